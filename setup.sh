@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Shared set-up for run.sh and test.sh: installs the Debian packages that are
+# missing, then configures and builds into the given build folder.
+# Usage: setup.sh <build-dir> [sanitizer]
+set -euo pipefail
+cd "$(dirname "$0")"
+build_dir=${1:-build}
+sanitize=${2:-}
+
+packages=(build-essential cmake ninja-build ccache pkg-config
+          libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev)
+if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
+  packages+=(libclang-rt-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
