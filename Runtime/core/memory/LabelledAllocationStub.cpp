@@ -30,3 +30,15 @@ void* operator new(size_t size, MemoryLabel label, bool, size_t align, const cha
     return AllocateWithLabel(size, align, label, 0, file, line);
 }
 void operator delete(void* ptr, MemoryLabel label, bool, size_t, const char*, int) noexcept { FreeWithLabel(ptr, label); }
+
+#include "Runtime/core/memory/AllocationManager.h"
+
+AllocationManager& GetAllocationManager()
+{
+    static AllocationManager manager;
+    return manager;
+}
+void AllocationManager::ThreadInitialize(size_t) {}
+void AllocationManager::ThreadCleanup() {}
+void AllocationManager::SetTempAllocatorSize(size_t) {}
+void AllocationManager::FrameMaintenance(bool) {}
