@@ -15,3 +15,13 @@ void ConsolePrint(const char* format, ...)
     std::vprintf(format, args);
     va_end(args);
 }
+void DispatchLogEntry(const char* message, const char*, const char*, int, const char* file, int line, int, InstanceID, int)
+{
+    std::printf("%s\n \n(Filename: %s Line: %i)\n\n", message, file, line);
+}
+LogType LogTypeForMode(int) { return LogType::Log; }
+int ConsoleLevelForMode(int) { return 0; }
+void SetStackTraceHook(StackTraceHook) {}
+void SetScriptLogCallback(ScriptLogCallback, bool) {}
+void SetConsoleLogHook(ConsoleLogHook) {}
+void PrintLongText(const char* text, int) { std::printf("%s\n", text); }
