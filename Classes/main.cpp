@@ -1,7 +1,52 @@
+// The player program. For now it brings the core runtime up, reports what it
+// set up through the engine's logging, and shuts it down again.
+#include <cstdio>
+
+#include "Platform/System/PlatformEnvironment.h"
+#include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/core/utility/StringUtility.h"
+
+namespace {
+
+void StartCoreRuntime()
+{
+    InitPlatformEnvironment();
+    SetMainThreadID();
+    RunRuntimeInitCallbacks();
+    GetAllocationManager().ThreadInitialize();
+    CreateJobScheduler();
+}
+
+void ReportCoreRuntime()
+{
+    CoreString overview;
+    GetAllocationManager().WriteMemoryOverview(overview);
+    LogString(PrintfToString("Allocation manager set up.\n%s", overview.c_str()).c_str());
+    LogString(PrintfToString("Job scheduler: %d worker threads", JobSchedulerInstance()->GetWorkerCount()).c_str());
+    LogString(PrintfToString("Data folder: %s", GetDataFolder().c_str()).c_str());
+    LogString(PrintfToString("Persistent data folder: %s", GetPersistentDataFolder().c_str()).c_str());
+    LogString(PrintfToString("Temporary cache folder: %s", GetTemporaryCacheFolder().c_str()).c_str());
+}
+
+void ShutdownCoreRuntime()
+{
+    DestroyJobScheduler();
+    RunRuntimeCleanupCallbacks();
+    GetAllocationManager().FrameMaintenance(true);
+    GetAllocationManager().ThreadCleanup();
+}
+
+}  // namespace
 
 int main()
 {
-    LogString("Orvane core runtime started");
+    StartCoreRuntime();
+    ReportCoreRuntime();
+    ShutdownCoreRuntime();
     return 0;
 }

@@ -1,10 +1,109 @@
 #include "Platform/POSIX/FileSystem.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/POSIX/StdioFile.h"
+#include "Runtime/core/files/PathUtility.h"
 
 namespace {
-bool StatPath(const CoreString& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
+// Kept in plain system memory: it may outlive the engine's allocators.
+std::string& BaseFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool StatPath(const CoreString& path, struct stat& info) { return ::stat(AbsolutePath(path).c_str(), &info) == 0; }
+
+bool EndsWithIgnoringCase(const char* name, size_t length, const char* suffix, size_t suffixLength)
+{
+    return length >= suffixLength && strcasecmp(name + length - suffixLength, suffix) == 0;
+}
+
+bool IsListedEntry(const char* name)
+{
+    const size_t length = std::char_traits<char>::length(name);
+    if (length == 0 || name[0] == '.')
+        return false;
+    if (strcasecmp(name, "cvs") == 0 || name[length - 1] == '~')
+        return false;
+    return !EndsWithIgnoringCase(name, length, ".tmp", 4);
+}
+
+bool RemoveEntryAt(int folderFd, const char* name);
+
+// Removes everything inside the open folder; takes ownership of the descriptor.
+bool RemoveFolderContents(int folderFd)
+{
+    DIR* folder = fdopendir(folderFd);
+    if (folder == nullptr)
+    {
+        ::close(folderFd);
+        return false;
+    }
+    bool removed = true;
+    while (dirent* entry = readdir(folder))
+    {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (!RemoveEntryAt(dirfd(folder), name))
+        {
+            removed = false;
+            break;
+        }
+    }
+    closedir(folder);
+    return removed;
+}
+
+// Removes one entry of a folder, never following a symbolic link.
+bool RemoveEntryAt(int folderFd, const char* name)
+{
+    struct stat info;
+    if (fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return unlinkat(folderFd, name, 0) == 0;
+
+    const int childFd = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (childFd < 0 || !RemoveFolderContents(childFd))
+        return false;
+    return unlinkat(folderFd, name, AT_REMOVEDIR) == 0;
+}
+
+bool IsFileLocked(const CoreString& absolutePath)
+{
+    const int fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+}
 }  // namespace
+
+void SetBaseFolder(const CoreString& path) { BaseFolder().assign(path.data(), path.size()); }
+
+void ClearBaseFolder() { BaseFolder().clear(); }
+
+CoreString AbsolutePath(const CoreString& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    const std::string& base = BaseFolder();
+    return JoinPath(CoreString(base.data(), base.size()), path);
+}
 
 bool FileExists(const CoreString& path)
 {
@@ -23,5 +122,113 @@ bool CreateDirectoryAt(const CoreString& path)
     struct stat info;
     if (StatPath(path, info))
         return S_ISDIR(info.st_mode);
-    return ::mkdir(path.c_str(), 0755) == 0;
+    return ::mkdir(AbsolutePath(path).c_str(), 0755) == 0;
+}
+
+int64_t FileSizeAtPath(const CoreString& path)
+{
+    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    int64_t size = -1;
+    if (fseeko(file, 0, SEEK_END) == 0)
+        size = ftello(file);
+    std::fclose(file);
+    return size;
+}
+
+bool ReadFileIntoBuffer(const CoreString& path, void* buffer, size_t length)
+{
+    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bool read = false;
+    if (fseeko(file, 0, SEEK_END) == 0 && ftello(file) >= static_cast<off_t>(length) && fseeko(file, 0, SEEK_SET) == 0)
+        read = std::fread(buffer, 1, length, file) == length;
+    std::fclose(file);
+    return read;
+}
+
+bool ReadFileIntoString(const CoreString& path, CoreString& text)
+{
+    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    off_t size = -1;
+    if (fseeko(file, 0, SEEK_END) == 0)
+        size = ftello(file);
+    bool read = false;
+    if (size >= 0 && fseeko(file, 0, SEEK_SET) == 0)
+    {
+        text.resize(static_cast<size_t>(size));
+        read = std::fread(text.data(), 1, text.size(), file) == text.size();
+    }
+    std::fclose(file);
+    if (!read)
+        text.clear();
+    return read;
+}
+
+bool WriteBufferToFile(const void* data, size_t length, const CoreString& path)
+{
+    StdioFile file;
+    if (!file.Open(path, StdioFile::kWriteMode, 0))
+        return false;
+    const bool written = file.Write(data, length);
+    file.Close();
+    return written;
+}
+
+bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries)
+{
+    DIR* directory = opendir(AbsolutePath(folder).c_str());
+    if (directory == nullptr)
+        return false;
+    while (dirent* entry = readdir(directory))
+    {
+        if (IsListedEntry(entry->d_name))
+            entries.insert(JoinPath(folder, entry->d_name));
+    }
+    closedir(directory);
+    return true;
+}
+
+bool RemovePathRecursively(const CoreString& path)
+{
+    const CoreString absolutePath = AbsolutePath(path);
+    struct stat info;
+    if (::lstat(absolutePath.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(absolutePath.c_str()) == 0;
+
+    const int folderFd = ::open(absolutePath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0 || !RemoveFolderContents(folderFd))
+        return false;
+    return ::rmdir(absolutePath.c_str()) == 0;
+}
+
+bool RenamePath(const CoreString& from, const CoreString& to)
+{
+    return std::rename(AbsolutePath(from).c_str(), AbsolutePath(to).c_str()) == 0;
+}
+
+bool IsPathLocked(const CoreString& path)
+{
+    struct stat info;
+    if (!StatPath(path, info))
+        return false;
+    if (S_ISREG(info.st_mode))
+        return IsFileLocked(AbsolutePath(path));
+    if (!S_ISDIR(info.st_mode))
+        return false;
+
+    std::set<CoreString> entries;
+    ListDirectoryEntries(path, entries);
+    for (const CoreString& entry : entries)
+    {
+        if (IsPathLocked(entry))
+            return true;
+    }
+    return false;
 }

@@ -1,12 +1,44 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
 #include "Runtime/core/utility/CoreString.h"
 
-// File-system queries on the platform. A path that is non-empty and begins with
-// "/" is used as it is; any other path is taken relative to the base folder.
+// File-system operations on the platform. A path that is non-empty and begins
+// with "/" is used as it is; any other path is taken relative to the base
+// folder, which is set during start-up before other threads read paths.
+
+void SetBaseFolder(const CoreString& path);
+void ClearBaseFolder();
+// The path as the platform sees it: absolute paths unchanged, others joined to
+// the base folder.
+CoreString AbsolutePath(const CoreString& path);
 
 bool FileExists(const CoreString& path);       // a regular file is there
 bool DirectoryExists(const CoreString& path);  // a directory is there
 // False when a regular file is in the way; true when the directory exists or
 // was created (0755). Parent folders are not created.
 bool CreateDirectoryAt(const CoreString& path);
+
+// Size in bytes; 0 when the file cannot be opened.
+int64_t FileSizeAtPath(const CoreString& path);
+// True only when the file holds at least length bytes and exactly length were read.
+bool ReadFileIntoBuffer(const CoreString& path, void* buffer, size_t length);
+// The whole file; on failure false and an empty text.
+bool ReadFileIntoString(const CoreString& path, CoreString& text);
+// Creates or truncates the file and writes the bytes; true when all were written.
+bool WriteBufferToFile(const void* data, size_t length, const CoreString& path);
+
+// Adds the folder (as passed) joined with each entry's name. Skips ".", "..",
+// hidden names (leading "."), "cvs" in any case, names ending in "~" and names
+// ending in ".tmp" in any case. False when the folder cannot be opened.
+bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries);
+// Removes a file, or a folder with everything below it. Symbolic links are
+// removed, never followed. Stops at the first failure.
+bool RemovePathRecursively(const CoreString& path);
+bool RenamePath(const CoreString& from, const CoreString& to);
+// A file is locked when it cannot be opened for reading or another holder has
+// an exclusive lock on it; a folder when any listed entry below it is locked.
+bool IsPathLocked(const CoreString& path);

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdarg>
-#include <source_location>
 
 #include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/utility/CoreString.h"
 
 // The engine's one logging entry and its console sink.
+//
+// ReportLogEntry classifies an entry by its mode bits, lets the stack-trace
+// hook attach traces, hands it to the script log callback and prints it on the
+// console as "<message>\n<console trace> \n(Filename: <file> Line: <line>)\n\n"
+// (with "Error: <n> " before "Filename" when the error number is not 0).
+// Any thread may log. An entry raised while the same thread is already inside
+// DispatchLogEntry (from the callback or the console hook) is dropped. Without
+// a stack-trace hook nothing on this path takes heap memory.
 
 enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
@@ -39,27 +46,35 @@ void DispatchLogEntry(const char* message, const char* scriptTrace, const char* 
 LogType LogTypeForMode(int mode);
 int ConsoleLevelForMode(int mode);
 
+// Hooks are installed on the main thread; null removes them.
 void SetStackTraceHook(StackTraceHook hook);
+// The callback runs on the main thread only unless anyThread is set; entries
+// of other threads then skip it but are still printed.
 void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
+// The hook sees every console text (level, format, arguments) first; when it
+// returns 0 nothing is written to the console stream.
 void SetConsoleLogHook(ConsoleLogHook hook);
 
+// The console sink: standard output (taken on the first write), flushed after
+// each message. Returns the characters written, 0 when nothing was.
 int ConsolePrintV(int level, const char* format, va_list args);
+// Plain console output at kConsoleLevelPlain.
 void ConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints a text line by line with ConsolePrint("%s\n"), cutting lines longer
+// than maxPieceLength (-1: 1023 characters); empty lines are left out.
 void PrintLongText(const char* text, int maxPieceLength = -1);
 
-// Call-site helpers: file "" as the engine's call sites pass it, the caller's line.
-inline void ErrorString(const char* message, InstanceID instanceID = 0,
-                        std::source_location where = std::source_location::current())
+// Call-site helpers: file "" as the engine's call sites pass it, the caller's line
+// (a default argument of __builtin_LINE() takes the line of the call).
+inline void ErrorString(const char* message, InstanceID instanceID = 0, int line = __builtin_LINE())
 {
-    ReportLogEntry(message, 0, "", static_cast<int>(where.line()), kLogModeError, instanceID, 0);
+    ReportLogEntry(message, 0, "", line, kLogModeError, instanceID, 0);
 }
-inline void WarningString(const char* message, InstanceID instanceID = 0,
-                          std::source_location where = std::source_location::current())
+inline void WarningString(const char* message, InstanceID instanceID = 0, int line = __builtin_LINE())
 {
-    ReportLogEntry(message, 0, "", static_cast<int>(where.line()), kLogModeWarning, instanceID, 0);
+    ReportLogEntry(message, 0, "", line, kLogModeWarning, instanceID, 0);
 }
-inline void LogString(const char* message, InstanceID instanceID = 0,
-                      std::source_location where = std::source_location::current())
+inline void LogString(const char* message, InstanceID instanceID = 0, int line = __builtin_LINE())
 {
-    ReportLogEntry(message, 0, "", static_cast<int>(where.line()), kLogModeLog, instanceID, 0);
+    ReportLogEntry(message, 0, "", line, kLogModeLog, instanceID, 0);
 }

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/utility/CoreString.h"
 
 class BaseAllocator;
+class IphoneNewLabelAllocator;
+class StackAllocator;
+struct LowLevelAllocator;
+template <class LLAlloc>
+class DynamicHeapAllocator;
+template <class Stack>
+class TLSAllocator;
 
 // Maps each memory label to the allocator that serves it and routes allocation,
 // reallocation and freeing through it. One per process, built on first use in a
@@ -41,6 +50,45 @@ public:
 
     bool IsActive() const;
     bool IsSetupDone() const;
+
+private:
+    using FallbackAllocator = DynamicHeapAllocator<LowLevelAllocator>;
+    using TempAllocator = TLSAllocator<StackAllocator>;
+
+    AllocationManager();
+    friend AllocationManager& GetAllocationManager();
+    friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, int, const char*, int);
+    friend void* ReallocateWithLabel(void*, size_t, size_t, MemoryLabel, int, const char*, int);
+    friend void FreeWithLabel(void*, MemoryLabel);
+
+    void* Allocate(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
+    void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file,
+                     int line);
+    void Free(void* ptr, MemoryLabel label);
+    void* MoveToLabel(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file,
+                      int line);
+
+    // The label's allocator; labels past the built-in ones use the default heap.
+    BaseAllocator* AllocatorForLabel(MemoryLabel label) const;
+    // How many bytes of a block of another allocator may be copied when it moves.
+    size_t CopyableSize(BaseAllocator* owner, const void* ptr) const;
+
+    void FullSetup();
+    void MainThreadCleanup();
+    void AddToList(BaseAllocator* allocator);
+
+    void ReportOutOfMemory(size_t size, size_t align, MemoryLabel label, const char* file, int line) const;
+    // Writes the overview into a fixed buffer (no allocation); returns its length.
+    size_t FormatMemoryOverview(char* buffer, size_t capacity) const;
+
+    int32_t m_AllocatorCount = 0;
+    BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    bool m_SetupDone = false;
+    std::atomic<bool> m_Active{false};
+    TempAllocator* m_TempAllocator = nullptr;
+    FallbackAllocator* m_FallbackAllocator = nullptr;
+    BaseAllocator* m_LabelAllocators[kBuiltinMemoryLabelCount] = {};
+    IphoneNewLabelAllocator* m_SystemHeap = nullptr;  // also in the list; knows the system block sizes
 };
 
 AllocationManager& GetAllocationManager();

@@ -11,18 +11,11 @@ BaseAllocator::BaseAllocator(const char* name)
 {
 }
 
-void BaseAllocator::RegisterAllocation(size_t size, size_t overhead)
-{
-    m_UsedBytes += size;
-    m_OverheadBytes += overhead;
-    if (m_UsedBytes > m_PeakUsedBytes)
-        m_PeakUsedBytes = m_UsedBytes;
-    ++m_LiveAllocationCount;
-}
 
-void BaseAllocator::RegisterDeallocation(size_t size, size_t overhead)
+bool BaseAllocator::TryDeallocate(void* ptr)
 {
-    m_UsedBytes -= size;
-    m_OverheadBytes -= overhead;
-    --m_LiveAllocationCount;
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
 }

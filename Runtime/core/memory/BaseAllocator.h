@@ -46,10 +46,26 @@ public:
     virtual void ThreadCleanup() {}
     virtual void FrameMaintenance(bool /*isShutdown*/) {}
 
+    // Frees the pointer when this allocator owns it and answers whether it did;
+    // allocators override it to do both in one step.
+    virtual bool TryDeallocate(void* ptr);
+
 protected:
     // Bookkeeping shared by the implementations (callers hold their own lock).
-    void RegisterAllocation(size_t size, size_t overhead);
-    void RegisterDeallocation(size_t size, size_t overhead);
+    void RegisterAllocation(size_t size, size_t overhead)
+    {
+        m_UsedBytes += size;
+        m_OverheadBytes += overhead;
+        if (m_UsedBytes > m_PeakUsedBytes)
+            m_PeakUsedBytes = m_UsedBytes;
+        ++m_LiveAllocationCount;
+    }
+    void RegisterDeallocation(size_t size, size_t overhead)
+    {
+        m_UsedBytes -= size;
+        m_OverheadBytes -= overhead;
+        --m_LiveAllocationCount;
+    }
 
     const char* m_Name;
     uint32_t m_AllocatorNumber;

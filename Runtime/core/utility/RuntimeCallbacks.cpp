@@ -1,6 +1,9 @@
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "Runtime/core/logging/LogAssert.h"
 
 namespace {
 struct RuntimeCallbackEntry {
@@ -9,15 +12,21 @@ struct RuntimeCallbackEntry {
     RuntimeCallback cleanup;
 };
 
-constexpr int kMaxRuntimeCallbacks = 64;
 RuntimeCallbackEntry s_Entries[kMaxRuntimeCallbacks];
 int s_Count = 0;
 }  // namespace
 
 void AddRuntimeInitCleanupCallbacks(RuntimeCallback initialize, RuntimeCallback cleanup, int order)
 {
-    if (s_Count < kMaxRuntimeCallbacks)
-        s_Entries[s_Count++] = {order, initialize, cleanup};
+    if (s_Count >= kMaxRuntimeCallbacks) {
+        char message[128];
+        std::snprintf(message, sizeof(message),
+                      "Runtime callback table is full (%d entries); the callbacks with order %d are not registered",
+                      kMaxRuntimeCallbacks, order);
+        ErrorString(message);
+        return;
+    }
+    s_Entries[s_Count++] = {order, initialize, cleanup};
 }
 
 void RunRuntimeInitCallbacks()

@@ -1,0 +1,68 @@
+// The process-wide operator new and delete: every form goes through the
+// allocation manager under label NewDelete with 16-byte alignment (or more when
+// asked). The throwing forms never return null: after the one out-of-memory
+// report they run the new-handler, if any, and otherwise throw std::bad_alloc.
+#include <new>
+
+#include "Runtime/core/memory/LabelledAllocation.h"
+
+namespace {
+constexpr const char* kNewFile = "Overloaded New";
+constexpr const char* kNewArrayFile = "Overloaded New[]";
+
+void* Allocate(size_t size, size_t align, const char* file) noexcept
+{
+    return AllocateWithLabel(size, align, MemoryLabel::NewDelete, kAllocateOptionNone, file, 0);
+}
+
+void* AllocateOrThrow(size_t size, size_t align, const char* file)
+{
+    if (size == 0)
+        size = 4;
+    void* ptr = Allocate(size, align, file);
+    while (ptr == nullptr) {
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
+        ptr = AllocateWithLabel(size, align, MemoryLabel::NewDelete, kAllocateOptionReturnNullIfOutOfMemory, file, 0);
+    }
+    return ptr;
+}
+
+void Free(void* ptr) noexcept { FreeWithLabel(ptr, MemoryLabel::NewDelete); }
+
+size_t AlignOf(std::align_val_t align) { return static_cast<size_t>(align); }
+}  // namespace
+
+void* operator new(size_t size) { return AllocateOrThrow(size, 16, kNewFile); }
+void* operator new[](size_t size) { return AllocateOrThrow(size, 16, kNewArrayFile); }
+void* operator new(size_t size, std::align_val_t align) { return AllocateOrThrow(size, AlignOf(align), kNewFile); }
+void* operator new[](size_t size, std::align_val_t align)
+{
+    return AllocateOrThrow(size, AlignOf(align), kNewArrayFile);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 16, kNewFile); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 16, kNewArrayFile); }
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return Allocate(size, AlignOf(align), kNewFile);
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    return Allocate(size, AlignOf(align), kNewArrayFile);
+}
+
+void operator delete(void* ptr) noexcept { Free(ptr); }
+void operator delete[](void* ptr) noexcept { Free(ptr); }
+void operator delete(void* ptr, size_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, size_t) noexcept { Free(ptr); }
+void operator delete(void* ptr, std::align_val_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { Free(ptr); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { Free(ptr); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { Free(ptr); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { Free(ptr); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Free(ptr); }
+void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Free(ptr); }

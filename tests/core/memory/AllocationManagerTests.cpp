@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
+#include "core/memory/LogCapture.h"
+
+namespace {
+AllocationManager& Manager() { return GetAllocationManager(); }
+
+std::string OwnerName(const void* ptr)
+{
+    BaseAllocator* owner = Manager().GetAllocatorContaining(ptr);
+    return owner != nullptr ? owner->GetName() : "none";
+}
+
+void* Allocate(size_t size, MemoryLabel label, size_t align = 16)
+{
+    return AllocateWithLabel(size, align, label, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+StackAllocator* CurrentStack()
+{
+    auto* temp = static_cast<TLSAllocator<StackAllocator>*>(Manager().GetAllocator(MemoryLabel::TempAlloc));
+    return temp->GetCurrentStack();
+}
+
+constexpr MemoryLabel kCustomLabel = static_cast<MemoryLabel>(100);
+
+// True when a block its owner held (with usedBefore bytes in use before the
+// block was taken) is no longer live there. The fallback heap answers
+// ownership by pool range, so its used bytes tell.
+bool Released(BaseAllocator* owner, const void* ptr, size_t usedBefore)
+{
+    if (owner->GetAllocatedMemorySize() != usedBefore)
+        return false;
+    return std::string(owner->GetName()) == "ALLOC_FALLBACK" || !owner->Contains(ptr);
+}
+
+class FullySetUp : public ::testing::Test {
+protected:
+    void SetUp() override { Manager().ThreadInitialize(); }
+};
+}  // namespace
+
+TEST(AllocationManagerBeforeSetUp, EveryLabelIsServedByTheFallbackHeap)
+{
+    ASSERT_FALSE(Manager().IsActive());
+    BaseAllocator* fallback = Manager().GetAllocator(MemoryLabel::Default);
+    for (MemoryLabel label : {MemoryLabel::Default, MemoryLabel::TempAlloc, MemoryLabel::NewDelete,
+                              MemoryLabel::BaseObject, MemoryLabel::StaticString, kCustomLabel}) {
+        const size_t usedBefore = fallback->GetAllocatedMemorySize();
+        void* p = Allocate(48, label);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(OwnerName(p), "ALLOC_FALLBACK") << GetMemoryLabelName(label);
+        FreeWithLabel(p, label);
+        EXPECT_TRUE(Released(fallback, p, usedBefore));
+    }
+    int* viaNew = new int(7);
+    EXPECT_EQ(OwnerName(viaNew), "ALLOC_FALLBACK");
+    delete viaNew;
+}
+
+TEST(AllocationManagerBeforeSetUp, ThreadInitializeOnAnotherThreadIsHarmless)
+{
+    std::thread worker([] {
+        Manager().ThreadInitialize();
+        void* p = Allocate(64, MemoryLabel::TempAlloc);
+        EXPECT_EQ(OwnerName(p), "ALLOC_FALLBACK");
+        FreeWithLabel(p, MemoryLabel::TempAlloc);
+        Manager().ThreadCleanup();
+    });
+    worker.join();
+    EXPECT_FALSE(Manager().IsSetupDone());
+    Manager().ThreadInitialize();
+    EXPECT_TRUE(Manager().IsActive());
+}
+
+TEST_F(FullySetUp, AlignmentIsRaisedToAMultipleOfSixteen)
+{
+    const struct {
+        size_t requested;
+        size_t guaranteed;
+    } cases[] = {{0, 16}, {4, 16}, {8, 16}, {16, 16}, {20, 32}, {64, 64}, {256, 256}};
+    for (MemoryLabel label : {MemoryLabel::Default, MemoryLabel::TempAlloc, MemoryLabel::NewDelete,
+                              MemoryLabel::StaticString, MemoryLabel::Texture}) {
+        for (const auto& c : cases) {
+            void* blocks[8];
+            for (void*& p : blocks) {
+                p = Allocate(24, label, c.requested);
+                ASSERT_NE(p, nullptr);
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.guaranteed, 0u)
+                    << GetMemoryLabelName(label) << " align " << c.requested;
+            }
+            for (int i = 7; i >= 0; --i)
+                FreeWithLabel(blocks[i], label);
+        }
+    }
+}
+
+TEST_F(FullySetUp, LabelsAreRoutedToTheirAllocators)
+{
+    const struct {
+        MemoryLabel label;
+        const char* allocator;
+    } cases[] = {
+        {MemoryLabel::Default, "ALLOC_DEFAULT"},       {MemoryLabel::String, "ALLOC_DEFAULT"},
+        {MemoryLabel::TempOverflow, "ALLOC_DEFAULT"},  {MemoryLabel::TempAlloc, "ALLOC_TEMP_THREAD"},
+        {MemoryLabel::StaticString, "ALLOC_FALLBACK"}, {MemoryLabel::NewDelete, "IOS new_delete"},
+        {MemoryLabel::BaseObject, "ALLOC_GAMEOBJECT"}, {MemoryLabel::DynamicGeometry, "ALLOC_GFX"},
+        {MemoryLabel::VertexData, "ALLOC_GFX"},        {MemoryLabel::ImmediateGeometry, "ALLOC_GFX"},
+        {MemoryLabel::Geometry, "ALLOC_GFX"},          {MemoryLabel::BatchedGeometry, "ALLOC_GFX"},
+        {MemoryLabel::Texture, "ALLOC_GFX"},           {MemoryLabel::Particles, "ALLOC_DEFAULT"},
+        {MemoryLabel::Profiler, "ALLOC_PROFILER"},     {MemoryLabel::MemoryProfiler, "ALLOC_PROFILER"},
+        {MemoryLabel::MemoryProfilerString, "ALLOC_PROFILER"},
+        {kCustomLabel, "ALLOC_DEFAULT"},  // no allocator of its own: served by the default heap
+    };
+    for (const auto& c : cases) {
+        BaseAllocator* expected = Manager().GetAllocator(c.label == kCustomLabel ? MemoryLabel::Default : c.label);
+        const size_t usedBefore = expected->GetAllocatedMemorySize();
+        void* p = Allocate(40, c.label);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(OwnerName(p), c.allocator) << GetMemoryLabelName(c.label);
+        FreeWithLabel(p, c.label);
+        EXPECT_TRUE(Released(expected, p, usedBefore)) << GetMemoryLabelName(c.label);
+    }
+    EXPECT_EQ(Manager().GetAllocator(MemoryLabel::Count), nullptr);
+    EXPECT_EQ(Manager().GetAllocator(kCustomLabel), nullptr);
+}
+
+TEST_F(FullySetUp, FreeingUnderAnotherLabelFreesThroughTheOwner)
+{
+    const MemoryLabel labels[] = {MemoryLabel::Default, MemoryLabel::BaseObject, MemoryLabel::Texture,
+                                  MemoryLabel::NewDelete, MemoryLabel::StaticString, MemoryLabel::TempAlloc};
+    for (MemoryLabel from : labels) {
+        for (MemoryLabel to : labels) {
+            if (from == to)
+                continue;
+            BaseAllocator* owner = Manager().GetAllocator(from);
+            const size_t usedBefore = owner->GetAllocatedMemorySize();
+            void* p = Allocate(72, from);
+            ASSERT_EQ(Manager().GetAllocatorContaining(p), owner);
+            FreeWithLabel(p, to);
+            EXPECT_TRUE(Released(owner, p, usedBefore))
+                << GetMemoryLabelName(from) << " freed as " << GetMemoryLabelName(to);
+        }
+    }
+}
+
+TEST_F(FullySetUp, ReallocatingUnderAnotherLabelMovesTheData)
+{
+    const struct {
+        MemoryLabel from;
+        MemoryLabel to;
+        const char* newOwner;
+    } cases[] = {
+        {MemoryLabel::BaseObject, MemoryLabel::Texture, "ALLOC_GFX"},
+        {MemoryLabel::NewDelete, MemoryLabel::Default, "ALLOC_DEFAULT"},
+        {MemoryLabel::TempAlloc, MemoryLabel::Profiler, "ALLOC_PROFILER"},
+        {MemoryLabel::StaticString, MemoryLabel::BaseObject, "ALLOC_GAMEOBJECT"},
+        {MemoryLabel::Default, MemoryLabel::NewDelete, "IOS new_delete"},
+    };
+    for (const auto& c : cases) {
+        BaseAllocator* oldOwner = Manager().GetAllocator(c.from);
+        const size_t usedBefore = oldOwner->GetAllocatedMemorySize();
+        auto* p = static_cast<unsigned char*>(Allocate(100, c.from));
+        for (int i = 0; i < 100; ++i)
+            p[i] = static_cast<unsigned char>(i + 1);
+        auto* q = static_cast<unsigned char*>(
+            ReallocateWithLabel(p, 300, 16, c.to, kAllocateOptionNone, __FILE__, __LINE__));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(OwnerName(q), c.newOwner);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(q[i], i + 1) << GetMemoryLabelName(c.from) << " -> " << GetMemoryLabelName(c.to);
+        EXPECT_TRUE(Released(oldOwner, p, usedBefore));
+        FreeWithLabel(q, c.to);
+    }
+}
+
+TEST_F(FullySetUp, ReallocatingANullPointerAllocates)
+{
+    void* p = ReallocateWithLabel(nullptr, 32, 16, MemoryLabel::Texture, kAllocateOptionNone, __FILE__, __LINE__);
+    EXPECT_EQ(OwnerName(p), "ALLOC_GFX");
+    FreeWithLabel(p, MemoryLabel::Texture);
+    FreeWithLabel(nullptr, MemoryLabel::Texture);
+}
+
+TEST_F(FullySetUp, TempAllocWithoutAThreadStackComesFromTheDefaultHeap)
+{
+    std::thread worker([] {
+        EXPECT_FALSE(Manager().GetAllocator(MemoryLabel::TempAlloc)->IsAvailable());
+        for (MemoryLabel freeLabel : {MemoryLabel::TempAlloc, MemoryLabel::Default}) {
+            void* p = Allocate(128, MemoryLabel::TempAlloc);
+            ASSERT_EQ(OwnerName(p), "ALLOC_DEFAULT");
+            void* q = ReallocateWithLabel(p, 256, 16, MemoryLabel::TempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+            ASSERT_EQ(OwnerName(q), "ALLOC_DEFAULT");
+            FreeWithLabel(q, freeLabel);
+            EXPECT_EQ(Manager().GetAllocatorContaining(q), nullptr);
+        }
+    });
+    worker.join();
+}
+
+TEST_F(FullySetUp, EngineThreadsGetAStackOfTheirOwn)
+{
+    void* mainBlock = Allocate(64, MemoryLabel::TempAlloc);
+    ASSERT_EQ(OwnerName(mainBlock), "ALLOC_TEMP_THREAD");
+    EXPECT_EQ(CurrentStack()->GetBlockSize(), 0x80000u);
+    std::thread worker([mainBlock] {
+        Manager().ThreadInitialize();
+        EXPECT_EQ(CurrentStack()->GetBlockSize(), 0x10000u);
+        EXPECT_FALSE(CurrentStack()->Contains(mainBlock));
+        void* p = Allocate(64, MemoryLabel::TempAlloc);
+        EXPECT_EQ(OwnerName(p), "ALLOC_TEMP_THREAD");
+        FreeWithLabel(p, MemoryLabel::TempAlloc);
+        Manager().ThreadCleanup();
+        EXPECT_EQ(CurrentStack(), nullptr);
+    });
+    worker.join();
+    FreeWithLabel(mainBlock, MemoryLabel::TempAlloc);
+}
+
+TEST_F(FullySetUp, ASecondThreadInitializeKeepsTheStackAndItsBlocks)
+{
+    StackAllocator* stack = CurrentStack();
+    void* p = Allocate(64, MemoryLabel::TempAlloc);
+    Manager().ThreadInitialize();
+    EXPECT_EQ(CurrentStack(), stack);
+    FreeWithLabel(p, MemoryLabel::TempAlloc);
+    EXPECT_TRUE(stack->IsEmpty());
+}
+
+TEST_F(FullySetUp, SetTempAllocatorSizeResizesTheCallingThreadsStack)
+{
+    std::thread worker([] {
+        Manager().ThreadInitialize();
+        Manager().SetTempAllocatorSize(0x40000);
+        void* p = Allocate(200 * 1024, MemoryLabel::TempAlloc);
+        EXPECT_EQ(CurrentStack()->GetBlockSize(), 0x40000u);
+        EXPECT_EQ(CurrentStack()->GetOverflowBytes(), 0u);
+        EXPECT_EQ(OwnerName(p), "ALLOC_TEMP_THREAD");
+        FreeWithLabel(p, MemoryLabel::TempAlloc);
+        Manager().ThreadCleanup();
+    });
+    worker.join();
+}
+
+TEST_F(FullySetUp, MemoryOverviewListsTheFiveAllocatorsInOrder)
+{
+    CoreString text;
+    Manager().WriteMemoryOverview(text);
+    const std::string overview(text.c_str());
+    const std::string line = R"(\n\[ ([A-Za-z_ ]+) \] used: \d+B \| peak: \d+B \| reserved: \d+B \n)";
+    const std::regex format("Memory overview\n\n(" + line + "){5}");
+    EXPECT_TRUE(std::regex_match(overview, format)) << overview;
+
+    std::string names;
+    const std::regex name(R"(\[ ([A-Za-z_ ]+) \])");
+    for (auto it = std::sregex_iterator(overview.begin(), overview.end(), name); it != std::sregex_iterator(); ++it)
+        names += (*it)[1].str() + ";";
+    EXPECT_EQ(names, "ALLOC_DEFAULT;IOS new_delete;ALLOC_GAMEOBJECT;ALLOC_GFX;ALLOC_PROFILER;");
+}
+
+TEST_F(FullySetUp, OnlyOneTemporaryAllocatorInstanceIsAllowed)
+{
+    LogCapture capture;
+    TLSAllocator<StackAllocator> second("second");
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].message,
+              "Only one instance of the TLS allocator is allowed because of TLS implementation");
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
+    // Construction went on: the new instance dispatches to the calling thread's stack.
+    void* p = second.Allocate(32, 16);
+    EXPECT_TRUE(CurrentStack()->Contains(p));
+    EXPECT_TRUE(second.TryDeallocate(p));
+}
+
+TEST(ExternalAllocationRegistry, ADuplicateKeyIsReportedAndTheFirstEntryKept)
+{
+    LogCapture capture;
+    int key = 0;
+    Manager().RegisterExternalAllocation(&key, 10, nullptr, "first.cpp", 5);
+    EXPECT_TRUE(LogCapture::Entries().empty());
+    Manager().RegisterExternalAllocation(&key, 20, nullptr, "second.cpp", 7);
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), "allocation 0x%p already registered @ first.cpp:l5 size 10; now calling from second.cpp:l7 size 20?",
+                  static_cast<void*>(&key));
+    EXPECT_EQ(LogCapture::Entries()[0].message, expected);
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
+
+    // Once unregistered, the key can be registered again without complaint.
+    Manager().UnregisterExternalAllocation(&key, "third.cpp", 9);
+    Manager().UnregisterExternalAllocation(&key, "third.cpp", 10);
+    Manager().RegisterExternalAllocation(&key, 30, nullptr, "fourth.cpp", 11);
+    EXPECT_EQ(LogCapture::Entries().size(), 1u);
+}

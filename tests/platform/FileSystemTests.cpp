@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "Platform/POSIX/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class FileSystemTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvane-fs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        ClearBaseFolder();
+        fs::remove_all(m_Folder);
+    }
+
+    CoreString PathOf(const std::string& name) const { return CoreString((m_Folder + "/" + name).c_str()); }
+
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_Folder + "/" + name, std::ios::binary) << text;
+    }
+
+    std::string m_Folder;
+};
+}  // namespace
+
+TEST_F(FileSystemTest, ListingSkipsHiddenVersionControlBackupAndTemporaryNames)
+{
+    for (const char* name : {"a.txt", ".hidden", "CVS", "b~", "c.TMP"})
+        WriteText(name, "x");
+    std::set<CoreString> entries;
+    ASSERT_TRUE(ListDirectoryEntries(PathOf(""), entries));
+    EXPECT_EQ(entries, std::set<CoreString>{PathOf("a.txt")});
+
+    EXPECT_FALSE(ListDirectoryEntries(PathOf("absent"), entries));
+}
+
+TEST_F(FileSystemTest, CreatesOneDirectoryLevel)
+{
+    EXPECT_TRUE(CreateDirectoryAt(PathOf("made")));
+    EXPECT_TRUE(DirectoryExists(PathOf("made")));
+    EXPECT_TRUE(CreateDirectoryAt(PathOf("made")));  // already there
+    WriteText("file", "x");
+    EXPECT_FALSE(CreateDirectoryAt(PathOf("file")));
+    EXPECT_FALSE(CreateDirectoryAt(PathOf("no/parent")));
+    EXPECT_TRUE(FileExists(PathOf("file")));
+    EXPECT_FALSE(FileExists(PathOf("made")));
+    EXPECT_FALSE(DirectoryExists(PathOf("file")));
+}
+
+TEST_F(FileSystemTest, ReadsAndWritesWholeFiles)
+{
+    const std::string text("binary\0data", 11);
+    ASSERT_TRUE(WriteBufferToFile(text.data(), text.size(), PathOf("blob")));
+    EXPECT_EQ(FileSizeAtPath(PathOf("blob")), 11);
+    EXPECT_EQ(FileSizeAtPath(PathOf("absent")), 0);
+
+    CoreString read = "stale";
+    ASSERT_TRUE(ReadFileIntoString(PathOf("blob"), read));
+    EXPECT_EQ(std::string(read.data(), read.size()), text);
+    read = "stale";
+    EXPECT_FALSE(ReadFileIntoString(PathOf("absent"), read));
+
+    char buffer[12] = {};
+    EXPECT_TRUE(ReadFileIntoBuffer(PathOf("blob"), buffer, 6));
+    EXPECT_EQ(std::string(buffer, 6), "binary");
+    EXPECT_TRUE(ReadFileIntoBuffer(PathOf("blob"), buffer, 11));
+    EXPECT_FALSE(ReadFileIntoBuffer(PathOf("blob"), buffer, 12));
+    EXPECT_FALSE(ReadFileIntoBuffer(PathOf("absent"), buffer, 1));
+}
+
+TEST_F(FileSystemTest, RelativePathsResolveAgainstTheBaseFolder)
+{
+    WriteText("inside.txt", "abc");
+    SetBaseFolder(CoreString(m_Folder.c_str()));
+    EXPECT_EQ(AbsolutePath("inside.txt"), PathOf("inside.txt"));
+    EXPECT_EQ(AbsolutePath("/etc/hosts"), "/etc/hosts");
+    EXPECT_TRUE(FileExists("inside.txt"));
+    EXPECT_EQ(FileSizeAtPath("inside.txt"), 3);
+    EXPECT_TRUE(RenamePath("inside.txt", "moved.txt"));
+    EXPECT_TRUE(FileExists(PathOf("moved.txt")));
+    EXPECT_FALSE(RenamePath("inside.txt", "again.txt"));
+    ClearBaseFolder();
+    EXPECT_FALSE(FileExists("moved.txt"));
+}
+
+TEST_F(FileSystemTest, RemovesATreeIncludingHiddenEntries)
+{
+    fs::create_directories(m_Folder + "/tree/sub/deeper");
+    WriteText("tree/top.txt", "1");
+    WriteText("tree/.hidden", "2");
+    WriteText("tree/sub/deeper/leaf~", "3");
+    EXPECT_TRUE(RemovePathRecursively(PathOf("tree")));
+    EXPECT_FALSE(fs::exists(m_Folder + "/tree"));
+
+    WriteText("single", "x");
+    EXPECT_TRUE(RemovePathRecursively(PathOf("single")));
+    EXPECT_FALSE(fs::exists(m_Folder + "/single"));
+    EXPECT_FALSE(RemovePathRecursively(PathOf("absent")));
+}
+
+TEST_F(FileSystemTest, RemovalNeverFollowsSymbolicLinks)
+{
+    fs::create_directories(m_Folder + "/keep");
+    WriteText("keep/precious.txt", "x");
+    fs::create_directories(m_Folder + "/tree");
+    fs::create_directory_symlink(m_Folder + "/keep", m_Folder + "/tree/link");
+    fs::create_directory_symlink(m_Folder + "/keep", m_Folder + "/toplink");
+
+    EXPECT_TRUE(RemovePathRecursively(PathOf("tree")));
+    EXPECT_TRUE(RemovePathRecursively(PathOf("toplink")));
+    EXPECT_FALSE(fs::exists(m_Folder + "/tree"));
+    EXPECT_FALSE(fs::is_symlink(m_Folder + "/toplink"));
+    EXPECT_TRUE(fs::exists(m_Folder + "/keep/precious.txt"));
+}
+
+TEST_F(FileSystemTest, PathIsLockedWhileAnotherHolderHasAnExclusiveLock)
+{
+    fs::create_directories(m_Folder + "/folder/sub");
+    WriteText("folder/sub/file.txt", "x");
+    EXPECT_FALSE(IsPathLocked(PathOf("folder")));
+    EXPECT_FALSE(IsPathLocked(PathOf("absent")));
+
+    const int holder = open((m_Folder + "/folder/sub/file.txt").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_TRUE(IsPathLocked(PathOf("folder/sub/file.txt")));
+    EXPECT_TRUE(IsPathLocked(PathOf("folder")));
+    close(holder);
+    EXPECT_FALSE(IsPathLocked(PathOf("folder")));
+}
