@@ -9,23 +9,14 @@
 #include <unistd.h>
 
 #include "Platform/POSIX/FileSystem.h"
+#include "TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 class FileSystemTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvane-fs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-    }
-    void TearDown() override
-    {
-        ClearBaseFolder();
-        fs::remove_all(m_Folder);
-    }
+    void TearDown() override { ClearBaseFolder(); }
 
     CoreString PathOf(const std::string& name) const { return CoreString((m_Folder + "/" + name).c_str()); }
 
@@ -34,7 +25,8 @@ protected:
         std::ofstream(m_Folder + "/" + name, std::ios::binary) << text;
     }
 
-    std::string m_Folder;
+    TemporaryFolder m_Temporary;
+    const std::string& m_Folder = m_Temporary.Path();
 };
 }  // namespace
 

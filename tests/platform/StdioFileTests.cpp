@@ -10,23 +10,14 @@
 
 #include "Platform/POSIX/FileSystem.h"
 #include "Platform/POSIX/StdioFile.h"
+#include "TemporaryFolder.h"
 #include "Platform/POSIX/PlatformThread.h"
 #include "platform/CapturedOutput.h"
 
 namespace {
 class StdioFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvane-stdio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
-    }
-    void TearDown() override
-    {
-        ClearBaseFolder();
-        std::filesystem::remove_all(m_Folder);
-    }
+    void TearDown() override { ClearBaseFolder(); }
 
     CoreString PathOf(const char* name) const { return CoreString((m_Folder + "/" + name).c_str()); }
 
@@ -39,7 +30,8 @@ protected:
         std::fclose(file);
     }
 
-    std::string m_Folder;
+    TemporaryFolder m_Temporary;
+    const std::string& m_Folder = m_Temporary.Path();
 };
 }  // namespace
 

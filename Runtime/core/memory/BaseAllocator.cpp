@@ -1,5 +1,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 
+#include <cstring>
+
 #include <atomic>
 
 namespace {
@@ -18,4 +20,14 @@ bool BaseAllocator::TryDeallocate(void* ptr)
         return false;
     Deallocate(ptr);
     return true;
+}
+
+void* BaseAllocator::MoveToNewBlock(void* ptr, size_t oldSize, size_t size, size_t align)
+{
+    void* fresh = Allocate(size, align);
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return fresh;
 }

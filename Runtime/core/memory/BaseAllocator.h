@@ -51,6 +51,11 @@ public:
     virtual bool TryDeallocate(void* ptr);
 
 protected:
+    // Reallocation by moving: a new block from Allocate, min(oldSize, size)
+    // bytes copied, the old block given to Deallocate. Null when no new block can
+    // be had; the old block then stays valid.
+    void* MoveToNewBlock(void* ptr, size_t oldSize, size_t size, size_t align);
+
     // Bookkeeping shared by the implementations (callers hold their own lock).
     void RegisterAllocation(size_t size, size_t overhead)
     {

@@ -393,13 +393,7 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t a
         if (void* user = ReallocateInPool(pool, ptr, size, align))
             return user;
     }
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    const size_t oldSize = GetPtrSize(ptr);
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return fresh;
+    return MoveToNewBlock(ptr, GetPtrSize(ptr), size, align);
 }
 
 template <class LLAlloc>

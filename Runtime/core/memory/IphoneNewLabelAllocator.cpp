@@ -69,13 +69,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
     if (ptr == nullptr)
         return Allocate(size, align);
     if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size != 0) {
-        void* fresh = Allocate(size, align);
-        if (fresh == nullptr)
-            return nullptr;
-        const size_t old = malloc_usable_size(ptr);
-        std::memcpy(fresh, ptr, old < size ? old : size);
-        Deallocate(ptr);
-        return fresh;
+        return MoveToNewBlock(ptr, malloc_usable_size(ptr), size, align);
     }
     // The block leaves the set before the system may release it, so no other
     // thread can have the same address recorded in between.

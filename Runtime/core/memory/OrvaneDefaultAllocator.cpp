@@ -299,12 +299,7 @@ void* OrvaneDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t
     }
     // A new block is tracked before the old one is released, so the bitmap never
     // loses a live block and a failure leaves the old block as it was.
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return fresh;
+    return MoveToNewBlock(ptr, oldSize, size, align);
 }
 
 template <class LLAlloc>

@@ -213,10 +213,5 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         }
         return p;
     }
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, p, oldSize < size ? oldSize : size);
-    Deallocate(p);
-    return fresh;
+    return MoveToNewBlock(p, oldSize, size, align);
 }

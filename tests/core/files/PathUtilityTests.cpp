@@ -8,6 +8,7 @@
 
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/core/files/PathUtility.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -140,19 +141,13 @@ namespace {
 
 class PathFolderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/orvane-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root.c_str()); }
 
     CoreString Path(const char* relative) const { return JoinPath(root, relative); }
     void WriteFile(const char* relative) const { std::ofstream(Path(relative).c_str()) << "x"; }
     bool IsDirectory(const char* relative) const { return std::filesystem::is_directory(Path(relative).c_str()); }
 
-    CoreString root;
+    TemporaryFolder temporary;
+    CoreString root{temporary.Path().c_str()};
 };
 
 }  // namespace

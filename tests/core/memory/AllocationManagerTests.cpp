@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <thread>
 
+#include "core/memory/MemoryOverviewText.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/StackAllocator.h"
@@ -258,15 +258,9 @@ TEST_F(FullySetUp, MemoryOverviewListsTheFiveAllocatorsInOrder)
     CoreString text;
     Manager().WriteMemoryOverview(text);
     const std::string overview(text.c_str());
-    const std::string line = R"(\n\[ ([A-Za-z_ ]+) \] used: \d+B \| peak: \d+B \| reserved: \d+B \n)";
-    const std::regex format("Memory overview\n\n(" + line + "){5}");
-    EXPECT_TRUE(std::regex_match(overview, format)) << overview;
-
-    std::string names;
-    const std::regex name(R"(\[ ([A-Za-z_ ]+) \])");
-    for (auto it = std::sregex_iterator(overview.begin(), overview.end(), name); it != std::sregex_iterator(); ++it)
-        names += (*it)[1].str() + ";";
-    EXPECT_EQ(names, "ALLOC_DEFAULT;IOS new_delete;ALLOC_GAMEOBJECT;ALLOC_GFX;ALLOC_PROFILER;");
+    const std::vector<std::string> expected = {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT", "ALLOC_GFX",
+                                               "ALLOC_PROFILER"};
+    EXPECT_EQ(MemoryOverviewNames(overview), expected) << overview;
 }
 
 TEST_F(FullySetUp, OnlyOneTemporaryAllocatorInstanceIsAllowed)

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <regex>
 #include <string>
+#include <vector>
 
+#include "core/memory/MemoryOverviewText.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "core/memory/LogCapture.h"
 
@@ -28,17 +29,8 @@ std::string ExpectedHead(size_t size, int align, const char* label, int line, co
     return text;
 }
 
-const std::regex& OverviewFormat()
-{
-    static const std::regex format(
-        "Memory overview\n\n"
-        R"((\n\[ ALLOC_DEFAULT \] used: \d+B \| peak: \d+B \| reserved: \d+B \n))"
-        R"((\n\[ IOS new_delete \] used: \d+B \| peak: \d+B \| reserved: \d+B \n))"
-        R"((\n\[ ALLOC_GAMEOBJECT \] used: \d+B \| peak: \d+B \| reserved: \d+B \n))"
-        R"((\n\[ ALLOC_GFX \] used: \d+B \| peak: \d+B \| reserved: \d+B \n))"
-        R"((\n\[ ALLOC_PROFILER \] used: \d+B \| peak: \d+B \| reserved: \d+B \n))");
-    return format;
-}
+const std::vector<std::string> kListedAllocators = {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT",
+                                                    "ALLOC_GFX", "ALLOC_PROFILER"};
 
 int Reports()
 {
@@ -82,7 +74,7 @@ TEST_F(OutOfMemoryReport, FailedRequestsArePrintedAndLoggedWithTheMemoryOverview
         EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
         const std::string head = ExpectedHead(c.size, c.printedAlign, c.printedLabel, line, "Runtime/Some/Caller.cpp");
         ASSERT_EQ(report.substr(0, head.size()), head);
-        EXPECT_TRUE(std::regex_match(report.substr(head.size()), OverviewFormat())) << report;
+        EXPECT_EQ(MemoryOverviewNames(report.substr(head.size())), kListedAllocators) << report;
         // Printed as plain console text ("%s"), then as the log entry.
         ASSERT_EQ(LogCapture::Console().size(), 2u);
         EXPECT_EQ(LogCapture::Console()[0], report);
