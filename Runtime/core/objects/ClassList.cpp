@@ -1,0 +1,463 @@
+#include "Runtime/core/objects/ClassList.h"
+
+#include <cstddef>
+#include <type_traits>
+
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/objects/EditorExtension.h"
+#include "Runtime/core/objects/EngineModules.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/managers/GameManager.h"
+#include "Runtime/core/managers/GlobalGameManager.h"
+#include "Runtime/core/managers/LevelGameManager.h"
+#include "Runtime/core/objects/NamedObject.h"
+
+// Every class of the engine, by list. An entry names the class's register
+// callback (its Declare<Class>Class) and its initialise, graphics-initialise and
+// clean-up callbacks. A class that is not built yet is registered through
+// Placeholder<id>: a minimal class with the id, name and base of the class table
+// below and no behaviour. Building the class replaces its Placeholder line by
+//   ClassListEntry{ClassIDs::Name, &DeclareNameClass, init, graphicsInit, cleanup},
+// with the class's own Declare function and factory in the class's own file.
+
+namespace {
+
+struct ClassListEntry {
+    ClassID classID;
+    ClassCallback declare;
+    ClassCallback initialize = nullptr;
+    ClassCallback graphicsInitialize = nullptr;
+    ClassCallback cleanup = nullptr;
+};
+
+// Id, name, base and abstractness of every class of the class list.
+struct ClassTableRow {
+    ClassID classID;
+    const char* name;
+    ClassID baseClassID;
+    bool isAbstract;
+};
+
+constexpr ClassTableRow kClassTable[] = {
+    {0, "Object", -1, true},
+    {1, "GameObject", 18, false},
+    {2, "Component", 18, false},
+    {3, "LevelGameManager", 9, true},
+    {4, "Transform", 2, false},
+    {5, "TimeManager", 6, false},
+    {6, "GlobalGameManager", 9, true},
+    {8, "Behaviour", 2, true},
+    {9, "GameManager", 0, true},
+    {11, "AudioManager", 6, false},
+    {12, "ParticleAnimator", 2, false},
+    {13, "InputManager", 6, false},
+    {15, "EllipsoidParticleEmitter", 88, false},
+    {17, "Pipeline", 2, false},
+    {18, "EditorExtension", 0, false},
+    {19, "Physics2DSettings", 6, false},
+    {20, "Camera", 8, false},
+    {21, "Material", 130, false},
+    {23, "MeshRenderer", 25, false},
+    {25, "Renderer", 2, true},
+    {26, "ParticleRenderer", 25, false},
+    {27, "Texture", 130, true},
+    {28, "Texture2D", 27, false},
+    {29, "SceneSettings", 3, false},
+    {30, "GraphicsSettings", 6, false},
+    {33, "MeshFilter", 2, false},
+    {41, "OcclusionPortal", 2, false},
+    {43, "Mesh", 130, false},
+    {45, "Skybox", 8, false},
+    {47, "QualitySettings", 6, false},
+    {48, "Shader", 49, false},
+    {49, "TextAsset", 130, false},
+    {50, "Rigidbody2D", 2, false},
+    {53, "Collider2D", 8, true},
+    {54, "Rigidbody", 2, false},
+    {55, "PhysicsManager", 6, false},
+    {56, "Collider", 2, true},
+    {57, "Joint", 2, true},
+    {58, "CircleCollider2D", 53, false},
+    {59, "HingeJoint", 57, false},
+    {60, "PolygonCollider2D", 69, false},
+    {61, "BoxCollider2D", 53, false},
+    {62, "PhysicsMaterial2D", 130, false},
+    {64, "MeshCollider", 56, false},
+    {65, "BoxCollider", 56, false},
+    {68, "EdgeCollider2D", 53, false},
+    {69, "PolygonColliderBase2D", 53, true},
+    {72, "ComputeShader", 130, false},
+    {74, "AnimationClip", 207, false},
+    {75, "ConstantForce", 8, false},
+    {76, "WorldParticleCollider", 2, false},
+    {78, "TagManager", 6, false},
+    {81, "AudioListener", 180, false},
+    {82, "AudioSource", 180, false},
+    {83, "AudioClip", 130, false},
+    {84, "RenderTexture", 27, false},
+    {87, "MeshParticleEmitter", 88, false},
+    {88, "ParticleEmitter", 2, true},
+    {89, "Cubemap", 28, false},
+    {90, "Avatar", 130, false},
+    {91, "AnimatorController", 93, false},
+    {92, "GUILayer", 8, false},
+    {93, "RuntimeAnimatorController", 130, true},
+    {94, "ScriptMapper", 6, false},
+    {95, "Animator", 8, false},
+    {96, "TrailRenderer", 25, false},
+    {98, "DelayedCallManager", 6, false},
+    {102, "TextMesh", 2, false},
+    {104, "RenderSettings", 3, false},
+    {108, "Light", 8, false},
+    {109, "CGProgram", 49, false},
+    {111, "Animation", 8, false},
+    {114, "ScriptBehaviour", 8, false},
+    {115, "ScriptAsset", 49, false},
+    {116, "ScriptingManager", 6, false},
+    {117, "Texture3D", 27, false},
+    {119, "Projector", 8, false},
+    {120, "LineRenderer", 25, false},
+    {121, "Flare", 130, false},
+    {122, "Halo", 8, false},
+    {123, "LensFlare", 8, false},
+    {124, "FlareLayer", 8, false},
+    {125, "HaloLayer", 8, false},
+    {126, "NavMeshLayers", 6, false},
+    {127, "HaloManager", 3, false},
+    {128, "Font", 130, false},
+    {129, "PlayerSettings", 6, false},
+    {130, "NamedObject", 18, true},
+    {131, "GUITexture", 133, false},
+    {132, "GUIText", 133, false},
+    {133, "GUIElement", 8, true},
+    {134, "PhysicMaterial", 130, false},
+    {135, "SphereCollider", 56, false},
+    {136, "CapsuleCollider", 56, false},
+    {137, "SkinnedMeshRenderer", 25, false},
+    {138, "FixedJoint", 57, false},
+    {140, "RaycastCollider", 56, false},
+    {141, "BuildSettings", 6, false},
+    {142, "AssetBundle", 130, false},
+    {143, "CharacterController", 56, false},
+    {144, "CharacterJoint", 57, false},
+    {145, "SpringJoint", 57, false},
+    {146, "WheelCollider", 56, false},
+    {147, "ResourceManager", 6, false},
+    {148, "NetworkView", 8, false},
+    {149, "NetworkManager", 6, false},
+    {150, "PreloadData", 130, false},
+    {153, "ConfigurableJoint", 57, false},
+    {154, "TerrainCollider", 56, false},
+    {155, "MasterServerInterface", 6, false},
+    {156, "TerrainData", 130, false},
+    {157, "LightmapSettings", 3, false},
+    {158, "WebCamTexture", 27, false},
+    {160, "InteractiveCloth", 183, false},
+    {161, "ClothRenderer", 25, false},
+    {163, "SkinnedCloth", 183, false},
+    {164, "AudioReverbFilter", 181, false},
+    {165, "AudioHighPassFilter", 181, false},
+    {166, "AudioChorusFilter", 181, false},
+    {167, "AudioReverbZone", 8, false},
+    {168, "AudioEchoFilter", 181, false},
+    {169, "AudioLowPassFilter", 181, false},
+    {170, "AudioDistortionFilter", 181, false},
+    {171, "SparseTexture", 27, false},
+    {180, "AudioBehaviour", 8, true},
+    {181, "AudioFilter", 8, true},
+    {182, "WindZone", 8, false},
+    {183, "Cloth", 8, true},
+    {184, "SubstanceArchive", 130, false},
+    {185, "ProceduralMaterial", 21, false},
+    {186, "ProceduralTexture", 27, false},
+    {191, "OffMeshLink", 8, false},
+    {192, "OcclusionArea", 2, false},
+    {193, "Tree", 2, false},
+    {194, "NavMesh", 130, false},
+    {195, "NavMeshAgent", 8, false},
+    {196, "NavMeshSettings", 3, false},
+    {197, "LightProbes", 130, false},
+    {198, "ParticleSystem", 2, false},
+    {199, "ParticleSystemRenderer", 25, false},
+    {205, "LODGroup", 2, false},
+    {207, "Motion", 130, true},
+    {208, "NavMeshObstacle", 8, false},
+    {212, "SpriteRenderer", 25, false},
+    {213, "Sprite", 130, false},
+    {220, "LightProbeGroup", 8, false},
+    {221, "AnimatorOverrideController", 93, false},
+    {222, "CanvasRenderer", 2, false},
+    {223, "Canvas", 8, false},
+    {224, "RectTransform", 4, false},
+    {225, "CanvasGroup", 8, false},
+    {229, "AnchoredJoint2D", 230, true},
+    {230, "Joint2D", 8, true},
+    {231, "SpringJoint2D", 229, false},
+    {232, "DistanceJoint2D", 229, false},
+    {233, "HingeJoint2D", 229, false},
+    {234, "SliderJoint2D", 229, false},
+    {235, "WheelJoint2D", 229, false},
+};
+
+constexpr const ClassTableRow& FindClassTableRow(ClassID classID)
+{
+    for (const ClassTableRow& row : kClassTable)
+        if (row.classID == classID)
+            return row;
+    throw "class id not in the class table";  // not a constant expression: a compile error
+}
+
+// The nearest built class among the placeholder's bases that placeholders
+// derive from in C++ (so a placeholder manager is a real GameManager and a
+// placeholder asset keeps its name); 0 (Object) when there is none.
+constexpr ClassID BuiltPlaceholderBase(ClassID classID)
+{
+    for (ClassID id = FindClassTableRow(classID).baseClassID; id > 0; id = FindClassTableRow(id).baseClassID)
+        if (id == ClassIDs::GlobalGameManager || id == ClassIDs::LevelGameManager || id == ClassIDs::NamedObject)
+            return id;
+    return ClassIDs::Object;
+}
+
+template <ClassID kClassID>
+using PlaceholderBase = std::conditional_t<
+    BuiltPlaceholderBase(kClassID) == ClassIDs::GlobalGameManager, GlobalGameManager,
+    std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::LevelGameManager, LevelGameManager,
+                       std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::NamedObject, NamedObject, Object>>>;
+
+// A class that is registered but not built yet: it answers its id and nothing else.
+template <ClassID kClassID>
+class MinimalClass final : public PlaceholderBase<kClassID> {
+public:
+    MinimalClass(MemoryLabel label, ObjectCreationMode mode) : PlaceholderBase<kClassID>(label, mode) {}
+    ClassID GetClassID() const override { return kClassID; }
+};
+
+template <ClassID kClassID>
+void DeclareMinimalClass()
+{
+    constexpr const ClassTableRow& row = FindClassTableRow(kClassID);
+    Object::DeclareBaseClass(row.baseClassID);
+    Object::AddClassRecord(kClassID, row.baseClassID, row.name, sizeof(MinimalClass<kClassID>),
+                           row.isAbstract ? &ProduceNothing : &ProduceObject<MinimalClass<kClassID>>, row.isAbstract);
+}
+
+template <ClassID kClassID>
+constexpr ClassListEntry Placeholder{kClassID, &DeclareMinimalClass<kClassID>};
+
+// The core list.
+constexpr ClassListEntry kCoreClasses[] = {
+    Placeholder<ClassIDs::GameObject>,
+    Placeholder<ClassIDs::Component>,
+    ClassListEntry{ClassIDs::LevelGameManager, &DeclareLevelGameManagerClass},
+    Placeholder<ClassIDs::Transform>,
+    Placeholder<ClassIDs::TimeManager>,
+    ClassListEntry{ClassIDs::GlobalGameManager, &DeclareGlobalGameManagerClass},
+    Placeholder<ClassIDs::Behaviour>,
+    ClassListEntry{ClassIDs::GameManager, &DeclareGameManagerClass},
+    Placeholder<ClassIDs::ParticleAnimator>,
+    Placeholder<ClassIDs::InputManager>,
+    Placeholder<ClassIDs::EllipsoidParticleEmitter>,
+    Placeholder<ClassIDs::Pipeline>,
+    ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
+    Placeholder<ClassIDs::Camera>,
+    Placeholder<ClassIDs::Material>,
+    Placeholder<ClassIDs::MeshRenderer>,
+    Placeholder<ClassIDs::Renderer>,
+    Placeholder<ClassIDs::ParticleRenderer>,
+    Placeholder<ClassIDs::Texture>,
+    Placeholder<ClassIDs::Texture2D>,
+    Placeholder<ClassIDs::SceneSettings>,
+    Placeholder<ClassIDs::GraphicsSettings>,
+    Placeholder<ClassIDs::MeshFilter>,
+    Placeholder<ClassIDs::OcclusionPortal>,
+    Placeholder<ClassIDs::Mesh>,
+    Placeholder<ClassIDs::Skybox>,
+    Placeholder<ClassIDs::QualitySettings>,
+    Placeholder<ClassIDs::Shader>,
+    Placeholder<ClassIDs::TextAsset>,
+    Placeholder<ClassIDs::ComputeShader>,
+    Placeholder<ClassIDs::WorldParticleCollider>,
+    Placeholder<ClassIDs::TagManager>,
+    Placeholder<ClassIDs::RenderTexture>,
+    Placeholder<ClassIDs::MeshParticleEmitter>,
+    Placeholder<ClassIDs::ParticleEmitter>,
+    Placeholder<ClassIDs::Cubemap>,
+    Placeholder<ClassIDs::GUILayer>,
+    Placeholder<ClassIDs::ScriptMapper>,
+    Placeholder<ClassIDs::TrailRenderer>,
+    Placeholder<ClassIDs::DelayedCallManager>,
+    Placeholder<ClassIDs::TextMesh>,
+    Placeholder<ClassIDs::RenderSettings>,
+    Placeholder<ClassIDs::Light>,
+    Placeholder<ClassIDs::CGProgram>,
+    Placeholder<ClassIDs::ScriptBehaviour>,
+    Placeholder<ClassIDs::ScriptAsset>,
+    Placeholder<ClassIDs::ScriptingManager>,
+    Placeholder<ClassIDs::Texture3D>,
+    Placeholder<ClassIDs::Projector>,
+    Placeholder<ClassIDs::LineRenderer>,
+    Placeholder<ClassIDs::Flare>,
+    Placeholder<ClassIDs::Halo>,
+    Placeholder<ClassIDs::LensFlare>,
+    Placeholder<ClassIDs::FlareLayer>,
+    Placeholder<ClassIDs::HaloLayer>,
+    Placeholder<ClassIDs::HaloManager>,
+    Placeholder<ClassIDs::Font>,
+    Placeholder<ClassIDs::PlayerSettings>,
+    ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
+    Placeholder<ClassIDs::GUITexture>,
+    Placeholder<ClassIDs::GUIText>,
+    Placeholder<ClassIDs::GUIElement>,
+    Placeholder<ClassIDs::SkinnedMeshRenderer>,
+    Placeholder<ClassIDs::BuildSettings>,
+    Placeholder<ClassIDs::AssetBundle>,
+    Placeholder<ClassIDs::ResourceManager>,
+    Placeholder<ClassIDs::NetworkView>,
+    Placeholder<ClassIDs::NetworkManager>,
+    Placeholder<ClassIDs::PreloadData>,
+    Placeholder<ClassIDs::MasterServerInterface>,
+    Placeholder<ClassIDs::LightmapSettings>,
+    Placeholder<ClassIDs::SparseTexture>,
+    Placeholder<ClassIDs::WindZone>,
+    Placeholder<ClassIDs::SubstanceArchive>,
+    Placeholder<ClassIDs::ProceduralMaterial>,
+    Placeholder<ClassIDs::ProceduralTexture>,
+    Placeholder<ClassIDs::OcclusionArea>,
+    Placeholder<ClassIDs::LightProbes>,
+    Placeholder<ClassIDs::ParticleSystem>,
+    Placeholder<ClassIDs::ParticleSystemRenderer>,
+    Placeholder<ClassIDs::LODGroup>,
+    Placeholder<ClassIDs::SpriteRenderer>,
+    Placeholder<ClassIDs::Sprite>,
+    Placeholder<ClassIDs::LightProbeGroup>,
+};
+
+// The physics module.
+constexpr ClassListEntry kPhysicsClasses[] = {
+    Placeholder<ClassIDs::Rigidbody>,
+    Placeholder<ClassIDs::PhysicsManager>,
+    Placeholder<ClassIDs::Collider>,
+    Placeholder<ClassIDs::Joint>,
+    Placeholder<ClassIDs::HingeJoint>,
+    Placeholder<ClassIDs::MeshCollider>,
+    Placeholder<ClassIDs::BoxCollider>,
+    Placeholder<ClassIDs::ConstantForce>,
+    Placeholder<ClassIDs::PhysicMaterial>,
+    Placeholder<ClassIDs::SphereCollider>,
+    Placeholder<ClassIDs::CapsuleCollider>,
+    Placeholder<ClassIDs::FixedJoint>,
+    Placeholder<ClassIDs::RaycastCollider>,
+    Placeholder<ClassIDs::CharacterController>,
+    Placeholder<ClassIDs::CharacterJoint>,
+    Placeholder<ClassIDs::SpringJoint>,
+    Placeholder<ClassIDs::WheelCollider>,
+    Placeholder<ClassIDs::ConfigurableJoint>,
+    Placeholder<ClassIDs::TerrainCollider>,
+    Placeholder<ClassIDs::InteractiveCloth>,
+    Placeholder<ClassIDs::ClothRenderer>,
+    Placeholder<ClassIDs::SkinnedCloth>,
+    Placeholder<ClassIDs::Cloth>,
+};
+
+// The 2D physics module.
+constexpr ClassListEntry kPhysics2DClasses[] = {
+    Placeholder<ClassIDs::Physics2DSettings>,
+    Placeholder<ClassIDs::Rigidbody2D>,
+    Placeholder<ClassIDs::Collider2D>,
+    Placeholder<ClassIDs::CircleCollider2D>,
+    Placeholder<ClassIDs::PolygonCollider2D>,
+    Placeholder<ClassIDs::BoxCollider2D>,
+    Placeholder<ClassIDs::PhysicsMaterial2D>,
+    Placeholder<ClassIDs::EdgeCollider2D>,
+    Placeholder<ClassIDs::PolygonColliderBase2D>,
+    Placeholder<ClassIDs::AnchoredJoint2D>,
+    Placeholder<ClassIDs::Joint2D>,
+    Placeholder<ClassIDs::SpringJoint2D>,
+    Placeholder<ClassIDs::DistanceJoint2D>,
+    Placeholder<ClassIDs::HingeJoint2D>,
+    Placeholder<ClassIDs::SliderJoint2D>,
+    Placeholder<ClassIDs::WheelJoint2D>,
+};
+
+// The audio and video module.
+constexpr ClassListEntry kAudioClasses[] = {
+    Placeholder<ClassIDs::AudioManager>,
+    Placeholder<ClassIDs::AudioListener>,
+    Placeholder<ClassIDs::AudioSource>,
+    Placeholder<ClassIDs::AudioClip>,
+    Placeholder<ClassIDs::WebCamTexture>,
+    Placeholder<ClassIDs::AudioReverbFilter>,
+    Placeholder<ClassIDs::AudioHighPassFilter>,
+    Placeholder<ClassIDs::AudioChorusFilter>,
+    Placeholder<ClassIDs::AudioReverbZone>,
+    Placeholder<ClassIDs::AudioEchoFilter>,
+    Placeholder<ClassIDs::AudioLowPassFilter>,
+    Placeholder<ClassIDs::AudioDistortionFilter>,
+    Placeholder<ClassIDs::AudioBehaviour>,
+    Placeholder<ClassIDs::AudioFilter>,
+};
+
+// The animation module.
+constexpr ClassListEntry kAnimationClasses[] = {
+    Placeholder<ClassIDs::AnimationClip>,
+    Placeholder<ClassIDs::Avatar>,
+    Placeholder<ClassIDs::AnimatorController>,
+    Placeholder<ClassIDs::RuntimeAnimatorController>,
+    Placeholder<ClassIDs::Animator>,
+    Placeholder<ClassIDs::Animation>,
+    Placeholder<ClassIDs::Motion>,
+    Placeholder<ClassIDs::AnimatorOverrideController>,
+};
+
+// The navigation module.
+constexpr ClassListEntry kNavigationClasses[] = {
+    Placeholder<ClassIDs::NavMeshLayers>,
+    Placeholder<ClassIDs::OffMeshLink>,
+    Placeholder<ClassIDs::NavMesh>,
+    Placeholder<ClassIDs::NavMeshAgent>,
+    Placeholder<ClassIDs::NavMeshSettings>,
+    Placeholder<ClassIDs::NavMeshObstacle>,
+};
+
+// The canvas module.
+constexpr ClassListEntry kCanvasClasses[] = {
+    Placeholder<ClassIDs::CanvasRenderer>,
+    Placeholder<ClassIDs::Canvas>,
+    Placeholder<ClassIDs::RectTransform>,
+    Placeholder<ClassIDs::CanvasGroup>,
+};
+
+// The terrain module.
+constexpr ClassListEntry kTerrainClasses[] = {
+    Placeholder<ClassIDs::TerrainData>,
+    Placeholder<ClassIDs::Tree>,
+};
+
+template <size_t N>
+void SetListCallbacks(const ClassListEntry (&list)[N])
+{
+    for (const ClassListEntry& entry : list)
+        SetClassCallbacks(entry.classID, entry.declare, entry.initialize, entry.graphicsInitialize, entry.cleanup);
+}
+
+}  // namespace
+
+void RegisterClassList()
+{
+    SetListCallbacks(kCoreClasses);
+    RunModuleClassRegistrations();
+}
+
+void RegisterPhysicsModuleClasses() { SetListCallbacks(kPhysicsClasses); }
+
+void RegisterPhysics2DModuleClasses() { SetListCallbacks(kPhysics2DClasses); }
+
+void RegisterAudioModuleClasses() { SetListCallbacks(kAudioClasses); }
+
+void RegisterAnimationModuleClasses() { SetListCallbacks(kAnimationClasses); }
+
+void RegisterNavigationModuleClasses() { SetListCallbacks(kNavigationClasses); }
+
+void RegisterCanvasModuleClasses() { SetListCallbacks(kCanvasClasses); }
+
+void RegisterTerrainModuleClasses() { SetListCallbacks(kTerrainClasses); }

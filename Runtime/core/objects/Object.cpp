@@ -1,0 +1,396 @@
+#include "Runtime/core/objects/Object.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/objects/ClassRecord.h"
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/objects/InstanceIDMap.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/core/threads/RecursiveMutex.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/persistence/PersistentManager.h"
+#include "Runtime/scripthost/ScriptObjectHandles.h"
+
+namespace {
+
+constexpr InstanceID kFirstRuntimeCounter = -10;
+constexpr InstanceID kReservedRuntimeCounter = -10000;
+constexpr int kDetachMarkDestroyed = 1;
+constexpr int kDetachKeepInFile = 0;
+
+RecursiveMutex& RegistryMutex()
+{
+    static RecursiveMutex mutex;
+    return mutex;
+}
+
+// The registry mutex exists before main() runs.
+[[maybe_unused]] const bool s_RegistryMutexCreated = (RegistryMutex(), true);
+
+InstanceIDMap* s_IDMap = nullptr;
+InstanceID s_RuntimeIDCounter = kFirstRuntimeCounter;
+bool s_ImmediateDestroyForbidden = false;
+
+void InitializeObjectRegistry()
+{
+    if (s_IDMap == nullptr)
+        s_IDMap = ORVANE_NEW(InstanceIDMap, MemoryLabel::BaseObject)();
+    CreateClassRegistryTables();
+}
+
+// Frees the map and the tables; objects still listed are not destroyed.
+void CleanupObjectRegistry()
+{
+    ORVANE_DELETE(s_IDMap, MemoryLabel::BaseObject);
+    s_IDMap = nullptr;
+    DestroyClassRegistryTables();
+}
+
+[[maybe_unused]] const bool s_ObjectRegistryCallbacks =
+    (AddRuntimeInitCleanupCallbacks(InitializeObjectRegistry, CleanupObjectRegistry, 0), true);
+
+// Enters (id, object) into the map; an id already present keeps its entry.
+void InsertIntoMap(Object* object)
+{
+    const InstanceID id = object->GetInstanceID();
+    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object))
+        ErrorString(PrintfToString("Instance id %d cannot be registered: it is already in use or not valid", id).c_str(),
+                    id);
+}
+
+InstanceID NextRuntimeInstanceID()
+{
+    s_RuntimeIDCounter -= 2;
+    return s_RuntimeIDCounter;
+}
+
+template <class T, class Value>
+int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value value)
+{
+    if (s_IDMap == nullptr)
+        return 0;
+    const size_t start = out == nullptr ? 0 : out->size();
+    int count = 0;
+    for (const auto& [id, object] : *s_IDMap)
+    {
+        if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), classID))
+            continue;
+        ++count;
+        if (out != nullptr)
+            out->push_back(value(id, object));
+    }
+    if (out != nullptr && sorted)
+        std::sort(out->begin() + static_cast<ptrdiff_t>(start), out->end());
+    return count;
+}
+
+bool IsTwinAlive(ScriptObjectHandles& handles, ScriptObject* twin)
+{
+    if (twin == nullptr)
+        return false;
+    if (handles.WrapperCachedPointer(twin) != nullptr)
+        return true;
+    const Object* object = PPtr<Object>::Resolve(handles.WrapperInstanceID(twin));
+    return object != nullptr && object->GetClassID() != ClassIDs::ScriptBehaviour;
+}
+
+}  // namespace
+
+// ---- Construction and the virtual operations ----
+
+Object::Object(MemoryLabel label, ObjectCreationMode)
+    : m_InstanceID(0),
+      m_Bits(static_cast<uint32_t>(label) & kLabelMask),
+      m_EventList(nullptr),
+      m_ScriptHandle(0),
+      m_ScriptObject(nullptr)
+{
+}
+
+Object::~Object() { SetScriptObject(this, nullptr); }
+
+bool Object::ReleaseMainThreadResources() { return false; }
+void Object::OnAwake(int32_t) {}
+void Object::OnAwakeThreaded() {}
+void Object::CheckConsistency() {}
+void Object::Reset() {}
+void Object::ScriptReset() {}
+const char* Object::GetName() const { return ""; }
+void Object::SetName(const char*) {}
+bool Object::SkipInGarbageScan() const { return false; }
+
+void Object::SetHideFlags(uint32_t value)
+{
+    m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
+}
+
+size_t Object::GetMemoryFootprint() const { return 0; }
+ClassID Object::GetClassID() const { return ClassIDs::Object; }
+bool Object::HasInstanceDefinedLayout() const { return false; }
+void Object::TransferWrite(BinaryWriteTransfer&) {}
+void Object::TransferRead(BinaryReadTransfer&) {}
+void Object::TransferReferences(ReferenceRemapTransfer&) {}
+void Object::TransferTypeTree(TypeTreeTransfer&) {}
+
+void Object::CacheClassID()
+{
+    m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
+}
+
+// ---- Instance ids ----
+
+Object* Object::AssignNewInstanceID(Object* object)
+{
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    object->m_InstanceID = NextRuntimeInstanceID();
+    object->CacheClassID();
+    InsertIntoMap(object);
+    return object;
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    object->CacheClassID();
+    InsertIntoMap(object);
+}
+
+void Object::RegisterInstanceIDLocked(Object* object)
+{
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    InsertIntoMap(object);
+}
+
+void Object::ReserveInstanceIDRange()
+{
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    if (s_RuntimeIDCounter > kReservedRuntimeCounter)
+        s_RuntimeIDCounter = kReservedRuntimeCounter;
+}
+
+void Object::LockRegistry() { RegistryMutex().Lock(); }
+void Object::UnlockRegistry() { RegistryMutex().Unlock(); }
+
+// ---- Lookup ----
+
+Object* Object::FindInstanceIDLocked(InstanceID id)
+{
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    return FindInstanceID(id);
+}
+
+Object* Object::FindInstanceID(InstanceID id) { return s_IDMap == nullptr ? nullptr : s_IDMap->Find(id); }
+
+Object* Object::LoadPersistentObject(InstanceID id)
+{
+    PersistentManager* manager = PersistentManagerInstance();
+    if (id <= 0 || manager == nullptr)
+        return nullptr;
+    return manager->ReadObject(id);
+}
+
+Object* Object::ResolveInstanceIDAnyThread(InstanceID id)
+{
+    if (CurrentThreadIsMainThread())
+        return PPtr<Object>::Resolve(id);
+    if (id == 0)
+        return nullptr;
+    if (Object* object = FindInstanceIDLocked(id))
+        return object;
+    PersistentManager* manager = PersistentManagerInstance();
+    if (id <= 0 || manager == nullptr)
+        return nullptr;
+    return manager->ReadObjectForIntegration(id);
+}
+
+bool Object::IsLoadedOrLoadable(InstanceID id)
+{
+    if (FindInstanceIDLocked(id) != nullptr)
+        return true;
+    PersistentManager* manager = PersistentManagerInstance();
+    return manager != nullptr && manager->IsObjectAvailable(id);
+}
+
+void Object::ClearLoadedInstanceIDs(InstanceID* ids, int count)
+{
+    if (s_IDMap == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (s_IDMap->Contains(ids[i]))
+            ids[i] = 0;
+}
+
+int Object::FindObjectsOfClass(ClassID classID, LabeledArray<Object*>* out, bool sorted)
+{
+    return CollectOfClass(classID, out, sorted, [](InstanceID, Object* object) { return object; });
+}
+
+int Object::FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* out, bool sorted)
+{
+    return CollectOfClass(classID, out, sorted, [](InstanceID id, Object*) { return id; });
+}
+
+// ---- Destruction ----
+
+void DestroyObjectAndFree(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        if (PersistentManager* manager = PersistentManagerInstance())
+            manager->DetachObject(object->GetInstanceID(), kDetachMarkDestroyed);
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    Object::UnregisterInstanceID(object);
+    Object::DeleteWithoutUnregister(object);
+}
+
+void Object::DestroyByInstanceID(InstanceID id)
+{
+    if (PersistentManager* manager = PersistentManagerInstance())
+        manager->DetachObject(id, kDetachKeepInFile);
+    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    if (Object* object = FindInstanceID(id))
+    {
+        UnregisterInstanceID(object);
+        DeleteWithoutUnregister(object);
+    }
+}
+
+void Object::UnregisterInstanceID(Object* object)
+{
+    if (object->m_EventList != nullptr)
+    {
+        FireEvent(object, kObjectEventDestroyed);
+        object->m_EventList = ObjectEventManager::Clear(ObjectEventManager::GetPool(), object->m_EventList);
+    }
+    // Only the object's own entry is erased: an object whose id was refused at
+    // registration must not take another object's entry with it.
+    if (s_IDMap != nullptr && object->m_InstanceID != 0 && s_IDMap->Find(object->m_InstanceID) == object)
+        s_IDMap->Erase(object->m_InstanceID);
+    object->m_InstanceID = 0;
+}
+
+void Object::DeleteWithoutUnregister(Object* object)
+{
+    const MemoryLabel label = object->GetMemoryLabel();
+    object->~Object();
+    FreeWithLabel(object, label);
+}
+
+void SetImmediateDestroyForbidden(bool forbidden) { s_ImmediateDestroyForbidden = forbidden; }
+bool IsImmediateDestroyForbidden() { return s_ImmediateDestroyForbidden; }
+
+// ---- Events ----
+
+void Object::AttachEventCallback(Object* object, ObjectEventCallback callback, void* userData)
+{
+    object->m_EventList = ObjectEventManager::Add(ObjectEventManager::GetPool(), callback, userData, object->m_EventList);
+}
+
+void Object::DetachEventCallback(Object* object, ObjectEventCallback callback, void* userData)
+{
+    object->m_EventList =
+        ObjectEventManager::Remove(ObjectEventManager::GetPool(), object->m_EventList, callback, userData);
+}
+
+bool Object::HasEventCallback(const Object* object, ObjectEventCallback callback, void* userData)
+{
+    return ObjectEventManager::Has(object->m_EventList, callback, userData);
+}
+
+void Object::FireEvent(Object* object, int32_t kind) { ObjectEventManager::Invoke(object->m_EventList, object, kind); }
+
+// ---- Script twin ----
+
+void Object::SetScriptObject(Object* object, ScriptObject* twin)
+{
+    ScriptObjectHandles* handles = ScriptObjectHandlesInstance();
+    if (object->m_ScriptObject != nullptr && object->m_ScriptObject != twin)
+    {
+        // Release the twin held so far (its handle would otherwise keep it alive).
+        if (handles != nullptr)
+        {
+            handles->SetWrapperCachedPointer(object->m_ScriptObject, nullptr);
+            handles->FreeHandle(object->m_ScriptHandle);
+        }
+        object->m_ScriptObject = nullptr;
+        object->m_ScriptHandle = 0;
+    }
+    if (twin == nullptr || twin == object->m_ScriptObject)
+        return;
+    object->m_ScriptHandle = handles == nullptr ? 0 : handles->NewStrongHandle(twin);
+    object->m_ScriptObject = twin;
+}
+
+bool CompareBaseObjectsInternal(ScriptObject* a, ScriptObject* b)
+{
+    ScriptObjectHandles* handles = ScriptObjectHandlesInstance();
+    const bool aNull = handles == nullptr || !IsTwinAlive(*handles, a);
+    const bool bNull = handles == nullptr || !IsTwinAlive(*handles, b);
+    if (b == nullptr)
+        return aNull;
+    if (aNull || bNull)
+        return aNull && bNull;
+    return handles->WrapperInstanceID(a) == handles->WrapperInstanceID(b);
+}
+
+// ---- Other ----
+
+const char* Object::ClassName(const Object* object) { return GetClassNameByID(object->GetCachedClassID()); }
+
+void Object::SetPersistent(Object* object, bool persistent)
+{
+    if (persistent)
+        object->m_Bits |= kPersistentBit;
+    else
+        object->m_Bits &= ~kPersistentBit;
+}
+
+void InstanceIDToSerializedLocalID(InstanceID id, SerializedObjectReference& reference)
+{
+    PersistentManager* manager = PersistentManagerInstance();
+    reference = manager == nullptr || id == 0 ? SerializedObjectReference{} : manager->InstanceIDToLocalRef(id);
+}
+
+void SerializedLocalIDToInstanceID(const SerializedObjectReference& reference, InstanceID& id)
+{
+    PersistentManager* manager = PersistentManagerInstance();
+    id = manager == nullptr || reference.pathID == 0 ? 0 : manager->LocalRefToInstanceID(reference);
+}
+
+// ---- Creation ----
+
+Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLabel label, ObjectCreationMode mode)
+{
+    const ClassRecord* record = FindClassRecord(classID);
+    if (record == nullptr || record->factory == nullptr)
+        return nullptr;
+    Object* object = record->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        object->CacheClassID();
+        if (mode == ObjectCreationMode::Register)
+        {
+            std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+            InsertIntoMap(object);
+        }
+        else if (mode == ObjectCreationMode::RegisterWithoutLock)
+            InsertIntoMap(object);
+    }
+    else if (mode == ObjectCreationMode::RegisterWithoutLock)
+    {
+        object->m_InstanceID = NextRuntimeInstanceID();
+        object->CacheClassID();
+        InsertIntoMap(object);
+    }
+    else
+        AssignNewInstanceID(object);
+    return object;
+}

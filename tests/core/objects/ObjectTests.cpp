@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/objects/ClassRecord.h"
+#include "Runtime/core/objects/EditorExtension.h"
+#include "Runtime/core/objects/InstanceIDMap.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "core/memory/LogCapture.h"
+#include "core/objects/ObjectTestSupport.h"
+
+namespace {
+
+std::vector<std::string> g_Trace;
+
+// An object that records when its destructor runs and what its id is then.
+class TracedObject : public Object {
+public:
+    TracedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ~TracedObject() override { g_Trace.push_back("destructor id=" + std::to_string(GetInstanceID())); }
+};
+
+TracedObject* NewTracedObject()
+{
+    auto* object = ORVANE_NEW(TracedObject, MemoryLabel::BaseObject)(MemoryLabel::BaseObject,
+                                                                      ObjectCreationMode::Register);
+    Object::AssignNewInstanceID(object);
+    return object;
+}
+
+Object* CreateRuntime(ClassID classID)
+{
+    return Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
+}
+
+void TraceEvent(void* userData, Object*, int32_t kind)
+{
+    g_Trace.push_back(static_cast<const char*>(userData) + std::string(" kind=") + std::to_string(kind));
+}
+
+class ObjectTest : public testing::Test {
+protected:
+    ObjectTest() { StartObjectRuntime(); }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, RuntimeIdsStartAtMinusTwelveAndJumpPastTheReservedRangeOnce)
+{
+    std::vector<InstanceID> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(CreateRuntime(ClassIDs::EditorExtension)->GetInstanceID());
+    EXPECT_EQ(ids, (std::vector<InstanceID>{-12, -14, -16}));
+
+    Object::ReserveInstanceIDRange();
+    EXPECT_EQ(CreateRuntime(ClassIDs::EditorExtension)->GetInstanceID(), -10002);
+    Object::ReserveInstanceIDRange();
+    EXPECT_EQ(CreateRuntime(ClassIDs::EditorExtension)->GetInstanceID(), -10004);
+    for (InstanceID id : {-12, -14, -16, -10002, -10004})
+        DestroyObjectAndFree(Object::FindInstanceID(id));
+}
+
+TEST_F(ObjectTest, ANewObjectKeepsItsLabelAndCachesItsClassWhenRegistered)
+{
+    EditorExtension plain(MemoryLabel::Renderer, ObjectCreationMode::Register);
+    EXPECT_EQ(plain.GetInstanceID(), 0);
+    EXPECT_EQ(plain.GetFlagBits(), static_cast<uint32_t>(MemoryLabel::Renderer));
+    EXPECT_EQ(plain.GetEventList(), nullptr);
+    EXPECT_EQ(plain.GetScriptObject(), nullptr);
+
+    Object* object = Object::CreateByClassID(ClassIDs::Transform, 0, MemoryLabel::Transform, ObjectCreationMode::Register);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetMemoryLabel(), MemoryLabel::Transform);
+    EXPECT_EQ(object->GetCachedClassID(), ClassIDs::Transform);
+    EXPECT_STREQ(Object::ClassName(object), "Transform");
+    DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, HideFlagsKeepFourBitsAndLeaveTheRestOfTheWord)
+{
+    Object* object = CreateRuntime(ClassIDs::EditorExtension);
+    const uint32_t before = object->GetFlagBits();
+    object->SetHideFlags(0x1F);
+    EXPECT_EQ(object->GetHideFlags(), 0xFu);
+    EXPECT_EQ(object->GetFlagBits(), before | 0x78000u);
+    object->SetHideFlags(0x2);
+    EXPECT_EQ(object->GetFlagBits(), before | 0x10000u);
+    Object::SetPersistent(object, true);
+    EXPECT_TRUE(object->IsPersistent());
+    EXPECT_EQ(object->GetHideFlags(), 0x2u);
+    Object::SetPersistent(object, false);
+    DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, CreationModesDecideWhetherTheObjectIsRegistered)
+{
+    struct Case {
+        InstanceID id;
+        ObjectCreationMode mode;
+        bool registered;
+    };
+    const Case cases[] = {
+        {2, ObjectCreationMode::Register, true},
+        {4, ObjectCreationMode::LoadingThread, false},
+        {6, ObjectCreationMode::RegisterWithoutLock, true},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = Object::CreateByClassID(ClassIDs::GameObject, c.id, MemoryLabel::BaseObject, c.mode);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetInstanceID(), c.id);
+        EXPECT_EQ(object->GetCachedClassID(), ClassIDs::GameObject);
+        EXPECT_EQ(Object::FindInstanceIDLocked(c.id), c.registered ? object : nullptr) << c.id;
+        DestroyObjectAndFree(object);
+    }
+
+    for (ObjectCreationMode mode : {ObjectCreationMode::LoadingThread, ObjectCreationMode::RegisterWithoutLock})
+    {
+        Object* fresh = Object::CreateByClassID(ClassIDs::GameObject, 0, MemoryLabel::BaseObject, mode);
+        EXPECT_LT(fresh->GetInstanceID(), 0);
+        EXPECT_EQ(fresh->GetInstanceID() % 2, 0);
+        EXPECT_EQ(Object::FindInstanceID(fresh->GetInstanceID()), fresh);
+        DestroyObjectAndFree(fresh);
+    }
+
+    for (ClassID noInstance : {ClassIDs::Object, ClassIDs::GameManager, ClassIDs::Behaviour, 7, 300, -1})
+        EXPECT_EQ(Object::CreateByClassID(noInstance, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register),
+                  nullptr)
+            << noInstance;
+}
+
+TEST_F(ObjectTest, ResolvingLoadsMissingStoredObjectsThroughThePersistentManager)
+{
+    InMemoryPersistentManager files;
+    files.stored[10] = ClassIDs::Transform;
+
+    EXPECT_EQ(PPtr<Object>::Resolve(0), nullptr);
+    EXPECT_EQ(PPtr<Object>::Resolve(-20), nullptr);
+    EXPECT_TRUE(files.reads.empty()) << "ids 0 and below never reach the files";
+
+    Object* loaded = PPtr<Object>(10).Resolve();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetClassID(), ClassIDs::Transform);
+    EXPECT_EQ(Object::FindInstanceID(10), loaded);
+    EXPECT_EQ(PPtr<Object>::Resolve(10), loaded);
+    EXPECT_EQ(files.reads, std::vector<InstanceID>{10}) << "the second resolve finds it in memory";
+
+    EXPECT_EQ(PPtr<Object>::Resolve(12), nullptr);
+    EXPECT_TRUE(Object::IsLoadedOrLoadable(10));
+    EXPECT_FALSE(Object::IsLoadedOrLoadable(12));
+    files.stored[12] = ClassIDs::GameObject;
+    EXPECT_TRUE(Object::IsLoadedOrLoadable(12));
+
+    DestroyObjectAndFree(loaded);
+    EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{10, 1}}));
+}
+
+TEST_F(ObjectTest, WithoutAPersistentManagerStoredIdsResolveToNull)
+{
+    EXPECT_EQ(PPtr<Object>::Resolve(10), nullptr);
+    EXPECT_FALSE(Object::IsLoadedOrLoadable(10));
+    SerializedObjectReference reference{3, 3};
+    InstanceIDToSerializedLocalID(10, reference);
+    EXPECT_EQ(reference.fileID, 0);
+    EXPECT_EQ(reference.pathID, 0);
+}
+
+TEST_F(ObjectTest, ResolvingOnAnotherThreadReadsForIntegrationWithoutRegistering)
+{
+    InMemoryPersistentManager files;
+    files.stored[30] = ClassIDs::Mesh;
+    Object* present = CreateRuntime(ClassIDs::EditorExtension);
+
+    Object* foundPresent = nullptr;
+    Object* readForLater = nullptr;
+    std::thread worker([&] {
+        foundPresent = Object::ResolveInstanceIDAnyThread(present->GetInstanceID());
+        readForLater = Object::ResolveInstanceIDAnyThread(30);
+    });
+    worker.join();
+
+    EXPECT_EQ(foundPresent, present);
+    ASSERT_NE(readForLater, nullptr);
+    EXPECT_EQ(files.threadedReads, std::vector<InstanceID>{30});
+    EXPECT_TRUE(files.reads.empty());
+    EXPECT_EQ(Object::FindInstanceID(30), nullptr);
+
+    Object::RegisterInstanceIDLocked(readForLater);
+    EXPECT_EQ(Object::ResolveInstanceIDAnyThread(30), readForLater);
+    DestroyObjectAndFree(readForLater);
+    DestroyObjectAndFree(present);
+}
+
+TEST_F(ObjectTest, DestroyingFiresKindTwoBeforeTheDestructorAndForgetsTheId)
+{
+    g_Trace.clear();
+    TracedObject* object = NewTracedObject();
+    const InstanceID id = object->GetInstanceID();
+    char first[] = "first";
+    char second[] = "second";
+    Object::AttachEventCallback(object, TraceEvent, first);
+    Object::AttachEventCallback(object, TraceEvent, second);
+
+    DestroyObjectAndFree(object);
+
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"second kind=2", "first kind=2", "destructor id=0"}));
+    EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+    EXPECT_EQ(PPtr<Object>::Resolve(id), nullptr);
+    DestroyObjectAndFree(nullptr);
+}
+
+TEST_F(ObjectTest, DestroyByInstanceIdDetachesFromTheFileWithoutMarkingIt)
+{
+    InMemoryPersistentManager files;
+    g_Trace.clear();
+    TracedObject* object = NewTracedObject();
+    const InstanceID id = object->GetInstanceID();
+
+    Object::DestroyByInstanceID(id);
+    Object::DestroyByInstanceID(id);
+
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"destructor id=0"});
+    EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{id, 0}, {id, 0}}));
+    EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+}
+
+TEST_F(ObjectTest, ACallbackThatDetachesItselfDoesNotStopTheOthers)
+{
+    struct Detacher {
+        static void Run(void* userData, Object* sender, int32_t kind)
+        {
+            g_Trace.push_back("detacher kind=" + std::to_string(kind));
+            Object::DetachEventCallback(sender, Run, userData);
+        }
+    };
+    g_Trace.clear();
+    Object* object = CreateRuntime(ClassIDs::Camera);
+    char older[] = "older";
+    char newer[] = "newer";
+    Object::AttachEventCallback(object, TraceEvent, older);
+    Object::AttachEventCallback(object, Detacher::Run, nullptr);
+    Object::AttachEventCallback(object, TraceEvent, newer);
+
+    Object::FireEvent(object, 1);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"newer kind=1", "detacher kind=1", "older kind=1"}));
+    EXPECT_FALSE(Object::HasEventCallback(object, Detacher::Run, nullptr));
+    EXPECT_TRUE(Object::HasEventCallback(object, TraceEvent, older));
+
+    g_Trace.clear();
+    Object::FireEvent(object, 0);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"newer kind=0", "older kind=0"}));
+    DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, RegisteringAnIdThatIsInUseIsReportedAndKeepsTheFirstObject)
+{
+    LogCapture log;
+    Object* first = CreateRuntime(ClassIDs::EditorExtension);
+    const InstanceID id = first->GetInstanceID();
+    g_Trace.clear();
+    auto* impostor = ORVANE_NEW(TracedObject, MemoryLabel::BaseObject)(MemoryLabel::BaseObject,
+                                                                       ObjectCreationMode::Register);
+    impostor->SetInstanceID(id);
+
+    Object::RegisterInstanceIDLocked(impostor);
+
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
+    EXPECT_EQ(Object::FindInstanceID(id), first);
+
+    // Destroying the refused object must not take the first object's entry along.
+    DestroyObjectAndFree(impostor);
+    EXPECT_EQ(g_Trace, std::vector<std::string>{"destructor id=0"});
+    EXPECT_EQ(Object::FindInstanceID(id), first);
+
+    // The same through creation with an explicit id.
+    Object* second = Object::CreateByClassID(ClassIDs::GameObject, id, MemoryLabel::BaseObject,
+                                             ObjectCreationMode::Register);
+    EXPECT_EQ(LogCapture::Entries().size(), 2u);
+    DestroyObjectAndFree(second);
+    EXPECT_EQ(Object::FindInstanceID(id), first);
+    DestroyObjectAndFree(first);
+    EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+}
+
+TEST_F(ObjectTest, FindingObjectsOfAClassListsLiveDerivedObjectsInOrder)
+{
+    Object* transform = CreateRuntime(ClassIDs::Transform);
+    Object* gameObject = CreateRuntime(ClassIDs::GameObject);
+    Object* renderer = CreateRuntime(ClassIDs::MeshRenderer);
+    Object* rectTransform = CreateRuntime(ClassIDs::RectTransform);
+    Object* material = CreateRuntime(ClassIDs::Material);
+    Object* gone = CreateRuntime(ClassIDs::Camera);
+    DestroyObjectAndFree(gone);
+
+    LabeledArray<InstanceID> ids{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    ids.push_back(7);
+    EXPECT_EQ(Object::FindInstanceIDsOfClass(ClassIDs::Component, &ids, true), 3);
+    EXPECT_EQ(std::vector<InstanceID>(ids.begin(), ids.end()),
+              (std::vector<InstanceID>{7, rectTransform->GetInstanceID(), renderer->GetInstanceID(),
+                                       transform->GetInstanceID()}));
+
+    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Transform, &objects, true), 2);
+    EXPECT_LT(objects[0], objects[1]);
+    EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::EditorExtension, nullptr, false), 5);
+    EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Renderer, nullptr, false), 1);
+
+    for (Object* object : {transform, gameObject, renderer, rectTransform, material})
+        DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, ClearingLoadedIdsZeroesOnlyIdsInMemory)
+{
+    Object* object = CreateRuntime(ClassIDs::GameObject);
+    InstanceID ids[] = {object->GetInstanceID(), 40, -999, 0};
+    Object::LockRegistry();
+    Object::ClearLoadedInstanceIDs(ids, 4);
+    Object::UnlockRegistry();
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], 40);
+    EXPECT_EQ(ids[2], -999);
+    DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, TheScriptTwinIsHeldByAHandleAndReleasedWithTheObject)
+{
+    FakeScriptHandles handles;
+    Object* object = CreateRuntime(ClassIDs::GameObject);
+    FakeWrapper wrapper;
+    BindWrapper(object, wrapper);
+    EXPECT_EQ(object->GetScriptObject(), AsScriptObject(wrapper));
+    EXPECT_NE(object->GetScriptHandle(), 0u);
+    EXPECT_EQ(handles.live.size(), 1u);
+
+    Object::SetScriptObject(object, nullptr);
+    EXPECT_EQ(object->GetScriptObject(), nullptr);
+    EXPECT_EQ(object->GetScriptHandle(), 0u);
+    EXPECT_EQ(wrapper.cachedPointer, nullptr);
+    EXPECT_TRUE(handles.live.empty());
+
+    // Replacing one twin by another releases the first one's handle.
+    FakeWrapper other;
+    BindWrapper(object, wrapper);
+    BindWrapper(object, other);
+    EXPECT_EQ(handles.live.size(), 1u);
+    EXPECT_EQ(wrapper.cachedPointer, nullptr);
+
+    DestroyObjectAndFree(object);
+    EXPECT_TRUE(handles.live.empty());
+    EXPECT_EQ(other.cachedPointer, nullptr);
+}
+
+TEST_F(ObjectTest, ScriptSideEqualityTreatsDeadTwinsAsNull)
+{
+    FakeScriptHandles handles;
+    InMemoryPersistentManager files;
+    files.stored[50] = ClassIDs::Material;
+
+    Object* live = CreateRuntime(ClassIDs::GameObject);
+    Object* otherLive = CreateRuntime(ClassIDs::GameObject);
+    Object* doomed = CreateRuntime(ClassIDs::GameObject);
+    Object* script = CreateRuntime(ClassIDs::ScriptBehaviour);
+    FakeWrapper liveTwin, otherTwin, sameObjectTwin, doomedTwin, scriptTwin;
+    BindWrapper(live, liveTwin);
+    BindWrapper(otherLive, otherTwin);
+    sameObjectTwin = FakeWrapper{live->GetInstanceID(), nullptr};
+    BindWrapper(doomed, doomedTwin);
+    BindWrapper(script, scriptTwin);
+    scriptTwin.cachedPointer = nullptr;  // a script component whose twin lost its pointer
+    DestroyObjectAndFree(doomed);
+    FakeWrapper storedTwin{50, nullptr};  // unbound, but its object can be loaded
+
+    ScriptObject* const none = nullptr;
+    struct Case {
+        ScriptObject* a;
+        ScriptObject* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {none, none, true},
+        {none, AsScriptObject(doomedTwin), true},
+        {AsScriptObject(doomedTwin), none, true},
+        {AsScriptObject(liveTwin), AsScriptObject(liveTwin), true},
+        {AsScriptObject(liveTwin), AsScriptObject(sameObjectTwin), true},
+        {AsScriptObject(liveTwin), none, false},
+        {none, AsScriptObject(liveTwin), false},
+        {AsScriptObject(liveTwin), AsScriptObject(otherTwin), false},
+        {AsScriptObject(liveTwin), AsScriptObject(doomedTwin), false},
+        {AsScriptObject(scriptTwin), none, true},
+        {AsScriptObject(storedTwin), none, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(CompareBaseObjectsInternal(cases[i].a, cases[i].b), cases[i].equal) << "case " << i;
+    EXPECT_EQ(files.reads, std::vector<InstanceID>{50});
+
+    for (Object* object : {live, otherLive, script, Object::FindInstanceID(50)})
+        DestroyObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, SerializedReferencesGoThroughThePersistentManager)
+{
+    InMemoryPersistentManager files;
+    files.stored[8] = ClassIDs::Mesh;
+    SerializedObjectReference reference;
+    InstanceIDToSerializedLocalID(8, reference);
+    EXPECT_EQ(reference.pathID, 4);
+    InstanceIDToSerializedLocalID(9, reference);
+    EXPECT_EQ(reference.pathID, 0);
+
+    InstanceID id = -1;
+    SerializedLocalIDToInstanceID(SerializedObjectReference{0, 4}, id);
+    EXPECT_EQ(id, 8);
+    SerializedLocalIDToInstanceID(SerializedObjectReference{0, 0}, id);
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(ObjectTest, TheInstanceIdMapStartsWithItsFullBucketTable)
+{
+    InstanceIDMap map;
+    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
+    Object* object = reinterpret_cast<Object*>(&map);
+    EXPECT_FALSE(map.Insert(InstanceIDMap::kEmptyKey, object));
+    EXPECT_FALSE(map.Insert(InstanceIDMap::kDeletedKey, object));
+    EXPECT_TRUE(map.Insert(4, object));
+    EXPECT_FALSE(map.Insert(4, nullptr));
+    EXPECT_EQ(map.Find(4), object);
+    EXPECT_TRUE(map.Erase(4));
+    EXPECT_FALSE(map.Erase(4));
+    EXPECT_EQ(map.Size(), 0u);
+}
