@@ -1,11 +1,15 @@
-// The player program. For now it brings the core runtime up, reports what it
-// set up through the engine's logging, and shuts it down again.
+// The player program. For now it brings the core runtime up (memory, class
+// registry, manager slots, job scheduler), reports what it set up through the
+// engine's logging, and shuts it down again.
 #include <cstdio>
 
 #include "Platform/System/PlatformEnvironment.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
@@ -19,6 +23,10 @@ void StartCoreRuntime()
     SetMainThreadID();
     RunRuntimeInitCallbacks();
     GetAllocationManager().ThreadInitialize();
+    RegisterClassList();
+    RegisterAllClasses();
+    InitializeManagerClassIDs();
+    CallClassInitCallbacks();
     CreateJobScheduler();
 }
 
@@ -27,6 +35,7 @@ void ReportCoreRuntime()
     CoreString overview;
     GetAllocationManager().WriteMemoryOverview(overview);
     LogString(PrintfToString("Allocation manager set up.\n%s", overview.c_str()).c_str());
+    LogString(PrintfToString("Engine classes registered: %d", CountRecordedClasses()).c_str());
     LogString(PrintfToString("Job scheduler: %d worker threads", JobSchedulerInstance()->GetWorkerCount()).c_str());
     LogString(PrintfToString("Data folder: %s", GetDataFolder().c_str()).c_str());
     LogString(PrintfToString("Persistent data folder: %s", GetPersistentDataFolder().c_str()).c_str());
@@ -36,6 +45,7 @@ void ReportCoreRuntime()
 void ShutdownCoreRuntime()
 {
     DestroyJobScheduler();
+    CallClassCleanupCallbacks();
     RunRuntimeCleanupCallbacks();
     GetAllocationManager().FrameMaintenance(true);
     GetAllocationManager().ThreadCleanup();

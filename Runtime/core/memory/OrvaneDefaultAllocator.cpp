@@ -303,6 +303,34 @@ void* OrvaneDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t
 }
 
 template <class LLAlloc>
+size_t OrvaneDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    return BaseAllocator::GetAllocatedMemorySize();
+}
+
+template <class LLAlloc>
+size_t OrvaneDefaultAllocator<LLAlloc>::GetTotalUsedSize() const
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    return BaseAllocator::GetTotalUsedSize();
+}
+
+template <class LLAlloc>
+size_t OrvaneDefaultAllocator<LLAlloc>::GetReservedSize() const
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    return BaseAllocator::GetReservedSize();
+}
+
+template <class LLAlloc>
+size_t OrvaneDefaultAllocator<LLAlloc>::GetPeakAllocatedMemorySize() const
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    return BaseAllocator::GetPeakAllocatedMemorySize();
+}
+
+template <class LLAlloc>
 bool OrvaneDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);

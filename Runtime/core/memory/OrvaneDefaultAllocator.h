@@ -38,6 +38,13 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     BaseAllocator* GetHeapAllocator() override { return this; }
 
+    // Statistics are written under the heap's lock by whichever thread
+    // allocates; reading them takes the lock too.
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetTotalUsedSize() const override;
+    size_t GetReservedSize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
+
 private:
     struct Leaf;
     struct Node32;
