@@ -11,6 +11,9 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -213,7 +216,8 @@ constexpr const ClassTableRow& FindClassTableRow(ClassID classID)
 constexpr ClassID BuiltPlaceholderBase(ClassID classID)
 {
     for (ClassID id = FindClassTableRow(classID).baseClassID; id > 0; id = FindClassTableRow(id).baseClassID)
-        if (id == ClassIDs::GlobalGameManager || id == ClassIDs::LevelGameManager || id == ClassIDs::NamedObject)
+        if (id == ClassIDs::GlobalGameManager || id == ClassIDs::LevelGameManager || id == ClassIDs::NamedObject ||
+            id == ClassIDs::Transform || id == ClassIDs::Component)
             return id;
     return ClassIDs::Object;
 }
@@ -222,7 +226,11 @@ template <ClassID kClassID>
 using PlaceholderBase = std::conditional_t<
     BuiltPlaceholderBase(kClassID) == ClassIDs::GlobalGameManager, GlobalGameManager,
     std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::LevelGameManager, LevelGameManager,
-                       std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::NamedObject, NamedObject, Object>>>;
+                       std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::NamedObject, NamedObject,
+                                          std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::Transform, Transform,
+                                                             std::conditional_t<BuiltPlaceholderBase(kClassID) ==
+                                                                                    ClassIDs::Component,
+                                                                                Component, Object>>>>>;
 
 // A class that is registered but not built yet: it answers its id and nothing else.
 template <ClassID kClassID>
@@ -246,10 +254,11 @@ constexpr ClassListEntry Placeholder{kClassID, &DeclareMinimalClass<kClassID>};
 
 // The core list.
 constexpr ClassListEntry kCoreClasses[] = {
-    Placeholder<ClassIDs::GameObject>,
-    Placeholder<ClassIDs::Component>,
+    ClassListEntry{ClassIDs::GameObject, &DeclareGameObjectClass, &InitializeGameObjectClass, nullptr,
+                   &CleanupGameObjectClass},
+    ClassListEntry{ClassIDs::Component, &DeclareComponentClass},
     ClassListEntry{ClassIDs::LevelGameManager, &DeclareLevelGameManagerClass},
-    Placeholder<ClassIDs::Transform>,
+    ClassListEntry{ClassIDs::Transform, &DeclareTransformClass},
     Placeholder<ClassIDs::TimeManager>,
     ClassListEntry{ClassIDs::GlobalGameManager, &DeclareGlobalGameManagerClass},
     Placeholder<ClassIDs::Behaviour>,

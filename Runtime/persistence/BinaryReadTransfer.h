@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/persistence/CacheReadCursor.h"
+#include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/TransferTraits.h"
+
+// Reads object data written by BinaryWriteTransfer; see that header for how a
+// class declares its fields. Reads never fail by themselves: past the range the
+// cursor logs the corruption once and yields zeros. Element counts are bounded
+// by the bytes left in the range, so damaged counts give empty arrays.
+class BinaryReadTransfer {
+public:
+    explicit BinaryReadTransfer(uint32_t options = 0) : m_Options(options) {}
+
+    uint32_t GetOptions() const { return m_Options; }
+    bool IsSkipHierarchyLinks() const { return (m_Options & kSkipHierarchyLinks) != 0; }
+    CacheReadCursor& GetCursor() { return m_Cursor; }
+
+    template <class T>
+    void Transfer(T& value, const char* name, int32_t metaFlags = 0);
+
+    void AlignTo4() { m_Cursor.AlignTo4(); }
+    void ReadBytes(void* destination, size_t length) { m_Cursor.ReadLarge(destination, length); }
+    void TypelessSize(uint32_t& count) { m_Cursor.ReadValue(count); }
+    // Reads count bytes into destination (skips them when it is null), then aligns.
+    void TypelessBytes(uint32_t count, void* destination);
+    void ReadCoreString(CoreString& value);
+    InstanceID ReadReference();
+    // Reads an element count; 0 (after logging the corruption) when count
+    // elements of at least minElementSize bytes cannot fit in what remains.
+    uint32_t ReadElementCount(size_t minElementSize);
+    // Resolves the (count, offset) pair of an array kept in the selected
+    // resource image: the bytes, or null (count set to 0) when the image is
+    // missing or the pair lies outside it. Clears the selection.
+    const uint8_t* ReadResourceImageArray(size_t elementSize, uint32_t& count);
+
+private:
+    template <class Vector>
+    void TransferVector(Vector& value);
+
+    uint32_t m_Options;
+    CacheReadCursor m_Cursor;
+};
+
+template <class Vector>
+void BinaryReadTransfer::TransferVector(Vector& value)
+{
+    using namespace transfer_traits;
+    using Element = typename Vector::value_type;
+    constexpr bool kPlain = kIsPrimitive<Element> && !std::is_same_v<Element, bool>;
+    if constexpr (kPlain) {
+        if (m_Cursor.GetActiveResourceImage() != nullptr) {
+            uint32_t count = 0;
+            const uint8_t* bytes = ReadResourceImageArray(sizeof(Element), count);
+            value.resize(count);
+            if (count > 0)
+                std::memcpy(value.data(), bytes, count * sizeof(Element));
+            return;
+        }
+    }
+    constexpr size_t kMinSize = kIsPrimitive<Element> ? sizeof(Element) : 1;
+    const uint32_t count = ReadElementCount(kMinSize);
+    value.clear();
+    value.resize(count);
+    if constexpr (kPlain) {
+        if (count > 0)
+            ReadBytes(value.data(), count * sizeof(Element));
+    } else {
+        for (auto& element : value)
+            Transfer(element, "data");
+    }
+}
+
+template <class T>
+void BinaryReadTransfer::Transfer(T& value, const char*, int32_t)
+{
+    using namespace transfer_traits;
+    if constexpr (kIsPrimitive<T>) {
+        m_Cursor.ReadValue(value);
+    } else if constexpr (std::is_same_v<T, CoreString>) {
+        ReadCoreString(value);
+        AlignTo4();
+    } else if constexpr (IsPPtr<T>::value) {
+        value.SetInstanceID(ReadReference());
+    } else if constexpr (IsPair<T>::value) {
+        Transfer(value.first, "first");
+        Transfer(value.second, "second");
+    } else if constexpr (IsVector<T>::value) {
+        TransferVector(value);
+    } else if constexpr (HasTransferMember<T, BinaryReadTransfer>) {
+        value.Transfer(*this);
+    } else {
+        static_assert(sizeof(T) == 0, "field type not supported by the transfer visitors");
+    }
+}

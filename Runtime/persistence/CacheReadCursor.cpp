@@ -1,0 +1,212 @@
+#include "Runtime/persistence/CacheReadCursor.h"
+
+#include <algorithm>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/persistence/ResourceImage.h"
+#include "Runtime/persistence/StreamedDataRef.h"
+
+namespace {
+constexpr size_t kNoBlock = static_cast<size_t>(-1);
+}
+
+CacheReadCursor::~CacheReadCursor()
+{
+    UnlockCurrentBlock();
+}
+
+void CacheReadCursor::LockBlockAt(size_t index)
+{
+    m_BlockIndex = index;
+    m_Source->LockBlock(index, m_BlockStart, m_End);
+    m_Current = m_BlockStart;
+}
+
+void CacheReadCursor::UnlockCurrentBlock()
+{
+    if (m_Source != nullptr && m_BlockIndex != kNoBlock)
+        m_Source->UnlockBlock(m_BlockIndex);
+    m_BlockIndex = kNoBlock;
+    m_Current = m_BlockStart = m_End = nullptr;
+}
+
+void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t size)
+{
+    UnlockCurrentBlock();
+    m_Source = &source;
+    m_BlockSize = source.GetBlockSize();
+    m_RangeStart = position;
+    m_RangeEnd = position + size;
+    m_OutOfBounds = false;
+    LockBlockAt(position / m_BlockSize);
+    const size_t blockBase = m_BlockIndex * m_BlockSize;
+    const size_t readable = static_cast<size_t>(m_End - m_BlockStart);
+    if (m_RangeEnd - blockBase < readable)
+        m_End = m_BlockStart + (m_RangeEnd - blockBase);
+    Seek(position);
+}
+
+size_t CacheReadCursor::End()
+{
+    const size_t position = Position();
+    CheckBounds(position, 0);
+    UnlockCurrentBlock();
+    return position;
+}
+
+void CacheReadCursor::Seek(size_t position)
+{
+    CheckBounds(position, 0);
+    if (m_OutOfBounds)
+        return;
+    const size_t index = position / m_BlockSize;
+    if (index != m_BlockIndex) {
+        UnlockCurrentBlock();
+        LockBlockAt(index);
+    }
+    m_Current = m_BlockStart + (position - index * m_BlockSize);
+}
+
+bool CacheReadCursor::CheckBounds(size_t position, size_t length)
+{
+    if (m_OutOfBounds)
+        return false;
+    const size_t fileLength = m_Source == nullptr ? 0 : m_Source->GetFileLength();
+    const size_t end = position + length;
+    size_t limit = 0;
+    const char* relation = ">";
+    if (end > fileLength || end < position) {
+        limit = fileLength;
+    } else if (end > m_RangeEnd) {
+        limit = m_RangeEnd;
+    } else if (position < m_RangeStart) {
+        limit = m_RangeStart;
+        relation = "<";
+    } else {
+        return true;
+    }
+    const char* path = m_Source == nullptr ? "" : m_Source->GetPathName();
+    ErrorString(PrintfToString("The file '%s' is corrupted! Remove it and launch orvane again!\n"
+                               "[Position out of bounds! %zu %s %zu]",
+                               path, end, relation, limit)
+                    .c_str());
+    m_OutOfBounds = true;
+    return false;
+}
+
+size_t CacheReadCursor::RemainingInRange() const
+{
+    if (m_Source == nullptr || m_OutOfBounds)
+        return 0;
+    const size_t position = Position();
+    const size_t end = std::min(m_RangeEnd, m_Source->GetFileLength());
+    return position < end ? end - position : 0;
+}
+
+void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t n)
+{
+    auto* out = static_cast<uint8_t*>(destination);
+    if (!CheckBounds(Position(), n)) {
+        std::memset(out, 0, n);
+        return;
+    }
+    while (n > 0) {
+        const ptrdiff_t available = m_End - m_Current;
+        if (available <= 0) {
+            const size_t position = Position();
+            Seek(position);
+            if (m_End - m_Current <= 0) {
+                // The source holds less than it claims: nothing more to read here.
+                std::memset(out, 0, n);
+                return;
+            }
+            continue;
+        }
+        const size_t count = std::min(n, static_cast<size_t>(available));
+        std::memcpy(out, m_Current, count);
+        m_Current += count;
+        out += count;
+        n -= count;
+    }
+}
+
+void CacheReadCursor::ReadLarge(void* destination, size_t n)
+{
+    if (m_End - m_Current >= static_cast<ptrdiff_t>(n)) {
+        if (n > 0)
+            std::memcpy(destination, m_Current, n);
+        m_Current += n;
+        return;
+    }
+    auto* out = static_cast<uint8_t*>(destination);
+    if (!CheckBounds(Position(), n)) {
+        std::memset(out, 0, n);
+        return;
+    }
+    size_t position = Position();
+    if (position % m_BlockSize != 0) {
+        const size_t head = std::min(n, m_BlockSize - position % m_BlockSize);
+        ReadAcrossBlocks(out, head);
+        out += head;
+        n -= head;
+        position += head;
+    }
+    const size_t wholeBlocks = (std::min(m_Source->GetFileLength(), position + n) - position) / m_BlockSize;
+    if (wholeBlocks > 0) {
+        const size_t bytes = wholeBlocks * m_BlockSize;
+        m_Source->ReadDirect(out, position, bytes);
+        out += bytes;
+        n -= bytes;
+        position += bytes;
+        Seek(position);
+    }
+    while (n > 0) {
+        const size_t piece = std::min(n, m_BlockSize);
+        ReadAcrossBlocks(out, piece);
+        out += piece;
+        n -= piece;
+    }
+}
+
+void CacheReadCursor::Skip(size_t n)
+{
+    if (m_End - m_Current >= static_cast<ptrdiff_t>(n))
+        m_Current += n;
+    else
+        Seek(Position() + n);
+}
+
+void CacheReadCursor::AlignTo4()
+{
+    const size_t offset = static_cast<size_t>(m_Current - m_BlockStart);
+    m_Current = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
+}
+
+void CacheReadCursor::SetResourceImages(ResourceImage* const images[3])
+{
+    for (int i = 0; i < 3; ++i)
+        m_Images[i] = images[i];
+}
+
+void CacheReadCursor::SelectResourceImage(int index)
+{
+    m_ActiveImage = index >= 0 && index < 3 ? m_Images[index] : nullptr;
+}
+
+const uint8_t* CacheReadCursor::ResourceImageData(uint32_t offset, uint32_t)
+{
+    if (m_ActiveImage == nullptr || m_ActiveImage->GetData() == nullptr) {
+        const char* path = m_Source == nullptr ? "" : m_Source->GetPathName();
+        ErrorString((CoreString("Resource image for '") + path + "' couldn't be loaded!").c_str());
+        return nullptr;
+    }
+    return m_ActiveImage->GetData() + offset;
+}
+
+void CacheReadCursor::StreamedDataReference(uint32_t offset, uint32_t size, StreamedDataRef& out) const
+{
+    out.offset = offset;
+    out.size = size;
+    out.path = m_ActiveImage == nullptr ? CoreString() : m_ActiveImage->GetPath();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/persistence/CacheReaderBase.h"
+
+class ResourceImage;
+struct StreamedDataRef;
+
+// Walks the byte range [start, start + size) of a CacheReaderBase, holding one
+// block locked. Reads that stay inside the locked block are an inline compare
+// and copy; everything else goes out of line. A read outside the range logs
+// the corruption message once, sets the out-of-bounds flag and yields zeros;
+// from then on seeks are ignored.
+class CacheReadCursor {
+public:
+    CacheReadCursor() = default;
+    CacheReadCursor(const CacheReadCursor&) = delete;
+    CacheReadCursor& operator=(const CacheReadCursor&) = delete;
+    ~CacheReadCursor();
+
+    void Begin(CacheReaderBase& source, size_t position, size_t size);
+    // Unlocks the block; returns the absolute position reached.
+    size_t End();
+    void Seek(size_t position);
+    size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + m_BlockIndex * m_BlockSize; }
+
+    // Inline read of n bytes (n at most the block size).
+    void Read(void* destination, size_t n)
+    {
+        if (m_End - m_Current >= static_cast<ptrdiff_t>(n)) {
+            std::memcpy(destination, m_Current, n);
+            m_Current += n;
+        } else {
+            ReadAcrossBlocks(destination, n);
+        }
+    }
+    template <class T>
+    void ReadValue(T& value) { Read(&value, sizeof(T)); }
+    void ReadByte(uint8_t& value) { Read(&value, 1); }
+
+    void ReadAcrossBlocks(void* destination, size_t n);
+    // Bulk read of any length; whole blocks go straight from the source.
+    void ReadLarge(void* destination, size_t n);
+    void Skip(size_t n);
+    void AlignTo4();
+
+    // Checks [position, position + length) against the source and the range;
+    // the first failure logs and sets the flag. Returns whether the flag is clear.
+    bool CheckBounds(size_t position, size_t length);
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // Bytes between the position and the end of the range (0 when past it).
+    size_t RemainingInRange() const;
+
+    // Resource images of the file being read (any may be null).
+    void SetResourceImages(ResourceImage* const images[3]);
+    // Selects image 0..2 for the next array; -1 clears the selection.
+    void SelectResourceImage(int index);
+    ResourceImage* GetActiveResourceImage() const { return m_ActiveImage; }
+    // The active image's data + offset; without one logs and returns null.
+    const uint8_t* ResourceImageData(uint32_t offset, uint32_t size);
+    void StreamedDataReference(uint32_t offset, uint32_t size, StreamedDataRef& out) const;
+
+    CacheReaderBase* GetSource() const { return m_Source; }
+
+private:
+    void LockBlockAt(size_t index);
+    void UnlockCurrentBlock();
+
+    uint8_t* m_Current = nullptr;
+    uint8_t* m_BlockStart = nullptr;
+    uint8_t* m_End = nullptr;
+    CacheReaderBase* m_Source = nullptr;
+    size_t m_BlockIndex = static_cast<size_t>(-1);
+    size_t m_BlockSize = 0;
+    size_t m_RangeStart = 0;
+    size_t m_RangeEnd = 0;
+    bool m_OutOfBounds = false;
+    ResourceImage* m_ActiveImage = nullptr;
+    ResourceImage* m_Images[3] = {nullptr, nullptr, nullptr};
+};

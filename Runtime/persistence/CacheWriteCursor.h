@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/persistence/CacheWriterBase.h"
+
+// Writes a stream into a CacheWriterBase, holding one block locked. A write
+// that ends strictly inside the locked block is an inline compare and copy;
+// everything else goes out of line.
+class CacheWriteCursor {
+public:
+    CacheWriteCursor() = default;
+    CacheWriteCursor(const CacheWriteCursor&) = delete;
+    CacheWriteCursor& operator=(const CacheWriteCursor&) = delete;
+
+    void Begin(CacheWriterBase& writer);
+    // Unlocks the block and finishes the writer with Position(); returns its answer.
+    bool Complete();
+    size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + static_cast<size_t>(m_BlockIndex) * m_BlockSize; }
+
+    void Write(const void* source, size_t n)
+    {
+        if (m_End - m_Current > static_cast<ptrdiff_t>(n)) {
+            std::memcpy(m_Current, source, n);
+            m_Current += n;
+        } else {
+            WriteAcrossBlocks(source, n);
+        }
+    }
+    template <class T>
+    void WriteValue(const T& value) { Write(&value, sizeof(T)); }
+    void WriteByte(uint8_t value) { Write(&value, 1); }
+
+    void WriteAcrossBlocks(const void* source, size_t n);
+    void WriteLarge(const void* source, size_t n);
+    void AlignTo4();
+    void LockBlockFor(size_t position);
+
+private:
+    uint8_t* m_Current = nullptr;
+    uint8_t* m_BlockStart = nullptr;
+    uint8_t* m_End = nullptr;
+    int32_t m_BlockIndex = -1;
+    CacheWriterBase* m_Writer = nullptr;
+    size_t m_BlockSize = 0;
+};

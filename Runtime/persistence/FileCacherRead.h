@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+
+#include "Runtime/core/utility/CoreString.h"
+#include "Runtime/persistence/CacheReaderBase.h"
+
+// Reads a file on disk through a cache of fixed-size blocks. Unlocked blocks
+// stay cached up to maxBlocks; beyond that the least recently locked unlocked
+// block is evicted. Used by one thread at a time.
+class FileCacherRead final : public CacheReaderBase {
+public:
+    // Opens the file; when it cannot be opened logs "Could not open file <path>
+    // for read" and behaves as an empty file.
+    FileCacherRead(const char* path, size_t blockSize, size_t maxBlocks);
+    ~FileCacherRead() override;
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
+
+    void ReadDirect(void* buffer, size_t position, size_t length) override;
+    void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override;
+    void UnlockBlock(size_t index) override;
+    size_t GetBlockSize() const override { return m_BlockSize; }
+    const char* GetPathName() const override { return m_Path.c_str(); }
+    size_t GetFileLength() const override { return m_FileSize; }
+    // Not contiguous: logs and returns null.
+    const uint8_t* GetAddressOfMemory() override;
+
+    size_t GetCachedBlockCount() const { return m_Blocks.size(); }
+    bool IsBlockCached(size_t index) const { return m_Blocks.count(index) != 0; }
+
+private:
+    struct Block {
+        uint8_t* data = nullptr;
+        int32_t index = 0;
+        int32_t lockCount = 0;
+        uint32_t lastUse = 0;
+    };
+
+    // Bytes of block index that lie inside the file.
+    size_t BytesInBlock(size_t index) const;
+    void EvictOne();
+
+    std::map<size_t, Block> m_Blocks;
+    size_t m_BlockSize;
+    size_t m_MaxBlocks;
+    size_t m_FileSize = 0;
+    uint32_t m_UseCounter = 0;
+    CoreString m_Path;
+    int m_FileDescriptor = -1;
+};

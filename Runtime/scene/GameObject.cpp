@@ -1,0 +1,629 @@
+#include "Runtime/scene/GameObject.h"
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/scene/ActivationQueue.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/Transform.h"
+
+namespace {
+
+// Hierarchy links through the transform.
+Transform* ParentOf(const Transform* transform) { return transform != nullptr ? transform->GetParent() : nullptr; }
+Transform* ChildOf(const Transform* transform, int index) { return transform->ChildAt(index); }
+
+bool IsTransformClass(ClassID classID) { return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform; }
+
+bool IsTransformComponent(const Component* component)
+{
+    return component != nullptr && IsTransformClass(component->GetClassID());
+}
+
+int IndexOfChild(const Transform& parent, const Transform* child)
+{
+    for (int i = 0; i < parent.GetChildCount(); ++i)
+        if (ChildOf(&parent, i) == child)
+            return i;
+    return -1;
+}
+
+// Moves the removed transform's links onto the survivor; no message is sent.
+void MergeTransformInto(Transform& removed, Transform& survivor, bool copyLocal)
+{
+    survivor.SetSendsTransformChanged(removed.GetSendsTransformChanged());
+    if (Transform* parent = ParentOf(&removed))
+    {
+        removed.SetFatherEntry(nullptr);
+        if (ParentOf(&survivor) == nullptr)
+        {
+            *parent->FindChild(&removed) = TaggedPPtr<Transform>(&survivor);
+            survivor.SetFatherEntry(parent);
+        }
+        else
+            parent->EraseChild(&removed);
+    }
+    for (int i = 0; i < removed.GetChildCount(); ++i)
+    {
+        Transform* child = ChildOf(&removed, i);
+        if (child == nullptr || child == &survivor || IndexOfChild(survivor, child) >= 0)
+            continue;
+        child->SetFatherEntry(&survivor);
+        survivor.AppendChildEntry(child);
+    }
+    removed.ClearChildEntries();
+    if (copyLocal)
+    {
+        survivor.SetLocalPositionIfChanged(removed.GetLocalPosition());
+        survivor.SetLocalRotationIfChanged(removed.GetLocalRotation());
+        survivor.SetLocalScaleIfChanged(removed.GetLocalScale());
+        survivor.RecomputeScaleType();
+    }
+}
+
+}  // namespace
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(LabelAllocator<ComponentPair>(MemoryLabel::BaseObject))
+{
+    m_ActiveNode.owner = this;
+}
+
+GameObject::~GameObject() { m_ActiveNode.Unlink(); }
+
+void GameObject::OnAwake(int32_t /*mode*/)
+{
+    UpdateMessageMask();
+    UpdateActiveListMembership();
+}
+
+void GameObject::Reset()
+{
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+const char* GameObject::GetName() const { return m_Name.GetCString(); }
+
+void GameObject::SetName(const char* name) { m_Name.Assign(name == nullptr ? "" : name, GetMemoryLabel()); }
+
+void GameObject::SetHideFlags(uint32_t value)
+{
+    Object::SetHideFlags(value);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->SetHideFlags(value);
+}
+
+ClassID GameObject::GetClassID() const { return ClassIDs::GameObject; }
+
+// The serialized component list is written by the persistence visitors once
+// they exist; until then a game object serializes no field of its own.
+void GameObject::TransferWrite(BinaryWriteTransfer& transfer) { EditorExtension::TransferWrite(transfer); }
+void GameObject::TransferRead(BinaryReadTransfer& transfer) { EditorExtension::TransferRead(transfer); }
+void GameObject::TransferReferences(ReferenceRemapTransfer& transfer) { EditorExtension::TransferReferences(transfer); }
+void GameObject::TransferTypeTree(TypeTreeTransfer& transfer) { EditorExtension::TransferTypeTree(transfer); }
+
+// ---- Activity ----
+
+bool GameObject::IsActiveInHierarchy()
+{
+    if (m_ActiveCache != kActiveUnknown)
+        return m_ActiveCache != 0;
+    m_ActiveCache = m_IsActive && !IsPersistent() ? 1 : 0;
+    if (m_ActiveCache != 0)
+    {
+        Transform* transform = GetTransform();
+        Transform* parent = transform != nullptr ? ParentOf(transform) : nullptr;
+        GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        if (parentObject != nullptr)
+            m_ActiveCache = parentObject->IsActiveInHierarchy() ? 1 : 0;
+    }
+    return m_ActiveCache != 0;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::Activate()
+{
+    if (IsActiveInHierarchy())
+        return;
+    m_IsActive = true;
+    ActivateGameObject(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(int32_t deactivationMode)
+{
+    const bool wasActive = IsActiveInHierarchy();
+    m_IsActive = false;
+    if (wasActive)
+        ActivateGameObject(deactivationMode);
+}
+
+namespace {
+void SetSelfActiveOfDescendants(Transform* transform, bool active)
+{
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildCount(); ++i)
+    {
+        Transform* child = ChildOf(transform, i);
+        if (child == nullptr)
+            continue;
+        SetSelfActiveOfDescendants(child, active);
+        if (GameObject* childObject = child->GetGameObjectPtr())
+            childObject->SetSelfActiveInternal(active);
+    }
+}
+}  // namespace
+
+void GameObject::SetActiveRecursively(bool active)
+{
+    SetSelfActiveOfDescendants(GetTransform(), active);
+    m_IsActive = active;
+    ActivateGameObject(kNormalDeactivate);
+}
+
+void GameObject::ActivateGameObject(int32_t deactivationMode)
+{
+    ActivationQueue queue(MemoryLabel::TempAlloc);
+    ActivateRecursively(deactivationMode, queue);
+    queue.AwakeAllInScriptOrder(8);
+}
+
+void GameObject::RefreshActivation()
+{
+    if (m_ActiveCache != kActiveUnknown)
+        ActivateGameObject(kNormalDeactivate);
+}
+
+void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue)
+{
+    if (m_ActivationInProgress)
+    {
+        ErrorString("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_ActivationInProgress = true;
+    const uint8_t old = m_ActiveCache;
+    m_ActiveCache = kActiveUnknown;
+    const bool active = IsActiveInHierarchy();
+    const bool changed = old == kActiveUnknown || (old != 0) != active;
+    ActivateChildren(deactivationMode, queue);
+    if (changed)
+        ApplyActivationChange(active, deactivationMode, queue);
+    m_ActivationInProgress = false;
+}
+
+void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
+{
+    for (int i = 0;; ++i)
+    {
+        Transform* transform = GetTransform();
+        if (transform == nullptr || i >= transform->GetChildCount())
+            return;
+        Transform* child = ChildOf(transform, i);
+        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
+            childObject->ActivateRecursively(deactivationMode, queue);
+    }
+}
+
+void GameObject::ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+            continue;
+        if (active)
+        {
+            component->SetGameObjectInternal(this);
+            queue.Add(component);
+        }
+        else
+            component->Deactivate(deactivationMode);
+    }
+    if (active)
+        UpdateActiveListMembership();
+    else
+        m_ActiveNode.Unlink();
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveNode.Unlink();
+    if (!IsActiveInHierarchy())
+        return;
+    ActiveGameObjectList* list = m_Tag != 0 ? GetTaggedGameObjectList() : GetUntaggedGameObjectList();
+    if (list != nullptr)
+        list->PushBack(m_ActiveNode);
+}
+
+// ---- Component list ----
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->OnAwake(IsActiveInHierarchy() ? 8 : 0);
+    MessagePayload payload = MessagePayload::FromObject(ClassIDs::Component, component);
+    SendInternalMessage(kOnDidAddComponent, payload);
+    UpdateMessageMask();
+}
+
+void GameObject::AttachComponentRaw(Component* component)
+{
+    m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = m_Component[index].component.Resolve();
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateMessageMask();
+}
+
+Component* GameObject::GetComponentAtIndex(int index) { return m_Component[index].component.Resolve(); }
+
+int GameObject::GetComponentIndex(const Component* component)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].component.Resolve() == component)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Component* GameObject::QueryComponentExact(ClassID classID)
+{
+    for (ComponentPair& pair : m_Component)
+        if (pair.classID == classID)
+            return pair.component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentDerived(ClassID classID)
+{
+    for (ComponentPair& pair : m_Component)
+        if (Object::IsDerivedFrom(pair.classID, classID))
+            return pair.component.Resolve();
+    return nullptr;
+}
+
+Transform* GameObject::GetTransform()
+{
+    for (ComponentPair& pair : m_Component)
+        if (IsTransformClass(pair.classID))
+            return static_cast<Transform*>(pair.component.Resolve());
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(ClassID classID) const
+{
+    int count = 0;
+    for (const ComponentPair& pair : m_Component)
+        if (Object::IsDerivedFrom(pair.classID, classID))
+            ++count;
+    return count;
+}
+
+Component* GameObject::QueryComponentInParents(ClassID classID)
+{
+    if (Component* found = QueryComponentExact(classID))
+        return found;
+    Transform* transform = GetTransform();
+    for (Transform* parent = transform != nullptr ? ParentOf(transform) : nullptr; parent != nullptr;
+         parent = ParentOf(parent))
+    {
+        GameObject* parentObject = parent->GetGameObjectPtr();
+        if (Component* found = parentObject != nullptr ? parentObject->QueryComponentExact(classID) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+void GameObject::GetComponentsInChildren(bool includeInactive, ClassID classID, LabeledArray<Component*>& out)
+{
+    if (includeInactive || IsActiveInHierarchy())
+    {
+        for (ComponentPair& pair : m_Component)
+            if (Object::IsDerivedFrom(pair.classID, classID))
+                if (Component* component = pair.component.Resolve())
+                    out.push_back(component);
+    }
+    Transform* transform = GetTransform();
+    for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
+        if (Transform* child = ChildOf(transform, i))
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                childObject->GetComponentsInChildren(includeInactive, classID, out);
+}
+
+void GameObject::GetComponentsOfClassInChildren(ClassID classID, LabeledArray<Component*>& out)
+{
+    for (ComponentPair& pair : m_Component)
+        if (pair.classID == classID)
+            if (Component* component = pair.component.Resolve())
+                out.push_back(component);
+    Transform* transform = GetTransform();
+    for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
+        if (Transform* child = ChildOf(transform, i))
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                childObject->GetComponentsOfClassInChildren(classID, out);
+}
+
+void GameObject::SwapComponents(int a, int b) { std::swap(m_Component[a], m_Component[b]); }
+
+// ---- Layer, tag ----
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = layer;
+    MessagePayload payload;
+    SendInternalMessage(kOnLayersChanged, payload);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    UpdateActiveListMembership();
+    MessagePayload payload;
+    SendInternalMessage(kOnLayersChanged, payload);
+}
+
+// ---- Messages ----
+
+void GameObject::UpdateMessageMask()
+{
+    const uint32_t old = m_MessageMask;
+    m_MessageMask = 0;
+    if (m_BeingDestroyed)
+        return;
+    for (ComponentPair& pair : m_Component)
+        if (Component* component = pair.component.Resolve())
+            m_MessageMask |= component->GetMessageMask();
+    if (m_MessageMask == old)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->OnMessageMaskChanged(m_MessageMask);
+}
+
+void GameObject::SendInternalMessage(const InternalMessageId& message, MessagePayload& payload)
+{
+    const MessageRegistry* registry = MessageRegistryInstance();
+    const int32_t index = message.index;
+    if (registry == nullptr || index < 0)
+        return;
+    // A handler may destroy this game object: hold the id and stop once it no
+    // longer resolves.
+    const InstanceID self = GetInstanceID();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        const ClassID classID = m_Component[i].classID;
+        if (!registry->ClassHandles(classID, index))
+            continue;
+        Component* component = m_Component[i].component.Resolve();
+        MessageHandler handler = registry->FindHandler(classID, index);
+        if (component == nullptr || handler == nullptr)
+            continue;
+        handler(component, index, payload);
+        if (Object::FindInstanceID(self) == nullptr)
+            return;
+    }
+}
+
+bool GameObject::WillHandleMessage(const InternalMessageId& message)
+{
+    const MessageRegistry* registry = MessageRegistryInstance();
+    const int32_t index = message.index;
+    if (registry == nullptr || index < 0)
+        return false;
+    for (ComponentPair& pair : m_Component)
+    {
+        if (!registry->ClassHandles(pair.classID, index))
+            continue;
+        Component* component = pair.component.Resolve();
+        const MessageHandlerTable* table = registry->GetTable(pair.classID);
+        if (component == nullptr || table == nullptr)
+            continue;
+        if (table->HandlerAt(index) != nullptr)
+            return true;
+        if (table->genericHandler != nullptr && (message.options & kMessageToScripts) && table->predicate != nullptr &&
+            table->predicate(component, index))
+            return true;
+    }
+    return false;
+}
+
+// ---- Destruction, repair ----
+
+void GameObject::WillDestroyGameObject()
+{
+    m_BeingDestroyed = true;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->WillDestroyGameObject();
+}
+
+namespace {
+const char* EntryClassName(const GameObject::ComponentPair& pair)
+{
+    const Component* component = pair.component.GetResolvedOrNull();
+    return component != nullptr ? Object::ClassName(component) : Object::GetClassNameByID(pair.classID);
+}
+}  // namespace
+
+void GameObject::RemoveUnloadableComponents()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (Object::IsLoadedOrLoadable(m_Component[i].component.GetInstanceID()))
+        {
+            ++i;
+            continue;
+        }
+        ErrorString(PrintfToString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                   EntryClassName(m_Component[i]))
+                        .c_str(),
+                    GetInstanceID());
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void GameObject::RemoveBrokenComponents()
+{
+    for (ComponentPair& pair : m_Component)
+        pair.component.Resolve();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.GetResolvedOrNull();
+        const CoreString name = EntryClassName(m_Component[i]);
+        GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (component != nullptr && owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (component != nullptr && !component->IsAttached())
+        {
+            component->SetGameObjectInternal(this);
+            ErrorString(("Component (" + name + ") has a broken GameObject reference. Fixing!").c_str(),
+                        GetInstanceID());
+            ++i;
+            continue;
+        }
+        ErrorString(("Failed to load component (" + name + ")! Removing it!").c_str(), GetInstanceID());
+        if (component != nullptr)
+            component->SetHideFlags(13);
+        m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void GameObject::CheckConsistency()
+{
+    RemoveUnloadableComponents();
+    RemoveBrokenComponents();
+    EnsureUniqueTransform(false, false);
+}
+
+void GameObject::AddMissingTransform()
+{
+    ErrorString("Transform component could not be found on game object. Adding one!", GetInstanceID());
+    Object* created = Object::CreateByClassID(ClassIDs::Transform, 0, GetMemoryLabel(), ObjectCreationMode::Register);
+    if (created == nullptr)
+        return;
+    auto* transform = static_cast<Transform*>(created);
+    transform->Reset();
+    AddComponentInternal(transform);
+    EnsureUniqueTransform(true, true);
+}
+
+void GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool force)
+{
+    int survivor = -1;
+    bool mixedResolved = false;
+    for (int i = 0; i < static_cast<int>(m_Component.size());)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (!IsTransformComponent(component))
+        {
+            ++i;
+            continue;
+        }
+        if (survivor < 0)
+        {
+            survivor = i++;
+            continue;
+        }
+        if (!force && IsPersistent())
+            return;
+        auto* kept = static_cast<Transform*>(m_Component[survivor].component.Resolve());
+        auto* extra = static_cast<Transform*>(component);
+        const bool sameClass = kept->GetClassID() == extra->GetClassID();
+        Transform* removed = extra;
+        int removedIndex = i;
+        if (!sameClass && !mixedResolved)
+        {
+            mixedResolved = true;
+            const bool keepRect = kept->GetClassID() == ClassIDs::RectTransform && !preferPlainTransform;
+            if (!keepRect)
+            {
+                removed = kept;
+                removedIndex = survivor;
+            }
+            MergeTransformInto(*removed, removed == kept ? *extra : *kept, true);
+        }
+        else
+            MergeTransformInto(*extra, *kept, false);
+        m_Component.erase(m_Component.begin() + removedIndex);
+        removed->SetGameObjectInternal(nullptr);
+        DestroyObjectAndFree(removed);
+        if (removedIndex == survivor)
+            survivor = i - 1;
+    }
+    if (survivor < 0)
+    {
+        AddMissingTransform();
+        return;
+    }
+    if (survivor != 0)
+        SwapComponents(0, survivor);
+}
+
+// ---- Free functions ----
+
+void FindGameObjectsWithTag(uint16_t tag, LabeledArray<GameObject*>& out)
+{
+    const ActiveGameObjectList* list = GetTaggedGameObjectList();
+    if (tag == 0 || list == nullptr)
+        return;
+    for (const ActiveGameObjectNode* node = list->Begin(); node != list->End(); node = node->next)
+        if (node->owner->GetTag() == tag)
+            out.push_back(node->owner);
+}
+
+CoreString ObjectDescription(Object* object)
+{
+    if (object == nullptr)
+        return "null";
+    return PrintfToString("%s (OrvaneEngine.%s)", object->GetName(), Object::ClassName(object));
+}
+
+CoreString ComponentDisplayName(Component* component) { return Object::ClassName(component); }
+
+Object* DynamicCastToScriptBehaviour(Object* object)
+{
+    return object != nullptr && Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::ScriptBehaviour) ? object
+                                                                                                           : nullptr;
+}
+
+void DeclareGameObjectClass()
+{
+    Object::DeclareBaseClass(ClassIDs::EditorExtension);
+    Object::AddClassRecord(ClassIDs::GameObject, ClassIDs::EditorExtension, "GameObject", sizeof(GameObject),
+                           &ProduceObject<GameObject>, false);
+}
+
+void InitializeGameObjectClass() { CreateActiveGameObjectLists(); }
+
+void CleanupGameObjectClass()
+{
+    DestroyActiveGameObjectLists();
+    DestroyMessageRegistry();
+}

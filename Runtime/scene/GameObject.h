@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/EditorExtension.h"
+#include "Runtime/core/objects/SharedNameString.h"
+#include "Runtime/core/objects/TaggedPPtr.h"
+#include "Runtime/scene/ActiveGameObjectList.h"
+
+class ActivationQueue;
+class Component;
+class Transform;
+class InternalMessageId;
+struct MessagePayload;
+
+// The scene node (ClassID 1): an ordered list of components, a layer, a tag, an
+// own active flag and a name. The transform is always the first component.
+// Main thread only.
+class GameObject : public EditorExtension {
+public:
+    // One entry of the component list: the class the component had when it was
+    // added, and the component.
+    struct ComponentPair {
+        ClassID classID;
+        TaggedPPtr<Component> component;
+    };
+    using ComponentList = LabeledArray<ComponentPair>;
+
+    GameObject(MemoryLabel label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    // ---- Object operations ----
+
+    // Recomputes the message mask and the active-list membership.
+    void OnAwake(int32_t mode) override;
+    // Repairs the component list (unloadable or foreign components, broken back
+    // links, exactly one transform at index 0).
+    void CheckConsistency() override;
+    // Layer 0 and tag 0.
+    void Reset() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    // Stores the value, then hands it to every component in list order.
+    void SetHideFlags(uint32_t value) override;
+    ClassID GetClassID() const override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+
+    // ---- Activity ----
+
+    // The cached active-in-hierarchy state, computed when not known yet.
+    bool IsActiveInHierarchy();
+    bool IsSelfActive() const { return m_IsActive; }
+    // Sets the own flag only (no activation pass).
+    void SetSelfActiveInternal(bool active) { m_IsActive = active; }
+    void SetActive(bool active);
+    void Activate();
+    void Deactivate(int32_t deactivationMode);
+    void SetActiveRecursively(bool active);
+    // One activation pass over the hierarchy: deactivations immediately,
+    // activations awakened (mode 8) afterwards through an activation queue.
+    void ActivateGameObject(int32_t deactivationMode);
+    // Re-evaluates activity after re-parenting; nothing before the cache was computed.
+    void RefreshActivation();
+    bool IsActivating() const { return m_ActivationInProgress; }
+    bool IsBeingDestroyed() const { return m_BeingDestroyed; }
+    // Re-links into the tagged or untagged active list (unlinked when inactive).
+    void UpdateActiveListMembership();
+
+    // ---- Component list ----
+
+    // Attaches an existing component: appends it, hands it the hide flags and
+    // the back link, awakens it (8 when active in hierarchy, else 0), sends
+    // "OnDidAddComponent" and recomputes the mask.
+    void AddComponentInternal(Component* component);
+    // Appends the entry and sets the back link; nothing else.
+    void AttachComponentRaw(Component* component);
+    // Detaches the component at index (not destroyed) and recomputes the mask.
+    void RemoveComponentAtIndex(int index);
+    int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
+    Component* GetComponentAtIndex(int index);
+    ClassID GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
+    int GetComponentIndex(const Component* component);
+    Component* QueryComponentExact(ClassID classID);
+    Component* QueryComponentDerived(ClassID classID);
+    // The first Transform or RectTransform entry; null when none.
+    Transform* GetTransform();
+    int CountDerivedComponents(ClassID classID) const;
+    Component* QueryComponentInParents(ClassID classID);
+    void GetComponentsInChildren(bool includeInactive, ClassID classID, LabeledArray<Component*>& out);
+    void GetComponentsOfClassInChildren(ClassID classID, LabeledArray<Component*>& out);
+    ComponentList& GetComponentListInternal() { return m_Component; }
+    // Swaps two entries of the list.
+    void SwapComponents(int a, int b);
+
+    // ---- Layer, tag ----
+
+    uint32_t GetLayer() const { return m_Layer; }
+    // Layers of 32 or more are reported and ignored; sends "OnLayersChanged".
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    // Re-links into the active lists and sends "OnLayersChanged".
+    void SetTag(uint16_t tag);
+
+    // ---- Messages ----
+
+    uint32_t GetMessageMask() const { return m_MessageMask; }
+    // OR of the components' masks; components are told when it changed.
+    void UpdateMessageMask();
+    // Calls the handler of every component whose class handles the message.
+    // The walk stops when a handler destroyed this game object.
+    void SendInternalMessage(const InternalMessageId& message, MessagePayload& payload);
+    bool WillHandleMessage(const InternalMessageId& message);
+
+    // ---- Destruction, repair ----
+
+    // Sets the being-destroyed flag, then tells every component.
+    void WillDestroyGameObject();
+    // Keeps one transform and moves it to index 0 (see the repair).
+    void EnsureUniqueTransform(bool preferPlainTransform, bool force);
+
+    ActiveGameObjectNode& GetActiveListNode() { return m_ActiveNode; }
+
+private:
+    void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
+    void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
+    void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
+    void RemoveUnloadableComponents();
+    void RemoveBrokenComponents();
+    void AddMissingTransform();
+
+    ComponentList m_Component;
+    uint32_t m_Layer = 0;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = false;
+    uint8_t m_ActiveCache = kActiveUnknown;
+    bool m_BeingDestroyed = false;
+    bool m_ActivationInProgress = false;
+    uint32_t m_MessageMask = 0;
+    SharedNameString m_Name;
+    ActiveGameObjectNode m_ActiveNode;
+
+    static constexpr uint8_t kActiveUnknown = 255;
+};
+
+// Register callback: ("GameObject", 1, base EditorExtension, concrete).
+void DeclareGameObjectClass();
+// Initialise callback: creates the two active game object lists.
+void InitializeGameObjectClass();
+// Clean-up callback: frees the active lists, then the message registry.
+void CleanupGameObjectClass();
+
+// Appends every game object of the tagged list with the tag, oldest first; tag 0
+// finds nothing.
+void FindGameObjectsWithTag(uint16_t tag, LabeledArray<GameObject*>& out);
+// "null", or "<name> (<type name>)".
+CoreString ObjectDescription(Object* object);
+// The class name ("<script class> (Script)" for script components).
+CoreString ComponentDisplayName(Component* component);
+// The object when its class derives from ScriptBehaviour, else null.
+Object* DynamicCastToScriptBehaviour(Object* object);

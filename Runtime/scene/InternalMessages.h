@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Runtime/scene/InternalMessageId.h"
+
+// The engine's internal messages, declared in this order by one static
+// initialiser. The variable of message "Name" is kName.
+
+extern InternalMessageId kOnTriggerEnter;
+extern InternalMessageId kOnTriggerExit;
+extern InternalMessageId kOnTriggerStay;
+extern InternalMessageId kOnCollisionEnter;
+extern InternalMessageId kOnCollisionExit;
+extern InternalMessageId kOnCollisionStay;
+extern InternalMessageId kOnCollisionEnter2D;
+extern InternalMessageId kOnCollisionExit2D;
+extern InternalMessageId kOnCollisionStay2D;
+extern InternalMessageId kOnTriggerEnter2D;
+extern InternalMessageId kOnTriggerExit2D;
+extern InternalMessageId kOnTriggerStay2D;
+extern InternalMessageId kOnJointBreak;
+extern InternalMessageId kOnTransformChanged;
+extern InternalMessageId kOnBeforeTransformParentChanged;
+extern InternalMessageId kOnTransformParentChanged;
+extern InternalMessageId kOnTransformChildrenChanged;
+extern InternalMessageId kOnParticleCollision;
+extern InternalMessageId kOnDidModifyMeshValidity;
+extern InternalMessageId kOnDidModifyMeshDelete;
+extern InternalMessageId kOnDidModifyMeshBounds;
+extern InternalMessageId kOnDidModifyMesh;
+extern InternalMessageId kOnLayersChanged;
+extern InternalMessageId kOnDestroyedComponent;
+extern InternalMessageId kOnDidAddComponent;
+extern InternalMessageId kOnBecameVisible;
+extern InternalMessageId kOnBecameInvisible;
+extern InternalMessageId kOnWillRenderObject;
+extern InternalMessageId kOnPreCull;
+extern InternalMessageId kOnPostRender;
+extern InternalMessageId kOnPreRender;
+extern InternalMessageId kOnControllerColliderHit;
+extern InternalMessageId kOnAnimatorMove;
+extern InternalMessageId kOnAnimatorMoveBuiltin;
+extern InternalMessageId kOnAnimatorIK;
+extern InternalMessageId kForceRecreateCollider;
+extern InternalMessageId kRecreateRigidBodyDependencies2D;
+extern InternalMessageId kOnServerInitialized;
+extern InternalMessageId kOnPlayerConnected;
+extern InternalMessageId kOnConnectedToServer;
+extern InternalMessageId kOnPlayerDisconnected;
+extern InternalMessageId kOnDisconnectedFromServer;
+extern InternalMessageId kOnFailedToConnect;
+extern InternalMessageId kOnFailedToConnectToMasterServer;
+extern InternalMessageId kOnDisconnectedFromMasterServer;
+extern InternalMessageId kOnMasterServerEvent;
+extern InternalMessageId kOnLevelWasLoaded;
+extern InternalMessageId kOnApplicationPause;
+extern InternalMessageId kOnApplicationFocus;
+extern InternalMessageId kOnApplicationQuit;
+extern InternalMessageId kOnTerrainChanged;
+extern InternalMessageId kSetLightmapIndex;
+extern InternalMessageId kShiftLightmapIndex;
+extern InternalMessageId kOnDidModifyAnimatorController;
+extern InternalMessageId kOnDidModifyMotion;
+extern InternalMessageId kOnDidVelocityChange;
+extern InternalMessageId kOnDidModifyAvatar;
+extern InternalMessageId kOnRectTransformRemoved;
+extern InternalMessageId kOnRectTransformDimensionsChange;
+extern InternalMessageId kOnCanvasGroupChanged;
+extern InternalMessageId kOnCanvasHierarchyChanged;

@@ -1,0 +1,397 @@
+// Transform: fields, lifecycle, hierarchy editing, change notification and the
+// consistency repair. World-space operations are in TransformSpace.cpp, path
+// lookup in TransformFind.cpp.
+#include "Runtime/scene/Transform.h"
+
+#include <cmath>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/objects/ClassID.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+
+namespace {
+
+constexpr uint32_t kLocalValuesChanged = kPositionChanged | kRotationChanged | kScaleChanged;  // 0x0B
+constexpr uint32_t kAwakeChange = kLocalValuesChanged | kRefreshed;                            // 0x4B
+constexpr uint32_t kChildChange = kPositionChanged | kInheritedChange;                        // 0x101
+constexpr uint32_t kSendsTransformChangedBit = 8;
+
+void SanitizeNonFinite(float& value)
+{
+    if (!std::isfinite(value))
+        value = 0.0f;
+}
+
+}  // namespace
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode),
+      m_LocalPosition(0.0f, 0.0f, 0.0f),
+      m_LocalScale(0.0f, 0.0f, 0.0f),
+      m_Children(LabelAllocator<TaggedPPtr<Transform>>(MemoryLabel::DynamicArray))
+{
+}
+
+Transform::~Transform() = default;
+
+ClassID Transform::GetClassID() const { return ClassIDs::Transform; }
+
+void Transform::OnAwake(int32_t mode)
+{
+    BreakParentCycle();
+    Component::OnAwake(mode);
+    InvalidateSubtree();
+    if (mode & 0x01)
+        return;
+    RecomputeScaleType();
+    PropagateChangeMask(kAwakeChange);
+}
+
+void Transform::Reset()
+{
+    Component::Reset();
+    m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    RecomputeScaleType();
+    m_HasCachedLocalToWorld = 0;
+    m_HasChanged = 1;
+    if (GetGameObjectPtr() != nullptr)
+        PropagateChangeMask(kLocalValuesChanged);
+}
+
+uint32_t Transform::GetMessageMask()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged))
+        return kSendsTransformChangedBit;
+    return 0;
+}
+
+void Transform::OnMessageMaskChanged(uint32_t mask) { m_SendsTransformChanged = (mask & kSendsTransformChangedBit) ? 1 : 0; }
+
+void Transform::Deactivate(int32_t) {}
+
+// ---- Hierarchy queries ----
+
+Transform* Transform::GetParent() const { return m_Father.Resolve(); }
+
+Transform* Transform::ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
+
+Transform* Transform::GetRoot() const
+{
+    const Transform* t = this;
+    while (Transform* parent = t->GetParent())
+        t = parent;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        if (t == ancestor)
+            return true;
+    return false;
+}
+
+unsigned Transform::GetDepth() const
+{
+    unsigned depth = 0;
+    for (const Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+        ++depth;
+    return depth;
+}
+
+Transform::ChildList::iterator Transform::FindChild(const Transform* child)
+{
+    for (auto it = m_Children.begin(); it != m_Children.end(); ++it)
+        if (it->Resolve() == child)
+            return it;
+    return m_Children.end();
+}
+
+void Transform::EraseChild(const Transform* child)
+{
+    auto it = FindChild(child);
+    if (it != m_Children.end())
+        m_Children.erase(it);
+}
+
+// ---- Messages ----
+
+void Transform::SendToGameObject(const InternalMessageId& message)
+{
+    if (GameObject* gameObject = GetGameObjectPtr()) {
+        MessagePayload payload;
+        gameObject->SendInternalMessage(message, payload);
+    }
+}
+
+void Transform::SendToSubtree(const InternalMessageId& message)
+{
+    MessagePayload payload;
+    SendMessageInHierarchy(message, payload);
+}
+
+void Transform::SendMessageInHierarchy(const InternalMessageId& message, MessagePayload& payload)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendInternalMessage(message, payload);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        Transform* child = ChildAt(i);
+        if (IsOwnChild(child))
+            child->SendMessageInHierarchy(message, payload);
+    }
+}
+
+// ---- Change notification ----
+
+// Children are only followed when they name this transform as their parent, so
+// inconsistent child lists cannot make a walk revisit a transform.
+void Transform::PropagateChangeMask(uint32_t mask)
+{
+    const uint32_t pending = m_PendingChangeMask;
+    uint32_t effective = pending | mask;
+    const uint32_t childMask = effective | kChildChange;
+    if (pending != 0)
+        effective &= ~static_cast<uint32_t>(kInheritedChange);
+
+    m_PendingChangeMask = 0;
+    m_HasCachedLocalToWorld = 0;
+    m_HasChanged = 1;
+
+    if (m_SendsTransformChanged || (effective & kParentChanged)) {
+        if (GameObject* gameObject = GetGameObjectPtr()) {
+            if (m_SendsTransformChanged) {
+                MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(effective));
+                gameObject->SendInternalMessage(kOnTransformChanged, payload);
+            }
+            if (effective & (kParentChanged | kSiblingOrderChanged)) {
+                gameObject->RefreshActivation();
+                MessagePayload none;
+                gameObject->SendInternalMessage(kOnTransformParentChanged, none);
+            }
+        }
+    }
+
+    for (int i = 0; i < GetChildCount(); ++i) {
+        Transform* child = ChildAt(i);
+        if (IsOwnChild(child))
+            child->PropagateChangeMask(childMask);
+    }
+}
+
+void Transform::InvalidateSubtree()
+{
+    m_HasCachedLocalToWorld = 0;
+    m_HasChanged = 1;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        Transform* child = ChildAt(i);
+        if (IsOwnChild(child))
+            child->InvalidateSubtree();
+    }
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChangeMask != 0) {
+        PropagateChangeMask(0);
+        return;
+    }
+    for (int i = 0; i < GetChildCount(); ++i) {
+        Transform* child = ChildAt(i);
+        if (IsOwnChild(child))
+            child->FlushPendingChanges();
+    }
+}
+
+// ---- Hierarchy editing ----
+
+bool Transform::SetParent(Transform* newParent, SetParentMode mode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsBeingDestroyed()) ||
+        (newParentObject != nullptr && newParentObject->IsBeingDestroyed()))
+        return false;
+
+    Transform* oldParent = GetParent();
+    GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
+    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
+        (newParentObject != nullptr && newParentObject->IsActivating())) {
+        ErrorString("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                    GetInstanceID());
+        return false;
+    }
+
+    for (const Transform* t = newParent; t != nullptr; t = t->GetParent())
+        if (t == this)
+            return false;
+
+    SendToSubtree(kOnBeforeTransformParentChanged);
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    GetPositionAndRotation(worldPosition, worldRotation);
+    const Matrix33f worldRotationAndScale = GetWorldRotationAndScale();
+
+    if (oldParent != nullptr)
+        oldParent->EraseChild(this);
+    if (newParent != nullptr)
+        newParent->m_Children.emplace_back(this);
+    m_Father.SetObject(newParent);
+
+    uint32_t mask = kParentChanged;
+    if (mode == SetParentMode::KeepWorld) {
+        SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+        SetWorldRotationAndScale(worldRotationAndScale);
+    } else {
+        mask |= kLocalValuesChanged;
+    }
+
+    PropagateChangeMask(mask);
+    if (oldParent != nullptr)
+        oldParent->SendToGameObject(kOnTransformChildrenChanged);
+    if (newParent != nullptr)
+        newParent->SendToGameObject(kOnTransformChildrenChanged);
+
+    InvalidateSubtree();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool sendMessages)
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    if (sendMessages && GetGameObjectPtr() != nullptr)
+        SendToSubtree(kOnBeforeTransformParentChanged);
+
+    ChildList& siblings = parent->m_Children;
+    if (!siblings.empty() && siblings.back().Resolve() == this)
+        siblings.pop_back();
+    else
+        parent->EraseChild(this);
+
+    if (sendMessages && GetGameObjectPtr() != nullptr) {
+        PropagateChangeMask(kParentChanged);
+        parent->SendToGameObject(kOnTransformChildrenChanged);
+    }
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* parent = GetParent();
+    if (parent == nullptr || parent->GetChildCount() <= 1 || parent->ChildAt(0) == this)
+        return;
+    parent->EraseChild(this);
+    parent->m_Children.insert(parent->m_Children.begin(), TaggedPPtr<Transform>(this));
+    PropagateChangeMask(kSiblingOrderChanged);
+}
+
+// Each child is tried once: a child whose re-parenting is refused keeps its
+// place and the walk moves past it.
+void Transform::DetachChildren()
+{
+    int index = 0;
+    while (index < GetChildCount()) {
+        Transform* child = ChildAt(index);
+        if (child == nullptr || !child->SetParent(nullptr, SetParentMode::KeepWorld) ||
+            (index < GetChildCount() && ChildAt(index) == child))
+            ++index;
+    }
+}
+
+// Loaded data may link parents in a circle; every walk up the hierarchy would
+// then run for ever. Finds such a circle above this transform and cuts it.
+void Transform::BreakParentCycle()
+{
+    Transform* slow = this;
+    Transform* fast = this;
+    for (;;) {
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            return;
+        fast = fast->GetParent();
+        if (fast == nullptr)
+            return;
+        slow = slow->GetParent();
+        if (slow == fast)
+            break;
+    }
+    // slow lies on the circle; cut this transform's own link when it is on it.
+    Transform* cut = slow;
+    for (Transform* t = slow->GetParent(); t != slow; t = t->GetParent())
+        if (t == this)
+            cut = this;
+    Transform* parent = cut->GetParent();
+    ErrorString("Transform parent links form a cycle; the link to the parent was removed.", cut->GetInstanceID());
+    parent->EraseChild(cut);
+    cut->m_Father.Clear();
+}
+
+// ---- Repair ----
+
+void Transform::CheckConsistency()
+{
+    Component::CheckConsistency();
+
+    for (int i = 0; i < 4; ++i)
+        SanitizeNonFinite(m_LocalRotation[i]);
+    for (int i = 0; i < 3; ++i) {
+        SanitizeNonFinite(m_LocalPosition[i]);
+        SanitizeNonFinite(m_LocalScale[i]);
+    }
+    m_LocalRotation = NormalizeRotationOrIdentity(m_LocalRotation);
+
+    if (Transform* parent = GetParent())
+        if (parent->FindChild(this) == parent->m_Children.end())
+            parent->m_Children.emplace_back(this);
+
+    size_t index = 0;
+    while (index < m_Children.size()) {
+        Transform* child = m_Children[index].Resolve();
+        if (child == nullptr) {
+            ErrorString("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
+            continue;
+        }
+        if (child->GetParent() != this) {
+            ErrorString("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t later = index + 1; later < m_Children.size();) {
+            if (m_Children[later].Resolve() == child) {
+                m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(later));
+                removedDuplicate = true;
+            } else {
+                ++later;
+            }
+        }
+        if (removedDuplicate)
+            ErrorString(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from "
+                "parent",
+                child->GetInstanceID());
+        ++index;
+    }
+}
+
+// ---- Serialization ----
+
+void Transform::TransferWrite(BinaryWriteTransfer& transfer) { Component::TransferWrite(transfer); }
+void Transform::TransferRead(BinaryReadTransfer& transfer) { Component::TransferRead(transfer); }
+void Transform::TransferReferences(ReferenceRemapTransfer& transfer) { Component::TransferReferences(transfer); }
+void Transform::TransferTypeTree(TypeTreeTransfer& transfer) { Component::TransferTypeTree(transfer); }
+
+void DeclareTransformClass()
+{
+    Object::DeclareBaseClass(ClassIDs::Component);
+    Object::AddClassRecord(ClassIDs::Transform, ClassIDs::Component, "Transform", sizeof(Transform),
+                           &ProduceObject<Transform>, false);
+}

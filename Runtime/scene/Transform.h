@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/math/Matrix33f.h"
+#include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/core/math/Vector3f.h"
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/TaggedPPtr.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/TransformTypes.h"
+
+class InternalMessageId;
+struct MessagePayload;
+
+// The component every game object carries: local rotation, position and scale
+// relative to the parent, the parent link and the ordered child list. A
+// transform owns nothing: it links its parent and children, and the game object
+// owns it. Everything here runs on the main thread.
+//
+// Local transform of one level: T·R·S (scale, then rotate, then translate).
+// World values are derived by walking the parents; the local-to-world matrix is
+// cached per transform and every change notification clears the caches of the
+// subtree it reaches.
+class Transform : public Component {
+public:
+    using ChildList = LabeledArray<TaggedPPtr<Transform>>;
+
+    Transform(MemoryLabel label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    // ---- Object / Component overrides ----
+
+    // Component awake, subtree invalidation, then (unless mode has bit 0x01) the
+    // scale type and a 0x4B notification. Breaks a parent cycle first.
+    void OnAwake(int32_t mode) override;
+    // Non-finite values to 0, rotation normalised, list-side links repaired.
+    void CheckConsistency() override;
+    // Identity values; notifies 0x0B when attached to a game object.
+    void Reset() override;
+    ClassID GetClassID() const override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    // 8 when some component of the game object handles "OnTransformChanged".
+    uint32_t GetMessageMask() override;
+    void OnMessageMaskChanged(uint32_t mask) override;
+    void Deactivate(int32_t mode) override;
+
+    // ---- Local values ----
+
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    uint8_t GetInternalTransformType() const { return m_InternalTransformType; }
+    bool GetHasChanged() const { return m_HasChanged != 0; }
+    void SetHasChanged(bool changed) { m_HasChanged = changed ? 1 : 0; }
+    uint32_t GetPendingChangeMask() const { return m_PendingChangeMask; }
+    bool GetSendsTransformChanged() const { return m_SendsTransformChanged != 0; }
+    void SetSendsTransformChanged(bool sends) { m_SendsTransformChanged = sends ? 1 : 0; }
+
+    // ---- Hierarchy ----
+
+    // Re-parents under newParent (null: a root). False, changing nothing, when a
+    // game object involved is being destroyed or activated, or when newParent
+    // lies in this transform's own subtree.
+    bool SetParent(Transform* newParent, SetParentMode mode);
+    // Unlinks from the parent's list before destruction; m_Father is kept.
+    void RemoveFromParent(bool sendMessages);
+    void SetAsFirstSibling();
+    // Re-parents every current child to null keeping world values; each child is
+    // tried once (a refused child stays).
+    void DetachChildren();
+
+    Transform* GetParent() const;
+    Transform* GetRoot() const;
+    // True when ancestor is this transform or one of its ancestors.
+    bool IsChildOf(const Transform* ancestor) const;
+    // Number of ancestors.
+    unsigned GetDepth() const;
+    int GetChildCount() const { return static_cast<int>(m_Children.size()); }
+    // Resolves entry index (the caller checks the index).
+    Transform* ChildAt(int index) const;
+    // Position of child in the list; end() when absent.
+    ChildList::iterator FindChild(const Transform* child);
+    // Removes child's entry keeping the others' order; no message.
+    void EraseChild(const Transform* child);
+    // Appends child's entry as is; no message (for the game object's repair).
+    void AppendChildEntry(Transform* child) { m_Children.emplace_back(child); }
+    // Sets m_Father as is; no message (for the game object's repair).
+    void SetFatherEntry(Transform* father) { m_Father.SetObject(father); }
+    // Clears the child list as is; no message (for the game object's repair).
+    void ClearChildEntries() { m_Children.clear(); }
+
+    // Path lookup by slash-separated names; null when not found.
+    Transform* Find(const char* path);
+
+    // ---- Change notification ----
+
+    // Notifies this transform and its subtree of a change (see TransformChangeMask).
+    void PropagateChangeMask(uint32_t mask);
+    // Clears the cache-valid flag and sets hasChanged on the whole subtree.
+    void InvalidateSubtree();
+    // Sends to this transform's game object, then to each descendant's (pre-order).
+    void SendMessageInHierarchy(const InternalMessageId& message, MessagePayload& payload);
+    // Propagates changes written by the deferred setters.
+    void FlushPendingChanges();
+    // Classifies m_LocalScale into m_InternalTransformType.
+    void RecomputeScaleType();
+
+    // ---- World values ----
+
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    // Returns the world matrix type.
+    uint8_t GetPositionRotationAndType(Vector3f& position, Quaternionf& rotation) const;
+    Vector3f GetLocalEulerDegrees() const;
+    Vector3f GetLossyScale() const;
+    Matrix33f GetWorldRotationAndScale() const;
+    Matrix33f GetWorldScaleMatrix() const;
+
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPointToLocal(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    // The world position that would put localPoint onto target.
+    Vector3f GetPositionForLocalPointAt(const Vector3f& target, const Vector3f& localPoint) const;
+
+    // Cached local-to-world matrix; returns its world type.
+    uint8_t CalculateLocalToWorldMatrix(Matrix4x4f& out);
+    Matrix4x4f GetLocalToWorldMatrix();
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    // Full matrix without the cache; a non-uniform world scale is split off into
+    // scaleMatrix. Returns the world type.
+    uint8_t SplitLocalToWorldMatrix(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale) const;
+    Matrix4x4f GetWorldScaleMatrix4();
+
+    // ---- Setters (each notifies with the mask noted) ----
+
+    void SetLocalPosition(const Vector3f& position);     // 0x01
+    void SetLocalRotation(const Quaternionf& rotation);  // 0x02, normalised
+    void SetLocalEulerDegrees(const Vector3f& degrees);  // 0x02
+    void SetLocalScale(const Vector3f& scale);           // 0x0B
+    void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);  // 0x0B
+    void SetPosition(const Vector3f& position);          // 0x01
+    void SetRotation(const Quaternionf& rotation);       // 0x02, normalised
+    void SetWorldRotation(const Quaternionf& rotation);  // 0x02, not normalised
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);  // 0x03
+    void RotateAroundAxis(const Vector3f& worldAxis, float radians);                     // 0x02
+    void MoveLocalPointTo(const Vector3f& target, const Vector3f& localPoint);           // 0x01
+
+    // Without notification.
+    void SetWorldRotationAndScale(const Matrix33f& worldRotationAndScale);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    void SetPositionAndRotationWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+
+    // Deferred: record the change in the pending mask (see FlushPendingChanges).
+    void SetLocalPositionIfChanged(const Vector3f& position);
+    void SetLocalRotationIfChanged(const Quaternionf& rotation);
+    void SetLocalScaleIfChanged(const Vector3f& scale);
+
+private:
+    // This level's T·R·S (T·R when it has no scale).
+    void GetLocalMatrix(Matrix4x4f& out) const;
+    Quaternionf ParentLocalRotationFor(const Quaternionf& worldRotation) const;
+    void ComputeAncestorMatrixByLoop(Transform* ancestor);
+    void BreakParentCycle();
+    void SendToSubtree(const InternalMessageId& message);
+    void SendToGameObject(const InternalMessageId& message);
+    bool IsOwnChild(Transform* child) const { return child != nullptr && child->GetParent() == this; }
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    Matrix4x4f m_CachedLocalToWorld;
+    uint8_t m_CachedTransformType = 0;
+    uint8_t m_HasCachedLocalToWorld = 0;
+    uint8_t m_HasChanged = 0;
+    uint8_t m_PendingChangeMask = kPositionChanged | kRotationChanged | kScaleChanged;
+    uint8_t m_InternalTransformType = 0;
+    uint8_t m_SendsTransformChanged = 0;
+    mutable ChildList m_Children;
+    mutable TaggedPPtr<Transform> m_Father;
+};
+
+// Normalises a rotation; a length below 1e-5 (or a non-finite one) gives the
+// identity.
+Quaternionf NormalizeRotationOrIdentity(const Quaternionf& rotation);
+
+// Looks a path up from the active root objects ("/Name/..." only from roots).
+Transform* FindTransformByAbsolutePath(const char* path);
+
+// Register callback: ("Transform", 4, base Component, concrete).
+void DeclareTransformClass();

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/persistence/CacheReadCursor.h"
+#include "Runtime/persistence/CacheWriteCursor.h"
+#include "Runtime/persistence/FileCacherRead.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/MemoryCacherReadBlocks.h"
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// A memory source that records how it is used.
+class CountingReader : public CacheReaderBase {
+public:
+    CountingReader(std::vector<uint8_t> data, size_t blockSize) : m_Data(std::move(data)), m_BlockSize(blockSize) {}
+
+    struct Direct {
+        size_t position, length;
+        bool operator==(const Direct&) const = default;
+    };
+    std::vector<Direct> directReads;
+    std::vector<size_t> locks;
+    int lockedNow = 0;
+
+    void ReadDirect(void* buffer, size_t position, size_t length) override
+    {
+        directReads.push_back({position, length});
+        std::memcpy(buffer, m_Data.data() + position, length);
+    }
+    void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override
+    {
+        locks.push_back(index);
+        ++lockedNow;
+        const size_t start = index * m_BlockSize;
+        begin = m_Data.data() + std::min(start, m_Data.size());
+        end = m_Data.data() + std::min(start + m_BlockSize, m_Data.size());
+    }
+    void UnlockBlock(size_t) override { --lockedNow; }
+    size_t GetBlockSize() const override { return m_BlockSize; }
+    const char* GetPathName() const override { return "counting"; }
+    size_t GetFileLength() const override { return m_Data.size(); }
+    const uint8_t* GetAddressOfMemory() override { return m_Data.data(); }
+
+    const std::vector<uint8_t>& Data() const { return m_Data; }
+
+private:
+    std::vector<uint8_t> m_Data;
+    size_t m_BlockSize;
+};
+
+class CacheTest : public testing::Test {
+protected:
+    void SetUp() override { GetAllocationManager().ThreadInitialize(); }
+
+    std::string WriteTempFile(const std::vector<uint8_t>& bytes)
+    {
+        char path[] = "/tmp/orvane-cache-XXXXXX";
+        const int fd = mkstemp(path);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
+        ::close(fd);
+        m_Files.push_back(path);
+        return path;
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : m_Files)
+            std::remove(file.c_str());
+    }
+
+private:
+    std::vector<std::string> m_Files;
+};
+
+TEST_F(CacheTest, ReadLargeGoesAroundTheCacheForWholeBlocks)
+{
+    CountingReader reader(Pattern(21504), 7168);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 0, 21504);
+    cursor.Seek(100);
+    std::vector<uint8_t> out(20000);
+    cursor.ReadLarge(out.data(), out.size());
+
+    // 7068 bytes from block 0, one direct read of block 1, 5764 bytes from block 2.
+    ASSERT_EQ(1u, reader.directReads.size());
+    EXPECT_EQ((CountingReader::Direct{7168, 7168}), reader.directReads[0]);
+    EXPECT_EQ(std::vector<size_t>({0, 2}), reader.locks);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), reader.Data().begin() + 100));
+    EXPECT_EQ(20100u, cursor.End());
+    EXPECT_EQ(0, reader.lockedNow);
+}
+
+TEST_F(CacheTest, InlineReadsStopAtTheBlockEndAndCrossItInTwoParts)
+{
+    CountingReader reader(Pattern(64), 16);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 0, 64);
+    uint8_t head[16];
+    cursor.Read(head, 16); // ends exactly at the block end: stays inline
+    EXPECT_EQ(std::vector<size_t>({0}), reader.locks);
+    cursor.Seek(15);
+    uint8_t across[3];
+    cursor.Read(across, 3); // 1 byte from block 0, 2 from block 1
+    EXPECT_EQ(std::vector<size_t>({0, 1}), reader.locks);
+    EXPECT_EQ(0, std::memcmp(across, reader.Data().data() + 15, 3));
+    EXPECT_EQ(18u, cursor.Position());
+}
+
+TEST_F(CacheTest, OutOfRangeReadLogsOnceYieldsZerosAndFreezesTheCursor)
+{
+    LogCapture log;
+    CountingReader reader(Pattern(64), 16);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 4, 10); // range [4, 14)
+    uint32_t first = 0;
+    cursor.Read(&first, 4);
+    uint64_t past = ~0ull;
+    cursor.Read(&past, 8); // 8 .. 16 > 14
+    EXPECT_EQ(0u, past);
+    EXPECT_EQ("The file 'counting' is corrupted! Remove it and launch orvane again!\n"
+              "[Position out of bounds! 16 > 14]",
+              LogCapture::Text().substr(0, LogCapture::Text().find(']') + 1));
+    EXPECT_EQ(8u, cursor.Position());
+    uint64_t again = ~0ull;
+    cursor.Read(&again, 8);
+    cursor.Seek(0);
+    EXPECT_EQ(0u, again);
+    EXPECT_EQ(8u, cursor.Position());
+    EXPECT_EQ(1u, LogCapture::Count("corrupted"));
+    EXPECT_TRUE(cursor.IsOutOfBounds());
+}
+
+TEST_F(CacheTest, SeekBeforeTheRangeIsReportedAsBelowItsStart)
+{
+    LogCapture log;
+    CountingReader reader(Pattern(64), 16);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 20, 10);
+    cursor.Seek(3);
+    EXPECT_EQ(1u, LogCapture::Count("[Position out of bounds! 3 < 20]"));
+}
+
+TEST_F(CacheTest, FileBlocksAreClampedToTheFileAndEvictedLeastRecentlyLockedFirst)
+{
+    const std::vector<uint8_t> bytes = Pattern(10000);
+    FileCacherRead file(WriteTempFile(bytes).c_str(), 7168, 2);
+    EXPECT_EQ(10000u, file.GetFileLength());
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    file.LockBlock(1, begin, end);
+    EXPECT_EQ(2832, end - begin);
+    EXPECT_EQ(0, std::memcmp(begin, bytes.data() + 7168, 2832));
+    file.UnlockBlock(1);
+
+    file.LockBlock(0, begin, end);
+    file.UnlockBlock(0);
+    file.LockBlock(1, begin, end); // block 0 is now the least recently locked
+    file.UnlockBlock(1);
+    file.LockBlock(2, begin, end);
+    EXPECT_EQ(2u, file.GetCachedBlockCount());
+    EXPECT_FALSE(file.IsBlockCached(0));
+    EXPECT_TRUE(file.IsBlockCached(1));
+    file.UnlockBlock(2);
+}
+
+TEST_F(CacheTest, LockedFileBlocksGrowTheCacheUntilUnlocked)
+{
+    FileCacherRead file(WriteTempFile(Pattern(30000)).c_str(), 7168, 2);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    for (size_t i = 0; i < 3; ++i)
+        file.LockBlock(i, begin, end);
+    EXPECT_EQ(3u, file.GetCachedBlockCount());
+    for (size_t i = 0; i < 3; ++i)
+        file.UnlockBlock(i);
+    EXPECT_EQ(2u, file.GetCachedBlockCount());
+    EXPECT_FALSE(file.IsBlockCached(0));
+}
+
+TEST_F(CacheTest, DirectReadsPastTheEndZeroFill)
+{
+    LogCapture log;
+    const std::vector<uint8_t> bytes = Pattern(100);
+    FileCacherRead file(WriteTempFile(bytes).c_str(), 64, 2);
+    std::vector<uint8_t> out(40, 0xAA);
+    file.ReadDirect(out.data(), 80, 40);
+    EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + 80, 20));
+    EXPECT_EQ(std::vector<uint8_t>(20, 0), std::vector<uint8_t>(out.begin() + 20, out.end()));
+    EXPECT_EQ(1u, LogCapture::Count("m_FileSize - position < size"));
+
+    LabeledArray<uint8_t> memory{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    memory.assign(bytes.begin(), bytes.end());
+    MemoryCacheReader reader(memory);
+    std::fill(out.begin(), out.end(), 0xAA);
+    reader.ReadDirect(out.data(), 90, 40);
+    EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + 90, 10));
+    EXPECT_EQ(std::vector<uint8_t>(30, 0), std::vector<uint8_t>(out.begin() + 10, out.end()));
+}
+
+TEST_F(CacheTest, UnopenableFileIsEmptyAndEveryReadIsOutOfRange)
+{
+    LogCapture log;
+    FileCacherRead file("/nonexistent/orvane-file", 7168, 2);
+    EXPECT_EQ(1u, LogCapture::Count("Could not open file /nonexistent/orvane-file for read"));
+    EXPECT_EQ(0u, file.GetFileLength());
+    CacheReadCursor cursor;
+    cursor.Begin(file, 0, 8);
+    uint32_t value = 7;
+    cursor.Read(&value, 4);
+    EXPECT_EQ(0u, value);
+    EXPECT_EQ(1u, LogCapture::Count("[Position out of bounds! 4 > 0]"));
+}
+
+TEST_F(CacheTest, MemoryBlocksAreReadAcrossTheirBoundaries)
+{
+    std::vector<uint8_t> bytes = Pattern(40);
+    uint8_t* blocks[3] = {bytes.data(), bytes.data() + 16, bytes.data() + 32};
+    MemoryCacherReadBlocks source(blocks, 40, 16);
+    CacheReadCursor cursor;
+    cursor.Begin(source, 0, 40);
+    std::vector<uint8_t> out(40);
+    cursor.ReadLarge(out.data(), 40);
+    EXPECT_EQ(bytes, out);
+    std::vector<uint8_t> direct(20);
+    source.ReadDirect(direct.data(), 10, 20);
+    EXPECT_TRUE(std::equal(direct.begin(), direct.end(), bytes.begin() + 10));
+}
+
+TEST_F(CacheTest, WriteEndingAtABlockEndLocksTheNextBlock)
+{
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    MemoryCacheWriter writer(bytes);
+    CacheWriteCursor cursor;
+    cursor.Begin(writer);
+    std::vector<uint8_t> block(256, 5);
+    cursor.Write(block.data(), 255);
+    EXPECT_EQ(256u, bytes.size());
+    cursor.WriteByte(9); // ends exactly at the block end: slow path
+    EXPECT_EQ(512u, bytes.size());
+    EXPECT_EQ(256u, cursor.Position());
+    const std::vector<uint8_t> large = Pattern(700);
+    cursor.WriteLarge(large.data(), large.size());
+    cursor.WriteByte(1);
+    cursor.AlignTo4();
+    EXPECT_EQ(960u, cursor.Position());
+    EXPECT_TRUE(cursor.Complete());
+    EXPECT_EQ(0, writer.GetLockCount());
+    ASSERT_EQ(960u, bytes.size());
+    EXPECT_EQ(bytes.size(), bytes.capacity());
+    EXPECT_EQ(9, bytes[255]);
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), bytes.begin() + 256));
+    EXPECT_EQ(std::vector<uint8_t>({1, 0, 0, 0}), std::vector<uint8_t>(bytes.begin() + 956, bytes.end()));
+}
+
+} // namespace

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "LogCapture.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/ResourceImage.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+
+namespace {
+
+using Bytes = LabeledArray<uint8_t>;
+Bytes MakeBytes(std::initializer_list<uint8_t> values = {})
+{
+    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    bytes.assign(values.begin(), values.end());
+    return bytes;
+}
+
+// Declares its fields once for every visitor.
+class FlagsObject : public Object {
+public:
+    FlagsObject() : Object(MemoryLabel::BaseObject, ObjectCreationMode::Register) {}
+    ClassID GetClassID() const override { return static_cast<ClassID>(1); }
+
+    bool first = true;
+    bool second = true;
+    int32_t value = 0x11223344;
+
+    template <class TransferT>
+    void TransferFields(TransferT& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+        transfer.AlignTo4();
+        transfer.Transfer(value, "value");
+    }
+    void TransferWrite(BinaryWriteTransfer& t) override { TransferFields(t); }
+    void TransferRead(BinaryReadTransfer& t) override { TransferFields(t); }
+    void TransferReferences(ReferenceRemapTransfer& t) override { TransferFields(t); }
+    void TransferTypeTree(TypeTreeTransfer& t) override { TransferFields(t); }
+};
+
+struct Slot {
+    PPtr<Object> target;
+    float weight = 0.0f;
+    static const char* GetTypeString() { return "Slot"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(target, "target", kMetaStrongReference);
+        transfer.Transfer(weight, "weight");
+    }
+};
+
+class RichObject : public Object {
+public:
+    RichObject() : Object(MemoryLabel::BaseObject, ObjectCreationMode::Register) {}
+    ClassID GetClassID() const override { return static_cast<ClassID>(4); }
+
+    CoreString name;
+    PPtr<Object> owner;
+    std::vector<int32_t> numbers;
+    std::vector<Slot> slots;
+    std::vector<std::pair<CoreString, PPtr<Object>>> named;
+    uint16_t small = 0;
+
+    template <class TransferT>
+    void TransferFields(TransferT& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        if (!transfer.IsSkipHierarchyLinks())
+            transfer.Transfer(owner, "m_Owner");
+        transfer.Transfer(numbers, "m_Numbers");
+        transfer.Transfer(slots, "m_Slots");
+        transfer.Transfer(named, "m_Named");
+        transfer.Transfer(small, "m_Small");
+        transfer.AlignTo4();
+    }
+    void TransferWrite(BinaryWriteTransfer& t) override { TransferFields(t); }
+    void TransferRead(BinaryReadTransfer& t) override { TransferFields(t); }
+    void TransferReferences(ReferenceRemapTransfer& t) override { TransferFields(t); }
+    void TransferTypeTree(TypeTreeTransfer& t) override { TransferFields(t); }
+};
+
+class TransferTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        RunRuntimeInitCallbacks();
+    }
+    void TearDown() override { RunRuntimeCleanupCallbacks(); }
+};
+
+TEST_F(TransferTest, SmallFieldsAreAlignedAndTheTypeTreeRecordsIt)
+{
+    FlagsObject object;
+    Bytes bytes = MakeBytes();
+    WriteObjectToBytes(object, bytes, 0);
+    EXPECT_EQ(MakeBytes({1, 1, 0, 0, 0x44, 0x33, 0x22, 0x11}), bytes);
+
+    TypeTree tree;
+    BuildTypeTree(object, tree, 0);
+    EXPECT_EQ(6, tree.m_ByteSize);
+    EXPECT_EQ(kMetaAnyChildAligns, tree.m_MetaFlag & kMetaAnyChildAligns);
+    const TypeTree* second = FindTypeTreeChild(tree, "second");
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(kMetaAlignAfter, second->m_MetaFlag);
+    EXPECT_EQ("bool", second->m_Type);
+    EXPECT_EQ(0, FindTypeTreeChild(tree, "first")->m_MetaFlag);
+    EXPECT_EQ(&object.value, FindTypeTreeChild(tree, "value")->m_DirectPtr);
+
+    FlagsObject copy;
+    copy.first = copy.second = false;
+    copy.value = 0;
+    ReadObjectFromBytes(copy, bytes, 0);
+    EXPECT_TRUE(copy.first && copy.second);
+    EXPECT_EQ(0x11223344, copy.value);
+}
+
+TEST_F(TransferTest, StringsAreLengthPrefixedAndAligned)
+{
+    Bytes bytes = MakeBytes();
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.GetCursor().Begin(writer);
+    CoreString text("abc");
+    transfer.Transfer(text, "m_Name");
+    uint32_t emptyBlock = 0;
+    transfer.TypelessSize(emptyBlock);
+    transfer.TypelessBytes(0, nullptr);
+    ASSERT_TRUE(transfer.GetCursor().Complete());
+    EXPECT_EQ(MakeBytes({3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0}), bytes);
+}
+
+TEST_F(TransferTest, TypeTreeOfStringsArraysAndReferences)
+{
+    RichObject object;
+    TypeTree tree;
+    BuildTypeTree(object, tree, 0);
+    EXPECT_EQ("Base", tree.m_Name);
+    EXPECT_EQ(-1, tree.m_ByteSize);
+    const TypeTree* array = FindTypeTreeChild(tree, "m_Name.Array");
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(kMetaAlignAfter | kMetaHideInDisplay, array->m_MetaFlag);
+    EXPECT_EQ(1, array->m_IsArray);
+    EXPECT_EQ(kMetaAnyChildAligns, FindTypeTreeChild(tree, "m_Name")->m_MetaFlag);
+    EXPECT_EQ("char", FindTypeTreeChild(tree, "m_Name.Array.data")->m_Type);
+    EXPECT_EQ(4, FindTypeTreeChild(tree, "m_Name.Array.size")->m_ByteSize);
+    const TypeTree* owner = FindTypeTreeChild(tree, "m_Owner");
+    ASSERT_NE(nullptr, owner);
+    EXPECT_EQ("PPtr<Object>", owner->m_Type);
+    EXPECT_EQ(8, owner->m_ByteSize);
+    EXPECT_EQ(kMetaHideInDisplay, FindTypeTreeChild(tree, "m_Owner.m_PathID")->m_MetaFlag);
+    EXPECT_EQ("float", FindTypeTreeChild(tree, "m_Slots.Array.data.weight")->m_Type);
+    EXPECT_EQ("string", FindTypeTreeChild(tree, "m_Named.Array.data.first")->m_Type);
+    EXPECT_EQ(nullptr, FindTypeTreeChild(tree, "m_Slots.Array.missing"));
+    EXPECT_EQ(nullptr, FindTypeTreeChild(tree, "m_Nam"));
+
+    TypeTree skipped;
+    BuildTypeTree(object, skipped, kSkipHierarchyLinks);
+    EXPECT_EQ(nullptr, FindTypeTreeChild(skipped, "m_Owner"));
+    EXPECT_FALSE(TypeTreeEqual(tree, skipped));
+    TypeTree again;
+    BuildTypeTree(object, again, 0);
+    EXPECT_TRUE(TypeTreeEqual(tree, again));
+}
+
+TEST_F(TransferTest, ObjectDataRoundTripsThroughMemory)
+{
+    RichObject source;
+    source.name = "wheel";
+    source.owner = PPtr<Object>(-42);
+    source.numbers = {1, -2, 3};
+    source.slots = {{PPtr<Object>(-6), 0.5f}, {PPtr<Object>(0), 2.0f}};
+    source.named = {{"left", PPtr<Object>(-8)}};
+    source.small = 77;
+    Bytes bytes = MakeBytes();
+    WriteObjectToBytes(source, bytes, 0);
+    EXPECT_EQ(0u, bytes.size() % 4);
+
+    LogCapture log;
+    RichObject copy;
+    ReadObjectFromBytes(copy, bytes, 0);
+    EXPECT_EQ("", LogCapture::Text());
+    EXPECT_EQ("wheel", copy.name);
+    EXPECT_EQ(-42, copy.owner.GetInstanceID());
+    EXPECT_EQ(source.numbers, copy.numbers);
+    ASSERT_EQ(2u, copy.slots.size());
+    EXPECT_EQ(-6, copy.slots[0].target.GetInstanceID());
+    EXPECT_EQ(2.0f, copy.slots[1].weight);
+    ASSERT_EQ(1u, copy.named.size());
+    EXPECT_EQ("left", copy.named[0].first);
+    EXPECT_EQ(-8, copy.named[0].second.GetInstanceID());
+    EXPECT_EQ(77, copy.small);
+}
+
+TEST_F(TransferTest, CopyObjectDataRefusesOtherClassesAndSkipsHierarchyLinks)
+{
+    LogCapture log;
+    FlagsObject flags;
+    RichObject rich;
+    rich.name = "kept";
+    CopyObjectData(flags, rich);
+    EXPECT_EQ(1u, LogCapture::Count("Source and Destination Types do not match"));
+    EXPECT_EQ("kept", rich.name);
+
+    RichObject source;
+    source.name = "copied";
+    source.owner = PPtr<Object>(-10);
+    source.numbers = {5};
+    rich.owner = PPtr<Object>(-20);
+    CopyObjectData(source, rich);
+    EXPECT_EQ("copied", rich.name);
+    EXPECT_EQ(std::vector<int32_t>({5}), rich.numbers);
+    EXPECT_EQ(-20, rich.owner.GetInstanceID());
+}
+
+class RecordingFunctor : public GenerateIDFunctor {
+public:
+    std::vector<std::pair<InstanceID, int32_t>> seen;
+    InstanceID GenerateInstanceID(InstanceID id, int32_t flags) override
+    {
+        seen.emplace_back(id, flags);
+        return id - 1000;
+    }
+};
+
+TEST_F(TransferTest, RemapVisitsEveryReferenceAndWritesBackOnlyWhenAsked)
+{
+    RichObject object;
+    object.owner = PPtr<Object>(-2);
+    object.slots = {{PPtr<Object>(-4), 1.0f}};
+    object.named = {{"x", PPtr<Object>(-6)}};
+    RecordingFunctor functor;
+    ReferenceRemapTransfer readOnly(0, false);
+    readOnly.SetGenerateIDFunctor(&functor);
+    object.TransferReferences(readOnly);
+    using Seen = std::vector<std::pair<InstanceID, int32_t>>;
+    EXPECT_EQ((Seen{{-2, 0}, {-4, kMetaStrongReference}, {-6, 0}}), functor.seen);
+    EXPECT_EQ(-2, object.owner.GetInstanceID());
+    EXPECT_EQ(0, readOnly.GetMetaFlags());
+
+    ReferenceRemapTransfer writeBack(kSkipHierarchyLinks, true);
+    writeBack.SetGenerateIDFunctor(&functor);
+    object.TransferReferences(writeBack);
+    EXPECT_EQ(-2, object.owner.GetInstanceID());
+    EXPECT_EQ(-1004, object.slots[0].target.GetInstanceID());
+    EXPECT_EQ(-1006, object.named[0].second.GetInstanceID());
+
+    ReferenceRemapTransfer stack(0, false);
+    stack.PushMetaFlags(0x40);
+    stack.PushMetaFlags(0x2);
+    EXPECT_EQ(0x42, stack.GetMetaFlags());
+    stack.PopMetaFlags();
+    EXPECT_EQ(0x40, stack.GetMetaFlags());
+}
+
+// Damaged element counts must neither allocate their claimed size nor read on.
+TEST_F(TransferTest, DamagedCountsGiveEmptyArraysAndTheCorruptionMessage)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"huge count", MakeBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4})},
+        {"count one past the data", MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        MemoryCacheReader reader(c.bytes);
+        BinaryReadTransfer transfer;
+        transfer.GetCursor().Begin(reader, 0, c.bytes.size());
+        std::vector<int32_t> numbers{9};
+        transfer.Transfer(numbers, "numbers");
+        EXPECT_TRUE(numbers.empty());
+        EXPECT_EQ(1u, LogCapture::Count("corrupted! Remove it and launch orvane again!"));
+        CoreString text("old");
+        transfer.Transfer(text, "text");
+        EXPECT_EQ("", text);
+        transfer.GetCursor().End();
+    }
+}
+
+TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
+{
+    char path[] = "/tmp/orvane-image-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const int32_t stored[4] = {10, 20, 30, 40};
+    ASSERT_EQ(16, ::write(fd, stored, sizeof(stored)));
+    ::close(fd);
+    ResourceImage image(path, false);
+    std::remove(path);
+    ASSERT_EQ(16u, image.GetSize());
+    ResourceImage* images[3] = {&image, nullptr, nullptr};
+
+    struct Case {
+        uint8_t count, offset;
+        std::vector<int32_t> expected;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {2, 8, {30, 40}, 0},
+        {3, 8, {}, 1},      // runs past the image
+        {200, 0, {}, 1},    // count far beyond the image
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Bytes bytes = MakeBytes({c.count, 0, 0, 0, c.offset, 0, 0, 0, 7, 0, 0, 0});
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer;
+        transfer.GetCursor().Begin(reader, 0, bytes.size());
+        transfer.GetCursor().SetResourceImages(images);
+        transfer.GetCursor().SelectResourceImage(0);
+        std::vector<int32_t> values;
+        transfer.Transfer(values, "values");
+        EXPECT_EQ(c.expected, values);
+        EXPECT_EQ(c.messages, LogCapture::Count("corrupted!"));
+        int32_t after = 0;
+        transfer.Transfer(after, "after"); // the selection served one array only
+        EXPECT_EQ(7, after);
+        transfer.GetCursor().End();
+    }
+
+    LogCapture log;
+    Bytes bytes = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0});
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetCursor().Begin(reader, 0, bytes.size());
+    ResourceImage* none[3] = {nullptr, nullptr, nullptr};
+    transfer.GetCursor().SetResourceImages(none);
+    EXPECT_EQ(nullptr, transfer.GetCursor().ResourceImageData(0, 4));
+    EXPECT_EQ(1u, LogCapture::Count("Resource image for 'MemoryStream' couldn't be loaded!"));
+    transfer.GetCursor().End();
+}
+
+TEST_F(TransferTest, ReadingMoreThanTheDataHoldsIsReported)
+{
+    LogCapture log;
+    FlagsObject object;
+    Bytes bytes = MakeBytes({1, 0, 0, 0});
+    ReadObjectFromBytes(object, bytes, 0);
+    EXPECT_EQ(0, object.value);
+    EXPECT_EQ(1u, LogCapture::Count("Error while reading serialized data."));
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "tests/scene/GameObjectTestSupport.h"
+
+namespace {
+
+// "<game object> <message>[ <mask>]" for every hierarchy message received.
+void RecordMessage(Object* receiver, int32_t index, MessagePayload& payload)
+{
+    auto* component = static_cast<Component*>(receiver);
+    std::string line = std::string(component->GetName()) + " " + MessageRegistryInstance()->GetMessageName(index);
+    if (payload.type == kPayloadInt) {
+        char mask[16];
+        std::snprintf(mask, sizeof(mask), " %#x", payload.value.intValue);
+        line += mask;
+    }
+    EventLog().push_back(line);
+}
+
+void StartWithHierarchyHandlers()
+{
+    StartSceneRuntime([] {
+        const ClassID c = RecordingComponent::kClassID;
+        RegisterMessageHandler(c, kOnTransformChanged, &RecordMessage, kPayloadInt);
+        RegisterMessageHandler(c, kOnBeforeTransformParentChanged, &RecordMessage, 0);
+        RegisterMessageHandler(c, kOnTransformParentChanged, &RecordMessage, 0);
+        RegisterMessageHandler(c, kOnTransformChildrenChanged, &RecordMessage, 0);
+    });
+}
+
+Transform* T(GameObject* go) { return go->GetTransform(); }
+
+std::vector<std::string> ChildNames(Transform* parent)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+        names.push_back(parent->ChildAt(i)->GetName());
+    return names;
+}
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
+{
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST(TransformHierarchy, RefusesParentInOwnSubtreeWithoutChangeOrMessage)
+{
+    StartWithHierarchyHandlers();
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    GameObject* c = MakeGameObject("c");
+    SetParentOf(b, a);
+    SetParentOf(c, b);
+    EventLog().clear();
+
+    EXPECT_FALSE(T(a)->SetParent(T(a), SetParentMode::KeepLocal));
+    EXPECT_FALSE(T(a)->SetParent(T(c), SetParentMode::KeepWorld));
+    EXPECT_TRUE(EventLog().empty());
+    EXPECT_EQ(T(a)->GetParent(), nullptr);
+    EXPECT_EQ(ChildNames(T(a)), std::vector<std::string>{"b"});
+    EXPECT_EQ(ChildNames(T(c)), std::vector<std::string>{});
+}
+
+TEST(TransformHierarchy, KeepLocalSendsParentAndValueChangesDownTheSubtree)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* child = MakeGameObject("child");
+    SetParentOf(child, a);
+    EventLog().clear();
+
+    ASSERT_TRUE(T(a)->SetParent(T(p), SetParentMode::KeepLocal));
+    const std::vector<std::string> expected = {
+        "a OnBeforeTransformParentChanged",  "child OnBeforeTransformParentChanged",
+        "a OnTransformChanged 0x2b",         "a OnTransformParentChanged",
+        "child OnTransformChanged 0x12b",    "child OnTransformParentChanged",
+        "p OnTransformChildrenChanged",
+    };
+    EXPECT_EQ(EventLog(), expected);
+    EXPECT_EQ(T(a)->GetParent(), T(p));
+}
+
+TEST(TransformHierarchy, ReparentingToTheSameParentMovesToTheEnd)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    SetParentOf(a, p);
+    SetParentOf(b, p);
+    ASSERT_TRUE(T(a)->SetParent(T(p), SetParentMode::KeepLocal));
+    EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(TransformHierarchy, PendingChangesClearInheritedBit)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* c = MakeGameObject("c");
+    SetParentOf(c, p);
+    T(c)->SetLocalPositionIfChanged({1.0f, 0.0f, 0.0f});
+    EventLog().clear();
+    T(p)->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"p OnTransformChanged 0x1", "c OnTransformChanged 0x1"}));
+    EXPECT_EQ(T(c)->GetPendingChangeMask(), 0u);
+}
+
+TEST(TransformHierarchy, KeepWorldUnderScaledRotatedParentKeepsWorldPose)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* c = MakeGameObject("c");
+    T(p)->SetLocalScale({2.0f, 1.0f, 1.0f});
+    T(p)->SetLocalEulerDegrees({0.0f, 45.0f, 0.0f});
+    T(p)->SetLocalPosition({1.0f, 2.0f, 3.0f});
+    T(c)->SetLocalPosition({4.0f, -1.0f, 2.0f});
+    T(c)->SetLocalEulerDegrees({10.0f, 20.0f, 30.0f});
+    const Vector3f position = T(c)->GetPosition();
+    const Quaternionf rotation = T(c)->GetRotation();
+
+    ASSERT_TRUE(T(c)->SetParent(T(p), SetParentMode::KeepWorld));
+    ExpectNear(T(c)->GetPosition(), position, 1e-4f);
+    const Quaternionf after = T(c)->GetRotation();
+    EXPECT_NEAR(std::fabs(Dot(after, rotation)), 1.0f, 1e-5f);
+    // The 45-degree turn of a (2, 1, 1) parent leaves shear that the diagonal cannot keep.
+    const Vector3f scale = T(c)->GetLocalScale();
+    EXPECT_NE(scale.x, 1.0f);
+    EXPECT_TRUE(std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z));
+}
+
+TEST(TransformHierarchy, RefusesWhileTheParentIsBeingDeactivated)
+{
+    ConsoleCapture console;
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* c = MakeGameObject("c");
+    SetParentOf(c, p);
+    auto* recorder = static_cast<RecordingComponent*>(p->GetComponentAtIndex(1));
+    bool result = true;
+    recorder->onDeactivate = [&] { result = T(c)->SetParent(nullptr, SetParentMode::KeepWorld); };
+    p->SetActive(false);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(T(c)->GetParent(), T(p));
+    EXPECT_EQ(ConsoleCapture::Count("Cannot change GameObject hierarchy while activating or deactivating the parent."),
+              1u);
+}
+
+TEST(TransformHierarchy, DetachChildrenTriesEachChildOnceAndSkipsRefusedOnes)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    GameObject* c = MakeGameObject("c");
+    SetParentOf(a, p);
+    SetParentOf(b, p);
+    SetParentOf(c, p);
+    b->WillDestroyGameObject();  // b refuses every re-parenting from now on
+    T(p)->DetachChildren();
+    EXPECT_EQ(ChildNames(T(p)), std::vector<std::string>{"b"});
+    EXPECT_EQ(T(a)->GetParent(), nullptr);
+    EXPECT_EQ(T(c)->GetParent(), nullptr);
+}
+
+TEST(TransformHierarchy, SetAsFirstSiblingWithoutListenerSendsNothing)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* quiet = MakeGameObject("quiet", false);
+    SetParentOf(a, p);
+    SetParentOf(quiet, p);
+    EventLog().clear();
+    T(quiet)->SetAsFirstSibling();
+    EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"quiet", "a"}));
+    EXPECT_TRUE(EventLog().empty());
+    T(a)->SetAsFirstSibling();
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"a OnTransformChanged 0x80", "a OnTransformParentChanged"}));
+}
+
+TEST(TransformHierarchy, RemoveFromParentUnlinksAndKeepsFather)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    SetParentOf(a, p);
+    T(a)->RemoveFromParent(true);
+    EXPECT_EQ(T(p)->GetChildCount(), 0);
+    EXPECT_EQ(T(a)->GetParent(), T(p));
+}
+
+TEST(TransformHierarchy, FindTriesEverySiblingOfTheSameName)
+{
+    StartWithHierarchyHandlers();
+    GameObject* root = MakeGameObject("root");
+    GameObject* a1 = MakeGameObject("a");
+    GameObject* a2 = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    GameObject* ab = MakeGameObject("ab");
+    SetParentOf(a1, root);
+    SetParentOf(a2, root);
+    SetParentOf(ab, root);
+    SetParentOf(b, a2);
+
+    EXPECT_EQ(T(root)->Find("a/b"), T(b));
+    EXPECT_EQ(T(root)->Find("a"), T(a1));
+    EXPECT_EQ(T(root)->Find("ab"), T(ab));
+    EXPECT_EQ(T(root)->Find(""), T(root));
+    EXPECT_EQ(T(root)->Find("../x"), nullptr);
+    EXPECT_EQ(T(root)->Find(".."), nullptr);
+    EXPECT_EQ(T(b)->Find("../../ab"), T(ab));
+    EXPECT_EQ(T(root)->Find("A"), nullptr);
+
+    // Each path component is one level of recursion; above 2000 levels the lookup fails.
+    std::string deep;
+    for (int i = 0; i < 999; ++i)
+        deep += "ab/../";
+    EXPECT_EQ(T(root)->Find((deep + "ab").c_str()), T(ab));          // 1999 components
+    EXPECT_EQ(T(root)->Find((deep + "ab/..").c_str()), T(root));     // 2000
+    EXPECT_EQ(T(root)->Find((deep + "ab/../ab").c_str()), nullptr);  // 2001
+}
+
+TEST(TransformHierarchy, AbsolutePathsStartAtRootsAndMatchWholeNames)
+{
+    StartWithHierarchyHandlers();
+    GameObject* car = MakeGameObject("Car");
+    GameObject* inner = MakeGameObject("N");
+    GameObject* wheel = MakeGameObject("Wheel");
+    GameObject* n = MakeGameObject("N");
+    SetParentOf(inner, car);
+    SetParentOf(wheel, car);
+    SetParentOf(n, nullptr);
+
+    EXPECT_EQ(FindTransformByAbsolutePath("/N"), T(n));
+    EXPECT_EQ(FindTransformByAbsolutePath("/Car/Wheel"), T(wheel));
+    EXPECT_EQ(FindTransformByAbsolutePath("Car/Wheel"), T(wheel));
+    EXPECT_EQ(FindTransformByAbsolutePath("/Ca"), nullptr);
+    EXPECT_EQ(FindTransformByAbsolutePath("/CarWheel"), nullptr);
+    EXPECT_EQ(FindTransformByAbsolutePath("/"), nullptr);
+    EXPECT_EQ(T(wheel)->Find("/N"), T(n));
+
+    SetParentOf(n, car);  // now the only N objects have a parent
+    EXPECT_EQ(FindTransformByAbsolutePath("/N"), nullptr);
+    EXPECT_NE(FindTransformByAbsolutePath("N"), nullptr);
+}
+
+TEST(TransformHierarchy, CheckConsistencyRemovesDuplicateAndForeignLinks)
+{
+    ConsoleCapture console;
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    GameObject* stranger = MakeGameObject("stranger");
+    SetParentOf(a, p);
+    SetParentOf(b, p);
+    T(p)->AppendChildEntry(T(a));
+    T(p)->AppendChildEntry(T(stranger));
+    T(p)->AppendChildEntry(T(a));
+
+    T(p)->CheckConsistency();
+    EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ConsoleCapture::Count("CheckConsistency: Transform child is linked multiple times to parent; removed "
+                                    "extraneous links from parent"),
+              1u);
+    EXPECT_EQ(ConsoleCapture::Count("CheckConsistency: Transform child has another parent"), 1u);
+}
+
+TEST(TransformHierarchy, CheckConsistencyZeroesNonFiniteValues)
+{
+    StartWithHierarchyHandlers();
+    GameObject* a = MakeGameObject("a");
+    T(a)->SetLocalTRS({NAN, 1.0f, 2.0f}, Quaternionf(0, 0, 0, 1), {1.0f, INFINITY, 3.0f});
+    T(a)->CheckConsistency();
+    EXPECT_EQ(T(a)->GetLocalPosition(), Vector3f(0.0f, 1.0f, 2.0f));
+    EXPECT_EQ(T(a)->GetLocalScale(), Vector3f(1.0f, 0.0f, 3.0f));
+}
+
+TEST(TransformHierarchy, LoadedParentCycleIsCutOnAwake)
+{
+    ConsoleCapture console;
+    StartWithHierarchyHandlers();
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    GameObject* c = MakeGameObject("c");
+    // As loading could leave them: a -> b -> a, with c below a.
+    T(a)->SetFatherEntry(T(b));
+    T(b)->AppendChildEntry(T(a));
+    T(b)->SetFatherEntry(T(a));
+    T(a)->AppendChildEntry(T(b));
+    T(c)->SetFatherEntry(T(a));
+    T(a)->AppendChildEntry(T(c));
+
+    T(c)->OnAwake(0);
+    EXPECT_EQ(ConsoleCapture::Count("Transform parent links form a cycle"), 1u);
+    EXPECT_LT(T(c)->GetDepth(), 3u);
+    T(a)->PropagateChangeMask(kPositionChanged);  // terminates
+    T(c)->GetPosition();
+}
+
+TEST(TransformHierarchy, InconsistentChildListsDoNotLoopNotifications)
+{
+    StartWithHierarchyHandlers();
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    SetParentOf(b, a);
+    T(b)->AppendChildEntry(T(a));  // a listed under its own child, without a father link
+    EventLog().clear();
+    T(a)->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(EventLog(), (std::vector<std::string>{"a OnTransformChanged 0x1", "b OnTransformChanged 0x101"}));
+}
