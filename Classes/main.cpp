@@ -14,6 +14,7 @@
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/scene/MessageRegistry.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ void StartCoreRuntime()
     RegisterClassList();
     RegisterAllClasses();
     InitializeManagerClassIDs();
+    CreateMessageRegistry();
     CallClassInitCallbacks();
     CreateJobScheduler();
+    BuildMessageRegistry();
 }
 
 void ReportCoreRuntime()
@@ -36,6 +39,7 @@ void ReportCoreRuntime()
     GetAllocationManager().WriteMemoryOverview(overview);
     LogString(PrintfToString("Allocation manager set up.\n%s", overview.c_str()).c_str());
     LogString(PrintfToString("Engine classes registered: %d", CountRecordedClasses()).c_str());
+    LogString(PrintfToString("Internal messages registered: %d", MessageRegistryInstance()->GetMessageCount()).c_str());
     LogString(PrintfToString("Job scheduler: %d worker threads", JobSchedulerInstance()->GetWorkerCount()).c_str());
     LogString(PrintfToString("Data folder: %s", GetDataFolder().c_str()).c_str());
     LogString(PrintfToString("Persistent data folder: %s", GetPersistentDataFolder().c_str()).c_str());
@@ -46,6 +50,7 @@ void ShutdownCoreRuntime()
 {
     DestroyJobScheduler();
     CallClassCleanupCallbacks();
+    DestroyMessageRegistry();
     RunRuntimeCleanupCallbacks();
     GetAllocationManager().FrameMaintenance(true);
     GetAllocationManager().ThreadCleanup();
