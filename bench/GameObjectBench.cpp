@@ -2,7 +2,7 @@
 
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
-#include "tests/scene/GameObjectTestSupport.h"
+#include "scene/GameObjectTestSupport.h"
 
 namespace {
 

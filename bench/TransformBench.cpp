@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/scene/Transform.h"
-#include "tests/scene/GameObjectTestSupport.h"
+#include "scene/GameObjectTestSupport.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/TaggedPPtrTransfer.h"
 
 Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
@@ -34,12 +35,38 @@ void Component::SetName(const char* name)
 
 ClassID Component::GetClassID() const { return ClassIDs::Component; }
 
-// The serialized back link is written by the persistence visitors once they
-// exist; until then a component serializes no field of its own.
-void Component::TransferWrite(BinaryWriteTransfer& transfer) { EditorExtension::TransferWrite(transfer); }
-void Component::TransferRead(BinaryReadTransfer& transfer) { EditorExtension::TransferRead(transfer); }
-void Component::TransferReferences(ReferenceRemapTransfer& transfer) { EditorExtension::TransferReferences(transfer); }
-void Component::TransferTypeTree(TypeTreeTransfer& transfer) { EditorExtension::TransferTypeTree(transfer); }
+template <class TransferT>
+void Component::TransferFields(TransferT& transfer)
+{
+    if (transfer.IsSkipHierarchyLinks())
+        return;
+    TransferTaggedPPtr(transfer, m_GameObject, "m_GameObject", "PPtr<GameObject>", kHierarchyLinkMetaFlags,
+                       &m_GameObject);
+}
+
+void Component::TransferWrite(BinaryWriteTransfer& transfer)
+{
+    EditorExtension::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void Component::TransferRead(BinaryReadTransfer& transfer)
+{
+    EditorExtension::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void Component::TransferReferences(ReferenceRemapTransfer& transfer)
+{
+    EditorExtension::TransferReferences(transfer);
+    TransferFields(transfer);
+}
+
+void Component::TransferTypeTree(TypeTreeTransfer& transfer)
+{
+    EditorExtension::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
 
 uint32_t Component::GetMessageMask() { return 0; }
 void Component::OnMessageMaskChanged(uint32_t /*mask*/) {}
@@ -47,6 +74,8 @@ void Component::WillDestroyGameObject() {}
 void Component::Deactivate(int32_t /*mode*/) {}
 
 GameObject* Component::GetGameObjectPtr() const { return m_GameObject.Resolve(); }
+
+InstanceID Component::GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
 
 void Component::SendInternalMessage(const InternalMessageId& message, MessagePayload& payload)
 {

@@ -58,7 +58,7 @@ public:
     GameObject* GetGameObjectPtr() const;
     // Precondition: attached.
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
-    InstanceID GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
+    InstanceID GetGameObjectInstanceID() const;
     bool IsAttached() const { return !m_GameObject.IsNull(); }
     // Sets the back link only; the game object's list is not touched.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject.SetObject(gameObject); }
@@ -68,6 +68,10 @@ public:
     void SendInternalMessage(const InternalMessageId& message, MessagePayload& payload);
 
 private:
+    // The owning game object as "m_GameObject"; left out under kSkipHierarchyLinks.
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+
     mutable TaggedPPtr<GameObject> m_GameObject;
 };
 

@@ -1,5 +1,7 @@
 #include "Runtime/scene/GameObject.h"
 
+#include <type_traits>
+
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/scene/ActivationQueue.h"
@@ -7,6 +9,7 @@
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/TaggedPPtrTransfer.h"
 #include "Runtime/scene/Transform.h"
 
 namespace {
@@ -28,6 +31,13 @@ int IndexOfChild(const Transform& parent, const Transform* child)
         if (ChildOf(&parent, i) == child)
             return i;
     return -1;
+}
+
+// The survivor takes the removed transform's local values unconditionally and
+// records position, rotation and scale (0x0B) as pending changes.
+void TakeLocalValues(Transform& survivor, const Transform& removed)
+{
+    survivor.TakeLocalPoseAsPending(removed.GetLocalPosition(), removed.GetLocalRotation(), removed.GetLocalScale());
 }
 
 // Moves the removed transform's links onto the survivor; no message is sent.
@@ -56,9 +66,7 @@ void MergeTransformInto(Transform& removed, Transform& survivor, bool copyLocal)
     removed.ClearChildEntries();
     if (copyLocal)
     {
-        survivor.SetLocalPositionIfChanged(removed.GetLocalPosition());
-        survivor.SetLocalRotationIfChanged(removed.GetLocalRotation());
-        survivor.SetLocalScaleIfChanged(removed.GetLocalScale());
+        TakeLocalValues(survivor, removed);
         survivor.RecomputeScaleType();
     }
 }
@@ -99,12 +107,71 @@ void GameObject::SetHideFlags(uint32_t value)
 
 ClassID GameObject::GetClassID() const { return ClassIDs::GameObject; }
 
-// The serialized component list is written by the persistence visitors once
-// they exist; until then a game object serializes no field of its own.
-void GameObject::TransferWrite(BinaryWriteTransfer& transfer) { EditorExtension::TransferWrite(transfer); }
-void GameObject::TransferRead(BinaryReadTransfer& transfer) { EditorExtension::TransferRead(transfer); }
-void GameObject::TransferReferences(ReferenceRemapTransfer& transfer) { EditorExtension::TransferReferences(transfer); }
-void GameObject::TransferTypeTree(TypeTreeTransfer& transfer) { EditorExtension::TransferTypeTree(transfer); }
+// ---- Serialization ----
+
+template <class TransferT>
+void GameObject::ComponentPair::Transfer(TransferT& transfer)
+{
+    transfer.Transfer(classID, "first");
+    TransferTaggedPPtr(transfer, component, "second", "PPtr<Component>", kNoMetaFlags, nullptr);
+}
+
+template <class TransferT>
+void GameObject::TransferName(TransferT& transfer)
+{
+    if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>) {
+        transfer.OpenNode("m_Name", "string", &m_Name, kNoMetaFlags);
+        transfer.OpenArrayNode("Array", "Array", nullptr, kMetaHideInDisplay);
+        transfer.DeclareLeaf("data", "char", nullptr, kNoMetaFlags, 1);
+        transfer.CloseArrayNode();
+        transfer.CloseNode();
+    } else if constexpr (std::is_same_v<TransferT, BinaryWriteTransfer>) {
+        CoreString name(m_Name.GetCString());
+        transfer.Transfer(name, "m_Name");
+    } else if constexpr (std::is_same_v<TransferT, BinaryReadTransfer>) {
+        CoreString name;
+        transfer.Transfer(name, "m_Name");
+        m_Name.Assign(name.c_str(), GetMemoryLabel());
+    }
+    transfer.AlignTo4();
+}
+
+template <class TransferT>
+void GameObject::TransferFields(TransferT& transfer)
+{
+    if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
+        transfer.SetNodeVersion(kTypeVersion);
+    if (!transfer.IsSkipHierarchyLinks())
+        transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+    transfer.Transfer(m_Layer, "m_Layer");
+    TransferName(transfer);
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+void GameObject::TransferWrite(BinaryWriteTransfer& transfer)
+{
+    EditorExtension::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void GameObject::TransferRead(BinaryReadTransfer& transfer)
+{
+    EditorExtension::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void GameObject::TransferReferences(ReferenceRemapTransfer& transfer)
+{
+    EditorExtension::TransferReferences(transfer);
+    TransferFields(transfer);
+}
+
+void GameObject::TransferTypeTree(TypeTreeTransfer& transfer)
+{
+    EditorExtension::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
 
 // ---- Activity ----
 

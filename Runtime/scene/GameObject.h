@@ -20,10 +20,16 @@ struct MessagePayload;
 class GameObject : public EditorExtension {
 public:
     // One entry of the component list: the class the component had when it was
-    // added, and the component.
+    // added, and the component. Serialized as a "pair" of "first" (the class)
+    // and "second" (a "PPtr<Component>"); Transfer is defined with the game
+    // object's own fields.
     struct ComponentPair {
         ClassID classID;
         TaggedPPtr<Component> component;
+
+        template <class TransferT>
+        void Transfer(TransferT& transfer);
+        static const char* GetTypeString() { return "pair"; }
     };
     using ComponentList = LabeledArray<ComponentPair>;
 
@@ -125,6 +131,13 @@ public:
     ActiveGameObjectNode& GetActiveListNode() { return m_ActiveNode; }
 
 private:
+    // "m_Component" (left out under kSkipHierarchyLinks), "m_Layer", "m_Name",
+    // "m_Tag", "m_IsActive".
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    template <class TransferT>
+    void TransferName(TransferT& transfer);
+
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
@@ -144,6 +157,7 @@ private:
     ActiveGameObjectNode m_ActiveNode;
 
     static constexpr uint8_t kActiveUnknown = 255;
+    static constexpr int32_t kTypeVersion = 4;
 };
 
 // Register callback: ("GameObject", 1, base EditorExtension, concrete).

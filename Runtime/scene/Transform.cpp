@@ -382,13 +382,6 @@ void Transform::CheckConsistency()
     }
 }
 
-// ---- Serialization ----
-
-void Transform::TransferWrite(BinaryWriteTransfer& transfer) { Component::TransferWrite(transfer); }
-void Transform::TransferRead(BinaryReadTransfer& transfer) { Component::TransferRead(transfer); }
-void Transform::TransferReferences(ReferenceRemapTransfer& transfer) { Component::TransferReferences(transfer); }
-void Transform::TransferTypeTree(TypeTreeTransfer& transfer) { Component::TransferTypeTree(transfer); }
-
 void DeclareTransformClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);

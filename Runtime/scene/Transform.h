@@ -165,8 +165,17 @@ public:
     void SetLocalPositionIfChanged(const Vector3f& position);
     void SetLocalRotationIfChanged(const Quaternionf& rotation);
     void SetLocalScaleIfChanged(const Vector3f& scale);
+    // Takes the local pose unconditionally and records position, rotation and
+    // scale as pending changes (the repair that merges two transforms).
+    void TakeLocalPoseAsPending(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
 
 private:
+    // The fields after those of Component, declared once for the four visitors:
+    // rotation, position, scale, then (unless hierarchy links are skipped) the
+    // children and the father. A read recomputes the scale type.
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+
     // This level's T·R·S (T·R when it has no scale).
     void GetLocalMatrix(Matrix4x4f& out) const;
     Quaternionf ParentLocalRotationFor(const Quaternionf& worldRotation) const;

@@ -354,6 +354,15 @@ void Transform::SetLocalScaleIfChanged(const Vector3f& scale)
     RecomputeScaleType();
 }
 
+void Transform::TakeLocalPoseAsPending(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = rotation;
+    m_LocalScale = scale;
+    m_PendingChangeMask |= kPositionChanged | kRotationChanged | kScaleChanged;
+    RecomputeScaleType();
+}
+
 // ---- Matrices ----
 
 uint8_t Transform::CalculateLocalToWorldMatrix(Matrix4x4f& out)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "ConsoleCapture.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/persistence/CacheReadCursor.h"
 #include "Runtime/persistence/CacheWriteCursor.h"
@@ -124,7 +124,7 @@ TEST_F(CacheTest, InlineReadsStopAtTheBlockEndAndCrossItInTwoParts)
 
 TEST_F(CacheTest, OutOfRangeReadLogsOnceYieldsZerosAndFreezesTheCursor)
 {
-    LogCapture log;
+    ConsoleCapture log;
     CountingReader reader(Pattern(64), 16);
     CacheReadCursor cursor;
     cursor.Begin(reader, 4, 10); // range [4, 14)
@@ -135,25 +135,25 @@ TEST_F(CacheTest, OutOfRangeReadLogsOnceYieldsZerosAndFreezesTheCursor)
     EXPECT_EQ(0u, past);
     EXPECT_EQ("The file 'counting' is corrupted! Remove it and launch orvane again!\n"
               "[Position out of bounds! 16 > 14]",
-              LogCapture::Text().substr(0, LogCapture::Text().find(']') + 1));
+              ConsoleCapture::Text().substr(0, ConsoleCapture::Text().find(']') + 1));
     EXPECT_EQ(8u, cursor.Position());
     uint64_t again = ~0ull;
     cursor.Read(&again, 8);
     cursor.Seek(0);
     EXPECT_EQ(0u, again);
     EXPECT_EQ(8u, cursor.Position());
-    EXPECT_EQ(1u, LogCapture::Count("corrupted"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("corrupted"));
     EXPECT_TRUE(cursor.IsOutOfBounds());
 }
 
 TEST_F(CacheTest, SeekBeforeTheRangeIsReportedAsBelowItsStart)
 {
-    LogCapture log;
+    ConsoleCapture log;
     CountingReader reader(Pattern(64), 16);
     CacheReadCursor cursor;
     cursor.Begin(reader, 20, 10);
     cursor.Seek(3);
-    EXPECT_EQ(1u, LogCapture::Count("[Position out of bounds! 3 < 20]"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("[Position out of bounds! 3 < 20]"));
 }
 
 TEST_F(CacheTest, FileBlocksAreClampedToTheFileAndEvictedLeastRecentlyLockedFirst)
@@ -195,14 +195,14 @@ TEST_F(CacheTest, LockedFileBlocksGrowTheCacheUntilUnlocked)
 
 TEST_F(CacheTest, DirectReadsPastTheEndZeroFill)
 {
-    LogCapture log;
+    ConsoleCapture log;
     const std::vector<uint8_t> bytes = Pattern(100);
     FileCacherRead file(WriteTempFile(bytes).c_str(), 64, 2);
     std::vector<uint8_t> out(40, 0xAA);
     file.ReadDirect(out.data(), 80, 40);
     EXPECT_EQ(0, std::memcmp(out.data(), bytes.data() + 80, 20));
     EXPECT_EQ(std::vector<uint8_t>(20, 0), std::vector<uint8_t>(out.begin() + 20, out.end()));
-    EXPECT_EQ(1u, LogCapture::Count("m_FileSize - position < size"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("m_FileSize - position < size"));
 
     LabeledArray<uint8_t> memory{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     memory.assign(bytes.begin(), bytes.end());
@@ -215,16 +215,16 @@ TEST_F(CacheTest, DirectReadsPastTheEndZeroFill)
 
 TEST_F(CacheTest, UnopenableFileIsEmptyAndEveryReadIsOutOfRange)
 {
-    LogCapture log;
+    ConsoleCapture log;
     FileCacherRead file("/nonexistent/orvane-file", 7168, 2);
-    EXPECT_EQ(1u, LogCapture::Count("Could not open file /nonexistent/orvane-file for read"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("Could not open file /nonexistent/orvane-file for read"));
     EXPECT_EQ(0u, file.GetFileLength());
     CacheReadCursor cursor;
     cursor.Begin(file, 0, 8);
     uint32_t value = 7;
     cursor.Read(&value, 4);
     EXPECT_EQ(0u, value);
-    EXPECT_EQ(1u, LogCapture::Count("[Position out of bounds! 4 > 0]"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("[Position out of bounds! 4 > 0]"));
 }
 
 TEST_F(CacheTest, MemoryBlocksAreReadAcrossTheirBoundaries)

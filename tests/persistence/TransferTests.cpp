@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "LogCapture.h"
+#include "ConsoleCapture.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
@@ -192,10 +192,10 @@ TEST_F(TransferTest, ObjectDataRoundTripsThroughMemory)
     WriteObjectToBytes(source, bytes, 0);
     EXPECT_EQ(0u, bytes.size() % 4);
 
-    LogCapture log;
+    ConsoleCapture log;
     RichObject copy;
     ReadObjectFromBytes(copy, bytes, 0);
-    EXPECT_EQ("", LogCapture::Text());
+    EXPECT_EQ("", ConsoleCapture::Text());
     EXPECT_EQ("wheel", copy.name);
     EXPECT_EQ(-42, copy.owner.GetInstanceID());
     EXPECT_EQ(source.numbers, copy.numbers);
@@ -210,12 +210,12 @@ TEST_F(TransferTest, ObjectDataRoundTripsThroughMemory)
 
 TEST_F(TransferTest, CopyObjectDataRefusesOtherClassesAndSkipsHierarchyLinks)
 {
-    LogCapture log;
+    ConsoleCapture log;
     FlagsObject flags;
     RichObject rich;
     rich.name = "kept";
     CopyObjectData(flags, rich);
-    EXPECT_EQ(1u, LogCapture::Count("Source and Destination Types do not match"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("Source and Destination Types do not match"));
     EXPECT_EQ("kept", rich.name);
 
     RichObject source;
@@ -282,14 +282,14 @@ TEST_F(TransferTest, DamagedCountsGiveEmptyArraysAndTheCorruptionMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
+        ConsoleCapture log;
         MemoryCacheReader reader(c.bytes);
         BinaryReadTransfer transfer;
         transfer.GetCursor().Begin(reader, 0, c.bytes.size());
         std::vector<int32_t> numbers{9};
         transfer.Transfer(numbers, "numbers");
         EXPECT_TRUE(numbers.empty());
-        EXPECT_EQ(1u, LogCapture::Count("corrupted! Remove it and launch orvane again!"));
+        EXPECT_EQ(1u, ConsoleCapture::Count("corrupted! Remove it and launch orvane again!"));
         CoreString text("old");
         transfer.Transfer(text, "text");
         EXPECT_EQ("", text);
@@ -321,7 +321,7 @@ TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
         {200, 0, {}, 1},    // count far beyond the image
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        ConsoleCapture log;
         Bytes bytes = MakeBytes({c.count, 0, 0, 0, c.offset, 0, 0, 0, 7, 0, 0, 0});
         MemoryCacheReader reader(bytes);
         BinaryReadTransfer transfer;
@@ -331,14 +331,14 @@ TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
         std::vector<int32_t> values;
         transfer.Transfer(values, "values");
         EXPECT_EQ(c.expected, values);
-        EXPECT_EQ(c.messages, LogCapture::Count("corrupted!"));
+        EXPECT_EQ(c.messages, ConsoleCapture::Count("corrupted!"));
         int32_t after = 0;
         transfer.Transfer(after, "after"); // the selection served one array only
         EXPECT_EQ(7, after);
         transfer.GetCursor().End();
     }
 
-    LogCapture log;
+    ConsoleCapture log;
     Bytes bytes = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0});
     MemoryCacheReader reader(bytes);
     BinaryReadTransfer transfer;
@@ -346,18 +346,18 @@ TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
     ResourceImage* none[3] = {nullptr, nullptr, nullptr};
     transfer.GetCursor().SetResourceImages(none);
     EXPECT_EQ(nullptr, transfer.GetCursor().ResourceImageData(0, 4));
-    EXPECT_EQ(1u, LogCapture::Count("Resource image for 'MemoryStream' couldn't be loaded!"));
+    EXPECT_EQ(1u, ConsoleCapture::Count("Resource image for 'MemoryStream' couldn't be loaded!"));
     transfer.GetCursor().End();
 }
 
 TEST_F(TransferTest, ReadingMoreThanTheDataHoldsIsReported)
 {
-    LogCapture log;
+    ConsoleCapture log;
     FlagsObject object;
     Bytes bytes = MakeBytes({1, 0, 0, 0});
     ReadObjectFromBytes(object, bytes, 0);
     EXPECT_EQ(0, object.value);
-    EXPECT_EQ(1u, LogCapture::Count("Error while reading serialized data."));
+    EXPECT_EQ(1u, ConsoleCapture::Count("Error while reading serialized data."));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/scene/Component.h"
@@ -49,30 +50,6 @@ inline void DeclareRecordingComponentClass()
                            sizeof(RecordingComponent), &ProduceObject<RecordingComponent>, false);
 }
 
-// Collects console output.
-struct ConsoleCapture {
-    ConsoleCapture() { Text().clear(); SetConsoleLogHook(&Hook); }
-    ~ConsoleCapture() { SetConsoleLogHook(nullptr); }
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-    static size_t Count(const std::string& needle)
-    {
-        size_t count = 0;
-        for (size_t at = Text().find(needle); at != std::string::npos; at = Text().find(needle, at + 1))
-            ++count;
-        return count;
-    }
-    static int Hook(int, const char* format, va_list args)
-    {
-        char buffer[2048];
-        std::vsnprintf(buffer, sizeof(buffer), format, args);
-        Text() += buffer;
-        return 0;
-    }
-};
 
 // Engine start as far as the scene needs it: classes (with the recording
 // component), the message registry with the handlers the caller registers,

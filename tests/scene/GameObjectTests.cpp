@@ -250,3 +250,42 @@ TEST(GameObjectRepair, BrokenAndForeignBackLinks)
     EXPECT_EQ(orphan->GetGameObjectPtr(), go);
     EXPECT_EQ(foreign->GetHideFlags(), 13u);
 }
+
+// A mixed pair: the rect transform survives and takes the plain transform's
+// local values unconditionally, recording position, rotation and scale as
+// pending changes, also when the values are already equal.
+TEST(GameObjectRepair, MixedPairSurvivorTakesLocalValuesAndPendsAllThree)
+{
+    StartSceneRuntime();
+    struct Case {
+        const char* what;
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"equal values", Vector3f(0, 0, 0), Quaternionf(), Vector3f(1, 1, 1)},
+        {"other values", Vector3f(1, -2, 3), NormalizeRotationOrIdentity(Quaternionf{0.5f, -0.5f, 0.5f, 0.5f}),
+         Vector3f(2, -3, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
+        auto* rect = CreateSceneObject<Transform>(ClassIDs::RectTransform);
+        auto* plain = CreateSceneObject<Transform>(ClassIDs::Transform);
+        go->AttachComponentRaw(rect);
+        go->AttachComponentRaw(plain);
+        plain->SetLocalTRS(c.position, c.rotation, c.scale);
+        rect->FlushPendingChanges();
+        ASSERT_EQ(rect->GetPendingChangeMask(), 0u);
+
+        go->CheckConsistency();
+        ASSERT_EQ(go->GetComponentCount(), 1);
+        EXPECT_EQ(go->GetComponentAtIndex(0), rect);
+        EXPECT_EQ(rect->GetPendingChangeMask() & 0x0Bu, 0x0Bu);
+        EXPECT_EQ(rect->GetLocalPosition(), c.position);
+        EXPECT_EQ(rect->GetLocalScale(), c.scale);
+        const Quaternionf r = rect->GetLocalRotation();
+        EXPECT_TRUE(r.x == c.rotation.x && r.y == c.rotation.y && r.z == c.rotation.z && r.w == c.rotation.w);
+    }
+}

@@ -24,6 +24,17 @@ struct Quaternionf {
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
+    // Serialized as "x", "y", "z", "w" (floats, no padding).
+    static const char* GetTypeString() { return kTypeName; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     friend constexpr bool operator==(const Quaternionf& a, const Quaternionf& b)
     {
         return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;

@@ -134,3 +134,57 @@ TEST_F(CurveTransfer, GradientIsSixtySixBytesAlignedAndRepairedOnRead)
     EXPECT_EQ(FindTypeTreeChild(tree, "atime7")->m_Type, "UInt16");
     EXPECT_EQ(FindTypeTreeChild(tree, "m_NumAlphaKeys")->m_Type, "UInt8");
 }
+
+TEST_F(CurveTransfer, VectorAndQuaternionKeysRoundTripAsPackedFloats)
+{
+    AnimationCurveVec3 positions;
+    positions.GetKeys().push_back(KeyframeVec3(0.0f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {7.0f, 8.0f, 9.0f}));
+    positions.GetKeys().push_back(KeyframeVec3(1.5f, {-1.0f, -2.0f, -3.0f}));
+    AnimationCurveQuat rotations;
+    rotations.GetKeys().push_back(KeyframeQuat(0.25f, {0.0f, 0.6f, 0.0f, 0.8f}, {1, 2, 3, 4}, {5, 6, 7, 8}));
+
+    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    {
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.GetCursor().Begin(writer);
+        transfer.Transfer(positions.GetKeys(), "m_Curve");
+        transfer.Transfer(rotations.GetKeys(), "m_Curve");
+        ASSERT_TRUE(transfer.GetCursor().Complete());
+    }
+    ASSERT_EQ(bytes.size(), 4u + 2u * 40u + 4u + 52u);
+    const float firstKey[] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 4, firstKey, sizeof firstKey));
+
+    AnimationCurveVec3 positionsCopy;
+    AnimationCurveQuat rotationsCopy;
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetCursor().Begin(reader, 0, bytes.size());
+    transfer.Transfer(positionsCopy.GetKeys(), "m_Curve");
+    transfer.Transfer(rotationsCopy.GetKeys(), "m_Curve");
+    EXPECT_FALSE(transfer.GetCursor().IsOutOfBounds());
+    transfer.GetCursor().End();
+    ASSERT_EQ(positionsCopy.GetKeyCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const KeyframeVec3& key = positionsCopy.GetKey(i);
+        const KeyframeVec3& original = positions.GetKey(i);
+        EXPECT_EQ(key.time, original.time);
+        EXPECT_EQ(key.value, original.value);
+        EXPECT_EQ(key.inSlope, original.inSlope);
+        EXPECT_EQ(key.outSlope, original.outSlope);
+    }
+    ASSERT_EQ(rotationsCopy.GetKeyCount(), 1);
+    EXPECT_EQ(rotationsCopy.GetKey(0).value, rotations.GetKey(0).value);
+    EXPECT_EQ(rotationsCopy.GetKey(0).outSlope, Quaternionf(5, 6, 7, 8));
+    EXPECT_EQ(positionsCopy.SampleClamped(0.75f), positions.SampleClamped(0.75f));
+
+    TypeTree tree;
+    TypeTreeTransfer declare(tree, 0, nullptr, 0);
+    declare.Transfer(rotations.GetKeys(), "m_Curve");
+    const TypeTree* value = FindTypeTreeChild(tree, "Array.data.value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->m_Type, "Quaternionf");
+    EXPECT_EQ(value->m_ByteSize, 16);
+    EXPECT_EQ(FindTypeTreeChild(tree, "Array.data.value.w")->m_Type, "float");
+}

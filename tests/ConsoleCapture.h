@@ -6,13 +6,13 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 
-// Collects what the engine logs to the console while alive.
-class LogCapture {
+// Collects (and swallows) what reaches the engine console while alive.
+class ConsoleCapture {
 public:
-    LogCapture() { Text().clear(); SetConsoleLogHook(&Hook); }
-    ~LogCapture() { SetConsoleLogHook(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ConsoleCapture() { Text().clear(); SetConsoleLogHook(&Hook); }
+    ~ConsoleCapture() { SetConsoleLogHook(nullptr); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     static std::string& Text()
     {
