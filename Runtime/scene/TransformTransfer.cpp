@@ -7,6 +7,7 @@
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/scene/TaggedPPtrTransfer.h"
 #include "Runtime/scene/Transform.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // kPoseNodeFlags right after it opens, so the float members inherit both.
 constexpr int32_t kPoseMetaFlags = 0x800;
 constexpr int32_t kPoseNodeFlags = 0x200000;
-constexpr int32_t kChildrenMetaFlags = 0x10041;
+constexpr int32_t kChildrenMetaFlags = kHierarchyLinkMetaFlags;
 constexpr int32_t kFatherMetaFlags = 0x10001;
 constexpr char kTransformReferenceType[] = "PPtr<Transform>";
 // A serialized reference: file id and path id.
@@ -45,9 +46,9 @@ void TransferHierarchyLinks(BinaryWriteTransfer& transfer, ChildList& children, 
 {
     int32_t count = static_cast<int32_t>(children.size());
     transfer.Transfer(count, "size");
-    for (const Link& child : children)
-        transfer.WriteReference(child.GetInstanceID());
-    transfer.WriteReference(father.GetInstanceID());
+    for (Link& child : children)
+        TransferTaggedPPtr(transfer, child, "data", kTransformReferenceType, 0, nullptr);
+    TransferTaggedPPtr(transfer, father, "m_Father", kTransformReferenceType, kFatherMetaFlags, &father);
 }
 
 void TransferHierarchyLinks(BinaryReadTransfer& transfer, ChildList& children, Link& father)
@@ -57,40 +58,26 @@ void TransferHierarchyLinks(BinaryReadTransfer& transfer, ChildList& children, L
     children.clear();
     children.resize(count);
     for (Link& child : children)
-        child.SetInstanceID(transfer.ReadReference());
-    father.SetInstanceID(transfer.ReadReference());
-}
-
-void RemapLink(ReferenceRemapTransfer& transfer, Link& link, int32_t metaFlags)
-{
-    const InstanceID id = transfer.RemapReference(link.GetInstanceID(), metaFlags);
-    if (transfer.IsWriteBack())
-        link.SetInstanceID(id);
+        TransferTaggedPPtr(transfer, child, "data", kTransformReferenceType, 0, nullptr);
+    TransferTaggedPPtr(transfer, father, "m_Father", kTransformReferenceType, kFatherMetaFlags, &father);
 }
 
 void TransferHierarchyLinks(ReferenceRemapTransfer& transfer, ChildList& children, Link& father)
 {
     for (Link& child : children)
-        RemapLink(transfer, child, kChildrenMetaFlags);
-    RemapLink(transfer, father, kFatherMetaFlags);
-}
-
-void DeclareReferenceNode(TypeTreeTransfer& transfer, const char* name, const void* data, int32_t metaFlags)
-{
-    transfer.OpenNode(name, kTransformReferenceType, data, metaFlags);
-    transfer.DeclareLeaf("m_FileID", "int", nullptr, kMetaHideInDisplay, 4);
-    transfer.DeclareLeaf("m_PathID", "int", nullptr, kMetaHideInDisplay, 4);
-    transfer.CloseNode();
+        TransferTaggedPPtr(transfer, child, "data", kTransformReferenceType, kChildrenMetaFlags, nullptr);
+    TransferTaggedPPtr(transfer, father, "m_Father", kTransformReferenceType, kFatherMetaFlags, &father);
 }
 
 void TransferHierarchyLinks(TypeTreeTransfer& transfer, ChildList& children, Link& father)
 {
     transfer.OpenNode("m_Children", "vector", &children, kChildrenMetaFlags);
     transfer.OpenArrayNode("Array", "Array", nullptr, 0);
-    DeclareReferenceNode(transfer, "data", nullptr, 0);
+    Link element;
+    TransferTaggedPPtr(transfer, element, "data", kTransformReferenceType, 0, nullptr);
     transfer.CloseArrayNode();
     transfer.CloseNode();
-    DeclareReferenceNode(transfer, "m_Father", &father, kFatherMetaFlags);
+    TransferTaggedPPtr(transfer, father, "m_Father", kTransformReferenceType, kFatherMetaFlags, &father);
 }
 
 }  // namespace
