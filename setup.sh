@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Shared set-up for run.sh and test.sh: installs the Debian packages that are
 # missing, then configures and builds into the given build folder.
-# Usage: setup.sh <build-dir> [sanitizer]
+# Usage: setup.sh <build-dir> [sanitizer] [target...]   (no targets: build everything)
 set -euo pipefail
 cd "$(dirname "$0")"
 build_dir=${1:-build}
 sanitize=${2:-}
+shift $(( $# < 2 ? $# : 2 ))
+targets=("$@")
 
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev)
@@ -24,4 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+else
+  cmake --build "$build_dir" -j "$(nproc)"
+fi

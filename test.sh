@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh           plain build in build/
-#   ./test.sh --asan    AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
-#   ./test.sh --tsan    ThreadSanitizer build in build-tsan/
+#   ./test.sh                 plain build in build/
+#   ./test.sh --asan          AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan          ThreadSanitizer build in build-tsan/
+#   ... --only "A B"          build and run only the test programs A and B
 # ORVANE_SANITIZE=address|thread in the environment does the same as the flags.
 set -euo pipefail
 cd "$(dirname "$0")"
 sanitize=${ORVANE_SANITIZE:-}
-case "${1:-}" in
-  --asan) sanitize=address ;;
-  --tsan) sanitize=thread ;;
-  "") ;;
-  *) echo "usage: $0 [--asan|--tsan]" >&2; exit 2 ;;
-esac
+only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --asan) sanitize=address ;;
+    --tsan) sanitize=thread ;;
+    --only) shift; only=${1:-} ;;
+    *) echo "usage: $0 [--asan|--tsan] [--only \"program ...\"]" >&2; exit 2 ;;
+  esac
+  shift
+done
 case "$sanitize" in
   address) build_dir=build-asan ;;
   thread) build_dir=build-tsan ;;
   *) build_dir=build ;;
 esac
-./setup.sh "$build_dir" "$sanitize"
-cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)"
+if [ -n "$only" ]; then
+  read -r -a programs <<< "$only"
+  ./setup.sh "$build_dir" "$sanitize" "${programs[@]}"
+  labels="^($(IFS='|'; echo "${programs[*]}"))\$"
+  cd "$build_dir"
+  ctest --output-on-failure -j "$(nproc)" -L "$labels"
+else
+  ./setup.sh "$build_dir" "$sanitize"
+  cd "$build_dir"
+  ctest --output-on-failure -j "$(nproc)"
+fi
