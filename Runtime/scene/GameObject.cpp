@@ -4,7 +4,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
-#include "Runtime/scene/ActivationQueue.h"
+#include "Runtime/persistence/ActivationQueue.h"
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"

@@ -1,4 +1,4 @@
-#include "Runtime/scene/ActivationQueue.h"
+#include "Runtime/persistence/ActivationQueue.h"
 
 #include <algorithm>
 
