@@ -70,13 +70,19 @@ const uint8_t* BinaryReadTransfer::ReadResourceImageArray(size_t elementSize, ui
 
 InstanceID BinaryReadTransfer::ReadReference()
 {
-    SerializedObjectReference reference;
-    m_Cursor.ReadValue(reference.fileID);
-    m_Cursor.ReadValue(reference.pathID);
+    int32_t first = 0;
+    int32_t second = 0;
+    m_Cursor.ReadValue(first);
+    m_Cursor.ReadValue(second);
+    return StoredReferenceToInstanceID(first, second);
+}
+
+InstanceID BinaryReadTransfer::StoredReferenceToInstanceID(int32_t first, int32_t second) const
+{
     if ((m_Options & kSerializedFileData) == 0)
-        return reference.fileID;
-    if (reference.pathID == 0)
+        return first;
+    if (second == 0)
         return 0;
     PersistentManager* manager = PersistentManagerInstance();
-    return manager == nullptr ? 0 : manager->LocalRefToInstanceID(reference);
+    return manager == nullptr ? 0 : manager->LocalRefToInstanceID(SerializedObjectReference{first, second});
 }

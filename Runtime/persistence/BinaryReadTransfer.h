@@ -28,6 +28,9 @@ public:
     void TypelessBytes(uint32_t count, void* destination);
     void ReadCoreString(CoreString& value);
     InstanceID ReadReference();
+    // The instance id of a reference as the stream stores it (file id and path
+    // id under kSerializedFileData, else instance id and 0).
+    InstanceID StoredReferenceToInstanceID(int32_t first, int32_t second) const;
     // Reads an element count; 0 (after logging the corruption) when count
     // elements of at least minElementSize bytes cannot fit in what remains.
     uint32_t ReadElementCount(size_t minElementSize);

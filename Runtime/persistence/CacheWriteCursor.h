@@ -23,7 +23,8 @@ public:
     void Write(const void* source, size_t n)
     {
         if (m_End - m_Current > static_cast<ptrdiff_t>(n)) {
-            std::memcpy(m_Current, source, n);
+            if (n != 0)  // an empty write may come with a null source
+                std::memcpy(m_Current, source, n);
             m_Current += n;
         } else {
             WriteAcrossBlocks(source, n);

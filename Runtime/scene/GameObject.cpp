@@ -1,14 +1,19 @@
 #include "Runtime/scene/GameObject.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/ActivationQueue.h"
+#include "Runtime/scripthost/ScriptComponentFacts.h"
+#include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/Component.h"
+#include "Runtime/scene/ComponentRequirements.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/RectTransform.h"
 #include "Runtime/scene/TaggedPPtrTransfer.h"
 #include "Runtime/scene/Transform.h"
 
@@ -34,10 +39,14 @@ int IndexOfChild(const Transform& parent, const Transform* child)
 }
 
 // The survivor takes the removed transform's local values unconditionally and
-// records position, rotation and scale (0x0B) as pending changes.
+// records position, rotation and scale (0x0B) as pending changes; a rect
+// transform also takes x and y of the position as its anchored position.
 void TakeLocalValues(Transform& survivor, const Transform& removed)
 {
     survivor.TakeLocalPoseAsPending(removed.GetLocalPosition(), removed.GetLocalRotation(), removed.GetLocalScale());
+    if (survivor.GetClassID() == ClassIDs::RectTransform)
+        static_cast<RectTransform&>(survivor).SetAnchoredPosition(removed.GetLocalPosition().x,
+                                                                  removed.GetLocalPosition().y);
 }
 
 // Moves the removed transform's links onto the survivor; no message is sent.
@@ -137,12 +146,41 @@ void GameObject::TransferName(TransferT& transfer)
 }
 
 template <class TransferT>
+void GameObject::TransferComponentList(TransferT& transfer)
+{
+    if constexpr (std::is_same_v<TransferT, BinaryReadTransfer>) {
+        if (transfer.GetCursor().GetActiveResourceImage() != nullptr) {
+            ReadComponentListFromImage(transfer);
+            return;
+        }
+    }
+    transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+}
+
+void GameObject::ReadComponentListFromImage(BinaryReadTransfer& transfer)
+{
+    // An entry: int32 class id, then the reference as two int32.
+    constexpr size_t kEntrySize = 3 * sizeof(int32_t);
+    uint32_t count = 0;
+    const uint8_t* bytes = transfer.ReadResourceImageArray(kEntrySize, count);
+    m_Component.clear();
+    m_Component.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t entry[3];
+        std::memcpy(entry, bytes + static_cast<size_t>(i) * kEntrySize, kEntrySize);
+        ComponentPair pair{entry[0], TaggedPPtr<Component>()};
+        pair.component.SetInstanceID(transfer.StoredReferenceToInstanceID(entry[1], entry[2]));
+        m_Component.push_back(pair);
+    }
+}
+
+template <class TransferT>
 void GameObject::TransferFields(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
         transfer.SetNodeVersion(kTypeVersion);
     if (!transfer.IsSkipHierarchyLinks())
-        transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+        TransferComponentList(transfer);
     transfer.Transfer(m_Layer, "m_Layer");
     TransferName(transfer);
     transfer.Transfer(m_Tag, "m_Tag");
@@ -383,6 +421,38 @@ int GameObject::CountDerivedComponents(ClassID classID) const
         if (Object::IsDerivedFrom(pair.classID, classID))
             ++count;
     return count;
+}
+
+Component* GameObject::FindConflictingComponent(ClassID classID)
+{
+    const LabeledArray<ClassID>& conflicts = GetConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (ComponentPair& pair : m_Component)
+        for (ClassID conflict : conflicts)
+            if (Object::IsDerivedFrom(pair.classID, conflict))
+                return pair.component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::GetComponentByClassOrScript(ClassID classID, Object* scriptAsset)
+{
+    if (classID != ClassIDs::ScriptBehaviour)
+        return QueryComponentDerived(classID);
+    ScriptComponentFacts* facts = ScriptComponentFactsInstance();
+    ScriptClass* wanted = facts != nullptr && scriptAsset != nullptr ? facts->ScriptAssetClass(scriptAsset) : nullptr;
+    if (wanted == nullptr)
+        return nullptr;
+    for (ComponentPair& pair : m_Component)
+    {
+        if (!Object::IsDerivedFrom(pair.classID, ClassIDs::ScriptBehaviour))
+            continue;
+        Component* component = pair.component.Resolve();
+        ScriptClass* own = component != nullptr ? facts->ScriptClassOf(component) : nullptr;
+        if (own != nullptr && facts->ClassIsSubclassOf(own, wanted))
+            return component;
+    }
+    return nullptr;
 }
 
 Component* GameObject::QueryComponentInParents(ClassID classID)
@@ -663,6 +733,20 @@ void FindGameObjectsWithTag(uint16_t tag, LabeledArray<GameObject*>& out)
     for (const ActiveGameObjectNode* node = list->Begin(); node != list->End(); node = node->next)
         if (node->owner->GetTag() == tag)
             out.push_back(node->owner);
+}
+
+Behaviour* FindMainCamera()
+{
+    constexpr uint16_t kMainCameraTag = 5;
+    LabeledArray<GameObject*> tagged{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+    FindGameObjectsWithTag(kMainCameraTag, tagged);
+    for (GameObject* go : tagged)
+    {
+        auto* camera = static_cast<Behaviour*>(go->QueryComponentExact(ClassIDs::Camera));
+        if (camera != nullptr && camera->GetEnabled())
+            return camera;
+    }
+    return nullptr;
 }
 
 CoreString ObjectDescription(Object* object)

@@ -9,6 +9,7 @@
 #include "Runtime/scene/ActiveGameObjectList.h"
 
 class ActivationQueue;
+class Behaviour;
 class Component;
 class Transform;
 class InternalMessageId;
@@ -95,7 +96,14 @@ public:
     // The first Transform or RectTransform entry; null when none.
     Transform* GetTransform();
     int CountDerivedComponents(ClassID classID) const;
+    // The first entry whose class derives from a class that classID conflicts
+    // with (see ComponentRequirements); null when none.
+    Component* FindConflictingComponent(ClassID classID);
     Component* QueryComponentInParents(ClassID classID);
+    // For a class other than ScriptBehaviour the first component deriving from
+    // it; for ScriptBehaviour the first script component whose script class is
+    // the script asset's class or derives from it (null without an asset or class).
+    Component* GetComponentByClassOrScript(ClassID classID, Object* scriptAsset);
     void GetComponentsInChildren(bool includeInactive, ClassID classID, LabeledArray<Component*>& out);
     void GetComponentsOfClassInChildren(ClassID classID, LabeledArray<Component*>& out);
     ComponentList& GetComponentListInternal() { return m_Component; }
@@ -137,6 +145,10 @@ private:
     void TransferFields(TransferT& transfer);
     template <class TransferT>
     void TransferName(TransferT& transfer);
+    template <class TransferT>
+    void TransferComponentList(TransferT& transfer);
+    // The list as (count, offset) into the selected resource image, bounded by the image.
+    void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
@@ -170,6 +182,9 @@ void CleanupGameObjectClass();
 // Appends every game object of the tagged list with the tag, oldest first; tag 0
 // finds nothing.
 void FindGameObjectsWithTag(uint16_t tag, LabeledArray<GameObject*>& out);
+// The main camera: among the game objects tagged "MainCamera" (5), the first
+// whose first camera component is enabled; null when none.
+Behaviour* FindMainCamera();
 // "null", or "<name> (<type name>)".
 CoreString ObjectDescription(Object* object);
 // The class name ("<script class> (Script)" for script components).

@@ -11,9 +11,15 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/persistence/ClassFieldRenames.h"
+#include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/Component.h"
+#include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/RectTransform.h"
+#include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/time/TimeManager.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -217,10 +223,18 @@ constexpr ClassID BuiltPlaceholderBase(ClassID classID)
 {
     for (ClassID id = FindClassTableRow(classID).baseClassID; id > 0; id = FindClassTableRow(id).baseClassID)
         if (id == ClassIDs::GlobalGameManager || id == ClassIDs::LevelGameManager || id == ClassIDs::NamedObject ||
-            id == ClassIDs::Transform || id == ClassIDs::Component)
+            id == ClassIDs::Transform || id == ClassIDs::Behaviour || id == ClassIDs::Component)
             return id;
     return ClassIDs::Object;
 }
+
+// A behaviour that is not built yet takes part in no manager.
+class PlaceholderBehaviour : public Behaviour {
+public:
+    PlaceholderBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
 
 template <ClassID kClassID>
 using PlaceholderBase = std::conditional_t<
@@ -229,8 +243,11 @@ using PlaceholderBase = std::conditional_t<
                        std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::NamedObject, NamedObject,
                                           std::conditional_t<BuiltPlaceholderBase(kClassID) == ClassIDs::Transform, Transform,
                                                              std::conditional_t<BuiltPlaceholderBase(kClassID) ==
+                                                                                    ClassIDs::Behaviour,
+                                                                                PlaceholderBehaviour,
+                                                             std::conditional_t<BuiltPlaceholderBase(kClassID) ==
                                                                                     ClassIDs::Component,
-                                                                                Component, Object>>>>>;
+                                                                                Component, Object>>>>>>;
 
 // A class that is registered but not built yet: it answers its id and nothing else.
 template <ClassID kClassID>
@@ -259,16 +276,18 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Component, &DeclareComponentClass},
     ClassListEntry{ClassIDs::LevelGameManager, &DeclareLevelGameManagerClass},
     ClassListEntry{ClassIDs::Transform, &DeclareTransformClass},
-    Placeholder<ClassIDs::TimeManager>,
+    ClassListEntry{ClassIDs::TimeManager, &DeclareTimeManagerClass},
     ClassListEntry{ClassIDs::GlobalGameManager, &DeclareGlobalGameManagerClass},
-    Placeholder<ClassIDs::Behaviour>,
+    ClassListEntry{ClassIDs::Behaviour, &DeclareBehaviourClass, &InitializeBehaviourClass, nullptr,
+                   &CleanupBehaviourClass},
     ClassListEntry{ClassIDs::GameManager, &DeclareGameManagerClass},
     Placeholder<ClassIDs::ParticleAnimator>,
     Placeholder<ClassIDs::InputManager>,
     Placeholder<ClassIDs::EllipsoidParticleEmitter>,
     Placeholder<ClassIDs::Pipeline>,
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
-    Placeholder<ClassIDs::Camera>,
+    ClassListEntry{ClassIDs::Camera, &DeclareMinimalClass<ClassIDs::Camera>,
+                   &class_field_renames::RegisterCamera},
     Placeholder<ClassIDs::Material>,
     Placeholder<ClassIDs::MeshRenderer>,
     Placeholder<ClassIDs::Renderer>,
@@ -277,7 +296,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::Texture2D>,
     Placeholder<ClassIDs::SceneSettings>,
     Placeholder<ClassIDs::GraphicsSettings>,
-    Placeholder<ClassIDs::MeshFilter>,
+    ClassListEntry{ClassIDs::MeshFilter, &DeclareMinimalClass<ClassIDs::MeshFilter>,
+                   &class_field_renames::RegisterMeshFilter},
     Placeholder<ClassIDs::OcclusionPortal>,
     Placeholder<ClassIDs::Mesh>,
     Placeholder<ClassIDs::Skybox>,
@@ -286,7 +306,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::TextAsset>,
     Placeholder<ClassIDs::ComputeShader>,
     Placeholder<ClassIDs::WorldParticleCollider>,
-    Placeholder<ClassIDs::TagManager>,
+    ClassListEntry{ClassIDs::TagManager, &DeclareTagManagerClass},
     Placeholder<ClassIDs::RenderTexture>,
     Placeholder<ClassIDs::MeshParticleEmitter>,
     Placeholder<ClassIDs::ParticleEmitter>,
@@ -294,17 +314,21 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::GUILayer>,
     Placeholder<ClassIDs::ScriptMapper>,
     Placeholder<ClassIDs::TrailRenderer>,
-    Placeholder<ClassIDs::DelayedCallManager>,
+    ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
     Placeholder<ClassIDs::TextMesh>,
-    Placeholder<ClassIDs::RenderSettings>,
+    ClassListEntry{ClassIDs::RenderSettings, &DeclareMinimalClass<ClassIDs::RenderSettings>,
+                   &class_field_renames::RegisterRenderSettings},
     Placeholder<ClassIDs::Light>,
     Placeholder<ClassIDs::CGProgram>,
-    Placeholder<ClassIDs::ScriptBehaviour>,
+    ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareMinimalClass<ClassIDs::ScriptBehaviour>,
+                   &class_field_renames::RegisterScriptBehaviour},
     Placeholder<ClassIDs::ScriptAsset>,
     Placeholder<ClassIDs::ScriptingManager>,
     Placeholder<ClassIDs::Texture3D>,
-    Placeholder<ClassIDs::Projector>,
-    Placeholder<ClassIDs::LineRenderer>,
+    ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
+                   &class_field_renames::RegisterProjector},
+    ClassListEntry{ClassIDs::LineRenderer, &DeclareMinimalClass<ClassIDs::LineRenderer>,
+                   &class_field_renames::RegisterLineRenderer},
     Placeholder<ClassIDs::Flare>,
     Placeholder<ClassIDs::Halo>,
     Placeholder<ClassIDs::LensFlare>,
@@ -312,12 +336,14 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::HaloLayer>,
     Placeholder<ClassIDs::HaloManager>,
     Placeholder<ClassIDs::Font>,
-    Placeholder<ClassIDs::PlayerSettings>,
+    ClassListEntry{ClassIDs::PlayerSettings, &DeclareMinimalClass<ClassIDs::PlayerSettings>,
+                   &class_field_renames::RegisterPlayerSettings},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
     Placeholder<ClassIDs::GUITexture>,
     Placeholder<ClassIDs::GUIText>,
     Placeholder<ClassIDs::GUIElement>,
-    Placeholder<ClassIDs::SkinnedMeshRenderer>,
+    ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareMinimalClass<ClassIDs::SkinnedMeshRenderer>,
+                   &class_field_renames::RegisterSkinnedMeshRenderer},
     Placeholder<ClassIDs::BuildSettings>,
     Placeholder<ClassIDs::AssetBundle>,
     Placeholder<ClassIDs::ResourceManager>,
@@ -344,14 +370,16 @@ constexpr ClassListEntry kCoreClasses[] = {
 // The physics module.
 constexpr ClassListEntry kPhysicsClasses[] = {
     Placeholder<ClassIDs::Rigidbody>,
-    Placeholder<ClassIDs::PhysicsManager>,
+    ClassListEntry{ClassIDs::PhysicsManager, &DeclareMinimalClass<ClassIDs::PhysicsManager>,
+                   &class_field_renames::RegisterPhysicsManager},
     Placeholder<ClassIDs::Collider>,
     Placeholder<ClassIDs::Joint>,
     Placeholder<ClassIDs::HingeJoint>,
     Placeholder<ClassIDs::MeshCollider>,
     Placeholder<ClassIDs::BoxCollider>,
     Placeholder<ClassIDs::ConstantForce>,
-    Placeholder<ClassIDs::PhysicMaterial>,
+    ClassListEntry{ClassIDs::PhysicMaterial, &DeclareMinimalClass<ClassIDs::PhysicMaterial>,
+                   &class_field_renames::RegisterPhysicMaterial},
     Placeholder<ClassIDs::SphereCollider>,
     Placeholder<ClassIDs::CapsuleCollider>,
     Placeholder<ClassIDs::FixedJoint>,
@@ -370,7 +398,8 @@ constexpr ClassListEntry kPhysicsClasses[] = {
 
 // The 2D physics module.
 constexpr ClassListEntry kPhysics2DClasses[] = {
-    Placeholder<ClassIDs::Physics2DSettings>,
+    ClassListEntry{ClassIDs::Physics2DSettings, &DeclareMinimalClass<ClassIDs::Physics2DSettings>,
+                   &class_field_renames::RegisterPhysics2DSettings},
     Placeholder<ClassIDs::Rigidbody2D>,
     Placeholder<ClassIDs::Collider2D>,
     Placeholder<ClassIDs::CircleCollider2D>,
@@ -408,12 +437,15 @@ constexpr ClassListEntry kAudioClasses[] = {
 
 // The animation module.
 constexpr ClassListEntry kAnimationClasses[] = {
-    Placeholder<ClassIDs::AnimationClip>,
+    ClassListEntry{ClassIDs::AnimationClip, &DeclareMinimalClass<ClassIDs::AnimationClip>,
+                   &class_field_renames::RegisterAnimationClip},
     Placeholder<ClassIDs::Avatar>,
     Placeholder<ClassIDs::AnimatorController>,
     Placeholder<ClassIDs::RuntimeAnimatorController>,
-    Placeholder<ClassIDs::Animator>,
-    Placeholder<ClassIDs::Animation>,
+    ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>,
+                   &class_field_renames::RegisterAnimator},
+    ClassListEntry{ClassIDs::Animation, &DeclareMinimalClass<ClassIDs::Animation>,
+                   &class_field_renames::RegisterAnimation},
     Placeholder<ClassIDs::Motion>,
     Placeholder<ClassIDs::AnimatorOverrideController>,
 };
@@ -432,7 +464,8 @@ constexpr ClassListEntry kNavigationClasses[] = {
 constexpr ClassListEntry kCanvasClasses[] = {
     Placeholder<ClassIDs::CanvasRenderer>,
     Placeholder<ClassIDs::Canvas>,
-    Placeholder<ClassIDs::RectTransform>,
+    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass,
+                   &class_field_renames::RegisterRectTransform},
     Placeholder<ClassIDs::CanvasGroup>,
 };
 

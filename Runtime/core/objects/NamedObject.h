@@ -16,6 +16,11 @@ public:
     // an equal text changes nothing. Null is taken as the empty name.
     void SetName(const char* name) override;
     ClassID GetClassID() const override;
+    // Object's fields, then "m_Name" as a string aligned to 4. A name holds no
+    // references, so the reference transfer is Object's.
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
 private:
     SharedNameString m_Name;

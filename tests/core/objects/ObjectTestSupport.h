@@ -8,7 +8,7 @@
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
-#include "Runtime/persistence/PersistentManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/scripthost/ScriptObjectHandles.h"
 
 // Runtime set-up as the engine start does it: memory, the runtime callbacks
@@ -27,7 +27,7 @@ inline void StartObjectRuntime(bool registerClasses = true)
 // A persistent manager over an in-memory table of (instance id -> class id).
 // Reading creates the object with its file id and registers it, as the real
 // manager's main-thread read does.
-class InMemoryPersistentManager : public PersistentManager {
+class InMemoryPersistentManager : public PathNamePersistentManager {
 public:
     std::map<InstanceID, ClassID> stored;
     std::vector<InstanceID> reads;

@@ -1,0 +1,5 @@
+#include "Runtime/scene/BehaviourManager.h"
+
+#include "Runtime/scene/Behaviour.h"
+
+void BehaviourManager::Update() { CommonUpdate(&Behaviour::Update); }

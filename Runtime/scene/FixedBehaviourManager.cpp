@@ -1,0 +1,5 @@
+#include "Runtime/scene/FixedBehaviourManager.h"
+
+#include "Runtime/scene/Behaviour.h"
+
+void FixedBehaviourManager::Update() { CommonUpdate(&Behaviour::FixedUpdate); }

@@ -1,0 +1,761 @@
+#include "Runtime/scene/GameObjectUtility.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/ClassRecord.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/persistence/PersistentManager.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/ComponentRequirements.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptComponentFacts.h"
+
+namespace {
+
+// One component to create: its class, and for script components the script class.
+struct ComponentRequest {
+    ClassID classID;
+    ScriptClass* scriptClass;
+};
+using RequestList = LabeledArray<ComponentRequest>;
+
+constexpr const char* kEngineNamespacePrefix = "OrvaneEngine.";
+constexpr const char* kMultipleDestroyText =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+constexpr const char* kActivatingGameObjectText = "Cannot destroy GameObject while it is being activated or deactivated.";
+constexpr int kDetachMarkDestroyed = 1;
+
+ScriptComponentFacts& Facts()
+{
+    static ScriptComponentFacts noScripts;
+    ScriptComponentFacts* installed = ScriptComponentFactsInstance();
+    return installed != nullptr ? *installed : noScripts;
+}
+
+const char* ClassNameOf(ClassID classID) { return Object::GetClassNameByID(classID); }
+
+bool IsAbstractClass(ClassID classID)
+{
+    const ClassRecord* record = Object::FindClassRecord(classID);
+    return record != nullptr && record->isAbstract;
+}
+
+bool IsScriptComponentClass(ClassID classID) { return Object::IsDerivedFrom(classID, ClassIDs::ScriptBehaviour); }
+
+bool IsAlive(InstanceID id) { return id != 0 && Object::FindInstanceID(id) != nullptr; }
+
+// ---- May this component be added ----
+
+// The script class a pending request stands for.
+ScriptClass* ScriptClassOfRequest(const ComponentRequest& request)
+{
+    return request.classID == ClassIDs::ScriptBehaviour ? request.scriptClass
+                                                        : Facts().ScriptClassForClassID(request.classID);
+}
+
+bool PendingDerivesFrom(const RequestList& pending, ClassID classID)
+{
+    for (const ComponentRequest& request : pending)
+        if (Object::IsDerivedFrom(request.classID, classID))
+            return true;
+    return false;
+}
+
+bool PendingIsOfScriptClass(const RequestList& pending, ScriptClass* klass)
+{
+    for (const ComponentRequest& request : pending)
+    {
+        ScriptClass* requestClass = ScriptClassOfRequest(request);
+        if (requestClass != nullptr && Facts().ClassIsSubclassOf(requestClass, klass))
+            return true;
+    }
+    return false;
+}
+
+// The concrete classes derived from an abstract requirement, as "'A' or 'B'".
+CoreString ConcreteAlternatives(ClassID classID)
+{
+    LabeledArray<ClassID> derived{LabelAllocator<ClassID>(MemoryLabel::TempAlloc)};
+    Object::CollectDerivedClassIDs(classID, derived, true);
+    CoreString text;
+    for (ClassID each : derived)
+    {
+        if (!text.empty())
+            text += " or ";
+        text += PrintfToString("'%s'", ClassNameOf(each));
+    }
+    return text;
+}
+
+bool RefuseAbstractRequirement(GameObject& go, ClassID required, CoreString& error)
+{
+    error = PrintfToString("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                           ConcreteAlternatives(required).c_str(), go.GetName());
+    return false;
+}
+
+bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, RequestList& addList,
+                     RequestList& pending, CoreString& error);
+
+bool PassesExistingComponentChecks(GameObject& go, ClassID classID, const RequestList& pending, CoreString& error)
+{
+    const char* name = ClassNameOf(classID);
+    if (!Object::IsDerivedFrom(classID, ClassIDs::Component))
+    {
+        error = PrintfToString("Can't add component because '%s' is not derived from Component.", name);
+        return false;
+    }
+    if (Component* existing = go.FindConflictingComponent(classID))
+    {
+        error = PrintfToString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                               name, go.GetName(), Object::ClassName(existing));
+        return false;
+    }
+    for (const ComponentRequest& request : pending)
+        for (ClassID conflict : GetConflictingComponents(classID))
+            if (Object::IsDerivedFrom(request.classID, conflict))
+            {
+                error = PrintfToString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                                       name, go.GetName(), ClassNameOf(conflict));
+                return false;
+            }
+    if (go.CountDerivedComponents(classID) > 0 && !IsMultipleComponentAllowed(classID))
+    {
+        error = PrintfToString("Can't add component '%s' to %s because such a component is already added to the game object!",
+                               name, go.GetName());
+        return false;
+    }
+    if (go.IsPersistent() && (go.GetHideFlags() & 8u) != 0)
+    {
+        error = PrintfToString("Can't add component '%s' to %s because the game object is a generated prefab and can only be "
+                               "modified through an AssetPostprocessor.",
+                               name, go.GetName());
+        return false;
+    }
+    if (IsAbstractClass(classID))
+    {
+        error = PrintfToString("Cannot add component of type '%s' because it is abstract. Add component of type that is "
+                               "derived from '%s' instead.",
+                               name, name);
+        return false;
+    }
+    return true;
+}
+
+bool AddEngineRequirements(GameObject& go, ClassID classID, RequestList& addList, RequestList& pending,
+                           CoreString& error)
+{
+    const LabeledArray<ClassID> required = GetRequiredComponents(classID);
+    for (ClassID each : required)
+    {
+        if (go.CountDerivedComponents(each) > 0 || PendingDerivesFrom(pending, each))
+            continue;
+        if (IsAbstractClass(each))
+            return RefuseAbstractRequirement(go, each, error);
+        if (!CanAddComponent(go, each, nullptr, addList, pending, error))
+            return false;
+    }
+    return true;
+}
+
+const char* ScriptStatusText(ScriptComponentFacts& facts, Object* asset, int32_t status)
+{
+    if (status == -3)
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the "
+               "script!";
+    if (facts.ScriptAssetIsEditorScript(asset))
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside "
+               "the 'Editor' folder.";
+    switch (status)
+    {
+    case -5: return "Can't add script behaviour %s. The script can't be an interface!";
+    case -4: return "Can't add script behaviour %s. The script class can't be abstract!";
+    case -1:
+        return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and "
+               "try again.";
+    case -6: return "Can't add script behaviour %s. Generic ScriptBehaviours are not supported!";
+    default: return "Can't add script behaviour %s. The script needs to derive from ScriptBehaviour!";
+    }
+}
+
+bool PassesScriptStatus(ScriptClass* scriptClass, CoreString& error)
+{
+    ScriptComponentFacts& facts = Facts();
+    Object* asset = scriptClass != nullptr ? facts.FindScriptAssetByClass(scriptClass) : nullptr;
+    const int32_t status = asset != nullptr ? facts.ScriptAssetClassStatus(asset) : 0;
+    if (status == 0)
+        return true;
+    error = PrintfToString(ScriptStatusText(facts, asset, status), asset->GetName());
+    return false;
+}
+
+bool PassesSingleInstanceRule(GameObject& go, ScriptClass* scriptClass, CoreString& error)
+{
+    ScriptComponentFacts& facts = Facts();
+    ScriptClass* parent = scriptClass != nullptr ? facts.ParentClassDisallowingMultipleInclusion(scriptClass) : nullptr;
+    if (parent == nullptr)
+        return true;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (!IsScriptComponentClass(go.GetComponentClassIDAtIndex(i)))
+            continue;
+        ScriptClass* existing = facts.ScriptClassOf(go.GetComponentAtIndex(i));
+        if (existing == nullptr || !facts.ClassIsSubclassOf(existing, parent))
+            continue;
+        Object* asset = facts.FindScriptAssetByClass(scriptClass);
+        const char* added = asset != nullptr ? facts.ScriptAssetClassName(asset) : facts.ClassName(scriptClass);
+        error = PrintfToString("Can't add '%s' to %s because a '%s' is already added to the game object!", added,
+                               go.GetName(), facts.ClassName(existing));
+        if (existing != parent)
+            error += PrintfToString("\nA GameObject can only contain one '%s' component", facts.ClassName(parent));
+        return false;
+    }
+    return true;
+}
+
+bool HasComponentOfScriptClass(GameObject& go, ScriptClass* klass)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (ScriptComponentIsOfClass(go.GetComponentAtIndex(i), klass))
+            return true;
+    return false;
+}
+
+// The engine class a script-side requirement names: a class of the engine's own
+// namespace whose engine class derives from Component; kNoClassID otherwise.
+ClassID EngineClassOfScriptRequirement(ScriptClass* klass)
+{
+    ScriptComponentFacts& facts = Facts();
+    if (CompareIgnoreCaseAscii(facts.ClassNamespace(klass), "OrvaneEngine") != 0)
+        return kNoClassID;
+    const ClassID classID = Object::FindClassIDByName(facts.ClassName(klass));
+    return Object::IsDerivedFrom(classID, ClassIDs::Component) ? classID : kNoClassID;
+}
+
+bool AddScriptRequirements(GameObject& go, ScriptClass* scriptClass, RequestList& addList, RequestList& pending,
+                           CoreString& error)
+{
+    if (scriptClass == nullptr)
+        return true;
+    ScriptComponentFacts& facts = Facts();
+    LabeledArray<ScriptClass*> required{LabelAllocator<ScriptClass*>(MemoryLabel::TempAlloc)};
+    facts.RequiredComponentClasses(scriptClass, required);
+    for (ScriptClass* klass : required)
+    {
+        if (klass == nullptr || PendingIsOfScriptClass(pending, klass) || HasComponentOfScriptClass(go, klass))
+            continue;
+        const ClassID engineClass = EngineClassOfScriptRequirement(klass);
+        if (engineClass != kNoClassID)
+        {
+            if (IsAbstractClass(engineClass))
+                return RefuseAbstractRequirement(go, engineClass, error);
+            if (!CanAddComponent(go, engineClass, nullptr, addList, pending, error))
+                return false;
+            continue;
+        }
+        Object* asset = facts.FindScriptAssetByClass(klass);
+        if (asset == nullptr)
+            continue;
+        if (!CanAddComponent(go, ClassIDs::ScriptBehaviour, facts.ScriptAssetClass(asset), addList, pending, error))
+            return false;
+    }
+    return true;
+}
+
+// Checks classID against the game object and the requests accepted so far;
+// accepted requests, requirements first, are appended to the add list.
+bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, RequestList& addList,
+                     RequestList& pending, CoreString& error)
+{
+    if (!PassesExistingComponentChecks(go, classID, pending, error))
+        return false;
+    pending.push_back(ComponentRequest{classID, scriptClass});
+    if (!AddEngineRequirements(go, classID, addList, pending, error))
+        return false;
+    if (classID == ClassIDs::ScriptBehaviour)
+    {
+        if (!PassesScriptStatus(scriptClass, error) || !PassesSingleInstanceRule(go, scriptClass, error) ||
+            !AddScriptRequirements(go, scriptClass, addList, pending, error))
+            return false;
+    }
+    addList.push_back(ComponentRequest{classID, scriptClass});
+    return true;
+}
+
+// ---- Destroying ----
+
+void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
+
+void DestroyBatch(const LabeledArray<Object*>& batch)
+{
+    Object::LockRegistry();
+    for (Object* object : batch)
+    {
+        if (object == nullptr)
+            continue;
+        Object::UnregisterInstanceID(object);
+        Object::DeleteWithoutUnregister(object);
+    }
+    Object::UnlockRegistry();
+}
+
+// The game objects of the transform's children, in child order.
+LabeledArray<GameObject*> ChildGameObjects(GameObject& go)
+{
+    LabeledArray<GameObject*> children{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+    Transform* transform = go.GetTransform();
+    for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
+        if (Transform* child = transform->ChildAt(i))
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                children.push_back(childObject);
+    return children;
+}
+
+void PrepareHierarchy(GameObject& go, size_t& count)
+{
+    if (go.IsActivating())
+    {
+        ErrorString(kActivatingGameObjectText, go.GetInstanceID());
+        return;
+    }
+    go.WillDestroyGameObject();
+    count += static_cast<size_t>(go.GetComponentCount()) + 1;
+    for (GameObject* child : ChildGameObjects(go))
+        PrepareHierarchy(*child, count);
+}
+
+void CollectObject(Object* object, LabeledArray<Object*>& batch)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        if (PersistentManager* manager = PersistentManagerInstance())
+            manager->DetachObject(object->GetInstanceID(), kDetachMarkDestroyed);
+    batch.push_back(object);
+}
+
+void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch)
+{
+    if (go.IsActivating())
+    {
+        if (Transform* transform = go.GetTransform())
+            transform->RemoveFromParent(true);
+        ErrorString(kActivatingGameObjectText, go.GetInstanceID());
+        return;
+    }
+    for (GameObject* child : ChildGameObjects(go))
+        CollectHierarchy(*child, batch);
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        CollectObject(go.GetComponentAtIndex(i), batch);
+    CollectObject(&go, batch);
+}
+
+void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
+{
+    ScriptComponentFacts& facts = Facts();
+    if (IsScriptComponentClass(component.GetCachedClassID()) && facts.IsBeingDestroyed(&component))
+    {
+        ErrorString(kMultipleDestroyText);
+        return;
+    }
+    GameObject* go = component.GetGameObjectPtr();
+    if (go == nullptr)
+    {
+        component.WillDestroyGameObject();
+        DestroyObjectAndFree(&component);
+        return;
+    }
+    if (IsImmediateDestroyForbidden())
+    {
+        ErrorString("Destroying components immediately is not permitted during physics trigger/contact, animation event "
+                    "callbacks or OnValidate. You must use Destroy instead.",
+                    component.GetInstanceID());
+        return;
+    }
+    if (go->IsBeingDestroyed())
+    {
+        ErrorString(kMultipleDestroyText);
+        return;
+    }
+    if (go->IsActivating())
+    {
+        ErrorString("Cannot destroy Component while GameObject is being activated or deactivated.", go->GetInstanceID());
+        return;
+    }
+    if (!skipDependencyCheck)
+    {
+        CoreString error;
+        if (!CanRemoveComponent(&component, &error))
+        {
+            // A component that its game object does not list gives no reason of
+            // its own; say what is wrong instead of logging an empty line.
+            if (error.empty())
+                error = PrintfToString("Can't destroy %s component: the game object '%s' does not list it.",
+                                       Object::ClassName(&component), go->GetName());
+            ReportError(error, component.GetInstanceID());
+            return;
+        }
+    }
+    if (component.GetCachedClassID() == ClassIDs::RectTransform)
+    {
+        ReportError(PrintfToString("Can't destroy RectTransform component of '%s'. If you want to destroy the game object, "
+                                   "please call 'Destroy' on the game object instead. Destroying the RectTransform "
+                                   "component is not allowed.",
+                                   go->GetName()),
+                    component.GetInstanceID());
+        return;
+    }
+    const InstanceID id = component.GetInstanceID();
+    if (go->IsActiveInHierarchy())
+    {
+        component.Deactivate(kWillDestroySingleComponent);
+        if (!IsAlive(id))
+            return;
+    }
+    component.WillDestroyGameObject();
+    if (!IsAlive(id))
+        return;
+    const int index = go->GetComponentIndex(&component);
+    if (index < 0)
+        ErrorString("Component Removing internal failure");
+    else
+        go->RemoveComponentAtIndex(index);
+    DestroyObjectAndFree(&component);
+}
+
+bool ParentIsActivating(GameObject& go)
+{
+    Transform* transform = go.GetTransform();
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return parentObject != nullptr && parentObject->IsActivating();
+}
+
+void DestroyGameObjectChecked(GameObject& go)
+{
+    if (IsImmediateDestroyForbidden())
+    {
+        ErrorString("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+                    "callbacks or OnValidate. You must use Destroy instead.",
+                    go.GetInstanceID());
+        return;
+    }
+    if (go.IsBeingDestroyed())
+    {
+        ErrorString(kMultipleDestroyText);
+        return;
+    }
+    if (go.IsActivating() || ParentIsActivating(go))
+    {
+        ErrorString(kActivatingGameObjectText, go.GetInstanceID());
+        return;
+    }
+    DestroyGameObject(&go);
+}
+
+GameObject* NewGameObject(const char* name, const uint32_t* hideFlags)
+{
+    Object* created =
+        Object::CreateByClassID(ClassIDs::GameObject, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
+    auto* go = static_cast<GameObject*>(created);
+    if (go == nullptr)
+        return nullptr;
+    if (hideFlags != nullptr)
+        go->SetHideFlags(*hideFlags);
+    go->Reset();
+    go->SetName(name);
+    go->OnAwake(4);
+    return go;
+}
+
+}  // namespace
+
+// ---- Creating ----
+
+GameObject* CreateGameObject(const char* name, std::initializer_list<const char*> componentNames)
+{
+    GameObject* go = NewGameObject(name, nullptr);
+    if (go == nullptr)
+        return nullptr;
+    go->Activate();
+    AddComponentsByName(*go, componentNames);
+    return go;
+}
+
+GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags,
+                                          std::initializer_list<const char*> componentNames)
+{
+    GameObject* go = NewGameObject(name, &hideFlags);
+    if (go == nullptr)
+        return nullptr;
+    if (activate)
+        go->Activate();
+    AddComponentsByName(*go, componentNames);
+    return go;
+}
+
+GameObject* CreateGameObjectWithTransform(const char* name)
+{
+    return CreateGameObject(name != nullptr ? name : "New Game Object", {"Transform"});
+}
+
+// ---- Adding ----
+
+void AddComponentsByName(GameObject& go, std::initializer_list<const char*> componentNames)
+{
+    for (const char* name : componentNames)
+    {
+        CoreString error;
+        if (AddComponentByName(go, name, &error) == nullptr)
+            ErrorString(error.c_str());
+    }
+}
+
+Component* AddComponentByName(GameObject& go, const char* name, CoreString* error)
+{
+    CoreString ownError;
+    CoreString& text = error != nullptr ? *error : ownError;
+    text.clear();
+    if (name == nullptr)
+        name = "";
+    const size_t prefixLength = std::strlen(kEngineNamespacePrefix);
+    if (std::strncmp(name, kEngineNamespacePrefix, prefixLength) == 0)
+        name += prefixLength;
+
+    const ClassID classID = Object::FindClassIDByName(name);
+    if (classID != kNoClassID && Object::IsDerivedFrom(classID, ClassIDs::Component))
+        return AddComponentChecked(go, classID, nullptr, &text);
+    ScriptComponentFacts& facts = Facts();
+    if (Object* asset = facts.FindScriptAssetByClassName(name))
+        return AddComponentChecked(go, ClassIDs::ScriptBehaviour, facts.ScriptAssetClass(asset), &text);
+    if (classID == kNoClassID)
+        text = PrintfToString("Can't add component because class '%s' doesn't exist!", name);
+    else
+        text = PrintfToString("Can't add component because '%s' is not derived from Component.", name);
+    return nullptr;
+}
+
+Component* AddComponentChecked(GameObject& go, ClassID classID, ScriptClass* scriptClass, CoreString* error)
+{
+    CoreString ownError;
+    CoreString& text = error != nullptr ? *error : ownError;
+    text.clear();
+    RequestList addList{LabelAllocator<ComponentRequest>(MemoryLabel::TempAlloc)};
+    RequestList pending{LabelAllocator<ComponentRequest>(MemoryLabel::TempAlloc)};
+    if (!CanAddComponent(go, classID, scriptClass, addList, pending, text) || addList.empty())
+        return nullptr;
+    text.clear();
+    // A component's own code may destroy the game object while it is added.
+    const InstanceID goID = go.GetInstanceID();
+    Component* added = nullptr;
+    for (const ComponentRequest& request : addList)
+    {
+        if (!IsAlive(goID))
+            return nullptr;
+        CoreString requestError;
+        added = AddComponentUnchecked(go, request.classID, request.scriptClass, &requestError);
+        text += requestError;
+    }
+    return added;
+}
+
+Component* AddComponentUnchecked(GameObject& go, ClassID classID, ScriptClass* scriptClass, CoreString* error)
+{
+    if (classID == ClassIDs::Transform && go.QueryComponentExact(ClassIDs::Transform) != nullptr)
+    {
+        if (error != nullptr)
+            *error = PrintfToString("Can't add a %s component because one is already added.", "Transform");
+        return nullptr;
+    }
+    // Only component classes can be attached; anything else counts as not producible.
+    Object* created = Object::IsDerivedFrom(classID, ClassIDs::Component)
+                          ? Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register)
+                          : nullptr;
+    if (created == nullptr)
+    {
+        if (error != nullptr)
+            *error = PrintfToString("Can't add component because the component '%s' can't be produced.",
+                                    ClassNameOf(classID));
+        return nullptr;
+    }
+    auto* component = static_cast<Component*>(created);
+    const InstanceID id = component->GetInstanceID();
+    component->Reset();
+    go.AddComponentInternal(component);
+    if (IsScriptComponentClass(classID))
+    {
+        ScriptComponentFacts& facts = Facts();
+        Object* asset = scriptClass != nullptr ? facts.FindScriptAssetByClass(scriptClass) : nullptr;
+        facts.AssignScript(component, asset, scriptClass);
+        if (!IsAlive(id))
+            return nullptr;
+    }
+    component->Reset();
+    component->ScriptReset();
+    if (classID == ClassIDs::Transform || classID == ClassIDs::RectTransform)
+    {
+        go.EnsureUniqueTransform(classID == ClassIDs::Transform, true);
+        // A second transform of the same kind is merged into the first one.
+        if (!IsAlive(id))
+            return nullptr;
+    }
+    component->OnAwake(4);
+    return component;
+}
+
+ScriptObject* ScriptAddComponentByName(GameObject& go, const char* name)
+{
+    CoreString error;
+    const InstanceID goID = go.GetInstanceID();
+    Component* component = AddComponentByName(go, name, &error);
+    if (component == nullptr)
+    {
+        LogString(error.c_str(), IsAlive(goID) ? goID : 0);
+        return nullptr;
+    }
+    return component->GetScriptObject();
+}
+
+ScriptObject* ScriptAddComponentWithType(GameObject& go, ScriptObject* type)
+{
+    ScriptComponentFacts& facts = Facts();
+    ScriptClass* klass = facts.ScriptClassFromTypeObject(type);
+    ScriptClass* scriptBehaviour = facts.ScriptBehaviourClass();
+    const InstanceID goID = go.GetInstanceID();
+    CoreString error;
+    Component* component = nullptr;
+    if (klass != nullptr && scriptBehaviour != nullptr && facts.ClassIsSubclassOf(klass, scriptBehaviour))
+    {
+        if (facts.FindScriptAssetByClass(klass) == nullptr)
+            facts.CreateScriptAssetForClass(klass);
+        component = AddComponentChecked(go, ClassIDs::ScriptBehaviour, klass, &error);
+    }
+    else
+    {
+        const char* name = klass != nullptr ? facts.ClassName(klass) : "";
+        component = AddComponentChecked(go, Object::FindClassIDByName(name), nullptr, &error);
+    }
+    if (component == nullptr)
+    {
+        LogString(error.c_str(), IsAlive(goID) ? goID : 0);
+        return nullptr;
+    }
+    return component->GetScriptObject();
+}
+
+bool ScriptComponentIsOfClass(Object* object, ScriptClass* klass)
+{
+    if (object == nullptr || klass == nullptr)
+        return false;
+    ScriptComponentFacts& facts = Facts();
+    const ClassID classID = object->GetCachedClassID();
+    ScriptClass* own = IsScriptComponentClass(classID) ? facts.ScriptClassOf(object) : facts.ScriptClassForClassID(classID);
+    return own != nullptr && facts.ClassIsSubclassOf(own, klass);
+}
+
+// ---- Removing and destroying ----
+
+bool CanRemoveComponent(Component* component, CoreString* error)
+{
+    GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    if (go == nullptr || go->GetComponentIndex(component) < 0)
+        return false;
+    CoreString ownError;
+    CoreString& text = error != nullptr ? *error : ownError;
+    const ClassID classID = component->GetCachedClassID();
+    if (classID == ClassIDs::Transform)
+    {
+        text = PrintfToString("Can't destroy Transform component of '%s'. If you want to destroy the game object, please "
+                              "call 'Destroy' on the game object instead. Destroying the transform component is not "
+                              "allowed.",
+                              go->GetName());
+        return false;
+    }
+    ScriptComponentFacts& facts = Facts();
+    const bool isScript = IsScriptComponentClass(classID);
+    ScriptClass* scriptClass = isScript ? facts.ScriptClassOf(component) : nullptr;
+    CoreString dependents;
+    int sameKind = 0;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Component* other = go->GetComponentAtIndex(i);
+        if (other == nullptr)
+            continue;
+        const ClassID otherClass = other->GetCachedClassID();
+        const LabeledArray<ClassID>& required = GetRequiredComponents(otherClass);
+        if (std::binary_search(required.begin(), required.end(), classID))
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += Object::ClassName(other);
+        }
+        if (isScript ? IsScriptComponentClass(otherClass) && facts.ScriptClassOf(other) == scriptClass
+                     : otherClass == classID)
+            ++sameKind;
+    }
+    if (!dependents.empty() && sameKind < 2)
+    {
+        text = PrintfToString("Can't remove %s because %s depends on it", ComponentDisplayName(component).c_str(),
+                              dependents.c_str());
+        return false;
+    }
+    text.clear();
+    return true;
+}
+
+void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr)
+        return;
+    const ClassID classID = object->GetCachedClassID();
+    if (Object::IsDerivedFrom(classID, ClassIDs::Component))
+        DestroyComponentChecked(*static_cast<Component*>(object), skipDependencyCheck);
+    else if (Object::IsDerivedFrom(classID, ClassIDs::GameObject))
+        DestroyGameObjectChecked(*static_cast<GameObject*>(object));
+    else if (Object::IsDerivedFrom(classID, ClassIDs::AssetBundle))
+        ErrorString("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset "
+                    "bundle.",
+                    object->GetInstanceID());
+    else
+        DestroyObjectAndFree(object);
+}
+
+void DestroyGameObject(GameObject* go)
+{
+    if (go == nullptr)
+        return;
+    const InstanceID id = go->GetInstanceID();
+    go->Deactivate(kWillDestroyGameObject);
+    if (!IsAlive(id))
+        return;
+    size_t count = 0;
+    PrepareHierarchy(*go, count);
+    if (Transform* transform = go->GetTransform())
+        transform->RemoveFromParent(true);
+    LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
+    batch.reserve(count);
+    CollectHierarchy(*go, batch);
+    DestroyBatch(batch);
+}
+
+void DestroyObjectsByID(const InstanceID* ids, int count)
+{
+    // Each id is looked up when its turn comes, under the registry mutex, so an
+    // id listed twice (or an object that an earlier destructor took with it)
+    // is destroyed once.
+    Object::LockRegistry();
+    for (int i = 0; ids != nullptr && i < count; ++i)
+    {
+        Object* object = Object::FindInstanceID(ids[i]);
+        if (object == nullptr)
+            continue;
+        Object::UnregisterInstanceID(object);
+        Object::DeleteWithoutUnregister(object);
+    }
+    Object::UnlockRegistry();
+}

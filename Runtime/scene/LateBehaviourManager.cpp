@@ -1,0 +1,5 @@
+#include "Runtime/scene/LateBehaviourManager.h"
+
+#include "Runtime/scene/Behaviour.h"
+
+void LateBehaviourManager::Update() { CommonUpdate(&Behaviour::LateUpdate); }

@@ -1,0 +1,95 @@
+#include "ScriptRuntime/CoreLibrary.h"
+
+#include <type_traits>
+
+#include "ScriptRuntime/EngineLibrary.h"
+
+namespace {
+
+template <class T>
+ScriptClassDescription DescribePrimitive(const char* fullName, ScriptTypeKind kind)
+{
+    ScriptClassDescription description;
+    description.cppType = &typeid(T);
+    description.fullName = fullName;
+    description.base = &ScriptReflection::ResolveValueTypeBase;
+    description.shape = ScriptClassShape::Primitive;
+    description.kind = kind;
+    if constexpr (std::is_void_v<T>)
+        description.instanceSize = 17;
+    else
+        description.instanceSize = static_cast<int32_t>(sizeof(T)) + 16;
+    return description;
+}
+
+const ScriptClassDescription& DescribeListDefinition()
+{
+    static const ScriptClassDescription description = [] {
+        ScriptClassDescription d;
+        d.cppType = &typeid(System::Collections::Generic::ListDefinition);
+        d.fullName = "System.Collections.Generic.List`1";
+        d.base = &ScriptReflection::ResolveBase<ScriptObject>;
+        d.shape = ScriptClassShape::GenericDefinition;
+        d.kind = kTypeClass;
+        d.instanceSize = static_cast<int32_t>(sizeof(System::Collections::Generic::List<ScriptObject*>));
+        return d;
+    }();
+    return description;
+}
+
+const ScriptClassRegistration s_ListDefinition(&DescribeListDefinition);
+
+}  // namespace
+
+#define ORVANE_SCRIPT_PRIMITIVE(CppType, Name, Kind)                                                   \
+    template <>                                                                                        \
+    struct ScriptClassDefinition<CppType> {                                                            \
+        static const ScriptClassDescription& Describe()                                                \
+        {                                                                                              \
+            static const ScriptClassDescription description = DescribePrimitive<CppType>(Name, Kind); \
+            return description;                                                                        \
+        }                                                                                              \
+    };                                                                                                 \
+    static const ScriptClassRegistration ORVANE_SCRIPT_CONCAT(s_ScriptClassRegistration, __LINE__)(    \
+        &ScriptClassDefinition<CppType>::Describe)
+
+ORVANE_SCRIPT_PRIMITIVE(void, "System.Void", kTypeVoid);
+ORVANE_SCRIPT_PRIMITIVE(bool, "System.Boolean", kTypeBoolean);
+ORVANE_SCRIPT_PRIMITIVE(char16_t, "System.Char", kTypeChar);
+ORVANE_SCRIPT_PRIMITIVE(int8_t, "System.SByte", kTypeSByte);
+ORVANE_SCRIPT_PRIMITIVE(uint8_t, "System.Byte", kTypeByte);
+ORVANE_SCRIPT_PRIMITIVE(int16_t, "System.Int16", kTypeInt16);
+ORVANE_SCRIPT_PRIMITIVE(uint16_t, "System.UInt16", kTypeUInt16);
+ORVANE_SCRIPT_PRIMITIVE(int32_t, "System.Int32", kTypeInt32);
+ORVANE_SCRIPT_PRIMITIVE(uint32_t, "System.UInt32", kTypeUInt32);
+ORVANE_SCRIPT_PRIMITIVE(int64_t, "System.Int64", kTypeInt64);
+ORVANE_SCRIPT_PRIMITIVE(uint64_t, "System.UInt64", kTypeUInt64);
+ORVANE_SCRIPT_PRIMITIVE(float, "System.Single", kTypeSingle);
+ORVANE_SCRIPT_PRIMITIVE(double, "System.Double", kTypeDouble);
+ORVANE_SCRIPT_PRIMITIVE(void*, "System.IntPtr", kTypeIntPtr);
+
+ORVANE_SCRIPT_CLASS(System::Object, void);
+ORVANE_SCRIPT_CLASS(System::String, System::Object);
+ORVANE_SCRIPT_CLASS(System::Array, System::Object, CLASS_FLAGS(kClassAbstract));
+ORVANE_SCRIPT_CLASS(System::ValueType, System::Object, CLASS_FLAGS(kClassAbstract));
+ORVANE_SCRIPT_CLASS(System::Enum, System::ValueType, CLASS_FLAGS(kClassAbstract));
+ORVANE_SCRIPT_CLASS(System::Type, System::Object, PRIVATE_FIELD(_impl));
+ORVANE_SCRIPT_CLASS(System::Attribute, System::Object, CLASS_FLAGS(kClassAbstract));
+ORVANE_SCRIPT_CLASS(System::SerializableAttribute, System::Attribute);
+ORVANE_SCRIPT_CLASS(System::NonSerializedAttribute, System::Attribute);
+ORVANE_SCRIPT_CLASS(System::Exception, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    PRIVATE_FIELD(_message), PRIVATE_FIELD(_innerException), PRIVATE_FIELD(_stackTraceString),
+                    METHOD(get_Message));
+ORVANE_SCRIPT_CLASS(System::SystemException, System::Exception);
+ORVANE_SCRIPT_CLASS(System::NullReferenceException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::IndexOutOfRangeException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::ArgumentException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
+ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
+ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
+                        ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(m_InstanceID), PRIVATE_FIELD(m_CachedPtr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);

@@ -1,0 +1,109 @@
+#pragma once
+
+// The core library ("mscorlib.dll"): the classes every script builds on.
+// System.Object, System.String and System.Array are ScriptObject, ScriptString
+// and ScriptArray; the primitive types are the C++ arithmetic types (bool,
+// char16_t, int8_t ... double, void* for System.IntPtr, void for System.Void).
+
+#include <cstdint>
+#include <typeinfo>
+
+#include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptObject.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptString.h"
+
+namespace System {
+
+class ValueType : public ScriptObject {};
+class Enum : public ValueType {};
+
+// A class's type object; `_impl` is the ScriptClass it describes.
+class Type : public ScriptObject {
+public:
+    void* _impl;
+};
+
+class Attribute : public ScriptObject {};
+class SerializableAttribute : public Attribute {};
+class NonSerializedAttribute : public Attribute {};
+
+class Exception : public ScriptObject {
+public:
+    ScriptString* _message;
+    Exception* _innerException;
+    ScriptString* _stackTraceString;
+
+    ScriptString* get_Message() { return _message; }
+};
+class SystemException : public Exception {};
+class NullReferenceException : public SystemException {};
+class IndexOutOfRangeException : public SystemException {};
+class ArgumentException : public SystemException {};
+class ArithmeticException : public SystemException {};
+class OverflowException : public ArithmeticException {};
+
+namespace Security {
+class SecurityException : public SystemException {};
+}  // namespace Security
+
+namespace Collections {
+
+// The enumerator interface ("MoveNext", "get_Current", "Reset"); coroutines
+// are methods returning it.
+class IEnumerator : public ScriptObject {};
+
+namespace Generic {
+
+// Names the open definition "List`1".
+class ListDefinition {};
+
+// "List`1": the item count, the backing array (the second declared field) and
+// a version stamp.
+template <class E>
+class List : public ScriptObject {
+public:
+    int32_t _size;
+    ::Array<E>* _items;
+    int32_t _version;
+
+    int32_t get_Count() const { return _size; }
+    E& operator[](int32_t index) { return (*_items)[static_cast<uintptr_t>(index)]; }
+    void Add(const E& item)
+    {
+        if (_items == nullptr || _size == _items->Count())
+            Grow();
+        (*_items)[static_cast<uintptr_t>(_size++)] = item;
+        ++_version;
+    }
+
+    static ScriptClass* ScriptGenericClass(ScriptRuntime& runtime)
+    {
+        return runtime.GenericInstanceClass(typeid(ListDefinition), {ScriptReflection::Resolve<E>(runtime)},
+                                            &Describe);
+    }
+    static const ScriptClassDescription& Describe()
+    {
+        using T = List<E>;
+        static const ScriptMemberDescription members[] = {FIELD(_size), FIELD(_items), FIELD(_version)};
+        static const ScriptClassDescription description = ScriptReflection::Describe<T>(
+            "System.Collections.Generic.List`1", &ScriptReflection::ResolveBase<ScriptObject>,
+            ScriptClassShape::Class, members, std::size(members));
+        return description;
+    }
+
+private:
+    void Grow()
+    {
+        const int32_t capacity = _items == nullptr ? 4 : _items->Count() * 2;
+        ::Array<E>* grown = ::Array<E>::New(capacity);
+        if (_items != nullptr)
+            for (int32_t i = 0; i < _size; ++i)
+                (*grown)[static_cast<uintptr_t>(i)] = (*_items)[static_cast<uintptr_t>(i)];
+        _items = grown;
+    }
+};
+
+}  // namespace Generic
+}  // namespace Collections
+}  // namespace System

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/core/threads/RecursiveMutex.h"
+#include "ScriptRuntime/ScriptClass.h"
+#include "ScriptRuntime/ScriptClassRegistration.h"
+#include "ScriptRuntime/ScriptDomain.h"
+#include "ScriptRuntime/ScriptHandleTable.h"
+#include "ScriptRuntime/ScriptHeap.h"
+#include "ScriptRuntime/ScriptImage.h"
+
+class ScriptArray;
+class ScriptObject;
+class ScriptObjectHandles;
+class ScriptString;
+class ScriptThread;
+
+// The native script runtime: the images and classes set up from the script
+// class registrations, the collected heap, strong handles, invocation of
+// script methods, raising script exceptions and the attached threads.
+//
+// One per process, started on first use (Get): every registered class is set
+// up, the calling thread is attached and the engine's script-object hook
+// (ScriptObjectHandles) is installed.
+//
+// Lifetime: precise mark-sweep at explicit collections (Collect). Roots are
+// the strong handles, the static fields of registered classes, the type
+// objects, and on every attached thread the target, reference arguments,
+// allocations and nested results of the invocations in flight, plus the
+// objects other attached threads made since their own last collection
+// (ScriptThread). Threads that allocate must be attached. A script class
+// must declare every reference field it holds (FIELD / PRIVATE_FIELD): other
+// pointers are not traced.
+class ScriptRuntime {
+public:
+    static ScriptRuntime& Get();
+
+    // ---- Images and classes ----
+    ScriptImage* CorlibImage() const { return m_Corlib; }
+    ScriptImage* EngineImage() const { return m_Engine; }
+    // Null when no assembly of that file name is known.
+    ScriptImage* FindImage(const char* name) const;
+    // The class registered for a C++ type; null when none.
+    ScriptClass* ClassForCppType(const std::type_info& type) const;
+    ScriptClass* CorlibClass(const char* nameSpace, const char* name) const;
+    // The array class of that element class and rank (made on first use).
+    ScriptClass* ArrayClassOf(ScriptClass* element, int32_t rank);
+    // The instance of a generic definition for the type arguments (made on first use).
+    ScriptClass* GenericInstanceClass(const std::type_info& definition, const std::vector<ScriptClass*>& arguments,
+                                      ScriptClassRegistration::Describer describe);
+    // The class a "System.Type" object describes; null for null.
+    static ScriptClass* ClassFromTypeObject(ScriptObject* typeObject);
+
+    ScriptClass* ObjectClass() const { return m_ObjectClass; }
+    ScriptClass* StringClass() const { return m_StringClass; }
+    ScriptClass* TypeClass() const { return m_TypeClass; }
+    ScriptClass* EnumeratorClass() const { return m_EnumeratorClass; }
+    ScriptClass* ExceptionClass() const { return m_ExceptionClass; }
+
+    // ---- Objects ----
+    // A zeroed instance without running a constructor; null on failure.
+    ScriptObject* NewObject(ScriptClass* klass);
+    // A boxed copy of value-type data (the class's instance size - 16 bytes).
+    ScriptObject* Box(ScriptClass* valueClass, const void* data);
+    static void* Unbox(ScriptObject* boxed) { return reinterpret_cast<char*>(boxed) + 16; }
+    ScriptString* NewString(const char16_t* units, int32_t length);
+    // Negative lengths raise "System"."OverflowException".
+    ScriptArray* NewArray(ScriptClass* element, intptr_t length);
+    ScriptArray* NewArray3D(ScriptClass* element, intptr_t length0, intptr_t length1, intptr_t length2);
+    // Runs the class's parameterless constructor on the object (a boxed value
+    // type: on its data); nothing when the class has none. May raise.
+    void RunDefaultConstructor(ScriptObject* object);
+
+    // ---- Exceptions ----
+    // An exception object of the class with its constructor run and its message set.
+    ScriptObject* NewException(ScriptClass* klass, const char* message);
+    // Raises an exception of the class found by (image, namespace, name);
+    // "System"."Exception" when the image has no such class.
+    [[noreturn]] void Raise(ScriptImage* image, const char* nameSpace, const char* name, const char* message);
+
+    // ---- Invocation ----
+    // Calls the method; a raised exception lands in *exception (when given) and
+    // the result is null. Nothing propagates to the caller.
+    ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
+
+    // ---- Collection ----
+    ScriptHeap& Heap() { return m_Heap; }
+    ScriptHandleTable& Handles() { return m_Handles; }
+    // A full collection; returns the number of objects reclaimed.
+    size_t Collect();
+    // Calls visit(object) for every object held by a static field of a
+    // registered class (outside the core library when skipCorlib is set).
+    template <class Visit>
+    void ForEachStaticReference(bool skipCorlib, Visit&& visit);
+
+    // ---- Domain and threads ----
+    ScriptDomain* RootDomain() { return &m_Domain; }
+    // The calling thread's runtime thread, attached now if it was not.
+    ScriptThread* AttachCurrentThread();
+    // Detaches the calling thread when `thread` is its runtime thread.
+    void DetachCurrentThread(ScriptThread* thread);
+    // Null when the calling thread is not attached.
+    static ScriptThread* CurrentThread();
+
+private:
+    ScriptRuntime();
+    ScriptRuntime(const ScriptRuntime&) = delete;
+    ScriptRuntime& operator=(const ScriptRuntime&) = delete;
+
+    ScriptImage* ImageNamed(const std::string& name);
+    ScriptClass* CreateShell(const ScriptClassDescription& description);
+    void ResolveMembers(ScriptClass* klass, const ScriptClassDescription& description);
+    void FinishMethods(ScriptClass* klass);
+    void EnsureGcInfo(ScriptClass* klass);
+    void AppendReferenceOffsets(ScriptClass* klass, int32_t bias, std::vector<int32_t>& out);
+    ScriptArray* NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths);
+    void DetachThread(ScriptThread* thread);
+    static void ClearCurrentThreadSlot();
+
+    ScriptDomain m_Domain;
+    ScriptHeap m_Heap;
+    ScriptHandleTable m_Handles;
+    mutable RecursiveMutex m_ClassLock;
+    std::map<std::string, std::unique_ptr<ScriptImage>> m_Images;
+    ScriptImage* m_Corlib = nullptr;
+    ScriptImage* m_Engine = nullptr;
+    std::vector<std::unique_ptr<ScriptClass>> m_Classes;
+    std::unordered_map<std::type_index, ScriptClass*> m_ByCppType;
+    std::map<std::pair<ScriptClass*, std::vector<ScriptClass*>>, ScriptClass*> m_GenericInstances;
+    std::vector<ScriptField*> m_StaticFields;
+    bool m_Started = false;
+    std::mutex m_ThreadsMutex;
+    std::vector<ScriptThread*> m_Threads;
+    std::unique_ptr<ScriptObjectHandles> m_ObjectHandles;
+
+    ScriptClass* m_ObjectClass = nullptr;
+    ScriptClass* m_StringClass = nullptr;
+    ScriptClass* m_ArrayClass = nullptr;
+    ScriptClass* m_TypeClass = nullptr;
+    ScriptClass* m_EnumeratorClass = nullptr;
+    ScriptClass* m_ExceptionClass = nullptr;
+
+    friend class ScriptThreadSlot;
+};
+
+template <class Visit>
+void ScriptRuntime::ForEachStaticReference(bool skipCorlib, Visit&& visit)
+{
+    for (ScriptField* field : m_StaticFields)
+    {
+        if (skipCorlib && field->Parent()->Image() == m_Corlib)
+            continue;
+        ScriptClass* type = field->Type()->Class();
+        char* address = static_cast<char*>(field->StaticAddress());
+        if (type->IsReferenceType())
+        {
+            visit(*reinterpret_cast<ScriptObject**>(address));
+            continue;
+        }
+        for (int32_t offset : type->ReferenceOffsets())
+            visit(*reinterpret_cast<ScriptObject**>(address + offset - 16));
+    }
+}

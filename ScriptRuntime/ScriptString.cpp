@@ -1,0 +1,149 @@
+#include "ScriptRuntime/ScriptString.h"
+
+#include <cstring>
+
+#include "Runtime/core/memory/LabelledAllocation.h"
+#include "ScriptRuntime/ScriptRuntime.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes UTF-8 into UTF-16 units (out may be null to count them). A byte
+// that does not start a well-formed sequence becomes U+FFFD.
+size_t DecodeUtf8(const unsigned char* bytes, size_t count, char16_t* out)
+{
+    size_t units = 0;
+    auto emit = [&](char16_t unit) {
+        if (out != nullptr)
+            out[units] = unit;
+        ++units;
+    };
+    for (size_t i = 0; i < count;)
+    {
+        const unsigned char lead = bytes[i];
+        uint32_t code = 0;
+        size_t length = 0;
+        uint32_t minimum = 0;
+        if (lead < 0x80)
+        {
+            code = lead;
+            length = 1;
+        }
+        else if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            code = lead & 0x1F;
+            length = 2;
+            minimum = 0x80;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            code = lead & 0x0F;
+            length = 3;
+            minimum = 0x800;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            code = lead & 0x07;
+            length = 4;
+            minimum = 0x10000;
+        }
+        bool valid = length != 0 && i + length <= count;
+        for (size_t k = 1; valid && k < length; ++k)
+        {
+            valid = IsContinuation(bytes[i + k]);
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!valid || code < minimum || code > 0x10FFFF)
+        {
+            emit(kReplacement);
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            emit(static_cast<char16_t>(0xD800 + (code >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        }
+        else
+            emit(static_cast<char16_t>(code));
+        i += length;
+    }
+    return units;
+}
+
+// Encodes UTF-16 units as UTF-8; an unpaired surrogate is encoded as the
+// three-byte sequence of its own value. Writes at most 4 bytes per unit.
+size_t EncodeUtf8(const char16_t* units, size_t count, unsigned char* out)
+{
+    size_t written = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t code = units[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        }
+        if (code < 0x80)
+            out[written++] = static_cast<unsigned char>(code);
+        else if (code < 0x800)
+        {
+            out[written++] = static_cast<unsigned char>(0xC0 | (code >> 6));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            out[written++] = static_cast<unsigned char>(0xE0 | (code >> 12));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out[written++] = static_cast<unsigned char>(0xF0 | (code >> 18));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+    }
+    return written;
+}
+
+}  // namespace
+
+ScriptString* ScriptString::NewUtf16(const char16_t* units, int32_t length)
+{
+    return ScriptRuntime::Get().NewString(units, length);
+}
+
+ScriptString* ScriptString::NewUtf8(const char* bytes, size_t byteCount)
+{
+    const auto* input = reinterpret_cast<const unsigned char*>(bytes);
+    const size_t units = bytes == nullptr ? 0 : DecodeUtf8(input, byteCount, nullptr);
+    if (units > 0x3FFFFFF0u)
+        return nullptr;
+    if (units == 0)
+        return ScriptRuntime::Get().NewString(nullptr, 0);
+    void* buffer = ORVANE_MALLOC(MemoryLabel::TempAlloc, units * sizeof(char16_t));
+    DecodeUtf8(input, byteCount, static_cast<char16_t*>(buffer));
+    ScriptString* string = ScriptRuntime::Get().NewString(static_cast<const char16_t*>(buffer), static_cast<int32_t>(units));
+    ORVANE_FREE(MemoryLabel::TempAlloc, buffer);
+    return string;
+}
+
+ScriptString* ScriptString::NewUtf8(const char* text) { return NewUtf8(text, text == nullptr ? 0 : std::strlen(text)); }
+
+std::string ScriptString::ToUtf8(const ScriptString* string)
+{
+    if (string == nullptr || string->Length() <= 0)
+        return std::string();
+    const size_t count = static_cast<size_t>(string->Length());
+    auto* buffer = static_cast<unsigned char*>(ORVANE_MALLOC(MemoryLabel::TempAlloc, 4 * count));
+    const size_t written = EncodeUtf8(string->Chars(), count, buffer);
+    std::string result(reinterpret_cast<const char*>(buffer), written);
+    ORVANE_FREE(MemoryLabel::TempAlloc, buffer);
+    return result;
+}

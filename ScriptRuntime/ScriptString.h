@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ScriptRuntime/ScriptObject.h"
+
+// "System.String": after the object header a 32-bit length in UTF-16 code
+// units, then the code units (followed by one terminating 0 unit).
+class ScriptString : public ScriptObject {
+public:
+    static constexpr int32_t kCharsOffset = 20;
+
+    int32_t Length() const { return m_Length; }
+    char16_t* Chars() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(this) + kCharsOffset); }
+    const char16_t* Chars() const
+    {
+        return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + kCharsOffset);
+    }
+    std::u16string_view View() const { return {Chars(), static_cast<size_t>(m_Length)}; }
+
+    // New strings (under the runtime's heap lock). UTF-8 input is decoded
+    // leniently: a malformed sequence becomes U+FFFD.
+    static ScriptString* NewUtf16(const char16_t* units, int32_t length);
+    static ScriptString* NewUtf8(const char* bytes, size_t byteCount);
+    static ScriptString* NewUtf8(const char* text);
+
+    // UTF-8 form; null gives "". Unpaired surrogates are encoded as the
+    // three-byte sequence of their own value; nothing is replaced.
+    static std::string ToUtf8(const ScriptString* string);
+
+private:
+    friend class ScriptRuntime;
+    int32_t m_Length;
+};
+
+namespace System {
+using String = ::ScriptString;
+}

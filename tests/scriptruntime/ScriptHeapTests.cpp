@@ -1,0 +1,173 @@
+#include "ScriptRuntime/ScriptHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "ScriptRuntime/ScriptRuntime.h"
+#include "scriptruntime/ScriptTestClasses.h"
+
+using namespace ScriptTests;
+
+namespace {
+
+Node* NewNode(int32_t value)
+{
+    auto* node = NewScriptObject<Node>();
+    node->value = value;
+    return node;
+}
+
+size_t Live() { return ScriptRuntime::Get().Heap().ObjectCount(); }
+
+struct Reported {
+    std::vector<ScriptObject*> objects;
+    int batches = 0;
+    int begins = 0;
+    int ends = 0;
+};
+
+void Report(ScriptObject** objects, int count, void* userData)
+{
+    auto* reported = static_cast<Reported*>(userData);
+    reported->objects.insert(reported->objects.end(), objects, objects + count);
+    ++reported->batches;
+}
+
+}  // namespace
+
+TEST(ScriptHeap, UnreachableObjectsAreReclaimedAndReachableOnesSurvive)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Collect();
+    const size_t baseline = Live();
+
+    // Held by a handle: a chain through a reference field, a string field and
+    // a reference inside an embedded value type.
+    Node* head = NewNode(1);
+    head->next = NewNode(2);
+    head->next->label = ScriptString::NewUtf8("second");
+    head->next->tagged.tag = ScriptString::NewUtf8("tag");
+    const uint32_t handle = ScriptApi::NewStrongHandle(head);
+    // Held by a static field: an array of value types holding references.
+    Node::s_Root = NewNode(3);
+    auto* tags = Array<Tagged>::New(2);
+    tags->Elements()[1].tag = ScriptString::NewUtf8("in array");
+    Node::s_Root->label = nullptr;
+    auto* holders = Array<ScriptObject*>::New(1);
+    (*holders)[0] = tags;
+    Node::s_Root->next = NewNode(4);
+    const uint32_t arrayHandle = ScriptApi::NewStrongHandle(holders);
+    // Garbage, including a cycle.
+    Node* a = NewNode(10);
+    Node* b = NewNode(11);
+    a->next = b;
+    b->next = a;
+    ScriptString::NewUtf8("garbage");
+    Array<int32_t>::New(100);
+
+    const size_t allocated = Live() - baseline;
+    EXPECT_EQ(allocated, 13u);
+    EXPECT_EQ(runtime.Collect(), 4u);
+    EXPECT_EQ(Live() - baseline, 9u);
+    EXPECT_EQ(head->next->value, 2);
+    EXPECT_EQ(ScriptStringToUtf8(head->next->label), "second");
+    EXPECT_EQ(ScriptStringToUtf8(head->next->tagged.tag), "tag");
+    EXPECT_EQ(ScriptStringToUtf8(tags->Elements()[1].tag), "in array");
+    EXPECT_EQ(Node::s_Root->next->value, 4);
+
+    // Dropping the roots lets everything go.
+    ScriptApi::FreeHandle(handle);
+    ScriptApi::FreeHandle(arrayHandle);
+    Node::s_Root = nullptr;
+    EXPECT_EQ(runtime.Collect(), 9u);
+    EXPECT_EQ(Live(), baseline);
+}
+
+TEST(ScriptHeap, FinalizersRunOnceForReclaimedObjects)
+{
+    Tracked::Finalized() = 0;
+    auto* kept = NewScriptObject<Tracked>();
+    const uint32_t handle = ScriptApi::NewStrongHandle(kept);
+    for (int i = 0; i < 5; ++i)
+        NewScriptObject<Tracked>();
+    ScriptRuntime::Get().Collect();
+    EXPECT_EQ(Tracked::Finalized(), 5);
+    ScriptRuntime::Get().Collect();
+    EXPECT_EQ(Tracked::Finalized(), 5);
+    ScriptApi::FreeHandle(handle);
+    ScriptRuntime::Get().Collect();
+    EXPECT_EQ(Tracked::Finalized(), 6);
+}
+
+TEST(ScriptHeap, LivenessWalkReportsReachableObjectsOfTheFilterClass)
+{
+    Node* head = NewNode(1);
+    head->next = NewNode(2);
+    head->next->next = head;  // cycle: each object reported once
+    head->label = ScriptString::NewUtf8("not a node");
+    Node::s_Root = NewNode(3);
+    Node* unreachable = NewNode(4);
+
+    Reported reported;
+    auto begin = +[](void* user) { ++static_cast<Reported*>(user)->begins; };
+    auto end = +[](void* user) { ++static_cast<Reported*>(user)->ends; };
+    ScriptLivenessState* state = ScriptApi::LivenessBegin(ClassNamed("Node"), 10, &Report, &reported, begin, end);
+    EXPECT_EQ(reported.begins, 1);
+    ScriptApi::LivenessFromRoot(head, state);
+    ScriptApi::LivenessFromStatics(state);
+    ScriptApi::LivenessFromRoot(head, state);  // already walked: nothing new
+    EXPECT_EQ(reported.ends, 0);
+    ScriptApi::LivenessEnd(state);
+    EXPECT_EQ(reported.ends, 1);
+
+    std::set<ScriptObject*> found(reported.objects.begin(), reported.objects.end());
+    EXPECT_EQ(found.size(), reported.objects.size());
+    EXPECT_EQ(found, (std::set<ScriptObject*>{head, head->next, Node::s_Root}));
+    EXPECT_FALSE(found.count(unreachable));
+
+    // The marks are cleared: a second walk reports the same objects again,
+    // and without a filter it reports every class.
+    Reported all;
+    state = ScriptApi::LivenessBegin(nullptr, 0, &Report, &all, nullptr, nullptr);
+    ScriptApi::LivenessFromRoot(head, state);
+    ScriptApi::LivenessEnd(state);
+    EXPECT_EQ(all.objects.size(), 3u);
+    Node::s_Root = nullptr;
+}
+
+TEST(ScriptHeap, LivenessWalkReportsInBatches)
+{
+    auto* nodes = Array<Node*>::New(2500);
+    for (int i = 0; i < 2500; ++i)
+        (*nodes)[static_cast<uintptr_t>(i)] = NewNode(i);
+    Reported reported;
+    ScriptLivenessState* state = ScriptApi::LivenessBegin(ClassNamed("Node"), 5, &Report, &reported, nullptr, nullptr);
+    ScriptApi::LivenessFromRoot(nodes, state);
+    ScriptApi::LivenessEnd(state);
+    EXPECT_EQ(reported.objects.size(), 2500u);
+    EXPECT_EQ(reported.batches, 3);  // capacity hints below 1000 count as 1000
+}
+
+TEST(ScriptHeap, ObjectsOfAnInvocationInFlightSurviveACollectionInsideIt)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Collect();
+    const size_t baseline = Live();
+    // The method allocates, collects, then reads what it allocated and its
+    // argument; its result is a new node.
+    ScriptMethod* method = ScriptApi::FindMethod(ClassNamed("Derived"), "AllocateAndCollect", 1, 0);
+    ASSERT_NE(method, nullptr);
+    ScriptObject* target = ScriptApi::NewObject(ClassNamed("Derived"));
+    void* args[] = {NewNode(8)};
+    ScriptObject* exception = nullptr;
+    ScriptObject* result = ScriptApi::RuntimeInvoke(method, target, args, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(static_cast<Node*>(result)->value, 50 + 7);
+    // Once the outermost invocation is over nothing of it is held.
+    runtime.Collect();
+    EXPECT_EQ(Live(), baseline);
+}
