@@ -58,6 +58,21 @@ void SplitFullName(const char* fullName, std::string& nameSpace, std::string& na
     name = dot == std::string::npos ? dotted : dotted.substr(dot + 1);
 }
 
+// The trace of an exception raised on the thread: the methods of the
+// invocations in flight, innermost first, one "Namespace.Class:Method ()" a line.
+std::string FormatInvocationFrames(const ScriptThread& thread)
+{
+    std::string trace;
+    const std::vector<const ScriptMethod*>& frames = thread.Frames();
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+    {
+        if (!trace.empty())
+            trace += '\n';
+        trace += (*frame)->Class()->FullName() + ":" + (*frame)->Name() + " ()";
+    }
+    return trace;
+}
+
 }  // namespace
 
 // ---- Start-up ----
@@ -519,9 +534,20 @@ ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, 
         *exception = raised;
     if (raised != nullptr)
         result = nullptr;
+    if (raised != nullptr && thread != nullptr)
+        RecordStackTrace(raised, *thread);
     if (thread != nullptr)
         thread->LeaveInvocation(raised != nullptr ? raised : result);
     return result;
+}
+
+void ScriptRuntime::RecordStackTrace(ScriptObject* raised, const ScriptThread& thread)
+{
+    if (!raised->GetClass()->IsSubclassOf(m_ExceptionClass))
+        return;
+    auto* exception = static_cast<System::Exception*>(raised);
+    if (exception->_stackTraceString == nullptr)
+        exception->_stackTraceString = ScriptString::NewUtf8(FormatInvocationFrames(thread).c_str());
 }
 
 // ---- Collection ----

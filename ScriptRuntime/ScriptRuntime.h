@@ -89,7 +89,9 @@ public:
 
     // ---- Invocation ----
     // Calls the method; a raised exception lands in *exception (when given) and
-    // the result is null. Nothing propagates to the caller.
+    // the result is null. Nothing propagates to the caller. An exception
+    // without a stack trace gets the trace of the invocations in flight when
+    // it arrived here, innermost first ("Namespace.Class:Method ()" a line).
     ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
 
     // ---- Collection ----
@@ -124,6 +126,7 @@ private:
     void AppendReferenceOffsets(ScriptClass* klass, int32_t bias, std::vector<int32_t>& out);
     ScriptArray* NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths);
     void DetachThread(ScriptThread* thread);
+    void RecordStackTrace(ScriptObject* raised, const ScriptThread& thread);
     static void ClearCurrentThreadSlot();
 
     ScriptDomain m_Domain;

@@ -7,6 +7,7 @@ void ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* tar
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);
     ++m_Depth;
+    m_Frames.push_back(&method);
     if (target != nullptr)
         m_Roots.push_back(target);
     const int32_t count = method.ParamCount();
@@ -21,6 +22,7 @@ void ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* tar
 void ScriptThread::LeaveInvocation(ScriptObject* result)
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);
+    m_Frames.pop_back();
     if (--m_Depth == 0)
         m_Roots.clear();
     else if (result != nullptr)

@@ -21,6 +21,8 @@ public:
 
     ScriptDomain* Domain() const { return m_Domain; }
     int InvocationDepth() const { return m_Depth; }
+    // The methods of the invocations in flight, outermost first (owner thread only).
+    const std::vector<const ScriptMethod*>& Frames() const { return m_Frames; }
 
     // Owner thread only.
     void EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
@@ -45,4 +47,5 @@ private:
     std::mutex m_RootsMutex;
     std::vector<ScriptObject*> m_Roots;
     std::vector<ScriptObject*> m_Fresh;
+    std::vector<const ScriptMethod*> m_Frames;
 };

@@ -19,6 +19,7 @@
 #include "Runtime/scene/RectTransform.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/time/TimeManager.h"
 
 // Every class of the engine, by list. An entry names the class's register
@@ -323,7 +324,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareMinimalClass<ClassIDs::ScriptBehaviour>,
                    &class_field_renames::RegisterScriptBehaviour},
     Placeholder<ClassIDs::ScriptAsset>,
-    Placeholder<ClassIDs::ScriptingManager>,
+    ClassListEntry{ClassIDs::ScriptingManager, &DeclareScriptingManagerClass},
     Placeholder<ClassIDs::Texture3D>,
     ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
                    &class_field_renames::RegisterProjector},

@@ -1,0 +1,31 @@
+#include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
+
+#include "Runtime/scripthost/LogScriptException.h"
+#include "Runtime/scripthost/ScriptApi.h"
+
+ScriptObject* ScriptingInvocationNoArgs::InvokeChecked(ScriptObject*& exceptionSlot)
+{
+    return InvokeWithArguments(nullptr, exceptionSlot);
+}
+
+bool ScriptingInvocationNoArgs::ArgumentsMatch() { return true; }
+
+ScriptObject* ScriptingInvocationNoArgs::Invoke()
+{
+    ScriptObject* exceptionSlot = nullptr;
+    return InvokeChecked(exceptionSlot);
+}
+
+ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, ScriptObject*& exceptionSlot)
+{
+    exceptionSlot = nullptr;
+    if (method == nullptr)
+        return nullptr;
+    ScriptObject* result = ScriptApi::RuntimeInvoke(method, target, arguments, &exceptionSlot);
+    if (exceptionSlot == nullptr)
+        return result;
+    exception = exceptionSlot;
+    if (logException)
+        LogScriptException(exceptionSlot, contextInstanceID);
+    return nullptr;
+}

@@ -1,0 +1,172 @@
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/objects/EngineModules.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallable.h"
+#include "Runtime/scripthost/ScriptCallableRegistration.h"
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptException.h"
+
+namespace {
+
+int GetName() { return 1; }
+int Destroy() { return 2; }
+int FirstTwin() { return 3; }
+int SecondTwin() { return 4; }
+int Replacement() { return 5; }
+int Add(int a, int b) { return a + b; }
+
+// What a generated registration list looks like in a binding source file.
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Object::get_name", &GetName);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Object::Destroy", &Destroy);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Sprites.DataUtility::GetInnerUV", &Add);
+// Listed twice: the later registration wins.
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Twin::Run", &FirstTwin);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Twin::Run", &SecondTwin);
+
+// Calls the resolved function as an int() (null gives -1).
+int CallResolved(const char* lookupName)
+{
+    ScriptCallableFunction function = ResolveScriptCallable(lookupName);
+    return function == nullptr ? -1 : reinterpret_cast<int (*)()>(function)();
+}
+
+std::string MessageOf(ScriptObject* exception)
+{
+    return ScriptStringToUtf8(static_cast<System::Exception*>(exception)->_message);
+}
+
+}  // namespace
+
+TEST(ScriptCallableRegistry, NothingIsRegisteredBeforeTheListRuns)
+{
+    EXPECT_EQ(ResolveScriptCallable("OrvaneEngine.Object::get_name()"), nullptr);
+    RegisterAllScriptCallables();
+    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 1);
+}
+
+TEST(ScriptCallableRegistry, LookupNamesFallBackToThePartBeforeTheParameterList)
+{
+    RegisterAllScriptCallables();
+    // A name registered with its parameter list is found exactly, before the fallback.
+    RegisterScriptCallable("OrvaneEngine.Input::GetTouch(System.Int32)", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    struct Case {
+        const char* lookupName;
+        int expected;  // -1: not found
+    };
+    const Case cases[] = {
+        {"OrvaneEngine.Object::get_name()", 1},
+        {"OrvaneEngine.Object::get_name", 1},
+        {"OrvaneEngine.Object::Destroy(OrvaneEngine.Object,System.Single)", 2},
+        {"OrvaneEngine.Object::Destroy(", 2},
+        // Only the first "(" splits the name.
+        {"OrvaneEngine.Object::Destroy(A)(B)", 2},
+        {"OrvaneEngine.Input::GetTouch(System.Int32)", 5},
+        {"OrvaneEngine.Input::GetTouch(System.Single)", -1},
+        {"OrvaneEngine.Input::GetTouch()", -1},
+        // Unknown method, other class, different case, a prefix of a name.
+        {"OrvaneEngine.Object::get_tag()", -1},
+        {"OrvaneEngine.Component::get_name()", -1},
+        {"orvaneengine.object::get_name()", -1},
+        {"OrvaneEngine.Object::get_nam()", -1},
+        {"OrvaneEngine.Object::get_name ()", -1},
+        {"()", -1},
+        {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallResolved(c.lookupName), c.expected) << c.lookupName;
+    EXPECT_EQ(ResolveScriptCallable(nullptr), nullptr);
+}
+
+TEST(ScriptCallableRegistry, RegisteringANameAgainKeepsTheLaterFunction)
+{
+    RegisterAllScriptCallables();
+    EXPECT_EQ(CallResolved("OrvaneEngine.Twin::Run()"), 4);
+    RegisterScriptCallable("OrvaneEngine.Object::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 5);
+    // Running the list again restores it: registration is idempotent.
+    RegisterAllScriptCallables();
+    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 1);
+}
+
+TEST(ScriptCallableRegistry, NamesAreCopied)
+{
+    char name[] = "OrvaneEngine.Scratch::Run";
+    RegisterScriptCallable(name, reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    std::memset(name, 'x', sizeof(name) - 1);
+    EXPECT_EQ(CallResolved("OrvaneEngine.Scratch::Run()"), 5);
+    EXPECT_EQ(ResolveScriptCallable(name), nullptr);
+}
+
+TEST(ScriptCallableRegistry, ModulesRegisterAfterTheGeneratedList)
+{
+    RegisterScriptCallablesWithModules();
+    EXPECT_EQ(CallResolved("OrvaneEngine.Object::Destroy(OrvaneEngine.Object,System.Single)"), 2);
+    // The module table is created on first use with the seven engine modules.
+    EXPECT_EQ(EngineModuleTable().size(), 7u);
+}
+
+TEST(ScriptCallable, ResolvesOnceAndCallsWithItsSignature)
+{
+    RegisterAllScriptCallables();
+    static ScriptCallable<int(int, int)> innerUV("OrvaneEngine.Sprites.DataUtility::GetInnerUV(System.Int32,System.Int32)");
+    EXPECT_EQ(innerUV(40, 2), 42);
+
+    static ScriptCallable<int()> getName("OrvaneEngine.Object::get_name()");
+    EXPECT_EQ(getName(), 1);
+    // The slot keeps what it resolved; a slot filled later sees the new entry.
+    RegisterScriptCallable("OrvaneEngine.Object::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    EXPECT_EQ(getName(), 1);
+    static ScriptCallable<int()> later("OrvaneEngine.Object::get_name()");
+    EXPECT_EQ(later(), 5);
+}
+
+TEST(ScriptCallable, AnUnregisteredNameRaisesInsteadOfCallingNull)
+{
+    static ScriptCallable<int()> missing("OrvaneEngine.Nowhere::Run()");
+    try
+    {
+        missing();
+        ADD_FAILURE() << "nothing raised";
+    }
+    catch (const ScriptException& error)
+    {
+        EXPECT_EQ(MessageOf(error.Object()), "OrvaneEngine.Nowhere::Run()");
+        EXPECT_TRUE(ScriptApi::ClassIsSubclassOf(ScriptApi::ObjectClass(error.Object()),
+                                                 ScriptApi::ClassFromName(ScriptApi::CorlibImage(), "System", "Exception")));
+    }
+    // The slot stayed empty: once the name exists the same slot finds it.
+    RegisterScriptCallable("OrvaneEngine.Nowhere::Run", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    EXPECT_EQ(missing(), 5);
+}
+
+TEST(ScriptCallable, ThreadsFillingOneSlotAtOnceAllCallTheFunction)
+{
+    RegisterAllScriptCallables();
+    static ScriptCallable<int(int, int)> shared("OrvaneEngine.Sprites.DataUtility::GetInnerUV(System.Int32,System.Int32)");
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<int> results(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+            {
+            }
+            for (int n = 0; n < 100; ++n)
+                results[i] += shared(i, 1);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(results[i], 100 * (i + 1)) << i;
+}
