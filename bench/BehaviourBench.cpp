@@ -8,7 +8,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/LabeledArray.h"
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 
 namespace {
 

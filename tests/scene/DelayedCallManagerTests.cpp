@@ -8,7 +8,7 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/scene/DelayedCallManager.h"
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace {

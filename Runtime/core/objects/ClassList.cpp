@@ -20,7 +20,7 @@
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and

@@ -1,4 +1,4 @@
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 
 #include <cassert>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/time/TimeManager.h"
+#include "Runtime/player/TimeManager.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
