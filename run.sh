@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the player.
+# Installs what is missing, builds, writes the demo data with the data builder
+# and runs the player on it.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh build
+# The player's data folder is "Data" beside the program.
+./build/orvane-databuilder build/Data
 exec ./build/orvane-player "$@"

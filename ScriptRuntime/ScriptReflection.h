@@ -413,7 +413,7 @@ ScriptClassDescription Describe(const char* fullName, ScriptClassResolver base, 
             return description;                                                                            \
         }                                                                                                  \
     };                                                                                                     \
-    static const ScriptClassRegistration ORVANE_SCRIPT_CONCAT(s_ScriptClassRegistration, __LINE__)(        \
+    static const ScriptClassRegistration ORVANE_SCRIPT_CONCAT(s_ScriptClassRegistration, __COUNTER__)(     \
         &ScriptClassDefinition<Type>::Describe)
 
 #define ORVANE_SCRIPT_CLASS(Type, Base, ...)                                                      \

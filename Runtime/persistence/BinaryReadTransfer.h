@@ -80,7 +80,12 @@ template <class T>
 void BinaryReadTransfer::Transfer(T& value, const char*, int32_t)
 {
     using namespace transfer_traits;
-    if constexpr (kIsPrimitive<T>) {
+    if constexpr (std::is_same_v<T, bool>) {
+        // Any other byte than 0 or 1 in a bool is undefined: damaged data reads as true.
+        uint8_t byte = 0;
+        m_Cursor.ReadValue(byte);
+        value = byte != 0;
+    } else if constexpr (kIsPrimitive<T>) {
         m_Cursor.ReadValue(value);
     } else if constexpr (std::is_same_v<T, CoreString>) {
         ReadCoreString(value);

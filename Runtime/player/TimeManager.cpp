@@ -1,10 +1,15 @@
 #include "Runtime/player/TimeManager.h"
 
+#include <algorithm>
 #include <cassert>
-#include <chrono>
 #include <cmath>
 
+#include "Platform/System/MonotonicClock.h"
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
 
 namespace {
 // The frame step used when the clock is resynchronised.
@@ -12,7 +17,18 @@ constexpr double kResyncStep = 0.02;
 // Deltas at or below this count as none.
 constexpr double kMinimumDelta = 1e-5;
 constexpr float kDefaultFixedStep = 0.02f;
+constexpr float kMinimumFixedStep = 0.0001f;
+constexpr float kMaximumFixedStep = 10.0f;
+constexpr float kDefaultMaximumDeltaTime = 1.0f / 3.0f;
+constexpr float kMaximumTimeScale = 100.0f;
+// Meta flag of the three serialized settings.
+constexpr int32_t kSettingMetaFlags = 0x800;
 }  // namespace
+
+float CalcInvDeltaTime(float deltaTime)
+{
+    return deltaTime > static_cast<float>(kMinimumDelta) ? 1.0f / deltaTime : 1.0f;
+}
 
 TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
@@ -22,15 +38,50 @@ TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGam
 
 ClassID TimeManager::GetClassID() const { return ClassIDs::TimeManager; }
 
-double TimeManager::MonotonicTime()
+template <class TransferT>
+void TimeManager::TransferFields(TransferT& transfer)
 {
-    using Seconds = std::chrono::duration<double>;
-    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    transfer.Transfer(m_FixedTime.deltaTime, "Fixed Timestep", kSettingMetaFlags);
+    transfer.Transfer(m_MaximumDeltaTime, "Maximum Allowed Timestep", kSettingMetaFlags);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kSettingMetaFlags);
 }
 
-float TimeManager::CalcInvDeltaTime(float deltaTime)
+void TimeManager::TransferWrite(BinaryWriteTransfer& transfer)
 {
-    return deltaTime > static_cast<float>(kMinimumDelta) ? 1.0f / deltaTime : 1.0f;
+    GlobalGameManager::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferRead(BinaryReadTransfer& transfer)
+{
+    GlobalGameManager::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferTypeTree(TypeTreeTransfer& transfer)
+{
+    GlobalGameManager::TransferTypeTree(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::CheckConsistency()
+{
+    float& fixedStep = m_FixedTime.deltaTime;
+    fixedStep = std::isnan(fixedStep) ? kDefaultFixedStep : std::clamp(fixedStep, kMinimumFixedStep, kMaximumFixedStep);
+    if (std::isnan(m_MaximumDeltaTime))
+        m_MaximumDeltaTime = kDefaultMaximumDeltaTime;
+    m_MaximumDeltaTime = std::max(m_MaximumDeltaTime, fixedStep);
+    m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : std::clamp(m_TimeScale, 0.0f, kMaximumTimeScale);
+}
+
+void TimeManager::OnAwake(int32_t mode)
+{
+    GlobalGameManager::OnAwake(mode);
+    // A fixed step of 0 (or not a number) would make every fixed-step test
+    // answer true for ever, so the settings are repaired before they are used.
+    CheckConsistency();
+    m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+    m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
 }
 
 void TimeManager::ResetTime()
@@ -44,13 +95,35 @@ void TimeManager::ResetTime()
     m_ActiveTime = m_DynamicTime;
     m_FirstFrame = true;
     m_Resync = true;
+    m_ForceFixedStep = true;
     m_FrameCount = 0;
     m_RenderedFrameCount = 0;
-    m_ZeroTime = MonotonicTime();
+    m_ZeroTime = MonotonicSecondsSinceStart();
     m_StartupTime = m_ZeroTime;
+    m_LevelLoadOffset = 0.0;
     m_UnscaledTime = 0.0;
     m_UnscaledDeltaTime = 0.0;
+    m_InsideFixedStep = false;
 }
+
+void TimeManager::OnLevelLoaded()
+{
+    m_LevelLoadOffset = -m_DynamicTime.curFrameTime;
+    m_FirstFrame = true;
+    m_Resync = true;
+}
+
+void TimeManager::RequestResync() { m_Resync = true; }
+
+void TimeManager::SetTimeScale(float scale)
+{
+    if (scale >= 0.0f && scale <= kMaximumTimeScale)
+        m_TimeScale = scale;
+    else
+        ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
+}
+
+double TimeManager::RealtimeSinceStartup() const { return MonotonicSecondsSinceStart() - m_StartupTime; }
 
 void TimeManager::UpdateSmoothing(TimeHolder& holder)
 {
@@ -67,7 +140,7 @@ void TimeManager::SetTime(double t)
     m_DynamicTime.invDeltaTime = CalcInvDeltaTime(m_DynamicTime.deltaTime);
     UpdateSmoothing(m_DynamicTime);
     m_ActiveTime = m_DynamicTime;
-    m_ZeroTime = MonotonicTime() - m_DynamicTime.curFrameTime;
+    m_ZeroTime = MonotonicSecondsSinceStart() - m_DynamicTime.curFrameTime;
 }
 
 void TimeManager::TakeClockReading(double elapsed, double delta)
@@ -97,7 +170,7 @@ void TimeManager::AdvanceFrame()
         m_DynamicTime.smoothingWeight = 0.0f;
         return;
     }
-    const double now = MonotonicTime();
+    const double now = MonotonicSecondsSinceStart();
     const double elapsed = now - m_ZeroTime;
     m_UnscaledDeltaTime = (now - m_StartupTime) - m_UnscaledTime;
     m_UnscaledTime = now - m_StartupTime;
@@ -111,6 +184,24 @@ void TimeManager::AdvanceFrame()
         TakeClockReading(elapsed, delta);
     else
         SetTime(current + delta * m_TimeScale);
+}
+
+bool TimeManager::NextFixedStep()
+{
+    const double next = m_FixedTime.curFrameTime + m_FixedTime.deltaTime;
+    if (next > m_DynamicTime.curFrameTime && !m_ForceFixedStep)
+    {
+        m_ActiveTime = m_DynamicTime;
+        m_InsideFixedStep = false;
+        return false;
+    }
+    m_FixedTime.lastFrameTime = m_FixedTime.curFrameTime;
+    if (!m_ForceFixedStep)
+        m_FixedTime.curFrameTime = next;
+    m_ActiveTime = m_FixedTime;
+    m_InsideFixedStep = true;
+    m_ForceFixedStep = false;
+    return true;
 }
 
 void DeclareTimeManagerClass()

@@ -239,6 +239,11 @@ ScriptMethod* ScriptApi::ObjectVirtualMethod(ScriptObject* object, ScriptMethod*
     return object == nullptr ? method : object->GetClass()->ImplementationOf(method);
 }
 
+ScriptMethod* ScriptApi::ClassImplementationOf(ScriptClass* klass, ScriptMethod* method)
+{
+    return klass->ImplementationOf(method);
+}
+
 ScriptObject* ScriptApi::RuntimeInvoke(ScriptMethod* method, ScriptObject* target, void** args,
                                        ScriptObject** exception)
 {

@@ -114,6 +114,8 @@ bool MethodHasAttribute(ScriptMethod* method, ScriptClass* attributeClass);
 // True when the method returns an enumerator (a coroutine).
 bool MethodReturnsEnumerator(ScriptMethod* method);
 ScriptMethod* ObjectVirtualMethod(ScriptObject* object, ScriptMethod* method);
+// The implementation of a virtual or interface method that the class uses.
+ScriptMethod* ClassImplementationOf(ScriptClass* klass, ScriptMethod* method);
 // Calls the method (args: the address of each value-type argument, the
 // object itself for reference types). A raised exception is stored in
 // *exception and the result is null; nothing propagates.

@@ -8,6 +8,7 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/scripthost/LogScriptException.h"
@@ -55,6 +56,8 @@ ScriptingManager::~ScriptingManager()
 {
     if (m_InstalledLogHook)
         SetStackTraceHook(nullptr);
+    if (ScriptComponentFactsInstance() == &m_ComponentFacts)
+        SetScriptComponentFacts(nullptr);
     // Nothing may reach the tables through the slot while they are freed.
     GetManagerSlotTable().ClearSlotsOf(this);
 }
@@ -72,6 +75,9 @@ void ScriptingManager::OnAwake(int32_t mode)
     RebuildClassIDToScriptingClass();
     SetStackTraceHook(&ScriptStackTraceLogHook);
     m_InstalledLogHook = true;
+    // Engine code learns about script components from the script host from now on.
+    if (ScriptComponentFactsInstance() == nullptr)
+        SetScriptComponentFacts(&m_ComponentFacts);
 }
 
 void ScriptingManager::OpenAssemblies()
@@ -300,6 +306,48 @@ void ScriptingManager::ReleaseScriptCache(uint32_t key, ScriptClass* klass)
     m_ScriptCaches.erase(it);
     if (cache != nullptr)
         cache->RemoveReference();
+}
+
+// ---- Scripts ----
+
+template <class Predicate>
+ScriptAsset* ScriptingManager::FindFirstScript(Predicate matches)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();) {
+        ScriptAsset* script = it->Resolve();
+        if (script == nullptr) {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (matches(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+ScriptAsset* ScriptingManager::FindScriptAssetByClass(ScriptClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindFirstScript([klass](const ScriptAsset& script) { return script.GetClass() == klass; });
+}
+
+ScriptAsset* ScriptingManager::FindScriptAssetByClassName(const char* name)
+{
+    const CoreString wanted = name == nullptr ? "" : name;
+    return FindFirstScript([&wanted](const ScriptAsset& script) { return script.GetScriptClassName() == wanted; });
+}
+
+ScriptAsset* ScriptingManager::FindScriptAsset(const char* className, const char* nameSpace, const char* assemblyName)
+{
+    const CoreString wantedClass = className == nullptr ? "" : className;
+    const CoreString wantedNamespace = nameSpace == nullptr ? "" : nameSpace;
+    const CoreString wantedAssembly = assemblyName == nullptr ? "" : assemblyName;
+    return FindFirstScript([&](const ScriptAsset& script) {
+        return script.GetScriptClassName() == wantedClass && script.GetNamespace() == wantedNamespace &&
+               script.GetAssemblyName() == wantedAssembly;
+    });
 }
 
 // ---- Registration and free functions ----

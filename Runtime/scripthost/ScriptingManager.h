@@ -11,6 +11,7 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptHostComponentFacts.h"
 
 class ScriptAsset;
 class ScriptAssetCache;
@@ -66,7 +67,15 @@ public:
     // ---- Scripts and assemblies ----
 
     const ScriptSet& GetScripts() const { return m_Scripts; }
-    void AddScript(PPtr<ScriptAsset> script) { m_Scripts.insert(script); }
+    // Adds a script to the set (kept in instance-id order).
+    void RegisterScriptAsset(PPtr<ScriptAsset> script) { m_Scripts.insert(script); }
+    // The first script of the set, in instance-id order, whose class is klass
+    // (null gives null) / whose class name is name / whose class name,
+    // namespace and assembly name all equal the arguments. Scripts that no
+    // longer resolve are dropped from the set on the way.
+    ScriptAsset* FindScriptAssetByClass(ScriptClass* klass);
+    ScriptAsset* FindScriptAssetByClassName(const char* name);
+    ScriptAsset* FindScriptAsset(const char* className, const char* nameSpace, const char* assemblyName);
     // File names of the script assemblies, the engine's own first.
     const AssemblyNames& GetAssemblyNames() const { return m_AssemblyNames; }
     void SetAssemblyNames(const AssemblyNames& names) { m_AssemblyNames = names; }
@@ -115,6 +124,8 @@ private:
 
     template <class TransferT>
     void TransferScripts(TransferT& transfer);
+    template <class Predicate>
+    ScriptAsset* FindFirstScript(Predicate matches);
     void OpenAssemblies();
     void RegisterUnhandledExceptionCatcher();
     // The script class named like the engine class that derives from the
@@ -130,6 +141,7 @@ private:
     AssemblyNames m_AssemblyNames;
     LabeledArray<ScriptImage*> m_AssemblyImages;
     bool m_InstalledLogHook = false;
+    ScriptHostComponentFacts m_ComponentFacts;
 };
 
 // Register callback: ("ScriptingManager", 116, base GlobalGameManager, concrete).

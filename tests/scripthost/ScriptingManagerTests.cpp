@@ -475,12 +475,12 @@ TEST_F(ScriptingManagerTest, ScriptsAndAssemblyNamesRoundTrip)
 {
     ScriptingManager& source = CreateManager({"OrvaneEngine.dll", "", "GameScripts.dll"});
     for (InstanceID id : {12, 4, 8})
-        source.AddScript(PPtr<ScriptAsset>(id));
+        source.RegisterScriptAsset(PPtr<ScriptAsset>(id));
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(source, bytes, 0);
 
     ScriptingManager& target = CreateManager({"Stale.dll"});
-    target.AddScript(PPtr<ScriptAsset>(40));
+    target.RegisterScriptAsset(PPtr<ScriptAsset>(40));
     ReadObjectFromBytes(target, bytes, 0);
 
     std::vector<InstanceID> ids;
@@ -493,8 +493,8 @@ TEST_F(ScriptingManagerTest, ScriptsAndAssemblyNamesRoundTrip)
 TEST_F(ScriptingManagerTest, ReadingTheSameScriptTwiceKeepsOneEntry)
 {
     ScriptingManager& source = CreateManager({"OrvaneEngine.dll"});
-    source.AddScript(PPtr<ScriptAsset>(4));
-    source.AddScript(PPtr<ScriptAsset>(6));
+    source.RegisterScriptAsset(PPtr<ScriptAsset>(4));
+    source.RegisterScriptAsset(PPtr<ScriptAsset>(6));
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(source, bytes, 0);
     // count, (4, 0), (6, 0): make the second reference name the first script.
@@ -516,7 +516,7 @@ TEST_F(ScriptingManagerTest, RemapVisitsEveryScript)
 {
     ScriptingManager& manager = CreateManager();
     for (InstanceID id : {2, 4, 6})
-        manager.AddScript(PPtr<ScriptAsset>(id));
+        manager.RegisterScriptAsset(PPtr<ScriptAsset>(id));
     OffsetIDs functor;
     ReferenceRemapTransfer remap(0, true);
     remap.SetGenerateIDFunctor(&functor);

@@ -5,6 +5,8 @@
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
 
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
 class Matrix33f;
 
 // A 4x4 float matrix in column-major order: element (row r, column c) is
@@ -28,6 +30,21 @@ public:
     float operator[](int index) const { return m_Data[index]; }
     float* GetPtr() { return m_Data; }
     const float* GetPtr() const { return m_Data; }
+
+    // Serialized row by row as "e00", "e01", "e02", "e03", "e10", ... "e33"
+    // (floats), each from or into its column-major place.
+    static const char* GetTypeString() { return kTypeName; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(Get(row, column), kNames[4 * row + column]);
+    }
+    void TransferWrite(BinaryWriteTransfer& transfer);
+    void TransferRead(BinaryReadTransfer& transfer);
 
     Vector3f GetColumn3(int column) const
     {

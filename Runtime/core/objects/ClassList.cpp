@@ -12,6 +12,7 @@
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
+#include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/DelayedCallManager.h"
@@ -20,7 +21,27 @@
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/physics/BoxCollider.h"
+#include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/MeshCollider.h"
+#include "Runtime/physics/PhysicsModule.h"
+#include "Runtime/physics/SphereCollider.h"
+#include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/TextAsset.h"
+#include "Runtime/player/BuildSettings.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/geometry/Mesh.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/text/Font.h"
+#include "Runtime/textures/Texture.h"
+#include "Runtime/textures/Texture2D.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -283,28 +304,29 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &CleanupBehaviourClass},
     ClassListEntry{ClassIDs::GameManager, &DeclareGameManagerClass},
     Placeholder<ClassIDs::ParticleAnimator>,
-    Placeholder<ClassIDs::InputManager>,
+    ClassListEntry{ClassIDs::InputManager, &DeclareInputManagerClass, &InitializeInputManagerClass, nullptr,
+                   &CleanupInputManagerClass},
     Placeholder<ClassIDs::EllipsoidParticleEmitter>,
     Placeholder<ClassIDs::Pipeline>,
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
     ClassListEntry{ClassIDs::Camera, &DeclareMinimalClass<ClassIDs::Camera>,
                    &class_field_renames::RegisterCamera},
-    Placeholder<ClassIDs::Material>,
-    Placeholder<ClassIDs::MeshRenderer>,
-    Placeholder<ClassIDs::Renderer>,
+    ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
+    ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass},
+    ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass},
     Placeholder<ClassIDs::ParticleRenderer>,
-    Placeholder<ClassIDs::Texture>,
-    Placeholder<ClassIDs::Texture2D>,
+    ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},
+    ClassListEntry{ClassIDs::Texture2D, &DeclareTexture2DClass},
     Placeholder<ClassIDs::SceneSettings>,
     Placeholder<ClassIDs::GraphicsSettings>,
-    ClassListEntry{ClassIDs::MeshFilter, &DeclareMinimalClass<ClassIDs::MeshFilter>,
+    ClassListEntry{ClassIDs::MeshFilter, &DeclareMeshFilterClass,
                    &class_field_renames::RegisterMeshFilter},
     Placeholder<ClassIDs::OcclusionPortal>,
-    Placeholder<ClassIDs::Mesh>,
+    ClassListEntry{ClassIDs::Mesh, &DeclareMeshClass},
     Placeholder<ClassIDs::Skybox>,
-    Placeholder<ClassIDs::QualitySettings>,
-    Placeholder<ClassIDs::Shader>,
-    Placeholder<ClassIDs::TextAsset>,
+    ClassListEntry{ClassIDs::QualitySettings, &DeclareQualitySettingsClass},
+    ClassListEntry{ClassIDs::Shader, &DeclareShaderClass},
+    ClassListEntry{ClassIDs::TextAsset, &DeclareTextAssetClass},
     Placeholder<ClassIDs::ComputeShader>,
     Placeholder<ClassIDs::WorldParticleCollider>,
     ClassListEntry{ClassIDs::TagManager, &DeclareTagManagerClass},
@@ -321,9 +343,9 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &class_field_renames::RegisterRenderSettings},
     Placeholder<ClassIDs::Light>,
     Placeholder<ClassIDs::CGProgram>,
-    ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareMinimalClass<ClassIDs::ScriptBehaviour>,
+    ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareScriptBehaviourClass,
                    &class_field_renames::RegisterScriptBehaviour},
-    Placeholder<ClassIDs::ScriptAsset>,
+    ClassListEntry{ClassIDs::ScriptAsset, &DeclareScriptAssetClass},
     ClassListEntry{ClassIDs::ScriptingManager, &DeclareScriptingManagerClass},
     Placeholder<ClassIDs::Texture3D>,
     ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
@@ -336,18 +358,18 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::FlareLayer>,
     Placeholder<ClassIDs::HaloLayer>,
     Placeholder<ClassIDs::HaloManager>,
-    Placeholder<ClassIDs::Font>,
-    ClassListEntry{ClassIDs::PlayerSettings, &DeclareMinimalClass<ClassIDs::PlayerSettings>,
-                   &class_field_renames::RegisterPlayerSettings},
+    ClassListEntry{ClassIDs::Font, &DeclareFontClass},
+    ClassListEntry{ClassIDs::PlayerSettings, &DeclarePlayerSettingsClass, &class_field_renames::RegisterPlayerSettings,
+                   &PlayerSettings::ApplyDefaultCursor},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
     Placeholder<ClassIDs::GUITexture>,
     Placeholder<ClassIDs::GUIText>,
     Placeholder<ClassIDs::GUIElement>,
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareMinimalClass<ClassIDs::SkinnedMeshRenderer>,
                    &class_field_renames::RegisterSkinnedMeshRenderer},
-    Placeholder<ClassIDs::BuildSettings>,
+    ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
     Placeholder<ClassIDs::AssetBundle>,
-    Placeholder<ClassIDs::ResourceManager>,
+    ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
     Placeholder<ClassIDs::NetworkView>,
     Placeholder<ClassIDs::NetworkManager>,
     Placeholder<ClassIDs::PreloadData>,
@@ -373,16 +395,16 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     Placeholder<ClassIDs::Rigidbody>,
     ClassListEntry{ClassIDs::PhysicsManager, &DeclareMinimalClass<ClassIDs::PhysicsManager>,
                    &class_field_renames::RegisterPhysicsManager},
-    Placeholder<ClassIDs::Collider>,
+    ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, nullptr, nullptr, &CleanupPhysicsModule},
     Placeholder<ClassIDs::Joint>,
     Placeholder<ClassIDs::HingeJoint>,
-    Placeholder<ClassIDs::MeshCollider>,
-    Placeholder<ClassIDs::BoxCollider>,
+    ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass},
+    ClassListEntry{ClassIDs::BoxCollider, &DeclareBoxColliderClass},
     Placeholder<ClassIDs::ConstantForce>,
     ClassListEntry{ClassIDs::PhysicMaterial, &DeclareMinimalClass<ClassIDs::PhysicMaterial>,
                    &class_field_renames::RegisterPhysicMaterial},
-    Placeholder<ClassIDs::SphereCollider>,
-    Placeholder<ClassIDs::CapsuleCollider>,
+    ClassListEntry{ClassIDs::SphereCollider, &DeclareSphereColliderClass},
+    ClassListEntry{ClassIDs::CapsuleCollider, &DeclareCapsuleColliderClass},
     Placeholder<ClassIDs::FixedJoint>,
     Placeholder<ClassIDs::RaycastCollider>,
     Placeholder<ClassIDs::CharacterController>,
@@ -491,7 +513,11 @@ void RegisterClassList()
     RunModuleClassRegistrations();
 }
 
-void RegisterPhysicsModuleClasses() { SetListCallbacks(kPhysicsClasses); }
+void RegisterPhysicsModuleClasses()
+{
+    SetListCallbacks(kPhysicsClasses);
+    RegisterPhysicsModule();
+}
 
 void RegisterPhysics2DModuleClasses() { SetListCallbacks(kPhysics2DClasses); }
 

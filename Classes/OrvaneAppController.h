@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Runtime/player/PlayerHost.h"
+
+// The application controller of this host: it launches the player through its
+// entry points in their order, answers the player's callbacks and ticks
+// frames in place of a display link. Headless: there is no window; the
+// graphics device is the null device (Metal does not exist here).
+//
+// Command line (besides the engine's own flags):
+//   -appfolder <folder>   the application folder (its "Data" is the data);
+//                         default: the folder of the program
+//   -frames <n>           run n frames, then quit (batch runs); default 0
+class OrvaneAppController : public PlayerHost {
+public:
+    // Runs the application; returns the process exit status.
+    int Run(int argc, char** argv);
+
+    void GfxInited() override;
+    void Present() override;
+    void FramerateChange(int framesPerSecond) override;
+
+private:
+    // The rendering API level the host starts with: the first allowed one
+    // that can be created (4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0).
+    int ChooseRenderingApi() const;
+
+    int m_FramesPresented = 0;
+};

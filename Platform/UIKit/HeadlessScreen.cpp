@@ -1,0 +1,15 @@
+#include "Platform/UIKit/HeadlessScreen.h"
+
+#include <algorithm>
+
+void HeadlessScreen::SetSurfaceSize(int width, int height)
+{
+    m_SurfaceWidth = std::max(width, 0);
+    m_SurfaceHeight = std::max(height, 0);
+}
+
+HeadlessScreen& GetHeadlessScreen()
+{
+    static HeadlessScreen screen;
+    return screen;
+}

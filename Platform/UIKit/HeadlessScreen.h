@@ -1,0 +1,34 @@
+#pragma once
+
+// The device's screen on a host without a display: a render surface of a set
+// size in pixels, refreshed at 60 Hz, with no orientation sensor. The host
+// configures it at launch (tests do too). Main thread only.
+class HeadlessScreen {
+public:
+    static constexpr int kRefreshRate = 60;
+
+    // The render surface's size in pixels (1280 x 720 until set).
+    int GetSurfaceWidth() const { return m_SurfaceWidth; }
+    int GetSurfaceHeight() const { return m_SurfaceHeight; }
+    // Negative sizes count as 0.
+    void SetSurfaceSize(int width, int height);
+    // Dots per inch the screen reports; 0 (unknown) until set.
+    float GetDPI() const { return m_DPI; }
+    void SetDPI(float dpi) { m_DPI = dpi; }
+    // Whether the application's idle timer is off (the screen never dims).
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    // Matches the interface orientation to the device's; without an
+    // orientation sensor the device orientation never changes, so the
+    // interface keeps its orientation.
+    void ReevaluateInterfaceOrientation() {}
+
+private:
+    int m_SurfaceWidth = 1280;
+    int m_SurfaceHeight = 720;
+    float m_DPI = 0.0f;
+    bool m_IdleTimerDisabled = false;
+};
+
+// The process's screen.
+HeadlessScreen& GetHeadlessScreen();

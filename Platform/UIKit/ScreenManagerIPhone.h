@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Runtime/player/ScreenManager.h"
+
+// The screen manager of this platform: size, refresh rate and DPI come from
+// the device's screen (HeadlessScreen), and the sleep timeout drives the
+// application's idle timer.
+class ScreenManagerIPhone : public ScreenManager {
+public:
+    // (surface width, surface height, 60).
+    Resolution GetCurrentResolution() const override;
+    // The render surface's size in pixels.
+    int GetWidth() const override;
+    int GetHeight() const override;
+    float GetDPI() const override;
+    // -1 turns the idle timer off (the screen never sleeps); any other value
+    // turns it on.
+    void SetSleepTimeout(int timeout) override;
+};

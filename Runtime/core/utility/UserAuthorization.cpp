@@ -1,0 +1,58 @@
+#include "Runtime/core/utility/UserAuthorization.h"
+
+#include "Runtime/bundles/AsyncOperation.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scripthost/ScriptCallableRegistration.h"
+
+UserAuthorizationState& GetUserAuthorizationState()
+{
+    static UserAuthorizationState state;
+    return state;
+}
+
+void ReplyToUserAuthorizationRequest(bool granted, bool /*remember*/)
+{
+    UserAuthorizationState& state = GetUserAuthorizationState();
+    if (granted)
+        state.grantedModes |= state.pendingMode;
+    state.pendingMode = 0;
+    // The field is cleared before the coroutine runs, so code it resumes sees
+    // no request pending.
+    AsyncOperation* operation = state.pendingOperation;
+    state.pendingOperation = nullptr;
+    if (operation != nullptr) {
+        operation->ResumeWaitingCoroutine();
+        operation->DropReference();
+    }
+}
+
+void UpdateUserAuthorizationDialog()
+{
+    UserAuthorizationState& state = GetUserAuthorizationState();
+    if (state.pendingMode != 0)
+        return;
+    GameObject* dialog = state.dialog.Resolve();
+    state.dialog = PPtr<GameObject>();
+    if (dialog != nullptr)
+        DestroyObjectChecked(dialog, false);
+}
+
+namespace {
+
+int32_t Application_GetUserAuthorizationRequestMode_Internal()
+{
+    return GetUserAuthorizationState().pendingMode;
+}
+
+void Application_ReplyToUserAuthorizationRequest(int32_t granted, int32_t remember)
+{
+    ReplyToUserAuthorizationRequest(granted != 0, remember != 0);
+}
+
+}  // namespace
+
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::GetUserAuthorizationRequestMode_Internal",
+                       &Application_GetUserAuthorizationRequestMode_Internal);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::ReplyToUserAuthorizationRequest",
+                       &Application_ReplyToUserAuthorizationRequest);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/objects/PPtr.h"
+
+class AsyncOperation;
+class GameObject;
+
+// Which kinds of device access the user granted, and the request being asked
+// (if any). One per process; main thread.
+struct UserAuthorizationState {
+    // Granted modes, one bit per kind of device access; both kinds at start.
+    int32_t grantedModes = 3;
+    // The mode a pending request asks for; 0 when none is pending.
+    int32_t pendingMode = 0;
+    // The operation a script waits on for the pending request; the state
+    // holds one reference to it.
+    AsyncOperation* pendingOperation = nullptr;
+    // The game object showing the request to the user.
+    PPtr<GameObject> dialog;
+};
+
+UserAuthorizationState& GetUserAuthorizationState();
+
+// The user's answer to the pending request: when granted, its mode joins the
+// granted modes; the request is no longer pending, and the operation waiting
+// on it resumes its coroutine and is released. `remember` is not used.
+void ReplyToUserAuthorizationRequest(bool granted, bool remember);
+
+// Per-frame upkeep of the request dialog: with no pending request, an
+// existing dialog game object is destroyed.
+void UpdateUserAuthorizationDialog();

@@ -1,0 +1,339 @@
+#include "Runtime/persistence/UnusedAssetScan.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/persistence/PersistentManager.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+
+namespace {
+
+// Hide flag: the object is not saved (and so is kept alive).
+constexpr uint32_t kHideFlagDontSave = 4;
+// Options of the scan's reference transfer.
+constexpr uint32_t kScanTransferOptions = 0x2002000;
+
+uint64_t TicksNow()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// Milliseconds between two tick counts, as the timing line reports them.
+double ElapsedMilliseconds(uint64_t startTicks, uint64_t endTicks)
+{
+    const double seconds = static_cast<double>(PersistentManager::TicksToNanoseconds(endTicks - startTicks)) * 1e-9;
+    return static_cast<double>(static_cast<float>(seconds) * 1000.0f);
+}
+
+int CountLoadedObjects()
+{
+    return Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
+}
+
+// The script class of engine-object wrappers; null while no script host runs.
+ScriptClass* EngineObjectScriptClass()
+{
+    if (!HasManagerInSlot(kScriptingManagerSlot))
+        return nullptr;
+    return ScriptingManagerInstance().GetCommonClasses().engineObject;
+}
+
+}  // namespace
+
+UnusedAssetScan::UnusedAssetScan(bool includeScripts)
+    : m_IncludeScripts(includeScripts),
+      m_Records(LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector)),
+      m_DirectTable(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
+      m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
+      m_Collector(*this),
+      m_Remap(kScanTransferOptions, false)
+{
+    m_IDMap.set_empty_key(InstanceIDMap::kEmptyKey);
+    m_IDMap.set_deleted_key(InstanceIDMap::kDeletedKey);
+    m_Remap.SetGenerateIDFunctor(&m_Collector);
+}
+
+UnusedAssetScan::~UnusedAssetScan()
+{
+    if (m_ScriptScan != nullptr)
+        ScriptApi::LivenessEnd(m_ScriptScan);
+}
+
+bool UnusedAssetScan::IsLeafClass(ClassID classID)
+{
+    switch (classID)
+    {
+    case ClassIDs::Texture:
+    case ClassIDs::Texture2D:
+    case ClassIDs::Mesh:
+    case ClassIDs::TagManager:
+    case ClassIDs::RenderTexture:
+    case ClassIDs::Cubemap:
+    case ClassIDs::ScriptMapper:
+    case ClassIDs::ScriptAsset:
+    case ClassIDs::Texture3D:
+    case ClassIDs::AssetBundle:
+    case ClassIDs::ResourceManager:
+    case ClassIDs::NetworkManager:
+    case ClassIDs::PreloadData:
+    case ClassIDs::WebCamTexture:
+    case ClassIDs::SparseTexture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UnusedAssetScan::Run()
+{
+    const uint64_t start = TicksNow();
+    // Every loaded object gets a record before any is dropped.
+    const int objectsAtStart = FindLiveObjects();
+    const uint64_t foundLive = TicksNow();
+    CreateObjectMapping();
+    const uint64_t mapped = TicksNow();
+    MarkObjects();
+    const uint64_t marked = TicksNow();
+
+    if (CountLoadedObjects() != objectsAtStart)
+        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                    "crashes.");
+
+    DeleteObjects();
+    const uint64_t deleted = TicksNow();
+
+    const int objectsNow = CountLoadedObjects();
+    if (PersistentManager* manager = PersistentManagerInstance())
+        manager->CloseUnusedFiles();
+    const uint64_t end = TicksNow();
+
+    ConsolePrint("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
+                 objectsAtStart - objectsNow, objectsNow);
+    ConsolePrint("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: "
+                 "%f ms)\n\n",
+                 ElapsedMilliseconds(start, end), ElapsedMilliseconds(start, foundLive),
+                 ElapsedMilliseconds(foundLive, mapped), ElapsedMilliseconds(mapped, marked),
+                 ElapsedMilliseconds(marked, deleted));
+}
+
+int UnusedAssetScan::FindLiveObjects()
+{
+    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
+    const int loadedObjects = Object::FindObjectsOfClass(ClassIDs::Object, &objects, false);
+    m_Records.reserve(objects.size());
+    m_MarkStack.reserve(objects.size());
+    for (Object* object : objects)
+    {
+        UnusedAssetRecord record;
+        record.object = object;
+        record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
+        if (object->IsPersistent())
+            record.flags |= UnusedAssetRecord::kStoredInFileBit;
+        m_Records.push_back(record);
+    }
+
+    size_t index = 0;
+    while (index < m_Records.size())
+    {
+        const UnusedAssetRecord& record = m_Records[index];
+        const ClassID classID = record.GetClassID();
+        if (!record.IsStoredInFile() && (classID == ClassIDs::GameObject || classID == ClassIDs::Transform))
+        {
+            // Scene objects made at run time are neither destroyed nor followed
+            // here; the last record takes this place and is decided next.
+            m_Records[index] = m_Records.back();
+            m_Records.pop_back();
+            continue;
+        }
+        if (IsRoot(record))
+            MarkRecord(static_cast<int>(index));
+        ++index;
+    }
+    return loadedObjects;
+}
+
+bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record) const
+{
+    const ClassID classID = record.GetClassID();
+    if (classID == ClassIDs::AssetBundle)
+        return true;
+    if (!record.IsStoredInFile())
+    {
+        if (classID == ClassIDs::ScriptBehaviour)
+            return static_cast<Component*>(record.object)->GetGameObjectPtr() != nullptr;
+        if (Object::IsDerivedFrom(classID, ClassIDs::Component))
+            return true;
+    }
+    return (record.object->GetHideFlags() & kHideFlagDontSave) != 0;
+}
+
+void UnusedAssetScan::CreateObjectMapping()
+{
+    InstanceID largest = 0;
+    for (const UnusedAssetRecord& record : m_Records)
+        if (!record.IsMarked())
+            largest = std::max(largest, record.object->GetInstanceID());
+    const bool direct = largest < kDirectTableLimit;
+    if (direct)
+        m_DirectTable.assign(static_cast<size_t>(largest) + 1, -1);
+    // Sized once for every candidate rather than grown step by step.
+    m_IDMap.resize(m_Records.size());
+
+    for (size_t i = 0; i < m_Records.size(); ++i)
+    {
+        const UnusedAssetRecord& record = m_Records[i];
+        if (record.IsMarked())
+            continue;
+        const InstanceID id = record.object->GetInstanceID();
+        if (direct && id > 0)
+            m_DirectTable[static_cast<size_t>(id)] = static_cast<int32_t>(i);
+        else
+            m_IDMap[id] = static_cast<int32_t>(i);
+    }
+}
+
+int UnusedAssetScan::FindRecord(InstanceID id) const
+{
+    if (id > 0 && static_cast<size_t>(id) < m_DirectTable.size())
+        return m_DirectTable[static_cast<size_t>(id)];
+    if (id == InstanceIDMap::kEmptyKey || id == InstanceIDMap::kDeletedKey)
+        return -1;
+    IDHashMap::const_iterator it = m_IDMap.find(id);
+    return it == m_IDMap.end() ? -1 : it->second;
+}
+
+void UnusedAssetScan::MarkRecord(int recordIndex)
+{
+    UnusedAssetRecord& record = m_Records[static_cast<size_t>(recordIndex)];
+    record.flags |= UnusedAssetRecord::kMarkedBit;
+    if (!IsLeafClass(record.GetClassID()))
+        m_MarkStack.push_back(recordIndex);
+}
+
+void UnusedAssetScan::MarkInstanceID(InstanceID id)
+{
+    if (id == 0)
+        return;
+    const int recordIndex = FindRecord(id);
+    if (recordIndex < 0 || m_Records[static_cast<size_t>(recordIndex)].IsMarked())
+        return;
+    MarkRecord(recordIndex);
+}
+
+void UnusedAssetScan::MarkObject(Object* object)
+{
+    if (object != nullptr)
+        MarkInstanceID(object->GetInstanceID());
+}
+
+void UnusedAssetScan::MarkGameObjectOf(Object* component)
+{
+    MarkObject(static_cast<Component*>(component)->GetGameObjectPtr());
+}
+
+void UnusedAssetScan::MarkManagers()
+{
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        MarkObject(ManagerObjectFromSlot(slot));
+}
+
+void UnusedAssetScan::DrainMarkStack()
+{
+    while (!m_MarkStack.empty())
+    {
+        const int recordIndex = m_MarkStack.back();
+        m_MarkStack.pop_back();
+        MarkReferencesOf(recordIndex);
+    }
+}
+
+void UnusedAssetScan::MarkObjects()
+{
+    MarkManagers();
+    // Without a script host there are no wrappers to find.
+    ScriptClass* wrapperClass = m_IncludeScripts ? EngineObjectScriptClass() : nullptr;
+    if (wrapperClass != nullptr)
+    {
+        m_ScriptScan = ScriptApi::LivenessBegin(wrapperClass, static_cast<int>(m_Records.size() * 2),
+                                                &ReportReachableScriptObjects, this, nullptr, nullptr);
+        ScriptApi::LivenessFromStatics(m_ScriptScan);
+    }
+    DrainMarkStack();
+    if (m_ScriptScan != nullptr)
+    {
+        ScriptApi::LivenessEnd(m_ScriptScan);
+        m_ScriptScan = nullptr;
+        // Whatever the end of the walk still reported is followed too.
+        DrainMarkStack();
+    }
+}
+
+void UnusedAssetScan::ReportReachableScriptObjects(ScriptObject** objects, int count, void* userData)
+{
+    UnusedAssetScan& scan = *static_cast<UnusedAssetScan*>(userData);
+    for (int i = 0; i < count; ++i)
+        scan.MarkInstanceID(ScriptApi::WrapperInstanceID(objects[i]));
+}
+
+void UnusedAssetScan::AddScriptRoot(ScriptObject* root)
+{
+    if (root != nullptr && m_ScriptScan != nullptr)
+        ScriptApi::LivenessFromRoot(root, m_ScriptScan);
+}
+
+void UnusedAssetScan::MarkReferencesOf(int recordIndex)
+{
+    const UnusedAssetRecord record = m_Records[static_cast<size_t>(recordIndex)];
+    Object* object = record.object;
+    switch (record.GetClassID())
+    {
+    case ClassIDs::GameObject:
+    {
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            MarkObject(gameObject->GetComponentAtIndex(i));
+        return;
+    }
+    case ClassIDs::Transform:
+    {
+        Transform* transform = static_cast<Transform*>(object);
+        MarkGameObjectOf(transform);
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            MarkObject(transform->ChildAt(i));
+        MarkObject(transform->GetParent());
+        return;
+    }
+    case ClassIDs::ScriptBehaviour:
+        if (m_IncludeScripts)
+        {
+            MarkGameObjectOf(object);
+            object->TransferReferences(m_Remap);
+            AddScriptRoot(object->GetScriptObject());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    object->TransferReferences(m_Remap);
+}
+
+void UnusedAssetScan::DeleteObjects()
+{
+    LabeledArray<InstanceID> unused{LabelAllocator<InstanceID>(MemoryLabel::GarbageCollector)};
+    unused.reserve(m_Records.size());
+    for (const UnusedAssetRecord& record : m_Records)
+        if (!record.IsMarked())
+            unused.push_back(record.object->GetInstanceID());
+    DestroyObjectsByID(unused.data(), static_cast<int>(unused.size()));
+}

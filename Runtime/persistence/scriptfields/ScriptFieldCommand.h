@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "ScriptRuntime/ScriptObject.h"
+
+class ScriptArray;
+class ScriptClass;
+class ScriptField;
+class ScriptMethod;
+class ScriptObject;
+class ScriptType;
+struct CommonScriptClasses;
+struct ScriptArrayValue;  // the array object and its count (ScriptArrayView.h)
+struct ScriptFieldKind;   // a transfer kind's plug-ins (ScriptFieldSerializer.h)
+
+// The records shared by the script-field command machinery: which transfer a
+// command list is for, the commands themselves, the per-class cache of lists,
+// and the contexts used while lists are built and run.
+
+// A transfer kind: the low byte is the transfer code, the high byte the
+// references-only flag (a field that cannot hold an engine-object reference
+// gets no command).
+using ScriptTransferKey = uint16_t;
+constexpr ScriptTransferKey kScriptTransferRead = 1;
+constexpr ScriptTransferKey kScriptTransferWrite = 3;
+constexpr ScriptTransferKey kScriptTransferTypeTree = 6;
+constexpr ScriptTransferKey kScriptTransferRemap = 7 | (1 << 8);
+
+constexpr uint8_t ScriptTransferCode(ScriptTransferKey key) { return static_cast<uint8_t>(key & 0xFF); }
+constexpr bool IsReferencesOnly(ScriptTransferKey key) { return ((key >> 8) & 0xFF) == 1; }
+
+// kScriptObjectHeaderSize: the header of every script object; field offsets count it.
+
+// Meta flags of script field nodes.
+constexpr int32_t kScriptFieldMetaFlags = 0x800;
+constexpr int32_t kScriptBoolFieldMetaFlags = 0x100;
+
+struct ScriptFieldRecord;
+struct ScriptDataContext;
+
+// What a command does when it runs: one operation per field type and kind.
+using ScriptFieldOperation = void (*)(const ScriptFieldRecord& record, ScriptDataContext& context);
+
+// The data each command carries. Plain, fixed size, copied by value.
+struct ScriptFieldRecord {
+    ScriptField* field = nullptr;
+    const char* fieldName = nullptr;  // owned by the runtime
+    const char* typeName = nullptr;   // class name of the field's type
+    ScriptClass* fieldClass = nullptr;
+    int typeKind = 0;
+    // Offset within the containing object, counting the 16-byte object header.
+    int offset = 0;
+    // Meta flags of the field's type-tree node: 0x800, plus 0x100 for bool.
+    int metaFlags = 0;
+    // Arrays and Lists: the element's class and kind; single fields repeat
+    // the field class and kind.
+    ScriptClass* elementClass = nullptr;
+    int elementKind = 0;
+    const char* elementClassName = nullptr;  // arrays of classes only
+    // The per-element operation an array trampoline runs.
+    ScriptFieldOperation elementOperation = nullptr;
+    // Number of child commands stored right behind this one.
+    int childCount = 0;
+    // Serialization callbacks.
+    ScriptMethod* callbackMethod = nullptr;
+    bool isBeforeSerialize = false;
+    bool isAfterDeserialize = false;
+};
+
+struct ScriptFieldCommand {
+    ScriptFieldOperation operation = nullptr;
+    ScriptFieldRecord record;
+};
+
+// The flat command list of one class and kind. Nested lists are stored inline
+// behind their owning command.
+struct ScriptFieldCommandList {
+    ScriptFieldCommandList() : commands(LabelAllocator<ScriptFieldCommand>(MemoryLabel::DynamicArray)) {}
+
+    LabeledArray<ScriptFieldCommand> commands;
+    bool depthErrorReported = false;
+};
+
+// The lists of one script class, one per kind in use; owned by the class's
+// ScriptAssetCache once installed there, immutable from then on.
+struct ScriptFieldCommandCache {
+    static constexpr int kSlotCount = 7;
+    struct Entry {
+        ScriptTransferKey key = 0;
+        ScriptFieldCommandList list;
+    };
+
+    int count = 0;
+    Entry entries[kSlotCount];
+};
+
+// The build-time description of one field.
+struct ScriptFieldInfo {
+    ScriptField* field = nullptr;
+    ScriptClass* fieldClass = nullptr;
+    ScriptType* fieldType = nullptr;
+    int typeKind = 0;
+    uint16_t attributeFlags = 0;
+    const char* name = nullptr;
+    ScriptTransferKey key = 0;
+    int metaFlags = 0;
+    int depth = 0;
+    const CommonScriptClasses* commonClasses = nullptr;
+};
+
+// What a list build walks.
+struct CommandBuildContext {
+    ScriptClass* klass = nullptr;      // the class being walked
+    ScriptClass* rootClass = nullptr;
+    const CommonScriptClasses* commonClasses = nullptr;
+    int depth = 0;
+    ScriptTransferKey key = 0;
+    const ScriptFieldKind* kind = nullptr;  // the plug-ins of the key's kind
+};
+
+// Position within the running list.
+struct CommandCursor {
+    const ScriptFieldCommand* begin = nullptr;
+    const ScriptFieldCommand* current = nullptr;
+    const ScriptFieldCommand* end = nullptr;
+    int remaining = 0;
+};
+
+// Where the data of the running list lies.
+struct ScriptDataContext {
+    // True when base points at a script object (with header); false for a
+    // value-type body held inline (no header: 16 is subtracted from offsets).
+    bool isObject = true;
+    // The object or inline body; null when only a layout is wanted.
+    void* base = nullptr;
+    ScriptClass* klass = nullptr;
+    CommandCursor* cursor = nullptr;
+    // The transfer visitor of the running kind (BinaryReadTransfer,
+    // BinaryWriteTransfer, ReferenceRemapTransfer or TypeTreeTransfer).
+    void* transfer = nullptr;
+    // Set by an array trampoline for its element operation.
+    ScriptArrayValue* arrayValue = nullptr;
+};
+
+// Address of the field a record describes within the running context's data;
+// null when the context has no data.
+inline uint8_t* ScriptFieldAddress(const ScriptFieldRecord& record, const ScriptDataContext& context)
+{
+    if (context.base == nullptr)
+        return nullptr;
+    const int offset = context.isObject ? record.offset : record.offset - kScriptObjectHeaderSize;
+    return static_cast<uint8_t*>(context.base) + offset;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
+
+// The write kind of script-field serialization: what each serialized script
+// field puts into a BinaryWriteTransfer. The kind registers itself with the
+// command machinery (ScriptFieldSerializer.h); its lists are built once per
+// class and run by TransferScriptFields.
+//
+// Single fields, in the serialized layout of their type:
+//   bool, byte, sbyte, enum over byte   1 byte, then align to 4
+//   int, enum over int, float           4 bytes
+//   double                              8 bytes
+//   string                              int32 byte count, the UTF-8 bytes up to
+//                                       the first NUL (null: count 0), align
+//   Vector2/3/4, Quaternion, Rect,      their floats in member order
+//   Bounds (centre, extent)
+//   Matrix4x4                           16 floats row by row (e00, e01, ... e33)
+//   Color                               floats r, g, b, a
+//   Color32, LayerMask                  one 32-bit word
+//   engine-object references            the reference of the wrapper's
+//                                       instance id (null: 0)
+//   AnimationCurve, Gradient,           the special-type commands
+//   RectOffset, GUIStyle
+// Single char, short, ushort, uint, long and ulong fields get no operation.
+//
+// Arrays and Lists: the count, then the elements in their array-stream form
+// (ScriptArrayStream.h); arrays of 1- and 2-byte elements are followed by an
+// align. A null array or a List without items writes the count 0. Nothing is
+// stored back into the fields.
+//
+// Arrays of serializable classes: the count, then each element's fields; a
+// null element is replaced by a new constructed object that stays in the
+// array. A null nested class field likewise gets a new object that stays in
+// the field (the common nested-class command does that).
+
+struct CommonScriptClasses;
+
+// The operation of a single field, or null for none; hasReferences is set
+// for engine-object references and GUIStyle. An enumeration over another
+// type than int or byte logs the unsupported-enum error and gives none.
+ScriptFieldOperation SelectWriteOperation(const ScriptFieldRecord& record, const CommonScriptClasses& classes,
+                                          bool& hasReferences);
+// The same rule for the element type of an array or List field (the record's
+// element class and kind): the array operation of the element type.
+ScriptFieldOperation SelectWriteArrayOperation(const ScriptFieldRecord& record, const CommonScriptClasses& classes,
+                                               bool& hasReferences);
+
+// The operation of every array or List command: takes the field's array
+// (an empty one in place of none) and runs the record's element operation on
+// it.
+void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& context);
+
+// Element operation of an array of serializable classes; the childCount
+// commands behind the array command describe one element.
+void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& context);

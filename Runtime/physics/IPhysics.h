@@ -1,0 +1,13 @@
+#pragma once
+
+class CapsuleCollider;
+
+// The physics module's services that engine code outside physics uses,
+// reached through PhysicsInterface() (null while the module is absent).
+class IPhysics {
+public:
+    virtual ~IPhysics() = default;
+
+    // Stores the capsule's height ("m_Height") and keeps its shape in step.
+    virtual void SetCapsuleHeight(CapsuleCollider& capsule, float height) = 0;
+};

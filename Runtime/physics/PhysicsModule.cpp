@@ -1,0 +1,20 @@
+#include "Runtime/physics/PhysicsModule.h"
+
+#include "Runtime/core/objects/EngineModules.h"
+#include "Runtime/physics/CapsuleCollider.h"
+
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)
+{
+    capsule.SetHeightInternal(height);
+}
+
+void RegisterPhysicsModule()
+{
+    static PhysicsModule s_Module;
+    SetPhysicsInterface(&s_Module);
+}
+
+void CleanupPhysicsModule()
+{
+    SetPhysicsInterface(nullptr);
+}

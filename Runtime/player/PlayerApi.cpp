@@ -1,0 +1,118 @@
+#include "Runtime/player/PlayerApi.h"
+
+#include <cstdlib>
+
+#include "Platform/Foundation/PlayerPrefs.h"
+#include "Runtime/core/files/PathUtility.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/PlayerLoop.h"
+#include "Runtime/player/PlayerRuntime.h"
+#include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+
+namespace {
+
+[[noreturn]] void FailStartUp(const char* what)
+{
+    ConsolePrint("   %s\n", what);
+    std::exit(1);
+}
+
+bool QuitRequested()
+{
+    Object* object = ManagerObjectFromSlot(kInputManagerSlot);
+    return object != nullptr && static_cast<InputManager*>(object)->GetQuitRequested();
+}
+
+}  // namespace
+
+namespace PlayerApi {
+
+bool ParseCommandLine(int argc, char** argv)
+{
+    InitializePlayerRuntime();
+    SetupCommandLine(argc, argv);
+    return true;
+}
+
+void InitWithoutGraphics(const CoreString& applicationFolder)
+{
+    const CoreString dataFolder = JoinPath(applicationFolder, "Data");
+    const CoreString managedFolder = JoinPath(dataFolder, "Managed");
+    if (!InitScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr))
+        FailStartUp("Tavrik intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder))
+        FailStartUp("engine intialization failed");
+    EnableOrientationsFromPlayerSettings();
+    const int defaultOrientation = PlayerSettingsInstance().defaultScreenOrientation;
+    if (defaultOrientation == 4)
+        ScreenManagerInstance().RequestOrientation(5);
+    else
+        SetOrientationFromDefault(defaultOrientation);
+}
+
+void InitGraphics()
+{
+    // The headless host draws nothing: its device is the null device, which
+    // always exists.
+    if (PlayerHost* host = PlayerHostInstance())
+        host->GfxInited();
+    if (!PlayerInitEngineGraphics())
+        FailStartUp("gfx intialization failed");
+}
+
+void LoadFirstLevel() {}
+
+void RunLoop()
+{
+    if (GetPlayerPause() != 0)
+        return;
+    PlayerLoop();
+    if (QuitRequested()) {
+        ShutdownPlayer(true, true);
+        CleanupPlayerRuntime();
+        std::exit(0);
+    }
+}
+
+void RunLoopNoQuitCheck()
+{
+    PlayerLoop();
+}
+
+void PollInput() {}
+
+void SetPaused(bool paused)
+{
+    SetPlayerPause(paused ? 2 : 0);
+    PlayerPrefs::Save();
+}
+
+bool IsPaused()
+{
+    return GetPlayerPause() == 2;
+}
+
+void SetFocus(int focused)
+{
+    SetPlayerFocus(focused != 0);
+}
+
+bool GraphicsApiAllowed(int apiLevel)
+{
+    const int32_t target = PlayerSettingsInstance().targetIOSGraphics;
+    return target == -1 || target >= apiLevel;
+}
+
+void Cleanup()
+{
+    ShutdownPlayer(true, true);
+    CleanupPlayerRuntime();
+}
+
+}  // namespace PlayerApi

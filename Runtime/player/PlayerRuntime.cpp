@@ -1,0 +1,357 @@
+#include "Runtime/player/PlayerRuntime.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "Platform/Foundation/PlayerPrefs.h"
+#include "Platform/POSIX/FileSystem.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/objects/EngineHookList.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/core/files/PathUtility.h"
+#include "Runtime/core/utility/CursorState.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/core/utility/VersionNumber.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/ObjectFile.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/player/BuildSettings.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scripthost/LogScriptException.h"
+#include "Runtime/scripthost/ScriptApi.h"
+
+namespace {
+
+constexpr const char* kMainDataFileName = "mainData";
+constexpr size_t kMainThreadTempAllocatorSize = 512 * 1024;
+constexpr int32_t kRuntimePlatform = 8;
+// Data built by releases up to this one gets no focus messages.
+constexpr const char* kFocusMessagesAfterVersion = "0.9.0";
+constexpr uint32_t kHideDontSave = 4;
+
+struct PlayerState {
+    int32_t pauseState = 0;
+    bool runtimeInitialised = false;
+    std::optional<bool> focusMessagesEnabled;
+    bool engineGraphicsInitialised = false;
+    CoreString dataFolder;
+    PathNamePersistentManager* persistentManager = nullptr;
+};
+
+PlayerState& State()
+{
+    static PlayerState state;
+    return state;
+}
+
+void Broadcast(const InternalMessageId& message, MessagePayload payload)
+{
+    BroadcastToActiveGameObjects(message, payload);
+}
+
+InputManager* LoadedInputManager()
+{
+    Object* object = ManagerObjectFromSlot(kInputManagerSlot);
+    return object == nullptr ? nullptr : static_cast<InputManager*>(object);
+}
+
+void RunTeardownAtExit()
+{
+    CleanupPlayerRuntime();
+}
+
+// ---- Object cleanup passes ----
+
+LabeledArray<InstanceID> LiveInstanceIDs()
+{
+    LabeledArray<InstanceID> ids{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    Object::FindInstanceIDsOfClass(ClassIDs::Object, &ids, false);
+    return ids;
+}
+
+template <class Visit>
+void ForEachLiveObject(Visit visit)
+{
+    for (InstanceID id : LiveInstanceIDs())
+        if (Object* object = Object::FindInstanceID(id))
+            visit(*object);
+}
+
+bool IsGameManager(const Object& object)
+{
+    return Object::IsDerivedFrom(object.GetClassID(), ClassIDs::GameManager);
+}
+
+void DestroyGameObjects(bool keepDontSave)
+{
+    ForEachLiveObject([keepDontSave](Object& object) {
+        if (object.IsPersistent() || object.GetClassID() != ClassIDs::GameObject)
+            return;
+        if (keepDontSave && (object.GetHideFlags() & kHideDontSave) != 0)
+            return;
+        DestroyGameObject(static_cast<GameObject*>(&object));
+    });
+}
+
+void DestroyPlainObjects(bool keepDontSave)
+{
+    ForEachLiveObject([keepDontSave](Object& object) {
+        if (IsGameManager(object))
+            return;
+        if (keepDontSave && (object.GetHideFlags() & kHideDontSave) != 0)
+            return;
+        DestroyObjectAndFree(&object);
+    });
+}
+
+void DestroyGlobalManagersFromSlotOne()
+{
+    PersistentManager* persistentManager = PersistentManagerInstance();
+    for (int slot = kManagerSlotCount - 1; slot >= 1; --slot) {
+        Object* manager = ManagerObjectFromSlot(slot);
+        if (manager == nullptr)
+            continue;
+        if (persistentManager != nullptr)
+            persistentManager->DetachObject(manager->GetInstanceID(), 0);
+        SetManagerSlot(slot, nullptr);
+        DestroyObjectAndFree(manager);
+    }
+}
+
+}  // namespace
+
+// ---- Start-up ----
+
+void InitializePlayerRuntime()
+{
+    PlayerState& state = State();
+    if (state.runtimeInitialised)
+        return;
+    SetMainThreadID();
+    GetAllocationManager().ThreadInitialize(kMainThreadTempAllocatorSize);
+    RunRuntimeInitCallbacks();
+    std::atexit(&RunTeardownAtExit);
+    state.runtimeInitialised = true;
+}
+
+void CleanupPlayerRuntime()
+{
+    PlayerState& state = State();
+    if (!state.runtimeInitialised)
+        return;
+    state.runtimeInitialised = false;
+    RunRuntimeCleanupCallbacks();
+    state.dataFolder.clear();
+    GetAllocationManager().FrameMaintenance(true);
+    GetAllocationManager().ThreadCleanup();
+}
+
+bool PlayerInitEngineNoGraphics(const CoreString& dataFolder, const CoreString& applicationFolder)
+{
+    PlayerState& state = State();
+    if (!FileExists(JoinPath(dataFolder, kMainDataFileName))) {
+        ConsolePrint("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    state.persistentManager = new PathNamePersistentManager();
+    SetPersistentManagerInstance(state.persistentManager);
+    state.dataFolder = dataFolder;
+    state.persistentManager->RemapPathName("mainData", JoinPath(dataFolder, kMainDataFileName));
+    state.persistentManager->RemapPathName("library/orvane default resources",
+                                           applicationFolder + "/" + "Data/orvane default resources");
+    state.persistentManager->RemapPathName(CoreString("resources/orvane_builtin_extra"),
+                                           "Resources/orvane_builtin_extra");
+
+    if (!InitializeEngine()) {
+        ConsolePrint("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    // The settings managers come from the main data file, which must open.
+    state.persistentManager->GetObjectFile(kMainDataFileName);
+    const CoreString error = PreloadSettingsManagers(kMainDataFileName);
+    if (!error.empty()) {
+        ConsolePrint("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngine()
+{
+    SetMainThreadID();
+    RegisterClassList();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    InitializeManagerClassIDs();
+    CreateScreenManager();
+    CallClassInitCallbacks();
+    ScriptApi::SetExceptionLogger(&LogScriptExceptionCallback);
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    PlayerState& state = State();
+    if (state.engineGraphicsInitialised)
+        return true;
+    ConsolePrint("Initialize engine version: %s\n", EngineVersionString());
+    CreateJobScheduler();
+    CallClassGraphicsInitCallbacks();
+    BuildMessageRegistry();
+    BuiltinResourcesInstance().Fill();
+    state.engineGraphicsInitialised = true;
+    GetEngineHookLists()[kHookGraphicsInitialized].Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics()) {
+        ConsolePrint("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const CoreString error = LoadGlobalManagers(kMainDataFileName);
+    if (!error.empty()) {
+        ConsolePrint("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- Pause, focus, quit ----
+
+// From 2 the state never drops to 1; nothing is stored before the build
+// settings are loaded. 2 and 0 are announced with "OnApplicationPause".
+void SetPlayerPause(int32_t state)
+{
+    PlayerState& player = State();
+    if (state == player.pauseState || (player.pauseState == 2 && state == 1))
+        return;
+    if (!HasManagerInSlot(kBuildSettingsSlot))
+        return;
+    if (HasManagerInSlot(kTimeManagerSlot))
+        TimeManagerInstance().RequestResync();
+    player.pauseState = state;
+    if (state == 2) {
+        ScreenManager& screen = ScreenManagerInstance();
+        screen.SetCursorInsideWindow(false);
+        screen.SetAllowCursorLock(false);
+        Broadcast(kOnApplicationPause, MessagePayload::FromBool(true));
+    } else if (state == 0) {
+        Broadcast(kOnApplicationPause, MessagePayload::FromBool(false));
+    }
+}
+
+int32_t GetPlayerPause()
+{
+    return State().pauseState;
+}
+
+void SetPlayerFocus(bool focused)
+{
+    PlayerState& player = State();
+    if (!HasManagerInSlot(kBuildSettingsSlot))
+        return;
+    if (!player.focusMessagesEnabled.has_value())
+        player.focusMessagesEnabled =
+            BuildSettingsInstance().GetDataVersion() > VersionStringToNumber(kFocusMessagesAfterVersion);
+    if (*player.focusMessagesEnabled)
+        Broadcast(kOnApplicationFocus, MessagePayload::FromBool(focused));
+}
+
+bool RequestPlayerQuit(bool force)
+{
+    if (!HasManagerInSlot(kPlayerSettingsSlot))
+        return true;
+    InputManager* input = LoadedInputManager();
+    if (input != nullptr)
+        input->SetQuitRequested(true);
+    Broadcast(kOnApplicationQuit, MessagePayload());
+    if (!force && input != nullptr && !input->GetQuitRequested())
+        return false;
+    ScreenManager& screen = ScreenManagerInstance();
+    screen.SetShowCursor(true);
+    screen.SetCursorInsideWindow(false);
+    screen.SetLockCursor(false);
+    screen.SetAllowCursorLock(false);
+    return true;
+}
+
+bool ShutdownPlayer(bool cleanupEngine, bool force)
+{
+    PlayerState& player = State();
+    player.pauseState = 2;
+    if (!RequestPlayerQuit(force)) {
+        player.pauseState = 0;
+        return false;
+    }
+    PlayerPrefs::Save();
+    if (cleanupEngine)
+        CleanupEngine();
+    if (player.persistentManager != nullptr) {
+        SetPersistentManagerInstance(nullptr);
+        delete player.persistentManager;
+        player.persistentManager = nullptr;
+    }
+    return true;
+}
+
+// ---- Cleanup ----
+
+void CleanupEngine()
+{
+    CleanupEngineObjects();
+    DestroyMessageRegistry();
+    CallClassCleanupCallbacks();
+    if (State().engineGraphicsInitialised)
+        DestroyJobScheduler();
+    DestroyCursorState();
+    ReleaseScreenManager();
+}
+
+void CleanupEngineObjects()
+{
+    DestroyGameObjects(true);
+    DestroyGameObjects(false);
+    Object::LockRegistry();
+    Object::UnlockRegistry();
+    DestroyPlainObjects(true);
+    DestroyPlainObjects(false);
+    DestroyGlobalManagersFromSlotOne();
+    ForEachLiveObject([](Object& object) {
+        if (Object* manager = ManagerObjectFromSlot(kPlayerSettingsSlot); manager == &object)
+            SetManagerSlot(kPlayerSettingsSlot, nullptr);
+        DestroyObjectAndFree(&object);
+    });
+}
+
+// ---- Queries ----
+
+const CoreString& GetPlayerDataFolder()
+{
+    return State().dataFolder;
+}
+
+int32_t CurrentRuntimePlatform()
+{
+    return kRuntimePlatform;
+}
+
+const char* EngineVersionString()
+{
+    return ObjectFile::EngineVersion();
+}

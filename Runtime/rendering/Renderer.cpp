@@ -1,0 +1,39 @@
+#include "Runtime/rendering/Renderer.h"
+
+Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_Materials(LabelAllocator<PPtr<Material>>(label))
+{
+}
+
+ClassID Renderer::GetClassID() const
+{
+    return ClassIDs::Renderer;
+}
+
+InstanceID Renderer::GetMaterialAt(int index) const
+{
+    if (index < 0 || index >= GetMaterialCount())
+        return 0;
+    return m_Materials[static_cast<size_t>(index)].GetInstanceID();
+}
+
+void Renderer::SetMaterialAt(InstanceID material, int index)
+{
+    if (index < 0)
+        return;
+    if (index >= GetMaterialCount())
+        m_Materials.resize(static_cast<size_t>(index) + 1);
+    m_Materials[static_cast<size_t>(index)].SetInstanceID(material);
+}
+
+bool Renderer::GetLocalBounds(AABB& /*bounds*/) const
+{
+    return false;
+}
+
+void DeclareRendererClass()
+{
+    Object::DeclareBaseClass(ClassIDs::Component);
+    Object::AddClassRecord(ClassIDs::Renderer, ClassIDs::Component, "Renderer", sizeof(Renderer), &ProduceNothing,
+                           true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/scene/Component.h"
+
+class Material;
+struct AABB;
+
+// Base of the components that draw something (ClassID 25, abstract): each
+// draws with the materials of its material list, one per slot.
+class Renderer : public Component {
+public:
+    Renderer(MemoryLabel label, ObjectCreationMode mode);
+
+    ClassID GetClassID() const override;
+
+    int GetMaterialCount() const { return static_cast<int>(m_Materials.size()); }
+    // The material reference in the slot; 0 for an empty or missing slot.
+    InstanceID GetMaterialAt(int index) const;
+    // Stores the material reference in the slot; the list grows (with empty
+    // slots) to reach it. A negative slot is ignored.
+    void SetMaterialAt(InstanceID material, int index);
+
+    // The bounds of what the renderer draws, in its game object's space; false
+    // when it has none (nothing here: geometry comes with the renderer classes).
+    virtual bool GetLocalBounds(AABB& bounds) const;
+
+private:
+    LabeledArray<PPtr<Material>> m_Materials;
+};
+
+// Register callback: ("Renderer", 25, base Component, abstract).
+void DeclareRendererClass();

@@ -1,0 +1,323 @@
+#include "Runtime/scripthost/ScriptBehaviour.h"
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/scene/BehaviourManager.h"
+#include "Runtime/scene/BehaviourManagerInstances.h"
+#include "Runtime/scene/DelayedCallManager.h"
+#include "Runtime/scene/FixedBehaviourManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/LateBehaviourManager.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
+#include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
+
+namespace {
+
+// Delayed-call modes under which a pending Start may run: fixed step, update
+// and frame start; the negative delay puts it ahead of calls due now.
+constexpr int32_t kStartCallModes = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallFrameStart;
+constexpr float kStartCallDelay = -10.0f;
+// Awake mode bit of an animation that changed the component's properties.
+constexpr int32_t kAwakeAfterAnimation = 0x10;
+// Deactivation that keeps coroutines running.
+constexpr int32_t kDeactivateKeepingCoroutines = 1;
+
+}  // namespace
+
+ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+ScriptBehaviour::~ScriptBehaviour()
+{
+    Object::LockRegistry();
+    ReleaseScriptInstance();
+    StopAllCoroutines();
+    Object::UnlockRegistry();
+    UnlinkLists();
+}
+
+// ---- Object operations ----
+
+bool ScriptBehaviour::ReleaseMainThreadResources()
+{
+    UnlinkLists();
+    ScriptAssetCache::Release(m_ScriptCache);
+    m_ScriptCache = nullptr;
+    Behaviour::ReleaseMainThreadResources();
+    return true;
+}
+
+void ScriptBehaviour::OnAwake(int32_t mode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->UpdateMessageMask();
+    if (HasScriptObject()) {
+        const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        if ((mode & kAwakeAfterAnimation) != 0 && active && MethodAt(ScriptAssetCache::kOnDidApplyAnimationProperties)) {
+            ScriptingInvocationNoArgs invocation(MethodAt(ScriptAssetCache::kOnDidApplyAnimationProperties));
+            invocation.target = GetScriptObject();
+            invocation.contextInstanceID = GetInstanceID();
+            invocation.Invoke();
+        }
+        if (!(GetEnabled() && active) && !m_AwakeCalled) {
+            const bool scriptable = IsScriptableObject();
+            if (active || scriptable) {
+                CallAwake();
+                if (!IsStillBound())
+                    return;
+                if (scriptable && MethodAt(ScriptAssetCache::kOnEnable) != nullptr) {
+                    CallMethodLogged(ScriptAssetCache::kOnEnable);
+                    if (!IsStillBound())
+                        return;
+                }
+            }
+        }
+    }
+    Behaviour::OnAwake(mode);
+}
+
+const char* ScriptBehaviour::GetName() const
+{
+    return IsAttached() ? Behaviour::GetName() : m_Name.c_str();
+}
+
+void ScriptBehaviour::SetName(const char* name)
+{
+    if (IsAttached())
+        Behaviour::SetName(name);
+    else
+        m_Name = name == nullptr ? "" : name;
+}
+
+ClassID ScriptBehaviour::GetClassID() const
+{
+    return ClassIDs::ScriptBehaviour;
+}
+
+bool ScriptBehaviour::HasInstanceDefinedLayout() const
+{
+    return true;
+}
+
+// ---- Component and Behaviour operations ----
+
+void ScriptBehaviour::WillDestroyGameObject()
+{
+    if (m_DestroyInProgress) {
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour");
+        return;
+    }
+    m_DestroyInProgress = true;
+    if (!HasScriptObject() || !m_AwakeCalled)
+        return;
+    if (IsScriptableObject()) {
+        CallMethodLogged(ScriptAssetCache::kOnDisable);
+        if (IsStillBound())
+            CallMethodLogged(ScriptAssetCache::kOnDisableInternal);
+    }
+    if (IsStillBound())
+        CallMethodLogged(ScriptAssetCache::kOnDestroy);
+}
+
+void ScriptBehaviour::Deactivate(int32_t mode)
+{
+    if (mode != kDeactivateKeepingCoroutines)
+        StopAllCoroutines();
+    Behaviour::Deactivate(mode);
+}
+
+void ScriptBehaviour::Update()
+{
+    CallMethodAtIndex(ScriptAssetCache::kUpdate);
+}
+
+void ScriptBehaviour::FixedUpdate()
+{
+    CallMethodAtIndex(ScriptAssetCache::kFixedUpdate);
+}
+
+void ScriptBehaviour::LateUpdate()
+{
+    CallMethodAtIndex(ScriptAssetCache::kLateUpdate);
+}
+
+void ScriptBehaviour::AddToManager()
+{
+    if (!HasScriptObject())
+        return;
+    if (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr || MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr)
+        DelayedCallManagerInstance().ScheduleCall(&DelayedStartCallback, GetInstanceID(), nullptr, nullptr,
+                                                  kStartCallModes, kStartCallDelay, 0.0f);
+    RegisterUpdateLists();
+    if (!m_AwakeCalled) {
+        CallAwake();
+        if (!IsStillBound() || !GetEnabled())
+            return;
+    }
+    if (MethodAt(ScriptAssetCache::kOnEnable) != nullptr && IsGameObjectActive()) {
+        ScriptingInvocationNoArgs invocation(MethodAt(ScriptAssetCache::kOnEnable));
+        invocation.target = GetScriptObject();
+        invocation.contextInstanceID = GetInstanceID();
+        invocation.Invoke();
+    }
+    // Image-effect and audio-filter hooks join here once cameras and audio exist.
+}
+
+void ScriptBehaviour::RemoveFromManager()
+{
+    UnlinkLists();
+    if (!HasScriptObject())
+        return;
+    if (IsStillBound() && m_AwakeCalled && MethodAt(ScriptAssetCache::kOnDisable) != nullptr)
+        CallMethodLogged(ScriptAssetCache::kOnDisable);
+    if (IsStillBound() && m_AwakeCalled && MethodAt(ScriptAssetCache::kOnDisableInternal) != nullptr)
+        CallMethodLogged(ScriptAssetCache::kOnDisableInternal);
+    if (IsStillBound() && (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr ||
+                           MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr))
+        DelayedCallManagerInstance().CancelCalls(GetInstanceID(), &DelayedStartCallback);
+}
+
+// ---- Calls into the script ----
+
+void ScriptBehaviour::CallMethodAtIndex(int32_t index)
+{
+    if (!HasScriptObject())
+        return;
+    EnsureStarted();
+    if (!IsStillBound())
+        return;
+    ScriptMethod* method = MethodAt(index);
+    if (method == nullptr || !IsGameObjectActive())
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = GetScriptObject();
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+void ScriptBehaviour::CallOnRenderObject()
+{
+    if (!HasScriptObject())
+        return;
+    EnsureStarted();
+    if (IsStillBound() && MethodAt(ScriptAssetCache::kOnRenderObject) != nullptr && IsGameObjectActive())
+        CallMethodAtIndex(ScriptAssetCache::kOnRenderObject);
+}
+
+bool ScriptBehaviour::CallDisableBeforeUnload()
+{
+    if (DynamicCastToScriptAsset(Object::ResolveInstanceIDAnyThread(m_Script)) == nullptr || !HasScriptObject())
+        return true;
+    if (IsScriptableObject()) {
+        CallMethodLogged(ScriptAssetCache::kOnDisable);
+        if (IsStillBound())
+            CallMethodLogged(ScriptAssetCache::kOnDisableInternal);
+    }
+    return IsStillBound();
+}
+
+void ScriptBehaviour::StopAllCoroutines() {}
+
+// ---- Helpers ----
+
+ScriptMethod* ScriptBehaviour::MethodAt(int32_t index) const
+{
+    return m_ScriptCache == nullptr ? nullptr : m_ScriptCache->GetMethod(index);
+}
+
+bool ScriptBehaviour::IsStillBound() const
+{
+    ScriptObject* object = GetScriptObject();
+    return object != nullptr && ScriptApi::WrapperCachedPointer(object) != nullptr;
+}
+
+bool ScriptBehaviour::IsGameObjectActive() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+bool ScriptBehaviour::CallMethodLogged(int32_t index)
+{
+    ScriptMethod* method = MethodAt(index);
+    if (method == nullptr)
+        return true;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = GetScriptObject();
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.Invoke();
+    return invocation.exception == nullptr;
+}
+
+void ScriptBehaviour::CallAwake()
+{
+    m_AwakeCalled = true;
+    if (MethodAt(ScriptAssetCache::kAwake) != nullptr && !CallMethodLogged(ScriptAssetCache::kAwake))
+        SetEnabled(false);
+}
+
+void ScriptBehaviour::EnsureStarted()
+{
+    if (m_StartCalled)
+        return;
+    m_StartCalled = true;
+    InvokeAndStartCoroutine(ScriptAssetCache::kCoroutineMain);
+    if (IsStillBound())
+        InvokeAndStartCoroutine(ScriptAssetCache::kCoroutineStart);
+}
+
+// Calls the method; an enumerator it returns is handed to the coroutine
+// runner once coroutines exist.
+void ScriptBehaviour::InvokeAndStartCoroutine(int32_t index)
+{
+    ScriptMethod* method = MethodAt(index);
+    if (method == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.target = GetScriptObject();
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+void ScriptBehaviour::RegisterUpdateLists()
+{
+    ScriptAsset* script = DynamicCastToScriptAsset(Object::ResolveInstanceIDAnyThread(m_Script));
+    const int32_t order = script == nullptr ? 0 : script->GetExecutionOrder();
+    if (MethodAt(ScriptAssetCache::kUpdate) != nullptr)
+        BehaviourManagerInstance().AddBehaviour(m_UpdateNode, order);
+    if (MethodAt(ScriptAssetCache::kFixedUpdate) != nullptr)
+        FixedBehaviourManagerInstance().AddBehaviour(m_FixedUpdateNode, order);
+    if (MethodAt(ScriptAssetCache::kLateUpdate) != nullptr)
+        LateBehaviourManagerInstance().AddBehaviour(m_LateUpdateNode, order);
+    // The OnGUI and OnRenderObject lists belong to the GUI manager and the
+    // camera registry; the nodes join them once those exist.
+}
+
+void ScriptBehaviour::UnlinkLists()
+{
+    BaseBehaviourManager::RemoveBehaviour(m_UpdateNode);
+    BaseBehaviourManager::RemoveBehaviour(m_FixedUpdateNode);
+    BaseBehaviourManager::RemoveBehaviour(m_LateUpdateNode);
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void ScriptBehaviour::DelayedStartCallback(Object* object, void* /*userData*/)
+{
+    static_cast<ScriptBehaviour*>(object)->EnsureStarted();
+}
+
+ScriptAsset* DynamicCastToScriptAsset(Object* object)
+{
+    if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassIDs::ScriptAsset))
+        return nullptr;
+    return static_cast<ScriptAsset*>(object);
+}
+
+void DeclareScriptBehaviourClass()
+{
+    Object::DeclareBaseClass(ClassIDs::Behaviour);
+    Object::AddClassRecord(ClassIDs::ScriptBehaviour, ClassIDs::Behaviour, "ScriptBehaviour", sizeof(ScriptBehaviour),
+                           &ProduceObject<ScriptBehaviour>, false);
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/utility/CoreString.h"
+#include "Runtime/scene/Behaviour.h"
+#include "Runtime/scene/BehaviourListNode.h"
+
+class ScriptAsset;
+class ScriptAssetCache;
+class ScriptClass;
+class ScriptMethod;
+class ScriptObject;
+
+// The script component (ClassID 114): an engine component paired with a
+// script-side object of a game script class. Its lifecycle methods (Awake,
+// OnEnable, Start, Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy ...)
+// come from the class's shared method cache, looked up once per class; every
+// call takes an entry of that table and invokes it when it is there.
+//
+// A component whose class derives from ScriptableObject (script type 1) is a
+// scriptable object: no game object, awakened and enabled at once.
+//
+// Binding: the component refers to its script asset by "m_Script"; reading,
+// SetClass or cloning binds it to the script's class: the method cache is
+// retained, a script object of the class is created, bound to the component
+// and constructed. A class that cannot be a script leaves it unbound (a
+// warning is logged); an unbound component does nothing.
+//
+// Serialized: Behaviour's fields, "m_Script" (PPtr<ScriptAsset>), "m_Name"
+// (aligned after), then, when bound, the script's serialized fields.
+//
+// Every call into scripts runs on the main thread; binding may also run on the
+// loading thread.
+class ScriptBehaviour : public Behaviour {
+public:
+    ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode);
+    // Unbinds the script object under the registry lock, then releases the rest.
+    ~ScriptBehaviour() override;
+
+    // ---- Object operations ----
+
+    // Leaves every list and releases the script cache; true.
+    bool ReleaseMainThreadResources() override;
+    void OnAwake(int32_t mode) override;
+    // The game object's name; without one, the component's own name.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    ClassID GetClassID() const override;
+    // Script components lay out their data per script class.
+    bool HasInstanceDefinedLayout() const override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+
+    // ---- Component and Behaviour operations ----
+
+    // OnDisable (scriptable objects) and OnDestroy, when Awake was attempted.
+    void WillDestroyGameObject() override;
+    // Stops the coroutines unless mode is 1, then leaves the managers.
+    void Deactivate(int32_t mode) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    // Schedules Start, joins the update lists, runs Awake (once) and OnEnable.
+    void AddToManager() override;
+    // Leaves the lists, runs OnDisable (when awake) and cancels a pending Start.
+    void RemoveFromManager() override;
+
+    // ---- Calls into the script ----
+
+    // Update, LateUpdate or FixedUpdate (entries 0, 1, 2): Start first when
+    // it has not run, then the entry while the game object is active.
+    void CallMethodAtIndex(int32_t index);
+    // OnRenderObject after the cameras rendered.
+    void CallOnRenderObject();
+    // OnDisable and OnDisableINTERNAL of a scriptable object before it is
+    // unloaded; false when that destroyed it.
+    bool CallDisableBeforeUnload();
+    // Stops the component's coroutines (none run until coroutines exist).
+    void StopAllCoroutines();
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // ---- Binding ----
+
+    // Binds to a script asset (by instance id); the same id only repeats the
+    // missing-script check. existing: a script object to adopt instead of
+    // creating one (its constructor is not run).
+    void SetScript(InstanceID script, ScriptObject* existing);
+    // Binds to a class: through its registered script asset when it has a
+    // usable one, else directly.
+    void SetClass(ScriptClass* klass, ScriptObject* existing);
+    // Takes the source's script, or its class when the script does not resolve.
+    void CopyScriptFrom(const ScriptBehaviour& source);
+    // Recreates the script instance, leaving and rejoining the managers around it.
+    void RebuildInstance(ScriptClass* klass, ScriptObject* existing);
+    void CreateScriptInstance(ScriptClass* klass, ScriptObject* existing, ScriptAsset* script);
+    void EnsureScriptCache(ScriptClass* klass, ScriptAsset* script);
+    // Unbinds the script object, forgets the method table, releases the cache.
+    void ReleaseScriptInstance();
+    // Warns when the component has no class.
+    void WarnIfScriptMissing();
+    // Reset, then awake after load with mode 4 (components made by scripts).
+    void ResetAndAwakeAfterCreate();
+
+    // ---- Queries ----
+
+    InstanceID GetScriptInstanceID() const { return m_Script; }
+    ScriptAssetCache* GetScriptCache() const { return m_ScriptCache; }
+    // The class of the cache; null without one.
+    ScriptClass* GetScriptClass() const;
+    // The script asset of m_Script when it is in memory (not loaded here).
+    ScriptAsset* LoadedScript() const;
+    // For messages: the script's class name (or the cache class's), else "".
+    CoreString ScriptClassName() const;
+    // For messages: "<namespace>.<name>" or the name, else "".
+    CoreString ScriptFullClassName() const;
+    // The cache's script type code; -1 without a cache.
+    int32_t ScriptTypeCode() const;
+    bool IsScriptableObject() const { return ScriptTypeCode() == 1; }
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    bool IsStartCalled() const { return m_StartCalled; }
+    bool IsDestroyInProgress() const { return m_DestroyInProgress; }
+    // The method of a table entry; null when absent or unbound.
+    ScriptMethod* MethodAt(int32_t index) const;
+
+private:
+    template <class TransferT>
+    void TransferEngineFields(TransferT& transfer);
+
+    bool HasScriptObject() const { return GetScriptObject() != nullptr; }
+    // The script object still points back at this component (a script method
+    // that destroyed it cleared that).
+    bool IsStillBound() const;
+    bool IsGameObjectActive() const;
+    bool CallMethodLogged(int32_t index);
+    void CallAwake();
+    void EnsureStarted();
+    void InvokeAndStartCoroutine(int32_t index);
+    void RegisterUpdateLists();
+    void UnlinkLists();
+    static void DelayedStartCallback(Object* object, void* userData);
+
+    InstanceID m_Script = 0;
+    CoreString m_Name;
+    ScriptAssetCache* m_ScriptCache = nullptr;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    BehaviourListNode m_GUINode{this};
+    BehaviourListNode m_RenderObjectNode{this};
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UseGUILayout = true;
+    bool m_DestroyInProgress = false;
+};
+
+// The object as a script asset when its class derives from ScriptAsset; else null.
+ScriptAsset* DynamicCastToScriptAsset(Object* object);
+
+// Register callback: ("ScriptBehaviour", 114, base Behaviour, concrete).
+void DeclareScriptBehaviourClass();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/core/utility/CoreString.h"
+
+class Shader;
+class Texture;
+
+// A material asset (ClassID 21, base NamedObject): a shader paired with
+// property values. Today it holds the shader reference and the texture
+// properties by name; the property sheet, keywords and the other saved values
+// arrive with the shader subsystem.
+//
+// Serialized: the name, then "m_Shader". The reference transfer visits
+// "m_Shader" and the texture of every texture property.
+class Material : public NamedObject {
+public:
+    static constexpr const char* kTypeName = "Material";
+
+    Material(MemoryLabel label, ObjectCreationMode mode);
+
+    ClassID GetClassID() const override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+
+    // A new run-time material (reset and awakened) with the hide flags, named
+    // after the shader and using it. A null shader leaves name and shader empty.
+    static Material* NewFromShader(Shader* shader, uint32_t hideFlags);
+    // The process-wide default material for primitives: made on first use, and
+    // made again when the previous one no longer exists, from the shader named
+    // "Diffuse" (the default shader when there is none) with hide flags 13.
+    static Material* GetDefaultDiffuse();
+
+    // The shader, or null when none is set or it cannot be loaded.
+    Shader* GetShader() const;
+    void SetShader(Shader* shader);
+
+    // The texture of the named texture property (null when absent); setting
+    // adds the property when the material lacks it.
+    Texture* GetTextureProperty(const char* name) const;
+    void SetTextureProperty(const char* name, Texture* texture);
+
+private:
+    using TextureProperty = std::pair<CoreString, PPtr<Texture>>;
+
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+
+    PPtr<Shader> m_Shader;
+    // Ascending by name, one entry per name.
+    LabeledArray<TextureProperty> m_TexEnvs;
+};
+
+// Register callback: ("Material", 21, base NamedObject).
+void DeclareMaterialClass();

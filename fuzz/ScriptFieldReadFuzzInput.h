@@ -1,0 +1,231 @@
+#pragma once
+
+// Feeds one input to the read kind of script-field serialization: the bytes
+// are read as the serialized fields of a script object whose class holds
+// every kind of serialized field (plain values, the engine's value structs,
+// strings, references, the special classes, arrays and Lists of them, nested
+// classes and arrays of classes), once as memory data and once as file data.
+// Shared by the libFuzzer target and the corpus replay test. Include it from
+// exactly one source file per program: it registers script classes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/core/curves/AnimationCurve.h"
+#include "Runtime/core/curves/Gradient.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/ClassID.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptRuntime.h"
+
+// ---- The engine assembly's classes the serializer knows by name ----
+namespace OrvaneEngine {
+
+struct Vector2 { float x, y; };
+struct Vector3 { float x, y, z; };
+struct Vector4 { float x, y, z, w; };
+struct Quaternion { float x, y, z, w; };
+struct Rect { float m_XMin, m_YMin, m_Width, m_Height; };
+struct Matrix4x4 { float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33; };
+struct Bounds { Vector3 m_Center; Vector3 m_Extents; };
+struct Color { float r, g, b, a; };
+struct Color32 { uint8_t r, g, b, a; };
+struct LayerMask { int32_t m_Mask; };
+
+class GameObject : public Object {};
+
+// The special classes: the native value's pointer right after the header,
+// allocated by the constructor and freed when the object is collected.
+#define ORVANE_FUZZ_SPECIAL_CLASS(Name)            \
+    class Name : public ScriptObject {             \
+    public:                                        \
+        Name() : m_Ptr(new ::Name()) {}            \
+        void Finalize()                            \
+        {                                          \
+            delete m_Ptr;                          \
+            m_Ptr = nullptr;                       \
+        }                                          \
+        ::Name* m_Ptr;                             \
+    };
+
+ORVANE_FUZZ_SPECIAL_CLASS(AnimationCurve)
+ORVANE_FUZZ_SPECIAL_CLASS(Gradient)
+ORVANE_FUZZ_SPECIAL_CLASS(RectOffset)
+ORVANE_FUZZ_SPECIAL_CLASS(GUIStyle)
+
+#undef ORVANE_FUZZ_SPECIAL_CLASS
+
+}  // namespace OrvaneEngine
+
+namespace ScriptFieldReadFuzz {
+
+template <class E>
+using List = System::Collections::Generic::List<E>;
+
+enum class Small : uint8_t { A, B };
+enum class Wide : int32_t { A, B };
+
+struct Pair {
+    int32_t a;
+    float b;
+};
+
+class Leaf : public ScriptObject {
+public:
+    ScriptString* name;
+    Array<int32_t>* values;
+    Pair pair;
+};
+
+class Target : public ScriptObject {
+public:
+    bool flag;
+    uint8_t byteValue;
+    int8_t sbyteValue;
+    Small small;
+    int32_t count;
+    Wide wide;
+    float speed;
+    double precise;
+    ScriptString* text;
+    OrvaneEngine::Vector2 v2;
+    OrvaneEngine::Vector3 v3;
+    OrvaneEngine::Vector4 v4;
+    OrvaneEngine::Quaternion rotation;
+    OrvaneEngine::Rect area;
+    OrvaneEngine::Bounds box;
+    OrvaneEngine::Color tint;
+    OrvaneEngine::Color32 tint32;
+    OrvaneEngine::LayerMask mask;
+    OrvaneEngine::Matrix4x4 matrix;
+    OrvaneEngine::GameObject* target;
+    OrvaneEngine::AnimationCurve* curve;
+    OrvaneEngine::Gradient* gradient;
+    OrvaneEngine::RectOffset* offsets;
+    OrvaneEngine::GUIStyle* style;
+    Leaf* leaf;
+    Pair pair;
+    Array<bool>* flags;
+    Array<uint8_t>* bytes;
+    Array<int8_t>* sbytes;
+    Array<int32_t>* ints;
+    Array<float>* floats;
+    Array<double>* doubles;
+    Array<ScriptString*>* names;
+    Array<OrvaneEngine::Vector3>* points;
+    Array<OrvaneEngine::Matrix4x4>* matrices;
+    Array<OrvaneEngine::Color>* tints;
+    Array<OrvaneEngine::GameObject*>* targets;
+    Array<OrvaneEngine::AnimationCurve*>* curves;
+    Array<OrvaneEngine::Gradient*>* gradients;
+    Array<OrvaneEngine::RectOffset*>* offsetList;
+    Array<OrvaneEngine::GUIStyle*>* styles;
+    Array<Leaf*>* leaves;
+    List<Pair>* pairs;
+    List<int16_t>* shorts;
+    List<uint16_t>* ushorts;
+    List<uint32_t>* uints;
+    List<int64_t>* longs;
+    List<uint64_t>* ulongs;
+    List<ScriptString*>* nameList;
+    int32_t last;
+};
+
+}  // namespace ScriptFieldReadFuzz
+
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector2, FIELD(x), FIELD(y));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector3, FIELD(x), FIELD(y), FIELD(z));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector4, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Quaternion, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Rect, PRIVATE_FIELD(m_XMin), PRIVATE_FIELD(m_YMin), PRIVATE_FIELD(m_Width),
+                     PRIVATE_FIELD(m_Height));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Matrix4x4, FIELD(m00), FIELD(m10), FIELD(m20), FIELD(m30), FIELD(m01), FIELD(m11),
+                     FIELD(m21), FIELD(m31), FIELD(m02), FIELD(m12), FIELD(m22), FIELD(m32), FIELD(m03), FIELD(m13),
+                     FIELD(m23), FIELD(m33));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Bounds, PRIVATE_FIELD(m_Center), PRIVATE_FIELD(m_Extents));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color32, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::LayerMask, PRIVATE_FIELD(m_Mask));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::GameObject, OrvaneEngine::Object);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AnimationCurve, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Gradient, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::RectOffset, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIStyle, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_ENUM(ScriptFieldReadFuzz::Small);
+ORVANE_SCRIPT_ENUM(ScriptFieldReadFuzz::Wide);
+ORVANE_SCRIPT_STRUCT(ScriptFieldReadFuzz::Pair, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(a), FIELD(b));
+ORVANE_SCRIPT_CLASS(ScriptFieldReadFuzz::Leaf, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    FIELD(name), FIELD(values), FIELD(pair));
+ORVANE_SCRIPT_CLASS(ScriptFieldReadFuzz::Target, System::Object, FIELD(flag), FIELD(byteValue), FIELD(sbyteValue),
+                    FIELD(small), FIELD(count), FIELD(wide), FIELD(speed), FIELD(precise), FIELD(text), FIELD(v2),
+                    FIELD(v3), FIELD(v4), FIELD(rotation), FIELD(area), FIELD(box), FIELD(tint), FIELD(tint32),
+                    FIELD(mask), FIELD(matrix), FIELD(target), FIELD(curve), FIELD(gradient), FIELD(offsets),
+                    FIELD(style), FIELD(leaf), FIELD(pair), FIELD(flags), FIELD(bytes), FIELD(sbytes), FIELD(ints),
+                    FIELD(floats), FIELD(doubles), FIELD(names), FIELD(points), FIELD(matrices), FIELD(tints),
+                    FIELD(targets), FIELD(curves), FIELD(gradients), FIELD(offsetList), FIELD(styles), FIELD(leaves),
+                    FIELD(pairs), FIELD(shorts), FIELD(ushorts), FIELD(uints), FIELD(longs), FIELD(ulongs),
+                    FIELD(nameList), FIELD(last));
+
+// Starts the object runtime and an awake script manager over the engine
+// assembly and the game scripts (once per process).
+inline void StartScriptFieldReadFuzzRuntime()
+{
+    static const bool started = [] {
+        GetAllocationManager().ThreadInitialize();
+        RunRuntimeInitCallbacks();
+        RegisterClassList();
+        RegisterAllClasses();
+        ScriptApi::CurrentDomain();
+        Object* object = Object::CreateByClassID(ClassIDs::ScriptingManager, 0, MemoryLabel::BaseObject,
+                                                 ObjectCreationMode::Register);
+        auto* manager = static_cast<ScriptingManager*>(object);
+        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+        names.emplace_back("OrvaneEngine.dll");
+        names.emplace_back("GameScripts.dll");
+        manager->SetAssemblyNames(names);
+        manager->OnAwake(1);
+        return true;
+    }();
+    (void)started;
+}
+
+// Reads the bytes into a new script object of the target class; the object
+// is collected afterwards.
+inline void ReadScriptFieldInput(const uint8_t* data, size_t size, uint32_t options)
+{
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    bytes.reserve(size);
+    bytes.assign(data, data + size);
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer(options);
+    transfer.GetCursor().Begin(reader, 0, bytes.size());
+    auto* object = NewScriptObject<ScriptFieldReadFuzz::Target>();
+    TransferScriptFields(transfer, object, ScriptClassOf<ScriptFieldReadFuzz::Target*>(), nullptr);
+    transfer.GetCursor().End();
+}
+
+inline int FeedScriptFieldReadInput(const uint8_t* data, size_t size)
+{
+    StartScriptFieldReadFuzzRuntime();
+    for (uint32_t options : {0u, static_cast<uint32_t>(kSerializedFileData)})
+        ReadScriptFieldInput(data, size, options);
+    ScriptApi::CollectGarbage(ScriptApi::MaxGCGeneration());
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/ResourceManager.h"
+#include "Runtime/persistence/UnloadUnusedAssets.h"
+#include "Runtime/persistence/UnusedAssetScan.h"
+#include "Runtime/scene/Component.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/textures/Texture2D.h"
+#include "tests/core/objects/ObjectTestSupport.h"
+
+namespace {
+
+// A run-time component that uses one material, registered in place of a
+// component class that has no behaviour yet.
+class MaterialUser : public Component {
+public:
+    static constexpr ClassID kClassID = ClassIDs::OcclusionArea;
+
+    MaterialUser(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    ClassID GetClassID() const override { return kClassID; }
+    void TransferReferences(ReferenceRemapTransfer& transfer) override
+    {
+        Component::TransferReferences(transfer);
+        transfer.Transfer(material, "m_Material");
+    }
+
+    PPtr<Material> material;
+};
+
+void DeclareMaterialUserClass()
+{
+    Object::DeclareBaseClass(ClassIDs::Component);
+    Object::AddClassRecord(MaterialUser::kClassID, ClassIDs::Component, "OcclusionArea", sizeof(MaterialUser),
+                           &ProduceObject<MaterialUser>, false);
+}
+
+class UnloadUnusedAssetsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        SetMainThreadID();
+        RunRuntimeInitCallbacks();
+        RegisterClassList();
+        DeclareMaterialUserClass();
+        RegisterAllClasses();
+        files = std::make_unique<InMemoryPersistentManager>();
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            SetManagerSlot(slot, nullptr);
+        LabeledArray<InstanceID> ids{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+        Object::FindInstanceIDsOfClass(ClassIDs::Object, &ids, false);
+        for (InstanceID id : ids)
+            DestroyObjectAndFree(Object::FindInstanceID(id));
+        files.reset();
+    }
+
+    // An object "stored in a file": known to the persistent manager under the
+    // next stored id and loaded through it.
+    template <class T>
+    T* Stored(ClassID classID)
+    {
+        const InstanceID id = nextStoredID;
+        nextStoredID += 2;
+        files->stored[id] = classID;
+        return static_cast<T*>(PPtr<Object>::Resolve(id));
+    }
+    template <class T>
+    static T* RunTime(ClassID classID)
+    {
+        return static_cast<T*>(Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    }
+    static bool Alive(InstanceID id) { return Object::FindInstanceID(id) != nullptr; }
+    static int LoadedCount() { return Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false); }
+
+    std::unique_ptr<InMemoryPersistentManager> files;
+    InstanceID nextStoredID = 2;
+};
+
+std::string UnloadLine(int unloaded, int now)
+{
+    return "\nUnloading " + std::to_string(unloaded) + " unused Assets to reduce memory usage. Loaded Objects now: " +
+           std::to_string(now) + ".\n";
+}
+
+}  // namespace
+
+TEST_F(UnloadUnusedAssetsTest, ATextureHeldOnlyByAnUnreferencedMaterialGoesWithIt)
+{
+    // Small ids map through the direct table, large ones through the hash map.
+    for (InstanceID firstID : {2, 100000})
+    {
+        nextStoredID = firstID;
+        files->detaches.clear();
+        auto* unusedMaterial = Stored<Material>(ClassIDs::Material);
+        auto* unusedTexture = Stored<Texture2D>(ClassIDs::Texture2D);
+        unusedMaterial->SetTextureProperty("_MainTex", unusedTexture);
+        auto* usedMaterial = Stored<Material>(ClassIDs::Material);
+        auto* usedTexture = Stored<Texture2D>(ClassIDs::Texture2D);
+        usedMaterial->SetTextureProperty("_MainTex", usedTexture);
+        auto* user = RunTime<MaterialUser>(MaterialUser::kClassID);
+        user->material = PPtr<Material>(usedMaterial);
+        const InstanceID unusedMaterialID = unusedMaterial->GetInstanceID();
+        const InstanceID unusedTextureID = unusedTexture->GetInstanceID();
+        const InstanceID usedIDs[] = {usedMaterial->GetInstanceID(), usedTexture->GetInstanceID(),
+                                      user->GetInstanceID()};
+        const int before = LoadedCount();
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        EXPECT_FALSE(Alive(unusedMaterialID)) << firstID;
+        EXPECT_FALSE(Alive(unusedTextureID)) << firstID;
+        for (InstanceID id : usedIDs)
+            EXPECT_TRUE(Alive(id)) << id;
+        EXPECT_EQ(ConsoleCapture::Count(UnloadLine(2, before - 2)), 1u) << ConsoleCapture::Text();
+        EXPECT_TRUE(files->detaches.empty()) << "unloading keeps the ids of stored objects";
+
+        Object* reloaded = PPtr<Object>::Resolve(unusedTextureID);
+        ASSERT_NE(reloaded, nullptr) << "an unloaded asset loads again on demand";
+        DestroyObjectAndFree(reloaded);
+        DestroyObjectAndFree(Object::FindInstanceID(usedIDs[2]));
+        DestroyObjectAndFree(Object::FindInstanceID(usedIDs[0]));
+        DestroyObjectAndFree(Object::FindInstanceID(usedIDs[1]));
+    }
+}
+
+TEST_F(UnloadUnusedAssetsTest, RunTimeComponentsKeepWhatTheyUse)
+{
+    auto* usedMaterial = RunTime<Material>(ClassIDs::Material);
+    auto* usedTexture = RunTime<Texture2D>(ClassIDs::Texture2D);
+    usedMaterial->SetTextureProperty("_MainTex", usedTexture);
+    auto* user = RunTime<MaterialUser>(MaterialUser::kClassID);
+    user->material = PPtr<Material>(usedMaterial);
+    auto* unusedMaterial = RunTime<Material>(ClassIDs::Material);
+    auto* storedUser = Stored<MaterialUser>(MaterialUser::kClassID);
+    auto* storedUsersMaterial = RunTime<Material>(ClassIDs::Material);
+    storedUser->material = PPtr<Material>(storedUsersMaterial);
+    const InstanceID kept[] = {usedMaterial->GetInstanceID(), usedTexture->GetInstanceID(), user->GetInstanceID()};
+    const InstanceID dropped[] = {unusedMaterial->GetInstanceID(), storedUser->GetInstanceID(),
+                                  storedUsersMaterial->GetInstanceID()};
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    for (InstanceID id : kept)
+        EXPECT_TRUE(Alive(id)) << id;
+    for (InstanceID id : dropped)
+        EXPECT_FALSE(Alive(id)) << id << ": only run-time components are roots";
+}
+
+TEST_F(UnloadUnusedAssetsTest, OnlyTheDontSaveHideFlagKeepsAnUnreferencedObject)
+{
+    struct Case {
+        uint32_t hideFlags;
+        bool kept;
+    };
+    const Case cases[] = {{4, true}, {5, true}, {15, true}, {0, false}, {1, false}, {2, false}, {8, false}};
+    for (const Case& c : cases)
+    {
+        auto* material = RunTime<Material>(ClassIDs::Material);
+        material->SetHideFlags(c.hideFlags);
+        auto* texture = Stored<Texture2D>(ClassIDs::Texture2D);
+        material->SetTextureProperty("_MainTex", texture);
+        const InstanceID materialID = material->GetInstanceID();
+        const InstanceID textureID = texture->GetInstanceID();
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        EXPECT_EQ(Alive(materialID), c.kept) << "hide flags " << c.hideFlags;
+        EXPECT_EQ(Alive(textureID), c.kept) << "what a kept object uses is kept, hide flags " << c.hideFlags;
+        if (Object* object = Object::FindInstanceID(materialID))
+            DestroyObjectAndFree(object);
+        if (Object* object = Object::FindInstanceID(textureID))
+            DestroyObjectAndFree(object);
+    }
+}
+
+TEST_F(UnloadUnusedAssetsTest, ManagersAreRootsButLeafClassesAreNotFollowed)
+{
+    // The resource manager (a leaf class) lists a texture; an asset bundle is
+    // kept without keeping anything else.
+    auto* listed = Stored<Texture2D>(ClassIDs::Texture2D);
+    auto* resources = RunTime<ResourceManager>(ClassIDs::ResourceManager);
+    {
+        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        const int32_t words[] = {1, 1, 'a', listed->GetInstanceID(), 0, 0};
+        bytes.resize(sizeof(words));
+        std::memcpy(bytes.data(), words, sizeof(words));
+        ReadObjectFromBytes(*resources, bytes, 0);
+        ASSERT_EQ(resources->FindPath("a").first->second.GetInstanceID(), listed->GetInstanceID());
+    }
+    SetManagerSlot(kResourceManagerSlot, resources);
+    auto* bundle = Stored<Object>(ClassIDs::AssetBundle);
+    auto* slotlessManager = RunTime<Object>(ClassIDs::ResourceManager);
+    const InstanceID listedID = listed->GetInstanceID();
+    const InstanceID resourcesID = resources->GetInstanceID();
+    const InstanceID bundleID = bundle->GetInstanceID();
+    const InstanceID slotlessID = slotlessManager->GetInstanceID();
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    EXPECT_TRUE(Alive(resourcesID));
+    EXPECT_TRUE(Alive(bundleID));
+    EXPECT_FALSE(Alive(listedID)) << "the resource manager's list keeps nothing alive";
+    EXPECT_FALSE(Alive(slotlessID)) << "a manager outside the slots is an ordinary object";
+    EXPECT_TRUE(UnusedAssetScan::IsLeafClass(ClassIDs::Texture2D));
+    EXPECT_FALSE(UnusedAssetScan::IsLeafClass(ClassIDs::Material));
+    EXPECT_FALSE(UnusedAssetScan::IsLeafClass(ClassIDs::ProceduralTexture)) << "exact class, not derivation";
+}
+
+TEST_F(UnloadUnusedAssetsTest, RunTimeGameObjectsAreLeftAlone)
+{
+    auto* gameObject = RunTime<GameObject>(ClassIDs::GameObject);
+    auto* transform = RunTime<Object>(ClassIDs::Transform);
+    const InstanceID ids[] = {gameObject->GetInstanceID(), transform->GetInstanceID()};
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    for (InstanceID id : ids)
+        EXPECT_TRUE(Alive(id));
+    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(0, 2)), 1u) << ConsoleCapture::Text();
+}
+
+TEST_F(UnloadUnusedAssetsTest, AnEmptyWorldReportsNothingUnloadedAndTheTimings)
+{
+    ConsoleCapture console;
+    UnloadUnusedAssets(true);
+
+    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(0, LoadedCount())), 1u) << ConsoleCapture::Text();
+    const std::string& text = ConsoleCapture::Text();
+    const size_t total = text.find("Total: ");
+    ASSERT_NE(total, std::string::npos) << text;
+    double times[5] = {};
+    const int parsed = std::sscanf(text.c_str() + total,
+                                   "Total: %lf ms (FindLiveObjects: %lf ms CreateObjectMapping: %lf ms MarkObjects: "
+                                   "%lf ms  DeleteObjects: %lf ms)",
+                                   &times[0], &times[1], &times[2], &times[3], &times[4]);
+    EXPECT_EQ(parsed, 5) << text;
+    for (double time : times)
+        EXPECT_GE(time, 0.0);
+    EXPECT_EQ(ConsoleCapture::Count(" ms  DeleteObjects: "), 1u) << "two blanks before DeleteObjects";
+    EXPECT_EQ(text.compare(text.size() - 3, 3, ")\n\n"), 0) << "the timing line ends the output with a blank line";
+}
+
+TEST_F(UnloadUnusedAssetsTest, LoadingDuringThePassIsReported)
+{
+    // A run-time script component whose game object is stored and not loaded:
+    // deciding whether it is a root loads the game object.
+    const InstanceID gameObjectID = nextStoredID;
+    nextStoredID += 2;
+    files->stored[gameObjectID] = ClassIDs::GameObject;
+    auto* script = RunTime<Component>(ClassIDs::ScriptBehaviour);
+    script->SetGameObjectInstanceIDInternal(gameObjectID);
+    auto* unused = Stored<Texture2D>(ClassIDs::Texture2D);
+    const InstanceID unusedID = unused->GetInstanceID();
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    EXPECT_EQ(ConsoleCapture::Count("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause "
+                                    "deadlocks or crashes."),
+              1u)
+        << ConsoleCapture::Text();
+    EXPECT_TRUE(Alive(gameObjectID));
+    EXPECT_TRUE(Alive(script->GetInstanceID()));
+    EXPECT_FALSE(Alive(unusedID)) << "the pass still deletes what it found unused";
+}

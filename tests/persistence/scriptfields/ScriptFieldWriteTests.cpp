@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/persistence/TransferFlags.h"
+#include "persistence/scriptfields/ScriptFieldKindTestSupport.h"
+
+namespace WriteTests {
+
+using OrvaneEngine::GameObject;
+template <class E>
+using List = System::Collections::Generic::List<E>;
+
+enum class Gear : uint8_t { Low = 1, High = 2 };
+enum class Mode : int32_t { Idle = 0, Race = 7 };
+enum class Huge : int64_t { Big = 1ll << 40 };
+
+class Singles : public ScriptObject {
+public:
+    bool flag;
+    uint8_t byteValue;
+    int8_t sbyteValue;
+    Gear gear;
+    int32_t count;
+    Mode mode;
+    float speed;
+    double precise;
+    OrvaneEngine::Vector2 v2;
+    OrvaneEngine::Vector3 v3;
+    OrvaneEngine::Vector4 v4;
+    OrvaneEngine::Quaternion rotation;
+    OrvaneEngine::Rect area;
+    OrvaneEngine::Bounds box;
+    OrvaneEngine::Color tint;
+    OrvaneEngine::Color32 tint32;
+    OrvaneEngine::LayerMask mask;
+};
+
+class OneBool : public ScriptObject {
+public:
+    bool flag;
+};
+
+class OneString : public ScriptObject {
+public:
+    ScriptString* text;
+};
+
+class OneColor32 : public ScriptObject {
+public:
+    OrvaneEngine::Color32 color;
+};
+
+class OneMatrix : public ScriptObject {
+public:
+    OrvaneEngine::Matrix4x4 matrix;
+};
+
+class Longs : public ScriptObject {
+public:
+    int64_t single;
+    List<int64_t>* list;
+};
+
+class Arrays : public ScriptObject {
+public:
+    Array<bool>* flags;
+    Array<int32_t>* ints;
+    List<float>* floats;
+    Array<ScriptString*>* names;
+    Array<Gear>* gears;
+    Array<OrvaneEngine::Vector3>* points;
+    List<int16_t>* shorts;
+};
+
+class References : public ScriptObject {
+public:
+    GameObject* target;
+    Array<GameObject*>* targets;
+};
+
+class Inner : public ScriptObject {
+public:
+    int32_t value = 5;
+};
+
+class Empty : public ScriptObject {};
+
+struct Pair {
+    int32_t a;
+    int32_t b;
+};
+
+class Outer : public ScriptObject {
+public:
+    Inner* inner;
+    Empty* empty;
+    Pair pair;
+    Array<Inner*>* items;
+    Array<Pair>* pairs;
+};
+
+// Its constructor raises after its field initialiser ran.
+class Grumpy : public ScriptObject {
+public:
+    int32_t value = 9;
+    Grumpy() { ScriptApi::RaiseArgumentException("grumpy nested object"); }
+};
+
+class HoldsGrumpy : public ScriptObject {
+public:
+    Grumpy* grumpy;
+    int32_t after;
+};
+
+class Counter : public ScriptObject {
+public:
+    int32_t value;
+    int32_t afterCalls;
+    void OnBeforeSerialize() { value = 42; }
+    void OnAfterDeserialize() { ++afterCalls; }
+};
+
+class Styled : public ScriptObject {
+public:
+    OrvaneEngine::GUIStyle* style;
+    Array<OrvaneEngine::RectOffset*>* offsets;
+    List<OrvaneEngine::GUIStyle*>* styles;
+};
+
+class WithHugeEnum : public ScriptObject {
+public:
+    Huge huge;
+    int32_t after;
+};
+
+}  // namespace WriteTests
+
+ORVANE_SCRIPT_ENUM(WriteTests::Gear);
+ORVANE_SCRIPT_ENUM(WriteTests::Mode);
+ORVANE_SCRIPT_ENUM(WriteTests::Huge);
+ORVANE_SCRIPT_CLASS(WriteTests::Singles, System::Object, FIELD(flag), FIELD(byteValue), FIELD(sbyteValue),
+                    FIELD(gear), FIELD(count), FIELD(mode), FIELD(speed), FIELD(precise), FIELD(v2), FIELD(v3),
+                    FIELD(v4), FIELD(rotation), FIELD(area), FIELD(box), FIELD(tint), FIELD(tint32), FIELD(mask));
+ORVANE_SCRIPT_CLASS(WriteTests::OneBool, System::Object, FIELD(flag));
+ORVANE_SCRIPT_CLASS(WriteTests::OneString, System::Object, FIELD(text));
+ORVANE_SCRIPT_CLASS(WriteTests::OneColor32, System::Object, FIELD(color));
+ORVANE_SCRIPT_CLASS(WriteTests::OneMatrix, System::Object, FIELD(matrix));
+ORVANE_SCRIPT_CLASS(WriteTests::Longs, System::Object, FIELD(single), FIELD(list));
+ORVANE_SCRIPT_CLASS(WriteTests::Arrays, System::Object, FIELD(flags), FIELD(ints), FIELD(floats), FIELD(names),
+                    FIELD(gears), FIELD(points), FIELD(shorts));
+ORVANE_SCRIPT_CLASS(WriteTests::References, System::Object, FIELD(target), FIELD(targets));
+ORVANE_SCRIPT_CLASS(WriteTests::Inner, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(value));
+ORVANE_SCRIPT_CLASS(WriteTests::Empty, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute));
+ORVANE_SCRIPT_STRUCT(WriteTests::Pair, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(a), FIELD(b));
+ORVANE_SCRIPT_CLASS(WriteTests::Outer, System::Object, FIELD(inner), FIELD(empty), FIELD(pair), FIELD(items),
+                    FIELD(pairs));
+ORVANE_SCRIPT_CLASS(WriteTests::Grumpy, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(value));
+ORVANE_SCRIPT_CLASS(WriteTests::HoldsGrumpy, System::Object, FIELD(grumpy), FIELD(after));
+ORVANE_SCRIPT_CLASS(WriteTests::Counter, System::Object, IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
+                    FIELD(value), PRIVATE_FIELD(afterCalls), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
+ORVANE_SCRIPT_CLASS(WriteTests::Styled, System::Object, FIELD(style), FIELD(offsets), FIELD(styles));
+ORVANE_SCRIPT_CLASS(WriteTests::WithHugeEnum, System::Object, FIELD(huge), FIELD(after));
+
+using namespace WriteTests;
+using namespace ScriptFieldKindTests;
+
+using ScriptFieldWriteTest = ScriptFieldKindTest;
+
+// ---- Single fields ----
+
+TEST_F(ScriptFieldWriteTest, SingleFieldsFollowTheSerializedLayout)
+{
+    auto* object = NewScriptObject<Singles>();
+    object->flag = true;
+    object->byteValue = 0xAB;
+    object->sbyteValue = -2;
+    object->gear = Gear::High;
+    object->count = 123456;
+    object->mode = Mode::Race;
+    object->speed = 1.5f;
+    object->precise = 2.25;
+    object->v2 = {1, 2};
+    object->v3 = {3, 4, 5};
+    object->v4 = {6, 7, 8, 9};
+    object->rotation = {0.1f, 0.2f, 0.3f, 0.4f};
+    object->area = {10, 20, 30, 40};
+    object->box = {{1, 2, 3}, {4, 5, 6}};
+    object->tint = {0.25f, 0.5f, 0.75f, 1};
+    object->tint32 = {9, 8, 7, 6};
+    object->mask = {0x101};
+
+    const std::vector<uint8_t> expected =
+        Bytes()
+            .Byte(1).Align()
+            .Byte(0xAB).Align()
+            .Byte(0xFE).Align()
+            .Byte(2).Align()
+            .Int(123456)
+            .Int(7)
+            .Float(1.5f)
+            .Value(2.25)
+            .Float(1).Float(2)
+            .Float(3).Float(4).Float(5)
+            .Float(6).Float(7).Float(8).Float(9)
+            .Float(0.1f).Float(0.2f).Float(0.3f).Float(0.4f)
+            .Float(10).Float(20).Float(30).Float(40)
+            .Float(1).Float(2).Float(3).Float(4).Float(5).Float(6)
+            .Float(0.25f).Float(0.5f).Float(0.75f).Float(1)
+            .Byte(9).Byte(8).Byte(7).Byte(6)
+            .Int(0x101);
+    EXPECT_EQ(WriteScriptFields(object), expected);
+}
+
+TEST_F(ScriptFieldWriteTest, BoolTrueIsOneByteAndThreePadBytes)
+{
+    auto* object = NewScriptObject<OneBool>();
+    object->flag = true;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(ScriptFieldWriteTest, Color32IsItsFourChannelBytes)
+{
+    auto* object = NewScriptObject<OneColor32>();
+    object->color = {1, 2, 3, 4};
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST_F(ScriptFieldWriteTest, MatrixIsWrittenRowByRowFromItsColumns)
+{
+    auto* object = NewScriptObject<OneMatrix>();
+    static_assert(sizeof(OrvaneEngine::Matrix4x4) == 16 * sizeof(float));
+    auto* columns = reinterpret_cast<float*>(&object->matrix);
+    for (int i = 0; i < 16; ++i)
+        columns[i] = static_cast<float>(i + 1);  // column c holds 4c+1 ... 4c+4
+
+    const std::vector<uint8_t> bytes = WriteScriptFields(object);
+    ASSERT_EQ(bytes.size(), 64u);
+    float written[16];
+    std::memcpy(written, bytes.data(), sizeof(written));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(written[4 * row + column], columns[4 * column + row]) << "e" << row << column;
+    // The first column (1, 2, 3, 4) lands at the 1st, 5th, 9th and 13th float.
+    EXPECT_EQ(written[0], 1.0f);
+    EXPECT_EQ(written[4], 2.0f);
+    EXPECT_EQ(written[8], 3.0f);
+    EXPECT_EQ(written[12], 4.0f);
+}
+
+TEST_F(ScriptFieldWriteTest, StringsAreCountedUtf8UpToTheFirstNulThenAligned)
+{
+    struct Case {
+        const char* name;
+        ScriptString* (*make)();
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {"abc", [] { return Text("abc"); }, {3, 0, 0, 0, 'a', 'b', 'c', 0}},
+        {"null", []() -> ScriptString* { return nullptr; }, {0, 0, 0, 0}},
+        {"empty", [] { return Text(""); }, {0, 0, 0, 0}},
+        {"embedded NUL", [] { return ScriptString::NewUtf8("ab\0cd", 5); }, {2, 0, 0, 0, 'a', 'b', 0, 0}},
+        {"four bytes", [] { return Text("wxyz"); }, {4, 0, 0, 0, 'w', 'x', 'y', 'z'}},
+        {"two-byte character", [] { return Text("\xC3\xA9"); }, {2, 0, 0, 0, 0xC3, 0xA9, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        auto* object = NewScriptObject<OneString>();
+        object->text = c.make();
+        EXPECT_EQ(WriteScriptFields(object), c.expected) << c.name;
+    }
+}
+
+TEST_F(ScriptFieldWriteTest, SingleLongIsNotWrittenButAListOfLongIs)
+{
+    auto* object = NewScriptObject<Longs>();
+    object->single = 77;
+    object->list = NewList<int64_t>({5, -1}, 4);
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(2).Value<int64_t>(5).Value<int64_t>(-1))));
+}
+
+TEST_F(ScriptFieldWriteTest, EnumOverLongIsReportedAndNotWritten)
+{
+    ConsoleCapture capture;
+    auto* object = NewScriptObject<WithHugeEnum>();
+    object->huge = Huge::Big;
+    object->after = 3;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(3))));
+    EXPECT_EQ(ConsoleCapture::Count("Unsupported enum type '"), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("used for field 'huge' in class 'WithHugeEnum'"), 1u);
+}
+
+// ---- Arrays and Lists ----
+
+TEST_F(ScriptFieldWriteTest, NullArraysAndListsWriteTheCountZero)
+{
+    auto* object = NewScriptObject<Arrays>();
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(0).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0))));
+    // Nothing is stored back.
+    EXPECT_EQ(object->flags, nullptr);
+    EXPECT_EQ(object->floats, nullptr);
+}
+
+TEST_F(ScriptFieldWriteTest, ArraysWriteTheirCountAndElementsAndPadSmallElements)
+{
+    auto* object = NewScriptObject<Arrays>();
+    object->flags = Array<bool>::New(5);
+    (*object->flags)[0] = true;
+    (*object->flags)[4] = true;
+    object->ints = Array<int32_t>::New(2);
+    (*object->ints)[0] = -1;
+    (*object->ints)[1] = 9;
+    object->floats = NewList<float>({1.5f, 2.5f, 3.5f}, 8);
+    object->names = Array<ScriptString*>::New(3);
+    (*object->names)[0] = Text("abc");
+    (*object->names)[2] = Text("");
+    object->gears = Array<Gear>::New(1);
+    (*object->gears)[0] = Gear::Low;
+    object->points = Array<OrvaneEngine::Vector3>::New(1);
+    (*object->points)[0] = {1, 2, 3};
+    object->shorts = NewList<int16_t>({-2, 3, 4}, 3);
+
+    const std::vector<uint8_t> expected = Bytes()
+                                              .Int(5).Byte(1).Byte(0).Byte(0).Byte(0).Byte(1).Align()
+                                              .Int(2).Int(-1).Int(9)
+                                              .Int(3).Float(1.5f).Float(2.5f).Float(3.5f)
+                                              .Int(3).Text("abc").Text("").Text("")
+                                              .Int(1).Byte(1).Align()
+                                              .Int(1).Float(1).Float(2).Float(3)
+                                              .Int(3).Value<int16_t>(-2).Value<int16_t>(3).Value<int16_t>(4).Align();
+    EXPECT_EQ(WriteScriptFields(object), expected);
+    const std::vector<uint8_t> bytes = WriteScriptFields(object);
+    // bool[5]: the count, five bytes, three pad bytes.
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
+              (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// ---- Engine-object references ----
+
+TEST_F(ScriptFieldWriteTest, ReferencesWriteTheWrappersInstanceIDs)
+{
+    Object* engineObject = nullptr;
+    GameObject* wrapper = NewEngineObject<GameObject>(ClassIDs::GameObject, &engineObject);
+    ASSERT_NE(wrapper, nullptr);
+    const InstanceID id = engineObject->GetInstanceID();
+
+    auto* object = NewScriptObject<References>();
+    object->target = wrapper;
+    object->targets = Array<GameObject*>::New(3);
+    (*object->targets)[1] = wrapper;
+    EXPECT_EQ(WriteScriptFields(object),
+              (std::vector<uint8_t>(Bytes().Int(id).Int(0).Int(3).Int(0).Int(0).Int(id).Int(0).Int(0).Int(0))));
+
+    // A destroyed object's wrapper still writes the id it holds.
+    Destroy(engineObject);
+    object->targets = nullptr;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(id).Int(0).Int(0))));
+}
+
+TEST_F(ScriptFieldWriteTest, ReferencesInFileDataAreLocalFileReferences)
+{
+    InMemoryPersistentManager files;
+    Object* engineObject = nullptr;
+    GameObject* wrapper = NewEngineObject<GameObject>(ClassIDs::GameObject, &engineObject);
+    const InstanceID id = engineObject->GetInstanceID();
+    files.stored[id] = ClassIDs::GameObject;
+
+    auto* object = NewScriptObject<References>();
+    object->target = wrapper;
+    object->targets = Array<GameObject*>::New(2);
+    (*object->targets)[0] = wrapper;
+    EXPECT_EQ(WriteScriptFields(object, kSerializedFileData),
+              (std::vector<uint8_t>(Bytes().Int(0).Int(id / 2).Int(2).Int(0).Int(id / 2).Int(0).Int(0))));
+}
+
+// ---- Nested classes ----
+
+TEST_F(ScriptFieldWriteTest, NullNestedClassFieldsGetNewInstancesThatStay)
+{
+    auto* object = NewScriptObject<Outer>();
+    object->pair = {3, 4};
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(5).Int(3).Int(4).Int(0).Int(0))));
+    ASSERT_NE(object->inner, nullptr);
+    EXPECT_EQ(object->inner->value, 5);  // constructed
+    EXPECT_NE(object->empty, nullptr);   // also without serializable fields
+
+    // The same instances are written again.
+    Inner* inner = object->inner;
+    inner->value = 11;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(11).Int(3).Int(4).Int(0).Int(0))));
+    EXPECT_EQ(object->inner, inner);
+}
+
+TEST_F(ScriptFieldWriteTest, ArraysOfClassesWriteEachElementAndFillNullElements)
+{
+    auto* object = NewScriptObject<Outer>();
+    object->items = Array<Inner*>::New(3);
+    Inner* first = NewConstructed<Inner>();
+    first->value = 1;
+    Inner* last = NewConstructed<Inner>();
+    last->value = 3;
+    (*object->items)[0] = first;
+    (*object->items)[2] = last;
+    object->pairs = Array<Pair>::New(2);
+    (*object->pairs)[0] = {7, 8};
+    (*object->pairs)[1] = {9, 10};
+
+    const std::vector<uint8_t> bytes = WriteScriptFields(object);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>(
+                         Bytes().Int(5).Int(0).Int(0).Int(3).Int(1).Int(5).Int(3).Int(2).Int(7).Int(8).Int(9).Int(10))));
+    EXPECT_EQ((*object->items)[0], first);
+    ASSERT_NE((*object->items)[1], nullptr);
+    EXPECT_EQ((*object->items)[1]->value, 5);
+    EXPECT_EQ((*object->items)[2], last);
+}
+
+TEST_F(ScriptFieldWriteTest, ConstructorExceptionOfACreatedObjectIsLoggedAndTheWriteGoesOn)
+{
+    ConsoleCapture capture;
+    auto* object = NewScriptObject<HoldsGrumpy>();
+    object->after = 4;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(9).Int(4))));
+    EXPECT_NE(object->grumpy, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("grumpy nested object"), 1u);
+}
+
+// ---- Callbacks ----
+
+TEST_F(ScriptFieldWriteTest, OnBeforeSerializeRunsBeforeTheFieldsAndOnAfterDeserializeDoesNot)
+{
+    auto* object = NewScriptObject<Counter>();
+    object->value = 1;
+    EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>(Bytes().Int(42))));
+    EXPECT_EQ(object->afterCalls, 0);
+}
+
+// ---- Special types ----
+
+namespace {
+
+// A style with the given name and normal-state background, all else default.
+std::vector<uint8_t> StyleBytes(const char* name, InstanceID normalBackground)
+{
+    Bytes bytes;
+    bytes.Text(name);
+    for (int i = 0; i < ::GUIStyle::kStateCount; ++i)
+        bytes.Int(i == 0 ? normalBackground : 0).Int(0).Float(0).Float(0).Float(0).Float(1);
+    for (int i = 0; i < 16; ++i)
+        bytes.Int(0);  // border, margin, padding, overflow
+    bytes.Int(0).Int(0);  // font
+    bytes.Int(0).Int(0).Int(0).Byte(0).Byte(0).Align();
+    bytes.Int(0).Int(0).Float(0).Float(0).Float(0).Float(0).Byte(0).Byte(0).Align();
+    return bytes;
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
+TEST_F(ScriptFieldWriteTest, GUIStyleWithAnEmptyNameNeedsNoPaddingBeforeItsFirstState)
+{
+    auto* object = NewScriptObject<Styled>();
+    object->style = NewConstructed<OrvaneEngine::GUIStyle>();
+    object->style->m_Ptr->states[0].background = 77;
+    const std::vector<uint8_t> counts = Bytes().Int(0).Int(0);
+    EXPECT_EQ(WriteScriptFields(object), Concat({StyleBytes("", 77), counts}));
+    EXPECT_EQ(StyleBytes("", 77).size(), 4u + 8 * 24 + 64 + 8 + 12 + 4 + 8 + 16 + 4);
+
+    object->style->m_Ptr->name = "ab";
+    EXPECT_EQ(WriteScriptFields(object), Concat({StyleBytes("ab", 77), counts}));
+}
+
+TEST_F(ScriptFieldWriteTest, ArraysOfSpecialTypesWriteEachValueAndDefaultsForNull)
+{
+    auto* object = NewScriptObject<Styled>();
+    object->offsets = Array<OrvaneEngine::RectOffset*>::New(2);
+    auto* offset = NewConstructed<OrvaneEngine::RectOffset>();
+    *offset->m_Ptr = ::RectOffset{1, 2, 3, 4};
+    (*object->offsets)[0] = offset;
+    auto* style = NewConstructed<OrvaneEngine::GUIStyle>();
+    style->m_Ptr->name = "x";
+    object->styles = NewList<OrvaneEngine::GUIStyle*>({style, nullptr}, 4);
+
+    EXPECT_EQ(WriteScriptFields(object),
+              Concat({StyleBytes("", 0), Bytes().Int(2).Int(1).Int(2).Int(3).Int(4).Int(0).Int(0).Int(0).Int(0),
+                      Bytes().Int(2), StyleBytes("x", 0), StyleBytes("", 0)}));
+    EXPECT_EQ(object->style, nullptr) << "a null special field is written as a default value and left null";
+    EXPECT_EQ((*object->offsets)[1], nullptr);
+}

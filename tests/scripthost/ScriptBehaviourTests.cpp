@@ -1,0 +1,227 @@
+#include "Runtime/scripthost/ScriptBehaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/BehaviourManager.h"
+#include "Runtime/scene/BehaviourManagerInstances.h"
+#include "Runtime/scene/DelayedCallManager.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptRuntime.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace OrvaneEngine {
+class Component : public Object {};
+class Behaviour : public Component {};
+class ScriptBehaviour : public Behaviour {};
+}  // namespace OrvaneEngine
+
+namespace {
+
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+}  // namespace
+
+namespace Racing {
+
+// Records its lifecycle calls; the switches make Awake raise or OnDestroy
+// destroy the component again.
+struct Recorder : OrvaneEngine::ScriptBehaviour {
+    static bool& AwakeRaises()
+    {
+        static bool raises = false;
+        return raises;
+    }
+    static ::Object*& DestroyFromOnDestroy()
+    {
+        static ::Object* target = nullptr;
+        return target;
+    }
+    void Awake()
+    {
+        Calls().push_back("Awake");
+        if (AwakeRaises())
+            ScriptApi::RaiseArgumentException("Awake failed");
+    }
+    void OnEnable() { Calls().push_back("OnEnable"); }
+    void Start() { Calls().push_back("Start"); }
+    void Update() { Calls().push_back("Update"); }
+    void OnDisable() { Calls().push_back("OnDisable"); }
+    void OnDestroy()
+    {
+        Calls().push_back("OnDestroy");
+        if (::Object* target = DestroyFromOnDestroy())
+            DestroyObjectChecked(target, true);
+    }
+};
+
+struct AbstractScript : OrvaneEngine::ScriptBehaviour {};
+
+}  // namespace Racing
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Component, OrvaneEngine::Object);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Behaviour, OrvaneEngine::Component);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
+ORVANE_SCRIPT_CLASS(Racing::Recorder, OrvaneEngine::ScriptBehaviour, METHOD(Awake), METHOD(OnEnable), METHOD(Start),
+                    METHOD(Update), METHOD(OnDisable), METHOD(OnDestroy));
+ORVANE_SCRIPT_CLASS(Racing::AbstractScript, OrvaneEngine::ScriptBehaviour, CLASS_FLAGS(0x80));
+
+namespace {
+
+ScriptClass* GameClass(const char* name)
+{
+    return ScriptApi::ClassFromName(ScriptRuntime::Get().FindImage("GameScripts.dll"), "Racing", name);
+}
+
+using Log = std::vector<std::string>;
+
+class ScriptBehaviourTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime();
+        ScriptApi::CurrentDomain();
+        SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
+        SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
+        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+        names.emplace_back("OrvaneEngine.dll");
+        names.emplace_back("GameScripts.dll");
+        manager->SetAssemblyNames(names);
+        manager->OnAwake(1);
+        Calls().clear();
+    }
+
+    // A script component of the class on a new game object, active or not.
+    ScriptBehaviour* AddScript(const char* className, bool enabled = true, bool activate = true)
+    {
+        GameObject* go = MakeGameObject("Car", false, false);
+        auto* component = CreateSceneObject<ScriptBehaviour>(ClassIDs::ScriptBehaviour);
+        go->AddComponentInternal(component);
+        component->SetClass(GameClass(className), nullptr);
+        component->SetEnabled(enabled);
+        component->OnAwake(4);
+        if (activate)
+            go->Activate();
+        return component;
+    }
+
+    // One frame's worth of the passes that reach scripts.
+    void RunFrame()
+    {
+        DelayedCallManagerInstance().Update(kDelayedCallUpdate);
+        BehaviourManagerInstance().Update();
+    }
+};
+
+TEST_F(ScriptBehaviourTest, AwakeAndOnEnableComeFirstAndStartRunsBeforeTheFirstUpdate)
+{
+    ScriptBehaviour* component = AddScript("Recorder");
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable"}));
+    BehaviourManagerInstance().Update();
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable", "Start", "Update", "Update"}));
+    EXPECT_TRUE(component->IsStartCalled());
+}
+
+TEST_F(ScriptBehaviourTest, DisabledComponentOnAnActiveObjectIsOnlyAwoken)
+{
+    ScriptBehaviour* component = AddScript("Recorder", false);
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Awake"}));
+    component->SetEnabled(true);  // no second Awake
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable", "Start", "Update"}));
+}
+
+TEST_F(ScriptBehaviourTest, AwakeThatRaisesLeavesTheComponentDisabled)
+{
+    Racing::Recorder::AwakeRaises() = true;
+    ConsoleCapture capture;
+    ScriptBehaviour* component = AddScript("Recorder");
+    RunFrame();
+    Racing::Recorder::AwakeRaises() = false;
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnDisable"}));
+    EXPECT_FALSE(component->GetEnabled());
+    EXPECT_FALSE(component->IsStartCalled());
+    EXPECT_FALSE(ConsoleCapture::Text().empty());  // the exception was logged
+}
+
+TEST_F(ScriptBehaviourTest, DestroyingAgainFromOnDestroyIsReportedOnceAndCallsNothingTwice)
+{
+    // Destroying the component again is refused by the destroy check; destroying
+    // its game object reaches the component's own re-entry guard.
+    struct Case {
+        bool gameObject;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or "
+                "OnDestroy."},
+        {true, "DestroyImmediate should not be called on the same game object when destroying a ScriptBehaviour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        Calls().clear();
+        ScriptBehaviour* component = AddScript("Recorder");
+        Racing::Recorder::DestroyFromOnDestroy() =
+            c.gameObject ? static_cast<Object*>(component->GetGameObjectPtr()) : component;
+        ConsoleCapture capture;
+        DestroyObjectChecked(component, true);
+        Racing::Recorder::DestroyFromOnDestroy() = nullptr;
+        EXPECT_EQ(ConsoleCapture::Count(c.error), 1u) << ConsoleCapture::Text();
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "OnDestroy"), 1);
+    }
+}
+
+TEST_F(ScriptBehaviourTest, NeverActivatedComponentGetsNoOnDestroy)
+{
+    ScriptBehaviour* component = AddScript("Recorder", true, false);
+    DestroyObjectChecked(component, true);
+    EXPECT_TRUE(Calls().empty()) << Calls().size();
+}
+
+TEST_F(ScriptBehaviourTest, ClassesThatCannotBeScriptsLeaveTheComponentUnbound)
+{
+    ConsoleCapture capture;
+    ScriptBehaviour* abstractScript = AddScript("AbstractScript");
+    EXPECT_EQ(abstractScript->GetScriptObject(), nullptr);
+    EXPECT_NE(ConsoleCapture::Text().find("The class named 'Racing.AbstractScript' is abstract. The script class "
+                                          "can't be abstract!"),
+              std::string::npos);
+
+    ScriptBehaviour* missing = AddScript("NoSuchScript");
+    EXPECT_EQ(missing->GetScriptObject(), nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("The referenced script on this Behaviour is missing!"), 1u);
+    RunFrame();
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(ScriptBehaviourTest, BoundScriptObjectPointsBackAtItsComponent)
+{
+    ScriptBehaviour* component = AddScript("Recorder");
+    ScriptObject* object = component->GetScriptObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(ScriptApi::WrapperCachedPointer(object), component);
+    EXPECT_EQ(ScriptApi::WrapperInstanceID(object), component->GetInstanceID());
+    EXPECT_EQ(component->ScriptFullClassName(), "Racing.Recorder");
+    EXPECT_EQ(component->ScriptTypeCode(), 0);
+}
+
+}  // namespace
