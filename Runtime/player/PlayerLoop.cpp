@@ -34,6 +34,7 @@ void RunFrame()
     RunDelayedCalls(kDelayedCallUpdate);
     LateBehaviourManagerInstance().Update();
     RunDelayedCalls(kDelayedCallUpdate);
+    RunDelayedCalls(kDelayedCallEndOfFrame);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/ComponentRequirements.h"
+#include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptComponentFacts.h"
@@ -758,4 +759,21 @@ void DestroyObjectsByID(const InstanceID* ids, int count)
         Object::DeleteWithoutUnregister(object);
     }
     Object::UnlockRegistry();
+}
+
+namespace {
+
+void DestroyWhenDue(Object* object, void* /*userData*/)
+{
+    DestroyObjectChecked(object, false);
+}
+
+}  // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    if (object == nullptr)
+        return;
+    DelayedCallManagerInstance().ScheduleCall(&DestroyWhenDue, object->GetInstanceID(), nullptr, nullptr,
+                                              kDelayedCallEndOfFrame, delay, 0.0f);
 }

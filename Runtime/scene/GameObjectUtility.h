@@ -80,3 +80,7 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck);
 void DestroyGameObject(GameObject* go);
 // Destroys the objects that the ids name (absent ids are skipped) as one batch.
 void DestroyObjectsByID(const InstanceID* ids, int count);
+// Destroys the object (with the checks of DestroyObjectChecked) once delay
+// seconds have passed, at the end of that frame, through the delayed-call
+// manager. Null does nothing.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -145,5 +145,5 @@ using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
 extern template class AnimationCurveTpl<float>;
-extern template class AnimationCurveTpl<Vector3f>;
-extern template class AnimationCurveTpl<Quaternionf>;
+// The vector and rotation curves' out-of-line members are instantiated one by
+// one in the source file; their inline members instantiate where they are used.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/persistence/scriptfields/ScriptSpecialTypes.h"
+#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/persistence/scriptfields/ScriptArrayStream.h"
 #include "Runtime/persistence/scriptfields/ScriptArrayView.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
-#include "Runtime/persistence/scriptfields/ScriptSpecialTypes.h"
+#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"

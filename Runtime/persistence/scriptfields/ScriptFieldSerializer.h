@@ -37,7 +37,7 @@ class TypeTreeTransfer;
 // with RunSubCommands (nested classes) or an ArrayElementIterator (arrays of
 // classes). The single-field operations of AnimationCurve, Gradient,
 // RectOffset and GUIStyle for read, write and remap are in
-// ScriptSpecialTypes.h; the type-tree kind is ScriptFieldTypeTree.cpp.
+// ScriptNativeWrapperTypes.h; the type-tree kind is ScriptFieldTypeTree.cpp.
 struct ScriptFieldKind {
     // Gives the operation of a single field (or of one array element), or null
     // for none; sets hasReferences when the field can hold engine-object

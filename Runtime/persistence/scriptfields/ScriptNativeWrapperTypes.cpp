@@ -1,4 +1,4 @@
-#include "Runtime/persistence/scriptfields/ScriptSpecialTypes.h"
+#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 
 #include <cstring>
 #include <string>
@@ -7,6 +7,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/GenerateIDFunctor.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldRemap.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
@@ -76,27 +77,6 @@ ScriptObject* RoundTripSpecialField(const ScriptFieldRecord& record, ScriptDataC
     visit(native);
     *slot = copyBack(native, *slot, record.fieldClass);
     return *slot;
-}
-
-void RemapStyleReference(ReferenceRemapTransfer& transfer, InstanceID& id)
-{
-    GenerateIDFunctor* functor = transfer.GetGenerateIDFunctor();
-    if (functor == nullptr)
-        return;
-    const InstanceID mapped = functor->GenerateInstanceID(id, transfer.GetMetaFlags());
-    if (transfer.IsWriteBack())
-        id = mapped;
-}
-
-void RemapStyleReferences(ReferenceRemapTransfer& transfer, GUIStyle& style, int32_t metaFlags)
-{
-    if (metaFlags != 0)
-        transfer.PushMetaFlags(metaFlags);
-    for (GUIStyleState& state : style.states)
-        RemapStyleReference(transfer, state.background);
-    RemapStyleReference(transfer, style.font);
-    if (metaFlags != 0)
-        transfer.PopMetaFlags();
 }
 
 }  // namespace
@@ -235,6 +215,6 @@ void RemapScriptGUIStyleField(const ScriptFieldRecord& record, ScriptDataContext
     auto& transfer = *static_cast<ReferenceRemapTransfer*>(context.transfer);
     ScriptObject* style = RoundTripSpecialField<GUIStyle>(
         record, context, &CopyScriptGUIStyleToNative, &CopyNativeGUIStyleToScript,
-        [&](GUIStyle& native) { RemapStyleReferences(transfer, native, record.metaFlags); });
+        [&](GUIStyle& native) { RemapGUIStyleReferences(transfer, native, record.metaFlags); });
     InvokeInternalOnAfterDeserialize(style);
 }

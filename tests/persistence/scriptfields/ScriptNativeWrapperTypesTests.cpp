@@ -10,7 +10,7 @@
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
-#include "Runtime/persistence/scriptfields/ScriptSpecialTypes.h"
+#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "ScriptFieldTestSupport.h"
 
 namespace STTests {
@@ -128,11 +128,11 @@ public:
     std::vector<std::pair<InstanceID, int32_t>> calls;
 };
 
-class ScriptSpecialTypesTest : public ScriptFieldTest {};
+class ScriptNativeWrapperTypesTest : public ScriptFieldTest {};
 
 // ---- Read and write ----
 
-TEST_F(ScriptSpecialTypesTest, ANullGUIStyleFieldReadsBackAsANewStyleHoldingTheValues)
+TEST_F(ScriptNativeWrapperTypesTest, ANullGUIStyleFieldReadsBackAsANewStyleHoldingTheValues)
 {
     ::GUIStyle stored = SampleStyle();
     const Bytes bytes = NativeBytes(stored);
@@ -149,7 +149,7 @@ TEST_F(ScriptSpecialTypesTest, ANullGUIStyleFieldReadsBackAsANewStyleHoldingTheV
     EXPECT_EQ(WriteField(holder, "style", &WriteScriptGUIStyleField), bytes);
 }
 
-TEST_F(ScriptSpecialTypesTest, ReadingIntoAnExistingObjectKeepsIt)
+TEST_F(ScriptNativeWrapperTypesTest, ReadingIntoAnExistingObjectKeepsIt)
 {
     auto* holder = NewConstructed<STTests::Holder>();
     holder->offset = NewConstructed<OrvaneEngine::RectOffset>();
@@ -162,7 +162,7 @@ TEST_F(ScriptSpecialTypesTest, ReadingIntoAnExistingObjectKeepsIt)
     EXPECT_TRUE(*existing->m_Ptr == stored);
 }
 
-TEST_F(ScriptSpecialTypesTest, WritingANullFieldWritesTheDefaultValueAndLeavesTheFieldNull)
+TEST_F(ScriptNativeWrapperTypesTest, WritingANullFieldWritesTheDefaultValueAndLeavesTheFieldNull)
 {
     auto* holder = NewConstructed<STTests::Holder>();
     ::AnimationCurve curve;
@@ -187,7 +187,7 @@ TEST_F(ScriptSpecialTypesTest, WritingANullFieldWritesTheDefaultValueAndLeavesTh
     EXPECT_EQ(holder->style, nullptr);
 }
 
-TEST_F(ScriptSpecialTypesTest, CurveAndGradientFieldsRoundTrip)
+TEST_F(ScriptNativeWrapperTypesTest, CurveAndGradientFieldsRoundTrip)
 {
     auto* source = NewConstructed<STTests::Holder>();
     source->curve = NewConstructed<OrvaneEngine::AnimationCurve>();
@@ -210,7 +210,7 @@ TEST_F(ScriptSpecialTypesTest, CurveAndGradientFieldsRoundTrip)
 
 // ---- Reference remap ----
 
-TEST_F(ScriptSpecialTypesTest, AGUIStyleVisitsItsNineReferencesInStateOrderThenTheFont)
+TEST_F(ScriptNativeWrapperTypesTest, AGUIStyleVisitsItsNineReferencesInStateOrderThenTheFont)
 {
     auto* holder = NewConstructed<STTests::Holder>();
     holder->style = NewConstructed<OrvaneEngine::GUIStyle>();
@@ -238,7 +238,7 @@ TEST_F(ScriptSpecialTypesTest, AGUIStyleVisitsItsNineReferencesInStateOrderThenT
     EXPECT_EQ(holder->style->afterDeserializeCalls, 2);
 }
 
-TEST_F(ScriptSpecialTypesTest, RemapCreatesAndStoresNullSpecialObjects)
+TEST_F(ScriptNativeWrapperTypesTest, RemapCreatesAndStoresNullSpecialObjects)
 {
     auto* holder = NewConstructed<STTests::Holder>();
     RecordingFunctor functor;
@@ -261,7 +261,7 @@ TEST_F(ScriptSpecialTypesTest, RemapCreatesAndStoresNullSpecialObjects)
 
 // ---- Helpers ----
 
-TEST_F(ScriptSpecialTypesTest, ScriptStringsBecomeNativeTextUpToTheirFirstNul)
+TEST_F(ScriptNativeWrapperTypesTest, ScriptStringsBecomeNativeTextUpToTheirFirstNul)
 {
     const struct {
         ScriptString* script;
@@ -284,7 +284,7 @@ TEST_F(ScriptSpecialTypesTest, ScriptStringsBecomeNativeTextUpToTheirFirstNul)
     }
 }
 
-TEST_F(ScriptSpecialTypesTest, CopiesCreateObjectsOnlyOnTheWayIn)
+TEST_F(ScriptNativeWrapperTypesTest, CopiesCreateObjectsOnlyOnTheWayIn)
 {
     ::RectOffset native{1, 2, 3, 4};
     CopyScriptRectOffsetToNative(nullptr, native);
@@ -297,7 +297,7 @@ TEST_F(ScriptSpecialTypesTest, CopiesCreateObjectsOnlyOnTheWayIn)
     EXPECT_EQ(CopyNativeRectOffsetToScript(::RectOffset{}, made, nullptr), made);
 }
 
-TEST_F(ScriptSpecialTypesTest, InternalOnAfterDeserializeRunsOnlyWhereItExists)
+TEST_F(ScriptNativeWrapperTypesTest, InternalOnAfterDeserializeRunsOnlyWhereItExists)
 {
     InvokeInternalOnAfterDeserialize(nullptr);
     auto* bare = NewScriptObject<STTests::BareStyle>();
