@@ -57,7 +57,7 @@ protected:
 
     QualitySettings::QualitySettingList Levels(std::initializer_list<QualitySetting> levels)
     {
-        QualitySettings::QualitySettingList list(LabelAllocator<QualitySetting>(MemoryLabel::TempAlloc));
+        QualitySettings::QualitySettingList list{LabelAllocator<QualitySetting>(MemoryLabel::TempAlloc)};
         list.assign(levels.begin(), levels.end());
         return list;
     }
