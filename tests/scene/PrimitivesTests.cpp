@@ -58,7 +58,7 @@ std::vector<std::string> ComponentClassNames(GameObject& go)
 
 int CountGameObjects()
 {
-    LabeledArray<Object*> found(LabelAllocator<Object*>(MemoryLabel::TempAlloc));
+    LabeledArray<Object*> found{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     return Object::FindObjectsOfClass(ClassIDs::GameObject, &found, false);
 }
 
