@@ -119,11 +119,7 @@ ScriptFieldOperation OperationFor(ScriptFieldValueType type, bool isArray)
 ScriptFieldOperation SelectWith(ScriptClass* klass, int typeKind, bool isArray, const ScriptFieldRecord& record,
                                 const CommonScriptClasses& classes, bool& hasReferences)
 {
-    const ScriptFieldValueType type = ClassifyScriptFieldType(klass, typeKind, classes);
-    hasReferences = ScriptFieldTypeHasReferences(type);
-    if (type == ScriptFieldValueType::UnsupportedEnum)
-        ReportUnsupportedEnumField(record);
-    return OperationFor(type, isArray);
+    return OperationFor(ClassifyFieldForSelection(klass, typeKind, record, classes, hasReferences), isArray);
 }
 
 constexpr ScriptFieldKind kRemapKind{kScriptTransferRemap,

@@ -692,3 +692,13 @@ void ReportUnsupportedEnumField(const ScriptFieldRecord& record)
     std::free(enumName);
     ErrorString(message.c_str());
 }
+
+ScriptFieldValueType ClassifyFieldForSelection(ScriptClass* klass, int typeKind, const ScriptFieldRecord& record,
+                                               const CommonScriptClasses& classes, bool& hasReferences)
+{
+    const ScriptFieldValueType type = ClassifyScriptFieldType(klass, typeKind, classes);
+    hasReferences = ScriptFieldTypeHasReferences(type);
+    if (type == ScriptFieldValueType::UnsupportedEnum)
+        ReportUnsupportedEnumField(record);
+    return type;
+}

@@ -188,3 +188,8 @@ ScriptFieldValueType ClassifyScriptFieldType(ScriptClass* klass, int typeKind, c
 bool ScriptFieldTypeHasReferences(ScriptFieldValueType type);
 // Logs "Unsupported enum type ..." for the record's field.
 void ReportUnsupportedEnumField(const ScriptFieldRecord& record);
+// The common first step of a kind's selectors: classifies the type, sets
+// hasReferences and reports an enumeration over an unsupported type (which
+// classifies as UnsupportedEnum).
+ScriptFieldValueType ClassifyFieldForSelection(ScriptClass* klass, int typeKind, const ScriptFieldRecord& record,
+                                               const CommonScriptClasses& classes, bool& hasReferences);

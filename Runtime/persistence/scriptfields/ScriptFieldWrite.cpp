@@ -211,13 +211,8 @@ ScriptFieldOperation SelectWith(ScriptFieldOperation (*operationFor)(ScriptField
                                 int typeKind, const ScriptFieldRecord& record, const CommonScriptClasses& classes,
                                 bool& hasReferences)
 {
-    const ScriptFieldValueType type = ClassifyScriptFieldType(klass, typeKind, classes);
-    hasReferences = ScriptFieldTypeHasReferences(type);
-    if (type == ScriptFieldValueType::UnsupportedEnum) {
-        ReportUnsupportedEnumField(record);
-        return nullptr;
-    }
-    return operationFor(type);
+    const ScriptFieldValueType type = ClassifyFieldForSelection(klass, typeKind, record, classes, hasReferences);
+    return type == ScriptFieldValueType::UnsupportedEnum ? nullptr : operationFor(type);
 }
 
 constexpr ScriptFieldKind kWriteKind{kScriptTransferWrite,

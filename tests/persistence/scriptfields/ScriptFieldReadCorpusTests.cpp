@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "FuzzCorpus.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "fuzz/ScriptFieldReadFuzzInput.h"
 
@@ -23,32 +21,9 @@ using ByteVector = std::vector<uint8_t>;
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-std::filesystem::path CorpusFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "fuzz" /
-           "corpus" / "ScriptFieldRead";
-}
+using CorpusFile = FuzzCorpusFile;
 
-ByteVector ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct CorpusFile {
-    std::string name;
-    ByteVector bytes;
-};
-
-std::vector<CorpusFile> LoadCorpus()
-{
-    std::vector<CorpusFile> files;
-    for (const auto& item : std::filesystem::directory_iterator(CorpusFolder()))
-        if (item.is_regular_file())
-            files.push_back({item.path().filename().string(), ReadAll(item.path())});
-    std::sort(files.begin(), files.end(), [](const CorpusFile& a, const CorpusFile& b) { return a.name < b.name; });
-    return files;
-}
+std::vector<CorpusFile> LoadCorpus() { return LoadFuzzCorpus("ScriptFieldRead"); }
 
 void Feed(const ByteVector& bytes) { FeedScriptFieldReadInput(bytes.data(), bytes.size()); }
 
@@ -59,7 +34,7 @@ protected:
         SetConsoleLogHook(&SwallowConsole);
         StartScriptFieldReadFuzzRuntime();
         m_Corpus = LoadCorpus();
-        ASSERT_GE(m_Corpus.size(), 4u) << CorpusFolder();
+        ASSERT_GE(m_Corpus.size(), 4u) << "seed files in fuzz/corpus";
     }
     void TearDown() override { SetConsoleLogHook(nullptr); }
 
