@@ -10,7 +10,8 @@ shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
 
 packages=(build-essential cmake ninja-build ccache pkg-config
-          libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev)
+          libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
+          libpng-dev zlib1g-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -6,6 +6,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/BehaviourListNode.h"
 
+class CoroutineRecord;
 class ScriptAsset;
 class ScriptAssetCache;
 class ScriptClass;
@@ -82,6 +83,28 @@ public:
     void StopAllCoroutines();
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+
+    // ---- Calls by name and internal messages ----
+
+    // The first instance method of that name in the script class or its
+    // bases; null without a script object.
+    ScriptMethod* FindMethod(const char* name) const;
+    // Calls the method with the argument matched to its parameter; a raised
+    // exception is stored in *exception (when given) and not logged.
+    ScriptObject* InvokeWithArgument(ScriptMethod* method, ScriptObject* argument, ScriptObject** exception);
+    // Calls the method and starts a returned enumerator as a coroutine; logs
+    // an exception. The coroutine, or null.
+    CoroutineRecord* InvokeAndStartCoroutine(ScriptMethod* method, ScriptObject* argument);
+    // Finds a parameterless method of that name (static or instance) and calls
+    // it logged; false when there is none.
+    bool CallMethodByNameNoArgs(const char* name);
+
+    // ---- Coroutines ----
+
+    // Creates the coroutine record and runs its first step; null when it
+    // could not start or already finished. method: what produced the
+    // enumerator, or null.
+    CoroutineRecord* StartCoroutineFromEnumerator(ScriptObject* enumerator, ScriptMethod* method);
 
     // ---- Binding ----
 
