@@ -1,12 +1,16 @@
 #include "Classes/OrvaneAppController.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/player/PlayerApi.h"
+#include "Runtime/player/PlayerBridges.h"
 
 namespace {
 
@@ -19,6 +23,8 @@ bool CanCreateRenderingApi(int apiLevel)
 {
     return apiLevel != kMetal;
 }
+
+constexpr int kDisplayRefreshRate = 60;
 
 }  // namespace
 
@@ -39,11 +45,15 @@ int OrvaneAppController::Run(int argc, char** argv)
     PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
     ConsolePrint("Rendering API level: %d\n", ChooseRenderingApi());
     PlayerApi::InitGraphics();
+    m_FrameInterval = FrameIntervalFor(PlayerApi::TargetFrameRate());
     PlayerApi::LoadFirstLevel();
+    // The display link: one tick every m_FrameInterval refreshes of the display.
+    auto nextTick = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame) {
+        nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
         PlayerApi::PollInput();
         PlayerApi::RunLoop();
-        Present();
+        std::this_thread::sleep_until(nextTick);
     }
     ConsolePrint("Frames run: %d\n", m_FramesPresented);
     PlayerApi::Cleanup();
@@ -66,4 +76,14 @@ void OrvaneAppController::Present()
     ++m_FramesPresented;
 }
 
-void OrvaneAppController::FramerateChange(int /*framesPerSecond*/) {}
+void OrvaneAppController::FramerateChange(int framesPerSecond)
+{
+    m_FrameInterval = FrameIntervalFor(framesPerSecond);
+}
+
+int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
+{
+    if (targetFrameRate <= 0)
+        return 1;
+    return std::max(kDisplayRefreshRate / targetFrameRate, 1);
+}

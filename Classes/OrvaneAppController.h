@@ -25,5 +25,11 @@ private:
     // that can be created (4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0).
     int ChooseRenderingApi() const;
 
+    // The display link's frame interval for a target frame rate: the integer
+    // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
+    static int FrameIntervalFor(int targetFrameRate);
+
     int m_FramesPresented = 0;
+    // Display-link ticks per frame (60 Hz ticks).
+    int m_FrameInterval = 1;
 };

@@ -2,7 +2,9 @@
 
 #include <type_traits>
 
+#include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptException.h"
 
 namespace {
 
@@ -90,6 +92,41 @@ ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(m_InstanceID), PRIVATE_FIELD(m_CachedPtr));
+namespace {
+
+using InstantiateCopy = OrvaneEngine::Object*(OrvaneEngine::Object*);
+
+}  // namespace
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(m_InstanceID), PRIVATE_FIELD(m_CachedPtr),
+                    METHOD(CompareBaseObjectsInternal), METHOD(Internal_CloneSingle),
+                    STATIC_METHOD_SIG(Instantiate, InstantiateCopy), METHOD(Destroy),
+                    METHOD(DestroyObject), METHOD(DestroyImmediate), METHOD(DontDestroyOnLoad),
+                    METHOD(FindObjectsOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
+                    METHOD(ToString));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);
+
+void OrvaneEngine::Coroutine::Finalize()
+{
+    static ScriptCallable<void(ScriptObject*)> release("OrvaneEngine.Coroutine::ReleaseCoroutine");
+    if (m_Ptr == nullptr)
+        return;
+    // Nothing may leave a finalizer: it runs inside a collection.
+    try
+    {
+        release(this);
+    }
+    catch (const ScriptException&)
+    {
+    }
+}
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::YieldInstruction, System::Object);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForSeconds, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
+                    PRIVATE_FIELD(m_Seconds));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForFixedUpdate, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForEndOfFrame, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Coroutine, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
+                    PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AsyncOperation, OrvaneEngine::YieldInstruction, PRIVATE_FIELD(m_Ptr));

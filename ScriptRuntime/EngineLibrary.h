@@ -12,15 +12,97 @@ namespace OrvaneEngine {
 // Script twin of an engine object: its instance id, then the cached native
 // pointer (null while unbound and after the engine object is gone). Read the
 // pointer through the wrapper accessors of ScriptApi: they are atomic.
+struct Vector3;
+struct Quaternion;
+
 class Object : public ScriptObject {
 public:
     int32_t m_InstanceID;
     void* m_CachedPtr;
+
+    // ---- Identity ----
+    // Equal when both are null or destroyed, or both alive with the same
+    // instance id: a destroyed object compares equal to null.
+    static bool CompareBaseObjectsInternal(Object* lhs, Object* rhs);
+
+    // ---- Cloning: the copy is named after the original with "(Clone)" ----
+    // Clones the object; a game object or component takes its whole
+    // game-object hierarchy along.
+    static Object* Internal_CloneSingle(Object* data);
+    static Object* Instantiate(Object* original);
+    // As Instantiate, placing the clone's root transform at the world pose.
+    static Object* Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation);
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
+
+    // ---- Destruction (null or destroyed objects are ignored) ----
+    // After `t` seconds, at the end of that frame; with no delay a behaviour
+    // (or the behaviours of a game object) stops at once.
+    static void Destroy(Object* obj, float t = 0.0f);
+    static void DestroyObject(Object* obj, float t = 0.0f);
+    // At once. Assets are never destroyed, whatever the flag says.
+    static void DestroyImmediate(Object* obj, bool allowDestroyingAssets = false);
+    // Keeps the object across the loading of another level.
+    static void DontDestroyOnLoad(Object* target);
+
+    // ---- Lookup and properties ----
+    // The loaded in-scene objects of the type, by ascending instance id.
+    static ScriptArray* FindObjectsOfType(System::Type* type);
+    ScriptString* get_name();
+    void set_name(ScriptString* value);
+    void set_hideFlags(int32_t value);
+    // "<name> (<class>)", or "null" for a destroyed object.
+    ScriptString* ToString();
 };
 
 class OrvaneException : public System::Exception {};
 
 // Marks a non-public field to be serialized.
 class SerializeField : public System::Attribute {};
+
+// ---- What coroutines yield ----
+
+// Base of the values that tell the engine when a coroutine continues.
+class YieldInstruction : public ScriptObject {};
+
+// Continue once this many seconds of game time have passed (0: next frame).
+class WaitForSeconds : public YieldInstruction {
+public:
+    float m_Seconds;
+
+    static WaitForSeconds* New(float seconds)
+    {
+        WaitForSeconds* wait = NewScriptObject<WaitForSeconds>();
+        wait->m_Seconds = seconds;
+        return wait;
+    }
+};
+
+// Continue after the next fixed step.
+class WaitForFixedUpdate : public YieldInstruction {
+public:
+    static WaitForFixedUpdate* New() { return NewScriptObject<WaitForFixedUpdate>(); }
+};
+
+// Continue at the end of the frame, after rendering.
+class WaitForEndOfFrame : public YieldInstruction {
+public:
+    static WaitForEndOfFrame* New() { return NewScriptObject<WaitForEndOfFrame>(); }
+};
+
+// A running coroutine as scripts see it; yielding it waits for it to finish.
+// m_Ptr is the engine's record; the finalizer gives it back to the engine.
+class Coroutine : public YieldInstruction {
+public:
+    void* m_Ptr;
+
+    void Finalize();
+};
+
+// An engine operation that finishes later; yielding it waits for it.
+// m_Ptr is the engine's operation (null when there is none).
+class AsyncOperation : public YieldInstruction {
+public:
+    void* m_Ptr;
+};
 
 }  // namespace OrvaneEngine

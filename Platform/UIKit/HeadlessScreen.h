@@ -18,6 +18,11 @@ public:
     // Whether the application's idle timer is off (the screen never dims).
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    // The resolution the game asked for (0 x 0 until it asks); the host sizes
+    // its render surface from it. Negative sizes count as 0.
+    int GetTargetWidth() const { return m_TargetWidth; }
+    int GetTargetHeight() const { return m_TargetHeight; }
+    void SetTargetResolution(int width, int height);
     // Matches the interface orientation to the device's; without an
     // orientation sensor the device orientation never changes, so the
     // interface keeps its orientation.
@@ -26,6 +31,8 @@ public:
 private:
     int m_SurfaceWidth = 1280;
     int m_SurfaceHeight = 720;
+    int m_TargetWidth = 0;
+    int m_TargetHeight = 0;
     float m_DPI = 0.0f;
     bool m_IdleTimerDisabled = false;
 };

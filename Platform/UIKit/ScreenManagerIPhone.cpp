@@ -2,6 +2,12 @@
 
 #include "Platform/UIKit/HeadlessScreen.h"
 
+bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool /*fullscreen*/, int /*refreshRate*/)
+{
+    GetHeadlessScreen().SetTargetResolution(width, height);
+    return true;
+}
+
 ScreenManager::Resolution ScreenManagerIPhone::GetCurrentResolution() const
 {
     return Resolution{GetWidth(), GetHeight(), HeadlessScreen::kRefreshRate};

@@ -7,6 +7,10 @@
 // application's idle timer.
 class ScreenManagerIPhone : public ScreenManager {
 public:
+    // The game's resolution becomes the screen's target resolution, which the
+    // host sizes its render surface from; the full-screen part and the refresh
+    // rate do not apply. True.
+    bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate) override;
     // (surface width, surface height, 60).
     Resolution GetCurrentResolution() const override;
     // The render surface's size in pixels.

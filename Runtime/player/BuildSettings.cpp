@@ -130,6 +130,12 @@ void BuildSettings::DeriveLevelFileNames()
         m_LevelFileNames.push_back(PrintfToString("level%d", static_cast<int>(i - 1)));
 }
 
+void BuildSettings::SetScenes(const std::vector<CoreString>& scenes)
+{
+    m_Levels = scenes;
+    DeriveLevelFileNames();
+}
+
 CoreString BuildSettings::GetLevelFileName(int index) const
 {
     return IsValidIndex(index, m_LevelFileNames.size()) ? m_LevelFileNames[static_cast<size_t>(index)] : CoreString();

@@ -39,6 +39,8 @@ public:
 
     // Number of scenes.
     int GetLevelCount() const { return static_cast<int>(m_Levels.size()); }
+    // Replaces the scene paths (in build order) and derives their level files.
+    void SetScenes(const std::vector<CoreString>& scenes);
     // The level file of the scene; empty out of range.
     CoreString GetLevelFileName(int index) const;
     // The scene's path reduced to its last component without extension; empty

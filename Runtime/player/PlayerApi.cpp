@@ -8,6 +8,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/LevelLoading.h"
 #include "Runtime/player/PlayerHost.h"
 #include "Runtime/player/PlayerLoop.h"
 #include "Runtime/player/PlayerRuntime.h"
@@ -66,7 +67,10 @@ void InitGraphics()
         FailStartUp("gfx intialization failed");
 }
 
-void LoadFirstLevel() {}
+void LoadFirstLevel()
+{
+    LoadFirstLevelAndWait();
+}
 
 void RunLoop()
 {
@@ -107,6 +111,12 @@ bool GraphicsApiAllowed(int apiLevel)
 {
     const int32_t target = PlayerSettingsInstance().targetIOSGraphics;
     return target == -1 || target >= apiLevel;
+}
+
+void RequestResolution(unsigned width, unsigned height)
+{
+    ConsolePrint("Requesting Resolution: %ux%u\n", width, height);
+    ScreenManagerInstance().RequestResolution(static_cast<int>(width), static_cast<int>(height), 1, -1);
 }
 
 void Cleanup()

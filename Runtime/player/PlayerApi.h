@@ -29,6 +29,9 @@ void SetFocus(int focused);
 // Whether the player settings allow the rendering API of this level
 // (4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0): -1 allows every level.
 bool GraphicsApiAllowed(int apiLevel);
+// Prints "Requesting Resolution: <w>x<h>" and stores a full-screen request of
+// that size; the frame applies it after it has presented.
+void RequestResolution(unsigned width, unsigned height);
 // Shuts the player down and tears the runtime down; does not exit.
 void Cleanup();
 

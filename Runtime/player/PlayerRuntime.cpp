@@ -24,7 +24,9 @@
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/PreloadManager.h"
 #include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/Screenshot.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -288,6 +290,8 @@ bool RequestPlayerQuit(bool force)
     screen.SetCursorInsideWindow(false);
     screen.SetLockCursor(false);
     screen.SetAllowCursorLock(false);
+    if (PreloadManager* preload = ExistingPreloadManager())
+        preload->Stop();
     return true;
 }
 
@@ -299,6 +303,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
         player.pauseState = 0;
         return false;
     }
+    DestroyPreloadManager();
     PlayerPrefs::Save();
     if (cleanupEngine)
         CleanupEngine();
@@ -337,6 +342,7 @@ void CleanupEngineObjects()
             SetManagerSlot(kPlayerSettingsSlot, nullptr);
         DestroyObjectAndFree(&object);
     });
+    JoinScreenshotWriter();
 }
 
 // ---- Queries ----

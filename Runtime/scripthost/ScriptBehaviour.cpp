@@ -1,12 +1,14 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/scene/BehaviourManager.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/FixedBehaviourManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/LateBehaviourManager.h"
+#include "Runtime/scripthost/CoroutineRecord.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptAssetCache.h"
@@ -217,7 +219,15 @@ bool ScriptBehaviour::CallDisableBeforeUnload()
     return IsStillBound();
 }
 
-void ScriptBehaviour::StopAllCoroutines() {}
+void ScriptBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.IsEmpty())
+        return;
+    if (HasManagerInSlot(kDelayedCallManagerSlot))
+        DelayedCallManagerInstance().CancelCalls(GetInstanceID(), &CoroutineRecord::Continue);
+    while (CoroutineRecord* record = m_Coroutines.First())
+        record->Stop();
+}
 
 // ---- Helpers ----
 
@@ -267,17 +277,12 @@ void ScriptBehaviour::EnsureStarted()
         InvokeAndStartCoroutine(ScriptAssetCache::kCoroutineStart);
 }
 
-// Calls the method; an enumerator it returns is handed to the coroutine
-// runner once coroutines exist.
+// Calls the method; an enumerator it returns runs as a coroutine.
 void ScriptBehaviour::InvokeAndStartCoroutine(int32_t index)
 {
     ScriptMethod* method = MethodAt(index);
-    if (method == nullptr)
-        return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = GetScriptObject();
-    invocation.contextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    if (method != nullptr)
+        InvokeAndStartCoroutine(method, nullptr);
 }
 
 void ScriptBehaviour::RegisterUpdateLists()

@@ -5,8 +5,10 @@
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/BehaviourListNode.h"
+#include "Runtime/scripthost/CoroutineList.h"
 
 class CoroutineRecord;
+struct MessagePayload;
 class ScriptAsset;
 class ScriptAssetCache;
 class ScriptClass;
@@ -79,7 +81,7 @@ public:
     // OnDisable and OnDisableINTERNAL of a scriptable object before it is
     // unloaded; false when that destroyed it.
     bool CallDisableBeforeUnload();
-    // Stops the component's coroutines (none run until coroutines exist).
+    // Stops the component's coroutines: their pending resumes are cancelled.
     void StopAllCoroutines();
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
@@ -98,6 +100,24 @@ public:
     // Finds a parameterless method of that name (static or instance) and calls
     // it logged; false when there is none.
     bool CallMethodByNameNoArgs(const char* name);
+    // Starts the result as a coroutine when the method returns an enumerator;
+    // otherwise (or without a result) null.
+    CoroutineRecord* StartCoroutineIfEnumerator(ScriptMethod* method, ScriptObject* result);
+    // Delivers internal message `messageIndex` to the script method the class's
+    // method table holds for it (entry 21 + index), with the payload as its
+    // argument. A disabled component skips the messages that are not for
+    // disabled scripts; an enumerator result runs as a coroutine.
+    void DispatchInternalMessage(int32_t messageIndex, MessagePayload& payload);
+    // The component has a script object and a method for the message.
+    bool CanHandleMessage(int32_t messageIndex) const;
+    // Bits of the messages the script has methods for: 0x1 OnCollisionStay,
+    // 0x2 OnCollisionEnter/Exit, 0x10 OnWillRenderObject, 0x40 OnAnimatorMove,
+    // 0x80 OnAnimatorIK, 0x100 the 2D collision messages; 0 without a script object.
+    uint32_t GetMessageMask() override;
+    // Registers DispatchInternalMessage and CanHandleMessage as the generic
+    // message handler of the script component class (while the message
+    // registry is being built), unless another class is registered under its id.
+    static void RegisterMessageHandlers();
 
     // ---- Coroutines ----
 
@@ -105,6 +125,21 @@ public:
     // could not start or already finished. method: what produced the
     // enumerator, or null.
     CoroutineRecord* StartCoroutineFromEnumerator(ScriptObject* enumerator, ScriptMethod* method);
+    // The script API's start from an enumerator: the script Coroutine object,
+    // or null (an error is logged when the game object is inactive).
+    ScriptObject* StartCoroutineAuto(ScriptObject* enumerator);
+    // The script API's start by name, with an optional argument: the record,
+    // or null (errors logged for an inactive game object or a missing method).
+    CoroutineRecord* StartCoroutineByName(const char* name, ScriptObject* argument);
+    // Ends every coroutine of that method name that waits for a delayed
+    // resume, and stops the first one of that name in the list.
+    void StopCoroutineByName(const char* name);
+    // The same for the coroutines running that enumerator; null does nothing.
+    void StopCoroutineByEnumerator(ScriptObject* enumerator);
+    // Stops one coroutine; null does nothing.
+    void StopCoroutine(CoroutineRecord* record);
+    // The running coroutines, in the order they started.
+    const CoroutineList& GetCoroutines() const { return m_Coroutines; }
 
     // ---- Binding ----
 
@@ -131,6 +166,9 @@ public:
     // ---- Queries ----
 
     InstanceID GetScriptInstanceID() const { return m_Script; }
+    // Stores the script reference without binding to it (data building,
+    // where the game's script classes are not loaded).
+    void SetScriptInstanceIDUnbound(InstanceID script) { m_Script = script; }
     ScriptAssetCache* GetScriptCache() const { return m_ScriptCache; }
     // The class of the cache; null without one.
     ScriptClass* GetScriptClass() const;
@@ -178,6 +216,7 @@ private:
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;
     bool m_DestroyInProgress = false;
+    CoroutineList m_Coroutines;
 };
 
 // The object as a script asset when its class derives from ScriptAsset; else null.

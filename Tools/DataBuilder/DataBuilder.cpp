@@ -6,8 +6,11 @@
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/player/BuildSettings.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 
 DataBuilder::DataBuilder(std::string folder) : m_Folder(std::move(folder))
@@ -80,29 +83,103 @@ bool DataBuilder::WriteAll(std::string& error)
     return true;
 }
 
-void AddGlobalManagers(DataBuilder& builder, const std::string& fileName)
+namespace {
+
+void NameScriptAssemblies(ScriptingManager& manager)
+{
+    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+    names.emplace_back("OrvaneEngine.dll");
+    names.emplace_back("GameScripts.dll");
+    manager.SetAssemblyNames(names);
+}
+
+void ListScenes(BuildSettings& settings, const std::vector<std::string>& scenes)
+{
+    std::vector<CoreString> paths;
+    for (const std::string& scene : scenes)
+        paths.emplace_back(scene.c_str());
+    settings.SetScenes(paths);
+}
+
+// A level file with its managers and a root game object with one child, and
+// its shared-assets file with one mesh.
+void AddLevel(DataBuilder& builder, int sceneIndex, const char* rootName)
+{
+    const std::string level = LevelFileName(sceneIndex);
+    AddLevelManagers(builder, level);
+    GameObject* root = AddGameObject(builder, level, rootName);
+    AddGameObject(builder, level, (std::string(rootName) + " Child").c_str(), root);
+    Object* mesh = builder.Create(SharedAssetsFileName(sceneIndex), ClassIDs::Mesh);
+    if (mesh != nullptr)
+        mesh->SetName((std::string(rootName) + " Mesh").c_str());
+}
+
+}  // namespace
+
+void AddGlobalManagers(DataBuilder& builder, const std::string& fileName, const std::vector<std::string>& scenes)
 {
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot) {
         const ClassID classID = GetManagerSlotTable().GetClassID(slot);
         if (classID < 0)
             continue;
         Object* manager = builder.Create(fileName, classID);
-        if (manager != nullptr && classID == ClassIDs::ScriptingManager) {
-            ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-            names.emplace_back("OrvaneEngine.dll");
-            names.emplace_back("GameScripts.dll");
-            static_cast<ScriptingManager*>(manager)->SetAssemblyNames(names);
-        }
+        if (manager == nullptr)
+            continue;
+        if (classID == ClassIDs::ScriptingManager)
+            NameScriptAssemblies(*static_cast<ScriptingManager*>(manager));
+        else if (classID == ClassIDs::BuildSettings && !scenes.empty())
+            ListScenes(*static_cast<BuildSettings*>(manager), scenes);
     }
+}
+
+void AddLevelManagers(DataBuilder& builder, const std::string& fileName)
+{
+    for (int slot = kGlobalManagerSlotCount; slot < kManagerSlotCount; ++slot) {
+        const ClassID classID = GetManagerSlotTable().GetClassID(slot);
+        if (classID >= 0)
+            builder.Create(fileName, classID);
+    }
+}
+
+GameObject* AddGameObject(DataBuilder& builder, const std::string& fileName, const char* name, GameObject* parent)
+{
+    auto* go = builder.Create<GameObject>(fileName, ClassIDs::GameObject);
+    auto* transform = builder.Create<Transform>(fileName, ClassIDs::Transform);
+    go->SetName(name);
+    go->SetSelfActiveInternal(true);
+    go->AddComponentInternal(transform);
+    if (parent != nullptr && parent->GetTransform() != nullptr)
+        transform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
+    return go;
+}
+
+void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
+                        const char* nameSpace, const char* className, const char* assemblyName)
+{
+    auto* script = builder.Create<ScriptAsset>(fileName, ClassIDs::ScriptAsset);
+    script->Init(CoreString(), className, nameSpace, assemblyName, false);
+    auto* component = builder.Create<ScriptBehaviour>(fileName, ClassIDs::ScriptBehaviour);
+    component->SetScriptInstanceIDUnbound(script->GetInstanceID());
+    gameObject.AddComponentInternal(component);
+}
+
+std::string LevelFileName(int sceneIndex)
+{
+    return sceneIndex == 0 ? std::string("mainData") : "level" + std::to_string(sceneIndex - 1);
+}
+
+std::string SharedAssetsFileName(int sceneIndex)
+{
+    return "sharedassets" + std::to_string(sceneIndex) + ".assets";
 }
 
 bool BuildDemoData(const std::string& folder, std::string& error)
 {
     DataBuilder builder(folder);
-    AddGlobalManagers(builder, "mainData");
-    auto* go = builder.Create<GameObject>("mainData", ClassIDs::GameObject);
-    auto* transform = builder.Create<Transform>("mainData", ClassIDs::Transform);
-    go->SetName("Demo");
-    go->AddComponentInternal(transform);
+    AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Menu.scene", "Scenes/Track.scene"});
+    GameObject* demo = AddGameObject(builder, "mainData", "Demo");
+    AddScriptComponent(builder, "mainData", *demo, "FrontEnd", "LevelLoaderDemo", "GameScripts.dll");
+    AddLevel(builder, 1, "Menu");
+    AddLevel(builder, 2, "Track");
     return builder.WriteAll(error);
 }

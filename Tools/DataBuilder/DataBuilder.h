@@ -55,11 +55,34 @@ private:
     PersistentManager* m_OwnManager = nullptr;
 };
 
+class GameObject;
+
 // The global game managers, in manager-slot order, with their defaults, as
 // "mainData" holds them; the script manager names the engine's and the game's
-// script assemblies.
-void AddGlobalManagers(DataBuilder& builder, const std::string& fileName);
+// script assemblies; the build settings list the scene paths in build order.
+void AddGlobalManagers(DataBuilder& builder, const std::string& fileName,
+                       const std::vector<std::string>& scenes = {});
+// The level managers (manager slots 17 to 21) with their defaults, as every
+// level file holds them.
+void AddLevelManagers(DataBuilder& builder, const std::string& fileName);
+// An active game object with its transform in the file; with a parent, its
+// transform is a child of the parent's.
+GameObject* AddGameObject(DataBuilder& builder, const std::string& fileName, const char* name,
+                          GameObject* parent = nullptr);
 
-// The demo data: "mainData" with the global managers and level 0 (one game
-// object "Demo" with its transform).
+// A script component on the game object, referring to a script asset (in the
+// same file) that names the script class; the class need not be loaded.
+void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
+                        const char* nameSpace, const char* className, const char* assemblyName);
+
+// The level file of a scene: "mainData" for scene 0, "level<n-1>" for scene n.
+std::string LevelFileName(int sceneIndex);
+// The shared-assets file of scene n: "sharedassets<n>.assets".
+std::string SharedAssetsFileName(int sceneIndex);
+
+// The demo data: "mainData" with the global managers and scene 0 (one game
+// object "Demo" with its transform and the start-up script component
+// "FrontEnd.LevelLoaderDemo" of "GameScripts.dll"), then two more scenes, "Menu" and
+// "Track", each a level file with the level managers and a root game object
+// with a child, and its shared-assets file.
 bool BuildDemoData(const std::string& folder, std::string& error);

@@ -25,8 +25,8 @@ int Replacement() { return 5; }
 int Add(int a, int b) { return a + b; }
 
 // What a generated registration list looks like in a binding source file.
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Object::get_name", &GetName);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Object::Destroy", &Destroy);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Probe::get_name", &GetName);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Probe::Destroy", &Destroy);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Sprites.DataUtility::GetInnerUV", &Add);
 // Listed twice: the later registration wins.
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Twin::Run", &FirstTwin);
@@ -48,36 +48,36 @@ std::string MessageOf(ScriptObject* exception)
 
 TEST(ScriptCallableRegistry, NothingIsRegisteredBeforeTheListRuns)
 {
-    EXPECT_EQ(ResolveScriptCallable("OrvaneEngine.Object::get_name()"), nullptr);
+    EXPECT_EQ(ResolveScriptCallable("OrvaneEngine.Probe::get_name()"), nullptr);
     RegisterAllScriptCallables();
-    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 1);
+    EXPECT_EQ(CallResolved("OrvaneEngine.Probe::get_name()"), 1);
 }
 
 TEST(ScriptCallableRegistry, LookupNamesFallBackToThePartBeforeTheParameterList)
 {
     RegisterAllScriptCallables();
     // A name registered with its parameter list is found exactly, before the fallback.
-    RegisterScriptCallable("OrvaneEngine.Input::GetTouch(System.Int32)", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    RegisterScriptCallable("OrvaneEngine.ProbeInput::GetTouch(System.Int32)", reinterpret_cast<ScriptCallableFunction>(&Replacement));
     struct Case {
         const char* lookupName;
         int expected;  // -1: not found
     };
     const Case cases[] = {
-        {"OrvaneEngine.Object::get_name()", 1},
-        {"OrvaneEngine.Object::get_name", 1},
-        {"OrvaneEngine.Object::Destroy(OrvaneEngine.Object,System.Single)", 2},
-        {"OrvaneEngine.Object::Destroy(", 2},
+        {"OrvaneEngine.Probe::get_name()", 1},
+        {"OrvaneEngine.Probe::get_name", 1},
+        {"OrvaneEngine.Probe::Destroy(OrvaneEngine.Object,System.Single)", 2},
+        {"OrvaneEngine.Probe::Destroy(", 2},
         // Only the first "(" splits the name.
-        {"OrvaneEngine.Object::Destroy(A)(B)", 2},
-        {"OrvaneEngine.Input::GetTouch(System.Int32)", 5},
-        {"OrvaneEngine.Input::GetTouch(System.Single)", -1},
-        {"OrvaneEngine.Input::GetTouch()", -1},
+        {"OrvaneEngine.Probe::Destroy(A)(B)", 2},
+        {"OrvaneEngine.ProbeInput::GetTouch(System.Int32)", 5},
+        {"OrvaneEngine.ProbeInput::GetTouch(System.Single)", -1},
+        {"OrvaneEngine.ProbeInput::GetTouch()", -1},
         // Unknown method, other class, different case, a prefix of a name.
-        {"OrvaneEngine.Object::get_tag()", -1},
-        {"OrvaneEngine.Component::get_name()", -1},
-        {"orvaneengine.object::get_name()", -1},
-        {"OrvaneEngine.Object::get_nam()", -1},
-        {"OrvaneEngine.Object::get_name ()", -1},
+        {"OrvaneEngine.Probe::get_tag()", -1},
+        {"OrvaneEngine.OtherProbe::get_name()", -1},
+        {"orvaneengine.probe::get_name()", -1},
+        {"OrvaneEngine.Probe::get_nam()", -1},
+        {"OrvaneEngine.Probe::get_name ()", -1},
         {"()", -1},
         {"", -1},
     };
@@ -90,11 +90,11 @@ TEST(ScriptCallableRegistry, RegisteringANameAgainKeepsTheLaterFunction)
 {
     RegisterAllScriptCallables();
     EXPECT_EQ(CallResolved("OrvaneEngine.Twin::Run()"), 4);
-    RegisterScriptCallable("OrvaneEngine.Object::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
-    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 5);
+    RegisterScriptCallable("OrvaneEngine.Probe::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    EXPECT_EQ(CallResolved("OrvaneEngine.Probe::get_name()"), 5);
     // Running the list again restores it: registration is idempotent.
     RegisterAllScriptCallables();
-    EXPECT_EQ(CallResolved("OrvaneEngine.Object::get_name()"), 1);
+    EXPECT_EQ(CallResolved("OrvaneEngine.Probe::get_name()"), 1);
 }
 
 TEST(ScriptCallableRegistry, NamesAreCopied)
@@ -109,7 +109,7 @@ TEST(ScriptCallableRegistry, NamesAreCopied)
 TEST(ScriptCallableRegistry, ModulesRegisterAfterTheGeneratedList)
 {
     RegisterScriptCallablesWithModules();
-    EXPECT_EQ(CallResolved("OrvaneEngine.Object::Destroy(OrvaneEngine.Object,System.Single)"), 2);
+    EXPECT_EQ(CallResolved("OrvaneEngine.Probe::Destroy(OrvaneEngine.Object,System.Single)"), 2);
     // The module table is created on first use with the seven engine modules.
     EXPECT_EQ(EngineModuleTable().size(), 7u);
 }
@@ -120,12 +120,12 @@ TEST(ScriptCallable, ResolvesOnceAndCallsWithItsSignature)
     static ScriptCallable<int(int, int)> innerUV("OrvaneEngine.Sprites.DataUtility::GetInnerUV(System.Int32,System.Int32)");
     EXPECT_EQ(innerUV(40, 2), 42);
 
-    static ScriptCallable<int()> getName("OrvaneEngine.Object::get_name()");
+    static ScriptCallable<int()> getName("OrvaneEngine.Probe::get_name()");
     EXPECT_EQ(getName(), 1);
     // The slot keeps what it resolved; a slot filled later sees the new entry.
-    RegisterScriptCallable("OrvaneEngine.Object::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
+    RegisterScriptCallable("OrvaneEngine.Probe::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
     EXPECT_EQ(getName(), 1);
-    static ScriptCallable<int()> later("OrvaneEngine.Object::get_name()");
+    static ScriptCallable<int()> later("OrvaneEngine.Probe::get_name()");
     EXPECT_EQ(later(), 5);
 }
 

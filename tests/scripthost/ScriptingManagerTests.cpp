@@ -25,7 +25,8 @@
 
 // A small engine script assembly: a few wrapper classes named like engine
 // classes, some of the classes the engine calls by name, and a game script.
-// WaitForSeconds and RaycastHit are left out on purpose.
+// CharacterInfo and RaycastHit are left out on purpose (the yield classes
+// come with the engine library).
 namespace OrvaneEngine {
 
 class Component : public Object {};
@@ -34,7 +35,6 @@ class Renderer : public Component {};
 class ScriptBehaviour : public Behaviour {};
 // Named like an engine class but not an engine-object wrapper.
 class Camera : public ScriptObject {};
-class WaitForFixedUpdate : public ScriptObject {};
 class SerializePrivateVariables : public System::Attribute {};
 
 class StackTraceUtility : public ScriptObject {
@@ -79,7 +79,6 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::Behaviour, OrvaneEngine::Component);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Renderer, OrvaneEngine::Component);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Camera, System::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForFixedUpdate, System::Object);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializePrivateVariables, System::Attribute);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::StackTraceUtility, System::Object, METHOD(SetProjectFolder));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::UnhandledExceptionHandler, System::Object, METHOD(RegisterUECatcher));
@@ -231,8 +230,8 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     ScriptingManager& manager = CreateAwakeManager();
     const CommonScriptClasses& common = manager.GetCommonClasses();
 
-    EXPECT_EQ(common.waitForSeconds, nullptr);
-    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.WaitForSeconds"), 1u);
+    EXPECT_EQ(common.characterInfo, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.CharacterInfo"), 1u);
     EXPECT_EQ(common.waitForFixedUpdate, EngineScriptClass("WaitForFixedUpdate"));
     // An optional class is missing silently.
     EXPECT_EQ(common.raycastHit, nullptr);

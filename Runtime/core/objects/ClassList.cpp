@@ -27,13 +27,17 @@
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicsModule.h"
 #include "Runtime/physics/SphereCollider.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/ScriptEnabledAnimationBinding.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/PreloadData.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/geometry/Mesh.h"
@@ -309,7 +313,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::EllipsoidParticleEmitter>,
     Placeholder<ClassIDs::Pipeline>,
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
-    ClassListEntry{ClassIDs::Camera, &DeclareMinimalClass<ClassIDs::Camera>,
+    ClassListEntry{ClassIDs::Camera, &DeclareCameraClass,
                    &class_field_renames::RegisterCamera},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
     ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass},
@@ -341,10 +345,10 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::TextMesh>,
     ClassListEntry{ClassIDs::RenderSettings, &DeclareMinimalClass<ClassIDs::RenderSettings>,
                    &class_field_renames::RegisterRenderSettings},
-    Placeholder<ClassIDs::Light>,
+    ClassListEntry{ClassIDs::Light, &DeclareLightClass},
     Placeholder<ClassIDs::CGProgram>,
-    ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareScriptBehaviourClass,
-                   &class_field_renames::RegisterScriptBehaviour},
+    ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareScriptBehaviourClass, &InitializeScriptBehaviourClass, nullptr,
+                   &CleanupScriptBehaviourClass},
     ClassListEntry{ClassIDs::ScriptAsset, &DeclareScriptAssetClass},
     ClassListEntry{ClassIDs::ScriptingManager, &DeclareScriptingManagerClass},
     Placeholder<ClassIDs::Texture3D>,
@@ -372,7 +376,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
     Placeholder<ClassIDs::NetworkView>,
     Placeholder<ClassIDs::NetworkManager>,
-    Placeholder<ClassIDs::PreloadData>,
+    ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
     Placeholder<ClassIDs::LightmapSettings>,
     Placeholder<ClassIDs::SparseTexture>,

@@ -1,0 +1,3 @@
+#include "Platform/GameKit/GameCenterCallbacks.h"
+
+void RunOneGameCenterCallback() {}

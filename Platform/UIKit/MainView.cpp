@@ -1,0 +1,7 @@
+#include "Platform/UIKit/MainView.h"
+
+MainView& GetMainView()
+{
+    static MainView view;
+    return view;
+}

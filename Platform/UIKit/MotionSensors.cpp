@@ -1,0 +1,7 @@
+#include "Platform/UIKit/MotionSensors.h"
+
+MotionSensors& GetMotionSensors()
+{
+    static MotionSensors sensors;
+    return sensors;
+}

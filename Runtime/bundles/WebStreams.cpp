@@ -1,0 +1,3 @@
+#include "Runtime/bundles/WebStreams.h"
+
+void UpdateWebStreams() {}

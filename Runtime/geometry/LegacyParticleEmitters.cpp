@@ -1,0 +1,3 @@
+#include "Runtime/geometry/LegacyParticleEmitters.h"
+
+void UpdateLegacyParticleEmitters() {}

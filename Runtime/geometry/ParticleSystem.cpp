@@ -1,0 +1,5 @@
+#include "Runtime/geometry/ParticleSystem.h"
+
+void ParticleSystem::BeginUpdateAll() {}
+
+void ParticleSystem::EndUpdateAll() {}

@@ -1,0 +1,3 @@
+#include "Runtime/geometry/SkinnedMeshRenderer.h"
+
+void SkinnedMeshRenderer::UpdateAllSkinning() {}

@@ -1,0 +1,285 @@
+#include "Runtime/player/PlayerBridges.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/UIKit/PendingHostEvents.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/DeviceMotionReadings.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/KeyNames.h"
+#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/QualitySettings.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/Screenshot.h"
+#include "Runtime/player/TouchViewSets.h"
+#include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingInvocation.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+
+namespace {
+
+constexpr int kDefaultFrameRate = 30;
+constexpr int kMaximumFrameRate = 60;
+constexpr int kMaximumAntiAliasing = 4;
+constexpr int kScreenPointerSize = 8;
+
+// What scripts set as the target frame rate; -1 until they set one.
+int s_TargetFrameRate = -1;
+
+const PlayerSettings& Settings()
+{
+    return PlayerSettingsInstance();
+}
+
+constexpr int kUuidTextSize = 37;
+
+// A random version 4 UUID in upper-case hex, "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX".
+void MakeRandomUuid(char (&text)[kUuidTextSize])
+{
+    std::random_device source;
+    std::uniform_int_distribution<unsigned> byteValue(0, 255);
+    unsigned char bytes[16];
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(byteValue(source));
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    char* out = text;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = '-';
+        std::snprintf(out, 3, "%02X", bytes[i]);
+        out += 2;
+    }
+    *out = '\0';
+}
+
+}  // namespace
+
+namespace PlayerApi {
+
+void FinishRendering()
+{
+    CurrentGfxDevice().FinishRendering();
+}
+
+void TargetResolution(int& width, int& height)
+{
+    const HeadlessScreen& screen = GetHeadlessScreen();
+    width = screen.GetTargetWidth() > 0 ? screen.GetTargetWidth() : screen.GetSurfaceWidth();
+    height = screen.GetTargetHeight() > 0 ? screen.GetTargetHeight() : screen.GetSurfaceHeight();
+}
+
+void SystemResolution(int& width, int& height)
+{
+    const HeadlessScreen& screen = GetHeadlessScreen();
+    width = screen.GetSurfaceWidth();
+    height = screen.GetSurfaceHeight();
+}
+
+void SurfaceSizeChanged(int width, int height, int orientation)
+{
+    GetHeadlessScreen().SetSurfaceSize(width, height);
+    ScreenManagerInstance().SetScreenOrientation(orientation);
+}
+
+bool IsOrientationEnabled(int mask)
+{
+    return (mask & ScreenManagerInstance().GetEnabledOrientations()) != 0;
+}
+
+int RequestedOrientation()
+{
+    return ScreenManagerInstance().GetRequestedOrientation();
+}
+
+int TargetFrameRate()
+{
+    if (s_TargetFrameRate <= 0)
+        return kDefaultFrameRate;
+    return std::min(s_TargetFrameRate, kMaximumFrameRate);
+}
+
+int AntiAliasingLevel(int defaultLevel)
+{
+    int level = defaultLevel;
+    if (QualitySettings* quality = QualitySettingsIfLoaded())
+        level = quality->GetCurrent().antiAliasing;
+    return std::clamp(level, 0, kMaximumAntiAliasing);
+}
+
+void UpdateDisplayList(void* const* acceptedScreens, int screenCount)
+{
+    RaisePendingHostEvent(PendingHostEvent::DisplaysUpdated);
+    if (ScriptingManagerObject() == nullptr)
+        return;
+    const CommonScriptClasses& classes = ScriptingManagerInstance().GetCommonClasses();
+    if (classes.recreateDisplayList == nullptr)
+        return;
+    const int count = acceptedScreens == nullptr ? 0 : std::max(screenCount, 0);
+    ScriptArray* screens = ScriptApi::NewArray(classes.intPtr, kScreenPointerSize, count);
+    for (int i = 0; i < count; ++i)
+        *static_cast<void**>(ScriptApi::ArrayElementAddress(screens, i, kScreenPointerSize)) = acceptedScreens[i];
+    ScriptingInvocation invocation(classes.recreateDisplayList);
+    invocation.arguments.AddArray(screens);
+    invocation.Invoke();
+}
+
+const char* LaunchStoryboardName()
+{
+    return nullptr;
+}
+
+bool UseOSAutorotation()
+{
+    return Settings().useOSAutorotation;
+}
+
+bool Use32BitDisplayBuffer()
+{
+    return Settings().use32BitDisplayBuffer;
+}
+
+bool Use24BitDepthBuffer()
+{
+    return Settings().use24BitDepthBuffer;
+}
+
+int TargetResolutionSetting()
+{
+    return Settings().targetResolution;
+}
+
+int AccelerometerFrequency()
+{
+    return Settings().accelerometerFrequency;
+}
+
+void SetJoystickAxis(int joystick, int axis, float value)
+{
+    InputManagerInstance().SetJoystickAxis(joystick, axis, value);
+}
+
+void SetKeyState(int keyCode, bool down)
+{
+    InputManagerInstance().SetKeyState(keyCode, down);
+}
+
+int KeyCodeFromName(const char* name)
+{
+    return name == nullptr ? 0 : KeyNameToCode(name);
+}
+
+void SetGyroRotationRate(float x, float y, float z)
+{
+    GetDeviceMotionReadings().SetGyroRotationRate(Vector3f(x, y, z));
+}
+
+void SetRotationRateUnbiased(float x, float y, float z)
+{
+    GetDeviceMotionReadings().SetRotationRateUnbiased(Vector3f(x, y, z));
+}
+
+void SetGravity(float x, float y, float z)
+{
+    GetDeviceMotionReadings().SetGravity(Vector3f(x, y, z));
+}
+
+void SetUserAcceleration(float x, float y, float z)
+{
+    GetDeviceMotionReadings().SetUserAcceleration(Vector3f(x, y, z));
+}
+
+void SetAttitude(float x, float y, float z, float w)
+{
+    GetDeviceMotionReadings().SetAttitude(Quaternionf(x, y, z, w));
+}
+
+void AddAccelerationSample(float x, float y, float z, double time)
+{
+    GetDeviceMotionReadings().AddAccelerationSample(Vector3f(x, y, z), time);
+}
+
+bool IsGyroAvailable()
+{
+    return false;
+}
+
+void SetViewTouchMode(const void* view, int mode)
+{
+    GetTouchViewSets().SetViewTouchMode(view, mode);
+}
+
+void ForgetView(const void* view)
+{
+    GetTouchViewSets().ForgetView(view);
+}
+
+void AdBannerActionFinished(const void* /*banner*/)
+{
+    RaisePendingHostEvent(PendingHostEvent::AdBannerActionFinished);
+}
+
+void AdBannerLoaded(const void* /*banner*/)
+{
+    RaisePendingHostEvent(PendingHostEvent::AdBannerLoaded);
+}
+
+void InterstitialAdLoaded(const void* /*interstitial*/)
+{
+    RaisePendingHostEvent(PendingHostEvent::InterstitialAdLoaded);
+}
+
+CoreString VendorIdentifier()
+{
+    // Plain characters, so that nothing is freed at process exit.
+    static char identifier[kUuidTextSize] = {};
+    if (identifier[0] == '\0')
+        MakeRandomUuid(identifier);
+    return CoreString(identifier);
+}
+
+CoreString AdvertisingIdentifier()
+{
+    return CoreString();
+}
+
+bool IsScreenshotRequested()
+{
+    return ::IsScreenshotRequested();
+}
+
+void CaptureScreenshotIfRequested()
+{
+    ::CaptureScreenshotIfRequested();
+}
+
+void* DisplaySurfaceForCamera(int /*displayIndex*/)
+{
+    return nullptr;
+}
+
+void* ActivateDisplaySurface(int /*displayIndex*/)
+{
+    return nullptr;
+}
+
+}  // namespace PlayerApi
+
+void SetTargetFrameRate(int framesPerSecond)
+{
+    s_TargetFrameRate = framesPerSecond;
+    if (PlayerHost* host = PlayerHostInstance())
+        host->FramerateChange(framesPerSecond);
+}
+
+int GetTargetFrameRate()
+{
+    return s_TargetFrameRate;
+}
+
+void IssuePluginEvent(int /*eventId*/) {}

@@ -1,0 +1,57 @@
+#include "Runtime/player/PlayerRenderFrame.h"
+
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/PlayerLoopHooks.h"
+#include "Runtime/rendering/RenderManager.h"
+
+namespace {
+
+bool s_FrameBegun = false;
+
+// Brings the device inside a frame and into a valid state; false when it is
+// lost for good.
+bool PrepareDeviceFrame(GfxDevice& device)
+{
+    for (;;) {
+        if (!device.IsInsideFrame())
+            device.BeginFrame();
+        if (device.IsValidState())
+            return true;
+        if (!device.HandleInvalidState()) {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+void PlayerRenderFrame(bool presentNow)
+{
+    GfxDevice& device = CurrentGfxDevice();
+    if (!PrepareDeviceFrame(device))
+        return;
+    RenderManager::RenderOffScreenCameras();
+    RenderManager::RenderOnScreenCameras();
+    CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
+    if (GUIManager* gui = GetIMGUIManager())
+        gui->Repaint();
+    s_FrameBegun = true;
+    if (presentNow) {
+        device.EndFrame();
+        device.PresentFrame();
+        s_FrameBegun = false;
+    }
+}
+
+bool GetPlayerFrameBegun()
+{
+    return s_FrameBegun;
+}
+
+void SetPlayerFrameBegun(bool begun)
+{
+    s_FrameBegun = begun;
+}

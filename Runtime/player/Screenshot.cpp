@@ -1,0 +1,193 @@
+#include "Runtime/player/Screenshot.h"
+
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "Platform/System/ApplicationFolders.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/core/utility/CoreString.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/ScreenshotRenderPass.h"
+#include "Runtime/player/ScreenshotWriter.h"
+#include "Runtime/textures/TextureQualityLimits.h"
+
+namespace {
+
+const char* const kCaptureFailed = "Failed to capture screen shot";
+
+struct ScreenshotState {
+    bool requested = false;
+    CoreString requestedPath;
+    int superSize = 0;
+    ScreenshotWriter writer;
+};
+
+ScreenshotState& State()
+{
+    static ScreenshotState state;
+    return state;
+}
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+PixelRect WindowRect()
+{
+    const ScreenManager& screen = ScreenManagerInstance();
+    return {0, 0, screen.GetWidth(), screen.GetHeight()};
+}
+
+bool CaptureAtScreenResolution(const PixelRect& rect, PixelImage& image)
+{
+    return image.Create(rect.width, rect.height, PixelImage::Format::RGBA32) &&
+           CurrentGfxDevice().ReadbackImage(rect.x, rect.y, rect.width, rect.height, image.GetData());
+}
+
+// Tile (column, row)'s pixel (px, py) goes to (px * n + column, py * n + row).
+void InterleaveTile(const PixelImage& tile, int column, int row, int n, PixelImage& image)
+{
+    for (int py = 0; py < tile.GetHeight(); ++py)
+    {
+        const uint8_t* source = tile.PixelAt(0, py);
+        uint8_t* target = image.PixelAt(column, py * n + row);
+        for (int px = 0; px < tile.GetWidth(); ++px, source += 4, target += 4 * static_cast<size_t>(n))
+            std::memcpy(target, source, 4);
+    }
+}
+
+bool RenderAndReadTiles(const PixelRect& rect, int n, PixelImage& tile, PixelImage& image)
+{
+    ScreenshotRenderPass& pass = CurrentScreenshotRenderPass();
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column)
+        {
+            pass.RenderTile(column, row, n);
+            if (!CurrentGfxDevice().ReadbackImage(rect.x, rect.y, rect.width, rect.height, tile.GetData()))
+                return false;
+            InterleaveTile(tile, column, row, n, image);
+        }
+    return true;
+}
+
+bool CaptureSuperSized(const PixelRect& rect, int n, PixelImage& image)
+{
+    int width = 0;
+    int height = 0;
+    if (n > kMaxScreenshotSuperSize || __builtin_mul_overflow(rect.width, n, &width) ||
+        __builtin_mul_overflow(rect.height, n, &height))
+        return false;
+    PixelImage tile;
+    if (!image.Create(width, height, PixelImage::Format::RGBA32) ||
+        !tile.Create(rect.width, rect.height, PixelImage::Format::RGBA32))
+        return false;
+
+    const AnisoLimits savedLimits = GetAnisoLimits();
+    SetAnisoLimits(kMaximumAnisotropy, kMaximumAnisotropy);
+    ScreenshotRenderPass& pass = CurrentScreenshotRenderPass();
+    pass.Begin(n);
+    const bool captured = RenderAndReadTiles(rect, n, tile, image);
+    pass.End();
+    SetAnisoLimits(savedLimits.minimum, savedLimits.maximum);
+    return captured;
+}
+
+bool CaptureImage(int superSize, PixelImage& image)
+{
+    const PixelRect rect = WindowRect();
+    const bool captured =
+        superSize < 2 ? CaptureAtScreenResolution(rect, image) : CaptureSuperSized(rect, superSize, image);
+    if (!captured)
+        image.Release();
+    return captured;
+}
+
+// The path with ".", ".." and symbolic links of its existing part resolved;
+// empty when it cannot be resolved.
+std::filesystem::path Resolved(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path() : resolved.lexically_normal();
+}
+
+// Whether path lies below folder (not the folder itself); both resolved.
+bool LiesInside(const std::filesystem::path& path, const CoreString& folderText)
+{
+    if (folderText.empty() || path.empty())
+        return false;
+    const std::filesystem::path folder = Resolved(std::filesystem::path(folderText.c_str()));
+    if (folder.empty())
+        return false;
+    auto folderPart = folder.begin();
+    auto pathPart = path.begin();
+    for (; folderPart != folder.end(); ++folderPart, ++pathPart)
+    {
+        if (folderPart->empty())
+            continue;  // the trailing empty part of "dir/"
+        if (pathPart == path.end() || *pathPart != *folderPart)
+            return false;
+    }
+    return pathPart != path.end() && !pathPart->empty();
+}
+
+}  // namespace
+
+void RequestScreenshot(const char* path, int superSize)
+{
+    ScreenshotState& state = State();
+    state.requested = path != nullptr;
+    state.requestedPath = path != nullptr ? path : "";
+    state.superSize = superSize;
+}
+
+bool RequestScreenshotFromScript(const char* path, int superSize)
+{
+    const CoreString persistentData = GetDocumentsFolder();
+    std::filesystem::path target;
+    if (path != nullptr && path[0] != '\0')
+    {
+        target = std::filesystem::path(path);
+        if (target.is_relative() && !persistentData.empty())
+            target = std::filesystem::path(persistentData.c_str()) / target;
+        target = target.is_absolute() ? Resolved(target) : std::filesystem::path();
+    }
+    if (!LiesInside(target, persistentData) && !LiesInside(target, GetCachesFolder()))
+    {
+        ErrorString(kCaptureFailed);
+        return false;
+    }
+    RequestScreenshot(target.c_str(), superSize);
+    return true;
+}
+
+bool IsScreenshotRequested() { return State().requested; }
+
+void CaptureScreenshotIfRequested()
+{
+    ScreenshotState& state = State();
+    if (!state.requested)
+        return;
+    PixelImage image;
+    if (CaptureImage(state.superSize, image))
+    {
+        ScreenshotJob* job = ORVANE_NEW(ScreenshotJob, ScreenshotWriter::kScreenshotJobLabel)();
+        job->path = state.requestedPath;
+        job->image = std::move(image);
+        state.writer.Start(job);
+    }
+    else
+    {
+        ErrorString(kCaptureFailed);
+    }
+    state.requested = false;
+    state.requestedPath = CoreString();
+}
+
+void JoinScreenshotWriter() { State().writer.Join(); }

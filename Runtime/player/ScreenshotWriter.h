@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/core/memory/MemoryLabel.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/utility/CoreString.h"
+#include "Runtime/textures/PixelImage.h"
+
+// One captured frame on its way to a file.
+struct ScreenshotJob {
+    CoreString path;
+    // RGBA32, rows bottom-up.
+    PixelImage image;
+};
+
+// The thread that turns captured frames into PNG files, one file at a time.
+// Start and Join are called from one thread (the main thread); the writer
+// thread alone touches a job once it is handed over.
+class ScreenshotWriter {
+public:
+    ScreenshotWriter() = default;
+    // Waits for the file being written.
+    ~ScreenshotWriter();
+    ScreenshotWriter(const ScreenshotWriter&) = delete;
+    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
+
+    // Waits for the previous file, then writes this job's on the writer
+    // thread, which frees the job (made with ORVANE_NEW under the label
+    // kScreenshotJobLabel) when done.
+    void Start(ScreenshotJob* job);
+    // Waits for the file being written; nothing when none is.
+    void Join();
+
+    static constexpr MemoryLabel kScreenshotJobLabel = MemoryLabel::Texture;
+
+    // The writer thread's work on one job: the image converted to RGB24,
+    // encoded as PNG and written to the job's path; on failure the error
+    // "Failed to store screen shot". Frees the job.
+    static void WriteJob(ScreenshotJob* job);
+
+private:
+    static void* Run(void* job);
+
+    Thread m_Thread;
+};

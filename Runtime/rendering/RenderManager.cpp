@@ -1,0 +1,5 @@
+#include "Runtime/rendering/RenderManager.h"
+
+void RenderManager::RenderOffScreenCameras() {}
+
+void RenderManager::RenderOnScreenCameras() {}

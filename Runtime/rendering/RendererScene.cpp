@@ -1,0 +1,7 @@
+#include "Runtime/rendering/RendererScene.h"
+
+void RendererScene::RefreshChanged() {}
+
+void UpdateChangedRendererBounds() {}
+
+void ReleaseIntermediateRenderers() {}

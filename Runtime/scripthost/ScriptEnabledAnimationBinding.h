@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/animation/IAnimationBinding.h"
+
+// Lets float curves on the attribute "m_Enabled" drive the enabled flag of
+// script components (the bound target is the component). Any value further
+// than 0.001 from zero enables, anything else disables. Object-reference
+// curves are not accepted.
+class ScriptEnabledAnimationBinding : public IAnimationBinding {
+public:
+    // The binding kind it is registered under for ScriptBehaviour.
+    static constexpr int32_t kBindingKind = 24;
+    // The type code of Boolean values.
+    static constexpr int32_t kBooleanTypeCode = 100001;
+
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
+    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
+    bool GenerateBinding(const std::string& attribute, bool isObjectReference,
+                         GenericBinding& outBinding) const override;
+    int32_t BindingTypeCode(const GenericBinding& binding) const override;
+};
+
+// Class callbacks of ScriptBehaviour. Initialise: registers the serialized
+// field renames, creates the enabled binding and registers it for ClassID 114
+// under kBindingKind. Clean-up: unregisters and destroys it.
+void InitializeScriptBehaviourClass();
+void CleanupScriptBehaviourClass();

@@ -1,0 +1,3 @@
+#include "Runtime/shading/FrameMaterialState.h"
+
+void ReleaseFrameMaterialState() {}

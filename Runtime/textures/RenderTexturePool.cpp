@@ -1,0 +1,3 @@
+#include "Runtime/textures/RenderTexturePool.h"
+
+void ReleaseTemporaryRenderTextures(int /*framesUnused*/) {}

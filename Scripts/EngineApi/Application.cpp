@@ -1,0 +1,166 @@
+#include "Scripts/EngineApi/Application.h"
+
+#include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptReflection.h"
+
+namespace OrvaneEngine {
+
+Application::LogCallback Application::s_LogCallback = nullptr;
+
+void Application::Quit()
+{
+    static ScriptCallable<void()> call("OrvaneEngine.Application::Quit()");
+    return call();
+}
+
+bool Application::get_isPlaying()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_isPlaying()");
+    return call() != 0;
+}
+
+bool Application::get_isEditor()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_isEditor()");
+    return call() != 0;
+}
+
+bool Application::get_isWebPlayer()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_isWebPlayer()");
+    return call() != 0;
+}
+
+int32_t Application::get_platform()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_platform()");
+    return call();
+}
+
+int32_t Application::get_internetReachability()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_internetReachability()");
+    return call();
+}
+
+int32_t Application::get_loadedLevel()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_loadedLevel()");
+    return call();
+}
+
+int32_t Application::get_levelCount()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_levelCount()");
+    return call();
+}
+
+ScriptString* Application::get_orvaneVersion()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_orvaneVersion()");
+    return call();
+}
+
+ScriptString* Application::get_absoluteURL()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_absoluteURL()");
+    return call();
+}
+
+ScriptString* Application::get_dataPath()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_dataPath()");
+    return call();
+}
+
+ScriptString* Application::get_persistentDataPath()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_persistentDataPath()");
+    return call();
+}
+
+ScriptString* Application::get_temporaryCachePath()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_temporaryCachePath()");
+    return call();
+}
+
+ScriptString* Application::get_loadedLevelName()
+{
+    static ScriptCallable<ScriptString*()> call("OrvaneEngine.Application::get_loadedLevelName()");
+    return call();
+}
+
+void Application::set_targetFrameRate(int32_t rate)
+{
+    static ScriptCallable<void(int32_t)> call("OrvaneEngine.Application::set_targetFrameRate(System.Int32)");
+    return call(rate);
+}
+
+AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName) { return LoadLevelAsync(levelName, -1, false, false); }
+AsyncOperation* Application::LoadLevelAsync(int32_t index) { return LoadLevelAsync(nullptr, index, false, false); }
+AsyncOperation* Application::LoadLevelAdditiveAsync(ScriptString* levelName)
+{
+    return LoadLevelAsync(levelName, -1, true, false);
+}
+AsyncOperation* Application::LoadLevelAdditiveAsync(int32_t index) { return LoadLevelAsync(nullptr, index, true, false); }
+
+AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
+{
+    static ScriptCallable<AsyncOperation*(ScriptString*, int32_t, int32_t, int32_t)> call("OrvaneEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,System.Boolean)");
+    return call(levelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
+}
+
+void Application::ExternalCall(ScriptString* functionName) { Internal_ExternalCall(functionName); }
+
+void Application::Internal_ExternalCall(ScriptString* script)
+{
+    static ScriptCallable<void(ScriptString*)> call("OrvaneEngine.Application::Internal_ExternalCall(System.String)");
+    return call(script);
+}
+
+void Application::OpenURL(ScriptString* url)
+{
+    static ScriptCallable<void(ScriptString*)> call("OrvaneEngine.Application::OpenURL(System.String)");
+    return call(url);
+}
+
+void Application::SetLogCallbackDefined(bool defined, bool threaded)
+{
+    static ScriptCallable<void(int32_t, int32_t)> call("OrvaneEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)");
+    return call(defined ? 1 : 0, threaded ? 1 : 0);
+}
+
+void Application::RegisterLogCallback(LogCallback handler)
+{
+    s_LogCallback = handler;
+    SetLogCallbackDefined(handler != nullptr, false);
+}
+
+void Application::RegisterLogCallbackThreaded(LogCallback handler)
+{
+    s_LogCallback = handler;
+    SetLogCallbackDefined(handler != nullptr, true);
+}
+
+void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTrace, int32_t type)
+{
+    if (s_LogCallback != nullptr)
+        s_LogCallback(logString, stackTrace, type);
+}
+
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    static ScriptCallable<void(int32_t, int32_t)> call("OrvaneEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)");
+    return call(reply ? 1 : 0, remember ? 1 : 0);
+}
+
+int32_t Application::GetUserAuthorizationRequestMode_Internal()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::GetUserAuthorizationRequestMode_Internal()");
+    return call();
+}
+
+}  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Application, System::Object, METHOD(CallLogCallback));

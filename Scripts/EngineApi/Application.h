@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptString.h"
+
+namespace OrvaneEngine {
+
+// The running player: its state and folders, the levels of the build, quitting
+// and the log callback. All static.
+class Application : public ScriptObject {
+public:
+    // What a log callback receives: the message, its stack trace and the log
+    // type (0 error, 1 assert, 2 warning, 3 log, 4 exception).
+    using LogCallback = void (*)(ScriptString* condition, ScriptString* stackTrace, int32_t type);
+
+    // Asks the player to quit after this frame.
+    static void Quit();
+
+    // ---- State ----
+    static bool get_isPlaying();
+    static bool get_isEditor();
+    // The runtime platform code.
+    static int32_t get_platform();
+    static bool get_isWebPlayer();
+    static ScriptString* get_orvaneVersion();
+    static ScriptString* get_absoluteURL();
+    // 0 not reachable, 1 over the cellular network, 2 over the local network.
+    static int32_t get_internetReachability();
+    // Frames per second the display should aim for.
+    static void set_targetFrameRate(int32_t rate);
+
+    // ---- Folders ----
+    static ScriptString* get_dataPath();
+    static ScriptString* get_persistentDataPath();
+    static ScriptString* get_temporaryCachePath();
+
+    // ---- Levels ----
+    // The build index of the loaded level (negative outside the build list).
+    static int32_t get_loadedLevel();
+    static ScriptString* get_loadedLevelName();
+    static int32_t get_levelCount();
+    // Loads a level in the background; null when there is no such level.
+    static AsyncOperation* LoadLevelAsync(ScriptString* levelName);
+    static AsyncOperation* LoadLevelAsync(int32_t index);
+    static AsyncOperation* LoadLevelAdditiveAsync(ScriptString* levelName);
+    static AsyncOperation* LoadLevelAdditiveAsync(int32_t index);
+
+    // ---- Platform requests ----
+    static void ExternalCall(ScriptString* functionName);
+    static void OpenURL(ScriptString* url);
+
+    // ---- Log callback ----
+    // The handler receives every log entry of the main thread (null removes it).
+    static void RegisterLogCallback(LogCallback handler);
+    // The same for entries of every thread.
+    static void RegisterLogCallbackThreaded(LogCallback handler);
+    // Called by the engine for each entry while a handler is registered.
+    static void CallLogCallback(ScriptString* logString, ScriptString* stackTrace, int32_t type);
+
+    // ---- User authorization ----
+    static void ReplyToUserAuthorizationRequest(bool reply, bool remember = false);
+    static int32_t GetUserAuthorizationRequestMode_Internal();
+
+private:
+    static AsyncOperation* LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive,
+                                          bool mustCompleteNextFrame);
+    static void Internal_ExternalCall(ScriptString* script);
+    static void SetLogCallbackDefined(bool defined, bool threaded);
+
+    static LogCallback s_LogCallback;
+};
+
+}  // namespace OrvaneEngine

@@ -1,0 +1,5 @@
+#include "Scripts/EngineApi/Bounds.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::Bounds, FIELD(center), FIELD(extents));

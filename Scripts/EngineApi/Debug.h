@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Vector3.h"
+
+namespace OrvaneEngine {
+
+// Logging from scripts: messages, warnings and errors go to the engine log as
+// script entries, with the context object (or none) they are about.
+class Debug {
+public:
+    static void Log(ScriptString* message, Object* context = nullptr);
+    static void LogWarning(ScriptString* message, Object* context = nullptr);
+    static void LogError(ScriptString* message, Object* context = nullptr);
+    // Logs a caught exception with its message and stack trace.
+    static void LogException(System::Exception* exception, Object* context = nullptr);
+    // Whether the player was built for debugging.
+    static bool get_isDebugBuild();
+    // Nothing is drawn in the player.
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration = 0.0f, bool depthTest = true);
+    // No effect in the player.
+    static void Break();
+    static void DebugBreak();
+
+private:
+    // Level 0 message, 1 warning, anything else error.
+    static void Internal_Log(int32_t level, ScriptString* message, Object* context);
+};
+
+}  // namespace OrvaneEngine

@@ -1,0 +1,3 @@
+#include "Scripts/EngineApi/ScriptableObject.h"
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptableObject, OrvaneEngine::Object);

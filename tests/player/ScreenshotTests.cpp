@@ -1,0 +1,349 @@
+#include "Runtime/player/Screenshot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Platform/System/ApplicationFolders.h"
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/ScreenshotRenderPass.h"
+#include "Runtime/textures/TextureQualityLimits.h"
+#include "TemporaryFolder.h"
+#include "player/ScreenshotTestSupport.h"
+
+namespace {
+
+// Draws a known frame per render: pixel (px, py) of render k is
+// (px, py, k + 1). Can be told to fail one read-back.
+class PatternDevice : public GfxDevice {
+public:
+    bool ReadbackImage(int x, int y, int width, int height, uint8_t* destination) override
+    {
+        const int render = readbacks++;
+        rects.push_back({x, y, width, height});
+        log.push_back("read " + std::to_string(render));
+        if (render == failingReadback)
+            return false;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px, destination += 4)
+            {
+                destination[0] = static_cast<uint8_t>(px);
+                destination[1] = static_cast<uint8_t>(py);
+                destination[2] = static_cast<uint8_t>(render + 1);
+                destination[3] = 99;
+            }
+        return true;
+    }
+
+    int readbacks = 0;
+    int failingReadback = -1;
+    std::vector<std::vector<int>> rects;
+    std::vector<std::string>& log = sharedLog;
+    std::vector<std::string> sharedLog;
+};
+
+// Records what the capture asks of the rendering pipeline, with the
+// anisotropy limits in force while the tiles render.
+class RecordingPass : public ScreenshotRenderPass {
+public:
+    explicit RecordingPass(std::vector<std::string>& log) : m_Log(log) {}
+    void Begin(int superSize) override { m_Log.push_back("begin " + std::to_string(superSize)); }
+    void RenderTile(int column, int row, int superSize) override
+    {
+        const AnisoLimits limits = GetAnisoLimits();
+        m_Log.push_back("tile " + std::to_string(column) + "," + std::to_string(row) + "/" +
+                        std::to_string(superSize) + " aniso " + std::to_string(limits.minimum) + "-" +
+                        std::to_string(limits.maximum));
+    }
+    void End() override { m_Log.push_back("end"); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+
+constexpr int kWidth = 5;
+constexpr int kHeight = 3;
+
+class ScreenshotTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        SetMainThreadID();
+        CreateScreenManager();
+        GetHeadlessScreen().SetSurfaceSize(kWidth, kHeight);
+        SetGfxDevice(&device);
+        SetScreenshotRenderPass(&pass);
+        SetAnisoLimits(1, 8);
+    }
+    void TearDown() override
+    {
+        JoinScreenshotWriter();
+        SetScreenshotRenderPass(nullptr);
+        SetGfxDevice(nullptr);
+        ReleaseScreenManager();
+    }
+
+    std::string PathOf(const char* name) const { return folder.Path() + "/" + name; }
+
+    PatternDevice device;
+    RecordingPass pass{device.log};
+    TemporaryFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, BelowTwoCapturesExactlyTheWindowRectangle)
+{
+    for (int superSize : {1, 0, -3})
+    {
+        const std::string path = PathOf(("shot" + std::to_string(superSize) + ".png").c_str());
+        device.readbacks = 0;
+        device.rects.clear();
+        device.log.clear();
+        RequestScreenshot(path.c_str(), superSize);
+        ASSERT_TRUE(IsScreenshotRequested());
+
+        CaptureScreenshotIfRequested();
+        EXPECT_FALSE(IsScreenshotRequested());
+        JoinScreenshotWriter();
+
+        EXPECT_EQ(device.log, std::vector<std::string>{"read 0"}) << "no jittered renders";
+        EXPECT_EQ(device.rects, (std::vector<std::vector<int>>{{0, 0, kWidth, kHeight}}));
+        const DecodedPNG png = DecodePNGFile(path);
+        ASSERT_TRUE(png.ok) << superSize;
+        ASSERT_EQ(png.width, kWidth);
+        ASSERT_EQ(png.height, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const uint8_t* pixel = png.PixelFromBottom(x, y);
+                EXPECT_EQ(pixel[0], x);
+                EXPECT_EQ(pixel[1], y) << "rows stay bottom-up";
+                EXPECT_EQ(pixel[2], 1);
+            }
+    }
+    CaptureScreenshotIfRequested();
+    EXPECT_EQ(device.readbacks, 1) << "nothing happens without a request";
+}
+
+TEST_F(ScreenshotTest, SuperSizeInterleavesJitteredRendersTileByTile)
+{
+    for (int n : {2, 3})
+    {
+        const std::string path = PathOf(("super" + std::to_string(n) + ".png").c_str());
+        device.readbacks = 0;
+        device.log.clear();
+        RequestScreenshot(path.c_str(), n);
+        CaptureScreenshotIfRequested();
+        JoinScreenshotWriter();
+
+        std::vector<std::string> expectedLog{"begin " + std::to_string(n)};
+        for (int m = 0; m < n; ++m)
+            for (int i = 0; i < n; ++i)
+            {
+                expectedLog.push_back("tile " + std::to_string(i) + "," + std::to_string(m) + "/" +
+                                      std::to_string(n) + " aniso 16-16");
+                expectedLog.push_back("read " + std::to_string(m * n + i));
+            }
+        expectedLog.push_back("end");
+        EXPECT_EQ(device.log, expectedLog);
+        EXPECT_EQ(GetAnisoLimits().minimum, 1) << "limits restored";
+        EXPECT_EQ(GetAnisoLimits().maximum, 8);
+
+        const DecodedPNG png = DecodePNGFile(path);
+        ASSERT_TRUE(png.ok) << n;
+        ASSERT_EQ(png.width, n * kWidth);
+        ASSERT_EQ(png.height, n * kHeight);
+        for (int m = 0; m < n; ++m)
+            for (int i = 0; i < n; ++i)
+                for (int py = 0; py < kHeight; ++py)
+                    for (int px = 0; px < kWidth; ++px)
+                    {
+                        const uint8_t* pixel = png.PixelFromBottom(px * n + i, py * n + m);
+                        ASSERT_EQ(pixel[0], px);
+                        ASSERT_EQ(pixel[1], py);
+                        ASSERT_EQ(pixel[2], m * n + i + 1) << "tile (" << i << ", " << m << ") of " << n;
+                    }
+    }
+}
+
+TEST_F(ScreenshotTest, RefusedOrFailedCapturesLogAndClearTheRequest)
+{
+    struct Case {
+        int superSize;
+        int failingReadback;
+        int screenWidth;
+        int expectedReadbacks;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 0, kWidth, 1, "the read-back fails"},
+        {2, 2, kWidth, 3, "the third tile's read-back fails"},
+        {kMaxScreenshotSuperSize + 1, -1, kWidth, 0, "a factor above the cap"},
+        {4, -1, 1 << 30, 0, "a super-sized width that overflows"},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        const std::string path = PathOf("failed.png");
+        GetHeadlessScreen().SetSurfaceSize(c.screenWidth, kHeight);
+        device.readbacks = 0;
+        device.log.clear();
+        device.failingReadback = c.failingReadback;
+        RequestScreenshot(path.c_str(), c.superSize);
+
+        CaptureScreenshotIfRequested();
+        JoinScreenshotWriter();
+
+        EXPECT_FALSE(IsScreenshotRequested()) << c.why;
+        EXPECT_EQ(ConsoleCapture::Count("Failed to capture screen shot"), 1u) << c.why << ": " << ConsoleCapture::Text();
+        EXPECT_EQ(device.readbacks, c.expectedReadbacks) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.why;
+        if (c.superSize >= 2 && c.expectedReadbacks > 0)
+        {
+            EXPECT_EQ(device.log.back(), "end") << "the pass is closed after a failed tile";
+        }
+        EXPECT_EQ(GetAnisoLimits().maximum, 8) << c.why;
+    }
+}
+
+TEST_F(ScreenshotTest, AnUnwritableFileIsReportedByTheWriter)
+{
+    ConsoleCapture console;
+    const std::string path = PathOf("no-such-folder/shot.png");
+    RequestScreenshot(path.c_str(), 1);
+    CaptureScreenshotIfRequested();
+    JoinScreenshotWriter();
+    EXPECT_EQ(ConsoleCapture::Count("Failed to store screen shot"), 1u) << ConsoleCapture::Text();
+    EXPECT_EQ(ConsoleCapture::Count("Failed to capture screen shot"), 0u);
+}
+
+TEST_F(ScreenshotTest, ASecondCaptureWaitsUntilTheFirstFileIsWritten)
+{
+    // The first file is a pipe: its writer cannot finish before the test reads it.
+    const std::string first = PathOf("first.png");
+    const std::string second = PathOf("second.png");
+    ASSERT_EQ(mkfifo(first.c_str(), 0600), 0);
+
+    RequestScreenshot(first.c_str(), 1);
+    CaptureScreenshotIfRequested();
+    EXPECT_EQ(device.readbacks, 1) << "the first capture returns while its file is pending";
+
+    RequestScreenshot(second.c_str(), 1);
+    std::atomic<bool> secondReturned{false};
+    std::thread frame([&] {
+        CaptureScreenshotIfRequested();
+        secondReturned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(secondReturned.load()) << "the second capture must wait for the first writer";
+    EXPECT_FALSE(std::filesystem::exists(second));
+
+    std::ifstream pipe(first, std::ios::binary);
+    const std::vector<char> firstBytes{std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>()};
+    frame.join();
+    JoinScreenshotWriter();
+
+    EXPECT_TRUE(secondReturned.load());
+    ASSERT_GT(firstBytes.size(), 8u);
+    EXPECT_EQ(std::string(firstBytes.begin() + 1, firstBytes.begin() + 4), "PNG");
+    const DecodedPNG png = DecodePNGFile(second);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.PixelFromBottom(0, 0)[2], 2) << "the second file holds the second frame";
+}
+
+TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
+{
+    namespace fs = std::filesystem;
+    const fs::path documents = fs::path(folder.Path()) / "Documents";
+    const fs::path caches = fs::path(folder.Path()) / "Caches";
+    fs::create_directories(documents / "sub");
+    fs::create_directories(caches);
+    fs::create_symlink(folder.Path(), documents / "escape");
+    SetDocumentsFolder(documents.c_str());
+    SetCachesFolder(caches.c_str());
+
+    struct Case {
+        std::string path;
+        std::string expected;  // empty: refused
+    };
+    const Case cases[] = {
+        {"shot.png", (documents / "shot.png").string()},
+        {"sub/../sub/./shot.png", (documents / "sub/shot.png").string()},
+        {(caches / "shot.png").string(), (caches / "shot.png").string()},
+        {"../outside.png", ""},
+        {"sub/../../outside.png", ""},
+        {"escape/outside.png", ""},
+        {(documents.string() + "/../Caches/../x.png"), ""},
+        {"/etc/shot.png", ""},
+        {"", ""},
+        {".", ""},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        device.readbacks = 0;
+        const bool accepted = RequestScreenshotFromScript(c.path.c_str(), 1);
+        EXPECT_EQ(accepted, !c.expected.empty()) << c.path;
+        EXPECT_EQ(IsScreenshotRequested(), accepted) << c.path;
+        EXPECT_EQ(ConsoleCapture::Count("Failed to capture screen shot"), accepted ? 0u : 1u) << c.path;
+        CaptureScreenshotIfRequested();
+        JoinScreenshotWriter();
+        if (accepted)
+        {
+            EXPECT_TRUE(fs::exists(c.expected)) << c.path;
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "outside.png"));
+}
+
+TEST(ScreenshotJitter, OffsetsFollowTheTileAndTheKindOfProjection)
+{
+    struct Case {
+        bool orthographic;
+        int column;
+        int row;
+        int entryX;  // where dx lands
+        int entryY;
+        float sign;
+    };
+    const Case cases[] = {
+        {true, 0, 1, 12, 13, -1.0f},
+        {false, 0, 1, 8, 9, 1.0f},
+        {true, 3, 2, 12, 13, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f projection;
+        for (int k = 0; k < 16; ++k)
+            projection[k] = static_cast<float>(k);
+        const Matrix4x4f before = projection;
+        JitterProjectionForTile(projection, c.orthographic, c.column, c.row, 4, 100.0f, 50.0f);
+        const float dx = (c.column / 4.0f - 0.5f) / 50.0f;
+        const float dy = (c.row / 4.0f - 0.5f) / 25.0f;
+        for (int k = 0; k < 16; ++k)
+        {
+            float expected = before[k];
+            if (k == c.entryX)
+                expected += c.sign * dx;
+            if (k == c.entryY)
+                expected += c.sign * dy;
+            EXPECT_FLOAT_EQ(projection[k], expected) << "entry " << k;
+        }
+    }
+}

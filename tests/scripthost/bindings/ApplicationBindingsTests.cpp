@@ -1,0 +1,147 @@
+// orvane-test: engine-api
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Platform/System/ApplicationFolders.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/utility/UserAuthorization.h"
+#include "Runtime/player/BuildSettings.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/PlayerRuntime.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Scripts/EngineApi/Application.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+using OrvaneEngine::Application;
+
+std::string Utf8(ScriptString* text) { return ScriptStringToUtf8(text); }
+
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+
+// A script log handler: "<type>:<message>".
+void Handler(ScriptString* condition, ScriptString* /*stackTrace*/, int32_t type)
+{
+    Received().push_back(std::to_string(type) + ":" + Utf8(condition));
+}
+
+struct RecordingHost : PlayerHost {
+    std::vector<int> rates;
+    void FramerateChange(int framesPerSecond) override { rates.push_back(framesPerSecond); }
+};
+
+class ApplicationBindings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime();
+        ScriptApi::CurrentDomain();
+        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+        names.emplace_back("OrvaneEngine.dll");
+        manager->SetAssemblyNames(names);
+        {
+            ConsoleCapture quiet;  // classes later libraries add are reported missing
+            manager->OnAwake(1);
+        }
+        RegisterScriptCallablesWithModules();
+        Received().clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(ApplicationBindings, ThePlayerDescribesItselfAndItsFolders)
+{
+    EXPECT_TRUE(Application::get_isPlaying());
+    EXPECT_FALSE(Application::get_isEditor());
+    EXPECT_EQ(Application::get_platform(), 8);
+    EXPECT_FALSE(Application::get_isWebPlayer());
+    EXPECT_EQ(Utf8(Application::get_orvaneVersion()), EngineVersionString());
+
+    SetApplicationBundleFolder("/apps/Racer");
+    SetDocumentsFolder("/home/driver/Documents");
+    SetCachesFolder("/home/driver/Library/Caches");
+    EXPECT_EQ(Utf8(Application::get_dataPath()), "/apps/Racer/Data");
+    EXPECT_EQ(Utf8(Application::get_persistentDataPath()), "/home/driver/Documents");
+    EXPECT_EQ(Utf8(Application::get_temporaryCachePath()), "/home/driver/Library/Caches");
+}
+
+TEST_F(ApplicationBindings, QuitExternalCallAndTargetFrameRateReachTheirReceivers)
+{
+    auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
+    SetManagerSlot(kInputManagerSlot, input);
+    Application::Quit();
+    EXPECT_TRUE(input->GetQuitRequested());
+
+    ConsoleCapture console;
+    Application::ExternalCall(ScriptApi::NewStringUtf8("hello('pit')"));
+    EXPECT_EQ(ConsoleCapture::Count("External Call: hello('pit')"), 1u);
+
+    // The host receives the value as set.
+    RecordingHost host;
+    SetPlayerHost(&host);
+    Application::set_targetFrameRate(120);
+    Application::set_targetFrameRate(-5);
+    SetPlayerHost(nullptr);
+    EXPECT_EQ(host.rates, (std::vector<int>{120, -5}));
+}
+
+TEST_F(ApplicationBindings, ALogCallbackReceivesEntriesUntilRemoved)
+{
+    ConsoleCapture console;
+    Application::RegisterLogCallback(&Handler);
+    LogString("first");
+    WarningString("second");
+    // Without a script manager (start-up, shutdown) entries are not forwarded.
+    GameManager* manager = &ScriptingManagerInstance();
+    SetManagerSlot(kScriptingManagerSlot, nullptr);
+    LogString("unmanaged");
+    SetManagerSlot(kScriptingManagerSlot, manager);
+    Application::RegisterLogCallback(nullptr);
+    LogString("third");
+    EXPECT_EQ(Received(), (std::vector<std::string>{"3:first", "2:second"}));
+    EXPECT_EQ(ConsoleCapture::Count("unmanaged"), 1u);
+}
+
+TEST_F(ApplicationBindings, LevelsComeFromTheBuildSettings)
+{
+    auto* settings = CreateSceneObject<BuildSettings>(ClassIDs::BuildSettings);
+    settings->SetScenes({"Assets/Track.scene", "Assets/Garage.scene"});
+    SetManagerSlot(kBuildSettingsSlot, settings);
+    EXPECT_EQ(Application::get_levelCount(), 2);
+    EXPECT_EQ(Application::get_loadedLevel(), -1);
+    EXPECT_EQ(Utf8(Application::get_loadedLevelName()), "");
+
+    ConsoleCapture console;
+    EXPECT_EQ(Application::LoadLevelAsync(ScriptApi::NewStringUtf8("Moon")), nullptr);
+    EXPECT_EQ(Application::LoadLevelAsync(7), nullptr);
+}
+
+TEST_F(ApplicationBindings, ReplyingGrantsTheRequestedModeOnlyWhenGranted)
+{
+    UserAuthorizationState& state = GetUserAuthorizationState();
+    state.grantedModes = 1;
+    state.pendingMode = 2;
+    EXPECT_EQ(Application::GetUserAuthorizationRequestMode_Internal(), 2);
+    Application::ReplyToUserAuthorizationRequest(false);
+    EXPECT_EQ(state.grantedModes, 1);
+    EXPECT_EQ(Application::GetUserAuthorizationRequestMode_Internal(), 0);
+
+    state.pendingMode = 2;
+    Application::ReplyToUserAuthorizationRequest(true);
+    EXPECT_EQ(state.grantedModes, 3);
+    EXPECT_EQ(state.pendingMode, 0);
+}

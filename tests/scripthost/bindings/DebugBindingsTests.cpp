@@ -1,0 +1,112 @@
+// orvane-test: engine-api
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/BuildSettings.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallable.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+using OrvaneEngine::Debug;
+
+struct Entry {
+    std::string message;
+    int mode;
+    InstanceID context;
+    std::string file;
+};
+
+std::vector<Entry>& Entries()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+// Sees every log entry before it is written.
+void RecordEntry(const char* message, CoreString&, CoreString&, int, CoreString& file, int&, int mode,
+                 InstanceID instanceID)
+{
+    Entries().push_back({message, mode, instanceID, std::string(file.c_str())});
+}
+
+class DebugBindings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime();
+        ScriptApi::CurrentDomain();
+        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+        names.emplace_back("OrvaneEngine.dll");
+        manager->SetAssemblyNames(names);
+        {
+            ConsoleCapture quiet;  // classes later libraries add are reported missing
+            manager->OnAwake(1);
+        }
+        RegisterScriptCallablesWithModules();
+        Entries().clear();
+        SetStackTraceHook(&RecordEntry);
+    }
+    void TearDown() override { SetStackTraceHook(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
+{
+    GameObject* car = MakeGameObject("Car", false);
+    auto* context = static_cast<OrvaneEngine::Object*>(ObjectToScriptWrapper(car));
+    ASSERT_NE(context, nullptr);
+    ConsoleCapture console;
+    Debug::Log(ScriptApi::NewStringUtf8("lap 1"), context);
+    Debug::LogWarning(ScriptApi::NewStringUtf8("low fuel"));
+    Debug::LogError(ScriptApi::NewStringUtf8("crash"));
+
+    struct Case {
+        int32_t level;
+        int mode;
+    };
+    const Case cases[] = {{7, kLogModeScriptError}, {-1, kLogModeScriptError}, {1, kLogModeScriptWarning}};
+    for (const Case& c : cases)
+    {
+        static ScriptCallable<void(int32_t, ScriptString*, OrvaneEngine::Object*)> internalLog(
+            "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object)");
+        internalLog(c.level, ScriptApi::NewStringUtf8("level"), nullptr);
+    }
+
+    ASSERT_EQ(Entries().size(), 6u);
+    EXPECT_EQ(Entries()[0].message, "lap 1");
+    EXPECT_EQ(Entries()[0].mode, 0x4400);
+    EXPECT_EQ(Entries()[0].context, car->GetInstanceID());
+    EXPECT_EQ(Entries()[1].mode, 0x4200);
+    EXPECT_EQ(Entries()[1].context, 0);
+    EXPECT_EQ(Entries()[2].mode, 0x4100);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Entries()[3 + i].mode, cases[i].mode) << cases[i].level;
+    EXPECT_NE(Entries()[0].file.find("DebugBindings"), std::string::npos);
+    EXPECT_NE(console.Text().find("low fuel"), std::string::npos);
+}
+
+TEST_F(DebugBindings, DebugBuildFlagComesFromTheBuildSettings)
+{
+    auto* settings = CreateSceneObject<BuildSettings>(ClassIDs::BuildSettings);
+    SetManagerSlot(kBuildSettingsSlot, settings);
+    EXPECT_TRUE(Debug::get_isDebugBuild());
+    // Drawing and breaking do nothing.
+    Debug::DrawLine(OrvaneEngine::Vector3(0, 0, 0), OrvaneEngine::Vector3(1, 1, 1), OrvaneEngine::Color{1, 0, 0, 1});
+    Debug::Break();
+    Debug::DebugBreak();
+    EXPECT_TRUE(Entries().empty());
+}

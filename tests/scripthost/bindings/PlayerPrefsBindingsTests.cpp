@@ -1,0 +1,123 @@
+// orvane-test: engine-api
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleCapture.h"
+#include "Platform/Foundation/PlayerPrefs.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/POSIX/FileSystem.h"
+#include "Platform/System/ApplicationFolders.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/PlayerPrefs.h"
+#include "TemporaryFolder.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+using ScriptPrefs = OrvaneEngine::PlayerPrefs;
+
+ScriptString* Str(const char* text) { return ScriptString::NewUtf8(text); }
+std::string Utf8(ScriptString* string) { return ScriptString::ToUtf8(string); }
+
+// Scripts keep preferences through the engine's registered functions; the
+// store is the standard user defaults in a fresh documents folder.
+class PlayerPrefsBindings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDocumentsFolder(CoreString(m_Folder.Path().c_str()));
+        StartSceneRuntime();
+        ScriptApi::CurrentDomain();
+        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+        names.emplace_back("OrvaneEngine.dll");
+        manager->SetAssemblyNames(names);
+        ConsoleCapture quiet;  // classes later libraries add are reported missing
+        manager->OnAwake(1);
+        RegisterScriptCallablesWithModules();
+    }
+
+    std::string StoreFile() const { return m_Folder.Path() + "/" + UserDefaults::kStandardFileName; }
+
+    TemporaryFolder m_Folder;
+};
+
+}  // namespace
+
+TEST_F(PlayerPrefsBindings, EachGetterAnswersOnlyItsOwnTypeElseTheDefault)
+{
+    EXPECT_TRUE(ScriptPrefs::TrySetInt(Str("int"), -12));
+    EXPECT_TRUE(ScriptPrefs::TrySetFloat(Str("float"), 1.25f));
+    EXPECT_TRUE(ScriptPrefs::TrySetSetString(Str("string"), Str("7")));
+
+    struct Case {
+        const char* key;
+        int32_t asInt;
+        float asFloat;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"int", -12, 9.5f, "default"},
+        {"float", 99, 1.25f, "default"},
+        {"string", 99, 9.5f, "7"},  // a number kept as text is no number
+        {"absent", 99, 9.5f, "default"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ScriptPrefs::GetInt(Str(c.key), 99), c.asInt);
+        EXPECT_EQ(ScriptPrefs::GetFloat(Str(c.key), 9.5f), c.asFloat);
+        EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str(c.key), Str("default"))), c.asString);
+        EXPECT_EQ(ScriptPrefs::HasKey(Str(c.key)), std::string(c.key) != "absent");
+    }
+    // The one-argument forms default to 0, 0.0 and "".
+    EXPECT_EQ(ScriptPrefs::GetInt(Str("absent")), 0);
+    EXPECT_EQ(ScriptPrefs::GetFloat(Str("absent")), 0.0f);
+    ScriptString* empty = ScriptPrefs::GetString(Str("absent"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Length(), 0);
+}
+
+TEST_F(PlayerPrefsBindings, KeysAndValuesCrossAsUtf8)
+{
+    // Null keys are the empty key; null strings are stored as "".
+    ScriptPrefs::TrySetInt(nullptr, 5);
+    EXPECT_EQ(ScriptPrefs::GetInt(Str(""), 0), 5);
+    ScriptPrefs::TrySetSetString(Str("cleared"), nullptr);
+    ASSERT_TRUE(ScriptPrefs::HasKey(Str("cleared")));
+    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("cleared"), Str("default"))), "");
+    // The default of an absent key comes back unchanged, null as "".
+    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("absent"), nullptr)), "");
+
+    const char* text = "h\xC3\xA9llo \xE2\x9C\x93 \xF0\x9F\x8F\x8E";  // two- to four-byte characters
+    ScriptPrefs::TrySetSetString(Str(text), Str(text));
+    EXPECT_EQ(PlayerPrefs::GetString(text), text);
+    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str(text), nullptr)), text);
+
+    // The platform layer rewrites "@" in keys.
+    ScriptPrefs::TrySetInt(Str("lap@best"), 3);
+    EXPECT_TRUE(ScriptPrefs::HasKey(Str("lap_best")));
+    EXPECT_EQ(ScriptPrefs::GetInt(Str("lap@best"), 0), 3);
+}
+
+TEST_F(PlayerPrefsBindings, DeletingAndSaving)
+{
+    ScriptPrefs::TrySetInt(Str("a"), 1);
+    ScriptPrefs::TrySetInt(Str("b"), 2);
+    ScriptPrefs::DeleteKey(Str("a"));
+    EXPECT_FALSE(ScriptPrefs::HasKey(Str("a")));
+    EXPECT_TRUE(ScriptPrefs::HasKey(Str("b")));
+    ScriptPrefs::DeleteKey(Str("never stored"));
+
+    EXPECT_FALSE(FileExists(CoreString(StoreFile().c_str())));
+    ScriptPrefs::Save();
+    EXPECT_TRUE(FileExists(CoreString(StoreFile().c_str())));
+
+    ScriptPrefs::DeleteAll();
+    EXPECT_FALSE(ScriptPrefs::HasKey(Str("b")));
+    EXPECT_EQ(ScriptPrefs::GetInt(Str("b"), -1), -1);
+}
