@@ -1,0 +1,1 @@
+// Compiles the shared precompiled header of the test programs.
