@@ -7,11 +7,6 @@ void AsyncOperation::Retain()
     m_ReferenceCount.fetch_add(1, std::memory_order_seq_cst);
 }
 
-void AsyncOperation::AddReference()
-{
-    Retain();
-}
-
 void AsyncOperation::DropReference()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_seq_cst) == 1)

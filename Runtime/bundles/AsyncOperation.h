@@ -30,8 +30,6 @@ public:
 
     // One reference more (atomic, full barrier).
     void Retain();
-    // Same as Retain.
-    void AddReference();
     // Atomically drops one reference; deletes the operation at zero.
     void DropReference();
     int32_t GetReferenceCount() const;

@@ -622,25 +622,26 @@ ScriptObject* ScriptAddComponentByName(GameObject& go, const char* name)
     return component->GetScriptObject();
 }
 
-ScriptObject* ScriptAddComponentWithType(GameObject& go, ScriptObject* type)
+Component* AddComponentOfScriptType(GameObject& go, ScriptObject* type, CoreString* error)
 {
     ScriptComponentFacts& facts = Facts();
     ScriptClass* klass = facts.ScriptClassFromTypeObject(type);
     ScriptClass* scriptBehaviour = facts.ScriptBehaviourClass();
-    const InstanceID goID = go.GetInstanceID();
-    CoreString error;
-    Component* component = nullptr;
     if (klass != nullptr && scriptBehaviour != nullptr && facts.ClassIsSubclassOf(klass, scriptBehaviour))
     {
         if (facts.FindScriptAssetByClass(klass) == nullptr)
             facts.CreateScriptAssetForClass(klass);
-        component = AddComponentChecked(go, ClassIDs::ScriptBehaviour, klass, &error);
+        return AddComponentChecked(go, ClassIDs::ScriptBehaviour, klass, error);
     }
-    else
-    {
-        const char* name = klass != nullptr ? facts.ClassName(klass) : "";
-        component = AddComponentChecked(go, Object::FindClassIDByName(name), nullptr, &error);
-    }
+    const char* name = klass != nullptr ? facts.ClassName(klass) : "";
+    return AddComponentChecked(go, Object::FindClassIDByName(name), nullptr, error);
+}
+
+ScriptObject* ScriptAddComponentWithType(GameObject& go, ScriptObject* type)
+{
+    const InstanceID goID = go.GetInstanceID();
+    CoreString error;
+    Component* component = AddComponentOfScriptType(go, type, &error);
     if (component == nullptr)
     {
         LogString(error.c_str(), IsAlive(goID) ? goID : 0);

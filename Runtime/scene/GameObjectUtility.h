@@ -57,8 +57,11 @@ Component* AddComponentUnchecked(GameObject& go, ClassID classID, ScriptClass* s
 ScriptObject* ScriptAddComponentByName(GameObject& go, const char* name);
 // AddComponentChecked for a script-side type: a script component for classes
 // derived from the script-side ScriptBehaviour (a script asset is created when
-// none exists), else the engine class of the type's name. Refusals are logged
-// (mode 4).
+// none exists), else the engine class of the type's name. Null with the reason
+// in error when refused.
+Component* AddComponentOfScriptType(GameObject& go, ScriptObject* type, CoreString* error);
+// AddComponentOfScriptType with refusals logged (mode 4); the new component's
+// script-side object.
 ScriptObject* ScriptAddComponentWithType(GameObject& go, ScriptObject* type);
 // Whether the object's script class (its script's class, or the class
 // registered for its engine class) is klass or derives from it.

@@ -12,7 +12,7 @@
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/LevelLoading.h"
-#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerRuntime.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/PreloadLevelOperation.h"
@@ -101,18 +101,10 @@ void Application_Internal_ExternalCall(ScriptString* script)
 // This host has no shared application that could open a URL.
 void Application_OpenURL(ScriptString* /*url*/) {}
 
-// The target frame rate scripts set; -1 until one is set.
-int32_t& TargetFrameRate()
-{
-    static int32_t rate = -1;
-    return rate;
-}
-
+// Stored with the player, which hands it to the host's display link.
 void Application_set_targetFrameRate(int32_t rate)
 {
-    TargetFrameRate() = rate;
-    if (PlayerHost* host = PlayerHostInstance())
-        host->FramerateChange(rate);
+    SetTargetFrameRate(rate);
 }
 
 // ---- Script log callback ----

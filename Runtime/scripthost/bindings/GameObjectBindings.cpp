@@ -16,7 +16,6 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
-#include "Runtime/scripthost/ScriptComponentFacts.h"
 #include "Runtime/scripthost/ScriptComponentSearch.h"
 #include "Runtime/scripthost/ScriptMessageSending.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
@@ -63,22 +62,6 @@ ScriptObject* GameObject_AddComponent(ScriptObject* self, ScriptString* classNam
     return component != nullptr ? Wrap(component) : ReportRefusedAdd(error, id);
 }
 
-// A script class derived from the script-side ScriptBehaviour becomes a script
-// component of that class (its script asset made when there is none); any
-// other class names the engine component class of the same name.
-Component* AddComponentOfScriptClass(GameObject& gameObject, ScriptClass* klass, CoreString& error)
-{
-    ScriptComponentFacts* facts = ScriptComponentFactsInstance();
-    ScriptClass* scriptBehaviour = facts != nullptr ? facts->ScriptBehaviourClass() : nullptr;
-    if (scriptBehaviour != nullptr && facts->ClassIsSubclassOf(klass, scriptBehaviour))
-    {
-        if (facts->FindScriptAssetByClass(klass) == nullptr)
-            facts->CreateScriptAssetForClass(klass);
-        return AddComponentChecked(gameObject, ClassIDs::ScriptBehaviour, klass, &error);
-    }
-    return AddComponentChecked(gameObject, Object::FindClassIDByName(ScriptApi::ClassName(klass)), nullptr, &error);
-}
-
 ScriptObject* GameObject_Internal_AddComponentWithType(ScriptObject* self, ScriptObject* type)
 {
     GameObject& gameObject = Self(self);
@@ -87,7 +70,7 @@ ScriptObject* GameObject_Internal_AddComponentWithType(ScriptObject* self, Scrip
         return nullptr;
     const InstanceID id = gameObject.GetInstanceID();
     CoreString error;
-    Component* component = AddComponentOfScriptClass(gameObject, klass, error);
+    Component* component = AddComponentOfScriptType(gameObject, type, &error);
     return component != nullptr ? Wrap(component) : ReportRefusedAdd(error, id);
 }
 

@@ -70,7 +70,7 @@ TEST(UserAuthorization, AnOperationHeldElsewhereOutlivesTheReply)
 {
     std::vector<const char*> log;
     auto* operation = new RecordedOperation(log);
-    operation->AddReference();
+    operation->Retain();
     GetUserAuthorizationState().pendingOperation = operation;
     ReplyToUserAuthorizationRequest(false, false);
     EXPECT_EQ((std::vector<const char*>{"resumed"}), log);
