@@ -62,10 +62,14 @@ ScriptClass* TickerClass()
     return ScriptApi::ClassFromName(ScriptRuntime::Get().FindImage("GameScripts.dll"), "Racing", "Ticker");
 }
 
-// One Update pass over 10,000 enabled script components, one on each of
-// 10,000 active game objects.
-void BM_ScriptUpdatePass10k(benchmark::State& state)
+// 10,000 enabled script components, one on each of 10,000 active game
+// objects. Google Benchmark calls a benchmark function more than once, so the
+// population is made on the first call only.
+void PopulateOnce()
 {
+    static bool populated = false;
+    if (populated)
+        return;
     StartOnce();
     for (int i = 0; i < kComponentCount; ++i) {
         GameObject* go = MakeGameObject("Ticker", false);
@@ -75,6 +79,14 @@ void BM_ScriptUpdatePass10k(benchmark::State& state)
         component->OnAwake(4);
     }
     BehaviourManagerInstance().Update();  // the first pass runs Start where there is one
+    populated = true;
+}
+
+// One Update pass over 10,000 enabled script components, one on each of
+// 10,000 active game objects.
+void BM_ScriptUpdatePass10k(benchmark::State& state)
+{
+    PopulateOnce();
     for (auto _ : state)
         BehaviourManagerInstance().Update();
     state.SetItemsProcessed(state.iterations() * kComponentCount);
