@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/System/MonotonicClock.h"
+#include "Platform/UIKit/MainView.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/player/PlayerApi.h"
@@ -43,7 +45,8 @@ int OrvaneAppController::Run(int argc, char** argv)
 
     SetPlayerHost(this);
     PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
-    ConsolePrint("Rendering API level: %d\n", ChooseRenderingApi());
+    m_RenderingApi = ChooseRenderingApi();
+    ConsolePrint("Rendering API level: %d\n", m_RenderingApi);
     PlayerApi::InitGraphics();
     m_FrameInterval = FrameIntervalFor(PlayerApi::TargetFrameRate());
     PlayerApi::LoadFirstLevel();
@@ -51,6 +54,7 @@ int OrvaneAppController::Run(int argc, char** argv)
     auto nextTick = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame) {
         nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
+        m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
         PlayerApi::PollInput();
         PlayerApi::RunLoop();
         std::this_thread::sleep_until(nextTick);
@@ -71,7 +75,7 @@ int OrvaneAppController::ChooseRenderingApi() const
 
 void OrvaneAppController::GfxInited() {}
 
-void OrvaneAppController::Present()
+void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 {
     ++m_FramesPresented;
 }

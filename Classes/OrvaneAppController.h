@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UIKit/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
 
 // The application controller of this host: it launches the player through its
@@ -17,8 +18,9 @@ public:
     int Run(int argc, char** argv);
 
     void GfxInited() override;
-    void Present() override;
+    void Present(const PlayerPresentRecord& record) override;
     void FramerateChange(int framesPerSecond) override;
+    int ChosenRenderingApi() const override { return m_RenderingApi; }
 
 private:
     // The rendering API level the host starts with: the first allowed one
@@ -29,6 +31,10 @@ private:
     // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
     static int FrameIntervalFor(int targetFrameRate);
 
+    // The device input: its touches reach the player as touch events before
+    // each frame's input poll.
+    HeadlessInputSource m_Input;
+    int m_RenderingApi = 3;
     int m_FramesPresented = 0;
     // Display-link ticks per frame (60 Hz ticks).
     int m_FrameInterval = 1;

@@ -122,6 +122,26 @@ void OrvaneEngine::Coroutine::Finalize()
     }
 }
 
+bool OrvaneEngine::AsyncOperation::get_isDone()
+{
+    static ScriptCallable<int32_t(ScriptObject*)> isDone("OrvaneEngine.AsyncOperation::get_isDone");
+    return isDone(this) != 0;
+}
+
+void OrvaneEngine::AsyncOperation::Finalize()
+{
+    static ScriptCallable<void(ScriptObject*)> destroy("OrvaneEngine.AsyncOperation::InternalDestroy");
+    if (m_Ptr == nullptr)
+        return;
+    try
+    {
+        destroy(this);
+    }
+    catch (const ScriptException&)
+    {
+    }
+}
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::YieldInstruction, System::Object);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForSeconds, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
                     PRIVATE_FIELD(m_Seconds));
@@ -129,4 +149,5 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForFixedUpdate, OrvaneEngine::YieldInstruc
 ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForEndOfFrame, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Coroutine, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
                     PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::AsyncOperation, OrvaneEngine::YieldInstruction, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AsyncOperation, OrvaneEngine::YieldInstruction, PRIVATE_FIELD(m_Ptr),
+                    METHOD(get_isDone));

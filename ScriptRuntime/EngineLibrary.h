@@ -99,10 +99,14 @@ public:
 };
 
 // An engine operation that finishes later; yielding it waits for it.
-// m_Ptr is the engine's operation (null when there is none).
+// m_Ptr is the engine's operation (null when there is none); the script
+// object holds one reference to it, which the finalizer gives back.
 class AsyncOperation : public YieldInstruction {
 public:
     void* m_Ptr;
+
+    bool get_isDone();
+    void Finalize();
 };
 
 }  // namespace OrvaneEngine

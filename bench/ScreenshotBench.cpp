@@ -14,7 +14,8 @@
 #include "Runtime/player/ScreenshotWriter.h"
 
 // A 2048 x 1536 frame captured to PNG. The capture on the main thread should
-// cost about one read-back (baseline: a memcpy of the frame), with the PNG
+// cost about one read-back (baseline: a read-back into a new image, from cold
+// caches; a warm memcpy of the frame for scale), with the PNG
 // encoding on the writer thread (BM_WriteJobOnOneThread shows what it would
 // have cost the frame).
 namespace {
@@ -75,11 +76,25 @@ void BM_MemcpyFrameBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyFrameBaseline)->Unit(benchmark::kMillisecond);
 
+// Between captures the writer thread and the game run, so the frame and the
+// capture memory are no longer in the caches: the timed runs below start
+// with cold caches, as a capture does.
+void EvictCaches()
+{
+    static std::vector<uint8_t> other(64u << 20);
+    for (size_t i = 0; i < other.size(); i += 64)
+        other[i] = static_cast<uint8_t>(other[i] + 1);
+    benchmark::DoNotOptimize(other.data());
+}
+
 void BM_ReadbackIntoNewImage(benchmark::State& state)
 {
     FrameDevice& device = Device();
     for (auto _ : state)
     {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
         PixelImage image;
         image.Create(kWidth, kHeight, PixelImage::Format::RGBA32);
         device.ReadbackImage(0, 0, kWidth, kHeight, image.GetData());
@@ -87,7 +102,7 @@ void BM_ReadbackIntoNewImage(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
-BENCHMARK(BM_ReadbackIntoNewImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadbackIntoNewImage)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The main thread's share: read-back and hand-over. Waiting for the previous
 // file happens outside the timed part.
@@ -99,6 +114,7 @@ void BM_CaptureScreenshot(benchmark::State& state)
         state.PauseTiming();
         JoinScreenshotWriter();
         RequestScreenshot(kPath.c_str(), 1);
+        EvictCaches();
         state.ResumeTiming();
         CaptureScreenshotIfRequested();
     }

@@ -1,46 +1,136 @@
 #include "Platform/UIKit/HeadlessInputSource.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/PlayerBridges.h"
+
+namespace {
+
+constexpr int32_t kBegan = 0;
+constexpr int32_t kMoved = 1;
+constexpr int32_t kStationary = 2;
+constexpr int32_t kEnded = 3;
+constexpr int32_t kCancelled = 4;
+
+// Screen pixels (origin bottom left) as a main-view location (points, origin
+// top left, one point per pixel).
+Vector2f ScreenPixelsToMainView(const Vector2f& position)
+{
+    return Vector2f(position.x, static_cast<float>(GetHeadlessScreen().GetSurfaceHeight()) - position.y);
+}
+
+}  // namespace
 
 void HeadlessInputSource::SetTouches(std::vector<Touch> touches) { m_Touches = std::move(touches); }
 
 void HeadlessInputSource::TouchesToMouse(InputManager& input)
 {
-    if (input.GetEmulateMouseFromTouches())
-    {
-        int32_t touchesDown = 0;
-        for (const Touch& touch : m_Touches)
-            touchesDown += touch.down ? 1 : 0;
-        EmulateMouseButtons(input, touchesDown);
+    int32_t touchesDown = 0;
+    Vector2f sum;
+    for (const Touch& touch : m_Touches) {
+        touchesDown += touch.down ? 1 : 0;
+        sum = sum + touch.position;
     }
-    if (!m_Touches.empty())
-        EmulateMousePosition(input);
+    const int32_t reported = static_cast<int32_t>(m_Touches.size());
+    m_MouseEmulation.Apply(input, touchesDown, reported,
+                           reported > 0 ? sum * (1.0f / static_cast<float>(reported)) : Vector2f());
     m_Touches.clear();
 }
 
-void HeadlessInputSource::EmulateMouseButtons(InputManager& input, int32_t touchesDown)
+void HeadlessInputSource::SendTouchEvents(const void* mainView, double timestamp)
 {
-    for (int32_t i = 0; i < kEmulatedMouseButtons; ++i)
-        if (i < touchesDown || i < m_PreviousTouchesDown)
-            input.SetKeyState(MouseButtonKeyCode(i), i < touchesDown);
-    m_PreviousTouchesDown = touchesDown;
+    const HeadlessScreen& screen = GetHeadlessScreen();
+    TouchEvent event;
+    event.viewSize =
+        Vector2f(static_cast<float>(screen.GetSurfaceWidth()), static_cast<float>(screen.GetSurfaceHeight()));
+    TouchEvent endings = event;
+    std::vector<int32_t> reported;
+    for (size_t index = 0; index < m_Touches.size(); ++index) {
+        const Touch& touch = m_Touches[index];
+        const int32_t number = touch.finger >= 0 ? touch.finger : static_cast<int32_t>(index);
+        reported.push_back(number);
+        AddTouch(touch, number, timestamp, event, endings);
+    }
+    CancelMissingFingers(reported, event, timestamp);
+    ForgetLiftedFingers(event);
+    m_Touches.clear();
+    if (!event.touches.empty())
+        PlayerApi::TouchesChanged(mainView, event);
+    if (!endings.touches.empty())
+        PlayerApi::TouchesChanged(mainView, endings);
 }
 
-void HeadlessInputSource::EmulateMousePosition(InputManager& input)
+// A finger seen before moves, stays or ends; a new one begins, and when it is
+// already lifted it ends in a second event.
+void HeadlessInputSource::AddTouch(const Touch& touch, int32_t number, double timestamp, TouchEvent& event,
+                                   TouchEvent& endings)
 {
-    Vector2f sum;
-    for (const Touch& touch : m_Touches)
-        sum = sum + touch.position;
-    const Vector2f average = sum * (1.0f / static_cast<float>(m_Touches.size()));
-    input.SetMousePosition(average);
-    input.SetMouseDelta(m_HasPreviousAverage ? average - m_PreviousAverage : Vector2f());
-    input.SetScrollDelta(Vector2f());
-    m_PreviousAverage = average;
-    m_HasPreviousAverage = true;
+    const Vector2f location = ScreenPixelsToMainView(touch.position);
+    Finger* finger = FindFinger(number);
+    if (finger == nullptr) {
+        const void* identity = NewIdentity();
+        event.touches.push_back(MakeTouch(identity, kBegan, location, location, timestamp));
+        if (touch.down)
+            m_Fingers.push_back(Finger{number, identity, location});
+        else
+            endings.touches.push_back(MakeTouch(identity, kEnded, location, location, timestamp));
+        return;
+    }
+    const int32_t phase = !touch.down ? kEnded : (location == finger->location ? kStationary : kMoved);
+    event.touches.push_back(MakeTouch(finger->identity, phase, location, finger->location, timestamp));
+    finger->location = location;
+}
+
+void HeadlessInputSource::ForgetLiftedFingers(const TouchEvent& event)
+{
+    std::erase_if(m_Fingers, [&](const Finger& finger) {
+        for (const PlatformTouch& touch : event.touches)
+            if (touch.identity == finger.identity)
+                return touch.phase == kEnded || touch.phase == kCancelled;
+        return false;
+    });
+}
+
+HeadlessInputSource::Finger* HeadlessInputSource::FindFinger(int32_t number)
+{
+    for (Finger& finger : m_Fingers)
+        if (finger.number == number)
+            return &finger;
+    return nullptr;
+}
+
+// Platform touch objects are only compared, never dereferenced: a counter
+// gives every new finger an identity of its own.
+const void* HeadlessInputSource::NewIdentity()
+{
+    return reinterpret_cast<const void*>(++m_LastIdentity);
+}
+
+PlatformTouch HeadlessInputSource::MakeTouch(const void* identity, int32_t phase, const Vector2f& location,
+                                             const Vector2f& previousLocation, double timestamp) const
+{
+    PlatformTouch touch;
+    touch.identity = identity;
+    touch.phase = phase;
+    touch.tapCount = 1;
+    touch.timestamp = timestamp;
+    touch.location = location;
+    touch.previousLocation = previousLocation;
+    return touch;
+}
+
+void HeadlessInputSource::CancelMissingFingers(const std::vector<int32_t>& reported, TouchEvent& event,
+                                               double timestamp)
+{
+    for (const Finger& finger : m_Fingers)
+        if (std::find(reported.begin(), reported.end(), finger.number) == reported.end())
+            event.touches.push_back(
+                MakeTouch(finger.identity, kCancelled, finger.location, finger.location, timestamp));
 }
 
 void HeadlessInputSource::ForwardControllerButton(InputManager& input, int32_t joystick, int32_t button, bool pressed)

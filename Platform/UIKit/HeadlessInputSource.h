@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/UIKit/TouchEvent.h"
+#include "Platform/UIKit/TouchMouseEmulation.h"
 #include "Runtime/core/math/Vector2f.h"
 
 class InputManager;
@@ -14,10 +16,13 @@ class InputManager;
 class HeadlessInputSource {
 public:
     // One touch of the frame's snapshot, in screen pixels. A touch that ended
-    // this frame is still reported but no longer down.
+    // this frame is still reported but no longer down. finger identifies the
+    // touch from frame to frame; a negative number stands for the touch's
+    // place in the frame's list.
     struct Touch {
         Vector2f position;
         bool down = true;
+        int32_t finger = -1;
     };
 
     // The touches of the coming frame; replaces what was set before.
@@ -31,6 +36,15 @@ public:
     // the first report) and the scroll delta 0. The snapshot is used up.
     void TouchesToMouse(InputManager& input);
 
+    // Before the frame starts: the frame's touches as the platform would
+    // report them to the main view, handed to PlayerApi::TouchesChanged as
+    // one event (the main view covers the screen at one point per pixel). A
+    // finger not seen before begins, a finger still down moves (stationary
+    // when it stays where it was), a touch no longer down ends (a new one
+    // begins and ends in two events), and a finger that was down and is
+    // missing from the list is cancelled. The touches are used up.
+    void SendTouchEvents(const void* mainView, double timestamp);
+
     // A controller button: the key code of "joystick <joystick> button <button>";
     // buttons with no such name are dropped.
     static void ForwardControllerButton(InputManager& input, int32_t joystick, int32_t button, bool pressed);
@@ -38,13 +52,23 @@ public:
     static void ForwardControllerAxis(InputManager& input, int32_t joystick, int32_t axis, float value);
 
 private:
-    static constexpr int32_t kEmulatedMouseButtons = 3;
+    // A finger that is down, as last reported.
+    struct Finger {
+        int32_t number = 0;
+        const void* identity = nullptr;
+        Vector2f location;
+    };
 
-    void EmulateMouseButtons(InputManager& input, int32_t touchesDown);
-    void EmulateMousePosition(InputManager& input);
+    void AddTouch(const Touch& touch, int32_t number, double timestamp, TouchEvent& event, TouchEvent& endings);
+    void ForgetLiftedFingers(const TouchEvent& event);
+    Finger* FindFinger(int32_t number);
+    const void* NewIdentity();
+    PlatformTouch MakeTouch(const void* identity, int32_t phase, const Vector2f& location,
+                            const Vector2f& previousLocation, double timestamp) const;
+    void CancelMissingFingers(const std::vector<int32_t>& reported, TouchEvent& event, double timestamp);
 
     std::vector<Touch> m_Touches;
-    int32_t m_PreviousTouchesDown = 0;
-    Vector2f m_PreviousAverage;
-    bool m_HasPreviousAverage = false;
+    TouchMouseEmulation m_MouseEmulation;
+    std::vector<Finger> m_Fingers;
+    uintptr_t m_LastIdentity = 0;
 };

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/PlayerPrefs.h"
+#include "Platform/UIKit/HostInput.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/LevelLoading.h"
 #include "Runtime/player/PlayerHost.h"
@@ -59,17 +61,20 @@ void InitWithoutGraphics(const CoreString& applicationFolder)
 
 void InitGraphics()
 {
-    // The headless host draws nothing: its device is the null device, which
-    // always exists.
-    if (PlayerHost* host = PlayerHostInstance())
+    PlayerHost* host = PlayerHostInstance();
+    if (!CreateGfxDeviceForRenderer(host != nullptr ? host->ChosenRenderingApi() : 3))
+        FailStartUp("gfx device intialization failed");
+    if (host != nullptr)
         host->GfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
+    ClearHostInput();
 }
 
 void LoadFirstLevel()
 {
     LoadFirstLevelAndWait();
+    CurrentGfxDevice().BeginFrameStatistics();
 }
 
 void RunLoop()
@@ -89,7 +94,13 @@ void RunLoopNoQuitCheck()
     PlayerLoop();
 }
 
-void PollInput() {}
+void PollInput()
+{
+    if (GetPlayerPause() != 0)
+        return;
+    PollMotionSensors();
+    TakeTouchSnapshot();
+}
 
 void SetPaused(bool paused)
 {

@@ -6,6 +6,8 @@
 
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/PendingHostEvents.h"
+#include "Platform/UIKit/ReceivedNotifications.h"
+#include "Platform/UIKit/TouchTable.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/InputManager.h"
@@ -217,6 +219,31 @@ void SetViewTouchMode(const void* view, int mode)
 void ForgetView(const void* view)
 {
     GetTouchViewSets().ForgetView(view);
+}
+
+void TouchesChanged(const void* view, const TouchEvent& event)
+{
+    GetTouchTable().ProcessTouchEvent(view, event, GetTouchViewSets());
+}
+
+void DidReceiveLocalNotification(const NotificationRecord& notification)
+{
+    GetReceivedNotifications().Append(ReceivedNotifications::Kind::Local, notification);
+}
+
+void DidReceiveRemoteNotification(const NotificationRecord& notification)
+{
+    GetReceivedNotifications().Append(ReceivedNotifications::Kind::Remote, notification);
+}
+
+void DidRegisterForRemoteNotifications(const uint8_t* deviceToken, size_t size)
+{
+    GetReceivedNotifications().StoreDeviceToken(deviceToken, size);
+}
+
+void DidFailToRegisterForRemoteNotifications(const char* errorDescription)
+{
+    GetReceivedNotifications().StoreRegistrationError(errorDescription);
 }
 
 void AdBannerActionFinished(const void* /*banner*/)

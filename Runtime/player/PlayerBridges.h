@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Runtime/core/utility/CoreString.h"
+
+struct NotificationRecord;
+struct TouchEvent;
 
 // The flat functions the application host's platform code calls besides the
 // entry points of PlayerApi.h: plain arguments, one job each (forward to the
@@ -78,6 +84,21 @@ bool IsGyroAvailable();
 // its touches are ignored; any other mode only forgets the view.
 void SetViewTouchMode(const void* view, int mode);
 void ForgetView(const void* view);
+// A touch event received by a view: hands the event's set of all touches to
+// the touch table, which the next frame start settles into the frame's
+// touches. The host's began, moved, ended and cancelled handlers all call it;
+// each touch carries its phase.
+void TouchesChanged(const void* view, const TouchEvent& event);
+
+// ---- Notifications ----
+// Any thread. The notifications are copied and queued in arrival order for
+// whatever delivers them to scripts (see ReceivedNotifications.h).
+void DidReceiveLocalNotification(const NotificationRecord& notification);
+void DidReceiveRemoteNotification(const NotificationRecord& notification);
+// Keeps a copy of the device token (replacing the previous one).
+void DidRegisterForRemoteNotifications(const uint8_t* deviceToken, size_t size);
+// Keeps the failure's description, "unknown error" when it has none (null).
+void DidFailToRegisterForRemoteNotifications(const char* errorDescription);
 
 // ---- Advertisement events and identifiers ----
 // Each raises its pending host event; the next frame delivers it to scripts.

@@ -1,5 +1,7 @@
 #pragma once
 
+struct PlayerPresentRecord;
+
 // What the player calls back into the application host: the graphics device
 // exists, a frame is ready to present, the target frame rate changed. The
 // host installs its implementation before starting the player.
@@ -8,10 +10,13 @@ public:
     virtual ~PlayerHost() = default;
     // "callbackGfxInited"
     virtual void GfxInited() {}
-    // "callbackPresent:"
-    virtual void Present() {}
+    // "callbackPresent:": shows the frame; the record holds what it cost.
+    virtual void Present(const PlayerPresentRecord& /*record*/) {}
     // "callbackFramerateChange:"
     virtual void FramerateChange(int /*framesPerSecond*/) {}
+    // The rendering API the host chose for its view before starting the
+    // graphics half of start-up: 4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0.
+    virtual int ChosenRenderingApi() const { return 3; }
 };
 
 // The installed host; null until one is installed.

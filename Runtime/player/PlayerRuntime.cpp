@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/POSIX/FileSystem.h"
+#include "Platform/UIKit/HostInput.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -305,6 +306,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
     }
     DestroyPreloadManager();
     PlayerPrefs::Save();
+    ClearHostInput();
     if (cleanupEngine)
         CleanupEngine();
     if (player.persistentManager != nullptr) {

@@ -174,12 +174,15 @@ void CaptureScreenshotIfRequested()
     ScreenshotState& state = State();
     if (!state.requested)
         return;
-    PixelImage image;
+    // Reading back into the memory of an earlier capture of the same size
+    // saves faulting in a frame's worth of fresh pages.
+    PixelImage image = state.writer.TakeSpareImage();
     if (CaptureImage(state.superSize, image))
     {
         ScreenshotJob* job = ORVANE_NEW(ScreenshotJob, ScreenshotWriter::kScreenshotJobLabel)();
         job->path = state.requestedPath;
         job->image = std::move(image);
+        job->recycleImage = state.superSize < 2;
         state.writer.Start(job);
     }
     else

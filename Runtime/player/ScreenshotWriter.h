@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utility/CoreString.h"
@@ -10,6 +12,9 @@ struct ScreenshotJob {
     CoreString path;
     // RGBA32, rows bottom-up.
     PixelImage image;
+    // Whether the writer keeps the image's memory for the next capture
+    // (TakeSpareImage) instead of freeing it.
+    bool recycleImage = false;
 };
 
 // The thread that turns captured frames into PNG files, one file at a time.
@@ -29,6 +34,10 @@ public:
     void Start(ScreenshotJob* job);
     // Waits for the file being written; nothing when none is.
     void Join();
+    // The image memory of a finished job that asked for recycling, for the
+    // next capture to read back into without fresh (not yet touched) pages;
+    // an empty image when there is none. Does not wait for the writer.
+    PixelImage TakeSpareImage();
 
     static constexpr MemoryLabel kScreenshotJobLabel = MemoryLabel::Texture;
 
@@ -38,7 +47,11 @@ public:
     static void WriteJob(ScreenshotJob* job);
 
 private:
-    static void* Run(void* job);
+    static void* Run(void* writer);
 
     Thread m_Thread;
+    // Written by Start before the thread starts, read by the thread.
+    ScreenshotJob* m_Job = nullptr;
+    std::mutex m_SpareMutex;
+    PixelImage m_Spare;
 };

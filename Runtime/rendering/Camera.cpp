@@ -88,6 +88,16 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect) { m_NormalizedViewPort
 void Camera::SetTargetTexture(Object* renderTexture)
 {
     m_TargetTexture.SetInstanceID(renderTexture == nullptr ? 0 : renderTexture->GetInstanceID());
+    m_TargetColorBuffer = nullptr;
+    m_TargetDepthBuffer = nullptr;
+    RefreshListPlace();
+}
+
+void Camera::SetTargetBuffers(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    m_TargetTexture.SetInstanceID(0);
+    m_TargetColorBuffer = color;
+    m_TargetDepthBuffer = depth;
     RefreshListPlace();
 }
 
@@ -253,6 +263,8 @@ void Camera::CopyFrom(const Camera& source)
     m_ExplicitProjection = source.m_ExplicitProjection;
     m_Projection = source.m_Projection;
     m_TargetTexture = source.m_TargetTexture;
+    m_TargetColorBuffer = source.m_TargetColorBuffer;
+    m_TargetDepthBuffer = source.m_TargetDepthBuffer;
     m_Depth = source.m_Depth;
     RefreshListPlace();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/devices/RenderSurface.h"
 #include "Runtime/scene/Behaviour.h"
 
 class Shader;
@@ -90,8 +91,15 @@ public:
     // The render texture rendered into (null: the screen), resolved.
     Object* GetTargetTexture() const { return m_TargetTexture.Resolve(); }
     InstanceID GetTargetTextureReference() const { return m_TargetTexture.GetInstanceID(); }
-    // Stores the texture and moves the camera to the list it now belongs to.
+    // Stores the texture, drops explicit target surfaces and moves the camera
+    // to the list it now belongs to.
     void SetTargetTexture(Object* renderTexture);
+    // Explicit surfaces rendered into (a display's pair) instead of a target
+    // texture; null: the target texture, else the device's back buffer.
+    // Setting them drops the target texture.
+    RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffer; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    void SetTargetBuffers(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     // The viewport rectangle in pixels of the target (the screen's size, also
     // for a target texture, whose size is not known to cameras yet), with the
     // origin at the target's corner.
@@ -140,6 +148,8 @@ private:
     ColorRGBA m_BackgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
     Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
     PPtr<Object> m_TargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffer = nullptr;
+    RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
     int m_TransparencySortMode = 0;
     int m_DepthTextureMode = 0;
     float m_LayerCullDistances[kLayerCount] = {};

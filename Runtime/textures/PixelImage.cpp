@@ -60,14 +60,24 @@ PixelImage& PixelImage::operator=(PixelImage&& other) noexcept
 
 bool PixelImage::Create(int width, int height, Format format)
 {
-    Release();
-    if (width <= 0 || height <= 0)
-        return false;
     size_t rowBytes = 0;
     size_t byteSize = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(width), BytesPerPixel(format), &rowBytes) ||
+    if (width <= 0 || height <= 0 ||
+        __builtin_mul_overflow(static_cast<size_t>(width), BytesPerPixel(format), &rowBytes) ||
         __builtin_mul_overflow(rowBytes, static_cast<size_t>(height), &byteSize))
+    {
+        Release();
         return false;
+    }
+    if (m_Data != nullptr && byteSize == GetByteSize())
+    {
+        // Same amount of memory: keep it.
+        m_Width = width;
+        m_Height = height;
+        m_Format = format;
+        return true;
+    }
+    Release();
     m_Data = static_cast<uint8_t*>(ORVANE_MALLOC_NULL(MemoryLabel::Texture, byteSize));
     if (m_Data == nullptr)
         return false;

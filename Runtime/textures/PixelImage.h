@@ -18,7 +18,8 @@ public:
     PixelImage(const PixelImage&) = delete;
     PixelImage& operator=(const PixelImage&) = delete;
 
-    // Replaces the contents with an uninitialised image. Refuses (false, the
+    // Replaces the contents with an uninitialised image (keeping the memory
+    // when the byte size is unchanged). Refuses (false, the
     // image left empty) sizes that are not positive or whose byte size
     // overflows, and memory that cannot be had.
     bool Create(int width, int height, Format format);

@@ -97,6 +97,12 @@ void Application::set_targetFrameRate(int32_t rate)
     return call(rate);
 }
 
+SystemLanguage Application::get_systemLanguage()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_systemLanguage()");
+    return static_cast<SystemLanguage>(call());
+}
+
 AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName) { return LoadLevelAsync(levelName, -1, false, false); }
 AsyncOperation* Application::LoadLevelAsync(int32_t index) { return LoadLevelAsync(nullptr, index, false, false); }
 AsyncOperation* Application::LoadLevelAdditiveAsync(ScriptString* levelName)

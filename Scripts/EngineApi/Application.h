@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/SystemLanguage.h"
 
 namespace OrvaneEngine {
 
@@ -30,6 +31,8 @@ public:
     static int32_t get_internetReachability();
     // Frames per second the display should aim for.
     static void set_targetFrameRate(int32_t rate);
+    // The language the device is set to; Unknown when it has no number.
+    static SystemLanguage get_systemLanguage();
 
     // ---- Folders ----
     static ScriptString* get_dataPath();

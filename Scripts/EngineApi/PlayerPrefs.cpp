@@ -1,8 +1,20 @@
 #include "Scripts/EngineApi/PlayerPrefs.h"
 
 #include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptException.h"
+#include "Scripts/EngineApi/PrefsStoreException.h"
 
 namespace OrvaneEngine {
+
+namespace {
+
+void RaiseUnlessStored(bool stored)
+{
+    if (!stored)
+        RaiseScriptException(PrefsStoreException::New("Could not store preference value"));
+}
+
+}  // namespace
 
 bool PlayerPrefs::TrySetInt(ScriptString* key, int32_t value)
 {
@@ -21,6 +33,10 @@ bool PlayerPrefs::TrySetSetString(ScriptString* key, ScriptString* value)
     static ScriptCallable<int32_t(ScriptString*, ScriptString*)> call("OrvaneEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
     return call(key, value) != 0;
 }
+
+void PlayerPrefs::SetInt(ScriptString* key, int32_t value) { RaiseUnlessStored(TrySetInt(key, value)); }
+void PlayerPrefs::SetFloat(ScriptString* key, float value) { RaiseUnlessStored(TrySetFloat(key, value)); }
+void PlayerPrefs::SetString(ScriptString* key, ScriptString* value) { RaiseUnlessStored(TrySetSetString(key, value)); }
 
 int32_t PlayerPrefs::GetInt(ScriptString* key, int32_t defaultValue)
 {

@@ -17,6 +17,11 @@ public:
     static bool TrySetFloat(ScriptString* key, float value);
     static bool TrySetSetString(ScriptString* key, ScriptString* value);
 
+    // The same, raising a PrefsStoreException when the value was not stored.
+    static void SetInt(ScriptString* key, int32_t value);
+    static void SetFloat(ScriptString* key, float value);
+    static void SetString(ScriptString* key, ScriptString* value);
+
     // The stored value, or the default when the key is absent or holds a
     // value of another type.
     static int32_t GetInt(ScriptString* key, int32_t defaultValue);

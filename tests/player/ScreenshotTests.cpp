@@ -267,6 +267,31 @@ TEST_F(ScreenshotTest, ASecondCaptureWaitsUntilTheFirstFileIsWritten)
     EXPECT_EQ(png.PixelFromBottom(0, 0)[2], 2) << "the second file holds the second frame";
 }
 
+TEST_F(ScreenshotTest, CapturesInARowEachWriteTheirOwnFrame)
+{
+    // Later captures read back into the memory of earlier ones; a supersized
+    // one in between changes the size.
+    const int superSizes[] = {1, 1, 2, 1};
+    int render = 0;
+    std::vector<int> firstRenderOfFile;
+    for (size_t i = 0; i < std::size(superSizes); ++i)
+    {
+        firstRenderOfFile.push_back(render);
+        RequestScreenshot(PathOf(("shot" + std::to_string(i) + ".png").c_str()).c_str(), superSizes[i]);
+        CaptureScreenshotIfRequested();
+        JoinScreenshotWriter();
+        render += superSizes[i] * superSizes[i];
+    }
+    for (size_t i = 0; i < std::size(superSizes); ++i)
+    {
+        SCOPED_TRACE(i);
+        const DecodedPNG png = DecodePNGFile(PathOf(("shot" + std::to_string(i) + ".png").c_str()));
+        ASSERT_TRUE(png.ok);
+        EXPECT_EQ(png.width, kWidth * superSizes[i]);
+        EXPECT_EQ(png.PixelFromBottom(0, 0)[2], firstRenderOfFile[i] + 1);
+    }
+}
+
 TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
 {
     namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/System/SystemLanguage.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
@@ -49,6 +50,9 @@ int32_t Application_get_isWebPlayer()
 }
 ScriptString* Application_get_orvaneVersion() { return ScriptApi::NewStringUtf8(EngineVersionString()); }
 ScriptString* Application_get_absoluteURL() { return NewString(PlayerSettingsInstance().absoluteURL); }
+
+// The language number of the process locale, fixed at the first ask.
+int32_t Application_get_systemLanguage() { return SystemLanguage(); }
 
 // This host has no reachability flags to read: never reachable.
 int32_t Application_get_internetReachability() { return kNotReachable; }
@@ -154,6 +158,7 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::Internal_ExternalCall", &Appli
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::get_orvaneVersion", &Application_get_orvaneVersion);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::OpenURL", &Application_OpenURL);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::set_targetFrameRate", &Application_set_targetFrameRate);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::get_systemLanguage", &Application_get_systemLanguage);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::SetLogCallbackDefined", &Application_SetLogCallbackDefined);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::get_internetReachability", &Application_get_internetReachability);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::ReplyToUserAuthorizationRequest",

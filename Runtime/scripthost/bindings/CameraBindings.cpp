@@ -163,15 +163,17 @@ int WriteCameraList(ScriptArray* cameras, int length, RenderManagerCameraLists::
     return index;
 }
 
+// clang-format off
+constexpr const char* kCamerasArrayTooSmall = "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.";
+// clang-format on
+
 int32_t Camera_GetAllCameras(ScriptArray* cameras)
 {
     if (cameras == nullptr)
         ScriptApi::RaiseNullReferenceException("(null)");
     const int length = ScriptApi::ArrayLength(cameras);
     if (length < RenderManagerCameraListsInstance().TotalCount())
-        ScriptApi::RaiseArgumentException(
-            "%s", "Passed in array to fill with cameras is to small to hold the number of cameras. Use "
-                  "Camera.allCamerasCount to get the needed size.");
+        ScriptApi::RaiseArgumentException("%s", kCamerasArrayTooSmall);
     const int afterOffScreen = WriteCameraList(cameras, length, RenderManagerCameraLists::kOffScreen, 0);
     return WriteCameraList(cameras, length, RenderManagerCameraLists::kOnScreen, afterOffScreen);
 }

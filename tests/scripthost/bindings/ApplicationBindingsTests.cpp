@@ -1,11 +1,13 @@
 // orvane-test: engine-api
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ConsoleCapture.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/System/SystemLanguage.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/UserAuthorization.h"
@@ -144,4 +146,19 @@ TEST_F(ApplicationBindings, ReplyingGrantsTheRequestedModeOnlyWhenGranted)
     Application::ReplyToUserAuthorizationRequest(true);
     EXPECT_EQ(state.grantedModes, 3);
     EXPECT_EQ(state.pendingMode, 0);
+}
+
+TEST_F(ApplicationBindings, TheSystemLanguageIsThatOfTheProcessLocale)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);
+    EXPECT_EQ(Application::get_systemLanguage(), OrvaneEngine::SystemLanguage::Portuguese);
+    setenv("LC_ALL", "xx_XX", 1);
+    EXPECT_EQ(LanguageFromEnvironment(), static_cast<int>(OrvaneEngine::SystemLanguage::Unknown));
+    EXPECT_EQ(Application::get_systemLanguage(), OrvaneEngine::SystemLanguage::Portuguese);  // asked once
+    if (saved != nullptr)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "BindingTestSupport.h"
 #include "ConsoleCapture.h"
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -120,4 +121,14 @@ TEST_F(PlayerPrefsBindings, DeletingAndSaving)
     ScriptPrefs::DeleteAll();
     EXPECT_FALSE(ScriptPrefs::HasKey(Str("b")));
     EXPECT_EQ(ScriptPrefs::GetInt(Str("b"), -1), -1);
+}
+
+TEST_F(PlayerPrefsBindings, SettersStoreWhatTheStoreAcceptsWithoutRaising)
+{
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetInt(Str("laps"), 3); }), "");
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetFloat(Str("best"), 61.5f); }), "");
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetString(Str("driver"), Str("Ana")); }), "");
+    EXPECT_EQ(ScriptPrefs::GetInt(Str("laps"), 0), 3);
+    EXPECT_EQ(ScriptPrefs::GetFloat(Str("best"), 0.0f), 61.5f);
+    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("driver"), nullptr)), "Ana");
 }

@@ -1,0 +1,29 @@
+#include "Platform/UIKit/HostInput.h"
+
+#include "Platform/UIKit/MotionSensors.h"
+#include "Platform/UIKit/TouchSnapshot.h"
+#include "Platform/UIKit/TouchTable.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/DeviceMotionReadings.h"
+#include "Runtime/player/InputManager.h"
+
+void PollMotionSensors()
+{
+    const auto samples = GetDeviceMotionReadings().TakeAccelerationSamples();
+    if (!samples.empty())
+        GetMotionSensors().SetAcceleration(samples.back().acceleration);
+}
+
+void TakeTouchSnapshot()
+{
+    auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
+    GetTouchTable().SnapshotAtFrameStart(GetTouchSnapshot(), input);
+}
+
+void ClearHostInput()
+{
+    GetTouchTable().Clear();
+    GetTouchSnapshot().Take({});
+    GetDeviceMotionReadings().TakeAccelerationSamples();
+    GetMotionSensors().SetAcceleration(Vector3f());
+}
