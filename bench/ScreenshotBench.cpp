@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,24 +105,29 @@ void BM_ReadbackIntoNewImage(benchmark::State& state)
 }
 BENCHMARK(BM_ReadbackIntoNewImage)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-// The main thread's share: read-back and hand-over. Waiting for the previous
-// file happens outside the timed part.
+// The main thread's share in the steady state: read-back and hand-over,
+// timed by hand around the capture alone (waiting for the previous file and
+// evicting the caches are not part of it).
 void BM_CaptureScreenshot(benchmark::State& state)
 {
     Device();
+    // The first capture starts the writer thread and has no earlier
+    // capture's memory to read into; it is not timed.
+    RequestScreenshot(kPath.c_str(), 1);
+    CaptureScreenshotIfRequested();
     for (auto _ : state)
     {
-        state.PauseTiming();
         JoinScreenshotWriter();
         RequestScreenshot(kPath.c_str(), 1);
         EvictCaches();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         CaptureScreenshotIfRequested();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     JoinScreenshotWriter();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
 }
-BENCHMARK(BM_CaptureScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_CaptureScreenshot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // What the writer thread does per file (conversion, PNG encoding, writing).
 void BM_WriteJobOnOneThread(benchmark::State& state)

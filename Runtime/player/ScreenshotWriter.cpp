@@ -28,21 +28,44 @@ void StoreOrReport(const ScreenshotJob& job)
 
 }  // namespace
 
-ScreenshotWriter::~ScreenshotWriter() { Join(); }
+ScreenshotWriter::~ScreenshotWriter()
+{
+    if (!m_ThreadStarted)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Job == nullptr; });
+        m_Quit = true;
+    }
+    m_Changed.notify_all();
+    m_Thread.Join(false);
+}
 
 void ScreenshotWriter::Start(ScreenshotJob* job)
 {
-    Join();
-    m_Job = job;
-    m_Thread.SetName("Screenshot writer");
-    m_Thread.Start(&ScreenshotWriter::Run, this);
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Job == nullptr; });
+        m_Job = job;
+    }
+    m_Changed.notify_all();
+    if (!m_ThreadStarted)
+    {
+        m_Thread.SetName("Screenshot writer");
+        m_Thread.Start(&ScreenshotWriter::Run, this);
+        m_ThreadStarted = true;
+    }
 }
 
-void ScreenshotWriter::Join() { m_Thread.Join(false); }
+void ScreenshotWriter::Join()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Changed.wait(lock, [this] { return m_Job == nullptr; });
+}
 
 PixelImage ScreenshotWriter::TakeSpareImage()
 {
-    std::lock_guard<std::mutex> lock(m_SpareMutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     return std::move(m_Spare);
 }
 
@@ -52,16 +75,31 @@ void ScreenshotWriter::WriteJob(ScreenshotJob* job)
     ORVANE_DELETE(job, kScreenshotJobLabel);
 }
 
-void* ScreenshotWriter::Run(void* writerPointer)
+void* ScreenshotWriter::Run(void* writer)
 {
-    auto* writer = static_cast<ScreenshotWriter*>(writerPointer);
-    ScreenshotJob* job = writer->m_Job;
-    StoreOrReport(*job);
-    if (job->recycleImage)
-    {
-        std::lock_guard<std::mutex> lock(writer->m_SpareMutex);
-        writer->m_Spare = std::move(job->image);
-    }
-    ORVANE_DELETE(job, kScreenshotJobLabel);
+    static_cast<ScreenshotWriter*>(writer)->WriteJobsUntilQuit();
     return nullptr;
+}
+
+void ScreenshotWriter::WriteJobsUntilQuit()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        m_Changed.wait(lock, [this] { return m_Job != nullptr || m_Quit; });
+        if (m_Job == nullptr)
+            return;
+        ScreenshotJob* job = m_Job;
+        lock.unlock();
+        StoreOrReport(*job);
+        lock.lock();
+        if (job->recycleImage)
+            m_Spare = std::move(job->image);
+        m_Job = nullptr;
+        lock.unlock();
+        // Freed outside the lock; the waiters may go on meanwhile.
+        m_Changed.notify_all();
+        ORVANE_DELETE(job, kScreenshotJobLabel);
+        lock.lock();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 
 #include "Runtime/core/memory/MemoryLabel.h"
@@ -18,12 +19,14 @@ struct ScreenshotJob {
 };
 
 // The thread that turns captured frames into PNG files, one file at a time.
-// Start and Join are called from one thread (the main thread); the writer
-// thread alone touches a job once it is handed over.
+// The thread is started with the first job and then waits for the next one,
+// so handing a job over costs the frame no thread start. Start and Join are
+// called from one thread (the main thread); the writer thread alone touches a
+// job once it is handed over.
 class ScreenshotWriter {
 public:
     ScreenshotWriter() = default;
-    // Waits for the file being written.
+    // Waits for the file being written, then ends the thread.
     ~ScreenshotWriter();
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
@@ -48,10 +51,15 @@ public:
 
 private:
     static void* Run(void* writer);
+    void WriteJobsUntilQuit();
 
     Thread m_Thread;
-    // Written by Start before the thread starts, read by the thread.
+    bool m_ThreadStarted = false;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    // The job handed over and not yet written; null when the writer is idle.
     ScreenshotJob* m_Job = nullptr;
-    std::mutex m_SpareMutex;
+    bool m_Quit = false;
     PixelImage m_Spare;
 };
