@@ -4,18 +4,13 @@
 #include <utility>
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
 #include "Runtime/player/PlayerBridges.h"
 
 namespace {
-
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kStationary = 2;
-constexpr int32_t kEnded = 3;
-constexpr int32_t kCancelled = 4;
 
 // Screen pixels (origin bottom left) as a main-view location (points, origin
 // top left, one point per pixel).
@@ -74,14 +69,14 @@ void HeadlessInputSource::AddTouch(const Touch& touch, int32_t number, double ti
     Finger* finger = FindFinger(number);
     if (finger == nullptr) {
         const void* identity = NewIdentity();
-        event.touches.push_back(MakeTouch(identity, kBegan, location, location, timestamp));
+        event.touches.push_back(MakeTouch(identity, kTouchBegan, location, location, timestamp));
         if (touch.down)
             m_Fingers.push_back(Finger{number, identity, location});
         else
-            endings.touches.push_back(MakeTouch(identity, kEnded, location, location, timestamp));
+            endings.touches.push_back(MakeTouch(identity, kTouchEnded, location, location, timestamp));
         return;
     }
-    const int32_t phase = !touch.down ? kEnded : (location == finger->location ? kStationary : kMoved);
+    const int32_t phase = !touch.down ? kTouchEnded : (location == finger->location ? kTouchStationary : kTouchMoved);
     event.touches.push_back(MakeTouch(finger->identity, phase, location, finger->location, timestamp));
     finger->location = location;
 }
@@ -91,7 +86,7 @@ void HeadlessInputSource::ForgetLiftedFingers(const TouchEvent& event)
     std::erase_if(m_Fingers, [&](const Finger& finger) {
         for (const PlatformTouch& touch : event.touches)
             if (touch.identity == finger.identity)
-                return touch.phase == kEnded || touch.phase == kCancelled;
+                return touch.phase == kTouchEnded || touch.phase == kTouchCancelled;
         return false;
     });
 }
@@ -130,7 +125,7 @@ void HeadlessInputSource::CancelMissingFingers(const std::vector<int32_t>& repor
     for (const Finger& finger : m_Fingers)
         if (std::find(reported.begin(), reported.end(), finger.number) == reported.end())
             event.touches.push_back(
-                MakeTouch(finger.identity, kCancelled, finger.location, finger.location, timestamp));
+                MakeTouch(finger.identity, kTouchCancelled, finger.location, finger.location, timestamp));
 }
 
 void HeadlessInputSource::ForwardControllerButton(InputManager& input, int32_t joystick, int32_t button, bool pressed)

@@ -19,6 +19,15 @@ struct TouchRecord {
 };
 static_assert(sizeof(TouchRecord) == 40, "scripts copy the touch record as it is");
 
+// The phases a touch record holds.
+enum TouchRecordPhase : int32_t {
+    kTouchBegan = 0,
+    kTouchMoved = 1,
+    kTouchStationary = 2,
+    kTouchEnded = 3,
+    kTouchCancelled = 4,
+};
+
 // The touches of the current frame: taken once at frame start and unchanged
 // until the next snapshot, so a count and the records read after it agree for
 // the whole frame. Only the slots in use are kept, in slot order. Main thread.

@@ -9,13 +9,9 @@
 
 namespace {
 
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kStationary = 2;
-
 bool IsEnd(int32_t phase)
 {
-    return phase == 3 || phase == 4;
+    return phase == kTouchEnded || phase == kTouchCancelled;
 }
 
 // A point of a view (points, origin top left) in screen pixels (origin bottom
@@ -106,8 +102,8 @@ TouchTable::Slot* TouchTable::TakeFreeSlot(const void* touch)
 void TouchTable::ApplyPhase(Slot& slot, const PlatformTouch& touch)
 {
     TouchRecord& record = slot.record;
-    if (touch.phase == kBegan || !slot.touched) {
-        if (touch.phase == kBegan)
+    if (touch.phase == kTouchBegan || !slot.touched) {
+        if (touch.phase == kTouchBegan)
             slot.timestamp = touch.timestamp;
         record.positionDelta = Vector2f();
         record.timeDelta = 0.0f;
@@ -117,12 +113,12 @@ void TouchTable::ApplyPhase(Slot& slot, const PlatformTouch& touch)
         return;
     }
     if (IsEnd(touch.phase)) {
-        if (record.phase == kBegan)
+        if (record.phase == kTouchBegan)
             slot.pendingEnd = touch.phase;
         else
             record.phase = touch.phase;
-    } else if (touch.phase == kMoved && record.phase == kStationary) {
-        record.phase = kMoved;
+    } else if (touch.phase == kTouchMoved && record.phase == kTouchStationary) {
+        record.phase = kTouchMoved;
     }
 }
 
@@ -132,7 +128,7 @@ void TouchTable::Settle(Slot& slot)
         slot.record.phase = slot.pendingEnd;
         slot.pendingEnd = 0;
     } else {
-        slot.record.phase = kStationary;
+        slot.record.phase = kTouchStationary;
     }
     slot.record.positionDelta = Vector2f();
 }
@@ -171,7 +167,7 @@ void TouchTable::Clear()
         Slot& slot = m_Slots[static_cast<size_t>(index)];
         slot = Slot{};
         slot.record.touchId = index;
-        slot.record.phase = 4;
+        slot.record.phase = kTouchCancelled;
     }
 }
 

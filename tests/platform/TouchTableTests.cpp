@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kStationary = 2;
-constexpr int32_t kEnded = 3;
-constexpr int32_t kCancelled = 4;
-
 // One finger's event; fingers are told apart by number.
 struct Event {
     uintptr_t finger;
@@ -100,24 +94,24 @@ TEST_F(TouchTableTest, FramesReportEachFingersPhaseAndMovement)
 {
     const PhaseCase cases[] = {
         {"held, moved, released",
-         {{{{1, kBegan, {10, 118}, {10, 118}}}, {{0, kBegan, {10, 10}, {}}}},
-          {{}, {{0, kStationary, {10, 10}, {}}}},
-          {{{1, kMoved, {15, 108}, {10, 118}}, {1, kMoved, {20, 98}, {15, 108}}}, {{0, kMoved, {20, 30}, {10, 20}}}},
-          {{{1, kEnded, {20, 98}, {20, 98}}}, {{0, kEnded, {20, 30}, {}}}},
+         {{{{1, kTouchBegan, {10, 118}, {10, 118}}}, {{0, kTouchBegan, {10, 10}, {}}}},
+          {{}, {{0, kTouchStationary, {10, 10}, {}}}},
+          {{{1, kTouchMoved, {15, 108}, {10, 118}}, {1, kTouchMoved, {20, 98}, {15, 108}}}, {{0, kTouchMoved, {20, 30}, {10, 20}}}},
+          {{{1, kTouchEnded, {20, 98}, {20, 98}}}, {{0, kTouchEnded, {20, 30}, {}}}},
           {{}, {}}}},
         {"began and ended between two frames",
-         {{{{1, kBegan, {10, 118}, {10, 118}}, {1, kEnded, {12, 118}, {10, 118}}}, {{0, kBegan, {12, 10}, {2, 0}}}},
-          {{}, {{0, kEnded, {12, 10}, {}}}},
+         {{{{1, kTouchBegan, {10, 118}, {10, 118}}, {1, kTouchEnded, {12, 118}, {10, 118}}}, {{0, kTouchBegan, {12, 10}, {2, 0}}}},
+          {{}, {{0, kTouchEnded, {12, 10}, {}}}},
           {{}, {}}}},
         {"moved then stationary in one frame stays moved",
-         {{{{1, kBegan, {10, 118}, {10, 118}}}, {{0, kBegan, {10, 10}, {}}}},
-          {{{1, kMoved, {11, 118}, {10, 118}}, {1, kStationary, {11, 118}, {11, 118}}},
-           {{0, kMoved, {11, 10}, {1, 0}}}}}},
+         {{{{1, kTouchBegan, {10, 118}, {10, 118}}}, {{0, kTouchBegan, {10, 10}, {}}}},
+          {{{1, kTouchMoved, {11, 118}, {10, 118}}, {1, kTouchStationary, {11, 118}, {11, 118}}},
+           {{0, kTouchMoved, {11, 10}, {1, 0}}}}}},
         {"stationary after began in one frame stays began",
-         {{{{1, kBegan, {10, 118}, {10, 118}}, {1, kStationary, {10, 118}, {10, 118}}}, {{0, kBegan, {10, 10}, {}}}}}},
+         {{{{1, kTouchBegan, {10, 118}, {10, 118}}, {1, kTouchStationary, {10, 118}, {10, 118}}}, {{0, kTouchBegan, {10, 10}, {}}}}}},
         {"cancelled is reported once",
-         {{{{1, kBegan, {10, 118}, {10, 118}}}, {{0, kBegan, {10, 10}, {}}}},
-          {{{1, kCancelled, {10, 118}, {10, 118}}}, {{0, kCancelled, {10, 10}, {}}}},
+         {{{{1, kTouchBegan, {10, 118}, {10, 118}}}, {{0, kTouchBegan, {10, 10}, {}}}},
+          {{{1, kTouchCancelled, {10, 118}, {10, 118}}}, {{0, kTouchCancelled, {10, 10}, {}}}},
           {{}, {}}}},
     };
     for (const PhaseCase& c : cases) {
@@ -135,38 +129,38 @@ TEST_F(TouchTableTest, FramesReportEachFingersPhaseAndMovement)
 
 TEST_F(TouchTableTest, NewFingersTakeTheLowestFreeSlot)
 {
-    Send({{1, kBegan, {10, 118}, {10, 118}}, {2, kBegan, {20, 118}, {20, 118}}});
-    ExpectSeen(Frame(), {{0, kBegan, {10, 10}, {}}, {1, kBegan, {20, 10}, {}}}, 0);
+    Send({{1, kTouchBegan, {10, 118}, {10, 118}}, {2, kTouchBegan, {20, 118}, {20, 118}}});
+    ExpectSeen(Frame(), {{0, kTouchBegan, {10, 10}, {}}, {1, kTouchBegan, {20, 10}, {}}}, 0);
 
     // Finger 1 ends; in the same frame a new finger arrives with the address
     // of the one that ended: it is a new touch and takes a slot of its own.
-    Send({{1, kEnded, {10, 118}, {10, 118}}});
-    Send({{1, kBegan, {30, 118}, {30, 118}}});
-    ExpectSeen(Frame(), {{0, kEnded, {10, 10}, {}}, {1, kStationary, {20, 10}, {}}, {2, kBegan, {30, 10}, {}}}, 1);
+    Send({{1, kTouchEnded, {10, 118}, {10, 118}}});
+    Send({{1, kTouchBegan, {30, 118}, {30, 118}}});
+    ExpectSeen(Frame(), {{0, kTouchEnded, {10, 10}, {}}, {1, kTouchStationary, {20, 10}, {}}, {2, kTouchBegan, {30, 10}, {}}}, 1);
 
     // Slot 0 is free again once its end was reported.
-    Send({{3, kBegan, {40, 118}, {40, 118}}});
+    Send({{3, kTouchBegan, {40, 118}, {40, 118}}});
     ExpectSeen(Frame(),
-               {{0, kBegan, {40, 10}, {}}, {1, kStationary, {20, 10}, {}}, {2, kStationary, {30, 10}, {}}}, 2);
+               {{0, kTouchBegan, {40, 10}, {}}, {1, kTouchStationary, {20, 10}, {}}, {2, kTouchStationary, {30, 10}, {}}}, 2);
 }
 
 TEST_F(TouchTableTest, FingersBeyondTheLastSlotWaitForAFreeOne)
 {
     std::vector<Event> began;
     for (uintptr_t finger = 1; finger <= TouchTable::kSlotCount + 1; ++finger)
-        began.push_back({finger, kBegan, {1, 1}, {1, 1}});
+        began.push_back({finger, kTouchBegan, {1, 1}, {1, 1}});
     Send(began);
     std::vector<TouchRecord> seen = Frame();
     ASSERT_EQ(seen.size(), static_cast<size_t>(TouchTable::kSlotCount));
     EXPECT_EQ(seen.back().touchId, TouchTable::kSlotCount - 1);
 
-    Send({{5, kEnded, {1, 1}, {1, 1}}});
+    Send({{5, kTouchEnded, {1, 1}, {1, 1}}});
     Frame();
-    Send({{TouchTable::kSlotCount + 1, kBegan, {7, 1}, {7, 1}}});
+    Send({{TouchTable::kSlotCount + 1, kTouchBegan, {7, 1}, {7, 1}}});
     seen = Frame();
     ASSERT_EQ(seen.size(), static_cast<size_t>(TouchTable::kSlotCount));
     EXPECT_EQ(seen[4].touchId, 4);
-    EXPECT_EQ(seen[4].phase, kBegan);
+    EXPECT_EQ(seen[4].phase, kTouchBegan);
     EXPECT_EQ(seen[4].position, Vector2f(7, 127));
 }
 
@@ -198,20 +192,20 @@ TEST_F(TouchTableTest, ViewsDecideHowTouchesAreMeasured)
     uintptr_t finger = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Send({{finger++, kBegan, c.at, c.at}}, c.view, c.origin, c.size);
+        Send({{finger++, kTouchBegan, c.at, c.at}}, c.view, c.origin, c.size);
         const std::vector<TouchRecord> seen = Frame();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].position, c.position);
         EXPECT_EQ(seen[0].rawPosition, c.at);
-        Send({{finger - 1, kEnded, c.at, c.at}}, c.view, c.origin, c.size);
+        Send({{finger - 1, kTouchEnded, c.at, c.at}}, c.view, c.origin, c.size);
         Frame();
     }
 
     // An ignored view's touches never arrive and hold no slot.
-    Send({{99, kBegan, {5, 5}, {5, 5}}}, &overlay);
+    Send({{99, kTouchBegan, {5, 5}, {5, 5}}}, &overlay);
     EXPECT_TRUE(Frame().empty());
-    Send({{99, kEnded, {5, 5}, {5, 5}}}, &overlay);
-    Send({{100, kBegan, {5, 5}, {5, 5}}});
+    Send({{99, kTouchEnded, {5, 5}, {5, 5}}}, &overlay);
+    Send({{100, kTouchBegan, {5, 5}, {5, 5}}});
     const std::vector<TouchRecord> seen = Frame();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].touchId, 0);
@@ -219,14 +213,14 @@ TEST_F(TouchTableTest, ViewsDecideHowTouchesAreMeasured)
 
 TEST_F(TouchTableTest, TimeDeltaAddsUpTheFingersEventsAndNeverRunsBackwards)
 {
-    Send({{1, kBegan, {10, 10}, {10, 10}, 2.0}});
+    Send({{1, kTouchBegan, {10, 10}, {10, 10}, 2.0}});
     EXPECT_EQ(Frame()[0].timeDelta, 0.0f);
-    Send({{1, kMoved, {11, 10}, {10, 10}, 2.25}, {1, kMoved, {12, 10}, {11, 10}, 2.5}});
+    Send({{1, kTouchMoved, {11, 10}, {10, 10}, 2.25}, {1, kTouchMoved, {12, 10}, {11, 10}, 2.5}});
     const TouchRecord moved = Frame()[0];
     EXPECT_EQ(moved.timeDelta, 0.5f);
     EXPECT_EQ(moved.tapTotal, 1);
     // A platform timestamp earlier than the last one adds nothing.
-    Send({{1, kMoved, {13, 10}, {12, 10}, 1.0}});
+    Send({{1, kTouchMoved, {13, 10}, {12, 10}, 1.0}});
     EXPECT_EQ(Frame()[0].timeDelta, 0.0f);
 }
 
@@ -266,15 +260,15 @@ protected:
 
 TEST_F(TouchTableMouse, FingersHoldTheMouseButtonsUntilTheirEndIsReported)
 {
-    Send(1, kBegan, {20, 20});
-    Send(2, kBegan, {40, 40});
+    Send(1, kTouchBegan, {20, 20});
+    Send(2, kTouchBegan, {40, 40});
     FrameStart();
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(0)));
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(1)));
     EXPECT_TRUE(input->GetButtonDown("Fire1"));
     EXPECT_EQ(input->GetMousePosition(), Vector2f(30, 98));
 
-    Send(2, kEnded, {60, 40});
+    Send(2, kTouchEnded, {60, 40});
     FrameStart();
     EXPECT_TRUE(input->GetKey(MouseButtonKeyCode(0)));
     EXPECT_TRUE(input->GetKeyUp(MouseButtonKeyCode(1)));
@@ -282,7 +276,7 @@ TEST_F(TouchTableMouse, FingersHoldTheMouseButtonsUntilTheirEndIsReported)
     EXPECT_EQ(input->GetMousePosition(), Vector2f(40, 98));
     EXPECT_EQ(input->GetMouseDelta(), Vector2f(10, 0));
 
-    Send(1, kEnded, {20, 20});
+    Send(1, kTouchEnded, {20, 20});
     FrameStart();
     EXPECT_TRUE(input->GetKeyUp(MouseButtonKeyCode(0)));
     FrameStart();

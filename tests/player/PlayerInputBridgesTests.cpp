@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kStationary = 2;
-constexpr int32_t kEnded = 3;
-constexpr int32_t kCancelled = 4;
-
 std::vector<TouchRecord> FrameTouches()
 {
     const TouchSnapshot& snapshot = GetTouchSnapshot();
@@ -75,7 +69,7 @@ protected:
 
 TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
 {
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kBegan, {64, 32}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {64, 32}));
     // Nothing reaches the frame's touches before the poll.
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
 
@@ -83,18 +77,18 @@ TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
     std::vector<TouchRecord> touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].touchId, 0);
-    EXPECT_EQ(touches[0].phase, kBegan);
+    EXPECT_EQ(touches[0].phase, kTouchBegan);
     EXPECT_EQ(touches[0].position, Vector2f(64, 96));
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(0)));
     EXPECT_TRUE(input->GetButtonDown("Fire1"));
     EXPECT_EQ(input->GetMousePosition(), Vector2f(64, 96));
     EndFrame();
 
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kEnded, {64, 32}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchEnded, {64, 32}));
     PlayerFrame();
     touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
-    EXPECT_EQ(touches[0].phase, kEnded);
+    EXPECT_EQ(touches[0].phase, kTouchEnded);
     EXPECT_TRUE(input->GetKeyUp(MouseButtonKeyCode(0)));
     EndFrame();
 
@@ -106,7 +100,7 @@ TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
 {
     int banner = 0;
     PlayerApi::SetViewTouchMode(&banner, 0);
-    PlayerApi::TouchesChanged(&banner, OneTouch(1, kBegan, {10, 10}));
+    PlayerApi::TouchesChanged(&banner, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
     EXPECT_FALSE(input->GetKey(MouseButtonKeyCode(0)));
@@ -114,7 +108,7 @@ TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
 
     // Once forgotten, the view's touches count again.
     PlayerApi::ForgetView(&banner);
-    PlayerApi::TouchesChanged(&banner, OneTouch(2, kBegan, {10, 10}));
+    PlayerApi::TouchesChanged(&banner, OneTouch(2, kTouchBegan, {10, 10}));
     PlayerFrame();
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 1);
 }
@@ -135,13 +129,13 @@ TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases
         return record;
     };
     const Step steps[] = {
-        {{{{10, 10}, true, 7}, {{20, 20}, true, 8}}, {seen(0, {10, 10}, kBegan), seen(1, {20, 20}, kBegan)}},
-        {{{{10, 10}, true, 7}, {{25, 20}, true, 8}}, {seen(0, {10, 10}, kStationary), seen(1, {25, 20}, kMoved)}},
+        {{{{10, 10}, true, 7}, {{20, 20}, true, 8}}, {seen(0, {10, 10}, kTouchBegan), seen(1, {20, 20}, kTouchBegan)}},
+        {{{{10, 10}, true, 7}, {{25, 20}, true, 8}}, {seen(0, {10, 10}, kTouchStationary), seen(1, {25, 20}, kTouchMoved)}},
         // Finger 7 lifts; finger 8 is no longer reported at all: cancelled.
-        {{{{10, 10}, false, 7}}, {seen(0, {10, 10}, kEnded), seen(1, {25, 20}, kCancelled)}},
+        {{{{10, 10}, false, 7}}, {seen(0, {10, 10}, kTouchEnded), seen(1, {25, 20}, kTouchCancelled)}},
         // A touch that begins and ends before a frame shows both phases.
-        {{{{30, 40}, false, 9}}, {seen(0, {30, 40}, kBegan)}},
-        {{}, {seen(0, {30, 40}, kEnded)}},
+        {{{{30, 40}, false, 9}}, {seen(0, {30, 40}, kTouchBegan)}},
+        {{}, {seen(0, {30, 40}, kTouchEnded)}},
         {{}, {}},
     };
     int frame = 0;
@@ -196,11 +190,11 @@ TEST_F(PlayerInputBridges, ThePollTakesTheNewestAccelerometerSampleAndClearingFo
 
     // Clearing drops the frame's touches, the fingers in the table and the
     // samples not yet polled.
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kBegan, {10, 10}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
     ASSERT_EQ(GetTouchSnapshot().TouchCount(), 1);
     PlayerApi::AddAccelerationSample(1, 1, 1, 1.2);
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kMoved, {12, 10}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchMoved, {12, 10}));
     ClearHostInput();
     EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
@@ -215,19 +209,19 @@ TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)
     SetManagerSlot(kBuildSettingsSlot, static_cast<BuildSettings*>(Object::CreateByClassID(
                                            ClassIDs::BuildSettings, 0, MemoryLabel::BaseObject,
                                            ObjectCreationMode::Register)));
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kBegan, {64, 32}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {64, 32}));
     PlayerFrame();
     EndFrame();
 
     SetPlayerPause(1);
     ASSERT_NE(GetPlayerPause(), 0);
     PlayerApi::AddAccelerationSample(0, 1, 0, 1.0);
-    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kMoved, {96, 32}));
+    PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchMoved, {96, 32}));
     PlayerApi::PollInput();
     // Scripts keep seeing the last snapshot.
     std::vector<TouchRecord> touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
-    EXPECT_EQ(touches[0].phase, kBegan);
+    EXPECT_EQ(touches[0].phase, kTouchBegan);
     EXPECT_EQ(touches[0].position, Vector2f(64, 96));
     EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
 
@@ -235,7 +229,7 @@ TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)
     PlayerFrame();
     touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
-    EXPECT_EQ(touches[0].phase, kMoved);
+    EXPECT_EQ(touches[0].phase, kTouchMoved);
     EXPECT_EQ(touches[0].position, Vector2f(96, 96));
     EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f(0, 1, 0));
 }
