@@ -20,6 +20,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Scripts/EngineApi/Application.h"
 #include "scene/GameObjectTestSupport.h"
+#include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
 
@@ -48,17 +49,7 @@ class ApplicationBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        {
-            ConsoleCapture quiet;  // classes later libraries add are reported missing
-            manager->OnAwake(1);
-        }
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
         Received().clear();
     }
 };

@@ -4,9 +4,31 @@
 
 #include <string>
 
+#include "ConsoleCapture.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptException.h"
+#include "scene/GameObjectTestSupport.h"
+
+// The scene runtime and a script manager over the engine's script library,
+// with the script-callable functions registered: what every binding test
+// starts from.
+inline void StartScriptBindings()
+{
+    StartSceneRuntime();
+    ScriptApi::CurrentDomain();
+    auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+    names.emplace_back("OrvaneEngine.dll");
+    manager->SetAssemblyNames(names);
+    {
+        ConsoleCapture quiet;  // classes later libraries add are reported missing
+        manager->OnAwake(1);
+    }
+    RegisterScriptCallablesWithModules();
+}
 
 // "Namespace.Class:message" of what the call raised; "" when nothing was.
 template <class Call>

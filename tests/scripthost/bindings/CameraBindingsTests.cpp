@@ -61,15 +61,7 @@ class CameraBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        ConsoleCapture quiet;  // classes later libraries add are reported missing
-        manager->OnAwake(1);
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
         ScreenManager& screen = CreateScreenManager();
         m_Width = static_cast<float>(screen.GetWidth());
         m_Height = static_cast<float>(screen.GetHeight());

@@ -16,6 +16,7 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "scene/GameObjectTestSupport.h"
+#include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
 
@@ -45,17 +46,7 @@ class DebugBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        {
-            ConsoleCapture quiet;  // classes later libraries add are reported missing
-            manager->OnAwake(1);
-        }
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
         Entries().clear();
         SetStackTraceHook(&RecordEntry);
     }

@@ -52,15 +52,7 @@ class InputBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        ConsoleCapture quiet;  // classes later libraries add are reported missing
-        manager->OnAwake(1);
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
 
         input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
         SetManagerSlot(kInputManagerSlot, input);

@@ -31,15 +31,7 @@ protected:
     void SetUp() override
     {
         SetDocumentsFolder(CoreString(m_Folder.Path().c_str()));
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        ConsoleCapture quiet;  // classes later libraries add are reported missing
-        manager->OnAwake(1);
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
     }
 
     std::string StoreFile() const { return m_Folder.Path() + "/" + UserDefaults::kStandardFileName; }

@@ -60,15 +60,7 @@ class TransformBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        manager->SetAssemblyNames(names);
-        ConsoleCapture quiet;  // classes later libraries add are reported missing
-        manager->OnAwake(1);
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings();
     }
 
     // A game object's transform, placed in its parent with the local pose.
