@@ -5,6 +5,9 @@
 #include <string>
 
 #include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -14,14 +17,22 @@
 
 // The scene runtime and a script manager over the engine's script library,
 // with the script-callable functions registered: what every binding test
-// starts from.
-inline void StartScriptBindings()
+// starts from. With the game scripts, "GameScripts.dll" is loaded too, after
+// the time and delayed-call managers the game's behaviours run on.
+inline void StartScriptBindings(bool withGameScripts = false)
 {
     StartSceneRuntime();
     ScriptApi::CurrentDomain();
+    if (withGameScripts)
+    {
+        SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
+        SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
+    }
     auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
     ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
     names.emplace_back("OrvaneEngine.dll");
+    if (withGameScripts)
+        names.emplace_back("GameScripts.dll");
     manager->SetAssemblyNames(names);
     {
         ConsoleCapture quiet;  // classes later libraries add are reported missing

@@ -28,6 +28,7 @@
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "scene/GameObjectTestSupport.h"
+#include "scripthost/bindings/BindingTestSupport.h"
 
 namespace Racing {
 
@@ -62,22 +63,6 @@ using ScriptObjectT = OrvaneEngine::Object;
 using ScriptComponent = OrvaneEngine::Component;
 using ScriptGameObject = OrvaneEngine::GameObject;
 
-// "Namespace.Class:message" of what the call raised; "" when nothing was.
-std::string RaisedBy(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ScriptException& error)
-    {
-        ScriptClass* klass = ScriptApi::ObjectClass(error.Object());
-        return std::string(ScriptApi::ClassNamespace(klass)) + "." + ScriptApi::ClassName(klass) + ":" +
-               ScriptStringToUtf8(static_cast<System::Exception*>(error.Object())->_message);
-    }
-    return "";
-}
-
 ScriptString* Str(const char* text) { return ScriptApi::NewStringUtf8(text); }
 
 template <class T>
@@ -100,20 +85,7 @@ class ObjectBindings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        ScriptApi::CurrentDomain();
-        SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
-        SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
-        auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        names.emplace_back("GameScripts.dll");
-        manager->SetAssemblyNames(names);
-        {
-            ConsoleCapture quiet;  // classes later libraries add are reported missing
-            manager->OnAwake(1);
-        }
-        RegisterScriptCallablesWithModules();
+        StartScriptBindings(true);
         RegisterDefaultTagsAndLayers();
         Racing::Heard().clear();
     }
