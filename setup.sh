@@ -8,6 +8,20 @@ build_dir=${1:-build}
 sanitize=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
+flavour=${sanitize:-plain}
+[ "$flavour" = "address" ] && flavour=asan
+[ "$flavour" = "thread" ] && flavour=tsan
+
+# Runs a step and reports its wall time; with ORVANE_STAGE_LOG set (CI), the
+# time is also added to that file for the closing summary.
+timed() {
+  local label=$1 start=$SECONDS
+  shift
+  "$@"
+  local seconds=$((SECONDS - start))
+  echo "== $label: $seconds s"
+  if [ -n "${ORVANE_STAGE_LOG:-}" ]; then echo "$label $seconds" >> "$ORVANE_STAGE_LOG"; fi
+}
 
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
@@ -15,20 +29,31 @@ packages=(build-essential cmake ninja-build ccache pkg-config
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# Installs the packages that are missing, then configures the build folder.
+install_and_configure() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  # The compiler cache holds the plain and both sanitizer trees of the engine
+  # at its full size, for every checkout on the machine.
+  ccache --max-size=20G >/dev/null
+  cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" >/dev/null
+}
 
-cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" >/dev/null
-if [ ${#targets[@]} -gt 0 ]; then
-  cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
-else
-  cmake --build "$build_dir" -j "$(nproc)"
-fi
+build() {
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$build_dir" -j "$(nproc)"
+  fi
+}
+
+timed "$flavour set-up" install_and_configure
+timed "$flavour build" build

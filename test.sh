@@ -27,10 +27,15 @@ if [ -n "$only" ]; then
   read -r -a programs <<< "$only"
   ./setup.sh "$build_dir" "$sanitize" "${programs[@]}"
   labels="^($(IFS='|'; echo "${programs[*]}"))\$"
-  cd "$build_dir"
-  ctest --output-on-failure -j "$(nproc)" -L "$labels"
+  filter=(-L "$labels")
 else
   ./setup.sh "$build_dir" "$sanitize"
-  cd "$build_dir"
-  ctest --output-on-failure -j "$(nproc)"
+  filter=()
 fi
+flavour=${sanitize:-plain}
+[ "$flavour" = "address" ] && flavour=asan
+[ "$flavour" = "thread" ] && flavour=tsan
+start=$SECONDS
+(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" "${filter[@]}")
+echo "== $flavour tests: $((SECONDS - start)) s"
+if [ -n "${ORVANE_STAGE_LOG:-}" ]; then echo "$flavour tests $((SECONDS - start))" >> "$ORVANE_STAGE_LOG"; fi

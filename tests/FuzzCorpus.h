@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-// The seed files of a fuzz target (fuzz/corpus/<name>/), sorted by file name,
-// for the tests that replay them.
+// The folder of a fuzz target's seed files (fuzz/corpus/<name>/). CTest names
+// the source tree in ORVANE_SOURCE_DIR; a program started by hand from its
+// build folder inside the tree finds it one level up.
+inline std::filesystem::path FuzzCorpusFolder(const char* name)
+{
+    const char* root = std::getenv("ORVANE_SOURCE_DIR");
+    return std::filesystem::path(root != nullptr && *root != '\0' ? root : "..") / "fuzz" / "corpus" / name;
+}
+
+// The seed files of a fuzz target, sorted by file name, for the tests that
+// replay them.
 struct FuzzCorpusFile {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -17,8 +27,7 @@ struct FuzzCorpusFile {
 
 inline std::vector<FuzzCorpusFile> LoadFuzzCorpus(const char* name)
 {
-    const std::filesystem::path folder =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / name;
+    const std::filesystem::path folder = FuzzCorpusFolder(name);
     std::vector<FuzzCorpusFile> files;
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
         if (!item.is_regular_file())

@@ -1,1 +1,1 @@
-// Compiles the shared precompiled header of the test programs.
+// Compiles the precompiled header the test programs share.

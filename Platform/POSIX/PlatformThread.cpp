@@ -10,7 +10,7 @@
 #include "Runtime/core/threads/Thread.h"
 
 namespace {
-void ReportError(const char* text, int line) { ReportLogEntry(text, 0, "", line, kLogModeError, 0, 0); }
+void ReportThreadError(const char* text, int line) { ReportLogEntry(text, 0, "", line, kLogModeError, 0, 0); }
 
 int CreateWithStackSize(pthread_t* handle, size_t stackSize, void* (*entry)(void*), void* argument)
 {
@@ -63,7 +63,7 @@ int PlatformThread::UpdatePriority(const Thread* owner)
     int policy = 0;
     sched_param param{};
     if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
-        ReportError("pthread_getschedparam(m_Thread, &policy, &param)", __LINE__);
+        ReportThreadError("pthread_getschedparam(m_Thread, &policy, &param)", __LINE__);
 
     const int minimum = sched_get_priority_min(policy);
     const int maximum = sched_get_priority_max(policy);
@@ -74,7 +74,7 @@ int PlatformThread::UpdatePriority(const Thread* owner)
     param.sched_priority = wanted;
     const int result = pthread_setschedparam(m_Thread, policy, &param);
     if (result != 0)
-        ReportError("pthread_setschedparam(m_Thread, policy, &param)", __LINE__);
+        ReportThreadError("pthread_setschedparam(m_Thread, policy, &param)", __LINE__);
     return result;
 }
 
@@ -86,7 +86,7 @@ void PlatformThread::Join(const Thread* owner)
         char text[512];
         const char* name = owner->GetName();
         std::snprintf(text, sizeof(text), "***Thread '%s' tried to join itself!***", name ? name : "(null)");
-        ReportError(text, __LINE__);
+        ReportThreadError(text, __LINE__);
     }
     if (!IsStarted())
         return;
@@ -99,7 +99,7 @@ void PlatformThread::Join(const Thread* owner)
     {
         char text[64];
         std::snprintf(text, sizeof(text), "Error joining threads: %d", result);
-        ReportError(text, __LINE__);
+        ReportThreadError(text, __LINE__);
     }
     if (joiningItself)
         pthread_detach(m_Thread);

@@ -10,7 +10,7 @@ constexpr int kModeCount = 4;
 constexpr int kOpenRetries = 4;
 constexpr double kOpenRetryDelaySeconds = 0.2;
 
-void ReportError(const char* text, int line) { ReportLogEntry(text, 0, "", line, kLogModeError, 0, 0); }
+void ReportFileError(const char* text, int line) { ReportLogEntry(text, 0, "", line, kLogModeError, 0, 0); }
 }  // namespace
 
 bool StdioFile::Open(const CoreString& path, int mode, int options)
@@ -32,7 +32,7 @@ bool StdioFile::Open(const CoreString& path, int mode, int options)
     if (!opened)
     {
         if (!(options & kSilent))
-            ReportError(("Failed to open file at path: " + path).c_str(), __LINE__);
+            ReportFileError(("Failed to open file at path: " + path).c_str(), __LINE__);
         return false;
     }
 
@@ -51,7 +51,7 @@ bool StdioFile::OpenOnce(const CoreString& absolutePath, const char* modeText)
 bool StdioFile::Close()
 {
     if (m_File != nullptr && std::fclose(m_File) != 0)
-        ReportError(("Closing file " + m_Path).c_str(), __LINE__);
+        ReportFileError(("Closing file " + m_Path).c_str(), __LINE__);
     m_File = nullptr;
     m_Path.clear();
     return true;
@@ -61,7 +61,7 @@ bool StdioFile::Write(const void* data, size_t length)
 {
     if (m_File == nullptr)
     {
-        ReportError("Writing failed because the file was not opened", __LINE__);
+        ReportFileError("Writing failed because the file was not opened", __LINE__);
         return false;
     }
     return WriteData(data, length);
@@ -71,7 +71,7 @@ size_t StdioFile::Read(void* buffer, size_t length)
 {
     if (m_File == nullptr)
     {
-        ReportError("Reading failed because the file was not opened", __LINE__);
+        ReportFileError("Reading failed because the file was not opened", __LINE__);
         return 0;
     }
     bool failed = false;
@@ -82,7 +82,7 @@ bool StdioFile::WriteAt(int32_t offset, const void* data, size_t length)
 {
     if (m_File == nullptr)
     {
-        ReportError("Writing failed because the file was not opened", __LINE__);
+        ReportFileError("Writing failed because the file was not opened", __LINE__);
         return false;
     }
     if (!SeekTo(offset) || !WriteData(data, length))
@@ -97,7 +97,7 @@ size_t StdioFile::ReadAt(int32_t offset, void* buffer, size_t length)
 {
     if (m_File == nullptr)
     {
-        ReportError("Reading failed because the file was not opened", __LINE__);
+        ReportFileError("Reading failed because the file was not opened", __LINE__);
         return 0;
     }
     bool failed = !SeekTo(offset);

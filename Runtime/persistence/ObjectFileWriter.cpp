@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 20;
+constexpr size_t kWrittenHeaderSize = 20;
 // Object data starts on this boundary after the metadata.
 constexpr size_t kDataAlignment = 16;
 
@@ -128,7 +128,7 @@ bool ObjectFileWriter::WriteToBytes(LabeledArray<uint8_t>& bytes)
         return false;
 
     const Bytes metadata = BuildMetadata(written, m_Externals);
-    const size_t dataOffset = RoundUp(kHeaderSize + metadata.size(), kDataAlignment);
+    const size_t dataOffset = RoundUp(kWrittenHeaderSize + metadata.size(), kDataAlignment);
     const size_t fileSize = dataOffset + data.size();
     if (fileSize > UINT32_MAX)
         return false;
@@ -139,7 +139,7 @@ bool ObjectFileWriter::WriteToBytes(LabeledArray<uint8_t>& bytes)
     StoreBigEndian32(bytes.data() + 8, ObjectFile::kCurrentFormatVersion);
     StoreBigEndian32(bytes.data() + 12, static_cast<uint32_t>(dataOffset));
     bytes[16] = 0;  // the target's byte order
-    std::memcpy(bytes.data() + kHeaderSize, metadata.data(), metadata.size());
+    std::memcpy(bytes.data() + kWrittenHeaderSize, metadata.data(), metadata.size());
     if (!data.empty())
         std::memcpy(bytes.data() + dataOffset, data.data(), data.size());
     return true;

@@ -2,18 +2,7 @@
 
 #include <mutex>
 
-namespace {
-
-CoreString ToLowerAscii(const CoreString& text)
-{
-    CoreString lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-}  // namespace
+#include "Runtime/core/utility/StringUtility.h"
 
 PathNamePersistentManager::PathNamePersistentManager()
     : m_IndexByLowerPath(LabelAllocator<std::pair<const CoreString, int32_t>>(MemoryLabel::Serialization)),

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -16,15 +17,6 @@ using ContainerEntry = std::pair<CoreString, PPtr<Object>>;
 
 // The smallest stored container entry: a path (its length) and a reference.
 constexpr size_t kMinContainerEntryBytes = 4 + 8;
-
-CoreString ToLowerAscii(const CoreString& text)
-{
-    CoreString lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // One step of the depth-first dependency walk: an entry and the position of
 // the next dependency to visit in it.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kTypeVersion = 2;
+constexpr int32_t kBuildSettingsVersion = 2;
 // The version written by builds that did not record one.
 constexpr const char* kDefaultVersion = "1.0.0";
 constexpr const char* kFirstLevelFileName = "mainData";
@@ -95,7 +95,7 @@ void BuildSettings::TransferRead(BinaryReadTransfer& transfer)
 void BuildSettings::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     GlobalGameManager::TransferTypeTree(transfer);
-    transfer.SetNodeVersion(kTypeVersion);
+    transfer.SetNodeVersion(kBuildSettingsVersion);
     TransferFields(transfer);
     TransferClassHashes(transfer);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kTypeVersion = 3;
+constexpr int32_t kInputAxisVersion = 3;
 // Meta flag of the button names, sensitivity and type.
 constexpr int32_t kFlaggedFieldMeta = 0x800;
 
@@ -191,7 +191,7 @@ template <class TransferT>
 void InputAxis::Transfer(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
-        transfer.SetNodeVersion(kTypeVersion);
+        transfer.SetNodeVersion(kInputAxisVersion);
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(descriptiveName, "descriptiveName");
     transfer.Transfer(descriptiveNegativeName, "descriptiveNegativeName");

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kTypeVersion = 2;
+constexpr int32_t kInputManagerVersion = 2;
 constexpr int32_t kAxesMetaFlags = 0x800;
 // The smallest serialized axis: seven empty strings, three floats, two bools
 // padded to 4, three ints.
@@ -132,7 +132,7 @@ template <class TransferT>
 void InputManager::TransferAxes(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
-        transfer.SetNodeVersion(kTypeVersion);
+        transfer.SetNodeVersion(kInputManagerVersion);
     transfer.Transfer(m_Axes, "m_Axes", kAxesMetaFlags);
 }
 

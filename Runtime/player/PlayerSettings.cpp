@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTypeVersion = 3;
+constexpr int32_t kPlayerSettingsVersion = 3;
 
 // A Vector2f field: a "Vector2f" node with the floats "x" and "y".
 template <class TransferT>
@@ -95,7 +95,7 @@ template <class TransferT>
 void PlayerSettings::TransferFields(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
-        transfer.SetNodeVersion(kTypeVersion);
+        transfer.SetNodeVersion(kPlayerSettingsVersion);
 
     transfer.Transfer(AndroidProfiler, "AndroidProfiler");
     transfer.AlignTo4();

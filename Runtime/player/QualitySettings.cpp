@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kTypeVersion = 5;
+constexpr int32_t kQualitySettingsVersion = 5;
 constexpr int32_t kLevelMetaFlags = 2048;
 
 QualitySettings::QualitySettingList NewLevelList()
@@ -189,7 +189,7 @@ template <class TransferT>
 void QualitySettings::TransferFields(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
-        transfer.SetNodeVersion(kTypeVersion);
+        transfer.SetNodeVersion(kQualitySettingsVersion);
     transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kLevelMetaFlags);
     transfer.Transfer(m_QualitySettings, "m_QualitySettings", kLevelMetaFlags);
     transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");

@@ -25,7 +25,7 @@ struct ScreenshotState {
     ScreenshotWriter writer;
 };
 
-ScreenshotState& State()
+ScreenshotState& Screenshots()
 {
     static ScreenshotState state;
     return state;
@@ -141,7 +141,7 @@ bool LiesInside(const std::filesystem::path& path, const CoreString& folderText)
 
 void RequestScreenshot(const char* path, int superSize)
 {
-    ScreenshotState& state = State();
+    ScreenshotState& state = Screenshots();
     state.requested = path != nullptr;
     state.requestedPath = path != nullptr ? path : "";
     state.superSize = superSize;
@@ -167,11 +167,11 @@ bool RequestScreenshotFromScript(const char* path, int superSize)
     return true;
 }
 
-bool IsScreenshotRequested() { return State().requested; }
+bool IsScreenshotRequested() { return Screenshots().requested; }
 
 void CaptureScreenshotIfRequested()
 {
-    ScreenshotState& state = State();
+    ScreenshotState& state = Screenshots();
     if (!state.requested)
         return;
     // Reading back into the memory of an earlier capture of the same size
@@ -193,4 +193,4 @@ void CaptureScreenshotIfRequested()
     state.requestedPath = CoreString();
 }
 
-void JoinScreenshotWriter() { State().writer.Join(); }
+void JoinScreenshotWriter() { Screenshots().writer.Join(); }

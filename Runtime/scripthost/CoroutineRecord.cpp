@@ -27,11 +27,6 @@ T& FirstField(ScriptObject* object)
     return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + kFirstFieldOffset);
 }
 
-const CommonScriptClasses* CommonClasses()
-{
-    return HasManagerInSlot(kScriptingManagerSlot) ? &ScriptingManagerInstance().GetCommonClasses() : nullptr;
-}
-
 bool IsKindOf(ScriptClass* klass, ScriptClass* yieldClass)
 {
     return yieldClass != nullptr && ScriptApi::ClassIsSubclassOf(klass, yieldClass);
@@ -100,7 +95,7 @@ void CoroutineRecord::ProcessCurrent(CoroutineRecord* record)
 
 void CoroutineRecord::HandleYield(CoroutineRecord* record, ScriptObject* value)
 {
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     ScriptClass* klass = ScriptApi::ObjectClass(value);
     if (common != nullptr && IsKindOf(klass, common->waitForSeconds)) {
         ScheduleResume(record, kNextFrameModes, FirstField<float>(value));
@@ -267,7 +262,7 @@ ScriptObject* WrapCoroutineForScript(CoroutineRecord* record)
 {
     if (record == nullptr)
         return nullptr;
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     ScriptObject* object = common == nullptr ? nullptr : ScriptApi::NewObject(common->coroutine);
     if (object == nullptr)
         return nullptr;

@@ -22,17 +22,10 @@ constexpr int kLogModeFromScriptCall = 0x4000;
 // Set once the project folder has been handed to the script side.
 std::atomic<bool> s_ProjectFolderHandedOver{false};
 
-// The script manager's table of script classes and methods; null while
-// there is no script manager.
-const CommonScriptClasses* CommonClasses()
-{
-    return HasManagerInSlot(kScriptingManagerSlot) ? &ScriptingManagerInstance().GetCommonClasses() : nullptr;
-}
-
 // A method of the common table, or null without a script manager.
 ScriptMethod* CommonMethod(ScriptMethod* CommonScriptClasses::*entry)
 {
-    const CommonScriptClasses* classes = CommonClasses();
+    const CommonScriptClasses* classes = FindCommonScriptClasses();
     return classes == nullptr ? nullptr : classes->*entry;
 }
 

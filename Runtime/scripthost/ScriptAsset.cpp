@@ -17,11 +17,6 @@ constexpr int32_t kEditorFlagFlags = 1;
 // Awake modes with this bit leave the class unresolved.
 constexpr int32_t kAwakeWithoutRebuild = 2;
 
-ScriptingManager* Manager()
-{
-    return static_cast<ScriptingManager*>(ScriptingManagerObject());
-}
-
 // The file name of the class's assembly: the image name followed by ".dll"
 // (image names that already end so are kept).
 CoreString AssemblyFileName(ScriptClass* klass)
@@ -120,7 +115,7 @@ void ScriptAsset::SetClass(ScriptClass* klass)
 
 void ScriptAsset::Rebuild()
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     ScriptClass* klass = manager == nullptr ? nullptr
                                             : manager->FindClass(m_AssemblyName.c_str(), m_Namespace.c_str(),
                                                                  m_ClassName.c_str());
@@ -136,7 +131,7 @@ void ScriptAsset::Init(const CoreString& text, const CoreString& className, cons
     m_AssemblyName = assemblyName;
     m_PropertiesHash = 0;
     m_IsEditorScript = isEditorScript;
-    if (ScriptingManager* manager = Manager())
+    if (ScriptingManager* manager = FindScriptingManager())
         manager->RegisterScriptAsset(PPtr<ScriptAsset>(this));
 }
 

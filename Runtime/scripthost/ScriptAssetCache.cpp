@@ -40,21 +40,10 @@ std::recursive_mutex& CacheMapMutex()
 
 std::atomic<RPCRegistrationCallback> g_RPCRegistrationCallback{nullptr};
 
-ScriptingManager* Manager()
-{
-    return static_cast<ScriptingManager*>(ScriptingManagerObject());
-}
-
-const CommonScriptClasses* CommonClasses()
-{
-    ScriptingManager* manager = Manager();
-    return manager == nullptr ? nullptr : &manager->GetCommonClasses();
-}
-
 // Reports one shape error against the context object.
 void ReportShapeError(const CoreString& message, Object* context)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     ReportLogEntry(message.c_str(), 0, kLogFile, 0, kShapeErrorMode, context == nullptr ? 0 : context->GetInstanceID(),
                    manager == nullptr ? 0 : manager->GetInstanceID());
 }
@@ -85,7 +74,7 @@ bool CheckSignature(ScriptMethod* method, std::initializer_list<ScriptClass*> ex
                          context);
         return false;
     }
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     ScriptClass* systemObject = common == nullptr ? nullptr : common->systemObject;
     int k = 0;
     for (ScriptClass* wanted : expected) {
@@ -112,8 +101,8 @@ bool CheckSignature(ScriptMethod* method, std::initializer_list<ScriptClass*> ex
 // Whether a one-parameter method may receive the message's payload.
 bool ParameterFitsMessage(ScriptClass* declared, const InternalMessageInfo& message, CoreString& expectedName)
 {
-    ScriptingManager* manager = Manager();
-    const CommonScriptClasses* common = CommonClasses();
+    ScriptingManager* manager = FindScriptingManager();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     if (manager == nullptr || common == nullptr)
         return false;
     const int32_t type = message.parameterType;
@@ -201,7 +190,7 @@ ScriptAssetCache* ScriptAssetCache::Build(ScriptClass* klass, bool /*isEditorScr
     const CoreString keyText = ScriptClassKey(klass);
     const uint32_t key = ComputeHash32(keyText.data(), keyText.size(), kKeySeed);
     std::lock_guard<std::recursive_mutex> lock(CacheMapMutex());
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     if (manager != nullptr)
         if (ScriptAssetCache* found = manager->FindScriptCache(key, klass))
             return found;
@@ -228,7 +217,7 @@ ScriptAssetCache* ScriptAssetCache::Build(ScriptClass* klass, bool /*isEditorScr
 
 void ScriptAssetCache::Classify()
 {
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     if (m_ScriptClass == nullptr)
         m_ScriptType = -7;
     else if (ScriptApi::ClassIsAbstract(m_ScriptClass) || ScriptApi::ClassIsInterface(m_ScriptClass))
@@ -253,7 +242,7 @@ void ScriptAssetCache::CollectMethodNames()
 
 void ScriptAssetCache::FillFixedEntries(Object* context)
 {
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     const char* className = ScriptApi::ClassName(m_ScriptClass);
     for (int32_t i = 0; i < kFixedMethodCount; ++i) {
         ScriptMethod* method = FindMethodByName(kFixedMethodNames[i]);
@@ -315,7 +304,7 @@ void ScriptAssetCache::FillMessageEntries(Object* context)
 void ScriptAssetCache::RegisterRemoteProcedures() const
 {
     const RPCRegistrationCallback callback = g_RPCRegistrationCallback.load(std::memory_order_acquire);
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     if (callback == nullptr || common == nullptr || common->rpc == nullptr)
         return;
     for (const auto& [name, method] : m_MethodNames)
@@ -331,7 +320,7 @@ void ScriptAssetCache::Retain(ScriptAssetCache* cache)
         return;
     cache->AddReference();
     std::lock_guard<std::recursive_mutex> lock(CacheMapMutex());
-    if (ScriptingManager* manager = Manager())
+    if (ScriptingManager* manager = FindScriptingManager())
         manager->RegisterScriptCache(cache);
 }
 
@@ -344,7 +333,7 @@ void ScriptAssetCache::Release(ScriptAssetCache* cache)
     ScriptClass* klass = cache->m_ScriptClass;
     if (cache->RemoveReference())
         return;
-    if (ScriptingManager* manager = Manager())
+    if (ScriptingManager* manager = FindScriptingManager())
         manager->ReleaseScriptCache(key, klass);
 }
 

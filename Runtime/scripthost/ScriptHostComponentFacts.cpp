@@ -7,11 +7,6 @@
 
 namespace {
 
-ScriptingManager* Manager()
-{
-    return static_cast<ScriptingManager*>(ScriptingManagerObject());
-}
-
 ScriptBehaviour* AsScriptComponent(Object* object)
 {
     if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), ClassIDs::ScriptBehaviour))
@@ -50,13 +45,13 @@ ScriptClass* ScriptHostComponentFacts::ScriptClassOf(Object* scriptComponent)
 
 ScriptClass* ScriptHostComponentFacts::ScriptClassForClassID(ClassID classID)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     return manager == nullptr ? nullptr : manager->WrapperClassForClassID(classID);
 }
 
 ScriptClass* ScriptHostComponentFacts::ScriptBehaviourClass()
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     return manager == nullptr ? nullptr : manager->GetCommonClasses().scriptBehaviour;
 }
 
@@ -82,13 +77,13 @@ const char* ScriptHostComponentFacts::ClassNamespace(ScriptClass* klass)
 
 Object* ScriptHostComponentFacts::FindScriptAssetByClass(ScriptClass* klass)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     return manager == nullptr ? nullptr : manager->FindScriptAssetByClass(klass);
 }
 
 Object* ScriptHostComponentFacts::FindScriptAssetByClassName(const char* name)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     return manager == nullptr ? nullptr : manager->FindScriptAssetByClassName(name);
 }
 
@@ -123,7 +118,7 @@ const char* ScriptHostComponentFacts::ScriptAssetClassName(Object* asset)
 
 ScriptClass* ScriptHostComponentFacts::ParentClassDisallowingMultipleInclusion(ScriptClass* klass)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     if (manager == nullptr)
         return nullptr;
     ScriptObject* type =
@@ -133,7 +128,7 @@ ScriptClass* ScriptHostComponentFacts::ParentClassDisallowingMultipleInclusion(S
 
 void ScriptHostComponentFacts::RequiredComponentClasses(ScriptClass* klass, LabeledArray<ScriptClass*>& out)
 {
-    ScriptingManager* manager = Manager();
+    ScriptingManager* manager = FindScriptingManager();
     if (manager == nullptr)
         return;
     auto* types = reinterpret_cast<ScriptArray*>(

@@ -103,12 +103,6 @@ ScriptObject* GetOrCreateTrackedReferenceWrapper(void* record, ScriptClass* klas
 
 namespace {
 
-const CommonScriptClasses* CommonClasses()
-{
-    Object* manager = ScriptingManagerObject();
-    return manager == nullptr ? nullptr : &static_cast<ScriptingManager*>(manager)->GetCommonClasses();
-}
-
 bool DerivesFrom(ScriptClass* klass, ScriptClass* base)
 {
     return klass != nullptr && base != nullptr && ScriptApi::ClassIsSubclassOf(klass, base);
@@ -118,7 +112,7 @@ bool DerivesFrom(ScriptClass* klass, ScriptClass* base)
 
 ClassID ScriptClassToNativeClassID(ScriptClass* klass)
 {
-    const CommonScriptClasses* common = CommonClasses();
+    const CommonScriptClasses* common = FindCommonScriptClasses();
     if (common == nullptr || !DerivesFrom(klass, common->engineObject))
         return -1;
     for (ScriptClass* current = klass; current != nullptr; current = ScriptApi::ClassParent(current)) {

@@ -33,11 +33,6 @@ ScriptClass* LookupWrapperClass(ClassID classID)
     return ScriptingManagerInstance().WrapperClassForClassID(classID);
 }
 
-ScriptingManager* SlotManager()
-{
-    return HasManagerInSlot(kScriptingManagerSlot) ? &ScriptingManagerInstance() : nullptr;
-}
-
 }  // namespace
 
 ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
@@ -366,6 +361,17 @@ ScriptingManager& ScriptingManagerInstance()
 
 Object* ScriptingManagerObject() { return ManagerObjectFromSlot(kScriptingManagerSlot); }
 
+ScriptingManager* FindScriptingManager()
+{
+    return HasManagerInSlot(kScriptingManagerSlot) ? &ScriptingManagerInstance() : nullptr;
+}
+
+const CommonScriptClasses* FindCommonScriptClasses()
+{
+    ScriptingManager* manager = FindScriptingManager();
+    return manager == nullptr ? nullptr : &manager->GetCommonClasses();
+}
+
 bool InitScriptingRuntime(const char* /*configFolder*/, const char* /*dataFolder*/, int /*argumentCount*/,
                           const char** /*arguments*/)
 {
@@ -377,7 +383,7 @@ bool InitScriptingRuntime(const char* /*configFolder*/, const char* /*dataFolder
 ScriptMethod* FindScriptMethod(const char* assemblyName, const char* nameSpace, const char* className,
                                const char* methodName, int searchFlags)
 {
-    ScriptingManager* manager = SlotManager();
+    ScriptingManager* manager = FindScriptingManager();
     ScriptClass* klass = manager == nullptr ? nullptr : manager->FindClass(assemblyName, nameSpace, className);
     if (klass == nullptr)
         return nullptr;
@@ -386,7 +392,7 @@ ScriptMethod* FindScriptMethod(const char* assemblyName, const char* nameSpace, 
 
 ScriptClass* FindRequiredScriptClass(const char* assemblyName, const char* nameSpace, const char* name)
 {
-    ScriptingManager* manager = SlotManager();
+    ScriptingManager* manager = FindScriptingManager();
     ScriptClass* klass = manager == nullptr ? nullptr : manager->FindClass(assemblyName, nameSpace, name);
     if (klass == nullptr)
         ErrorString(PrintfToString("Unable to find type [%s]%s.%s", assemblyName, nameSpace, name).c_str());

@@ -151,6 +151,11 @@ void DeclareScriptingManagerClass();
 ScriptingManager& ScriptingManagerInstance();
 // The manager of slot 5 as a plain object; null when the slot is empty.
 Object* ScriptingManagerObject();
+// The manager of slot 5; null when the slot is empty.
+ScriptingManager* FindScriptingManager();
+// The manager's table of script classes and methods; null while there is no
+// manager.
+const CommonScriptClasses* FindCommonScriptClasses();
 
 // Starts the script runtime before any engine manager exists: registers the
 // script-callable engine functions, then starts the runtime with the root

@@ -9,7 +9,7 @@ namespace OrvaneEngine {
 namespace {
 
 // The first component of a kind: each shortcut has its own slot.
-using Shortcut = ScriptCallable<Component*(GameObject*)>;
+using GameObjectShortcut = ScriptCallable<Component*(GameObject*)>;
 using MessageCall = ScriptCallable<void(GameObject*, ScriptString*, ScriptObject*, int32_t)>;
 
 }  // namespace
@@ -86,37 +86,37 @@ Transform* GameObject::get_transform()
 
 Component* GameObject::get_camera()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_camera()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_camera()");
     return call(this);
 }
 
 Component* GameObject::get_light()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_light()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_light()");
     return call(this);
 }
 
 Component* GameObject::get_renderer()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_renderer()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_renderer()");
     return call(this);
 }
 
 Component* GameObject::get_audio()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_audio()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_audio()");
     return call(this);
 }
 
 Component* GameObject::get_guiText()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_guiText()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_guiText()");
     return call(this);
 }
 
 Component* GameObject::get_guiTexture()
 {
-    static Shortcut call("OrvaneEngine.GameObject::get_guiTexture()");
+    static GameObjectShortcut call("OrvaneEngine.GameObject::get_guiTexture()");
     return call(this);
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 using Bytes = LabeledArray<uint8_t>;
-Bytes MakeBytes(std::initializer_list<uint8_t> values = {})
+Bytes MakeByteArray(std::initializer_list<uint8_t> values = {})
 {
     Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     bytes.assign(values.begin(), values.end());
@@ -108,9 +108,9 @@ protected:
 TEST_F(TransferTest, SmallFieldsAreAlignedAndTheTypeTreeRecordsIt)
 {
     FlagsObject object;
-    Bytes bytes = MakeBytes();
+    Bytes bytes = MakeByteArray();
     WriteObjectToBytes(object, bytes, 0);
-    EXPECT_EQ(MakeBytes({1, 1, 0, 0, 0x44, 0x33, 0x22, 0x11}), bytes);
+    EXPECT_EQ(MakeByteArray({1, 1, 0, 0, 0x44, 0x33, 0x22, 0x11}), bytes);
 
     TypeTree tree;
     BuildTypeTree(object, tree, 0);
@@ -133,7 +133,7 @@ TEST_F(TransferTest, SmallFieldsAreAlignedAndTheTypeTreeRecordsIt)
 
 TEST_F(TransferTest, StringsAreLengthPrefixedAndAligned)
 {
-    Bytes bytes = MakeBytes();
+    Bytes bytes = MakeByteArray();
     MemoryCacheWriter writer(bytes);
     BinaryWriteTransfer transfer;
     transfer.GetCursor().Begin(writer);
@@ -143,7 +143,7 @@ TEST_F(TransferTest, StringsAreLengthPrefixedAndAligned)
     transfer.TypelessSize(emptyBlock);
     transfer.TypelessBytes(0, nullptr);
     ASSERT_TRUE(transfer.GetCursor().Complete());
-    EXPECT_EQ(MakeBytes({3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0}), bytes);
+    EXPECT_EQ(MakeByteArray({3, 0, 0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0}), bytes);
 }
 
 TEST_F(TransferTest, TypeTreeOfStringsArraysAndReferences)
@@ -188,7 +188,7 @@ TEST_F(TransferTest, ObjectDataRoundTripsThroughMemory)
     source.slots = {{PPtr<Object>(-6), 0.5f}, {PPtr<Object>(0), 2.0f}};
     source.named = {{"left", PPtr<Object>(-8)}};
     source.small = 77;
-    Bytes bytes = MakeBytes();
+    Bytes bytes = MakeByteArray();
     WriteObjectToBytes(source, bytes, 0);
     EXPECT_EQ(0u, bytes.size() % 4);
 
@@ -277,8 +277,8 @@ TEST_F(TransferTest, DamagedCountsGiveEmptyArraysAndTheCorruptionMessage)
         Bytes bytes;
     };
     const Case cases[] = {
-        {"huge count", MakeBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4})},
-        {"count one past the data", MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
+        {"huge count", MakeByteArray({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4})},
+        {"count one past the data", MakeByteArray({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,7 +322,7 @@ TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
     };
     for (const Case& c : cases) {
         ConsoleCapture log;
-        Bytes bytes = MakeBytes({c.count, 0, 0, 0, c.offset, 0, 0, 0, 7, 0, 0, 0});
+        Bytes bytes = MakeByteArray({c.count, 0, 0, 0, c.offset, 0, 0, 0, 7, 0, 0, 0});
         MemoryCacheReader reader(bytes);
         BinaryReadTransfer transfer;
         transfer.GetCursor().Begin(reader, 0, bytes.size());
@@ -339,7 +339,7 @@ TEST_F(TransferTest, ResourceImageArraysAreBoundedByTheImage)
     }
 
     ConsoleCapture log;
-    Bytes bytes = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0});
+    Bytes bytes = MakeByteArray({1, 0, 0, 0, 0, 0, 0, 0});
     MemoryCacheReader reader(bytes);
     BinaryReadTransfer transfer;
     transfer.GetCursor().Begin(reader, 0, bytes.size());
@@ -354,7 +354,7 @@ TEST_F(TransferTest, ReadingMoreThanTheDataHoldsIsReported)
 {
     ConsoleCapture log;
     FlagsObject object;
-    Bytes bytes = MakeBytes({1, 0, 0, 0});
+    Bytes bytes = MakeByteArray({1, 0, 0, 0});
     ReadObjectFromBytes(object, bytes, 0);
     EXPECT_EQ(0, object.value);
     EXPECT_EQ(1u, ConsoleCapture::Count("Error while reading serialized data."));

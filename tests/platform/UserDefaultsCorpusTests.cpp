@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCorpus.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 // Replays the preference-file fuzz corpus, and deterministic damage of it:
@@ -15,16 +16,10 @@
 
 namespace {
 
-std::filesystem::path CorpusFolder()
-{
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" /
-           "UserDefaults";
-}
-
 std::vector<std::pair<std::string, std::string>> LoadCorpus()
 {
     std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& item : std::filesystem::directory_iterator(CorpusFolder()))
+    for (const auto& item : std::filesystem::directory_iterator(FuzzCorpusFolder("UserDefaults")))
     {
         std::ifstream in(item.path(), std::ios::binary);
         files.emplace_back(item.path().filename().string(),

@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = LabeledArray<uint8_t>;
 
-Bytes NewBytes() { return Bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)}; }
+Bytes NewSettingsBytes() { return Bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)}; }
 
 // A little-endian object data image built field by field.
 struct Image {
@@ -57,7 +57,7 @@ struct Image {
     }
     Bytes ToBytes() const
     {
-        Bytes out = NewBytes();
+        Bytes out = NewSettingsBytes();
         out.assign(bytes.begin(), bytes.end());
         return out;
     }
@@ -119,7 +119,7 @@ protected:
 
     Bytes Written()
     {
-        Bytes bytes = NewBytes();
+        Bytes bytes = NewSettingsBytes();
         WriteObjectToBytes(*settings, bytes, 0);
         return bytes;
     }

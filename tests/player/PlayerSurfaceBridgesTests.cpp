@@ -56,9 +56,9 @@ std::string Describe(const MTLSurfaceDesc& d)
 
 // A device that records every surface operation with its arguments and
 // answers create calls with the surface it is told to.
-class RecordingDevice : public GfxDevice {
+class SurfaceRecordingDevice : public GfxDevice {
 public:
-    explicit RecordingDevice(GfxRenderer renderer = GfxRenderer::OpenGLES30) : GfxDevice(renderer) {}
+    explicit SurfaceRecordingDevice(GfxRenderer renderer = GfxRenderer::OpenGLES30) : GfxDevice(renderer) {}
 
     RenderSurfaceHandle CreateColorSurfaceGLES(GLESDeviceLayer layer, RenderSurfaceHandle surface,
                                                const GLESSurfaceParams& params) override
@@ -178,7 +178,7 @@ protected:
     void SetUp() override { SetGfxDevice(&device); }
     void TearDown() override { SetGfxDevice(nullptr); }
 
-    RecordingDevice device;
+    SurfaceRecordingDevice device;
     HostObjects host;
 };
 
@@ -277,7 +277,7 @@ TEST(SurfaceBridgeRendererTest, RenderingApiIsTheCodeOfTheDeviceInUse)
     const std::vector<std::pair<GfxRenderer, int>> cases = {
         {GfxRenderer::OpenGLES20, 2}, {GfxRenderer::OpenGLES30, 3}, {GfxRenderer::Metal, 4}, {GfxRenderer::None, 0}};
     for (const auto& [renderer, code] : cases) {
-        RecordingDevice device(renderer);
+        SurfaceRecordingDevice device(renderer);
         SetGfxDevice(&device);
         EXPECT_EQ(PlayerApi::RenderingApi(), code);
         SetGfxDevice(nullptr);
@@ -394,7 +394,7 @@ TEST_F(SurfaceBridgeSceneTest, SetBackBufferGoesToTheDeviceInUseThenSetsTheScree
     int width = 1334;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        RecordingDevice rendererDevice(c.renderer);
+        SurfaceRecordingDevice rendererDevice(c.renderer);
         SetGfxDevice(&rendererDevice);
         host.color.width = ++width;
         host.color.height = 750;

@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = LabeledArray<uint8_t>;
 
-Bytes NewBytes() { return Bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)}; }
+Bytes NewQualityBytes() { return Bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)}; }
 
 // The screen manager's pending request, which it keeps for its subclasses.
 struct PendingRequest : ScreenManager {
@@ -66,12 +66,12 @@ protected:
     QualitySettings* settings = nullptr;
 };
 
-std::string Flatten(const TypeTree& node, int depth = 0)
+std::string FlattenQualityTree(const TypeTree& node, int depth = 0)
 {
     std::string out = std::string(depth, ' ') + node.m_Name.c_str() + " " + node.m_Type.c_str() + " " +
                       std::to_string(node.m_MetaFlag & 0xFFF) + " v" + std::to_string(node.m_Version) + "\n";
     for (const TypeTree& child : node.m_Children)
-        out += Flatten(child, depth + 1);
+        out += FlattenQualityTree(child, depth + 1);
     return out;
 }
 
@@ -125,7 +125,7 @@ TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsWithGoodCurrent)
 
 TEST_F(QualitySettingsTest, TheResetManagerSerializesTo444BytesAndReadsBack)
 {
-    Bytes bytes = NewBytes();
+    Bytes bytes = NewQualityBytes();
     WriteObjectToBytes(*settings, bytes, 0);
     EXPECT_EQ(bytes.size(), 444u);
 
@@ -144,7 +144,7 @@ TEST_F(QualitySettingsTest, TheResetManagerSerializesTo444BytesAndReadsBack)
     EXPECT_EQ(fantastic.lodBias, 2.0f);
     EXPECT_EQ(fantastic.particleRaycastBudget, 4096);
 
-    Bytes again = NewBytes();
+    Bytes again = NewQualityBytes();
     WriteObjectToBytes(*copy, again, 0);
     EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
     DestroyObjectAndFree(copy);
@@ -158,7 +158,7 @@ TEST_F(QualitySettingsTest, StoresVSyncAfterTheTwoBools)
     level.vSyncCount = 2;
     level.lodBias = 0.5f;
     settings->SetQualitySettings(Levels({level}));
-    Bytes bytes = NewBytes();
+    Bytes bytes = NewQualityBytes();
     WriteObjectToBytes(*settings, bytes, 0);
     // current (4), count (4), name (4 + 3 + 1 padding), 10 numbers (40), two bools + padding (4), vSync ...
     ASSERT_EQ(bytes.size(), 4u + 4u + 8u + 60u + 4u);
@@ -174,7 +174,7 @@ TEST_F(QualitySettingsTest, DeclaresVersionsFlagsAndStoredOrderToTheTypeTree)
     BuildTypeTree(*settings, tree, 0);
     EXPECT_EQ(tree.m_Type, "QualitySettings");
     EXPECT_EQ(tree.m_Version, 5);
-    const std::string flat = Flatten(tree);
+    const std::string flat = FlattenQualityTree(tree);
     EXPECT_NE(flat.find(" m_CurrentQuality int 2048 v1\n m_QualitySettings vector 2048 v1\n"), std::string::npos) << flat;
     const std::string record =
         "   data QualitySetting 2048 v2\n"

@@ -33,7 +33,7 @@ struct Expected {
     }
 };
 
-std::vector<uint8_t> Written(Object& object, uint32_t options)
+std::vector<uint8_t> WrittenObject(Object& object, uint32_t options)
 {
     Bytes bytes = NewBytes();
     WriteObjectToBytes(object, bytes, options);
@@ -98,7 +98,7 @@ TEST(GameObjectTransfer, WritesTheLayoutByteForByteAndReadsItBack)
 {
     StartSceneRuntime();
     Car car;
-    const auto bytes = Written(*car.go, 0);
+    const auto bytes = WrittenObject(*car.go, 0);
     EXPECT_EQ(bytes, car.ExpectedData(car.transform->GetInstanceID(), car.recorder->GetInstanceID()));
     EXPECT_EQ(bytes.size(), 43u);
 
@@ -112,14 +112,14 @@ TEST(GameObjectTransfer, WritesTheLayoutByteForByteAndReadsItBack)
     EXPECT_EQ(copy->GetComponentAtIndex(0), car.transform);
     EXPECT_EQ(copy->GetComponentAtIndex(1), car.recorder);
     ExpectSameFields(*copy);
-    EXPECT_EQ(Written(*copy, 0), bytes);
+    EXPECT_EQ(WrittenObject(*copy, 0), bytes);
 }
 
 TEST(GameObjectTransfer, ComponentWritesAndReadsItsGameObject)
 {
     StartSceneRuntime();
     Car car;
-    const auto bytes = Written(*car.recorder, 0);
+    const auto bytes = WrittenObject(*car.recorder, 0);
     EXPECT_EQ(bytes, Expected().I32(car.go->GetInstanceID()).I32(0).bytes);
 
     auto* detached = CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID);
@@ -140,7 +140,7 @@ TEST(GameObjectTransfer, FileReferencesGoThroughThePersistentManager)
     Expected e;
     e.I32(2).I32(ClassIDs::Transform).I32(0).I32(car.transform->GetInstanceID() / 2);
     e.I32(RecordingComponent::kClassID).I32(0).I32(0);
-    const auto bytes = Written(*car.go, kSerializedFileData);
+    const auto bytes = WrittenObject(*car.go, kSerializedFileData);
     EXPECT_EQ(bytes, Car::Fields(e).bytes);
 
     auto* copy = CreateSceneObject<GameObject>(ClassIDs::GameObject);
@@ -150,7 +150,7 @@ TEST(GameObjectTransfer, FileReferencesGoThroughThePersistentManager)
     ASSERT_EQ(copy->GetComponentCount(), 2);
     EXPECT_EQ(copy->GetComponentAtIndex(0), car.transform);
     EXPECT_EQ(copy->GetComponentAtIndex(1), nullptr);
-    EXPECT_EQ(Written(*car.recorder, kSerializedFileData), Expected().I32(0).I32(car.go->GetInstanceID() / 2).bytes);
+    EXPECT_EQ(WrittenObject(*car.recorder, kSerializedFileData), Expected().I32(0).I32(car.go->GetInstanceID() / 2).bytes);
 }
 
 TEST(GameObjectTransfer, TypeTreeDeclaresTheFieldsInOrder)
@@ -190,8 +190,8 @@ TEST(GameObjectTransfer, SkipHierarchyLinksLeavesTheLinksOut)
     StartSceneRuntime();
     Car car;
     Expected tail;
-    EXPECT_EQ(Written(*car.go, kSkipHierarchyLinks), Car::Fields(tail).bytes);
-    EXPECT_TRUE(Written(*car.recorder, kSkipHierarchyLinks).empty());
+    EXPECT_EQ(WrittenObject(*car.go, kSkipHierarchyLinks), Car::Fields(tail).bytes);
+    EXPECT_TRUE(WrittenObject(*car.recorder, kSkipHierarchyLinks).empty());
 
     TypeTree tree;
     BuildTypeTree(*car.go, tree, kSkipHierarchyLinks);
@@ -242,7 +242,7 @@ TEST(GameObjectTransfer, DamagedStreamsAreReportedWithoutCrashing)
     ConsoleCapture console;
     StartSceneRuntime();
     Car car;
-    const auto good = Written(*car.go, 0);
+    const auto good = WrittenObject(*car.go, 0);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

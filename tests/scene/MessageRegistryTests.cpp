@@ -8,13 +8,13 @@
 
 namespace {
 
-std::vector<std::pair<Object*, int32_t>>& Calls()
+std::vector<std::pair<Object*, int32_t>>& MessageCalls()
 {
     static std::vector<std::pair<Object*, int32_t>> calls;
     return calls;
 }
-void RecordingHandler(Object* receiver, int32_t index, MessagePayload&) { Calls().emplace_back(receiver, index); }
-void OtherHandler(Object* receiver, int32_t index, MessagePayload&) { Calls().emplace_back(receiver, -index - 1000); }
+void RecordingHandler(Object* receiver, int32_t index, MessagePayload&) { MessageCalls().emplace_back(receiver, index); }
+void OtherHandler(Object* receiver, int32_t index, MessagePayload&) { MessageCalls().emplace_back(receiver, -index - 1000); }
 bool AlwaysTrue(Object*, int32_t) { return true; }
 
 }  // namespace
@@ -97,11 +97,11 @@ TEST(MessageRegistry, SendSkipsComponentsThatDoNotHandleTheMessage)
     StartSceneRuntime(
         [] { RegisterMessageHandler(RecordingComponent::kClassID, kOnLayersChanged, &RecordingHandler, 0); });
     GameObject* go = MakeGameObject("A");
-    Calls().clear();
+    MessageCalls().clear();
     go->SetLayer(3);
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].first, go->GetComponentAtIndex(1));
-    EXPECT_EQ(Calls()[0].second, kOnLayersChanged.index);
+    ASSERT_EQ(MessageCalls().size(), 1u);
+    EXPECT_EQ(MessageCalls()[0].first, go->GetComponentAtIndex(1));
+    EXPECT_EQ(MessageCalls()[0].second, kOnLayersChanged.index);
     EXPECT_TRUE(go->WillHandleMessage(kOnLayersChanged));
     EXPECT_FALSE(go->WillHandleMessage(kForceRecreateCollider));
 }

@@ -12,7 +12,7 @@ Transform* MakeTransform(const char* name = "t")
     return MakeGameObject(name, false)->GetTransform();
 }
 
-void ExpectNear(const Vector3f& a, const Vector3f& b, float eps = 1e-4f)
+void ExpectSpaceNear(const Vector3f& a, const Vector3f& b, float eps = 1e-4f)
 {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
@@ -100,7 +100,7 @@ TEST(TransformSpace, DeepChainMatrixEqualsProductOfLocalMatrices)
         Matrix4x4f cached;
         chain.back()->CalculateLocalToWorldMatrix(cached);
         EXPECT_TRUE(Matrix4x4f::CompareApproximately(cached, product, 1e-3f));
-        ExpectNear(cached.GetPosition(), chain.back()->GetPosition(), 1e-3f);
+        ExpectSpaceNear(cached.GetPosition(), chain.back()->GetPosition(), 1e-3f);
         EXPECT_TRUE(Matrix4x4f::CompareApproximately(chain.back()->GetLocalToWorldMatrix(), product, 1e-3f));
     };
     expectMatchesProduct();  // cold: a chain deeper than the stack array
@@ -117,12 +117,12 @@ TEST(TransformSpace, PointsDirectionsAndMatricesAgree)
     const Vector3f local(0.3f, -1.2f, 2.5f);
     const Matrix4x4f l2w = pair.child->GetLocalToWorldMatrix();
     const Vector3f world = pair.child->TransformPoint(local);
-    ExpectNear(world, l2w.MultiplyPoint3(local));
-    ExpectNear(pair.child->InverseTransformPointToLocal(world), local);
-    ExpectNear(pair.child->GetWorldToLocalMatrix().MultiplyPoint3(world), local, 1e-3f);
+    ExpectSpaceNear(world, l2w.MultiplyPoint3(local));
+    ExpectSpaceNear(pair.child->InverseTransformPointToLocal(world), local);
+    ExpectSpaceNear(pair.child->GetWorldToLocalMatrix().MultiplyPoint3(world), local, 1e-3f);
     const Vector3f direction(0.0f, 0.0f, 1.0f);
-    ExpectNear(pair.child->InverseTransformDirection(pair.child->TransformDirection(direction)), direction);
-    ExpectNear(pair.child->GetLocalToWorldMatrixNoScale().GetPosition(), pair.child->GetPosition());
+    ExpectSpaceNear(pair.child->InverseTransformDirection(pair.child->TransformDirection(direction)), direction);
+    ExpectSpaceNear(pair.child->GetLocalToWorldMatrixNoScale().GetPosition(), pair.child->GetPosition());
 }
 
 TEST(TransformSpace, WorldSettersRoundTrip)
@@ -132,11 +132,11 @@ TEST(TransformSpace, WorldSettersRoundTrip)
     const Vector3f target(5.0f, -3.0f, 7.0f);
     const Quaternionf rotation = QuaternionFromEulerRadians({0.5f, -0.25f, 1.0f});
     pair.child->SetPositionAndRotation(target, rotation);
-    ExpectNear(pair.child->GetPosition(), target);
+    ExpectSpaceNear(pair.child->GetPosition(), target);
     EXPECT_NEAR(std::fabs(Dot(pair.child->GetRotation(), rotation)), 1.0f, 1e-5f);
 
     pair.child->MoveLocalPointTo(target, {1.0f, 0.0f, 0.0f});
-    ExpectNear(pair.child->TransformPoint({1.0f, 0.0f, 0.0f}), target);
+    ExpectSpaceNear(pair.child->TransformPoint({1.0f, 0.0f, 0.0f}), target);
 }
 
 TEST(TransformSpace, InverseOfZeroScaleGivesZero)
@@ -189,7 +189,7 @@ TEST(TransformSpace, DeferredSettersIgnoreTinyAndSignFlippedChanges)
     EXPECT_EQ(pair.child->GetPendingChangeMask(), 0u);
     Matrix4x4f after;
     pair.child->CalculateLocalToWorldMatrix(after);
-    ExpectNear(after.GetPosition(), pair.child->GetPosition());
+    ExpectSpaceNear(after.GetPosition(), pair.child->GetPosition());
 }
 
 TEST(TransformSpace, RotateAroundAxis)
@@ -200,8 +200,8 @@ TEST(TransformSpace, RotateAroundAxis)
     t->RotateAroundAxis({0.0f, 0.0f, 0.0f}, 1.0f);
     EXPECT_EQ(t->GetLocalRotation(), Quaternionf(0, 0, 0, 1));
     t->RotateAroundAxis({0.0f, 2.0f, 0.0f}, 3.14159265f * 0.5f);
-    ExpectNear(t->TransformDirection({1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, -1.0f});
-    ExpectNear(t->GetPosition(), {1.0f, 2.0f, 3.0f});
+    ExpectSpaceNear(t->TransformDirection({1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, -1.0f});
+    ExpectSpaceNear(t->GetPosition(), {1.0f, 2.0f, 3.0f});
 }
 
 TEST(TransformSpace, LossyScaleAndSplitMatrix)
@@ -212,7 +212,7 @@ TEST(TransformSpace, LossyScaleAndSplitMatrix)
     child->SetParent(parent, SetParentMode::KeepLocal);
     parent->SetLocalScale({2.0f, 3.0f, 4.0f});
     child->SetLocalScale({0.5f, 1.0f, 2.0f});
-    ExpectNear(child->GetLossyScale(), {1.0f, 3.0f, 8.0f});
+    ExpectSpaceNear(child->GetLossyScale(), {1.0f, 3.0f, 8.0f});
 
     Matrix4x4f matrix, scaleMatrix;
     float uniform = 0.0f;
@@ -234,5 +234,5 @@ TEST(TransformSpace, EulerDegreesRoundTrip)
     StartSceneRuntime();
     Transform* t = MakeTransform();
     t->SetLocalEulerDegrees({30.0f, 60.0f, 10.0f});
-    ExpectNear(t->GetLocalEulerDegrees(), {30.0f, 60.0f, 10.0f}, 1e-3f);
+    ExpectSpaceNear(t->GetLocalEulerDegrees(), {30.0f, 60.0f, 10.0f}, 1e-3f);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "Runtime/core/math/Matrix33f.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 void Fill(Matrix4x4f& m, float value)
 {
@@ -356,7 +356,7 @@ Matrix4x4f& Matrix4x4f::MakeFrustum(float left, float right, float top, float bo
 
 Matrix4x4f& Matrix4x4f::MakePerspective(float fovYDegrees, float aspect, float nearPlane, float farPlane)
 {
-    const float halfAngle = ((fovYDegrees * 0.5f) / 360.0f) * 2.0f * kPi;
+    const float halfAngle = ((fovYDegrees * 0.5f) / 360.0f) * 2.0f * std::numbers::pi_v<float>;
     const float cotangent = std::cos(halfAngle) / std::sin(halfAngle);
     MakePerspectiveFromCotangent(cotangent, nearPlane, farPlane);
     Get(0, 0) = cotangent / aspect;

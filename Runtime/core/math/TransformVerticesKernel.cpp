@@ -1,3 +1,4 @@
+// orvane-build: own-unit (the floating-point setting of KernelTarget.h holds to the end of this file)
 #include "Runtime/core/math/TransformVerticesKernel.h"
 
 #include <cstddef>

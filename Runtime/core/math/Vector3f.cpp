@@ -1,13 +1,13 @@
 #include "Runtime/core/math/Vector3f.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "Runtime/core/math/Matrix33f.h"
 
 namespace {
 
 constexpr float kSmallLength = 0.00001f;
-constexpr float kPi = 3.1415927f;
 
 Vector3f Lerp(const Vector3f& a, const Vector3f& b, float t) { return a * (1.0f - t) + b * t; }
 
@@ -29,7 +29,7 @@ Vector3f Vector3Slerp(const Vector3f& a, const Vector3f& b, float t)
     float angle;
     if (cosine < -0.99999f) {
         axis = OrthoNormalVector(unitA);
-        angle = t * kPi;
+        angle = t * std::numbers::pi_v<float>;
     } else {
         axis = Normalize(Cross(a, b));
         angle = std::acos(cosine) * t;

@@ -57,6 +57,15 @@ int CompareCString(const char* a, const char* b)
 
 int64_t ParseInt(const char* text) { return std::strtoll(text, nullptr, 10); }
 
+CoreString ToLowerAscii(const CoreString& text)
+{
+    CoreString lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 CoreString FormatInt(int32_t value) { return PrintfToString("%i", value); }
 
 float ParseFloatPrefix(const char* text, size_t* outLength)

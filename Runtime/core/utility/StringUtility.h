@@ -41,6 +41,9 @@ CoreString FormatV(const char* format, va_list args);
 CoreString ConcatCStrings(const char* a, const char* b);
 CoreString AppendCString(const CoreString& text, const char* b);
 
+// The text with A-Z turned to a-z; other bytes are kept.
+CoreString ToLowerAscii(const CoreString& text);
+
 // Decodes pairs of hexadecimal digits (either case) into `byteCount` bytes.
 // Returns false, writing nothing, when `hex` has an odd length, holds fewer
 // than 2 * byteCount characters, or a character to decode is no hex digit.

@@ -3,8 +3,8 @@
 namespace {
 constexpr uint32_t kReleaseTypeFinal = 8;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-uint32_t DigitValue(char c) { return IsDigit(c) ? static_cast<uint32_t>(c - '0') : 0; }
+bool IsVersionDigit(char c) { return c >= '0' && c <= '9'; }
+uint32_t DigitValue(char c) { return IsVersionDigit(c) ? static_cast<uint32_t>(c - '0') : 0; }
 
 uint32_t ReleaseType(char letter)
 {
@@ -83,7 +83,7 @@ int32_t VersionStringToNumber(const char* text)
         return Pack(v);
 
     v.type = ReleaseType(*p++);
-    for (int i = 0; i < 3 && IsDigit(*p); ++i, ++p)
+    for (int i = 0; i < 3 && IsVersionDigit(*p); ++i, ++p)
         v.build = v.build * 10 + DigitValue(*p);
     return Pack(v);
 }

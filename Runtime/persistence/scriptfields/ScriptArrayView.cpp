@@ -27,9 +27,9 @@ T* LoadReference(const uint8_t* address)
     return value;
 }
 
-void StoreReference(uint8_t* address, const void* value) { std::memcpy(address, &value, sizeof(value)); }
-
 }  // namespace
+
+void StoreScriptReference(uint8_t* address, const void* value) { std::memcpy(address, &value, sizeof(value)); }
 
 ScriptDataHolder DataHolderOf(const ScriptDataContext& context)
 {
@@ -47,7 +47,7 @@ ScriptDataHolder GetOrCreateNestedScriptObject(ScriptField* field, const ScriptD
         object = ScriptApi::NewObject(klass);
         ScriptApi::RunDefaultConstructorLogged(object);
         if (store)
-            StoreReference(address, object);
+            StoreScriptReference(address, object);
     }
     return ScriptDataHolder{true, object, klass};
 }
@@ -107,7 +107,7 @@ void ScriptArrayView::SetArray(const ScriptArrayValue& value) const
     uint8_t* address = FieldAddress(m_ItemsHolder, m_ItemsField);
     if (address == nullptr)
         return;
-    StoreReference(address, value.array);
+    StoreScriptReference(address, value.array);
     if (m_IsArray)
         return;
     if (uint8_t* sizeAddress = FieldAddress(m_ItemsHolder, m_ListSizeField)) {
@@ -115,5 +115,5 @@ void ScriptArrayView::SetArray(const ScriptArrayValue& value) const
         std::memcpy(sizeAddress, &size, sizeof(size));
     }
     if (uint8_t* listAddress = FieldAddress(m_ListHolder, m_ListField))
-        StoreReference(listAddress, m_ItemsHolder.base);
+        StoreScriptReference(listAddress, m_ItemsHolder.base);
 }

@@ -25,6 +25,10 @@ struct ScriptDataHolder {
 
 ScriptDataHolder DataHolderOf(const ScriptDataContext& context);
 
+// Stores an object pointer into a reference slot of script memory (the slot
+// need not be aligned).
+void StoreScriptReference(uint8_t* address, const void* value);
+
 // The object held by a class-typed field of the holder, with the field's
 // class: (isObject true, object, class). A field holding null gets a new
 // object of the class with its parameterless constructor run (an exception

@@ -26,8 +26,6 @@ BinaryReadTransfer& ReadTransferOf(const ScriptDataContext& context)
     return *static_cast<BinaryReadTransfer*>(context.transfer);
 }
 
-void StoreReference(uint8_t* address, const void* value) { std::memcpy(address, &value, sizeof(value)); }
-
 // The wrapper of a reference read from the stream; null unless it is an
 // object of the expected class.
 ScriptObject* ResolveReference(InstanceID id, ScriptClass* expectedClass, uint32_t options)
@@ -77,14 +75,14 @@ void ReadStringField(const ScriptFieldRecord& record, ScriptDataContext& context
     ScratchString text;
     ReadLengthPrefixedString(transfer, text);
     transfer.AlignTo4();
-    StoreReference(ScriptFieldAddress(record, context), ScriptApi::NewStringUtf8(text.c_str()));
+    StoreScriptReference(ScriptFieldAddress(record, context), ScriptApi::NewStringUtf8(text.c_str()));
 }
 
 void ReadObjectReferenceField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
     BinaryReadTransfer& transfer = ReadTransferOf(context);
     const InstanceID id = transfer.ReadReference();
-    StoreReference(ScriptFieldAddress(record, context), ResolveReference(id, record.fieldClass, transfer.GetOptions()));
+    StoreScriptReference(ScriptFieldAddress(record, context), ResolveReference(id, record.fieldClass, transfer.GetOptions()));
 }
 
 // ---- Arrays ----

@@ -21,7 +21,7 @@ BinaryWriteTransfer& WriteTransferOf(const ScriptDataContext& context)
 }
 
 template <class T>
-T* LoadReference(const uint8_t* address)
+T* LoadFieldReference(const uint8_t* address)
 {
     T* value = nullptr;
     std::memcpy(&value, address, sizeof(value));
@@ -60,7 +60,7 @@ void WriteColorField(const ScriptFieldRecord& record, ScriptDataContext& context
 void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
     BinaryWriteTransfer& transfer = WriteTransferOf(context);
-    auto* string = LoadReference<ScriptString>(ScriptFieldAddress(record, context));
+    auto* string = LoadFieldReference<ScriptString>(ScriptFieldAddress(record, context));
     ScratchString text;
     AssignScriptStringToNative(text, string);
     transfer.GetCursor().WriteValue(static_cast<int32_t>(text.size()));
@@ -71,7 +71,7 @@ void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& contex
 
 void WriteObjectReferenceField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    auto* wrapper = LoadReference<ScriptObject>(ScriptFieldAddress(record, context));
+    auto* wrapper = LoadFieldReference<ScriptObject>(ScriptFieldAddress(record, context));
     WriteTransferOf(context).WriteReference(ScriptApi::WrapperInstanceID(wrapper));
 }
 
@@ -92,7 +92,7 @@ void WriteNativeArray(const ScriptFieldRecord&, ScriptDataContext& context)
 
 // ---- Selection ----
 
-ScriptFieldOperation SingleOperationFor(ScriptFieldValueType type)
+ScriptFieldOperation WriteSingleOperationFor(ScriptFieldValueType type)
 {
     using T = ScriptFieldValueType;
     switch (type) {
@@ -142,7 +142,7 @@ ScriptFieldOperation SingleOperationFor(ScriptFieldValueType type)
     }
 }
 
-ScriptFieldOperation ArrayOperationFor(ScriptFieldValueType type)
+ScriptFieldOperation WriteArrayOperationFor(ScriptFieldValueType type)
 {
     using T = ScriptFieldValueType;
     switch (type) {
@@ -207,7 +207,7 @@ ScriptFieldOperation ArrayOperationFor(ScriptFieldValueType type)
     }
 }
 
-ScriptFieldOperation SelectWith(ScriptFieldOperation (*operationFor)(ScriptFieldValueType), ScriptClass* klass,
+ScriptFieldOperation SelectWriteWith(ScriptFieldOperation (*operationFor)(ScriptFieldValueType), ScriptClass* klass,
                                 int typeKind, const ScriptFieldRecord& record, const CommonScriptClasses& classes,
                                 bool& hasReferences)
 {
@@ -230,13 +230,13 @@ const ScriptFieldKindRegistration s_WriteKind(kWriteKind);
 ScriptFieldOperation SelectWriteOperation(const ScriptFieldRecord& record, const CommonScriptClasses& classes,
                                           bool& hasReferences)
 {
-    return SelectWith(&SingleOperationFor, record.fieldClass, record.typeKind, record, classes, hasReferences);
+    return SelectWriteWith(&WriteSingleOperationFor, record.fieldClass, record.typeKind, record, classes, hasReferences);
 }
 
 ScriptFieldOperation SelectWriteArrayOperation(const ScriptFieldRecord& record, const CommonScriptClasses& classes,
                                                bool& hasReferences)
 {
-    return SelectWith(&ArrayOperationFor, record.elementClass, record.elementKind, record, classes, hasReferences);
+    return SelectWriteWith(&WriteArrayOperationFor, record.elementClass, record.elementKind, record, classes, hasReferences);
 }
 
 void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& context)

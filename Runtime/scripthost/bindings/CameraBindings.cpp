@@ -30,7 +30,7 @@ struct ScriptBindingClassID<Shader> {
 
 namespace {
 
-Camera& Self(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Camera>(self); }
+Camera& SelfCamera(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Camera>(self); }
 
 // Render textures have no engine class of their own yet: they are resolved by id.
 Object* RenderTextureOf(ScriptObject* wrapper) { return ScriptWrapperToObject(wrapper, ClassIDs::RenderTexture); }
@@ -39,42 +39,42 @@ int32_t Bool(bool value) { return value ? 1 : 0; }
 
 // ---- Projection ----
 
-float Camera_get_fieldOfView(ScriptObject* self) { return Self(self).GetFieldOfView(); }
-void Camera_set_fieldOfView(ScriptObject* self, float value) { Self(self).SetFieldOfView(value); }
-float Camera_get_nearClipPlane(ScriptObject* self) { return Self(self).GetNear(); }
-void Camera_set_nearClipPlane(ScriptObject* self, float value) { Self(self).SetNear(value); }
-float Camera_get_farClipPlane(ScriptObject* self) { return Self(self).GetFar(); }
-void Camera_set_farClipPlane(ScriptObject* self, float value) { Self(self).SetFar(value); }
-float Camera_get_orthographicSize(ScriptObject* self) { return Self(self).GetOrthographicSize(); }
-void Camera_set_orthographicSize(ScriptObject* self, float value) { Self(self).SetOrthographicSize(value); }
-int32_t Camera_get_orthographic(ScriptObject* self) { return Bool(Self(self).GetOrthographic()); }
-void Camera_set_orthographic(ScriptObject* self, int32_t value) { Self(self).SetOrthographic(value != 0); }
-float Camera_get_aspect(ScriptObject* self) { return Self(self).GetAspect(); }
-int32_t Camera_get_hdr(ScriptObject* self) { return Bool(Self(self).GetUsingHDR()); }
-void Camera_set_renderingPath(ScriptObject* self, int32_t value) { Self(self).SetRenderingPath(value); }
+float Camera_get_fieldOfView(ScriptObject* self) { return SelfCamera(self).GetFieldOfView(); }
+void Camera_set_fieldOfView(ScriptObject* self, float value) { SelfCamera(self).SetFieldOfView(value); }
+float Camera_get_nearClipPlane(ScriptObject* self) { return SelfCamera(self).GetNear(); }
+void Camera_set_nearClipPlane(ScriptObject* self, float value) { SelfCamera(self).SetNear(value); }
+float Camera_get_farClipPlane(ScriptObject* self) { return SelfCamera(self).GetFar(); }
+void Camera_set_farClipPlane(ScriptObject* self, float value) { SelfCamera(self).SetFar(value); }
+float Camera_get_orthographicSize(ScriptObject* self) { return SelfCamera(self).GetOrthographicSize(); }
+void Camera_set_orthographicSize(ScriptObject* self, float value) { SelfCamera(self).SetOrthographicSize(value); }
+int32_t Camera_get_orthographic(ScriptObject* self) { return Bool(SelfCamera(self).GetOrthographic()); }
+void Camera_set_orthographic(ScriptObject* self, int32_t value) { SelfCamera(self).SetOrthographic(value != 0); }
+float Camera_get_aspect(ScriptObject* self) { return SelfCamera(self).GetAspect(); }
+int32_t Camera_get_hdr(ScriptObject* self) { return Bool(SelfCamera(self).GetUsingHDR()); }
+void Camera_set_renderingPath(ScriptObject* self, int32_t value) { SelfCamera(self).SetRenderingPath(value); }
 
 // ---- Ordering, masks and clearing ----
 
-float Camera_get_depth(ScriptObject* self) { return Self(self).GetDepth(); }
-void Camera_set_depth(ScriptObject* self, float value) { Self(self).SetDepth(value); }
-int32_t Camera_get_cullingMask(ScriptObject* self) { return static_cast<int32_t>(Self(self).GetCullingMask()); }
-void Camera_set_cullingMask(ScriptObject* self, int32_t value) { Self(self).SetCullingMask(static_cast<uint32_t>(value)); }
-int32_t Camera_get_eventMask(ScriptObject* self) { return static_cast<int32_t>(Self(self).GetEventMask()); }
-void Camera_set_eventMask(ScriptObject* self, int32_t value) { Self(self).SetEventMask(static_cast<uint32_t>(value)); }
-int32_t Camera_get_clearFlags(ScriptObject* self) { return Self(self).GetClearFlags(); }
-void Camera_set_clearFlags(ScriptObject* self, int32_t value) { Self(self).SetClearFlags(value); }
+float Camera_get_depth(ScriptObject* self) { return SelfCamera(self).GetDepth(); }
+void Camera_set_depth(ScriptObject* self, float value) { SelfCamera(self).SetDepth(value); }
+int32_t Camera_get_cullingMask(ScriptObject* self) { return static_cast<int32_t>(SelfCamera(self).GetCullingMask()); }
+void Camera_set_cullingMask(ScriptObject* self, int32_t value) { SelfCamera(self).SetCullingMask(static_cast<uint32_t>(value)); }
+int32_t Camera_get_eventMask(ScriptObject* self) { return static_cast<int32_t>(SelfCamera(self).GetEventMask()); }
+void Camera_set_eventMask(ScriptObject* self, int32_t value) { SelfCamera(self).SetEventMask(static_cast<uint32_t>(value)); }
+int32_t Camera_get_clearFlags(ScriptObject* self) { return SelfCamera(self).GetClearFlags(); }
+void Camera_set_clearFlags(ScriptObject* self, int32_t value) { SelfCamera(self).SetClearFlags(value); }
 void Camera_INTERNAL_set_backgroundColor(ScriptObject* self, const ColorRGBA* value)
 {
-    Self(self).SetBackgroundColor(*value);
+    SelfCamera(self).SetBackgroundColor(*value);
 }
-int32_t Camera_get_transparencySortMode(ScriptObject* self) { return Self(self).GetTransparencySortMode(); }
-void Camera_set_transparencySortMode(ScriptObject* self, int32_t value) { Self(self).SetTransparencySortMode(value); }
-int32_t Camera_get_depthTextureMode(ScriptObject* self) { return Self(self).GetDepthTextureMode(); }
-void Camera_set_depthTextureMode(ScriptObject* self, int32_t value) { Self(self).SetDepthTextureMode(value); }
+int32_t Camera_get_transparencySortMode(ScriptObject* self) { return SelfCamera(self).GetTransparencySortMode(); }
+void Camera_set_transparencySortMode(ScriptObject* self, int32_t value) { SelfCamera(self).SetTransparencySortMode(value); }
+int32_t Camera_get_depthTextureMode(ScriptObject* self) { return SelfCamera(self).GetDepthTextureMode(); }
+void Camera_set_depthTextureMode(ScriptObject* self, int32_t value) { SelfCamera(self).SetDepthTextureMode(value); }
 
 void Camera_set_layerCullDistances(ScriptObject* self, ScriptArray* distances)
 {
-    Camera& camera = Self(self);
+    Camera& camera = SelfCamera(self);
     if (distances == nullptr)
         ScriptApi::RaiseNullReferenceException("(null)");
     if (ScriptApi::ArrayLength(distances) != Camera::kLayerCount)
@@ -82,19 +82,19 @@ void Camera_set_layerCullDistances(ScriptObject* self, ScriptArray* distances)
     camera.SetLayerCullDistances(static_cast<const float*>(ScriptApi::ArrayElementAddress(distances, 0, sizeof(float))));
 }
 
-void Camera_set_layerCullSpherical(ScriptObject* self, int32_t value) { Self(self).SetLayerCullSpherical(value != 0); }
+void Camera_set_layerCullSpherical(ScriptObject* self, int32_t value) { SelfCamera(self).SetLayerCullSpherical(value != 0); }
 
 // ---- Target ----
 
-void Camera_INTERNAL_get_rect(ScriptObject* self, Rectf* value) { *value = Self(self).GetNormalizedViewportRect(); }
-void Camera_INTERNAL_set_rect(ScriptObject* self, const Rectf* value) { Self(self).SetNormalizedViewportRect(*value); }
-void Camera_INTERNAL_get_pixelRect(ScriptObject* self, Rectf* value) { *value = Self(self).ComputePixelRect(); }
-float Camera_get_pixelWidth(ScriptObject* self) { return Self(self).ComputePixelRect().width; }
-float Camera_get_pixelHeight(ScriptObject* self) { return Self(self).ComputePixelRect().height; }
-ScriptObject* Camera_get_targetTexture(ScriptObject* self) { return ObjectToScriptWrapper(Self(self).GetTargetTexture()); }
+void Camera_INTERNAL_get_rect(ScriptObject* self, Rectf* value) { *value = SelfCamera(self).GetNormalizedViewportRect(); }
+void Camera_INTERNAL_set_rect(ScriptObject* self, const Rectf* value) { SelfCamera(self).SetNormalizedViewportRect(*value); }
+void Camera_INTERNAL_get_pixelRect(ScriptObject* self, Rectf* value) { *value = SelfCamera(self).ComputePixelRect(); }
+float Camera_get_pixelWidth(ScriptObject* self) { return SelfCamera(self).ComputePixelRect().width; }
+float Camera_get_pixelHeight(ScriptObject* self) { return SelfCamera(self).ComputePixelRect().height; }
+ScriptObject* Camera_get_targetTexture(ScriptObject* self) { return ObjectToScriptWrapper(SelfCamera(self).GetTargetTexture()); }
 void Camera_set_targetTexture(ScriptObject* self, ScriptObject* texture)
 {
-    Camera& camera = Self(self);
+    Camera& camera = SelfCamera(self);
     camera.SetTargetTexture(RenderTextureOf(texture));
 }
 
@@ -102,46 +102,46 @@ void Camera_set_targetTexture(ScriptObject* self, ScriptObject* texture)
 
 void Camera_INTERNAL_get_worldToCameraMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetWorldToCameraMatrix();
+    *value = SelfCamera(self).GetWorldToCameraMatrix();
 }
 void Camera_INTERNAL_set_worldToCameraMatrix(ScriptObject* self, const Matrix4x4f* value)
 {
-    Self(self).SetWorldToCameraMatrix(*value);
+    SelfCamera(self).SetWorldToCameraMatrix(*value);
 }
 void Camera_INTERNAL_get_projectionMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetProjectionMatrix();
+    *value = SelfCamera(self).GetProjectionMatrix();
 }
 void Camera_INTERNAL_set_projectionMatrix(ScriptObject* self, const Matrix4x4f* value)
 {
-    Self(self).SetCustomProjectionMatrix(*value);
+    SelfCamera(self).SetCustomProjectionMatrix(*value);
 }
 
 // ---- Conversions ----
 
 Vector3f Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).WorldToScreenPoint(*p);
+    return SelfCamera(self).WorldToScreenPoint(*p);
 }
 Vector3f Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).WorldToViewportPoint(*p);
+    return SelfCamera(self).WorldToViewportPoint(*p);
 }
 Vector3f Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).ViewportToWorldPoint(*p);
+    return SelfCamera(self).ViewportToWorldPoint(*p);
 }
 Vector3f Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).ScreenToWorldPoint(*p);
+    return SelfCamera(self).ScreenToWorldPoint(*p);
 }
 Vector3f Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).ScreenToViewportPoint(*p);
+    return SelfCamera(self).ScreenToViewportPoint(*p);
 }
 Camera::Ray Camera_INTERNAL_CALL_ScreenPointToRay(ScriptObject* self, const Vector3f* p)
 {
-    return Self(self).ScreenPointToRay(*p);
+    return SelfCamera(self).ScreenPointToRay(*p);
 }
 
 // ---- All cameras ----
@@ -182,7 +182,7 @@ int32_t Camera_GetAllCameras(ScriptArray* cameras)
 
 void Camera_RenderWithShader(ScriptObject* self, ScriptObject* shader, ScriptString* replacementTag)
 {
-    Camera& camera = Self(self);
+    Camera& camera = SelfCamera(self);
     const std::string tag = ScriptStringToUtf8(replacementTag);
     constexpr int kStandaloneRenderWithReplacement = 2;
     camera.StandaloneRender(kStandaloneRenderWithReplacement, ScriptWrapperToObject<Shader>(shader), tag.c_str());
@@ -190,7 +190,7 @@ void Camera_RenderWithShader(ScriptObject* self, ScriptObject* shader, ScriptStr
 
 int32_t Camera_Internal_RenderToCubemapRT(ScriptObject* self, ScriptObject* cubemap, int32_t faceMask)
 {
-    Camera& camera = Self(self);
+    Camera& camera = SelfCamera(self);
     Object* texture = RenderTextureOf(cubemap);
     if (texture == nullptr)
     {
@@ -202,7 +202,7 @@ int32_t Camera_Internal_RenderToCubemapRT(ScriptObject* self, ScriptObject* cube
 
 void Camera_CopyFrom(ScriptObject* self, ScriptObject* other)
 {
-    Camera& camera = Self(self);
+    Camera& camera = SelfCamera(self);
     const Camera* source = ScriptWrapperToObject<Camera>(other);
     if (source == nullptr)
     {

@@ -22,9 +22,9 @@
 
 namespace {
 
-GameObject& Self(ScriptObject* self) { return *ScriptWrapperToObjectChecked<GameObject>(self); }
+GameObject& SelfGameObject(ScriptObject* self) { return *ScriptWrapperToObjectChecked<GameObject>(self); }
 
-ScriptObject* Wrap(Object* object) { return ObjectToScriptWrapper(object); }
+ScriptObject* WrapObject(Object* object) { return ObjectToScriptWrapper(object); }
 
 // An add that was refused: its reason as a plain message, against the game
 // object while it still exists.
@@ -47,44 +47,44 @@ ScriptObject* GameObject_Find(ScriptString* name)
 {
     const std::string path = ScriptStringToUtf8(name);
     Transform* found = FindTransformByAbsolutePath(path.c_str());
-    return found != nullptr ? Wrap(found->GetGameObjectPtr()) : nullptr;
+    return found != nullptr ? WrapObject(found->GetGameObjectPtr()) : nullptr;
 }
 
 // ---- Adding components ----
 
 ScriptObject* GameObject_AddComponent(ScriptObject* self, ScriptString* className)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = SelfGameObject(self);
     const InstanceID id = gameObject.GetInstanceID();
     const std::string name = ScriptStringToUtf8(className);
     CoreString error;
     Component* component = AddComponentByName(gameObject, name.c_str(), &error);
-    return component != nullptr ? Wrap(component) : ReportRefusedAdd(error, id);
+    return component != nullptr ? WrapObject(component) : ReportRefusedAdd(error, id);
 }
 
 ScriptObject* GameObject_Internal_AddComponentWithType(ScriptObject* self, ScriptObject* type)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = SelfGameObject(self);
     ScriptClass* klass = ScriptApi::ClassFromTypeObject(type);
     if (klass == nullptr)
         return nullptr;
     const InstanceID id = gameObject.GetInstanceID();
     CoreString error;
     Component* component = AddComponentOfScriptType(gameObject, type, &error);
-    return component != nullptr ? Wrap(component) : ReportRefusedAdd(error, id);
+    return component != nullptr ? WrapObject(component) : ReportRefusedAdd(error, id);
 }
 
 // ---- Component queries ----
 
 ScriptObject* GameObject_GetComponent(ScriptObject* self, ScriptObject* type)
 {
-    return GetComponentForScript(Self(self), type);
+    return GetComponentForScript(SelfGameObject(self), type);
 }
 
 ScriptArray* GameObject_GetComponentsInternal(ScriptObject* self, ScriptObject* type, int32_t useTypeForArray,
                                               int32_t recursive, int32_t includeInactive, int32_t inParents)
 {
-    return GetComponentsForScript(Self(self), type, useTypeForArray != 0, recursive != 0, includeInactive != 0,
+    return GetComponentsForScript(SelfGameObject(self), type, useTypeForArray != 0, recursive != 0, includeInactive != 0,
                                   inParents != 0);
 }
 
@@ -92,48 +92,48 @@ void GameObject_GetComponentsForListInternal(ScriptObject* self, ScriptObject* s
                                              int32_t recursive, int32_t includeInactive, int32_t inParents,
                                              ScriptObject* list)
 {
-    GetComponentsIntoListForScript(Self(self), searchType, elementType, recursive != 0, includeInactive != 0,
+    GetComponentsIntoListForScript(SelfGameObject(self), searchType, elementType, recursive != 0, includeInactive != 0,
                                    inParents != 0, list);
 }
 
-ScriptObject* GameObject_get_transform(ScriptObject* self) { return Wrap(Self(self).GetTransform()); }
+ScriptObject* GameObject_get_transform(ScriptObject* self) { return WrapObject(SelfGameObject(self).GetTransform()); }
 
 template <ClassID kClassID>
-ScriptObject* FirstDerived(ScriptObject* self)
+ScriptObject* FirstDerivedOnObject(ScriptObject* self)
 {
-    return Wrap(Self(self).QueryComponentDerived(kClassID));
+    return WrapObject(SelfGameObject(self).QueryComponentDerived(kClassID));
 }
 
 template <ClassID kClassID>
-ScriptObject* FirstExact(ScriptObject* self)
+ScriptObject* FirstExactOnObject(ScriptObject* self)
 {
-    return Wrap(Self(self).QueryComponentExact(kClassID));
+    return WrapObject(SelfGameObject(self).QueryComponentExact(kClassID));
 }
 
 // ---- Layer, activity, tag ----
 
-int32_t GameObject_get_layer(ScriptObject* self) { return static_cast<int32_t>(Self(self).GetLayer()); }
+int32_t GameObject_get_layer(ScriptObject* self) { return static_cast<int32_t>(SelfGameObject(self).GetLayer()); }
 
-void GameObject_set_layer(ScriptObject* self, int32_t layer) { Self(self).SetLayer(static_cast<uint32_t>(layer)); }
+void GameObject_set_layer(ScriptObject* self, int32_t layer) { SelfGameObject(self).SetLayer(static_cast<uint32_t>(layer)); }
 
-int32_t GameObject_get_activeSelf(ScriptObject* self) { return Self(self).IsSelfActive() ? 1 : 0; }
+int32_t GameObject_get_activeSelf(ScriptObject* self) { return SelfGameObject(self).IsSelfActive() ? 1 : 0; }
 
-int32_t GameObject_get_activeInHierarchy(ScriptObject* self) { return Self(self).IsActiveInHierarchy() ? 1 : 0; }
+int32_t GameObject_get_activeInHierarchy(ScriptObject* self) { return SelfGameObject(self).IsActiveInHierarchy() ? 1 : 0; }
 
-void GameObject_SetActive(ScriptObject* self, int32_t active) { Self(self).SetActive(active != 0); }
+void GameObject_SetActive(ScriptObject* self, int32_t active) { SelfGameObject(self).SetActive(active != 0); }
 
 void GameObject_SetActiveRecursively(ScriptObject* self, int32_t active)
 {
-    Self(self).SetActiveRecursively(active != 0);
+    SelfGameObject(self).SetActiveRecursively(active != 0);
 }
 
 // Static batching is decided when data is built; the flag set at run time
 // changes nothing.
-void GameObject_set_isStatic(ScriptObject* self, int32_t /*isStatic*/) { Self(self); }
+void GameObject_set_isStatic(ScriptObject* self, int32_t /*isStatic*/) { SelfGameObject(self); }
 
 ScriptString* GameObject_get_tag(ScriptObject* self)
 {
-    const CoreString name = TagToString(Self(self).GetTag());
+    const CoreString name = TagToString(SelfGameObject(self).GetTag());
     if (name.empty())
         ScriptApi::RaiseOrvaneException("GameObject has undefined tag!");
     return ScriptApi::NewStringUtf8(name.c_str());
@@ -143,14 +143,14 @@ ScriptString* GameObject_get_tag(ScriptObject* self)
 
 void GameObject_SendMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value, int32_t /*options*/)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = SelfGameObject(self);
     SendMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value,
                                  int32_t /*options*/)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = SelfGameObject(self);
     BroadcastMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
 }
 
@@ -166,12 +166,12 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::GetComponentsInternal", &GameOb
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::GetComponentsForListInternal",
                        &GameObject_GetComponentsForListInternal);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_transform", &GameObject_get_transform);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_camera", &FirstExact<ClassIDs::Camera>);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_light", &FirstExact<ClassIDs::Light>);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_renderer", &FirstDerived<ClassIDs::Renderer>);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_audio", &FirstDerived<ClassIDs::AudioSource>);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_guiText", &FirstDerived<ClassIDs::GUIText>);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_guiTexture", &FirstDerived<ClassIDs::GUITexture>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_camera", &FirstExactOnObject<ClassIDs::Camera>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_light", &FirstExactOnObject<ClassIDs::Light>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_renderer", &FirstDerivedOnObject<ClassIDs::Renderer>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_audio", &FirstDerivedOnObject<ClassIDs::AudioSource>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_guiText", &FirstDerivedOnObject<ClassIDs::GUIText>);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_guiTexture", &FirstDerivedOnObject<ClassIDs::GUITexture>);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_layer", &GameObject_get_layer);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::set_layer", &GameObject_set_layer);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GameObject::get_active", &GameObject_get_activeInHierarchy);

@@ -29,7 +29,7 @@ bool IsKeyQueryable(int32_t code)
     return true;
 }
 
-ScriptString* NewString(const CoreString& text)
+ScriptString* ToScriptString(const CoreString& text)
 {
     return ScriptApi::NewStringUtf8Len(text.data(), static_cast<int>(text.size()));
 }
@@ -77,7 +77,7 @@ void Input_INTERNAL_get_mouseScrollDelta(Vector3f* value)
 
 // ---- Text, sensors and touches ----
 
-ScriptString* Input_get_inputString() { return NewString(Input().GetInputString()); }
+ScriptString* Input_get_inputString() { return ToScriptString(Input().GetInputString()); }
 
 void Input_INTERNAL_get_acceleration(Vector3f* value) { *value = GetMotionSensors().GetAcceleration(); }
 
@@ -99,7 +99,7 @@ void Input_set_multiTouchEnabled(int32_t enabled) { GetMainView().SetMultipleTou
 
 void Input_set_imeCompositionMode(int32_t mode) { Input().SetIMECompositionMode(mode); }
 
-ScriptString* Input_get_compositionString() { return NewString(Input().GetCompositionString()); }
+ScriptString* Input_get_compositionString() { return ToScriptString(Input().GetCompositionString()); }
 
 void Input_INTERNAL_set_compositionCursorPos(const Vector2f* position) { Input().SetCompositionCursorPos(*position); }
 

@@ -12,16 +12,16 @@ struct ScriptBindingClassID<Light> {
 
 namespace {
 
-Light& Self(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Light>(self); }
+Light& SelfLight(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Light>(self); }
 
-void Light_INTERNAL_get_color(ScriptObject* self, ColorRGBA* value) { *value = Self(self).GetColor(); }
-void Light_INTERNAL_set_color(ScriptObject* self, const ColorRGBA* value) { Self(self).SetColor(*value); }
-float Light_get_intensity(ScriptObject* self) { return Self(self).GetIntensity(); }
-void Light_set_intensity(ScriptObject* self, float value) { Self(self).SetIntensity(value); }
-float Light_get_shadowStrength(ScriptObject* self) { return Self(self).GetShadows().m_Strength; }
+void Light_INTERNAL_get_color(ScriptObject* self, ColorRGBA* value) { *value = SelfLight(self).GetColor(); }
+void Light_INTERNAL_set_color(ScriptObject* self, const ColorRGBA* value) { SelfLight(self).SetColor(*value); }
+float Light_get_intensity(ScriptObject* self) { return SelfLight(self).GetIntensity(); }
+void Light_set_intensity(ScriptObject* self, float value) { SelfLight(self).SetIntensity(value); }
+float Light_get_shadowStrength(ScriptObject* self) { return SelfLight(self).GetShadows().m_Strength; }
 // The shadow settings are read when shadows render: storing is enough.
-void Light_set_shadowStrength(ScriptObject* self, float value) { Self(self).GetShadows().m_Strength = value; }
-void Light_set_shadowBias(ScriptObject* self, float value) { Self(self).GetShadows().m_Bias = value; }
+void Light_set_shadowStrength(ScriptObject* self, float value) { SelfLight(self).GetShadows().m_Strength = value; }
+void Light_set_shadowBias(ScriptObject* self, float value) { SelfLight(self).GetShadows().m_Bias = value; }
 
 }  // namespace
 

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kAssetDestroyRefusedText =
     "DestroyImmediate refused: the object is an asset, and assets are never destroyed from scripts.";
 
-Object& Self(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Object>(self); }
+Object& SelfObject(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Object>(self); }
 
 // "null"; "<name> (<script class>)" for a script component; otherwise
 // "<name> (OrvaneEngine.<engine class>)".
@@ -45,12 +45,12 @@ int32_t Object_CompareBaseObjectsInternal(ScriptObject* lhs, ScriptObject* rhs)
     return CompareBaseObjectsInternal(lhs, rhs) ? 1 : 0;
 }
 
-ScriptObject* Object_Internal_CloneSingle(ScriptObject* data) { return ObjectToScriptWrapper(CloneObject(Self(data))); }
+ScriptObject* Object_Internal_CloneSingle(ScriptObject* data) { return ObjectToScriptWrapper(CloneObject(SelfObject(data))); }
 
 ScriptObject* Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptObject* data, const Vector3f* position,
                                                               const Quaternionf* rotation)
 {
-    Object& source = Self(data);
+    Object& source = SelfObject(data);
     return ObjectToScriptWrapper(InstantiateObject(source, *position, *rotation));
 }
 
@@ -72,17 +72,17 @@ void Object_DestroyImmediate(ScriptObject* object, int32_t /*allowDestroyingAsse
 
 ScriptArray* Object_FindObjectsOfType(ScriptObject* type) { return FindObjectsOfTypeForScript(type, 1); }
 
-ScriptString* Object_get_name(ScriptObject* self) { return ScriptApi::NewStringUtf8(Self(self).GetName()); }
+ScriptString* Object_get_name(ScriptObject* self) { return ScriptApi::NewStringUtf8(SelfObject(self).GetName()); }
 
 void Object_set_name(ScriptObject* self, ScriptString* name)
 {
-    Object& object = Self(self);
+    Object& object = SelfObject(self);
     object.SetName(ScriptStringToUtf8(name).c_str());
 }
 
 void Object_DontDestroyOnLoad(ScriptObject* object) { DontDestroyOnLoad(ScriptWrapperToObject<Object>(object)); }
 
-void Object_set_hideFlags(ScriptObject* self, int32_t flags) { Self(self).SetHideFlags(static_cast<uint32_t>(flags)); }
+void Object_set_hideFlags(ScriptObject* self, int32_t flags) { SelfObject(self).SetHideFlags(static_cast<uint32_t>(flags)); }
 
 ScriptString* Object_ToString(ScriptObject* self)
 {

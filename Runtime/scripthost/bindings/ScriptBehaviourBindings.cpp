@@ -29,7 +29,7 @@ bool IsScriptBehaviour(const Object& object)
 // The own object. A cached native pointer comes back from the resolution
 // unchecked; one of another class is refused as no object at all rather than
 // used as a script component.
-ScriptBehaviour& Self(ScriptObject* self)
+ScriptBehaviour& SelfBehaviour(ScriptObject* self)
 {
     Object* object = ScriptWrapperToObjectChecked(self, ClassIDs::ScriptBehaviour);
     if (!IsScriptBehaviour(*object))
@@ -58,17 +58,17 @@ void ScriptBehaviour_ctor(ScriptObject* /*self*/) {}
 
 void ScriptBehaviour_Invoke(ScriptObject* self, ScriptString* methodName, float delay)
 {
-    InvokeMethodDelayed(Self(self), methodName, delay, 0.0f);
+    InvokeMethodDelayed(SelfBehaviour(self), methodName, delay, 0.0f);
 }
 
 void ScriptBehaviour_InvokeRepeating(ScriptObject* self, ScriptString* methodName, float delay, float repeatRate)
 {
-    InvokeMethodDelayed(Self(self), methodName, delay, repeatRate);
+    InvokeMethodDelayed(SelfBehaviour(self), methodName, delay, repeatRate);
 }
 
 void ScriptBehaviour_CancelInvoke(ScriptObject* self, ScriptString* methodName)
 {
-    CancelInvokeByName(Self(self), methodName);
+    CancelInvokeByName(SelfBehaviour(self), methodName);
 }
 
 ScriptObject* ScriptBehaviour_StartCoroutine_Auto(ScriptObject* self, ScriptObject* enumerator)
@@ -90,7 +90,7 @@ ScriptObject* ScriptBehaviour_StartCoroutine(ScriptObject* self, ScriptString* m
 
 void ScriptBehaviour_StopCoroutine(ScriptObject* self, ScriptString* methodName)
 {
-    ScriptBehaviour& behaviour = Self(self);
+    ScriptBehaviour& behaviour = SelfBehaviour(self);
     behaviour.StopCoroutineByName(ScriptStringToUtf8(methodName).c_str());
 }
 
@@ -109,7 +109,7 @@ void ScriptBehaviour_StopCoroutine_Auto(ScriptObject* self, ScriptObject* corout
     SelfOfKind(self, kCannotStop).StopCoroutine(record);
 }
 
-void ScriptBehaviour_StopAllCoroutines(ScriptObject* self) { Self(self).StopAllCoroutines(); }
+void ScriptBehaviour_StopAllCoroutines(ScriptObject* self) { SelfBehaviour(self).StopAllCoroutines(); }
 
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace {
 // Forward directions shorter than this cannot be looked along.
 constexpr float kLookAtMinimumLength = 1e-5f;
 
-Transform& Self(ScriptObject* self)
+Transform& SelfTransform(ScriptObject* self)
 {
     return *ScriptWrapperToObjectChecked<Transform>(self);
 }
@@ -32,58 +32,58 @@ ScriptObject* Wrap(Transform* transform)
 
 // ---- Pose ----
 
-void Transform_INTERNAL_get_position(ScriptObject* self, Vector3f* value) { *value = Self(self).GetPosition(); }
-void Transform_INTERNAL_set_position(ScriptObject* self, const Vector3f* value) { Self(self).SetPosition(*value); }
-void Transform_INTERNAL_get_localPosition(ScriptObject* self, Vector3f* value) { *value = Self(self).GetLocalPosition(); }
-void Transform_INTERNAL_set_localPosition(ScriptObject* self, const Vector3f* value) { Self(self).SetLocalPosition(*value); }
+void Transform_INTERNAL_get_position(ScriptObject* self, Vector3f* value) { *value = SelfTransform(self).GetPosition(); }
+void Transform_INTERNAL_set_position(ScriptObject* self, const Vector3f* value) { SelfTransform(self).SetPosition(*value); }
+void Transform_INTERNAL_get_localPosition(ScriptObject* self, Vector3f* value) { *value = SelfTransform(self).GetLocalPosition(); }
+void Transform_INTERNAL_set_localPosition(ScriptObject* self, const Vector3f* value) { SelfTransform(self).SetLocalPosition(*value); }
 void Transform_INTERNAL_get_localEulerAngles(ScriptObject* self, Vector3f* value)
 {
-    *value = Self(self).GetLocalEulerDegrees();
+    *value = SelfTransform(self).GetLocalEulerDegrees();
 }
 void Transform_INTERNAL_set_localEulerAngles(ScriptObject* self, const Vector3f* value)
 {
-    Self(self).SetLocalEulerDegrees(*value);
+    SelfTransform(self).SetLocalEulerDegrees(*value);
 }
-void Transform_INTERNAL_get_rotation(ScriptObject* self, Quaternionf* value) { *value = Self(self).GetRotation(); }
-void Transform_INTERNAL_set_rotation(ScriptObject* self, const Quaternionf* value) { Self(self).SetRotation(*value); }
-void Transform_INTERNAL_get_localRotation(ScriptObject* self, Quaternionf* value) { *value = Self(self).GetLocalRotation(); }
+void Transform_INTERNAL_get_rotation(ScriptObject* self, Quaternionf* value) { *value = SelfTransform(self).GetRotation(); }
+void Transform_INTERNAL_set_rotation(ScriptObject* self, const Quaternionf* value) { SelfTransform(self).SetRotation(*value); }
+void Transform_INTERNAL_get_localRotation(ScriptObject* self, Quaternionf* value) { *value = SelfTransform(self).GetLocalRotation(); }
 void Transform_INTERNAL_set_localRotation(ScriptObject* self, const Quaternionf* value)
 {
-    Self(self).SetLocalRotation(*value);
+    SelfTransform(self).SetLocalRotation(*value);
 }
-void Transform_INTERNAL_get_localScale(ScriptObject* self, Vector3f* value) { *value = Self(self).GetLocalScale(); }
-void Transform_INTERNAL_set_localScale(ScriptObject* self, const Vector3f* value) { Self(self).SetLocalScale(*value); }
-void Transform_INTERNAL_get_lossyScale(ScriptObject* self, Vector3f* value) { *value = Self(self).GetLossyScale(); }
+void Transform_INTERNAL_get_localScale(ScriptObject* self, Vector3f* value) { *value = SelfTransform(self).GetLocalScale(); }
+void Transform_INTERNAL_set_localScale(ScriptObject* self, const Vector3f* value) { SelfTransform(self).SetLocalScale(*value); }
+void Transform_INTERNAL_get_lossyScale(ScriptObject* self, Vector3f* value) { *value = SelfTransform(self).GetLossyScale(); }
 void Transform_INTERNAL_get_worldToLocalMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetWorldToLocalMatrix();
+    *value = SelfTransform(self).GetWorldToLocalMatrix();
 }
 void Transform_INTERNAL_get_localToWorldMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = Self(self).GetLocalToWorldMatrix();
+    *value = SelfTransform(self).GetLocalToWorldMatrix();
 }
 
 // ---- Space conversions and rotation ----
 
 Vector3f Transform_INTERNAL_CALL_TransformDirection(ScriptObject* self, const Vector3f* direction)
 {
-    return Self(self).TransformDirection(*direction);
+    return SelfTransform(self).TransformDirection(*direction);
 }
 Vector3f Transform_INTERNAL_CALL_InverseTransformDirection(ScriptObject* self, const Vector3f* direction)
 {
-    return Self(self).InverseTransformDirection(*direction);
+    return SelfTransform(self).InverseTransformDirection(*direction);
 }
 Vector3f Transform_INTERNAL_CALL_TransformPoint(ScriptObject* self, const Vector3f* point)
 {
-    return Self(self).TransformPoint(*point);
+    return SelfTransform(self).TransformPoint(*point);
 }
 Vector3f Transform_INTERNAL_CALL_InverseTransformPoint(ScriptObject* self, const Vector3f* point)
 {
-    return Self(self).InverseTransformPointToLocal(*point);
+    return SelfTransform(self).InverseTransformPointToLocal(*point);
 }
 void Transform_INTERNAL_CALL_RotateAroundInternal(ScriptObject* self, const Vector3f* worldAxis, float radians)
 {
-    Self(self).RotateAroundAxis(*worldAxis, radians);
+    SelfTransform(self).RotateAroundAxis(*worldAxis, radians);
 }
 
 // The world rotation that looks along `forward` with `up` as near the y axis
@@ -104,7 +104,7 @@ bool LookRotationFor(const Vector3f& forward, const Vector3f& up, Quaternionf& r
 
 void Transform_INTERNAL_CALL_LookAt(ScriptObject* self, const Vector3f* worldPosition, const Vector3f* worldUp)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     Quaternionf rotation;
     if (LookRotationFor(*worldPosition - transform.GetPosition(), *worldUp, rotation))
         transform.SetRotation(rotation);
@@ -112,28 +112,28 @@ void Transform_INTERNAL_CALL_LookAt(ScriptObject* self, const Vector3f* worldPos
 
 // ---- Hierarchy ----
 
-ScriptObject* Transform_get_parentInternal(ScriptObject* self) { return Wrap(Self(self).GetParent()); }
+ScriptObject* Transform_get_parentInternal(ScriptObject* self) { return Wrap(SelfTransform(self).GetParent()); }
 
 void Transform_set_parentInternal(ScriptObject* self, ScriptObject* parent)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     transform.SetParent(ScriptWrapperToObject<Transform>(parent), SetParentMode::KeepWorld);
 }
 
 void Transform_SetParent(ScriptObject* self, ScriptObject* parent, int32_t worldPositionStays)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     transform.SetParent(ScriptWrapperToObject<Transform>(parent),
                         worldPositionStays != 0 ? SetParentMode::KeepWorld : SetParentMode::KeepLocal);
 }
 
-ScriptObject* Transform_get_root(ScriptObject* self) { return Wrap(Self(self).GetRoot()); }
+ScriptObject* Transform_get_root(ScriptObject* self) { return Wrap(SelfTransform(self).GetRoot()); }
 
-int32_t Transform_get_childCount(ScriptObject* self) { return Self(self).GetChildCount(); }
+int32_t Transform_get_childCount(ScriptObject* self) { return SelfTransform(self).GetChildCount(); }
 
 ScriptObject* Transform_GetChild(ScriptObject* self, int32_t index)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     if (index < 0 || index >= transform.GetChildCount())
         ScriptApi::RaiseOrvaneException("Transform child out of bounds");
     return Wrap(transform.ChildAt(index));
@@ -143,7 +143,7 @@ ScriptObject* Transform_GetChild(ScriptObject* self, int32_t index)
 // be re-parented (or no longer exists), which leaves the rest attached.
 void Transform_DetachChildren(ScriptObject* self)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     while (transform.GetChildCount() > 0)
     {
         Transform* child = transform.ChildAt(0);
@@ -152,18 +152,18 @@ void Transform_DetachChildren(ScriptObject* self)
     }
 }
 
-void Transform_SetAsFirstSibling(ScriptObject* self) { Self(self).SetAsFirstSibling(); }
+void Transform_SetAsFirstSibling(ScriptObject* self) { SelfTransform(self).SetAsFirstSibling(); }
 
 ScriptObject* Transform_Find(ScriptObject* self, ScriptString* name)
 {
-    Transform& transform = Self(self);
+    Transform& transform = SelfTransform(self);
     const std::string path = ScriptStringToUtf8(name);
     return Wrap(transform.Find(path.c_str()));
 }
 
-int32_t Transform_get_hasChanged(ScriptObject* self) { return Self(self).GetHasChanged() ? 1 : 0; }
+int32_t Transform_get_hasChanged(ScriptObject* self) { return SelfTransform(self).GetHasChanged() ? 1 : 0; }
 
-void Transform_set_hasChanged(ScriptObject* self, int32_t value) { Self(self).SetHasChanged(value != 0); }
+void Transform_set_hasChanged(ScriptObject* self, int32_t value) { SelfTransform(self).SetHasChanged(value != 0); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "MathTestHelpers.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 Matrix33f Garbage3()
 {
@@ -74,9 +75,9 @@ TEST(Matrix33f, ProductAndRows)
 
 TEST(Matrix33f, AxisAngleRotatesAboutTheAxis)
 {
-    EXPECT_TRUE(VectorsNear(AxisRotation({0, 0, 1}, kPi / 2).MultiplyVector3({1, 0, 0}), {0, 1, 0}, 1e-6f));
-    EXPECT_TRUE(VectorsNear(AxisRotation({1, 0, 0}, kPi / 2).MultiplyVector3({0, 1, 0}), {0, 0, 1}, 1e-6f));
-    EXPECT_TRUE(VectorsNear(AxisRotation({0, 1, 0}, kPi / 2).MultiplyVector3({0, 0, 1}), {1, 0, 0}, 1e-6f));
+    EXPECT_TRUE(VectorsNear(AxisRotation({0, 0, 1}, kHalfTurn / 2).MultiplyVector3({1, 0, 0}), {0, 1, 0}, 1e-6f));
+    EXPECT_TRUE(VectorsNear(AxisRotation({1, 0, 0}, kHalfTurn / 2).MultiplyVector3({0, 1, 0}), {0, 0, 1}, 1e-6f));
+    EXPECT_TRUE(VectorsNear(AxisRotation({0, 1, 0}, kHalfTurn / 2).MultiplyVector3({0, 0, 1}), {1, 0, 0}, 1e-6f));
 
     MathRandom random;
     for (int i = 0; i < 100; ++i) {
@@ -157,10 +158,10 @@ TEST(Matrix33f, ToEulerAtPolesAndAroundZero)
     };
     const Case cases[] = {
         {{0, 0, 0}, true, {0, 0, 0}},
-        {{kPi / 2, 0, 0}, false, {1.5707964f, 0, 0}},
-        {{-kPi / 2, 0, 0}, false, {4.712389f, 0, 0}},
-        {{kPi / 2, 0.5f, 0}, false, {1.5707964f, 0.5f, 0}},
-        {{-kPi / 2, 0.5f, 0}, false, {4.712389f, 0.5f, 0}},
+        {{kHalfTurn / 2, 0, 0}, false, {1.5707964f, 0, 0}},
+        {{-kHalfTurn / 2, 0, 0}, false, {4.712389f, 0, 0}},
+        {{kHalfTurn / 2, 0.5f, 0}, false, {1.5707964f, 0.5f, 0}},
+        {{-kHalfTurn / 2, 0.5f, 0}, false, {4.712389f, 0.5f, 0}},
         {{-0.00005f, 0, 0}, true, {-0.00005f, 0, 0}},
         {{0, -0.00005f, 0.00003f}, true, {0, -0.00005f, 0.00003f}},
         {{-0.01f, 0, 0}, true, {6.2831855f - 0.01f, 0, 0}},

@@ -7,7 +7,6 @@
 
 namespace {
 
-using KernelReference::Product;
 using KernelReference::Random;
 
 void ExpectSame(const Matrix4x4f& expected, const Matrix4x4f& actual)
@@ -53,14 +52,14 @@ TEST(MatrixKernels, MultiplyMatchesScalarReferenceAndMayWriteOverAnOperand)
         const Matrix4x4f b = random.Matrix();
         Matrix4x4f out;
         MultiplyMatrices4x4(a, b, out);
-        ExpectSame(Product(a, b), out);
+        ExpectSame(KernelReference::Product(a, b), out);
 
         Matrix4x4f left = a;
         MultiplyMatrices4x4(left, b, left);
-        ExpectSame(Product(a, b), left);
+        ExpectSame(KernelReference::Product(a, b), left);
         Matrix4x4f right = b;
         MultiplyMatrices4x4(a, right, right);
-        ExpectSame(Product(a, b), right);
+        ExpectSame(KernelReference::Product(a, b), right);
     }
 }
 
@@ -77,7 +76,7 @@ TEST(MatrixKernels, ArrayProductMatchesReferenceForOddCounts)
         out[count] = sentinel;
         MultiplyMatrixArray4x4(a.data(), b.data(), out.data(), count);
         for (int i = 0; i < count; ++i)
-            ExpectSame(Product(a[i], b[i]), out[i]);
+            ExpectSame(KernelReference::Product(a[i], b[i]), out[i]);
         ExpectSame(sentinel, out[count]);
     }
 }
@@ -94,7 +93,7 @@ TEST(MatrixKernels, TripleProductMatchesReferenceAlsoInPlaceOverTheBoneArray)
     }
     MultiplyMatrixArrayTriple4x4(base, bones.data(), bindPoses.data(), out.data(), count);
     for (int i = 0; i < count; ++i)
-        ExpectSame(Product(Product(base, bones[i]), bindPoses[i]), out[i]);
+        ExpectSame(KernelReference::Product(KernelReference::Product(base, bones[i]), bindPoses[i]), out[i]);
 
     std::vector<Matrix4x4f> inPlace = bones;
     MultiplyMatrixArrayTriple4x4(base, inPlace.data(), bindPoses.data(), inPlace.data(), count);

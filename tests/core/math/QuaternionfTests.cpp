@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "MathTestHelpers.h"
 #include "Runtime/core/math/Matrix33f.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurnAngle = std::numbers::pi_v<float>;
 
 Quaternionf AxisAngle(const Vector3f& axis, float angle)
 {
@@ -59,10 +60,10 @@ TEST(Quaternionf, FromRotationMatrixRoundTripsEveryBranch)
     MathRandom random;
     std::vector<Quaternionf> rotations = {
         {0, 0, 0, 1},
-        AxisAngle({1, 0, 0}, kPi),  // trace −1: x largest
-        AxisAngle({0, 1, 0}, kPi),  // y largest
-        AxisAngle({0, 0, 1}, kPi),  // z largest
-        AxisAngle(Normalize(Vector3f(1, 1, 0)), kPi),  // tie between x and y
+        AxisAngle({1, 0, 0}, kHalfTurnAngle),  // trace −1: x largest
+        AxisAngle({0, 1, 0}, kHalfTurnAngle),  // y largest
+        AxisAngle({0, 0, 1}, kHalfTurnAngle),  // z largest
+        AxisAngle(Normalize(Vector3f(1, 1, 0)), kHalfTurnAngle),  // tie between x and y
         AxisAngle(Normalize(Vector3f(1, 2, 3)), 3.0f),
         AxisAngle(Normalize(Vector3f(-3, 1, 1)), 2.5f),
     };
@@ -96,7 +97,7 @@ TEST(Quaternionf, EulerConversionsComposeYThenXThenZ)
         }
     }
 
-    const Vector3f pole = QuaternionToEulerAngles(AxisAngle({1, 0, 0}, kPi / 2));
+    const Vector3f pole = QuaternionToEulerAngles(AxisAngle({1, 0, 0}, kHalfTurnAngle / 2));
     EXPECT_TRUE(VectorsNear(pole, {1.5707964f, 0, 0}, 1e-6f));
     EXPECT_TRUE(VectorsNear(QuaternionToEulerAngles({0, 0, 0, 1}), {0, 0, 0}, 0.0f));
 }

@@ -16,16 +16,16 @@ using KernelReference::SameBytes;
 
 constexpr int kBoneCount = 8;
 
-struct Member {
+struct SkinMember {
     int bones;
     bool normals;
     bool tangents;
     int VertexFloats() const { return 3 + (normals ? 3 : 0) + (tangents ? 4 : 0); }
 };
 
-std::vector<Member> AllMembers()
+std::vector<SkinMember> AllSkinMembers()
 {
-    std::vector<Member> members;
+    std::vector<SkinMember> members;
     for (int bones : {1, 2, 4})
         for (int channels = 0; channels < 3; ++channels)
             members.push_back({bones, channels >= 1, channels == 2});
@@ -80,7 +80,7 @@ std::vector<Matrix4x4f> RandomBones(Random& random)
 }
 
 // The skinned vertices, written straight from the per-vertex rule.
-std::vector<float> Expected(const Member& member, const std::vector<Matrix4x4f>& bones,
+std::vector<float> Expected(const SkinMember& member, const std::vector<Matrix4x4f>& bones,
                             const std::vector<float>& source, const Influences& influences)
 {
     const int floats = member.VertexFloats();
@@ -104,7 +104,7 @@ std::vector<float> Expected(const Member& member, const std::vector<Matrix4x4f>&
     return out;
 }
 
-void Skin(const Member& member, const std::vector<Matrix4x4f>& bones, const std::vector<float>& source,
+void Skin(const SkinMember& member, const std::vector<Matrix4x4f>& bones, const std::vector<float>& source,
           const std::vector<uint8_t>& influences, void* output, int boneCount = kBoneCount)
 {
     const SkinVerticesKernel kernel = GetSkinVerticesKernel(member.bones, member.normals, member.tangents);
@@ -117,7 +117,7 @@ TEST(SkinVerticesKernel, EveryMemberMatchesScalarReferenceAndWritesNothingPastTh
     Random random(31);
     const int count = 41;
     const std::vector<Matrix4x4f> bones = RandomBones(random);
-    for (const Member& member : AllMembers()) {
+    for (const SkinMember& member : AllSkinMembers()) {
         SCOPED_TRACE(testing::Message() << member.bones << " bones, normals " << member.normals << " tangents "
                                         << member.tangents);
         const std::vector<float> source = random.Floats(count * member.VertexFloats());
@@ -136,7 +136,7 @@ TEST(SkinVerticesKernel, TwoBonesWeightedOneAndZeroEqualTheOneBoneKernel)
     Random random(32);
     const int count = 17;
     const std::vector<Matrix4x4f> bones = RandomBones(random);
-    for (const Member& single : {Member{1, false, false}, Member{1, true, false}, Member{1, true, true}}) {
+    for (const SkinMember& single : {SkinMember{1, false, false}, SkinMember{1, true, false}, SkinMember{1, true, true}}) {
         const std::vector<float> source = random.Floats(count * single.VertexFloats());
         Influences one = RandomInfluences(random, 1, count);
         Influences two = RandomInfluences(random, 2, count);
@@ -172,7 +172,7 @@ TEST(SkinVerticesKernel, OutOfRangeBoneIndicesAreClampedIntoTheBoneArray)
     const int count = 6;
     const std::vector<Matrix4x4f> bones = RandomBones(random); // exactly kBoneCount: reads outside trip ASan
     const int bad[] = {-1, -1000, kBoneCount, kBoneCount + 1, 0x7fffffff, static_cast<int>(0x80000000u)};
-    for (const Member& member : {Member{1, true, true}, Member{2, true, true}, Member{4, true, true}}) {
+    for (const SkinMember& member : {SkinMember{1, true, true}, SkinMember{2, true, true}, SkinMember{4, true, true}}) {
         SCOPED_TRACE(member.bones);
         const std::vector<float> source = random.Floats(count * member.VertexFloats());
         Influences influences = RandomInfluences(random, member.bones, count);
@@ -193,7 +193,7 @@ TEST(SkinVerticesKernel, SkinsInPlace)
     Random random(34);
     const int count = 9;
     const std::vector<Matrix4x4f> bones = RandomBones(random);
-    const Member member{4, true, true};
+    const SkinMember member{4, true, true};
     std::vector<float> source = random.Floats(count * member.VertexFloats());
     const Influences influences = RandomInfluences(random, 4, count);
     const std::vector<float> expected = Expected(member, bones, source, influences);
@@ -205,7 +205,7 @@ TEST(SkinVerticesKernel, EmptyRangesPartialVerticesAndMissingBonesSkinNothing)
 {
     Random random(35);
     const std::vector<Matrix4x4f> bones = RandomBones(random);
-    const Member member{2, true, false};
+    const SkinMember member{2, true, false};
     const std::vector<float> source = random.Floats(2 * member.VertexFloats());
     const Influences influences = RandomInfluences(random, 2, 2);
     const std::vector<uint8_t> packed = influences.Packed();

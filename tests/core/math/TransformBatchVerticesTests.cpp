@@ -14,14 +14,14 @@ using KernelReference::SameBytes;
 
 using BatchFunction = void (*)(const void*, const void*, const Matrix4x4f&, void*, uint32_t);
 
-struct Member {
+struct BatchMember {
     BatchFunction function;
     bool normal;
     bool tangent;
     size_t outputSize;
 };
 
-const Member kMembers[] = {
+const BatchMember kBatchMembers[] = {
     {&TransformBatchVertices, false, false, 24},
     {&TransformBatchVerticesWithNormal, true, false, 36},
     {&TransformBatchVerticesWithNormalTangent, true, true, 52},
@@ -30,7 +30,7 @@ const Member kMembers[] = {
 constexpr int kSourceFloats = 5; // position, then an 8-byte texture coordinate
 constexpr uint32_t kColor = 0x80FF4020u;
 
-std::vector<uint8_t> Expected(const Member& member, const Matrix4x4f& m, const std::vector<float>& source)
+std::vector<uint8_t> Expected(const BatchMember& member, const Matrix4x4f& m, const std::vector<float>& source)
 {
     std::vector<uint8_t> out;
     auto append = [&out](const void* p, size_t n) {
@@ -58,7 +58,7 @@ TEST(TransformBatchVertices, IdentityGivesNormalMinusZAndTangentPlusXWithHandedn
 {
     const std::vector<float> source = {1.5f, -2.0f, 3.0f, 0.25f, 0.75f};
     const Matrix4x4f identity = KernelReference::Identity();
-    for (const Member& member : kMembers) {
+    for (const BatchMember& member : kBatchMembers) {
         SCOPED_TRACE(member.outputSize);
         GuardedBuffer out(member.outputSize);
         member.function(source.data(), source.data() + source.size(), identity, out.data(), kColor);
@@ -94,7 +94,7 @@ TEST(TransformBatchVertices, EveryMemberMatchesScalarReferenceAndWritesNothingPa
 {
     Random random(21);
     const int count = 33;
-    for (const Member& member : kMembers) {
+    for (const BatchMember& member : kBatchMembers) {
         SCOPED_TRACE(member.outputSize);
         const std::vector<float> source = random.Floats(count * kSourceFloats);
         const Matrix4x4f m = random.Matrix();
@@ -114,7 +114,7 @@ TEST(TransformBatchVertices, EmptyOrPartialRangesWriteOnlyWholeVertices)
     const std::vector<float> source = random.Floats(2 * kSourceFloats);
     const Matrix4x4f m = random.Matrix();
     const auto* bytes = reinterpret_cast<const uint8_t*>(source.data());
-    for (const Member& member : kMembers) {
+    for (const BatchMember& member : kBatchMembers) {
         for (size_t endOffset : {size_t{0}, size_t{19}, size_t{36}}) {
             SCOPED_TRACE(testing::Message() << member.outputSize << " end " << endOffset);
             GuardedBuffer out(2 * member.outputSize);

@@ -18,16 +18,16 @@ constexpr int kNormalOffset = 12;
 constexpr int kCopyOffset = 24;
 constexpr int kTangentOffset = 44;
 
-struct Member {
+struct TransformMember {
     bool normals;
     bool tangents;
     int copyWords;
     size_t OutputSize() const { return 12 + (normals ? 12 : 0) + 4 * copyWords + (tangents ? 16 : 0); }
 };
 
-std::vector<Member> AllMembers()
+std::vector<TransformMember> AllTransformMembers()
 {
-    std::vector<Member> members;
+    std::vector<TransformMember> members;
     for (int channels = 0; channels < 3; ++channels)
         for (int k = 0; k <= kMaxTransformCopyWords; ++k)
             members.push_back({channels >= 1, channels == 2, k});
@@ -45,7 +45,7 @@ std::vector<uint8_t> RandomSource(Random& random, int count)
 }
 
 // The output the kernel must produce, vertex by vertex from the source.
-std::vector<uint8_t> Expected(const Member& member, const Matrix4x4f& m, const uint8_t* source, int count)
+std::vector<uint8_t> Expected(const TransformMember& member, const Matrix4x4f& m, const uint8_t* source, int count)
 {
     std::vector<uint8_t> out;
     auto append = [&out](const void* p, size_t n) {
@@ -74,7 +74,7 @@ std::vector<uint8_t> Expected(const Member& member, const Matrix4x4f& m, const u
     return out;
 }
 
-void Transform(const Member& member, const uint8_t* source, int count, const Matrix4x4f& m, void* output,
+void Transform(const TransformMember& member, const uint8_t* source, int count, const Matrix4x4f& m, void* output,
          const uint8_t* end = nullptr)
 {
     const TransformVerticesKernel kernel =
@@ -88,7 +88,7 @@ TEST(TransformVerticesKernel, EveryMemberMatchesScalarReferenceAndWritesExactlyI
 {
     Random random(11);
     const int count = 37;
-    for (const Member& member : AllMembers()) {
+    for (const TransformMember& member : AllTransformMembers()) {
         SCOPED_TRACE(testing::Message() << "normals " << member.normals << " tangents " << member.tangents << " k "
                                         << member.copyWords);
         const std::vector<uint8_t> source = RandomSource(random, count);
@@ -109,7 +109,7 @@ TEST(TransformVerticesKernel, FiveWordCopyBlockCopiesTwentyBytesPerVertexUnchang
     const int count = 3;
     const Matrix4x4f m = random.Matrix();
     const std::vector<uint8_t> source = RandomSource(random, count);
-    for (const Member& member : {Member{false, false, 5}, Member{true, false, 5}, Member{true, true, 5}}) {
+    for (const TransformMember& member : {TransformMember{false, false, 5}, TransformMember{true, false, 5}, TransformMember{true, true, 5}}) {
         GuardedBuffer out(count * member.OutputSize());
         Transform(member, source.data(), count, m, out.data());
         const size_t copyAt = member.normals ? 24 : 12;
@@ -162,7 +162,7 @@ TEST(TransformVerticesKernel, EmptyOrPartialRangesWriteOnlyWholeVertices)
     Random random(14);
     const Matrix4x4f m = random.Matrix();
     const std::vector<uint8_t> source = RandomSource(random, 3);
-    const Member member{true, true, 2};
+    const TransformMember member{true, true, 2};
     const size_t size = member.OutputSize();
     const TransformVerticesKernel kernel = GetTransformVerticesKernel(true, true, 2);
     ASSERT_NE(kernel, nullptr);

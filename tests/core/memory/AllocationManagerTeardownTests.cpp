@@ -2,20 +2,14 @@
 
 #include <string>
 
+#include "AllocatorOwner.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 
+// orvane-test: own-program (the leak-checking setting below holds for the whole process)
 // Blocks that outlive the main thread's clean-up are left alone on purpose
 // (their allocators are gone), which leak checking would report.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
-namespace {
-std::string OwnerName(const void* ptr)
-{
-    BaseAllocator* owner = GetAllocationManager().GetAllocatorContaining(ptr);
-    return owner != nullptr ? owner->GetName() : "none";
-}
-}  // namespace
 
 TEST(AllocationManagerTeardown, AfterTheMainThreadsCleanupTheFallbackHeapServesEverything)
 {

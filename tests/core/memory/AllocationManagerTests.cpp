@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "AllocatorOwner.h"
 #include "core/memory/MemoryOverviewText.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/memory/BaseAllocator.h"
@@ -15,12 +16,6 @@
 
 namespace {
 AllocationManager& Manager() { return GetAllocationManager(); }
-
-std::string OwnerName(const void* ptr)
-{
-    BaseAllocator* owner = Manager().GetAllocatorContaining(ptr);
-    return owner != nullptr ? owner->GetName() : "none";
-}
 
 void* Allocate(size_t size, MemoryLabel label, size_t align = 16)
 {

@@ -4,16 +4,11 @@
 #include <new>
 #include <string>
 
+#include "AllocatorOwner.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 
 namespace {
-std::string OwnerName(const void* ptr)
-{
-    BaseAllocator* owner = GetAllocationManager().GetAllocatorContaining(ptr);
-    return owner != nullptr ? owner->GetName() : "none";
-}
-
 void ExpectDistinctBlocksForSizeZero()
 {
     void* a = ::operator new(0);

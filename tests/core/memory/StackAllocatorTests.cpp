@@ -11,7 +11,7 @@
 #include "Runtime/core/memory/TLSAllocator.h"
 
 namespace {
-StackAllocator* CurrentStack()
+StackAllocator* ThreadStack()
 {
     auto* temp = static_cast<TLSAllocator<StackAllocator>*>(GetAllocationManager().GetAllocator(MemoryLabel::TempAlloc));
     return temp->GetCurrentStack();
@@ -111,7 +111,7 @@ TEST(StackAllocator, ResizingIsRefusedWhileBlocksLive)
 TEST(StackAllocator, RequestsLargerThanTheThreadStackOverflowToTempOverflow)
 {
     OnEngineThread([] {
-        StackAllocator* stack = CurrentStack();
+        StackAllocator* stack = ThreadStack();
         ASSERT_EQ(stack->GetBlockSize(), 0x10000u);
         BaseAllocator* overflow = GetAllocationManager().GetAllocator(MemoryLabel::TempOverflow);
         void* small = TempAlloc(64);
@@ -136,7 +136,7 @@ TEST(StackAllocator, RequestsLargerThanTheThreadStackOverflowToTempOverflow)
 TEST(StackAllocator, OtherBlocksOfTheOverflowHeapAreNotTheStacks)
 {
     OnEngineThread([] {
-        StackAllocator* stack = CurrentStack();
+        StackAllocator* stack = ThreadStack();
         void* overflowed = TempAlloc(100 * 1024);
         void* plain = AllocateWithLabel(64, 16, MemoryLabel::Default, kAllocateOptionNone, __FILE__, __LINE__);
         EXPECT_FALSE(stack->Contains(plain));

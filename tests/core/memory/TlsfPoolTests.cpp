@@ -28,14 +28,14 @@ std::vector<WalkedBlock> Blocks(const TlsfPool* pool)
     return blocks;
 }
 
-void Fill(void* ptr, size_t size, uint8_t seed)
+void PoolFill(void* ptr, size_t size, uint8_t seed)
 {
     auto* bytes = static_cast<uint8_t*>(ptr);
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>(seed + i * 7);
 }
 
-bool Holds(const void* ptr, size_t size, uint8_t seed)
+bool PoolHolds(const void* ptr, size_t size, uint8_t seed)
 {
     const auto* bytes = static_cast<const uint8_t*>(ptr);
     for (size_t i = 0; i < size; ++i)
@@ -88,18 +88,18 @@ TEST_F(TlsfPoolTest, ReallocateGrowsAndShrinksInPlaceAndMovesWhenBlocked)
     void* b = pool->Allocate(100);
     void* guard = pool->Allocate(100);
     ASSERT_TRUE(a && b && guard);
-    Fill(a, 100, 1);
+    PoolFill(a, 100, 1);
     pool->Free(b);
 
     // Grows into the freed neighbour.
     EXPECT_EQ(pool->Reallocate(a, 200), a);
-    EXPECT_TRUE(Holds(a, 100, 1));
+    EXPECT_TRUE(PoolHolds(a, 100, 1));
     EXPECT_GE(TlsfPool::BlockSize(a), 200u);
     EXPECT_TRUE(pool->Check());
 
     // Shrinks in place; the tail becomes a free block right after it.
     EXPECT_EQ(pool->Reallocate(a, 64), a);
-    EXPECT_TRUE(Holds(a, 64, 1));
+    EXPECT_TRUE(PoolHolds(a, 64, 1));
     std::vector<WalkedBlock> blocks = Blocks(pool);
     ASSERT_GE(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].ptr, a);
@@ -110,7 +110,7 @@ TEST_F(TlsfPoolTest, ReallocateGrowsAndShrinksInPlaceAndMovesWhenBlocked)
     void* moved = pool->Reallocate(a, 5000);
     ASSERT_NE(moved, nullptr);
     EXPECT_NE(moved, a);
-    EXPECT_TRUE(Holds(moved, 64, 1));
+    EXPECT_TRUE(PoolHolds(moved, 64, 1));
     blocks = Blocks(pool);
     EXPECT_FALSE(blocks[0].used);
     EXPECT_TRUE(pool->Check());
@@ -131,10 +131,10 @@ TEST_F(TlsfPoolTest, ExhaustionGivesNullAndKeepsThePoolIntact)
     for (size_t size : {memory.size() * sizeof(uint64_t), size_t(1) << 33, SIZE_MAX})
         EXPECT_EQ(pool->Allocate(size), nullptr) << size;
 
-    Fill(blocks.back(), 1000, 9);
+    PoolFill(blocks.back(), 1000, 9);
     EXPECT_EQ(pool->Reallocate(blocks.back(), 20000), nullptr);
     EXPECT_EQ(pool->Reallocate(blocks.back(), SIZE_MAX), nullptr);
-    EXPECT_TRUE(Holds(blocks.back(), 1000, 9));
+    EXPECT_TRUE(PoolHolds(blocks.back(), 1000, 9));
     EXPECT_TRUE(pool->Check());
 
     for (void* p : blocks)
@@ -191,11 +191,11 @@ TEST_F(TlsfPoolTest, RandomChurnMatchesAShadowModel)
             ASSERT_GE(TlsfPool::BlockSize(p), size);
             ASSERT_EQ(shadow.count(p), 0u);
             const auto seed = static_cast<uint8_t>(random());
-            Fill(p, size, seed);
+            PoolFill(p, size, seed);
             shadow[p] = {size, seed};
         } else if (op < 7) {
             auto it = pick();
-            ASSERT_TRUE(Holds(it->first, it->second.size, it->second.seed));
+            ASSERT_TRUE(PoolHolds(it->first, it->second.size, it->second.seed));
             pool->Free(it->first);
             shadow.erase(it);
         } else {
@@ -204,15 +204,15 @@ TEST_F(TlsfPoolTest, RandomChurnMatchesAShadowModel)
             const size_t size = randomSize();
             void* p = pool->Reallocate(it->first, size);
             if (p == nullptr) {
-                ASSERT_TRUE(Holds(it->first, old.size, old.seed));
+                ASSERT_TRUE(PoolHolds(it->first, old.size, old.seed));
                 continue;
             }
             const size_t kept = std::min(old.size, size);
-            ASSERT_TRUE(Holds(p, kept, old.seed));
+            ASSERT_TRUE(PoolHolds(p, kept, old.seed));
             shadow.erase(it);
             ASSERT_EQ(shadow.count(p), 0u);
             const auto seed = static_cast<uint8_t>(random());
-            Fill(p, size, seed);
+            PoolFill(p, size, seed);
             shadow[p] = {size, seed};
         }
         if (step % 128 == 0) {
@@ -227,7 +227,7 @@ TEST_F(TlsfPoolTest, RandomChurnMatchesAShadowModel)
         }
     }
     for (const auto& [ptr, live] : shadow) {
-        ASSERT_TRUE(Holds(ptr, live.size, live.seed));
+        ASSERT_TRUE(PoolHolds(ptr, live.size, live.seed));
         pool->Free(ptr);
     }
     EXPECT_TRUE(pool->Check());

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::vector<int> g_Calls;
+std::vector<int> g_ModuleCalls;
 
-void CustomClasses() { g_Calls.push_back(1); }
-void CustomBindings() { g_Calls.push_back(2); }
+void CustomClasses() { g_ModuleCalls.push_back(1); }
+void CustomBindings() { g_ModuleCalls.push_back(2); }
 
 }  // namespace
 
@@ -48,5 +48,5 @@ TEST(EngineModulesTest, AModuleRegisteredFirstKeepsTheTableFromFillingItself)
     RunModuleClassRegistrations();
     RunModuleScriptBindingRegistrations();
     EXPECT_EQ(EngineModuleTable().size(), 1u);
-    EXPECT_EQ(g_Calls, (std::vector<int>{1, 2}));
+    EXPECT_EQ(g_ModuleCalls, (std::vector<int>{1, 2}));
 }

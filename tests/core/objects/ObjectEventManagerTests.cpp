@@ -16,9 +16,9 @@ struct Call {
     bool operator==(const Call&) const = default;
 };
 
-std::vector<Call> g_Calls;
+std::vector<Call> g_EventCalls;
 
-void Record(void* userData, Object* sender, int32_t kind) { g_Calls.push_back({userData, sender, kind}); }
+void Record(void* userData, Object* sender, int32_t kind) { g_EventCalls.push_back({userData, sender, kind}); }
 void Other(void*, Object*, int32_t) {}
 
 class ObjectEventListTest : public testing::Test {
@@ -62,7 +62,7 @@ TEST_F(ObjectEventListTest, RemoveMatchesCallbackAndUserDataExactly)
     EXPECT_TRUE(ObjectEventManager::Has(head, Other, &a));
     EXPECT_FALSE(ObjectEventManager::Has(head, Record, &b));
     ObjectEventManager::Invoke(head, sender, 2);
-    EXPECT_EQ(g_Calls, (std::vector<Call>{{&a, sender, 2}}));
+    EXPECT_EQ(g_EventCalls, (std::vector<Call>{{&a, sender, 2}}));
 }
 
 TEST_F(ObjectEventListTest, InvokeCallsTheNewestFirstWithUserDataSenderAndKind)
@@ -71,7 +71,7 @@ TEST_F(ObjectEventListTest, InvokeCallsTheNewestFirstWithUserDataSenderAndKind)
     head = ObjectEventManager::Add(&pool, Record, &b, head);
     head = ObjectEventManager::Add(&pool, Record, &c, head);
     ObjectEventManager::Invoke(head, sender, 3);
-    EXPECT_EQ(g_Calls, (std::vector<Call>{{&c, sender, 3}, {&b, sender, 3}, {&a, sender, 3}}));
+    EXPECT_EQ(g_EventCalls, (std::vector<Call>{{&c, sender, 3}, {&b, sender, 3}, {&a, sender, 3}}));
 }
 
 namespace {

@@ -21,8 +21,8 @@ namespace {
 
 using ScriptPrefs = OrvaneEngine::PlayerPrefs;
 
-ScriptString* Str(const char* text) { return ScriptString::NewUtf8(text); }
-std::string Utf8(ScriptString* string) { return ScriptString::ToUtf8(string); }
+ScriptString* PrefsStr(const char* text) { return ScriptString::NewUtf8(text); }
+std::string PrefsUtf8(ScriptString* string) { return ScriptString::ToUtf8(string); }
 
 // Scripts keep preferences through the engine's registered functions; the
 // store is the standard user defaults in a fresh documents folder.
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(PlayerPrefsBindings, EachGetterAnswersOnlyItsOwnTypeElseTheDefault)
 {
-    EXPECT_TRUE(ScriptPrefs::TrySetInt(Str("int"), -12));
-    EXPECT_TRUE(ScriptPrefs::TrySetFloat(Str("float"), 1.25f));
-    EXPECT_TRUE(ScriptPrefs::TrySetSetString(Str("string"), Str("7")));
+    EXPECT_TRUE(ScriptPrefs::TrySetInt(PrefsStr("int"), -12));
+    EXPECT_TRUE(ScriptPrefs::TrySetFloat(PrefsStr("float"), 1.25f));
+    EXPECT_TRUE(ScriptPrefs::TrySetSetString(PrefsStr("string"), PrefsStr("7")));
 
     struct Case {
         const char* key;
@@ -62,15 +62,15 @@ TEST_F(PlayerPrefsBindings, EachGetterAnswersOnlyItsOwnTypeElseTheDefault)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(ScriptPrefs::GetInt(Str(c.key), 99), c.asInt);
-        EXPECT_EQ(ScriptPrefs::GetFloat(Str(c.key), 9.5f), c.asFloat);
-        EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str(c.key), Str("default"))), c.asString);
-        EXPECT_EQ(ScriptPrefs::HasKey(Str(c.key)), std::string(c.key) != "absent");
+        EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr(c.key), 99), c.asInt);
+        EXPECT_EQ(ScriptPrefs::GetFloat(PrefsStr(c.key), 9.5f), c.asFloat);
+        EXPECT_EQ(PrefsUtf8(ScriptPrefs::GetString(PrefsStr(c.key), PrefsStr("default"))), c.asString);
+        EXPECT_EQ(ScriptPrefs::HasKey(PrefsStr(c.key)), std::string(c.key) != "absent");
     }
     // The one-argument forms default to 0, 0.0 and "".
-    EXPECT_EQ(ScriptPrefs::GetInt(Str("absent")), 0);
-    EXPECT_EQ(ScriptPrefs::GetFloat(Str("absent")), 0.0f);
-    ScriptString* empty = ScriptPrefs::GetString(Str("absent"));
+    EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr("absent")), 0);
+    EXPECT_EQ(ScriptPrefs::GetFloat(PrefsStr("absent")), 0.0f);
+    ScriptString* empty = ScriptPrefs::GetString(PrefsStr("absent"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Length(), 0);
 }
@@ -79,48 +79,48 @@ TEST_F(PlayerPrefsBindings, KeysAndValuesCrossAsUtf8)
 {
     // Null keys are the empty key; null strings are stored as "".
     ScriptPrefs::TrySetInt(nullptr, 5);
-    EXPECT_EQ(ScriptPrefs::GetInt(Str(""), 0), 5);
-    ScriptPrefs::TrySetSetString(Str("cleared"), nullptr);
-    ASSERT_TRUE(ScriptPrefs::HasKey(Str("cleared")));
-    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("cleared"), Str("default"))), "");
+    EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr(""), 0), 5);
+    ScriptPrefs::TrySetSetString(PrefsStr("cleared"), nullptr);
+    ASSERT_TRUE(ScriptPrefs::HasKey(PrefsStr("cleared")));
+    EXPECT_EQ(PrefsUtf8(ScriptPrefs::GetString(PrefsStr("cleared"), PrefsStr("default"))), "");
     // The default of an absent key comes back unchanged, null as "".
-    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("absent"), nullptr)), "");
+    EXPECT_EQ(PrefsUtf8(ScriptPrefs::GetString(PrefsStr("absent"), nullptr)), "");
 
     const char* text = "h\xC3\xA9llo \xE2\x9C\x93 \xF0\x9F\x8F\x8E";  // two- to four-byte characters
-    ScriptPrefs::TrySetSetString(Str(text), Str(text));
+    ScriptPrefs::TrySetSetString(PrefsStr(text), PrefsStr(text));
     EXPECT_EQ(PlayerPrefs::GetString(text), text);
-    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str(text), nullptr)), text);
+    EXPECT_EQ(PrefsUtf8(ScriptPrefs::GetString(PrefsStr(text), nullptr)), text);
 
     // The platform layer rewrites "@" in keys.
-    ScriptPrefs::TrySetInt(Str("lap@best"), 3);
-    EXPECT_TRUE(ScriptPrefs::HasKey(Str("lap_best")));
-    EXPECT_EQ(ScriptPrefs::GetInt(Str("lap@best"), 0), 3);
+    ScriptPrefs::TrySetInt(PrefsStr("lap@best"), 3);
+    EXPECT_TRUE(ScriptPrefs::HasKey(PrefsStr("lap_best")));
+    EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr("lap@best"), 0), 3);
 }
 
 TEST_F(PlayerPrefsBindings, DeletingAndSaving)
 {
-    ScriptPrefs::TrySetInt(Str("a"), 1);
-    ScriptPrefs::TrySetInt(Str("b"), 2);
-    ScriptPrefs::DeleteKey(Str("a"));
-    EXPECT_FALSE(ScriptPrefs::HasKey(Str("a")));
-    EXPECT_TRUE(ScriptPrefs::HasKey(Str("b")));
-    ScriptPrefs::DeleteKey(Str("never stored"));
+    ScriptPrefs::TrySetInt(PrefsStr("a"), 1);
+    ScriptPrefs::TrySetInt(PrefsStr("b"), 2);
+    ScriptPrefs::DeleteKey(PrefsStr("a"));
+    EXPECT_FALSE(ScriptPrefs::HasKey(PrefsStr("a")));
+    EXPECT_TRUE(ScriptPrefs::HasKey(PrefsStr("b")));
+    ScriptPrefs::DeleteKey(PrefsStr("never stored"));
 
     EXPECT_FALSE(FileExists(CoreString(StoreFile().c_str())));
     ScriptPrefs::Save();
     EXPECT_TRUE(FileExists(CoreString(StoreFile().c_str())));
 
     ScriptPrefs::DeleteAll();
-    EXPECT_FALSE(ScriptPrefs::HasKey(Str("b")));
-    EXPECT_EQ(ScriptPrefs::GetInt(Str("b"), -1), -1);
+    EXPECT_FALSE(ScriptPrefs::HasKey(PrefsStr("b")));
+    EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr("b"), -1), -1);
 }
 
 TEST_F(PlayerPrefsBindings, SettersStoreWhatTheStoreAcceptsWithoutRaising)
 {
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetInt(Str("laps"), 3); }), "");
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetFloat(Str("best"), 61.5f); }), "");
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetString(Str("driver"), Str("Ana")); }), "");
-    EXPECT_EQ(ScriptPrefs::GetInt(Str("laps"), 0), 3);
-    EXPECT_EQ(ScriptPrefs::GetFloat(Str("best"), 0.0f), 61.5f);
-    EXPECT_EQ(Utf8(ScriptPrefs::GetString(Str("driver"), nullptr)), "Ana");
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetInt(PrefsStr("laps"), 3); }), "");
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetFloat(PrefsStr("best"), 61.5f); }), "");
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetString(PrefsStr("driver"), PrefsStr("Ana")); }), "");
+    EXPECT_EQ(ScriptPrefs::GetInt(PrefsStr("laps"), 0), 3);
+    EXPECT_EQ(ScriptPrefs::GetFloat(PrefsStr("best"), 0.0f), 61.5f);
+    EXPECT_EQ(PrefsUtf8(ScriptPrefs::GetString(PrefsStr("driver"), nullptr)), "Ana");
 }

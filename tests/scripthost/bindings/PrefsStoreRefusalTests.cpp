@@ -20,7 +20,7 @@ namespace {
 
 using ScriptPrefs = OrvaneEngine::PlayerPrefs;
 
-ScriptString* Str(const char* text) { return ScriptString::NewUtf8(text); }
+ScriptString* ScriptStr(const char* text) { return ScriptString::NewUtf8(text); }
 
 int32_t RefuseInt(ScriptString*, int32_t) { return 0; }
 int32_t RefuseFloat(ScriptString*, float) { return 0; }
@@ -42,11 +42,11 @@ TEST(PrefsStoreRefusal, EachSetterRaisesThePreferenceStoreExceptionAndStoresNoth
                            reinterpret_cast<ScriptCallableFunction>(&RefuseString));
 
     const std::string refused = "OrvaneEngine.PrefsStoreException:Could not store preference value";
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetInt(Str("laps"), 3); }), refused);
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetFloat(Str("best"), 61.5f); }), refused);
-    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetString(Str("driver"), Str("Ana")); }), refused);
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetInt(ScriptStr("laps"), 3); }), refused);
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetFloat(ScriptStr("best"), 61.5f); }), refused);
+    EXPECT_EQ(RaisedBy([] { ScriptPrefs::SetString(ScriptStr("driver"), ScriptStr("Ana")); }), refused);
     for (const char* key : {"laps", "best", "driver"})
-        EXPECT_FALSE(ScriptPrefs::HasKey(Str(key))) << key;
+        EXPECT_FALSE(ScriptPrefs::HasKey(ScriptStr(key))) << key;
     // The Try forms report the refusal without raising.
-    EXPECT_EQ(RaisedBy([] { EXPECT_FALSE(ScriptPrefs::TrySetInt(Str("laps"), 3)); }), "");
+    EXPECT_EQ(RaisedBy([] { EXPECT_FALSE(ScriptPrefs::TrySetInt(ScriptStr("laps"), 3)); }), "");
 }

@@ -26,14 +26,14 @@ using OrvaneEngine::Quaternion;
 using OrvaneEngine::Vector3;
 using ScriptTransform = OrvaneEngine::Transform;
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kTransformTolerance = 1e-4f;
 
-Vector3f Engine(const Vector3& v) { return {v.x, v.y, v.z}; }
-Quaternionf Engine(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3f EngineValue(const Vector3& v) { return {v.x, v.y, v.z}; }
+Quaternionf EngineValue(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
-::testing::AssertionResult Near(const Vector3f& actual, const Vector3f& expected)
+::testing::AssertionResult NearTransform(const Vector3f& actual, const Vector3f& expected)
 {
-    if (Magnitude(actual - expected) <= kTolerance)
+    if (Magnitude(actual - expected) <= kTransformTolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != ("
                                          << expected.x << ", " << expected.y << ", " << expected.z << ")";
@@ -42,7 +42,7 @@ Quaternionf Engine(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 // Rotations that turn vectors alike (q and -q are the same rotation).
 ::testing::AssertionResult SameRotation(const Quaternionf& actual, const Quaternionf& expected)
 {
-    if (std::fabs(std::fabs(Dot(actual, expected)) - 1.0f) <= kTolerance)
+    if (std::fabs(std::fabs(Dot(actual, expected)) - 1.0f) <= kTransformTolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", "
                                          << actual.w << ") != (" << expected.x << ", " << expected.y << ", "
@@ -88,43 +88,43 @@ TEST_F(TransformBindings, PoseAndSpaceConversionsAgreeWithTheEngine)
     Transform* child = Make("child", parent, {0, 0, 1}, AboutY(30), {1, 3, 1});
     ScriptTransform* script = Script(child);
 
-    EXPECT_TRUE(Near(Engine(script->get_position()), child->GetPosition()));
-    EXPECT_TRUE(Near(Engine(script->get_localPosition()), {0, 0, 1}));
-    EXPECT_TRUE(Near(Engine(script->get_localScale()), {1, 3, 1}));
-    EXPECT_TRUE(Near(Engine(script->get_lossyScale()), child->GetLossyScale()));
-    EXPECT_TRUE(Near(Engine(script->get_localEulerAngles()), {0, 30, 0}));
-    EXPECT_TRUE(SameRotation(Engine(script->get_rotation()), AboutY(120)));
-    EXPECT_TRUE(SameRotation(Engine(script->get_localRotation()), AboutY(30)));
+    EXPECT_TRUE(NearTransform(EngineValue(script->get_position()), child->GetPosition()));
+    EXPECT_TRUE(NearTransform(EngineValue(script->get_localPosition()), {0, 0, 1}));
+    EXPECT_TRUE(NearTransform(EngineValue(script->get_localScale()), {1, 3, 1}));
+    EXPECT_TRUE(NearTransform(EngineValue(script->get_lossyScale()), child->GetLossyScale()));
+    EXPECT_TRUE(NearTransform(EngineValue(script->get_localEulerAngles()), {0, 30, 0}));
+    EXPECT_TRUE(SameRotation(EngineValue(script->get_rotation()), AboutY(120)));
+    EXPECT_TRUE(SameRotation(EngineValue(script->get_localRotation()), AboutY(30)));
     const Vector3 v(0.5f, -1.0f, 2.0f);
-    EXPECT_TRUE(Near(Engine(script->TransformPoint(v)), child->TransformPoint(Engine(v))));
-    EXPECT_TRUE(Near(Engine(script->InverseTransformPoint(v)), child->InverseTransformPointToLocal(Engine(v))));
-    EXPECT_TRUE(Near(Engine(script->TransformDirection(v)), child->TransformDirection(Engine(v))));
-    EXPECT_TRUE(Near(Engine(script->InverseTransformDirection(v)), child->InverseTransformDirection(Engine(v))));
+    EXPECT_TRUE(NearTransform(EngineValue(script->TransformPoint(v)), child->TransformPoint(EngineValue(v))));
+    EXPECT_TRUE(NearTransform(EngineValue(script->InverseTransformPoint(v)), child->InverseTransformPointToLocal(EngineValue(v))));
+    EXPECT_TRUE(NearTransform(EngineValue(script->TransformDirection(v)), child->TransformDirection(EngineValue(v))));
+    EXPECT_TRUE(NearTransform(EngineValue(script->InverseTransformDirection(v)), child->InverseTransformDirection(EngineValue(v))));
     // Matrices come out whole, column by column.
     const OrvaneEngine::Matrix4x4 toWorld = script->get_localToWorldMatrix();
-    const Vector3f p = child->TransformPoint(Engine(v));
-    EXPECT_TRUE(Near({toWorld.m00 * v.x + toWorld.m01 * v.y + toWorld.m02 * v.z + toWorld.m03,
+    const Vector3f p = child->TransformPoint(EngineValue(v));
+    EXPECT_TRUE(NearTransform({toWorld.m00 * v.x + toWorld.m01 * v.y + toWorld.m02 * v.z + toWorld.m03,
                       toWorld.m10 * v.x + toWorld.m11 * v.y + toWorld.m12 * v.z + toWorld.m13,
                       toWorld.m20 * v.x + toWorld.m21 * v.y + toWorld.m22 * v.z + toWorld.m23},
                      p));
     const OrvaneEngine::Matrix4x4 toLocal = script->get_worldToLocalMatrix();
-    EXPECT_TRUE(Near({toLocal.m00 * p.x + toLocal.m01 * p.y + toLocal.m02 * p.z + toLocal.m03,
+    EXPECT_TRUE(NearTransform({toLocal.m00 * p.x + toLocal.m01 * p.y + toLocal.m02 * p.z + toLocal.m03,
                       toLocal.m10 * p.x + toLocal.m11 * p.y + toLocal.m12 * p.z + toLocal.m13,
                       toLocal.m20 * p.x + toLocal.m21 * p.y + toLocal.m22 * p.z + toLocal.m23},
-                     Engine(v)));
+                     EngineValue(v)));
     EXPECT_EQ(toLocal.m33, 1.0f);
 
     // Setters reach the engine.
     script->set_position(Vector3(5, 6, 7));
-    EXPECT_TRUE(Near(child->GetPosition(), {5, 6, 7}));
+    EXPECT_TRUE(NearTransform(child->GetPosition(), {5, 6, 7}));
     script->set_localPosition(Vector3(1, 1, 1));
-    EXPECT_TRUE(Near(child->GetLocalPosition(), {1, 1, 1}));
+    EXPECT_TRUE(NearTransform(child->GetLocalPosition(), {1, 1, 1}));
     script->set_rotation(Quaternion(0, 0, 0, 1));
     EXPECT_TRUE(SameRotation(child->GetRotation(), Quaternionf()));
     script->set_localEulerAngles(Vector3(0, 45, 0));
     EXPECT_TRUE(SameRotation(child->GetLocalRotation(), AboutY(45)));
     script->set_localScale(Vector3(4, 5, 6));
-    EXPECT_TRUE(Near(child->GetLocalScale(), {4, 5, 6}));
+    EXPECT_TRUE(NearTransform(child->GetLocalScale(), {4, 5, 6}));
     // A local rotation is normalised; one too short to normalise is no rotation.
     script->set_localRotation(Quaternion(0, 0, 0, 3));
     EXPECT_EQ(child->GetLocalRotation(), Quaternionf());
@@ -195,22 +195,22 @@ TEST_F(TransformBindings, SetParentKeepsTheWorldOrTheLocalPoseAsAsked)
         EXPECT_EQ(Script(child)->get_parent(), Script(newParent)) << c.how;
         if (c.keepsWorld)
         {
-            EXPECT_TRUE(Near(child->GetPosition(), {1, 2, 3})) << c.how;
+            EXPECT_TRUE(NearTransform(child->GetPosition(), {1, 2, 3})) << c.how;
             EXPECT_TRUE(SameRotation(child->GetRotation(), AboutY(10))) << c.how;
-            EXPECT_TRUE(Near(child->GetLossyScale(), {1, 1, 1})) << c.how;
+            EXPECT_TRUE(NearTransform(child->GetLossyScale(), {1, 1, 1})) << c.how;
         }
         else
         {
-            EXPECT_TRUE(Near(child->GetLocalPosition(), {1, 2, 3})) << c.how;
+            EXPECT_TRUE(NearTransform(child->GetLocalPosition(), {1, 2, 3})) << c.how;
             EXPECT_TRUE(SameRotation(child->GetLocalRotation(), AboutY(10))) << c.how;
-            EXPECT_TRUE(Near(child->GetLocalScale(), {1, 1, 1})) << c.how;
+            EXPECT_TRUE(NearTransform(child->GetLocalScale(), {1, 1, 1})) << c.how;
         }
         // A null parent makes a root again, keeping the world pose.
         const Vector3f world = child->GetPosition();
         Script(child)->set_parent(nullptr);
         EXPECT_EQ(child->GetParent(), nullptr) << c.how;
         EXPECT_EQ(Script(child)->get_parent(), nullptr) << c.how;
-        EXPECT_TRUE(Near(child->GetPosition(), world)) << c.how;
+        EXPECT_TRUE(NearTransform(child->GetPosition(), world)) << c.how;
     }
 }
 
@@ -301,8 +301,8 @@ TEST_F(TransformBindings, DetachChildrenKeepsWorldPosesAndStopsAtARefusedChild)
     EXPECT_EQ(parent->GetChildCount(), 0);
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(b->GetParent(), nullptr);
-    EXPECT_TRUE(Near(a->GetPosition(), worldA));
-    EXPECT_TRUE(Near(b->GetPosition(), worldB));
+    EXPECT_TRUE(NearTransform(a->GetPosition(), worldA));
+    EXPECT_TRUE(NearTransform(b->GetPosition(), worldB));
 
     // While the parent's game object is being deactivated its children cannot
     // leave: detaching stops at the first, once.
@@ -341,8 +341,8 @@ TEST_F(TransformBindings, LookAtAndRotateAround)
     for (const Case& c : cases)
     {
         script->LookAt(c.target, c.up);
-        const Vector3f forward = Normalize(Engine(c.target) - car->GetPosition());
-        EXPECT_TRUE(Near(car->TransformDirection({0, 0, 1}), forward)) << c.target.x << " " << c.target.y;
+        const Vector3f forward = Normalize(EngineValue(c.target) - car->GetPosition());
+        EXPECT_TRUE(NearTransform(car->TransformDirection({0, 0, 1}), forward)) << c.target.x << " " << c.target.y;
     }
 
     script->set_rotation(Quaternion(0, 0, 0, 1));
