@@ -44,7 +44,10 @@ install_and_configure() {
   # The compiler cache holds the plain and both sanitizer trees of the engine
   # at its full size, for every checkout on the machine.
   ccache --max-size=20G >/dev/null
-  cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" >/dev/null
+  # Named targets build only the test files among them (and what else is named).
+  local test_files
+  test_files=$(IFS=';'; echo "${targets[*]}")
+  cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" -DORVANE_TEST_FILES="$test_files" >/dev/null
 }
 
 build() {

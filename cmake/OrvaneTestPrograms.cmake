@@ -2,17 +2,6 @@
 
 set(ORVANE_SCRIPT_WORLD_PATTERN
   "ORVANE_SCRIPT_(CLASS|STRUCT|ENUM|INTERFACE)\\(|#include \".*(ScriptComponentTestSupport|ScriptFieldTestSupport|ScriptFieldKindTestSupport|ScriptTestClasses|FuzzInput)\\.h\"")
-# The test framework and the standard headers every test program includes are
-# compiled once per build into a precompiled header that every test program
-# reuses. It names system headers only, so its text, and so the compiler
-# cache's key, is the same in every checkout.
-add_library(orvane_test_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/TestPrecompiled.cpp)
-target_link_libraries(orvane_test_pch PRIVATE GTest::gtest)
-target_compile_options(orvane_test_pch PRIVATE -O0)
-target_precompile_headers(orvane_test_pch PRIVATE
-  <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <string>
-  <thread> <vector>)
-
 set(ORVANE_TEST_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvaneDiscoverTests.cmake)
 
 # One test program from <source> (a test file or a jumbo unit of several),
@@ -26,7 +15,6 @@ function(_orvane_test_program name source engine_api)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
 
   # Every test case is a CTest test of its own, found by listing the program
   # after each link; the list is read by CTest through an include file that
@@ -75,10 +63,17 @@ function(_orvane_test_program_set set_name suffix engine_api)
 endfunction()
 
 # orvane_add_test_programs(<test source>...)
+# With ORVANE_TEST_FILES set (test file names, as "ObjectTests"), only those
+# files are built, grouped among themselves.
+set(ORVANE_TEST_FILES "" CACHE STRING "Build only these test files (names without extension); empty: all")
 function(orvane_add_test_programs)
   set(shared)
   set(shared_api)
   foreach(source IN LISTS ARGN)
+    get_filename_component(file_name ${source} NAME_WE)
+    if(ORVANE_TEST_FILES AND NOT file_name IN_LIST ORVANE_TEST_FILES)
+      continue()
+    endif()
     file(STRINGS ${source} engine_api REGEX "orvane-test: engine-api")
     file(STRINGS ${source} own_program REGEX "orvane-test: own-program")
     # A file that declares script classes, or takes them from a test header

@@ -1,1 +1,0 @@
-// Compiles the precompiled header the test programs share.
