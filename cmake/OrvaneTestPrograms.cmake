@@ -1,7 +1,14 @@
 # Test programs and the discovery of their test cases (see CMakeLists.txt).
 
-set(ORVANE_SCRIPT_WORLD_PATTERN
-  "ORVANE_SCRIPT_(CLASS|STRUCT|ENUM|INTERFACE)\\(|#include \".*(ScriptComponentTestSupport|ScriptFieldTestSupport|ScriptFieldKindTestSupport|ScriptTestClasses|FuzzInput)\\.h\"")
+# Script worlds: a test file that declares script classes, or takes them from
+# a test header that does, builds a world of script classes. Files of a folder
+# that take the same headers share a program, each with its own classes; a
+# file that declares classes of the engine's script API itself is a program of
+# its own, since another file's declarations of them would contradict it.
+set(ORVANE_SCRIPT_CLASS_PATTERN "ORVANE_SCRIPT_(CLASS|STRUCT|ENUM|INTERFACE)\\(")
+set(ORVANE_ENGINE_SCRIPT_CLASS_PATTERN "ORVANE_SCRIPT_(CLASS|STRUCT|ENUM|INTERFACE)\\(OrvaneEngine::")
+set(ORVANE_SCRIPT_WORLD_HEADER_PATTERN
+  "#include \"([^\"]*/)?(ScriptComponentTestSupport|ScriptFieldTestSupport|ScriptFieldKindTestSupport|ScriptTestClasses|[A-Za-z]+FuzzInput)\\.h\"")
 set(ORVANE_TEST_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvaneDiscoverTests.cmake)
 
 # One test program from <source> (a test file or a jumbo unit of several),
@@ -69,6 +76,7 @@ set(ORVANE_TEST_FILES "" CACHE STRING "Build only these test files (names withou
 function(orvane_add_test_programs)
   set(shared)
   set(shared_api)
+  set(worlds)
   foreach(source IN LISTS ARGN)
     get_filename_component(file_name ${source} NAME_WE)
     if(ORVANE_TEST_FILES AND NOT file_name IN_LIST ORVANE_TEST_FILES)
@@ -76,17 +84,34 @@ function(orvane_add_test_programs)
     endif()
     file(STRINGS ${source} engine_api REGEX "orvane-test: engine-api")
     file(STRINGS ${source} own_program REGEX "orvane-test: own-program")
-    # A file that declares script classes, or takes them from a test header
-    # that does, builds a script world of its own which another file's world
-    # would contradict: it is a program of its own too.
-    file(STRINGS ${source} script_world REGEX "${ORVANE_SCRIPT_WORLD_PATTERN}")
-    if(script_world)
+    file(STRINGS ${source} engine_classes REGEX "${ORVANE_ENGINE_SCRIPT_CLASS_PATTERN}")
+    file(STRINGS ${source} script_classes REGEX "${ORVANE_SCRIPT_CLASS_PATTERN}")
+    file(STRINGS ${source} world_headers REGEX "${ORVANE_SCRIPT_WORLD_HEADER_PATTERN}")
+    if(engine_classes)
       set(own_program ON)
     endif()
     if(own_program OR NOT ORVANE_JUMBO)
       get_filename_component(name ${source} NAME_WE)
       file(RELATIVE_PATH member ${CMAKE_SOURCE_DIR} ${source})
       _orvane_test_program(${name} ${source} "${engine_api}" ${member})
+    elseif(world_headers OR script_classes)
+      # The world's name: the headers it takes, or "scripts" for none.
+      set(world "")
+      foreach(line IN LISTS world_headers)
+        string(REGEX REPLACE ".*[\"/]([A-Za-z]+)\\.h\".*" "\\1" header "${line}")
+        string(REGEX REPLACE "TestSupport$|TestClasses$|Input$" "" header "${header}")
+        string(TOLOWER "${header}" header)
+        string(APPEND world "_${header}")
+      endforeach()
+      if(world STREQUAL "")
+        set(world "_scripts")
+      endif()
+      if(engine_api)
+        string(APPEND world "_api")
+      endif()
+      list(APPEND worlds ${world})
+      list(APPEND world_sources${world} ${source})
+      set(world_api${world} "${engine_api}")
     elseif(engine_api)
       list(APPEND shared_api ${source})
     else()
@@ -95,4 +120,13 @@ function(orvane_add_test_programs)
   endforeach()
   _orvane_test_program_set(tests "" OFF ${shared})
   _orvane_test_program_set(tests-api "_api" ON ${shared_api})
+  list(REMOVE_DUPLICATES worlds)
+  foreach(world IN LISTS worlds)
+    string(SUBSTRING "${world}" 1 -1 world_name)
+    set(world_engine_api OFF)
+    if(world_api${world})
+      set(world_engine_api ON)
+    endif()
+    _orvane_test_program_set(tests-${world_name} "${world}" ${world_engine_api} ${world_sources${world}})
+  endforeach()
 endfunction()

@@ -21,7 +21,8 @@ public:
 
 ORVANE_SCRIPT_CLASS(ConversionTests::Holder, System::Object, FIELD(ints), FIELD(floats));
 
-using namespace ConversionTests;
+// The tests live in the classes' namespace, which keeps its names to this file.
+namespace ConversionTests {
 using namespace ScriptFieldKindTests;
 
 namespace {
@@ -179,3 +180,5 @@ TEST_F(ScriptArrayConversionTest, ViewsReachArraysAndTheUsedPartOfLists)
     holder->floats->_size = 100;
     EXPECT_EQ(again.GetArray().count, 8);
 }
+
+}  // namespace ConversionTests

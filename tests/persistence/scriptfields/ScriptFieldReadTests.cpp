@@ -155,7 +155,8 @@ ORVANE_SCRIPT_CLASS(ReadTests::Counter, System::Object, IMPLEMENTS(OrvaneEngine:
                     FIELD(value), PRIVATE_FIELD(afterCalls), PRIVATE_FIELD(valueSeenAfter),
                     METHOD(OnAfterDeserialize));
 
-using namespace ReadTests;
+// The tests live in the classes' namespace, which keeps its names to this file.
+namespace ReadTests {
 using namespace ScriptFieldKindTests;
 
 namespace {
@@ -690,3 +691,5 @@ TEST_F(ScriptFieldReadTest, WriteThenReadReproducesEveryFieldType)
     ASSERT_EQ(outerCopy->pairs->_size, 2);
     EXPECT_EQ((*outerCopy->pairs)[1].a, 5);
 }
+
+}  // namespace ReadTests

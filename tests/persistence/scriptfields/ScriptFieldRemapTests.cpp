@@ -81,7 +81,8 @@ ORVANE_SCRIPT_CLASS(RemapTests::Receiver, System::Object, IMPLEMENTS(OrvaneEngin
                     FIELD(target), PRIVATE_FIELD(beforeCalls), PRIVATE_FIELD(afterCalls), METHOD(OnBeforeSerialize),
                     METHOD(OnAfterDeserialize));
 
-using namespace RemapTests;
+// The tests live in the classes' namespace, which keeps its names to this file.
+namespace RemapTests {
 using namespace ScriptFieldKindTests;
 
 namespace {
@@ -416,3 +417,5 @@ TEST_F(ScriptFieldRemapTest, GUIStyleArrayVisitsEveryStyleInOrderAndFillsNullSlo
     ASSERT_NE((*object->styles)[1], nullptr);
     EXPECT_EQ((*object->styles)[1]->afterDeserializeCalls, 1);
 }
+
+}  // namespace RemapTests

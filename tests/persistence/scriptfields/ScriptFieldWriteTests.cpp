@@ -162,7 +162,8 @@ ORVANE_SCRIPT_CLASS(WriteTests::Counter, System::Object, IMPLEMENTS(OrvaneEngine
 ORVANE_SCRIPT_CLASS(WriteTests::Styled, System::Object, FIELD(style), FIELD(offsets), FIELD(styles));
 ORVANE_SCRIPT_CLASS(WriteTests::WithHugeEnum, System::Object, FIELD(huge), FIELD(after));
 
-using namespace WriteTests;
+// The tests live in the classes' namespace, which keeps its names to this file.
+namespace WriteTests {
 using namespace ScriptFieldKindTests;
 
 using ScriptFieldWriteTest = ScriptFieldKindTest;
@@ -493,3 +494,5 @@ TEST_F(ScriptFieldWriteTest, ArraysOfSpecialTypesWriteEachValueAndDefaultsForNul
     EXPECT_EQ(object->style, nullptr) << "a null special field is written as a default value and left null";
     EXPECT_EQ((*object->offsets)[1], nullptr);
 }
+
+}  // namespace WriteTests

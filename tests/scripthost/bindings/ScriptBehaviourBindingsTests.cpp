@@ -1,4 +1,5 @@
 // orvane-test: engine-api
+// orvane-test: own-program (its Racing.Driver script class is not the object binding tests' one)
 #include <gtest/gtest.h>
 
 #include <functional>
