@@ -1,9 +1,12 @@
 #include "Classes/OrvaneAppController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "Platform/System/ApplicationFolders.h"
@@ -28,6 +31,22 @@ bool CanCreateRenderingApi(int apiLevel)
 
 constexpr int kDisplayRefreshRate = 60;
 
+// The value of a whole-number option: `fallback` when the option is absent,
+// nothing when its value is not a decimal number from 0 to INT_MAX written
+// alone (no sign, no spaces, nothing after it).
+std::optional<int> WholeNumberOption(const char* name, int fallback)
+{
+    if (!HasCommandLineArgument(name))
+        return fallback;
+    const CoreString text = GetFirstCommandLineValue(name);
+    const char* end = text.data() + text.size();
+    int value = 0;
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || error != std::errc() || rest != end)
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 int OrvaneAppController::Run(int argc, char** argv)
@@ -37,10 +56,16 @@ int OrvaneAppController::Run(int argc, char** argv)
     int frames = 0;
     {
         // Texts of the engine's allocators must be gone before the runtime's teardown.
+        const std::optional<int> frameCount = WholeNumberOption("frames", 0);
+        if (!frameCount) {
+            std::fprintf(stderr, "Invalid value for -frames: \"%s\" (a whole number from 0 to 2147483647 is expected)\n",
+                         GetFirstCommandLineValue("frames").c_str());
+            return 2;
+        }
+        frames = *frameCount;
         const CoreString appFolder = GetFirstCommandLineValue("appfolder");
         if (!appFolder.empty())
             SetApplicationBundleFolder(appFolder);
-        frames = std::atoi(GetFirstCommandLineValue("frames").c_str());
     }
 
     SetPlayerHost(this);

@@ -11,7 +11,9 @@
 // Command line (besides the engine's own flags):
 //   -appfolder <folder>   the application folder (its "Data" is the data);
 //                         default: the folder of the program
-//   -frames <n>           run n frames, then quit (batch runs); default 0
+//   -frames <n>           run n frames, then quit (batch runs); default 0; a
+//                         value that is not a whole number from 0 to
+//                         2147483647 is refused with exit status 2
 class OrvaneAppController : public PlayerHost {
 public:
     // Runs the application; returns the process exit status.
