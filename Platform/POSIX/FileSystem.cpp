@@ -174,9 +174,11 @@ bool WriteBufferToFile(const void* data, size_t length, const CoreString& path)
     StdioFile file;
     if (!file.Open(path, StdioFile::kWriteMode, 0))
         return false;
+    // Buffered bytes reach the file at the close: a write is only done once
+    // the close succeeds.
     const bool written = file.Write(data, length);
-    file.Close();
-    return written;
+    const bool closed = file.Close();
+    return written && closed;
 }
 
 bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries)

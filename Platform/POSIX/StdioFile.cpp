@@ -50,11 +50,12 @@ bool StdioFile::OpenOnce(const CoreString& absolutePath, const char* modeText)
 
 bool StdioFile::Close()
 {
-    if (m_File != nullptr && std::fclose(m_File) != 0)
+    const bool closed = m_File == nullptr || std::fclose(m_File) == 0;
+    if (!closed)
         ReportFileError(("Closing file " + m_Path).c_str(), __LINE__);
     m_File = nullptr;
     m_Path.clear();
-    return true;
+    return closed;
 }
 
 bool StdioFile::Write(const void* data, size_t length)

@@ -24,7 +24,9 @@ public:
     // apart; kSilent suppresses the failure report. The position starts at 0,
     // or at the end of the file in append mode.
     bool Open(const CoreString& path, int mode, int options = 0);
-    // Always succeeds; a failing close is reported. Forgets the path.
+    // False when the final flush or the close fails (a full disk, say), which
+    // is also reported; true otherwise, also with nothing open. Forgets the
+    // path either way.
     bool Close();
 
     // True when all bytes were written.

@@ -119,6 +119,24 @@ TEST_F(StdioFileTest, ClosedFileRefusesReadsAndWrites)
     EXPECT_NE(text.find("Reading failed because the file was not opened"), std::string::npos);
 }
 
+// The bytes of a small write stay in the buffer until the close, so a full
+// disk shows only there: the close, and a whole-file write, must say so.
+TEST_F(StdioFileTest, AFailingFinalFlushFailsTheCloseAndTheWrite)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this machine";
+    StdioFile file;
+    CapturedOutput output;
+    ASSERT_TRUE(file.Open("/dev/full", StdioFile::kWriteMode));
+    EXPECT_TRUE(file.Write("abc", 3));
+    EXPECT_FALSE(file.Close());
+    EXPECT_NE(output.Text().find("Closing file /dev/full"), std::string::npos);
+    EXPECT_FALSE(file.IsOpen());
+
+    EXPECT_FALSE(WriteBufferToFile("abc", 3, "/dev/full"));
+    EXPECT_TRUE(WriteBufferToFile("abc", 3, PathOf("written.bin")));
+}
+
 // A pipe cannot seek: a read at the current position must not try to.
 TEST_F(StdioFileTest, ReadAtTheCurrentPositionDoesNotSeek)
 {
