@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "Platform/POSIX/FileSystem.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/Hash.h"
@@ -131,21 +132,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
     return ReadResult::kRead;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Temporary file beside the target, flushed, then renamed over it.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes)
 {
@@ -153,30 +139,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes)
     std::error_code error;
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), error);
-
-    // mkstemp makes the file readable and writable by its owner only.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        const int failure = errno;
-        ::unlink(temporary.c_str());
-        errno = failure;
-        return false;
-    }
-    // Make the rename itself durable; a folder that cannot be opened still has the new file.
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0)
-    {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    return WriteBufferToFileAtomically(bytes.data(), bytes.size(), CoreString(path.c_str(), path.size()));
 }
 
 std::string StandardFilePath()

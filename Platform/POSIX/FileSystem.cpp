@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -179,6 +180,99 @@ bool WriteBufferToFile(const void* data, size_t length, const CoreString& path)
     const bool written = file.Write(data, length);
     const bool closed = file.Close();
     return written && closed;
+}
+
+namespace {
+constexpr const char kTemporarySuffix[] = ".tmp";
+constexpr size_t kTemporarySuffixLength = sizeof(kTemporarySuffix) - 1;
+constexpr size_t kTemporaryMarkLength = 7;  // ".XXXXXX"
+
+bool WriteAllTo(int fd, const void* data, size_t length)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t written = 0;
+    while (written < length)
+    {
+        const ssize_t count = ::write(fd, bytes + written, length - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// "<name>.XXXXXX.tmp", as mkstemps fills it in.
+bool IsTemporaryName(const char* name)
+{
+    const size_t length = std::char_traits<char>::length(name);
+    if (length <= kTemporaryMarkLength + kTemporarySuffixLength)
+        return false;
+    const char* mark = name + length - kTemporarySuffixLength - kTemporaryMarkLength;
+    if (std::char_traits<char>::compare(mark + kTemporaryMarkLength, kTemporarySuffix, kTemporarySuffixLength) != 0 ||
+        mark[0] != '.')
+        return false;
+    for (size_t i = 1; i < kTemporaryMarkLength; ++i)
+    {
+        const char c = mark[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path)
+{
+    const std::string target(AbsolutePath(path).c_str());
+    std::string temporary = target + ".XXXXXX" + kTemporarySuffix;
+    // mkstemps creates a new file (never through a link), readable and
+    // writable by its owner only.
+    const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporarySuffixLength));
+    if (fd < 0)
+        return false;
+    const bool written = WriteAllTo(fd, data, length) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        const int failure = errno;
+        ::unlink(temporary.c_str());
+        errno = failure;
+        return false;
+    }
+    // The rename itself is made durable; a folder that cannot be opened still
+    // holds the new file.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+void RemoveStaleTemporaryFiles(const CoreString& folder)
+{
+    const int folderFd = ::open(AbsolutePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* directory = fdopendir(folderFd);
+    if (directory == nullptr)
+    {
+        ::close(folderFd);
+        return;
+    }
+    while (dirent* entry = readdir(directory))
+    {
+        struct stat info;
+        if (IsTemporaryName(entry->d_name) &&
+            fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+    closedir(directory);
 }
 
 bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries)

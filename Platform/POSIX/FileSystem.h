@@ -30,6 +30,16 @@ bool ReadFileIntoBuffer(const CoreString& path, void* buffer, size_t length);
 bool ReadFileIntoString(const CoreString& path, CoreString& text);
 // Creates or truncates the file and writes the bytes; true when all were written.
 bool WriteBufferToFile(const void* data, size_t length, const CoreString& path);
+// Writes the bytes to a temporary file beside the target ("<name>.XXXXXX.tmp",
+// readable by its owner only), flushes it to the disk, renames it over the
+// target and flushes the folder: a reader finds the old file or the whole new
+// one, never part of it, and the file lands at the path itself (a symbolic
+// link there is replaced, not followed). The folder must exist. False, with
+// errno set and no temporary file left, when a step fails.
+bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path);
+// Removes, from the folder itself, the temporary files of atomic writes that
+// were cut short ("<name>.XXXXXX.tmp" regular files).
+void RemoveStaleTemporaryFiles(const CoreString& folder);
 
 // Adds the folder (as passed) joined with each entry's name. Skips ".", "..",
 // hidden names (leading "."), "cvs" in any case, names ending in "~" and names

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/POSIX/FileSystem.h"
+#include "Platform/System/ApplicationFolders.h"
 #include "Platform/UIKit/HostInput.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -170,6 +171,10 @@ bool PlayerInitEngineNoGraphics(const CoreString& dataFolder, const CoreString& 
         ConsolePrint("No mainData file was found, quitting player!\n");
         return false;
     }
+    // Preference and screenshot writes that a kill cut short leave their
+    // temporary files behind.
+    RemoveStaleTemporaryFiles(GetDocumentsFolder());
+    RemoveStaleTemporaryFiles(GetCachesFolder());
     state.persistentManager = new PathNamePersistentManager();
     SetPersistentManagerInstance(state.persistentManager);
     state.dataFolder = dataFolder;

@@ -135,3 +135,54 @@ TEST_F(FileSystemTest, PathIsLockedWhileAnotherHolderHasAnExclusiveLock)
     close(holder);
     EXPECT_FALSE(IsPathLocked(PathOf("folder")));
 }
+
+// An atomic write replaces the file in one step through a temporary beside it:
+// it lands at the path itself (a dangling link there is replaced, never
+// followed out of the folder), leaves no temporary behind, and a failed one
+// leaves the old file as it was.
+TEST_F(FileSystemTest, AtomicWritesReplaceTheFileAtThePathItself)
+{
+    const auto readBack = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    WriteText("shot.png", "old");
+    ASSERT_TRUE(WriteBufferToFileAtomically("new bytes", 9, PathOf("shot.png")));
+    EXPECT_EQ(readBack(m_Folder + "/shot.png"), "new bytes");
+    EXPECT_EQ((fs::status(m_Folder + "/shot.png").permissions() & fs::perms::others_read), fs::perms::none);
+
+    TemporaryFolder outside;
+    const std::string escape = outside.Path() + "/escaped.png";
+    fs::create_symlink(escape, m_Folder + "/link.png");
+    ASSERT_TRUE(WriteBufferToFileAtomically("shot", 4, PathOf("link.png")));
+    EXPECT_FALSE(fs::exists(escape));
+    EXPECT_FALSE(fs::is_symlink(m_Folder + "/link.png"));
+    EXPECT_EQ(readBack(m_Folder + "/link.png"), "shot");
+
+    EXPECT_FALSE(WriteBufferToFileAtomically("x", 1, PathOf("absent/shot.png")));
+    fs::create_directory(m_Folder + "/taken");
+    EXPECT_FALSE(WriteBufferToFileAtomically("x", 1, PathOf("taken")));  // a folder is in the way
+    EXPECT_TRUE(fs::is_directory(m_Folder + "/taken"));
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"link.png", "shot.png", "taken"}));
+}
+
+TEST_F(FileSystemTest, StaleTemporaryFilesOfAtomicWritesAreRemovedAndNothingElse)
+{
+    for (const char* name : {"prefs.Ab12Cd.tmp", "shot.png.x9Y8z7.tmp", "notes.tmp", "shot.png", "a.b.tmp", "c.ABCDE.tmp",
+                             "d.ABC-EF.tmp"})
+        WriteText(name, "x");
+    fs::create_directory(m_Folder + "/folder.ABCDEF.tmp");
+    fs::create_symlink(m_Folder + "/shot.png", m_Folder + "/link.ABCDEF.tmp");
+    RemoveStaleTemporaryFiles(PathOf(""));
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"notes.tmp", "shot.png", "a.b.tmp", "c.ABCDE.tmp", "d.ABC-EF.tmp",
+                                            "folder.ABCDEF.tmp", "link.ABCDEF.tmp"}));
+    RemoveStaleTemporaryFiles(PathOf("absent"));  // a missing folder is left alone
+}
