@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/POSIX/FileSystem.h"
@@ -107,19 +109,31 @@ private:
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
+// Reads a regular file of at most UserDefaults::kMaxFileBytes. Anything else
+// at the path (a folder, a device, a pipe, a larger file) fails without
+// reading: opening does not wait for a pipe's writer, and the type and size
+// are those of the opened file itself.
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<uint64_t>(info.st_size) > UserDefaults::kMaxFileBytes)
+    {
+        ::close(fd);
+        return ReadResult::kFailed;
+    }
     bytes.clear();
+    bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[16384];
     for (;;)
     {
         const ssize_t count = ::read(fd, buffer, sizeof(buffer));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0 || bytes.size() + static_cast<size_t>(count) > UserDefaults::kMaxFileBytes)
         {
             ::close(fd);
             return ReadResult::kFailed;
@@ -130,6 +144,30 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
     }
     ::close(fd);
     return ReadResult::kRead;
+}
+
+// Moves a file that could not be read out of the store's way, beside it as
+// "<name>.unreadable-<UTC date and time>[-n]". The new name, or "" when it
+// could not be moved.
+std::string MoveAside(const std::string& path)
+{
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".unreadable-" + stamp;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        struct stat info;
+        if (::lstat(aside.c_str(), &info) == 0)
+            continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0)
+            return aside;
+        return {};
+    }
+    return {};
 }
 
 // Temporary file beside the target, flushed, then renamed over it.
@@ -174,9 +212,16 @@ void UserDefaults::Load()
     if (result == ReadResult::kRead && Decode(bytes, m_Values))
         return;
     m_Values.clear();
+    // The file may hold values a later version or a repaired disk can still
+    // read: it is never overwritten. Moved aside, the store starts afresh;
+    // where it cannot be moved, the store keeps its values in memory only.
+    const std::string aside = MoveAside(m_FilePath);
+    m_KeepFile = aside.empty();
+    const std::string where = m_KeepFile ? "it is left in place and the preferences will not be saved"
+                                         : "it was kept as '" + aside + "'";
     WarningString(PrintfToString("The preferences file '%s' could not be read and was ignored: starting with no "
-                                 "preferences.",
-                                 m_FilePath.c_str())
+                                 "preferences (%s).",
+                                 m_FilePath.c_str(), where.c_str())
                       .c_str());
 }
 
@@ -302,6 +347,14 @@ bool UserDefaults::Synchronize()
     if (m_FilePath.empty())
     {
         WarningString("The preferences could not be saved: no documents folder is known.");
+        return false;
+    }
+    if (m_KeepFile)
+    {
+        WarningString(PrintfToString("The preferences could not be saved to '%s': the file there could not be read "
+                                     "and is kept.",
+                                     m_FilePath.c_str())
+                          .c_str());
         return false;
     }
     if (!WriteFileAtomically(m_FilePath, Encode(m_Values)))

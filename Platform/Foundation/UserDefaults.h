@@ -17,9 +17,12 @@
 // the same folder, which is flushed to the disk and then renamed over the old
 // one, so a crash leaves either the old or the new file, never a torn one.
 // The file is readable and writable by its owner only.
-// A file that is missing loads as an empty store; one that is unreadable or
-// damaged loads as an empty store with one warning. Keys and texts may have
-// any length and hold any bytes.
+// A file that is missing loads as an empty store. One that cannot be read (not
+// a regular file, larger than kMaxFileBytes, unreadable or damaged) is never
+// overwritten: it is moved aside as "<name>.unreadable-<date>" and the store
+// starts empty, with one warning; where it cannot be moved, the store keeps its
+// values in memory only and Synchronize fails. Keys and texts may have any
+// length and hold any bytes.
 //
 // The storage uses the standard allocator: the standard store lives for the
 // whole process, past the engine allocators' teardown. Thread-safe.
@@ -39,6 +42,8 @@ public:
     static UserDefaults& Standard();
     // The standard store's file name inside the documents folder.
     static constexpr const char* kStandardFileName = "UserDefaults.dat";
+    // The largest file a store reads.
+    static constexpr uint64_t kMaxFileBytes = 64u << 20;
 
     void SetInteger(std::string_view key, int64_t value);
     void SetReal(std::string_view key, double value);
@@ -72,4 +77,6 @@ private:
     const std::string m_FilePath;
     ValueMap m_Values;
     bool m_Changed = false;
+    // The file at the path could not be read nor moved aside: never written.
+    bool m_KeepFile = false;
 };

@@ -4,10 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "ConsoleCapture.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -50,6 +54,17 @@ UserDefaults::ValueMap SampleValues()
 class UserDefaultsFile : public ::testing::Test {
 protected:
     std::string FilePath() const { return m_Folder.Path() + "/prefs/UserDefaults.dat"; }
+
+    // The entries of the store's folder other than the file itself.
+    std::vector<std::filesystem::path> MovedAside() const
+    {
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path() + "/prefs"))
+            if (entry.path().filename() != "UserDefaults.dat")
+                aside.push_back(entry.path());
+        return aside;
+    }
+
     TemporaryFolder m_Folder;
 };
 
@@ -130,7 +145,7 @@ TEST_F(UserDefaultsFile, AMissingFileLoadsEmptyWithoutAMessage)
     EXPECT_FALSE(std::filesystem::exists(FilePath()));
 }
 
-TEST_F(UserDefaultsFile, ADamagedFileLoadsEmptyWithOneWarningAndIsReplacedAtTheNextSave)
+TEST_F(UserDefaultsFile, ADamagedFileIsKeptAsideLoadsEmptyWithOneWarningAndTheNextSaveStartsAfresh)
 {
     const std::string good = UserDefaults::Encode(SampleValues());
     std::string flipped = good;
@@ -157,28 +172,59 @@ TEST_F(UserDefaultsFile, ADamagedFileLoadsEmptyWithOneWarningAndIsReplacedAtTheN
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_Folder.Path() + "/prefs");
         std::filesystem::create_directories(std::filesystem::path(FilePath()).parent_path());
         WriteFile(FilePath(), c.bytes);
         ConsoleCapture console;
         UserDefaults store(FilePath());
         EXPECT_EQ(store.Count(), 0u);
         EXPECT_EQ(ConsoleCapture::Count("could not be read and was ignored"), 1u) << ConsoleCapture::Text();
+        const std::vector<std::filesystem::path> aside = MovedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].filename().string().rfind("UserDefaults.dat.unreadable-", 0), 0u) << aside[0];
+        EXPECT_EQ(ReadFile(aside[0].string()), c.bytes) << "the unreadable bytes are kept as they were";
+        EXPECT_EQ(ConsoleCapture::Count(("it was kept as '" + aside[0].string() + "'").c_str()), 1u)
+            << ConsoleCapture::Text();
 
         store.SetInteger("fresh", 1);
         ASSERT_TRUE(store.Synchronize());
         UserDefaults::ValueMap reread;
         EXPECT_TRUE(UserDefaults::Decode(ReadFile(FilePath()), reread));
         EXPECT_EQ(reread.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0].string()), c.bytes);
     }
 }
 
-TEST_F(UserDefaultsFile, AFileThatIsAFolderLoadsEmptyWithOneWarning)
+// What is at the path is checked before anything is read: a folder, a pipe
+// without a writer, an endless device and an oversized file are each refused
+// at once, kept aside, and never overwritten.
+TEST_F(UserDefaultsFile, WhatIsNotASmallRegularFileIsRefusedBeforeReadingAndKept)
 {
-    std::filesystem::create_directories(FilePath());
-    ConsoleCapture console;
-    UserDefaults store(FilePath());
-    EXPECT_EQ(store.Count(), 0u);
-    EXPECT_EQ(ConsoleCapture::Count("could not be read and was ignored"), 1u) << ConsoleCapture::Text();
+    const std::string prefs = m_Folder.Path() + "/prefs";
+    const auto makeFolder = [&] { std::filesystem::create_directories(FilePath()); };
+    const auto makePipe = [&] { ASSERT_EQ(mkfifo(FilePath().c_str(), 0600), 0); };
+    const auto makeDeviceLink = [&] { std::filesystem::create_symlink("/dev/zero", FilePath()); };
+    const auto makeOversized = [&] {
+        WriteFile(FilePath(), "");
+        std::filesystem::resize_file(FilePath(), UserDefaults::kMaxFileBytes + 1);  // sparse: nothing is written
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"folder", makeFolder}, {"pipe", makePipe}, {"link to /dev/zero", makeDeviceLink}, {"oversized", makeOversized}};
+    for (const auto& [what, make] : cases)
+    {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(prefs);
+        std::filesystem::create_directories(prefs);
+        make();
+        ConsoleCapture console;
+        UserDefaults store(FilePath());
+        EXPECT_EQ(store.Count(), 0u);
+        EXPECT_EQ(ConsoleCapture::Count("could not be read and was ignored"), 1u) << ConsoleCapture::Text();
+        ASSERT_EQ(MovedAside().size(), 1u);
+        store.SetInteger("fresh", 1);
+        EXPECT_TRUE(store.Synchronize());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(FilePath())));
+    }
 }
 
 TEST(UserDefaultsImage, EveryTruncationAndEverySingleByteChangeIsRejected)
