@@ -17,7 +17,9 @@ bool StoreAsPNG(const ScreenshotJob& job)
     std::vector<uint8_t> bytes;
     if (!rgb.EncodeToPNG(bytes))
         return false;
-    return WriteBufferToFile(bytes.data(), bytes.size(), job.path);
+    // Through a temporary beside the file: a kill during the write leaves the
+    // previous file whole, and a link at the path is replaced, not followed.
+    return WriteBufferToFileAtomically(bytes.data(), bytes.size(), job.path);
 }
 
 void StoreOrReport(const ScreenshotJob& job)

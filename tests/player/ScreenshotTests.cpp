@@ -235,33 +235,26 @@ TEST_F(ScreenshotTest, AnUnwritableFileIsReportedByTheWriter)
 
 TEST_F(ScreenshotTest, ASecondCaptureWaitsUntilTheFirstFileIsWritten)
 {
-    // The first file is a pipe: its writer cannot finish before the test reads it.
+    // A frame large enough that writing it keeps the writer busy well past the
+    // second read-back: had the second capture not waited, the first file
+    // (which appears only once complete) would not be there when it returns.
+    constexpr int kLarge = 1024;
+    GetHeadlessScreen().SetSurfaceSize(kLarge, kLarge);
     const std::string first = PathOf("first.png");
     const std::string second = PathOf("second.png");
-    ASSERT_EQ(mkfifo(first.c_str(), 0600), 0);
 
     RequestScreenshot(first.c_str(), 1);
     CaptureScreenshotIfRequested();
     EXPECT_EQ(device.readbacks, 1) << "the first capture returns while its file is pending";
 
     RequestScreenshot(second.c_str(), 1);
-    std::atomic<bool> secondReturned{false};
-    std::thread frame([&] {
-        CaptureScreenshotIfRequested();
-        secondReturned = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(secondReturned.load()) << "the second capture must wait for the first writer";
-    EXPECT_FALSE(std::filesystem::exists(second));
+    CaptureScreenshotIfRequested();
+    const DecodedPNG firstPng = DecodePNGFile(first);  // before the writer is joined
+    ASSERT_TRUE(firstPng.ok) << "the second capture returned before the first file was written";
+    EXPECT_EQ(firstPng.width, kLarge);
+    EXPECT_EQ(firstPng.PixelFromBottom(0, 0)[2], 1);
 
-    std::ifstream pipe(first, std::ios::binary);
-    const std::vector<char> firstBytes{std::istreambuf_iterator<char>(pipe), std::istreambuf_iterator<char>()};
-    frame.join();
     JoinScreenshotWriter();
-
-    EXPECT_TRUE(secondReturned.load());
-    ASSERT_GT(firstBytes.size(), 8u);
-    EXPECT_EQ(std::string(firstBytes.begin() + 1, firstBytes.begin() + 4), "PNG");
     const DecodedPNG png = DecodePNGFile(second);
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.PixelFromBottom(0, 0)[2], 2) << "the second file holds the second frame";
@@ -300,6 +293,7 @@ TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
     fs::create_directories(documents / "sub");
     fs::create_directories(caches);
     fs::create_symlink(folder.Path(), documents / "escape");
+    fs::create_symlink(fs::path(folder.Path()) / "outside.png", documents / "dangling.png");
     SetDocumentsFolder(documents.c_str());
     SetCachesFolder(caches.c_str());
 
@@ -318,6 +312,9 @@ TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
         {"/etc/shot.png", ""},
         {"", ""},
         {".", ""},
+        // A dangling link passes the check (its target does not exist yet);
+        // the file replaces the link instead of following it out.
+        {"dangling.png", (documents / "dangling.png").string()},
     };
     for (const Case& c : cases)
     {
@@ -331,7 +328,7 @@ TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
         JoinScreenshotWriter();
         if (accepted)
         {
-            EXPECT_TRUE(fs::exists(c.expected)) << c.path;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.expected))) << c.path;
         }
     }
     EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "outside.png"));
