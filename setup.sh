@@ -2,6 +2,8 @@
 # Shared set-up for run.sh and test.sh: installs the Debian packages that are
 # missing, then configures and builds into the given build folder.
 # Usage: setup.sh <build-dir> [sanitizer] [target...]   (no targets: build everything)
+# The sanitizer is "", "address", "thread" or "fuzz" (the libFuzzer targets,
+# built with clang).
 set -euo pipefail
 cd "$(dirname "$0")"
 build_dir=${1:-build}
@@ -11,6 +13,11 @@ targets=("$@")
 flavour=${sanitize:-plain}
 [ "$flavour" = "address" ] && flavour=asan
 [ "$flavour" = "thread" ] && flavour=tsan
+compilers=()
+if [ "$sanitize" = "fuzz" ]; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  sanitize=""
+fi
 
 # Runs a step and reports its wall time; with ORVANE_STAGE_LOG set (CI), the
 # time is also added to that file for the closing summary.
@@ -28,6 +35,9 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libpng-dev zlib1g-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
+fi
+if [ ${#compilers[@]} -gt 0 ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 # Installs the packages that are missing, then configures the build folder.
 install_and_configure() {
@@ -47,7 +57,8 @@ install_and_configure() {
   # Named targets build only the test files among them (and what else is named).
   local test_files
   test_files=$(IFS=';'; echo "${targets[*]}")
-  cmake -S . -B "$build_dir" -G Ninja -DORVANE_SANITIZE="$sanitize" -DORVANE_TEST_FILES="$test_files" >/dev/null
+  cmake -S . -B "$build_dir" -G Ninja "${compilers[@]}" -DORVANE_SANITIZE="$sanitize" \
+        -DORVANE_TEST_FILES="$test_files" >/dev/null
 }
 
 build() {

@@ -48,7 +48,7 @@ void PreloadLevelOperation::Perform()
     }
     if (!m_AssetPath.empty())
         CollectPreloadIDs(*manager);
-    LabeledArray<int32_t> levelLocalIDs(LabelAllocator<int32_t>(MemoryLabel::Manager));
+    LabeledArray<int32_t> levelLocalIDs{LabelAllocator<int32_t>(MemoryLabel::Manager)};
     if (!m_LevelPath.empty())
         CollectLevelObjects(*manager, levelLocalIDs);
 
@@ -72,7 +72,7 @@ void PreloadLevelOperation::ReadLevel(PersistentManager& manager, LabeledArray<i
                                       LoadProgress& progress)
 {
     if (!m_AssetPath.empty()) {
-        LabeledArray<int32_t> assetLocalIDs(LabelAllocator<int32_t>(MemoryLabel::Manager));
+        LabeledArray<int32_t> assetLocalIDs{LabelAllocator<int32_t>(MemoryLabel::Manager)};
         manager.ReadWholeFileThreaded(m_AssetPath, assetLocalIDs, nullptr, -1, false, &progress);
     }
     manager.AllowIntegrationAndWait();
@@ -103,7 +103,7 @@ void PreloadLevelOperation::CollectPreloadIDs(PersistentManager& manager)
 void PreloadLevelOperation::CollectLevelObjects(PersistentManager& manager, LabeledArray<int32_t>& localIDs) const
 {
     manager.Lock();
-    LabeledArray<int32_t> loadable(LabelAllocator<int32_t>(MemoryLabel::Manager));
+    LabeledArray<int32_t> loadable{LabelAllocator<int32_t>(MemoryLabel::Manager)};
     manager.CollectLoadableLocalIDs(m_LevelPath.c_str(), loadable);
     for (int32_t localID : loadable)
         if (TakesClass(manager.ClassIDAtPath(m_LevelPath.c_str(), localID)))
