@@ -17,12 +17,14 @@ done
 
 if [ "${1:-}" = "--replay" ]; then
   ./setup.sh build-fuzz fuzz "${targets[@]}"
-  start=$SECONDS
-  for target in "${targets[@]}"; do
-    ./build-fuzz/"$target" -runs=0 "fuzz/corpus/${target%Fuzz}"
-  done
-  echo "== fuzz replays: $((SECONDS - start)) s"
-  if [ -n "${ORVANE_STAGE_LOG:-}" ]; then echo "fuzz replays $((SECONDS - start))" >> "$ORVANE_STAGE_LOG"; fi
+  replay() {
+    local target
+    for target in "${targets[@]}"; do
+      ./build-fuzz/"$target" -runs=0 "fuzz/corpus/${target%Fuzz}"
+    done
+  }
+  source .ci/timing.sh
+  timed "fuzz replays" replay
   exit 0
 fi
 

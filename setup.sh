@@ -10,25 +10,13 @@ build_dir=${1:-build}
 sanitize=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
-flavour=${sanitize:-plain}
-[ "$flavour" = "address" ] && flavour=asan
-[ "$flavour" = "thread" ] && flavour=tsan
+source .ci/timing.sh
+stage=$(stage_name "$build_dir")
 compilers=()
 if [ "$sanitize" = "fuzz" ]; then
   compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   sanitize=""
 fi
-
-# Runs a step and reports its wall time; with ORVANE_STAGE_LOG set (CI), the
-# time is also added to that file for the closing summary.
-timed() {
-  local label=$1 start=$SECONDS
-  shift
-  "$@"
-  local seconds=$((SECONDS - start))
-  echo "== $label: $seconds s"
-  if [ -n "${ORVANE_STAGE_LOG:-}" ]; then echo "$label $seconds" >> "$ORVANE_STAGE_LOG"; fi
-}
 
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
@@ -69,5 +57,5 @@ build() {
   fi
 }
 
-timed "$flavour set-up" install_and_configure
-timed "$flavour build" build
+timed "$stage set-up" install_and_configure
+timed "$stage build" build

@@ -32,16 +32,12 @@ else
   ./setup.sh "$build_dir" "$sanitize"
   filter=()
 fi
-flavour=${sanitize:-plain}
-[ "$flavour" = "address" ] && flavour=asan
-[ "$flavour" = "thread" ] && flavour=tsan
 # Test processes spend much of their time faulting in memory (process start,
 # the sanitizers' shadow memory), which does not scale with cores: on an
 # 8-core machine half the cores finish the sanitizer run in the same time as
 # all of them, with about half the CPU time.
 jobs=$(nproc)
 if [ "$jobs" -gt 2 ]; then jobs=$((jobs / 2)); fi
-start=$SECONDS
-(cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${filter[@]}")
-echo "== $flavour tests: $((SECONDS - start)) s"
-if [ -n "${ORVANE_STAGE_LOG:-}" ]; then echo "$flavour tests $((SECONDS - start))" >> "$ORVANE_STAGE_LOG"; fi
+run_tests() { (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${filter[@]}"); }
+source .ci/timing.sh
+timed "$(stage_name "$build_dir") tests" run_tests

@@ -1,11 +1,13 @@
 #include "Platform/POSIX/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -183,9 +185,8 @@ bool WriteBufferToFile(const void* data, size_t length, const CoreString& path)
 }
 
 namespace {
-constexpr const char kTemporarySuffix[] = ".tmp";
-constexpr size_t kTemporarySuffixLength = sizeof(kTemporarySuffix) - 1;
-constexpr size_t kTemporaryMarkLength = 7;  // ".XXXXXX"
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kTemporaryMark = ".XXXXXX";
 
 bool WriteAllTo(int fd, const void* data, size_t length)
 {
@@ -204,32 +205,26 @@ bool WriteAllTo(int fd, const void* data, size_t length)
 }
 
 // "<name>.XXXXXX.tmp", as mkstemps fills it in.
-bool IsTemporaryName(const char* name)
+bool IsTemporaryName(std::string_view name)
 {
-    const size_t length = std::char_traits<char>::length(name);
-    if (length <= kTemporaryMarkLength + kTemporarySuffixLength)
+    if (name.size() <= kTemporaryMark.size() + kTemporarySuffix.size() || !name.ends_with(kTemporarySuffix))
         return false;
-    const char* mark = name + length - kTemporarySuffixLength - kTemporaryMarkLength;
-    if (std::char_traits<char>::compare(mark + kTemporaryMarkLength, kTemporarySuffix, kTemporarySuffixLength) != 0 ||
-        mark[0] != '.')
-        return false;
-    for (size_t i = 1; i < kTemporaryMarkLength; ++i)
-    {
-        const char c = mark[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    const std::string_view mark =
+        name.substr(name.size() - kTemporarySuffix.size() - kTemporaryMark.size(), kTemporaryMark.size());
+    return mark[0] == '.' && std::all_of(mark.begin() + 1, mark.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
 }
 }  // namespace
 
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path)
 {
     const std::string target(AbsolutePath(path).c_str());
-    std::string temporary = target + ".XXXXXX" + kTemporarySuffix;
+    std::string temporary = target;
+    temporary.append(kTemporaryMark).append(kTemporarySuffix);
     // mkstemps creates a new file (never through a link), readable and
     // writable by its owner only.
-    const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporarySuffixLength));
+    const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporarySuffix.size()));
     if (fd < 0)
         return false;
     const bool written = WriteAllTo(fd, data, length) && ::fsync(fd) == 0;
