@@ -140,6 +140,13 @@ void ActivationQueue::AwakeAllInScriptOrder(int32_t mode)
         AwakeEntries(category, mode);
 }
 
+void ActivationQueue::CollectInstanceIDs(LabeledArray<InstanceID>& ids) const
+{
+    for (const EntryArray& category : m_Categories)
+        for (const Entry& entry : category)
+            ids.push_back(entry.instanceID);
+}
+
 void ActivationQueue::ClearCategory(int category)
 {
     if (!IsValidCategory(category))

@@ -48,6 +48,9 @@ public:
     void ClearCategory(int category);
     void ClearAll();
 
+    // The instance ids of the queued objects, category by category.
+    void CollectInstanceIDs(LabeledArray<InstanceID>& ids) const;
+
     // The queue of a loaded level: AwakeAllByID with mode 3.
     static void AwakeAllLoaded(ActivationQueue& queue);
 

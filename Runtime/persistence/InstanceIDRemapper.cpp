@@ -39,6 +39,10 @@ InstanceID InstanceIDRemapper::GetOrCreate(int32_t fileIndex, int32_t localID)
     if (auto found = m_ToID.find(key); found != m_ToID.end())
         return found->second;
 
+    if (m_LastID > std::numeric_limits<InstanceID>::max() - 2) {
+        ErrorString("No instance id is left for objects read from files; the object can not be loaded.");
+        return 0;
+    }
     m_LastID += 2;
     m_ToID.emplace(key, m_LastID);
     m_ToPair.emplace(m_LastID, key);

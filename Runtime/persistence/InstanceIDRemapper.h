@@ -25,7 +25,8 @@ public:
     InstanceIDRemapper(const InstanceIDRemapper&) = delete;
     InstanceIDRemapper& operator=(const InstanceIDRemapper&) = delete;
 
-    // The id of the pair, created on first mention; file index -1 gives 0.
+    // The id of the pair, created on first mention; file index -1 gives 0, and
+    // so does a new pair once the ids are used up (reported).
     InstanceID GetOrCreate(int32_t fileIndex, int32_t localID);
     // The pair of an id; false (and file index -1) for ids never handed out.
     bool Lookup(InstanceID id, FileLocalID& out) const;

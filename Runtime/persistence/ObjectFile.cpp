@@ -181,13 +181,24 @@ void ObjectFile::Close()
     m_SwappedReadReported = false;
 }
 
+bool ObjectFile::RefuseHeader(const CoreString& why)
+{
+    m_HeaderRefusal = why;
+    return false;
+}
+
 bool ObjectFile::ReadHeader()
 {
+    m_HeaderRefusal.clear();
     CacheReaderBase& reader = *m_Reader;
     const uint64_t sourceLength = reader.GetFileLength();
     const uint64_t start = m_StartOffset;
+    const unsigned long long available = sourceLength > start ? sourceLength - start : 0;
     if (start + kHeaderSize > sourceLength)
-        return false;
+        return RefuseHeader(available == 0 ? CoreString("it is empty")
+                                                   : PrintfToString("it is too short for a serialized file (%llu "
+                                                                    "bytes)",
+                                                                    available));
 
     uint8_t header[kHeaderSize];
     reader.ReadDirect(header, start, kHeaderSize);
@@ -196,7 +207,14 @@ bool ObjectFile::ReadHeader()
     const uint32_t version = ReadBigEndian32(header + 8);
     uint32_t dataOffset = ReadBigEndian32(header + 12);
     if (metadataSize == kInvalidMetadataSize || version == 1 || version > kCurrentFormatVersion)
-        return false;
+        return RefuseHeader(PrintfToString("its header is not that of a serialized file of a known version "
+                                                   "(version %u)",
+                                                   version));
+    const auto truncated = [&] {
+        return RefuseHeader(PrintfToString("it is truncated or its header is damaged (%llu bytes, the header "
+                                                   "gives %llu)",
+                                                   available, static_cast<unsigned long long>(fileSize)));
+    };
 
     uint64_t metadataStart = 0;
     uint64_t metadataLength = 0;
@@ -206,14 +224,14 @@ bool ObjectFile::ReadHeader()
         // The metadata must lie inside the file: its size is never trusted
         // beyond the bytes that are there.
         if (start + fileSize > sourceLength || dataOffset > fileSize || kHeaderSize + metadataSize > fileSize)
-            return false;
+            return truncated();
         metadataStart = start + kHeaderSize;
         metadataLength = metadataSize;
         byteOrder = header[16];
         dataEnd = fileSize;
     } else {
         if (metadataSize == 0 || start + fileSize > sourceLength || metadataSize > fileSize)
-            return false;
+            return truncated();
         reader.ReadDirect(&byteOrder, start + fileSize - metadataSize, 1);
         metadataStart = start + fileSize - metadataSize + 1;
         metadataLength = metadataSize - 1;
@@ -221,7 +239,7 @@ bool ObjectFile::ReadHeader()
         dataEnd = fileSize - metadataSize;
     }
     if (byteOrder > 1)
-        return false;
+        return RefuseHeader(PrintfToString("its byte order mark %u is neither 0 nor 1", byteOrder));
     m_Swapped = byteOrder == 1;
 
     LabeledArray<uint8_t> metadata{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};

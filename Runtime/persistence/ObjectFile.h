@@ -79,6 +79,10 @@ public:
     // array nor the blocks are owned; they must outlive the file). False when
     // the data is refused.
     bool OpenMemory(uint8_t** blocks, size_t length, uint32_t startOffset, uint32_t options);
+    // Why the header of the last open was refused (header refusals are
+    // silent; the caller that needs the file reports them); empty when the
+    // header was accepted or the metadata was refused (which reports itself).
+    const CoreString& GetHeaderRefusal() const { return m_HeaderRefusal; }
 
     // Reads the object stored under localID. A missing or destroyed id does
     // nothing. When object is null it is created through the class registry
@@ -137,6 +141,8 @@ private:
 
     // Validates the header and parses the metadata; false on any refusal.
     bool ReadHeader();
+    // Records why the header is refused; false.
+    bool RefuseHeader(const CoreString& why);
     // Parse the metadata in the target's byte order / byte-swapped.
     bool ParseMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* metadata, size_t length,
                        uint64_t dataEnd);
@@ -164,4 +170,5 @@ private:
     std::unique_ptr<ResourceImage> m_Images[3];
     // The byte-order refusal of object reads is reported once per open.
     bool m_SwappedReadReported = false;
+    CoreString m_HeaderRefusal;
 };

@@ -182,6 +182,24 @@ void PersistentManager::CloseFile(int32_t fileIndex)
 
 // ---- Files ----
 
+namespace {
+
+// How many unused local ids a preallocated instance-id range may span beyond
+// twice the file's object count.
+constexpr int64_t kPreallocationSlack = 1024;
+
+// A file that exists but whose header was refused would otherwise read as a
+// file without objects: the loader says which file and why.
+void ReportRefusedFile(const ObjectFile& file, const CoreString& path)
+{
+    if (file.GetHeaderRefusal().empty())
+        return;
+    ErrorString(
+        PrintfToString("Failed to read file '%s' because %s.", path.c_str(), file.GetHeaderRefusal().c_str()).c_str());
+}
+
+}  // namespace
+
 bool PersistentManager::OpenStream(int32_t fileIndex)
 {
     const CoreString pathName = PathForFileIndex(fileIndex);
@@ -200,6 +218,7 @@ bool PersistentManager::OpenStream(int32_t fileIndex)
     const uint32_t options = IsBuiltinResourcePath(pathName) ? uint32_t{kBuiltinResourceFile} : 0u;
     auto file = std::make_unique<ObjectFile>();
     if (!file->OpenFile(resolved.c_str(), images, ObjectFile::kFileBlockSize, m_MaxCachedBlocks, options, 0)) {
+        ReportRefusedFile(*file, resolved);
         file->Close();
         return false;
     }
@@ -244,6 +263,7 @@ bool PersistentManager::OpenNamedFile(const CoreString& name, const CoreString& 
     auto file = std::make_unique<ObjectFile>();
     if (!file->OpenFile(filePath.c_str(), noImages, ObjectFile::kFileBlockSize, m_MaxCachedBlocks,
                         kReadFromPersistentManagerFile, 0)) {
+        ReportRefusedFile(*file, filePath);
         file->Close();
         return false;
     }
@@ -646,14 +666,16 @@ int PersistentManager::ReadWholeFileThreaded(const CoreString& path, LabeledArra
     if (count <= 0 || instanceIDs == nullptr)
         return 0;
 
-    // The range is sized in 64 bits; a file whose ids would not fit is read
-    // through the maps instead.
+    // The range is sized in 64 bits; a file whose ids would not fit, or whose
+    // ids are so sparse that the range would use up the id space (a damaged
+    // id), is read through the maps instead.
     int32_t largest = 0;
     for (int i = 0; i < count; ++i)
         largest = std::max(largest, localIDs[i]);
     const int64_t first = static_cast<int64_t>(m_Remapper->GetLastID()) + 2;
     const int64_t last = first + 2 * static_cast<int64_t>(largest);
-    const bool preallocated = preallocate && last <= std::numeric_limits<InstanceID>::max();
+    const bool dense = static_cast<int64_t>(largest) <= 2 * static_cast<int64_t>(count) + kPreallocationSlack;
+    const bool preallocated = preallocate && dense && last <= std::numeric_limits<InstanceID>::max();
     if (preallocated) {
         m_Remapper->SetPreallocatedRange(static_cast<InstanceID>(first), static_cast<InstanceID>(last), fileIndex);
         m_Remapper->SetLastID(static_cast<InstanceID>(last));

@@ -85,12 +85,16 @@ void AwakeManagersAndRebuildSlots(ActivationQueue& queue)
 }
 
 // A regular level file is not needed once its objects are read; a bundle's
-// named file stays open with its bundle.
+// named file stays open with its bundle. The links a damaged file may have
+// broken are repaired before anything is awakened.
 void ActivateLevelObjects(const CoreString& levelPath, ActivationQueue& queue)
 {
     PersistentManager* manager = PersistentManagerInstance();
     if (manager != nullptr && !manager->IsNamedFileLoaded(levelPath))
         manager->CloseNamedFile(levelPath);
+    LabeledArray<InstanceID> loadedIDs{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    queue.CollectInstanceIDs(loadedIDs);
+    RepairLoadedHierarchies(loadedIDs);
     ActivationQueue::AwakeAllLoaded(queue);
 }
 
@@ -308,7 +312,14 @@ bool ResolveLevelPaths(const CoreString& levelName, int levelIndex, CoreString& 
     }
     const BuildSettings* settings = BuildSettingsIfLoaded();
     const CoreString file = settings != nullptr ? settings->GetLevelFileName(levelIndex) : CoreString();
-    if (!file.empty() && FileExists(DataFilePath(file))) {
+    if (!file.empty() && !FileExists(DataFilePath(file))) {
+        ErrorString(PrintfToString("Level '%s' (%d) couldn't be loaded because its file '%s' is missing from the "
+                                   "data folder.",
+                                   levelName.c_str(), levelIndex, file.c_str())
+                        .c_str());
+        return false;
+    }
+    if (!file.empty()) {
         levelPath = file;
         index = levelIndex;
         assetPath = PrintfToString("sharedassets%d.assets", levelIndex);

@@ -53,10 +53,17 @@ void TakeLocalValues(Transform& survivor, const Transform& removed)
 void MergeTransformInto(Transform& removed, Transform& survivor, bool copyLocal)
 {
     survivor.SetSendsTransformChanged(removed.GetSendsTransformChanged());
+    // Damaged data can make the survivor a child of the removed transform; it
+    // must not keep a link to it.
+    if (ParentOf(&survivor) == &removed)
+    {
+        removed.EraseChild(&survivor);
+        survivor.SetFatherEntry(nullptr);
+    }
     if (Transform* parent = ParentOf(&removed))
     {
         removed.SetFatherEntry(nullptr);
-        if (ParentOf(&survivor) == nullptr)
+        if (ParentOf(&survivor) == nullptr && IndexOfChild(*parent, &removed) >= 0)
         {
             *parent->FindChild(&removed) = TaggedPPtr<Transform>(&survivor);
             survivor.SetFatherEntry(parent);
@@ -657,6 +664,45 @@ void GameObject::CheckConsistency()
     RemoveUnloadableComponents();
     RemoveBrokenComponents();
     EnsureUniqueTransform(false, false);
+}
+
+void GameObject::RepairLoadedLinks()
+{
+    RemoveUnloadableComponents();
+    RemoveBrokenComponents();
+    RemoveDuplicateEntriesAndFixClassIDs();
+    EnsureUniqueTransform(false, false);
+}
+
+void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.GetResolvedOrNull();
+        bool listedBefore = false;
+        for (size_t earlier = 0; earlier < i && !listedBefore; ++earlier)
+            listedBefore = m_Component[earlier].component.GetResolvedOrNull() == component;
+        if (listedBefore)
+        {
+            ErrorString(PrintfToString("Component %s is listed more than once on the game object; the extra entry was "
+                                       "removed.",
+                                       Object::ClassName(component))
+                            .c_str(),
+                        GetInstanceID());
+            m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const ClassID actual = component->GetClassID();
+        if (m_Component[i].classID != actual)
+        {
+            ErrorString(PrintfToString("Component %s is listed under class id %d; the entry was corrected.",
+                                       Object::ClassName(component), m_Component[i].classID)
+                            .c_str(),
+                        GetInstanceID());
+            m_Component[i].classID = actual;
+        }
+        ++i;
+    }
 }
 
 void GameObject::AddMissingTransform()

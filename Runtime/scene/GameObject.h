@@ -135,6 +135,12 @@ public:
     void WillDestroyGameObject();
     // Keeps one transform and moves it to index 0 (see the repair).
     void EnsureUniqueTransform(bool preferPlainTransform, bool force);
+    // The repair of a game object read from a file, before it is awakened:
+    // CheckConsistency, and before the transform is chosen, entries naming a
+    // component already listed are removed and each entry's class id is set
+    // to its component's, so every later lookup by class id finds a component
+    // of that class.
+    void RepairLoadedLinks();
 
     ActiveGameObjectNode& GetActiveListNode() { return m_ActiveNode; }
 
@@ -155,6 +161,7 @@ private:
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
     void RemoveUnloadableComponents();
     void RemoveBrokenComponents();
+    void RemoveDuplicateEntriesAndFixClassIDs();
     void AddMissingTransform();
 
     ComponentList m_Component;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabeledArray.h"
@@ -777,4 +778,89 @@ void DestroyObjectDelayed(Object* object, float delay)
         return;
     DelayedCallManagerInstance().ScheduleCall(&DestroyWhenDue, object->GetInstanceID(), nullptr, nullptr,
                                               kDelayedCallEndOfFrame, delay, 0.0f);
+}
+
+// ---- Loaded hierarchies ----
+
+namespace {
+
+template <class T>
+T* FindLoaded(InstanceID id)
+{
+    return dynamic_cast<T*>(Object::FindInstanceID(id));
+}
+
+// Walks each loaded root's subtree without recursion, down to the limit, and
+// cuts the transforms below it from their parents; false when none was cut.
+bool CutTooDeepTransforms(const LabeledArray<InstanceID>& loadedIDs)
+{
+    LabeledArray<std::pair<Transform*, int>> pending{LabelAllocator<std::pair<Transform*, int>>(MemoryLabel::TempAlloc)};
+    LabeledArray<Transform*> cut{LabelAllocator<Transform*>(MemoryLabel::TempAlloc)};
+    for (InstanceID id : loadedIDs) {
+        Transform* root = FindLoaded<Transform>(id);
+        if (root == nullptr || root->GetParent() != nullptr)
+            continue;
+        pending.emplace_back(root, 0);
+        while (!pending.empty()) {
+            const auto [transform, depth] = pending.back();
+            pending.pop_back();
+            for (int i = 0; i < transform->GetChildCount(); ++i) {
+                Transform* child = transform->ChildAt(i);
+                if (child == nullptr)
+                    continue;
+                if (depth + 1 > kMaxLoadedHierarchyDepth)
+                    cut.push_back(child);
+                else
+                    pending.emplace_back(child, depth + 1);
+            }
+        }
+    }
+    for (Transform* transform : cut) {
+        ErrorString(PrintfToString("Transform lies deeper than %d levels in its hierarchy; the link to the parent "
+                                   "was removed.",
+                                   kMaxLoadedHierarchyDepth)
+                        .c_str(),
+                    transform->GetInstanceID());
+        transform->CutParentLink();
+    }
+    return !cut.empty();
+}
+
+}  // namespace
+
+void RepairTransformLinks(const LabeledArray<InstanceID>& loadedIDs)
+{
+    for (InstanceID id : loadedIDs)
+        if (Transform* transform = FindLoaded<Transform>(id))
+            transform->RepairLoadedLinks();
+    // A cut transform is a root of its own, walked by the next pass.
+    while (CutTooDeepTransforms(loadedIDs)) {
+    }
+}
+
+void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs)
+{
+    // The hierarchy is made a forest first: attaching a component awakens it,
+    // and a transform's awakening walks its subtree. Each pass finds its
+    // objects by id again: the game objects' repair may destroy transforms and
+    // move their children, so the transforms are repaired once more after it.
+    RepairTransformLinks(loadedIDs);
+    for (InstanceID id : loadedIDs)
+        if (Component* component = FindLoaded<Component>(id))
+            component->Component::CheckConsistency();
+    for (InstanceID id : loadedIDs)
+        if (GameObject* go = FindLoaded<GameObject>(id))
+            go->RepairLoadedLinks();
+    RepairTransformLinks(loadedIDs);
+    // Nothing in a level owns a component without a game object, and nothing
+    // would ever destroy it; the hierarchy no longer links to it.
+    for (InstanceID id : loadedIDs) {
+        Component* component = FindLoaded<Component>(id);
+        if (component == nullptr || component->GetGameObjectPtr() != nullptr)
+            continue;
+        ErrorString(PrintfToString("Component %s has no game object; it was removed.", Object::ClassName(component))
+                        .c_str(),
+                    id);
+        DestroyObjectAndFree(component);
+    }
 }

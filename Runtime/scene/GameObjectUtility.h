@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/utility/CoreString.h"
@@ -87,3 +88,20 @@ void DestroyObjectsByID(const InstanceID* ids, int count);
 // seconds have passed, at the end of that frame, through the delayed-call
 // manager. Null does nothing.
 void DestroyObjectDelayed(Object* object, float delay);
+
+// ---- Loaded hierarchies ----
+
+// The deepest hierarchy a file may hold: a transform deeper than this is cut
+// from its parent when loaded (walks over hierarchies recurse).
+constexpr int kMaxLoadedHierarchyDepth = 1000;
+
+// Repairs the links between the loaded objects that the ids name before they
+// are awakened, so a damaged file cannot leave a link that later code would
+// follow into a freed or wrong object: each component's game object lists
+// it; each game object's entries name distinct components of their class
+// that point back to it, with one transform; each transform's parent and
+// children agree, without a cycle and no deeper than
+// kMaxLoadedHierarchyDepth; a component left without a game object is
+// destroyed. Every repair is reported as an error. Objects that are not
+// loaded are not loaded by the repair.
+void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs);

@@ -38,6 +38,12 @@ public:
     void OnAwake(int32_t mode) override;
     // Non-finite values to 0, rotation normalised, list-side links repaired.
     void CheckConsistency() override;
+    // The repair of a transform read from a file, before it is awakened (its
+    // game object's links already repaired): a transform without a game object
+    // leaves every hierarchy, a link to a parent without a game object is
+    // cut, a parent cycle is cut, and the parent and child links are made to
+    // agree as CheckConsistency does.
+    void RepairLoadedLinks();
     // Identity values; notifies 0x0B when attached to a game object.
     void Reset() override;
     ClassID GetClassID() const override;
@@ -68,6 +74,8 @@ public:
     // game object involved is being destroyed or activated, or when newParent
     // lies in this transform's own subtree.
     bool SetParent(Transform* newParent, SetParentMode mode);
+    // Cuts the link to the parent (both sides); no message.
+    void CutParentLink();
     // Unlinks from the parent's list before destruction; m_Father is kept.
     void RemoveFromParent(bool sendMessages);
     void SetAsFirstSibling();
@@ -181,6 +189,8 @@ private:
     Quaternionf ParentLocalRotationFor(const Quaternionf& worldRotation) const;
     void ComputeAncestorMatrixByLoop(Transform* ancestor);
     void BreakParentCycle();
+    // The parent and child sides of CheckConsistency.
+    void RepairChildLinks();
     void SendToSubtree(const InternalMessageId& message);
     void SendToGameObject(const InternalMessageId& message);
     bool IsOwnChild(Transform* child) const { return child != nullptr && child->GetParent() == this; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "Runtime/persistence/InstanceIDRemapper.h"
@@ -34,6 +35,15 @@ TEST(InstanceIDRemapper, PairsGetEvenIdsOnFirstMentionAndKeepThem)
     FileLocalID unknown{9, 9};
     EXPECT_FALSE(remapper.Lookup(8, unknown));
     EXPECT_EQ(unknown.serializedFileIndex, -1);
+}
+
+TEST(InstanceIDRemapper, NoIdIsHandedOutPastTheLargest)
+{
+    InstanceIDRemapper remapper;
+    remapper.SetLastID(std::numeric_limits<InstanceID>::max() - 3);
+    EXPECT_EQ(remapper.GetOrCreate(0, 1), std::numeric_limits<InstanceID>::max() - 1);
+    EXPECT_EQ(remapper.GetOrCreate(0, 2), 0);
+    EXPECT_EQ(remapper.GetOrCreate(0, 1), std::numeric_limits<InstanceID>::max() - 1);
 }
 
 TEST(InstanceIDRemapper, RemovingForgetsBothDirections)

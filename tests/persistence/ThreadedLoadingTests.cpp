@@ -285,23 +285,28 @@ TEST_F(ThreadedLoadingTest, WholeFileReadsOfEveryObject)
               1);
 }
 
-// A file whose largest local id cannot be lent as a range within 32 bits is
-// read through the maps.
+// A file whose largest local id cannot be lent as a range within 32 bits, or
+// whose range would use up most of the id space (a damaged id), is read
+// through the maps.
 TEST_F(ThreadedLoadingTest, WholeFileReadsOfHugeLocalIdsDoNotBorrowAWrappedRange)
 {
-    const std::string huge = folder.Path() + "/huge.assets";
-    ASSERT_TRUE(WriteStoredFile(*manager, huge, {{7, 7}, {0x40000000, 8}}));
     Install();
-    LabeledArray<int32_t> locals{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
-    locals.assign({7, 0x40000000});
-    InstanceID ids[2] = {};
-    EXPECT_EQ(manager->ReadWholeFileThreaded(huge.c_str(), locals, ids, 2, true, nullptr), 0);
-    EXPECT_EQ(ids[0], 2);
-    EXPECT_EQ(ids[1], 4);
-    EXPECT_EQ(manager->InstanceIDForPathAndLocalID(huge.c_str(), 0x40000000), 4);
-    manager->IntegrateAllAndAwake();
-    for (InstanceID id : ids)
-        DestroyObjectAndFree(Object::FindInstanceID(id));
+    for (const int32_t largest : {0x40000000, 0x3FFFFFF0}) {
+        SCOPED_TRACE(largest);
+        const std::string huge = folder.Path() + "/huge" + std::to_string(largest) + ".assets";
+        ASSERT_TRUE(WriteStoredFile(*manager, huge, {{7, 7}, {largest, 8}}));
+        LabeledArray<int32_t> locals{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
+        locals.assign({7, largest});
+        InstanceID ids[2] = {};
+        EXPECT_EQ(manager->ReadWholeFileThreaded(huge.c_str(), locals, ids, 2, true, nullptr), 0);
+        // Two ids from the maps, right after those handed out before.
+        EXPECT_LT(ids[0], 100);
+        EXPECT_EQ(ids[1], ids[0] + 2);
+        EXPECT_EQ(manager->InstanceIDForPathAndLocalID(huge.c_str(), largest), ids[1]);
+        manager->IntegrateAllAndAwake();
+        for (InstanceID id : ids)
+            DestroyObjectAndFree(Object::FindInstanceID(id));
+    }
 }
 
 // The loading thread reads while the main thread keeps integrating each frame

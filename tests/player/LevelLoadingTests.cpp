@@ -237,19 +237,23 @@ TEST_F(LevelLoadingTest, LevelsResolveByIndexOrByNameIgnoringCase)
     }
 }
 
-TEST_F(LevelLoadingTest, UnknownLevelsAreRefusedWithTheBuildSettingsMessage)
+TEST_F(LevelLoadingTest, UnknownAndMissingLevelsAreRefusedWithTheirMessages)
 {
     ASSERT_TRUE(RemovePathRecursively((m_Folder.Path() + "/level2").c_str()));
+    const std::string notInTheBuild =
+        ") couldn't be loaded because it has not been added to the build settings.\n"
+        "To add a level to the build settings use the menu File->Build Settings...";
     struct Case {
         const char* name;
         int levelIndex;
-        const char* shownIndex;
+        std::string expected;
     };
     const Case cases[] = {
-        {"Nowhere", -1, "-1"},  // not in the scene list
-        {"", 4, "4"},           // beyond the scene list
-        {"", -2, "-2"},         // negative
-        {"Race", -1, "3"},      // listed, but its file is not in the data folder
+        {"Nowhere", -1, "Level 'Nowhere' (-1" + notInTheBuild},  // not in the scene list
+        {"", 4, "Level '' (4" + notInTheBuild},                  // beyond the scene list
+        {"", -2, "Level '' (-2" + notInTheBuild},                // negative
+        // Listed, but its file is not in the data folder.
+        {"Race", -1, "Level 'Race' (3) couldn't be loaded because its file 'level2' is missing from the data folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,10 +264,7 @@ TEST_F(LevelLoadingTest, UnknownLevelsAreRefusedWithTheBuildSettingsMessage)
         EXPECT_FALSE(ResolveLevelPaths(c.name, c.levelIndex, levelPath, assetPath, index));
         EXPECT_TRUE(levelPath.empty() && assetPath.empty());
         EXPECT_EQ(index, -1);
-        const std::string expected = std::string("Level '") + c.name + "' (" + c.shownIndex +
-                                     ") couldn't be loaded because it has not been added to the build settings.\n"
-                                     "To add a level to the build settings use the menu File->Build Settings...";
-        EXPECT_EQ(ConsoleCapture::Count(expected), 1u) << ConsoleCapture::Text();
+        EXPECT_EQ(ConsoleCapture::Count(c.expected), 1u) << ConsoleCapture::Text();
     }
 }
 

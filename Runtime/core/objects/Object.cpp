@@ -1,7 +1,12 @@
 #include "Runtime/core/objects/Object.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassRecord.h"
@@ -190,6 +195,23 @@ Object* Object::LoadPersistentObject(InstanceID id)
     if (id <= 0 || manager == nullptr)
         return nullptr;
     return manager->ReadObject(id);
+}
+
+void ReportReferenceClassMismatch(InstanceID id, const Object& object, const std::type_info& expected)
+{
+    // Main thread only, like every resolve that reaches here.
+    static std::unordered_set<InstanceID> reported;
+    if (!reported.insert(id).second)
+        return;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(expected.name(), nullptr, nullptr, &status);
+    const std::string expectedName = status == 0 && demangled != nullptr ? demangled : expected.name();
+    std::free(demangled);
+    ErrorString(PrintfToString("A reference to a %s names object %d, which is a %s; the reference is treated as "
+                               "missing.",
+                               expectedName.c_str(), id, Object::ClassName(&object))
+                    .c_str(),
+                id);
 }
 
 Object* Object::ResolveInstanceIDAnyThread(InstanceID id)

@@ -1,0 +1,45 @@
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "fuzz/LevelLoadFuzzInput.h"
+
+// Each input is a level file of a running player, loaded, played and torn
+// down. With ORVANE_FUZZ_SEEDS set, the builder's level and its single-word
+// damaged copies are written into that folder first, as seeds.
+
+namespace {
+
+int SwallowConsole(int, const char*, va_list) { return 0; }
+
+void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
+{
+    const auto variants = DamagedLevelVariants(harness.soundLevel);
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const std::string path = folder + "/seed-" + std::to_string(i);
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(variants[i].data(), 1, variants[i].size(), file);
+            std::fclose(file);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const LevelLoadHarness& harness = StartLevelLoadHarness();
+    SetConsoleLogHook(&SwallowConsole);
+    if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
+        WriteSeeds(harness, seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FeedLevelInput(data, size);
+    return 0;
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/player/LevelLoading.h"
+#include "Runtime/player/PlayerApi.h"
+#include "Runtime/player/PreloadLevelOperation.h"
+#include "Runtime/player/PreloadManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+// Loads one input as a level of a running player: the player is started once
+// on a data folder the data builder writes (scene 0 "mainData", scene 1 the
+// damaged level "level0", scene 2 a sound level "level1"); each input is
+// written over "level0", loaded as a single load, played for a few frames and
+// torn down by loading scene 2. Shared by the libFuzzer target and the tests
+// that sweep damaged copies of the level.
+
+struct LevelLoadHarness {
+    std::string appFolder;
+    std::vector<uint8_t> soundLevel;  // the builder's "level0"
+};
+
+// Adds the objects of the level under test to the level file.
+using LevelContents = void (*)(DataBuilder& builder, const std::string& level);
+
+// The level the sweep and the fuzz target damage: the level managers, and a
+// root game object with a child and a grandchild and a script component (of a
+// class no assembly holds) on the root.
+inline void AddDamageableLevel(DataBuilder& builder, const std::string& level)
+{
+    AddLevelManagers(builder, level);
+    GameObject* root = AddGameObject(builder, level, "Root");
+    GameObject* child = AddGameObject(builder, level, "Child", root);
+    AddGameObject(builder, level, "Grandchild", child);
+    AddScriptComponent(builder, level, *root, "Damaged", "Behaviour", "GameScripts.dll");
+}
+
+inline bool WriteLevelHarnessData(const std::string& dataFolder, LevelContents contents)
+{
+    SetMainThreadID();
+    RunRuntimeInitCallbacks();
+    RegisterClassList();
+    RegisterAllClasses();
+    InitializeManagerClassIDs();
+    CreateMessageRegistry();
+    CallClassInitCallbacks();
+    BuildMessageRegistry();
+    DataBuilder builder(dataFolder);
+    AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Damaged.scene", "Scenes/Sound.scene"});
+    AddGameObject(builder, "mainData", "Main");
+    contents(builder, LevelFileName(1));
+    const std::string sound = LevelFileName(2);
+    AddLevelManagers(builder, sound);
+    AddGameObject(builder, sound, "Sound");
+    std::string error;
+    if (!builder.WriteAll(error)) {
+        std::fprintf(stderr, "level harness: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+inline std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The harness's folder, removed with everything in it when the process exits.
+inline std::string& LevelHarnessFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+inline void RemoveLevelHarnessFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(LevelHarnessFolder(), ignored);
+}
+
+// The data is written by a child process: the builder needs the classes
+// registered, which the player's own start-up does again.
+inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, LevelContents contents)
+{
+    char pattern[] = "/tmp/orvane-level-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return false;
+    harness.appFolder = pattern;
+    LevelHarnessFolder() = pattern;
+    std::atexit(&RemoveLevelHarnessFolder);
+    const std::string dataFolder = harness.appFolder + "/Data";
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(WriteLevelHarnessData(dataFolder, contents) ? 0 : 1);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    harness.soundLevel = ReadWholeFile(dataFolder + "/" + LevelFileName(1));
+    return !harness.soundLevel.empty();
+}
+
+// Writes the data (the level under test made by contents), starts the player
+// on it and loads scene 0. Once per process: later calls return the running
+// harness whatever they pass.
+inline LevelLoadHarness& StartLevelLoadHarness(LevelContents contents = &AddDamageableLevel)
+{
+    static LevelLoadHarness harness = [contents] {
+        LevelLoadHarness started;
+        if (!PrepareLevelHarnessFolder(started, contents)) {
+            std::fprintf(stderr, "level harness: the data folder could not be written\n");
+            std::abort();
+        }
+        char name[] = "orvane-level-harness";
+        char* argv[] = {name, nullptr};
+        PlayerApi::ParseCommandLine(1, argv);
+        PlayerApi::InitWithoutGraphics(started.appFolder.c_str());
+        PlayerApi::InitGraphics();
+        PlayerApi::LoadFirstLevel();
+        return started;
+    }();
+    return harness;
+}
+
+// Loads the scene as a single load, running frames until it is done (at most
+// kMaxLoadFrames), then plays the given number of frames.
+inline void LoadSceneAndPlay(int sceneIndex, int frames)
+{
+    constexpr int kMaxLoadFrames = 100000;
+    CoreString levelPath;
+    CoreString assetPath;
+    int index = sceneIndex;
+    if (ResolveLevelPaths(CoreString(), sceneIndex, levelPath, assetPath, index)) {
+        PreloadLevelOperation* operation = CreateLoadLevelOperation(levelPath, assetPath, index, 0, false);
+        for (int frame = 0; operation != nullptr && !operation->IsDone() && frame < kMaxLoadFrames; ++frame)
+            PlayerApi::RunLoopNoQuitCheck();
+        if (operation != nullptr)
+            operation->DropReference();
+    }
+    for (int frame = 0; frame < frames; ++frame)
+        PlayerApi::RunLoopNoQuitCheck();
+}
+
+inline bool WriteLevelFile(const LevelLoadHarness& harness, const uint8_t* data, size_t size)
+{
+    const std::string path = harness.appFolder + "/Data/" + LevelFileName(1);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+inline void FeedLevelInput(const uint8_t* data, size_t size)
+{
+    const LevelLoadHarness& harness = StartLevelLoadHarness();
+    if (!WriteLevelFile(harness, data, size))
+        std::abort();
+    LoadSceneAndPlay(1, 3);
+    LoadSceneAndPlay(2, 1);
+}
+
+// The sound level and its copies with one 4-byte word overwritten by each of
+// all ones, 0, 1 and 2 (copies equal to the sound level are left out).
+inline std::vector<std::vector<uint8_t>> DamagedLevelVariants(const std::vector<uint8_t>& level)
+{
+    std::vector<std::vector<uint8_t>> variants{level};
+    static constexpr uint32_t kValues[] = {0xFFFFFFFFu, 0u, 1u, 2u};
+    for (size_t at = 0; at + 4 <= level.size(); at += 4) {
+        for (uint32_t value : kValues) {
+            std::vector<uint8_t> copy = level;
+            std::memcpy(copy.data() + at, &value, 4);
+            if (copy != level)
+                variants.push_back(std::move(copy));
+        }
+    }
+    return variants;
+}
