@@ -554,9 +554,12 @@ void ScriptRuntime::RecordStackTrace(ScriptObject* raised, const ScriptThread& t
 
 size_t ScriptRuntime::Collect()
 {
+    // The thread's fresh allocations are let go only while no other
+    // collection runs: one that has already scanned the handles could
+    // otherwise miss an object moved meanwhile from them into a handle.
+    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());
     if (ScriptThread* thread = CurrentThread())
         thread->ForgetFreshAllocations();
-    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());
     m_Heap.BeginCollection();
     auto mark = [this](ScriptObject* object) { m_Heap.MarkFrom(object); };
     {

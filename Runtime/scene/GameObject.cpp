@@ -692,7 +692,7 @@ void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const ClassID actual = component->GetClassID();
+        const ClassID actual = component->GetCachedClassID();
         if (m_Component[i].classID != actual)
         {
             ErrorString(PrintfToString("Component %s is listed under class id %d; the entry was corrected.",

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabeledArray.h"
@@ -790,77 +793,193 @@ T* FindLoaded(InstanceID id)
     return dynamic_cast<T*>(Object::FindInstanceID(id));
 }
 
-// Walks each loaded root's subtree without recursion, down to the limit, and
-// cuts the transforms below it from their parents; false when none was cut.
-bool CutTooDeepTransforms(const LabeledArray<InstanceID>& loadedIDs)
+void Report(const char* text, InstanceID context) { ErrorString(text, context); }
+
+// A transform without a game object leaves every hierarchy; a link to a
+// parent without one is cut.
+void DetachTransformsWithoutGameObjects(const LabeledArray<InstanceID>& loadedIDs)
 {
-    LabeledArray<std::pair<Transform*, int>> pending{LabelAllocator<std::pair<Transform*, int>>(MemoryLabel::TempAlloc)};
-    LabeledArray<Transform*> cut{LabelAllocator<Transform*>(MemoryLabel::TempAlloc)};
     for (InstanceID id : loadedIDs) {
-        Transform* root = FindLoaded<Transform>(id);
-        if (root == nullptr || root->GetParent() != nullptr)
+        Transform* transform = FindLoaded<Transform>(id);
+        if (transform == nullptr)
             continue;
-        pending.emplace_back(root, 0);
-        while (!pending.empty()) {
-            const auto [transform, depth] = pending.back();
-            pending.pop_back();
-            for (int i = 0; i < transform->GetChildCount(); ++i) {
-                Transform* child = transform->ChildAt(i);
-                if (child == nullptr)
-                    continue;
-                if (depth + 1 > kMaxLoadedHierarchyDepth)
-                    cut.push_back(child);
-                else
-                    pending.emplace_back(child, depth + 1);
-            }
+        if (transform->GetGameObjectPtr() == nullptr) {
+            if (transform->GetParent() != nullptr || transform->GetChildCount() > 0)
+                Report("Transform has no game object; it was taken out of the hierarchy.", id);
+            transform->CutParentLink();
+            transform->ClearChildEntries();
+            continue;
+        }
+        const Transform* parent = transform->GetParent();
+        if (parent != nullptr && parent->GetGameObjectPtr() == nullptr) {
+            Report("Transform parent has no game object; the link to the parent was removed.", id);
+            transform->SetFatherEntry(nullptr);
         }
     }
-    for (Transform* transform : cut) {
-        ErrorString(PrintfToString("Transform lies deeper than %d levels in its hierarchy; the link to the parent "
-                                   "was removed.",
-                                   kMaxLoadedHierarchyDepth)
-                        .c_str(),
-                    transform->GetInstanceID());
-        transform->CutParentLink();
-    }
-    return !cut.empty();
 }
 
-}  // namespace
+// Cuts every parent cycle and every link below the depth limit. The depth of
+// each transform is found once, by walking up to a transform whose depth is
+// known (or to a root) and handing the depths back down the walk: linear in
+// the number of transforms however the parents are linked.
+class HierarchyDepths {
+public:
+    void Walk(Transform* start)
+    {
+        while (start != nullptr && m_Depth.find(start) == m_Depth.end() && !WalkOnce(start)) {
+        }
+    }
+
+private:
+    static constexpr int kOnWalk = -1;
+
+    // False when a cycle was cut and the walk must start again.
+    bool WalkOnce(Transform* start)
+    {
+        m_Path.clear();
+        int above = -1;
+        for (Transform* transform = start; transform != nullptr; transform = transform->GetParent()) {
+            const auto known = m_Depth.find(transform);
+            if (known != m_Depth.end() && known->second != kOnWalk) {
+                above = known->second;
+                break;
+            }
+            if (known != m_Depth.end()) {
+                Report("Transform parent links form a cycle; the link to the parent was removed.",
+                       transform->GetInstanceID());
+                transform->CutParentLink();
+                for (Transform* walked : m_Path)
+                    m_Depth.erase(walked);
+                return false;
+            }
+            m_Depth.emplace(transform, kOnWalk);
+            m_Path.push_back(transform);
+        }
+        for (size_t i = m_Path.size(); i-- > 0;) {
+            int depth = above + 1;
+            if (depth > kMaxLoadedHierarchyDepth) {
+                Report(PrintfToString("Transform lies deeper than %d levels in its hierarchy; the link to the parent "
+                                      "was removed.",
+                                      kMaxLoadedHierarchyDepth)
+                           .c_str(),
+                       m_Path[i]->GetInstanceID());
+                m_Path[i]->CutParentLink();
+                depth = 0;
+            }
+            m_Depth[m_Path[i]] = depth;
+            above = depth;
+        }
+        return true;
+    }
+
+    std::unordered_map<const Transform*, int> m_Depth;
+    std::vector<Transform*> m_Path;
+};
+
+// Each loaded transform's child list keeps the children that load, name it
+// as their parent and are not listed before (the texts of the transform's
+// consistency check); then each loaded transform is listed by its parent.
+void RepairChildLists(const LabeledArray<InstanceID>& loadedIDs)
+{
+    std::unordered_set<const Transform*> listed;
+    std::unordered_set<const Transform*> scanned;
+    std::vector<Transform*> kept;
+    std::vector<Transform*> duplicated;
+    for (InstanceID id : loadedIDs) {
+        Transform* transform = FindLoaded<Transform>(id);
+        if (transform == nullptr)
+            continue;
+        scanned.insert(transform);
+        kept.clear();
+        duplicated.clear();
+        const int count = transform->GetChildCount();
+        for (int i = 0; i < count; ++i) {
+            Transform* child = transform->ChildAt(i);
+            if (child == nullptr)
+                Report("CheckConsistency: Transform child can't be loaded", id);
+            else if (child->GetParent() != transform)
+                Report("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            else if (!listed.insert(child).second) {
+                if (std::find(duplicated.begin(), duplicated.end(), child) == duplicated.end())
+                    duplicated.push_back(child);
+            } else
+                kept.push_back(child);
+        }
+        for (Transform* child : duplicated)
+            Report("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links "
+                   "from parent",
+                   child->GetInstanceID());
+        if (static_cast<int>(kept.size()) == count)
+            continue;
+        transform->ClearChildEntries();
+        for (Transform* child : kept)
+            transform->AppendChildEntry(child);
+    }
+    for (InstanceID id : loadedIDs) {
+        Transform* transform = FindLoaded<Transform>(id);
+        Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        if (parent == nullptr)
+            continue;
+        const bool listedByParent =
+            scanned.count(parent) != 0 ? listed.count(transform) != 0 : parent->ListsChild(transform);
+        if (!listedByParent)
+            parent->AppendChildEntry(transform);
+    }
+}
 
 void RepairTransformLinks(const LabeledArray<InstanceID>& loadedIDs)
 {
+    DetachTransformsWithoutGameObjects(loadedIDs);
+    HierarchyDepths depths;
     for (InstanceID id : loadedIDs)
-        if (Transform* transform = FindLoaded<Transform>(id))
-            transform->RepairLoadedLinks();
-    // A cut transform is a root of its own, walked by the next pass.
-    while (CutTooDeepTransforms(loadedIDs)) {
+        depths.Walk(FindLoaded<Transform>(id));
+    RepairChildLists(loadedIDs);
+}
+
+// A component whose game object does not list it is attached to it, as the
+// component's consistency check does, but without awakening it: the whole
+// level is awakened afterwards.
+void AttachUnlistedComponents(const LabeledArray<InstanceID>& loadedIDs)
+{
+    for (InstanceID id : loadedIDs) {
+        Component* component = FindLoaded<Component>(id);
+        GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (go == nullptr || go->GetComponentIndex(component) >= 0)
+            continue;
+        Report(PrintfToString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                              Object::ClassName(component))
+                   .c_str(),
+               go->GetInstanceID());
+        go->AttachComponentRaw(component);
     }
 }
 
-void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs)
+// Nothing in a level owns a component without a game object, and nothing
+// would ever destroy it; the hierarchy no longer links to it.
+void DestroyComponentsWithoutGameObjects(const LabeledArray<InstanceID>& loadedIDs)
 {
-    // The hierarchy is made a forest first: attaching a component awakens it,
-    // and a transform's awakening walks its subtree. Each pass finds its
-    // objects by id again: the game objects' repair may destroy transforms and
-    // move their children, so the transforms are repaired once more after it.
-    RepairTransformLinks(loadedIDs);
-    for (InstanceID id : loadedIDs)
-        if (Component* component = FindLoaded<Component>(id))
-            component->Component::CheckConsistency();
-    for (InstanceID id : loadedIDs)
-        if (GameObject* go = FindLoaded<GameObject>(id))
-            go->RepairLoadedLinks();
-    RepairTransformLinks(loadedIDs);
-    // Nothing in a level owns a component without a game object, and nothing
-    // would ever destroy it; the hierarchy no longer links to it.
     for (InstanceID id : loadedIDs) {
         Component* component = FindLoaded<Component>(id);
         if (component == nullptr || component->GetGameObjectPtr() != nullptr)
             continue;
-        ErrorString(PrintfToString("Component %s has no game object; it was removed.", Object::ClassName(component))
-                        .c_str(),
-                    id);
+        Report(PrintfToString("Component %s has no game object; it was removed.", Object::ClassName(component)).c_str(),
+               id);
         DestroyObjectAndFree(component);
     }
+}
+
+}  // namespace
+
+void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs)
+{
+    // Each pass finds its objects by id again: the game objects' repair may
+    // destroy transforms (moving their children), so the transforms are
+    // repaired once more after it.
+    RepairTransformLinks(loadedIDs);
+    AttachUnlistedComponents(loadedIDs);
+    for (InstanceID id : loadedIDs)
+        if (GameObject* go = FindLoaded<GameObject>(id))
+            go->RepairLoadedLinks();
+    RepairTransformLinks(loadedIDs);
+    DestroyComponentsWithoutGameObjects(loadedIDs);
 }

@@ -102,6 +102,6 @@ constexpr int kMaxLoadedHierarchyDepth = 1000;
 // that point back to it, with one transform; each transform's parent and
 // children agree, without a cycle and no deeper than
 // kMaxLoadedHierarchyDepth; a component left without a game object is
-// destroyed. Every repair is reported as an error. Objects that are not
-// loaded are not loaded by the repair.
+// destroyed. Every repair is reported as an error. Linear in the number of
+// objects (and their links) for any data.
 void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs);

@@ -333,6 +333,13 @@ void Transform::BreakParentCycle()
     cut->m_Father.Clear();
 }
 
+void Transform::CutParentLink()
+{
+    if (Transform* parent = GetParent())
+        parent->EraseChild(this);
+    m_Father.Clear();
+}
+
 // ---- Repair ----
 
 void Transform::CheckConsistency()
@@ -346,36 +353,7 @@ void Transform::CheckConsistency()
         SanitizeNonFinite(m_LocalScale[i]);
     }
     m_LocalRotation = NormalizeRotationOrIdentity(m_LocalRotation);
-    RepairChildLinks();
-}
 
-void Transform::CutParentLink()
-{
-    if (Transform* parent = GetParent())
-        parent->EraseChild(this);
-    m_Father.Clear();
-}
-
-void Transform::RepairLoadedLinks()
-{
-    if (GetGameObjectPtr() == nullptr) {
-        if (GetParent() != nullptr || !m_Children.empty())
-            ErrorString("Transform has no game object; it was taken out of the hierarchy.", GetInstanceID());
-        CutParentLink();
-        m_Children.clear();
-        return;
-    }
-    Transform* parent = GetParent();
-    if (parent != nullptr && parent->GetGameObjectPtr() == nullptr) {
-        ErrorString("Transform parent has no game object; the link to the parent was removed.", GetInstanceID());
-        m_Father.Clear();
-    }
-    BreakParentCycle();
-    RepairChildLinks();
-}
-
-void Transform::RepairChildLinks()
-{
     if (Transform* parent = GetParent())
         if (parent->FindChild(this) == parent->m_Children.end())
             parent->m_Children.emplace_back(this);

@@ -38,12 +38,6 @@ public:
     void OnAwake(int32_t mode) override;
     // Non-finite values to 0, rotation normalised, list-side links repaired.
     void CheckConsistency() override;
-    // The repair of a transform read from a file, before it is awakened (its
-    // game object's links already repaired): a transform without a game object
-    // leaves every hierarchy, a link to a parent without a game object is
-    // cut, a parent cycle is cut, and the parent and child links are made to
-    // agree as CheckConsistency does.
-    void RepairLoadedLinks();
     // Identity values; notifies 0x0B when attached to a game object.
     void Reset() override;
     ClassID GetClassID() const override;
@@ -94,6 +88,7 @@ public:
     Transform* ChildAt(int index) const;
     // Position of child in the list; end() when absent.
     ChildList::iterator FindChild(const Transform* child);
+    bool ListsChild(const Transform* child) { return FindChild(child) != m_Children.end(); }
     // Removes child's entry keeping the others' order; no message.
     void EraseChild(const Transform* child);
     // Appends child's entry as is; no message (for the game object's repair).
@@ -189,8 +184,6 @@ private:
     Quaternionf ParentLocalRotationFor(const Quaternionf& worldRotation) const;
     void ComputeAncestorMatrixByLoop(Transform* ancestor);
     void BreakParentCycle();
-    // The parent and child sides of CheckConsistency.
-    void RepairChildLinks();
     void SendToSubtree(const InternalMessageId& message);
     void SendToGameObject(const InternalMessageId& message);
     bool IsOwnChild(Transform* child) const { return child != nullptr && child->GetParent() == this; }

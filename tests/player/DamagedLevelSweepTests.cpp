@@ -30,7 +30,6 @@ TEST(DamagedLevelSweepTest, EveryDamagedWordOfALevelIsSurvived)
         FeedLevelInput(level.data(), level.size());
     SetConsoleLogHook(nullptr);
     EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false), liveObjects);
-    PlayerApi::Cleanup();
 }
 
 }  // namespace
