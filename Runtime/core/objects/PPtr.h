@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <typeinfo>
 
@@ -38,10 +41,16 @@ public:
         if constexpr (std::is_same_v<T, Object>) {
             return object;
         } else {
-            if (object == nullptr || typeid(*object) == typeid(T))
+            if (object == nullptr)
+                return nullptr;
+            const std::type_info& type = typeid(*object);
+            std::atomic<const std::type_info*>& seen = s_DerivedTypes[std::hash<const void*>{}(&type) % kDerivedTypeSlots];
+            if (type == typeid(T) || seen.load(std::memory_order_relaxed) == &type)
                 return static_cast<T*>(object);
-            if (T* typed = dynamic_cast<T*>(object))
+            if (T* typed = dynamic_cast<T*>(object)) {
+                seen.store(&type, std::memory_order_relaxed);
                 return typed;
+            }
             ReportReferenceClassMismatch(id, *object, typeid(T));
             return nullptr;
         }
@@ -50,5 +59,11 @@ public:
     bool operator==(const PPtr& other) const = default;
 
 private:
+    // Dynamic types found to derive from T, so that a reference to a base
+    // class checks a resolved object with one comparison, not a cast that
+    // walks the class hierarchy; a slot only ever holds a type that derives.
+    static constexpr size_t kDerivedTypeSlots = 8;
+    static inline std::atomic<const std::type_info*> s_DerivedTypes[kDerivedTypeSlots] = {};
+
     InstanceID m_InstanceID = 0;
 };

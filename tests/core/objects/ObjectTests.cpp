@@ -158,6 +158,28 @@ TEST_F(ObjectTest, ResolvingLoadsMissingStoredObjectsThroughThePersistentManager
     EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{10, 1}}));
 }
 
+// Ids come from files: a typed reference resolves only to an object of its
+// class or a derived one; any other object reads as missing, reported once
+// per id.
+TEST_F(ObjectTest, TypedResolvesCheckTheClassOfTheObjectTheyFind)
+{
+    Object* object = NewTracedObject();
+    Object* extension = CreateRuntime(ClassIDs::EditorExtension);
+    const InstanceID objectID = object->GetInstanceID();
+    const InstanceID extensionID = extension->GetInstanceID();
+    LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(PPtr<EditorExtension>::Resolve(extensionID), extension);
+        EXPECT_EQ(PPtr<Object>::Resolve(extensionID), extension);
+        EXPECT_EQ(PPtr<Object>::Resolve(objectID), object);
+        EXPECT_EQ(PPtr<EditorExtension>::Resolve(objectID), nullptr);
+    }
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].message,
+              "A reference to a EditorExtension names object " + std::to_string(objectID) +
+                  ", which is a Object; the reference is treated as missing.");
+}
+
 TEST_F(ObjectTest, WithoutAPersistentManagerStoredIdsResolveToNull)
 {
     EXPECT_EQ(PPtr<Object>::Resolve(10), nullptr);
