@@ -26,9 +26,14 @@ TEST(DamagedLevelSweepTest, EveryDamagedWordOfALevelIsSurvived)
     SetConsoleLogHook(&SwallowConsole);
     FeedLevelInput(variants[0].data(), variants[0].size());
     const int liveObjects = Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
-    for (const std::vector<uint8_t>& level : variants)
+    // After each copy the player still loads the sound level.
+    int stuck = 0;
+    for (const std::vector<uint8_t>& level : variants) {
         FeedLevelInput(level.data(), level.size());
+        stuck += GetLoadedLevelIndex() == 2 ? 0 : 1;
+    }
     SetConsoleLogHook(nullptr);
+    EXPECT_EQ(stuck, 0);
     EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false), liveObjects);
 }
 
