@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the benchmarks that carry speed goals (bench/goals.txt) in the plain,
+# optimised build (build/), building what is missing first, and prints one
+# line a row: its name, the figure, the baseline measured in the same run, the
+# ratio and the goal; then "N passed, M failed" (rows at or under their goal
+# pass). Medians of ORVANE_BENCH_REPETITIONS runs (5 by default).
+#   ./bench.sh             every row
+#   ./bench.sh <pattern>   the rows whose name or program matches the pattern
+set -euo pipefail
+cd "$(dirname "$0")"
+pattern=${1:-}
+repetitions=${ORVANE_BENCH_REPETITIONS:-5}
+goals=bench/goals.txt
+
+rows=$(grep -v '^\s*#' "$goals" | grep -v '^\s*$' | sed 's/\s*|\s*/|/g; s/^\s*//; s/\s*$//')
+if [ -n "$pattern" ]; then
+  rows=$(echo "$rows" | grep -i -- "$pattern" || true)
+fi
+if [ -z "$rows" ]; then
+  echo "bench.sh: no row matches \"$pattern\"" >&2
+  exit 2
+fi
+programs=$(echo "$rows" | cut -d'|' -f2 | sort -u)
+results=$(mktemp)
+log=$(mktemp)
+trap 'rm -f "$results" "$log"' EXIT
+# shellcheck disable=SC2086
+if ! ./setup.sh build "" $programs > "$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+for program in $programs; do
+  names=$(echo "$rows" | awk -F'|' -v p="$program" '$2 == p { print $3; print $4 }' | sort -u | paste -sd'|')
+  ./build/"$program" --benchmark_filter="^($names)\$" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, -v p="$program" '
+      $1 ~ /_median"?$/ {
+        name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+        scale = ($5 ~ /ms/) ? 1e6 : ($5 ~ /us/) ? 1e3 : ($5 ~ /^"?s"?$/) ? 1e9 : 1
+        printf "%s|%s|%.6g\n", p, name, $3 * scale
+      }' >> "$results"
+done
+
+# Nanoseconds in the unit that reads best.
+echo "$rows" | awk -F'|' -v results="$results" '
+  function show(ns) {
+    if (ns >= 1e6) return sprintf("%.2f ms", ns / 1e6)
+    if (ns >= 1e3) return sprintf("%.1f us", ns / 1e3)
+    return sprintf("%.1f ns", ns)
+  }
+  BEGIN {
+    while ((getline line < results) > 0) { split(line, f, "|"); time[f[1] "|" f[2]] = f[3] }
+    printf "%-42s %12s %12s %9s %7s\n", "row", "figure", "baseline", "ratio", "goal"
+  }
+  {
+    figure = time[$2 "|" $3]; baseline = time[$2 "|" $4]
+    if (figure == "" || baseline == "" || baseline == 0) {
+      printf "%-42s %12s %12s %9s %6sx  FAILED (not measured)\n", $1, "-", "-", "-", $5
+      ++failed; next
+    }
+    ratio = figure / baseline
+    verdict = ratio <= $5 ? "ok" : "FAILED"
+    if (ratio <= $5) ++passed; else ++failed
+    printf "%-42s %12s %12s %8.2fx %6sx  %s\n", $1, show(figure), show(baseline), ratio, $5, verdict
+  }
+  END { printf "%d passed, %d failed\n", passed, failed }'
