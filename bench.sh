@@ -6,6 +6,9 @@
 # pass). Medians of ORVANE_BENCH_REPETITIONS runs (5 by default).
 #   ./bench.sh             every row
 #   ./bench.sh <pattern>   the rows whose name or program matches the pattern
+# A baseline "peer:<scene>" is the frame time that the peer engine (Debian's
+# godot3-server, installed when missing) prints for that scene of the peer
+# scenes folder (ORVANE_PEER_SCENES, by default ../shared/peers/godot).
 set -euo pipefail
 cd "$(dirname "$0")"
 pattern=${1:-}
@@ -23,7 +26,8 @@ fi
 programs=$(echo "$rows" | cut -d'|' -f2 | sort -u)
 results=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$results" "$log"' EXIT
+peer_copy=$(mktemp -d)
+trap 'rm -rf "$results" "$log" "$peer_copy"' EXIT
 # shellcheck disable=SC2086
 if ! ./setup.sh build "" $programs > "$log" 2>&1; then
   cat "$log" >&2
@@ -41,6 +45,24 @@ for program in $programs; do
       }' >> "$results"
 done
 
+# Peer baselines: the median of the peer's own per-frame figure (it prints
+# "... <ms> ms per frame") over the repetitions, run on a copy of the scene.
+peer_scenes=${ORVANE_PEER_SCENES:-../shared/peers/godot}
+for scene in $(echo "$rows" | cut -d'|' -f4 | grep '^peer:' | sort -u | cut -d: -f2); do
+  if [ ! -d "$peer_scenes/$scene" ]; then
+    echo "bench.sh: peer scene $peer_scenes/$scene not found (set ORVANE_PEER_SCENES)" >&2
+    continue
+  fi
+  if ! command -v godot3-server >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends godot3-server > "$log" 2>&1 ||
+      { cat "$log" >&2; exit 1; }
+  fi
+  cp -r "$peer_scenes/$scene" "$peer_copy/$scene"
+  for _ in $(seq "$repetitions"); do
+    godot3-server --fixed-fps 60 --path "$peer_copy/$scene" 2>/dev/null | sed -n 's/.*: \([0-9.]*\) ms per frame.*/\1/p'
+  done | sort -n | awk -v s="peer:$scene" '{ v[NR] = $1 } END { if (NR) printf "peer|%s|%.6g\n", s, v[int((NR + 1) / 2)] * 1e6 }' >> "$results"
+done
+
 # Nanoseconds in the unit that reads best.
 echo "$rows" | awk -F'|' -v results="$results" '
   function show(ns) {
@@ -50,17 +72,18 @@ echo "$rows" | awk -F'|' -v results="$results" '
   }
   BEGIN {
     while ((getline line < results) > 0) { split(line, f, "|"); time[f[1] "|" f[2]] = f[3] }
-    printf "%-42s %12s %12s %9s %7s\n", "row", "figure", "baseline", "ratio", "goal"
+    printf "%-46s %12s %12s %9s %7s\n", "row", "figure", "baseline", "ratio", "goal"
   }
   {
-    figure = time[$2 "|" $3]; baseline = time[$2 "|" $4]
+    figure = time[$2 "|" $3]
+    baseline = $4 ~ /^peer:/ ? time["peer|" $4] : time[$2 "|" $4]
     if (figure == "" || baseline == "" || baseline == 0) {
-      printf "%-42s %12s %12s %9s %6sx  FAILED (not measured)\n", $1, "-", "-", "-", $5
+      printf "%-46s %12s %12s %9s %6sx  FAILED (not measured)\n", $1, "-", "-", "-", $5
       ++failed; next
     }
     ratio = figure / baseline
     verdict = ratio <= $5 ? "ok" : "FAILED"
     if (ratio <= $5) ++passed; else ++failed
-    printf "%-42s %12s %12s %8.2fx %6sx  %s\n", $1, show(figure), show(baseline), ratio, $5, verdict
+    printf "%-46s %12s %12s %8.2fx %6sx  %s\n", $1, show(figure), show(baseline), ratio, $5, verdict
   }
   END { printf "%d passed, %d failed\n", passed, failed }'
