@@ -28,8 +28,9 @@ results=$(mktemp)
 log=$(mktemp)
 peer_copy=$(mktemp -d)
 trap 'rm -rf "$results" "$log" "$peer_copy"' EXIT
-# shellcheck disable=SC2086
-if ! ./setup.sh build "" $programs > "$log" 2>&1; then
+# The whole plain build, as ./test.sh makes it (naming targets here would
+# narrow the build folder's tests to them).
+if ! ./setup.sh build "" > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
 fi
@@ -37,9 +38,11 @@ for program in $programs; do
   names=$(echo "$rows" | awk -F'|' -v p="$program" '$2 == p { print $3; print $4 }' | sort -u | paste -sd'|')
   ./build/"$program" --benchmark_filter="^($names)\$" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, -v p="$program" '
-      $1 ~ /_median"?$/ {
-        name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    awk -F, -v p="$program" -v r="$repetitions" '
+      NR > 1 {
+        name = $1; gsub(/"/, "", name)
+        if (r > 1 && !sub(/_median$/, "", name)) next
+        if (r == 1 && name ~ /_(mean|median|stddev|cv)$/) next
         scale = ($5 ~ /ms/) ? 1e6 : ($5 ~ /us/) ? 1e3 : ($5 ~ /^"?s"?$/) ? 1e9 : 1
         printf "%s|%s|%.6g\n", p, name, $3 * scale
       }' >> "$results"

@@ -787,19 +787,43 @@ void DestroyObjectDelayed(Object* object, float delay)
 
 namespace {
 
+// The loaded objects by kind, as ids: a pass finds each object again by its
+// id, since an earlier pass may have destroyed it.
+struct LoadedHierarchy {
+    explicit LoadedHierarchy(const LabeledArray<InstanceID>& loadedIDs);
+
+    LabeledArray<InstanceID> gameObjects{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    LabeledArray<InstanceID> components{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    LabeledArray<InstanceID> transforms{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+};
+
+LoadedHierarchy::LoadedHierarchy(const LabeledArray<InstanceID>& loadedIDs)
+{
+    for (InstanceID id : loadedIDs) {
+        Object* object = Object::FindInstanceID(id);
+        if (dynamic_cast<GameObject*>(object) != nullptr)
+            gameObjects.push_back(id);
+        if (dynamic_cast<Component*>(object) != nullptr)
+            components.push_back(id);
+        if (dynamic_cast<Transform*>(object) != nullptr)
+            transforms.push_back(id);
+    }
+}
+
+// The object of an id of one of the lists above, null once destroyed.
 template <class T>
 T* FindLoaded(InstanceID id)
 {
-    return dynamic_cast<T*>(Object::FindInstanceID(id));
+    return static_cast<T*>(Object::FindInstanceID(id));
 }
 
 void Report(const char* text, InstanceID context) { ErrorString(text, context); }
 
 // A transform without a game object leaves every hierarchy; a link to a
 // parent without one is cut.
-void DetachTransformsWithoutGameObjects(const LabeledArray<InstanceID>& loadedIDs)
+void DetachTransformsWithoutGameObjects(const LabeledArray<InstanceID>& transforms)
 {
-    for (InstanceID id : loadedIDs) {
+    for (InstanceID id : transforms) {
         Transform* transform = FindLoaded<Transform>(id);
         if (transform == nullptr)
             continue;
@@ -879,13 +903,13 @@ private:
 // Each loaded transform's child list keeps the children that load, name it
 // as their parent and are not listed before (the texts of the transform's
 // consistency check); then each loaded transform is listed by its parent.
-void RepairChildLists(const LabeledArray<InstanceID>& loadedIDs)
+void RepairChildLists(const LabeledArray<InstanceID>& transforms)
 {
     std::unordered_set<const Transform*> listed;
     std::unordered_set<const Transform*> scanned;
     std::vector<Transform*> kept;
     std::vector<Transform*> duplicated;
-    for (InstanceID id : loadedIDs) {
+    for (InstanceID id : transforms) {
         Transform* transform = FindLoaded<Transform>(id);
         if (transform == nullptr)
             continue;
@@ -915,7 +939,7 @@ void RepairChildLists(const LabeledArray<InstanceID>& loadedIDs)
         for (Transform* child : kept)
             transform->AppendChildEntry(child);
     }
-    for (InstanceID id : loadedIDs) {
+    for (InstanceID id : transforms) {
         Transform* transform = FindLoaded<Transform>(id);
         Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
         if (parent == nullptr)
@@ -927,21 +951,21 @@ void RepairChildLists(const LabeledArray<InstanceID>& loadedIDs)
     }
 }
 
-void RepairTransformLinks(const LabeledArray<InstanceID>& loadedIDs)
+void RepairTransformLinks(const LabeledArray<InstanceID>& transforms)
 {
-    DetachTransformsWithoutGameObjects(loadedIDs);
+    DetachTransformsWithoutGameObjects(transforms);
     HierarchyDepths depths;
-    for (InstanceID id : loadedIDs)
+    for (InstanceID id : transforms)
         depths.Walk(FindLoaded<Transform>(id));
-    RepairChildLists(loadedIDs);
+    RepairChildLists(transforms);
 }
 
 // A component whose game object does not list it is attached to it, as the
 // component's consistency check does, but without awakening it: the whole
 // level is awakened afterwards.
-void AttachUnlistedComponents(const LabeledArray<InstanceID>& loadedIDs)
+void AttachUnlistedComponents(const LabeledArray<InstanceID>& components)
 {
-    for (InstanceID id : loadedIDs) {
+    for (InstanceID id : components) {
         Component* component = FindLoaded<Component>(id);
         GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
         if (go == nullptr || go->GetComponentIndex(component) >= 0)
@@ -956,9 +980,9 @@ void AttachUnlistedComponents(const LabeledArray<InstanceID>& loadedIDs)
 
 // Nothing in a level owns a component without a game object, and nothing
 // would ever destroy it; the hierarchy no longer links to it.
-void DestroyComponentsWithoutGameObjects(const LabeledArray<InstanceID>& loadedIDs)
+void DestroyComponentsWithoutGameObjects(const LabeledArray<InstanceID>& components)
 {
-    for (InstanceID id : loadedIDs) {
+    for (InstanceID id : components) {
         Component* component = FindLoaded<Component>(id);
         if (component == nullptr || component->GetGameObjectPtr() != nullptr)
             continue;
@@ -975,11 +999,12 @@ void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs)
     // Each pass finds its objects by id again: the game objects' repair may
     // destroy transforms (moving their children), so the transforms are
     // repaired once more after it.
-    RepairTransformLinks(loadedIDs);
-    AttachUnlistedComponents(loadedIDs);
-    for (InstanceID id : loadedIDs)
+    const LoadedHierarchy loaded(loadedIDs);
+    RepairTransformLinks(loaded.transforms);
+    AttachUnlistedComponents(loaded.components);
+    for (InstanceID id : loaded.gameObjects)
         if (GameObject* go = FindLoaded<GameObject>(id))
             go->RepairLoadedLinks();
-    RepairTransformLinks(loadedIDs);
-    DestroyComponentsWithoutGameObjects(loadedIDs);
+    RepairTransformLinks(loaded.transforms);
+    DestroyComponentsWithoutGameObjects(loaded.components);
 }
