@@ -216,17 +216,40 @@ bool JobScheduler::WatchForWork() const
 {
     for (int round = 0; round < kIdleWatchRounds; ++round)
     {
-        if (m_Quit.load(std::memory_order_relaxed))
+        if (m_Quit.load(std::memory_order_relaxed) || HasQueuedWork(std::memory_order_relaxed))
             return true;
-        for (int i = 0; i < m_GroupCount; ++i)
-        {
-            const JobGroup& group = m_Groups[i];
-            if (group.nextJobIndex.load(std::memory_order_relaxed) < group.jobCount.load(std::memory_order_relaxed))
-                return true;
-        }
         CpuRelax();
     }
     return false;
+}
+
+bool JobScheduler::HasQueuedWork(std::memory_order order) const
+{
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        const JobGroup& group = m_Groups[i];
+        if (group.nextJobIndex.load(order) < group.jobCount.load(order))
+            return true;
+    }
+    return false;
+}
+
+// A producer publishes its job, then looks for sleepers; a worker registers as
+// a sleeper, then looks for jobs (all sequentially consistent). So at least
+// one of them sees the other: the producer wakes the worker, or the worker
+// takes its registration back and stays awake. When a producer has already
+// taken the registration, its signal is on the way and the worker waits for
+// it.
+bool JobScheduler::RegisterAsSleeper()
+{
+    m_SleepingWorkers.fetch_add(1);
+    if (!m_Quit.load() && !HasQueuedWork(std::memory_order_seq_cst))
+        return true;
+    int32_t sleeping = m_SleepingWorkers.load();
+    while (sleeping > 0 && !m_SleepingWorkers.compare_exchange_weak(sleeping, sleeping - 1))
+    {
+    }
+    return sleeping <= 0;
 }
 
 void JobScheduler::RunWorker()
@@ -242,8 +265,8 @@ void JobScheduler::RunWorker()
         }
         if (WatchForWork())
             continue;
-        m_SleepingWorkers.fetch_add(1);
-        m_WorkSemaphore.WaitForSignal();
+        if (RegisterAsSleeper())
+            m_WorkSemaphore.WaitForSignal();
     }
 }
 

@@ -64,6 +64,11 @@ private:
     void WakeWorkers(int count);
     bool FindWork(int& currentGroup, JobInfo& job);
     bool WatchForWork() const;
+    // Whether any group holds a job no one has taken yet.
+    bool HasQueuedWork(std::memory_order order) const;
+    // Registers the worker as a sleeper; false when it must stay awake
+    // instead (work arrived, or the scheduler quits).
+    bool RegisterAsSleeper();
     void RunWorker();
     static void* WorkerEntry(void* scheduler);
 

@@ -182,6 +182,23 @@ TEST(JobScheduler, AwaitingProducerRunsTheRemainingJobsItself)
         EXPECT_NE(pthread_equal(helper.ranOn, Thread::CurrentThreadId()), 0);
 }
 
+// A job enqueued while the only worker is on its way to sleep still wakes it:
+// each round the worker goes idle, and the producer waits for the worker (not
+// itself) to start the job.
+TEST(JobScheduler, AJobEnqueuedAsTheWorkerFallsAsleepWakesIt)
+{
+    JobScheduler scheduler(1, kGroups, -1);
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int group = scheduler.OpenGroup(1);
+        BlockingJob blocker;
+        ASSERT_TRUE(scheduler.EnqueueJob(group, &BlockUntilReleased, &blocker, nullptr));
+        blocker.started.WaitForSignal();
+        blocker.release.Signal();
+        scheduler.AwaitGroup(group);
+    }
+}
+
 namespace {
 struct Counter {
     int value = 0;
