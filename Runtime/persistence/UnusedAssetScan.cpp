@@ -20,6 +20,8 @@ namespace {
 constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
+// How many objects ahead of the one being read are fetched.
+constexpr size_t kPrefetchDistance = 8;
 
 uint64_t TicksNow()
 {
@@ -150,8 +152,14 @@ int UnusedAssetScan::FindLiveObjects()
     const int loadedObjects = Object::FindObjectsOfClass(ClassIDs::Object, &objects, false);
     m_Records.reserve(objects.size());
     m_MarkStack.reserve(objects.size());
-    for (Object* object : objects)
-        m_Records.push_back(MakeRecord(object));
+    // The objects lie anywhere in memory, in the map's order: the ones a few
+    // steps ahead are fetched while the current one is read.
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (i + kPrefetchDistance < objects.size())
+            __builtin_prefetch(objects[i + kPrefetchDistance]);
+        m_Records.push_back(MakeRecord(objects[i]));
+    }
 
     size_t index = 0;
     while (index < m_Records.size())
@@ -306,6 +314,11 @@ void UnusedAssetScan::DrainMarkStack()
 {
     while (!m_MarkStack.empty())
     {
+        // Fetched ahead: the object popped a few steps from now (unless
+        // something pushed meanwhile comes first).
+        if (m_MarkStack.size() > kPrefetchDistance)
+            __builtin_prefetch(
+                m_Records[static_cast<size_t>(m_MarkStack[m_MarkStack.size() - 1 - kPrefetchDistance])].object);
         const int recordIndex = m_MarkStack.back();
         m_MarkStack.pop_back();
         MarkReferencesOf(recordIndex);
