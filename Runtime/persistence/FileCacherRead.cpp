@@ -12,8 +12,13 @@
 #include "Runtime/core/utility/StringUtility.h"
 
 FileCacherRead::FileCacherRead(const char* path, size_t blockSize, size_t maxBlocks)
-    : m_BlockSize(blockSize), m_MaxBlocks(maxBlocks), m_Path(path)
+    : m_Blocks(LabelAllocator<Block>(MemoryLabel::File)),
+      m_BlockSize(blockSize),
+      m_MaxBlocks(maxBlocks),
+      m_Path(path)
 {
+    // One block beyond the depth: a new block is read before an old one goes.
+    m_Blocks.reserve(maxBlocks + 1);
     m_FileDescriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (m_FileDescriptor < 0 || ::fstat(m_FileDescriptor, &info) != 0) {
@@ -25,8 +30,9 @@ FileCacherRead::FileCacherRead(const char* path, size_t blockSize, size_t maxBlo
 
 FileCacherRead::~FileCacherRead()
 {
-    for (auto& entry : m_Blocks)
-        ORVANE_FREE(MemoryLabel::File, entry.second.data);
+    for (Block& block : m_Blocks)
+        ORVANE_FREE(MemoryLabel::File, block.data);
+    ORVANE_FREE(MemoryLabel::File, m_SpareBuffer);
     if (m_FileDescriptor >= 0)
         ::close(m_FileDescriptor);
 }
@@ -37,21 +43,45 @@ size_t FileCacherRead::BytesInBlock(size_t index) const
     return start < m_FileSize ? std::min(m_BlockSize, m_FileSize - start) : 0;
 }
 
+FileCacherRead::Block* FileCacherRead::FindBlock(size_t index)
+{
+    for (Block& block : m_Blocks)
+        if (block.index == index)
+            return &block;
+    return nullptr;
+}
+
+const FileCacherRead::Block* FileCacherRead::FindBlock(size_t index) const
+{
+    for (const Block& block : m_Blocks)
+        if (block.index == index)
+            return &block;
+    return nullptr;
+}
+
+FileCacherRead::Block& FileCacherRead::LoadBlock(size_t index)
+{
+    if (m_Blocks.size() >= m_MaxBlocks)
+        EvictOne();
+    Block block;
+    if (m_SpareBuffer != nullptr) {
+        block.data = m_SpareBuffer;
+        m_SpareBuffer = nullptr;
+    } else {
+        block.data = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, m_BlockSize));
+    }
+    block.index = index;
+    const size_t bytes = BytesInBlock(index);
+    if (bytes > 0)
+        ReadDirect(block.data, index * m_BlockSize, bytes);
+    m_Blocks.push_back(block);
+    return m_Blocks.back();
+}
+
 void FileCacherRead::LockBlock(size_t index, uint8_t*& begin, uint8_t*& end)
 {
-    auto found = m_Blocks.find(index);
-    if (found == m_Blocks.end()) {
-        if (m_Blocks.size() >= m_MaxBlocks)
-            EvictOne();
-        Block block;
-        block.data = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, m_BlockSize));
-        block.index = static_cast<int32_t>(index);
-        const size_t bytes = BytesInBlock(index);
-        if (bytes > 0)
-            ReadDirect(block.data, index * m_BlockSize, bytes);
-        found = m_Blocks.emplace(index, block).first;
-    }
-    Block& block = found->second;
+    Block* found = FindBlock(index);
+    Block& block = found != nullptr ? *found : LoadBlock(index);
     block.lastUse = ++m_UseCounter;
     ++block.lockCount;
     begin = block.data;
@@ -60,24 +90,28 @@ void FileCacherRead::LockBlock(size_t index, uint8_t*& begin, uint8_t*& end)
 
 void FileCacherRead::UnlockBlock(size_t index)
 {
-    auto found = m_Blocks.find(index);
-    if (found == m_Blocks.end())
+    Block* found = FindBlock(index);
+    if (found == nullptr)
         return;
-    if (--found->second.lockCount == 0 && m_Blocks.size() > m_MaxBlocks)
+    if (--found->lockCount == 0 && m_Blocks.size() > m_MaxBlocks)
         EvictOne();
 }
 
 void FileCacherRead::EvictOne()
 {
-    auto victim = m_Blocks.end();
-    for (auto it = m_Blocks.begin(); it != m_Blocks.end(); ++it) {
-        if (it->second.lockCount == 0 && (victim == m_Blocks.end() || it->second.lastUse < victim->second.lastUse))
-            victim = it;
+    Block* victim = nullptr;
+    for (Block& block : m_Blocks) {
+        if (block.lockCount == 0 && (victim == nullptr || block.lastUse < victim->lastUse))
+            victim = &block;
     }
-    if (victim == m_Blocks.end())
+    if (victim == nullptr)
         return;
-    ORVANE_FREE(MemoryLabel::File, victim->second.data);
-    m_Blocks.erase(victim);
+    if (m_SpareBuffer == nullptr)
+        m_SpareBuffer = victim->data;
+    else
+        ORVANE_FREE(MemoryLabel::File, victim->data);
+    *victim = m_Blocks.back();
+    m_Blocks.pop_back();
 }
 
 void FileCacherRead::ReadDirect(void* buffer, size_t position, size_t length)

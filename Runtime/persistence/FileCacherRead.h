@@ -1,13 +1,14 @@
 #pragma once
 
-#include <map>
-
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/persistence/CacheReaderBase.h"
 
 // Reads a file on disk through a cache of fixed-size blocks. Unlocked blocks
 // stay cached up to maxBlocks; beyond that the least recently locked unlocked
-// block is evicted. Used by one thread at a time.
+// block is evicted. The buffer of an evicted block is kept for the next block
+// read, so a file read front to back allocates its buffers once. Used by one thread at a
+// time.
 class FileCacherRead final : public CacheReaderBase {
 public:
     // Opens the file; when it cannot be opened logs "Could not open file <path>
@@ -27,21 +28,31 @@ public:
     const uint8_t* GetAddressOfMemory() override;
 
     size_t GetCachedBlockCount() const { return m_Blocks.size(); }
-    bool IsBlockCached(size_t index) const { return m_Blocks.count(index) != 0; }
+    bool IsBlockCached(size_t index) const { return FindBlock(index) != nullptr; }
 
 private:
     struct Block {
         uint8_t* data = nullptr;
-        int32_t index = 0;
+        size_t index = 0;
         int32_t lockCount = 0;
         uint32_t lastUse = 0;
     };
 
     // Bytes of block index that lie inside the file.
     size_t BytesInBlock(size_t index) const;
+    // The cached block of index, or null (a few blocks: a linear search).
+    Block* FindBlock(size_t index);
+    const Block* FindBlock(size_t index) const;
+    // Reads block index into a spare or new buffer and caches it.
+    Block& LoadBlock(size_t index);
+    // Drops the least recently locked unlocked block; its buffer becomes the
+    // spare unless there already is one.
     void EvictOne();
 
-    std::map<size_t, Block> m_Blocks;
+    // The cached blocks in no particular order.
+    LabeledArray<Block> m_Blocks;
+    // The buffer of an evicted block, ready for the next block read.
+    uint8_t* m_SpareBuffer = nullptr;
     size_t m_BlockSize;
     size_t m_MaxBlocks;
     size_t m_FileSize = 0;

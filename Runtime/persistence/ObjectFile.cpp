@@ -178,6 +178,7 @@ void ObjectFile::Close()
     m_Objects.shrink_to_fit();
     m_Externals.clear();
     m_TargetPlatform = -2;
+    m_NextReadIndex = 0;
     m_SwappedReadReported = false;
 }
 
@@ -381,6 +382,17 @@ const ObjectFileEntry* ObjectFile::FindEntry(int32_t localID) const
     return it != m_Objects.end() && it->localID == localID ? &*it : nullptr;
 }
 
+const ObjectFileEntry* ObjectFile::FindEntryToRead(int32_t localID)
+{
+    const size_t next = m_NextReadIndex;
+    const ObjectFileEntry* found = next < m_Objects.size() && m_Objects[next].localID == localID
+                                       ? &m_Objects[next]
+                                       : FindEntry(localID);
+    if (found != nullptr)
+        m_NextReadIndex = static_cast<size_t>(found - m_Objects.data()) + 1;
+    return found;
+}
+
 bool ObjectFile::IsObjectAvailable(int32_t localID) const
 {
     const ObjectFileEntry* entry = FindEntry(localID);
@@ -429,7 +441,7 @@ void ObjectFile::AddExternal(const ExternalReference& external) { m_Externals.pu
 void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreationMode loadMode, bool persistent,
                             Object*& object)
 {
-    const ObjectFileEntry* found = FindEntry(localID);
+    const ObjectFileEntry* found = FindEntryToRead(localID);
     if (found == nullptr || found->destroyed != 0 || m_Reader == nullptr)
         return;
     const ObjectFileEntry entry = *found;

@@ -151,6 +151,9 @@ private:
     bool ParseMetadataWith(MetadataParser& parser, uint32_t version, uint32_t dataOffset, uint64_t dataEnd);
     bool PassesVersionCheck(const CoreString& fileVersion) const;
     const ObjectFileEntry* FindEntry(int32_t localID) const;
+    // FindEntry for ReadObject: objects are mostly read in table order, so the
+    // entry after the one read last is tried before the search.
+    const ObjectFileEntry* FindEntryToRead(int32_t localID);
     void ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, Object& object);
     void TakeImages(ResourceImage* const images[3]);
 
@@ -168,6 +171,8 @@ private:
     ExternalList m_Externals;
     std::unique_ptr<CacheReaderBase> m_Reader;
     std::unique_ptr<ResourceImage> m_Images[3];
+    // Table index after the entry ReadObject found last (only a hint).
+    size_t m_NextReadIndex = 0;
     // The byte-order refusal of object reads is reported once per open.
     bool m_SwappedReadReported = false;
     CoreString m_HeaderRefusal;

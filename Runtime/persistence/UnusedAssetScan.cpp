@@ -20,6 +20,8 @@ namespace {
 constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
+// How many objects ahead of the one being read are fetched.
+constexpr size_t kPrefetchDistance = 8;
 
 uint64_t TicksNow()
 {
@@ -54,12 +56,11 @@ UnusedAssetScan::UnusedAssetScan(bool includeScripts)
     : m_IncludeScripts(includeScripts),
       m_Records(LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector)),
       m_DirectTable(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
+      m_IDTable(LabelAllocator<IDSlot>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_Collector(*this),
       m_Remap(kScanTransferOptions, false)
 {
-    m_IDMap.set_empty_key(InstanceIDMap::kEmptyKey);
-    m_IDMap.set_deleted_key(InstanceIDMap::kDeletedKey);
     m_Remap.SetGenerateIDFunctor(&m_Collector);
 }
 
@@ -126,43 +127,71 @@ void UnusedAssetScan::Run()
                  ElapsedMilliseconds(marked, deleted));
 }
 
+namespace {
+
+// Scene objects made at run time are neither destroyed nor followed by the pass.
+bool IsRunTimeSceneObject(const UnusedAssetRecord& record)
+{
+    const ClassID classID = record.GetClassID();
+    return !record.IsStoredInFile() && (classID == ClassIDs::GameObject || classID == ClassIDs::Transform);
+}
+
+// Fibonacci hashing: consecutive ids (as the id counters hand them out) land
+// far apart.
+uint32_t IDTableSlot(InstanceID id, uint32_t shift)
+{
+    return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) >>
+           shift;
+}
+
+}  // namespace
+
 int UnusedAssetScan::FindLiveObjects()
 {
     LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
     const int loadedObjects = Object::FindObjectsOfClass(ClassIDs::Object, &objects, false);
     m_Records.reserve(objects.size());
     m_MarkStack.reserve(objects.size());
-    for (Object* object : objects)
+    // The objects lie anywhere in memory, in the map's order: the ones a few
+    // steps ahead are fetched while the current one is read.
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        UnusedAssetRecord record;
-        record.object = object;
-        record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
-        if (object->IsPersistent())
-            record.flags |= UnusedAssetRecord::kStoredInFileBit;
-        m_Records.push_back(record);
+        if (i + kPrefetchDistance < objects.size())
+            __builtin_prefetch(objects[i + kPrefetchDistance]);
+        m_Records.push_back(MakeRecord(objects[i]));
     }
 
     size_t index = 0;
     while (index < m_Records.size())
     {
-        const UnusedAssetRecord& record = m_Records[index];
-        const ClassID classID = record.GetClassID();
-        if (!record.IsStoredInFile() && (classID == ClassIDs::GameObject || classID == ClassIDs::Transform))
+        if (IsRunTimeSceneObject(m_Records[index]))
         {
-            // Scene objects made at run time are neither destroyed nor followed
-            // here; the last record takes this place and is decided next.
+            // The last record takes this place and is decided next.
             m_Records[index] = m_Records.back();
             m_Records.pop_back();
             continue;
         }
-        if (IsRoot(record))
+        if (m_Records[index].IsRoot())
             MarkRecord(static_cast<int>(index));
         ++index;
     }
     return loadedObjects;
 }
 
-bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record) const
+UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
+{
+    UnusedAssetRecord record;
+    record.object = object;
+    record.instanceID = object->GetInstanceID();
+    record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
+    if (object->IsPersistent())
+        record.flags |= UnusedAssetRecord::kStoredInFileBit;
+    if (!IsRunTimeSceneObject(record) && IsRoot(record))
+        record.flags |= UnusedAssetRecord::kRootBit;
+    return record;
+}
+
+bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
 {
     const ClassID classID = record.GetClassID();
     if (classID == ClassIDs::AssetBundle)
@@ -180,25 +209,62 @@ bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record) const
 void UnusedAssetScan::CreateObjectMapping()
 {
     InstanceID largest = 0;
+    size_t candidates = 0;
+    size_t positive = 0;
     for (const UnusedAssetRecord& record : m_Records)
-        if (!record.IsMarked())
-            largest = std::max(largest, record.object->GetInstanceID());
+    {
+        if (record.IsMarked())
+            continue;
+        largest = std::max(largest, record.instanceID);
+        ++candidates;
+        positive += record.instanceID > 0 ? 1 : 0;
+    }
     const bool direct = largest < kDirectTableLimit;
     if (direct)
         m_DirectTable.assign(static_cast<size_t>(largest) + 1, -1);
-    // Sized once for every candidate rather than grown step by step.
-    m_IDMap.resize(m_Records.size());
+    // Sized once for every candidate the direct table does not take, at most
+    // half full, rather than grown step by step.
+    const size_t hashed = direct ? candidates - positive : candidates;
+    uint32_t bits = 4;
+    while ((size_t{1} << bits) < 2 * hashed)
+        ++bits;
+    m_IDTable.assign(size_t{1} << bits, IDSlot{});
+    m_IDTableShift = 32 - bits;
 
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
         const UnusedAssetRecord& record = m_Records[i];
         if (record.IsMarked())
             continue;
-        const InstanceID id = record.object->GetInstanceID();
+        const InstanceID id = record.instanceID;
         if (direct && id > 0)
             m_DirectTable[static_cast<size_t>(id)] = static_cast<int32_t>(i);
         else
-            m_IDMap[id] = static_cast<int32_t>(i);
+            AddToIDTable(id, static_cast<int32_t>(i));
+    }
+}
+
+void UnusedAssetScan::AddToIDTable(InstanceID id, int32_t recordIndex)
+{
+    const size_t mask = m_IDTable.size() - 1;
+    size_t slot = IDTableSlot(id, m_IDTableShift);
+    while (m_IDTable[slot].id != 0 && m_IDTable[slot].id != id)
+        slot = (slot + 1) & mask;
+    m_IDTable[slot] = IDSlot{id, recordIndex};
+}
+
+int UnusedAssetScan::FindInIDTable(InstanceID id) const
+{
+    if (m_IDTable.empty() || id == 0)
+        return -1;
+    const size_t mask = m_IDTable.size() - 1;
+    for (size_t slot = IDTableSlot(id, m_IDTableShift);; slot = (slot + 1) & mask)
+    {
+        const IDSlot& entry = m_IDTable[slot];
+        if (entry.id == id)
+            return entry.recordIndex;
+        if (entry.id == 0)
+            return -1;
     }
 }
 
@@ -206,10 +272,7 @@ int UnusedAssetScan::FindRecord(InstanceID id) const
 {
     if (id > 0 && static_cast<size_t>(id) < m_DirectTable.size())
         return m_DirectTable[static_cast<size_t>(id)];
-    if (id == InstanceIDMap::kEmptyKey || id == InstanceIDMap::kDeletedKey)
-        return -1;
-    IDHashMap::const_iterator it = m_IDMap.find(id);
-    return it == m_IDMap.end() ? -1 : it->second;
+    return FindInIDTable(id);
 }
 
 void UnusedAssetScan::MarkRecord(int recordIndex)
@@ -251,6 +314,11 @@ void UnusedAssetScan::DrainMarkStack()
 {
     while (!m_MarkStack.empty())
     {
+        // Fetched ahead: the object popped a few steps from now (unless
+        // something pushed meanwhile comes first).
+        if (m_MarkStack.size() > kPrefetchDistance)
+            __builtin_prefetch(
+                m_Records[static_cast<size_t>(m_MarkStack[m_MarkStack.size() - 1 - kPrefetchDistance])].object);
         const int recordIndex = m_MarkStack.back();
         m_MarkStack.pop_back();
         MarkReferencesOf(recordIndex);
@@ -334,6 +402,6 @@ void UnusedAssetScan::DeleteObjects()
     unused.reserve(m_Records.size());
     for (const UnusedAssetRecord& record : m_Records)
         if (!record.IsMarked())
-            unused.push_back(record.object->GetInstanceID());
+            unused.push_back(record.instanceID);
     DestroyObjectsByID(unused.data(), static_cast<int>(unused.size()));
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <sparsehash/dense_hash_map>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/InstanceID.h"
-#include "Runtime/core/objects/InstanceIDMap.h"
 #include "Runtime/persistence/GenericSlowGarbageCollector.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 
@@ -14,19 +12,24 @@ class Object;
 class ScriptLivenessState;
 class ScriptObject;
 
-// One loaded object of the scan.
+// One loaded object of the scan: what the pass needs of it, read from the
+// object once, so that mapping, marking and deleting walk this array instead
+// of the objects.
 struct UnusedAssetRecord {
     static constexpr uint32_t kClassIDMask = 0x1FFFFFFFu;
     static constexpr uint32_t kMarkedBit = 0x20000000u;
     static constexpr uint32_t kStoredInFileBit = 0x40000000u;
+    static constexpr uint32_t kRootBit = 0x80000000u;
 
     Object* object = nullptr;
-    // Class id in the low 29 bits, then the marked and stored-in-file bits.
+    // Class id in the low 29 bits, then the marked, stored-in-file and root bits.
     uint32_t flags = 0;
+    InstanceID instanceID = 0;
 
     ClassID GetClassID() const { return static_cast<ClassID>(flags & kClassIDMask); }
     bool IsMarked() const { return (flags & kMarkedBit) != 0; }
     bool IsStoredInFile() const { return (flags & kStoredInFileBit) != 0; }
+    bool IsRoot() const { return (flags & kRootBit) != 0; }
 };
 
 // The state of one unused-asset pass: a mark and sweep over every object in
@@ -63,8 +66,14 @@ private:
 
     // Makes the records and decides the roots; answers the number of loaded objects.
     int FindLiveObjects();
-    bool IsRoot(const UnusedAssetRecord& record) const;
+    // The record of a loaded object, its root bit decided.
+    static UnusedAssetRecord MakeRecord(Object* object);
+    static bool IsRoot(const UnusedAssetRecord& record);
     void CreateObjectMapping();
+    // Enters a candidate's id into the id table (not one of the direct table).
+    void AddToIDTable(InstanceID id, int32_t recordIndex);
+    // The record index of an id in the id table, or -1.
+    int FindInIDTable(InstanceID id) const;
     void MarkObjects();
     // Follows references until the mark stack is empty.
     void DrainMarkStack();
@@ -77,12 +86,19 @@ private:
     void AddScriptRoot(ScriptObject* root);
     static void ReportReachableScriptObjects(ScriptObject** objects, int count, void* userData);
 
-    using IDHashMap = google::dense_hash_map<InstanceID, int32_t, InstanceIDHash>;
+    // A slot of the id table; id 0 (never a loaded object's) marks it empty.
+    struct IDSlot {
+        InstanceID id = 0;
+        int32_t recordIndex = -1;
+    };
 
     bool m_IncludeScripts;
     LabeledArray<UnusedAssetRecord> m_Records;
     LabeledArray<int32_t> m_DirectTable;
-    IDHashMap m_IDMap;
+    // Open addressing with linear probing, sized once per pass to at most half
+    // full: ids the direct table does not cover.
+    LabeledArray<IDSlot> m_IDTable;
+    uint32_t m_IDTableShift = 32;
     LabeledArray<int32_t> m_MarkStack;
     ScriptLivenessState* m_ScriptScan = nullptr;
     GenericSlowGarbageCollector m_Collector;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,34 @@ TEST_F(CacheTest, LockedFileBlocksGrowTheCacheUntilUnlocked)
         file.UnlockBlock(i);
     EXPECT_EQ(2u, file.GetCachedBlockCount());
     EXPECT_FALSE(file.IsBlockCached(0));
+}
+
+TEST_F(CacheTest, FileBlocksReadFrontToBackReuseTheBuffersOfEvictedBlocks)
+{
+    const std::vector<uint8_t> bytes = Pattern(7168 * 6 + 100);
+    FileCacherRead file(WriteTempFile(bytes).c_str(), 7168, 2);
+    std::set<const uint8_t*> buffers;
+    for (size_t index = 0; index < 7; ++index) {
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        file.LockBlock(index, begin, end);
+        const size_t expected = index < 6 ? 7168 : 100;
+        ASSERT_EQ(expected, static_cast<size_t>(end - begin)) << index;
+        EXPECT_EQ(0, std::memcmp(begin, bytes.data() + index * 7168, expected)) << index;
+        buffers.insert(begin);
+        file.UnlockBlock(index);
+        EXPECT_LE(file.GetCachedBlockCount(), 2u);
+        EXPECT_TRUE(file.IsBlockCached(index));
+    }
+    // A block is evicted before the next one is read: two buffers in all.
+    EXPECT_EQ(2u, buffers.size());
+    // Going back re-reads an evicted block into a reused buffer.
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    file.LockBlock(0, begin, end);
+    EXPECT_EQ(1u, buffers.count(begin));
+    EXPECT_EQ(0, std::memcmp(begin, bytes.data(), 7168));
+    file.UnlockBlock(0);
 }
 
 TEST_F(CacheTest, DirectReadsPastTheEndZeroFill)

@@ -644,6 +644,48 @@ TEST_F(ObjectFileTest, MissingDestroyedAndUnproducibleObjects)
     EXPECT_EQ(nullptr, Object::FindInstanceID(2));
 }
 
+TEST_F(ObjectFileTest, ObjectsReadInAnyOrderAreTheOnesTheirLocalIDsName)
+{
+    // Reads in table order take the entry after the last one read; any other
+    // order, repeats, missing ids and entries inserted while open must still
+    // find exactly the entry of the id asked for.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> order;
+        std::vector<int32_t> destroyedBefore;
+    };
+    const std::vector<Case> cases = {
+        {"table order", {1, 2, 3, 4, 5, 6}, {}},
+        {"reverse order", {6, 5, 4, 3, 2, 1}, {}},
+        {"skips and repeats", {2, 2, 5, 1, 6, 3, 3, 4}, {}},
+        {"missing ids between", {1, 9, 2, 0, 3, -1, 4, 5, 6}, {}},
+        {"entries inserted before the next one", {1, 2, 3, 4, 5, 6}, {0, 3}},
+    };
+    RawFile raw;
+    for (int32_t id = 1; id <= 6; ++id)
+        raw.AddObject(static_cast<uint64_t>(id), SampleAsset::kClassID, SampleBytes(100 + id, "entry"));
+    const ByteVector bytes = raw.Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBlocks source(bytes);
+        ObjectFile file;
+        ASSERT_TRUE(source.Open(file));
+        for (int32_t id : c.order) {
+            if (id == 3)
+                for (int32_t destroyed : c.destroyedBefore)
+                    file.MarkObjectDestroyed(destroyed);
+            Object* object = Read(file, id, 2 * static_cast<InstanceID>(m_Created.size()) + 1000);
+            if (id < 1 || id > 6 || (id == 3 && !c.destroyedBefore.empty())) {
+                EXPECT_EQ(nullptr, object) << id;
+                continue;
+            }
+            ASSERT_NE(nullptr, object) << id;
+            EXPECT_EQ(100 + id, static_cast<SampleAsset*>(object)->number);
+        }
+    }
+    EXPECT_EQ("", ConsoleCapture::Text());
+}
+
 // ---- Changes made while open ----
 
 TEST_F(ObjectFileTest, MarkObjectDestroyedKeepsTheTableSorted)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,6 +136,58 @@ TEST_F(UnloadUnusedAssetsTest, ATextureHeldOnlyByAnUnreferencedMaterialGoesWithI
         DestroyObjectAndFree(Object::FindInstanceID(usedIDs[2]));
         DestroyObjectAndFree(Object::FindInstanceID(usedIDs[0]));
         DestroyObjectAndFree(Object::FindInstanceID(usedIDs[1]));
+    }
+}
+
+TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrder)
+{
+    // Enough candidates for long probe runs in the id table: run-time ids
+    // (negative), stored ids below the direct table's limit and, in a second
+    // round, stored ids above it. Every third material is kept by its hide
+    // flag and keeps its texture.
+    for (InstanceID firstStoredID : {2, 70000})
+    {
+        SCOPED_TRACE(firstStoredID);
+        nextStoredID = firstStoredID;
+        std::vector<InstanceID> kept;
+        for (int i = 0; i < 1500; ++i)
+        {
+            auto* material = i % 2 == 0 ? RunTime<Material>(ClassIDs::Material) : Stored<Material>(ClassIDs::Material);
+            auto* texture = i % 4 < 2 ? Stored<Texture2D>(ClassIDs::Texture2D) : RunTime<Texture2D>(ClassIDs::Texture2D);
+            material->SetTextureProperty("_MainTex", texture);
+            if (i % 3 == 0)
+            {
+                material->SetHideFlags(4);
+                kept.push_back(material->GetInstanceID());
+                kept.push_back(texture->GetInstanceID());
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        // Expected: every other object, in the instance-id map's order.
+        LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+        const int before = Object::FindInstanceIDsOfClass(ClassIDs::Object, &inMapOrder, false);
+        std::vector<InstanceID> expected;
+        for (InstanceID id : inMapOrder)
+            if (!std::binary_search(kept.begin(), kept.end(), id))
+                expected.push_back(id);
+        std::vector<InstanceID> destroyed;
+        const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
+            if (kind == kObjectEventDestroyed)
+                static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
+        };
+        for (InstanceID id : inMapOrder)
+            Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        EXPECT_EQ(destroyed, expected);
+        for (InstanceID id : kept)
+            EXPECT_TRUE(Alive(id)) << id;
+        const int unloaded = static_cast<int>(expected.size());
+        EXPECT_EQ(ConsoleCapture::Count(UnloadLine(unloaded, before - unloaded)), 1u) << ConsoleCapture::Text();
+        for (InstanceID id : kept)
+            DestroyObjectAndFree(Object::FindInstanceID(id));
     }
 }
 

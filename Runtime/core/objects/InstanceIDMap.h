@@ -49,8 +49,11 @@ public:
 
 // The process-wide map from instance id to live object: open addressing (the
 // sparsehash dense hash map), empty key -1, deleted key -2, 0x20000 buckets at
-// creation, doubled when more than half full and shrunk after erasures when
-// fewer than a fifth of the buckets are live. Buckets are allocated under STL.
+// creation, doubled when more than half full. An insert that finds fewer than a
+// fifth of the buckets live first halves the table while that stays so, but
+// never below 0x20000 buckets: a level unloaded and loaded again finds its
+// table in place instead of shrinking it and growing it back step by step.
+// Buckets are allocated under STL.
 class InstanceIDMap {
 public:
     using Map = google::dense_hash_map<InstanceID, Object*, InstanceIDHash, std::equal_to<InstanceID>,
@@ -79,5 +82,8 @@ public:
     Map::const_iterator end() const { return m_Map.end(); }
 
 private:
+    // Rebuilds a sparse table at the smallest size the shrink rule allows.
+    void ShrinkIfSparse();
+
     Map m_Map;
 };

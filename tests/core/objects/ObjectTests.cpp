@@ -454,3 +454,42 @@ TEST_F(ObjectTest, TheInstanceIdMapStartsWithItsFullBucketTable)
     EXPECT_FALSE(map.Erase(4));
     EXPECT_EQ(map.Size(), 0u);
 }
+
+TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsSizeAtCreation)
+{
+    InstanceIDMap map;
+    Object* object = reinterpret_cast<Object*>(&map);
+    // Past half of the buckets the table doubles.
+    constexpr InstanceID kMany = static_cast<InstanceID>(InstanceIDMap::kInitialBuckets);
+    for (InstanceID id = 1; id <= kMany; ++id)
+        ASSERT_TRUE(map.Insert(id, object));
+    EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
+
+    // Emptied, the next insert shrinks it to the size at creation, not below.
+    for (InstanceID id = 1; id <= kMany; ++id)
+        ASSERT_TRUE(map.Erase(id));
+    EXPECT_TRUE(map.Insert(kMany + 1, object));
+    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
+    EXPECT_EQ(map.Size(), 1u);
+    EXPECT_EQ(map.Find(kMany + 1), object);
+    EXPECT_EQ(map.Find(kMany), nullptr);
+
+    // Filled and emptied at that size, it stays at that size.
+    for (InstanceID id = 1; id <= kMany / 4; ++id)
+        ASSERT_TRUE(map.Insert(id, object));
+    for (InstanceID id = 1; id <= kMany / 4; ++id)
+        ASSERT_TRUE(map.Erase(id));
+    EXPECT_TRUE(map.Insert(-2 * kMany, object));
+    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
+    EXPECT_EQ(map.Size(), 2u);
+
+    // A table with a fifth or more of its buckets live keeps its size.
+    for (InstanceID id = 1; id <= kMany; ++id)
+        ASSERT_TRUE(map.Insert(id, object));
+    for (InstanceID id = 1; id <= kMany / 2; ++id)
+        ASSERT_TRUE(map.Erase(id));
+    EXPECT_TRUE(map.Insert(-4 * kMany, object));
+    EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
+    for (InstanceID id = kMany / 2 + 1; id <= kMany; ++id)
+        ASSERT_EQ(map.Find(id), object);
+}
