@@ -129,7 +129,7 @@ BlockAddressMap::Leaf* BlockAddressMap::FindOrCreateLeaf(uintptr_t a)
     return ChildTable(level3->entries[MapLevel3Index(a)]);
 }
 
-BlockAddressMap::AddResult BlockAddressMap::Add(const void* block)
+BlockAddressMap::AddResult BlockAddressMap::Add(const void* block, uint8_t tag)
 {
     const uintptr_t a = reinterpret_cast<uintptr_t>(block);
     if (MapRootIndex(a) >= kMapRootEntries)
@@ -139,7 +139,7 @@ BlockAddressMap::AddResult BlockAddressMap::Add(const void* block)
         return AddResult::kNoMemory;
     if (leaf->held.fetch_add(1, std::memory_order_relaxed) == 0)
         m_OverheadBytes.fetch_add(sizeof(Leaf), std::memory_order_relaxed);
-    leaf->live[MapByteIndex(a)].store(1, std::memory_order_release);
+    leaf->live[MapByteIndex(a)].store(tag, std::memory_order_release);
     return AddResult::kAdded;
 }
 
@@ -158,7 +158,7 @@ bool BlockAddressMap::IsLive(const void* address) const
     return leaf != nullptr && leaf->live[MapByteIndex(a)].load(std::memory_order_acquire) != 0;
 }
 
-bool BlockAddressMap::TakeLive(const void* address)
+uint8_t BlockAddressMap::TakeLive(const void* address)
 {
     Hint hint;
     return TakeLive(address, hint);

@@ -30,29 +30,37 @@ public:
         void* leaf = nullptr;
     };
 
+    // A live block's byte holds a tag the heap chooses (1 to 255), handed
+    // back when the block is taken: the heaps keep its cache bin there.
+    static constexpr uint8_t kNoTag = 255;
+
     enum class AddResult { kAdded, kNoMemory, kFarAddress };
-    // Holds the block and marks it live.
-    AddResult Add(const void* block);
+    // Holds the block and marks it live with the tag.
+    AddResult Add(const void* block, uint8_t tag);
     // Ends the holding of a block whose byte has already been cleared.
     void Release(const void* block);
 
     bool IsLive(const void* address) const;
     // Marks a held block live again (after it left a thread cache).
-    void MarkLive(const void* block, Hint& hint) { LiveByte(FindLeaf(Address(block), hint), block).store(1, std::memory_order_release); }
-    // Clears the byte of a live block and answers whether it was live. Two
-    // threads freeing the same block at once is a caller error, as with any heap.
-    bool TakeLive(const void* address, Hint& hint)
+    void MarkLive(const void* block, uint8_t tag, Hint& hint)
+    {
+        LiveByte(FindLeaf(Address(block), hint), block).store(tag, std::memory_order_release);
+    }
+    // Clears the byte of a live block and answers its tag; 0 when the address
+    // is not a live block. Two threads freeing the same block at once is a
+    // caller error, as with any heap.
+    uint8_t TakeLive(const void* address, Hint& hint)
     {
         Leaf* leaf = FindLeaf(Address(address), hint);
         if (leaf == nullptr)
-            return false;
+            return 0;
         std::atomic<uint8_t>& live = LiveByte(leaf, address);
-        if (live.load(std::memory_order_acquire) == 0)
-            return false;
-        live.store(0, std::memory_order_relaxed);
-        return true;
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag != 0)
+            live.store(0, std::memory_order_relaxed);
+        return tag;
     }
-    bool TakeLive(const void* address);
+    uint8_t TakeLive(const void* address);
 
     // Bytes of the tables and of the leaves that hold blocks.
     size_t GetOverheadBytes() const { return m_OverheadBytes.load(std::memory_order_relaxed); }
@@ -76,7 +84,10 @@ private:
     }
     Leaf* FindLeafAndHint(uintptr_t address, Hint& hint) const;
     static uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-    static std::atomic<uint8_t>& LiveByte(Leaf* leaf, const void* p) { return leaf->live[(Address(p) >> 4) & (kLeafBytes - 1)]; }
+    static std::atomic<uint8_t>& LiveByte(Leaf* leaf, const void* p)
+    {
+        return leaf->live[(Address(p) >> 4) & (kLeafBytes - 1)];
+    }
     Leaf* FindOrCreateLeaf(uintptr_t address);
     template <class Table>
     Table* ChildTable(std::atomic<Table*>& slot);

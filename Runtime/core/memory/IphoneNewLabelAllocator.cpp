@@ -72,13 +72,19 @@ void IphoneNewLabelAllocator::DetachThreadCache(ThreadCache& cache)
         this);
 }
 
-bool IphoneNewLabelAllocator::Track(void* ptr) { return m_Blocks.Add(ptr) == BlockAddressMap::AddResult::kAdded; }
+// The block is recorded with its cache bin as its tag.
+bool IphoneNewLabelAllocator::Track(void* ptr)
+{
+    const size_t bin = BinOfBlock(malloc_usable_size(ptr));
+    const uint8_t tag = bin != 0 ? static_cast<uint8_t>(bin) : BlockAddressMap::kNoTag;
+    return m_Blocks.Add(ptr, tag) == BlockAddressMap::AddResult::kAdded;
+}
 
 // The block leaves the map before the system may release it, so no other
 // thread can have the same address recorded in between.
 bool IphoneNewLabelAllocator::Untrack(void* ptr)
 {
-    if (!m_Blocks.TakeLive(ptr))
+    if (m_Blocks.TakeLive(ptr) == 0)
         return false;
     m_Blocks.Release(ptr);
     return true;
@@ -89,7 +95,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
     if (const size_t bin = BinOfRequest(size, align)) {
         if (ThreadCache* cache = CurrentCache()) {
             if (void* parked = cache->Pop(bin)) {
-                m_Blocks.MarkLive(parked, cache->mapHint);
+                m_Blocks.MarkLive(parked, static_cast<uint8_t>(bin), cache->mapHint);
                 return parked;
             }
         }
@@ -127,12 +133,11 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
         return false;
     ThreadCache* cache = CurrentCache();
-    if (cache != nullptr ? !m_Blocks.TakeLive(ptr, cache->mapHint) : !m_Blocks.TakeLive(ptr))
+    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
+    if (tag == 0)
         return false;
-    if (const size_t bin = BinOfBlock(malloc_usable_size(ptr)); bin != 0 && cache != nullptr) {
-        if (cache->Push(bin, ptr))
-            return true;
-    }
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
+        return true;
     m_Blocks.Release(ptr);
     std::free(ptr);
     return true;

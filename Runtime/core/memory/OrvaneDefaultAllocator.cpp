@@ -15,8 +15,8 @@ constexpr size_t kCachedUserOffset = 16;
 
 size_t RoundToGranule(size_t bytes) { return (bytes + ThreadCache::kGranule - 1) & ~(ThreadCache::kGranule - 1); }
 
-// The size class a request of rawSize bytes at this alignment is served from,
-// or 0 when it is not served from the thread caches.
+// The cache bin (16-byte size class) a request of rawSize bytes at this
+// alignment is served from, or 0 when it is not served from the thread caches.
 size_t CachedBin(size_t rawSize, size_t align)
 {
     if (align != kCachedAlign || rawSize > ThreadCache::kMaxBlockBytes)
@@ -134,11 +134,11 @@ void* OrvaneDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
     if (cache != nullptr && bin != 0) {
         if (void* parked = cache->Pop(bin)) {
             user = AllocationHeader::Place(static_cast<char*>(parked) - kCachedUserOffset, size, align);
-            m_Blocks.MarkLive(user, cache->mapHint);
+            m_Blocks.MarkLive(user, static_cast<uint8_t>(bin), cache->mapHint);
         }
     }
     if (user == nullptr) {
-        user = AllocateBlock(size, align, bin != 0 ? bin * ThreadCache::kGranule : rawSize);
+        user = AllocateBlock(size, align, rawSize, bin);
         if (user == nullptr)
             return nullptr;
     }
@@ -147,13 +147,18 @@ void* OrvaneDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
 }
 
 template <class LLAlloc>
-void* OrvaneDefaultAllocator<LLAlloc>::AllocateBlock(size_t size, size_t align, size_t rawSize)
+void* OrvaneDefaultAllocator<LLAlloc>::AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin)
 {
-    void* raw = LLAlloc::Malloc(rawSize);
+    // A block of a cache bin takes the whole class, so any request of the bin fits it later.
+    void* raw = LLAlloc::Malloc(bin != 0 ? bin * ThreadCache::kGranule : rawSize);
     if (raw == nullptr)
         return nullptr;
     void* user = AllocationHeader::Place(raw, size, align);
-    const BlockAddressMap::AddResult added = m_Blocks.Add(user);
+    // Only blocks laid out as a 16-byte aligned request are parked later: those
+    // are the ones a cached Allocate can take back.
+    const bool parkable = bin != 0 && static_cast<char*>(user) == static_cast<char*>(raw) + kCachedUserOffset;
+    const BlockAddressMap::AddResult added =
+        m_Blocks.Add(user, parkable ? static_cast<uint8_t>(bin) : BlockAddressMap::kNoTag);
     if (added == BlockAddressMap::AddResult::kAdded)
         return user;
     if (added == BlockAddressMap::AddResult::kFarAddress) {
@@ -183,17 +188,11 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     if (ptr == nullptr)
         return false;
     ThreadCache* cache = CurrentCache();
-    if (cache != nullptr ? !m_Blocks.TakeLive(ptr, cache->mapHint) : !m_Blocks.TakeLive(ptr))
+    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
+    if (tag == 0)
         return false;
-    const size_t size = AllocationHeader::RequestedSize(ptr);
-    Count(cache, -static_cast<int64_t>(size), -1);
-    char* raw = static_cast<char*>(AllocationHeader::RawBlock(ptr));
-    const size_t capacity = LLAlloc::GetSize(raw);
-    // Only blocks laid out as a 16-byte aligned request of a whole size class
-    // are parked: those are the ones Allocate takes back.
-    if (cache != nullptr && static_cast<char*>(ptr) == raw + kCachedUserOffset &&
-        capacity % ThreadCache::kGranule == 0 && capacity <= ThreadCache::kMaxBlockBytes &&
-        cache->Push(capacity / ThreadCache::kGranule, ptr))
+    Count(cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
         return true;
     ReleaseBlock(ptr);
     return true;

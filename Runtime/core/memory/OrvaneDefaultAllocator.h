@@ -54,7 +54,7 @@ private:
     void DetachThreadCache(ThreadCache& cache) override;
 
     ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
-    void* AllocateBlock(size_t size, size_t align, size_t rawSize);
+    void* AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin);
     void ReleaseBlock(void* user);
     static void DropParkedBlock(void* user, void* heap);
     // Adds a change of used bytes and live blocks to the calling thread's share.
