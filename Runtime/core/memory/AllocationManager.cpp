@@ -103,12 +103,14 @@ ExternalRegistry& GetExternalRegistry()
 }
 }  // namespace
 
-AllocationManager& GetAllocationManager()
+AllocationManager& AllocationManager::Instance()
 {
     static AllocationManager* const manager =
         new (ArenaTake(sizeof(AllocationManager), alignof(AllocationManager))) AllocationManager();
     return *manager;
 }
+
+AllocationManager& GetAllocationManager() { return AllocationManager::Instance(); }
 
 AllocationManager::AllocationManager()
 {
@@ -117,18 +119,11 @@ AllocationManager::AllocationManager()
         entry = m_FallbackAllocator;
 }
 
-bool AllocationManager::IsActive() const { return m_Active.load(std::memory_order_acquire); }
-
 bool AllocationManager::IsSetupDone() const { return m_SetupDone; }
 
 BaseAllocator* AllocationManager::GetAllocator(MemoryLabel label) const
 {
     return IsBuiltinLabel(label) ? m_LabelAllocators[static_cast<int32_t>(label)] : nullptr;
-}
-
-BaseAllocator* AllocationManager::AllocatorForLabel(MemoryLabel label) const
-{
-    return m_LabelAllocators[IsBuiltinLabel(label) ? static_cast<int32_t>(label) : 0];
 }
 
 BaseAllocator* AllocationManager::GetAllocatorContaining(const void* ptr) const
