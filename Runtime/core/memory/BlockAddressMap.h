@@ -4,11 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Records which 16-byte granules (a block is found by the granule its
-// pointer lies in) of the 47-bit user address space start a
-// block of one heap, with one byte per granule: a root table by address bits
-// 32 to 46 (created on first use), tables by bits 25-31 and 18-24, a table by
-// bits 13-17, then leaves of 512 bytes (one 8 KiB span each, byte by bits 4-12).
+// Records the blocks of one heap by the 16-byte granule of the 47-bit user
+// address space their pointer lies in, one byte per granule: a root table by
+// address bits 32 to 46 (created on first use), tables by bits 25-31, 18-24
+// and 13-17, then leaves of 512 bytes (one 8 KiB span each, byte by bits 4-12).
 //
 // A block is "held" from Add to Release; while held it is either live (its
 // byte set) or parked in a thread cache (its byte clear). Tables are created

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <array>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -32,16 +31,6 @@ std::once_flag s_EndKeyOnce;
 thread_local ThreadCacheSet* t_Set = nullptr;
 ThreadCacheSet* const kEnded = reinterpret_cast<ThreadCacheSet*>(uintptr_t(1));
 
-// About 16 KiB of parked blocks per bin, between 16 and 256 blocks.
-constexpr auto kCapacities = [] {
-    std::array<uint16_t, ThreadCache::kBinCount> capacities{};
-    for (size_t bin = 0; bin < ThreadCache::kBinCount; ++bin) {
-        const size_t blocks = 16384 / ((bin == 0 ? 1 : bin) * ThreadCache::kGranule);
-        capacities[bin] = static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
-    }
-    return capacities;
-}();
-
 }  // namespace
 
 ThreadCacheSet* ThreadCacheSet::Current()
@@ -70,7 +59,6 @@ ThreadCacheSet* ThreadCacheSet::Current()
 }
 
 __attribute__((tls_model("initial-exec"))) constinit thread_local ThreadCache* ThreadCache::t_Caches = nullptr;
-const std::array<uint16_t, ThreadCache::kBinCount> ThreadCache::kBinCapacities = kCapacities;
 
 void ThreadCacheSet::End(void* memory)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,7 +68,7 @@ public:
     // Parks a block of at least 16 bytes; false when the bin is full.
     bool Push(size_t bin, void* block)
     {
-        if (m_Counts[bin] >= kBinCapacities[bin])
+        if (m_Counts[bin] >= BinCapacity(bin))
             return false;
         *static_cast<void**>(block) = m_Heads[bin];
         m_Heads[bin] = block;
@@ -90,7 +90,12 @@ public:
 
 private:
     friend struct ThreadCacheSet;
-    static const std::array<uint16_t, kBinCount> kBinCapacities;  // blocks a bin may park
+    // Blocks a bin may park: about 16 KiB of them, between 16 and 256.
+    static size_t BinCapacity(size_t bin)
+    {
+        const size_t blocks = size_t(1024) >> std::bit_width(bin);
+        return blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks);
+    }
     // The calling thread's caches, one per index; null before the first use
     // and once the thread has ended them. The engine library is loaded with
     // the program, so the initial-exec model applies: one load from the
