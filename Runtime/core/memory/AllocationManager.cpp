@@ -103,10 +103,13 @@ ExternalRegistry& GetExternalRegistry()
 }
 }  // namespace
 
-AllocationManager& AllocationManager::Instance()
+constinit std::atomic<AllocationManager*> AllocationManager::s_Instance{nullptr};
+
+AllocationManager& AllocationManager::CreateInstance()
 {
     static AllocationManager* const manager =
         new (ArenaTake(sizeof(AllocationManager), alignof(AllocationManager))) AllocationManager();
+    s_Instance.store(manager, std::memory_order_release);
     return *manager;
 }
 

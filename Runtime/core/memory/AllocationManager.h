@@ -64,7 +64,12 @@ private:
     // The manager and its request paths are reached only through the entry
     // points of LabelledAllocation.cpp, inside the engine library: they are
     // not exported, so those calls are direct and can be inlined.
-    [[gnu::visibility("hidden")]] static AllocationManager& Instance();
+    [[gnu::visibility("hidden")]] static AllocationManager& Instance()
+    {
+        AllocationManager* manager = s_Instance.load(std::memory_order_acquire);
+        return manager != nullptr ? *manager : CreateInstance();
+    }
+    [[gnu::visibility("hidden")]] static AllocationManager& CreateInstance();
     [[gnu::visibility("hidden")]] void* Allocate(size_t size, size_t align, MemoryLabel label, int options,
                                                  const char* file, int line);
     [[gnu::visibility("hidden")]] void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label,
@@ -98,6 +103,9 @@ private:
     FallbackAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_LabelAllocators[kBuiltinMemoryLabelCount] = {};
     IphoneNewLabelAllocator* m_SystemHeap = nullptr;  // also in the list; knows the system block sizes
+
+    // The manager once built: requests read it without the first-use guard.
+    [[gnu::visibility("hidden")]] static constinit std::atomic<AllocationManager*> s_Instance;
 };
 
 AllocationManager& GetAllocationManager();

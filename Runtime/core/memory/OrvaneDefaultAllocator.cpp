@@ -103,23 +103,19 @@ typename OrvaneDefaultAllocator<LLAlloc>::Totals OrvaneDefaultAllocator<LLAlloc>
 }
 
 template <class LLAlloc>
-void OrvaneDefaultAllocator<LLAlloc>::Count(ThreadCache* cache, int64_t bytes, int64_t blocks)
+void OrvaneDefaultAllocator<LLAlloc>::CountDetached(int64_t bytes, int64_t blocks)
 {
-    if (cache == nullptr) {
-        std::lock_guard<RecursiveMutex> lock(m_Mutex);
-        m_Detached.usedBytes += bytes;
-        m_Detached.liveCount += blocks;
-        CheckPeak();
-        return;
-    }
-    // Only this thread writes its share: a load and a store, no locked instruction.
-    const int64_t used = cache->usedBytes.load(std::memory_order_relaxed) + bytes;
-    cache->usedBytes.store(used, std::memory_order_relaxed);
-    cache->liveCount.store(cache->liveCount.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
-    if (used > cache->peakLimit.load(std::memory_order_relaxed)) {
-        std::lock_guard<RecursiveMutex> lock(m_Mutex);
-        CheckPeak();
-    }
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    m_Detached.usedBytes += bytes;
+    m_Detached.liveCount += blocks;
+    CheckPeak();
+}
+
+template <class LLAlloc>
+void OrvaneDefaultAllocator<LLAlloc>::CheckPeakLocked()
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    CheckPeak();
 }
 
 template <class LLAlloc>

@@ -57,8 +57,23 @@ private:
     void* AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin);
     void ReleaseBlock(void* user);
     static void DropParkedBlock(void* user, void* heap);
-    // Adds a change of used bytes and live blocks to the calling thread's share.
-    void Count(ThreadCache* cache, int64_t bytes, int64_t blocks);
+    // Adds a change of used bytes and live blocks to the calling thread's
+    // share. Only this thread writes its share: a load and a store each, no
+    // locked instruction.
+    void Count(ThreadCache* cache, int64_t bytes, int64_t blocks)
+    {
+        if (cache == nullptr) {
+            CountDetached(bytes, blocks);
+            return;
+        }
+        const int64_t used = cache->usedBytes.load(std::memory_order_relaxed) + bytes;
+        cache->usedBytes.store(used, std::memory_order_relaxed);
+        cache->liveCount.store(cache->liveCount.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+        if (used > cache->peakLimit.load(std::memory_order_relaxed))
+            CheckPeakLocked();
+    }
+    void CountDetached(int64_t bytes, int64_t blocks);
+    void CheckPeakLocked();
     // Sums the shares, raises the peak and hands out new limits; the caller holds the mutex.
     Totals CheckPeak();
     Totals SumShares() const;
