@@ -103,12 +103,17 @@ ExternalRegistry& GetExternalRegistry()
 }
 }  // namespace
 
-AllocationManager& GetAllocationManager()
+constinit std::atomic<AllocationManager*> AllocationManager::s_Instance{nullptr};
+
+AllocationManager& AllocationManager::CreateInstance()
 {
     static AllocationManager* const manager =
         new (ArenaTake(sizeof(AllocationManager), alignof(AllocationManager))) AllocationManager();
+    s_Instance.store(manager, std::memory_order_release);
     return *manager;
 }
+
+AllocationManager& GetAllocationManager() { return AllocationManager::Instance(); }
 
 AllocationManager::AllocationManager()
 {
@@ -117,18 +122,11 @@ AllocationManager::AllocationManager()
         entry = m_FallbackAllocator;
 }
 
-bool AllocationManager::IsActive() const { return m_Active.load(std::memory_order_acquire); }
-
 bool AllocationManager::IsSetupDone() const { return m_SetupDone; }
 
 BaseAllocator* AllocationManager::GetAllocator(MemoryLabel label) const
 {
     return IsBuiltinLabel(label) ? m_LabelAllocators[static_cast<int32_t>(label)] : nullptr;
-}
-
-BaseAllocator* AllocationManager::AllocatorForLabel(MemoryLabel label) const
-{
-    return m_LabelAllocators[IsBuiltinLabel(label) ? static_cast<int32_t>(label) : 0];
 }
 
 BaseAllocator* AllocationManager::GetAllocatorContaining(const void* ptr) const

@@ -48,7 +48,7 @@ public:
     void RegisterExternalAllocation(const void* key, size_t size, const void* ownerKey, const char* file, int line);
     void UnregisterExternalAllocation(const void* key, const char* file, int line);
 
-    bool IsActive() const;
+    bool IsActive() const { return m_Active.load(std::memory_order_acquire); }
     bool IsSetupDone() const;
 
 private:
@@ -61,15 +61,29 @@ private:
     friend void* ReallocateWithLabel(void*, size_t, size_t, MemoryLabel, int, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel);
 
-    void* Allocate(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
-    void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file,
-                     int line);
-    void Free(void* ptr, MemoryLabel label);
+    // The manager and its request paths are reached only through the entry
+    // points of LabelledAllocation.cpp, inside the engine library: they are
+    // not exported, so those calls are direct and can be inlined.
+    [[gnu::visibility("hidden")]] static AllocationManager& Instance()
+    {
+        AllocationManager* manager = s_Instance.load(std::memory_order_acquire);
+        return manager != nullptr ? *manager : CreateInstance();
+    }
+    [[gnu::visibility("hidden")]] static AllocationManager& CreateInstance();
+    [[gnu::visibility("hidden")]] void* Allocate(size_t size, size_t align, MemoryLabel label, int options,
+                                                 const char* file, int line);
+    [[gnu::visibility("hidden")]] void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label,
+                                                   int options, const char* file, int line);
+    [[gnu::visibility("hidden")]] void Free(void* ptr, MemoryLabel label);
     void* MoveToLabel(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file,
                       int line);
 
     // The label's allocator; labels past the built-in ones use the default heap.
-    BaseAllocator* AllocatorForLabel(MemoryLabel label) const;
+    BaseAllocator* AllocatorForLabel(MemoryLabel label) const
+    {
+        const auto index = static_cast<uint32_t>(label);
+        return m_LabelAllocators[index < static_cast<uint32_t>(kBuiltinMemoryLabelCount) ? index : 0];
+    }
     // How many bytes of a block of another allocator may be copied when it moves.
     size_t CopyableSize(BaseAllocator* owner, const void* ptr) const;
 
@@ -89,6 +103,9 @@ private:
     FallbackAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_LabelAllocators[kBuiltinMemoryLabelCount] = {};
     IphoneNewLabelAllocator* m_SystemHeap = nullptr;  // also in the list; knows the system block sizes
+
+    // The manager once built: requests read it without the first-use guard.
+    [[gnu::visibility("hidden")]] static constinit std::atomic<AllocationManager*> s_Instance;
 };
 
 AllocationManager& GetAllocationManager();

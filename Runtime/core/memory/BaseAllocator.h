@@ -39,7 +39,6 @@ public:
 
     const char* GetName() const { return m_Name; }
     uint32_t GetAllocatorNumber() const { return m_AllocatorNumber; }
-    uint32_t GetLiveAllocationCount() const { return m_LiveAllocationCount; }
 
     // Per-thread set-up of the temporary allocator; nothing elsewhere.
     virtual void ThreadInitialize(BaseAllocator* /*stackAllocator*/) {}
@@ -49,6 +48,8 @@ public:
     // Frees the pointer when this allocator owns it and answers whether it did;
     // allocators override it to do both in one step.
     virtual bool TryDeallocate(void* ptr);
+
+    virtual uint32_t GetLiveAllocationCount() const { return m_LiveAllocationCount; }
 
 protected:
     // Reallocation by moving: a new block from Allocate, min(oldSize, size)

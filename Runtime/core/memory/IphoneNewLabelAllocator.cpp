@@ -2,11 +2,13 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace {
+constexpr size_t kPlainAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
 bool IsPowerOfTwo(size_t value) { return (value & (value - 1)) == 0; }
 
 size_t PowerOfTwoAtLeast(size_t value)
@@ -19,7 +21,7 @@ size_t PowerOfTwoAtLeast(size_t value)
 
 void* SystemAllocate(size_t size, size_t align)
 {
-    if (align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    if (align <= kPlainAlign)
         return std::malloc(size);
     if (!IsPowerOfTwo(align))
         align = PowerOfTwoAtLeast(align);
@@ -28,34 +30,76 @@ void* SystemAllocate(size_t size, size_t align)
         return nullptr;
     return result;
 }
+
+// Parked blocks are sorted by usable size u into bin (u + 8) / 16, so every
+// block of bin k has at least 16k - 8 usable bytes. A request of n bytes takes
+// from bin ceil((n + 8) / 16), and never below bin 2 (the smallest system
+// blocks have 24 usable bytes); 0 means not cached.
+size_t BinOfBlock(size_t usable)
+{
+    const size_t bin = (usable + 8) / ThreadCache::kGranule;
+    return usable >= 24 && bin < ThreadCache::kBinCount ? bin : 0;
+}
+
+size_t BinOfRequest(size_t size, size_t align)
+{
+    if (align > kPlainAlign || size > ThreadCache::kMaxBlockBytes)
+        return 0;
+    const size_t bin = (size + 8 + ThreadCache::kGranule - 1) / ThreadCache::kGranule;
+    if (bin >= ThreadCache::kBinCount)
+        return 0;
+    return bin < 2 ? 2 : bin;
+}
 }  // namespace
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
-
-IphoneNewLabelAllocator::Stripe& IphoneNewLabelAllocator::StripeOf(const void* ptr) const
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name), m_CacheIndex(ThreadCache::AcquireIndex())
 {
-    // Fibonacci hashing of the 16-byte granule: the top six bits pick the stripe.
-    static_assert(kStripeCount == 64);
-    const uint64_t granule = reinterpret_cast<uintptr_t>(ptr) >> 4;
-    return m_Stripes[(granule * 0x9E3779B97F4A7C15ULL) >> 58];
 }
 
+IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
+{
+    ThreadCache::ReleaseIndex(m_CacheIndex, [](void* block, void*) { std::free(block); }, nullptr);
+}
+
+void IphoneNewLabelAllocator::DetachThreadCache(ThreadCache& cache)
+{
+    cache.Drain(
+        [](void* block, void* self) {
+            static_cast<IphoneNewLabelAllocator*>(self)->m_Blocks.Release(block);
+            std::free(block);
+        },
+        this);
+}
+
+// The block is recorded with its cache bin as its tag.
 bool IphoneNewLabelAllocator::Track(void* ptr)
 {
-    Stripe& stripe = StripeOf(ptr);
-    std::lock_guard<std::mutex> guard(stripe.lock);
-    return stripe.blocks.Insert(ptr);
+    const size_t bin = BinOfBlock(malloc_usable_size(ptr));
+    const uint8_t tag = bin != 0 ? static_cast<uint8_t>(bin) : BlockAddressMap::kNoTag;
+    return m_Blocks.Add(ptr, tag) == BlockAddressMap::AddResult::kAdded;
 }
 
+// The block leaves the map before the system may release it, so no other
+// thread can have the same address recorded in between.
 bool IphoneNewLabelAllocator::Untrack(void* ptr)
 {
-    Stripe& stripe = StripeOf(ptr);
-    std::lock_guard<std::mutex> guard(stripe.lock);
-    return stripe.blocks.Erase(ptr);
+    if (m_Blocks.TakeLive(ptr) == 0)
+        return false;
+    m_Blocks.Release(ptr);
+    return true;
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
+    if (const size_t bin = BinOfRequest(size, align)) {
+        if (ThreadCache* cache = CurrentCache()) {
+            if (void* parked = cache->Pop(bin)) {
+                m_Blocks.MarkLive(parked, static_cast<uint8_t>(bin), cache->mapHint);
+                return parked;
+            }
+        }
+    }
     void* ptr = SystemAllocate(size, align);
     if (ptr != nullptr && !Track(ptr)) {
         std::free(ptr);
@@ -68,11 +112,9 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
 {
     if (ptr == nullptr)
         return Allocate(size, align);
-    if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__ && size != 0) {
+    if (align > kPlainAlign && size != 0) {
         return MoveToNewBlock(ptr, malloc_usable_size(ptr), size, align);
     }
-    // The block leaves the set before the system may release it, so no other
-    // thread can have the same address recorded in between.
     if (!Untrack(ptr))
         return nullptr;
     void* fresh = std::realloc(ptr, size != 0 ? size : 1);
@@ -80,7 +122,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
         Track(ptr);
         return nullptr;
     }
-    // Should the set be unable to grow, the block stays valid untracked: freeing
+    // Should the map be unable to grow, the block stays valid untracked: freeing
     // an unowned pointer ends at the system free, which is right for it.
     Track(fresh);
     return fresh;
@@ -88,8 +130,15 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr || !Untrack(ptr))
+    if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
         return false;
+    ThreadCache* cache = CurrentCache();
+    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
+    if (tag == 0)
+        return false;
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
+        return true;
+    m_Blocks.Release(ptr);
     std::free(ptr);
     return true;
 }
@@ -98,11 +147,8 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr) { TryDeallocate(ptr); }
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Stripe& stripe = StripeOf(ptr);
-    std::lock_guard<std::mutex> guard(stripe.lock);
-    return stripe.blocks.Contains(ptr);
+    // System blocks start on 16-byte boundaries; the map knows granules.
+    return ptr != nullptr && (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) == 0 && m_Blocks.IsLive(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetBlockSize(const void* ptr) const

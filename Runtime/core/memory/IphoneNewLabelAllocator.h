@@ -1,19 +1,24 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 
-#include "Runtime/core/memory/AddressSet.h"
 #include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/BlockAddressMap.h"
+#include "Runtime/core/memory/ThreadCache.h"
 
 // The system heap used directly, without headers or statistics; serves global
 // new and delete ("IOS new_delete"). The system heap cannot say whether it owns
-// an address, so every block handed out is recorded in a lock-striped address
-// set whose storage is mapped from the operating system: Contains is exact and
-// blocks of other allocators never reach the system free.
-class IphoneNewLabelAllocator final : public BaseAllocator {
+// an address, so every block handed out is recorded in a block address map:
+// Contains is exact and blocks of other allocators never reach the system free.
+//
+// Freed blocks of up to 1 KiB are parked in the freeing thread's cache, sorted
+// by the system heap's usable size, and taken again by that thread without a
+// lock; a parked block stays held in the map but is not live.
+class IphoneNewLabelAllocator final : public BaseAllocator, private ThreadCacheOwner {
 public:
     explicit IphoneNewLabelAllocator(const char* name);
+    // Empties every thread's cache of this allocator. No thread may use it any more.
+    ~IphoneNewLabelAllocator() override;
 
     // Aligned system allocation when align exceeds what the plain one
     // guarantees (16 here), else the plain one.
@@ -32,15 +37,13 @@ public:
     size_t GetBlockSize(const void* ptr) const;
 
 private:
-    static constexpr int kStripeCount = 64;
-    struct alignas(64) Stripe {
-        std::mutex lock;
-        AddressSet blocks;
-    };
+    void AttachThreadCache(ThreadCache&) override {}
+    void DetachThreadCache(ThreadCache& cache) override;
 
-    Stripe& StripeOf(const void* ptr) const;
+    ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
     bool Track(void* ptr);
     bool Untrack(void* ptr);
 
-    mutable Stripe m_Stripes[kStripeCount];
+    BlockAddressMap m_Blocks;
+    int m_CacheIndex;
 };

@@ -4,19 +4,19 @@
 
 void* AllocateWithLabel(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line)
 {
-    return GetAllocationManager().Allocate(size, align, label, options, file, line);
+    return AllocationManager::Instance().Allocate(size, align, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file,
                           int line)
 {
-    return GetAllocationManager().Reallocate(ptr, size, align, label, options, file, line);
+    return AllocationManager::Instance().Reallocate(ptr, size, align, label, options, file, line);
 }
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     if (ptr != nullptr)
-        GetAllocationManager().Free(ptr, label);
+        AllocationManager::Instance().Free(ptr, label);
 }
 
 void* operator new(size_t size, MemoryLabel label, bool, size_t align, const char* file, int line)

@@ -45,8 +45,3 @@ void LowLevelAllocator::Free(void* ptr)
     if (ptr != nullptr)
         std::free(RawOf(ptr));
 }
-
-size_t LowLevelAllocator::GetSize(const void* ptr)
-{
-    return *reinterpret_cast<const size_t*>(static_cast<const char*>(ptr) - kPrefix);
-}

@@ -10,5 +10,6 @@ struct LowLevelAllocator {
     static void* Calloc(size_t count, size_t size);  // zero-filled
     static void* Realloc(void* ptr, size_t size);
     static void Free(void* ptr);
-    static size_t GetSize(const void* ptr);  // the size recorded in the prefix
+    // The size recorded in the prefix.
+    static size_t GetSize(const void* ptr) { return *reinterpret_cast<const size_t*>(static_cast<const char*>(ptr) - 16); }
 };

@@ -9,222 +9,113 @@
 
 namespace {
 constexpr size_t kHeaderOverhead = 19;
-constexpr unsigned kRootBits = 15;  // high word of a 47-bit user-space address
-constexpr size_t kRootEntries = size_t(1) << kRootBits;
+constexpr size_t kCachedAlign = 16;
+// A parked block's raw block starts this far before its user pointer.
+constexpr size_t kCachedUserOffset = 16;
 
-unsigned RootIndex(uintptr_t a) { return static_cast<unsigned>(a >> 32); }
-unsigned Level1Index(uintptr_t a) { return (a >> 25) & 127; }
-unsigned Level2Index(uintptr_t a) { return (a >> 18) & 127; }
-unsigned Level3Index(uintptr_t a) { return (a >> 13) & 31; }
-unsigned WordIndex(uintptr_t a) { return (a >> 9) & 15; }
-uint32_t BitMask(uintptr_t a) { return uint32_t(1) << ((a >> 4) & 31); }
+size_t RoundToGranule(size_t bytes) { return (bytes + ThreadCache::kGranule - 1) & ~(ThreadCache::kGranule - 1); }
+
+// The cache bin (16-byte size class) a request of rawSize bytes at this
+// alignment is served from, or 0 when it is not served from the thread caches.
+size_t CachedBin(size_t rawSize, size_t align)
+{
+    if (align != kCachedAlign || rawSize > ThreadCache::kMaxBlockBytes)
+        return 0;
+    return RoundToGranule(rawSize) / ThreadCache::kGranule;
+}
 }  // namespace
 
 template <class LLAlloc>
-struct OrvaneDefaultAllocator<LLAlloc>::Leaf {
-    size_t count;  // set bits
-    uint32_t words[16];
-};
-
-template <class LLAlloc>
-struct OrvaneDefaultAllocator<LLAlloc>::Node32 {
-    size_t count;  // live entries
-    Leaf* entries[32];
-};
-
-template <class LLAlloc>
-struct OrvaneDefaultAllocator<LLAlloc>::Node128 {
-    size_t count;  // live entries
-    void* entries[128];
-};
-
-template <class LLAlloc>
-OrvaneDefaultAllocator<LLAlloc>::OrvaneDefaultAllocator(const char* name) : BaseAllocator(name)
+OrvaneDefaultAllocator<LLAlloc>::OrvaneDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_CacheIndex(ThreadCache::AcquireIndex())
 {
 }
 
 template <class LLAlloc>
 OrvaneDefaultAllocator<LLAlloc>::~OrvaneDefaultAllocator()
 {
-    FreeTables();
+    ThreadCache::ReleaseIndex(m_CacheIndex, &DropParkedBlock, this);
 }
 
 template <class LLAlloc>
-void OrvaneDefaultAllocator<LLAlloc>::FreeTables()
+void OrvaneDefaultAllocator<LLAlloc>::DropParkedBlock(void* user, void*)
 {
-    if (m_Root == nullptr)
-        return;
-    for (size_t r = 0; r < kRootEntries; ++r) {
-        Node128* level1 = m_Root[r];
-        if (level1 == nullptr)
-            continue;
-        for (void* e1 : level1->entries) {
-            auto* level2 = static_cast<Node128*>(e1);
-            if (level2 == nullptr)
-                continue;
-            for (void* e2 : level2->entries) {
-                auto* level3 = static_cast<Node32*>(e2);
-                if (level3 == nullptr)
-                    continue;
-                for (Leaf* leaf : level3->entries)
-                    LLAlloc::Free(leaf);
-                LLAlloc::Free(level3);
-            }
-            LLAlloc::Free(level2);
+    LLAlloc::Free(static_cast<char*>(user) - kCachedUserOffset);
+}
+
+template <class LLAlloc>
+void OrvaneDefaultAllocator<LLAlloc>::AttachThreadCache(ThreadCache& cache)
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    cache.nextOfOwner = m_FirstCache;
+    m_FirstCache = &cache;
+    CheckPeak();
+}
+
+template <class LLAlloc>
+void OrvaneDefaultAllocator<LLAlloc>::DetachThreadCache(ThreadCache& cache)
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    cache.Drain(
+        [](void* user, void* heap) {
+            static_cast<OrvaneDefaultAllocator*>(heap)->m_Blocks.Release(user);
+            DropParkedBlock(user, heap);
+        },
+        this);
+    m_Detached.usedBytes += cache.usedBytes.exchange(0, std::memory_order_relaxed);
+    m_Detached.liveCount += cache.liveCount.exchange(0, std::memory_order_relaxed);
+    for (ThreadCache** link = &m_FirstCache; *link != nullptr; link = &(*link)->nextOfOwner) {
+        if (*link == &cache) {
+            *link = cache.nextOfOwner;
+            break;
         }
-        LLAlloc::Free(level1);
     }
-    LLAlloc::Free(m_Root);
-    m_Root = nullptr;
-    LLAlloc::Free(m_SpareLeaf);
-    m_SpareLeaf = nullptr;
+    cache.nextOfOwner = nullptr;
 }
 
 template <class LLAlloc>
-typename OrvaneDefaultAllocator<LLAlloc>::Leaf* OrvaneDefaultAllocator<LLAlloc>::NewLeaf()
+typename OrvaneDefaultAllocator<LLAlloc>::Totals OrvaneDefaultAllocator<LLAlloc>::SumShares() const
 {
-    Leaf* leaf = m_SpareLeaf;
-    if (leaf != nullptr) {
-        m_SpareLeaf = nullptr;  // released leaves are all zero
-    } else {
-        leaf = static_cast<Leaf*>(LLAlloc::Calloc(1, sizeof(Leaf)));
-        if (leaf == nullptr)
-            return nullptr;
+    Totals totals = m_Detached;
+    for (const ThreadCache* cache = m_FirstCache; cache != nullptr; cache = cache->nextOfOwner) {
+        totals.usedBytes += cache->usedBytes.load(std::memory_order_relaxed);
+        totals.liveCount += cache->liveCount.load(std::memory_order_relaxed);
     }
-    m_OverheadBytes += sizeof(Leaf);
-    return leaf;
+    return totals;
 }
 
 template <class LLAlloc>
-void OrvaneDefaultAllocator<LLAlloc>::ReleaseLeaf(Leaf* leaf)
+typename OrvaneDefaultAllocator<LLAlloc>::Totals OrvaneDefaultAllocator<LLAlloc>::CheckPeak()
 {
-    m_OverheadBytes -= sizeof(Leaf);
-    if (m_SpareLeaf == nullptr)
-        m_SpareLeaf = leaf;
-    else
-        LLAlloc::Free(leaf);
+    const Totals totals = SumShares();
+    if (totals.usedBytes > 0 && static_cast<size_t>(totals.usedBytes) > m_PeakUsedBytes)
+        m_PeakUsedBytes = static_cast<size_t>(totals.usedBytes);
+    // The room left below the peak is split among the threads: as long as no
+    // share passes its limit, the sum cannot pass the peak.
+    int64_t threads = 0;
+    for (const ThreadCache* cache = m_FirstCache; cache != nullptr; cache = cache->nextOfOwner)
+        ++threads;
+    const int64_t room = static_cast<int64_t>(m_PeakUsedBytes) - totals.usedBytes;
+    const int64_t share = threads > 0 ? room / threads : 0;
+    for (ThreadCache* cache = m_FirstCache; cache != nullptr; cache = cache->nextOfOwner)
+        cache->peakLimit.store(cache->usedBytes.load(std::memory_order_relaxed) + share, std::memory_order_relaxed);
+    return totals;
 }
 
 template <class LLAlloc>
-typename OrvaneDefaultAllocator<LLAlloc>::Leaf* OrvaneDefaultAllocator<LLAlloc>::FindLeaf(uintptr_t a) const
+void OrvaneDefaultAllocator<LLAlloc>::CountDetached(int64_t bytes, int64_t blocks)
 {
-    if ((a >> 13) == m_CachedSpan)
-        return m_CachedLeaf;
-    if (m_Root == nullptr || RootIndex(a) >= kRootEntries)
-        return nullptr;
-    Node128* level1 = m_Root[RootIndex(a)];
-    if (level1 == nullptr)
-        return nullptr;
-    auto* level2 = static_cast<Node128*>(level1->entries[Level1Index(a)]);
-    if (level2 == nullptr)
-        return nullptr;
-    auto* level3 = static_cast<Node32*>(level2->entries[Level2Index(a)]);
-    if (level3 == nullptr)
-        return nullptr;
-    Leaf* leaf = level3->entries[Level3Index(a)];
-    if (leaf != nullptr) {
-        m_CachedSpan = a >> 13;
-        m_CachedLeaf = leaf;
-    }
-    return leaf;
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    m_Detached.usedBytes += bytes;
+    m_Detached.liveCount += blocks;
+    CheckPeak();
 }
 
 template <class LLAlloc>
-bool OrvaneDefaultAllocator<LLAlloc>::TestBit(const void* ptr) const
+void OrvaneDefaultAllocator<LLAlloc>::CheckPeakLocked()
 {
-    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-    const Leaf* leaf = FindLeaf(a);
-    return leaf != nullptr && (leaf->words[WordIndex(a)] & BitMask(a)) != 0;
-}
-
-// Returns the child table in *slot, creating it zero-filled when missing.
-template <class Table>
-static Table* ChildTable(void** slot, size_t* parentCount, size_t* overhead, void* (*calloc)(size_t, size_t))
-{
-    if (*slot == nullptr) {
-        *slot = calloc(1, sizeof(Table));
-        if (*slot == nullptr)
-            return nullptr;
-        ++*parentCount;
-        *overhead += sizeof(Table);
-    }
-    return static_cast<Table*>(*slot);
-}
-
-template <class LLAlloc>
-bool OrvaneDefaultAllocator<LLAlloc>::SetBit(const void* ptr)
-{
-    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-    if (Leaf* leaf = FindLeaf(a)) {
-        uint32_t& word = leaf->words[WordIndex(a)];
-        if ((word & BitMask(a)) == 0) {
-            word |= BitMask(a);
-            ++leaf->count;
-        }
-        return true;
-    }
-    if (RootIndex(a) >= kRootEntries) {
-        m_FarAddressReported = true;
-        return false;
-    }
-    if (m_Root == nullptr) {
-        m_Root = static_cast<Node128**>(LLAlloc::Calloc(kRootEntries, sizeof(Node128*)));
-        if (m_Root == nullptr)
-            return false;
-        m_OverheadBytes += kRootEntries * sizeof(Node128*);
-    }
-    size_t rootCount = 0;  // the root keeps no count
-    auto* level1 = ChildTable<Node128>(reinterpret_cast<void**>(&m_Root[RootIndex(a)]), &rootCount,
-                                       &m_OverheadBytes, LLAlloc::Calloc);
-    if (level1 == nullptr)
-        return false;
-    auto* level2 = ChildTable<Node128>(&level1->entries[Level1Index(a)], &level1->count, &m_OverheadBytes,
-                                       LLAlloc::Calloc);
-    if (level2 == nullptr)
-        return false;
-    auto* level3 = ChildTable<Node32>(&level2->entries[Level2Index(a)], &level2->count, &m_OverheadBytes,
-                                      LLAlloc::Calloc);
-    if (level3 == nullptr)
-        return false;
-    Leaf*& leaf = level3->entries[Level3Index(a)];
-    if (leaf == nullptr) {
-        leaf = NewLeaf();
-        if (leaf == nullptr)
-            return false;
-        ++level3->count;
-    }
-    uint32_t& word = leaf->words[WordIndex(a)];
-    if ((word & BitMask(a)) == 0) {
-        word |= BitMask(a);
-        ++leaf->count;
-    }
-    return true;
-}
-
-template <class LLAlloc>
-bool OrvaneDefaultAllocator<LLAlloc>::ClearBit(const void* ptr)
-{
-    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
-    Leaf* leaf = FindLeaf(a);
-    if (leaf == nullptr || (leaf->words[WordIndex(a)] & BitMask(a)) == 0)
-        return false;
-    leaf->words[WordIndex(a)] &= ~BitMask(a);
-    if (--leaf->count == 0) {
-        auto* level2 = static_cast<Node128*>(m_Root[RootIndex(a)]->entries[Level1Index(a)]);
-        auto* level3 = static_cast<Node32*>(level2->entries[Level2Index(a)]);
-        level3->entries[Level3Index(a)] = nullptr;
-        --level3->count;
-        if (m_CachedLeaf == leaf)
-            m_CachedSpan = ~uintptr_t(0);
-        ReleaseLeaf(leaf);
-    }
-    return true;
-}
-
-template <class LLAlloc>
-void OrvaneDefaultAllocator<LLAlloc>::ReportFarAddress()
-{
-    ErrorString("Using memoryadresses from more that 16GB of memory");
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    CheckPeak();
 }
 
 template <class LLAlloc>
@@ -233,29 +124,58 @@ void* OrvaneDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
     const size_t rawSize = AllocationHeader::RawSize(size, align);
     if (rawSize == 0)
         return nullptr;
-    void* raw = LLAlloc::Malloc(rawSize);
+    ThreadCache* cache = CurrentCache();
+    const size_t bin = CachedBin(rawSize, align);
+    void* user = nullptr;
+    if (cache != nullptr && bin != 0) {
+        if (void* parked = cache->Pop(bin)) {
+            user = AllocationHeader::Place(static_cast<char*>(parked) - kCachedUserOffset, size, align);
+            m_Blocks.MarkLive(user, static_cast<uint8_t>(bin), cache->mapHint);
+        }
+    }
+    if (user == nullptr) {
+        user = AllocateBlock(size, align, rawSize, bin);
+        if (user == nullptr)
+            return nullptr;
+    }
+    Count(cache, static_cast<int64_t>(size), 1);
+    return user;
+}
+
+template <class LLAlloc>
+void* OrvaneDefaultAllocator<LLAlloc>::AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin)
+{
+    // A block of a cache bin takes the whole class, so any request of the bin fits it later.
+    void* raw = LLAlloc::Malloc(bin != 0 ? bin * ThreadCache::kGranule : rawSize);
     if (raw == nullptr)
         return nullptr;
     void* user = AllocationHeader::Place(raw, size, align);
-    bool tracked;
-    bool reportFar = false;
-    {
-        std::lock_guard<RecursiveMutex> lock(m_Mutex);
-        const bool farBefore = m_FarAddressReported;
-        tracked = SetBit(user);
-        if (tracked) {
-            RegisterAllocation(size, kHeaderOverhead);
-            m_ReservedBytes += size + kHeaderOverhead;
+    // Only blocks laid out as a 16-byte aligned request are parked later: those
+    // are the ones a cached Allocate can take back.
+    const bool parkable = bin != 0 && static_cast<char*>(user) == static_cast<char*>(raw) + kCachedUserOffset;
+    const BlockAddressMap::AddResult added =
+        m_Blocks.Add(user, parkable ? static_cast<uint8_t>(bin) : BlockAddressMap::kNoTag);
+    if (added == BlockAddressMap::AddResult::kAdded)
+        return user;
+    if (added == BlockAddressMap::AddResult::kFarAddress) {
+        bool report = false;
+        {
+            std::lock_guard<RecursiveMutex> lock(m_Mutex);
+            report = !m_FarAddressReported;
+            m_FarAddressReported = true;
         }
-        reportFar = !farBefore && m_FarAddressReported;
+        if (report)
+            ErrorString("Using memoryadresses from more that 16GB of memory");
     }
-    if (reportFar)
-        ReportFarAddress();
-    if (!tracked) {
-        LLAlloc::Free(raw);
-        return nullptr;
-    }
-    return user;
+    LLAlloc::Free(raw);
+    return nullptr;
+}
+
+template <class LLAlloc>
+void OrvaneDefaultAllocator<LLAlloc>::ReleaseBlock(void* user)
+{
+    m_Blocks.Release(user);
+    LLAlloc::Free(AllocationHeader::RawBlock(user));
 }
 
 template <class LLAlloc>
@@ -263,15 +183,14 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return false;
-    {
-        std::lock_guard<RecursiveMutex> lock(m_Mutex);
-        if (!ClearBit(ptr))
-            return false;
-        const size_t size = AllocationHeader::RequestedSize(ptr);
-        RegisterDeallocation(size, kHeaderOverhead);
-        m_ReservedBytes -= size + kHeaderOverhead;
-    }
-    LLAlloc::Free(AllocationHeader::RawBlock(ptr));
+    ThreadCache* cache = CurrentCache();
+    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
+    if (tag == 0)
+        return false;
+    Count(cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
+        return true;
+    ReleaseBlock(ptr);
     return true;
 }
 
@@ -290,15 +209,12 @@ void* OrvaneDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t
         return nullptr;
     const size_t oldSize = AllocationHeader::RequestedSize(ptr);
     if (AllocationHeader::FitsInPlace(ptr, size, align, LLAlloc::GetSize(AllocationHeader::RawBlock(ptr)))) {
-        std::lock_guard<RecursiveMutex> lock(m_Mutex);
         AllocationHeader::SetRequestedSize(ptr, size);
-        RegisterDeallocation(oldSize, kHeaderOverhead);
-        RegisterAllocation(size, kHeaderOverhead);
-        m_ReservedBytes = m_ReservedBytes - oldSize + size;
+        Count(CurrentCache(), static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
         return ptr;
     }
-    // A new block is tracked before the old one is released, so the bitmap never
-    // loses a live block and a failure leaves the old block as it was.
+    // A new block is taken before the old one is released, so a failure leaves
+    // the old block as it was.
     return MoveToNewBlock(ptr, oldSize, size, align);
 }
 
@@ -306,35 +222,47 @@ template <class LLAlloc>
 size_t OrvaneDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    return BaseAllocator::GetAllocatedMemorySize();
+    return static_cast<size_t>(SumShares().usedBytes);
 }
 
 template <class LLAlloc>
 size_t OrvaneDefaultAllocator<LLAlloc>::GetTotalUsedSize() const
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    return BaseAllocator::GetTotalUsedSize();
+    const Totals totals = SumShares();
+    return static_cast<size_t>(totals.usedBytes + totals.liveCount * static_cast<int64_t>(kHeaderOverhead)) +
+           m_Blocks.GetOverheadBytes();
 }
 
 template <class LLAlloc>
 size_t OrvaneDefaultAllocator<LLAlloc>::GetReservedSize() const
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    return BaseAllocator::GetReservedSize();
+    const Totals totals = SumShares();
+    return static_cast<size_t>(totals.usedBytes + totals.liveCount * static_cast<int64_t>(kHeaderOverhead));
 }
 
 template <class LLAlloc>
 size_t OrvaneDefaultAllocator<LLAlloc>::GetPeakAllocatedMemorySize() const
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    return BaseAllocator::GetPeakAllocatedMemorySize();
+    // Shares still inside their limits may add up to more than the last check
+    // saw when several threads allocate at once: the peak is never below now.
+    const int64_t used = SumShares().usedBytes;
+    return used > 0 && static_cast<size_t>(used) > m_PeakUsedBytes ? static_cast<size_t>(used) : m_PeakUsedBytes;
+}
+
+template <class LLAlloc>
+uint32_t OrvaneDefaultAllocator<LLAlloc>::GetLiveAllocationCount() const
+{
+    std::lock_guard<RecursiveMutex> lock(m_Mutex);
+    return static_cast<uint32_t>(SumShares().liveCount);
 }
 
 template <class LLAlloc>
 bool OrvaneDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
-    std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    return TestBit(ptr);
+    return m_Blocks.IsLive(ptr);
 }
 
 template <class LLAlloc>

@@ -4,28 +4,28 @@
 #include <cstdint>
 
 #include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/BlockAddressMap.h"
+#include "Runtime/core/memory/ThreadCache.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 
 // General-purpose heap over the low-level allocator. Every block carries the
 // standard allocation header (the 32-bit word before the user pointer holds
 // (requested size << 1) | padded, preceded by the gap in bytes when padded),
-// and an address bitmap, one bit per 16-byte granule at which a live user
-// pointer starts, answers Contains without asking the system heap.
-//
-// The bitmap covers the whole 47-bit user address space: a root table indexed
-// by the high address word (bits 32 to 46), created on first use, then per
-// 4 GiB window tables by bits 25-31, 18-24 and 13-17 and leaves of sixteen
-// 32-bit words (word by bits 9-12, bit by bits 4-8). Tables are zero-filled
-// through the low-level allocator; a leaf is released when its last bit
-// clears (one released leaf is kept back for reuse).
+// and a block address map answers Contains without asking the system heap.
 // Requests of 2 GiB or more do not fit the header and are refused.
 //
-// Statistics and bitmap are guarded by a recursive mutex; the system heap is
-// called outside it.
+// Blocks of up to 1 KiB at 16-byte alignment are taken in 16-byte size classes
+// and, when freed, parked in the freeing thread's cache, from which that thread
+// takes them again without a lock; a parked block stays held in the address
+// map but is not live, so Contains answers false for it. Each thread keeps its
+// own share of the statistics; reading them sums the shares under the heap's
+// lock. The peak is checked whenever a share grows past the limit the last
+// check gave it, so it is exact while one thread at a time allocates.
 template <class LLAlloc>
-class OrvaneDefaultAllocator final : public BaseAllocator {
+class OrvaneDefaultAllocator final : public BaseAllocator, private ThreadCacheOwner {
 public:
     explicit OrvaneDefaultAllocator(const char* name);
+    // Empties every thread's cache of this heap. No thread may use it any more.
     ~OrvaneDefaultAllocator() override;
 
     void* Allocate(size_t size, size_t align) override;
@@ -38,35 +38,51 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     BaseAllocator* GetHeapAllocator() override { return this; }
 
-    // Statistics are written under the heap's lock by whichever thread
-    // allocates; reading them takes the lock too.
     size_t GetAllocatedMemorySize() const override;
     size_t GetTotalUsedSize() const override;
     size_t GetReservedSize() const override;
     size_t GetPeakAllocatedMemorySize() const override;
+    uint32_t GetLiveAllocationCount() const override;
 
 private:
-    struct Leaf;
-    struct Node32;
-    struct Node128;
+    struct Totals {
+        int64_t usedBytes;
+        int64_t liveCount;
+    };
 
-    // Bitmap operations; the caller holds the mutex.
-    bool SetBit(const void* ptr);  // false when a table cannot be created or the address is out of range
-    bool ClearBit(const void* ptr);  // false when the bit was not set
-    bool TestBit(const void* ptr) const;
-    Leaf* FindLeaf(uintptr_t address) const;
-    void FreeTables();
-    void ReportFarAddress();
+    void AttachThreadCache(ThreadCache& cache) override;
+    void DetachThreadCache(ThreadCache& cache) override;
 
-    Leaf* NewLeaf();
-    void ReleaseLeaf(Leaf* leaf);
+    ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
+    void* AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin);
+    void ReleaseBlock(void* user);
+    static void DropParkedBlock(void* user, void* heap);
+    // Adds a change of used bytes and live blocks to the calling thread's
+    // share. Only this thread writes its share: a load and a store each, no
+    // locked instruction.
+    void Count(ThreadCache* cache, int64_t bytes, int64_t blocks)
+    {
+        if (cache == nullptr) {
+            CountDetached(bytes, blocks);
+            return;
+        }
+        const int64_t used = cache->usedBytes.load(std::memory_order_relaxed) + bytes;
+        cache->usedBytes.store(used, std::memory_order_relaxed);
+        cache->liveCount.store(cache->liveCount.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+        if (used > cache->peakLimit.load(std::memory_order_relaxed))
+            CheckPeakLocked();
+    }
+    void CountDetached(int64_t bytes, int64_t blocks);
+    void CheckPeakLocked();
+    // Sums the shares, raises the peak and hands out new limits; the caller holds the mutex.
+    Totals CheckPeak();
+    Totals SumShares() const;
 
     mutable RecursiveMutex m_Mutex;
-    Node128** m_Root = nullptr;
-    Leaf* m_SpareLeaf = nullptr;  // the last leaf released, kept for the next one needed
-    // The leaf found last and the 8 KiB span it covers: neighbouring blocks
-    // skip the walk down the tables.
-    mutable uintptr_t m_CachedSpan = ~uintptr_t(0);
-    mutable Leaf* m_CachedLeaf = nullptr;
+    BlockAddressMap m_Blocks;
+    int m_CacheIndex;
+    ThreadCache* m_FirstCache = nullptr;  // the attached caches, under the mutex
+    // Shares of threads without a cache and of threads that have ended, under the mutex.
+    Totals m_Detached = {0, 0};
     bool m_FarAddressReported = false;
 };

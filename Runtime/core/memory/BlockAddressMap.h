@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// Records the blocks of one heap by the 16-byte granule of the 47-bit user
+// address space their pointer lies in, one byte per granule: a root table by
+// address bits 32 to 46 (created on first use), tables by bits 25-31, 18-24
+// and 13-17, then leaves of 512 bytes (one 8 KiB span each, byte by bits 4-12).
+//
+// A block is "held" from Add to Release; while held it is either live (its
+// byte set) or parked in a thread cache (its byte clear). Tables are created
+// lock-free and stay until the map is destroyed, so lookups, MarkLive and
+// TakeLive need no lock and never meet freed memory; the overhead counts a
+// leaf only while it holds blocks.
+class BlockAddressMap {
+public:
+    BlockAddressMap() = default;
+    ~BlockAddressMap();
+    BlockAddressMap(const BlockAddressMap&) = delete;
+    BlockAddressMap& operator=(const BlockAddressMap&) = delete;
+
+    // The leaf of the span looked up last, kept by a caller that asks about
+    // neighbouring addresses again and again (a thread's cache): leaves live as
+    // long as the map, so a remembered one stays valid.
+    struct Hint {
+        uintptr_t span = ~uintptr_t(0);
+        void* leaf = nullptr;
+    };
+
+    // A live block's byte holds a tag the heap chooses (1 to 255), handed
+    // back when the block is taken: the heaps keep its cache bin there.
+    static constexpr uint8_t kNoTag = 255;
+
+    enum class AddResult { kAdded, kNoMemory, kFarAddress };
+    // Holds the block and marks it live with the tag.
+    AddResult Add(const void* block, uint8_t tag);
+    // Ends the holding of a block whose byte has already been cleared.
+    void Release(const void* block);
+
+    bool IsLive(const void* address) const;
+    // Marks a held block live again (after it left a thread cache).
+    void MarkLive(const void* block, uint8_t tag, Hint& hint)
+    {
+        LiveByte(FindLeaf(Address(block), hint), block).store(tag, std::memory_order_release);
+    }
+    // Clears the byte of a live block and answers its tag; 0 when the address
+    // is not a live block. Two threads freeing the same block at once is a
+    // caller error, as with any heap.
+    uint8_t TakeLive(const void* address, Hint& hint)
+    {
+        Leaf* leaf = FindLeaf(Address(address), hint);
+        if (leaf == nullptr)
+            return 0;
+        std::atomic<uint8_t>& live = LiveByte(leaf, address);
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag != 0)
+            live.store(0, std::memory_order_relaxed);
+        return tag;
+    }
+    uint8_t TakeLive(const void* address);
+
+    // Bytes of the tables and of the leaves that hold blocks.
+    size_t GetOverheadBytes() const { return m_OverheadBytes.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr size_t kLeafBytes = 512;  // one byte per granule of an 8 KiB span
+    struct Leaf {
+        std::atomic<uint8_t> live[kLeafBytes];
+        std::atomic<size_t> held;  // blocks held, live or cached
+    };
+    struct Level3;
+    struct Level2;
+    struct Level1;
+
+    Leaf* FindLeaf(uintptr_t address) const;
+    Leaf* FindLeaf(uintptr_t address, Hint& hint) const
+    {
+        if ((address >> 13) == hint.span)
+            return static_cast<Leaf*>(hint.leaf);
+        return FindLeafAndHint(address, hint);
+    }
+    Leaf* FindLeafAndHint(uintptr_t address, Hint& hint) const;
+    static uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+    static std::atomic<uint8_t>& LiveByte(Leaf* leaf, const void* p)
+    {
+        return leaf->live[(Address(p) >> 4) & (kLeafBytes - 1)];
+    }
+    Leaf* FindOrCreateLeaf(uintptr_t address);
+    template <class Table>
+    Table* ChildTable(std::atomic<Table*>& slot);
+
+    std::atomic<std::atomic<Level1*>*> m_Root{nullptr};
+    std::atomic<size_t> m_OverheadBytes{0};
+};

@@ -1,0 +1,134 @@
+#include "Runtime/core/memory/ThreadCache.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+// Every thread's caches, one per index; linked into the list of all threads'
+// sets so that a heap being destroyed can empty its caches everywhere.
+struct ThreadCacheSet {
+    ThreadCache caches[ThreadCache::kMaxOwners];
+    ThreadCacheSet* next = nullptr;
+    ThreadCacheSet* prev = nullptr;
+
+    // The calling thread's set, created on first use; null once the thread ends.
+    static ThreadCacheSet* Current();
+    static void End(void* set);
+};
+
+namespace {
+// Guards the index table, the list of sets and every cache's owner.
+std::mutex s_RegistryMutex;
+bool s_IndexTaken[ThreadCache::kMaxOwners] = {};
+ThreadCacheSet* s_FirstSet = nullptr;
+
+pthread_key_t s_EndKey;
+std::once_flag s_EndKeyOnce;
+
+// The calling thread's set; kEnded once the thread has ended its caches.
+thread_local ThreadCacheSet* t_Set = nullptr;
+ThreadCacheSet* const kEnded = reinterpret_cast<ThreadCacheSet*>(uintptr_t(1));
+
+}  // namespace
+
+ThreadCacheSet* ThreadCacheSet::Current()
+{
+    ThreadCacheSet* set = t_Set;
+    if (set == kEnded)
+        return nullptr;
+    if (set != nullptr)
+        return set;
+    std::call_once(s_EndKeyOnce, [] { pthread_key_create(&s_EndKey, &ThreadCacheSet::End); });
+    void* memory = std::malloc(sizeof(ThreadCacheSet));
+    if (memory == nullptr)
+        return nullptr;
+    set = new (memory) ThreadCacheSet();
+    {
+        std::lock_guard<std::mutex> lock(s_RegistryMutex);
+        set->next = s_FirstSet;
+        if (s_FirstSet != nullptr)
+            s_FirstSet->prev = set;
+        s_FirstSet = set;
+    }
+    pthread_setspecific(s_EndKey, set);
+    t_Set = set;
+    ThreadCache::t_Caches = set->caches;
+    return set;
+}
+
+__attribute__((tls_model("initial-exec"))) constinit thread_local ThreadCache* ThreadCache::t_Caches = nullptr;
+
+void ThreadCacheSet::End(void* memory)
+{
+    auto* set = static_cast<ThreadCacheSet*>(memory);
+    t_Set = kEnded;
+    ThreadCache::t_Caches = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_RegistryMutex);
+        for (ThreadCache& cache : set->caches) {
+            if (ThreadCacheOwner* owner = cache.m_Owner.load(std::memory_order_relaxed)) {
+                owner->DetachThreadCache(cache);
+                cache.m_Owner.store(nullptr, std::memory_order_relaxed);
+            }
+        }
+        (set->prev != nullptr ? set->prev->next : s_FirstSet) = set->next;
+        if (set->next != nullptr)
+            set->next->prev = set->prev;
+    }
+    set->~ThreadCacheSet();
+    std::free(set);
+}
+
+int ThreadCache::AcquireIndex()
+{
+    std::lock_guard<std::mutex> lock(s_RegistryMutex);
+    for (int i = 0; i < kMaxOwners; ++i) {
+        if (!s_IndexTaken[i]) {
+            s_IndexTaken[i] = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ThreadCache::ReleaseIndex(int index, void (*drop)(void* block, void* context), void* context)
+{
+    if (index < 0)
+        return;
+    std::lock_guard<std::mutex> lock(s_RegistryMutex);
+    for (ThreadCacheSet* set = s_FirstSet; set != nullptr; set = set->next) {
+        ThreadCache& cache = set->caches[index];
+        if (cache.m_Owner.load(std::memory_order_relaxed) == nullptr)
+            continue;
+        cache.Drain(drop, context);
+        cache.usedBytes.store(0, std::memory_order_relaxed);
+        cache.liveCount.store(0, std::memory_order_relaxed);
+        cache.peakLimit.store(0, std::memory_order_relaxed);
+        cache.nextOfOwner = nullptr;
+        cache.mapHint = BlockAddressMap::Hint();
+        cache.m_Owner.store(nullptr, std::memory_order_relaxed);
+    }
+    s_IndexTaken[index] = false;
+}
+
+ThreadCache* ThreadCache::Attach(int index, ThreadCacheOwner* owner)
+{
+    ThreadCacheSet* set = ThreadCacheSet::Current();
+    if (set == nullptr)
+        return nullptr;
+    ThreadCache& cache = set->caches[index];
+    std::lock_guard<std::mutex> lock(s_RegistryMutex);
+    cache.m_Owner.store(owner, std::memory_order_relaxed);
+    owner->AttachThreadCache(cache);
+    return &cache;
+}
+
+void ThreadCache::Drain(void (*drop)(void* block, void* context), void* context)
+{
+    for (size_t bin = 0; bin < kBinCount; ++bin) {
+        while (void* block = Pop(bin))
+            drop(block, context);
+    }
+}

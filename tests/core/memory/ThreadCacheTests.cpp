@@ -1,0 +1,187 @@
+// The per-thread caches in front of the default heap and the system heap:
+// blocks cross threads, statistics are the sum of every thread's share, and a
+// thread's parked blocks go back when the thread or the heap ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <barrier>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/memory/IphoneNewLabelAllocator.h"
+#include "Runtime/core/memory/LowLevelAllocator.h"
+#include "Runtime/core/memory/OrvaneDefaultAllocator.h"
+
+namespace {
+using DefaultHeap = OrvaneDefaultAllocator<LowLevelAllocator>;
+
+struct HeapKind {
+    const char* name;
+    std::unique_ptr<BaseAllocator> (*make)();
+    // The default heap sizes its blocks itself, so a parked block always
+    // serves the same request again; the system heap may hand out a larger
+    // block than asked for, which is then parked in a larger class.
+    bool reusesEveryParkedBlock;
+};
+
+const HeapKind kHeaps[] = {
+    {"default heap", [] { return std::unique_ptr<BaseAllocator>(new DefaultHeap("test heap")); }, true},
+    {"system heap", [] { return std::unique_ptr<BaseAllocator>(new IphoneNewLabelAllocator("test system heap")); },
+     false},
+};
+}  // namespace
+
+TEST(ThreadCache, BlocksFreedOnAnotherThreadLeaveTheHeapAndAreReusedThere)
+{
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        // 56 bytes: the system heap's usable size is the same with or without
+        // a sanitizer's heap, so the parked blocks match the request's bin.
+        constexpr size_t kSize = 56;
+        std::vector<char*> blocks;
+        for (int i = 0; i < 64; ++i) {
+            auto* p = static_cast<char*>(heap->Allocate(kSize, 16));
+            std::memset(p, i, kSize);
+            blocks.push_back(p);
+        }
+        std::thread freer([&] {
+            for (char* p : blocks) {
+                ASSERT_TRUE(heap->TryDeallocate(p));
+                EXPECT_FALSE(heap->Contains(p));
+                EXPECT_FALSE(heap->TryDeallocate(p));  // parked, not live: a second free is refused
+            }
+            // The freeing thread takes the parked blocks back first.
+            std::vector<void*> again;
+            for (int i = 0; i < 64; ++i) {
+                again.push_back(heap->Allocate(kSize, 16));
+                EXPECT_TRUE(heap->Contains(again.back()));
+            }
+            size_t reused = 0;
+            for (void* p : again)
+                reused += std::find(blocks.begin(), blocks.end(), p) != blocks.end() ? 1 : 0;
+            if (kind.reusesEveryParkedBlock)
+                EXPECT_EQ(reused, blocks.size()) << kind.name;
+            else
+                EXPECT_GT(reused, blocks.size() / 2) << kind.name;
+            for (void* p : again)
+                heap->Deallocate(p);
+        });
+        freer.join();
+        for (char* p : blocks)
+            EXPECT_FALSE(heap->Contains(p));
+    }
+}
+
+TEST(ThreadCache, StatisticsAreTheSumOfEveryThreadsShare)
+{
+    DefaultHeap heap("test heap");
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 100;
+    constexpr size_t kSize = 100;
+    std::vector<void*> blocks[kThreads];
+    std::barrier allHold(kThreads + 1);
+    std::barrier checked(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kBlocks; ++i)
+                blocks[t].push_back(heap.Allocate(kSize, 16));
+            allHold.arrive_and_wait();
+            checked.arrive_and_wait();
+            // Each thread frees its neighbour's blocks: shares go negative.
+            for (void* p : blocks[(t + 1) % kThreads])
+                heap.Deallocate(p);
+        });
+    }
+    allHold.arrive_and_wait();
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), kThreads * kBlocks * kSize);
+    EXPECT_EQ(heap.GetLiveAllocationCount(), static_cast<uint32_t>(kThreads * kBlocks));
+    EXPECT_EQ(heap.GetReservedSize(), kThreads * kBlocks * (kSize + 19));
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), kThreads * kBlocks * kSize);
+    checked.arrive_and_wait();
+    for (std::thread& t : threads)
+        t.join();
+    // The ended threads' shares stay counted in the heap.
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetLiveAllocationCount(), 0u);
+    EXPECT_EQ(heap.GetReservedSize(), 0u);
+    EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), kThreads * kBlocks * kSize);
+}
+
+TEST(ThreadCache, PeakIsExactForOneThreadAcrossParkedBlocks)
+{
+    DefaultHeap heap("test heap");
+    const struct {
+        size_t size;
+        int count;
+        size_t peakAfter;
+    } rounds[] = {{64, 10, 640}, {32, 10, 640}, {64, 20, 1280}, {500, 1, 1280}, {2000, 1, 2000}};
+    for (const auto& round : rounds) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < round.count; ++i)
+            blocks.push_back(heap.Allocate(round.size, 16));
+        for (void* p : blocks)
+            heap.Deallocate(p);
+        EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), round.peakAfter) << round.size << " x " << round.count;
+        EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    }
+}
+
+TEST(ThreadCache, AnEndingThreadGivesItsParkedBlocksBack)
+{
+    DefaultHeap heap("test heap");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 32; ++i)
+        blocks.push_back(heap.Allocate(64, 16));
+    size_t totalWhileParked = 0;
+    std::thread freer([&] {
+        for (void* p : blocks)
+            heap.Deallocate(p);
+        totalWhileParked = heap.GetTotalUsedSize();  // parked blocks keep their map leaves
+    });
+    freer.join();
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+    EXPECT_LT(heap.GetTotalUsedSize(), totalWhileParked);
+}
+
+TEST(ThreadCache, AHeapDestroyedBeforeAThreadEndsTakesItsBlocksFromThatThread)
+{
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool parked = false;
+        bool destroyed = false;
+        std::thread user([&] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 16; ++i)
+                blocks.push_back(heap->Allocate(24 * (i + 1), 16));
+            for (void* p : blocks)
+                heap->Deallocate(p);
+            std::unique_lock<std::mutex> lock(mutex);
+            parked = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return destroyed; });
+            // Ends with a cache slot of a heap that is gone: nothing may touch it.
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return parked; });
+            heap.reset();
+            // A new heap may take the same cache index at once.
+            heap = kind.make();
+            destroyed = true;
+            changed.notify_all();
+        }
+        user.join();
+        void* p = heap->Allocate(40, 16);
+        EXPECT_TRUE(heap->Contains(p));
+        heap->Deallocate(p);
+    }
+}
