@@ -267,10 +267,8 @@ void ScriptBehaviour::CallAwake()
         SetEnabled(false);
 }
 
-void ScriptBehaviour::EnsureStarted()
+void ScriptBehaviour::RunStart()
 {
-    if (m_StartCalled)
-        return;
     m_StartCalled = true;
     InvokeAndStartCoroutine(ScriptAssetCache::kCoroutineMain);
     if (IsStillBound())
