@@ -59,8 +59,8 @@ namespace {
 // Behaviours sit wherever they were allocated, so a pass asks for the
 // behaviour a few slots ahead, and for its script object once the behaviour
 // itself has had time to arrive, while the current one runs.
-constexpr size_t kFetchBehaviourAhead = 8;
-constexpr size_t kFetchScriptObjectAhead = 4;
+constexpr size_t kFetchBehaviourAhead = 16;
+constexpr size_t kFetchScriptObjectAhead = 8;
 
 // Counts a walk of the list for as long as it runs, however it is left.
 class WalkScope {

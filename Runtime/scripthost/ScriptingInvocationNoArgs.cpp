@@ -29,3 +29,14 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, S
         LogScriptException(exceptionSlot, contextInstanceID);
     return nullptr;
 }
+
+ScriptObject* InvokeNoArgsLogged(ScriptMethod* method, ScriptObject* target, InstanceID contextInstanceID)
+{
+    if (method == nullptr)
+        return nullptr;
+    ScriptObject* exception = nullptr;
+    ScriptApi::RuntimeInvoke(method, target, nullptr, &exception);
+    if (exception != nullptr)
+        LogScriptException(exception, contextInstanceID);
+    return exception;
+}

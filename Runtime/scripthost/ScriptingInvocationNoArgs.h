@@ -41,3 +41,8 @@ public:
 protected:
     ScriptObject* InvokeWithArguments(void** arguments, ScriptObject*& exceptionSlot);
 };
+
+// What Invoke does for a command with logging on, without building one: for
+// the per-frame calls of script components. Returns the raised exception
+// (already logged with the context object), or null.
+ScriptObject* InvokeNoArgsLogged(ScriptMethod* method, ScriptObject* target, InstanceID contextInstanceID);
