@@ -62,6 +62,18 @@ namespace {
 constexpr size_t kFetchBehaviourAhead = 16;
 constexpr size_t kFetchScriptObjectAhead = 8;
 
+// The fields a per-frame call reads lie in the first bytes of a behaviour
+// (the engine object's and the subclass's first fields), which may straddle
+// two cache lines.
+constexpr size_t kHotFieldBytes = 64;
+
+inline void FetchFields(const Behaviour* behaviour)
+{
+    const char* first = reinterpret_cast<const char*>(behaviour);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + kHotFieldBytes - 1);
+}
+
 // Counts a walk of the list for as long as it runs, however it is left.
 class WalkScope {
 public:
@@ -85,7 +97,7 @@ void BehaviourList::CallEach(Operation operation)
         // Written out here: a separate function would only prefetch, and the
         // compiler drops calls to functions without effects.
         if (i + kFetchBehaviourAhead < count)
-            __builtin_prefetch(m_Slots[i + kFetchBehaviourAhead].owner);
+            FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
         if (i + kFetchScriptObjectAhead < count)
             if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
                 __builtin_prefetch(ahead->GetScriptObject());

@@ -212,12 +212,12 @@ private:
 
     // What every per-frame call reads comes first, next to the engine
     // object's own fields, so a pass touches as few cache lines as it can.
-    InstanceID m_Script = 0;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
     bool m_UseGUILayout = true;
     bool m_DestroyInProgress = false;
     ScriptAssetCache* m_ScriptCache = nullptr;
+    InstanceID m_Script = 0;
     CoreString m_Name;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
