@@ -173,3 +173,40 @@ TEST(ScriptThreads, ArgumentsOfInvocationsInFlightSurviveACollectionOnAnotherThr
     runtime.Collect();
     EXPECT_EQ(runtime.Heap().ObjectCount(), baseline);
 }
+
+// One thread calls methods with a reference argument and result while another
+// keeps collecting: the roots of each call are written and read at once.
+TEST(ScriptThreads, InvocationsWhileAnotherThreadCollects)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    std::atomic<bool> calling{true};
+    std::atomic<int> wrong{0};
+    std::thread caller([&] {
+        ScriptApi::ThreadAttach(ScriptApi::CurrentDomain());
+        ScriptObject* target = ScriptApi::NewObject(ClassNamed("Derived"));
+        ScriptString* text = ScriptApi::NewStringUtf8("lap");
+        const uint32_t targetHandle = ScriptApi::NewStrongHandle(target);
+        const uint32_t textHandle = ScriptApi::NewStrongHandle(text);
+        ScriptMethod* echo = ScriptApi::FindMethod(ClassNamed("Derived"), "Echo", 1, 0);
+        ScriptMethod* fire = ScriptApi::FindMethod(ClassNamed("Base"), "Fire", 0, 0);
+        const int32_t before = static_cast<Base*>(target)->baseValue;
+        for (int i = 0; i < 3000; ++i)
+        {
+            void* args[] = {text};
+            ScriptObject* exception = nullptr;
+            if (runtime.Invoke(echo, target, args, &exception) != text || exception != nullptr)
+                ++wrong;
+            runtime.Invoke(fire, target, nullptr, &exception);
+        }
+        if (static_cast<Base*>(target)->baseValue != before + 3000)
+            ++wrong;
+        ScriptApi::FreeHandle(textHandle);
+        ScriptApi::FreeHandle(targetHandle);
+        ScriptApi::ThreadDetach(ScriptApi::CurrentThread());
+        calling = false;
+    });
+    while (calling.load())
+        runtime.Collect();
+    caller.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
