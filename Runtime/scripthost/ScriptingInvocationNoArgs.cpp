@@ -10,12 +10,6 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeChecked(ScriptObject*& exceptionS
 
 bool ScriptingInvocationNoArgs::ArgumentsMatch() { return true; }
 
-ScriptObject* ScriptingInvocationNoArgs::Invoke()
-{
-    ScriptObject* exceptionSlot = nullptr;
-    return InvokeChecked(exceptionSlot);
-}
-
 ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, ScriptObject*& exceptionSlot)
 {
     exceptionSlot = nullptr;

@@ -28,7 +28,11 @@ public:
     // Always true: there are no arguments to check.
     virtual bool ArgumentsMatch();
     // InvokeChecked with a slot of its own.
-    ScriptObject* Invoke();
+    ScriptObject* Invoke()
+    {
+        ScriptObject* exceptionSlot = nullptr;
+        return InvokeChecked(exceptionSlot);
+    }
 
     ScriptMethod* method = nullptr;
     ScriptObject* target = nullptr;
