@@ -13,15 +13,22 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "ScriptRuntime/ScriptThread.h"
 
-// The calling thread's runtime thread; a thread that ends while attached is
-// detached on its way out.
+namespace {
+
+// The calling thread's runtime thread, read on every invocation: a plain
+// pointer in the static TLS block, so reading it is one load.
+thread_local ScriptThread* t_CurrentThread __attribute__((tls_model("initial-exec"))) = nullptr;
+
+}  // namespace
+
+// Detaches a thread that ends while attached on its way out.
 class ScriptThreadSlot {
 public:
     ScriptThread* thread = nullptr;
     ~ScriptThreadSlot()
     {
-        if (thread != nullptr)
-            ScriptRuntime::Get().DetachThread(thread);
+        if (thread != nullptr && thread == t_CurrentThread)
+            ScriptRuntime::Get().DetachCurrentThread(thread);
     }
 };
 
@@ -579,25 +586,27 @@ size_t ScriptRuntime::Collect()
 
 // ---- Threads ----
 
-ScriptThread* ScriptRuntime::CurrentThread() { return t_ThreadSlot.thread; }
+ScriptThread* ScriptRuntime::CurrentThread() { return t_CurrentThread; }
 
 ScriptThread* ScriptRuntime::AttachCurrentThread()
 {
-    if (t_ThreadSlot.thread != nullptr)
-        return t_ThreadSlot.thread;
+    if (t_CurrentThread != nullptr)
+        return t_CurrentThread;
     auto* thread = new ScriptThread(&m_Domain);
     {
         std::lock_guard<std::mutex> lock(m_ThreadsMutex);
         m_Threads.push_back(thread);
     }
+    t_CurrentThread = thread;
     t_ThreadSlot.thread = thread;
     return thread;
 }
 
 void ScriptRuntime::DetachCurrentThread(ScriptThread* thread)
 {
-    if (thread == nullptr || thread != t_ThreadSlot.thread)
+    if (thread == nullptr || thread != t_CurrentThread)
         return;
+    t_CurrentThread = nullptr;
     t_ThreadSlot.thread = nullptr;
     DetachThread(thread);
 }

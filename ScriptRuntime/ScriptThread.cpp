@@ -3,40 +3,44 @@
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptMethod.h"
 
-void ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args)
-{
-    std::lock_guard<std::mutex> lock(m_RootsMutex);
-    ++m_Depth;
-    m_Frames.push_back(&method);
-    if (target != nullptr)
-        m_Roots.push_back(target);
-    const int32_t count = method.ParamCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptType* type = method.ParamType(i);
-        if (args[i] != nullptr && type != nullptr && type->Class()->IsReferenceType())
-            m_Roots.push_back(static_cast<ScriptObject*>(args[i]));
-    }
-}
+namespace {
+// Nesting depth the frame stack holds before it first grows.
+constexpr size_t kReservedFrames = 32;
+}  // namespace
 
-void ScriptThread::LeaveInvocation(ScriptObject* result)
-{
-    std::lock_guard<std::mutex> lock(m_RootsMutex);
-    m_Frames.pop_back();
-    if (--m_Depth == 0)
-        m_Roots.clear();
-    else if (result != nullptr)
-        m_Roots.push_back(result);
-}
+ScriptThread::ScriptThread(ScriptDomain* domain) : m_Domain(domain) { m_Frames.reserve(kReservedFrames); }
 
 void ScriptThread::NoteAllocation(ScriptObject* object)
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);
-    (m_Depth > 0 ? m_Roots : m_Fresh).push_back(object);
+    (m_Frames.empty() ? m_Fresh : m_Roots).push_back(object);
 }
 
 void ScriptThread::ForgetFreshAllocations()
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);
     m_Fresh.clear();
+}
+
+void ScriptThread::PinPastCapacity(ScriptObject* object)
+{
+    std::lock_guard<std::mutex> lock(m_RootsMutex);
+    m_Roots.push_back(object);
+}
+
+void ScriptThread::PinParameters(const ScriptMethod& method, void** args)
+{
+    const int32_t count = method.ParamCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptType* type = method.ParamType(i);
+        if (args[i] != nullptr && type != nullptr && type->Class()->IsReferenceType())
+            Pin(static_cast<ScriptObject*>(args[i]));
+    }
+}
+
+void ScriptThread::ClearRootsPastCapacity()
+{
+    std::lock_guard<std::mutex> lock(m_RootsMutex);
+    m_Roots.clear();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -15,18 +18,24 @@ class ScriptObject;
 //   so a collection started by another thread cannot take an object this
 //   thread has just made and not yet stored. A collection run by the thread
 //   itself lets them go.
+//
+// The roots of an invocation go into a fixed array of atomic slots that the
+// owner fills and publishes with a release store of the slot count, so a call
+// takes no lock; a collector on another thread reads the count with acquire
+// and then the slots below it. Roots past the array, and allocations, go into
+// vectors under the roots mutex.
 class ScriptThread {
 public:
-    explicit ScriptThread(ScriptDomain* domain) : m_Domain(domain) {}
+    explicit ScriptThread(ScriptDomain* domain);
 
     ScriptDomain* Domain() const { return m_Domain; }
-    int InvocationDepth() const { return m_Depth; }
+    int InvocationDepth() const { return static_cast<int>(m_Frames.size()); }
     // The methods of the invocations in flight, outermost first (owner thread only).
     const std::vector<const ScriptMethod*>& Frames() const { return m_Frames; }
 
-    // Owner thread only.
-    void EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
-    void LeaveInvocation(ScriptObject* result);
+    // Owner thread only; called on every invocation, so defined below.
+    inline void EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
+    inline void LeaveInvocation(ScriptObject* result);
     void NoteAllocation(ScriptObject* object);
     void ForgetFreshAllocations();
 
@@ -34,6 +43,9 @@ public:
     template <class Visit>
     void ForEachRoot(Visit&& visit)
     {
+        const size_t pinned = m_PinnedCount.load(std::memory_order_acquire);
+        for (size_t i = 0; i < pinned; ++i)
+            visit(m_Pinned[i].load(std::memory_order_relaxed));
         std::lock_guard<std::mutex> lock(m_RootsMutex);
         for (ScriptObject* object : m_Roots)
             visit(object);
@@ -42,10 +54,57 @@ public:
     }
 
 private:
+    static constexpr size_t kPinnedCapacity = 64;
+
+    // Roots the thread's invocations in flight (owner thread only).
+    inline void Pin(ScriptObject* object);
+    void PinPastCapacity(ScriptObject* object);
+    void PinParameters(const ScriptMethod& method, void** args);
+    void ClearRootsPastCapacity();
+
     ScriptDomain* m_Domain;
-    int m_Depth = 0;
+    std::vector<const ScriptMethod*> m_Frames;
+    std::atomic<size_t> m_PinnedCount{0};
+    std::array<std::atomic<ScriptObject*>, kPinnedCapacity> m_Pinned{};
     std::mutex m_RootsMutex;
+    // Invocation roots past the pinned slots and allocations made inside
+    // invocations; written by the owner under the mutex.
     std::vector<ScriptObject*> m_Roots;
     std::vector<ScriptObject*> m_Fresh;
-    std::vector<const ScriptMethod*> m_Frames;
 };
+
+void ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args)
+{
+    m_Frames.push_back(&method);
+    if (target != nullptr)
+        Pin(target);
+    if (args != nullptr)
+        PinParameters(method, args);
+}
+
+void ScriptThread::LeaveInvocation(ScriptObject* result)
+{
+    m_Frames.pop_back();
+    if (!m_Frames.empty())
+    {
+        if (result != nullptr)
+            Pin(result);
+        return;
+    }
+    m_PinnedCount.store(0, std::memory_order_release);
+    // Only this thread writes m_Roots, so it may look without the lock.
+    if (!m_Roots.empty())
+        ClearRootsPastCapacity();
+}
+
+void ScriptThread::Pin(ScriptObject* object)
+{
+    const size_t count = m_PinnedCount.load(std::memory_order_relaxed);
+    if (count == kPinnedCapacity)
+    {
+        PinPastCapacity(object);
+        return;
+    }
+    m_Pinned[count].store(object, std::memory_order_relaxed);
+    m_PinnedCount.store(count + 1, std::memory_order_release);
+}

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/scene/BehaviourList.h"
 #include "Runtime/scene/BehaviourListNode.h"
 
 class Behaviour;
@@ -13,7 +14,8 @@ class Behaviour;
 // Behaviours are kept by execution order (ascending), and within one order in
 // the order they were added. A behaviour added or re-added goes to the pending
 // list of its order and joins the active list at the start of the next pass, so
-// it is never called in a pass that is already running. Main thread only.
+// it is never called in a pass that is already running. Each list is an array
+// of behaviours walked front to back (BehaviourList). Main thread only.
 class BaseBehaviourManager {
 public:
     BaseBehaviourManager();
@@ -33,11 +35,12 @@ public:
     // Unlinks the node from whatever list holds it; nothing when unlinked.
     static void RemoveBehaviour(BehaviourListNode& node);
     // Moves every pending list to the end of its active list, in ascending
-    // execution order.
+    // execution order. Nothing while a pass of this manager runs: a pass
+    // started from inside another one walks the active lists as they are.
     void IntegrateLists();
 
 protected:
-    using Operation = void (Behaviour::*)();
+    using Operation = BehaviourList::Operation;
     // The pass of Update with the operation to call. An exception escaping an
     // operation leaves every behaviour in its active list, in order.
     void CommonUpdate(Operation operation);
@@ -45,14 +48,11 @@ protected:
 private:
     // The lists of one execution order; created in place, never moved.
     struct Bucket {
-        Bucket();
-        BehaviourListNode active;
-        BehaviourListNode pending;
+        BehaviourList active;
+        BehaviourList pending;
     };
     using BucketMap = std::map<int32_t, Bucket, std::less<int32_t>, LabelAllocator<std::pair<const int32_t, Bucket>>>;
 
-    static void RunBucket(Bucket& bucket, Operation operation);
-    static void UnlinkAll(BehaviourListNode& head);
-
     BucketMap m_Buckets;
+    int m_Passes = 0;
 };

@@ -192,10 +192,7 @@ void ScriptBehaviour::CallMethodAtIndex(int32_t index)
     ScriptMethod* method = MethodAt(index);
     if (method == nullptr || !IsGameObjectActive())
         return;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = GetScriptObject();
-    invocation.contextInstanceID = GetInstanceID();
-    invocation.Invoke();
+    InvokeNoArgsLogged(method, GetScriptObject(), GetInstanceID());
 }
 
 void ScriptBehaviour::CallOnRenderObject()
@@ -253,11 +250,7 @@ bool ScriptBehaviour::CallMethodLogged(int32_t index)
     ScriptMethod* method = MethodAt(index);
     if (method == nullptr)
         return true;
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.target = GetScriptObject();
-    invocation.contextInstanceID = GetInstanceID();
-    invocation.Invoke();
-    return invocation.exception == nullptr;
+    return InvokeNoArgsLogged(method, GetScriptObject(), GetInstanceID()) == nullptr;
 }
 
 void ScriptBehaviour::CallAwake()
@@ -267,10 +260,8 @@ void ScriptBehaviour::CallAwake()
         SetEnabled(false);
 }
 
-void ScriptBehaviour::EnsureStarted()
+void ScriptBehaviour::RunStart()
 {
-    if (m_StartCalled)
-        return;
     m_StartCalled = true;
     InvokeAndStartCoroutine(ScriptAssetCache::kCoroutineMain);
     if (IsStillBound())

@@ -198,24 +198,32 @@ private:
     bool IsGameObjectActive() const;
     bool CallMethodLogged(int32_t index);
     void CallAwake();
-    void EnsureStarted();
+    // Runs Start (once) before the first per-frame call.
+    void EnsureStarted()
+    {
+        if (!m_StartCalled)
+            RunStart();
+    }
+    void RunStart();
     void InvokeAndStartCoroutine(int32_t index);
     void RegisterUpdateLists();
     void UnlinkLists();
     static void DelayedStartCallback(Object* object, void* userData);
 
+    // What every per-frame call reads comes first, next to the engine
+    // object's own fields, so a pass touches as few cache lines as it can.
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UseGUILayout = true;
+    bool m_DestroyInProgress = false;
+    ScriptAssetCache* m_ScriptCache = nullptr;
     InstanceID m_Script = 0;
     CoreString m_Name;
-    ScriptAssetCache* m_ScriptCache = nullptr;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode{this};
     BehaviourListNode m_RenderObjectNode{this};
-    bool m_AwakeCalled = false;
-    bool m_StartCalled = false;
-    bool m_UseGUILayout = true;
-    bool m_DestroyInProgress = false;
     CoroutineList m_Coroutines;
 };
 

@@ -10,12 +10,6 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeChecked(ScriptObject*& exceptionS
 
 bool ScriptingInvocationNoArgs::ArgumentsMatch() { return true; }
 
-ScriptObject* ScriptingInvocationNoArgs::Invoke()
-{
-    ScriptObject* exceptionSlot = nullptr;
-    return InvokeChecked(exceptionSlot);
-}
-
 ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, ScriptObject*& exceptionSlot)
 {
     exceptionSlot = nullptr;
@@ -28,4 +22,15 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, S
     if (logException)
         LogScriptException(exceptionSlot, contextInstanceID);
     return nullptr;
+}
+
+ScriptObject* InvokeNoArgsLogged(ScriptMethod* method, ScriptObject* target, InstanceID contextInstanceID)
+{
+    if (method == nullptr)
+        return nullptr;
+    ScriptObject* exception = nullptr;
+    ScriptApi::RuntimeInvoke(method, target, nullptr, &exception);
+    if (exception != nullptr)
+        LogScriptException(exception, contextInstanceID);
+    return exception;
 }

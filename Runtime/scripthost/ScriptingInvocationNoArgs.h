@@ -28,7 +28,11 @@ public:
     // Always true: there are no arguments to check.
     virtual bool ArgumentsMatch();
     // InvokeChecked with a slot of its own.
-    ScriptObject* Invoke();
+    ScriptObject* Invoke()
+    {
+        ScriptObject* exceptionSlot = nullptr;
+        return InvokeChecked(exceptionSlot);
+    }
 
     ScriptMethod* method = nullptr;
     ScriptObject* target = nullptr;
@@ -41,3 +45,8 @@ public:
 protected:
     ScriptObject* InvokeWithArguments(void** arguments, ScriptObject*& exceptionSlot);
 };
+
+// What Invoke does for a command with logging on, without building one: for
+// the per-frame calls of script components. Returns the raised exception
+// (already logged with the context object), or null.
+ScriptObject* InvokeNoArgsLogged(ScriptMethod* method, ScriptObject* target, InstanceID contextInstanceID);

@@ -23,8 +23,15 @@ namespace {
 class TestBehaviour : public Behaviour {
 public:
     static constexpr ClassID kClassID = ClassIDs::Halo;
-    TestBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    TestBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) { Living().push_back(this); }
+    ~TestBehaviour() override { std::erase(Living(), this); }
     ClassID GetClassID() const override { return kClassID; }
+    // The test behaviours not destroyed yet, in the order they were made.
+    static std::vector<TestBehaviour*>& Living()
+    {
+        static std::vector<TestBehaviour*> living;
+        return living;
+    }
 
     void AddToManager() override
     {
@@ -198,6 +205,108 @@ TEST_F(BehaviourTest, BehaviourDestroyedBeforeItsTurnIsNotCalled)
     };
     EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update destroyer", "update survivor"}));
     EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update destroyer", "update survivor"}));
+}
+
+// What one behaviour does to the others during its update, and the calls of
+// that pass and of the next one. All four share an execution order, so they
+// sit in one array and the changes land before, at and after the walk.
+TEST_F(BehaviourTest, ChangesDuringAPassKeepTheOrderOfThatPassAndTheNext)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestBehaviour* a, TestBehaviour* c, TestBehaviour* d)> action;
+        Calls pass;
+        Calls next;
+    };
+    const Case cases[] = {
+        {"visited one leaves", [](TestBehaviour* a, TestBehaviour*, TestBehaviour*) { a->SetEnabled(false); },
+         {"update a", "update b", "remove a", "update c", "update d"}, {"update b", "update c", "update d"}},
+        {"two not yet visited leave",
+         [](TestBehaviour*, TestBehaviour* c, TestBehaviour* d) {
+             d->SetEnabled(false);
+             c->SetEnabled(false);
+         },
+         {"update a", "update b", "remove d", "remove c"}, {"update a", "update b"}},
+        {"one leaves and comes back before its turn",
+         [](TestBehaviour*, TestBehaviour* c, TestBehaviour*) {
+             c->SetEnabled(false);
+             c->SetEnabled(true);
+         },
+         {"update a", "update b", "remove c", "add c", "update d"}, {"update a", "update b", "update d", "update c"}},
+        {"one is destroyed before its turn",
+         [](TestBehaviour*, TestBehaviour* c, TestBehaviour*) {
+             GameObject& go = c->GetGameObject();
+             go.RemoveComponentAtIndex(go.GetComponentIndex(c));
+             DestroyObjectAndFree(c);
+         },
+         {"update a", "update b", "update d"}, {"update a", "update b", "update d"}},
+        {"a newcomer of an earlier order waits for the next pass",
+         [](TestBehaviour*, TestBehaviour*, TestBehaviour*) { MakeBehaviour("early", -5); },
+         {"update a", "update b", "add early", "update c", "update d"},
+         {"update early", "update a", "update b", "update c", "update d"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestBehaviour* a = MakeBehaviour("a", 0);
+        TestBehaviour* b = MakeBehaviour("b", 0);
+        TestBehaviour* third = MakeBehaviour("c", 0);
+        TestBehaviour* fourth = MakeBehaviour("d", 0);
+        bool done = false;
+        b->onUpdate = [&] {
+            if (!done)
+                c.action(a, third, fourth);
+            done = true;
+        };
+        EXPECT_EQ(Pass(BehaviourManagerInstance()), c.pass);
+        EXPECT_EQ(Pass(BehaviourManagerInstance()), c.next);
+        // Every behaviour still there leaves before the next case.
+        for (TestBehaviour* behaviour : TestBehaviour::Living())
+            behaviour->SetEnabled(false);
+        EXPECT_TRUE(Pass(BehaviourManagerInstance()).empty());
+    }
+}
+
+TEST_F(BehaviourTest, ManyLeavingBetweenPassesKeepTheOrderOfTheRest)
+{
+    std::vector<TestBehaviour*> behaviours;
+    for (int i = 0; i < 12; ++i)
+        behaviours.push_back(MakeBehaviour(std::to_string(i).c_str(), 0));
+    // Most leave outside a pass: the emptied slots are squeezed out on the way.
+    for (int i = 0; i < 12; ++i)
+        if (i != 2 && i != 5 && i != 9)
+            behaviours[i]->SetEnabled(false);
+    EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update 2", "update 5", "update 9"}));
+    behaviours[0]->SetEnabled(true);
+    behaviours[5]->SetEnabled(false);
+    behaviours[11]->SetEnabled(true);
+    EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update 2", "update 9", "update 0", "update 11"}));
+    // Leaving and coming back many times between passes runs it once, at the end.
+    for (int i = 0; i < 100; ++i)
+    {
+        behaviours[2]->SetEnabled(false);
+        behaviours[2]->SetEnabled(true);
+    }
+    EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update 9", "update 0", "update 11", "update 2"}));
+}
+
+TEST_F(BehaviourTest, PassStartedInsideAPassLeavesNewcomersForTheNextOuterPass)
+{
+    TestBehaviour* outer = MakeBehaviour("outer", 0);
+    MakeBehaviour("other", 1);
+    TestBehaviour* newcomer = MakeBehaviour("newcomer", 0);
+    newcomer->SetEnabled(false);
+    int depth = 0;
+    outer->onUpdate = [&] {
+        if (depth++ != 0)
+            return;
+        newcomer->SetEnabled(true);
+        BehaviourManagerInstance().Update();
+    };
+    EXPECT_EQ(Pass(BehaviourManagerInstance()),
+              (Calls{"update outer", "add newcomer", "update outer", "update other", "update other"}));
+    depth = 1;
+    EXPECT_EQ(Pass(BehaviourManagerInstance()), (Calls{"update outer", "update newcomer", "update other"}));
 }
 
 TEST_F(BehaviourTest, ExceptionFromAnUpdateKeepsTheRestOfTheListInPlace)

@@ -175,6 +175,38 @@ TEST_F(ScriptingInvocationTest, ARaisingCallYieldsNullKeepsTheExceptionAndLogsIt
     EXPECT_EQ(LoggedTypes().size(), 2u);
 }
 
+// The per-frame form: the same call and logging as a no-argument command with
+// logging on, the raised exception handed back.
+TEST_F(ScriptingInvocationTest, PerFrameCallsBehaveLikeALoggingNoArgumentCommand)
+{
+    struct Case {
+        const char* method;
+        bool raises;
+        int calls;
+    };
+    for (const Case& c : {Case{"Honk", false, 1}, Case{"Stall", true, 0}, Case{nullptr, false, 0}})
+    {
+        SCOPED_TRACE(c.method == nullptr ? "no method" : c.method);
+        LoggedTypes().clear();
+        Received::Get().calls = 0;
+        ScriptMethod* method = c.method == nullptr ? nullptr : CarMethod(c.method);
+        ScriptObject* raised = InvokeNoArgsLogged(method, car, -4242);
+        EXPECT_EQ(Received::Get().calls, c.calls);
+        if (c.raises)
+        {
+            ASSERT_NE(raised, nullptr);
+            EXPECT_STREQ(ScriptApi::ClassName(ScriptApi::ObjectClass(raised)), "ArgumentException");
+            EXPECT_EQ(LoggedTypes(), std::vector<LogType>{LogType::Exception});
+        }
+        else
+        {
+            EXPECT_EQ(raised, nullptr);
+            EXPECT_TRUE(LoggedTypes().empty());
+        }
+        EXPECT_EQ(ScriptApi::CurrentThread()->Frames().size(), 0u);
+    }
+}
+
 TEST_F(ScriptingInvocationTest, AnExceptionCarriesTheChainOfMethodsItWasRaisedIn)
 {
     ScriptingInvocation relay = CallOnCar("Relay");

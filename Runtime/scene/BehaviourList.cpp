@@ -1,0 +1,108 @@
+#include "Runtime/scene/BehaviourList.h"
+
+#include "Runtime/scene/Behaviour.h"
+
+void BehaviourListNode::UnlinkFromList() { m_List->Remove(*this); }
+
+BehaviourList::BehaviourList() : m_Slots(LabelAllocator<Slot>(MemoryLabel::Manager)) {}
+
+BehaviourList::~BehaviourList()
+{
+    for (const Slot& slot : m_Slots)
+        if (slot.node != nullptr)
+            slot.node->m_List = nullptr;
+}
+
+void BehaviourList::Append(BehaviourListNode& node)
+{
+    node.m_List = this;
+    node.m_Slot = m_Slots.size();
+    m_Slots.push_back(Slot{node.GetOwner(), &node});
+}
+
+void BehaviourList::Remove(BehaviourListNode& node)
+{
+    m_Slots[node.m_Slot] = Slot{nullptr, nullptr};
+    node.m_List = nullptr;
+    ++m_Emptied;
+    if (m_Emptied * 2 > m_Slots.size())
+        Compact();
+}
+
+void BehaviourList::TakeAll(BehaviourList& source)
+{
+    for (const Slot& slot : source.m_Slots)
+        if (slot.node != nullptr)
+            Append(*slot.node);
+    source.m_Slots.clear();
+    source.m_Emptied = 0;
+}
+
+void BehaviourList::Compact()
+{
+    if (m_Walks != 0 || m_Emptied == 0)
+        return;
+    size_t kept = 0;
+    for (const Slot& slot : m_Slots)
+    {
+        if (slot.node == nullptr)
+            continue;
+        slot.node->m_Slot = kept;
+        m_Slots[kept++] = slot;
+    }
+    m_Slots.resize(kept);
+    m_Emptied = 0;
+}
+
+namespace {
+
+// Behaviours sit wherever they were allocated, so a pass asks for the
+// behaviour a few slots ahead, and for its script object once the behaviour
+// itself has had time to arrive, while the current one runs.
+constexpr size_t kFetchBehaviourAhead = 16;
+constexpr size_t kFetchScriptObjectAhead = 8;
+
+// The fields a per-frame call reads lie in the first bytes of a behaviour
+// (the engine object's and the subclass's first fields), which may straddle
+// two cache lines.
+constexpr size_t kHotFieldBytes = 64;
+
+inline void FetchFields(const Behaviour* behaviour)
+{
+    const char* first = reinterpret_cast<const char*>(behaviour);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + kHotFieldBytes - 1);
+}
+
+// Counts a walk of the list for as long as it runs, however it is left.
+class WalkScope {
+public:
+    explicit WalkScope(int& walks) : m_Walks(walks) { ++m_Walks; }
+    ~WalkScope() { --m_Walks; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+private:
+    int& m_Walks;
+};
+
+}  // namespace
+
+void BehaviourList::CallEach(Operation operation)
+{
+    WalkScope walk(m_Walks);
+    const size_t count = m_Slots.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Written out here: a separate function would only prefetch, and the
+        // compiler drops calls to functions without effects.
+        if (i + kFetchBehaviourAhead < count)
+            FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
+        if (i + kFetchScriptObjectAhead < count)
+            if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
+                __builtin_prefetch(ahead->GetScriptObject());
+        // Read afresh after every call: the slot may have been emptied.
+        if (Behaviour* behaviour = m_Slots[i].owner)
+            (behaviour->*operation)();
+    }
+}
