@@ -115,6 +115,11 @@ size_t EncodeUtf8(const char16_t* units, size_t count, unsigned char* out)
 
 }  // namespace
 
+size_t ScriptString::EncodeUtf8(const char16_t* units, size_t count, unsigned char* out)
+{
+    return ::EncodeUtf8(units, count, out);
+}
+
 ScriptString* ScriptString::NewUtf16(const char16_t* units, int32_t length)
 {
     return ScriptRuntime::Get().NewString(units, length);

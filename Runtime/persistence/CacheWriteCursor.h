@@ -37,6 +37,8 @@ public:
     void WriteAcrossBlocks(const void* source, size_t n);
     void WriteLarge(const void* source, size_t n);
     void AlignTo4();
+    // Whether AlignTo4 would write nothing now.
+    bool IsAlignedTo4() const { return (m_Current - m_BlockStart) % 4 == 0; }
     void LockBlockFor(size_t position);
 
 private:

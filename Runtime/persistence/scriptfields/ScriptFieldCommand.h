@@ -63,6 +63,8 @@ struct ScriptFieldRecord {
     ScriptFieldOperation elementOperation = nullptr;
     // Number of child commands stored right behind this one.
     int childCount = 0;
+    // Runs of fields written together: the bytes the run covers from offset.
+    int byteCount = 0;
     // Serialization callbacks.
     ScriptMethod* callbackMethod = nullptr;
     bool isBeforeSerialize = false;
