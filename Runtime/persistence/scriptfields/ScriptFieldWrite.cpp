@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kScriptArrayKind = 29;  // single-dimension array
+
 BinaryWriteTransfer& WriteTransferOf(const ScriptDataContext& context)
 {
     return *static_cast<BinaryWriteTransfer*>(context.transfer);
@@ -57,10 +59,12 @@ void WriteByteRun(const ScriptFieldRecord& record, ScriptDataContext& context)
     const uint8_t* bytes = ScriptFieldAddress(record, context);
     const size_t count = static_cast<size_t>(record.byteCount);
     constexpr size_t kMaxPadded = 64;
-    if (transfer.GetCursor().IsAlignedTo4() && count <= kMaxPadded) {
-        uint8_t padded[4 * kMaxPadded] = {};
-        for (size_t i = 0; i < count; ++i)
-            padded[4 * i] = bytes[i];
+    if (count <= kMaxPadded && transfer.GetCursor().IsAlignedTo4WithRoomFor(4 * count)) {
+        uint8_t padded[4 * kMaxPadded];
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t word[4] = {bytes[i], 0, 0, 0};
+            std::memcpy(padded + 4 * i, word, 4);
+        }
         transfer.GetCursor().Write(padded, 4 * count);
         return;
     }
@@ -92,11 +96,20 @@ void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& contex
     std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
     units = units.substr(0, units.find(u'\0'));
     if (units.size() <= kDirectUnits) {
-        unsigned char bytes[3 * kDirectUnits];
-        const size_t size = ScriptString::EncodeUtf8(units.data(), units.size(), bytes);
-        transfer.GetCursor().WriteValue(static_cast<int32_t>(size));
-        transfer.GetCursor().Write(bytes, size);
-        transfer.AlignTo4();
+        // The count, the text and the zeros of the align, in one write when
+        // the stream is aligned already.
+        unsigned char bytes[4 + 3 * kDirectUnits + 3];
+        const size_t size = ScriptString::EncodeUtf8(units.data(), units.size(), bytes + 4);
+        const auto count = static_cast<int32_t>(size);
+        std::memcpy(bytes, &count, sizeof(count));
+        if (!transfer.GetCursor().IsAlignedTo4WithRoomFor(4 + size)) {
+            transfer.GetCursor().Write(bytes, 4 + size);
+            transfer.AlignTo4();
+            return;
+        }
+        const size_t padded = (4 + size + 3) & ~size_t(3);
+        std::memset(bytes + 4 + size, 0, padded - 4 - size);
+        transfer.GetCursor().Write(bytes, padded);
         return;
     }
     ScratchString text;
@@ -292,6 +305,20 @@ size_t PlainBytes(ScriptFieldOperation operation)
     return 0;
 }
 
+// Where a List field's List keeps its items and used count.
+void NoteListLayout(ScriptFieldRecord& record)
+{
+    if (record.typeKind == kScriptArrayKind || record.fieldClass == nullptr)
+        return;
+    ScriptField* items = ScriptApi::GenericListItemsField(record.fieldClass);
+    if (items == nullptr)
+        return;
+    record.listItemsOffset = ScriptApi::FieldOffset(items);
+    // This runtime's List keeps its used-element count in "_size".
+    if (ScriptField* size = ScriptApi::ClassFieldByName(record.fieldClass, "_size"))
+        record.listSizeOffset = ScriptApi::FieldOffset(size);
+}
+
 bool IsByteCommand(ScriptFieldOperation operation) { return operation == &WritePlainField<1, true>; }
 
 // Appends the count commands at in to out, each run of joinable commands as
@@ -305,10 +332,19 @@ size_t JoinRange(const ScriptFieldCommand* in, size_t count, LabeledArray<Script
         if (children > 0) {
             out.push_back(command);
             const size_t owner = out.size() - 1;
+            if (command.operation == &WriteArrayTrampoline)
+                NoteListLayout(out[owner].record);
             const size_t joined = JoinRange(in + i + 1, children, out);
             out[owner].record.childCount = static_cast<int>(joined);
             appended += 1 + joined;
             i += 1 + children;
+            continue;
+        }
+        if (command.operation == &WriteArrayTrampoline) {
+            out.push_back(command);
+            NoteListLayout(out.back().record);
+            ++appended;
+            ++i;
             continue;
         }
         const bool bytes = IsByteCommand(command.operation);
@@ -365,10 +401,48 @@ ScriptFieldOperation SelectWriteArrayOperation(const ScriptFieldRecord& record, 
     return SelectWriteWith(&WriteArrayOperationFor, record.elementClass, record.elementKind, record, classes, hasReferences);
 }
 
+namespace {
+
+// The array of an array field, or the items and used count of a List held by
+// a List field; false when a List field holds no List (the view then stands
+// in a new one).
+bool ReadArrayDirectly(const ScriptFieldRecord& record, const ScriptDataContext& context, ScriptArrayValue& value)
+{
+    const uint8_t* address = ScriptFieldAddress(record, context);
+    if (address == nullptr || (record.typeKind != kScriptArrayKind && record.listItemsOffset < 0))
+        return false;
+    auto* held = LoadFieldReference<ScriptObject>(address);
+    if (record.typeKind == kScriptArrayKind) {
+        value = held == nullptr ? ScriptArrayValue{}
+                                : ScriptArrayValue{reinterpret_cast<ScriptArray*>(held),
+                                                   ScriptApi::ArrayLength(reinterpret_cast<ScriptArray*>(held))};
+        return true;
+    }
+    if (held == nullptr)
+        return false;
+    const uint8_t* list = reinterpret_cast<const uint8_t*>(held);
+    auto* items = LoadFieldReference<ScriptArray>(list + record.listItemsOffset);
+    if (items == nullptr) {
+        value = ScriptArrayValue{};
+        return true;
+    }
+    const int32_t length = ScriptApi::ArrayLength(items);
+    int32_t size = length;
+    if (record.listSizeOffset >= 0) {
+        std::memcpy(&size, list + record.listSizeOffset, sizeof(size));
+        size = size < 0 ? 0 : size > length ? length : size;
+    }
+    value = ScriptArrayValue{items, size};
+    return true;
+}
+
+}  // namespace
+
 void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    const ScriptArrayView view(context, record.field);
-    ScriptArrayValue value = view.GetArray();
+    ScriptArrayValue value;
+    if (!ReadArrayDirectly(record, context, value))
+        value = ScriptArrayView(context, record.field).GetArray();
     if (value.count == -1) {
         ScriptClass* elementClass = record.elementClass;
         value.array = ScriptApi::NewArray(elementClass, ScriptApi::ClassArrayElementSize(elementClass), 0);
