@@ -60,11 +60,10 @@ void WriteByteRun(const ScriptFieldRecord& record, ScriptDataContext& context)
     const size_t count = static_cast<size_t>(record.byteCount);
     constexpr size_t kMaxPadded = 64;
     if (count <= kMaxPadded && transfer.GetCursor().IsAlignedTo4WithRoomFor(4 * count)) {
-        uint8_t padded[4 * kMaxPadded];
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t word[4] = {bytes[i], 0, 0, 0};
-            std::memcpy(padded + 4 * i, word, 4);
-        }
+        // Little-endian words: each byte followed by its three zeros.
+        uint32_t padded[kMaxPadded];
+        for (size_t i = 0; i < count; ++i)
+            padded[i] = bytes[i];
         transfer.GetCursor().Write(padded, 4 * count);
         return;
     }
@@ -94,12 +93,21 @@ void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& contex
     // Short texts are encoded straight from the string's units.
     constexpr size_t kDirectUnits = 256;
     std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
-    units = units.substr(0, units.find(u'\0'));
     if (units.size() <= kDirectUnits) {
         // The count, the text and the zeros of the align, in one write when
-        // the stream is aligned already.
+        // the stream is aligned already. ASCII is copied as it is met; the
+        // first other unit hands the rest to the encoder.
         unsigned char bytes[4 + 3 * kDirectUnits + 3];
-        const size_t size = ScriptString::EncodeUtf8(units.data(), units.size(), bytes + 4);
+        size_t ascii = 0;
+        while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
+            bytes[4 + ascii] = static_cast<unsigned char>(units[ascii]);
+            ++ascii;
+        }
+        size_t size = ascii;
+        if (ascii < units.size() && units[ascii] != 0) {
+            const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
+            size += ScriptString::EncodeUtf8(rest.data(), rest.size(), bytes + 4 + ascii);
+        }
         const auto count = static_cast<int32_t>(size);
         std::memcpy(bytes, &count, sizeof(count));
         if (!transfer.GetCursor().IsAlignedTo4WithRoomFor(4 + size)) {
@@ -108,7 +116,8 @@ void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& contex
             return;
         }
         const size_t padded = (4 + size + 3) & ~size_t(3);
-        std::memset(bytes + 4 + size, 0, padded - 4 - size);
+        for (size_t i = 4 + size; i < padded; ++i)
+            bytes[i] = 0;
         transfer.GetCursor().Write(bytes, padded);
         return;
     }
