@@ -151,37 +151,41 @@ TEST_F(ScriptMessageQueueTest, UnknownObjectsAndMissingReceiversArePrintedAndDro
 
 // Several messages for one name in a pass: each finds what the scene holds
 // when it is delivered, after the receivers before it changed the scene.
-TEST_F(ScriptMessageQueueTest, EachMessageFindsTheObjectAsTheEarlierReceiversLeftTheScene)
+struct ReshapeCase {
+    const char* target;
+    const char* order;
+    Log log;
+    const char* printed;
+};
+
+class ScriptMessageQueueReshapeTest : public ScriptMessageQueueTest,
+                                      public ::testing::WithParamInterface<ReshapeCase> {};
+
+TEST_P(ScriptMessageQueueReshapeTest, EachMessageFindsTheObjectAsTheEarlierReceiversLeftTheScene)
 {
-    struct Case {
-        const char* target;
-        const char* order;
-        Log log;
-        const char* printed;
-    };
-    const Case cases[] = {
-        {"Manager", "hide Manager",
-         Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape hide Manager"},
-         "SendMessage: object Manager not found!\n"},
-        {"Sleeper", "wake Sleeper", Log{"Root.Reshape wake Sleeper", "Sleeper.Deliver after"},
-         "SendMessage: object Sleeper not found!\n"},
-        // Child is older than Manager: once renamed it is the first "Manager" found.
-        {"Manager", "rename Child",
-         Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape rename Child", "Manager.Deliver after"},
-         ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.order);
-        SetUp();
-        ConsoleCapture console;
-        QueueScriptMessage(c.target, "Deliver", "before");
-        QueueScriptMessage("Root", "Reshape", c.order);
-        QueueScriptMessage(c.target, "Deliver", "after");
-        DeliverFrame();
-        EXPECT_EQ(ScriptLog(), c.log);
-        EXPECT_EQ(ConsoleCapture::Text(), c.printed);
-    }
+    const ReshapeCase& c = GetParam();
+    ConsoleCapture console;
+    QueueScriptMessage(c.target, "Deliver", "before");
+    QueueScriptMessage("Root", "Reshape", c.order);
+    QueueScriptMessage(c.target, "Deliver", "after");
+    DeliverFrame();
+    EXPECT_EQ(ScriptLog(), c.log);
+    EXPECT_EQ(ConsoleCapture::Text(), c.printed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneChanges, ScriptMessageQueueReshapeTest,
+    ::testing::Values(
+        ReshapeCase{"Manager", "hide Manager",
+                    Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape hide Manager"},
+                    "SendMessage: object Manager not found!\n"},
+        ReshapeCase{"Sleeper", "wake Sleeper", Log{"Root.Reshape wake Sleeper", "Sleeper.Deliver after"},
+                    "SendMessage: object Sleeper not found!\n"},
+        // Child is older than Manager: once renamed it is the first "Manager" found.
+        ReshapeCase{"Manager", "rename Child",
+                    Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape rename Child",
+                        "Manager.Deliver after"},
+                    ""}));
 
 TEST_F(ScriptMessageQueueTest, AnObjectMovedToTheEndOfTheActiveObjectsLosesToAnOlderNamesake)
 {
