@@ -75,12 +75,13 @@ void WriteByteRun(const ScriptFieldRecord& record, ScriptDataContext& context)
 
 void WriteMatrixField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    Matrix4x4f matrix;
-    std::memcpy(matrix.m_Data, ScriptFieldAddress(record, context), sizeof(matrix.m_Data));
+    // The script struct holds it column by column, like Matrix4x4f.
+    float columns[16];
+    std::memcpy(columns, ScriptFieldAddress(record, context), sizeof(columns));
     float rows[16];
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            rows[4 * row + column] = matrix.Get(row, column);
+            rows[4 * row + column] = columns[4 * column + row];
     WriteTransferOf(context).GetCursor().Write(rows, sizeof(rows));
 }
 
