@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <mutex>
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "ScriptRuntime/ScriptObject.h"
@@ -164,7 +163,6 @@ ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
     if (size > 0xFFFFFFFFu - sizeof(Cell) - kSlotStep)
         return nullptr;
     const size_t slotSize = RoundUp16(sizeof(Cell) + size);
-    std::lock_guard<RecursiveMutex> lock(m_WorldLock);
     Cell* cell = slotSize <= kMaxSmallSlot ? TakeSmallSlot(slotSize) : TakeLargeSlot(slotSize);
     if (cell == nullptr)
         return nullptr;

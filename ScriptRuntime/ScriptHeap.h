@@ -29,7 +29,8 @@ public:
     ScriptHeap& operator=(const ScriptHeap&) = delete;
 
     // A zeroed object of `size` bytes (header included) whose header names the
-    // class; null when memory is exhausted.
+    // class; null when memory is exhausted. The caller holds the world lock
+    // until the object is rooted.
     ScriptObject* Allocate(ScriptClass* klass, size_t size);
 
     RecursiveMutex& WorldLock() { return m_WorldLock; }

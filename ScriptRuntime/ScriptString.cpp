@@ -26,8 +26,15 @@ size_t DecodeUtf8(const unsigned char* bytes, size_t count, char16_t* out)
         const unsigned char lead = bytes[i];
         if (lead < 0x80)
         {
-            emit(static_cast<char16_t>(lead));
-            ++i;
+            // A run of ASCII: one unit a byte.
+            size_t end = i + 1;
+            while (end < count && bytes[end] < 0x80)
+                ++end;
+            if (out != nullptr)
+                for (size_t k = i; k < end; ++k)
+                    out[units + (k - i)] = static_cast<char16_t>(bytes[k]);
+            units += end - i;
+            i = end;
             continue;
         }
         uint32_t code = 0;
