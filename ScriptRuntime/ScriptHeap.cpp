@@ -1,11 +1,85 @@
 #include "ScriptRuntime/ScriptHeap.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "ScriptRuntime/ScriptObject.h"
 
 static_assert(sizeof(void*) == 8, "the object layouts assume 8-byte pointers");
+
+namespace {
+
+// Small blocks take this many bytes from the engine allocator at a time.
+constexpr size_t kSmallBlockBytes = 64 * 1024;
+// Empty small blocks kept for reuse after a collection; the rest are freed.
+constexpr size_t kEmptyBlockReserve = 16;
+
+constexpr size_t RoundUp16(size_t size) { return (size + 15) & ~size_t(15); }
+
+bool TestAndSetBit(uint64_t* map, uint32_t slot)
+{
+    uint64_t& word = map[slot >> 6];
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    const bool wasSet = (word & bit) != 0;
+    word |= bit;
+    return wasSet;
+}
+
+void AssignBit(uint64_t* map, uint32_t slot, bool value)
+{
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    map[slot >> 6] = value ? map[slot >> 6] | bit : map[slot >> 6] & ~bit;
+}
+
+}  // namespace
+
+// A block header, followed by its bitmaps (one bit a slot, one map after the
+// other) and then by its slots; every slot holds a cell and its object.
+struct ScriptHeap::Block {
+    enum Map : uint32_t { kAllocated, kSetAside, kMarked, kWalked, kFinalizable, kMapCount };
+
+    uint32_t slotSize;
+    uint32_t slotCount;
+    uint32_t words;       // bitmap words per map
+    uint32_t occupied;    // slots allocated or set aside
+    uint32_t searchFrom;  // no free slot lies in an earlier word
+    bool large;
+    Block* nextOpen;
+    char* slots;
+
+    uint64_t* Bits(Map map) { return reinterpret_cast<uint64_t*>(this + 1) + static_cast<size_t>(map) * words; }
+    Cell* CellAt(uint32_t slot) { return reinterpret_cast<Cell*>(slots + static_cast<size_t>(slot) * slotSize); }
+    uint64_t ValidMask(uint32_t word) const
+    {
+        const uint32_t tail = slotCount - word * 64;
+        return tail >= 64 ? ~uint64_t(0) : (uint64_t(1) << tail) - 1;
+    }
+
+    static size_t HeaderBytes(uint32_t slotCount)
+    {
+        return RoundUp16(sizeof(Block) + kMapCount * sizeof(uint64_t) * ((slotCount + 63) / 64));
+    }
+
+    // The first slot neither allocated nor set aside; slotCount when full.
+    uint32_t FindFree()
+    {
+        const uint64_t* allocated = Bits(kAllocated);
+        const uint64_t* setAside = Bits(kSetAside);
+        for (uint32_t w = searchFrom; w < words; ++w)
+        {
+            const uint64_t free = ~(allocated[w] | setAside[w]) & ValidMask(w);
+            if (free != 0)
+            {
+                searchFrom = w;
+                return w * 64 + static_cast<uint32_t>(std::countr_zero(free));
+            }
+        }
+        searchFrom = words;
+        return slotCount;
+    }
+};
 
 ScriptHeap::Cell* ScriptHeap::CellOf(ScriptObject* object)
 {
@@ -19,99 +93,199 @@ ScriptObject* ScriptHeap::ObjectOf(Cell* cell)
 
 ScriptHeap::~ScriptHeap()
 {
-    for (Cell* cell = m_Objects; cell != nullptr;)
+    for (Block* block : m_Blocks)
+        ORVANE_FREE(MemoryLabel::GarbageCollector, block);
+}
+
+ScriptHeap::Block* ScriptHeap::NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes)
+{
+    void* memory = AllocateWithLabel(blockBytes, 16, MemoryLabel::GarbageCollector,
+                                     kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    auto* block = static_cast<Block*>(memory);
+    block->slotSize = static_cast<uint32_t>(slotSize);
+    block->slotCount = slotCount;
+    block->words = (slotCount + 63) / 64;
+    block->occupied = 0;
+    block->searchFrom = 0;
+    block->large = slotSize > kMaxSmallSlot;
+    block->nextOpen = nullptr;
+    const size_t headerBytes = Block::HeaderBytes(slotCount);
+    block->slots = static_cast<char*>(memory) + headerBytes;
+    std::memset(block->Bits(Block::kAllocated), 0, headerBytes - sizeof(Block));
+    m_Blocks.push_back(block);
+    return block;
+}
+
+ScriptHeap::Cell* ScriptHeap::TakeSmallSlot(size_t slotSize)
+{
+    Block*& open = m_Open[slotSize / kSlotStep];
+    if (open == nullptr)
     {
-        Cell* next = cell->next;
-        ORVANE_FREE(MemoryLabel::GarbageCollector, cell);
-        cell = next;
+        const size_t firstGuess = (kSmallBlockBytes - sizeof(Block)) / slotSize;
+        const auto slotCount =
+            static_cast<uint32_t>((kSmallBlockBytes - Block::HeaderBytes(static_cast<uint32_t>(firstGuess))) / slotSize);
+        open = NewBlock(slotSize, slotCount, kSmallBlockBytes);
+        if (open == nullptr)
+            return nullptr;
     }
+    Block* block = open;
+    const uint32_t slot = block->FindFree();
+    block->Bits(Block::kAllocated)[slot >> 6] |= uint64_t(1) << (slot & 63);
+    if (++block->occupied == block->slotCount)
+    {
+        open = block->nextOpen;
+        block->nextOpen = nullptr;
+    }
+    Cell* cell = block->CellAt(slot);
+    cell->block = block;
+    cell->slot = slot;
+    return cell;
+}
+
+ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
+{
+    Block* block = NewBlock(slotSize, 1, Block::HeaderBytes(1) + slotSize);
+    if (block == nullptr)
+        return nullptr;
+    block->Bits(Block::kAllocated)[0] = 1;
+    block->occupied = 1;
+    Cell* cell = block->CellAt(0);
+    cell->block = block;
+    cell->slot = 0;
+    return cell;
 }
 
 ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
 {
     static_assert(sizeof(Cell) == 16, "objects stay 16-byte aligned after their cell");
-    if (size > 0xFFFFFFFFu - sizeof(Cell))
+    if (size > 0xFFFFFFFFu - sizeof(Cell) - kSlotStep)
         return nullptr;
-    void* memory = AllocateWithLabel(sizeof(Cell) + size, 16, MemoryLabel::GarbageCollector,
-                                     kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-    if (memory == nullptr)
+    const size_t slotSize = RoundUp16(sizeof(Cell) + size);
+    Cell* cell = slotSize <= kMaxSmallSlot ? TakeSmallSlot(slotSize) : TakeLargeSlot(slotSize);
+    if (cell == nullptr)
         return nullptr;
-    std::memset(memory, 0, sizeof(Cell) + size);
-    Cell* cell = static_cast<Cell*>(memory);
     cell->size = static_cast<uint32_t>(size);
     ScriptObject* object = ObjectOf(cell);
+    std::memset(static_cast<void*>(object), 0, size);
     object->m_Class = klass;
-    std::lock_guard<RecursiveMutex> lock(m_WorldLock);
-    cell->next = m_Objects;
-    m_Objects = cell;
+    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, klass != nullptr && klass->Finalizer() != nullptr);
     ++m_ObjectCount;
     return object;
 }
 
 void ScriptHeap::BeginCollection()
 {
-    for (Cell* cell = m_Objects; cell != nullptr; cell = cell->next)
-        cell->bits &= ~kMarkBit;
+    for (Block* block : m_Blocks)
+        std::memset(block->Bits(Block::kMarked), 0, block->words * sizeof(uint64_t));
 }
 
 void ScriptHeap::MarkFrom(ScriptObject* root)
 {
-    if (root == nullptr || (CellOf(root)->bits & kMarkBit) != 0)
+    auto mark = [this](ScriptObject* object) {
+        Cell* cell = CellOf(object);
+        if (!TestAndSetBit(cell->block->Bits(Block::kMarked), cell->slot))
+            m_MarkStack.push_back(object);
+    };
+    if (root == nullptr)
         return;
-    CellOf(root)->bits |= kMarkBit;
-    m_MarkStack.push_back(root);
+    mark(root);
     while (!m_MarkStack.empty())
     {
         ScriptObject* object = m_MarkStack.back();
         m_MarkStack.pop_back();
-        ForEachReferenceSlot(object, [this](ScriptObject** slot) {
-            ScriptObject* target = *slot;
-            if (target != nullptr && (CellOf(target)->bits & kMarkBit) == 0)
-            {
-                CellOf(target)->bits |= kMarkBit;
-                m_MarkStack.push_back(target);
-            }
+        ForEachReferenceSlot(object, [&mark](ScriptObject** slot) {
+            if (*slot != nullptr)
+                mark(*slot);
         });
     }
 }
 
-size_t ScriptHeap::Sweep()
+size_t ScriptHeap::SetAsideUnmarked()
 {
-    // Unlink the dead first: finalizers may allocate, which prepends to the list.
-    Cell* dead = nullptr;
     size_t count = 0;
-    for (Cell** link = &m_Objects; *link != nullptr;)
+    for (Block* block : m_Blocks)
     {
-        Cell* cell = *link;
-        if ((cell->bits & kMarkBit) != 0)
+        uint64_t* allocated = block->Bits(Block::kAllocated);
+        uint64_t* setAside = block->Bits(Block::kSetAside);
+        const uint64_t* marked = block->Bits(Block::kMarked);
+        const uint64_t* finalizable = block->Bits(Block::kFinalizable);
+        for (uint32_t w = 0; w < block->words; ++w)
         {
-            link = &cell->next;
-            continue;
+            const uint64_t dead = allocated[w] & ~marked[w];
+            if (dead == 0)
+                continue;
+            allocated[w] &= ~dead;
+            setAside[w] |= dead;
+            count += static_cast<size_t>(std::popcount(dead));
+            for (uint64_t pending = dead & finalizable[w]; pending != 0; pending &= pending - 1)
+                m_ToFinalize.push_back(ObjectOf(block->CellAt(w * 64 + static_cast<uint32_t>(std::countr_zero(pending)))));
         }
-        *link = cell->next;
-        cell->next = dead;
-        dead = cell;
-        ++count;
     }
     m_ObjectCount -= count;
-    for (Cell* cell = dead; cell != nullptr; cell = cell->next)
-        if (ScriptFinalizer finalize = ObjectOf(cell)->GetClass()->Finalizer())
-            finalize(ObjectOf(cell));
-    while (dead != nullptr)
-    {
-        Cell* next = dead->next;
-        ORVANE_FREE(MemoryLabel::GarbageCollector, dead);
-        dead = next;
-    }
     return count;
+}
+
+size_t ScriptHeap::Sweep()
+{
+    // The unreachable objects are set aside first: finalizers may allocate,
+    // and must not be handed a slot whose finalizer has yet to run. A
+    // finalizer that collects again finalizes only what its own pass found;
+    // the outermost pass releases the slots.
+    const size_t first = m_ToFinalize.size();
+    ++m_SweepDepth;
+    const size_t count = SetAsideUnmarked();
+    for (size_t i = first; i < m_ToFinalize.size(); ++i)
+    {
+        ScriptObject* object = m_ToFinalize[i];
+        object->GetClass()->Finalizer()(object);
+    }
+    m_ToFinalize.resize(first);
+    if (--m_SweepDepth == 0)
+        ReleaseSetAside();
+    return count;
+}
+
+void ScriptHeap::ReleaseSetAside()
+{
+    std::fill(std::begin(m_Open), std::end(m_Open), nullptr);
+    size_t emptyKept = 0;
+    auto kept = m_Blocks.begin();
+    for (Block* block : m_Blocks)
+    {
+        std::memset(block->Bits(Block::kSetAside), 0, block->words * sizeof(uint64_t));
+        const uint64_t* allocated = block->Bits(Block::kAllocated);
+        uint32_t occupied = 0;
+        for (uint32_t w = 0; w < block->words; ++w)
+            occupied += static_cast<uint32_t>(std::popcount(allocated[w]));
+        block->occupied = occupied;
+        block->searchFrom = 0;
+        block->nextOpen = nullptr;
+        if (occupied == 0 && (block->large || emptyKept++ >= kEmptyBlockReserve))
+        {
+            ORVANE_FREE(MemoryLabel::GarbageCollector, block);
+            continue;
+        }
+        *kept++ = block;
+        if (!block->large && occupied < block->slotCount)
+        {
+            Block*& open = m_Open[block->slotSize / kSlotStep];
+            block->nextOpen = open;
+            open = block;
+        }
+    }
+    m_Blocks.erase(kept, m_Blocks.end());
 }
 
 bool ScriptHeap::TestAndSetWalkMark(ScriptObject* object)
 {
     Cell* cell = CellOf(object);
-    const bool wasSet = (cell->bits & kWalkBit) != 0;
-    cell->bits |= kWalkBit;
-    return wasSet;
+    return TestAndSetBit(cell->block->Bits(Block::kWalked), cell->slot);
 }
 
-void ScriptHeap::ClearWalkMark(ScriptObject* object) { CellOf(object)->bits &= ~kWalkBit; }
+void ScriptHeap::ClearWalkMark(ScriptObject* object)
+{
+    Cell* cell = CellOf(object);
+    AssignBit(cell->block->Bits(Block::kWalked), cell->slot, false);
+}

@@ -9,11 +9,15 @@
 class ScriptClass;
 class ScriptObject;
 
-// The collected heap: a precise, non-moving mark-sweep collector. Every object
-// is preceded by a small cell that links it into the heap's object list and
-// carries its mark bits. Collection runs only when asked for (ScriptRuntime::
-// Collect); the runtime supplies the roots and the heap traces the references
-// that each class declares (ScriptClass::ReferenceOffsets, array elements).
+// The collected heap: a precise, non-moving mark-sweep collector. Objects
+// live in blocks: small ones share a block of their size class, a large one
+// has a block of its own. Each object is preceded by a small cell naming its
+// block and slot; the block keeps the slots' state in bitmaps (allocated,
+// marked, walked, finalizable, awaiting release), so clearing marks and
+// finding the unreachable objects read the bitmaps, not the objects.
+// Collection runs only when asked for (ScriptRuntime::Collect); the runtime
+// supplies the roots and the heap traces the references that each class
+// declares (ScriptClass::ReferenceOffsets, array elements).
 //
 // The world lock serialises allocation, collection and liveness walks; it is
 // recursive so a finalizer or a liveness report may allocate.
@@ -25,7 +29,8 @@ public:
     ScriptHeap& operator=(const ScriptHeap&) = delete;
 
     // A zeroed object of `size` bytes (header included) whose header names the
-    // class; null when memory is exhausted.
+    // class; null when memory is exhausted. The caller holds the world lock
+    // until the object is rooted.
     ScriptObject* Allocate(ScriptClass* klass, size_t size);
 
     RecursiveMutex& WorldLock() { return m_WorldLock; }
@@ -47,20 +52,37 @@ public:
     static void ForEachReferenceSlot(ScriptObject* object, Visit&& visit);
 
 private:
+    struct Block;
     struct Cell {
-        Cell* next;
+        Block* block;
+        uint32_t slot;
         uint32_t size;
-        uint32_t bits;
     };
-    static constexpr uint32_t kMarkBit = 1;
-    static constexpr uint32_t kWalkBit = 2;
+    // Small objects are grouped by slot size (cell included) in steps of 16.
+    static constexpr size_t kSlotStep = 16;
+    static constexpr size_t kMaxSmallSlot = 1024;
+    static constexpr size_t kSizeClasses = kMaxSmallSlot / kSlotStep + 1;
+
     static Cell* CellOf(ScriptObject* object);
     static ScriptObject* ObjectOf(Cell* cell);
+    Block* NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes);
+    Cell* TakeSmallSlot(size_t slotSize);
+    Cell* TakeLargeSlot(size_t slotSize);
+    // Moves the unmarked objects to the awaiting-release state; returns how many.
+    size_t SetAsideUnmarked();
+    // Releases what the passes set aside, frees empty blocks beyond a reserve
+    // and rebuilds the lists of blocks with free slots.
+    void ReleaseSetAside();
 
     RecursiveMutex m_WorldLock;
-    Cell* m_Objects = nullptr;
+    std::vector<Block*> m_Blocks;
+    // Per size class, the blocks that have a free slot (linked through the block).
+    Block* m_Open[kSizeClasses] = {};
     size_t m_ObjectCount = 0;
+    int m_SweepDepth = 0;
     std::vector<ScriptObject*> m_MarkStack;
+    // Unreachable objects whose class has a finalizer, for the passes in progress.
+    std::vector<ScriptObject*> m_ToFinalize;
 };
 
 #include "ScriptRuntime/ScriptArray.h"

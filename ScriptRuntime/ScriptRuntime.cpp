@@ -427,7 +427,7 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
     if (string == nullptr)
         return nullptr;
     string->m_Length = length;
-    if (length > 0)
+    if (length > 0 && units != nullptr)
         std::memcpy(string->Chars(), units, static_cast<size_t>(length) * sizeof(char16_t));
     if (ScriptThread* thread = CurrentThread())
         thread->NoteAllocation(string);

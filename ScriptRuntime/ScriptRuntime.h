@@ -72,6 +72,7 @@ public:
     // A boxed copy of value-type data (the class's instance size - 16 bytes).
     ScriptObject* Box(ScriptClass* valueClass, const void* data);
     static void* Unbox(ScriptObject* boxed) { return reinterpret_cast<char*>(boxed) + 16; }
+    // Null units leave the characters zero for the caller to fill.
     ScriptString* NewString(const char16_t* units, int32_t length);
     // Negative lengths raise "System"."OverflowException".
     ScriptArray* NewArray(ScriptClass* element, intptr_t length);

@@ -24,15 +24,23 @@ size_t DecodeUtf8(const unsigned char* bytes, size_t count, char16_t* out)
     for (size_t i = 0; i < count;)
     {
         const unsigned char lead = bytes[i];
+        if (lead < 0x80)
+        {
+            // A run of ASCII: one unit a byte.
+            size_t end = i + 1;
+            while (end < count && bytes[end] < 0x80)
+                ++end;
+            if (out != nullptr)
+                for (size_t k = i; k < end; ++k)
+                    out[units + (k - i)] = static_cast<char16_t>(bytes[k]);
+            units += end - i;
+            i = end;
+            continue;
+        }
         uint32_t code = 0;
         size_t length = 0;
         uint32_t minimum = 0;
-        if (lead < 0x80)
-        {
-            code = lead;
-            length = 1;
-        }
-        else if (lead >= 0xC2 && lead <= 0xDF)
+        if (lead >= 0xC2 && lead <= 0xDF)
         {
             code = lead & 0x1F;
             length = 2;
@@ -114,6 +122,11 @@ size_t EncodeUtf8(const char16_t* units, size_t count, unsigned char* out)
 
 }  // namespace
 
+size_t ScriptString::EncodeUtf8(const char16_t* units, size_t count, unsigned char* out)
+{
+    return ::EncodeUtf8(units, count, out);
+}
+
 ScriptString* ScriptString::NewUtf16(const char16_t* units, int32_t length)
 {
     return ScriptRuntime::Get().NewString(units, length);
@@ -125,12 +138,10 @@ ScriptString* ScriptString::NewUtf8(const char* bytes, size_t byteCount)
     const size_t units = bytes == nullptr ? 0 : DecodeUtf8(input, byteCount, nullptr);
     if (units > 0x3FFFFFF0u)
         return nullptr;
-    if (units == 0)
-        return ScriptRuntime::Get().NewString(nullptr, 0);
-    void* buffer = ORVANE_MALLOC(MemoryLabel::TempAlloc, units * sizeof(char16_t));
-    DecodeUtf8(input, byteCount, static_cast<char16_t*>(buffer));
-    ScriptString* string = ScriptRuntime::Get().NewString(static_cast<const char16_t*>(buffer), static_cast<int32_t>(units));
-    ORVANE_FREE(MemoryLabel::TempAlloc, buffer);
+    // Made at its final length, then decoded into in place.
+    ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(units));
+    if (string != nullptr && units > 0)
+        DecodeUtf8(input, byteCount, string->Chars());
     return string;
 }
 

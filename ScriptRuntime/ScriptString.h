@@ -26,6 +26,10 @@ public:
     static ScriptString* NewUtf16(const char16_t* units, int32_t length);
     static ScriptString* NewUtf8(const char* bytes, size_t byteCount);
     static ScriptString* NewUtf8(const char* text);
+    // Encodes UTF-16 units as UTF-8 into out, which holds at least 3 bytes a
+    // unit; an unpaired surrogate is encoded as the three-byte sequence of its
+    // own value. Returns the bytes written.
+    static size_t EncodeUtf8(const char16_t* units, size_t count, unsigned char* out);
 
     // UTF-8 form; null gives "". Unpaired surrogates are encoded as the
     // three-byte sequence of their own value; nothing is replaced.

@@ -5,12 +5,14 @@
 namespace {
 ActiveGameObjectList* s_Tagged = nullptr;
 ActiveGameObjectList* s_Untagged = nullptr;
+uint64_t s_NamesVersion = 0;
 }  // namespace
 
 void ActiveGameObjectNode::Unlink()
 {
     if (!IsLinked())
         return;
+    ChangeActiveGameObjectNamesVersion();
     previous->next = next;
     next->previous = previous;
     next = nullptr;
@@ -32,11 +34,15 @@ ActiveGameObjectList::~ActiveGameObjectList()
 void ActiveGameObjectList::PushBack(ActiveGameObjectNode& node)
 {
     node.Unlink();
+    ChangeActiveGameObjectNamesVersion();
     node.previous = m_Root.previous;
     node.next = &m_Root;
     m_Root.previous->next = &node;
     m_Root.previous = &node;
 }
+
+uint64_t ActiveGameObjectNamesVersion() { return s_NamesVersion; }
+void ChangeActiveGameObjectNamesVersion() { ++s_NamesVersion; }
 
 ActiveGameObjectList* GetTaggedGameObjectList() { return s_Tagged; }
 ActiveGameObjectList* GetUntaggedGameObjectList() { return s_Untagged; }

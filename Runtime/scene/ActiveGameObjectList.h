@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class GameObject;
 
 // Intrusive membership of a game object in one active game object list.
@@ -39,3 +41,9 @@ ActiveGameObjectList* GetTaggedGameObjectList();
 ActiveGameObjectList* GetUntaggedGameObjectList();
 void CreateActiveGameObjectLists();
 void DestroyActiveGameObjectLists();
+
+// A number that changes whenever an active list gains, loses or reorders a
+// game object, or a game object is renamed: a lookup of active game objects by
+// name may keep what it found while the number stays the same.
+uint64_t ActiveGameObjectNamesVersion();
+void ChangeActiveGameObjectNamesVersion();

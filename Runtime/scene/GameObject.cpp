@@ -111,7 +111,11 @@ void GameObject::Reset()
 
 const char* GameObject::GetName() const { return m_Name.GetCString(); }
 
-void GameObject::SetName(const char* name) { m_Name.Assign(name == nullptr ? "" : name, GetMemoryLabel()); }
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name == nullptr ? "" : name, GetMemoryLabel());
+    ChangeActiveGameObjectNamesVersion();
+}
 
 void GameObject::SetHideFlags(uint32_t value)
 {
@@ -148,6 +152,7 @@ void GameObject::TransferName(TransferT& transfer)
         CoreString name;
         transfer.Transfer(name, "m_Name");
         m_Name.Assign(name.c_str(), GetMemoryLabel());
+        ChangeActiveGameObjectNamesVersion();
     }
     transfer.AlignTo4();
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/scene/ActiveGameObjectList.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -41,14 +42,14 @@ void ScriptMessageQueue::DeliverAll()
     // Receivers may append (same thread): the count is read again every step.
     for (size_t i = 0; i < m_Entries.size(); ++i)
         Deliver(m_Entries[i]);
+    m_Found.clear();
     m_Entries.clear();
     m_Delivering = false;
 }
 
 void ScriptMessageQueue::Deliver(const Entry& entry)
 {
-    Transform* transform = FindTransformByAbsolutePath(entry.objectName.c_str());
-    GameObject* gameObject = transform == nullptr ? nullptr : transform->GetGameObjectPtr();
+    GameObject* gameObject = FindReceiver(entry.objectName);
     if (gameObject == nullptr) {
         ConsolePrint("SendMessage: object %s not found!\n", entry.objectName.c_str());
         return;
@@ -57,6 +58,27 @@ void ScriptMessageQueue::Deliver(const Entry& entry)
     if (!SendMessageToGameObject(*gameObject, entry.methodName.c_str(), argument))
         ConsolePrint("SendMessage: object %s does not have receiver for function %s!\n", entry.objectName.c_str(),
                      entry.methodName.c_str());
+}
+
+GameObject* ScriptMessageQueue::FindReceiver(const CoreString& objectName)
+{
+    auto lookUp = [&objectName]() -> GameObject* {
+        Transform* transform = FindTransformByAbsolutePath(objectName.c_str());
+        return transform == nullptr ? nullptr : transform->GetGameObjectPtr();
+    };
+    // A path also depends on parents and children, which the version does not follow.
+    if (std::memchr(objectName.data(), '/', objectName.size()) != nullptr)
+        return lookUp();
+    if (m_FoundVersion != ActiveGameObjectNamesVersion())
+    {
+        m_Found.clear();
+        m_FoundVersion = ActiveGameObjectNamesVersion();
+    }
+    auto [found, isNew] = m_Found.try_emplace(std::string_view(objectName.data(), objectName.size()), nullptr);
+    // A game object that lost its transform is passed over by the lookup.
+    if (isNew || (found->second != nullptr && found->second->GetTransform() == nullptr))
+        found->second = lookUp();
+    return found->second;
 }
 
 void QueueScriptMessage(const char* objectName, const char* methodName, const char* text)

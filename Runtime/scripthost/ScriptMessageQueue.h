@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 
 #include "Runtime/core/memory/LabelAllocator.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/utility/CoreString.h"
+
+class GameObject;
 
 // Messages from native code to scripts: requests to call a named method, with
 // a text as its argument, on the script components of a named game object.
@@ -41,11 +46,18 @@ private:
     };
 
     void Deliver(const Entry& entry);
+    // The game object the entry's name finds among the active objects; null
+    // when none. A plain name (no "/") is looked up once per pass for as long
+    // as the active objects and their names stay as they were.
+    GameObject* FindReceiver(const CoreString& objectName);
 
     RecursiveMutex m_Lock;
     // A deque keeps every entry in place while receivers append more.
     std::deque<Entry, LabelAllocator<Entry>> m_Entries;
     bool m_Delivering = false;
+    // Plain names found during the running pass (keys view the entries' texts).
+    std::unordered_map<std::string_view, GameObject*> m_Found;
+    uint64_t m_FoundVersion = 0;
 };
 
 // Appends a request to call <method>(<text>) on the script components of the

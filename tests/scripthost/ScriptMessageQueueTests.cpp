@@ -50,12 +50,38 @@ struct Mailbox : OrvaneEngine::ScriptBehaviour {
         // Give the other thread time to reach the queue's lock.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Change the scene between deliveries: "<what> <game object>".
+    void Reshape(ScriptString* text)
+    {
+        const std::string order = ScriptStringToUtf8(text);
+        const std::string what = order.substr(0, order.find(' '));
+        const std::string name = order.substr(order.find(' ') + 1);
+        ScriptLog().push_back(OwnerName(this) + ".Reshape " + order);
+        if (what == "wake")
+            Sleeper()->SetActive(true);
+        else if (Transform* found = FindTransformByAbsolutePath(name.c_str())) {
+            GameObject* gameObject = found->GetGameObjectPtr();
+            if (what == "hide")
+                gameObject->SetActive(false);
+            else if (what == "rename")
+                gameObject->SetName("Manager");
+            else if (what == "requeue") {
+                gameObject->SetActive(false);
+                gameObject->SetActive(true);  // now last among the active objects
+            }
+        }
+    }
+    static GameObject*& Sleeper()
+    {
+        static GameObject* sleeper = nullptr;
+        return sleeper;
+    }
 };
 
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::Mailbox, OrvaneEngine::ScriptBehaviour, METHOD(Deliver), METHOD(Relay), METHOD(Flush),
-                    METHOD(Handover));
+                    METHOD(Handover), METHOD(Reshape));
 
 namespace {
 
@@ -73,7 +99,8 @@ protected:
         GameObject* manager = MakeNode("Manager");
         AddScript(manager, "Mailbox");
         AddScript(manager, "Mailbox");
-        AddScript(MakeNode("Sleeper", nullptr, false), "Mailbox");
+        Racing::Mailbox::Sleeper() = MakeNode("Sleeper", nullptr, false);
+        AddScript(Racing::Mailbox::Sleeper(), "Mailbox");
         MakeNode("Empty");
         ScriptLog().clear();
     }
@@ -120,6 +147,58 @@ TEST_F(ScriptMessageQueueTest, UnknownObjectsAndMissingReceiversArePrintedAndDro
         EXPECT_EQ(ConsoleCapture::Text(), "");
     }
     EXPECT_TRUE(ScriptLog().empty());
+}
+
+// Several messages for one name in a pass: each finds what the scene holds
+// when it is delivered, after the receivers before it changed the scene.
+struct ReshapeCase {
+    const char* target;
+    const char* order;
+    Log log;
+    const char* printed;
+};
+
+class ScriptMessageQueueReshapeTest : public ScriptMessageQueueTest,
+                                      public ::testing::WithParamInterface<ReshapeCase> {};
+
+TEST_P(ScriptMessageQueueReshapeTest, EachMessageFindsTheObjectAsTheEarlierReceiversLeftTheScene)
+{
+    const ReshapeCase& c = GetParam();
+    ConsoleCapture console;
+    QueueScriptMessage(c.target, "Deliver", "before");
+    QueueScriptMessage("Root", "Reshape", c.order);
+    QueueScriptMessage(c.target, "Deliver", "after");
+    DeliverFrame();
+    EXPECT_EQ(ScriptLog(), c.log);
+    EXPECT_EQ(ConsoleCapture::Text(), c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneChanges, ScriptMessageQueueReshapeTest,
+    ::testing::Values(
+        ReshapeCase{"Manager", "hide Manager",
+                    Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape hide Manager"},
+                    "SendMessage: object Manager not found!\n"},
+        ReshapeCase{"Sleeper", "wake Sleeper", Log{"Root.Reshape wake Sleeper", "Sleeper.Deliver after"},
+                    "SendMessage: object Sleeper not found!\n"},
+        // Child is older than Manager: once renamed it is the first "Manager" found.
+        ReshapeCase{"Manager", "rename Child",
+                    Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape rename Child",
+                        "Manager.Deliver after"},
+                    ""}));
+
+TEST_F(ScriptMessageQueueTest, AnObjectMovedToTheEndOfTheActiveObjectsLosesToAnOlderNamesake)
+{
+    GameObject* first = FindTransformByAbsolutePath("Manager")->GetGameObjectPtr();
+    AddScript(MakeNode("Manager"), "Mailbox");  // a namesake with one receiver
+    ScriptLog().clear();
+    QueueScriptMessage("Manager", "Deliver", "before");
+    QueueScriptMessage("Root", "Reshape", "requeue Manager");
+    QueueScriptMessage("Manager", "Deliver", "after");
+    DeliverFrame();
+    EXPECT_EQ(ScriptLog(), (Log{"Manager.Deliver before", "Manager.Deliver before", "Root.Reshape requeue Manager",
+                                "Manager.Deliver after"}));
+    EXPECT_TRUE(first->IsActiveInHierarchy());
 }
 
 TEST_F(ScriptMessageQueueTest, QueuedByAReceiverArrivesThisFrameFromAnotherThreadTheNext)

@@ -11,6 +11,58 @@
 
 using namespace ScriptTests;
 
+namespace HeapTests {
+
+// Same size as Echo: a finalizer that allocates one may be handed a slot that
+// an object still waiting for its own finalizer occupies.
+class Filler : public ScriptObject {
+public:
+    int32_t payload;
+};
+
+// Its finalizer checks that its payload is still whole, then allocates.
+class Echo : public ScriptObject {
+public:
+    int32_t payload;
+    static int& Intact()
+    {
+        static int count = 0;
+        return count;
+    }
+    static int& Clobbered()
+    {
+        static int count = 0;
+        return count;
+    }
+    void Finalize()
+    {
+        ++(payload == 77 ? Intact() : Clobbered());
+        NewScriptObject<Filler>()->payload = 1;
+    }
+};
+
+// Its finalizer runs a whole collection from inside the sweep.
+class Nester : public ScriptObject {
+public:
+    int32_t payload;
+    static int& Finalized()
+    {
+        static int count = 0;
+        return count;
+    }
+    void Finalize()
+    {
+        ++Finalized();
+        ScriptRuntime::Get().Collect();
+    }
+};
+
+}  // namespace HeapTests
+
+ORVANE_SCRIPT_CLASS(HeapTests::Filler, System::Object, FIELD(payload));
+ORVANE_SCRIPT_CLASS(HeapTests::Echo, System::Object, FIELD(payload));
+ORVANE_SCRIPT_CLASS(HeapTests::Nester, System::Object, FIELD(payload));
+
 namespace {
 
 Node* NewNode(int32_t value)
@@ -170,4 +222,85 @@ TEST(ScriptHeap, ObjectsOfAnInvocationInFlightSurviveACollectionInsideIt)
     // Once the outermost invocation is over nothing of it is held.
     runtime.Collect();
     EXPECT_EQ(Live(), baseline);
+}
+
+// Objects of one size, small up to the largest small slot and large beyond it:
+// the unreachable two thirds are reclaimed, the rest keep their contents, and
+// the freed room is handed out again zeroed.
+TEST(ScriptHeap, ReclaimKeepsSurvivorsAndReusesFreedRoomZeroedForEverySize)
+{
+    const intptr_t lengths[] = {0, 1, 3, 4, 60, 243, 244, 245, 246, 1000, 70000};
+    constexpr int kCount = 300;
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    for (intptr_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        runtime.Collect();
+        const size_t baseline = Live();
+        auto* kept = Array<ScriptObject*>::New(kCount / 3);
+        const uint32_t handle = ScriptApi::NewStrongHandle(kept);
+        for (int i = 0; i < kCount; ++i)
+        {
+            auto* array = Array<int32_t>::New(length);
+            for (intptr_t e = 0; e < length; ++e)
+                (*array)[static_cast<uintptr_t>(e)] = i;
+            if (i % 3 == 0)
+                (*kept)[static_cast<uintptr_t>(i / 3)] = array;
+        }
+        EXPECT_EQ(runtime.Collect(), static_cast<size_t>(kCount - kCount / 3));
+        EXPECT_EQ(Live() - baseline, static_cast<size_t>(1 + kCount / 3));
+        bool whole = true;
+        for (int k = 0; k < kCount / 3; ++k)
+        {
+            auto* array = static_cast<Array<int32_t>*>((*kept)[static_cast<uintptr_t>(k)]);
+            whole &= static_cast<intptr_t>(array->Length()) == length;
+            for (intptr_t e = 0; e < length; ++e)
+                whole &= (*array)[static_cast<uintptr_t>(e)] == k * 3;
+        }
+        EXPECT_TRUE(whole);
+        bool zeroed = true;
+        std::set<ScriptObject*> fresh;
+        for (int i = 0; i < kCount; ++i)
+        {
+            auto* array = Array<int32_t>::New(length);
+            fresh.insert(array);
+            for (intptr_t e = 0; e < length; ++e)
+                zeroed &= (*array)[static_cast<uintptr_t>(e)] == 0;
+        }
+        EXPECT_TRUE(zeroed);
+        EXPECT_EQ(fresh.size(), static_cast<size_t>(kCount));
+        for (int k = 0; k < kCount / 3; ++k)
+            EXPECT_FALSE(fresh.count((*kept)[static_cast<uintptr_t>(k)]));
+        ScriptApi::FreeHandle(handle);
+        runtime.Collect();
+        EXPECT_EQ(Live(), baseline);
+    }
+}
+
+TEST(ScriptHeap, FinalizersThatAllocateOrCollectSeeTheObjectsStillWaitingWhole)
+{
+    using namespace HeapTests;
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Collect();
+    const size_t baseline = Live();
+    Echo::Intact() = 0;
+    Echo::Clobbered() = 0;
+    Nester::Finalized() = 0;
+    constexpr int kEchoes = 500;
+    for (int i = 0; i < kEchoes; ++i)
+    {
+        NewScriptObject<Echo>()->payload = 77;
+        if (i == kEchoes / 2)
+            NewScriptObject<Nester>();
+        NewScriptObject<Filler>();  // freed room beside the echoes
+    }
+    EXPECT_EQ(runtime.Collect(), static_cast<size_t>(2 * kEchoes + 1));
+    EXPECT_EQ(Echo::Intact(), kEchoes);
+    EXPECT_EQ(Echo::Clobbered(), 0);
+    EXPECT_EQ(Nester::Finalized(), 1);
+    // The fillers the finalizers made are garbage of the nested collection or
+    // of the next one.
+    runtime.Collect();
+    EXPECT_EQ(Live(), baseline);
+    EXPECT_EQ(Echo::Intact(), kEchoes);
 }

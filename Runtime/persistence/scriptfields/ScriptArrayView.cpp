@@ -1,7 +1,6 @@
 #include "Runtime/persistence/scriptfields/ScriptArrayView.h"
 
 #include <cstring>
-#include <vector>
 
 #include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -68,11 +67,9 @@ ScriptArrayView::ScriptArrayView(const ScriptDataHolder& holder, ScriptField* fi
         return;
     }
     ScriptClass* listClass = ScriptApi::TypeToClass(fieldType);
-    std::vector<ScriptField*> fields;
-    ScriptApi::ClassFields(listClass, fields);
-    if (fields.size() < 2)
+    m_ItemsField = ScriptApi::GenericListItemsField(listClass);
+    if (m_ItemsField == nullptr)
         return;
-    m_ItemsField = fields[1];
     // This runtime's List keeps its used-element count in "_size".
     m_ListSizeField = ScriptApi::ClassFieldByName(listClass, "_size");
     m_ElementClass = ScriptApi::TypeClassOrElementClass(ScriptApi::FieldType(m_ItemsField));

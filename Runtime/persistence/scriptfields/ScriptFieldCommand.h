@@ -63,6 +63,12 @@ struct ScriptFieldRecord {
     ScriptFieldOperation elementOperation = nullptr;
     // Number of child commands stored right behind this one.
     int childCount = 0;
+    // Runs of fields written together: the bytes the run covers from offset.
+    int byteCount = 0;
+    // List fields of a finished write list: where the List object keeps its
+    // items array and its used count (-1: none found when the list was made).
+    int listItemsOffset = -1;
+    int listSizeOffset = -1;
     // Serialization callbacks.
     ScriptMethod* callbackMethod = nullptr;
     bool isBeforeSerialize = false;

@@ -247,6 +247,8 @@ void BuildRootList(ScriptClass* klass, ScriptTransferKey key, const CommonScript
     context.key = key;
     context.kind = FindScriptFieldKind(key);
     BuildScriptFieldCommands(context, list, false);
+    if (context.kind != nullptr && context.kind->finishList != nullptr)
+        context.kind->finishList(list);
 }
 
 ScriptFieldCommandCache* BuildCommandCache(ScriptClass* klass, const CommonScriptClasses& classes,

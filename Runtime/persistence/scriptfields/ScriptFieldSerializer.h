@@ -54,6 +54,9 @@ struct ScriptFieldKind {
     // The callback commands' operations; null: the kind gets no such command.
     ScriptFieldOperation beforeSerializeOperation;
     ScriptFieldOperation afterDeserializeOperation;
+    // Rewrites a finished root list into an equivalent one that runs faster;
+    // null: the list stays as built.
+    void (*finishList)(ScriptFieldCommandList& list) = nullptr;
 };
 
 // Registers a kind (the object must outlive the program); a later

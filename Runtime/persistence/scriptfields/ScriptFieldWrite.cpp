@@ -1,6 +1,7 @@
 #include "Runtime/persistence/scriptfields/ScriptFieldWrite.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Matrix4x4f.h"
@@ -12,8 +13,11 @@
 #include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "ScriptRuntime/ScriptString.h"
 
 namespace {
+
+constexpr int kScriptArrayKind = 29;  // single-dimension array
 
 BinaryWriteTransfer& WriteTransferOf(const ScriptDataContext& context)
 {
@@ -41,18 +45,44 @@ void WritePlainField(const ScriptFieldRecord& record, ScriptDataContext& context
         transfer.AlignTo4();
 }
 
-void WriteMatrixField(const ScriptFieldRecord& record, ScriptDataContext& context)
+// Fields that lie back to back in the data, written by one copy (their
+// serialized forms are their bytes, none needs an align).
+void WritePlainRun(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    Matrix4x4f matrix;
-    std::memcpy(matrix.m_Data, ScriptFieldAddress(record, context), sizeof(matrix.m_Data));
-    matrix.TransferWrite(WriteTransferOf(context));
+    WriteTransferOf(context).GetCursor().Write(ScriptFieldAddress(record, context), static_cast<size_t>(record.byteCount));
 }
 
-void WriteColorField(const ScriptFieldRecord& record, ScriptDataContext& context)
+// One-byte fields back to back: each byte, then an align to 4.
+void WriteByteRun(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    ColorRGBA color;
-    std::memcpy(&color, ScriptFieldAddress(record, context), sizeof(color));
-    color.TransferWrite(WriteTransferOf(context));
+    BinaryWriteTransfer& transfer = WriteTransferOf(context);
+    const uint8_t* bytes = ScriptFieldAddress(record, context);
+    const size_t count = static_cast<size_t>(record.byteCount);
+    constexpr size_t kMaxPadded = 64;
+    if (count <= kMaxPadded && transfer.GetCursor().IsAlignedTo4WithRoomFor(4 * count)) {
+        // Little-endian words: each byte followed by its three zeros.
+        uint32_t padded[kMaxPadded];
+        for (size_t i = 0; i < count; ++i)
+            padded[i] = bytes[i];
+        transfer.GetCursor().Write(padded, 4 * count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        transfer.GetCursor().WriteByte(bytes[i]);
+        transfer.AlignTo4();
+    }
+}
+
+void WriteMatrixField(const ScriptFieldRecord& record, ScriptDataContext& context)
+{
+    // The script struct holds it column by column, like Matrix4x4f.
+    float columns[16];
+    std::memcpy(columns, ScriptFieldAddress(record, context), sizeof(columns));
+    float rows[16];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            rows[4 * row + column] = columns[4 * column + row];
+    WriteTransferOf(context).GetCursor().Write(rows, sizeof(rows));
 }
 
 // The byte count and the UTF-8 text up to the first NUL; a null string is
@@ -61,6 +91,37 @@ void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& contex
 {
     BinaryWriteTransfer& transfer = WriteTransferOf(context);
     auto* string = LoadFieldReference<ScriptString>(ScriptFieldAddress(record, context));
+    // Short texts are encoded straight from the string's units.
+    constexpr size_t kDirectUnits = 256;
+    std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
+    if (units.size() <= kDirectUnits) {
+        // The count, the text and the zeros of the align, in one write when
+        // the stream is aligned already. ASCII is copied as it is met; the
+        // first other unit hands the rest to the encoder.
+        unsigned char bytes[4 + 3 * kDirectUnits + 3];
+        size_t ascii = 0;
+        while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
+            bytes[4 + ascii] = static_cast<unsigned char>(units[ascii]);
+            ++ascii;
+        }
+        size_t size = ascii;
+        if (ascii < units.size() && units[ascii] != 0) {
+            const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
+            size += ScriptString::EncodeUtf8(rest.data(), rest.size(), bytes + 4 + ascii);
+        }
+        const auto count = static_cast<int32_t>(size);
+        std::memcpy(bytes, &count, sizeof(count));
+        if (!transfer.GetCursor().IsAlignedTo4WithRoomFor(4 + size)) {
+            transfer.GetCursor().Write(bytes, 4 + size);
+            transfer.AlignTo4();
+            return;
+        }
+        const size_t padded = (4 + size + 3) & ~size_t(3);
+        for (size_t i = 4 + size; i < padded; ++i)
+            bytes[i] = 0;
+        transfer.GetCursor().Write(bytes, padded);
+        return;
+    }
     ScratchString text;
     AssignScriptStringToNative(text, string);
     transfer.GetCursor().WriteValue(static_cast<int32_t>(text.size()));
@@ -86,6 +147,27 @@ void WriteNativeArray(const ScriptFieldRecord&, ScriptDataContext& context)
     TempVector<Native> values;
     CopyScriptArrayToNative(values, *context.arrayValue);
     WriteArrayStream(transfer, values);
+    if constexpr (AlignAfter)
+        transfer.AlignTo4();
+}
+
+// Elements whose array-stream form is their bytes in memory order: the
+// count, then the script array's elements as they lie.
+template <class Native, bool AlignAfter>
+void WritePlainArray(const ScriptFieldRecord& record, ScriptDataContext& context)
+{
+    const ScriptArrayValue& value = *context.arrayValue;
+    const int32_t count = value.array == nullptr || value.count < 0 ? 0 : value.count;
+    if (count > 0 && ScriptApi::ArrayClassElementSize(ScriptApi::ObjectClass(reinterpret_cast<ScriptObject*>(
+                         value.array))) != static_cast<int>(sizeof(Native))) {
+        WriteNativeArray<Native, AlignAfter>(record, context);
+        return;
+    }
+    BinaryWriteTransfer& transfer = WriteTransferOf(context);
+    transfer.GetCursor().WriteValue(count);
+    if (count > 0)
+        transfer.GetCursor().Write(ScriptApi::ArrayElementAddress(value.array, 0, sizeof(Native)),
+                                   static_cast<size_t>(count) * sizeof(Native));
     if constexpr (AlignAfter)
         transfer.AlignTo4();
 }
@@ -123,8 +205,8 @@ ScriptFieldOperation WriteSingleOperationFor(ScriptFieldValueType type)
         return &WritePlainField<24, false>;
     case T::Matrix4x4:
         return &WriteMatrixField;
-    case T::Color:
-        return &WriteColorField;
+    case T::Color:  // r, g, b, a as they lie
+        return &WritePlainField<16, false>;
     case T::ObjectReference:
         return &WriteObjectReferenceField;
     case T::AnimationCurve:
@@ -149,49 +231,49 @@ ScriptFieldOperation WriteArrayOperationFor(ScriptFieldValueType type)
     case T::Bool:
     case T::Byte:
     case T::EnumByte:
-        return &WriteNativeArray<uint8_t, true>;
+        return &WritePlainArray<uint8_t, true>;
     case T::SByte:
-        return &WriteNativeArray<int8_t, true>;
+        return &WritePlainArray<int8_t, true>;
     case T::Char:
     case T::UInt16:
-        return &WriteNativeArray<uint16_t, true>;
+        return &WritePlainArray<uint16_t, true>;
     case T::Int16:
-        return &WriteNativeArray<int16_t, true>;
+        return &WritePlainArray<int16_t, true>;
     case T::Int32:
     case T::EnumInt:
-        return &WriteNativeArray<int32_t, false>;
+        return &WritePlainArray<int32_t, false>;
     case T::UInt32:
-        return &WriteNativeArray<uint32_t, false>;
+        return &WritePlainArray<uint32_t, false>;
     case T::Int64:
-        return &WriteNativeArray<int64_t, false>;
+        return &WritePlainArray<int64_t, false>;
     case T::UInt64:
-        return &WriteNativeArray<uint64_t, false>;
+        return &WritePlainArray<uint64_t, false>;
     case T::Float:
-        return &WriteNativeArray<float, false>;
+        return &WritePlainArray<float, false>;
     case T::Double:
-        return &WriteNativeArray<double, false>;
+        return &WritePlainArray<double, false>;
     case T::String:
         return &WriteNativeArray<ScratchString, false>;
     case T::Vector2:
-        return &WriteNativeArray<Vector2f, false>;
+        return &WritePlainArray<Vector2f, false>;
     case T::Vector3:
-        return &WriteNativeArray<Vector3f, false>;
+        return &WritePlainArray<Vector3f, false>;
     case T::Vector4:
-        return &WriteNativeArray<Vector4f, false>;
+        return &WritePlainArray<Vector4f, false>;
     case T::Rect:
-        return &WriteNativeArray<Rectf, false>;
+        return &WritePlainArray<Rectf, false>;
     case T::Quaternion:
-        return &WriteNativeArray<Quaternionf, false>;
+        return &WritePlainArray<Quaternionf, false>;
     case T::Matrix4x4:
         return &WriteNativeArray<Matrix4x4f, false>;
     case T::Bounds:
-        return &WriteNativeArray<AABB, false>;
+        return &WritePlainArray<AABB, false>;
     case T::Color:
         return &WriteNativeArray<ColorRGBA, false>;
     case T::Color32:
-        return &WriteNativeArray<ColorRGBA32, false>;
+        return &WritePlainArray<ColorRGBA32, false>;
     case T::LayerMask:
-        return &WriteNativeArray<BitField, false>;
+        return &WritePlainArray<BitField, false>;
     case T::ObjectReference:
         return &WriteNativeArray<PPtr<Object>, false>;
     case T::AnimationCurve:
@@ -215,6 +297,95 @@ ScriptFieldOperation SelectWriteWith(ScriptFieldOperation (*operationFor)(Script
     return type == ScriptFieldValueType::UnsupportedEnum ? nullptr : operationFor(type);
 }
 
+// ---- Joining commands ----
+
+// Bytes a command writes as they lie, without an align; 0 for other commands.
+size_t PlainBytes(ScriptFieldOperation operation)
+{
+    if (operation == &WritePlainField<4, false>)
+        return 4;
+    if (operation == &WritePlainField<8, false>)
+        return 8;
+    if (operation == &WritePlainField<12, false>)
+        return 12;
+    if (operation == &WritePlainField<16, false>)
+        return 16;
+    if (operation == &WritePlainField<24, false>)
+        return 24;
+    return 0;
+}
+
+// Where a List field's List keeps its items and used count.
+void NoteListLayout(ScriptFieldRecord& record)
+{
+    if (record.typeKind == kScriptArrayKind || record.fieldClass == nullptr)
+        return;
+    ScriptField* items = ScriptApi::GenericListItemsField(record.fieldClass);
+    if (items == nullptr)
+        return;
+    record.listItemsOffset = ScriptApi::FieldOffset(items);
+    // This runtime's List keeps its used-element count in "_size".
+    if (ScriptField* size = ScriptApi::ClassFieldByName(record.fieldClass, "_size"))
+        record.listSizeOffset = ScriptApi::FieldOffset(size);
+}
+
+bool IsByteCommand(ScriptFieldOperation operation) { return operation == &WritePlainField<1, true>; }
+
+// Appends the count commands at in to out, each run of joinable commands as
+// one command; children stay behind their owner. Returns the commands appended.
+size_t JoinRange(const ScriptFieldCommand* in, size_t count, LabeledArray<ScriptFieldCommand>& out)
+{
+    size_t appended = 0;
+    for (size_t i = 0; i < count;) {
+        const ScriptFieldCommand& command = in[i];
+        const size_t children = static_cast<size_t>(command.record.childCount);
+        if (children > 0) {
+            out.push_back(command);
+            const size_t owner = out.size() - 1;
+            if (command.operation == &WriteArrayTrampoline)
+                NoteListLayout(out[owner].record);
+            const size_t joined = JoinRange(in + i + 1, children, out);
+            out[owner].record.childCount = static_cast<int>(joined);
+            appended += 1 + joined;
+            i += 1 + children;
+            continue;
+        }
+        if (command.operation == &WriteArrayTrampoline) {
+            out.push_back(command);
+            NoteListLayout(out.back().record);
+            ++appended;
+            ++i;
+            continue;
+        }
+        const bool bytes = IsByteCommand(command.operation);
+        const size_t size = bytes ? 1 : PlainBytes(command.operation);
+        size_t end = i + 1;
+        int runBytes = static_cast<int>(size);
+        while (size != 0 && end < count && in[end].record.childCount == 0 &&
+               IsByteCommand(in[end].operation) == bytes && (bytes || PlainBytes(in[end].operation) != 0) &&
+               in[end].record.offset == command.record.offset + runBytes) {
+            runBytes += static_cast<int>(bytes ? 1 : PlainBytes(in[end].operation));
+            ++end;
+        }
+        out.push_back(command);
+        if (end > i + 1) {
+            out.back().operation = bytes ? &WriteByteRun : &WritePlainRun;
+            out.back().record.byteCount = runBytes;
+        }
+        ++appended;
+        i = end;
+    }
+    return appended;
+}
+
+void JoinPlainWrites(ScriptFieldCommandList& list)
+{
+    LabeledArray<ScriptFieldCommand> joined{LabelAllocator<ScriptFieldCommand>(MemoryLabel::DynamicArray)};
+    joined.reserve(list.commands.size());
+    JoinRange(list.commands.data(), list.commands.size(), joined);
+    list.commands.assign(joined.begin(), joined.end());
+}
+
 constexpr ScriptFieldKind kWriteKind{kScriptTransferWrite,
                                      &SelectWriteOperation,
                                      &SelectWriteArrayOperation,
@@ -222,7 +393,8 @@ constexpr ScriptFieldKind kWriteKind{kScriptTransferWrite,
                                      &WriteNestedClassArray,
                                      &RunNestedClassCommand,
                                      &RunSerializationCallback,
-                                     nullptr};
+                                     nullptr,
+                                     &JoinPlainWrites};
 const ScriptFieldKindRegistration s_WriteKind(kWriteKind);
 
 }  // namespace
@@ -239,10 +411,48 @@ ScriptFieldOperation SelectWriteArrayOperation(const ScriptFieldRecord& record, 
     return SelectWriteWith(&WriteArrayOperationFor, record.elementClass, record.elementKind, record, classes, hasReferences);
 }
 
+namespace {
+
+// The array of an array field, or the items and used count of a List held by
+// a List field; false when a List field holds no List (the view then stands
+// in a new one).
+bool ReadArrayDirectly(const ScriptFieldRecord& record, const ScriptDataContext& context, ScriptArrayValue& value)
+{
+    const uint8_t* address = ScriptFieldAddress(record, context);
+    if (address == nullptr || (record.typeKind != kScriptArrayKind && record.listItemsOffset < 0))
+        return false;
+    auto* held = LoadFieldReference<ScriptObject>(address);
+    if (record.typeKind == kScriptArrayKind) {
+        value = held == nullptr ? ScriptArrayValue{}
+                                : ScriptArrayValue{reinterpret_cast<ScriptArray*>(held),
+                                                   ScriptApi::ArrayLength(reinterpret_cast<ScriptArray*>(held))};
+        return true;
+    }
+    if (held == nullptr)
+        return false;
+    const uint8_t* list = reinterpret_cast<const uint8_t*>(held);
+    auto* items = LoadFieldReference<ScriptArray>(list + record.listItemsOffset);
+    if (items == nullptr) {
+        value = ScriptArrayValue{};
+        return true;
+    }
+    const int32_t length = ScriptApi::ArrayLength(items);
+    int32_t size = length;
+    if (record.listSizeOffset >= 0) {
+        std::memcpy(&size, list + record.listSizeOffset, sizeof(size));
+        size = size < 0 ? 0 : size > length ? length : size;
+    }
+    value = ScriptArrayValue{items, size};
+    return true;
+}
+
+}  // namespace
+
 void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    const ScriptArrayView view(context, record.field);
-    ScriptArrayValue value = view.GetArray();
+    ScriptArrayValue value;
+    if (!ReadArrayDirectly(record, context, value))
+        value = ScriptArrayView(context, record.field).GetArray();
     if (value.count == -1) {
         ScriptClass* elementClass = record.elementClass;
         value.array = ScriptApi::NewArray(elementClass, ScriptApi::ClassArrayElementSize(elementClass), 0);

@@ -34,6 +34,11 @@
 // array. A null nested class field likewise gets a new object that stays in
 // the field (the common nested-class command does that).
 
+// A finished write list joins the commands of fields that lie back to back
+// and are written as their bytes (numbers, enums, the float structs, Color)
+// into one copy, and runs of one-byte fields into one command; List commands
+// note where the List keeps its items and count. The bytes stay the same.
+
 struct CommonScriptClasses;
 
 // The operation of a single field, or null for none; hasReferences is set

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "persistence/scriptfields/ScriptFieldKindTestSupport.h"
 
 namespace WriteTests {
@@ -334,6 +336,94 @@ TEST_F(ScriptFieldWriteTest, ArraysWriteTheirCountAndElementsAndPadSmallElements
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// ---- Joined commands ----
+
+// The bytes of running a list on the object after `prefix` bytes of stream
+// (the write list is made of 256-byte blocks).
+std::vector<uint8_t> RunWriteList(const ScriptFieldCommandList& list, ScriptObject* object, size_t prefix)
+{
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetCursor().Begin(writer);
+    for (size_t i = 0; i < prefix; ++i)
+        transfer.GetCursor().WriteByte(0xEE);
+    ScriptDataContext context;
+    context.base = object;
+    context.klass = object->GetClass();
+    context.transfer = &transfer;
+    RunScriptFieldCommands(list, context);
+    transfer.GetCursor().Complete();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The finished write list joins fields that lie back to back; it must write
+// what the list of one command a field writes, wherever the stream stands:
+// aligned or not, and with the fields across a block boundary.
+TEST_F(ScriptFieldWriteTest, JoinedCommandsWriteWhatOneCommandAFieldWrites)
+{
+    auto* singles = NewScriptObject<Singles>();
+    singles->flag = true;
+    singles->byteValue = 0xAB;
+    singles->sbyteValue = -2;
+    singles->gear = Gear::High;
+    singles->count = 123456;
+    singles->speed = 1.5f;
+    singles->precise = 2.25;
+    singles->v3 = {3, 4, 5};
+    singles->box = {{1, 2, 3}, {4, 5, 6}};
+    singles->tint = {0.25f, 0.5f, 0.75f, 1};
+    singles->mask = {0x101};
+    auto* arrays = NewScriptObject<Arrays>();
+    arrays->flags = Array<bool>::New(3);
+    (*arrays->flags)[1] = true;
+    arrays->floats = NewList<float>({1.5f, 2.5f}, 8);
+    arrays->names = Array<ScriptString*>::New(2);
+    (*arrays->names)[0] = Text("caf\xC3\xA9");
+    arrays->points = Array<OrvaneEngine::Vector3>::New(2);
+    arrays->shorts = NewList<int16_t>({-2, 3, 4}, 3);
+    // Used counts outside the items: clamped to them.
+    auto* damaged = NewScriptObject<Arrays>();
+    damaged->floats = NewList<float>({1.5f}, 4);
+    damaged->floats->_size = 50;
+    damaged->shorts = NewList<int16_t>({1}, 2);
+    damaged->shorts->_size = -3;
+    auto* longText = NewScriptObject<OneString>();
+    longText->text = Text(std::string(300, 'x').append("\xE2\x86\x92").c_str());
+    auto* nulText = NewScriptObject<OneString>();
+    nulText->text = ScriptString::NewUtf8("lap\0two", 7);
+    auto* matrix = NewScriptObject<OneMatrix>();
+    matrix->matrix.m10 = 2;
+    matrix->matrix.m01 = 3;
+    auto* outer = NewScriptObject<Outer>();
+    outer->pair = {7, 8};
+    outer->items = Array<Inner*>::New(2);
+    outer->pairs = Array<Pair>::New(1);
+
+    const ScriptFieldKind* write = FindScriptFieldKind(kScriptTransferWrite);
+    ASSERT_NE(write, nullptr);
+    ASSERT_NE(write->finishList, nullptr);
+    const size_t prefixes[] = {0, 1, 2, 3, 250, 251, 253, 254, 255};
+    for (ScriptObject* object : std::initializer_list<ScriptObject*>{singles, arrays, damaged, longText, nulText, matrix, outer}) {
+        CommandBuildContext build;
+        build.klass = object->GetClass();
+        build.rootClass = build.klass;
+        build.commonClasses = &ScriptingManagerInstance().GetCommonClasses();
+        build.key = kScriptTransferWrite;
+        build.kind = write;
+        ScriptFieldCommandList perField;
+        BuildScriptFieldCommands(build, perField, false);
+        ScriptFieldCommandList joined;
+        joined.commands.assign(perField.commands.begin(), perField.commands.end());
+        write->finishList(joined);
+        EXPECT_LE(joined.commands.size(), perField.commands.size());
+        for (size_t prefix : prefixes) {
+            SCOPED_TRACE(testing::Message() << ScriptApi::ClassName(build.klass) << " after " << prefix << " bytes");
+            EXPECT_EQ(RunWriteList(joined, object, prefix), RunWriteList(perField, object, prefix));
+        }
+    }
 }
 
 // ---- Engine-object references ----
