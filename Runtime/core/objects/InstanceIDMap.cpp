@@ -1,26 +1,108 @@
 #include "Runtime/core/objects/InstanceIDMap.h"
 
-// The dense hash map sizes its table for an expected element count so that the
-// table stays at most half full: one element fewer than half the buckets gives
-// exactly kInitialBuckets.
 InstanceIDMap::InstanceIDMap()
-    : m_Map(kInitialBuckets / 2 - 1, InstanceIDHash(), std::equal_to<InstanceID>(),
-            InstanceIDMapAllocator<std::pair<const InstanceID, Object*>>(MemoryLabel::STL))
+    : m_Buckets(kInitialBuckets, Entry{kEmptyKey, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL)),
+      m_Mask(kInitialBuckets - 1)
 {
-    m_Map.set_empty_key(kEmptyKey);
-    m_Map.set_deleted_key(kDeletedKey);
 }
 
 bool InstanceIDMap::Insert(InstanceID id, Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    return m_Map.insert(Map::value_type(id, object)).second;
+    size_t slot = HomeOf(id);
+    for (; m_Buckets[slot].id != kEmptyKey; slot = (slot + 1) & m_Mask)
+        if (m_Buckets[slot].id == id)
+            return false;
+    ++m_Size;
+    const size_t bucketCount = m_Buckets.size();
+    if (m_ErasedSinceInsert)
+        ShrinkIfSparse();
+    if (m_Size * 2 > m_Buckets.size())
+        Rehash(m_Buckets.size() * 2);
+    if (m_Buckets.size() == bucketCount)
+        m_Buckets[slot] = Entry{id, object};
+    else
+        PlaceNew(id, object);
+    return true;
 }
 
 bool InstanceIDMap::Erase(InstanceID id)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    return m_Map.erase(id) != 0;
+    const size_t index = IndexOf(id);
+    if (index == m_Buckets.size())
+        return false;
+    EraseAt(index);
+    return true;
+}
+
+bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
+{
+    if (id == kEmptyKey || id == kDeletedKey)
+        return false;
+    const size_t index = IndexOf(id);
+    if (index == m_Buckets.size() || m_Buckets[index].object != object)
+        return false;
+    EraseAt(index);
+    return true;
+}
+
+size_t InstanceIDMap::IndexOf(InstanceID id) const
+{
+    for (size_t i = HomeOf(id);; i = (i + 1) & m_Mask)
+    {
+        if (m_Buckets[i].id == id)
+            return i;
+        if (m_Buckets[i].id == kEmptyKey)
+            return m_Buckets.size();
+    }
+}
+
+void InstanceIDMap::EraseAt(size_t hole)
+{
+    // An entry further along the run moves back into the hole unless its home
+    // bucket lies cyclically after the hole (it is then found before the hole).
+    for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyKey; next = (next + 1) & m_Mask)
+    {
+        const size_t home = HomeOf(m_Buckets[next].id);
+        const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
+        if (homeAfterHole)
+            continue;
+        m_Buckets[hole] = m_Buckets[next];
+        hole = next;
+    }
+    m_Buckets[hole] = Entry{kEmptyKey, nullptr};
+    --m_Size;
+    m_ErasedSinceInsert = true;
+}
+
+void InstanceIDMap::PlaceNew(InstanceID id, Object* object)
+{
+    size_t i = HomeOf(id);
+    while (m_Buckets[i].id != kEmptyKey)
+        i = (i + 1) & m_Mask;
+    m_Buckets[i] = Entry{id, object};
+}
+
+void InstanceIDMap::Rehash(size_t bucketCount)
+{
+    LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
+    old.swap(m_Buckets);
+    m_Mask = bucketCount - 1;
+    for (const Entry& entry : old)
+        if (entry.id != kEmptyKey)
+            PlaceNew(entry.id, entry.object);
+}
+
+void InstanceIDMap::ShrinkIfSparse()
+{
+    m_ErasedSinceInsert = false;
+    size_t bucketCount = m_Buckets.size();
+    // m_Size already counts the entry being inserted.
+    while (bucketCount > kMinimumBuckets && m_Size * 5 < bucketCount)
+        bucketCount /= 2;
+    if (bucketCount != m_Buckets.size())
+        Rehash(bucketCount);
 }

@@ -290,8 +290,8 @@ void Object::UnregisterInstanceID(Object* object)
     }
     // Only the object's own entry is erased: an object whose id was refused at
     // registration must not take another object's entry with it.
-    if (s_IDMap != nullptr && object->m_InstanceID != 0 && s_IDMap->Find(object->m_InstanceID) == object)
-        s_IDMap->Erase(object->m_InstanceID);
+    if (s_IDMap != nullptr && object->m_InstanceID != 0)
+        s_IDMap->EraseEntryOf(object->m_InstanceID, object);
     object->m_InstanceID = 0;
 }
 
