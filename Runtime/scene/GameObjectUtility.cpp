@@ -309,19 +309,21 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
     Object::UnlockRegistry();
 }
 
-// The game objects of the transform's children, in child order.
-LabeledArray<GameObject*> ChildGameObjects(GameObject& go)
+// Appends the game objects of the transform's children, in child order.
+void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out)
 {
-    LabeledArray<GameObject*> children{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
     Transform* transform = go.GetTransform();
     for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
         if (Transform* child = transform->ChildAt(i))
             if (GameObject* childObject = child->GetGameObjectPtr())
-                children.push_back(childObject);
-    return children;
+                out.push_back(childObject);
 }
 
-void PrepareHierarchy(GameObject& go, size_t& count)
+// The walks below list a game object's children at the end of one array shared
+// by the whole walk (the list is taken before the children are visited, as
+// callbacks may change the hierarchy), visit them, and cut the array back.
+
+void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
     {
@@ -330,8 +332,12 @@ void PrepareHierarchy(GameObject& go, size_t& count)
     }
     go.WillDestroyGameObject();
     count += static_cast<size_t>(go.GetComponentCount()) + 1;
-    for (GameObject* child : ChildGameObjects(go))
-        PrepareHierarchy(*child, count);
+    const size_t first = walk.size();
+    AppendChildGameObjects(go, walk);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i)
+        PrepareHierarchy(*walk[i], count, walk);
+    walk.resize(first);
 }
 
 void CollectObject(Object* object, LabeledArray<Object*>& batch)
@@ -344,7 +350,7 @@ void CollectObject(Object* object, LabeledArray<Object*>& batch)
     batch.push_back(object);
 }
 
-void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch)
+void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
     {
@@ -353,8 +359,12 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch)
         ErrorString(kActivatingGameObjectText, go.GetInstanceID());
         return;
     }
-    for (GameObject* child : ChildGameObjects(go))
-        CollectHierarchy(*child, batch);
+    const size_t first = walk.size();
+    AppendChildGameObjects(go, walk);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i)
+        CollectHierarchy(*walk[i], batch, walk);
+    walk.resize(first);
     for (int i = 0; i < go.GetComponentCount(); ++i)
         CollectObject(go.GetComponentAtIndex(i), batch);
     CollectObject(&go, batch);
@@ -740,12 +750,13 @@ void DestroyGameObject(GameObject* go)
     if (!IsAlive(id))
         return;
     size_t count = 0;
-    PrepareHierarchy(*go, count);
+    LabeledArray<GameObject*> walk{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+    PrepareHierarchy(*go, count, walk);
     if (Transform* transform = go->GetTransform())
         transform->RemoveFromParent(true);
     LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
     batch.reserve(count);
-    CollectHierarchy(*go, batch);
+    CollectHierarchy(*go, batch, walk);
     DestroyBatch(batch);
 }
 

@@ -1,7 +1,7 @@
 #include "Runtime/core/objects/InstanceIDMap.h"
 
 InstanceIDMap::InstanceIDMap()
-    : m_Buckets(kInitialBuckets, Entry{kEmptyKey, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL)),
+    : m_Buckets(kInitialBuckets, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL)),
       m_Mask(kInitialBuckets - 1)
 {
 }
@@ -10,7 +10,8 @@ bool InstanceIDMap::Insert(InstanceID id, Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    size_t slot = HomeOf(id);
+    const uint32_t hash = HashOf(id);
+    size_t slot = hash & m_Mask;
     for (; m_Buckets[slot].id != kEmptyKey; slot = (slot + 1) & m_Mask)
         if (m_Buckets[slot].id == id)
             return false;
@@ -21,9 +22,9 @@ bool InstanceIDMap::Insert(InstanceID id, Object* object)
     if (m_Size * 2 > m_Buckets.size())
         Rehash(m_Buckets.size() * 2);
     if (m_Buckets.size() == bucketCount)
-        m_Buckets[slot] = Entry{id, object};
+        m_Buckets[slot] = Entry{id, hash, object};
     else
-        PlaceNew(id, object);
+        PlaceNew(Entry{id, hash, object});
     return true;
 }
 
@@ -66,34 +67,34 @@ void InstanceIDMap::EraseAt(size_t hole)
     // bucket lies cyclically after the hole (it is then found before the hole).
     for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyKey; next = (next + 1) & m_Mask)
     {
-        const size_t home = HomeOf(m_Buckets[next].id);
+        const size_t home = m_Buckets[next].hash & m_Mask;
         const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
         if (homeAfterHole)
             continue;
         m_Buckets[hole] = m_Buckets[next];
         hole = next;
     }
-    m_Buckets[hole] = Entry{kEmptyKey, nullptr};
+    m_Buckets[hole] = Entry{kEmptyKey, 0, nullptr};
     --m_Size;
     m_ErasedSinceInsert = true;
 }
 
-void InstanceIDMap::PlaceNew(InstanceID id, Object* object)
+void InstanceIDMap::PlaceNew(const Entry& entry)
 {
-    size_t i = HomeOf(id);
+    size_t i = entry.hash & m_Mask;
     while (m_Buckets[i].id != kEmptyKey)
         i = (i + 1) & m_Mask;
-    m_Buckets[i] = Entry{id, object};
+    m_Buckets[i] = entry;
 }
 
 void InstanceIDMap::Rehash(size_t bucketCount)
 {
-    LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
+    LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
     old.swap(m_Buckets);
     m_Mask = bucketCount - 1;
     for (const Entry& entry : old)
         if (entry.id != kEmptyKey)
-            PlaceNew(entry.id, entry.object);
+            PlaceNew(entry);
 }
 
 void InstanceIDMap::ShrinkIfSparse()

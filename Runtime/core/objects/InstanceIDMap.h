@@ -36,6 +36,8 @@ class InstanceIDMap {
 public:
     struct Entry {
         InstanceID id;
+        // The id's hash, kept so that moving entries never hashes again.
+        uint32_t hash;
         Object* object;
     };
     static constexpr InstanceID kEmptyKey = -1;
@@ -90,7 +92,8 @@ public:
     Iterator end() const { return Iterator(m_Buckets.data() + m_Buckets.size(), m_Buckets.data() + m_Buckets.size()); }
 
 private:
-    size_t HomeOf(InstanceID id) const { return InstanceIDHash()(id) & m_Mask; }
+    static uint32_t HashOf(InstanceID id) { return static_cast<uint32_t>(InstanceIDHash()(id)); }
+    size_t HomeOf(InstanceID id) const { return HashOf(id) & m_Mask; }
     // The entry holding id, null when absent.
     const Entry* Locate(InstanceID id) const
     {
@@ -113,7 +116,7 @@ private:
     void Rehash(size_t bucketCount);
     // Halves the table while fewer than a fifth of its buckets are live.
     void ShrinkIfSparse();
-    void PlaceNew(InstanceID id, Object* object);
+    void PlaceNew(const Entry& entry);
 
     LabeledArray<Entry> m_Buckets;
     size_t m_Mask = 0;

@@ -80,13 +80,13 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
         return 0;
     const size_t start = out == nullptr ? 0 : out->size();
     int count = 0;
-    for (const auto& [id, object] : *s_IDMap)
+    for (const InstanceIDMap::Entry& entry : *s_IDMap)
     {
-        if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), classID))
+        if (entry.object == nullptr || !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
             continue;
         ++count;
         if (out != nullptr)
-            out->push_back(value(id, object));
+            out->push_back(value(entry.id, entry.object));
     }
     if (out != nullptr && sorted)
         std::sort(out->begin() + static_cast<ptrdiff_t>(start), out->end());
