@@ -11,6 +11,7 @@
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/Object.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/scene/Component.h"
@@ -293,6 +294,46 @@ bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, 
 }
 
 // ---- Destroying ----
+
+// The arrays a hierarchy destruction works in: the objects to free, in order,
+// and the children lists of the walks.
+struct DestroyArrays {
+    LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
+    LabeledArray<GameObject*> walk{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+};
+
+// The arrays of the last destruction, kept (emptied, with their capacity) for
+// the next one, so destroying hierarchies over and over takes no allocation
+// for them. A destruction that starts while another holds them (from a
+// destructor or a callback) makes arrays of its own. Main thread; freed at the
+// runtime cleanup.
+DestroyArrays* s_SpareDestroyArrays = nullptr;
+
+DestroyArrays* TakeDestroyArrays()
+{
+    if (DestroyArrays* arrays = std::exchange(s_SpareDestroyArrays, nullptr))
+        return arrays;
+    return ORVANE_NEW(DestroyArrays, MemoryLabel::GarbageCollector)();
+}
+
+void ReturnDestroyArrays(DestroyArrays* arrays)
+{
+    arrays->batch.clear();
+    arrays->walk.clear();
+    if (s_SpareDestroyArrays == nullptr)
+        s_SpareDestroyArrays = arrays;
+    else
+        ORVANE_DELETE(arrays, MemoryLabel::GarbageCollector);
+}
+
+void FreeSpareDestroyArrays()
+{
+    ORVANE_DELETE(s_SpareDestroyArrays, MemoryLabel::GarbageCollector);
+    s_SpareDestroyArrays = nullptr;
+}
+
+[[maybe_unused]] const bool s_DestroyArraysCallbacks =
+    (AddRuntimeInitCleanupCallbacks(nullptr, &FreeSpareDestroyArrays, 0), true);
 
 void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
 
@@ -750,14 +791,14 @@ void DestroyGameObject(GameObject* go)
     if (!IsAlive(id))
         return;
     size_t count = 0;
-    LabeledArray<GameObject*> walk{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
-    PrepareHierarchy(*go, count, walk);
+    DestroyArrays* arrays = TakeDestroyArrays();
+    PrepareHierarchy(*go, count, arrays->walk);
     if (Transform* transform = go->GetTransform())
         transform->RemoveFromParent(true);
-    LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
-    batch.reserve(count);
-    CollectHierarchy(*go, batch, walk);
-    DestroyBatch(batch);
+    arrays->batch.reserve(count);
+    CollectHierarchy(*go, arrays->batch, arrays->walk);
+    DestroyBatch(arrays->batch);
+    ReturnDestroyArrays(arrays);
 }
 
 void DestroyObjectsByID(const InstanceID* ids, int count)
