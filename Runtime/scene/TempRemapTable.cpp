@@ -18,6 +18,11 @@ TempRemapTable::TempRemapTable()
 void TempRemapTable::Reserve(size_t count)
 {
     m_Pairs.reserve(count);
+    size_t bucketCount = kMinimumIndexBuckets;
+    while (bucketCount < count * 2)
+        bucketCount *= 2;
+    if (bucketCount > m_Index.size())
+        Reindex(bucketCount);
 }
 
 size_t TempRemapTable::SlotOf(InstanceID source) const
