@@ -116,7 +116,11 @@ Object::Object(MemoryLabel label, ObjectCreationMode)
 {
 }
 
-Object::~Object() { SetScriptObject(this, nullptr); }
+Object::~Object()
+{
+    if (m_ScriptObject != nullptr)
+        SetScriptObject(this, nullptr);
+}
 
 bool Object::ReleaseMainThreadResources() { return false; }
 void Object::OnAwake(int32_t) {}
