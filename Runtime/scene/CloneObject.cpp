@@ -202,6 +202,7 @@ Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform
     Transform* cloneTransform = clone->GetTransform();
     if (cloneTransform == nullptr)
         return nullptr;
+    cloneTransform->ReserveChildEntries(static_cast<size_t>(transform->GetChildCount()));
     for (int i = 0; i < transform->GetChildCount(); ++i) {
         Transform* child = transform->ChildAt(i);
         GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/Object.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/scene/Component.h"
@@ -294,6 +295,46 @@ bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, 
 
 // ---- Destroying ----
 
+// The arrays a hierarchy destruction works in: the objects to free, in order,
+// and the children lists of the walks.
+struct DestroyArrays {
+    LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
+    LabeledArray<GameObject*> walk{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+};
+
+// The arrays of the last destruction, kept (emptied, with their capacity) for
+// the next one, so destroying hierarchies over and over takes no allocation
+// for them. A destruction that starts while another holds them (from a
+// destructor or a callback) makes arrays of its own. Main thread; freed at the
+// runtime cleanup.
+DestroyArrays* s_SpareDestroyArrays = nullptr;
+
+DestroyArrays* TakeDestroyArrays()
+{
+    if (DestroyArrays* arrays = std::exchange(s_SpareDestroyArrays, nullptr))
+        return arrays;
+    return ORVANE_NEW(DestroyArrays, MemoryLabel::GarbageCollector)();
+}
+
+void ReturnDestroyArrays(DestroyArrays* arrays)
+{
+    arrays->batch.clear();
+    arrays->walk.clear();
+    if (s_SpareDestroyArrays == nullptr)
+        s_SpareDestroyArrays = arrays;
+    else
+        ORVANE_DELETE(arrays, MemoryLabel::GarbageCollector);
+}
+
+void FreeSpareDestroyArrays()
+{
+    ORVANE_DELETE(s_SpareDestroyArrays, MemoryLabel::GarbageCollector);
+    s_SpareDestroyArrays = nullptr;
+}
+
+[[maybe_unused]] const bool s_DestroyArraysCallbacks =
+    (AddRuntimeInitCleanupCallbacks(nullptr, &FreeSpareDestroyArrays, 0), true);
+
 void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
 
 void DestroyBatch(const LabeledArray<Object*>& batch)
@@ -309,19 +350,21 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
     Object::UnlockRegistry();
 }
 
-// The game objects of the transform's children, in child order.
-LabeledArray<GameObject*> ChildGameObjects(GameObject& go)
+// Appends the game objects of the transform's children, in child order.
+void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out)
 {
-    LabeledArray<GameObject*> children{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
     Transform* transform = go.GetTransform();
     for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
         if (Transform* child = transform->ChildAt(i))
             if (GameObject* childObject = child->GetGameObjectPtr())
-                children.push_back(childObject);
-    return children;
+                out.push_back(childObject);
 }
 
-void PrepareHierarchy(GameObject& go, size_t& count)
+// The walks below list a game object's children at the end of one array shared
+// by the whole walk (the list is taken before the children are visited, as
+// callbacks may change the hierarchy), visit them, and cut the array back.
+
+void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
     {
@@ -330,8 +373,12 @@ void PrepareHierarchy(GameObject& go, size_t& count)
     }
     go.WillDestroyGameObject();
     count += static_cast<size_t>(go.GetComponentCount()) + 1;
-    for (GameObject* child : ChildGameObjects(go))
-        PrepareHierarchy(*child, count);
+    const size_t first = walk.size();
+    AppendChildGameObjects(go, walk);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i)
+        PrepareHierarchy(*walk[i], count, walk);
+    walk.resize(first);
 }
 
 void CollectObject(Object* object, LabeledArray<Object*>& batch)
@@ -344,7 +391,7 @@ void CollectObject(Object* object, LabeledArray<Object*>& batch)
     batch.push_back(object);
 }
 
-void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch)
+void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
     {
@@ -353,8 +400,12 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch)
         ErrorString(kActivatingGameObjectText, go.GetInstanceID());
         return;
     }
-    for (GameObject* child : ChildGameObjects(go))
-        CollectHierarchy(*child, batch);
+    const size_t first = walk.size();
+    AppendChildGameObjects(go, walk);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i)
+        CollectHierarchy(*walk[i], batch, walk);
+    walk.resize(first);
     for (int i = 0; i < go.GetComponentCount(); ++i)
         CollectObject(go.GetComponentAtIndex(i), batch);
     CollectObject(&go, batch);
@@ -740,13 +791,14 @@ void DestroyGameObject(GameObject* go)
     if (!IsAlive(id))
         return;
     size_t count = 0;
-    PrepareHierarchy(*go, count);
+    DestroyArrays* arrays = TakeDestroyArrays();
+    PrepareHierarchy(*go, count, arrays->walk);
     if (Transform* transform = go->GetTransform())
         transform->RemoveFromParent(true);
-    LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
-    batch.reserve(count);
-    CollectHierarchy(*go, batch);
-    DestroyBatch(batch);
+    arrays->batch.reserve(count);
+    CollectHierarchy(*go, arrays->batch, arrays->walk);
+    DestroyBatch(arrays->batch);
+    ReturnDestroyArrays(arrays);
 }
 
 void DestroyObjectsByID(const InstanceID* ids, int count)

@@ -2,35 +2,81 @@
 
 #include <algorithm>
 
-TempRemapTable::TempRemapTable() : m_Pairs(LabelAllocator<Pair>(MemoryLabel::TempAlloc)) {}
+#include "Runtime/core/objects/InstanceIDMap.h"
+
+namespace {
+
+constexpr size_t kMinimumIndexBuckets = 16;
+
+}  // namespace
+
+TempRemapTable::TempRemapTable()
+    : m_Pairs(LabelAllocator<Pair>(MemoryLabel::TempAlloc)), m_Index(LabelAllocator<uint32_t>(MemoryLabel::TempAlloc))
+{
+}
 
 void TempRemapTable::Reserve(size_t count)
 {
     m_Pairs.reserve(count);
+    size_t bucketCount = kMinimumIndexBuckets;
+    while (bucketCount < count * 2)
+        bucketCount *= 2;
+    if (bucketCount > m_Index.size())
+        Reindex(bucketCount);
 }
 
-TempRemapTable::const_iterator TempRemapTable::LowerBound(InstanceID source) const
+size_t TempRemapTable::SlotOf(InstanceID source) const
 {
-    return std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source,
-                            [](const Pair& pair, InstanceID key) { return pair.first < key; });
+    const size_t mask = m_Index.size() - 1;
+    size_t slot = InstanceIDHash()(source) & mask;
+    while (m_Index[slot] != kNoSlot && m_Pairs[m_Index[slot] - 1].first != source)
+        slot = (slot + 1) & mask;
+    return slot;
 }
 
 bool TempRemapTable::Insert(InstanceID source, InstanceID clone)
 {
-    auto position = LowerBound(source);
-    if (position != m_Pairs.end() && position->first == source)
+    if (m_Index.empty())
+        Reindex(kMinimumIndexBuckets);
+    size_t slot = SlotOf(source);
+    if (m_Index[slot] != kNoSlot)
         return false;
-    if (m_Pairs.size() == m_Pairs.capacity()) {
-        const auto index = position - m_Pairs.begin();
+    if (m_Pairs.size() == m_Pairs.capacity())
         m_Pairs.reserve(m_Pairs.empty() ? 1 : m_Pairs.capacity() * 2);
-        position = m_Pairs.begin() + index;
+    if (m_Sorted && !m_Pairs.empty() && m_Pairs.back().first > source)
+        m_Sorted = false;
+    m_Pairs.emplace_back(source, clone);
+    if (m_Pairs.size() * 2 > m_Index.size())
+    {
+        Reindex(m_Index.size() * 2);
+        return true;
     }
-    m_Pairs.insert(position, Pair(source, clone));
+    m_Index[slot] = static_cast<uint32_t>(m_Pairs.size());
     return true;
 }
 
 InstanceID TempRemapTable::FindClone(InstanceID source) const
 {
-    const auto position = LowerBound(source);
-    return position != m_Pairs.end() && position->first == source ? position->second : 0;
+    if (m_Index.empty())
+        return 0;
+    const uint32_t entry = m_Index[SlotOf(source)];
+    return entry == kNoSlot ? 0 : m_Pairs[entry - 1].second;
+}
+
+const LabeledArray<TempRemapTable::Pair>& TempRemapTable::Sorted() const
+{
+    if (!m_Sorted)
+    {
+        std::sort(m_Pairs.begin(), m_Pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        Reindex(m_Index.size());
+        m_Sorted = true;
+    }
+    return m_Pairs;
+}
+
+void TempRemapTable::Reindex(size_t bucketCount) const
+{
+    m_Index.assign(bucketCount, kNoSlot);
+    for (size_t i = 0; i < m_Pairs.size(); ++i)
+        m_Index[SlotOf(m_Pairs[i].first)] = static_cast<uint32_t>(i + 1);
 }

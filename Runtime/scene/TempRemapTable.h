@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/InstanceID.h"
 
-// The pairs (source id, clone id) of one cloning operation, kept sorted by
-// source id (signed) with unique keys. Storage comes from the TempAlloc label;
-// when full, the capacity doubles (1 when empty).
+// The pairs (source id, clone id) of one cloning operation with unique source
+// ids, read back sorted by source id (signed). Storage comes from the TempAlloc
+// label; when full, the pair array's capacity doubles (1 when empty).
+//
+// A clone records its sources in walk order, which for run-time objects is
+// mostly descending: pairs are appended as they come, found through a small
+// open-addressing index, and sorted once when the table is next read in order.
+// Main thread only (reading in order may sort).
 class TempRemapTable {
 public:
     using Pair = std::pair<InstanceID, InstanceID>;
@@ -24,12 +30,22 @@ public:
 
     size_t Size() const { return m_Pairs.size(); }
     size_t Capacity() const { return m_Pairs.capacity(); }
-    const Pair& operator[](size_t index) const { return m_Pairs[index]; }
-    const_iterator begin() const { return m_Pairs.begin(); }
-    const_iterator end() const { return m_Pairs.end(); }
+    const Pair& operator[](size_t index) const { return Sorted()[index]; }
+    const_iterator begin() const { return Sorted().begin(); }
+    const_iterator end() const { return Sorted().end(); }
 
 private:
-    const_iterator LowerBound(InstanceID source) const;
+    static constexpr uint32_t kNoSlot = 0;
 
-    LabeledArray<Pair> m_Pairs;
+    const LabeledArray<Pair>& Sorted() const;
+    size_t SlotOf(InstanceID source) const;
+    // Rebuilds the index for the pairs' current positions, with at least
+    // bucketCount buckets.
+    void Reindex(size_t bucketCount) const;
+
+    mutable LabeledArray<Pair> m_Pairs;
+    // Open-addressing index over m_Pairs: 1 + the pair's position, 0 for empty;
+    // a power of two at least twice the pair count.
+    mutable LabeledArray<uint32_t> m_Index;
+    mutable bool m_Sorted = true;
 };

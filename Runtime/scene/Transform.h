@@ -93,6 +93,8 @@ public:
     void EraseChild(const Transform* child);
     // Appends child's entry as is; no message (for the game object's repair).
     void AppendChildEntry(Transform* child) { m_Children.emplace_back(child); }
+    // Makes room for count child entries (a clone knows its child count ahead).
+    void ReserveChildEntries(size_t count) { m_Children.reserve(count); }
     // Sets m_Father as is; no message (for the game object's repair).
     void SetFatherEntry(Transform* father) { m_Father.SetObject(father); }
     // Clears the child list as is; no message (for the game object's repair).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,46 @@ TEST(TempRemapTableTest, KeepsUniqueKeysSortedBySignedSourceIdAndGrowsByDoubling
     EXPECT_FALSE(table.Insert(10, 55));
     EXPECT_EQ(table.FindClone(10), ~10);
     EXPECT_EQ(table.FindClone(3), 0);
+}
+
+// Pairs arrive in walk order, descending for run-time sources; the table reads
+// back sorted and finds every key even when an ordered read comes between
+// insertions (the sort moves pairs under the index).
+TEST(TempRemapTableTest, FindsEveryKeyAndReadsSortedWhateverTheInsertionOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<InstanceID> sources;
+    };
+    std::vector<InstanceID> descending, ascending, shuffled;
+    for (InstanceID id = -12; id > -12 - 2 * 500; id -= 2)
+        descending.push_back(id);
+    ascending.assign(descending.rbegin(), descending.rend());
+    shuffled = descending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    const Case cases[] = {{"descending", descending}, {"ascending", ascending}, {"shuffled", shuffled}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRemapTable table;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            ASSERT_TRUE(table.Insert(c.sources[i], c.sources[i] - 5000));
+            if (i == c.sources.size() / 3) {
+                ASSERT_TRUE(std::is_sorted(table.begin(), table.end()));
+            }
+            ASSERT_FALSE(table.Insert(c.sources[i / 2], 1));
+        }
+        ASSERT_EQ(table.Size(), c.sources.size());
+        for (InstanceID source : c.sources)
+            ASSERT_EQ(table.FindClone(source), source - 5000) << source;
+        EXPECT_EQ(table.FindClone(-11), 0);
+        std::vector<InstanceID> keys;
+        for (const auto& pair : table)
+            keys.push_back(pair.first);
+        std::vector<InstanceID> expected = c.sources;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(keys, expected);
+        EXPECT_EQ(table[0].first, expected.front());
+    }
 }
 
 TEST(TempRemapTableTest, FunctorMapsKeysToClonesAndEverythingElseToItself)

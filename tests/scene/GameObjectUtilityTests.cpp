@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -109,6 +110,13 @@ void RecordDestroyed(void* label, Object*, int32_t kind)
 {
     if (kind == kObjectEventDestroyed)
         Log().push_back("destroyed " + *static_cast<std::string*>(label));
+}
+
+// Destroys the game object given as user data when the object leaves the registry.
+void DestroyOnDestroyed(void* go, Object*, int32_t kind)
+{
+    if (kind == kObjectEventDestroyed)
+        DestroyObjectChecked(static_cast<GameObject*>(go), false);
 }
 
 }  // namespace
@@ -460,6 +468,54 @@ TEST_F(GameObjectUtilityTest, HierarchyIsToldFirstThenDestroyedChildrenFirst)
                          "destroyed R.Transform", "destroyed R.MeshFilter", "destroyed R",
                      }));
     EXPECT_EQ(outside->GetTransform()->GetChildCount(), 0);
+    EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+// A destroy callback that destroys another hierarchy starts a destruction
+// inside the walk of the first: each must finish its own hierarchy, and a later
+// destruction must start from clean working arrays.
+TEST_F(GameObjectUtilityTest, DestructionsStartedFromDestroyCallbacksFinishTheirOwnHierarchies)
+{
+    auto makeTree = [](const char* name, int children) {
+        GameObject* root = CreateGameObject(name, {"Transform", "MeshFilter"});
+        std::vector<InstanceID> ids{root->GetInstanceID()};
+        for (int i = 0; i < children; ++i)
+        {
+            GameObject* child = CreateGameObject(name, {"Transform", "MeshFilter"});
+            child->GetTransform()->SetParent(root->GetTransform(), SetParentMode::KeepLocal);
+            for (int j = 0; j < child->GetComponentCount(); ++j)
+                ids.push_back(child->GetComponentAtIndex(j)->GetInstanceID());
+            ids.push_back(child->GetInstanceID());
+        }
+        for (int j = 0; j < root->GetComponentCount(); ++j)
+            ids.push_back(root->GetComponentAtIndex(j)->GetInstanceID());
+        return std::make_pair(root, ids);
+    };
+    auto [outer, outerIDs] = makeTree("Outer", 6);
+    auto [inner, innerIDs] = makeTree("Inner", 9);
+    auto [later, laterIDs] = makeTree("Later", 3);
+    Transform* outerTransform = outer->GetTransform();
+    GameObject* outerChild = outerTransform->ChildAt(2)->GetGameObjectPtr();
+    auto [second, secondIDs] = makeTree("Second", 5);
+    // One from the announcement walk, one while the objects are being freed.
+    static_cast<Probe*>(outerChild->GetComponentAtIndex(1))->onWillDestroy = [inner = inner] {
+        DestroyObjectChecked(inner, false);
+    };
+    Object::AttachEventCallback(outerChild, &DestroyOnDestroyed, second);
+
+    DestroyObjectChecked(outer, false);
+    for (InstanceID id : outerIDs)
+        EXPECT_FALSE(Alive(id)) << id;
+    for (InstanceID id : innerIDs)
+        EXPECT_FALSE(Alive(id)) << id;
+    for (InstanceID id : secondIDs)
+        EXPECT_FALSE(Alive(id)) << id;
+    for (InstanceID id : laterIDs)
+        EXPECT_TRUE(Alive(id)) << id;
+
+    DestroyObjectChecked(later, false);
+    for (InstanceID id : laterIDs)
+        EXPECT_FALSE(Alive(id)) << id;
     EXPECT_EQ(ConsoleCapture::Text(), "");
 }
 

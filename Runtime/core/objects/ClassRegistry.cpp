@@ -1,5 +1,6 @@
 #include "Runtime/core/objects/ClassRegistry.h"
 
+#include <array>
 #include <bitset>
 #include <cstring>
 #include <functional>
@@ -39,6 +40,9 @@ struct ClassRegistryTables {
     NameMap names;
     LabeledArray<ClassCallbacks> callbacks{LabelAllocator<ClassCallbacks>(MemoryLabel::BaseObject)};
     std::bitset<kClassIDCount> existence;
+    // The records of the ids inside the class-id space, indexed by id (creation
+    // looks its class up on every object); ids outside it are found in records.
+    std::array<const ClassRecord*, kClassIDCount> byID{};
 };
 
 ClassRegistryTables* s_Tables = nullptr;
@@ -186,6 +190,8 @@ void Object::AddClassRecord(ClassID classID, ClassID baseClassID, const char* na
     record.instanceSize = instanceSize;
     record.isAbstract = isAbstract;
     s_Tables->names.emplace(record.name, classID);
+    if (classID >= 0 && classID < kClassIDCount)
+        s_Tables->byID[classID] = &record;
 }
 
 void Object::DeclareBaseClass(ClassID baseClassID)
@@ -202,6 +208,8 @@ const ClassRecord* Object::FindClassRecord(ClassID classID)
 {
     if (s_Tables == nullptr)
         return nullptr;
+    if (classID >= 0 && classID < kClassIDCount)
+        return s_Tables->byID[classID];
     RecordMap::const_iterator it = s_Tables->records.find(classID);
     return it == s_Tables->records.end() ? nullptr : &it->second;
 }

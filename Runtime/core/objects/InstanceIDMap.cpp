@@ -1,56 +1,109 @@
 #include "Runtime/core/objects/InstanceIDMap.h"
 
-namespace {
-
-// A table this much live or less is shrunk.
-constexpr size_t kShrinkDivisor = 5;
-
-// The dense hash map sizes its table for an expected element count so that the
-// table stays at most half full: one element fewer than half the buckets gives
-// exactly that many buckets.
-size_t ExpectedCountFor(size_t buckets) { return buckets / 2 - 1; }
-
-bool IsSparse(size_t live, size_t buckets) { return live < buckets / kShrinkDivisor; }
-
-}  // namespace
-
 InstanceIDMap::InstanceIDMap()
-    : m_Map(ExpectedCountFor(kInitialBuckets), InstanceIDHash(), std::equal_to<InstanceID>(),
-            InstanceIDMapAllocator<std::pair<const InstanceID, Object*>>(MemoryLabel::STL))
+    : m_Buckets(kInitialBuckets, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL)),
+      m_Mask(kInitialBuckets - 1)
 {
-    m_Map.set_empty_key(kEmptyKey);
-    m_Map.set_deleted_key(kDeletedKey);
-    // The map's own shrinking would go down to a few dozen buckets;
-    // ShrinkIfSparse stops at the size at creation.
-    m_Map.min_load_factor(0.0f);
 }
 
 bool InstanceIDMap::Insert(InstanceID id, Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    ShrinkIfSparse();
-    return m_Map.insert(Map::value_type(id, object)).second;
+    const uint32_t hash = HashOf(id);
+    size_t slot = hash & m_Mask;
+    for (; m_Buckets[slot].id != kEmptyKey; slot = (slot + 1) & m_Mask)
+        if (m_Buckets[slot].id == id)
+            return false;
+    ++m_Size;
+    const size_t bucketCount = m_Buckets.size();
+    if (m_ErasedSinceInsert)
+        ShrinkIfSparse();
+    if (m_Size * 2 > m_Buckets.size())
+        Rehash(m_Buckets.size() * 2);
+    if (m_Buckets.size() == bucketCount)
+        m_Buckets[slot] = Entry{id, hash, object};
+    else
+        PlaceNew(Entry{id, hash, object});
+    return true;
 }
 
 bool InstanceIDMap::Erase(InstanceID id)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    return m_Map.erase(id) != 0;
+    const size_t index = IndexOf(id);
+    if (index == m_Buckets.size())
+        return false;
+    EraseAt(index);
+    return true;
+}
+
+bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
+{
+    if (id == kEmptyKey || id == kDeletedKey)
+        return false;
+    const size_t index = IndexOf(id);
+    if (index == m_Buckets.size() || m_Buckets[index].object != object)
+        return false;
+    EraseAt(index);
+    return true;
+}
+
+size_t InstanceIDMap::IndexOf(InstanceID id) const
+{
+    for (size_t i = HomeOf(id);; i = (i + 1) & m_Mask)
+    {
+        if (m_Buckets[i].id == id)
+            return i;
+        if (m_Buckets[i].id == kEmptyKey)
+            return m_Buckets.size();
+    }
+}
+
+void InstanceIDMap::EraseAt(size_t hole)
+{
+    // An entry further along the run moves back into the hole unless its home
+    // bucket lies cyclically after the hole (it is then found before the hole).
+    for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyKey; next = (next + 1) & m_Mask)
+    {
+        const size_t home = m_Buckets[next].hash & m_Mask;
+        const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
+        if (homeAfterHole)
+            continue;
+        m_Buckets[hole] = m_Buckets[next];
+        hole = next;
+    }
+    m_Buckets[hole] = Entry{kEmptyKey, 0, nullptr};
+    --m_Size;
+    m_ErasedSinceInsert = true;
+}
+
+void InstanceIDMap::PlaceNew(const Entry& entry)
+{
+    size_t i = entry.hash & m_Mask;
+    while (m_Buckets[i].id != kEmptyKey)
+        i = (i + 1) & m_Mask;
+    m_Buckets[i] = entry;
+}
+
+void InstanceIDMap::Rehash(size_t bucketCount)
+{
+    LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
+    old.swap(m_Buckets);
+    m_Mask = bucketCount - 1;
+    for (const Entry& entry : old)
+        if (entry.id != kEmptyKey)
+            PlaceNew(entry);
 }
 
 void InstanceIDMap::ShrinkIfSparse()
 {
-    size_t buckets = m_Map.bucket_count();
-    while (buckets > kInitialBuckets && IsSparse(m_Map.size(), buckets))
-        buckets /= 2;
-    if (buckets == m_Map.bucket_count())
-        return;
-    Map smaller(ExpectedCountFor(buckets), InstanceIDHash(), std::equal_to<InstanceID>(), m_Map.get_allocator());
-    smaller.set_empty_key(kEmptyKey);
-    smaller.set_deleted_key(kDeletedKey);
-    smaller.min_load_factor(0.0f);
-    smaller.insert(m_Map.begin(), m_Map.end());
-    m_Map.swap(smaller);
+    m_ErasedSinceInsert = false;
+    size_t bucketCount = m_Buckets.size();
+    // m_Size already counts the entry being inserted.
+    while (bucketCount > kMinimumBuckets && m_Size * 5 < bucketCount)
+        bucketCount /= 2;
+    if (bucketCount != m_Buckets.size())
+        Rehash(bucketCount);
 }

@@ -2,11 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <sparsehash/dense_hash_map>
-#include <utility>
 
-#include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/InstanceID.h"
 
 class Object;
@@ -26,41 +23,54 @@ struct InstanceIDHash {
     }
 };
 
-// LabelAllocator with the member types the dense hash map asks its allocator for.
-template <class T>
-class InstanceIDMapAllocator : public LabelAllocator<T> {
-public:
-    using value_type = T;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    template <class U>
-    struct rebind { using other = InstanceIDMapAllocator<U>; };
-
-    explicit InstanceIDMapAllocator(MemoryLabel label) noexcept : LabelAllocator<T>(label) {}
-    template <class U>
-    InstanceIDMapAllocator(const InstanceIDMapAllocator<U>& other) noexcept : LabelAllocator<T>(other.GetLabel()) {}
-
-    size_type max_size() const noexcept { return std::numeric_limits<size_type>::max() / sizeof(T); }
-};
-
-// The process-wide map from instance id to live object: open addressing (the
-// sparsehash dense hash map), empty key -1, deleted key -2, 0x20000 buckets at
-// creation, doubled when more than half full. An insert that finds fewer than a
-// fifth of the buckets live first halves the table while that stays so, but
-// never below 0x20000 buckets: a level unloaded and loaded again finds its
-// table in place instead of shrinking it and growing it back step by step.
-// Buckets are allocated under STL.
+// The process-wide map from instance id to live object: open addressing with
+// linear probing over a power-of-two bucket table, empty key -1; the ids -1 and
+// -2 (the deleted key of the map's serialized-file counterpart) are refused.
+// An erasure shifts the entries of its probe run back instead of leaving a
+// tombstone, so objects made and destroyed all the time leave no trail that
+// lookups would have to step over. 0x20000 buckets at creation, doubled when
+// more than half full; after erasures, the next insertion halves the table
+// (never below its size at creation) while fewer than a fifth of the buckets
+// are live. The bucket table is allocated under STL.
 class InstanceIDMap {
 public:
-    using Map = google::dense_hash_map<InstanceID, Object*, InstanceIDHash, std::equal_to<InstanceID>,
-                                       InstanceIDMapAllocator<std::pair<const InstanceID, Object*>>>;
+    struct Entry {
+        InstanceID id;
+        // The id's hash, kept so that moving entries never hashes again.
+        uint32_t hash;
+        Object* object;
+    };
     static constexpr InstanceID kEmptyKey = -1;
     static constexpr InstanceID kDeletedKey = -2;
     static constexpr size_t kInitialBuckets = 0x20000;
+    // Never shrunk below its size at creation: a level unloaded and loaded
+    // again finds its table in place instead of growing it back step by step.
+    static constexpr size_t kMinimumBuckets = kInitialBuckets;
+
+    // Walks the live entries bucket by bucket.
+    class Iterator {
+    public:
+        Iterator(const Entry* at, const Entry* end) : m_At(at), m_End(end) { SkipEmpty(); }
+        const Entry& operator*() const { return *m_At; }
+        const Entry* operator->() const { return m_At; }
+        Iterator& operator++()
+        {
+            ++m_At;
+            SkipEmpty();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_At == other.m_At; }
+        bool operator!=(const Iterator& other) const { return m_At != other.m_At; }
+
+    private:
+        void SkipEmpty()
+        {
+            while (m_At != m_End && m_At->id == kEmptyKey)
+                ++m_At;
+        }
+        const Entry* m_At;
+        const Entry* m_End;
+    };
 
     InstanceIDMap();
 
@@ -69,21 +79,49 @@ public:
     bool Insert(InstanceID id, Object* object);
     // True when the id was present.
     bool Erase(InstanceID id);
+    // Erases the id only while it names this object; true when it did.
+    bool EraseEntryOf(InstanceID id, const Object* object);
     Object* Find(InstanceID id) const
     {
-        Map::const_iterator it = m_Map.find(id);
-        return it == m_Map.end() ? nullptr : it->second;
+        const Entry* entry = Locate(id);
+        return entry == nullptr ? nullptr : entry->object;
     }
-    bool Contains(InstanceID id) const { return m_Map.find(id) != m_Map.end(); }
-    size_t Size() const { return m_Map.size(); }
-    size_t BucketCount() const { return m_Map.bucket_count(); }
+    bool Contains(InstanceID id) const { return Locate(id) != nullptr; }
+    size_t Size() const { return m_Size; }
+    size_t BucketCount() const { return m_Buckets.size(); }
 
-    Map::const_iterator begin() const { return m_Map.begin(); }
-    Map::const_iterator end() const { return m_Map.end(); }
+    Iterator begin() const { return Iterator(m_Buckets.data(), m_Buckets.data() + m_Buckets.size()); }
+    Iterator end() const { return Iterator(m_Buckets.data() + m_Buckets.size(), m_Buckets.data() + m_Buckets.size()); }
 
 private:
-    // Rebuilds a sparse table at the smallest size the shrink rule allows.
+    static uint32_t HashOf(InstanceID id) { return static_cast<uint32_t>(InstanceIDHash()(id)); }
+    size_t HomeOf(InstanceID id) const { return HashOf(id) & m_Mask; }
+    // The entry holding id, null when absent.
+    const Entry* Locate(InstanceID id) const
+    {
+        if (id == kEmptyKey)
+            return nullptr;
+        for (size_t i = HomeOf(id);; i = (i + 1) & m_Mask)
+        {
+            const Entry& entry = m_Buckets[i];
+            if (entry.id == id)
+                return &entry;
+            if (entry.id == kEmptyKey)
+                return nullptr;
+        }
+    }
+    // The bucket index holding id, or the bucket count when absent.
+    size_t IndexOf(InstanceID id) const;
+    // Empties the bucket and closes the gap it leaves in its probe run.
+    void EraseAt(size_t hole);
+    // Moves every entry into a fresh table of bucketCount buckets.
+    void Rehash(size_t bucketCount);
+    // Halves the table while fewer than a fifth of its buckets are live.
     void ShrinkIfSparse();
+    void PlaceNew(const Entry& entry);
 
-    Map m_Map;
+    LabeledArray<Entry> m_Buckets;
+    size_t m_Mask = 0;
+    size_t m_Size = 0;
+    bool m_ErasedSinceInsert = false;
 };

@@ -80,13 +80,13 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
         return 0;
     const size_t start = out == nullptr ? 0 : out->size();
     int count = 0;
-    for (const auto& [id, object] : *s_IDMap)
+    for (const InstanceIDMap::Entry& entry : *s_IDMap)
     {
-        if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), classID))
+        if (entry.object == nullptr || !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
             continue;
         ++count;
         if (out != nullptr)
-            out->push_back(value(id, object));
+            out->push_back(value(entry.id, entry.object));
     }
     if (out != nullptr && sorted)
         std::sort(out->begin() + static_cast<ptrdiff_t>(start), out->end());
@@ -116,7 +116,11 @@ Object::Object(MemoryLabel label, ObjectCreationMode)
 {
 }
 
-Object::~Object() { SetScriptObject(this, nullptr); }
+Object::~Object()
+{
+    if (m_ScriptObject != nullptr)
+        SetScriptObject(this, nullptr);
+}
 
 bool Object::ReleaseMainThreadResources() { return false; }
 void Object::OnAwake(int32_t) {}
@@ -290,8 +294,8 @@ void Object::UnregisterInstanceID(Object* object)
     }
     // Only the object's own entry is erased: an object whose id was refused at
     // registration must not take another object's entry with it.
-    if (s_IDMap != nullptr && object->m_InstanceID != 0 && s_IDMap->Find(object->m_InstanceID) == object)
-        s_IDMap->Erase(object->m_InstanceID);
+    if (s_IDMap != nullptr && object->m_InstanceID != 0)
+        s_IDMap->EraseEntryOf(object->m_InstanceID, object);
     object->m_InstanceID = 0;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <thread>
 #include <vector>
 
@@ -492,4 +495,72 @@ TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsSizeAtCre
     EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
     for (InstanceID id = kMany / 2 + 1; id <= kMany; ++id)
         ASSERT_EQ(map.Find(id), object);
+}
+
+// Erasing from the middle of a probe run moves later entries of the run back;
+// a wrong move loses entries or leaves ones that can no longer be found. Runs
+// of runtime ids, loaded ids and a mix are inserted and erased in a shuffled
+// order (growing and shrinking the table on the way) and checked against a
+// plain map after every step.
+TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrinking)
+{
+    struct Case {
+        const char* name;
+        InstanceID first;
+        InstanceID step;
+        int count;
+    };
+    const Case cases[] = {
+        {"runtime ids", -12, -2, 40000},
+        {"loaded ids", 1, 1, 3000},
+        {"ids across zero", -3001, 1, 6000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstanceIDMap map;
+        std::unordered_map<InstanceID, Object*> expected;
+        std::vector<InstanceID> ids;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const InstanceID id = c.first + c.step * i;
+            if (id == 0 || id == InstanceIDMap::kEmptyKey || id == InstanceIDMap::kDeletedKey)
+                continue;
+            Object* object = reinterpret_cast<Object*>(static_cast<intptr_t>(16 * (i + 1)));
+            ASSERT_TRUE(map.Insert(id, object));
+            expected.emplace(id, object);
+            ids.push_back(id);
+        }
+        EXPECT_GE(map.BucketCount(), 2 * map.Size());
+        std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            ASSERT_FALSE(map.EraseEntryOf(ids[i], nullptr));
+            ASSERT_TRUE(map.Erase(ids[i]));
+            expected.erase(ids[i]);
+            // A new entry now and then lets the table shrink between erasures.
+            if (i % 7 == 0)
+            {
+                const InstanceID fresh = -1000000 - 2 * static_cast<InstanceID>(i);
+                ASSERT_TRUE(map.Insert(fresh, nullptr));
+                ASSERT_TRUE(map.EraseEntryOf(fresh, nullptr));
+            }
+            if (i % 997 == 0 || i + 1 == ids.size())
+            {
+                ASSERT_EQ(map.Size(), expected.size());
+                size_t walked = 0;
+                for (const InstanceIDMap::Entry& entry : map)
+                {
+                    ++walked;
+                    ASSERT_EQ(expected.at(entry.id), entry.object);
+                }
+                ASSERT_EQ(walked, expected.size());
+                for (const auto& [id, object] : expected)
+                    ASSERT_EQ(map.Find(id), object) << "id " << id;
+            }
+            ASSERT_FALSE(map.Contains(ids[i]));
+        }
+        EXPECT_EQ(map.Size(), 0u);
+        EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
+    }
 }
