@@ -30,8 +30,8 @@ struct InstanceIDHash {
 // tombstone, so objects made and destroyed all the time leave no trail that
 // lookups would have to step over. 0x20000 buckets at creation, doubled when
 // more than half full; after erasures, the next insertion halves the table
-// (never below its size at creation) while fewer than a fifth of the buckets
-// are live. The bucket table is allocated under STL.
+// (never below kMinimumBuckets) while fewer than a fifth of the buckets are
+// live. The bucket table is allocated under STL.
 class InstanceIDMap {
 public:
     struct Entry {
@@ -43,9 +43,10 @@ public:
     static constexpr InstanceID kEmptyKey = -1;
     static constexpr InstanceID kDeletedKey = -2;
     static constexpr size_t kInitialBuckets = 0x20000;
-    // Never shrunk below its size at creation: a level unloaded and loaded
-    // again finds its table in place instead of growing it back step by step.
-    static constexpr size_t kMinimumBuckets = kInitialBuckets;
+    // Never shrunk below this (64 KiB of buckets, a size the caches keep):
+    // a level unloaded and loaded again grows its table back in a few steps,
+    // and a small population still probes a table that stays in the cache.
+    static constexpr size_t kMinimumBuckets = 4096;
 
     // Walks the live entries bucket by bucket.
     class Iterator {

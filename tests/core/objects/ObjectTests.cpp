@@ -458,7 +458,7 @@ TEST_F(ObjectTest, TheInstanceIdMapStartsWithItsFullBucketTable)
     EXPECT_EQ(map.Size(), 0u);
 }
 
-TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsSizeAtCreation)
+TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsFloor)
 {
     InstanceIDMap map;
     Object* object = reinterpret_cast<Object*>(&map);
@@ -468,32 +468,35 @@ TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsSizeAtCre
         ASSERT_TRUE(map.Insert(id, object));
     EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
 
-    // Emptied, the next insert shrinks it to the size at creation, not below.
+    // Emptied, the next insert shrinks it to the floor, not below.
     for (InstanceID id = 1; id <= kMany; ++id)
         ASSERT_TRUE(map.Erase(id));
     EXPECT_TRUE(map.Insert(kMany + 1, object));
-    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
+    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
     EXPECT_EQ(map.Size(), 1u);
     EXPECT_EQ(map.Find(kMany + 1), object);
     EXPECT_EQ(map.Find(kMany), nullptr);
 
-    // Filled and emptied at that size, it stays at that size.
-    for (InstanceID id = 1; id <= kMany / 4; ++id)
+    // Filled and emptied within the floor, it stays at the floor.
+    constexpr InstanceID kFew = static_cast<InstanceID>(InstanceIDMap::kMinimumBuckets / 4);
+    for (InstanceID id = 1; id <= kFew; ++id)
         ASSERT_TRUE(map.Insert(id, object));
-    for (InstanceID id = 1; id <= kMany / 4; ++id)
+    for (InstanceID id = 1; id <= kFew; ++id)
         ASSERT_TRUE(map.Erase(id));
     EXPECT_TRUE(map.Insert(-2 * kMany, object));
-    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
+    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
     EXPECT_EQ(map.Size(), 2u);
 
     // A table with a fifth or more of its buckets live keeps its size.
     for (InstanceID id = 1; id <= kMany; ++id)
         ASSERT_TRUE(map.Insert(id, object));
-    for (InstanceID id = 1; id <= kMany / 2; ++id)
+    const size_t grown = map.BucketCount();
+    for (InstanceID id = 1; id <= kMany / 8; ++id)
         ASSERT_TRUE(map.Erase(id));
+    ASSERT_GE(map.Size() * 5, grown);
     EXPECT_TRUE(map.Insert(-4 * kMany, object));
-    EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
-    for (InstanceID id = kMany / 2 + 1; id <= kMany; ++id)
+    EXPECT_EQ(map.BucketCount(), grown);
+    for (InstanceID id = kMany / 8 + 1; id <= kMany; ++id)
         ASSERT_EQ(map.Find(id), object);
 }
 
