@@ -100,7 +100,12 @@ void BehaviourList::CallEach(Operation operation)
             FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
         if (i + kFetchScriptObjectAhead < count)
             if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
+            {
                 __builtin_prefetch(ahead->GetScriptObject());
+                // Each call is preceded by its game object's active check.
+                if (const GameObject* go = ahead->GetResolvedGameObjectOrNull())
+                    go->FetchActiveState();
+            }
         // Read afresh after every call: the slot may have been emptied.
         if (Behaviour* behaviour = m_Slots[i].owner)
             (behaviour->*operation)();

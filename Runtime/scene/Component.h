@@ -60,6 +60,9 @@ public:
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
     InstanceID GetGameObjectInstanceID() const;
     bool IsAttached() const { return !m_GameObject.IsNull(); }
+    // The game object when its link is already resolved, else null (never
+    // resolves; for walks that fetch ahead).
+    const GameObject* GetResolvedGameObjectOrNull() const { return m_GameObject.GetResolvedOrNull(); }
     // Sets the back link only; the game object's list is not touched.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject.SetObject(gameObject); }
     void SetGameObjectInstanceIDInternal(InstanceID id) { m_GameObject.SetInstanceID(id); }

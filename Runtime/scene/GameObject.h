@@ -128,6 +128,9 @@ public:
     // The walk stops when a handler destroyed this game object.
     void SendInternalMessage(const InternalMessageId& message, MessagePayload& payload);
     bool WillHandleMessage(const InternalMessageId& message);
+    // Asks the memory system for the bytes IsActiveInHierarchy reads, ahead
+    // of a walk reaching this game object.
+    void FetchActiveState() const { __builtin_prefetch(&m_ActiveCache); }
 
     // ---- Destruction, repair ----
 
