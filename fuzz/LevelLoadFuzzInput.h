@@ -13,17 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/core/objects/ClassList.h"
-#include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/threads/MainThread.h"
-#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/player/LevelLoading.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PreloadLevelOperation.h"
 #include "Runtime/player/PreloadManager.h"
 #include "Runtime/scene/GameObject.h"
-#include "Runtime/scene/MessageRegistry.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 // Loads one input as a level of a running player: the player is started once
@@ -55,14 +49,7 @@ inline void AddDamageableLevel(DataBuilder& builder, const std::string& level)
 
 inline bool WriteLevelHarnessData(const std::string& dataFolder, LevelContents contents)
 {
-    SetMainThreadID();
-    RunRuntimeInitCallbacks();
-    RegisterClassList();
-    RegisterAllClasses();
-    InitializeManagerClassIDs();
-    CreateMessageRegistry();
-    CallClassInitCallbacks();
-    BuildMessageRegistry();
+    StartDataBuilderRuntime();
     DataBuilder builder(dataFolder);
     AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Damaged.scene", "Scenes/Sound.scene"});
     AddGameObject(builder, "mainData", "Main");

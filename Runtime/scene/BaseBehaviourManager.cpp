@@ -2,22 +2,6 @@
 
 #include "Runtime/scene/Behaviour.h"
 
-namespace {
-
-// Counts a pass of the manager for as long as it runs, however it is left.
-class PassScope {
-public:
-    explicit PassScope(int& passes) : m_Passes(passes) { ++m_Passes; }
-    ~PassScope() { --m_Passes; }
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-
-private:
-    int& m_Passes;
-};
-
-}  // namespace
-
 BaseBehaviourManager::BaseBehaviourManager() : m_Buckets(LabelAllocator<BucketMap::value_type>(MemoryLabel::Manager)) {}
 
 BaseBehaviourManager::~BaseBehaviourManager() = default;
@@ -45,7 +29,7 @@ void BaseBehaviourManager::IntegrateLists()
 void BaseBehaviourManager::CommonUpdate(Operation operation)
 {
     IntegrateLists();
-    PassScope pass(m_Passes);
+    ScopedCount pass(m_Passes);
     // Buckets created during the pass (a new execution order) are not moved
     // by the insertion and start with an empty active list.
     for (auto& [order, bucket] : m_Buckets)

@@ -74,23 +74,11 @@ inline void FetchFields(const Behaviour* behaviour)
     __builtin_prefetch(first + kHotFieldBytes - 1);
 }
 
-// Counts a walk of the list for as long as it runs, however it is left.
-class WalkScope {
-public:
-    explicit WalkScope(int& walks) : m_Walks(walks) { ++m_Walks; }
-    ~WalkScope() { --m_Walks; }
-    WalkScope(const WalkScope&) = delete;
-    WalkScope& operator=(const WalkScope&) = delete;
-
-private:
-    int& m_Walks;
-};
-
 }  // namespace
 
 void BehaviourList::CallEach(Operation operation)
 {
-    WalkScope walk(m_Walks);
+    ScopedCount walk(m_Walks);
     const size_t count = m_Slots.size();
     for (size_t i = 0; i < count; ++i)
     {

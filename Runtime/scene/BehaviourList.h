@@ -8,6 +8,19 @@
 
 class Behaviour;
 
+// Adds one to a count for as long as it lives, however its scope is left
+// (walks and passes that must know whether one is running).
+class ScopedCount {
+public:
+    explicit ScopedCount(int& count) : m_Count(count) { ++m_Count; }
+    ~ScopedCount() { --m_Count; }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    int& m_Count;
+};
+
 // An ordered array of behaviours, one slot per linked node, in the order they
 // were appended; a pass walks it front to back. Removing a behaviour empties
 // its slot. The emptied slots are squeezed out, keeping the order, by Compact

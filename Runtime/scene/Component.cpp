@@ -9,7 +9,9 @@ Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtensi
 
 void Component::OnAwake(int32_t /*mode*/) { m_GameObject.Resolve(); }
 
-void Component::CheckConsistency()
+void Component::CheckConsistency() { AttachToUnlistingGameObject(true); }
+
+void Component::AttachToUnlistingGameObject(bool awaken)
 {
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
@@ -18,7 +20,10 @@ void Component::CheckConsistency()
                                Object::ClassName(this))
                     .c_str(),
                 gameObject->GetInstanceID());
-    gameObject->AddComponentInternal(this);
+    if (awaken)
+        gameObject->AddComponentInternal(this);
+    else
+        gameObject->AttachComponentRaw(this);
 }
 
 const char* Component::GetName() const

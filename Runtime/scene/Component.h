@@ -30,6 +30,11 @@ public:
     // The back-link check: a component whose game object does not list it is
     // attached to it again.
     void CheckConsistency() override;
+    // The back-link check itself: when the game object does not list this
+    // component, reports it and attaches the component, awakened and
+    // announced as an added component, or (awaken off) only linked, for
+    // objects that are awakened afterwards anyway.
+    void AttachToUnlistingGameObject(bool awaken);
     // The game object's name; the class name when detached.
     const char* GetName() const override;
     // Renames the game object; nothing when detached.

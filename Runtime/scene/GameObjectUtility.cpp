@@ -1017,17 +1017,9 @@ void RepairTransformLinks(const LabeledArray<InstanceID>& transforms)
 // level is awakened afterwards.
 void AttachUnlistedComponents(const LabeledArray<InstanceID>& components)
 {
-    for (InstanceID id : components) {
-        Component* component = FindLoaded<Component>(id);
-        GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr;
-        if (go == nullptr || go->GetComponentIndex(component) >= 0)
-            continue;
-        Report(PrintfToString("CheckConsistency: GameObject does not reference component %s. Fixing.",
-                              Object::ClassName(component))
-                   .c_str(),
-               go->GetInstanceID());
-        go->AttachComponentRaw(component);
-    }
+    for (InstanceID id : components)
+        if (Component* component = FindLoaded<Component>(id))
+            component->AttachToUnlistingGameObject(false);
 }
 
 // Nothing in a level owns a component without a game object, and nothing

@@ -327,10 +327,8 @@ void Transform::BreakParentCycle()
     for (Transform* t = slow->GetParent(); t != slow; t = t->GetParent())
         if (t == this)
             cut = this;
-    Transform* parent = cut->GetParent();
     ErrorString("Transform parent links form a cycle; the link to the parent was removed.", cut->GetInstanceID());
-    parent->EraseChild(cut);
-    cut->m_Father.Clear();
+    cut->CutParentLink();
 }
 
 void Transform::CutParentLink()

@@ -3,11 +3,17 @@
 #include <filesystem>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/Object.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -161,6 +167,19 @@ void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameO
     auto* component = builder.Create<ScriptBehaviour>(fileName, ClassIDs::ScriptBehaviour);
     component->SetScriptInstanceIDUnbound(script->GetInstanceID());
     gameObject.AddComponentInternal(component);
+}
+
+void StartDataBuilderRuntime()
+{
+    SetMainThreadID();
+    RunRuntimeInitCallbacks();
+    GetAllocationManager().ThreadInitialize();
+    RegisterClassList();
+    RegisterAllClasses();
+    InitializeManagerClassIDs();
+    CreateMessageRegistry();
+    CallClassInitCallbacks();
+    BuildMessageRegistry();
 }
 
 std::string LevelFileName(int sceneIndex)

@@ -75,6 +75,11 @@ GameObject* AddGameObject(DataBuilder& builder, const std::string& fileName, con
 void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
                         const char* nameSpace, const char* className, const char* assemblyName);
 
+// Starts what the builder needs in a process of its own: this thread as the
+// main thread, the runtime callbacks, its allocator, the classes, the manager
+// class ids and the message registry.
+void StartDataBuilderRuntime();
+
 // The level file of a scene: "mainData" for scene 0, "level<n-1>" for scene n.
 std::string LevelFileName(int sceneIndex);
 // The shared-assets file of scene n: "sharedassets<n>.assets".

@@ -6,11 +6,7 @@
 #include <string>
 
 #include "Platform/System/PlatformEnvironment.h"
-#include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/core/objects/ClassList.h"
 #include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/threads/MainThread.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/scene/MessageRegistry.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -22,15 +18,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InitPlatformEnvironment();
-    SetMainThreadID();
-    RunRuntimeInitCallbacks();
-    GetAllocationManager().ThreadInitialize();
-    RegisterClassList();
-    RegisterAllClasses();
-    InitializeManagerClassIDs();
-    CreateMessageRegistry();
-    CallClassInitCallbacks();
-    BuildMessageRegistry();
+    StartDataBuilderRuntime();
 
     std::string error;
     const bool built = BuildDemoData(argv[1], error);
