@@ -86,6 +86,8 @@ ORVANE_SCRIPT_CLASS(System::SystemException, System::Exception);
 ORVANE_SCRIPT_CLASS(System::NullReferenceException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::IndexOutOfRangeException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArgumentException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::ArgumentNullException, System::ArgumentException);
+ORVANE_SCRIPT_CLASS(System::InvalidCastException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
@@ -98,11 +100,13 @@ using InstantiateCopy = OrvaneEngine::Object*(OrvaneEngine::Object*);
 
 }  // namespace
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(m_InstanceID), PRIVATE_FIELD(m_CachedPtr),
-                    METHOD(CompareBaseObjectsInternal), METHOD(Internal_CloneSingle),
-                    STATIC_METHOD_SIG(Instantiate, InstantiateCopy), METHOD(Destroy),
-                    METHOD(DestroyObject), METHOD(DestroyImmediate), METHOD(DontDestroyOnLoad),
-                    METHOD(FindObjectsOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(instanceId), PRIVATE_FIELD(nativeObject),
+                    METHOD(CompareBaseObjectsInternal), METHOD(CompareBaseObjects), METHOD(op_Equality),
+                    METHOD(op_Inequality), METHOD(op_Implicit), METHOD(Equals), METHOD(GetHashCode),
+                    METHOD(GetObjectId), METHOD(Internal_CloneSingle), STATIC_METHOD_SIG(Instantiate, InstantiateCopy),
+                    METHOD(Destroy), METHOD(DestroyObject),
+                    METHOD(DestroyImmediate), METHOD(DontDestroyOnLoad), METHOD(FindObjectsOfType),
+                    METHOD(FindFirstObjectOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
                     METHOD(ToString));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);

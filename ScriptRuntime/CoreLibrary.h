@@ -40,6 +40,10 @@ class SystemException : public Exception {};
 class NullReferenceException : public SystemException {};
 class IndexOutOfRangeException : public SystemException {};
 class ArgumentException : public SystemException {};
+// An argument that must not be null was.
+class ArgumentNullException : public ArgumentException {};
+// An object did not have the type it was converted to.
+class InvalidCastException : public SystemException {};
 class ArithmeticException : public SystemException {};
 class OverflowException : public ArithmeticException {};
 

@@ -9,28 +9,45 @@
 
 namespace OrvaneEngine {
 
-// Script twin of an engine object: its instance id, then the cached native
-// pointer (null while unbound and after the engine object is gone). Read the
-// pointer through the wrapper accessors of ScriptApi: they are atomic.
 struct Vector3;
 struct Quaternion;
 
+// Script twin of an engine object. Both fields belong to the engine, which
+// writes them when it creates or binds the wrapper: the engine object's
+// instance id (0 while unbound; kept after the object is destroyed) and the
+// cached engine object (null while unbound, when not cached, and after the
+// object is gone). Read the pointer through the wrapper accessors of
+// ScriptApi: they are atomic. The constructor sets neither.
+//
+// "Dead" below means null, or a wrapper whose engine object no longer exists.
 class Object : public ScriptObject {
 public:
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
+    int32_t instanceId;
+    void* nativeObject;
 
     // ---- Identity ----
-    // Equal when both are null or destroyed, or both alive with the same
-    // instance id: a destroyed object compares equal to null.
+    // Equal when both are dead, or both alive with the same instance id: a
+    // destroyed object compares equal to null and to any other dead object.
     static bool CompareBaseObjectsInternal(Object* lhs, Object* rhs);
+    static bool op_Equality(Object* lhs, Object* rhs);
+    static bool op_Inequality(Object* lhs, Object* rhs);
+    // True when the object is alive (neither null nor destroyed).
+    static bool op_Implicit(Object* exists);
+    // `other` counts as null unless it is an OrvaneEngine.Object, so any other
+    // argument equals this object exactly when this object is dead.
+    bool Equals(ScriptObject* other);
+    // The instance id, also after destruction.
+    int32_t GetHashCode();
+    int32_t GetObjectId();
 
     // ---- Cloning: the copy is named after the original with "(Clone)" ----
     // Clones the object; a game object or component takes its whole
-    // game-object hierarchy along.
+    // game-object hierarchy along. A null original raises
+    // "System"."ArgumentException" before any engine call.
     static Object* Internal_CloneSingle(Object* data);
     static Object* Instantiate(Object* original);
     // As Instantiate, placing the clone's root transform at the world pose.
+    static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3* position, Quaternion* rotation);
     static Object* Internal_InstantiateSingle(Object* data, Vector3 position, Quaternion rotation);
     static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
 
@@ -45,13 +62,24 @@ public:
     static void DontDestroyOnLoad(Object* target);
 
     // ---- Lookup and properties ----
-    // The loaded in-scene objects of the type, by ascending instance id.
+    // The loaded in-scene objects of the type, by ascending instance id; null
+    // (with an error logged) for a type that is no engine-object type.
     static ScriptArray* FindObjectsOfType(System::Type* type);
+    // The first of FindObjectsOfType, or null when there is none; when the
+    // engine answers no array it raises "System"."NullReferenceException".
+    static Object* FindFirstObjectOfType(System::Type* type);
     ScriptString* get_name();
     void set_name(ScriptString* value);
     void set_hideFlags(int32_t value);
     // "<name> (<class>)", or "null" for a destroyed object.
     ScriptString* ToString();
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    static bool CompareBaseObjects(Object* lhs, Object* rhs);
+    // Raises "System"."ArgumentException" with `message` when `argument` is null.
+    static void RequireNonNullArgument(ScriptObject* argument, const char* message);
 };
 
 class OrvaneException : public System::Exception {};

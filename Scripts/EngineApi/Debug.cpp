@@ -1,12 +1,45 @@
 #include "Scripts/EngineApi/Debug.h"
 
+#include <string>
+
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptException.h"
 
 namespace OrvaneEngine {
 
-void Debug::Log(ScriptString* message, Object* context) { Internal_Log(0, message, context); }
-void Debug::LogWarning(ScriptString* message, Object* context) { Internal_Log(1, message, context); }
-void Debug::LogError(ScriptString* message, Object* context) { Internal_Log(2, message, context); }
+namespace {
+
+constexpr const char* kNullText = "Null";
+
+// The text form of any script object (see LogMessage).
+ScriptString* TextOf(ScriptObject* message)
+{
+    if (message == nullptr)
+        return ScriptApi::NewStringUtf8(kNullText);
+    ScriptClass* klass = ScriptApi::ObjectClass(message);
+    if (klass == ScriptClassOf<ScriptString*>())
+        return static_cast<ScriptString*>(message);
+    ScriptMethod* toString =
+        ScriptApi::ClassIsValueType(klass) ? nullptr : ScriptApi::FindMethod(klass, "ToString", 0, kSearchInstanceOnly);
+    if (toString == nullptr)
+    {
+        const std::string nameSpace = ScriptApi::ClassNamespace(klass);
+        const std::string name = nameSpace.empty() ? ScriptApi::ClassName(klass) : nameSpace + "." + ScriptApi::ClassName(klass);
+        return ScriptApi::NewStringUtf8(name.c_str());
+    }
+    ScriptObject* raised = nullptr;
+    ScriptObject* text = ScriptApi::RuntimeInvoke(toString, message, nullptr, &raised);
+    if (raised != nullptr)
+        RaiseScriptException(raised);
+    return static_cast<ScriptString*>(text);
+}
+
+}  // namespace
+
+void Debug::LogMessage(ScriptObject* message) { Internal_Log(0, TextOf(message), nullptr); }
+void Debug::LogWarningMessage(ScriptObject* message) { Internal_Log(1, TextOf(message), nullptr); }
+void Debug::LogErrorMessage(ScriptObject* message) { Internal_Log(2, TextOf(message), nullptr); }
 
 void Debug::Internal_Log(int32_t level, ScriptString* message, Object* context)
 {

@@ -14,9 +14,12 @@ namespace OrvaneEngine {
 // script entries, with the context object (or none) they are about.
 class Debug {
 public:
-    static void Log(ScriptString* message, Object* context = nullptr);
-    static void LogWarning(ScriptString* message, Object* context = nullptr);
-    static void LogError(ScriptString* message, Object* context = nullptr);
+    // The message's text form without a context object: a string as it is,
+    // an object through its ToString (what that raises passes on), a value or
+    // an object without one as its class name, null as "Null".
+    static void LogMessage(ScriptObject* message);
+    static void LogWarningMessage(ScriptObject* message);
+    static void LogErrorMessage(ScriptObject* message);
     // Logs a caught exception with its message and stack trace.
     static void LogException(System::Exception* exception, Object* context = nullptr);
     // Whether the player was built for debugging.

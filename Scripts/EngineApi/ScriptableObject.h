@@ -5,7 +5,24 @@
 namespace OrvaneEngine {
 
 // The base of script data objects that live outside game objects (settings,
-// tables) and are saved as assets.
-class ScriptableObject : public Object {};
+// tables) and are saved as assets. Make them with CreateInstance: an object
+// made with `new` still gets its engine object, but with a warning.
+class ScriptableObject : public Object {
+public:
+    // Binds an object that has no engine object yet (one made with `new`),
+    // logging that CreateInstance should have been used; an object the engine
+    // made is bound already and nothing happens.
+    ScriptableObject();
+
+    // A new object of the script class of that name, or null (with an error
+    // logged) when there is no usable scriptable script of that name.
+    static ScriptableObject* CreateInstance(ScriptString* className);
+    // A new object of the type; null for a null type.
+    static ScriptableObject* CreateInstance(System::Type* type);
+
+    // ---- Engine calls ----
+    static void Internal_CreateScriptableObject(ScriptableObject* self);
+    static ScriptableObject* CreateInstanceFromType(System::Type* type);
+};
 
 }  // namespace OrvaneEngine

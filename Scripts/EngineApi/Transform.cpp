@@ -10,154 +10,231 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
-Vector3 Transform::get_position()
+void Transform::INTERNAL_get_position(Vector3* value)
 {
     static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_position(OrvaneEngine.Vector3&)");
+    call(this, value);
+}
+
+Vector3 Transform::get_position()
+{
     Vector3 value;
-    call(this, &value);
+    INTERNAL_get_position(&value);
     return value;
 }
 
-void Transform::set_position(Vector3 value)
+void Transform::INTERNAL_set_position(Vector3* value)
 {
     static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_set_position(OrvaneEngine.Vector3&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_position(Vector3 value) { INTERNAL_set_position(&value); }
+
+void Transform::INTERNAL_get_localPosition(Vector3* value)
+{
+    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localPosition(OrvaneEngine.Vector3&)");
+    call(this, value);
 }
 
 Vector3 Transform::get_localPosition()
 {
-    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localPosition(OrvaneEngine.Vector3&)");
     Vector3 value;
-    call(this, &value);
+    INTERNAL_get_localPosition(&value);
     return value;
 }
 
-void Transform::set_localPosition(Vector3 value)
+void Transform::INTERNAL_set_localPosition(Vector3* value)
 {
     static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_set_localPosition(OrvaneEngine.Vector3&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_localPosition(Vector3 value) { INTERNAL_set_localPosition(&value); }
+
+void Transform::INTERNAL_get_localEulerAngles(Vector3* value)
+{
+    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localEulerAngles(OrvaneEngine.Vector3&)");
+    call(this, value);
 }
 
 Vector3 Transform::get_localEulerAngles()
 {
-    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localEulerAngles(OrvaneEngine.Vector3&)");
     Vector3 value;
-    call(this, &value);
+    INTERNAL_get_localEulerAngles(&value);
     return value;
 }
 
-void Transform::set_localEulerAngles(Vector3 value)
+void Transform::INTERNAL_set_localEulerAngles(Vector3* value)
 {
     static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_set_localEulerAngles(OrvaneEngine.Vector3&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_localEulerAngles(Vector3 value) { INTERNAL_set_localEulerAngles(&value); }
+
+void Transform::INTERNAL_get_rotation(Quaternion* value)
+{
+    static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_get_rotation(OrvaneEngine.Quaternion&)");
+    call(this, value);
 }
 
 Quaternion Transform::get_rotation()
 {
-    static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_get_rotation(OrvaneEngine.Quaternion&)");
     Quaternion value;
-    call(this, &value);
+    INTERNAL_get_rotation(&value);
     return value;
 }
 
-void Transform::set_rotation(Quaternion value)
+void Transform::INTERNAL_set_rotation(Quaternion* value)
 {
     static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_set_rotation(OrvaneEngine.Quaternion&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_rotation(Quaternion value) { INTERNAL_set_rotation(&value); }
+
+void Transform::INTERNAL_get_localRotation(Quaternion* value)
+{
+    static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_get_localRotation(OrvaneEngine.Quaternion&)");
+    call(this, value);
 }
 
 Quaternion Transform::get_localRotation()
 {
-    static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_get_localRotation(OrvaneEngine.Quaternion&)");
     Quaternion value;
-    call(this, &value);
+    INTERNAL_get_localRotation(&value);
     return value;
 }
 
-void Transform::set_localRotation(Quaternion value)
+void Transform::INTERNAL_set_localRotation(Quaternion* value)
 {
     static ScriptCallable<void(Transform*, Quaternion*)> call("OrvaneEngine.Transform::INTERNAL_set_localRotation(OrvaneEngine.Quaternion&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_localRotation(Quaternion value) { INTERNAL_set_localRotation(&value); }
+
+void Transform::INTERNAL_get_localScale(Vector3* value)
+{
+    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localScale(OrvaneEngine.Vector3&)");
+    call(this, value);
 }
 
 Vector3 Transform::get_localScale()
 {
-    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_localScale(OrvaneEngine.Vector3&)");
     Vector3 value;
-    call(this, &value);
+    INTERNAL_get_localScale(&value);
     return value;
 }
 
-void Transform::set_localScale(Vector3 value)
+void Transform::INTERNAL_set_localScale(Vector3* value)
 {
     static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_set_localScale(OrvaneEngine.Vector3&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Transform::set_localScale(Vector3 value) { INTERNAL_set_localScale(&value); }
+
+void Transform::INTERNAL_get_lossyScale(Vector3* value)
+{
+    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_lossyScale(OrvaneEngine.Vector3&)");
+    call(this, value);
 }
 
 Vector3 Transform::get_lossyScale()
 {
-    static ScriptCallable<void(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_get_lossyScale(OrvaneEngine.Vector3&)");
     Vector3 value;
-    call(this, &value);
+    INTERNAL_get_lossyScale(&value);
     return value;
+}
+
+void Transform::INTERNAL_get_worldToLocalMatrix(Matrix4x4* value)
+{
+    static ScriptCallable<void(Transform*, Matrix4x4*)> call("OrvaneEngine.Transform::INTERNAL_get_worldToLocalMatrix(OrvaneEngine.Matrix4x4&)");
+    call(this, value);
 }
 
 Matrix4x4 Transform::get_worldToLocalMatrix()
 {
-    static ScriptCallable<void(Transform*, Matrix4x4*)> call("OrvaneEngine.Transform::INTERNAL_get_worldToLocalMatrix(OrvaneEngine.Matrix4x4&)");
     Matrix4x4 value;
-    call(this, &value);
+    INTERNAL_get_worldToLocalMatrix(&value);
     return value;
+}
+
+void Transform::INTERNAL_get_localToWorldMatrix(Matrix4x4* value)
+{
+    static ScriptCallable<void(Transform*, Matrix4x4*)> call("OrvaneEngine.Transform::INTERNAL_get_localToWorldMatrix(OrvaneEngine.Matrix4x4&)");
+    call(this, value);
 }
 
 Matrix4x4 Transform::get_localToWorldMatrix()
 {
-    static ScriptCallable<void(Transform*, Matrix4x4*)> call("OrvaneEngine.Transform::INTERNAL_get_localToWorldMatrix(OrvaneEngine.Matrix4x4&)");
     Matrix4x4 value;
-    call(this, &value);
+    INTERNAL_get_localToWorldMatrix(&value);
     return value;
 }
 
-Vector3 Transform::TransformDirection(Vector3 direction)
+Vector3 Transform::INTERNAL_CALL_TransformDirection(Transform* self, Vector3* direction)
 {
-    static ScriptCallable<Vector3(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_CALL_TransformDirection(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
-    return call(this, &direction);
+    static ScriptCallable<Vector3(Transform*, Vector3*)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_TransformDirection(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
+    return call(self, direction);
 }
 
-Vector3 Transform::InverseTransformDirection(Vector3 direction)
+Vector3 Transform::TransformDirection(Vector3 direction) { return INTERNAL_CALL_TransformDirection(this, &direction); }
+
+Vector3 Transform::INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction)
 {
-    static ScriptCallable<Vector3(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_CALL_InverseTransformDirection(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
-    return call(this, &direction);
+    static ScriptCallable<Vector3(Transform*, Vector3*)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_InverseTransformDirection(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
+    return call(self, direction);
 }
 
-Vector3 Transform::TransformPoint(Vector3 position)
+Vector3 Transform::InverseTransformDirection(Vector3 direction) { return INTERNAL_CALL_InverseTransformDirection(this, &direction); }
+
+Vector3 Transform::INTERNAL_CALL_TransformPoint(Transform* self, Vector3* position)
 {
-    static ScriptCallable<Vector3(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_CALL_TransformPoint(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
-    return call(this, &position);
+    static ScriptCallable<Vector3(Transform*, Vector3*)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_TransformPoint(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
+    return call(self, position);
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 position)
+Vector3 Transform::TransformPoint(Vector3 position) { return INTERNAL_CALL_TransformPoint(this, &position); }
+
+Vector3 Transform::INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position)
 {
-    static ScriptCallable<Vector3(Transform*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_CALL_InverseTransformPoint(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
-    return call(this, &position);
+    static ScriptCallable<Vector3(Transform*, Vector3*)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_InverseTransformPoint(OrvaneEngine.Transform,OrvaneEngine.Vector3&)");
+    return call(self, position);
 }
+
+Vector3 Transform::InverseTransformPoint(Vector3 position) { return INTERNAL_CALL_InverseTransformPoint(this, &position); }
 
 void Transform::RotateAround(Vector3 axis, float angle)
 {
     RotateAroundInternal(axis, angle * kDegreesToRadians);
 }
 
-void Transform::RotateAroundInternal(Vector3 axis, float angle)
+void Transform::INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3* axis, float angle)
 {
-    static ScriptCallable<void(Transform*, Vector3*, float)> call("OrvaneEngine.Transform::INTERNAL_CALL_RotateAroundInternal(OrvaneEngine.Transform,OrvaneEngine.Vector3&,System.Single)");
-    call(this, &axis, angle);
+    static ScriptCallable<void(Transform*, Vector3*, float)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_RotateAroundInternal(OrvaneEngine.Transform,OrvaneEngine.Vector3&,"
+        "System.Single)");
+    call(self, axis, angle);
 }
 
-void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
+void Transform::RotateAroundInternal(Vector3 axis, float angle) { INTERNAL_CALL_RotateAroundInternal(this, &axis, angle); }
+
+void Transform::INTERNAL_CALL_LookAt(Transform* self, Vector3* worldPosition, Vector3* worldUp)
 {
-    static ScriptCallable<void(Transform*, Vector3*, Vector3*)> call("OrvaneEngine.Transform::INTERNAL_CALL_LookAt(OrvaneEngine.Transform,OrvaneEngine.Vector3&,OrvaneEngine.Vector3&)");
-    call(this, &worldPosition, &worldUp);
+    static ScriptCallable<void(Transform*, Vector3*, Vector3*)> call(
+        "OrvaneEngine.Transform::INTERNAL_CALL_LookAt(OrvaneEngine.Transform,OrvaneEngine.Vector3&,"
+        "OrvaneEngine.Vector3&)");
+    call(self, worldPosition, worldUp);
 }
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, &worldPosition, &worldUp); }
 
 Transform* Transform::get_parent()
 {

@@ -77,6 +77,30 @@ public:
     // Set by any change of the pose; scripts clear it when they have seen it.
     bool get_hasChanged();
     void set_hasChanged(bool value);
+
+    // ---- The engine calls that carry value types, one member each; the
+    // members above go through them ----
+    void INTERNAL_get_position(Vector3* value);
+    void INTERNAL_set_position(Vector3* value);
+    void INTERNAL_get_localPosition(Vector3* value);
+    void INTERNAL_set_localPosition(Vector3* value);
+    void INTERNAL_get_localEulerAngles(Vector3* value);
+    void INTERNAL_set_localEulerAngles(Vector3* value);
+    void INTERNAL_get_rotation(Quaternion* value);
+    void INTERNAL_set_rotation(Quaternion* value);
+    void INTERNAL_get_localRotation(Quaternion* value);
+    void INTERNAL_set_localRotation(Quaternion* value);
+    void INTERNAL_get_localScale(Vector3* value);
+    void INTERNAL_set_localScale(Vector3* value);
+    void INTERNAL_get_lossyScale(Vector3* value);
+    void INTERNAL_get_worldToLocalMatrix(Matrix4x4* value);
+    void INTERNAL_get_localToWorldMatrix(Matrix4x4* value);
+    static Vector3 INTERNAL_CALL_TransformDirection(Transform* self, Vector3* direction);
+    static Vector3 INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction);
+    static Vector3 INTERNAL_CALL_TransformPoint(Transform* self, Vector3* position);
+    static Vector3 INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position);
+    static void INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3* axis, float angle);
+    static void INTERNAL_CALL_LookAt(Transform* self, Vector3* worldPosition, Vector3* worldUp);
 };
 
 }  // namespace OrvaneEngine

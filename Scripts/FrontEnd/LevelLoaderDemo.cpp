@@ -19,7 +19,7 @@ std::string Utf8(ScriptString* text)
 
 void Log(const std::string& text)
 {
-    OrvaneEngine::Debug::Log(ScriptString::NewUtf8(text.c_str()));
+    OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(text.c_str()));
 }
 
 }  // namespace

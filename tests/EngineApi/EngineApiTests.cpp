@@ -165,6 +165,7 @@ TEST_F(EngineApi, TheCommonClassesLookupFindsTheLibrarysClasses)
         {"Resolution", common.resolution}, {"Color", common.color},
         {"Color32", common.color32}, {"LayerMask", common.layerMask},
         {"Object", common.engineObject}, {"SerializeField", common.serializeField},
+        {"AnimationCurve", common.animationCurve}, {"Keyframe", common.keyframe},
     };
     for (const Case& c : cases)
     {

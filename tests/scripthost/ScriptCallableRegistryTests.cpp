@@ -122,11 +122,15 @@ TEST(ScriptCallable, ResolvesOnceAndCallsWithItsSignature)
 
     static ScriptCallable<int()> getName("OrvaneEngine.Probe::get_name()");
     EXPECT_EQ(getName(), 1);
-    // The slot keeps what it resolved; a slot filled later sees the new entry.
+    // The slot keeps what it resolved, and so does every other slot of the
+    // same signature, however late it is filled: the slot belongs to the
+    // signature. A different lookup string is a signature of its own.
     RegisterScriptCallable("OrvaneEngine.Probe::get_name", reinterpret_cast<ScriptCallableFunction>(&Replacement));
     EXPECT_EQ(getName(), 1);
     static ScriptCallable<int()> later("OrvaneEngine.Probe::get_name()");
-    EXPECT_EQ(later(), 5);
+    EXPECT_EQ(later(), 1);
+    static ScriptCallable<int()> bare("OrvaneEngine.Probe::get_name");
+    EXPECT_EQ(bare(), 5);
 }
 
 TEST(ScriptCallable, AnUnregisteredNameRaisesInsteadOfCallingNull)

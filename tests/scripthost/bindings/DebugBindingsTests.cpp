@@ -61,9 +61,12 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
     auto* context = static_cast<OrvaneEngine::Object*>(ObjectToScriptWrapper(car));
     ASSERT_NE(context, nullptr);
     ConsoleCapture console;
-    Debug::Log(ScriptApi::NewStringUtf8("lap 1"), context);
-    Debug::LogWarning(ScriptApi::NewStringUtf8("low fuel"));
-    Debug::LogError(ScriptApi::NewStringUtf8("crash"));
+    // The messages' own engine call, as a member logging with a context makes it.
+    static ScriptCallable<void(int32_t, ScriptString*, OrvaneEngine::Object*)> internalLog(
+        "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object)");
+    internalLog(0, ScriptApi::NewStringUtf8("lap 1"), context);
+    Debug::LogWarningMessage(ScriptApi::NewStringUtf8("low fuel"));
+    Debug::LogErrorMessage(ScriptApi::NewStringUtf8("crash"));
 
     struct Case {
         int32_t level;
@@ -71,11 +74,7 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
     };
     const Case cases[] = {{7, kLogModeScriptError}, {-1, kLogModeScriptError}, {1, kLogModeScriptWarning}};
     for (const Case& c : cases)
-    {
-        static ScriptCallable<void(int32_t, ScriptString*, OrvaneEngine::Object*)> internalLog(
-            "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object)");
         internalLog(c.level, ScriptApi::NewStringUtf8("level"), nullptr);
-    }
 
     ASSERT_EQ(Entries().size(), 6u);
     EXPECT_EQ(Entries()[0].message, "lap 1");
@@ -88,6 +87,27 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
         EXPECT_EQ(Entries()[3 + i].mode, cases[i].mode) << cases[i].level;
     EXPECT_NE(Entries()[0].file.find("DebugBindings"), std::string::npos);
     EXPECT_NE(console.Text().find("low fuel"), std::string::npos);
+}
+
+TEST_F(DebugBindings, MessagesAreLoggedInTheirTextForm)
+{
+    GameObject* car = MakeGameObject("Car", false);
+    ScriptObject* wrapper = ObjectToScriptWrapper(car);
+    Debug::LogMessage(ScriptApi::NewStringUtf8("plain"));
+    Debug::LogMessage(nullptr);
+    Debug::LogMessage(wrapper);
+    Debug::LogMessage(ScriptApi::ClassTypeObject(ScriptApi::ObjectClass(wrapper)));
+
+    ASSERT_EQ(Entries().size(), 4u);
+    EXPECT_EQ(Entries()[0].message, "plain");
+    EXPECT_EQ(Entries()[1].message, "Null");
+    EXPECT_EQ(Entries()[2].message, "Car (OrvaneEngine.GameObject)");
+    EXPECT_EQ(Entries()[3].message, "System.Type");
+    for (const Entry& entry : Entries())
+    {
+        EXPECT_EQ(entry.mode, 0x4400);
+        EXPECT_EQ(entry.context, 0);
+    }
 }
 
 TEST_F(DebugBindings, DebugBuildFlagComesFromTheBuildSettings)

@@ -186,7 +186,7 @@ TEST_F(ObjectBindings, InstantiateClonesTheHierarchyNamedWithCloneAndPlacesIt)
     EXPECT_EQ(placedObject->GetTransform()->GetPosition(), Vector3f(1, 2, 3));
     EXPECT_NEAR(placedObject->GetTransform()->GetRotation().y, 0.70710678f, 1e-5f);
 
-    EXPECT_EQ(RaisedBy([] { ScriptObjectT::Instantiate(nullptr); }), "System.NullReferenceException:");
+    EXPECT_EQ(RaisedBy([] { ScriptObjectT::Instantiate(nullptr); }), "System.ArgumentException:The object to clone is null.");
 }
 
 TEST_F(ObjectBindings, DestructionIgnoresNullAndDeadObjectsAndNeverTakesAssets)
