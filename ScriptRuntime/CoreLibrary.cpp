@@ -111,6 +111,14 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(instance
 ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);
 
+OrvaneEngine::Serialization::FormerlySerializedAsAttribute::FormerlySerializedAsAttribute(const char* oldName)
+    : m_oldName(ScriptString::NewUtf8(oldName))
+{
+}
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Serialization::FormerlySerializedAsAttribute, System::Attribute,
+                    PRIVATE_FIELD(m_oldName), METHOD(get_oldName));
+
 void OrvaneEngine::Coroutine::Finalize()
 {
     static ScriptCallable<void(ScriptObject*)> release("OrvaneEngine.Coroutine::ReleaseCoroutine");

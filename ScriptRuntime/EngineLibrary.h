@@ -87,6 +87,22 @@ class OrvaneException : public System::Exception {};
 // Marks a non-public field to be serialized.
 class SerializeField : public System::Attribute {};
 
+namespace Serialization {
+
+// Marks a serialized field with a name its data was stored under earlier (a
+// field may carry several). Registered with its name:
+//   FIELD(topSpeed, ATTRIBUTE(OrvaneEngine::Serialization::FormerlySerializedAsAttribute, "speed"))
+class FormerlySerializedAsAttribute : public System::Attribute {
+public:
+    explicit FormerlySerializedAsAttribute(const char* oldName);
+
+    ScriptString* get_oldName() { return m_oldName; }
+
+    ScriptString* m_oldName;
+};
+
+}  // namespace Serialization
+
 // ---- What coroutines yield ----
 
 // Base of the values that tell the engine when a coroutine continues.

@@ -44,10 +44,10 @@ bool ScriptClass::IsSubclassOf(const ScriptClass* other) const
 
 namespace {
 
-bool CarriesAttribute(const std::vector<ScriptClass*>& attributes, const ScriptClass* attributeClass)
+bool CarriesAttribute(const std::vector<ScriptAttribute>& attributes, const ScriptClass* attributeClass)
 {
-    for (const ScriptClass* attribute : attributes)
-        if (attribute->IsSubclassOf(attributeClass))
+    for (const ScriptAttribute& attribute : attributes)
+        if (attribute.klass->IsSubclassOf(attributeClass))
             return true;
     return false;
 }

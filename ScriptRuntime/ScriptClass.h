@@ -77,6 +77,9 @@ public:
     // This class, a base class of it, or an interface it implements.
     bool IsSubclassOf(const ScriptClass* other) const;
     bool HasAttribute(const ScriptClass* attributeClass) const;
+    // The custom attributes the class itself declares (not its bases'), in
+    // declaration order.
+    const std::vector<ScriptAttribute>& Attributes() const { return m_Attributes; }
 
     // Declared members, in declaration order.
     const std::vector<std::unique_ptr<ScriptField>>& Fields() const { return m_Fields; }
@@ -127,7 +130,7 @@ private:
     std::vector<std::unique_ptr<ScriptField>> m_Fields;
     std::vector<std::unique_ptr<ScriptMethod>> m_Methods;
     std::vector<ScriptClass*> m_Interfaces;
-    std::vector<ScriptClass*> m_Attributes;
+    std::vector<ScriptAttribute> m_Attributes;
     std::vector<int32_t> m_ReferenceOffsets;
     std::vector<std::pair<int32_t, ScriptClass*>> m_ArrayClasses;
     ScriptConstructor m_Constructor = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "ScriptRuntime/ScriptAttribute.h"
 #include "ScriptRuntime/ScriptClass.h"
 
 class ScriptRuntime;
@@ -26,7 +27,11 @@ struct ScriptMemberDescription {
     uint32_t flags = 0;
     const ScriptClassResolver* params = nullptr;
     int32_t paramCount = 0;
+    // Custom attributes: their classes and, in step, how each is made (null
+    // entries take no arguments). A class attribute entry has its class in
+    // `type` and its one init in attributeInits[0].
     const ScriptClassResolver* attributes = nullptr;
+    const ScriptAttributeInit* attributeInits = nullptr;
     int32_t attributeCount = 0;
     ScriptInvoker invoker = nullptr;
     bool isStatic = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ScriptRuntime/ScriptAttribute.h"
+
 class ScriptClass;
 class ScriptType;
 
@@ -31,6 +33,8 @@ public:
     void* StaticAddress() const { return m_StaticAddress; }
     // True when an attribute of attributeClass (or of a class derived from it) is carried.
     bool HasAttribute(const ScriptClass* attributeClass) const;
+    // The custom attributes the field itself declares, in declaration order.
+    const std::vector<ScriptAttribute>& Attributes() const { return m_Attributes; }
 
 private:
     friend class ScriptRuntime;
@@ -40,5 +44,5 @@ private:
     int32_t m_Offset = 0;
     uint16_t m_Flags = 0;
     void* m_StaticAddress = nullptr;
-    std::vector<ScriptClass*> m_Attributes;
+    std::vector<ScriptAttribute> m_Attributes;
 };

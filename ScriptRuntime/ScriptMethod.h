@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ScriptRuntime/ScriptAttribute.h"
+
 class ScriptClass;
 class ScriptObject;
 class ScriptRuntime;
@@ -30,6 +32,8 @@ public:
     // "System.Collections"."IEnumerator"): a coroutine.
     bool ReturnsEnumerator() const { return m_ReturnsEnumerator; }
     bool HasAttribute(const ScriptClass* attributeClass) const;
+    // The custom attributes the method itself declares, in declaration order.
+    const std::vector<ScriptAttribute>& Attributes() const { return m_Attributes; }
     ScriptInvoker Invoker() const { return m_Invoker; }
 
 private:
@@ -42,6 +46,6 @@ private:
     bool m_IsVirtual = false;
     bool m_IsGenericDefinition = false;
     bool m_ReturnsEnumerator = false;
-    std::vector<ScriptClass*> m_Attributes;
+    std::vector<ScriptAttribute> m_Attributes;
     ScriptInvoker m_Invoker = nullptr;
 };

@@ -15,7 +15,9 @@
 // derived from ScriptObject), enumerations ORVANE_SCRIPT_ENUM, interfaces
 // ORVANE_SCRIPT_INTERFACE with ABSTRACT_METHOD entries.
 //
-// Entries (extra arguments are custom attribute classes):
+// Entries (extra arguments are custom attributes: an attribute class, made
+// with its default constructor, or ATTRIBUTE(class, arguments...), made with
+// the C++ constructor taking those arguments):
 //   FIELD(name, attrs...)         public instance field
 //   PRIVATE_FIELD(name, attrs...) private instance field
 //   STATIC_FIELD(name, attrs...)  public static field (a collector root)
@@ -23,7 +25,11 @@
 //   VIRTUAL_METHOD(name, attrs...)
 //   METHOD_SIG(name, sig, attrs...), STATIC_METHOD_SIG(name, sig, attrs...)  one overload, sig like void(int)
 //   ABSTRACT_METHOD(name, sig, attrs...)  a method without body (interfaces)
-//   CLASS_ATTRIBUTE(attr), IMPLEMENTS(interface), CLASS_FLAGS(flags)
+//   CLASS_ATTRIBUTE(attr, arguments...), IMPLEMENTS(interface), CLASS_FLAGS(flags)
+// For example
+//   FIELD(topSpeed, ATTRIBUTE(OrvaneEngine::Serialization::FormerlySerializedAsAttribute, "speed"))
+// Attributes are kept per class, field and method in the order given, and
+// reflection hands out new instances of them (ScriptRuntime::NewAttributeArray).
 // The attribute "System"."SerializableAttribute" sets class flag 0x2000 and
 // "System"."NonSerializedAttribute" field flag 0x80 instead of being recorded.
 //
@@ -223,6 +229,46 @@ struct Invoke<Fn, TypeList<A...>> {
     }
 };
 
+// An attribute of class A made by the captureless lambda type L, which runs
+// A's constructor with the registration's arguments (see ATTRIBUTE).
+template <class A, class L>
+struct AttributeWith {};
+
+template <class A, class L>
+AttributeWith<A, L> MakeAttributeWith(L)
+{
+    return {};
+}
+
+// What an attribute entry of a registration names: its class, and how an
+// instance is made (null: the default constructor).
+template <class X>
+struct AttributeTraits {
+    using Class = X;
+    static constexpr ScriptAttributeInit init = nullptr;
+};
+template <class A, class L>
+struct AttributeTraits<AttributeWith<A, L>> {
+    using Class = A;
+    static void Init(ScriptObject* attribute) { L{}(attribute); }
+    static constexpr ScriptAttributeInit init = &Init;
+};
+
+template <class... Attrs>
+inline constexpr std::array<ScriptAttributeInit, sizeof...(Attrs) + 1> kAttributeInits = {
+    AttributeTraits<Attrs>::init..., nullptr};
+
+// Runs A's constructor with the arguments in place on a new instance; the
+// object header the runtime wrote is kept.
+template <class A, class... Args>
+void ConstructAttribute(ScriptObject* object, Args... args)
+{
+    unsigned char header[sizeof(ScriptObject)];
+    std::memcpy(header, static_cast<void*>(object), sizeof(header));
+    ::new (static_cast<void*>(object)) A(args...);
+    std::memcpy(static_cast<void*>(object), header, sizeof(header));
+}
+
 template <class T, class F>
 int32_t MemberOffset(F T::*member)
 {
@@ -234,7 +280,8 @@ int32_t MemberOffset(F T::*member)
 template <class... Attrs>
 ScriptMemberDescription WithAttributes(ScriptMemberDescription entry)
 {
-    entry.attributes = kResolvers<Attrs...>.data();
+    entry.attributes = kResolvers<typename AttributeTraits<Attrs>::Class...>.data();
+    entry.attributeInits = kAttributeInits<Attrs...>.data();
     entry.attributeCount = static_cast<int32_t>(sizeof...(Attrs));
     return entry;
 }
@@ -295,12 +342,24 @@ ScriptMemberDescription MakeAbstractMethod(const char* name)
     return WithAttributes<Attrs...>(entry);
 }
 
-template <class A>
+// A, or the one ATTRIBUTE(A, arguments...) given after it.
+template <class A, class... Made>
+struct ChosenAttribute {
+    using Type = A;
+};
+template <class A, class Made>
+struct ChosenAttribute<A, Made> {
+    using Type = Made;
+};
+
+template <class A, class... Made>
 ScriptMemberDescription MakeClassAttribute()
 {
+    using Attribute = typename ChosenAttribute<A, Made...>::Type;
     ScriptMemberDescription entry;
     entry.kind = ScriptMemberKind::ClassAttribute;
-    entry.type = &Resolve<A>;
+    entry.type = &Resolve<typename AttributeTraits<Attribute>::Class>;
+    entry.attributeInits = kAttributeInits<Attribute>.data();
     return entry;
 }
 
@@ -443,7 +502,13 @@ ScriptClassDescription Describe(const char* fullName, ScriptClassResolver base, 
     ::ScriptReflection::MakeMethod<static_cast<sig*>(&T::name) __VA_OPT__(, ) __VA_ARGS__>(#name, false)
 #define ABSTRACT_METHOD(name, sig, ...) \
     ::ScriptReflection::MakeAbstractMethod<sig __VA_OPT__(, ) __VA_ARGS__>(#name)
-#define CLASS_ATTRIBUTE(attr) ::ScriptReflection::MakeClassAttribute<attr>()
+#define CLASS_ATTRIBUTE(attr, ...) \
+    ::ScriptReflection::MakeClassAttribute<attr __VA_OPT__(, ATTRIBUTE(attr, __VA_ARGS__))>()
+// An attribute made with the constructor of `attr` that takes the arguments.
+#define ATTRIBUTE(attr, ...)                                                                                    \
+    decltype(::ScriptReflection::MakeAttributeWith<attr>([](ScriptObject* attribute) {                         \
+        ::ScriptReflection::ConstructAttribute<attr>(attribute __VA_OPT__(, ) __VA_ARGS__);                      \
+    }))
 #define IMPLEMENTS(iface) ::ScriptReflection::MakeInterface<iface>()
 #define CLASS_FLAGS(flags) ::ScriptReflection::MakeClassFlags(flags)
 

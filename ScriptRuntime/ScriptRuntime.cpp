@@ -184,9 +184,10 @@ void ScriptRuntime::ResolveMembers(ScriptClass* klass, const ScriptClassDescript
         }
         return resolved;
     };
-    auto attributes = [&](const ScriptMemberDescription& entry, std::vector<ScriptClass*>& out) {
+    auto attributes = [&](const ScriptMemberDescription& entry, std::vector<ScriptAttribute>& out) {
         for (int32_t i = 0; i < entry.attributeCount; ++i)
-            out.push_back(resolve(entry.attributes[i], entry.name));
+            out.push_back({resolve(entry.attributes[i], entry.name),
+                           entry.attributeInits == nullptr ? nullptr : entry.attributeInits[i]});
     };
 
     klass->m_Parent = description.base == nullptr ? nullptr : description.base(*this);
@@ -216,8 +217,8 @@ void ScriptRuntime::ResolveMembers(ScriptClass* klass, const ScriptClassDescript
                 m_StaticFields.push_back(field.get());
             }
             attributes(entry, field->m_Attributes);
-            std::erase_if(field->m_Attributes, [&](ScriptClass* attribute) {
-                if (attribute != notSerialized)
+            std::erase_if(field->m_Attributes, [&](const ScriptAttribute& attribute) {
+                if (attribute.klass != notSerialized)
                     return false;
                 field->m_Flags |= kFieldNotSerialized;
                 return true;
@@ -244,7 +245,8 @@ void ScriptRuntime::ResolveMembers(ScriptClass* klass, const ScriptClassDescript
             if (attribute == serializable)
                 klass->m_Flags |= kClassSerializable;
             else
-                klass->m_Attributes.push_back(attribute);
+                klass->m_Attributes.push_back(
+                    {attribute, entry.attributeInits == nullptr ? nullptr : entry.attributeInits[0]});
             break;
         }
         case ScriptMemberKind::Interface:
@@ -485,6 +487,23 @@ void ScriptRuntime::RunDefaultConstructor(ScriptObject* object)
     if (constructor == nullptr)
         return;
     constructor(klass->IsValueType() ? Unbox(object) : object);
+}
+
+ScriptArray* ScriptRuntime::NewAttributeArray(const std::vector<ScriptAttribute>& attributes)
+{
+    ScriptClass* attributeClass = ClassForCppType(typeid(System::Attribute));
+    ScriptArray* array = NewArray(attributeClass, static_cast<intptr_t>(attributes.size()));
+    auto** slots = reinterpret_cast<ScriptObject**>(array->Data());
+    for (size_t i = 0; i < attributes.size(); ++i)
+    {
+        ScriptObject* instance = NewObject(attributes[i].klass);
+        if (attributes[i].init != nullptr)
+            attributes[i].init(instance);
+        else
+            RunDefaultConstructor(instance);
+        slots[i] = instance;
+    }
+    return array;
 }
 
 // ---- Exceptions ----

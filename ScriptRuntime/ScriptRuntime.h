@@ -80,6 +80,10 @@ public:
     // Runs the class's parameterless constructor on the object (a boxed value
     // type: on its data); nothing when the class has none. May raise.
     void RunDefaultConstructor(ScriptObject* object);
+    // A new "System.Attribute" array holding a new instance of each attribute,
+    // in the given order, made with its registration's arguments (or its
+    // default constructor). May raise what a constructor raises.
+    ScriptArray* NewAttributeArray(const std::vector<ScriptAttribute>& attributes);
 
     // ---- Exceptions ----
     // An exception object of the class with its constructor run and its message set.

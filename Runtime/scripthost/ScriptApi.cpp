@@ -170,6 +170,8 @@ bool ScriptApi::ClassHasAttribute(ScriptClass* klass, ScriptClass* attributeClas
     return klass->HasAttribute(attributeClass);
 }
 
+ScriptArray* ScriptApi::ClassAttributes(ScriptClass* klass) { return Runtime().NewAttributeArray(klass->Attributes()); }
+
 ScriptType* ScriptApi::EnumUnderlyingType(ScriptClass* klass) { return klass->EnumUnderlyingType(); }
 
 bool ScriptApi::ClassIsGenericList(ScriptClass* klass)
@@ -232,6 +234,11 @@ bool ScriptApi::MethodHasAttribute(ScriptMethod* method, ScriptClass* attributeC
     return method->HasAttribute(attributeClass);
 }
 
+ScriptArray* ScriptApi::MethodAttributes(ScriptMethod* method)
+{
+    return Runtime().NewAttributeArray(method->Attributes());
+}
+
 bool ScriptApi::MethodReturnsEnumerator(ScriptMethod* method) { return method->ReturnsEnumerator(); }
 
 ScriptMethod* ScriptApi::ObjectVirtualMethod(ScriptObject* object, ScriptMethod* method)
@@ -272,6 +279,8 @@ bool ScriptApi::FieldHasAttribute(ScriptField* field, ScriptClass* attributeClas
 {
     return field->HasAttribute(attributeClass);
 }
+
+ScriptArray* ScriptApi::FieldAttributes(ScriptField* field) { return Runtime().NewAttributeArray(field->Attributes()); }
 
 std::string ScriptApi::FormatUnsupportedEnumTypeMessage(ScriptField* field)
 {

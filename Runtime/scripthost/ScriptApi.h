@@ -89,6 +89,12 @@ ScriptType* ClassType(ScriptClass* klass);
 ScriptObject* ClassTypeObject(ScriptClass* klass);          // null gives null
 ScriptClass* ClassFromTypeObject(ScriptObject* typeObject);  // null gives null
 bool ClassHasAttribute(ScriptClass* klass, ScriptClass* attributeClass);
+// The custom attributes a class, method or field itself declares, in
+// declaration order: a new "System.Attribute" array of new instances, each
+// made with the arguments its registration gave (empty when there are none).
+ScriptArray* ClassAttributes(ScriptClass* klass);
+ScriptArray* MethodAttributes(ScriptMethod* method);
+ScriptArray* FieldAttributes(ScriptField* field);
 ScriptType* EnumUnderlyingType(ScriptClass* klass);  // null for non-enumerations
 bool ClassIsGenericList(ScriptClass* klass);
 ScriptField* GenericListItemsField(ScriptClass* klass);

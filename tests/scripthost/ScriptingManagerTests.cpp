@@ -242,7 +242,9 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     EXPECT_EQ(ConsoleCapture::Count(
                   "Script Class HideInInspector couldn't be found! This might lead to random crashes later on!"),
               1u);
-    EXPECT_EQ(common.formerlySerializedAs, nullptr);
+    // The former-name attribute comes with the runtime's own engine classes.
+    ASSERT_NE(common.formerlySerializedAs, nullptr);
+    EXPECT_STREQ(ScriptApi::ClassNamespace(common.formerlySerializedAs), "OrvaneEngine.Serialization");
     EXPECT_EQ(ConsoleCapture::Count("FormerlySerializedAsAttribute"), 0u);
     // A missing required method names its class.
     EXPECT_EQ(ConsoleCapture::Count("Unable to find method ExtractStackTrace in "
