@@ -317,3 +317,23 @@ TEST_F(ObjectModel, AnEmptyCurveEvaluatesToZeroAndAReleasedOneRaises)
     EXPECT_EQ(RaisedBy([&] { empty->get_Item(-1); }), "System.IndexOutOfRangeException:GetKey");
     EXPECT_EQ(RaisedBy([&] { empty->get_Item(0); }), "System.NullReferenceException:GetRef");
 }
+
+// ---- Exceptions later members raise ----
+
+TEST_F(ObjectModel, TheCastAndNullArgumentExceptionsAreClassesOfTheCoreLibrary)
+{
+    struct Case {
+        const char* name;
+        const char* base;
+    };
+    const Case cases[] = {{"InvalidCastException", "SystemException"}, {"ArgumentNullException", "ArgumentException"}};
+    for (const Case& c : cases)
+    {
+        ScriptClass* klass = ScriptApi::ClassFromName(ScriptApi::CorlibImage(), "System", c.name);
+        ASSERT_NE(klass, nullptr) << c.name;
+        EXPECT_EQ(ScriptApi::ClassParent(klass), ScriptApi::ClassFromName(ScriptApi::CorlibImage(), "System", c.base))
+            << c.name;
+        EXPECT_EQ(RaisedBy([&] { ScriptApi::RaiseException("System", c.name, "%s", "value"); }),
+                  std::string("System.") + c.name + ":value");
+    }
+}
