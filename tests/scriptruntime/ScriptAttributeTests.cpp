@@ -26,6 +26,14 @@ public:
 // An attribute without fields.
 class Note : public System::Attribute {};
 
+// An attribute holding a type.
+class Requires : public System::Attribute {
+public:
+    explicit Requires(ScriptClass* type) : m_Type(ScriptApi::ClassTypeObject(type)) {}
+
+    ScriptObject* m_Type;
+};
+
 struct Base : ScriptObject {
     int32_t speed;
 };
@@ -40,10 +48,12 @@ struct Car : Base {
 
 ORVANE_SCRIPT_CLASS(AttributeTests::Menu, System::Attribute, PRIVATE_FIELD(m_Path), PRIVATE_FIELD(m_Order));
 ORVANE_SCRIPT_CLASS(AttributeTests::Note, System::Attribute);
+ORVANE_SCRIPT_CLASS(AttributeTests::Requires, System::Attribute, PRIVATE_FIELD(m_Type));
 ORVANE_SCRIPT_CLASS(AttributeTests::Base, System::Object, CLASS_ATTRIBUTE(AttributeTests::Menu, "Base/Menu", 1),
                     FIELD(speed, AttributeTests::Note));
 ORVANE_SCRIPT_CLASS(AttributeTests::Car, AttributeTests::Base, CLASS_ATTRIBUTE(AttributeTests::Note),
                     CLASS_ATTRIBUTE(AttributeTests::Menu, "UI/Button"),
+                    CLASS_ATTRIBUTE(AttributeTests::Requires, ScriptClassOf<AttributeTests::Base*>()),
                     FIELD(topSpeed, ATTRIBUTE(AttributeTests::Former, "speed"), AttributeTests::Note,
                           ATTRIBUTE(AttributeTests::Former, "maxSpeed")),
                     FIELD(grip), METHOD(Drive, ATTRIBUTE(AttributeTests::Menu, "Event/Event System", 5)));
@@ -72,6 +82,11 @@ std::vector<std::string> Describe(ScriptArray* attributes)
             auto* menu = static_cast<Menu*>(attribute);
             text += "(" + ScriptStringToUtf8(menu->m_Path) + "," + std::to_string(menu->m_Order) + ")";
         }
+        else if (ScriptApi::ObjectClass(attribute) == ClassOf("Requires"))
+        {
+            ScriptClass* type = ScriptApi::ClassFromTypeObject(static_cast<Requires*>(attribute)->m_Type);
+            text += "(" + std::string(type == nullptr ? "null" : ScriptApi::ClassName(type)) + ")";
+        }
         else if (ScriptApi::ObjectClass(attribute) == ScriptClassOf<Former*>())
             text += "(" + ScriptStringToUtf8(static_cast<Former*>(attribute)->get_oldName()) + ")";
         out.push_back(text);
@@ -88,7 +103,7 @@ TEST(ScriptAttributes, ReflectionHandsOutTheDeclaredAttributesWithTheirValuesInO
     ScriptClass* car = ClassOf("Car");
     ASSERT_NE(car, nullptr);
     // Own attributes only: the base class's menu is not the derived class's.
-    EXPECT_EQ(Describe(ScriptApi::ClassAttributes(car)), (Texts{"Note", "Menu(UI/Button,0)"}));
+    EXPECT_EQ(Describe(ScriptApi::ClassAttributes(car)), (Texts{"Note", "Menu(UI/Button,0)", "Requires(Base)"}));
     EXPECT_EQ(Describe(ScriptApi::ClassAttributes(ClassOf("Base"))), (Texts{"Menu(Base/Menu,1)"}));
     EXPECT_EQ(Describe(ScriptApi::FieldAttributes(ScriptApi::ClassFieldByName(car, "topSpeed"))),
               (Texts{"FormerlySerializedAsAttribute(speed)", "Note", "FormerlySerializedAsAttribute(maxSpeed)"}));
@@ -107,10 +122,10 @@ TEST(ScriptAttributes, EveryRequestMakesNewInstances)
     ScriptClass* car = ClassOf("Car");
     ScriptArray* first = ScriptApi::ClassAttributes(car);
     ScriptArray* second = ScriptApi::ClassAttributes(car);
-    ASSERT_EQ(ScriptApi::ArrayLength(second), 2);
+    ASSERT_EQ(ScriptApi::ArrayLength(second), 3);
     EXPECT_NE(first, second);
     EXPECT_NE(ScriptApi::GetArrayElementObject(first, 1), ScriptApi::GetArrayElementObject(second, 1));
     // Changing one instance leaves what the next request makes alone.
     static_cast<Menu*>(ScriptApi::GetArrayElementObject(first, 1))->m_Order = 99;
-    EXPECT_EQ(Describe(ScriptApi::ClassAttributes(car)), (Texts{"Note", "Menu(UI/Button,0)"}));
+    EXPECT_EQ(Describe(ScriptApi::ClassAttributes(car)), (Texts{"Note", "Menu(UI/Button,0)", "Requires(Base)"}));
 }
