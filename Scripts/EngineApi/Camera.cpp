@@ -131,11 +131,13 @@ void Camera::set_clearFlags(int32_t value)
     call(this, value);
 }
 
-void Camera::set_backgroundColor(Color value)
+void Camera::INTERNAL_set_backgroundColor(Color* value)
 {
     static ScriptCallable<void(Camera*, Color*)> call("OrvaneEngine.Camera::INTERNAL_set_backgroundColor(OrvaneEngine.Color&)");
-    call(this, &value);
+    call(this, value);
 }
+
+void Camera::set_backgroundColor(Color value) { INTERNAL_set_backgroundColor(&value); }
 
 int32_t Camera::get_transparencySortMode()
 {
@@ -173,25 +175,37 @@ void Camera::set_layerCullSpherical(bool value)
     call(this, value ? 1 : 0);
 }
 
-Rect Camera::get_rect()
+void Camera::INTERNAL_get_rect(Rect* value)
 {
     static ScriptCallable<void(Camera*, Rect*)> call("OrvaneEngine.Camera::INTERNAL_get_rect(OrvaneEngine.Rect&)");
+    call(this, value);
+}
+
+Rect Camera::get_rect()
+{
     Rect value;
-    call(this, &value);
+    INTERNAL_get_rect(&value);
     return value;
 }
 
-void Camera::set_rect(Rect value)
+void Camera::INTERNAL_set_rect(Rect* value)
 {
     static ScriptCallable<void(Camera*, Rect*)> call("OrvaneEngine.Camera::INTERNAL_set_rect(OrvaneEngine.Rect&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Camera::set_rect(Rect value) { INTERNAL_set_rect(&value); }
+
+void Camera::INTERNAL_get_pixelRect(Rect* value)
+{
+    static ScriptCallable<void(Camera*, Rect*)> call("OrvaneEngine.Camera::INTERNAL_get_pixelRect(OrvaneEngine.Rect&)");
+    call(this, value);
 }
 
 Rect Camera::get_pixelRect()
 {
-    static ScriptCallable<void(Camera*, Rect*)> call("OrvaneEngine.Camera::INTERNAL_get_pixelRect(OrvaneEngine.Rect&)");
     Rect value;
-    call(this, &value);
+    INTERNAL_get_pixelRect(&value);
     return value;
 }
 
@@ -219,33 +233,47 @@ void Camera::set_targetTexture(RenderTexture* value)
     call(this, value);
 }
 
-Matrix4x4 Camera::get_worldToCameraMatrix()
+void Camera::INTERNAL_get_worldToCameraMatrix(Matrix4x4* value)
 {
     static ScriptCallable<void(Camera*, Matrix4x4*)> call("OrvaneEngine.Camera::INTERNAL_get_worldToCameraMatrix(OrvaneEngine.Matrix4x4&)");
+    call(this, value);
+}
+
+Matrix4x4 Camera::get_worldToCameraMatrix()
+{
     Matrix4x4 value;
-    call(this, &value);
+    INTERNAL_get_worldToCameraMatrix(&value);
     return value;
 }
 
-void Camera::set_worldToCameraMatrix(Matrix4x4 value)
+void Camera::INTERNAL_set_worldToCameraMatrix(Matrix4x4* value)
 {
     static ScriptCallable<void(Camera*, Matrix4x4*)> call("OrvaneEngine.Camera::INTERNAL_set_worldToCameraMatrix(OrvaneEngine.Matrix4x4&)");
-    call(this, &value);
+    call(this, value);
+}
+
+void Camera::set_worldToCameraMatrix(Matrix4x4 value) { INTERNAL_set_worldToCameraMatrix(&value); }
+
+void Camera::INTERNAL_get_projectionMatrix(Matrix4x4* value)
+{
+    static ScriptCallable<void(Camera*, Matrix4x4*)> call("OrvaneEngine.Camera::INTERNAL_get_projectionMatrix(OrvaneEngine.Matrix4x4&)");
+    call(this, value);
 }
 
 Matrix4x4 Camera::get_projectionMatrix()
 {
-    static ScriptCallable<void(Camera*, Matrix4x4*)> call("OrvaneEngine.Camera::INTERNAL_get_projectionMatrix(OrvaneEngine.Matrix4x4&)");
     Matrix4x4 value;
-    call(this, &value);
+    INTERNAL_get_projectionMatrix(&value);
     return value;
 }
 
-void Camera::set_projectionMatrix(Matrix4x4 value)
+void Camera::INTERNAL_set_projectionMatrix(Matrix4x4* value)
 {
     static ScriptCallable<void(Camera*, Matrix4x4*)> call("OrvaneEngine.Camera::INTERNAL_set_projectionMatrix(OrvaneEngine.Matrix4x4&)");
-    call(this, &value);
+    call(this, value);
 }
+
+void Camera::set_projectionMatrix(Matrix4x4 value) { INTERNAL_set_projectionMatrix(&value); }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 position)
 {

@@ -98,6 +98,17 @@ public:
     bool RenderToCubemap(RenderTexture* cubemap, int32_t faceMask);
     // Takes over every setting of `other`.
     void CopyFrom(Camera* other);
+
+    // ---- The engine calls that carry value types; the members above go
+    // through them ----
+    void INTERNAL_get_rect(Rect* value);
+    void INTERNAL_get_pixelRect(Rect* value);
+    void INTERNAL_get_worldToCameraMatrix(Matrix4x4* value);
+    void INTERNAL_get_projectionMatrix(Matrix4x4* value);
+    void INTERNAL_set_backgroundColor(Color* value);
+    void INTERNAL_set_rect(Rect* value);
+    void INTERNAL_set_worldToCameraMatrix(Matrix4x4* value);
+    void INTERNAL_set_projectionMatrix(Matrix4x4* value);
 };
 
 }  // namespace OrvaneEngine

@@ -76,19 +76,29 @@ bool Input::GetMouseButtonUp(int32_t button)
     return call(button) != 0;
 }
 
-Vector3 Input::get_mousePosition()
+void Input::INTERNAL_get_mousePosition(Vector3* value)
 {
     static ScriptCallable<void(Vector3*)> call("OrvaneEngine.Input::INTERNAL_get_mousePosition(OrvaneEngine.Vector3&)");
+    call(value);
+}
+
+Vector3 Input::get_mousePosition()
+{
     Vector3 value;
-    call(&value);
+    INTERNAL_get_mousePosition(&value);
     return value;
+}
+
+void Input::INTERNAL_get_mouseScrollDelta(Vector3* value)
+{
+    static ScriptCallable<void(Vector3*)> call("OrvaneEngine.Input::INTERNAL_get_mouseScrollDelta(OrvaneEngine.Vector3&)");
+    call(value);
 }
 
 Vector3 Input::get_mouseScrollDelta()
 {
-    static ScriptCallable<void(Vector3*)> call("OrvaneEngine.Input::INTERNAL_get_mouseScrollDelta(OrvaneEngine.Vector3&)");
     Vector3 value;
-    call(&value);
+    INTERNAL_get_mouseScrollDelta(&value);
     return value;
 }
 
@@ -120,11 +130,16 @@ void Input::set_multiTouchEnabled(bool enabled)
     call(enabled ? 1 : 0);
 }
 
-Vector3 Input::get_acceleration()
+void Input::INTERNAL_get_acceleration(Vector3* value)
 {
     static ScriptCallable<void(Vector3*)> call("OrvaneEngine.Input::INTERNAL_get_acceleration(OrvaneEngine.Vector3&)");
+    call(value);
+}
+
+Vector3 Input::get_acceleration()
+{
     Vector3 value;
-    call(&value);
+    INTERNAL_get_acceleration(&value);
     return value;
 }
 
@@ -146,10 +161,12 @@ ScriptString* Input::get_compositionString()
     return call();
 }
 
-void Input::set_compositionCursorPos(Vector2 position)
+void Input::INTERNAL_set_compositionCursorPos(Vector2* value)
 {
     static ScriptCallable<void(Vector2*)> call("OrvaneEngine.Input::INTERNAL_set_compositionCursorPos(OrvaneEngine.Vector2&)");
-    call(&position);
+    call(value);
 }
+
+void Input::set_compositionCursorPos(Vector2 position) { INTERNAL_set_compositionCursorPos(&position); }
 
 }  // namespace OrvaneEngine

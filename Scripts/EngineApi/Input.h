@@ -65,6 +65,13 @@ private:
     static bool GetKeyDownInt(int32_t keyCode);
     static bool GetKeyUpInt(int32_t keyCode);
     static bool GetKeyDownString(ScriptString* name);
+
+    // ---- The engine calls that carry value types; the members above go
+    // through them ----
+    static void INTERNAL_get_mousePosition(Vector3* value);
+    static void INTERNAL_get_mouseScrollDelta(Vector3* value);
+    static void INTERNAL_get_acceleration(Vector3* value);
+    static void INTERNAL_set_compositionCursorPos(Vector2* value);
 };
 
 }  // namespace OrvaneEngine

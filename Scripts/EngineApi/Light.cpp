@@ -4,19 +4,26 @@
 
 namespace OrvaneEngine {
 
-Color Light::get_color()
+void Light::INTERNAL_get_color(Color* value)
 {
     static ScriptCallable<void(Light*, Color*)> call("OrvaneEngine.Light::INTERNAL_get_color(OrvaneEngine.Color&)");
+    call(this, value);
+}
+
+Color Light::get_color()
+{
     Color value;
-    call(this, &value);
+    INTERNAL_get_color(&value);
     return value;
 }
 
-void Light::set_color(Color value)
+void Light::INTERNAL_set_color(Color* value)
 {
     static ScriptCallable<void(Light*, Color*)> call("OrvaneEngine.Light::INTERNAL_set_color(OrvaneEngine.Color&)");
-    call(this, &value);
+    call(this, value);
 }
+
+void Light::set_color(Color value) { INTERNAL_set_color(&value); }
 
 float Light::get_intensity()
 {

@@ -16,6 +16,11 @@ public:
     float get_shadowStrength();
     void set_shadowStrength(float value);
     void set_shadowBias(float value);
+
+    // ---- The engine calls that carry value types; the members above go
+    // through them ----
+    void INTERNAL_get_color(Color* value);
+    void INTERNAL_set_color(Color* value);
 };
 
 }  // namespace OrvaneEngine

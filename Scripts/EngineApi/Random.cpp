@@ -25,11 +25,16 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
     return call(min, max);
 }
 
-Vector3 Random::get_onUnitSphere()
+void Random::INTERNAL_get_onUnitSphere(Vector3* value)
 {
     static ScriptCallable<void(Vector3*)> call("OrvaneEngine.Random::INTERNAL_get_onUnitSphere(OrvaneEngine.Vector3&)");
+    call(value);
+}
+
+Vector3 Random::get_onUnitSphere()
+{
     Vector3 value;
-    call(&value);
+    INTERNAL_get_onUnitSphere(&value);
     return value;
 }
 

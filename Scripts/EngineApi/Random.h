@@ -21,6 +21,10 @@ public:
 
 private:
     static int32_t RandomRangeInt(int32_t min, int32_t max);
+
+    // ---- The engine calls that carry value types; the members above go
+    // through them ----
+    static void INTERNAL_get_onUnitSphere(Vector3* value);
 };
 
 }  // namespace OrvaneEngine
