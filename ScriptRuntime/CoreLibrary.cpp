@@ -88,6 +88,7 @@ ORVANE_SCRIPT_CLASS(System::IndexOutOfRangeException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArgumentException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
+ORVANE_SCRIPT_CLASS(System::FormatException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));

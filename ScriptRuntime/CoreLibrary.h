@@ -42,6 +42,8 @@ class IndexOutOfRangeException : public SystemException {};
 class ArgumentException : public SystemException {};
 class ArithmeticException : public SystemException {};
 class OverflowException : public ArithmeticException {};
+// A format text or numeric format that the formatting grammar does not allow.
+class FormatException : public SystemException {};
 
 namespace Security {
 class SecurityException : public SystemException {};
