@@ -1,5 +1,6 @@
 #include "Scripts/EngineApi/Matrix4x4.h"
 
+
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/ValueTypeSupport.h"
@@ -122,9 +123,9 @@ bool Matrix4x4::INTERNAL_CALL_Invert(Matrix4x4* in, Matrix4x4* result)
     return call(in, result);
 }
 
-bool Matrix4x4::get_isIdentity()
+bool Matrix4x4::get_isIdentity() const
 {
-    static ScriptCallable<bool(Matrix4x4*)> call("OrvaneEngine.Matrix4x4::get_isIdentity()");
+    static ScriptCallable<bool(const Matrix4x4*)> call("OrvaneEngine.Matrix4x4::get_isIdentity()");
     return call(this);
 }
 
@@ -193,20 +194,22 @@ Matrix4x4 Matrix4x4::ScalingMatrix(Vector3 s)
 
 Matrix4x4 Matrix4x4::get_identityMatrix() { return ScalingMatrix(Vector3::get_allOnes()); }
 
-Matrix4x4 Matrix4x4::op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs)
+Matrix4x4 Matrix4x4::op_Multiply(const Matrix4x4& lhs, const Matrix4x4& rhs)
 {
-    Matrix4x4 product;
+    // Column c of the product is lhs's columns weighted by rhs's column c,
+    // each row summed over k in order.
     const float* a = lhs.Elements();
     const float* b = rhs.Elements();
+    Matrix4x4 product;
     float* out = product.Elements();
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            out[row + 4 * column] = a[row] * b[4 * column] + a[row + 4] * b[4 * column + 1] +
-                                    a[row + 8] * b[4 * column + 2] + a[row + 12] * b[4 * column + 3];
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            out[r + 4 * c] =
+                a[r] * b[4 * c] + a[r + 4] * b[4 * c + 1] + a[r + 8] * b[4 * c + 2] + a[r + 12] * b[4 * c + 3];
     return product;
 }
 
-Vector4 Matrix4x4::op_Multiply(Matrix4x4 m, Vector4 v)
+Vector4 Matrix4x4::op_Multiply(const Matrix4x4& m, Vector4 v)
 {
     return {m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w,
             m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
@@ -214,7 +217,7 @@ Vector4 Matrix4x4::op_Multiply(Matrix4x4 m, Vector4 v)
             m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
 }
 
-bool Matrix4x4::op_Equality(Matrix4x4 a, Matrix4x4 b)
+bool Matrix4x4::op_Equality(const Matrix4x4& a, const Matrix4x4& b)
 {
     for (int32_t i = 0; i < 4; ++i)
         if (!Vector4::op_Equality(a.GetColumnVector(i), b.GetColumnVector(i)))

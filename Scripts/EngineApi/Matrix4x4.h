@@ -45,7 +45,7 @@ struct Matrix4x4 {
     static bool Invert(Matrix4x4 in, Matrix4x4& result);
     static bool INTERNAL_CALL_Invert(Matrix4x4* in, Matrix4x4* result);
     // Every element differs from the identity's by less than 1e-5.
-    bool get_isIdentity();
+    bool get_isIdentity() const;
     // Translation · rotation · scale.
     static Matrix4x4 TRS(Vector3 translation, Quaternion rotation, Vector3 scale);
     static Matrix4x4 INTERNAL_CALL_TRS(Vector3* translation, Quaternion* rotation, Vector3* scale);
@@ -66,12 +66,12 @@ struct Matrix4x4 {
     static Matrix4x4 get_zeroMatrix() { return {}; }
     static Matrix4x4 get_identityMatrix();
 
-    static Matrix4x4 op_Multiply(Matrix4x4 lhs, Matrix4x4 rhs);
-    static Vector4 op_Multiply(Matrix4x4 m, Vector4 v);
+    static Matrix4x4 op_Multiply(const Matrix4x4& lhs, const Matrix4x4& rhs);
+    static Vector4 op_Multiply(const Matrix4x4& m, Vector4 v);
     // Column by column under Vector4's equality operator: a NaN makes the
     // matrices unequal.
-    static bool op_Equality(Matrix4x4 a, Matrix4x4 b);
-    static bool op_Inequality(Matrix4x4 a, Matrix4x4 b) { return !op_Equality(a, b); }
+    static bool op_Equality(const Matrix4x4& a, const Matrix4x4& b);
+    static bool op_Inequality(const Matrix4x4& a, const Matrix4x4& b) { return !op_Equality(a, b); }
 
     // c0 ^ (c1 << 2) ^ (c2 >> 2) ^ (c3 >> 1) over the columns' Vector4 hashes.
     int32_t GetHashCode() const;
@@ -81,10 +81,10 @@ struct Matrix4x4 {
     ScriptString* ToString() const;
     ScriptString* ToString(ScriptString* format) const;
 
-    friend Matrix4x4 operator*(Matrix4x4 lhs, Matrix4x4 rhs) { return op_Multiply(lhs, rhs); }
-    friend Vector4 operator*(Matrix4x4 m, Vector4 v) { return op_Multiply(m, v); }
-    friend bool operator==(Matrix4x4 a, Matrix4x4 b) { return op_Equality(a, b); }
-    friend bool operator!=(Matrix4x4 a, Matrix4x4 b) { return op_Inequality(a, b); }
+    friend Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs) { return op_Multiply(lhs, rhs); }
+    friend Vector4 operator*(const Matrix4x4& m, Vector4 v) { return op_Multiply(m, v); }
+    friend bool operator==(const Matrix4x4& a, const Matrix4x4& b) { return op_Equality(a, b); }
+    friend bool operator!=(const Matrix4x4& a, const Matrix4x4& b) { return op_Inequality(a, b); }
 
 private:
     float* Elements() { return &m00; }

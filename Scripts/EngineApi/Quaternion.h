@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
 #include "Scripts/EngineApi/Vector3.h"
 
 namespace OrvaneEngine {
@@ -66,7 +67,10 @@ struct Quaternion {
     static Vector3 op_Multiply(Quaternion q, Vector3 p);
     // True when the dot product is at most 0.999999: q and -q are unequal,
     // and a NaN gives false. There is no equality operator.
-    static bool op_Inequality(Quaternion a, Quaternion b) { return DotProduct(a, b) <= 0.999999f; }
+    static bool op_Inequality(Quaternion a, Quaternion b)
+    {
+        return DotProduct(a, b) <= ValueTypeSupport::kRotationEqualityThreshold;
+    }
 
     // The hash of Vector4 over (x, y, z, w).
     int32_t GetHashCode() const;

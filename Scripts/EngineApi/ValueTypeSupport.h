@@ -18,6 +18,8 @@ namespace OrvaneEngine::ValueTypeSupport {
 inline constexpr float kEqualityThreshold = 9.9999994e-11f;
 // Vectors no longer than this have no direction: their unit vector is zero.
 inline constexpr float kUnitThreshold = 1e-5f;
+// Rotations whose dot product exceeds this compare equal (0.9999990).
+inline constexpr float kRotationEqualityThreshold = 0.999999f;
 inline constexpr float kDegreesPerRadian = 57.29578f;
 inline constexpr float kRadiansPerDegree = 0.017453292f;
 

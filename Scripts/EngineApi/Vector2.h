@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
 
 namespace OrvaneEngine {
 
@@ -48,8 +49,14 @@ struct Vector2 {
     static Vector2 op_Multiply(Vector2 v, float s) { return {v.x * s, v.y * s}; }
     static Vector2 op_Multiply(float s, Vector2 v) { return {v.x * s, v.y * s}; }
     static Vector2 op_Division(Vector2 v, float s) { return {v.x / s, v.y / s}; }
-    static bool op_Equality(Vector2 a, Vector2 b) { return LengthSquaredOf(op_Subtraction(a, b)) < 9.9999994e-11f; }
-    static bool op_Inequality(Vector2 a, Vector2 b) { return LengthSquaredOf(op_Subtraction(a, b)) >= 9.9999994e-11f; }
+    static bool op_Equality(Vector2 a, Vector2 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) < ValueTypeSupport::kEqualityThreshold;
+    }
+    static bool op_Inequality(Vector2 a, Vector2 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) >= ValueTypeSupport::kEqualityThreshold;
+    }
     // 3D to 2D (z dropped) and 2D to 3D (z = 0).
     static Vector2 op_Implicit(Vector3 v);
     static Vector3 op_Implicit(Vector2 v);

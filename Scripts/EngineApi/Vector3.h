@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
 
 namespace OrvaneEngine {
 
@@ -73,8 +74,14 @@ struct Vector3 {
     static Vector3 op_Multiply(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
     static Vector3 op_Multiply(float s, Vector3 v) { return {v.x * s, v.y * s, v.z * s}; }
     static Vector3 op_Division(Vector3 v, float s) { return {v.x / s, v.y / s, v.z / s}; }
-    static bool op_Equality(Vector3 a, Vector3 b) { return LengthSquaredOf(op_Subtraction(a, b)) < 9.9999994e-11f; }
-    static bool op_Inequality(Vector3 a, Vector3 b) { return LengthSquaredOf(op_Subtraction(a, b)) >= 9.9999994e-11f; }
+    static bool op_Equality(Vector3 a, Vector3 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) < ValueTypeSupport::kEqualityThreshold;
+    }
+    static bool op_Inequality(Vector3 a, Vector3 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) >= ValueTypeSupport::kEqualityThreshold;
+    }
 
     // h(x) ^ (h(y) << 2) ^ (h(z) >> 2) over the float bit patterns.
     int32_t GetHashCode() const;

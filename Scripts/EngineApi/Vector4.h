@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
 
 namespace OrvaneEngine {
 
@@ -40,8 +41,14 @@ struct Vector4 {
     static Vector4 op_Multiply(Vector4 v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
     static Vector4 op_Multiply(float s, Vector4 v) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
     static Vector4 op_Division(Vector4 v, float s) { return {v.x / s, v.y / s, v.z / s, v.w / s}; }
-    static bool op_Equality(Vector4 a, Vector4 b) { return LengthSquaredOf(op_Subtraction(a, b)) < 9.9999994e-11f; }
-    static bool op_Inequality(Vector4 a, Vector4 b) { return LengthSquaredOf(op_Subtraction(a, b)) >= 9.9999994e-11f; }
+    static bool op_Equality(Vector4 a, Vector4 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) < ValueTypeSupport::kEqualityThreshold;
+    }
+    static bool op_Inequality(Vector4 a, Vector4 b)
+    {
+        return LengthSquaredOf(op_Subtraction(a, b)) >= ValueTypeSupport::kEqualityThreshold;
+    }
     // 3D to 4D (w = 0), 4D to 3D (w dropped), 2D to 4D (z = w = 0).
     static Vector4 op_Implicit(Vector3 v);
     static Vector3 op_Implicit(Vector4 v);
