@@ -318,6 +318,12 @@ std::string ArgumentText(ScriptObject* argument, std::string_view format)
         return ScriptString::ToUtf8(static_cast<ScriptString*>(argument));
     case kTypeBoolean:
         return Unboxed<bool>(argument) ? "True" : "False";
+    case kTypeChar:
+    {
+        unsigned char utf8[3];
+        const size_t length = ScriptString::EncodeUtf8(&Unboxed<char16_t>(argument), 1, utf8);
+        return std::string(reinterpret_cast<const char*>(utf8), length);
+    }
     case kTypeSingle:
         return FormatNumber(Unboxed<float>(argument), format);
     case kTypeDouble:

@@ -39,7 +39,7 @@ std::string FormatOf(const ScriptString* format);
 
 // The text of one argument under an item's format: "" for null, strings as
 // they are, boxed numbers under the numeric format, booleans "True" or
-// "False", other objects through their own parameterless ToString (their
+// "False", characters as themselves, other objects through their own parameterless ToString (their
 // class's full name when they have none).
 std::string ArgumentText(ScriptObject* argument, std::string_view format);
 

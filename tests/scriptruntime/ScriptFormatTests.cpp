@@ -96,6 +96,7 @@ TEST(ScriptFormat, CompositeItemsAndTheirErrors)
                                                      ScriptString::NewUtf8("x")}),
               "(2.3, 7) {x}");
     EXPECT_EQ(CompositeOf("{1}{0}{1}", {BoxedArgument(true), nullptr}), "True");
+    EXPECT_EQ(CompositeOf("[{0}]", {BoxedArgument(u'\u00e9')}), "[\xC3\xA9]");
     EXPECT_EQ(CompositeOf("{0:E0}", {BoxedArgument(uint8_t{200})}), "2E+002");
 
     const char* malformed[] = {"{", "}", "{x}", "{0", "{0:F2", "a } b", "{-1}"};
