@@ -90,6 +90,7 @@ ORVANE_SCRIPT_CLASS(System::ArgumentNullException, System::ArgumentException);
 ORVANE_SCRIPT_CLASS(System::InvalidCastException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
+ORVANE_SCRIPT_CLASS(System::FormatException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));

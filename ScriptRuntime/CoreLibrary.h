@@ -46,6 +46,8 @@ class ArgumentNullException : public ArgumentException {};
 class InvalidCastException : public SystemException {};
 class ArithmeticException : public SystemException {};
 class OverflowException : public ArithmeticException {};
+// A format text or numeric format that the formatting grammar does not allow.
+class FormatException : public SystemException {};
 
 namespace Security {
 class SecurityException : public SystemException {};

@@ -222,10 +222,13 @@ struct Invoke<Fn, TypeList<A...>> {
     template <class... Given>
     static decltype(auto) Do([[maybe_unused]] ScriptObject* target, Given&&... given)
     {
+        using Class = typename Traits::Class;
         if constexpr (Traits::isStatic)
             return Fn(std::forward<Given>(given)...);
-        else
-            return (static_cast<typename Traits::Class*>(target)->*Fn)(std::forward<Given>(given)...);
+        else if constexpr (std::is_base_of_v<ScriptObject, Class>)
+            return (static_cast<Class*>(target)->*Fn)(std::forward<Given>(given)...);
+        else  // a value type's instance method runs on the boxed value's data
+            return (static_cast<Class*>(ScriptRuntime::Unbox(target))->*Fn)(std::forward<Given>(given)...);
     }
 };
 

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
+#include "ScriptRuntime/ScriptObject.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
+#include "Scripts/EngineApi/Vector3.h"
+
 namespace OrvaneEngine {
 
 // A rotation: x, y, z (vector part) and w (scalar part), laid out like the
-// engine's Quaternionf. Default construction gives all zeros, as the
-// runtime's zeroed memory does; use Identity() for no rotation.
+// engine's Quaternionf. Default construction gives all zeros; the identity
+// is get_identityRotation(). Nothing here normalizes. Angles are in degrees
+// unless a name says radians.
 struct Quaternion {
     float x = 0.0f;
     float y = 0.0f;
@@ -14,7 +22,77 @@ struct Quaternion {
     constexpr Quaternion() = default;
     constexpr Quaternion(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
 
-    static constexpr Quaternion Identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static Quaternion get_identityRotation() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+    static float DotProduct(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+    // ---- Engine calls ----
+    // The identity for an axis of length 1e-6 or less.
+    static Quaternion AngleAxis(float angle, Vector3 axis);
+    static Quaternion INTERNAL_CALL_AngleAxis(float angle, Vector3* axis);
+    // Forward along `forward`, up as near `up` as possible; a forward of
+    // length 1e-5 or less logs "Look rotation viewing vector is zero" and
+    // gives the identity.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up);
+    static Quaternion LookRotation(Vector3 forward);
+    static Quaternion INTERNAL_CALL_LookRotation(Vector3* forward, Vector3* up);
+    // Along the shorter arc, t clamped to [0, 1].
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static Quaternion INTERNAL_CALL_Slerp(Quaternion* a, Quaternion* b, float t);
+    // The conjugate (x, y, z negated), not divided by the squared length.
+    static Quaternion Inverse(Quaternion q);
+    static Quaternion INTERNAL_CALL_Inverse(Quaternion* q);
+    // Euler angles in radians, each in [0, 2π), of the normalized rotation.
+    static Vector3 Internal_ToEulerRad(Quaternion q);
+    static Vector3 INTERNAL_CALL_Internal_ToEulerRad(Quaternion* q);
+    static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Quaternion INTERNAL_CALL_Internal_FromEulerRad(Vector3* euler);
+
+    // ---- Euler angles ----
+    // Degrees, each in [0, 360).
+    Vector3 get_eulerAngles() const;
+    static Quaternion FromEulerDegrees(float x, float y, float z);
+    static Quaternion FromEulerDegrees(Vector3 euler);
+    // Radians, not degrees.
+    Vector3 ToEulerRadians() const;
+    Vector3 AsEulerRadians() const;
+
+    // ---- Products and comparison ----
+    // The Hamilton product: rotating by the result rotates by r, then by l.
+    static Quaternion op_Multiply(Quaternion l, Quaternion r)
+    {
+        return {l.w * r.x + l.x * r.w + l.y * r.z - l.z * r.y, l.w * r.y + l.y * r.w + l.z * r.x - l.x * r.z,
+                l.w * r.z + l.z * r.w + l.x * r.y - l.y * r.x, l.w * r.w - l.x * r.x - l.y * r.y - l.z * r.z};
+    }
+    // p rotated by q (q is not normalized first).
+    static Vector3 op_Multiply(Quaternion q, Vector3 p);
+    // True when the dot product is at most 0.999999: q and -q are unequal,
+    // and a NaN gives false. There is no equality operator.
+    static bool op_Inequality(Quaternion a, Quaternion b)
+    {
+        return DotProduct(a, b) <= ValueTypeSupport::kRotationEqualityThreshold;
+    }
+
+    // The hash of Vector4 over (x, y, z, w).
+    int32_t GetHashCode() const;
+    // True only for a boxed Quaternion whose components are equal, NaN equal to NaN.
+    bool Equals(ScriptObject* other) const;
+    ScriptString* ToString() const;
+    ScriptString* ToString(ScriptString* format) const;
+
+    friend Quaternion operator*(Quaternion l, Quaternion r) { return op_Multiply(l, r); }
+    friend Vector3 operator*(Quaternion q, Vector3 p) { return op_Multiply(q, p); }
+    friend bool operator!=(Quaternion a, Quaternion b) { return op_Inequality(a, b); }
 };
+
+inline Vector3 Quaternion::op_Multiply(Quaternion q, Vector3 p)
+{
+    const float X = q.x * 2.0f, Y = q.y * 2.0f, Z = q.z * 2.0f;
+    const float xx = q.x * X, yy = q.y * Y, zz = q.z * Z;
+    const float xy = q.x * Y, xz = q.x * Z, yz = q.y * Z;
+    const float wx = q.w * X, wy = q.w * Y, wz = q.w * Z;
+    return {(1.0f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z,
+            (xy + wz) * p.x + (1.0f - (xx + zz)) * p.y + (yz - wx) * p.z,
+            (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z};
+}
 
 }  // namespace OrvaneEngine

@@ -128,7 +128,7 @@ TEST_F(EngineApi, ValueTypesHaveTheEngineTypesLayout)
         {"Rect", sizeof(Rectf), "x", "height", offsetof(Rectf, height)},
         {"Color", sizeof(ColorRGBA), "r", "a", offsetof(ColorRGBA, a)},
         {"Color32", sizeof(ColorRGBA32), "r", "a", 3},
-        {"Bounds", sizeof(AABB), "center", "extents", offsetof(AABB, m_Extent)},
+        {"Bounds", sizeof(AABB), "m_Center", "m_Extent", offsetof(AABB, m_Extent)},
         {"LayerMask", sizeof(BitField), "value", "value", 0},
         {"Resolution", sizeof(ScreenManager::Resolution), "width", "refreshRate",
          offsetof(ScreenManager::Resolution, refreshRate)},

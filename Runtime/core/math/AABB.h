@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "Runtime/core/math/Vector3f.h"
 
 // An axis-aligned box held as its centre and its extent (half the size on
@@ -20,6 +22,27 @@ struct AABB {
     {
         transfer.Transfer(m_Center, "m_Center");
         transfer.Transfer(m_Extent, "m_Extent");
+    }
+
+    // Whether the point lies in the box, faces included.
+    bool Contains(const Vector3f& point) const
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs(point[axis] - m_Center[axis]) <= m_Extent[axis]))
+                return false;
+        return true;
+    }
+    // The squared distance from the point to the box; 0 inside.
+    float SqrDistance(const Vector3f& point) const
+    {
+        float sum = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float outside = std::fabs(point[axis] - m_Center[axis]) - m_Extent[axis];
+            if (outside > 0.0f)
+                sum += outside * outside;
+        }
+        return sum;
     }
 
     friend constexpr bool operator==(const AABB& a, const AABB& b)

@@ -238,13 +238,13 @@ TEST_F(CameraBindings, PointsConvertBetweenWorldViewportAndScreen)
 
         // The ray through the centre starts on the near plane and runs ahead.
         const OrvaneEngine::Ray ray = script->ScreenPointToRay(Vector3(0.5f * m_Width, 0.5f * m_Height, 99.0f));
-        EXPECT_TRUE(Near(Engine(ray.m_Origin), {1.0f + camera->GetNear(), 2.0f, 3.0f}));
-        EXPECT_TRUE(Near(Engine(ray.m_Direction), {1.0f, 0.0f, 0.0f}));
+        EXPECT_TRUE(Near(Engine(ray.get_startPoint()), {1.0f + camera->GetNear(), 2.0f, 3.0f}));
+        EXPECT_TRUE(Near(Engine(ray.get_heading()), {1.0f, 0.0f, 0.0f}));
         // A ray through another pixel passes through the world point of that pixel.
         const Vector3 screen = script->WorldToScreenPoint(Script(offAxis));
         const OrvaneEngine::Ray offRay = script->ScreenPointToRay(screen);
-        const Vector3f toPoint = offAxis - Engine(offRay.m_Origin);
-        EXPECT_TRUE(Near(Normalize(toPoint), Engine(offRay.m_Direction)));
+        const Vector3f toPoint = offAxis - Engine(offRay.get_startPoint());
+        EXPECT_TRUE(Near(Normalize(toPoint), Engine(offRay.get_heading())));
 
         // The camera's matrices come out whole; explicit ones replace them.
         const OrvaneEngine::Matrix4x4 view = script->get_worldToCameraMatrix();
