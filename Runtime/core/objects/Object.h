@@ -159,6 +159,9 @@ public:
     // id. No lock is taken. Return the number found.
     static int FindObjectsOfClass(ClassID classID, LabeledArray<Object*>* out, bool sorted);
     static int FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* out, bool sorted);
+    // The number of entries in the map, objects of classes outside the class-id
+    // space included; the map is not walked. No lock is taken.
+    static size_t RegisteredObjectCount();
 
     // ---- Destruction ----
 
