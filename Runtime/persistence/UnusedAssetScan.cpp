@@ -20,7 +20,7 @@ constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
 // How many objects ahead of the one being read are fetched.
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDistance = 16;
 
 uint64_t TicksNow()
 {
@@ -232,8 +232,13 @@ void UnusedAssetScan::CreateObjectMapping()
     m_IDTable.assign(size_t{1} << bits, IDSlot{});
     m_IDTableShift = 32 - bits;
 
-    for (size_t i = 0; i < m_Records.size(); ++i)
+    // The ids land anywhere in the tables: the slot of the candidate a few
+    // records ahead is fetched while the current one is entered.
+    const size_t count = m_Records.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
+            FetchLookupOf(m_Records[i + kPrefetchDistance].instanceID);
         if (IsMarked(i))
             continue;
         const InstanceID id = m_Records[i].instanceID;
