@@ -147,23 +147,28 @@ uint32_t IDTableSlot(InstanceID id, uint32_t shift)
 int UnusedAssetScan::FindLiveObjects()
 {
     LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
-    const int loadedObjects = Object::FindObjectsOfClass(ClassIDs::Object, &objects, false);
-    // The map also lists objects the class walk does not count (classes outside
-    // the class-id space); later counts follow the change of the map's size,
-    // which deciding the roots below may already change by loading.
+    Object::CollectRegisteredObjects(objects);
+    // Later counts follow the change of the map's size, which deciding the
+    // roots below may already change by loading.
     m_RegisteredAtStart = Object::RegisteredObjectCount();
     m_Records.reserve(objects.size());
     m_Marks.reserve(objects.size());
     m_MarkStack.reserve(objects.size());
     // The objects lie anywhere in memory, in the map's order: the ones a few
-    // steps ahead are fetched while the current one is read. Run-time scene
-    // objects get no record; the others keep the map's order, which is the
-    // order of destruction.
+    // steps ahead are fetched while the current one is read. Objects of
+    // classes outside the class-id space are not counted as loaded and get no
+    // record; nor do run-time scene objects. The others keep the map's order,
+    // which is the order of destruction.
+    int loadedObjects = 0;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         if (i + kPrefetchDistance < objects.size())
             __builtin_prefetch(objects[i + kPrefetchDistance]);
-        const UnusedAssetRecord record = MakeRecord(objects[i]);
+        Object* object = objects[i];
+        if (!Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
+            continue;
+        ++loadedObjects;
+        const UnusedAssetRecord record = MakeRecord(object);
         if (!IsRunTimeSceneObject(record))
             AddRecord(record);
     }
@@ -224,10 +229,11 @@ void UnusedAssetScan::CreateObjectMapping()
     if (direct)
         m_DirectTable.assign(static_cast<size_t>(largest) + 1, -1);
     // Sized once for every candidate the direct table does not take, at most
-    // half full, rather than grown step by step.
+    // two thirds full, rather than grown step by step: probe runs stay short
+    // and the table stays small enough to keep much of it in the caches.
     const size_t hashed = direct ? candidates - positive : candidates;
     uint32_t bits = 4;
-    while ((size_t{1} << bits) < 2 * hashed)
+    while ((size_t{1} << bits) * 2 < 3 * hashed)
         ++bits;
     m_IDTable.assign(size_t{1} << bits, IDSlot{});
     m_IDTableShift = 32 - bits;

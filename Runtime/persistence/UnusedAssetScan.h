@@ -113,8 +113,8 @@ private:
     // One byte per record, same index.
     LabeledArray<uint8_t> m_Marks;
     LabeledArray<int32_t> m_DirectTable;
-    // Open addressing with linear probing, sized once per pass to at most half
-    // full: ids the direct table does not cover.
+    // Open addressing with linear probing, sized once per pass to at most two
+    // thirds full: ids the direct table does not cover.
     LabeledArray<IDSlot> m_IDTable;
     uint32_t m_IDTableShift = 32;
     LabeledArray<int32_t> m_MarkStack;

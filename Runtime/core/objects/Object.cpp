@@ -271,6 +271,16 @@ int Object::FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* ou
 
 size_t Object::RegisteredObjectCount() { return s_IDMap == nullptr ? 0 : s_IDMap->Size(); }
 
+void Object::CollectRegisteredObjects(LabeledArray<Object*>& out)
+{
+    if (s_IDMap == nullptr)
+        return;
+    out.reserve(out.size() + s_IDMap->Size());
+    for (const InstanceIDMap::Entry& entry : *s_IDMap)
+        if (entry.object != nullptr)
+            out.push_back(entry.object);
+}
+
 // ---- Destruction ----
 
 void DestroyObjectAndFree(Object* object)
