@@ -38,6 +38,8 @@ void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t siz
     m_BlockSize = source.GetBlockSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
+    m_SourceLength = source.GetFileLength();
+    m_ReadableEnd = std::min(m_RangeEnd, m_SourceLength);
     m_OutOfBounds = false;
     LockBlockAt(position / m_BlockSize);
     const size_t blockBase = m_BlockIndex * m_BlockSize;
@@ -72,7 +74,7 @@ bool CacheReadCursor::CheckBounds(size_t position, size_t length)
 {
     if (m_OutOfBounds)
         return false;
-    const size_t fileLength = m_Source == nullptr ? 0 : m_Source->GetFileLength();
+    const size_t fileLength = m_SourceLength;
     const size_t end = position + length;
     size_t limit = 0;
     const char* relation = ">";
@@ -93,15 +95,6 @@ bool CacheReadCursor::CheckBounds(size_t position, size_t length)
                     .c_str());
     m_OutOfBounds = true;
     return false;
-}
-
-size_t CacheReadCursor::RemainingInRange() const
-{
-    if (m_Source == nullptr || m_OutOfBounds)
-        return 0;
-    const size_t position = Position();
-    const size_t end = std::min(m_RangeEnd, m_Source->GetFileLength());
-    return position < end ? end - position : 0;
 }
 
 void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t n)
@@ -131,14 +124,8 @@ void CacheReadCursor::ReadAcrossBlocks(void* destination, size_t n)
     }
 }
 
-void CacheReadCursor::ReadLarge(void* destination, size_t n)
+void CacheReadCursor::ReadLargeAcrossBlocks(void* destination, size_t n)
 {
-    if (m_End - m_Current >= static_cast<ptrdiff_t>(n)) {
-        if (n > 0)
-            std::memcpy(destination, m_Current, n);
-        m_Current += n;
-        return;
-    }
     auto* out = static_cast<uint8_t*>(destination);
     if (!CheckBounds(Position(), n)) {
         std::memset(out, 0, n);
@@ -152,7 +139,7 @@ void CacheReadCursor::ReadLarge(void* destination, size_t n)
         n -= head;
         position += head;
     }
-    const size_t wholeBlocks = (std::min(m_Source->GetFileLength(), position + n) - position) / m_BlockSize;
+    const size_t wholeBlocks = (std::min(m_SourceLength, position + n) - position) / m_BlockSize;
     if (wholeBlocks > 0) {
         const size_t bytes = wholeBlocks * m_BlockSize;
         m_Source->ReadDirect(out, position, bytes);
@@ -175,23 +162,6 @@ void CacheReadCursor::Skip(size_t n)
         m_Current += n;
     else
         Seek(Position() + n);
-}
-
-void CacheReadCursor::AlignTo4()
-{
-    const size_t offset = static_cast<size_t>(m_Current - m_BlockStart);
-    m_Current = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
-}
-
-void CacheReadCursor::SetResourceImages(ResourceImage* const images[3])
-{
-    for (int i = 0; i < 3; ++i)
-        m_Images[i] = images[i];
-}
-
-void CacheReadCursor::SelectResourceImage(int index)
-{
-    m_ActiveImage = index >= 0 && index < 3 ? m_Images[index] : nullptr;
 }
 
 const uint8_t* CacheReadCursor::ResourceImageData(uint32_t offset, uint32_t)

@@ -13,7 +13,8 @@ struct StreamedDataRef;
 // block locked. Reads that stay inside the locked block are an inline compare
 // and copy; everything else goes out of line. A read outside the range logs
 // the corruption message once, sets the out-of-bounds flag and yields zeros;
-// from then on seeks are ignored.
+// from then on seeks are ignored. The source's length is taken once, at Begin:
+// it must not change while the cursor walks it.
 class CacheReadCursor {
 public:
     CacheReadCursor() = default;
@@ -43,21 +44,44 @@ public:
 
     void ReadAcrossBlocks(void* destination, size_t n);
     // Bulk read of any length; whole blocks go straight from the source.
-    void ReadLarge(void* destination, size_t n);
+    void ReadLarge(void* destination, size_t n)
+    {
+        if (m_End - m_Current >= static_cast<ptrdiff_t>(n)) {
+            if (n > 0)
+                std::memcpy(destination, m_Current, n);
+            m_Current += n;
+        } else {
+            ReadLargeAcrossBlocks(destination, n);
+        }
+    }
     void Skip(size_t n);
-    void AlignTo4();
+    void AlignTo4()
+    {
+        const size_t offset = static_cast<size_t>(m_Current - m_BlockStart);
+        m_Current = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
+    }
 
     // Checks [position, position + length) against the source and the range;
     // the first failure logs and sets the flag. Returns whether the flag is clear.
     bool CheckBounds(size_t position, size_t length);
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     // Bytes between the position and the end of the range (0 when past it).
-    size_t RemainingInRange() const;
+    size_t RemainingInRange() const
+    {
+        if (m_Source == nullptr || m_OutOfBounds)
+            return 0;
+        const size_t position = Position();
+        return position < m_ReadableEnd ? m_ReadableEnd - position : 0;
+    }
 
     // Resource images of the file being read (any may be null).
-    void SetResourceImages(ResourceImage* const images[3]);
+    void SetResourceImages(ResourceImage* const images[3])
+    {
+        for (int i = 0; i < 3; ++i)
+            m_Images[i] = images[i];
+    }
     // Selects image 0..2 for the next array; -1 clears the selection.
-    void SelectResourceImage(int index);
+    void SelectResourceImage(int index) { m_ActiveImage = index >= 0 && index < 3 ? m_Images[index] : nullptr; }
     ResourceImage* GetActiveResourceImage() const { return m_ActiveImage; }
     // The active image's data + offset; without one logs and returns null.
     const uint8_t* ResourceImageData(uint32_t offset, uint32_t size);
@@ -66,6 +90,7 @@ public:
     CacheReaderBase* GetSource() const { return m_Source; }
 
 private:
+    void ReadLargeAcrossBlocks(void* destination, size_t n);
     void LockBlockAt(size_t index);
     void UnlockCurrentBlock();
 
@@ -77,6 +102,10 @@ private:
     size_t m_BlockSize = 0;
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
+    // The source's length, and the end of what can be read: the smaller of it
+    // and the range's end.
+    size_t m_SourceLength = 0;
+    size_t m_ReadableEnd = 0;
     bool m_OutOfBounds = false;
     ResourceImage* m_ActiveImage = nullptr;
     ResourceImage* m_Images[3] = {nullptr, nullptr, nullptr};

@@ -33,6 +33,7 @@ FileCacherRead::~FileCacherRead()
     for (Block& block : m_Blocks)
         ORVANE_FREE(MemoryLabel::File, block.data);
     ORVANE_FREE(MemoryLabel::File, m_SpareBuffer);
+    ORVANE_FREE(MemoryLabel::File, m_ReadAhead);
     if (m_FileDescriptor >= 0)
         ::close(m_FileDescriptor);
 }
@@ -73,9 +74,38 @@ FileCacherRead::Block& FileCacherRead::LoadBlock(size_t index)
     block.index = index;
     const size_t bytes = BytesInBlock(index);
     if (bytes > 0)
-        ReadDirect(block.data, index * m_BlockSize, bytes);
+        ReadBlockBytes(index, block.data, bytes);
     m_Blocks.push_back(block);
     return m_Blocks.back();
+}
+
+void FileCacherRead::ReadBlockBytes(size_t index, uint8_t* data, size_t bytes)
+{
+    const size_t position = index * m_BlockSize;
+    const bool follows = index == m_LastLoaded + 1;
+    m_LastLoaded = index;
+    if (follows && !IsInReadAhead(position, bytes))
+        FillReadAhead(position);
+    if (IsInReadAhead(position, bytes))
+        std::memcpy(data, m_ReadAhead + (position - m_ReadAheadStart), bytes);
+    else
+        ReadDirect(data, position, bytes);
+}
+
+bool FileCacherRead::IsInReadAhead(size_t position, size_t bytes) const
+{
+    return m_ReadAhead != nullptr && position >= m_ReadAheadStart &&
+           position + bytes <= m_ReadAheadStart + m_ReadAheadLength;
+}
+
+void FileCacherRead::FillReadAhead(size_t position)
+{
+    const size_t capacity = kReadAheadBlocks * m_BlockSize;
+    if (m_ReadAhead == nullptr)
+        m_ReadAhead = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, capacity));
+    m_ReadAheadStart = position;
+    m_ReadAheadLength = std::min(capacity, m_FileSize - position);
+    ReadDirect(m_ReadAhead, position, m_ReadAheadLength);
 }
 
 void FileCacherRead::LockBlock(size_t index, uint8_t*& begin, uint8_t*& end)

@@ -7,12 +7,18 @@
 // Reads a file on disk through a cache of fixed-size blocks. Unlocked blocks
 // stay cached up to maxBlocks; beyond that the least recently locked unlocked
 // block is evicted. The buffer of an evicted block is kept for the next block
-// read, so a file read front to back allocates its buffers once. Used by one thread at a
-// time.
+// read, so a file read front to back allocates its buffers once. A block that
+// follows the one loaded last is read together with the next few blocks into
+// a read-ahead buffer, from which those blocks are then copied: a file read
+// front to back takes one system call per kReadAheadBlocks blocks. Used by one
+// thread at a time.
 class FileCacherRead final : public CacheReaderBase {
 public:
     // Opens the file; when it cannot be opened logs "Could not open file <path>
     // for read" and behaves as an empty file.
+    // Blocks read by one system call when reading front to back.
+    static constexpr size_t kReadAheadBlocks = 8;
+
     FileCacherRead(const char* path, size_t blockSize, size_t maxBlocks);
     ~FileCacherRead() override;
     FileCacherRead(const FileCacherRead&) = delete;
@@ -45,6 +51,11 @@ private:
     const Block* FindBlock(size_t index) const;
     // Reads block index into a spare or new buffer and caches it.
     Block& LoadBlock(size_t index);
+    // Fills data with the bytes of block index, from the read-ahead buffer when
+    // it holds them (refilled first when the block follows the last one loaded).
+    void ReadBlockBytes(size_t index, uint8_t* data, size_t bytes);
+    bool IsInReadAhead(size_t position, size_t bytes) const;
+    void FillReadAhead(size_t position);
     // Drops the least recently locked unlocked block; its buffer becomes the
     // spare unless there already is one.
     void EvictOne();
@@ -53,6 +64,13 @@ private:
     LabeledArray<Block> m_Blocks;
     // The buffer of an evicted block, ready for the next block read.
     uint8_t* m_SpareBuffer = nullptr;
+    // kReadAheadBlocks blocks' worth, made at the first block that follows
+    // another; holds m_ReadAheadLength bytes of the file from m_ReadAheadStart.
+    uint8_t* m_ReadAhead = nullptr;
+    size_t m_ReadAheadStart = 0;
+    size_t m_ReadAheadLength = 0;
+    // The index of the block loaded last (none yet: the largest size_t).
+    size_t m_LastLoaded = static_cast<size_t>(-1);
     size_t m_BlockSize;
     size_t m_MaxBlocks;
     size_t m_FileSize = 0;

@@ -9,7 +9,6 @@
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/GameObject.h"
-#include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -21,7 +20,7 @@ constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
 // How many objects ahead of the one being read are fetched.
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDistance = 16;
 
 uint64_t TicksNow()
 {
@@ -37,11 +36,6 @@ double ElapsedMilliseconds(uint64_t startTicks, uint64_t endTicks)
     return static_cast<double>(static_cast<float>(seconds) * 1000.0f);
 }
 
-int CountLoadedObjects()
-{
-    return Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
-}
-
 // The script class of engine-object wrappers; null while no script host runs.
 ScriptClass* EngineObjectScriptClass()
 {
@@ -55,6 +49,7 @@ ScriptClass* EngineObjectScriptClass()
 UnusedAssetScan::UnusedAssetScan(bool includeScripts)
     : m_IncludeScripts(includeScripts),
       m_Records(LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector)),
+      m_Marks(LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector)),
       m_DirectTable(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_IDTable(LabelAllocator<IDSlot>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
@@ -100,20 +95,23 @@ void UnusedAssetScan::Run()
     const uint64_t start = TicksNow();
     // Every loaded object gets a record before any is dropped.
     const int objectsAtStart = FindLiveObjects();
+    const auto loadedObjectsNow = [&] {
+        return objectsAtStart + static_cast<int>(Object::RegisteredObjectCount() - m_RegisteredAtStart);
+    };
     const uint64_t foundLive = TicksNow();
     CreateObjectMapping();
     const uint64_t mapped = TicksNow();
     MarkObjects();
     const uint64_t marked = TicksNow();
 
-    if (CountLoadedObjects() != objectsAtStart)
+    if (loadedObjectsNow() != objectsAtStart)
         ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
                     "crashes.");
 
     DeleteObjects();
     const uint64_t deleted = TicksNow();
 
-    const int objectsNow = CountLoadedObjects();
+    const int objectsNow = loadedObjectsNow();
     if (PersistentManager* manager = PersistentManagerInstance())
         manager->CloseUnusedFiles();
     const uint64_t end = TicksNow();
@@ -149,33 +147,40 @@ uint32_t IDTableSlot(InstanceID id, uint32_t shift)
 int UnusedAssetScan::FindLiveObjects()
 {
     LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
-    const int loadedObjects = Object::FindObjectsOfClass(ClassIDs::Object, &objects, false);
+    Object::CollectRegisteredObjects(objects);
+    // Later counts follow the change of the map's size, which deciding the
+    // roots below may already change by loading.
+    m_RegisteredAtStart = Object::RegisteredObjectCount();
     m_Records.reserve(objects.size());
+    m_Marks.reserve(objects.size());
     m_MarkStack.reserve(objects.size());
     // The objects lie anywhere in memory, in the map's order: the ones a few
-    // steps ahead are fetched while the current one is read.
+    // steps ahead are fetched while the current one is read. Objects of
+    // classes outside the class-id space are not counted as loaded and get no
+    // record; nor do run-time scene objects. The others keep the map's order,
+    // which is the order of destruction.
+    int loadedObjects = 0;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         if (i + kPrefetchDistance < objects.size())
             __builtin_prefetch(objects[i + kPrefetchDistance]);
-        m_Records.push_back(MakeRecord(objects[i]));
-    }
-
-    size_t index = 0;
-    while (index < m_Records.size())
-    {
-        if (IsRunTimeSceneObject(m_Records[index]))
-        {
-            // The last record takes this place and is decided next.
-            m_Records[index] = m_Records.back();
-            m_Records.pop_back();
+        Object* object = objects[i];
+        if (!Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
             continue;
-        }
-        if (m_Records[index].IsRoot())
-            MarkRecord(static_cast<int>(index));
-        ++index;
+        ++loadedObjects;
+        const UnusedAssetRecord record = MakeRecord(object);
+        if (!IsRunTimeSceneObject(record))
+            AddRecord(record);
     }
     return loadedObjects;
+}
+
+void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
+{
+    m_Records.push_back(record);
+    m_Marks.push_back(IsLeafClass(record.GetClassID()) ? 0 : kFollowed);
+    if (record.IsRoot())
+        MarkRecord(static_cast<int>(m_Records.size() - 1));
 }
 
 UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
@@ -211,10 +216,11 @@ void UnusedAssetScan::CreateObjectMapping()
     InstanceID largest = 0;
     size_t candidates = 0;
     size_t positive = 0;
-    for (const UnusedAssetRecord& record : m_Records)
+    for (size_t i = 0; i < m_Records.size(); ++i)
     {
-        if (record.IsMarked())
+        if (IsMarked(i))
             continue;
+        const UnusedAssetRecord& record = m_Records[i];
         largest = std::max(largest, record.instanceID);
         ++candidates;
         positive += record.instanceID > 0 ? 1 : 0;
@@ -223,20 +229,25 @@ void UnusedAssetScan::CreateObjectMapping()
     if (direct)
         m_DirectTable.assign(static_cast<size_t>(largest) + 1, -1);
     // Sized once for every candidate the direct table does not take, at most
-    // half full, rather than grown step by step.
+    // two thirds full, rather than grown step by step: probe runs stay short
+    // and the table stays small enough to keep much of it in the caches.
     const size_t hashed = direct ? candidates - positive : candidates;
     uint32_t bits = 4;
-    while ((size_t{1} << bits) < 2 * hashed)
+    while ((size_t{1} << bits) * 2 < 3 * hashed)
         ++bits;
     m_IDTable.assign(size_t{1} << bits, IDSlot{});
     m_IDTableShift = 32 - bits;
 
-    for (size_t i = 0; i < m_Records.size(); ++i)
+    // The ids land anywhere in the tables: the slot of the candidate a few
+    // records ahead is fetched while the current one is entered.
+    const size_t count = m_Records.size();
+    for (size_t i = 0; i < count; ++i)
     {
-        const UnusedAssetRecord& record = m_Records[i];
-        if (record.IsMarked())
+        if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
+            FetchLookupOf(m_Records[i + kPrefetchDistance].instanceID);
+        if (IsMarked(i))
             continue;
-        const InstanceID id = record.instanceID;
+        const InstanceID id = m_Records[i].instanceID;
         if (direct && id > 0)
             m_DirectTable[static_cast<size_t>(id)] = static_cast<int32_t>(i);
         else
@@ -277,9 +288,9 @@ int UnusedAssetScan::FindRecord(InstanceID id) const
 
 void UnusedAssetScan::MarkRecord(int recordIndex)
 {
-    UnusedAssetRecord& record = m_Records[static_cast<size_t>(recordIndex)];
-    record.flags |= UnusedAssetRecord::kMarkedBit;
-    if (!IsLeafClass(record.GetClassID()))
+    uint8_t& mark = m_Marks[static_cast<size_t>(recordIndex)];
+    mark |= kMarked;
+    if ((mark & kFollowed) != 0)
         m_MarkStack.push_back(recordIndex);
 }
 
@@ -287,10 +298,43 @@ void UnusedAssetScan::MarkInstanceID(InstanceID id)
 {
     if (id == 0)
         return;
-    const int recordIndex = FindRecord(id);
-    if (recordIndex < 0 || m_Records[static_cast<size_t>(recordIndex)].IsMarked())
+    FetchLookupOf(id);
+    if (m_WaitingCount < kWaitingDepth)
+    {
+        m_Waiting[(m_WaitingFirst + m_WaitingCount++) % kWaitingDepth] = id;
         return;
-    MarkRecord(recordIndex);
+    }
+    // The oldest waiting id makes room; its slot has had time to arrive.
+    const InstanceID oldest = m_Waiting[m_WaitingFirst];
+    m_Waiting[m_WaitingFirst] = id;
+    m_WaitingFirst = (m_WaitingFirst + 1) % kWaitingDepth;
+    LookUpAndMark(oldest);
+}
+
+void UnusedAssetScan::FetchLookupOf(InstanceID id) const
+{
+    if (id > 0 && static_cast<size_t>(id) < m_DirectTable.size())
+        __builtin_prefetch(&m_DirectTable[static_cast<size_t>(id)]);
+    else if (!m_IDTable.empty())
+        __builtin_prefetch(&m_IDTable[IDTableSlot(id, m_IDTableShift)]);
+}
+
+void UnusedAssetScan::LookUpAndMark(InstanceID id)
+{
+    const int recordIndex = FindRecord(id);
+    if (recordIndex >= 0 && !IsMarked(static_cast<size_t>(recordIndex)))
+        MarkRecord(recordIndex);
+}
+
+void UnusedAssetScan::LookUpWaitingIDs()
+{
+    while (m_WaitingCount > 0)
+    {
+        const InstanceID id = m_Waiting[m_WaitingFirst];
+        m_WaitingFirst = (m_WaitingFirst + 1) % kWaitingDepth;
+        --m_WaitingCount;
+        LookUpAndMark(id);
+    }
 }
 
 void UnusedAssetScan::MarkObject(Object* object)
@@ -312,8 +356,15 @@ void UnusedAssetScan::MarkManagers()
 
 void UnusedAssetScan::DrainMarkStack()
 {
-    while (!m_MarkStack.empty())
+    for (;;)
     {
+        if (m_MarkStack.empty())
+        {
+            if (m_WaitingCount == 0)
+                return;
+            LookUpWaitingIDs();
+            continue;
+        }
         // Fetched ahead: the object popped a few steps from now (unless
         // something pushed meanwhile comes first).
         if (m_MarkStack.size() > kPrefetchDistance)
@@ -398,10 +449,22 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
 
 void UnusedAssetScan::DeleteObjects()
 {
-    LabeledArray<InstanceID> unused{LabelAllocator<InstanceID>(MemoryLabel::GarbageCollector)};
-    unused.reserve(m_Records.size());
-    for (const UnusedAssetRecord& record : m_Records)
-        if (!record.IsMarked())
-            unused.push_back(record.instanceID);
-    DestroyObjectsByID(unused.data(), static_cast<int>(unused.size()));
+    // Each object is looked up by its id when its turn comes, under the
+    // registry mutex: one that an earlier destructor took with it is skipped.
+    // The records give the objects ahead of time to fetch.
+    Object::LockRegistry();
+    const size_t count = m_Records.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
+            __builtin_prefetch(m_Records[i + kPrefetchDistance].object);
+        if (IsMarked(i))
+            continue;
+        Object* object = Object::FindInstanceID(m_Records[i].instanceID);
+        if (object == nullptr)
+            continue;
+        Object::UnregisterInstanceID(object);
+        Object::DeleteWithoutUnregister(object);
+    }
+    Object::UnlockRegistry();
 }

@@ -222,6 +222,35 @@ TEST_F(CacheTest, FileBlocksReadFrontToBackReuseTheBuffersOfEvictedBlocks)
     file.UnlockBlock(0);
 }
 
+TEST_F(CacheTest, FileBlocksMatchTheFileInAnyReadingOrder)
+{
+    // Front to back (through several read-ahead fills, the last one cut by the
+    // end of the file), back to front, strided, and front to back again from
+    // the middle of a read-ahead span.
+    constexpr size_t kBlock = 64;
+    constexpr size_t kBlocks = FileCacherRead::kReadAheadBlocks * 2 + 3;
+    const std::vector<uint8_t> bytes = Pattern(kBlock * (kBlocks - 1) + 10);
+    FileCacherRead file(WriteTempFile(bytes).c_str(), kBlock, 2);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < kBlocks; ++i)
+        order.push_back(i);
+    for (size_t i = kBlocks; i-- > 0;)
+        order.push_back(i);
+    for (size_t i = 0; i < kBlocks; i += 3)
+        order.push_back(i);
+    for (size_t i = FileCacherRead::kReadAheadBlocks / 2 + 1; i < kBlocks; ++i)
+        order.push_back(i);
+    for (size_t index : order) {
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        file.LockBlock(index, begin, end);
+        const size_t expected = index + 1 < kBlocks ? kBlock : 10;
+        ASSERT_EQ(expected, static_cast<size_t>(end - begin)) << index;
+        EXPECT_EQ(0, std::memcmp(begin, bytes.data() + index * kBlock, expected)) << index;
+        file.UnlockBlock(index);
+    }
+}
+
 TEST_F(CacheTest, DirectReadsPastTheEndZeroFill)
 {
     ConsoleCapture log;

@@ -39,11 +39,23 @@ public:
     PPtr<Material> material;
 };
 
+// An object whose class id lies outside the class-id space, as classes
+// declared beyond the engine's own get.
+class OutsideClassAsset : public Object {
+public:
+    static constexpr ClassID kClassID = 1500;
+
+    OutsideClassAsset(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    ClassID GetClassID() const override { return kClassID; }
+};
+
 void DeclareMaterialUserClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(MaterialUser::kClassID, ClassIDs::Component, "OcclusionArea", sizeof(MaterialUser),
                            &ProduceObject<MaterialUser>, false);
+    Object::AddClassRecord(OutsideClassAsset::kClassID, ClassIDs::Object, "OutsideClassAsset",
+                           sizeof(OutsideClassAsset), &ProduceObject<OutsideClassAsset>, false);
 }
 
 class UnloadUnusedAssetsTest : public testing::Test {
@@ -152,6 +164,13 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
         std::vector<InstanceID> kept;
         for (int i = 0; i < 1500; ++i)
         {
+            // Run-time scene objects among them are left alone and leave the
+            // order of the others as it is.
+            if (i % 100 == 0)
+            {
+                kept.push_back(RunTime<GameObject>(ClassIDs::GameObject)->GetInstanceID());
+                kept.push_back(RunTime<Object>(ClassIDs::Transform)->GetInstanceID());
+            }
             auto* material = i % 2 == 0 ? RunTime<Material>(ClassIDs::Material) : Stored<Material>(ClassIDs::Material);
             auto* texture = i % 4 < 2 ? Stored<Texture2D>(ClassIDs::Texture2D) : RunTime<Texture2D>(ClassIDs::Texture2D);
             material->SetTextureProperty("_MainTex", texture);
@@ -189,6 +208,66 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
         for (InstanceID id : kept)
             DestroyObjectAndFree(Object::FindInstanceID(id));
     }
+}
+
+TEST_F(UnloadUnusedAssetsTest, EveryReferenceOfAKeptObjectIsFollowedHoweverManyItHas)
+{
+    // Reference counts below, at and past the number of lookups the marking
+    // keeps waiting, and a chain whose links each wait behind the others.
+    for (int textures : {1, 15, 16, 17, 40})
+    {
+        SCOPED_TRACE(textures);
+        auto* keptMaterial = RunTime<Material>(ClassIDs::Material);
+        keptMaterial->SetHideFlags(4);
+        auto* unusedMaterial = RunTime<Material>(ClassIDs::Material);
+        std::vector<InstanceID> keptIDs{keptMaterial->GetInstanceID()};
+        std::vector<InstanceID> unusedIDs{unusedMaterial->GetInstanceID()};
+        for (int i = 0; i < textures; ++i)
+        {
+            const std::string name = "_Tex" + std::to_string(i);
+            auto* keptTexture = Stored<Texture2D>(ClassIDs::Texture2D);
+            keptMaterial->SetTextureProperty(name.c_str(), keptTexture);
+            keptIDs.push_back(keptTexture->GetInstanceID());
+            auto* unusedTexture = Stored<Texture2D>(ClassIDs::Texture2D);
+            unusedMaterial->SetTextureProperty(name.c_str(), unusedTexture);
+            unusedIDs.push_back(unusedTexture->GetInstanceID());
+        }
+        auto* user = RunTime<MaterialUser>(MaterialUser::kClassID);
+        auto* chained = RunTime<Material>(ClassIDs::Material);
+        user->material = PPtr<Material>(chained);
+        auto* chainedTexture = RunTime<Texture2D>(ClassIDs::Texture2D);
+        chained->SetTextureProperty("_MainTex", chainedTexture);
+        keptIDs.insert(keptIDs.end(), {user->GetInstanceID(), chained->GetInstanceID(), chainedTexture->GetInstanceID()});
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        for (InstanceID id : keptIDs)
+            EXPECT_TRUE(Alive(id)) << id;
+        for (InstanceID id : unusedIDs)
+            EXPECT_FALSE(Alive(id)) << id;
+        for (InstanceID id : keptIDs)
+            DestroyObjectAndFree(Object::FindInstanceID(id));
+    }
+}
+
+TEST_F(UnloadUnusedAssetsTest, ObjectsOfClassesOutsideTheClassIdSpaceAreNeitherCountedNorUnloaded)
+{
+    auto* outside = RunTime<OutsideClassAsset>(OutsideClassAsset::kClassID);
+    auto* unused = RunTime<Texture2D>(ClassIDs::Texture2D);
+    const InstanceID outsideID = outside->GetInstanceID();
+    const InstanceID unusedID = unused->GetInstanceID();
+    const int before = LoadedCount();
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    EXPECT_TRUE(Alive(outsideID));
+    EXPECT_FALSE(Alive(unusedID));
+    EXPECT_EQ(LoadedCount(), before - 1);
+    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(1, before - 1)), 1u) << ConsoleCapture::Text();
+    EXPECT_EQ(ConsoleCapture::Count("UnloadUnusedAssets incorrect"), 0u) << ConsoleCapture::Text();
+    DestroyObjectAndFree(outside);
 }
 
 TEST_F(UnloadUnusedAssetsTest, RunTimeComponentsKeepWhatTheyUse)

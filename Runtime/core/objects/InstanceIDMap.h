@@ -90,6 +90,8 @@ public:
     bool Contains(InstanceID id) const { return Locate(id) != nullptr; }
     size_t Size() const { return m_Size; }
     size_t BucketCount() const { return m_Buckets.size(); }
+    // The bucket table, BucketCount() entries; empty buckets hold kEmptyKey.
+    const Entry* Buckets() const { return m_Buckets.data(); }
 
     Iterator begin() const { return Iterator(m_Buckets.data(), m_Buckets.data() + m_Buckets.size()); }
     Iterator end() const { return Iterator(m_Buckets.data() + m_Buckets.size(), m_Buckets.data() + m_Buckets.size()); }

@@ -80,9 +80,19 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
         return 0;
     const size_t start = out == nullptr ? 0 : out->size();
     int count = 0;
-    for (const InstanceIDMap::Entry& entry : *s_IDMap)
+    // The objects lie anywhere in memory, in the map's order: the one of the
+    // bucket a few steps ahead is fetched while the current one is tested
+    // (an empty bucket fetches nothing).
+    constexpr size_t kPrefetchDistance = 16;
+    const InstanceIDMap::Entry* buckets = s_IDMap->Buckets();
+    const size_t bucketCount = s_IDMap->BucketCount();
+    for (size_t i = 0; i < bucketCount; ++i)
     {
-        if (entry.object == nullptr || !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
+        if (i + kPrefetchDistance < bucketCount)
+            __builtin_prefetch(buckets[i + kPrefetchDistance].object);
+        const InstanceIDMap::Entry& entry = buckets[i];
+        if (entry.id == InstanceIDMap::kEmptyKey || entry.object == nullptr ||
+            !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
             continue;
         ++count;
         if (out != nullptr)
@@ -257,6 +267,18 @@ int Object::FindObjectsOfClass(ClassID classID, LabeledArray<Object*>* out, bool
 int Object::FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* out, bool sorted)
 {
     return CollectOfClass(classID, out, sorted, [](InstanceID id, Object*) { return id; });
+}
+
+size_t Object::RegisteredObjectCount() { return s_IDMap == nullptr ? 0 : s_IDMap->Size(); }
+
+void Object::CollectRegisteredObjects(LabeledArray<Object*>& out)
+{
+    if (s_IDMap == nullptr)
+        return;
+    out.reserve(out.size() + s_IDMap->Size());
+    for (const InstanceIDMap::Entry& entry : *s_IDMap)
+        if (entry.object != nullptr)
+            out.push_back(entry.object);
 }
 
 // ---- Destruction ----

@@ -159,6 +159,12 @@ public:
     // id. No lock is taken. Return the number found.
     static int FindObjectsOfClass(ClassID classID, LabeledArray<Object*>* out, bool sorted);
     static int FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* out, bool sorted);
+    // The number of entries in the map, objects of classes outside the class-id
+    // space included; the map is not walked. No lock is taken.
+    static size_t RegisteredObjectCount();
+    // Appends every object of the map in the map's order, without looking at
+    // the objects (no class test). No lock is taken.
+    static void CollectRegisteredObjects(LabeledArray<Object*>& out);
 
     // ---- Destruction ----
 
