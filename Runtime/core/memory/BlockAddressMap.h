@@ -60,6 +60,14 @@ public:
         return tag;
     }
     uint8_t TakeLive(const void* address);
+    // The byte of an address in the span the hint names, without a look-up;
+    // null for an address in any other span.
+    std::atomic<uint8_t>* HintedByte(const void* address, const Hint& hint) const
+    {
+        if ((Address(address) >> 13) != hint.span)
+            return nullptr;
+        return &LiveByte(static_cast<Leaf*>(hint.leaf), address);
+    }
 
     // Bytes of the tables and of the leaves that hold blocks.
     size_t GetOverheadBytes() const { return m_OverheadBytes.load(std::memory_order_relaxed); }

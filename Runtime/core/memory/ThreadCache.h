@@ -54,6 +54,12 @@ public:
             return &caches[index];
         return Attach(index, owner);
     }
+    // The calling thread's caches, one per index, for the heaps' fast paths:
+    // null until the thread's first cache is set up and once it has ended.
+    // A cache of the set is in use by its heap only when a bin holds blocks
+    // or its map hint names a span; a heap that finds neither goes through
+    // Find.
+    static ThreadCache* CurrentSet() { return t_Caches; }
 
     // The most recently parked block of the bin, or null.
     void* Pop(size_t bin)
@@ -68,13 +74,14 @@ public:
     // Parks a block of at least 16 bytes; false when the bin is full.
     bool Push(size_t bin, void* block)
     {
-        if (m_Counts[bin] >= BinCapacity(bin))
+        if (!HasRoom(bin))
             return false;
         *static_cast<void**>(block) = m_Heads[bin];
         m_Heads[bin] = block;
         ++m_Counts[bin];
         return true;
     }
+    bool HasRoom(size_t bin) const { return m_Counts[bin] < kBinCapacities.blocks[bin]; }
     // Passes every parked block to drop and empties the bins.
     void Drain(void (*drop)(void* block, void* context), void* context);
 
@@ -91,11 +98,22 @@ public:
 private:
     friend struct ThreadCacheSet;
     // Blocks a bin may park: about 16 KiB of them, between 16 and 256.
-    static size_t BinCapacity(size_t bin)
+    static constexpr uint16_t BinCapacity(size_t bin)
     {
         const size_t blocks = size_t(1024) >> std::bit_width(bin);
-        return blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks);
+        return static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
     }
+    struct Capacities {
+        uint16_t blocks[kBinCount];
+    };
+    static constexpr Capacities MakeCapacities()
+    {
+        Capacities table{};
+        for (size_t bin = 0; bin < kBinCount; ++bin)
+            table.blocks[bin] = BinCapacity(bin);
+        return table;
+    }
+    static const Capacities kBinCapacities;
     // The calling thread's caches, one per index; null before the first use
     // and once the thread has ended them. The engine library is loaded with
     // the program, so the initial-exec model applies: one load from the
@@ -108,3 +126,5 @@ private:
     void* m_Heads[kBinCount] = {};
     uint16_t m_Counts[kBinCount] = {};
 };
+
+inline constexpr ThreadCache::Capacities ThreadCache::kBinCapacities = ThreadCache::MakeCapacities();
