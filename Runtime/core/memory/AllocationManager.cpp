@@ -158,8 +158,9 @@ void AllocationManager::FreeAnywhere(void* ptr)
         std::free(ptr);
 }
 
-void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label, int options, const char* file,
-                                  int line)
+// Inlined into the entry points' full ways, where it is hot.
+[[gnu::always_inline]] inline void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label,
+                                                                int options, const char* file, int line)
 {
     const size_t alignment = RaiseAlignment(align);
     if (!IsActive())
@@ -180,15 +181,7 @@ void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label, 
     return result;
 }
 
-void* AllocationManager::AllocateThroughManager(size_t size, size_t align, MemoryLabel label, int options,
-                                                const char* file, int line)
-{
-    return Instance().Allocate(size, align, label, options, file, line);
-}
-
-void AllocationManager::FreeThroughManager(void* ptr, MemoryLabel label) noexcept { Instance().Free(ptr, label); }
-
-void AllocationManager::Free(void* ptr, MemoryLabel label)
+[[gnu::always_inline]] inline void AllocationManager::Free(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
@@ -204,6 +197,14 @@ void AllocationManager::Free(void* ptr, MemoryLabel label)
     if (!AllocatorForLabel(label)->TryDeallocate(ptr))
         FreeAnywhere(ptr);
 }
+
+void* AllocationManager::AllocateThroughManager(size_t size, size_t align, MemoryLabel label, int options,
+                                                const char* file, int line)
+{
+    return Instance().Allocate(size, align, label, options, file, line);
+}
+
+void AllocationManager::FreeThroughManager(void* ptr, MemoryLabel label) noexcept { Instance().Free(ptr, label); }
 
 void* AllocationManager::Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label, int options,
                                     const char* file, int line)

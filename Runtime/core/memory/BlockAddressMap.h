@@ -60,13 +60,12 @@ public:
         return tag;
     }
     uint8_t TakeLive(const void* address);
-    // The byte of an address in the span the hint names, without a look-up;
-    // null for an address in any other span.
-    std::atomic<uint8_t>* HintedByte(const void* address, const Hint& hint) const
+    // Whether the address lies in the span the hint names; its byte is then
+    // HintedByte, found without a look-up.
+    static bool HintCovers(const void* address, const Hint& hint) { return (Address(address) >> 13) == hint.span; }
+    static std::atomic<uint8_t>& HintedByte(const void* address, const Hint& hint)
     {
-        if ((Address(address) >> 13) != hint.span)
-            return nullptr;
-        return &LiveByte(static_cast<Leaf*>(hint.leaf), address);
+        return LiveByte(static_cast<Leaf*>(hint.leaf), address);
     }
 
     // Bytes of the tables and of the leaves that hold blocks.

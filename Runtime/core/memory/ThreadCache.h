@@ -56,9 +56,9 @@ public:
     }
     // The calling thread's caches, one per index, for the heaps' fast paths:
     // null until the thread's first cache is set up and once it has ended.
-    // A cache of the set is in use by its heap only when a bin holds blocks
-    // or its map hint names a span; a heap that finds neither goes through
-    // Find.
+    // A cache no heap uses has empty bins, no room in them and a map hint
+    // that names no span, so a fast path finds nothing to do in it and the
+    // heap goes through Find.
     static ThreadCache* CurrentSet() { return t_Caches; }
 
     // The most recently parked block of the bin, or null.
@@ -67,21 +67,21 @@ public:
         void* block = m_Heads[bin];
         if (block != nullptr) {
             m_Heads[bin] = *static_cast<void**>(block);
-            --m_Counts[bin];
+            ++m_Room[bin];
         }
         return block;
     }
-    // Parks a block of at least 16 bytes; false when the bin is full.
+    // Parks a block of at least 16 bytes; false when the bin is full or the
+    // cache is not in use by a heap.
     bool Push(size_t bin, void* block)
     {
-        if (!HasRoom(bin))
+        if (m_Room[bin] == 0)
             return false;
         *static_cast<void**>(block) = m_Heads[bin];
         m_Heads[bin] = block;
-        ++m_Counts[bin];
+        --m_Room[bin];
         return true;
     }
-    bool HasRoom(size_t bin) const { return m_Counts[bin] < kBinCapacities.blocks[bin]; }
     // Passes every parked block to drop and empties the bins.
     void Drain(void (*drop)(void* block, void* context), void* context);
 
@@ -98,22 +98,14 @@ public:
 private:
     friend struct ThreadCacheSet;
     // Blocks a bin may park: about 16 KiB of them, between 16 and 256.
-    static constexpr uint16_t BinCapacity(size_t bin)
+    static uint16_t BinCapacity(size_t bin)
     {
         const size_t blocks = size_t(1024) >> std::bit_width(bin);
         return static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
     }
-    struct Capacities {
-        uint16_t blocks[kBinCount];
-    };
-    static constexpr Capacities MakeCapacities()
-    {
-        Capacities table{};
-        for (size_t bin = 0; bin < kBinCount; ++bin)
-            table.blocks[bin] = BinCapacity(bin);
-        return table;
-    }
-    static const Capacities kBinCapacities;
+    // Gives every bin its capacity (the cache is taken into use) or none (it
+    // is out of use; its bins must be empty).
+    void SetRoom(bool inUse);
     // The calling thread's caches, one per index; null before the first use
     // and once the thread has ended them. The engine library is loaded with
     // the program, so the initial-exec model applies: one load from the
@@ -124,7 +116,6 @@ private:
 
     std::atomic<ThreadCacheOwner*> m_Owner{nullptr};
     void* m_Heads[kBinCount] = {};
-    uint16_t m_Counts[kBinCount] = {};
+    // Blocks each bin may still park; none while no heap uses the cache.
+    uint16_t m_Room[kBinCount] = {};
 };
-
-inline constexpr ThreadCache::Capacities ThreadCache::kBinCapacities = ThreadCache::MakeCapacities();
