@@ -89,15 +89,16 @@ private:
     {
         return s_CachedSystemHeap.load(std::memory_order_acquire);
     }
-    // Fills the tables of the fast paths once the labels are routed.
+    // Fills the fast paths' tables once the labels are routed; empties them
+    // before the heaps are torn down.
+    void PublishCachedHeaps(std::initializer_list<DefaultHeap*> heaps);
+    void WithdrawCachedHeaps();
     // The full ways of the entry points, out of line so that their fast paths
     // need no stack frame.
     [[gnu::visibility("hidden"), gnu::noinline]] static void* AllocateThroughManager(size_t size, size_t align,
                                                                                     MemoryLabel label, int options,
                                                                                     const char* file, int line);
     [[gnu::visibility("hidden"), gnu::noinline]] static void FreeThroughManager(void* ptr, MemoryLabel label) noexcept;
-    void PublishCachedHeaps(std::initializer_list<DefaultHeap*> heaps);
-    void WithdrawCachedHeaps();
     [[gnu::visibility("hidden")]] void* Allocate(size_t size, size_t align, MemoryLabel label, int options,
                                                  const char* file, int line);
     [[gnu::visibility("hidden")]] void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label,

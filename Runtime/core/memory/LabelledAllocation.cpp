@@ -44,7 +44,8 @@ void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
             if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
                 heap != nullptr && heap->FreeToCache(ptr, caches))
                 return;
-        } else if (auto* heap = AllocationManager::CachedHeapFor(label); heap != nullptr && heap->FreeToCache(ptr, caches)) {
+        } else if (auto* heap = AllocationManager::CachedHeapFor(label);
+                   heap != nullptr && heap->FreeToCache(ptr, caches)) {
             return;
         }
     }
