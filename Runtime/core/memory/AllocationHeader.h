@@ -57,6 +57,15 @@ struct AllocationHeader {
         return reinterpret_cast<void*>(user);
     }
 
+    // Place for a 16-byte aligned request in a raw block that starts 16 bytes
+    // before the user pointer: the same header, written without the
+    // arithmetic.
+    static void PlaceAfterGranule(void* user, size_t size)
+    {
+        Word(Address(user), 1) = static_cast<uint32_t>(size << 1) | 1u;
+        Word(Address(user), 2) = 12;
+    }
+
     static size_t RequestedSize(const void* user) { return Word(Address(user), 1) >> 1; }
 
     static void SetRequestedSize(void* user, size_t size)

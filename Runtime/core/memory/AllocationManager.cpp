@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <new>
@@ -104,6 +105,8 @@ ExternalRegistry& GetExternalRegistry()
 }  // namespace
 
 constinit std::atomic<AllocationManager*> AllocationManager::s_Instance{nullptr};
+constinit std::atomic<AllocationManager::DefaultHeap*> AllocationManager::s_CachedHeaps[kBuiltinMemoryLabelCount] = {};
+constinit std::atomic<IphoneNewLabelAllocator*> AllocationManager::s_CachedSystemHeap{nullptr};
 
 AllocationManager& AllocationManager::CreateInstance()
 {
@@ -155,8 +158,9 @@ void AllocationManager::FreeAnywhere(void* ptr)
         std::free(ptr);
 }
 
-void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label, int options, const char* file,
-                                  int line)
+// Inlined into the entry points' full ways, where it is hot.
+[[gnu::always_inline]] inline void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label,
+                                                                int options, const char* file, int line)
 {
     const size_t alignment = RaiseAlignment(align);
     if (!IsActive())
@@ -177,7 +181,7 @@ void* AllocationManager::Allocate(size_t size, size_t align, MemoryLabel label, 
     return result;
 }
 
-void AllocationManager::Free(void* ptr, MemoryLabel label)
+[[gnu::always_inline]] inline void AllocationManager::Free(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
@@ -193,6 +197,14 @@ void AllocationManager::Free(void* ptr, MemoryLabel label)
     if (!AllocatorForLabel(label)->TryDeallocate(ptr))
         FreeAnywhere(ptr);
 }
+
+void* AllocationManager::AllocateThroughManager(size_t size, size_t align, MemoryLabel label, int options,
+                                                const char* file, int line)
+{
+    return Instance().Allocate(size, align, label, options, file, line);
+}
+
+void AllocationManager::FreeThroughManager(void* ptr, MemoryLabel label) noexcept { Instance().Free(ptr, label); }
 
 void* AllocationManager::Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label, int options,
                                     const char* file, int line)
@@ -260,7 +272,7 @@ void AllocationManager::FullSetup()
 {
     m_TempAllocator = ArenaNew<TempAllocator>("ALLOC_TEMP_THREAD");
 
-    BaseAllocator* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
+    DefaultHeap* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
     AddToList(defaultHeap);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = defaultHeap;
@@ -271,11 +283,11 @@ void AllocationManager::FullSetup()
     AddToList(m_SystemHeap);
     m_LabelAllocators[static_cast<int32_t>(MemoryLabel::NewDelete)] = m_SystemHeap;
 
-    BaseAllocator* gameObjects = ArenaNew<DefaultHeap>("ALLOC_GAMEOBJECT");
+    DefaultHeap* gameObjects = ArenaNew<DefaultHeap>("ALLOC_GAMEOBJECT");
     AddToList(gameObjects);
-    BaseAllocator* gfx = ArenaNew<DefaultHeap>("ALLOC_GFX");
+    DefaultHeap* gfx = ArenaNew<DefaultHeap>("ALLOC_GFX");
     AddToList(gfx);
-    BaseAllocator* profiler = ArenaNew<DefaultHeap>("ALLOC_PROFILER");
+    DefaultHeap* profiler = ArenaNew<DefaultHeap>("ALLOC_PROFILER");
     AddToList(profiler);
 
     m_LabelAllocators[static_cast<int32_t>(MemoryLabel::BaseObject)] = gameObjects;
@@ -287,6 +299,26 @@ void AllocationManager::FullSetup()
 
     m_SetupDone = true;
     m_Active.store(true, std::memory_order_release);
+    PublishCachedHeaps({defaultHeap, gameObjects, gfx, profiler});
+}
+
+void AllocationManager::PublishCachedHeaps(std::initializer_list<DefaultHeap*> heaps)
+{
+    for (int32_t i = 0; i < kBuiltinMemoryLabelCount; ++i) {
+        for (DefaultHeap* heap : heaps) {
+            if (m_LabelAllocators[i] == heap && heap->HasThreadCaches())
+                s_CachedHeaps[i].store(heap, std::memory_order_release);
+        }
+    }
+    if (m_SystemHeap->HasThreadCaches())
+        s_CachedSystemHeap.store(m_SystemHeap, std::memory_order_release);
+}
+
+void AllocationManager::WithdrawCachedHeaps()
+{
+    for (std::atomic<DefaultHeap*>& entry : s_CachedHeaps)
+        entry.store(nullptr, std::memory_order_release);
+    s_CachedSystemHeap.store(nullptr, std::memory_order_release);
 }
 
 void AllocationManager::ThreadInitialize(size_t stackSize)
@@ -325,6 +357,7 @@ void AllocationManager::MainThreadCleanup()
         m_Allocators[i]->ThreadCleanup();
     m_TempAllocator->ThreadCleanup();
 
+    WithdrawCachedHeaps();
     m_Active.store(false, std::memory_order_release);
     TempAllocator* temp = m_TempAllocator;
     m_TempAllocator = nullptr;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/memory/MemoryLabel.h"
@@ -14,6 +15,8 @@ class StackAllocator;
 struct LowLevelAllocator;
 template <class LLAlloc>
 class DynamicHeapAllocator;
+template <class LLAlloc>
+class OrvaneDefaultAllocator;
 template <class Stack>
 class TLSAllocator;
 
@@ -54,12 +57,13 @@ public:
 private:
     using FallbackAllocator = DynamicHeapAllocator<LowLevelAllocator>;
     using TempAllocator = TLSAllocator<StackAllocator>;
+    using DefaultHeap = OrvaneDefaultAllocator<LowLevelAllocator>;
 
     AllocationManager();
     friend AllocationManager& GetAllocationManager();
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, int, const char*, int);
     friend void* ReallocateWithLabel(void*, size_t, size_t, MemoryLabel, int, const char*, int);
-    friend void FreeWithLabel(void*, MemoryLabel);
+    friend void FreeWithLabel(void*, MemoryLabel) noexcept;
 
     // The manager and its request paths are reached only through the entry
     // points of LabelledAllocation.cpp, inside the engine library: they are
@@ -70,6 +74,31 @@ private:
         return manager != nullptr ? *manager : CreateInstance();
     }
     [[gnu::visibility("hidden")]] static AllocationManager& CreateInstance();
+
+    // The heap with thread caches that serves the label (NewDelete excepted),
+    // for the entry points' fast paths; null when the label's allocator keeps
+    // no caches, and for every label while the manager is not active.
+    [[gnu::visibility("hidden")]] static DefaultHeap* CachedHeapFor(MemoryLabel label)
+    {
+        const auto index = static_cast<uint32_t>(label);
+        return s_CachedHeaps[index < static_cast<uint32_t>(kBuiltinMemoryLabelCount) ? index : 0].load(
+            std::memory_order_acquire);
+    }
+    // The system heap behind NewDelete when it keeps caches and the manager is active.
+    [[gnu::visibility("hidden")]] static IphoneNewLabelAllocator* CachedSystemHeap()
+    {
+        return s_CachedSystemHeap.load(std::memory_order_acquire);
+    }
+    // Fills the fast paths' tables once the labels are routed; empties them
+    // before the heaps are torn down.
+    void PublishCachedHeaps(std::initializer_list<DefaultHeap*> heaps);
+    void WithdrawCachedHeaps();
+    // The full ways of the entry points, out of line so that their fast paths
+    // need no stack frame.
+    [[gnu::visibility("hidden"), gnu::noinline]] static void* AllocateThroughManager(size_t size, size_t align,
+                                                                                    MemoryLabel label, int options,
+                                                                                    const char* file, int line);
+    [[gnu::visibility("hidden"), gnu::noinline]] static void FreeThroughManager(void* ptr, MemoryLabel label) noexcept;
     [[gnu::visibility("hidden")]] void* Allocate(size_t size, size_t align, MemoryLabel label, int options,
                                                  const char* file, int line);
     [[gnu::visibility("hidden")]] void* Reallocate(void* ptr, size_t size, size_t align, MemoryLabel label,
@@ -106,6 +135,8 @@ private:
 
     // The manager once built: requests read it without the first-use guard.
     [[gnu::visibility("hidden")]] static constinit std::atomic<AllocationManager*> s_Instance;
+    [[gnu::visibility("hidden")]] static constinit std::atomic<DefaultHeap*> s_CachedHeaps[kBuiltinMemoryLabelCount];
+    [[gnu::visibility("hidden")]] static constinit std::atomic<IphoneNewLabelAllocator*> s_CachedSystemHeap;
 };
 
 AllocationManager& GetAllocationManager();

@@ -60,6 +60,13 @@ public:
         return tag;
     }
     uint8_t TakeLive(const void* address);
+    // Whether the address lies in the span the hint names; its byte is then
+    // HintedByte, found without a look-up.
+    static bool HintCovers(const void* address, const Hint& hint) { return (Address(address) >> 13) == hint.span; }
+    static std::atomic<uint8_t>& HintedByte(const void* address, const Hint& hint)
+    {
+        return LiveByte(static_cast<Leaf*>(hint.leaf), address);
+    }
 
     // Bytes of the tables and of the leaves that hold blocks.
     size_t GetOverheadBytes() const { return m_OverheadBytes.load(std::memory_order_relaxed); }

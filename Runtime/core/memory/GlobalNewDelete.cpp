@@ -15,11 +15,10 @@ void* Allocate(size_t size, size_t align, const char* file) noexcept
     return AllocateWithLabel(size, align, MemoryLabel::NewDelete, kAllocateOptionNone, file, 0);
 }
 
-void* AllocateOrThrow(size_t size, size_t align, const char* file)
+// After a first attempt gave null: the new-handler's turns, without further reports.
+[[gnu::noinline]] void* RetryOrThrow(size_t size, size_t align, const char* file)
 {
-    if (size == 0)
-        size = 4;
-    void* ptr = Allocate(size, align, file);
+    void* ptr = nullptr;
     while (ptr == nullptr) {
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr)
@@ -28,6 +27,16 @@ void* AllocateOrThrow(size_t size, size_t align, const char* file)
         ptr = AllocateWithLabel(size, align, MemoryLabel::NewDelete, kAllocateOptionReturnNullIfOutOfMemory, file, 0);
     }
     return ptr;
+}
+
+inline void* AllocateOrThrow(size_t size, size_t align, const char* file)
+{
+    if (size == 0)
+        size = 4;
+    void* ptr = Allocate(size, align, file);
+    if (ptr != nullptr) [[likely]]
+        return ptr;
+    return RetryOrThrow(size, align, file);
 }
 
 void Free(void* ptr) noexcept { FreeWithLabel(ptr, MemoryLabel::NewDelete); }

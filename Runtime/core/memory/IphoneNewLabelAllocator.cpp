@@ -31,24 +31,11 @@ void* SystemAllocate(size_t size, size_t align)
     return result;
 }
 
-// Parked blocks are sorted by usable size u into bin (u + 8) / 16, so every
-// block of bin k has at least 16k - 8 usable bytes. A request of n bytes takes
-// from bin ceil((n + 8) / 16), and never below bin 2 (the smallest system
-// blocks have 24 usable bytes); 0 means not cached.
+// A block of usable size u is parked in bin (u + 8) / 16 (see BinOfRequest).
 size_t BinOfBlock(size_t usable)
 {
     const size_t bin = (usable + 8) / ThreadCache::kGranule;
     return usable >= 24 && bin < ThreadCache::kBinCount ? bin : 0;
-}
-
-size_t BinOfRequest(size_t size, size_t align)
-{
-    if (align > kPlainAlign || size > ThreadCache::kMaxBlockBytes)
-        return 0;
-    const size_t bin = (size + 8 + ThreadCache::kGranule - 1) / ThreadCache::kGranule;
-    if (bin >= ThreadCache::kBinCount)
-        return 0;
-    return bin < 2 ? 2 : bin;
 }
 }  // namespace
 
@@ -92,12 +79,11 @@ bool IphoneNewLabelAllocator::Untrack(void* ptr)
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
-    if (const size_t bin = BinOfRequest(size, align)) {
-        if (ThreadCache* cache = CurrentCache()) {
-            if (void* parked = cache->Pop(bin)) {
-                m_Blocks.MarkLive(parked, static_cast<uint8_t>(bin), cache->mapHint);
+    if (align <= kPlainAlign && m_CacheIndex >= 0) {
+        // The thread's caches are set up on its first release of a block.
+        if (ThreadCache* caches = ThreadCache::CurrentSet()) {
+            if (void* parked = AllocateParked(size, caches))
                 return parked;
-            }
         }
     }
     void* ptr = SystemAllocate(size, align);
@@ -132,6 +118,10 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
         return false;
+    if (m_CacheIndex >= 0) {
+        if (ThreadCache* caches = ThreadCache::CurrentSet(); caches != nullptr && FreeToCache(ptr, caches))
+            return true;
+    }
     ThreadCache* cache = CurrentCache();
     const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
     if (tag == 0)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/BlockAddressMap.h"
@@ -36,9 +38,58 @@ public:
     // The system heap's usable size of a block of this allocator.
     size_t GetBlockSize(const void* ptr) const;
 
+    // The thread-cache fast paths, for the calling thread's set of caches
+    // (ThreadCache::CurrentSet(), not null) of an allocator that has caches.
+    // They serve only what that thread's cache holds and answer null / false
+    // for anything else, which then takes the full path above.
+    //
+    // A parked block for a request at the plain alignment.
+    [[gnu::always_inline]] void* AllocateParked(size_t size, ThreadCache* caches)
+    {
+        const size_t bin = BinOfRequest(size);
+        if (bin == 0)
+            return nullptr;
+        ThreadCache& cache = caches[m_CacheIndex];
+        void* block = cache.Pop(bin);
+        if (block != nullptr)
+            m_Blocks.MarkLive(block, static_cast<uint8_t>(bin), cache.mapHint);
+        return block;
+    }
+    // Parks a live block of this allocator that lies in the span the thread's
+    // cache looked at last, when its bin has room.
+    [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
+    {
+        if ((reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
+            return false;
+        ThreadCache& cache = caches[m_CacheIndex];
+        if (!BlockAddressMap::HintCovers(ptr, cache.mapHint))
+            return false;
+        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(ptr, cache.mapHint);
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag == 0 || tag == BlockAddressMap::kNoTag || !cache.Push(tag, ptr))
+            return false;
+        live.store(0, std::memory_order_relaxed);
+        return true;
+    }
+    bool HasThreadCaches() const { return m_CacheIndex >= 0; }
+
 private:
     void AttachThreadCache(ThreadCache&) override {}
     void DetachThreadCache(ThreadCache& cache) override;
+
+    // Parked blocks are sorted by usable size u into bin (u + 8) / 16, so
+    // every block of bin k has at least 16k - 8 usable bytes. A request of n
+    // bytes at the plain alignment takes from bin ceil((n + 8) / 16), and never
+    // below bin 2 (the smallest system blocks have 24 usable bytes); 0 means
+    // not cached.
+    static constexpr size_t kMaxParkedRequest = (ThreadCache::kBinCount - 1) * ThreadCache::kGranule - 8;
+    static size_t BinOfRequest(size_t size)
+    {
+        if (size > kMaxParkedRequest)
+            return 0;
+        const size_t bin = (size + 8 + ThreadCache::kGranule - 1) / ThreadCache::kGranule;
+        return bin < 2 ? 2 : bin;
+    }
 
     ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
     bool Track(void* ptr);

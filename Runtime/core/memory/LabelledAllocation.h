@@ -17,7 +17,7 @@ enum AllocationOptions : int {
 
 void* AllocateWithLabel(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
-void FreeWithLabel(void* ptr, MemoryLabel label);
+void FreeWithLabel(void* ptr, MemoryLabel label) noexcept;
 
 // Labelled placement new; the matching delete runs only when a constructor throws.
 void* operator new(size_t size, MemoryLabel label, bool ignored, size_t align, const char* file, int line);

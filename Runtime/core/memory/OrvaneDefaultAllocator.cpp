@@ -9,21 +9,19 @@
 
 namespace {
 constexpr size_t kHeaderOverhead = 19;
-constexpr size_t kCachedAlign = 16;
-// A parked block's raw block starts this far before its user pointer.
-constexpr size_t kCachedUserOffset = 16;
 
 size_t RoundToGranule(size_t bytes) { return (bytes + ThreadCache::kGranule - 1) & ~(ThreadCache::kGranule - 1); }
+}  // namespace
 
 // The cache bin (16-byte size class) a request of rawSize bytes at this
 // alignment is served from, or 0 when it is not served from the thread caches.
-size_t CachedBin(size_t rawSize, size_t align)
+template <class LLAlloc>
+size_t OrvaneDefaultAllocator<LLAlloc>::CachedBin(size_t rawSize, size_t align)
 {
-    if (align != kCachedAlign || rawSize > ThreadCache::kMaxBlockBytes)
+    if (align != kParkedAlign || rawSize > ThreadCache::kMaxBlockBytes)
         return 0;
     return RoundToGranule(rawSize) / ThreadCache::kGranule;
 }
-}  // namespace
 
 template <class LLAlloc>
 OrvaneDefaultAllocator<LLAlloc>::OrvaneDefaultAllocator(const char* name)
@@ -40,7 +38,7 @@ OrvaneDefaultAllocator<LLAlloc>::~OrvaneDefaultAllocator()
 template <class LLAlloc>
 void OrvaneDefaultAllocator<LLAlloc>::DropParkedBlock(void* user, void*)
 {
-    LLAlloc::Free(static_cast<char*>(user) - kCachedUserOffset);
+    LLAlloc::Free(static_cast<char*>(user) - kParkedUserOffset);
 }
 
 template <class LLAlloc>
@@ -124,12 +122,18 @@ void* OrvaneDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
     const size_t rawSize = AllocationHeader::RawSize(size, align);
     if (rawSize == 0)
         return nullptr;
+    if (align == kParkedAlign && m_CacheIndex >= 0) {
+        if (ThreadCache* caches = ThreadCache::CurrentSet()) {
+            if (void* user = AllocateParked(size, caches))
+                return user;
+        }
+    }
     ThreadCache* cache = CurrentCache();
     const size_t bin = CachedBin(rawSize, align);
     void* user = nullptr;
     if (cache != nullptr && bin != 0) {
         if (void* parked = cache->Pop(bin)) {
-            user = AllocationHeader::Place(static_cast<char*>(parked) - kCachedUserOffset, size, align);
+            user = AllocationHeader::Place(static_cast<char*>(parked) - kParkedUserOffset, size, align);
             m_Blocks.MarkLive(user, static_cast<uint8_t>(bin), cache->mapHint);
         }
     }
@@ -152,7 +156,7 @@ void* OrvaneDefaultAllocator<LLAlloc>::AllocateBlock(size_t size, size_t align, 
     void* user = AllocationHeader::Place(raw, size, align);
     // Only blocks laid out as a 16-byte aligned request are parked later: those
     // are the ones a cached Allocate can take back.
-    const bool parkable = bin != 0 && static_cast<char*>(user) == static_cast<char*>(raw) + kCachedUserOffset;
+    const bool parkable = bin != 0 && static_cast<char*>(user) == static_cast<char*>(raw) + kParkedUserOffset;
     const BlockAddressMap::AddResult added =
         m_Blocks.Add(user, parkable ? static_cast<uint8_t>(bin) : BlockAddressMap::kNoTag);
     if (added == BlockAddressMap::AddResult::kAdded)
@@ -183,6 +187,10 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return false;
+    if (m_CacheIndex >= 0) {
+        if (ThreadCache* caches = ThreadCache::CurrentSet(); caches != nullptr && FreeToCache(ptr, caches))
+            return true;
+    }
     ThreadCache* cache = CurrentCache();
     const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
     if (tag == 0)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/core/memory/AllocationHeader.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/BlockAddressMap.h"
 #include "Runtime/core/memory/ThreadCache.h"
@@ -38,6 +39,43 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     BaseAllocator* GetHeapAllocator() override { return this; }
 
+    // The thread-cache fast paths, for the calling thread's set of caches
+    // (ThreadCache::CurrentSet(), not null) of a heap that has caches. They
+    // serve only what that thread's cache holds and answer null / false for
+    // anything else, which then takes the full path above.
+    //
+    // A parked block for a request at 16-byte alignment.
+    [[gnu::always_inline]] void* AllocateParked(size_t size, ThreadCache* caches)
+    {
+        if (size > kMaxParkedRequest)
+            return nullptr;
+        ThreadCache& cache = caches[m_CacheIndex];
+        const size_t bin = (size + kParkedExtraBytes + ThreadCache::kGranule - 1) / ThreadCache::kGranule;
+        void* user = cache.Pop(bin);
+        if (user == nullptr)
+            return nullptr;
+        AllocationHeader::PlaceAfterGranule(user, size);
+        m_Blocks.MarkLive(user, static_cast<uint8_t>(bin), cache.mapHint);
+        Count(&cache, static_cast<int64_t>(size), 1);
+        return user;
+    }
+    // Parks a live block of this heap that lies in the span the thread's cache
+    // looked at last, when its bin has room.
+    [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
+    {
+        ThreadCache& cache = caches[m_CacheIndex];
+        if (!BlockAddressMap::HintCovers(ptr, cache.mapHint))
+            return false;
+        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(ptr, cache.mapHint);
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag == 0 || tag == BlockAddressMap::kNoTag || !cache.Push(tag, ptr))
+            return false;
+        live.store(0, std::memory_order_relaxed);
+        Count(&cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
+        return true;
+    }
+    bool HasThreadCaches() const { return m_CacheIndex >= 0; }
+
     size_t GetAllocatedMemorySize() const override;
     size_t GetTotalUsedSize() const override;
     size_t GetReservedSize() const override;
@@ -49,6 +87,16 @@ private:
         int64_t usedBytes;
         int64_t liveCount;
     };
+
+    // Blocks parked in the caches are laid out as a 16-byte aligned request:
+    // raw block, 16 bytes of header room, user pointer. A request of n bytes
+    // takes n + kParkedExtraBytes raw bytes, rounded up to its 16-byte class.
+    static constexpr size_t kParkedAlign = 16;
+    static constexpr size_t kParkedUserOffset = 16;
+    static constexpr size_t kParkedExtraBytes = kParkedAlign - 1 + 4;
+    static constexpr size_t kMaxParkedRequest = ThreadCache::kMaxBlockBytes - kParkedExtraBytes;
+
+    static size_t CachedBin(size_t rawSize, size_t align);
 
     void AttachThreadCache(ThreadCache& cache) override;
     void DetachThreadCache(ThreadCache& cache) override;

@@ -103,6 +103,7 @@ void ThreadCache::ReleaseIndex(int index, void (*drop)(void* block, void* contex
         if (cache.m_Owner.load(std::memory_order_relaxed) == nullptr)
             continue;
         cache.Drain(drop, context);
+        cache.SetRoom(false);
         cache.usedBytes.store(0, std::memory_order_relaxed);
         cache.liveCount.store(0, std::memory_order_relaxed);
         cache.peakLimit.store(0, std::memory_order_relaxed);
@@ -121,8 +122,15 @@ ThreadCache* ThreadCache::Attach(int index, ThreadCacheOwner* owner)
     ThreadCache& cache = set->caches[index];
     std::lock_guard<std::mutex> lock(s_RegistryMutex);
     cache.m_Owner.store(owner, std::memory_order_relaxed);
+    cache.SetRoom(true);
     owner->AttachThreadCache(cache);
     return &cache;
+}
+
+void ThreadCache::SetRoom(bool inUse)
+{
+    for (size_t bin = 0; bin < kBinCount; ++bin)
+        m_Room[bin] = inUse ? BinCapacity(bin) : 0;
 }
 
 void ThreadCache::Drain(void (*drop)(void* block, void* context), void* context)

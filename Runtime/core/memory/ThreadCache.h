@@ -54,6 +54,12 @@ public:
             return &caches[index];
         return Attach(index, owner);
     }
+    // The calling thread's caches, one per index, for the heaps' fast paths:
+    // null until the thread's first cache is set up and once it has ended.
+    // A cache no heap uses has empty bins, no room in them and a map hint
+    // that names no span, so a fast path finds nothing to do in it and the
+    // heap goes through Find.
+    static ThreadCache* CurrentSet() { return t_Caches; }
 
     // The most recently parked block of the bin, or null.
     void* Pop(size_t bin)
@@ -61,18 +67,19 @@ public:
         void* block = m_Heads[bin];
         if (block != nullptr) {
             m_Heads[bin] = *static_cast<void**>(block);
-            --m_Counts[bin];
+            ++m_Room[bin];
         }
         return block;
     }
-    // Parks a block of at least 16 bytes; false when the bin is full.
+    // Parks a block of at least 16 bytes; false when the bin is full or the
+    // cache is not in use by a heap.
     bool Push(size_t bin, void* block)
     {
-        if (m_Counts[bin] >= BinCapacity(bin))
+        if (m_Room[bin] == 0)
             return false;
         *static_cast<void**>(block) = m_Heads[bin];
         m_Heads[bin] = block;
-        ++m_Counts[bin];
+        --m_Room[bin];
         return true;
     }
     // Passes every parked block to drop and empties the bins.
@@ -91,11 +98,14 @@ public:
 private:
     friend struct ThreadCacheSet;
     // Blocks a bin may park: about 16 KiB of them, between 16 and 256.
-    static size_t BinCapacity(size_t bin)
+    static uint16_t BinCapacity(size_t bin)
     {
         const size_t blocks = size_t(1024) >> std::bit_width(bin);
-        return blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks);
+        return static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
     }
+    // Gives every bin its capacity (the cache is taken into use) or none (it
+    // is out of use; its bins must be empty).
+    void SetRoom(bool inUse);
     // The calling thread's caches, one per index; null before the first use
     // and once the thread has ended them. The engine library is loaded with
     // the program, so the initial-exec model applies: one load from the
@@ -106,5 +116,6 @@ private:
 
     std::atomic<ThreadCacheOwner*> m_Owner{nullptr};
     void* m_Heads[kBinCount] = {};
-    uint16_t m_Counts[kBinCount] = {};
+    // Blocks each bin may still park; none while no heap uses the cache.
+    uint16_t m_Room[kBinCount] = {};
 };

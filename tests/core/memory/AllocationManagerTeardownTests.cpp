@@ -20,6 +20,15 @@ TEST(AllocationManagerTeardown, AfterTheMainThreadsCleanupTheFallbackHeapServesE
         AllocateWithLabel(64, 16, MemoryLabel::NewDelete, kAllocateOptionNone, __FILE__, __LINE__),
         AllocateWithLabel(64, 16, MemoryLabel::StaticString, kAllocateOptionNone, __FILE__, __LINE__),
     };
+    // Blocks of the request size below parked in this thread's caches: they
+    // go with their heaps and are never handed out again.
+    for (MemoryLabel label : {MemoryLabel::Default, MemoryLabel::NewDelete}) {
+        void* parked[4];
+        for (void*& p : parked)
+            p = AllocateWithLabel(80, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+        for (void* p : parked)
+            FreeWithLabel(p, label);
+    }
     manager.FrameMaintenance(true);
     manager.ThreadCleanup();
     ASSERT_FALSE(manager.IsActive());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AllocatorOwner.h"
 #include "core/memory/MemoryOverviewText.h"
@@ -148,6 +149,108 @@ TEST_F(FullySetUp, FreeingUnderAnotherLabelFreesThroughTheOwner)
                 << GetMemoryLabelName(from) << " freed as " << GetMemoryLabelName(to);
         }
     }
+}
+
+TEST_F(FullySetUp, AWarmCacheLeavesABlockOfAnotherLabelToItsOwner)
+{
+    // Both heaps have blocks of the size parked and have just looked at
+    // neighbouring addresses: the freeing label's heap must still leave the
+    // block to its owner, whose cache hands it out again first.
+    constexpr size_t kSize = 56;
+    const struct {
+        MemoryLabel from;
+        MemoryLabel to;
+    } cases[] = {
+        {MemoryLabel::Default, MemoryLabel::BaseObject}, {MemoryLabel::BaseObject, MemoryLabel::Default},
+        {MemoryLabel::Default, MemoryLabel::NewDelete},  {MemoryLabel::NewDelete, MemoryLabel::Texture},
+        {MemoryLabel::Default, MemoryLabel::String},  // one heap, two labels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(GetMemoryLabelName(c.from)) + " freed as " + GetMemoryLabelName(c.to));
+        for (MemoryLabel label : {c.from, c.to}) {
+            void* warm[4];
+            for (void*& p : warm)
+                p = Allocate(kSize, label);
+            for (void* p : warm)
+                FreeWithLabel(p, label);
+        }
+        BaseAllocator* owner = Manager().GetAllocator(c.from);
+        const size_t usedBefore = owner->GetAllocatedMemorySize();
+        const uint32_t liveBefore = owner->GetLiveAllocationCount();
+        void* p = Allocate(kSize, c.from);
+        FreeWithLabel(p, c.to);
+        EXPECT_FALSE(owner->Contains(p));
+        EXPECT_EQ(owner->GetAllocatedMemorySize(), usedBefore);
+        EXPECT_EQ(owner->GetLiveAllocationCount(), liveBefore);
+        void* again = Allocate(kSize, c.from);
+        EXPECT_EQ(again, p);
+        EXPECT_EQ(Manager().GetAllocatorContaining(again), owner);
+        FreeWithLabel(again, c.from);
+    }
+}
+
+TEST_F(FullySetUp, BlocksCrossThreadsThroughTheEntryPointsAndStatisticsStayExact)
+{
+    // Worker threads take blocks, free half of them themselves (so that
+    // later rounds are served from their caches) and hand the rest over; the
+    // main thread frees those after the workers have ended.
+    BaseAllocator* heap = Manager().GetAllocator(MemoryLabel::Default);
+    const size_t usedBefore = heap->GetAllocatedMemorySize();
+    const uint32_t liveBefore = heap->GetLiveAllocationCount();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 4;
+    constexpr int kBlocks = 300;
+    struct Handed {
+        void* block;
+        size_t size;
+        MemoryLabel label;
+    };
+    std::vector<Handed> handed[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                for (int i = 0; i < kBlocks; ++i) {
+                    const size_t size = 8 + static_cast<size_t>((i * 37 + t) % 500);
+                    const MemoryLabel label = i % 3 == 0 ? MemoryLabel::NewDelete : MemoryLabel::Default;
+                    void* p = Allocate(size, label);
+                    ASSERT_NE(p, nullptr);
+                    std::memset(p, t + 1, size);
+                    if (i % 2 == 0)
+                        FreeWithLabel(p, label);
+                    else
+                        handed[t].push_back({p, size, label});
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+
+    size_t handedBytes = 0;
+    uint32_t handedBlocks = 0;
+    for (const auto& list : handed) {
+        for (const Handed& h : list) {
+            if (h.label == MemoryLabel::Default) {
+                handedBytes += h.size;
+                ++handedBlocks;
+            }
+        }
+    }
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), usedBefore + handedBytes);
+    EXPECT_EQ(heap->GetLiveAllocationCount(), liveBefore + handedBlocks);
+    for (int t = 0; t < kThreads; ++t) {
+        for (const Handed& h : handed[t]) {
+            BaseAllocator* owner = Manager().GetAllocator(h.label);
+            ASSERT_EQ(Manager().GetAllocatorContaining(h.block), owner);
+            const auto* bytes = static_cast<const unsigned char*>(h.block);
+            ASSERT_TRUE(bytes[0] == t + 1 && bytes[h.size - 1] == t + 1);
+            FreeWithLabel(h.block, h.label);
+            ASSERT_FALSE(owner->Contains(h.block));
+        }
+    }
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), usedBefore);
+    EXPECT_EQ(heap->GetLiveAllocationCount(), liveBefore);
 }
 
 TEST_F(FullySetUp, ReallocatingUnderAnotherLabelMovesTheData)
