@@ -38,7 +38,7 @@ thread_local JoinedLock t_Joined;
 
 }  // namespace
 
-constinit thread_local char ObjectRegistryLock::t_ThreadMarker = 0;
+__attribute__((tls_model("initial-exec"))) constinit thread_local char ObjectRegistryLock::t_ThreadMarker = 0;
 
 void ObjectRegistryLock::EnableBias()
 {
