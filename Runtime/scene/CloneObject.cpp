@@ -41,8 +41,16 @@ GameObject* GameObjectToCopy(Object& source)
     return nullptr;
 }
 
+// A source met a second time (a component listed twice) keeps its first
+// clone; the second one is created but not copied.
+void Record(Object& source, Object& clone, TempRemapTable& table, ClonedPairs& created)
+{
+    if (table.Insert(source.GetInstanceID(), clone.GetInstanceID()))
+        created.push_back(ClonedPair{&source, &clone});
+}
+
 // Clones every component of source onto clone, in list order.
-void CloneComponents(GameObject& source, GameObject& clone, TempRemapTable& table)
+void CloneComponents(GameObject& source, GameObject& clone, TempRemapTable& table, ClonedPairs& created)
 {
     GameObject::ComponentList& sourceList = source.GetComponentListInternal();
     GameObject::ComponentList& cloneList = clone.GetComponentListInternal();
@@ -55,7 +63,7 @@ void CloneComponents(GameObject& source, GameObject& clone, TempRemapTable& tabl
         auto* componentCopy = static_cast<Component*>(copy);
         cloneList.push_back(GameObject::ComponentPair{entry.classID, TaggedPPtr<Component>(componentCopy)});
         componentCopy->SetGameObjectInternal(&clone);
-        table.Insert(component->GetInstanceID(), componentCopy->GetInstanceID());
+        Record(*component, *componentCopy, table, created);
     }
 }
 
@@ -63,6 +71,12 @@ void CloneComponents(GameObject& source, GameObject& clone, TempRemapTable& tabl
 // redirects clone's references through remap.
 void CopyThroughBlocks(Object& source, Object& clone, BlockMemoryCacheWriter& writer, ReferenceRemapTransfer& remap)
 {
+    // A game object's fields are copied directly: none of them is a reference.
+    if (source.GetClassID() == ClassIDs::GameObject && clone.GetClassID() == ClassIDs::GameObject) {
+        static_cast<GameObject&>(clone).CopyFieldsWithoutHierarchyLinks(static_cast<GameObject&>(source));
+        return;
+    }
+
     BinaryWriteTransfer write(kSkipHierarchyLinks);
     write.GetCursor().Begin(writer);
     source.TransferWrite(write);
@@ -144,22 +158,24 @@ Object* InstantiateWithoutAwake(Object& source, const Vector3f& position, const 
 
 Object* CloneWithoutAwake(Object& source, TempRemapTable& table)
 {
-    CollectAndCreateClones(source, table);
+    ClonedPairs created{LabelAllocator<ClonedPair>(MemoryLabel::TempAlloc)};
+    created.reserve(kReservedPairs);
+    CollectAndCreateClones(source, table, created);
 
     BlockMemoryCacheWriter writer(MemoryLabel::TempAlloc);
     RemapFunctorTempRemapTable functor(table);
     ReferenceRemapTransfer remap(kSkipHierarchyLinks, true);
     remap.SetGenerateIDFunctor(&functor);
 
-    for (const TempRemapTable::Pair& pair : table) {
-        Object* sourceObject = PPtr<Object>::Resolve(pair.first);
-        Object* cloneObject = Object::FindInstanceID(pair.second);
-        if (sourceObject != nullptr && cloneObject != nullptr)
-            CopyThroughBlocks(*sourceObject, *cloneObject, writer, remap);
+    // Each copy reads its own source and writes its own clone, so the order
+    // of the copies does not matter; creation order needs no lookups.
+    Object* sourceClone = nullptr;
+    for (const ClonedPair& pair : created) {
+        CopyThroughBlocks(*pair.source, *pair.clone, writer, remap);
+        if (pair.source == &source)
+            sourceClone = pair.clone;
     }
-
-    const InstanceID cloneID = table.FindClone(source.GetInstanceID());
-    return cloneID != 0 ? Object::FindInstanceID(cloneID) : nullptr;
+    return sourceClone;
 }
 
 void AwakeClonedObjects(const TempRemapTable& table)
@@ -178,24 +194,25 @@ void AwakeClonedObjects(const TempRemapTable& table)
 
 // ---- Steps ----
 
-void CollectAndCreateClones(Object& source, TempRemapTable& table)
+void CollectAndCreateClones(Object& source, TempRemapTable& table, ClonedPairs& created)
 {
     table.Reserve(kReservedPairs);
     if (GameObject* gameObject = GameObjectToCopy(source)) {
-        CloneGameObjectHierarchy(*gameObject, gameObject->GetTransform(), table);
+        CloneGameObjectHierarchy(*gameObject, gameObject->GetTransform(), table, created);
         return;
     }
     if (Object* clone = CreateEmptyClone(source))
-        table.Insert(source.GetInstanceID(), clone->GetInstanceID());
+        Record(source, *clone, table, created);
 }
 
-Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table)
+Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table,
+                                    ClonedPairs& created)
 {
     auto* clone = static_cast<GameObject*>(CreateRunTimeObject(ClassIDs::GameObject));
     if (clone == nullptr)
         return nullptr;
-    table.Insert(gameObject.GetInstanceID(), clone->GetInstanceID());
-    CloneComponents(gameObject, *clone, table);
+    Record(gameObject, *clone, table, created);
+    CloneComponents(gameObject, *clone, table, created);
     if (transform == nullptr)
         return nullptr;
 
@@ -208,7 +225,7 @@ Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform
         GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
         if (childObject == nullptr)
             continue;
-        if (Transform* childClone = CloneGameObjectHierarchy(*childObject, child, table)) {
+        if (Transform* childClone = CloneGameObjectHierarchy(*childObject, child, table, created)) {
             childClone->SetFatherEntry(cloneTransform);
             cloneTransform->AppendChildEntry(childClone);
         }

@@ -2,6 +2,7 @@
 
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
+#include "Runtime/core/memory/LabeledArray.h"
 
 class Object;
 class Component;
@@ -39,12 +40,22 @@ void AwakeClonedObjects(const TempRemapTable& table);
 
 // The steps of CloneWithoutAwake.
 
-// Creates the empty clones of everything source's copy takes and records them.
-void CollectAndCreateClones(Object& source, TempRemapTable& table);
+// A source and its clone; the steps list them in the order the clones were
+// created, so the copying step needs no id lookups.
+struct ClonedPair {
+    Object* source;
+    Object* clone;
+};
+using ClonedPairs = LabeledArray<ClonedPair>;
+
+// Creates the empty clones of everything source's copy takes and records them
+// in the table and in created.
+void CollectAndCreateClones(Object& source, TempRemapTable& table, ClonedPairs& created);
 // Creates the clone of gameObject with its components (linked both ways) and,
 // when transform is given, of every descendant (parent and child links among
 // the clones). Returns the cloned transform; null without a transform.
-Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table);
+Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform, TempRemapTable& table,
+                                    ClonedPairs& created);
 // A new registered run-time object of object's class, no field copied; a script
 // component gets object's script. Null when the class cannot be created.
 Object* CreateEmptyClone(Object& object);

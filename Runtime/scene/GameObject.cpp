@@ -223,6 +223,15 @@ void GameObject::TransferTypeTree(TypeTreeTransfer& transfer)
     TransferFields(transfer);
 }
 
+void GameObject::CopyFieldsWithoutHierarchyLinks(const GameObject& source)
+{
+    m_Layer = source.m_Layer;
+    m_Name.AssignCopy(source.m_Name);
+    ChangeActiveGameObjectNamesVersion();
+    m_Tag = source.m_Tag;
+    m_IsActive = source.m_IsActive;
+}
+
 // ---- Activity ----
 
 bool GameObject::IsActiveInHierarchy()

@@ -55,6 +55,11 @@ public:
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    // Takes what a copy of source's data without the hierarchy links would
+    // give (layer, name, tag, own active flag), without going through a
+    // buffer: the name is shared with source, not copied. None of these
+    // fields is a reference.
+    void CopyFieldsWithoutHierarchyLinks(const GameObject& source);
 
     // ---- Activity ----
 

@@ -803,7 +803,7 @@ void DestroyGameObject(GameObject* go)
 
 void DestroyObjectsByID(const InstanceID* ids, int count)
 {
-    // Each id is looked up when its turn comes, under the registry mutex, so an
+    // Each id is looked up when its turn comes, under the registry lock, so an
     // id listed twice (or an object that an earlier destructor took with it)
     // is destroyed once.
     Object::LockRegistry();

@@ -16,7 +16,7 @@ class ScriptObject;
 
 // Creating game objects, adding components under the component rules, and
 // destroying objects with the checks that keep a scene consistent. Main thread
-// only; batch destruction takes the object registry mutex.
+// only; batch destruction takes the object registry lock.
 //
 // Adding never throws and never logs by itself: a refused add leaves the game
 // object as it was (requirements created before a later creation failed stay)
@@ -80,7 +80,7 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck);
 // Destroys a game object with its components and its whole hierarchy:
 // deactivation (3), WillDestroyGameObject over the hierarchy, detaching from
 // the parent, then children before parents, components before their game
-// object, under the object registry mutex.
+// object, under the object registry lock.
 void DestroyGameObject(GameObject* go);
 // Destroys the objects that the ids name (absent ids are skipped) as one batch.
 void DestroyObjectsByID(const InstanceID* ids, int count);

@@ -11,7 +11,9 @@ constexpr size_t kMinimumIndexBuckets = 16;
 }  // namespace
 
 TempRemapTable::TempRemapTable()
-    : m_Pairs(LabelAllocator<Pair>(MemoryLabel::TempAlloc)), m_Index(LabelAllocator<uint32_t>(MemoryLabel::TempAlloc))
+    : m_Pairs(LabelAllocator<Pair>(MemoryLabel::TempAlloc)),
+      m_Index(LabelAllocator<uint32_t>(MemoryLabel::TempAlloc)),
+      m_SortedCopy(LabelAllocator<Pair>(MemoryLabel::TempAlloc))
 {
 }
 
@@ -43,9 +45,10 @@ bool TempRemapTable::Insert(InstanceID source, InstanceID clone)
         return false;
     if (m_Pairs.size() == m_Pairs.capacity())
         m_Pairs.reserve(m_Pairs.empty() ? 1 : m_Pairs.capacity() * 2);
-    if (m_Sorted && !m_Pairs.empty() && m_Pairs.back().first > source)
-        m_Sorted = false;
+    if (m_Ascending && !m_Pairs.empty() && m_Pairs.back().first > source)
+        m_Ascending = false;
     m_Pairs.emplace_back(source, clone);
+    m_SortedCurrent = false;
     if (m_Pairs.size() * 2 > m_Index.size())
     {
         Reindex(m_Index.size() * 2);
@@ -65,16 +68,19 @@ InstanceID TempRemapTable::FindClone(InstanceID source) const
 
 const LabeledArray<TempRemapTable::Pair>& TempRemapTable::Sorted() const
 {
-    if (!m_Sorted)
+    if (m_Ascending)
+        return m_Pairs;
+    if (!m_SortedCurrent)
     {
-        std::sort(m_Pairs.begin(), m_Pairs.end(), [](const Pair& a, const Pair& b) { return a.first < b.first; });
-        Reindex(m_Index.size());
-        m_Sorted = true;
+        m_SortedCopy.assign(m_Pairs.begin(), m_Pairs.end());
+        std::sort(m_SortedCopy.begin(), m_SortedCopy.end(),
+                  [](const Pair& a, const Pair& b) { return a.first < b.first; });
+        m_SortedCurrent = true;
     }
-    return m_Pairs;
+    return m_SortedCopy;
 }
 
-void TempRemapTable::Reindex(size_t bucketCount) const
+void TempRemapTable::Reindex(size_t bucketCount)
 {
     m_Index.assign(bucketCount, kNoSlot);
     for (size_t i = 0; i < m_Pairs.size(); ++i)

@@ -12,8 +12,10 @@
 // label; when full, the pair array's capacity doubles (1 when empty).
 //
 // A clone records its sources in walk order, which for run-time objects is
-// mostly descending: pairs are appended as they come, found through a small
-// open-addressing index, and sorted once when the table is next read in order.
+// mostly descending: pairs are appended as they come and found through a small
+// open-addressing index over them, which never has to be rebuilt for a read in
+// order: that reads a sorted copy, made when the table is next read in order
+// after an insertion (the pairs themselves when they came in ascending order).
 // Main thread only (reading in order may sort).
 class TempRemapTable {
 public:
@@ -39,13 +41,17 @@ private:
 
     const LabeledArray<Pair>& Sorted() const;
     size_t SlotOf(InstanceID source) const;
-    // Rebuilds the index for the pairs' current positions, with at least
-    // bucketCount buckets.
-    void Reindex(size_t bucketCount) const;
+    // Rebuilds the index with bucketCount buckets.
+    void Reindex(size_t bucketCount);
 
-    mutable LabeledArray<Pair> m_Pairs;
+    // In insertion order.
+    LabeledArray<Pair> m_Pairs;
     // Open-addressing index over m_Pairs: 1 + the pair's position, 0 for empty;
     // a power of two at least twice the pair count.
-    mutable LabeledArray<uint32_t> m_Index;
-    mutable bool m_Sorted = true;
+    LabeledArray<uint32_t> m_Index;
+    // Whether the pairs came in ascending order of their sources.
+    bool m_Ascending = true;
+    // The pairs sorted, when they did not come in order; valid while m_SortedCurrent.
+    mutable LabeledArray<Pair> m_SortedCopy;
+    mutable bool m_SortedCurrent = true;
 };

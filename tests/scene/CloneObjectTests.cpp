@@ -367,6 +367,40 @@ TEST_F(CloneObjectTest, GameObjectCloneIsANewRootWithEveryComponentAndDescendant
     EXPECT_EQ(a1->GetTransform()->GetParent(), a->GetTransform());
 }
 
+// A clone's game objects take layer, tag, own active flag and name from their
+// sources (the name's characters are shared, so renaming either side must
+// leave the other as it was).
+TEST_F(CloneObjectTest, ClonedGameObjectsTakeLayerTagActiveFlagAndNameOfTheirSources)
+{
+    BuildScene();
+    root->SetLayer(5);
+    a->SetTag(3);
+    b->SetSelfActiveInternal(false);
+    a1->SetName("A very long name that is never one of the common names");
+    auto* clone = static_cast<GameObject*>(CloneObject(*root));
+    ASSERT_NE(clone, nullptr);
+    GameObject* cloneA = ChildObject(clone, 0);
+    GameObject* cloneA1 = ChildObject(cloneA, 0);
+    const std::pair<GameObject*, GameObject*> pairs[] = {{root, clone}, {a, cloneA}, {b, ChildObject(clone, 1)}, {a1, cloneA1}};
+    for (const auto& [source, copy] : pairs) {
+        SCOPED_TRACE(source->GetName());
+        EXPECT_EQ(copy->GetLayer(), source->GetLayer());
+        EXPECT_EQ(copy->GetTag(), source->GetTag());
+        EXPECT_EQ(copy->IsSelfActive(), source->IsSelfActive());
+    }
+    EXPECT_EQ(clone->GetLayer(), 5u);
+    EXPECT_EQ(cloneA->GetTag(), 3);
+    EXPECT_FALSE(ChildObject(clone, 1)->IsSelfActive());
+
+    EXPECT_STREQ(cloneA1->GetName(), "A very long name that is never one of the common names");
+    cloneA1->SetName("Renamed");
+    EXPECT_STREQ(a1->GetName(), "A very long name that is never one of the common names");
+    auto* second = static_cast<GameObject*>(CloneObject(*a));
+    ASSERT_NE(second, nullptr);
+    a1->SetName("Source renamed");
+    EXPECT_STREQ(ChildObject(second, 0)->GetName(), "A very long name that is never one of the common names");
+}
+
 TEST_F(CloneObjectTest, ReferencesToCopiedSourcesFollowTheCopiesAndOthersStay)
 {
     BuildScene();

@@ -8,18 +8,25 @@
 
 class Object;
 
-// Robert Jenkins' 32-bit integer hash.
+// The bucket hash of instance ids. Ids are handed out in runs (run-time ids
+// step by -2, ids of a loaded file by +1), and objects made together are
+// mostly looked up and destroyed together: four neighbouring ids of a run keep
+// neighbouring hash values, so they share a cache line of a bucket table,
+// while the runs of four are spread over the table by Fibonacci hashing (the
+// run times 2^32 / golden ratio, whose high half is moved down to the bits a
+// table index takes; consecutive runs land nearly evenly apart, and distinct
+// runs never share a hash). Bit 0 of the id is rotated to the top first, so
+// that even and odd ids each form dense runs. A few cycles: lookups wait on it.
 struct InstanceIDHash {
     size_t operator()(InstanceID id) const
     {
-        uint32_t a = static_cast<uint32_t>(id);
-        a = (a + 0x7ed55d16u) + (a << 12);
-        a = (a ^ 0xc761c4b3u) ^ (a >> 19);
-        a = (a + 0x165667b1u) + (a << 5);
-        a = (a + 0xd3a2646cu) ^ (a << 9);
-        a = (a + 0xfd7046c5u) + (a << 3);
-        a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-        return a;
+        const uint32_t folded = (static_cast<uint32_t>(id) >> 1) | (static_cast<uint32_t>(id) << 31);
+        return (Spread(folded >> 2) << 2) | (folded & 3u);
+    }
+    static uint32_t Spread(uint32_t run)
+    {
+        const uint32_t product = run * 0x9E3779B9u;
+        return (product >> 16) | (product << 16);
     }
 };
 

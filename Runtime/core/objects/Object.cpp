@@ -12,9 +12,9 @@
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/InstanceIDMap.h"
+#include "Runtime/core/objects/ObjectRegistryLock.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/threads/MainThread.h"
-#include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/PersistentManager.h"
@@ -27,14 +27,11 @@ constexpr InstanceID kReservedRuntimeCounter = -10000;
 constexpr int kDetachMarkDestroyed = 1;
 constexpr int kDetachKeepInFile = 0;
 
-RecursiveMutex& RegistryMutex()
-{
-    static RecursiveMutex mutex;
-    return mutex;
-}
-
-// The registry mutex exists before main() runs.
-[[maybe_unused]] const bool s_RegistryMutexCreated = (RegistryMutex(), true);
+// Constant-initialised: usable before any constructor of static storage runs.
+// Its bias towards the main thread is turned on while the library loads, on
+// the main thread, when no other thread can be using the registry yet.
+constinit ObjectRegistryLock s_RegistryLock;
+[[maybe_unused]] const bool s_RegistryLockBiased = (s_RegistryLock.EnableBias(), true);
 
 InstanceIDMap* s_IDMap = nullptr;
 InstanceID s_RuntimeIDCounter = kFirstRuntimeCounter;
@@ -164,7 +161,7 @@ void Object::CacheClassID()
 
 Object* Object::AssignNewInstanceID(Object* object)
 {
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     object->m_InstanceID = NextRuntimeInstanceID();
     object->CacheClassID();
     InsertIntoMap(object);
@@ -179,25 +176,25 @@ void Object::RegisterInstanceID(Object* object)
 
 void Object::RegisterInstanceIDLocked(Object* object)
 {
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     InsertIntoMap(object);
 }
 
 void Object::ReserveInstanceIDRange()
 {
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     if (s_RuntimeIDCounter > kReservedRuntimeCounter)
         s_RuntimeIDCounter = kReservedRuntimeCounter;
 }
 
-void Object::LockRegistry() { RegistryMutex().Lock(); }
-void Object::UnlockRegistry() { RegistryMutex().Unlock(); }
+void Object::LockRegistry() { s_RegistryLock.lock(); }
+void Object::UnlockRegistry() { s_RegistryLock.unlock(); }
 
 // ---- Lookup ----
 
 Object* Object::FindInstanceIDLocked(InstanceID id)
 {
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     return FindInstanceID(id);
 }
 
@@ -290,7 +287,7 @@ void DestroyObjectAndFree(Object* object)
     if (object->IsPersistent())
         if (PersistentManager* manager = PersistentManagerInstance())
             manager->DetachObject(object->GetInstanceID(), kDetachMarkDestroyed);
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     Object::UnregisterInstanceID(object);
     Object::DeleteWithoutUnregister(object);
 }
@@ -299,7 +296,7 @@ void Object::DestroyByInstanceID(InstanceID id)
 {
     if (PersistentManager* manager = PersistentManagerInstance())
         manager->DetachObject(id, kDetachKeepInFile);
-    std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     if (Object* object = FindInstanceID(id))
     {
         UnregisterInstanceID(object);
@@ -426,7 +423,7 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
         object->CacheClassID();
         if (mode == ObjectCreationMode::Register)
         {
-            std::lock_guard<RecursiveMutex> lock(RegistryMutex());
+            std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
             InsertIntoMap(object);
         }
         else if (mode == ObjectCreationMode::RegisterWithoutLock)

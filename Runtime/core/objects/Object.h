@@ -22,12 +22,12 @@ struct SerializedObjectReference;
 
 // How a class factory / Object::CreateByClassID registers the new object.
 enum class ObjectCreationMode : int32_t {
-    // Register under the object registry mutex.
+    // Register under the object registry lock.
     Register = 0,
     // With a given instance id: leave the object unregistered (loading thread;
     // registered when it is activated). Without one: as Register.
     LoadingThread = 1,
-    // Register without taking the registry mutex (the caller holds it).
+    // Register without taking the registry lock (the caller holds it).
     RegisterWithoutLock = 2,
 };
 
@@ -124,14 +124,14 @@ public:
     // Stores GetClassID() in the class bits.
     void CacheClassID();
 
-    // ---- Instance ids (the registry mutex guards the map and the counter) ----
+    // ---- Instance ids (the registry lock guards the map and the counter; see ObjectRegistryLock) ----
 
     // counter -= 2; the object's id = counter; class bits cached; registered.
     static Object* AssignNewInstanceID(Object* object);
-    // Caches the class bits and inserts (id, object); the caller holds the mutex.
+    // Caches the class bits and inserts (id, object); the caller holds the lock.
     // An id already in the map is reported and not registered.
     static void RegisterInstanceID(Object* object);
-    // Inserts (id, object) taking the mutex itself; the class bits stay as they are.
+    // Inserts (id, object) taking the lock itself; the class bits stay as they are.
     static void RegisterInstanceIDLocked(Object* object);
     // Moves the run-time counter to -10000 unless it is already below -9999.
     static void ReserveInstanceIDRange();
@@ -140,9 +140,9 @@ public:
 
     // ---- Lookup ----
 
-    // Map lookup under the mutex; never loads.
+    // Map lookup under the lock; never loads.
     static Object* FindInstanceIDLocked(InstanceID id);
-    // Map lookup without the mutex (main thread, or the caller holds it).
+    // Map lookup without the lock (main thread, or the caller holds it).
     static Object* FindInstanceID(InstanceID id);
     // Asks the persistent manager to read the object; null for ids <= 0, when
     // there is no persistent manager, or when the file cannot produce it.
@@ -152,7 +152,7 @@ public:
     static Object* ResolveInstanceIDAnyThread(InstanceID id);
     // A non-null object in the map, else the persistent manager's answer.
     static bool IsLoadedOrLoadable(InstanceID id);
-    // Replaces by 0 every id of the array that is in the map (caller holds the mutex).
+    // Replaces by 0 every id of the array that is in the map (caller holds the lock).
     static void ClearLoadedInstanceIDs(InstanceID* ids, int count);
     // Walk the whole map and collect every live object whose cached class derives
     // from classID; out may be null (count only); sorted: ascending by address or
@@ -172,7 +172,7 @@ public:
     // destroyed); an object in the map is then destroyed as DestroyObjectAndFree.
     static void DestroyByInstanceID(InstanceID id);
     // Fires kind 2 to the event list and empties it, erases the id from the map
-    // and sets it to 0. The caller holds the mutex.
+    // and sets it to 0. The caller holds the lock.
     static void UnregisterInstanceID(Object* object);
     // Runs the destructor and frees the memory under the object's label.
     static void DeleteWithoutUnregister(Object* object);
@@ -269,7 +269,7 @@ Object* ProduceNothing(MemoryLabel label, ObjectCreationMode mode);
 void DeclareObjectClass();
 
 // Destroys an object: detaches it from its file when persistent, then under the
-// registry mutex unregisters it, runs its destructor and frees it. Null does nothing.
+// registry lock unregisters it, runs its destructor and frees it. Null does nothing.
 void DestroyObjectAndFree(Object* object);
 
 // Process-wide flag consulted by the checked destruction; false at start.

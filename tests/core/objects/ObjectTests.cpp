@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -217,6 +218,67 @@ TEST_F(ObjectTest, ResolvingOnAnotherThreadReadsForIntegrationWithoutRegistering
     EXPECT_EQ(Object::ResolveInstanceIDAnyThread(30), readForLater);
     DestroyObjectAndFree(readForLater);
     DestroyObjectAndFree(present);
+}
+
+// The main thread takes the registry lock without atomic operations until
+// another thread takes it: a thread joining must wait for the main thread's
+// hold to end, and from then on holds of all threads exclude each other, until
+// the other threads have ended. Rounds of workers that join, make, find and
+// destroy objects while the main thread makes and destroys objects without a
+// pause must find everything they made and never meet a damaged map (the
+// thread sanitizer build also checks that the holds are ordered).
+TEST_F(ObjectTest, ObjectsMadeAndDestroyedOnSeveralThreadsAtOnceStayFindableUntilDestroyed)
+{
+    constexpr int kRounds = 4;
+    constexpr int kWorkers = 3;
+    constexpr int kObjectsPerWorker = 300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::atomic<int> working{kWorkers};
+        std::vector<std::vector<Object*>> kept(kWorkers);
+        std::vector<int> misses(kWorkers, 0);
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w)
+            workers.emplace_back([&, w] {
+                for (int i = 0; i < kObjectsPerWorker; ++i)
+                {
+                    Object* object = CreateRuntime(ClassIDs::EditorExtension);
+                    misses[w] += Object::FindInstanceIDLocked(object->GetInstanceID()) != object;
+                    if (i % 2 == 0)
+                        kept[w].push_back(object);
+                    else
+                        DestroyObjectAndFree(object);
+                }
+                working.fetch_sub(1);
+            });
+        int churned = 0;
+        while (working.load() != 0 || churned < 1000)
+        {
+            Object* object = CreateRuntime(ClassIDs::EditorExtension);
+            ASSERT_EQ(Object::FindInstanceID(object->GetInstanceID()), object);
+            DestroyObjectAndFree(object);
+            ++churned;
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+
+        std::unordered_map<InstanceID, Object*> seen;
+        for (int w = 0; w < kWorkers; ++w)
+        {
+            EXPECT_EQ(misses[w], 0) << "worker " << w;
+            for (Object* object : kept[w])
+            {
+                EXPECT_TRUE(seen.emplace(object->GetInstanceID(), object).second) << "id " << object->GetInstanceID();
+                EXPECT_EQ(Object::FindInstanceID(object->GetInstanceID()), object);
+            }
+        }
+        for (const auto& [id, object] : seen)
+        {
+            DestroyObjectAndFree(object);
+            EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+        }
+    }
 }
 
 TEST_F(ObjectTest, DestroyingFiresKindTwoBeforeTheDestructorAndForgetsTheId)
