@@ -158,6 +158,10 @@ void CleanupPlayerRuntime()
     if (!state.runtimeInitialised)
         return;
     state.runtimeInitialised = false;
+    // A process that ends without the player's shutdown (an exit from a test,
+    // a host that never quit) can still have the loading thread allocating:
+    // it stops before the heaps it uses are torn down.
+    DestroyPreloadManager();
     RunRuntimeCleanupCallbacks();
     state.dataFolder.clear();
     GetAllocationManager().FrameMaintenance(true);
