@@ -44,6 +44,16 @@ public:
     {
         return (m_Current - m_BlockStart) % 4 == 0 && m_End - m_Current > static_cast<ptrdiff_t>(n + 3);
     }
+    // Where n bytes written now would go when they end strictly inside the
+    // locked block (AlignedRoomFor: and start 4-aligned); null otherwise.
+    // Nothing moves: the caller writes there and then Skips the bytes it
+    // wrote (at most n).
+    uint8_t* RoomFor(size_t n) const { return m_End - m_Current > static_cast<ptrdiff_t>(n) ? m_Current : nullptr; }
+    uint8_t* AlignedRoomFor(size_t n) const
+    {
+        return (m_Current - m_BlockStart) % 4 == 0 ? RoomFor(n) : nullptr;
+    }
+    void Skip(size_t n) { m_Current += n; }
     void LockBlockFor(size_t position);
 
 private:

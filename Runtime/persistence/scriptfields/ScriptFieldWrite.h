@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
 
 // The write kind of script-field serialization: what each serialized script
@@ -39,6 +41,11 @@
 // into one copy, and runs of one-byte fields into one command; List commands
 // note where the List keeps its items and count. The bytes stay the same.
 
+// A finished write list is also compiled into a write plan
+// (ScriptFieldWritePlan.h), which TransferScriptFields runs in its place.
+
+class CacheWriteCursor;
+class ScriptString;
 struct CommonScriptClasses;
 
 // The operation of a single field, or null for none; hasReferences is set
@@ -59,3 +66,19 @@ void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& co
 // Element operation of an array of serializable classes; the childCount
 // commands behind the array command describe one element.
 void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& context);
+
+// ---- Serialized forms shared by the commands and the write plan ----
+
+// count one-byte values, each followed by an align to 4.
+void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_t count);
+// A Matrix4x4 held column by column, written row by row.
+void WriteScriptFieldMatrix(CacheWriteCursor& cursor, const uint8_t* columns);
+// A string's byte count and UTF-8 text up to the first NUL, then an align;
+// null writes the count 0.
+void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string);
+
+// The step a command of a finished write list becomes when it needs no
+// command to run: sets kind, offset, size, elementSize and alignAfter of
+// step for single fields, joined runs and arrays of plain elements; false
+// for every other command.
+bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteStep& step);
