@@ -54,6 +54,14 @@ public:
         return (m_Current - m_BlockStart) % 4 == 0 ? RoomFor(n) : nullptr;
     }
     void Skip(size_t n) { m_Current += n; }
+    // For a writer that keeps the position in a register over many short
+    // writes: it writes from Current() on, ending strictly before
+    // BlockEnd(), then moves the cursor past its bytes with MoveTo. The
+    // stream is 4-aligned where (place - BlockStart()) is.
+    uint8_t* Current() const { return m_Current; }
+    const uint8_t* BlockStart() const { return m_BlockStart; }
+    const uint8_t* BlockEnd() const { return m_End; }
+    void MoveTo(uint8_t* place) { m_Current = place; }
     void LockBlockFor(size_t position);
 
 private:

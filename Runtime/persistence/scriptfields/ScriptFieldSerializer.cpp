@@ -335,6 +335,13 @@ void TransferScriptFields(BinaryReadTransfer& transfer, ScriptObject* scriptObje
 void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,
                           ScriptAssetCache* scriptAssetCache)
 {
+    const ScriptFieldCommandCache* installed =
+        scriptAssetCache == nullptr ? nullptr : scriptAssetCache->GetFieldCommandCache();
+    if (installed != nullptr && installed->writePlan.list != nullptr)
+    {
+        RunScriptFieldWritePlan(installed->writePlan, transfer, scriptObject, scriptClass);
+        return;
+    }
     bool depthErrorReported = false;
     const ScriptFieldCommandList* list =
         GetScriptFieldCommandList(scriptAssetCache, kScriptTransferWrite, depthErrorReported);

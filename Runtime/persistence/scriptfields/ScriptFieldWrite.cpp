@@ -464,13 +464,10 @@ void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& c
 
 // ---- Serialized forms shared by the commands and the write plan ----
 
-namespace {
-
-// The UTF-8 bytes of the units up to the first NUL, at out (up to three a
-// unit); returns their count. ASCII is copied as it is met; the first other
-// unit hands the rest to the encoder.
 size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out)
 {
+    // ASCII is copied as it is met; the first other unit hands the rest to
+    // the encoder.
     size_t ascii = 0;
     while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
         out[ascii] = static_cast<unsigned char>(units[ascii]);
@@ -481,8 +478,6 @@ size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out)
     const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
     return ascii + ScriptString::EncodeUtf8(rest.data(), rest.size(), out + ascii);
 }
-
-}  // namespace
 
 void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_t count)
 {
@@ -526,8 +521,7 @@ void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string)
     // Short texts are encoded straight from the string's units: into the
     // stream with the count before and the align's zeros after when it has
     // room, else into a buffer.
-    constexpr size_t kDirectUnits = 256;
-    if (units.size() <= kDirectUnits) {
+    if (units.size() <= kScriptFieldDirectUnits) {
         const size_t room = 4 + 3 * units.size() + 3;
         if (uint8_t* place = cursor.AlignedRoomFor(room)) {
             const size_t size = EncodeScriptFieldText(units, place + 4);
@@ -539,7 +533,7 @@ void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string)
             cursor.Skip(padded);
             return;
         }
-        unsigned char bytes[4 + 3 * kDirectUnits];
+        unsigned char bytes[4 + 3 * kScriptFieldDirectUnits];
         const size_t size = EncodeScriptFieldText(units, bytes + 4);
         const auto count = static_cast<int32_t>(size);
         std::memcpy(bytes, &count, sizeof(count));

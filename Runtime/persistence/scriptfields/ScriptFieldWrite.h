@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
 
@@ -76,6 +77,11 @@ void WriteScriptFieldMatrix(CacheWriteCursor& cursor, const uint8_t* columns);
 // A string's byte count and UTF-8 text up to the first NUL, then an align;
 // null writes the count 0.
 void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string);
+// Strings of up to this many UTF-16 units are encoded straight from them.
+constexpr size_t kScriptFieldDirectUnits = 256;
+// The UTF-8 bytes of the units up to the first NUL, at out (room for three
+// bytes a unit); returns their count.
+size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out);
 
 // The step a command of a finished write list becomes when it needs no
 // command to run: sets kind, offset, size, elementSize and alignAfter of

@@ -1,6 +1,7 @@
 #include "Runtime/persistence/scriptfields/ScriptFieldWritePlan.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/scriptfields/ScriptArrayView.h"
@@ -8,6 +9,7 @@
 #include "Runtime/persistence/scriptfields/ScriptFieldWrite.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptString.h"
 
 namespace {
 
@@ -62,6 +64,42 @@ struct PlanRun {
     const ScriptFieldCommand* commands;
     BinaryWriteTransfer& transfer;
     CacheWriteCursor& cursor;
+    bool fileReferences;  // references as file references (kSerializedFileData)
+};
+
+// The stream position of a run of steps, held in a register: steps write
+// straight into the locked block while their bytes end strictly inside it,
+// and hand the position back to the cursor (Store) around everything that
+// writes through the cursor, taking it again after (Load).
+class StepStream {
+public:
+    explicit StepStream(CacheWriteCursor& cursor) : m_Cursor(cursor) { Load(); }
+
+    // The place of n bytes written now, or null when they do not end
+    // strictly inside the locked block (or, AlignedRoom, the stream is not
+    // 4-aligned).
+    uint8_t* Room(size_t n) const { return m_Limit - m_At > static_cast<ptrdiff_t>(n) ? m_At : nullptr; }
+    uint8_t* AlignedRoom(size_t n) const { return IsAlignedTo4() ? Room(n) : nullptr; }
+    void Advance(size_t n) { m_At += n; }
+    bool IsAlignedTo4() const { return (m_At - m_BlockStart) % 4 == 0; }
+
+    CacheWriteCursor& Store()
+    {
+        m_Cursor.MoveTo(m_At);
+        return m_Cursor;
+    }
+    void Load()
+    {
+        m_At = m_Cursor.Current();
+        m_BlockStart = m_Cursor.BlockStart();
+        m_Limit = m_Cursor.BlockEnd();
+    }
+
+private:
+    CacheWriteCursor& m_Cursor;
+    uint8_t* m_At = nullptr;
+    const uint8_t* m_BlockStart = nullptr;
+    const uint8_t* m_Limit = nullptr;
 };
 
 template <class T>
@@ -70,6 +108,32 @@ T* LoadHeldReference(const uint8_t* address)
     T* value = nullptr;
     std::memcpy(&value, address, sizeof(value));
     return value;
+}
+
+// Copies a run of fields; the short runs of single fields without a call.
+void CopyFieldBytes(uint8_t* place, const uint8_t* field, size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::memcpy(place, field, 8);
+        std::memcpy(place + size - 8, field + size - 8, 8);
+    } else if (size == 4) {
+        std::memcpy(place, field, 4);
+    } else {
+        std::memcpy(place, field, size);
+    }
+}
+
+// EncodeScriptFieldText, with ASCII text copied here.
+size_t EncodeFieldText(std::u16string_view units, uint8_t* out)
+{
+    size_t size = 0;
+    while (size < units.size() && units[size] != 0 && units[size] < 0x80) {
+        out[size] = static_cast<uint8_t>(units[size]);
+        ++size;
+    }
+    if (size == units.size() || units[size] == 0)
+        return size;
+    return EncodeScriptFieldText(units, out);
 }
 
 // Runs the step's command as running its list would.
@@ -90,114 +154,210 @@ void RunStepCommand(const PlanRun& run, const ScriptFieldWriteStep& step, const 
     command.operation(command.record, context);
 }
 
-// The count and the elements of an array whose class the step knows (null:
-// the count 0), then the align of small elements.
-void WriteArrayElements(CacheWriteCursor& cursor, const ScriptFieldWriteStep& step, ScriptArray* array, int32_t count)
+// The array and element count an Array or List step writes (a field holding
+// no array, or a List without items: none, count 0); false when the field
+// holds what only the step's command handles (an array of another class, no
+// List).
+bool FindPlainElements(const ScriptFieldWriteStep& step, const uint8_t* field, ScriptArray*& array, int32_t& count)
 {
-    if (count < 0 || array == nullptr)
-        count = 0;
-    cursor.WriteValue(count);
-    if (count > 0)
-        cursor.Write(array->Data(), static_cast<size_t>(count) * step.elementSize);
-    if (step.alignAfter)
-        cursor.AlignTo4();
+    array = nullptr;
+    count = 0;
+    const uint8_t* holder = field;
+    if (step.kind == StepKind::List) {
+        const auto* list = LoadHeldReference<uint8_t>(field);
+        if (list == nullptr)
+            return false;
+        holder = list + step.listItemsOffset;
+    }
+    ScriptArray* held = LoadHeldReference<ScriptArray>(holder);
+    if (held == nullptr)
+        return true;
+    if (held->GetClass() != step.klass)
+        return false;
+    array = held;
+    const auto length = static_cast<int32_t>(held->Length());
+    count = length < 0 ? 0 : length;
+    if (step.kind == StepKind::List && step.listSizeOffset >= 0) {
+        // Only the List's used elements: its used count clamped to its items.
+        int32_t size = 0;
+        std::memcpy(&size, holder - step.listItemsOffset + step.listSizeOffset, sizeof(size));
+        count = size < 0 ? 0 : size > count ? count : size;
+    }
+    return true;
 }
-
-void WriteArrayStep(const PlanRun& run, const ScriptFieldWriteStep& step, const StepData& data)
-{
-    auto* array = LoadHeldReference<ScriptArray>(data.fields + step.offset);
-    if (array != nullptr && array->GetClass() != step.klass) {
-        RunStepCommand(run, step, data);
-        return;
-    }
-    WriteArrayElements(run.cursor, step, array, array == nullptr ? 0 : static_cast<int32_t>(array->Length()));
-}
-
-// Only the List's used elements, its used count clamped to its items.
-void WriteListStep(const PlanRun& run, const ScriptFieldWriteStep& step, const StepData& data)
-{
-    const auto* list = LoadHeldReference<uint8_t>(data.fields + step.offset);
-    if (list == nullptr) {
-        RunStepCommand(run, step, data);
-        return;
-    }
-    auto* items = LoadHeldReference<ScriptArray>(list + step.listItemsOffset);
-    if (items == nullptr) {
-        WriteArrayElements(run.cursor, step, nullptr, 0);
-        return;
-    }
-    if (items->GetClass() != step.klass) {
-        RunStepCommand(run, step, data);
-        return;
-    }
-    const auto length = static_cast<int32_t>(items->Length());
-    int32_t size = length;
-    if (step.listSizeOffset >= 0) {
-        std::memcpy(&size, list + step.listSizeOffset, sizeof(size));
-        size = size < 0 ? 0 : size > length ? length : size;
-    }
-    WriteArrayElements(run.cursor, step, items, size);
-}
-
-void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const ScriptFieldWriteStep* end,
-              const StepData& data);
 
 // The object of a nested class field, made and stored when the field holds
-// null; its fields are the size steps behind the header.
-void RunNestedObject(const PlanRun& run, const ScriptFieldWriteStep& header, const StepData& data)
+// null; null when none could be made.
+ScriptObject* NestedObjectOf(const ScriptFieldWriteStep& header, uint8_t* slot)
 {
-    uint8_t* slot = data.fields + header.offset;
     auto* object = LoadHeldReference<ScriptObject>(slot);
     if (object == nullptr) {
         object = NewConstructedScriptObject(header.klass);
         StoreScriptReference(slot, object);
-        if (object == nullptr)
-            return;
     }
-    const StepData nested{reinterpret_cast<uint8_t*>(object), true, header.klass};
-    RunSteps(run, &header + 1, &header + 1 + header.size, nested);
+    return object;
 }
 
+// Runs the steps from step to end on the root data. Nested classes are run
+// in the same loop: each header's steps end where the enclosing steps go on.
 void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const ScriptFieldWriteStep* end,
-              const StepData& data)
+              const StepData& root)
 {
-    CacheWriteCursor& cursor = run.cursor;
-    for (; step != end; ++step) {
-        const uint8_t* field = data.fields + step->offset;
+    struct Enclosing {
+        const ScriptFieldWriteStep* end;
+        StepData data;
+    };
+    constexpr int kInlineDepth = 16;  // deeper nesting runs in a call of its own
+    Enclosing enclosing[kInlineDepth];
+    int depth = 0;
+    StepData data = root;
+    StepStream stream(run.cursor);
+    for (;; ++step) {
+        while (step == end) {
+            if (depth == 0) {
+                stream.Store();
+                return;
+            }
+            --depth;
+            end = enclosing[depth].end;
+            data = enclosing[depth].data;
+        }
+        uint8_t* field = data.fields + step->offset;
         switch (step->kind) {
-        case StepKind::Copy:
-            cursor.Write(field, static_cast<size_t>(step->size));
-            break;
-        case StepKind::Bytes:
-            WriteScriptFieldBytes(cursor, field, static_cast<size_t>(step->size));
-            break;
-        case StepKind::Matrix:
-            WriteScriptFieldMatrix(cursor, field);
-            break;
-        case StepKind::String:
-            WriteScriptFieldString(cursor, LoadHeldReference<ScriptString>(field));
-            break;
-        case StepKind::Reference:
-            run.transfer.WriteReference(ScriptApi::WrapperInstanceID(LoadHeldReference<ScriptObject>(field)));
-            break;
-        case StepKind::Array:
-            WriteArrayStep(run, *step, data);
-            break;
-        case StepKind::List:
-            WriteListStep(run, *step, data);
-            break;
-        case StepKind::NestedValue: {
-            const StepData body{data.fields + step->offset - kScriptObjectHeaderSize, false, step->klass};
-            RunSteps(run, step + 1, step + 1 + step->size, body);
-            step += step->size;
+        case StepKind::Copy: {
+            const auto size = static_cast<size_t>(step->size);
+            if (uint8_t* place = stream.Room(size)) {
+                CopyFieldBytes(place, field, size);
+                stream.Advance(size);
+            } else {
+                stream.Store().Write(field, size);
+                stream.Load();
+            }
             break;
         }
-        case StepKind::NestedObject:
-            RunNestedObject(run, *step, data);
-            step += step->size;
+        case StepKind::Bytes: {
+            const auto count = static_cast<size_t>(step->size);
+            if (uint8_t* place = stream.AlignedRoom(4 * count)) {
+                // Little-endian words: each byte followed by its three zeros.
+                for (size_t i = 0; i < count; ++i) {
+                    const uint32_t word = field[i];
+                    std::memcpy(place + 4 * i, &word, sizeof(word));
+                }
+                stream.Advance(4 * count);
+            } else {
+                WriteScriptFieldBytes(stream.Store(), field, count);
+                stream.Load();
+            }
             break;
+        }
+        case StepKind::Matrix: {
+            // Held column by column, written row by row.
+            constexpr size_t kFloat = sizeof(float);
+            if (uint8_t* place = stream.Room(16 * kFloat)) {
+                for (size_t row = 0; row < 4; ++row)
+                    for (size_t column = 0; column < 4; ++column)
+                        std::memcpy(place + (4 * row + column) * kFloat, field + (4 * column + row) * kFloat, kFloat);
+                stream.Advance(16 * kFloat);
+            } else {
+                WriteScriptFieldMatrix(stream.Store(), field);
+                stream.Load();
+            }
+            break;
+        }
+        case StepKind::String: {
+            auto* string = LoadHeldReference<ScriptString>(field);
+            const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
+            // The count, the UTF-8 text and the align's zeros, when the
+            // longest text the units can make fits.
+            uint8_t* place = units.size() <= kScriptFieldDirectUnits ? stream.AlignedRoom(4 + 3 * units.size() + 3)
+                                                                     : nullptr;
+            if (place == nullptr) {
+                WriteScriptFieldString(stream.Store(), string);
+                stream.Load();
+                break;
+            }
+            const size_t size = EncodeFieldText(units, place + 4);
+            const auto count = static_cast<int32_t>(size);
+            std::memcpy(place, &count, sizeof(count));
+            // The align's zeros (up to three): the room holds three bytes
+            // behind the text, and what lies past the align is written over
+            // by what follows.
+            constexpr uint8_t kZeros[3] = {};
+            std::memcpy(place + 4 + size, kZeros, sizeof(kZeros));
+            stream.Advance((4 + size + 3) & ~size_t(3));
+            break;
+        }
+        case StepKind::Reference: {
+            const InstanceID id = ScriptApi::WrapperInstanceID(LoadHeldReference<ScriptObject>(field));
+            uint8_t* place = run.fileReferences ? nullptr : stream.Room(8);
+            if (place == nullptr) {
+                stream.Store();
+                run.transfer.WriteReference(id);
+                stream.Load();
+                break;
+            }
+            // (instance id, 0)
+            const int32_t reference[2] = {id, 0};
+            std::memcpy(place, reference, sizeof(reference));
+            stream.Advance(sizeof(reference));
+            break;
+        }
+        case StepKind::Array:
+        case StepKind::List: {
+            ScriptArray* array = nullptr;
+            int32_t count = 0;
+            if (!FindPlainElements(*step, field, array, count)) {
+                stream.Store();
+                RunStepCommand(run, *step, data);
+                stream.Load();
+                break;
+            }
+            // The count, the elements as they lie, the align of small elements.
+            const size_t bytes = static_cast<size_t>(count) * step->elementSize;
+            if (uint8_t* place = stream.Room(4 + bytes)) {
+                std::memcpy(place, &count, sizeof(count));
+                if (bytes != 0)
+                    std::memcpy(place + 4, array->Data(), bytes);
+                stream.Advance(4 + bytes);
+            } else {
+                CacheWriteCursor& cursor = stream.Store();
+                cursor.WriteValue(count);
+                if (bytes != 0)
+                    cursor.Write(array->Data(), bytes);
+                stream.Load();
+            }
+            if (step->alignAfter && !stream.IsAlignedTo4()) {
+                stream.Store().AlignTo4();
+                stream.Load();
+            }
+            break;
+        }
+        case StepKind::NestedValue:
+        case StepKind::NestedObject: {
+            StepData nested{field - kScriptObjectHeaderSize, false, step->klass};
+            if (step->kind == StepKind::NestedObject) {
+                nested.isObject = true;
+                nested.fields = reinterpret_cast<uint8_t*>(NestedObjectOf(*step, field));
+            }
+            const ScriptFieldWriteStep* nestedEnd = step + 1 + step->size;
+            if (nested.fields == nullptr) {
+                step = nestedEnd - 1;
+            } else if (depth == kInlineDepth) {
+                stream.Store();
+                RunSteps(run, step + 1, nestedEnd, nested);
+                stream.Load();
+                step = nestedEnd - 1;
+            } else {
+                enclosing[depth++] = Enclosing{end, data};
+                end = nestedEnd;
+                data = nested;
+            }
+            break;
+        }
         case StepKind::Command:
+            stream.Store();
             RunStepCommand(run, *step, data);
+            stream.Load();
             break;
         }
     }
@@ -223,7 +383,8 @@ void RunScriptFieldWritePlan(const ScriptFieldWritePlan& plan, BinaryWriteTransf
         RunScriptFieldCommands(*plan.list, context);
         return;
     }
-    const PlanRun run{plan.list->commands.data(), transfer, transfer.GetCursor()};
+    const PlanRun run{plan.list->commands.data(), transfer, transfer.GetCursor(),
+                      (transfer.GetOptions() & kSerializedFileData) != 0};
     const StepData root{reinterpret_cast<uint8_t*>(object), true, klass};
     RunSteps(run, plan.steps.data(), plan.steps.data() + plan.steps.size(), root);
 }
