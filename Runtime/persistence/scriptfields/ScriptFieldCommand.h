@@ -94,8 +94,8 @@ enum class ScriptFieldWriteStepKind : uint8_t {
     Copy,          // size bytes at offset, as they lie
     Bytes,         // size one-byte fields at offset, each followed by an align
     Matrix,        // a Matrix4x4 at offset, held by columns, written by rows
-    String,        // the string referenced at offset
-    Reference,     // the engine-object wrapper referenced at offset
+    String,        // the size strings referenced from offset on, a pointer apart
+    Reference,     // the size engine-object wrappers referenced from offset on, a pointer apart
     Array,         // the array referenced at offset: its count, then its elements as they lie
     List,          // the same for the items and used count of the List referenced at offset
     NestedValue,   // the value-type body at offset; the next size steps are its fields
@@ -113,7 +113,8 @@ struct ScriptFieldWriteStep {
     uint16_t elementSize = 0; // Array, List
     // Offset of the field in its object, counting the object header.
     int32_t offset = 0;
-    // Copy, Bytes: the bytes covered; NestedValue, NestedObject: the steps that follow.
+    // Copy, Bytes: the bytes covered; String, Reference: the fields;
+    // NestedValue, NestedObject: the steps that follow.
     int32_t size = 0;
     uint32_t command = 0;
     // Array, List: the array class whose elements the step copies;

@@ -573,10 +573,12 @@ bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteSte
     }
     if (operation == &WriteStringField) {
         step.kind = Kind::String;
+        step.size = 1;
         return true;
     }
     if (operation == &WriteObjectReferenceField) {
         step.kind = Kind::Reference;
+        step.size = 1;
         return true;
     }
     if (operation == &WriteArrayTrampoline)

@@ -1,5 +1,6 @@
 #include "Runtime/persistence/scriptfields/ScriptFieldWritePlan.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +18,15 @@ using StepKind = ScriptFieldWriteStepKind;
 
 // ---- Compiling ----
 
+// Whether step, a field held by reference, continues the run of such fields
+// of the same kind that run ends.
+bool JoinsReferenceRun(const ScriptFieldWriteStep& run, const ScriptFieldWriteStep& step)
+{
+    constexpr int32_t kSlot = sizeof(void*);
+    return (step.kind == StepKind::String || step.kind == StepKind::Reference) && run.kind == step.kind &&
+           step.offset == run.offset + run.size * kSlot;
+}
+
 // Appends the steps of the count commands from index first; a nested class
 // header's steps are followed by those of its fields. Returns the steps
 // appended.
@@ -24,6 +34,7 @@ size_t CompileCommands(const ScriptFieldCommandList& list, size_t first, size_t 
                        LabeledArray<ScriptFieldWriteStep>& steps)
 {
     size_t appended = 0;
+    size_t previous = SIZE_MAX;  // the last step appended at this level
     for (size_t index = first; index < first + count;) {
         const ScriptFieldCommand& command = list.commands[index];
         const auto children = static_cast<size_t>(command.record.childCount);
@@ -39,11 +50,17 @@ size_t CompileCommands(const ScriptFieldCommandList& list, size_t first, size_t 
             const size_t inner = CompileCommands(list, index + 1, children, steps);
             steps[header].size = static_cast<int32_t>(inner);
             appended += 1 + inner;
+            previous = header;
         } else {
             if (!DescribeWriteCommand(command, step))
                 step.kind = StepKind::Command;
-            steps.push_back(step);
-            ++appended;
+            if (previous != SIZE_MAX && JoinsReferenceRun(steps[previous], step)) {
+                ++steps[previous].size;
+            } else {
+                previous = steps.size();
+                steps.push_back(step);
+                ++appended;
+            }
         }
         index += 1 + children;
     }
@@ -134,6 +151,45 @@ size_t EncodeFieldText(std::u16string_view units, uint8_t* out)
     if (size == units.size() || units[size] == 0)
         return size;
     return EncodeScriptFieldText(units, out);
+}
+
+// The string a field holds: its count, UTF-8 text and the align's zeros.
+inline void WriteStringAt(StepStream& stream, const uint8_t* field)
+{
+    auto* string = LoadHeldReference<ScriptString>(field);
+    const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
+    // In place when the longest text the units can make fits.
+    uint8_t* place =
+        units.size() <= kScriptFieldDirectUnits ? stream.AlignedRoom(4 + 3 * units.size() + 3) : nullptr;
+    if (place == nullptr) {
+        WriteScriptFieldString(stream.Store(), string);
+        stream.Load();
+        return;
+    }
+    const size_t size = EncodeFieldText(units, place + 4);
+    const auto count = static_cast<int32_t>(size);
+    std::memcpy(place, &count, sizeof(count));
+    // The align's zeros (up to three): the room holds three bytes behind the
+    // text, and what lies past the align is written over by what follows.
+    constexpr uint8_t kZeros[3] = {};
+    std::memcpy(place + 4 + size, kZeros, sizeof(kZeros));
+    stream.Advance((4 + size + 3) & ~size_t(3));
+}
+
+// The reference of the engine-object wrapper a field holds.
+inline void WriteReferenceAt(const PlanRun& run, StepStream& stream, const uint8_t* field)
+{
+    const InstanceID id = ScriptApi::WrapperInstanceID(LoadHeldReference<ScriptObject>(field));
+    uint8_t* place = run.fileReferences ? nullptr : stream.Room(8);
+    if (place == nullptr) {
+        stream.Store();
+        run.transfer.WriteReference(id);
+        stream.Load();
+        return;
+    }
+    const int32_t reference[2] = {id, 0};  // (instance id, 0)
+    std::memcpy(place, reference, sizeof(reference));
+    stream.Advance(sizeof(reference));
 }
 
 // Runs the step's command as running its list would.
@@ -264,44 +320,14 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
             }
             break;
         }
-        case StepKind::String: {
-            auto* string = LoadHeldReference<ScriptString>(field);
-            const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
-            // The count, the UTF-8 text and the align's zeros, when the
-            // longest text the units can make fits.
-            uint8_t* place = units.size() <= kScriptFieldDirectUnits ? stream.AlignedRoom(4 + 3 * units.size() + 3)
-                                                                     : nullptr;
-            if (place == nullptr) {
-                WriteScriptFieldString(stream.Store(), string);
-                stream.Load();
-                break;
-            }
-            const size_t size = EncodeFieldText(units, place + 4);
-            const auto count = static_cast<int32_t>(size);
-            std::memcpy(place, &count, sizeof(count));
-            // The align's zeros (up to three): the room holds three bytes
-            // behind the text, and what lies past the align is written over
-            // by what follows.
-            constexpr uint8_t kZeros[3] = {};
-            std::memcpy(place + 4 + size, kZeros, sizeof(kZeros));
-            stream.Advance((4 + size + 3) & ~size_t(3));
+        case StepKind::String:
+            for (int32_t i = 0; i < step->size; ++i)
+                WriteStringAt(stream, field + i * sizeof(void*));
             break;
-        }
-        case StepKind::Reference: {
-            const InstanceID id = ScriptApi::WrapperInstanceID(LoadHeldReference<ScriptObject>(field));
-            uint8_t* place = run.fileReferences ? nullptr : stream.Room(8);
-            if (place == nullptr) {
-                stream.Store();
-                run.transfer.WriteReference(id);
-                stream.Load();
-                break;
-            }
-            // (instance id, 0)
-            const int32_t reference[2] = {id, 0};
-            std::memcpy(place, reference, sizeof(reference));
-            stream.Advance(sizeof(reference));
+        case StepKind::Reference:
+            for (int32_t i = 0; i < step->size; ++i)
+                WriteReferenceAt(run, stream, field + i * sizeof(void*));
             break;
-        }
         case StepKind::Array:
         case StepKind::List: {
             ScriptArray* array = nullptr;

@@ -49,6 +49,16 @@ public:
     ScriptString* text;
 };
 
+// Fields held by reference back to back.
+class Labels : public ScriptObject {
+public:
+    ScriptString* title;
+    ScriptString* subtitle;
+    ScriptString* note;
+    GameObject* target;
+    GameObject* follow;
+};
+
 class OneColor32 : public ScriptObject {
 public:
     OrvaneEngine::Color32 color;
@@ -147,6 +157,8 @@ ORVANE_SCRIPT_CLASS(WriteTests::Singles, System::Object, FIELD(flag), FIELD(byte
                     FIELD(v4), FIELD(rotation), FIELD(area), FIELD(box), FIELD(tint), FIELD(tint32), FIELD(mask));
 ORVANE_SCRIPT_CLASS(WriteTests::OneBool, System::Object, FIELD(flag));
 ORVANE_SCRIPT_CLASS(WriteTests::OneString, System::Object, FIELD(text));
+ORVANE_SCRIPT_CLASS(WriteTests::Labels, System::Object, FIELD(title), FIELD(subtitle), FIELD(note), FIELD(target),
+                    FIELD(follow));
 ORVANE_SCRIPT_CLASS(WriteTests::OneColor32, System::Object, FIELD(color));
 ORVANE_SCRIPT_CLASS(WriteTests::OneMatrix, System::Object, FIELD(matrix));
 ORVANE_SCRIPT_CLASS(WriteTests::Longs, System::Object, FIELD(single), FIELD(list));
@@ -459,8 +471,12 @@ protected:
         auto* styled = NewScriptObject<Styled>();
         styled->offsets = Array<OrvaneEngine::RectOffset*>::New(1);
         auto* counter = NewScriptObject<Counter>();
+        auto* labels = NewScriptObject<Labels>();
+        labels->title = Text("Lap");
+        labels->note = Text("\xC3\xA9t\xC3\xA9");
+        labels->follow = NewEngineObject<GameObject>(ClassIDs::GameObject);
         m_Objects = {singles, arrays, damaged, noItems, texts, longText, nulText, wideText,
-                     matrix, outer, references, styled, counter};
+                     matrix, outer, references, styled, counter, labels};
     }
 
     std::vector<ScriptObject*> m_Objects;
