@@ -15,9 +15,23 @@ public:
     CacheWriteCursor(const CacheWriteCursor&) = delete;
     CacheWriteCursor& operator=(const CacheWriteCursor&) = delete;
 
-    void Begin(CacheWriterBase& writer);
+    void Begin(CacheWriterBase& writer)
+    {
+        m_Writer = &writer;
+        m_BlockSize = writer.GetBlockSize();
+        m_BlockIndex = 0;
+        writer.LockBlock(0, m_BlockStart, m_End);
+        m_Current = m_BlockStart;
+    }
     // Unlocks the block and finishes the writer with Position(); returns its answer.
-    bool Complete();
+    bool Complete()
+    {
+        const size_t size = Position();
+        m_Writer->UnlockBlock(static_cast<size_t>(m_BlockIndex));
+        m_BlockIndex = -1;
+        m_Current = m_BlockStart = m_End = nullptr;
+        return m_Writer->FinishWriting(size);
+    }
     size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + static_cast<size_t>(m_BlockIndex) * m_BlockSize; }
 
     void Write(const void* source, size_t n)

@@ -140,6 +140,19 @@ void CopyFieldBytes(uint8_t* place, const uint8_t* field, size_t size)
     }
 }
 
+// One row of a matrix held column by column: element (row, column) lies at
+// float 4 * column + row, so the row's elements lie four floats apart.
+void WriteMatrixRow(uint8_t* place, const uint8_t* rowStart)
+{
+    constexpr size_t kColumn = 4 * sizeof(float);
+    float row[4];
+    std::memcpy(&row[0], rowStart, sizeof(float));
+    std::memcpy(&row[1], rowStart + kColumn, sizeof(float));
+    std::memcpy(&row[2], rowStart + 2 * kColumn, sizeof(float));
+    std::memcpy(&row[3], rowStart + 3 * kColumn, sizeof(float));
+    std::memcpy(place, row, sizeof(row));
+}
+
 // EncodeScriptFieldText, with ASCII text copied here.
 size_t EncodeFieldText(std::u16string_view units, uint8_t* out)
 {
@@ -311,8 +324,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
             constexpr size_t kFloat = sizeof(float);
             if (uint8_t* place = stream.Room(16 * kFloat)) {
                 for (size_t row = 0; row < 4; ++row)
-                    for (size_t column = 0; column < 4; ++column)
-                        std::memcpy(place + (4 * row + column) * kFloat, field + (4 * column + row) * kFloat, kFloat);
+                    WriteMatrixRow(place + 4 * row * kFloat, field + row * kFloat);
                 stream.Advance(16 * kFloat);
             } else {
                 WriteScriptFieldMatrix(stream.Store(), field);
