@@ -70,11 +70,12 @@ size_t CompileCommands(const ScriptFieldCommandList& list, size_t first, size_t 
 // ---- Running ----
 
 // Where the fields of the running steps lie: a field's address is fields +
-// its offset (for an inline value body, 16 bytes before the body).
+// its offset (for an inline value body, 16 bytes before the body). Plain,
+// so that the run's stack of them costs nothing until used.
 struct StepData {
-    uint8_t* fields = nullptr;
-    bool isObject = true;
-    ScriptClass* klass = nullptr;
+    uint8_t* fields;
+    bool isObject;
+    ScriptClass* klass;
 };
 
 struct PlanRun {
@@ -269,17 +270,23 @@ ScriptObject* NestedObjectOf(const ScriptFieldWriteStep& header, uint8_t* slot)
 
 // Runs the steps from step to end on the root data. Nested classes are run
 // in the same loop: each header's steps end where the enclosing steps go on.
+// The data of the running steps is held member by member (copies of the
+// whole record would be read back wider than they were stored).
 void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const ScriptFieldWriteStep* end,
-              const StepData& root)
+              StepData root)
 {
     struct Enclosing {
         const ScriptFieldWriteStep* end;
-        StepData data;
+        uint8_t* fields;
+        ScriptClass* klass;
+        bool isObject;
     };
     constexpr int kInlineDepth = 16;  // deeper nesting runs in a call of its own
     Enclosing enclosing[kInlineDepth];
     int depth = 0;
-    StepData data = root;
+    uint8_t* fields = root.fields;
+    ScriptClass* klass = root.klass;
+    bool isObject = root.isObject;
     StepStream stream(run.cursor);
     for (;; ++step) {
         while (step == end) {
@@ -289,9 +296,11 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
             }
             --depth;
             end = enclosing[depth].end;
-            data = enclosing[depth].data;
+            fields = enclosing[depth].fields;
+            klass = enclosing[depth].klass;
+            isObject = enclosing[depth].isObject;
         }
-        uint8_t* field = data.fields + step->offset;
+        uint8_t* field = fields + step->offset;
         switch (step->kind) {
         case StepKind::Copy: {
             const auto size = static_cast<size_t>(step->size);
@@ -346,7 +355,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
             int32_t count = 0;
             if (!FindPlainElements(*step, field, array, count)) {
                 stream.Store();
-                RunStepCommand(run, *step, data);
+                RunStepCommand(run, *step, StepData{fields, isObject, klass});
                 stream.Load();
                 break;
             }
@@ -372,29 +381,29 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
         }
         case StepKind::NestedValue:
         case StepKind::NestedObject: {
-            StepData nested{field - kScriptObjectHeaderSize, false, step->klass};
-            if (step->kind == StepKind::NestedObject) {
-                nested.isObject = true;
-                nested.fields = reinterpret_cast<uint8_t*>(NestedObjectOf(*step, field));
-            }
+            const bool nestedIsObject = step->kind == StepKind::NestedObject;
+            uint8_t* nestedFields = nestedIsObject ? reinterpret_cast<uint8_t*>(NestedObjectOf(*step, field))
+                                                   : field - kScriptObjectHeaderSize;
             const ScriptFieldWriteStep* nestedEnd = step + 1 + step->size;
-            if (nested.fields == nullptr) {
+            if (nestedFields == nullptr) {
                 step = nestedEnd - 1;
             } else if (depth == kInlineDepth) {
                 stream.Store();
-                RunSteps(run, step + 1, nestedEnd, nested);
+                RunSteps(run, step + 1, nestedEnd, StepData{nestedFields, nestedIsObject, step->klass});
                 stream.Load();
                 step = nestedEnd - 1;
             } else {
-                enclosing[depth++] = Enclosing{end, data};
+                enclosing[depth++] = Enclosing{end, fields, klass, isObject};
                 end = nestedEnd;
-                data = nested;
+                fields = nestedFields;
+                klass = step->klass;
+                isObject = nestedIsObject;
             }
             break;
         }
         case StepKind::Command:
             stream.Store();
-            RunStepCommand(run, *step, data);
+            RunStepCommand(run, *step, StepData{fields, isObject, klass});
             stream.Load();
             break;
         }
