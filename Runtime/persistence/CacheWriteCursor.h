@@ -51,13 +51,6 @@ public:
     void WriteAcrossBlocks(const void* source, size_t n);
     void WriteLarge(const void* source, size_t n);
     void AlignTo4();
-    // Whether n bytes written now end inside the locked block, and AlignTo4
-    // would write nothing before them: such a write followed by AlignTo4
-    // equals the n bytes padded with zeros to a multiple of 4.
-    bool IsAlignedTo4WithRoomFor(size_t n) const
-    {
-        return (m_Current - m_BlockStart) % 4 == 0 && m_End - m_Current > static_cast<ptrdiff_t>(n + 3);
-    }
     // Where n bytes written now would go when they end strictly inside the
     // locked block (AlignedRoomFor: and start 4-aligned); null otherwise.
     // Nothing moves: the caller writes there and then Skips the bytes it

@@ -498,20 +498,14 @@ void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_
 
 void WriteScriptFieldMatrix(CacheWriteCursor& cursor, const uint8_t* columns)
 {
-    // The script struct holds it column by column, like Matrix4x4f: element
-    // (row, column) lies at float 4 * column + row and is written at 4 * row + column.
-    constexpr size_t kFloat = sizeof(float);
-    if (uint8_t* place = cursor.RoomFor(16 * kFloat)) {
-        for (size_t row = 0; row < 4; ++row)
-            for (size_t column = 0; column < 4; ++column)
-                std::memcpy(place + (4 * row + column) * kFloat, columns + (4 * column + row) * kFloat, kFloat);
-        cursor.Skip(16 * kFloat);
+    constexpr size_t kBytes = 16 * sizeof(float);
+    if (uint8_t* place = cursor.RoomFor(kBytes)) {
+        PlaceScriptFieldMatrix(place, columns);
+        cursor.Skip(kBytes);
         return;
     }
-    uint8_t rows[16 * kFloat];
-    for (size_t row = 0; row < 4; ++row)
-        for (size_t column = 0; column < 4; ++column)
-            std::memcpy(rows + (4 * row + column) * kFloat, columns + (4 * column + row) * kFloat, kFloat);
+    uint8_t rows[kBytes];
+    PlaceScriptFieldMatrix(rows, columns);
     cursor.Write(rows, sizeof(rows));
 }
 
@@ -519,18 +513,10 @@ void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string)
 {
     const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
     // Short texts are encoded straight from the string's units: into the
-    // stream with the count before and the align's zeros after when it has
-    // room, else into a buffer.
+    // stream when it has room, else into a buffer.
     if (units.size() <= kScriptFieldDirectUnits) {
-        const size_t room = 4 + 3 * units.size() + 3;
-        if (uint8_t* place = cursor.AlignedRoomFor(room)) {
-            const size_t size = EncodeScriptFieldText(units, place + 4);
-            const auto count = static_cast<int32_t>(size);
-            std::memcpy(place, &count, sizeof(count));
-            const size_t padded = (4 + size + 3) & ~size_t(3);
-            for (size_t i = 4 + size; i < padded; ++i)
-                place[i] = 0;
-            cursor.Skip(padded);
+        if (uint8_t* place = cursor.AlignedRoomFor(4 + 3 * units.size() + 3)) {
+            cursor.Skip(PlaceScriptFieldString(place, units));
             return;
         }
         unsigned char bytes[4 + 3 * kScriptFieldDirectUnits];

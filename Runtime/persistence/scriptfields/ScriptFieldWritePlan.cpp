@@ -141,32 +141,6 @@ void CopyFieldBytes(uint8_t* place, const uint8_t* field, size_t size)
     }
 }
 
-// One row of a matrix held column by column: element (row, column) lies at
-// float 4 * column + row, so the row's elements lie four floats apart.
-void WriteMatrixRow(uint8_t* place, const uint8_t* rowStart)
-{
-    constexpr size_t kColumn = 4 * sizeof(float);
-    float row[4];
-    std::memcpy(&row[0], rowStart, sizeof(float));
-    std::memcpy(&row[1], rowStart + kColumn, sizeof(float));
-    std::memcpy(&row[2], rowStart + 2 * kColumn, sizeof(float));
-    std::memcpy(&row[3], rowStart + 3 * kColumn, sizeof(float));
-    std::memcpy(place, row, sizeof(row));
-}
-
-// EncodeScriptFieldText, with ASCII text copied here.
-size_t EncodeFieldText(std::u16string_view units, uint8_t* out)
-{
-    size_t size = 0;
-    while (size < units.size() && units[size] != 0 && units[size] < 0x80) {
-        out[size] = static_cast<uint8_t>(units[size]);
-        ++size;
-    }
-    if (size == units.size() || units[size] == 0)
-        return size;
-    return EncodeScriptFieldText(units, out);
-}
-
 // The string a field holds: its count, UTF-8 text and the align's zeros.
 inline void WriteStringAt(StepStream& stream, const uint8_t* field)
 {
@@ -180,14 +154,7 @@ inline void WriteStringAt(StepStream& stream, const uint8_t* field)
         stream.Load();
         return;
     }
-    const size_t size = EncodeFieldText(units, place + 4);
-    const auto count = static_cast<int32_t>(size);
-    std::memcpy(place, &count, sizeof(count));
-    // The align's zeros (up to three): the room holds three bytes behind the
-    // text, and what lies past the align is written over by what follows.
-    constexpr uint8_t kZeros[3] = {};
-    std::memcpy(place + 4 + size, kZeros, sizeof(kZeros));
-    stream.Advance((4 + size + 3) & ~size_t(3));
+    stream.Advance(PlaceScriptFieldString(place, units));
 }
 
 // The reference of the engine-object wrapper a field holds.
@@ -332,8 +299,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
             // Held column by column, written row by row.
             constexpr size_t kFloat = sizeof(float);
             if (uint8_t* place = stream.Room(16 * kFloat)) {
-                for (size_t row = 0; row < 4; ++row)
-                    WriteMatrixRow(place + 4 * row * kFloat, field + row * kFloat);
+                PlaceScriptFieldMatrix(place, field);
                 stream.Advance(16 * kFloat);
             } else {
                 WriteScriptFieldMatrix(stream.Store(), field);
