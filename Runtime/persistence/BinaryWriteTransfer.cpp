@@ -16,16 +16,11 @@ void BinaryWriteTransfer::WriteCoreString(const CoreString& value)
         m_Cursor.WriteByte(static_cast<uint8_t>(c));
 }
 
-void BinaryWriteTransfer::WriteReference(InstanceID id)
+void BinaryWriteTransfer::WriteFileReference(InstanceID id)
 {
     SerializedObjectReference reference;
-    if ((m_Options & kSerializedFileData) != 0) {
-        if (PersistentManager* manager = PersistentManagerInstance(); manager != nullptr && id != 0)
-            reference = manager->InstanceIDToLocalRef(id);
-    } else {
-        reference.fileID = id;
-        reference.pathID = 0;
-    }
+    if (PersistentManager* manager = PersistentManagerInstance(); manager != nullptr && id != 0)
+        reference = manager->InstanceIDToLocalRef(id);
     m_Cursor.WriteValue(reference.fileID);
     m_Cursor.WriteValue(reference.pathID);
 }

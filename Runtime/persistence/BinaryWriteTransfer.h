@@ -44,9 +44,19 @@ public:
     void TypelessBytes(uint32_t count, const void* source);
     void WriteCoreString(const CoreString& value);
     // (file id, path id) with kSerializedFileData, else (instance id, 0).
-    void WriteReference(InstanceID id);
+    void WriteReference(InstanceID id)
+    {
+        if ((m_Options & kSerializedFileData) != 0) {
+            WriteFileReference(id);
+            return;
+        }
+        // The id's word and a zero word, little-endian, as one value.
+        m_Cursor.WriteValue(static_cast<uint64_t>(static_cast<uint32_t>(id)));
+    }
 
 private:
+    void WriteFileReference(InstanceID id);
+
     uint32_t m_Options;
     CacheWriteCursor m_Cursor;
     int32_t m_TargetPlatform = -2;

@@ -2,24 +2,6 @@
 
 #include <algorithm>
 
-void CacheWriteCursor::Begin(CacheWriterBase& writer)
-{
-    m_Writer = &writer;
-    m_BlockSize = writer.GetBlockSize();
-    m_BlockIndex = 0;
-    writer.LockBlock(0, m_BlockStart, m_End);
-    m_Current = m_BlockStart;
-}
-
-bool CacheWriteCursor::Complete()
-{
-    const size_t size = Position();
-    m_Writer->UnlockBlock(static_cast<size_t>(m_BlockIndex));
-    m_BlockIndex = -1;
-    m_Current = m_BlockStart = m_End = nullptr;
-    return m_Writer->FinishWriting(size);
-}
-
 void CacheWriteCursor::LockBlockFor(size_t position)
 {
     const auto index = static_cast<int32_t>(position / m_BlockSize);

@@ -89,8 +89,54 @@ struct ScriptFieldCommandList {
     bool depthErrorReported = false;
 };
 
-// The lists of one script class, one per kind in use; owned by the class's
-// ScriptAssetCache once installed there, immutable from then on.
+// What one step of a write plan does (ScriptFieldWritePlan.h).
+enum class ScriptFieldWriteStepKind : uint8_t {
+    Copy,          // size bytes at offset, as they lie
+    Bytes,         // size one-byte fields at offset, each followed by an align
+    Matrix,        // a Matrix4x4 at offset, held by columns, written by rows
+    String,        // the size strings referenced from offset on, a pointer apart
+    Reference,     // the size engine-object wrappers referenced from offset on, a pointer apart
+    Array,         // the array referenced at offset: its count, then its elements as they lie
+    List,          // the same for the items and used count of the List referenced at offset
+    NestedValue,   // the value-type body at offset; the next size steps are its fields
+    NestedObject,  // the object referenced at offset (made when null); the next size steps are its fields
+    Command,       // the step's command, run through its operation
+};
+
+// One step of a write plan: a flat record read by one loop. Every step keeps
+// the index of the command it stands for; a step meets a case it does not
+// cover (an array of another class than it knows, a field holding no List)
+// by running that command.
+struct ScriptFieldWriteStep {
+    ScriptFieldWriteStepKind kind = ScriptFieldWriteStepKind::Command;
+    bool alignAfter = false;  // Array, List: elements of 1 or 2 bytes
+    uint16_t elementSize = 0; // Array, List
+    // Offset of the field in its object, counting the object header.
+    int32_t offset = 0;
+    // Copy, Bytes: the bytes covered; String, Reference: the fields;
+    // NestedValue, NestedObject: the steps that follow.
+    int32_t size = 0;
+    uint32_t command = 0;
+    // Array, List: the array class whose elements the step copies;
+    // NestedObject: the class of the object made for a null field.
+    ScriptClass* klass = nullptr;
+    // List: where the List keeps its items array and its used count (-1: none).
+    int32_t listItemsOffset = -1;
+    int32_t listSizeOffset = -1;
+};
+
+// A finished write list compiled into steps; list is the list the steps'
+// command indices refer to.
+struct ScriptFieldWritePlan {
+    ScriptFieldWritePlan() : steps(LabelAllocator<ScriptFieldWriteStep>(MemoryLabel::DynamicArray)) {}
+
+    const ScriptFieldCommandList* list = nullptr;
+    LabeledArray<ScriptFieldWriteStep> steps;
+};
+
+// The lists of one script class, one per kind in use, and the plan compiled
+// from its write list; owned by the class's ScriptAssetCache once installed
+// there, immutable from then on.
 struct ScriptFieldCommandCache {
     static constexpr int kSlotCount = 7;
     struct Entry {
@@ -100,6 +146,7 @@ struct ScriptFieldCommandCache {
 
     int count = 0;
     Entry entries[kSlotCount];
+    ScriptFieldWritePlan writePlan;
 };
 
 // The build-time description of one field.

@@ -10,6 +10,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldWritePlan.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAssetCache.h"
@@ -268,6 +269,8 @@ ScriptFieldCommandCache* BuildCommandCache(ScriptClass* klass, const CommonScrip
         entry.list.commands.reserve(built.commands.size());
         entry.list.commands.assign(built.commands.begin(), built.commands.end());
         entry.list.depthErrorReported = built.depthErrorReported;
+        if (key == kScriptTransferWrite)
+            CompileScriptFieldWritePlan(entry.list, cache->writePlan);
     }
     return cache;
 }
@@ -327,10 +330,42 @@ void TransferScriptFields(BinaryReadTransfer& transfer, ScriptObject* scriptObje
     TransferWithKey(transfer, kScriptTransferRead, scriptObject, scriptClass, scriptAssetCache);
 }
 
+// Writes run the write plan compiled with the class's cached list, else one
+// compiled for the list at hand.
 void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,
                           ScriptAssetCache* scriptAssetCache)
 {
-    TransferWithKey(transfer, kScriptTransferWrite, scriptObject, scriptClass, scriptAssetCache);
+    const ScriptFieldCommandCache* installed =
+        scriptAssetCache == nullptr ? nullptr : scriptAssetCache->GetFieldCommandCache();
+    if (installed != nullptr && installed->writePlan.list != nullptr)
+    {
+        RunScriptFieldWritePlan(installed->writePlan, transfer, scriptObject, scriptClass);
+        return;
+    }
+    bool depthErrorReported = false;
+    const ScriptFieldCommandList* list =
+        GetScriptFieldCommandList(scriptAssetCache, kScriptTransferWrite, depthErrorReported);
+    if (list != nullptr)
+    {
+        const ScriptFieldWritePlan& cached = scriptAssetCache->GetFieldCommandCache()->writePlan;
+        if (cached.list == list)
+        {
+            RunScriptFieldWritePlan(cached, transfer, scriptObject, scriptClass);
+            return;
+        }
+    }
+    ScriptFieldCommandList temporary;
+    if (list == nullptr)
+    {
+        const CommonScriptClasses* classes = CurrentCommonClasses();
+        if (classes == nullptr || scriptClass == nullptr)
+            return;
+        BuildRootList(scriptClass, kScriptTransferWrite, *classes, temporary);
+        list = &temporary;
+    }
+    ScriptFieldWritePlan plan;
+    CompileScriptFieldWritePlan(*list, plan);
+    RunScriptFieldWritePlan(plan, transfer, scriptObject, scriptClass);
 }
 
 void TransferScriptFields(ReferenceRemapTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,

@@ -55,79 +55,19 @@ void WritePlainRun(const ScriptFieldRecord& record, ScriptDataContext& context)
 // One-byte fields back to back: each byte, then an align to 4.
 void WriteByteRun(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    BinaryWriteTransfer& transfer = WriteTransferOf(context);
-    const uint8_t* bytes = ScriptFieldAddress(record, context);
-    const size_t count = static_cast<size_t>(record.byteCount);
-    constexpr size_t kMaxPadded = 64;
-    if (count <= kMaxPadded && transfer.GetCursor().IsAlignedTo4WithRoomFor(4 * count)) {
-        // Little-endian words: each byte followed by its three zeros.
-        uint32_t padded[kMaxPadded];
-        for (size_t i = 0; i < count; ++i)
-            padded[i] = bytes[i];
-        transfer.GetCursor().Write(padded, 4 * count);
-        return;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        transfer.GetCursor().WriteByte(bytes[i]);
-        transfer.AlignTo4();
-    }
+    WriteScriptFieldBytes(WriteTransferOf(context).GetCursor(), ScriptFieldAddress(record, context),
+                          static_cast<size_t>(record.byteCount));
 }
 
 void WriteMatrixField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    // The script struct holds it column by column, like Matrix4x4f.
-    float columns[16];
-    std::memcpy(columns, ScriptFieldAddress(record, context), sizeof(columns));
-    float rows[16];
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            rows[4 * row + column] = columns[4 * column + row];
-    WriteTransferOf(context).GetCursor().Write(rows, sizeof(rows));
+    WriteScriptFieldMatrix(WriteTransferOf(context).GetCursor(), ScriptFieldAddress(record, context));
 }
 
-// The byte count and the UTF-8 text up to the first NUL; a null string is
-// written as the count 0.
 void WriteStringField(const ScriptFieldRecord& record, ScriptDataContext& context)
 {
-    BinaryWriteTransfer& transfer = WriteTransferOf(context);
-    auto* string = LoadFieldReference<ScriptString>(ScriptFieldAddress(record, context));
-    // Short texts are encoded straight from the string's units.
-    constexpr size_t kDirectUnits = 256;
-    std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
-    if (units.size() <= kDirectUnits) {
-        // The count, the text and the zeros of the align, in one write when
-        // the stream is aligned already. ASCII is copied as it is met; the
-        // first other unit hands the rest to the encoder.
-        unsigned char bytes[4 + 3 * kDirectUnits + 3];
-        size_t ascii = 0;
-        while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
-            bytes[4 + ascii] = static_cast<unsigned char>(units[ascii]);
-            ++ascii;
-        }
-        size_t size = ascii;
-        if (ascii < units.size() && units[ascii] != 0) {
-            const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
-            size += ScriptString::EncodeUtf8(rest.data(), rest.size(), bytes + 4 + ascii);
-        }
-        const auto count = static_cast<int32_t>(size);
-        std::memcpy(bytes, &count, sizeof(count));
-        if (!transfer.GetCursor().IsAlignedTo4WithRoomFor(4 + size)) {
-            transfer.GetCursor().Write(bytes, 4 + size);
-            transfer.AlignTo4();
-            return;
-        }
-        const size_t padded = (4 + size + 3) & ~size_t(3);
-        for (size_t i = 4 + size; i < padded; ++i)
-            bytes[i] = 0;
-        transfer.GetCursor().Write(bytes, padded);
-        return;
-    }
-    ScratchString text;
-    AssignScriptStringToNative(text, string);
-    transfer.GetCursor().WriteValue(static_cast<int32_t>(text.size()));
-    if (!text.empty())
-        transfer.GetCursor().Write(text.data(), text.size());
-    transfer.AlignTo4();
+    WriteScriptFieldString(WriteTransferOf(context).GetCursor(),
+                           LoadFieldReference<ScriptString>(ScriptFieldAddress(record, context)));
 }
 
 void WriteObjectReferenceField(const ScriptFieldRecord& record, ScriptDataContext& context)
@@ -331,6 +271,56 @@ void NoteListLayout(ScriptFieldRecord& record)
 
 bool IsByteCommand(ScriptFieldOperation operation) { return operation == &WritePlainField<1, true>; }
 
+// ---- Plan steps ----
+
+struct PlainArrayShape {
+    ScriptFieldOperation operation;
+    uint16_t elementSize;
+    bool alignAfter;
+};
+
+template <class Native, bool AlignAfter>
+constexpr PlainArrayShape ShapeOf()
+{
+    return {&WritePlainArray<Native, AlignAfter>, static_cast<uint16_t>(sizeof(Native)), AlignAfter};
+}
+
+// The element operations that copy the elements as they lie.
+constexpr PlainArrayShape kPlainArrayShapes[] = {
+    ShapeOf<uint8_t, true>(),     ShapeOf<int8_t, true>(),     ShapeOf<uint16_t, true>(),
+    ShapeOf<int16_t, true>(),     ShapeOf<int32_t, false>(),   ShapeOf<uint32_t, false>(),
+    ShapeOf<int64_t, false>(),    ShapeOf<uint64_t, false>(),  ShapeOf<float, false>(),
+    ShapeOf<double, false>(),     ShapeOf<Vector2f, false>(),  ShapeOf<Vector3f, false>(),
+    ShapeOf<Vector4f, false>(),   ShapeOf<Rectf, false>(),     ShapeOf<Quaternionf, false>(),
+    ShapeOf<AABB, false>(),       ShapeOf<ColorRGBA32, false>(), ShapeOf<BitField, false>(),
+};
+
+// An array or List command whose elements are copied as they lie: the step
+// copies arrays of the element type's own array class; the command stays for
+// any other array.
+bool DescribePlainArray(const ScriptFieldRecord& record, ScriptFieldWriteStep& step)
+{
+    const PlainArrayShape* shape = nullptr;
+    for (const PlainArrayShape& candidate : kPlainArrayShapes)
+        if (candidate.operation == record.elementOperation)
+            shape = &candidate;
+    if (shape == nullptr || record.elementClass == nullptr)
+        return false;
+    const bool isList = record.typeKind != kScriptArrayKind;
+    if (isList && record.listItemsOffset < 0)
+        return false;
+    ScriptClass* arrayClass = ScriptApi::ArrayClassOf(record.elementClass, 1);
+    if (arrayClass == nullptr || ScriptApi::ArrayClassElementSize(arrayClass) != shape->elementSize)
+        return false;
+    step.kind = isList ? ScriptFieldWriteStepKind::List : ScriptFieldWriteStepKind::Array;
+    step.elementSize = shape->elementSize;
+    step.alignAfter = shape->alignAfter;
+    step.klass = arrayClass;
+    step.listItemsOffset = record.listItemsOffset;
+    step.listSizeOffset = record.listSizeOffset;
+    return true;
+}
+
 // Appends the count commands at in to out, each run of joinable commands as
 // one command; children stay behind their owner. Returns the commands appended.
 size_t JoinRange(const ScriptFieldCommand* in, size_t count, LabeledArray<ScriptFieldCommand>& out)
@@ -470,4 +460,114 @@ void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& c
     ArrayElementIterator elements(value.array, value.count, record.elementClass, children, context);
     WriteTransferOf(context).GetCursor().WriteValue(static_cast<int32_t>(elements.Count()));
     elements.RunAll();
+}
+
+// ---- Serialized forms shared by the commands and the write plan ----
+
+size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out)
+{
+    // ASCII is copied as it is met; the first other unit hands the rest to
+    // the encoder.
+    size_t ascii = 0;
+    while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
+        out[ascii] = static_cast<unsigned char>(units[ascii]);
+        ++ascii;
+    }
+    if (ascii == units.size() || units[ascii] == 0)
+        return ascii;
+    const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
+    return ascii + ScriptString::EncodeUtf8(rest.data(), rest.size(), out + ascii);
+}
+
+void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_t count)
+{
+    if (uint8_t* place = cursor.AlignedRoomFor(4 * count)) {
+        // Little-endian words: each byte followed by its three zeros.
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t word = bytes[i];
+            std::memcpy(place + 4 * i, &word, sizeof(word));
+        }
+        cursor.Skip(4 * count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        cursor.WriteByte(bytes[i]);
+        cursor.AlignTo4();
+    }
+}
+
+void WriteScriptFieldMatrix(CacheWriteCursor& cursor, const uint8_t* columns)
+{
+    constexpr size_t kBytes = 16 * sizeof(float);
+    if (uint8_t* place = cursor.RoomFor(kBytes)) {
+        PlaceScriptFieldMatrix(place, columns);
+        cursor.Skip(kBytes);
+        return;
+    }
+    uint8_t rows[kBytes];
+    PlaceScriptFieldMatrix(rows, columns);
+    cursor.Write(rows, sizeof(rows));
+}
+
+void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string)
+{
+    const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
+    // Short texts are encoded straight from the string's units: into the
+    // stream when it has room, else into a buffer.
+    if (units.size() <= kScriptFieldDirectUnits) {
+        if (uint8_t* place = cursor.AlignedRoomFor(4 + 3 * units.size() + 3)) {
+            cursor.Skip(PlaceScriptFieldString(place, units));
+            return;
+        }
+        unsigned char bytes[4 + 3 * kScriptFieldDirectUnits];
+        const size_t size = EncodeScriptFieldText(units, bytes + 4);
+        const auto count = static_cast<int32_t>(size);
+        std::memcpy(bytes, &count, sizeof(count));
+        cursor.Write(bytes, 4 + size);
+        cursor.AlignTo4();
+        return;
+    }
+    ScratchString text;
+    AssignScriptStringToNative(text, string);
+    cursor.WriteValue(static_cast<int32_t>(text.size()));
+    if (!text.empty())
+        cursor.Write(text.data(), text.size());
+    cursor.AlignTo4();
+}
+
+bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteStep& step)
+{
+    using Kind = ScriptFieldWriteStepKind;
+    const ScriptFieldOperation operation = command.operation;
+    const ScriptFieldRecord& record = command.record;
+    step.offset = record.offset;
+    if (record.childCount != 0)
+        return false;
+    if (const size_t plain = PlainBytes(operation); plain != 0 || operation == &WritePlainRun) {
+        step.kind = Kind::Copy;
+        step.size = operation == &WritePlainRun ? record.byteCount : static_cast<int32_t>(plain);
+        return true;
+    }
+    if (IsByteCommand(operation) || operation == &WriteByteRun) {
+        step.kind = Kind::Bytes;
+        step.size = operation == &WriteByteRun ? record.byteCount : 1;
+        return true;
+    }
+    if (operation == &WriteMatrixField) {
+        step.kind = Kind::Matrix;
+        return true;
+    }
+    if (operation == &WriteStringField) {
+        step.kind = Kind::String;
+        step.size = 1;
+        return true;
+    }
+    if (operation == &WriteObjectReferenceField) {
+        step.kind = Kind::Reference;
+        step.size = 1;
+        return true;
+    }
+    if (operation == &WriteArrayTrampoline)
+        return DescribePlainArray(record, step);
+    return false;
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
 #include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
 
 // The write kind of script-field serialization: what each serialized script
@@ -39,6 +44,11 @@
 // into one copy, and runs of one-byte fields into one command; List commands
 // note where the List keeps its items and count. The bytes stay the same.
 
+// A finished write list is also compiled into a write plan
+// (ScriptFieldWritePlan.h), which TransferScriptFields runs in its place.
+
+class CacheWriteCursor;
+class ScriptString;
 struct CommonScriptClasses;
 
 // The operation of a single field, or null for none; hasReferences is set
@@ -59,3 +69,67 @@ void WriteArrayTrampoline(const ScriptFieldRecord& record, ScriptDataContext& co
 // Element operation of an array of serializable classes; the childCount
 // commands behind the array command describe one element.
 void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& context);
+
+// ---- Serialized forms shared by the commands and the write plan ----
+
+// count one-byte values, each followed by an align to 4.
+void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_t count);
+// A Matrix4x4 held column by column, written row by row.
+void WriteScriptFieldMatrix(CacheWriteCursor& cursor, const uint8_t* columns);
+// A string's byte count and UTF-8 text up to the first NUL, then an align;
+// null writes the count 0.
+void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string);
+
+// Strings of up to this many UTF-16 units are encoded straight from them.
+constexpr size_t kScriptFieldDirectUnits = 256;
+// The UTF-8 bytes of the units up to the first NUL, at out (room for three
+// bytes a unit); returns their count.
+size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out);
+
+// The serialized forms placed straight into memory, for writers that hold
+// the room: the 64 bytes of a matrix held column by column (element (row,
+// column) at float 4 * column + row), placed row by row ...
+inline void PlaceScriptFieldMatrix(uint8_t* place, const uint8_t* columns)
+{
+    constexpr size_t kFloat = sizeof(float);
+    constexpr size_t kColumn = 4 * kFloat;
+    for (size_t row = 0; row < 4; ++row) {
+        // The row's elements lie a column apart; gathered in registers and
+        // placed with one store.
+        const uint8_t* first = columns + row * kFloat;
+        float values[4];
+        std::memcpy(&values[0], first, kFloat);
+        std::memcpy(&values[1], first + kColumn, kFloat);
+        std::memcpy(&values[2], first + 2 * kColumn, kFloat);
+        std::memcpy(&values[3], first + 3 * kColumn, kFloat);
+        std::memcpy(place + row * kColumn, values, sizeof(values));
+    }
+}
+
+// ... and a string of units (at most kScriptFieldDirectUnits) at a 4-aligned
+// place with room for 4 + 3 * units.size() + 3 bytes: its count, its text
+// and the align's zeros. Returns the bytes the stream moves on (the last of
+// the three zeros may lie past them). ASCII is copied here, other text
+// encoded by EncodeScriptFieldText.
+inline size_t PlaceScriptFieldString(uint8_t* place, std::u16string_view units)
+{
+    uint8_t* text = place + 4;
+    size_t size = 0;
+    while (size < units.size() && units[size] != 0 && units[size] < 0x80) {
+        text[size] = static_cast<uint8_t>(units[size]);
+        ++size;
+    }
+    if (size < units.size() && units[size] != 0)
+        size = EncodeScriptFieldText(units, text);
+    const auto count = static_cast<int32_t>(size);
+    std::memcpy(place, &count, sizeof(count));
+    constexpr uint8_t kZeros[3] = {};
+    std::memcpy(text + size, kZeros, sizeof(kZeros));
+    return (4 + size + 3) & ~size_t(3);
+}
+
+// The step a command of a finished write list becomes when it needs no
+// command to run: sets kind, offset, size, elementSize and alignAfter of
+// step for single fields, joined runs and arrays of plain elements; false
+// for every other command.
+bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteStep& step);

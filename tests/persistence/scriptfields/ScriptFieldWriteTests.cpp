@@ -4,6 +4,7 @@
 
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldWritePlan.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "persistence/scriptfields/ScriptFieldKindTestSupport.h"
 
@@ -46,6 +47,16 @@ public:
 class OneString : public ScriptObject {
 public:
     ScriptString* text;
+};
+
+// Fields held by reference back to back.
+class Labels : public ScriptObject {
+public:
+    ScriptString* title;
+    ScriptString* subtitle;
+    ScriptString* note;
+    GameObject* target;
+    GameObject* follow;
 };
 
 class OneColor32 : public ScriptObject {
@@ -146,6 +157,8 @@ ORVANE_SCRIPT_CLASS(WriteTests::Singles, System::Object, FIELD(flag), FIELD(byte
                     FIELD(v4), FIELD(rotation), FIELD(area), FIELD(box), FIELD(tint), FIELD(tint32), FIELD(mask));
 ORVANE_SCRIPT_CLASS(WriteTests::OneBool, System::Object, FIELD(flag));
 ORVANE_SCRIPT_CLASS(WriteTests::OneString, System::Object, FIELD(text));
+ORVANE_SCRIPT_CLASS(WriteTests::Labels, System::Object, FIELD(title), FIELD(subtitle), FIELD(note), FIELD(target),
+                    FIELD(follow));
 ORVANE_SCRIPT_CLASS(WriteTests::OneColor32, System::Object, FIELD(color));
 ORVANE_SCRIPT_CLASS(WriteTests::OneMatrix, System::Object, FIELD(matrix));
 ORVANE_SCRIPT_CLASS(WriteTests::Longs, System::Object, FIELD(single), FIELD(list));
@@ -338,11 +351,13 @@ TEST_F(ScriptFieldWriteTest, ArraysWriteTheirCountAndElementsAndPadSmallElements
               (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
 }
 
-// ---- Joined commands ----
+// ---- Joined commands and the write plan ----
 
-// The bytes of running a list on the object after `prefix` bytes of stream
-// (the write list is made of 256-byte blocks).
-std::vector<uint8_t> RunWriteList(const ScriptFieldCommandList& list, ScriptObject* object, size_t prefix)
+// The bytes of writing an object after `prefix` bytes of stream (the write
+// list is made of 256-byte blocks): by running a list, or the plan compiled
+// from a list.
+template <class Run>
+std::vector<uint8_t> WriteAfterPrefix(size_t prefix, Run run)
 {
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     MemoryCacheWriter writer(bytes);
@@ -350,80 +365,189 @@ std::vector<uint8_t> RunWriteList(const ScriptFieldCommandList& list, ScriptObje
     transfer.GetCursor().Begin(writer);
     for (size_t i = 0; i < prefix; ++i)
         transfer.GetCursor().WriteByte(0xEE);
-    ScriptDataContext context;
-    context.base = object;
-    context.klass = object->GetClass();
-    context.transfer = &transfer;
-    RunScriptFieldCommands(list, context);
+    run(transfer);
     transfer.GetCursor().Complete();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// The finished write list joins fields that lie back to back; it must write
-// what the list of one command a field writes, wherever the stream stands:
-// aligned or not, and with the fields across a block boundary.
-TEST_F(ScriptFieldWriteTest, JoinedCommandsWriteWhatOneCommandAFieldWrites)
+std::vector<uint8_t> RunWriteList(const ScriptFieldCommandList& list, ScriptObject* object, size_t prefix)
 {
-    auto* singles = NewScriptObject<Singles>();
-    singles->flag = true;
-    singles->byteValue = 0xAB;
-    singles->sbyteValue = -2;
-    singles->gear = Gear::High;
-    singles->count = 123456;
-    singles->speed = 1.5f;
-    singles->precise = 2.25;
-    singles->v3 = {3, 4, 5};
-    singles->box = {{1, 2, 3}, {4, 5, 6}};
-    singles->tint = {0.25f, 0.5f, 0.75f, 1};
-    singles->mask = {0x101};
-    auto* arrays = NewScriptObject<Arrays>();
-    arrays->flags = Array<bool>::New(3);
-    (*arrays->flags)[1] = true;
-    arrays->floats = NewList<float>({1.5f, 2.5f}, 8);
-    arrays->names = Array<ScriptString*>::New(2);
-    (*arrays->names)[0] = Text("caf\xC3\xA9");
-    arrays->points = Array<OrvaneEngine::Vector3>::New(2);
-    arrays->shorts = NewList<int16_t>({-2, 3, 4}, 3);
-    // Used counts outside the items: clamped to them.
-    auto* damaged = NewScriptObject<Arrays>();
-    damaged->floats = NewList<float>({1.5f}, 4);
-    damaged->floats->_size = 50;
-    damaged->shorts = NewList<int16_t>({1}, 2);
-    damaged->shorts->_size = -3;
-    auto* longText = NewScriptObject<OneString>();
-    longText->text = Text(std::string(300, 'x').append("\xE2\x86\x92").c_str());
-    auto* nulText = NewScriptObject<OneString>();
-    nulText->text = ScriptString::NewUtf8("lap\0two", 7);
-    auto* matrix = NewScriptObject<OneMatrix>();
-    matrix->matrix.m10 = 2;
-    matrix->matrix.m01 = 3;
-    auto* outer = NewScriptObject<Outer>();
-    outer->pair = {7, 8};
-    outer->items = Array<Inner*>::New(2);
-    outer->pairs = Array<Pair>::New(1);
+    return WriteAfterPrefix(prefix, [&](BinaryWriteTransfer& transfer) {
+        ScriptDataContext context;
+        context.base = object;
+        context.klass = object->GetClass();
+        context.transfer = &transfer;
+        RunScriptFieldCommands(list, context);
+    });
+}
 
+std::vector<uint8_t> RunWritePlan(const ScriptFieldCommandList& list, ScriptObject* object, size_t prefix)
+{
+    ScriptFieldWritePlan plan;
+    CompileScriptFieldWritePlan(list, plan);
+    return WriteAfterPrefix(prefix, [&](BinaryWriteTransfer& transfer) {
+        RunScriptFieldWritePlan(plan, transfer, object, object->GetClass());
+    });
+}
+
+// The write list of an object's class, one command a field.
+ScriptFieldCommandList PerFieldWriteList(ScriptObject* object)
+{
+    CommandBuildContext build;
+    build.klass = object->GetClass();
+    build.rootClass = build.klass;
+    build.commonClasses = &ScriptingManagerInstance().GetCommonClasses();
+    build.key = kScriptTransferWrite;
+    build.kind = FindScriptFieldKind(kScriptTransferWrite);
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands(build, list, false);
+    return list;
+}
+
+// Stream positions before a write: aligned or not, and with the fields
+// across a block boundary.
+constexpr size_t kPrefixes[] = {0, 1, 2, 3, 250, 251, 253, 254, 255};
+
+// Objects with every kind of field the write kind joins, compiles into plan
+// steps or leaves to its command, in the states each handles apart.
+class WriteVariantsTest : public ScriptFieldWriteTest {
+protected:
+    void SetUp() override
+    {
+        ScriptFieldWriteTest::SetUp();
+        auto* singles = NewScriptObject<Singles>();
+        singles->flag = true;
+        singles->byteValue = 0xAB;
+        singles->sbyteValue = -2;
+        singles->gear = Gear::High;
+        singles->count = 123456;
+        singles->speed = 1.5f;
+        singles->precise = 2.25;
+        singles->v3 = {3, 4, 5};
+        singles->box = {{1, 2, 3}, {4, 5, 6}};
+        singles->tint = {0.25f, 0.5f, 0.75f, 1};
+        singles->mask = {0x101};
+        auto* arrays = NewScriptObject<Arrays>();
+        arrays->flags = Array<bool>::New(3);
+        (*arrays->flags)[1] = true;
+        arrays->floats = NewList<float>({1.5f, 2.5f}, 8);
+        arrays->names = Array<ScriptString*>::New(2);
+        (*arrays->names)[0] = Text("caf\xC3\xA9");
+        arrays->points = Array<OrvaneEngine::Vector3>::New(2);
+        arrays->shorts = NewList<int16_t>({-2, 3, 4}, 3);
+        // Used counts outside the items: clamped to them. A List without
+        // items, and an array of another class than the field's.
+        auto* damaged = NewScriptObject<Arrays>();
+        damaged->floats = NewList<float>({1.5f}, 4);
+        damaged->floats->_size = 50;
+        damaged->shorts = NewList<int16_t>({1}, 2);
+        damaged->shorts->_size = -3;
+        damaged->ints = reinterpret_cast<Array<int32_t>*>(Array<float>::New(2));
+        (*damaged->ints)[1] = 7;
+        damaged->gears = reinterpret_cast<Array<Gear>*>(Array<uint8_t>::New(3));
+        auto* noItems = NewScriptObject<Arrays>();
+        noItems->floats = NewScriptObject<List<float>>();
+        auto* texts = NewScriptObject<OneString>();
+        texts->text = Text("lap");
+        auto* longText = NewScriptObject<OneString>();
+        longText->text = Text(std::string(300, 'x').append("\xE2\x86\x92").c_str());
+        auto* nulText = NewScriptObject<OneString>();
+        nulText->text = ScriptString::NewUtf8("lap\0two", 7);
+        auto* wideText = NewScriptObject<OneString>();
+        wideText->text = Text("\xE2\x86\x92 km/h \xC3\xA9");
+        auto* matrix = NewScriptObject<OneMatrix>();
+        matrix->matrix.m10 = 2;
+        matrix->matrix.m01 = 3;
+        auto* outer = NewScriptObject<Outer>();
+        outer->inner = NewConstructed<Inner>();
+        outer->empty = NewConstructed<Empty>();
+        outer->pair = {7, 8};
+        outer->items = Array<Inner*>::New(2);
+        (*outer->items)[0] = NewConstructed<Inner>();
+        (*outer->items)[1] = NewConstructed<Inner>();
+        outer->pairs = Array<Pair>::New(1);
+        auto* references = NewScriptObject<References>();
+        references->targets = Array<GameObject*>::New(2);
+        auto* styled = NewScriptObject<Styled>();
+        styled->offsets = Array<OrvaneEngine::RectOffset*>::New(1);
+        auto* counter = NewScriptObject<Counter>();
+        auto* labels = NewScriptObject<Labels>();
+        labels->title = Text("Lap");
+        labels->note = Text("\xC3\xA9t\xC3\xA9");
+        labels->follow = NewEngineObject<GameObject>(ClassIDs::GameObject);
+        m_Objects = {singles, arrays, damaged, noItems, texts, longText, nulText, wideText,
+                     matrix, outer, references, styled, counter, labels};
+    }
+
+    std::vector<ScriptObject*> m_Objects;
+};
+
+// The finished write list joins fields that lie back to back; it must write
+// what the list of one command a field writes, wherever the stream stands.
+TEST_F(WriteVariantsTest, JoinedCommandsWriteWhatOneCommandAFieldWrites)
+{
     const ScriptFieldKind* write = FindScriptFieldKind(kScriptTransferWrite);
     ASSERT_NE(write, nullptr);
     ASSERT_NE(write->finishList, nullptr);
-    const size_t prefixes[] = {0, 1, 2, 3, 250, 251, 253, 254, 255};
-    for (ScriptObject* object : std::initializer_list<ScriptObject*>{singles, arrays, damaged, longText, nulText, matrix, outer}) {
-        CommandBuildContext build;
-        build.klass = object->GetClass();
-        build.rootClass = build.klass;
-        build.commonClasses = &ScriptingManagerInstance().GetCommonClasses();
-        build.key = kScriptTransferWrite;
-        build.kind = write;
-        ScriptFieldCommandList perField;
-        BuildScriptFieldCommands(build, perField, false);
+    for (ScriptObject* object : m_Objects) {
+        const ScriptFieldCommandList perField = PerFieldWriteList(object);
         ScriptFieldCommandList joined;
         joined.commands.assign(perField.commands.begin(), perField.commands.end());
         write->finishList(joined);
         EXPECT_LE(joined.commands.size(), perField.commands.size());
-        for (size_t prefix : prefixes) {
-            SCOPED_TRACE(testing::Message() << ScriptApi::ClassName(build.klass) << " after " << prefix << " bytes");
+        for (size_t prefix : kPrefixes) {
+            SCOPED_TRACE(testing::Message() << ScriptApi::ClassName(object->GetClass()) << " after " << prefix << " bytes");
             EXPECT_EQ(RunWriteList(joined, object, prefix), RunWriteList(perField, object, prefix));
         }
     }
+}
+
+// The plan compiled from the finished list (and from a list left as built)
+// writes what running the list of one command a field writes.
+TEST_F(WriteVariantsTest, ThePlanWritesWhatOneCommandAFieldWrites)
+{
+    const ScriptFieldKind* write = FindScriptFieldKind(kScriptTransferWrite);
+    ASSERT_NE(write, nullptr);
+    for (ScriptObject* object : m_Objects) {
+        const ScriptFieldCommandList perField = PerFieldWriteList(object);
+        ScriptFieldCommandList finished;
+        finished.commands.assign(perField.commands.begin(), perField.commands.end());
+        write->finishList(finished);
+        for (size_t prefix : kPrefixes) {
+            SCOPED_TRACE(testing::Message() << ScriptApi::ClassName(object->GetClass()) << " after " << prefix << " bytes");
+            const std::vector<uint8_t> expected = RunWriteList(perField, object, prefix);
+            EXPECT_EQ(RunWritePlan(finished, object, prefix), expected);
+            EXPECT_EQ(RunWritePlan(perField, object, prefix), expected);
+        }
+    }
+}
+
+// Writes through a script cache run the plan kept with the cached list; the
+// bytes are those of a write without a cache, and a null nested object is
+// made and kept by the first write.
+TEST_F(ScriptFieldWriteTest, CachedWritesRunTheCachedPlan)
+{
+    ScriptAssetCache* cache = NewCache(ScriptClassOf<Outer*>());
+    auto* object = NewScriptObject<Outer>();
+    object->pair = {3, 4};
+    object->items = Array<Inner*>::New(1);
+    const std::vector<uint8_t> expected = Bytes().Int(5).Int(3).Int(4).Int(1).Int(5).Int(0);
+    for (uint32_t options : {0u, uint32_t(kSerializedFileData)}) {
+        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer(options);
+        transfer.GetCursor().Begin(writer);
+        TransferScriptFields(transfer, object, ScriptClassOf<Outer*>(), cache);
+        transfer.GetCursor().Complete();
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected) << "options " << options;
+    }
+    ASSERT_NE(cache->GetFieldCommandCache(), nullptr);
+    const ScriptFieldCommandCache& built = *cache->GetFieldCommandCache();
+    EXPECT_EQ(built.writePlan.list, &built.entries[1].list);
+    EXPECT_FALSE(built.writePlan.steps.empty());
+    ASSERT_NE(object->inner, nullptr);
+    EXPECT_NE(object->empty, nullptr);
+    EXPECT_EQ(WriteScriptFields(object), expected);
 }
 
 // ---- Engine-object references ----
