@@ -61,15 +61,7 @@ public:
     {
         if ((reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
             return false;
-        ThreadCache& cache = caches[m_CacheIndex];
-        if (!BlockAddressMap::HintCovers(ptr, cache.mapHint))
-            return false;
-        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(ptr, cache.mapHint);
-        const uint8_t tag = live.load(std::memory_order_acquire);
-        if (tag == 0 || tag == BlockAddressMap::kNoTag || !cache.Push(tag, ptr))
-            return false;
-        live.store(0, std::memory_order_relaxed);
-        return true;
+        return caches[m_CacheIndex].ParkLiveBlock(ptr);
     }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
 

@@ -64,13 +64,8 @@ public:
     [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
     {
         ThreadCache& cache = caches[m_CacheIndex];
-        if (!BlockAddressMap::HintCovers(ptr, cache.mapHint))
+        if (!cache.ParkLiveBlock(ptr))
             return false;
-        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(ptr, cache.mapHint);
-        const uint8_t tag = live.load(std::memory_order_acquire);
-        if (tag == 0 || tag == BlockAddressMap::kNoTag || !cache.Push(tag, ptr))
-            return false;
-        live.store(0, std::memory_order_relaxed);
         Count(&cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
         return true;
     }

@@ -82,6 +82,20 @@ public:
         --m_Room[bin];
         return true;
     }
+    // Parks a block that the owner's map marks live in the span this cache
+    // looked at last, clearing its mark; false (nothing changed) when the
+    // block lies elsewhere, is not live or its bin is full.
+    [[gnu::always_inline]] bool ParkLiveBlock(void* block)
+    {
+        if (!BlockAddressMap::HintCovers(block, mapHint))
+            return false;
+        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(block, mapHint);
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag == 0 || tag == BlockAddressMap::kNoTag || !Push(tag, block))
+            return false;
+        live.store(0, std::memory_order_relaxed);
+        return true;
+    }
     // Passes every parked block to drop and empties the bins.
     void Drain(void (*drop)(void* block, void* context), void* context);
 
