@@ -1,5 +1,6 @@
 #include "Runtime/core/objects/ClassRegistry.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -41,9 +42,29 @@ struct ClassRegistryTables {
     LabeledArray<ClassCallbacks> callbacks{LabelAllocator<ClassCallbacks>(MemoryLabel::BaseObject)};
     std::bitset<kClassIDCount> existence;
     // The records of the ids inside the class-id space, indexed by id (creation
-    // looks its class up on every object); ids outside it are found in records.
+    // looks its class up on every object).
     std::array<const ClassRecord*, kClassIDCount> byID{};
+    // The records of the ids outside it, sorted by id: a short array that one
+    // binary search reads, where the record tree would cost a miss a level.
+    LabeledArray<std::pair<ClassID, const ClassRecord*>> outsideByID{
+        LabelAllocator<std::pair<ClassID, const ClassRecord*>>(MemoryLabel::BaseObject)};
 };
+
+void IndexClassRecord(ClassRegistryTables& tables, const ClassRecord& record)
+{
+    const ClassID classID = record.classID;
+    if (classID >= 0 && classID < kClassIDCount) {
+        tables.byID[classID] = &record;
+        return;
+    }
+    auto& outside = tables.outsideByID;
+    const auto at = std::lower_bound(outside.begin(), outside.end(), classID,
+                                     [](const auto& entry, ClassID id) { return entry.first < id; });
+    if (at != outside.end() && at->first == classID)
+        at->second = &record;
+    else
+        outside.insert(at, {classID, &record});
+}
 
 ClassRegistryTables* s_Tables = nullptr;
 
@@ -190,8 +211,7 @@ void Object::AddClassRecord(ClassID classID, ClassID baseClassID, const char* na
     record.instanceSize = instanceSize;
     record.isAbstract = isAbstract;
     s_Tables->names.emplace(record.name, classID);
-    if (classID >= 0 && classID < kClassIDCount)
-        s_Tables->byID[classID] = &record;
+    IndexClassRecord(*s_Tables, record);
 }
 
 void Object::DeclareBaseClass(ClassID baseClassID)
@@ -210,8 +230,10 @@ const ClassRecord* Object::FindClassRecord(ClassID classID)
         return nullptr;
     if (classID >= 0 && classID < kClassIDCount)
         return s_Tables->byID[classID];
-    RecordMap::const_iterator it = s_Tables->records.find(classID);
-    return it == s_Tables->records.end() ? nullptr : &it->second;
+    const auto& outside = s_Tables->outsideByID;
+    const auto at = std::lower_bound(outside.begin(), outside.end(), classID,
+                                     [](const auto& entry, ClassID id) { return entry.first < id; });
+    return at != outside.end() && at->first == classID ? at->second : nullptr;
 }
 
 const char* Object::GetClassNameByID(ClassID classID)
