@@ -256,7 +256,8 @@ TEST_F(ObjectTest, ObjectsMadeAndDestroyedOnSeveralThreadsAtOnceStayFindableUnti
         while (working.load() != 0 || churned < 1000)
         {
             Object* object = CreateRuntime(ClassIDs::EditorExtension);
-            ASSERT_EQ(Object::FindInstanceID(object->GetInstanceID()), object);
+            // Workers are registering: the look-up takes the lock like theirs.
+            ASSERT_EQ(Object::FindInstanceIDLocked(object->GetInstanceID()), object);
             DestroyObjectAndFree(object);
             ++churned;
         }
