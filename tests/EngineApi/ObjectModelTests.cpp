@@ -41,18 +41,6 @@ using ScriptObjectT = OrvaneEngine::Object;
 using OrvaneEngine::AnimationCurve;
 using OrvaneEngine::Keyframe;
 
-template <class T>
-System::Type* TypeOf()
-{
-    return static_cast<System::Type*>(ScriptApi::ClassTypeObject(ScriptClassOf<T*>()));
-}
-
-template <class T = ScriptObjectT>
-T* Script(Object* object)
-{
-    return static_cast<T*>(ObjectToScriptWrapper(object));
-}
-
 int s_EngineCalls = 0;
 
 void FakeGetPosition(ScriptObject*, Vector3f* value)

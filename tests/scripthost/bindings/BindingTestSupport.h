@@ -11,8 +11,11 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptException.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/EngineLibrary.h"
 #include "scene/GameObjectTestSupport.h"
 
 // The scene runtime and a script manager over the engine's script library,
@@ -56,4 +59,18 @@ std::string RaisedBy(Call&& call)
                ScriptStringToUtf8(static_cast<System::Exception*>(error.Object())->_message);
     }
     return "";
+}
+
+// The script type object of a registered script class.
+template <class T>
+System::Type* TypeOf()
+{
+    return static_cast<System::Type*>(ScriptApi::ClassTypeObject(ScriptClassOf<T*>()));
+}
+
+// The engine object's script wrapper, as the script class T.
+template <class T = OrvaneEngine::Object>
+T* Script(Object* object)
+{
+    return static_cast<T*>(ObjectToScriptWrapper(object));
 }

@@ -65,18 +65,6 @@ using ScriptGameObject = OrvaneEngine::GameObject;
 
 ScriptString* Str(const char* text) { return ScriptApi::NewStringUtf8(text); }
 
-template <class T>
-System::Type* TypeOf()
-{
-    return static_cast<System::Type*>(ScriptApi::ClassTypeObject(ScriptClassOf<T*>()));
-}
-
-template <class T = ScriptObjectT>
-T* Script(Object* object)
-{
-    return static_cast<T*>(ObjectToScriptWrapper(object));
-}
-
 const std::string kNotAttached = "OrvaneEngine.OrvaneException:The component is not attached to any game object!";
 
 // Scripts reach engine objects, components and game objects through their
