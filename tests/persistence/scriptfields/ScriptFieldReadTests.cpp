@@ -131,6 +131,20 @@ public:
     }
 };
 
+// One class as a game first stored it, and the same class after its field was
+// renamed (the stored data keeps the old name).
+class TuningAsStored : public ScriptObject {
+public:
+    float speed;
+    int32_t laps;
+};
+
+class Tuning : public ScriptObject {
+public:
+    float topSpeed;
+    int32_t laps;
+};
+
 }  // namespace ReadTests
 
 ORVANE_SCRIPT_ENUM(ReadTests::Gear);
@@ -154,6 +168,10 @@ ORVANE_SCRIPT_CLASS(ReadTests::Styled, System::Object, FIELD(style), FIELD(style
 ORVANE_SCRIPT_CLASS(ReadTests::Counter, System::Object, IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
                     FIELD(value), PRIVATE_FIELD(afterCalls), PRIVATE_FIELD(valueSeenAfter),
                     METHOD(OnAfterDeserialize));
+ORVANE_SCRIPT_CLASS(ReadTests::TuningAsStored, System::Object, FIELD(speed), FIELD(laps));
+ORVANE_SCRIPT_CLASS(ReadTests::Tuning, System::Object,
+                    FIELD(topSpeed, ATTRIBUTE(OrvaneEngine::Serialization::FormerlySerializedAsAttribute, "speed")),
+                    FIELD(laps));
 
 // The tests live in the classes' namespace, which keeps its names to this file.
 namespace ReadTests {
@@ -251,6 +269,23 @@ TEST_F(ScriptFieldReadTest, SingleFieldsAreReadFromTheSerializedLayout)
     EXPECT_EQ(columns[8], 3.0f);
     EXPECT_EQ(columns[12], 4.0f);
     EXPECT_EQ(columns[1], 5.0f);  // e10
+}
+
+// Stored fields carry no names, only their serialized layout: data written
+// while the field was "speed" loads into the field renamed from it.
+TEST_F(ScriptFieldReadTest, DataStoredUnderAFormerFieldNameLoadsIntoTheRenamedField)
+{
+    auto* stored = NewScriptObject<TuningAsStored>();
+    stored->speed = 42.5f;
+    stored->laps = 3;
+    const std::vector<uint8_t> data = WriteScriptFields(stored, kSerializedFileData);
+
+    auto* object = NewScriptObject<Tuning>();
+    const ReadResult result = ReadScriptFields(object, data, kSerializedFileData);
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(result.position, data.size());
+    EXPECT_EQ(object->topSpeed, 42.5f);
+    EXPECT_EQ(object->laps, 3);
 }
 
 TEST_F(ScriptFieldReadTest, BoolIsFollowedByThreePadBytesAndReadsAsZeroOrOne)
