@@ -98,6 +98,8 @@ ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNe
 namespace {
 
 using InstantiateCopy = OrvaneEngine::Object*(OrvaneEngine::Object*);
+using ObjectsOfType = ScriptArray*(System::Type*);
+using FirstObjectOfType = OrvaneEngine::Object*(System::Type*);
 
 }  // namespace
 
@@ -106,8 +108,9 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(instance
                     METHOD(op_Inequality), METHOD(op_Implicit), METHOD(Equals), METHOD(GetHashCode),
                     METHOD(GetObjectId), METHOD(Internal_CloneSingle), STATIC_METHOD_SIG(Instantiate, InstantiateCopy),
                     METHOD(Destroy), METHOD(DestroyObject),
-                    METHOD(DestroyImmediate), METHOD(DontDestroyOnLoad), METHOD(FindObjectsOfType),
-                    METHOD(FindFirstObjectOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
+                    METHOD(DestroyImmediate), METHOD(DontDestroyOnLoad),
+                    STATIC_METHOD_SIG(FindObjectsOfType, ObjectsOfType),
+                    STATIC_METHOD_SIG(FindFirstObjectOfType, FirstObjectOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
                     METHOD(ToString));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);

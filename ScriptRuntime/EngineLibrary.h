@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptCasts.h"
 
 namespace OrvaneEngine {
 
@@ -68,6 +69,18 @@ public:
     // The first of FindObjectsOfType, or null when there is none; when the
     // engine answers no array it raises "System"."NullReferenceException".
     static Object* FindFirstObjectOfType(System::Type* type);
+    // The same for T's class: an array of T (empty when there is none), and
+    // the first one as a T.
+    template <class T>
+    static Array<T*>* FindObjectsOfType()
+    {
+        return ScriptCasts::CastArray<T>(FindObjectsOfType(ScriptCasts::TypeOf<T>()));
+    }
+    template <class T>
+    static T* FindFirstObjectOfType()
+    {
+        return ScriptCasts::StrictCast<T>(FindFirstObjectOfType(ScriptCasts::TypeOf<T>()));
+    }
     ScriptString* get_name();
     void set_name(ScriptString* value);
     void set_hideFlags(int32_t value);

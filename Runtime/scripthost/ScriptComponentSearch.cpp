@@ -175,10 +175,15 @@ struct ListFields {
 
 }  // namespace
 
-ScriptObject* GetComponentForScript(GameObject& gameObject, ScriptObject* type)
+void CheckSearchType(ScriptObject* type)
 {
     if (type == nullptr)
         ScriptApi::RaiseArgumentException("Type cannot be null.");
+}
+
+ScriptObject* GetComponentForScript(GameObject& gameObject, ScriptObject* type)
+{
+    CheckSearchType(type);
     return GetComponentOfClass(gameObject, ScriptApi::ClassFromTypeObject(type));
 }
 

@@ -24,6 +24,9 @@ class ScriptObject;
 //
 // Main thread only. Raised errors are script exceptions.
 
+// Raises an argument exception "Type cannot be null." for a null type.
+void CheckSearchType(ScriptObject* type);
+
 // The first match on the game object (inactive or not), or null. A null type
 // raises an argument exception "Type cannot be null.".
 ScriptObject* GetComponentForScript(GameObject& gameObject, ScriptObject* type);

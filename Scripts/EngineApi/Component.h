@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "Scripts/EngineApi/SendMessageOptions.h"
 
 namespace OrvaneEngine {
 
@@ -35,8 +37,37 @@ public:
     // ---- Components of a script type on the same game object ----
     // The first one, or null; a null type raises "Type cannot be null.".
     Component* GetComponent(System::Type* type);
-    // All of them, in an array of the type.
+    template <class T>
+    T* GetComponent();
+    // All of them, inactive included, in an array of the type.
     ScriptArray* GetComponentsWithCorrectReturnType(System::Type* type);
+    template <class T>
+    Array<T*>* GetComponents();
+    // All of them, inactive included, into a list of Component (or of T).
+    void GetComponents(System::Type* type, ScriptObject* results);
+    template <class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results);
+
+    // ---- Searches through the game object (GameObject.h tells them); a
+    // component without a game object raises "System"."NullReferenceException" ----
+    Component* GetComponentInSubtree(System::Type* type);
+    template <class T>
+    T* GetComponentInSubtree();
+    ScriptArray* GetComponentsInSubtree(System::Type* type);
+    ScriptArray* GetComponentsInSubtree(System::Type* type, bool includeInactive);
+    template <class T>
+    Array<T*>* GetComponentsInSubtree();
+    template <class T>
+    Array<T*>* GetComponentsInSubtree(bool includeInactive);
+    template <class T>
+    void GetComponentsInSubtree(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    Component* GetComponentInAncestors(System::Type* type);
+    template <class T>
+    T* GetComponentInAncestors();
+    // Active ancestors only.
+    template <class T>
+    void GetComponentsInAncestors(System::Collections::Generic::List<T*>* results);
+
     // Fills `resultList` (a list of `elementType`) with them, searching the
     // children too when `recursive`; a null list raises "The results list
     // cannot be null".
@@ -50,10 +81,22 @@ public:
     void set_tag(ScriptString* value);
 
     // ---- Messages to the scripts of the game object ----
-    // `options` changes nothing: a message nobody receives is dropped.
-    void SendMessage(ScriptString* methodName, ScriptObject* value = nullptr, int32_t options = 0);
+    // `options` changes nothing: a message nobody receives is dropped
+    // silently. Omitted options are RequireReceiver, an omitted value null.
+    void SendMessage(ScriptString* methodName, ScriptObject* value = nullptr,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void SendMessage(ScriptString* methodName, SendMessageOptions options);
     // The same for the game object and all its descendants.
-    void BroadcastMessage(ScriptString* methodName, ScriptObject* value = nullptr, int32_t options = 0);
+    void BroadcastMessage(ScriptString* methodName, ScriptObject* value = nullptr,
+                          SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void BroadcastMessage(ScriptString* methodName, SendMessageOptions options);
+
+private:
+    // The game object; none raises "System"."NullReferenceException".
+    GameObject* RequireGameObject();
 };
 
 }  // namespace OrvaneEngine
+
+// The generic members are defined with GameObject's.
+#include "Scripts/EngineApi/GameObject.h"

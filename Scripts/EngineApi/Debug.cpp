@@ -41,6 +41,20 @@ void Debug::LogMessage(ScriptObject* message) { Internal_Log(0, TextOf(message),
 void Debug::LogWarningMessage(ScriptObject* message) { Internal_Log(1, TextOf(message), nullptr); }
 void Debug::LogErrorMessage(ScriptObject* message) { Internal_Log(2, TextOf(message), nullptr); }
 
+void Debug::LogWarningMessage(ScriptObject* message, Object* context)
+{
+    if (message == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    Internal_Log(1, TextOf(message), context);
+}
+
+void Debug::LogErrorMessage(ScriptObject* message, Object* context)
+{
+    if (message == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    Internal_Log(2, TextOf(message), context);
+}
+
 void Debug::Internal_Log(int32_t level, ScriptString* message, Object* context)
 {
     static ScriptCallable<void(int32_t, ScriptString*, Object*)> call(

@@ -20,6 +20,10 @@ public:
     static void LogMessage(ScriptObject* message);
     static void LogWarningMessage(ScriptObject* message);
     static void LogErrorMessage(ScriptObject* message);
+    // The same about a context object; a null message raises
+    // "System"."NullReferenceException".
+    static void LogWarningMessage(ScriptObject* message, Object* context);
+    static void LogErrorMessage(ScriptObject* message, Object* context);
     // Logs a caught exception with its message and stack trace.
     static void LogException(System::Exception* exception, Object* context = nullptr);
     // Whether the player was built for debugging.

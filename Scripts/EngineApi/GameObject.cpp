@@ -1,5 +1,6 @@
 #include "Scripts/EngineApi/GameObject.h"
 
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "Scripts/EngineApi/Component.h"
 #include "Scripts/EngineApi/Transform.h"
@@ -12,11 +13,33 @@ namespace {
 using GameObjectShortcut = ScriptCallable<Component*(GameObject*)>;
 using MessageCall = ScriptCallable<void(GameObject*, ScriptString*, ScriptObject*, int32_t)>;
 
+// A script-side step that needs an object it was not given.
+template <class T>
+T* Require(T* object)
+{
+    if (object == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    return object;
+}
+
+// The engine-object comparison with null; a null reference is null without
+// asking the engine.
+bool Exists(Object* object) { return object != nullptr && Object::op_Inequality(object, nullptr); }
+
 }  // namespace
 
 GameObject* GameObject::New(ScriptString* name)
 {
     return Internal_CreateGameObject(NewScriptObject<GameObject>(), name);
+}
+
+GameObject* GameObject::New(ScriptString* name, Array<System::Type*>* components)
+{
+    GameObject* self = New(name);
+    Require(components);
+    for (int32_t i = 0; i < components->Count(); ++i)
+        self->Internal_AddComponentWithType((*components)[static_cast<uintptr_t>(i)]);
+    return self;
 }
 
 GameObject* GameObject::Internal_CreateGameObject(GameObject* self, ScriptString* name)
@@ -59,23 +82,78 @@ Component* GameObject::GetComponent(System::Type* type)
     return call(this, type);
 }
 
-ScriptArray* GameObject::GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
-                                               bool includeInactive, bool reverse)
+Component* GameObject::GetComponentInSubtree(System::Type* type)
+{
+    if (get_activeInHierarchy())
+    {
+        Component* found = GetComponent(type);
+        if (Exists(found))
+            return found;
+    }
+    Transform* transform = get_transform();
+    if (transform == nullptr)
+        return nullptr;
+    // The child enumerator's steps (Transform::Enumerator), made in place so
+    // that a search allocates nothing: each step reads the child count anew,
+    // then takes the child at the next index.
+    for (int32_t index = 0; index < transform->get_childCount(); ++index)
+    {
+        Transform* child = transform->GetChild(index);
+        Component* found = Require(Require(child)->get_gameObject())->GetComponentInSubtree(type);
+        if (Exists(found))
+            return found;
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentInAncestors(System::Type* type)
+{
+    if (get_activeInHierarchy())
+    {
+        Component* found = GetComponent(type);
+        if (Exists(found))
+            return found;
+    }
+    Transform* ancestor = Require(get_transform())->get_parent();
+    while (ancestor != nullptr)
+    {
+        GameObject* gameObject = Require(ancestor->get_gameObject());
+        if (gameObject->get_activeInHierarchy())
+        {
+            Component* found = gameObject->GetComponent(type);
+            if (Exists(found))
+                return found;
+        }
+        ancestor = ancestor->get_parent();
+    }
+    return nullptr;
+}
+
+ScriptArray* GameObject::GetComponents(System::Type* type) { return GetComponentsInternal(type, false, false, true, false); }
+
+ScriptArray* GameObject::GetComponentsInSubtree(System::Type* type) { return GetComponentsInSubtree(type, false); }
+
+ScriptArray* GameObject::GetComponentsInSubtree(System::Type* type, bool includeInactive)
+{
+    return GetComponentsInternal(type, false, true, includeInactive, false);
+}
+
+ScriptArray* GameObject::GetComponentsInternal(System::Type* type, bool typed, bool recursive, bool includeInactive,
+                                               bool ancestors)
 {
     static ScriptCallable<ScriptArray*(GameObject*, System::Type*, int32_t, int32_t, int32_t, int32_t)> call(
         "OrvaneEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
         "System.Boolean)");
-    return call(this, type, useSearchTypeAsArrayReturnType ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0,
-                reverse ? 1 : 0);
+    return call(this, type, typed ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0, ancestors ? 1 : 0);
 }
 
 void GameObject::GetComponentsForListInternal(System::Type* searchType, System::Type* elementType, bool recursive,
-                                              bool includeInactive, bool reverse, ScriptObject* resultList)
+                                              bool includeInactive, bool ancestors, ScriptObject* resultList)
 {
     static ScriptCallable<void(GameObject*, System::Type*, System::Type*, int32_t, int32_t, int32_t, ScriptObject*)>
         call("OrvaneEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,"
              "System.Boolean,System.Boolean,System.Object)");
-    call(this, searchType, elementType, recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0, resultList);
+    call(this, searchType, elementType, recursive ? 1 : 0, includeInactive ? 1 : 0, ancestors ? 1 : 0, resultList);
 }
 
 Transform* GameObject::get_transform()
@@ -180,35 +258,59 @@ ScriptString* GameObject::get_tag()
     return call(this);
 }
 
-void GameObject::SendMessage(ScriptString* methodName, ScriptObject* value, int32_t options)
+void GameObject::SendMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
     static MessageCall call(
         "OrvaneEngine.GameObject::SendMessage(System.String,System.Object,OrvaneEngine.SendMessageOptions)");
-    call(this, methodName, value, options);
+    call(this, methodName, value, static_cast<int32_t>(options));
 }
 
-void GameObject::BroadcastMessage(ScriptString* methodName, ScriptObject* value, int32_t options)
+void GameObject::SendMessage(ScriptString* methodName, SendMessageOptions options)
+{
+    SendMessage(methodName, nullptr, options);
+}
+
+void GameObject::BroadcastMessage(ScriptString* methodName, ScriptObject* value, SendMessageOptions options)
 {
     static MessageCall call(
         "OrvaneEngine.GameObject::BroadcastMessage(System.String,System.Object,OrvaneEngine.SendMessageOptions)");
-    call(this, methodName, value, options);
+    call(this, methodName, value, static_cast<int32_t>(options));
+}
+
+void GameObject::BroadcastMessage(ScriptString* methodName, SendMessageOptions options)
+{
+    BroadcastMessage(methodName, nullptr, options);
 }
 
 }  // namespace OrvaneEngine
 
 namespace {
 
+using NewNamed = OrvaneEngine::GameObject*(ScriptString*);
+using NewWithComponents = OrvaneEngine::GameObject*(ScriptString*, Array<System::Type*>*);
 using AddComponentByClassName = OrvaneEngine::Component*(ScriptString*);
 using AddComponentByType = OrvaneEngine::Component*(System::Type*);
+using ComponentByType = OrvaneEngine::Component*(System::Type*);
+using ComponentsByType = ScriptArray*(System::Type*);
+using ComponentsByTypeChoosingInactive = ScriptArray*(System::Type*, bool);
+using Message = void(ScriptString*, ScriptObject*, OrvaneEngine::SendMessageOptions);
+using MessageWithOptions = void(ScriptString*, OrvaneEngine::SendMessageOptions);
 
 }  // namespace
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::GameObject, OrvaneEngine::Object, METHOD(New), METHOD(Internal_CreateGameObject),
-                    METHOD(CreatePrimitive), METHOD(Find), METHOD_SIG(AddComponent, AddComponentByClassName),
-                    METHOD_SIG(AddComponent, AddComponentByType), METHOD(Internal_AddComponentWithType),
-                    METHOD(GetComponent), METHOD(GetComponentsInternal), METHOD(GetComponentsForListInternal),
+ORVANE_SCRIPT_CLASS(OrvaneEngine::GameObject, OrvaneEngine::Object, STATIC_METHOD_SIG(New, NewNamed),
+                    STATIC_METHOD_SIG(New, NewWithComponents), METHOD(Internal_CreateGameObject),
+                    METHOD(CreatePrimitive), METHOD(Find), METHOD(get_gameObject),
+                    METHOD_SIG(AddComponent, AddComponentByClassName), METHOD_SIG(AddComponent, AddComponentByType),
+                    METHOD(Internal_AddComponentWithType), METHOD_SIG(GetComponent, ComponentByType),
+                    METHOD_SIG(GetComponentInSubtree, ComponentByType), METHOD(GetComponentInAncestors),
+                    METHOD_SIG(GetComponents, ComponentsByType), METHOD_SIG(GetComponentsInSubtree, ComponentsByType),
+                    METHOD_SIG(GetComponentsInSubtree, ComponentsByTypeChoosingInactive),
+                    METHOD(GetComponentsInternal), METHOD(GetComponentsForListInternal),
                     METHOD(get_transform), METHOD(get_camera), METHOD(get_light), METHOD(get_renderer),
                     METHOD(get_audio), METHOD(get_guiText), METHOD(get_guiTexture), METHOD(get_layer),
                     METHOD(set_layer), METHOD(get_active), METHOD(set_active), METHOD(SetActive),
                     METHOD(get_activeSelf), METHOD(get_activeInHierarchy), METHOD(SetActiveRecursively),
-                    METHOD(set_isStatic), METHOD(get_tag), METHOD(SendMessage), METHOD(BroadcastMessage));
+                    METHOD(set_isStatic), METHOD(get_tag), METHOD_SIG(SendMessage, Message),
+                    METHOD_SIG(SendMessage, MessageWithOptions), METHOD_SIG(BroadcastMessage, Message),
+                    METHOD_SIG(BroadcastMessage, MessageWithOptions));

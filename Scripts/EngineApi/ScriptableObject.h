@@ -19,6 +19,13 @@ public:
     static ScriptableObject* CreateInstance(ScriptString* className);
     // A new object of the type; null for a null type.
     static ScriptableObject* CreateInstance(System::Type* type);
+    // A new object of T's class; raises "System"."InvalidCastException" when
+    // the object made is no T.
+    template <class T>
+    static T* CreateInstance()
+    {
+        return ScriptCasts::StrictCast<T>(CreateInstance(ScriptCasts::TypeOf<T>()));
+    }
 
     // ---- Engine calls ----
     static void Internal_CreateScriptableObject(ScriptableObject* self);

@@ -1,12 +1,20 @@
 #include "Scripts/EngineApi/Transform.h"
 
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptCasts.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/RectTransform.h"
 
 namespace OrvaneEngine {
 
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+
+constexpr const char* kRectTransformParentWarning =
+    "The parent of a RectTransform is being set through the parent property. Use SetParent instead, with "
+    "worldPositionStays false to keep the local orientation and scale rather than the world ones.";
 
 }  // namespace
 
@@ -72,6 +80,16 @@ void Transform::INTERNAL_set_localEulerAngles(Vector3* value)
 }
 
 void Transform::set_localEulerAngles(Vector3 value) { INTERNAL_set_localEulerAngles(&value); }
+
+Vector3 Transform::get_eulerAngles() { return get_rotation().get_eulerAngles(); }
+
+void Transform::set_eulerAngles(Vector3 value) { set_rotation(Quaternion::FromEulerDegrees(value)); }
+
+Vector3 Transform::get_rightDirection() { return get_rotation() * Vector3(1.0f, 0.0f, 0.0f); }
+
+Vector3 Transform::get_upDirection() { return get_rotation() * Vector3(0.0f, 1.0f, 0.0f); }
+
+Vector3 Transform::get_forwardDirection() { return get_rotation() * Vector3(0.0f, 0.0f, 1.0f); }
 
 void Transform::INTERNAL_get_rotation(Quaternion* value)
 {
@@ -184,6 +202,8 @@ Vector3 Transform::INTERNAL_CALL_TransformDirection(Transform* self, Vector3* di
 
 Vector3 Transform::TransformDirection(Vector3 direction) { return INTERNAL_CALL_TransformDirection(this, &direction); }
 
+Vector3 Transform::TransformDirection(float x, float y, float z) { return TransformDirection(Vector3(x, y, z)); }
+
 Vector3 Transform::INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction)
 {
     static ScriptCallable<Vector3(Transform*, Vector3*)> call(
@@ -202,6 +222,8 @@ Vector3 Transform::INTERNAL_CALL_TransformPoint(Transform* self, Vector3* positi
 
 Vector3 Transform::TransformPoint(Vector3 position) { return INTERNAL_CALL_TransformPoint(this, &position); }
 
+Vector3 Transform::TransformPoint(float x, float y, float z) { return TransformPoint(Vector3(x, y, z)); }
+
 Vector3 Transform::INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position)
 {
     static ScriptCallable<Vector3(Transform*, Vector3*)> call(
@@ -210,6 +232,40 @@ Vector3 Transform::INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3*
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 position) { return INTERNAL_CALL_InverseTransformPoint(this, &position); }
+
+void Transform::Translate(Vector3 translation, TransformSpace relativeTo)
+{
+    if (relativeTo != TransformSpace::World)
+        translation = TransformDirection(translation);
+    set_position(get_position() + translation);
+}
+
+void Transform::Rotate(Vector3 eulerAngles, TransformSpace relativeTo)
+{
+    const Quaternion q = Quaternion::FromEulerDegrees(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+    if (relativeTo == TransformSpace::Self)
+    {
+        set_localRotation(get_localRotation() * q);
+        return;
+    }
+    // r x (inverse(r) x q x r), each factor read from the engine again.
+    const Quaternion r = get_rotation();
+    const Quaternion inverse = Quaternion::Inverse(get_rotation());
+    const Quaternion turned = inverse * q;
+    set_rotation(r * (turned * get_rotation()));
+}
+
+void Transform::Rotate(float xAngle, float yAngle, float zAngle, TransformSpace relativeTo)
+{
+    Rotate(Vector3(xAngle, yAngle, zAngle), relativeTo);
+}
+
+void Transform::Rotate(Vector3 axis, float angle, TransformSpace relativeTo)
+{
+    if (relativeTo == TransformSpace::Self)
+        axis = get_transform()->TransformDirection(axis);
+    INTERNAL_CALL_RotateAroundInternal(this, &axis, angle * kDegreesToRadians);
+}
 
 void Transform::RotateAround(Vector3 axis, float angle)
 {
@@ -236,6 +292,16 @@ void Transform::INTERNAL_CALL_LookAt(Transform* self, Vector3* worldPosition, Ve
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) { INTERNAL_CALL_LookAt(this, &worldPosition, &worldUp); }
 
+void Transform::LookAt(Vector3 worldPosition) { LookAt(worldPosition, Vector3(0.0f, 1.0f, 0.0f)); }
+
+void Transform::LookAt(Transform* target, Vector3 worldUp)
+{
+    if (Object::op_Implicit(target))
+        LookAt(target->get_position(), worldUp);
+}
+
+void Transform::LookAt(Transform* target) { LookAt(target, Vector3(0.0f, 1.0f, 0.0f)); }
+
 Transform* Transform::get_parent()
 {
     static ScriptCallable<Transform*(Transform*)> call("OrvaneEngine.Transform::get_parentInternal()");
@@ -244,6 +310,8 @@ Transform* Transform::get_parent()
 
 void Transform::set_parent(Transform* value)
 {
+    if (ScriptCasts::IsInstance<RectTransform>(this))
+        Debug::LogWarningMessage(ScriptApi::NewStringUtf8(kRectTransformParentWarning), this);
     static ScriptCallable<void(Transform*, Transform*)> call("OrvaneEngine.Transform::set_parentInternal(OrvaneEngine.Transform)");
     call(this, value);
 }
@@ -295,6 +363,37 @@ Transform* Transform::Find(ScriptString* name)
     return call(this, name);
 }
 
+Transform* Transform::FindChildByPath(ScriptString* name) { return Find(name); }
+
+Transform::Enumerator* Transform::GetEnumerator() { return Enumerator::New(this); }
+
+// ---- Child enumerator ----
+
+Transform::Enumerator* Transform::Enumerator::New(Transform* outer)
+{
+    Enumerator* enumerator = NewScriptObject<Enumerator>();
+    enumerator->currentIndex = -1;
+    enumerator->outer = outer;
+    return enumerator;
+}
+
+bool Transform::Enumerator::MoveNext()
+{
+    if (outer == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    const int32_t count = outer->get_childCount();
+    return ++currentIndex < count;
+}
+
+ScriptObject* Transform::Enumerator::get_Current()
+{
+    if (outer == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    return outer->GetChild(currentIndex);
+}
+
+void Transform::Enumerator::Reset() { currentIndex = -1; }
+
 bool Transform::get_hasChanged()
 {
     static ScriptCallable<int32_t(Transform*)> call("OrvaneEngine.Transform::get_hasChanged()");
@@ -311,19 +410,44 @@ void Transform::set_hasChanged(bool value)
 
 namespace {
 
-using SetParentKeepingWorld = void(OrvaneEngine::Transform*);
-using SetParentChoosingPose = void(OrvaneEngine::Transform*, bool);
+using OrvaneEngine::Transform;
+using OrvaneEngine::TransformSpace;
+using OrvaneEngine::Vector3;
+
+using SetParentKeepingWorld = void(Transform*);
+using SetParentChoosingPose = void(Transform*, bool);
+using VectorOfVector = Vector3(Vector3);
+using VectorOfXYZ = Vector3(float, float, float);
+using RotateByEuler = void(Vector3, TransformSpace);
+using RotateByXYZ = void(float, float, float, TransformSpace);
+using RotateAboutAxis = void(Vector3, float, TransformSpace);
+using LookAtPosition = void(Vector3, Vector3);
+using LookAtPositionUpright = void(Vector3);
+using LookAtTarget = void(Transform*, Vector3);
+using LookAtTargetUpright = void(Transform*);
 
 }  // namespace
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Transform::Enumerator, System::Object, IMPLEMENTS(System::Collections::IEnumerator),
+                    PRIVATE_FIELD(outer), PRIVATE_FIELD(currentIndex), VIRTUAL_METHOD(MoveNext),
+                    VIRTUAL_METHOD(get_Current), VIRTUAL_METHOD(Reset));
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Transform, OrvaneEngine::Component, METHOD(get_position), METHOD(set_position),
                     METHOD(get_localPosition), METHOD(set_localPosition), METHOD(get_localEulerAngles),
                     METHOD(set_localEulerAngles), METHOD(get_rotation), METHOD(set_rotation),
                     METHOD(get_localRotation), METHOD(set_localRotation), METHOD(get_localScale),
                     METHOD(set_localScale), METHOD(get_lossyScale), METHOD(get_worldToLocalMatrix),
-                    METHOD(get_localToWorldMatrix), METHOD(TransformDirection), METHOD(InverseTransformDirection),
-                    METHOD(TransformPoint), METHOD(InverseTransformPoint), METHOD(RotateAround),
-                    METHOD(RotateAroundInternal), METHOD(LookAt), METHOD(get_parent), METHOD(set_parent),
-                    METHOD_SIG(SetParent, SetParentKeepingWorld), METHOD_SIG(SetParent, SetParentChoosingPose),
-                    METHOD(get_root), METHOD(get_childCount), METHOD(GetChild), METHOD(DetachChildren),
-                    METHOD(SetAsFirstSibling), METHOD(Find), METHOD(get_hasChanged), METHOD(set_hasChanged));
+                    METHOD(get_localToWorldMatrix), METHOD(get_eulerAngles), METHOD(set_eulerAngles),
+                    METHOD(get_rightDirection), METHOD(get_upDirection), METHOD(get_forwardDirection),
+                    METHOD_SIG(TransformDirection, VectorOfVector), METHOD_SIG(TransformDirection, VectorOfXYZ),
+                    METHOD(InverseTransformDirection), METHOD_SIG(TransformPoint, VectorOfVector),
+                    METHOD_SIG(TransformPoint, VectorOfXYZ), METHOD(InverseTransformPoint), METHOD(Translate),
+                    METHOD_SIG(Rotate, RotateByEuler), METHOD_SIG(Rotate, RotateByXYZ),
+                    METHOD_SIG(Rotate, RotateAboutAxis), METHOD(RotateAround), METHOD(RotateAroundInternal),
+                    METHOD_SIG(LookAt, LookAtPosition), METHOD_SIG(LookAt, LookAtPositionUpright),
+                    METHOD_SIG(LookAt, LookAtTarget), METHOD_SIG(LookAt, LookAtTargetUpright), METHOD(get_parent),
+                    METHOD(set_parent), METHOD_SIG(SetParent, SetParentKeepingWorld),
+                    METHOD_SIG(SetParent, SetParentChoosingPose), METHOD(get_root), METHOD(get_childCount),
+                    METHOD(GetChild), METHOD(DetachChildren), METHOD(SetAsFirstSibling), METHOD(Find),
+                    METHOD(FindChildByPath), METHOD(GetEnumerator), METHOD(get_hasChanged),
+                    METHOD(set_hasChanged));

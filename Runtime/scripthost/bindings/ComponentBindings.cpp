@@ -53,13 +53,17 @@ ScriptObject* Component_GetComponent(ScriptObject* self, ScriptObject* type)
 
 ScriptArray* Component_GetComponentsWithCorrectReturnType(ScriptObject* self, ScriptObject* type)
 {
-    return GetComponentsForScript(Owner(self), type, true, false, true, false);
+    GameObject& gameObject = Owner(self);
+    CheckSearchType(type);
+    return GetComponentsForScript(gameObject, type, true, false, true, false);
 }
 
 void Component_GetComponentsForListInternal(ScriptObject* self, ScriptObject* searchType, ScriptObject* elementType,
                                             int32_t recursive, int32_t includeInactive, ScriptObject* list)
 {
-    GetComponentsIntoListForScript(Owner(self), searchType, elementType, recursive != 0, includeInactive != 0, false,
+    GameObject& gameObject = Owner(self);
+    CheckSearchType(searchType);
+    GetComponentsIntoListForScript(gameObject, searchType, elementType, recursive != 0, includeInactive != 0, false,
                                    list);
 }
 

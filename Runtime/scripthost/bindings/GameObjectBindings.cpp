@@ -84,7 +84,9 @@ ScriptObject* GameObject_GetComponent(ScriptObject* self, ScriptObject* type)
 ScriptArray* GameObject_GetComponentsInternal(ScriptObject* self, ScriptObject* type, int32_t useTypeForArray,
                                               int32_t recursive, int32_t includeInactive, int32_t inParents)
 {
-    return GetComponentsForScript(SelfGameObject(self), type, useTypeForArray != 0, recursive != 0, includeInactive != 0,
+    GameObject& gameObject = SelfGameObject(self);
+    CheckSearchType(type);
+    return GetComponentsForScript(gameObject, type, useTypeForArray != 0, recursive != 0, includeInactive != 0,
                                   inParents != 0);
 }
 
@@ -92,7 +94,9 @@ void GameObject_GetComponentsForListInternal(ScriptObject* self, ScriptObject* s
                                              int32_t recursive, int32_t includeInactive, int32_t inParents,
                                              ScriptObject* list)
 {
-    GetComponentsIntoListForScript(SelfGameObject(self), searchType, elementType, recursive != 0, includeInactive != 0,
+    GameObject& gameObject = SelfGameObject(self);
+    CheckSearchType(searchType);
+    GetComponentsIntoListForScript(gameObject, searchType, elementType, recursive != 0, includeInactive != 0,
                                    inParents != 0, list);
 }
 

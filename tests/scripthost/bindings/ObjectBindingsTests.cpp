@@ -466,14 +466,21 @@ TEST_F(ObjectBindings, MessagesReachScriptsOfActiveGameObjectsOnly)
     // Nobody receives it and nothing is raised or logged, whatever the options.
     Racing::Heard().clear();
     ConsoleCapture capture;
-    for (int32_t options : {0, 1})
+    for (int32_t value : {0, 1, 7, -1})
+    {
+        const auto options = static_cast<OrvaneEngine::SendMessageOptions>(value);
         EXPECT_EQ(RaisedBy([&] {
                       Script<ScriptGameObject>(asleep)->SendMessage(Str("Honk"), nullptr, options);
                       Script<ScriptGameObject>(asleep)->BroadcastMessage(Str("Honk"), nullptr, options);
                       rootScript->SendMessage(Str("NobodyListens"), nullptr, options);
+                      rootScript->SendMessage(Str("NobodyListens"), options);
+                      rootScript->BroadcastMessage(Str("NobodyListens"), options);
+                      Script<ScriptComponent>(root->GetTransform())->SendMessage(Str("NobodyListens"), options);
+                      Script<ScriptComponent>(root->GetTransform())->BroadcastMessage(Str("NobodyListens"), options);
                   }),
                   "")
-            << options;
+            << value;
+    }
     EXPECT_TRUE(Racing::Heard().empty());
     EXPECT_EQ(ConsoleCapture::Text(), "");
 }
