@@ -91,6 +91,9 @@ ORVANE_SCRIPT_CLASS(System::InvalidCastException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
 ORVANE_SCRIPT_CLASS(System::FormatException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::MemberAccessException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::MissingMemberException, System::MemberAccessException);
+ORVANE_SCRIPT_CLASS(System::MissingMethodException, System::MissingMemberException);
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));
@@ -158,12 +161,12 @@ void OrvaneEngine::AsyncOperation::Finalize()
     }
 }
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::YieldInstruction, System::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForSeconds, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitInstruction, System::Object);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForSeconds, OrvaneEngine::WaitInstruction, CLASS_FLAGS(kClassSealed),
                     PRIVATE_FIELD(m_Seconds));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForFixedUpdate, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForEndOfFrame, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Coroutine, OrvaneEngine::YieldInstruction, CLASS_FLAGS(kClassSealed),
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForFixedUpdate, OrvaneEngine::WaitInstruction, CLASS_FLAGS(kClassSealed));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WaitForEndOfFrame, OrvaneEngine::WaitInstruction, CLASS_FLAGS(kClassSealed));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Coroutine, OrvaneEngine::WaitInstruction, CLASS_FLAGS(kClassSealed),
                     PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::AsyncOperation, OrvaneEngine::YieldInstruction, PRIVATE_FIELD(m_Ptr),
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AsyncOperation, OrvaneEngine::WaitInstruction, PRIVATE_FIELD(m_Ptr),
                     METHOD(get_isDone));

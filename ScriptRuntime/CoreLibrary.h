@@ -46,6 +46,10 @@ class ArgumentNullException : public ArgumentException {};
 class InvalidCastException : public SystemException {};
 class ArithmeticException : public SystemException {};
 class OverflowException : public ArithmeticException {};
+class MemberAccessException : public SystemException {};
+class MissingMemberException : public MemberAccessException {};
+// A method looked up by name (and arguments) does not exist.
+class MissingMethodException : public MissingMemberException {};
 // A format text or numeric format that the formatting grammar does not allow.
 class FormatException : public SystemException {};
 

@@ -118,11 +118,12 @@ public:
 
 // ---- What coroutines yield ----
 
-// Base of the values that tell the engine when a coroutine continues.
-class YieldInstruction : public ScriptObject {};
+// Base of the values that tell the engine when a coroutine continues; the
+// engine knows each subclass below by its class name.
+class WaitInstruction : public ScriptObject {};
 
 // Continue once this many seconds of game time have passed (0: next frame).
-class WaitForSeconds : public YieldInstruction {
+class WaitForSeconds : public WaitInstruction {
 public:
     float m_Seconds;
 
@@ -135,20 +136,20 @@ public:
 };
 
 // Continue after the next fixed step.
-class WaitForFixedUpdate : public YieldInstruction {
+class WaitForFixedUpdate : public WaitInstruction {
 public:
     static WaitForFixedUpdate* New() { return NewScriptObject<WaitForFixedUpdate>(); }
 };
 
 // Continue at the end of the frame, after rendering.
-class WaitForEndOfFrame : public YieldInstruction {
+class WaitForEndOfFrame : public WaitInstruction {
 public:
     static WaitForEndOfFrame* New() { return NewScriptObject<WaitForEndOfFrame>(); }
 };
 
 // A running coroutine as scripts see it; yielding it waits for it to finish.
 // m_Ptr is the engine's record; the finalizer gives it back to the engine.
-class Coroutine : public YieldInstruction {
+class Coroutine : public WaitInstruction {
 public:
     void* m_Ptr;
 
@@ -158,7 +159,7 @@ public:
 // An engine operation that finishes later; yielding it waits for it.
 // m_Ptr is the engine's operation (null when there is none); the script
 // object holds one reference to it, which the finalizer gives back.
-class AsyncOperation : public YieldInstruction {
+class AsyncOperation : public WaitInstruction {
 public:
     void* m_Ptr;
 

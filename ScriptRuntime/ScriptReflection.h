@@ -143,11 +143,15 @@ ScriptObject* ToResult(ScriptRuntime& runtime, R&& value)
         return ScriptTypeBinding<U>::ToResult(runtime, std::forward<R>(value));
     else if constexpr (IsScriptObjectPointer<U>)
         return const_cast<ScriptObject*>(static_cast<const ScriptObject*>(value));
+    else if constexpr (std::is_same_v<U, bool>)
+        return runtime.BoxedBoolean(value);
     else
     {
         static_assert(std::is_trivially_copyable_v<U>, "value-type results are boxed by copying");
         const U copy = value;
-        return runtime.Box(Resolve<U>(runtime), &copy);
+        // Looked up once per type: results are boxed on every call.
+        static ScriptClass* const klass = Resolve<U>(runtime);
+        return runtime.Box(klass, &copy);
     }
 }
 

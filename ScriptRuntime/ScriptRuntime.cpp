@@ -120,6 +120,9 @@ ScriptRuntime::ScriptRuntime()
     m_ObjectHandles = std::make_unique<RuntimeObjectHandles>(*this);
     SetScriptObjectHandles(m_ObjectHandles.get());
     AttachCurrentThread();
+    ScriptClass* boolean = ClassForCppType(typeid(bool));
+    for (bool value : {false, true})
+        m_BoxedBooleans[value ? 1 : 0] = Box(boolean, &value);
 }
 
 ScriptImage* ScriptRuntime::ImageNamed(const std::string& name)
@@ -594,6 +597,8 @@ size_t ScriptRuntime::Collect()
             mark(klass->m_TypeObject.load(std::memory_order_acquire));
     }
     ForEachStaticReference(false, mark);
+    for (ScriptObject* boxed : m_BoxedBooleans)
+        mark(boxed);
     m_Handles.ForEachTarget(mark);
     {
         std::lock_guard<std::mutex> lock(m_ThreadsMutex);

@@ -71,6 +71,10 @@ public:
     ScriptObject* NewObject(ScriptClass* klass);
     // A boxed copy of value-type data (the class's instance size - 16 bytes).
     ScriptObject* Box(ScriptClass* valueClass, const void* data);
+    // The Boolean results of script methods: one permanent box for each
+    // value, shared, so that the calls made every frame (an enumerator's
+    // MoveNext) allocate nothing. Nothing may write through it.
+    ScriptObject* BoxedBoolean(bool value) const { return m_BoxedBooleans[value ? 1 : 0]; }
     static void* Unbox(ScriptObject* boxed) { return reinterpret_cast<char*>(boxed) + 16; }
     // Null units leave the characters zero for the caller to fill.
     ScriptString* NewString(const char16_t* units, int32_t length);
@@ -156,6 +160,7 @@ private:
     ScriptClass* m_TypeClass = nullptr;
     ScriptClass* m_EnumeratorClass = nullptr;
     ScriptClass* m_ExceptionClass = nullptr;
+    ScriptObject* m_BoxedBooleans[2] = {nullptr, nullptr};
 
     friend class ScriptThreadSlot;
 };

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -11,6 +12,7 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptCoroutine.h"
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
@@ -28,12 +30,24 @@ struct Ticker : OrvaneEngine::ScriptBehaviour {
     int32_t ticks;
     void Update() { ++ticks; }
 };
+// A game script running a coroutine that yields null forever.
+struct Spinner : OrvaneEngine::ScriptBehaviour {
+    int32_t spins;
+    OrvaneEngine::IEnumerator Spin()
+    {
+        for (;;) {
+            ++spins;
+            co_yield nullptr;
+        }
+    }
+};
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Component, OrvaneEngine::Object);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Behaviour, OrvaneEngine::Component);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
 ORVANE_SCRIPT_CLASS(Racing::Ticker, OrvaneEngine::ScriptBehaviour, FIELD(ticks), METHOD(Update));
+ORVANE_SCRIPT_CLASS(Racing::Spinner, OrvaneEngine::ScriptBehaviour, FIELD(spins), METHOD(Spin));
 
 namespace {
 
@@ -107,6 +121,94 @@ void BM_BaselineFunctionPointerLoop10k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kComponentCount);
 }
 BENCHMARK(BM_BaselineFunctionPointerLoop10k)->Unit(benchmark::kMicrosecond);
+
+constexpr int kCoroutineCount = 1000;
+
+// The script object of the first coroutine's component (its component keeps it).
+Racing::Spinner* s_FirstSpinner = nullptr;
+
+// 1,000 script components, one on each of 1,000 active game objects, each
+// running one coroutine that yields null (so it resumes once per frame).
+void StartCoroutinesOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    StartOnce();
+    ScriptClass* spinner = ScriptApi::ClassFromName(ScriptRuntime::Get().FindImage("GameScripts.dll"), "Racing", "Spinner");
+    for (int i = 0; i < kCoroutineCount; ++i) {
+        GameObject* go = MakeGameObject("Spinner", false);
+        auto* component = CreateSceneObject<ScriptBehaviour>(ClassIDs::ScriptBehaviour);
+        go->AddComponentInternal(component);
+        component->SetClass(spinner, nullptr);
+        component->OnAwake(4);
+        component->StartCoroutineByName("Spin", nullptr);
+        if (i == 0)
+            s_FirstSpinner = static_cast<Racing::Spinner*>(component->GetScriptObject());
+    }
+    started = true;
+}
+
+// One frame of 1,000 coroutines that yield null: the frame advances and the
+// delayed-call pass of the update resumes each of them once.
+void BM_ScriptCoroutinesYieldNull1000(benchmark::State& state)
+{
+    StartCoroutinesOnce();
+    auto& time = static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
+    DelayedCallManager& calls = DelayedCallManagerInstance();
+    // Time only moves on, also from one run of the benchmark to the next.
+    static double now = 0.0;
+    const int32_t spinsBefore = s_FirstSpinner->spins;
+    for (auto _ : state) {
+        time.AdvanceFrame();
+        now += 1.0 / 60.0;
+        time.SetTime(now);
+        calls.Update(kDelayedCallUpdate);
+    }
+    if (s_FirstSpinner->spins - spinsBefore != state.iterations())
+        state.SkipWithError("the coroutines did not run once a frame");
+    state.SetItemsProcessed(state.iterations() * kCoroutineCount);
+}
+BENCHMARK(BM_ScriptCoroutinesYieldNull1000)->Unit(benchmark::kMicrosecond);
+
+// Baseline: 1,000 bare C++20 coroutines, each resumed once a frame.
+struct BareCoroutine {
+    struct promise_type {
+        BareCoroutine get_return_object() { return BareCoroutine{Handle::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(std::nullptr_t) noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+    Handle handle;
+};
+
+BareCoroutine BareSpin(int32_t& spins)
+{
+    for (;;) {
+        ++spins;
+        co_yield nullptr;
+    }
+}
+
+void BM_BaselineBareCoroutines1000(benchmark::State& state)
+{
+    std::vector<int32_t> spins(kCoroutineCount);
+    std::vector<BareCoroutine::Handle> coroutines;
+    for (int32_t& count : spins)
+        coroutines.push_back(BareSpin(count).handle);
+    for (auto _ : state) {
+        for (BareCoroutine::Handle coroutine : coroutines)
+            coroutine.resume();
+        benchmark::ClobberMemory();
+    }
+    for (BareCoroutine::Handle coroutine : coroutines)
+        coroutine.destroy();
+    state.SetItemsProcessed(state.iterations() * kCoroutineCount);
+}
+BENCHMARK(BM_BaselineBareCoroutines1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -24,8 +24,8 @@ ScriptClass* FindClassForInvocation(const char* assemblyName, const char* nameSp
 
 bool IsBoxedBool(ScriptObject* result)
 {
-    return result != nullptr &&
-           ScriptApi::ObjectClass(result) == ScriptRuntime::Get().ClassForCppType(typeid(bool));
+    static ScriptClass* const booleanClass = ScriptRuntime::Get().ClassForCppType(typeid(bool));
+    return result != nullptr && ScriptApi::ObjectClass(result) == booleanClass;
 }
 
 }  // namespace

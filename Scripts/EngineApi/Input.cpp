@@ -5,9 +5,9 @@
 
 namespace OrvaneEngine {
 
-bool Input::GetKey(int32_t keyCode) { return GetKeyInt(keyCode); }
-bool Input::GetKeyDown(int32_t keyCode) { return GetKeyDownInt(keyCode); }
-bool Input::GetKeyUp(int32_t keyCode) { return GetKeyUpInt(keyCode); }
+bool Input::GetKey(KeyCode key) { return GetKeyInt(static_cast<int32_t>(key)); }
+bool Input::GetKeyDown(KeyCode key) { return GetKeyDownInt(static_cast<int32_t>(key)); }
+bool Input::GetKeyUp(KeyCode key) { return GetKeyUpInt(static_cast<int32_t>(key)); }
 bool Input::GetKeyDown(ScriptString* name) { return GetKeyDownString(name); }
 
 bool Input::GetKeyInt(int32_t keyCode)

@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/IMECompositionMode.h"
+#include "Scripts/EngineApi/KeyCode.h"
 #include "Scripts/EngineApi/Touch.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
@@ -19,10 +20,10 @@ namespace OrvaneEngine {
 class Input {
 public:
     // ---- Keys ----
-    static bool GetKey(int32_t keyCode);
+    static bool GetKey(KeyCode key);
     // Whether the key went down (up) this frame.
-    static bool GetKeyDown(int32_t keyCode);
-    static bool GetKeyUp(int32_t keyCode);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
     // By key name; an unknown name raises "Input Key named: <name> is unknown".
     static bool GetKeyDown(ScriptString* name);
 

@@ -1,6 +1,7 @@
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 
 #include "Runtime/scripthost/ScriptCallable.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace OrvaneEngine {
@@ -66,6 +67,8 @@ void ScriptBehaviour::StopCoroutine_Auto(Coroutine* routine)
         "OrvaneEngine.ScriptBehaviour::StopCoroutine_Auto(OrvaneEngine.Coroutine)");
     call(this, routine);
 }
+
+void ScriptBehaviour::PrintMessage(ScriptObject* message) { Debug::LogMessage(message); }
 
 void ScriptBehaviour::StopAllCoroutines()
 {

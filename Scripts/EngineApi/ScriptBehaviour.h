@@ -26,8 +26,13 @@ public:
     // ---- Coroutines ----
 
     // Starts the enumerator as a coroutine of this component; null raises.
+    // Returns the coroutine's handle, or null when nothing started (an
+    // inactive game object). Dropping the handle leaves the coroutine running.
     Coroutine* StartCoroutine(IEnumerator routine);
-    // Starts the coroutine method of that name with an optional argument.
+    // The same call (two public entries, one body).
+    Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine);
+    // Starts the coroutine method of that name; a value is handed to a
+    // method with one parameter, null to one without.
     Coroutine* StartCoroutine(ScriptString* methodName, ScriptObject* value = nullptr);
     // Stops the coroutines started by that method name; none does nothing.
     void StopCoroutine(ScriptString* methodName);
@@ -37,8 +42,12 @@ public:
     void StopCoroutine(Coroutine* routine);
     void StopAllCoroutines();
 
+    // ---- Printing ----
+
+    // Logs the message as Debug.LogMessage does (null as the null text).
+    static void PrintMessage(ScriptObject* message);
+
 private:
-    Coroutine* StartCoroutine_Auto(System::Collections::IEnumerator* routine);
     void StopCoroutineViaEnumerator_Auto(System::Collections::IEnumerator* routine);
     void StopCoroutine_Auto(Coroutine* routine);
 };

@@ -13,22 +13,6 @@
 #include "ScriptComponentTestSupport.h"
 #include "ScriptRuntime/ScriptCoroutine.h"
 
-namespace OrvaneEngine {
-
-// The script side's reflection call used when no native rule matches an
-// argument: records what reached it.
-struct SetupCoroutine : ScriptObject {
-    static ScriptObject* InvokeMember(ScriptObject* target, ScriptString* name, ScriptObject* argument)
-    {
-        ScriptLog().push_back("InvokeMember " + ScriptStringToUtf8(name) + " " +
-                              ScriptApi::ClassName(ScriptApi::ObjectClass(argument)) + " on " +
-                              ScriptApi::ClassName(ScriptApi::ObjectClass(target)));
-        return nullptr;
-    }
-};
-
-}  // namespace OrvaneEngine
-
 namespace Racing {
 
 struct Gear {
@@ -114,7 +98,6 @@ struct MaskedListener : OrvaneEngine::ScriptBehaviour {
 
 }  // namespace Racing
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::SetupCoroutine, System::Object, METHOD(InvokeMember));
 ORVANE_SCRIPT_STRUCT(Racing::Gear, FIELD(ratio));
 ORVANE_SCRIPT_CLASS(Racing::Part, System::Object);
 ORVANE_SCRIPT_CLASS(Racing::SubPart, Racing::Part);
@@ -185,19 +168,22 @@ TEST_F(ScriptCallByNameTest, ArgumentIsMatchedToTheParameterOrLeftToTheScriptSid
         {"JumpAny", [] { return Boxed<int32_t>(3); }, "JumpAny Int32"},
         {"JumpPart", [] { return NewGameObject("SubPart"); }, "JumpPart SubPart"},
         {"JumpGear", [] { return Boxed<Racing::Gear>(Racing::Gear{4}); }, "JumpGear 4"},
-        // No native rule: the script side converts (or raises).
-        {"JumpText", [] { return Boxed<int32_t>(3); }, "InvokeMember JumpText Int32 on Jumper"},
-        {"JumpPart", [] { return NewGameObject("Other"); }, "InvokeMember JumpPart Other on Jumper"},
-        {"JumpFloat", [] { return Boxed<bool>(true); }, "InvokeMember JumpFloat Boolean on Jumper"},
-        {"JumpInt", [] { return Boxed<int64_t>(7); }, "InvokeMember JumpInt Int64 on Jumper"},
-        {"JumpGear", [] { return Boxed<int32_t>(4); }, "InvokeMember JumpGear Int32 on Jumper"},
+        // No native rule: the call goes to the script side's
+        // SetupCoroutine.InvokeMember, which converts or raises (see
+        // tests/EngineApi/BehaviourFacesTests.cpp); this program does not
+        // load the engine's script library, so nothing is called.
+        {"JumpText", [] { return Boxed<int32_t>(3); }, nullptr},
+        {"JumpPart", [] { return NewGameObject("Other"); }, nullptr},
+        {"JumpFloat", [] { return Boxed<bool>(true); }, nullptr},
+        {"JumpInt", [] { return Boxed<int64_t>(7); }, nullptr},
+        {"JumpGear", [] { return Boxed<int32_t>(4); }, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.received);
+        SCOPED_TRACE(c.received == nullptr ? c.method : c.received);
         ScriptLog().clear();
         ConsoleCapture console;
         EXPECT_EQ(Call(c.method, c.argument()), nullptr);
-        EXPECT_EQ(ScriptLog(), (Log{c.received}));
+        EXPECT_EQ(ScriptLog(), c.received == nullptr ? Log{} : Log{c.received});
         EXPECT_EQ(ConsoleCapture::Text(), "");
     }
 }

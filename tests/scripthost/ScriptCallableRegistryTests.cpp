@@ -146,6 +146,7 @@ TEST(ScriptCallable, AnUnregisteredNameRaisesInsteadOfCallingNull)
         EXPECT_EQ(MessageOf(error.Object()), "OrvaneEngine.Nowhere::Run()");
         EXPECT_TRUE(ScriptApi::ClassIsSubclassOf(ScriptApi::ObjectClass(error.Object()),
                                                  ScriptApi::ClassFromName(ScriptApi::CorlibImage(), "System", "Exception")));
+        EXPECT_STREQ(ScriptApi::ClassName(ScriptApi::ObjectClass(error.Object())), "MissingMethodException");
     }
     // The slot stayed empty: once the name exists the same slot finds it.
     RegisterScriptCallable("OrvaneEngine.Nowhere::Run", reinterpret_cast<ScriptCallableFunction>(&Replacement));

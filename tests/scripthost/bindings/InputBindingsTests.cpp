@@ -75,21 +75,27 @@ protected:
 
 TEST_F(InputBindings, KeyCodesOutsideTheKeyRangeRaiseAndNoKeyIsNeverPressed)
 {
-    using Query = bool (*)(int32_t);
+    using Query = bool (*)(OrvaneEngine::KeyCode);
     const Query queries[] = {&Input::GetKey, static_cast<Query>(&Input::GetKeyDown), &Input::GetKeyUp};
     for (Query query : queries)
     {
-        EXPECT_FALSE(query(0));
-        EXPECT_FALSE(query(kKeyCodeCount - 1));  // the last key code is a key
+        EXPECT_FALSE(query(OrvaneEngine::KeyCode::None));
+        EXPECT_FALSE(query(OrvaneEngine::KeyCode::Joystick11Button19));  // the last key code is a key
+        EXPECT_EQ(static_cast<int32_t>(OrvaneEngine::KeyCode::Joystick11Button19), kKeyCodeCount - 1);
+        // Values outside the enumeration pass to the engine as they are.
         for (int32_t code : {kKeyCodeCount, -1, INT_MIN, INT_MAX})
-            EXPECT_EQ(RaisedBy([&] { query(code); }), "OrvaneEngine.OrvaneException:Invalid KeyCode enum.") << code;
+            EXPECT_EQ(RaisedBy([&] { query(static_cast<OrvaneEngine::KeyCode>(code)); }),
+                      "OrvaneEngine.OrvaneException:Invalid KeyCode enum.")
+                << code;
     }
 }
 
 TEST_F(InputBindings, KeysFollowTheFrameByCodeAndByName)
 {
-    const int32_t a = KeyNameToCode("a");
-    input->SetKeyState(a, true);
+    const int32_t code = KeyNameToCode("a");
+    const OrvaneEngine::KeyCode a = OrvaneEngine::KeyCode::A;
+    EXPECT_EQ(static_cast<int32_t>(a), code);
+    input->SetKeyState(code, true);
     EXPECT_TRUE(Input::GetKey(a));
     EXPECT_TRUE(Input::GetKeyDown(a));
     EXPECT_TRUE(Input::GetKeyDown(Str("a")));
@@ -100,7 +106,7 @@ TEST_F(InputBindings, KeysFollowTheFrameByCodeAndByName)
     EXPECT_FALSE(Input::GetKeyDown(a));
     EXPECT_FALSE(Input::GetKeyDown(Str("a")));
 
-    input->SetKeyState(a, false);
+    input->SetKeyState(code, false);
     EXPECT_FALSE(Input::GetKey(a));
     EXPECT_TRUE(Input::GetKeyUp(a));
 
