@@ -94,12 +94,18 @@ struct ArrayElement<Array<E>> {
 template <class T>
 ScriptClass* Resolve(ScriptRuntime& runtime);
 
-// The class of a script object type (what a pointer to it refers to).
+// The class of a script object type (what a pointer to it refers to). A class
+// registered for X itself comes before a generic class X inherits from the
+// generic instance it derives from.
 template <class X>
 ScriptClass* ResolvePointee(ScriptRuntime& runtime)
 {
     if constexpr (HasGenericClass<X>)
+    {
+        if (ScriptClass* registered = runtime.ClassForCppType(typeid(X)))
+            return registered;
         return X::ScriptGenericClass(runtime);
+    }
     else if constexpr (ArrayElement<X>::value)
         return runtime.ArrayClassOf(Resolve<typename ArrayElement<X>::Type>(runtime), 1);
     else

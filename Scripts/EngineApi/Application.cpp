@@ -1,11 +1,13 @@
 #include "Scripts/EngineApi/Application.h"
 
+#include <atomic>
+
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace OrvaneEngine {
 
-Application::LogCallback Application::s_LogCallback = nullptr;
+Application::LogHandler* Application::s_LogHandler = nullptr;
 
 void Application::Quit()
 {
@@ -137,22 +139,17 @@ void Application::SetLogCallbackDefined(bool defined, bool threaded)
     return call(defined ? 1 : 0, threaded ? 1 : 0);
 }
 
-void Application::RegisterLogCallback(LogCallback handler)
+void Application::RegisterLogHandler(LogHandler* handler)
 {
-    s_LogCallback = handler;
+    std::atomic_ref<LogHandler*>(s_LogHandler).store(handler, std::memory_order_seq_cst);
     SetLogCallbackDefined(handler != nullptr, false);
-}
-
-void Application::RegisterLogCallbackThreaded(LogCallback handler)
-{
-    s_LogCallback = handler;
-    SetLogCallbackDefined(handler != nullptr, true);
 }
 
 void Application::CallLogCallback(ScriptString* logString, ScriptString* stackTrace, int32_t type)
 {
-    if (s_LogCallback != nullptr)
-        s_LogCallback(logString, stackTrace, type);
+    LogHandler* handler = std::atomic_ref<LogHandler*>(s_LogHandler).load(std::memory_order_seq_cst);
+    if (handler != nullptr)
+        handler->Invoke(logString, stackTrace, type);
 }
 
 void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
@@ -169,4 +166,6 @@ int32_t Application::GetUserAuthorizationRequestMode_Internal()
 
 }  // namespace OrvaneEngine
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Application, System::Object, METHOD(CallLogCallback));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Application, System::Object, STATIC_FIELD(s_LogHandler), METHOD(CallLogCallback));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Application::LogHandler, System::MulticastDelegate, CLASS_FLAGS(kClassSealed),
+                    METHOD(Invoke));

@@ -3,18 +3,19 @@
 #include <cstdint>
 
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptDelegateType.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/SystemLanguage.h"
 
 namespace OrvaneEngine {
 
 // The running player: its state and folders, the levels of the build, quitting
-// and the log callback. All static.
+// and the log handler. All static.
 class Application : public ScriptObject {
 public:
-    // What a log callback receives: the message, its stack trace and the log
-    // type (0 error, 1 assert, 2 warning, 3 log, 4 exception).
-    using LogCallback = void (*)(ScriptString* condition, ScriptString* stackTrace, int32_t type);
+    // A script log handler: it receives the message, its stack trace and the
+    // log type (0 error, 1 assert, 2 warning, 3 log, 4 exception).
+    class LogHandler : public DelegateType<LogHandler, ScriptString*, ScriptString*, int32_t> {};
 
     // Asks the player to quit after this frame.
     static void Quit();
@@ -54,12 +55,13 @@ public:
     static void ExternalCall(ScriptString* functionName);
     static void OpenURL(ScriptString* url);
 
-    // ---- Log callback ----
-    // The handler receives every log entry of the main thread (null removes it).
-    static void RegisterLogCallback(LogCallback handler);
-    // The same for entries of every thread.
-    static void RegisterLogCallbackThreaded(LogCallback handler);
-    // Called by the engine for each entry while a handler is registered.
+    // ---- Log handler ----
+    // From any thread: the handler (its whole invocation list) receives every
+    // engine log entry, on the main thread; null removes it and the engine's
+    // hook with it.
+    static void RegisterLogHandler(LogHandler* handler);
+    // Called by the engine for each entry while a handler is registered;
+    // nothing while none is.
     static void CallLogCallback(ScriptString* logString, ScriptString* stackTrace, int32_t type);
 
     // ---- User authorization ----
@@ -72,7 +74,10 @@ private:
     static void Internal_ExternalCall(ScriptString* script);
     static void SetLogCallbackDefined(bool defined, bool threaded);
 
-    static LogCallback s_LogCallback;
+    ORVANE_SCRIPT_ACCESS;
+
+    // Read and written with full barriers: it is set from any script thread.
+    static LogHandler* s_LogHandler;
 };
 
 }  // namespace OrvaneEngine

@@ -1,7 +1,5 @@
 #include "Scripts/EngineApi/Display.h"
 
-#include <algorithm>
-
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptRuntime.h"
@@ -10,7 +8,7 @@ namespace OrvaneEngine {
 
 Array<Display*>* Display::s_Displays = nullptr;
 Display* Display::s_MainDisplay = nullptr;
-std::vector<Display::DisplaysUpdatedDelegate> Display::s_ListChanged;
+Display::DisplaysUpdatedDelegate* Display::s_ListChanged = nullptr;
 
 namespace {
 
@@ -102,17 +100,14 @@ Display* Display::get_primary()
     return s_MainDisplay;
 }
 
-void Display::add_listChanged(DisplaysUpdatedDelegate handler)
+void Display::add_listChanged(DisplaysUpdatedDelegate* handler)
 {
-    if (handler != nullptr)
-        s_ListChanged.push_back(handler);
+    s_ListChanged = static_cast<DisplaysUpdatedDelegate*>(ScriptDelegate::Combine(s_ListChanged, handler));
 }
 
-void Display::remove_listChanged(DisplaysUpdatedDelegate handler)
+void Display::remove_listChanged(DisplaysUpdatedDelegate* handler)
 {
-    const auto last = std::find(s_ListChanged.rbegin(), s_ListChanged.rend(), handler);
-    if (last != s_ListChanged.rend())
-        s_ListChanged.erase(std::next(last).base());
+    s_ListChanged = static_cast<DisplaysUpdatedDelegate*>(ScriptDelegate::Remove(s_ListChanged, handler));
 }
 
 void Display::RecreateDisplayList(Array<void*>* nativeDisplays)
@@ -136,13 +131,16 @@ void Display::RecreateDisplayList(Array<void*>* nativeDisplays)
 
 void Display::FireDisplaysUpdated()
 {
-    // A copy: a handler may add or remove handlers.
-    const std::vector<DisplaysUpdatedDelegate> handlers = s_ListChanged;
-    for (DisplaysUpdatedDelegate handler : handlers)
-        handler();
+    // Delegates do not change: a handler that adds or removes handlers makes
+    // a new callback, which the next update runs.
+    if (DisplaysUpdatedDelegate* handlers = s_ListChanged)
+        handlers->Invoke();
 }
 
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Display, System::Object, PRIVATE_FIELD(m_NativeDisplay), STATIC_FIELD(s_Displays),
-                    STATIC_FIELD(s_MainDisplay), METHOD(RecreateDisplayList), METHOD(FireDisplaysUpdated));
+                    STATIC_FIELD(s_MainDisplay), STATIC_FIELD(s_ListChanged), METHOD(RecreateDisplayList),
+                    METHOD(FireDisplaysUpdated));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Display::DisplaysUpdatedDelegate, System::MulticastDelegate,
+                    CLASS_FLAGS(kClassSealed), METHOD(Invoke));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptDelegateType.h"
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/RenderBuffer.h"
@@ -23,7 +23,7 @@ class Display : public ScriptObject {
 
 public:
     // A listChanged handler.
-    using DisplaysUpdatedDelegate = void (*)();
+    class DisplaysUpdatedDelegate : public DelegateType<DisplaysUpdatedDelegate> {};
 
     // A display of the platform's native handle (null: the device's own).
     static Display* New(void* nativeDisplay = nullptr);
@@ -43,10 +43,10 @@ public:
     // ---- The displays ----
     static Array<Display*>* get_displays();
     static Display* get_primary();
-    // Handlers run in the order they were added.
-    static void add_listChanged(DisplaysUpdatedDelegate handler);
+    // Combines the handler into the callback: handlers run in the order added.
+    static void add_listChanged(DisplaysUpdatedDelegate* handler);
     // Removes the last added occurrence of the handler; nothing when absent.
-    static void remove_listChanged(DisplaysUpdatedDelegate handler);
+    static void remove_listChanged(DisplaysUpdatedDelegate* handler);
 
     // ---- Called by the engine ----
     // Replaces the list with one display per native handle; the first becomes
@@ -65,7 +65,7 @@ private:
 
     static Array<Display*>* s_Displays;
     static Display* s_MainDisplay;
-    static std::vector<DisplaysUpdatedDelegate> s_ListChanged;
+    static DisplaysUpdatedDelegate* s_ListChanged;
 };
 
 }  // namespace OrvaneEngine

@@ -24,13 +24,10 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptDelegate.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "core/objects/ObjectTestSupport.h"
-
-namespace System {
-class MulticastDelegate : public ScriptObject {};
-}  // namespace System
 
 namespace OrvaneEngine {
 
@@ -109,7 +106,6 @@ public:
 
 }  // namespace OrvaneEngine
 
-ORVANE_SCRIPT_CLASS(System::MulticastDelegate, System::Object);
 ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector2, FIELD(x), FIELD(y));
 ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector3, FIELD(x), FIELD(y), FIELD(z));
 ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector4, FIELD(x), FIELD(y), FIELD(z), FIELD(w));

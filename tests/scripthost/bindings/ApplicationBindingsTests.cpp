@@ -18,6 +18,8 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "ScriptRuntime/ScriptDelegate.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Application.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -92,10 +94,18 @@ TEST_F(ApplicationBindings, QuitExternalCallAndTargetFrameRateReachTheirReceiver
     EXPECT_EQ(host.rates, (std::vector<int>{120, -5}));
 }
 
-TEST_F(ApplicationBindings, ALogCallbackReceivesEntriesUntilRemoved)
+// A second handler: "again:<message>".
+void Again(ScriptString* condition, ScriptString* /*stackTrace*/, int32_t /*type*/)
+{
+    Received().push_back("again:" + Utf8(condition));
+}
+
+TEST_F(ApplicationBindings, ALogHandlerReceivesEntriesUntilRemoved)
 {
     ConsoleCapture console;
-    Application::RegisterLogCallback(&Handler);
+    Application::RegisterLogHandler(Application::LogHandler::New(&Handler));
+    // The handler is held where the collector finds it.
+    ScriptRuntime::Get().Collect();
     LogString("first");
     WarningString("second");
     // Without a script manager (start-up, shutdown) entries are not forwarded.
@@ -103,10 +113,18 @@ TEST_F(ApplicationBindings, ALogCallbackReceivesEntriesUntilRemoved)
     SetManagerSlot(kScriptingManagerSlot, nullptr);
     LogString("unmanaged");
     SetManagerSlot(kScriptingManagerSlot, manager);
-    Application::RegisterLogCallback(nullptr);
+    Application::RegisterLogHandler(nullptr);
     LogString("third");
+    Application::CallLogCallback(ScriptApi::NewStringUtf8("direct"), ScriptApi::NewStringUtf8(""), 3);
     EXPECT_EQ(Received(), (std::vector<std::string>{"3:first", "2:second"}));
     EXPECT_EQ(ConsoleCapture::Count("unmanaged"), 1u);
+
+    // A combined handler runs its delegates in the order combined.
+    Application::RegisterLogHandler(static_cast<Application::LogHandler*>(ScriptDelegate::Combine(
+        Application::LogHandler::New(&Handler), Application::LogHandler::New(&Again))));
+    LogString("fourth");
+    Application::RegisterLogHandler(nullptr);
+    EXPECT_EQ(Received(), (std::vector<std::string>{"3:first", "2:second", "3:fourth", "again:fourth"}));
 }
 
 TEST_F(ApplicationBindings, LevelsComeFromTheBuildSettings)

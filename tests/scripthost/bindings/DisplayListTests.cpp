@@ -32,6 +32,8 @@ std::vector<std::string>& Calls()
 void First() { Calls().push_back("first"); }
 void Second() { Calls().push_back("second"); }
 
+Display::DisplaysUpdatedDelegate* Handler(void (*function)()) { return Display::DisplaysUpdatedDelegate::New(function); }
+
 // The engine's side of the display list: a script manager over the engine
 // assembly (which finds Display's two engine-called methods), the screen
 // manager and a 1136x640 device screen.
@@ -80,7 +82,7 @@ TEST_F(DisplayList, BeforeAnyReportTheDeviceDisplayIsTheOnlyAndPrimaryOne)
 
 TEST_F(DisplayList, TheHostsDisplayUpdateReachesScriptHandlersWithTheNextFrame)
 {
-    Display::add_listChanged(&First);
+    Display::add_listChanged(Handler(&First));
     void* screens[] = {&GetMainDisplay(), &external};
     PlayerApi::UpdateDisplayList(screens, 2);
 
@@ -110,18 +112,18 @@ TEST_F(DisplayList, TheHostsDisplayUpdateReachesScriptHandlersWithTheNextFrame)
 
 TEST_F(DisplayList, HandlersRunInTheOrderAddedAndRemovalTakesTheLastOccurrence)
 {
-    Display::add_listChanged(&First);
-    Display::add_listChanged(&Second);
-    Display::add_listChanged(&First);
-    Display::remove_listChanged(&First);
+    Display::add_listChanged(Handler(&First));
+    Display::add_listChanged(Handler(&Second));
+    Display::add_listChanged(Handler(&First));
+    Display::remove_listChanged(Handler(&First));
     Display::remove_listChanged(nullptr);
     Display::FireDisplaysUpdated();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"first", "second"}));
 
     Calls().clear();
-    Display::remove_listChanged(&First);
-    Display::remove_listChanged(&Second);
-    Display::remove_listChanged(&Second);
+    Display::remove_listChanged(Handler(&First));
+    Display::remove_listChanged(Handler(&Second));
+    Display::remove_listChanged(Handler(&Second));
     Display::FireDisplaysUpdated();
     EXPECT_TRUE(Calls().empty());
 }
