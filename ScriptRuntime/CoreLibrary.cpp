@@ -1,5 +1,6 @@
 #include "ScriptRuntime/CoreLibrary.h"
 
+#include <string>
 #include <type_traits>
 
 #include "Runtime/scripthost/ScriptCallable.h"
@@ -55,6 +56,22 @@ const ScriptClassRegistration s_ListDefinition(&DescribeListDefinition);
     static const ScriptClassRegistration ORVANE_SCRIPT_CONCAT(s_ScriptClassRegistration, __LINE__)(    \
         &ScriptClassDefinition<CppType>::Describe)
 
+ScriptString* System::Exception::ToString()
+{
+    const ScriptClass* klass = GetClass();
+    std::string text = klass->Namespace();
+    if (!text.empty())
+        text += '.';
+    text += klass->Name();
+    const std::string message = ScriptString::ToUtf8(_message);
+    if (!message.empty())
+        text += ": " + message;
+    const std::string trace = ScriptString::ToUtf8(_stackTraceString);
+    if (!trace.empty())
+        text += "\n" + trace;
+    return ScriptString::NewUtf8(text.data(), text.size());
+}
+
 ORVANE_SCRIPT_PRIMITIVE(void, "System.Void", kTypeVoid);
 ORVANE_SCRIPT_PRIMITIVE(bool, "System.Boolean", kTypeBoolean);
 ORVANE_SCRIPT_PRIMITIVE(char16_t, "System.Char", kTypeChar);
@@ -81,7 +98,7 @@ ORVANE_SCRIPT_CLASS(System::SerializableAttribute, System::Attribute);
 ORVANE_SCRIPT_CLASS(System::NonSerializedAttribute, System::Attribute);
 ORVANE_SCRIPT_CLASS(System::Exception, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
                     PRIVATE_FIELD(_message), PRIVATE_FIELD(_innerException), PRIVATE_FIELD(_stackTraceString),
-                    METHOD(get_Message));
+                    METHOD(get_Message), METHOD(ToString));
 ORVANE_SCRIPT_CLASS(System::SystemException, System::Exception);
 ORVANE_SCRIPT_CLASS(System::NullReferenceException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::IndexOutOfRangeException, System::SystemException);
@@ -95,6 +112,11 @@ ORVANE_SCRIPT_CLASS(System::MemberAccessException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::MissingMemberException, System::MemberAccessException);
 ORVANE_SCRIPT_CLASS(System::MissingMethodException, System::MissingMemberException);
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::EventArgs, System::Object);
+ORVANE_SCRIPT_CLASS(System::UnhandledExceptionEventArgs, System::EventArgs, PRIVATE_FIELD(_exception),
+                    METHOD(get_ExceptionObject));
+ORVANE_SCRIPT_CLASS(System::UnhandledExceptionEventHandler, System::MulticastDelegate, CLASS_FLAGS(kClassSealed),
+                    METHOD(Invoke));
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));
 

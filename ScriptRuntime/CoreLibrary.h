@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptDelegateType.h"
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -35,6 +36,9 @@ public:
     ScriptString* _stackTraceString;
 
     ScriptString* get_Message() { return _message; }
+    // "<Namespace.Class>: <message>" (just the class name without a message),
+    // then the stack trace on the next line when there is one.
+    ScriptString* ToString();
 };
 class SystemException : public Exception {};
 class NullReferenceException : public SystemException {};
@@ -52,6 +56,20 @@ class MissingMemberException : public MemberAccessException {};
 class MissingMethodException : public MissingMemberException {};
 // A format text or numeric format that the formatting grammar does not allow.
 class FormatException : public SystemException {};
+
+// Base of the arguments events pass their handlers.
+class EventArgs : public ScriptObject {};
+// What the domain's unhandled-exception event passes: the object that was
+// raised and reached no handler.
+class UnhandledExceptionEventArgs : public EventArgs {
+public:
+    ScriptObject* _exception;
+
+    ScriptObject* get_ExceptionObject() { return _exception; }
+};
+// A subscriber of the domain's unhandled-exception event: (sender, arguments).
+class UnhandledExceptionEventHandler
+    : public DelegateType<UnhandledExceptionEventHandler, ScriptObject*, UnhandledExceptionEventArgs*> {};
 
 namespace Security {
 class SecurityException : public SystemException {};

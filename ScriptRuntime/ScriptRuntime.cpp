@@ -565,9 +565,29 @@ ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, 
         result = nullptr;
     if (raised != nullptr && thread != nullptr)
         RecordStackTrace(raised, *thread);
+    // Nobody asked for the exception and no script frame is left to take it:
+    // it escapes the thread's script code. The frame is left afterwards, so
+    // its roots stay held while the event runs.
+    if (raised != nullptr && exception == nullptr && thread != nullptr && thread->InvocationDepth() == 1)
+        RaiseUnhandledException(raised);
     if (thread != nullptr)
         thread->LeaveInvocation(raised != nullptr ? raised : result);
     return result;
+}
+
+void ScriptRuntime::RaiseUnhandledException(ScriptObject* raised)
+{
+    const uint32_t keepRaised = m_Handles.NewStrong(raised);
+    auto* args = static_cast<System::UnhandledExceptionEventArgs*>(
+        NewObject(CorlibClass("System", "UnhandledExceptionEventArgs")));
+    if (args != nullptr)
+    {
+        const uint32_t keepArgs = m_Handles.NewStrong(args);
+        args->_exception = raised;
+        m_Domain.FireUnhandledException(args);
+        m_Handles.Free(keepArgs);
+    }
+    m_Handles.Free(keepRaised);
 }
 
 void ScriptRuntime::RecordStackTrace(ScriptObject* raised, const ScriptThread& thread)

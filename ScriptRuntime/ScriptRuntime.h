@@ -101,6 +101,10 @@ public:
     // the result is null. Nothing propagates to the caller. An exception
     // without a stack trace gets the trace of the invocations in flight when
     // it arrived here, innermost first ("Namespace.Class:Method ()" a line).
+    // An exception leaving the outermost invocation of an attached thread
+    // without an exception slot has escaped all script code of the thread:
+    // the root domain's unhandled-exception event runs with it on the calling
+    // thread before the call returns.
     ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
 
     // ---- Collection ----
@@ -136,6 +140,7 @@ private:
     ScriptArray* NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths);
     void DetachThread(ScriptThread* thread);
     void RecordStackTrace(ScriptObject* raised, const ScriptThread& thread);
+    void RaiseUnhandledException(ScriptObject* raised);
     static void ClearCurrentThreadSlot();
 
     ScriptDomain m_Domain;

@@ -17,3 +17,5 @@ int GetCPUCount()
 }
 
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }
+
+int GetDeviceGeneration() { return 0; }

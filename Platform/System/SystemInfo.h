@@ -6,3 +6,8 @@
 // 0 restores the system's count.
 int GetCPUCount();
 void SetCPUCountOverride(int count);
+
+// The device generation code the platform derives from its hardware model.
+// This host's hardware is no known device model, so the generation is 0
+// (unknown).
+int GetDeviceGeneration();

@@ -122,7 +122,9 @@ void ResourceManager::TransferTypeTree(TypeTreeTransfer& transfer)
 
 ResourceManager::Range ResourceManager::FindPath(const CoreString& path) const
 {
-    return m_Container.equal_range(ToLowerAscii(path));
+    // A query already in lower case is looked up as it is, without a copy.
+    const bool lowerCase = std::none_of(path.begin(), path.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return lowerCase ? m_Container.equal_range(path) : m_Container.equal_range(ToLowerAscii(path));
 }
 
 const ResourceManager_Dependency* ResourceManager::FindDependencies(InstanceID instanceID) const

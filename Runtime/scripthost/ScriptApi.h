@@ -124,7 +124,9 @@ ScriptMethod* ObjectVirtualMethod(ScriptObject* object, ScriptMethod* method);
 ScriptMethod* ClassImplementationOf(ScriptClass* klass, ScriptMethod* method);
 // Calls the method (args: the address of each value-type argument, the
 // object itself for reference types). A raised exception is stored in
-// *exception and the result is null; nothing propagates.
+// *exception and the result is null; nothing propagates. Without an exception
+// slot, an exception leaving the thread's outermost invocation is unhandled:
+// the domain's unhandled-exception event runs with it first.
 ScriptObject* RuntimeInvoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
 
 // ---- Fields ----

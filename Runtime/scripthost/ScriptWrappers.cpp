@@ -298,8 +298,35 @@ void DestroyObjectImmediateFromScript(Object* object, bool /*allowDestroyingAsse
     DestroyObjectChecked(object, false);
 }
 
+namespace {
+
+// Game objects and the components on them are linked to each other, and an
+// asset bundle owns what it loaded: freeing one of them alone would leave the
+// others pointing at freed memory.
+bool CanUnloadAlone(Object& object)
+{
+    const ClassID classID = object.GetClassID();
+    if (classID == ClassIDs::GameObject || Object::IsDerivedFrom(classID, ClassIDs::AssetBundle))
+        return false;
+    if (Object::IsDerivedFrom(classID, ClassIDs::Component))
+        return static_cast<Component&>(object).GetGameObjectPtr() == nullptr;
+    return true;
+}
+
+}  // namespace
+
 void UnloadAssetFromScript(Object* object)
 {
-    if (object != nullptr)
-        Object::DestroyByInstanceID(object->GetInstanceID());
+    if (object == nullptr)
+        return;
+    if (!CanUnloadAlone(*object))
+    {
+        ErrorString(PrintfToString("UnloadAsset can only unload single assets; %s '%s' stays loaded (game objects, "
+                                   "their components and asset bundles cannot be unloaded this way)",
+                                   Object::ClassName(object), object->GetName())
+                        .c_str(),
+                    object->GetInstanceID());
+        return;
+    }
+    UnloadObjectFromMemory(object);
 }

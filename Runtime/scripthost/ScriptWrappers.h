@@ -76,4 +76,6 @@ void DestroyObjectFromScript(Object* object, float delay);
 // require stay). The assets flag is not used here.
 void DestroyObjectImmediateFromScript(Object* object, bool allowDestroyingAssets);
 // Unloads the object from memory; a later use loads it again from its file.
+// Null does nothing. A game object, a component on a game object or an asset
+// bundle is refused with an error and stays loaded.
 void UnloadAssetFromScript(Object* object);

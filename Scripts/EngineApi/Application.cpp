@@ -1,7 +1,10 @@
 #include "Scripts/EngineApi/Application.h"
 
 #include <atomic>
+#include <string>
+#include <string_view>
 
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
@@ -37,6 +40,21 @@ int32_t Application::get_platform()
 {
     static ScriptCallable<int32_t()> call("OrvaneEngine.Application::get_platform()");
     return call();
+}
+
+bool Application::get_runsOnMobilePlatform()
+{
+    switch (get_platform())
+    {
+        case 8:
+        case 11:
+        case 21:
+        case 22:
+        case 23:
+            return true;
+        default:
+            return false;
+    }
 }
 
 int32_t Application::get_internetReachability()
@@ -105,13 +123,9 @@ SystemLanguage Application::get_systemLanguage()
     return static_cast<SystemLanguage>(call());
 }
 
+void Application::LoadLevelImmediate(int32_t index) { LoadLevelAsync(nullptr, index, false, true); }
+void Application::LoadLevelImmediate(ScriptString* name) { LoadLevelAsync(name, -1, false, true); }
 AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName) { return LoadLevelAsync(levelName, -1, false, false); }
-AsyncOperation* Application::LoadLevelAsync(int32_t index) { return LoadLevelAsync(nullptr, index, false, false); }
-AsyncOperation* Application::LoadLevelAdditiveAsync(ScriptString* levelName)
-{
-    return LoadLevelAsync(levelName, -1, true, false);
-}
-AsyncOperation* Application::LoadLevelAdditiveAsync(int32_t index) { return LoadLevelAsync(nullptr, index, true, false); }
 
 AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive, bool mustCompleteNextFrame)
 {
@@ -119,7 +133,19 @@ AsyncOperation* Application::LoadLevelAsync(ScriptString* levelName, int32_t ind
     return call(levelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
 }
 
-void Application::ExternalCall(ScriptString* functionName) { Internal_ExternalCall(functionName); }
+void Application::EvaluateExternalScript(ScriptString* script)
+{
+    if (script == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    const std::u16string_view text = script->View();
+    if (!text.empty() && text.back() != u';')
+    {
+        std::u16string ended(text);
+        ended += u';';
+        script = ScriptString::NewUtf16(ended.data(), static_cast<int32_t>(ended.size()));
+    }
+    Internal_ExternalCall(script);
+}
 
 void Application::Internal_ExternalCall(ScriptString* script)
 {
@@ -157,6 +183,8 @@ void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
     static ScriptCallable<void(int32_t, int32_t)> call("OrvaneEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)");
     return call(reply ? 1 : 0, remember ? 1 : 0);
 }
+
+int32_t Application::GetUserAuthorizationRequestMode() { return GetUserAuthorizationRequestMode_Internal(); }
 
 int32_t Application::GetUserAuthorizationRequestMode_Internal()
 {

@@ -25,6 +25,8 @@ public:
     static bool get_isEditor();
     // The runtime platform code.
     static int32_t get_platform();
+    // Whether the platform code is that of a mobile device (8, 11, 21, 22, 23).
+    static bool get_runsOnMobilePlatform();
     static bool get_isWebPlayer();
     static ScriptString* get_orvaneVersion();
     static ScriptString* get_absoluteURL();
@@ -45,14 +47,24 @@ public:
     static int32_t get_loadedLevel();
     static ScriptString* get_loadedLevelName();
     static int32_t get_levelCount();
+    // Loads the level by build index or by name so that it is done by the next
+    // frame; nothing is returned to wait on.
+    static void LoadLevelImmediate(int32_t index);
+    static void LoadLevelImmediate(ScriptString* name);
     // Loads a level in the background; null when there is no such level.
     static AsyncOperation* LoadLevelAsync(ScriptString* levelName);
-    static AsyncOperation* LoadLevelAsync(int32_t index);
-    static AsyncOperation* LoadLevelAdditiveAsync(ScriptString* levelName);
-    static AsyncOperation* LoadLevelAdditiveAsync(int32_t index);
+    // The level by name, or by index when the name is null (index -1 with a
+    // name); additive keeps the loaded levels; mustCompleteNextFrame finishes
+    // the load by the next frame. Null when there is no such level.
+    static AsyncOperation* LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive,
+                                          bool mustCompleteNextFrame);
 
     // ---- Platform requests ----
-    static void ExternalCall(ScriptString* functionName);
+    // Hands the script text to the page hosting the player, ";" appended when
+    // it does not end with one (an empty text is passed as it is); this player
+    // has no page and only logs it. A null script raises
+    // "System"."NullReferenceException".
+    static void EvaluateExternalScript(ScriptString* script);
     static void OpenURL(ScriptString* url);
 
     // ---- Log handler ----
@@ -66,11 +78,11 @@ public:
 
     // ---- User authorization ----
     static void ReplyToUserAuthorizationRequest(bool reply, bool remember = false);
+    // The modes of the authorization request waiting for a reply; 0 when none.
+    static int32_t GetUserAuthorizationRequestMode();
     static int32_t GetUserAuthorizationRequestMode_Internal();
 
 private:
-    static AsyncOperation* LoadLevelAsync(ScriptString* levelName, int32_t index, bool additive,
-                                          bool mustCompleteNextFrame);
     static void Internal_ExternalCall(ScriptString* script);
     static void SetLogCallbackDefined(bool defined, bool threaded);
 

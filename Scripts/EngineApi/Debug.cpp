@@ -83,6 +83,13 @@ void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bo
     call(&start, &end, &color, duration, depthTest ? 1 : 0);
 }
 
+void Debug::DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, Color(1.0f, 1.0f, 1.0f, 1.0f)); }
+
+void Debug::DrawDirectionLine(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
+{
+    DrawLine(start, start + direction, color, duration, depthTest);
+}
+
 void Debug::Break()
 {
     static ScriptCallable<void()> call("OrvaneEngine.Debug::Break()");

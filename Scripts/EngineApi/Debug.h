@@ -28,8 +28,13 @@ public:
     static void LogException(System::Exception* exception, Object* context = nullptr);
     // Whether the player was built for debugging.
     static bool get_isDebugBuild();
-    // Nothing is drawn in the player.
+    // Nothing is drawn in the player. Without a colour the line is opaque
+    // white.
     static void DrawLine(Vector3 start, Vector3 end, Color color, float duration = 0.0f, bool depthTest = true);
+    static void DrawLine(Vector3 start, Vector3 end);
+    // DrawLine from start to start + direction.
+    static void DrawDirectionLine(Vector3 start, Vector3 direction, Color color, float duration = 0.0f,
+                                  bool depthTest = true);
     // No effect in the player.
     static void Break();
     static void DebugBreak();

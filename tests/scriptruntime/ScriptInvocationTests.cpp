@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ConsoleCapture.h"
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptDomain.h"
 #include "scriptruntime/ScriptTestClasses.h"
 
 using namespace ScriptTests;
@@ -147,4 +150,66 @@ TEST(ScriptInvocation, ConstructorExceptionsAreStoredOrLogged)
     EXPECT_EQ(logged, 1);
     EXPECT_EQ(context, 0);
     EXPECT_EQ(prefix, "");
+}
+
+namespace {
+
+std::vector<std::string>& UnhandledSeen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+void NoteUnhandled(ScriptObject* sender, System::UnhandledExceptionEventArgs* args)
+{
+    UnhandledSeen().push_back(std::string(sender == nullptr ? "" : "sender ") +
+                              MessageOf(args->get_ExceptionObject()));
+}
+
+void FailWhileHandling(ScriptObject*, System::UnhandledExceptionEventArgs*)
+{
+    UnhandledSeen().push_back("failing");
+    ScriptApi::RaiseArgumentException("handler failed");
+}
+
+}  // namespace
+
+TEST(ScriptInvocation, AnExceptionNoCallerTakesReachesTheDomainsSubscribers)
+{
+    ScriptDomain* domain = ScriptApi::CurrentDomain();
+    auto* note = System::UnhandledExceptionEventHandler::New(&NoteUnhandled);
+    auto* failing = System::UnhandledExceptionEventHandler::New(&FailWhileHandling);
+    const uint32_t keepNote = ScriptApi::NewStrongHandle(note);
+    const uint32_t keepFailing = ScriptApi::NewStrongHandle(failing);
+    domain->add_UnhandledException(note);
+    domain->add_UnhandledException(note);
+    UnhandledSeen().clear();
+
+    EXPECT_EQ(Invoke("ThrowNative", 0, NewDerived(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(UnhandledSeen(), (std::vector<std::string>{"native failure", "native failure"}))
+        << "added twice, called twice, without a sender";
+
+    // Taken by the caller: not unhandled.
+    ScriptObject* exception = nullptr;
+    Invoke("ThrowNative", 0, NewDerived(), nullptr, &exception);
+    EXPECT_NE(exception, nullptr);
+    EXPECT_EQ(UnhandledSeen().size(), 2u);
+
+    // A subscriber that raises ends the event; the call still returns.
+    domain->remove_UnhandledException(note);
+    domain->add_UnhandledException(failing);
+    domain->add_UnhandledException(note);
+    UnhandledSeen().clear();
+    ScriptApi::CollectGarbage(0);  // the subscribers survive a collection
+    EXPECT_EQ(Invoke("ThrowNative", 0, NewDerived(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(UnhandledSeen(), (std::vector<std::string>{"native failure", "failing"}));
+
+    domain->remove_UnhandledException(note);
+    domain->remove_UnhandledException(failing);
+    domain->remove_UnhandledException(note);
+    UnhandledSeen().clear();
+    Invoke("ThrowNative", 0, NewDerived(), nullptr, nullptr);
+    EXPECT_TRUE(UnhandledSeen().empty());
+    ScriptApi::FreeHandle(keepNote);
+    ScriptApi::FreeHandle(keepFailing);
 }

@@ -292,6 +292,15 @@ void DestroyObjectAndFree(Object* object)
     Object::DeleteWithoutUnregister(object);
 }
 
+void UnloadObjectFromMemory(Object* object)
+{
+    if (object == nullptr)
+        return;
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
+    Object::UnregisterInstanceID(object);
+    Object::DeleteWithoutUnregister(object);
+}
+
 void Object::DestroyByInstanceID(InstanceID id)
 {
     if (PersistentManager* manager = PersistentManagerInstance())

@@ -271,6 +271,12 @@ void DeclareObjectClass();
 // Destroys an object: detaches it from its file when persistent, then under the
 // registry lock unregisters it, runs its destructor and frees it. Null does nothing.
 void DestroyObjectAndFree(Object* object);
+// Takes an object out of memory but not out of its file: under the registry
+// lock it tells the object's event listeners it is going away, unregisters its
+// instance id, runs its destructor and frees it. A persistent object stays
+// linked to its file, so a later resolve of the same instance id loads it
+// again. Null does nothing.
+void UnloadObjectFromMemory(Object* object);
 
 // Process-wide flag consulted by the checked destruction; false at start.
 void SetImmediateDestroyForbidden(bool forbidden);

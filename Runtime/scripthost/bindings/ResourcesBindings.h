@@ -2,7 +2,19 @@
 
 #include <string>
 
+#include "Runtime/core/utility/CoreString.h"
+
 class ScriptObject;
+
+// The engine side of loading a resource from a script: the first asset stored
+// under the resources path (compared after ASCII lower-casing) whose wrapper
+// is of the type or derives from it, or, for a game object stored there, its
+// first component of the type. Each entry examined is resolved (loaded from
+// its file when needed) with its dependencies. Null when no entry gives such
+// an object (also when entries exist but none is of the type), when the type
+// names no class and when no resource manager is loaded. Main thread, script
+// thread attached.
+ScriptObject* LoadResourceForScript(const CoreString& path, ScriptObject* type);
 
 // The engine side of fetching a built-in resource (a default shader, mesh,
 // font or texture of the default resources file) from a script: the type is a

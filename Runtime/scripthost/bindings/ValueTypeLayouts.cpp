@@ -13,6 +13,7 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/math/Vector4f.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/Color32.h"
@@ -20,6 +21,7 @@
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Ray.h"
 #include "Scripts/EngineApi/Rect.h"
+#include "Scripts/EngineApi/Resolution.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/EngineApi/Vector4.h"
@@ -80,5 +82,11 @@ static_assert(offsetof(Color32, r) == 0 && offsetof(Color32, g) == 1 && offsetof
 static_assert(sizeof(Rect) == sizeof(Rectf));
 static_assert(offsetof(Rect, x) == offsetof(Rectf, x) && offsetof(Rect, y) == offsetof(Rectf, y) &&
               offsetof(Rect, width) == offsetof(Rectf, width) && offsetof(Rect, height) == offsetof(Rectf, height));
+
+// Returned by value: the same three ints in the same order.
+static_assert(sizeof(Resolution) == sizeof(ScreenManager::Resolution));
+static_assert(offsetof(Resolution, width) == offsetof(ScreenManager::Resolution, width) &&
+              offsetof(Resolution, height) == offsetof(ScreenManager::Resolution, height) &&
+              offsetof(Resolution, refreshRate) == offsetof(ScreenManager::Resolution, refreshRate));
 
 }  // namespace

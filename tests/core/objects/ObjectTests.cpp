@@ -315,6 +315,23 @@ TEST_F(ObjectTest, DestroyByInstanceIdDetachesFromTheFileWithoutMarkingIt)
     EXPECT_EQ(Object::FindInstanceID(id), nullptr);
 }
 
+TEST_F(ObjectTest, UnloadingFromMemoryFiresKindTwoAndLeavesTheFileAlone)
+{
+    InMemoryPersistentManager files;
+    g_Trace.clear();
+    TracedObject* object = NewTracedObject();
+    const InstanceID id = object->GetInstanceID();
+    char listener[] = "listener";
+    Object::AttachEventCallback(object, TraceEvent, listener);
+
+    UnloadObjectFromMemory(object);
+    UnloadObjectFromMemory(nullptr);
+
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"listener kind=2", "destructor id=0"}));
+    EXPECT_TRUE(files.detaches.empty()) << "the id keeps its place in its file";
+    EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+}
+
 TEST_F(ObjectTest, ACallbackThatDetachesItselfDoesNotStopTheOthers)
 {
     struct Detacher {

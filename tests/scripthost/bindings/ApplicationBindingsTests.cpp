@@ -63,6 +63,7 @@ TEST_F(ApplicationBindings, ThePlayerDescribesItselfAndItsFolders)
     EXPECT_TRUE(Application::get_isPlaying());
     EXPECT_FALSE(Application::get_isEditor());
     EXPECT_EQ(Application::get_platform(), 8);
+    EXPECT_TRUE(Application::get_runsOnMobilePlatform());
     EXPECT_FALSE(Application::get_isWebPlayer());
     EXPECT_EQ(Utf8(Application::get_orvaneVersion()), EngineVersionString());
 
@@ -74,16 +75,12 @@ TEST_F(ApplicationBindings, ThePlayerDescribesItselfAndItsFolders)
     EXPECT_EQ(Utf8(Application::get_temporaryCachePath()), "/home/driver/Library/Caches");
 }
 
-TEST_F(ApplicationBindings, QuitExternalCallAndTargetFrameRateReachTheirReceivers)
+TEST_F(ApplicationBindings, QuitAndTargetFrameRateReachTheirReceivers)
 {
     auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
     SetManagerSlot(kInputManagerSlot, input);
     Application::Quit();
     EXPECT_TRUE(input->GetQuitRequested());
-
-    ConsoleCapture console;
-    Application::ExternalCall(ScriptApi::NewStringUtf8("hello('pit')"));
-    EXPECT_EQ(ConsoleCapture::Count("External Call: hello('pit')"), 1u);
 
     // The host receives the value as set.
     RecordingHost host;
@@ -138,7 +135,50 @@ TEST_F(ApplicationBindings, LevelsComeFromTheBuildSettings)
 
     ConsoleCapture console;
     EXPECT_EQ(Application::LoadLevelAsync(ScriptApi::NewStringUtf8("Moon")), nullptr);
-    EXPECT_EQ(Application::LoadLevelAsync(7), nullptr);
+    EXPECT_EQ(Application::LoadLevelAsync(nullptr, 7, false, false), nullptr);
+    Application::LoadLevelImmediate(ScriptApi::NewStringUtf8("Moon"));
+    Application::LoadLevelImmediate(9);
+    EXPECT_EQ(ConsoleCapture::Count("Level 'Moon' (-1) couldn't be loaded because it has not been added to the build "
+                                    "settings."),
+              2u)
+        << ConsoleCapture::Text();
+    EXPECT_EQ(ConsoleCapture::Count("Level '' (9) couldn't be loaded"), 1u) << ConsoleCapture::Text();
+}
+
+TEST_F(ApplicationBindings, ExternalScriptsEndWithASemicolonBeforeTheyAreLogged)
+{
+    struct Case {
+        const char* script;
+        const char* logged;
+    };
+    const Case cases[] = {{"a()", "External Call: a();"}, {"a();", "External Call: a();"}, {"", "External Call: \n"}};
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        Application::EvaluateExternalScript(ScriptApi::NewStringUtf8(c.script));
+        EXPECT_NE(ConsoleCapture::Text().find(c.logged), std::string::npos) << c.script << ": " << ConsoleCapture::Text();
+        EXPECT_EQ(ConsoleCapture::Text().find(";;"), std::string::npos) << c.script;
+    }
+    EXPECT_EQ(RaisedBy([] { Application::EvaluateExternalScript(nullptr); }), "System.NullReferenceException:");
+}
+
+// The platform code the engine answers, set by the test.
+int32_t g_ApplicationTestPlatformCode = 0;
+int32_t ApplicationTestPlatformCode() { return g_ApplicationTestPlatformCode; }
+
+TEST_F(ApplicationBindings, OnlyTheMobilePlatformCodesRunOnAMobilePlatform)
+{
+    // Before the first call: the platform code's engine call is resolved once.
+    RegisterScriptCallable("OrvaneEngine.Application::get_platform",
+                           reinterpret_cast<ScriptCallableFunction>(&ApplicationTestPlatformCode));
+    std::vector<int32_t> mobile;
+    for (int32_t code = -1; code <= 40; ++code)
+    {
+        g_ApplicationTestPlatformCode = code;
+        if (Application::get_runsOnMobilePlatform())
+            mobile.push_back(code);
+    }
+    EXPECT_EQ(mobile, (std::vector<int32_t>{8, 11, 21, 22, 23}));
 }
 
 TEST_F(ApplicationBindings, ReplyingGrantsTheRequestedModeOnlyWhenGranted)
@@ -146,7 +186,7 @@ TEST_F(ApplicationBindings, ReplyingGrantsTheRequestedModeOnlyWhenGranted)
     UserAuthorizationState& state = GetUserAuthorizationState();
     state.grantedModes = 1;
     state.pendingMode = 2;
-    EXPECT_EQ(Application::GetUserAuthorizationRequestMode_Internal(), 2);
+    EXPECT_EQ(Application::GetUserAuthorizationRequestMode(), 2);
     Application::ReplyToUserAuthorizationRequest(false);
     EXPECT_EQ(state.grantedModes, 1);
     EXPECT_EQ(Application::GetUserAuthorizationRequestMode_Internal(), 0);

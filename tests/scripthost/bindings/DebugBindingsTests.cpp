@@ -121,3 +121,85 @@ TEST_F(DebugBindings, DebugBuildFlagComesFromTheBuildSettings)
     Debug::DebugBreak();
     EXPECT_TRUE(Entries().empty());
 }
+
+TEST_F(DebugBindings, WarningsAndErrorsAboutAnObjectNameIt)
+{
+    GameObject* car = MakeGameObject("Car", false);
+    auto* context = static_cast<OrvaneEngine::Object*>(ObjectToScriptWrapper(car));
+    ConsoleCapture console;
+    Debug::LogWarningMessage(ScriptApi::NewStringUtf8("tyres worn"), context);
+    Debug::LogErrorMessage(context, nullptr);
+    ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(Entries()[0].message, "tyres worn");
+    EXPECT_EQ(Entries()[0].mode, 0x4200);
+    EXPECT_EQ(Entries()[0].context, car->GetInstanceID());
+    EXPECT_EQ(Entries()[1].message, "Car (OrvaneEngine.GameObject)");
+    EXPECT_EQ(Entries()[1].mode, 0x4100);
+    EXPECT_EQ(Entries()[1].context, 0);
+
+    // Unlike the forms without a context, a null message is no text.
+    EXPECT_EQ(RaisedBy([&] { Debug::LogWarningMessage(nullptr, context); }), "System.NullReferenceException:");
+    EXPECT_EQ(RaisedBy([&] { Debug::LogErrorMessage(nullptr, context); }), "System.NullReferenceException:");
+    EXPECT_EQ(Entries().size(), 2u);
+}
+
+namespace {
+
+struct DrawnDebugLine {
+    OrvaneEngine::Vector3 start;
+    OrvaneEngine::Vector3 end;
+    OrvaneEngine::Color color;
+    float duration;
+    int32_t depthTest;
+};
+
+std::vector<DrawnDebugLine>& DrawnDebugLines()
+{
+    static std::vector<DrawnDebugLine> lines;
+    return lines;
+}
+
+void RecordDrawLine(const OrvaneEngine::Vector3* start, const OrvaneEngine::Vector3* end,
+                    const OrvaneEngine::Color* color, float duration, int32_t depthTest)
+{
+    DrawnDebugLines().push_back({*start, *end, *color, duration, depthTest});
+}
+
+}  // namespace
+
+TEST_F(DebugBindings, LinesWithoutColourAreWhiteAndDirectionLinesEndAtStartPlusDirection)
+{
+    // Before the first line: the engine call is resolved once.
+    RegisterScriptCallable("OrvaneEngine.Debug::INTERNAL_CALL_DrawLine",
+                           reinterpret_cast<ScriptCallableFunction>(&RecordDrawLine));
+    using OrvaneEngine::Color;
+    using OrvaneEngine::Vector3;
+    Debug::DrawLine(Vector3(1, 2, 3), Vector3(4, 5, 6));
+    Debug::DrawLine(Vector3(0, 0, 0), Vector3(1, 0, 0), Color(0, 1, 0, 1));
+    Debug::DrawDirectionLine(Vector3(1, 1, 1), Vector3(0, 2, -1), Color(1, 0, 0, 1));
+    Debug::DrawDirectionLine(Vector3(1, 1, 1), Vector3(1, 0, 0), Color(0, 0, 1, 1), 2.5f, false);
+
+    struct Expected {
+        Vector3 start, end;
+        Color color;
+        float duration;
+        int32_t depthTest;
+    };
+    const Expected expected[] = {
+        {{1, 2, 3}, {4, 5, 6}, {1, 1, 1, 1}, 0.0f, 1},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0, 1}, 0.0f, 1},
+        {{1, 1, 1}, {1, 3, 0}, {1, 0, 0, 1}, 0.0f, 1},
+        {{1, 1, 1}, {2, 1, 1}, {0, 0, 1, 1}, 2.5f, 0},
+    };
+    ASSERT_EQ(DrawnDebugLines().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const DrawnDebugLine& line = DrawnDebugLines()[i];
+        EXPECT_TRUE(line.start == expected[i].start && line.end == expected[i].end) << i;
+        EXPECT_TRUE(line.color.r == expected[i].color.r && line.color.g == expected[i].color.g &&
+                    line.color.b == expected[i].color.b && line.color.a == expected[i].color.a)
+            << i;
+        EXPECT_EQ(line.duration, expected[i].duration) << i;
+        EXPECT_EQ(line.depthTest, expected[i].depthTest) << i;
+    }
+}
