@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bit stream of the packed vectors: item i of width B occupies stream bits
+// i x B to i x B + B - 1; stream bit k is bit (k mod 8) of byte (k div 8), and a
+// value's bit 0 goes to the lowest bit of its slot. Widths run from 0 to 32.
+
+// The mask of a width's values, computed in 64 bits so that width 32 keeps
+// all bits.
+inline uint32_t BitMask(int width) { return uint32_t((uint64_t(1) << width) - 1); }
+
+// The bytes a stream of count items of the given width takes.
+inline uint64_t BitStreamBytes(uint64_t count, int width) { return (count * uint64_t(width) + 7) / 8; }
+
+// Appends values to a zero-filled byte array holding exactly the stream.
+class BitWriter {
+public:
+    explicit BitWriter(uint8_t* data) : m_Data(data) {}
+
+    void Write(uint32_t value, int width)
+    {
+        m_Bits |= uint64_t(value & BitMask(width)) << m_Count;
+        m_Count += width;
+        while (m_Count >= 8) {
+            *m_Data++ = uint8_t(m_Bits);
+            m_Bits >>= 8;
+            m_Count -= 8;
+        }
+    }
+    // Stores the last partial byte.
+    void Flush()
+    {
+        if (m_Count > 0)
+            *m_Data = uint8_t(m_Bits);
+        m_Bits = 0;
+        m_Count = 0;
+    }
+
+private:
+    uint8_t* m_Data;
+    uint64_t m_Bits = 0;
+    int m_Count = 0;
+};
+
+// Reads values from a stream, starting at any bit. The caller keeps reads
+// within the stream's bytes.
+class BitReader {
+public:
+    BitReader(const uint8_t* data, uint64_t firstBit) : m_Data(data + firstBit / 8)
+    {
+        const int skip = int(firstBit % 8);
+        if (skip > 0) {
+            m_Bits = uint64_t(*m_Data++) >> skip;
+            m_Count = 8 - skip;
+        }
+    }
+
+    uint32_t Read(int width)
+    {
+        while (m_Count < width) {
+            m_Bits |= uint64_t(*m_Data++) << m_Count;
+            m_Count += 8;
+        }
+        const uint32_t value = uint32_t(m_Bits) & BitMask(width);
+        m_Bits >>= width;
+        m_Count -= width;
+        return value;
+    }
+
+private:
+    const uint8_t* m_Data;
+    uint64_t m_Bits = 0;
+    int m_Count = 0;
+};

@@ -1,0 +1,132 @@
+#include "Runtime/geometry/mesh/CompressedAnimationCurve.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/animation/QuaternionCurve.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+
+namespace {
+
+constexpr int kSlopeBits = 6;
+
+// Hundredths of a second, truncated; times outside 0..2^32-1 hundredths (and
+// NaN) are held at the nearest end.
+uint32_t Hundredths(float seconds)
+{
+    const float hundredths = seconds * 100.0f;
+    if (!(hundredths > 0.0f))
+        return 0;
+    if (hundredths >= 4294967295.0f)
+        return 0xFFFFFFFFu;
+    return uint32_t(hundredths);
+}
+
+bool SameSlopes(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+} // namespace
+
+void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
+{
+    const auto& keys = curve.curve.GetKeys();
+    const size_t count = keys.size();
+
+    float base = 0.0f;
+    for (const KeyframeQuat& key : keys)
+        base = std::min(base, key.time);
+    std::vector<uint32_t> deltas(count);
+    uint32_t previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t d = Hundredths(keys[i].time - base);
+        deltas[i] = d - previous;  // unsigned: keys out of order still sum back
+        previous = d;
+    }
+    m_Times.EncodeUInt32(deltas.data(), count);
+
+    std::vector<Quaternionf> values(count);
+    std::vector<Quaternionf> slopes(2 * count);
+    bool outEqualsIn = true;
+    for (size_t i = 0; i < count; ++i) {
+        values[i] = keys[i].value;
+        slopes[i] = keys[i].inSlope;
+        slopes[count + i] = keys[i].outSlope;
+        outEqualsIn = outEqualsIn && SameSlopes(keys[i].inSlope, keys[i].outSlope);
+    }
+    m_Values.Encode(values.data(), count);
+    const uint32_t slopeFloats = uint32_t((outEqualsIn ? 4 : 8) * count);
+    m_Slopes.Encode(reinterpret_cast<const float*>(slopes.data()), 1, sizeof(float), slopeFloats, kSlopeBits, false);
+
+    m_PreInfinity = curve.curve.GetPreInfinity();
+    m_PostInfinity = curve.curve.GetPostInfinity();
+    m_Path = curve.path;
+}
+
+bool CompressedAnimationCurve::IsDecodable() const
+{
+    const uint64_t count = m_Times.GetItemCount();
+    return m_Times.IsDecodable() && m_Values.IsDecodable() && m_Slopes.IsDecodable() &&
+           m_Values.GetItemCount() >= count && m_Slopes.GetItemCount() >= 4 * count &&
+           m_Slopes.GetItemCount() <= 8 * count;
+}
+
+bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
+{
+    curve.path = m_Path;
+    curve.curve.SetPreInfinity(m_PreInfinity);
+    curve.curve.SetPostInfinity(m_PostInfinity);
+    auto& keys = curve.curve.GetKeys();
+    keys.clear();
+    curve.curve.ResetEvalCaches();
+    if (!IsDecodable()) {
+        CoreString message = "The compressed rotation curve '" + m_Path + "' is damaged; it is loaded without keys.";
+        ErrorString(message.c_str());
+        return false;
+    }
+
+    const size_t count = m_Times.GetItemCount();
+    std::vector<uint32_t> deltas(count);
+    // Values take 4 bytes each, so the key count is bounded by the data; the
+    // slopes, which may take none, by the key count.
+    std::vector<Quaternionf> values(m_Values.GetItemCount());
+    std::vector<Quaternionf> slopes((m_Slopes.GetItemCount() + 3) / 4);
+    m_Times.DecodeUInt32(deltas.data());
+    m_Values.Decode(values.data());
+    m_Slopes.Decode(reinterpret_cast<float*>(slopes.data()), 1, sizeof(float), 0, -1);
+    const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * count;
+
+    keys.resize(count);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        sum += deltas[i];
+        KeyframeQuat& key = keys[i];
+        key.time = float(double(sum) * 0.01);
+        key.value = values[i];
+        key.inSlope = slopes[i];
+        key.outSlope = separateOutSlopes ? slopes[count + i] : slopes[i];
+    }
+    curve.curve.ResetEvalCaches();
+    return true;
+}
+
+template <class TransferT>
+void CompressedAnimationCurve::Transfer(TransferT& transfer)
+{
+    transfer.Transfer(m_Path, "m_Path");
+    transfer.Transfer(m_Times, "m_Times");
+    transfer.Transfer(m_Values, "m_Values");
+    transfer.Transfer(m_Slopes, "m_Slopes");
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+}
+
+template void CompressedAnimationCurve::Transfer(BinaryWriteTransfer&);
+template void CompressedAnimationCurve::Transfer(BinaryReadTransfer&);
+template void CompressedAnimationCurve::Transfer(TypeTreeTransfer&);
+template void CompressedAnimationCurve::Transfer(ReferenceRemapTransfer&);

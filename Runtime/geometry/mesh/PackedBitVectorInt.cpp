@@ -1,0 +1,70 @@
+#include "Runtime/geometry/mesh/PackedBitVectorInt.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "Runtime/geometry/mesh/BitStream.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+
+template <class T>
+void PackedBitVectorInt::Encode(const T* values, size_t count)
+{
+    const T largest = count > 0 ? *std::max_element(values, values + count) : T(0);
+    // The exact bit count: a float logarithm would round 2^24 + 1 and above
+    // down and drop their top bit.
+    m_NumItems = uint32_t(count);
+    m_BitSize = uint8_t(std::bit_width(uint32_t(largest)));
+    m_Data.assign(BitStreamBytes(count, m_BitSize), 0);
+    if (m_BitSize == 0)
+        return;
+    BitWriter writer(m_Data.data());
+    for (size_t i = 0; i < count; ++i)
+        writer.Write(values[i], m_BitSize);
+    writer.Flush();
+}
+
+void PackedBitVectorInt::EncodeUInt16(const uint16_t* values, size_t count) { Encode(values, count); }
+
+void PackedBitVectorInt::EncodeUInt32(const uint32_t* values, size_t count) { Encode(values, count); }
+
+bool PackedBitVectorInt::IsDecodable() const
+{
+    return m_BitSize <= 32 && m_Data.size() >= BitStreamBytes(m_NumItems, m_BitSize);
+}
+
+template <class T>
+bool PackedBitVectorInt::Decode(T* output) const
+{
+    if (!IsDecodable())
+        return false;
+    if (m_BitSize == 0) {
+        std::fill(output, output + m_NumItems, T(0));
+        return true;
+    }
+    BitReader reader(m_Data.data(), 0);
+    for (uint32_t i = 0; i < m_NumItems; ++i)
+        output[i] = T(reader.Read(m_BitSize));
+    return true;
+}
+
+bool PackedBitVectorInt::DecodeUInt16(uint16_t* output) const { return Decode(output); }
+
+bool PackedBitVectorInt::DecodeUInt32(uint32_t* output) const { return Decode(output); }
+
+template <class TransferT>
+void PackedBitVectorInt::Transfer(TransferT& transfer)
+{
+    transfer.Transfer(m_NumItems, "m_NumItems");
+    transfer.Transfer(m_Data, "m_Data");
+    transfer.AlignTo4();
+    transfer.Transfer(m_BitSize, "m_BitSize");
+    transfer.AlignTo4();
+}
+
+template void PackedBitVectorInt::Transfer(BinaryWriteTransfer&);
+template void PackedBitVectorInt::Transfer(BinaryReadTransfer&);
+template void PackedBitVectorInt::Transfer(TypeTreeTransfer&);
+template void PackedBitVectorInt::Transfer(ReferenceRemapTransfer&);

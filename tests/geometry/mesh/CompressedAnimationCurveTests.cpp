@@ -1,0 +1,143 @@
+#include "Runtime/geometry/mesh/CompressedAnimationCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/animation/QuaternionCurve.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+
+namespace {
+
+using Bytes = LabeledArray<uint8_t>;
+
+class CompressedRotationCurve : public testing::Test {
+protected:
+    void SetUp() override { GetAllocationManager().ThreadInitialize(); }
+
+    static QuaternionCurve MakeCurve(std::initializer_list<KeyframeQuat> keys)
+    {
+        QuaternionCurve curve;
+        curve.path = "Body/Wheel";
+        for (const KeyframeQuat& key : keys)
+            curve.curve.GetKeys().push_back(key);
+        curve.curve.SetPreInfinity(kCurvePingPong);
+        curve.curve.SetPostInfinity(kCurveRepeat);
+        return curve;
+    }
+
+    static Bytes Write(CompressedAnimationCurve& record)
+    {
+        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.GetCursor().Begin(writer);
+        transfer.Transfer(record, "data");
+        EXPECT_TRUE(transfer.GetCursor().Complete());
+        return bytes;
+    }
+
+    static CompressedAnimationCurve Read(const Bytes& bytes)
+    {
+        CompressedAnimationCurve record;
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer;
+        transfer.GetCursor().Begin(reader, 0, bytes.size());
+        transfer.Transfer(record, "data");
+        transfer.GetCursor().End();
+        return record;
+    }
+};
+
+void ExpectNear(const Quaternionf& a, const Quaternionf& b, float tolerance)
+{
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(a[c], b[c], tolerance) << c;
+}
+
+} // namespace
+
+TEST_F(CompressedRotationCurve, KeysRoundTripInHundredthsWithSharedSlopes)
+{
+    const Quaternionf half{0.0f, 0.70710677f, 0.0f, 0.70710677f};
+    const Quaternionf slope{0.1f, -0.2f, 0.3f, 0.0f};
+    const QuaternionCurve curve = MakeCurve({{0.0f, Quaternionf(), slope, slope}, {0.5f, half, slope, slope},
+                                             {1.257f, Quaternionf(0, 0, 0, -1), slope, slope}});
+    CompressedAnimationCurve record;
+    record.FromQuaternionCurve(curve);
+    EXPECT_EQ(record.GetTimes().GetItemCount(), 3u);
+    EXPECT_EQ(record.GetSlopes().GetItemCount(), 12u);  // out-slopes equal: in-slopes only
+    EXPECT_EQ(record.GetSlopes().GetBitSize(), 6);
+
+    QuaternionCurve back;
+    ASSERT_TRUE(Read(Write(record)).ToQuaternionCurve(back));
+    EXPECT_EQ(back.path, "Body/Wheel");
+    EXPECT_EQ(back.curve.GetPreInfinity(), kCurvePingPong);
+    EXPECT_EQ(back.curve.GetPostInfinity(), kCurveRepeat);
+    ASSERT_EQ(back.curve.GetKeyCount(), 3);
+    const float times[] = {0.0f, 0.5f, 1.25f};
+    for (int i = 0; i < 3; ++i) {
+        const KeyframeQuat& key = back.curve.GetKey(i);
+        EXPECT_EQ(key.time, times[i]);
+        ExpectNear(key.value, curve.curve.GetKey(i).value, 0.005f);
+        ExpectNear(key.inSlope, slope, 0.5f / 63);
+        EXPECT_EQ(key.outSlope, key.inSlope);
+    }
+}
+
+TEST_F(CompressedRotationCurve, DistinctOutSlopesAndNegativeTimes)
+{
+    const QuaternionCurve curve = MakeCurve({{-0.5f, Quaternionf(), {0, 0, 0, 0}, {1, 1, 1, 1}},
+                                             {0.25f, Quaternionf(), {0, 0, 0, 0}, {0, 0, 0, 0}}});
+    CompressedAnimationCurve record;
+    record.FromQuaternionCurve(curve);
+    EXPECT_EQ(record.GetSlopes().GetItemCount(), 16u);
+
+    QuaternionCurve back;
+    ASSERT_TRUE(record.ToQuaternionCurve(back));
+    ASSERT_EQ(back.curve.GetKeyCount(), 2);
+    EXPECT_EQ(back.curve.GetKey(0).time, 0.0f);   // shifted from -0.5
+    EXPECT_EQ(back.curve.GetKey(1).time, 0.75f);
+    EXPECT_EQ(back.curve.GetKey(0).outSlope, Quaternionf(1, 1, 1, 1));
+    EXPECT_EQ(back.curve.GetKey(1).outSlope, Quaternionf(0, 0, 0, 0));
+}
+
+TEST_F(CompressedRotationCurve, FieldsAreDeclaredInTransferOrder)
+{
+    CompressedAnimationCurve record;
+    TypeTree tree;
+    TypeTreeTransfer declare(tree, 0, nullptr, 0);
+    declare.Transfer(record, "data");
+    EXPECT_EQ(tree.m_Type, "CompressedAnimationCurve");
+    const char* names[] = {"m_Path", "m_Times", "m_Values", "m_Slopes", "m_PreInfinity", "m_PostInfinity"};
+    ASSERT_EQ(tree.m_Children.size(), 6u);
+    int i = 0;
+    for (const TypeTree& child : tree.m_Children)
+        EXPECT_EQ(child.m_Name, names[i++]);
+}
+
+TEST_F(CompressedRotationCurve, RecordsWhoseListsDoNotMatchTheKeysGiveNoKeys)
+{
+    const QuaternionCurve curve = MakeCurve({{0.0f, Quaternionf()}, {1.0f, Quaternionf()}});
+    CompressedAnimationCurve record;
+    record.FromQuaternionCurve(curve);
+    Bytes bytes = Write(record);
+    // After the path ("Body/Wheel", 4 + 12 bytes) comes the times' count: claim
+    // three keys for two values and eight slopes.
+    ASSERT_EQ(bytes[16], 2);
+    bytes[16] = 3;
+
+    QuaternionCurve back = MakeCurve({{5.0f, Quaternionf()}});
+    ConsoleCapture console;
+    EXPECT_FALSE(Read(bytes).ToQuaternionCurve(back));
+    EXPECT_EQ(ConsoleCapture::Count("Body/Wheel"), 1u);
+    EXPECT_EQ(back.curve.GetKeyCount(), 0);
+    EXPECT_EQ(back.path, "Body/Wheel");
+}

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/geometry/mesh/PackedBitVectorFloat.h"
+#include "Runtime/geometry/mesh/PackedBitVectorInt.h"
+#include "Runtime/geometry/mesh/PackedBitVectorQuat.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+
+namespace {
+
+using Bytes = LabeledArray<uint8_t>;
+
+class PackedBitVector : public testing::Test {
+protected:
+    void SetUp() override { GetAllocationManager().ThreadInitialize(); }
+
+    template <class T>
+    static Bytes Write(T& value)
+    {
+        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.GetCursor().Begin(writer);
+        transfer.Transfer(value, "value");
+        EXPECT_TRUE(transfer.GetCursor().Complete());
+        return bytes;
+    }
+
+    template <class T>
+    static void Read(T& value, const Bytes& bytes)
+    {
+        MemoryCacheReader reader(bytes);
+        BinaryReadTransfer transfer;
+        transfer.GetCursor().Begin(reader, 0, bytes.size());
+        transfer.Transfer(value, "value");
+        transfer.GetCursor().End();
+    }
+
+    // A record as a file might hold it: count, data bytes, width (int form).
+    static PackedBitVectorInt StoredInt(uint32_t count, std::vector<uint8_t> data, uint8_t width)
+    {
+        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        auto put32 = [&](uint32_t v) {
+            bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+        };
+        put32(count);
+        put32(uint32_t(data.size()));
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+        put32(width);
+        PackedBitVectorInt vector;
+        Read(vector, bytes);
+        return vector;
+    }
+};
+
+std::vector<uint32_t> DecodeInts(const PackedBitVectorInt& vector)
+{
+    std::vector<uint32_t> out(vector.GetItemCount());
+    EXPECT_TRUE(vector.DecodeUInt32(out.data()));
+    return out;
+}
+
+} // namespace
+
+TEST_F(PackedBitVector, IntegerWidthIsTheBitCountOfTheLargestValue)
+{
+    struct Case {
+        std::vector<uint32_t> values;
+        int width;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0},
+        {{1, 0}, 1},
+        {{255, 3, 17}, 8},
+        {{256, 3, 17}, 9},
+        {{0x01000000u, 1}, 25},          // a float logarithm would say 24
+        {{0x02000001u, 0x01FFFFFFu}, 26},
+        {{0xFFFFFFFFu, 0, 12345}, 32},
+    };
+    for (const Case& c : cases) {
+        PackedBitVectorInt vector;
+        vector.EncodeUInt32(c.values.data(), c.values.size());
+        EXPECT_EQ(vector.GetBitSize(), c.width);
+        EXPECT_EQ(vector.GetData().size(), (c.values.size() * c.width + 7) / 8);
+        EXPECT_EQ(DecodeInts(vector), c.values);
+    }
+
+    const uint16_t indices[] = {1, 255, 7};
+    PackedBitVectorInt narrow;
+    narrow.EncodeUInt16(indices, 3);
+    EXPECT_EQ(narrow.GetBitSize(), 8);
+    EXPECT_EQ(narrow.GetData(), (std::vector<uint8_t>{1, 255, 7}));
+    uint16_t back[3] = {};
+    ASSERT_TRUE(narrow.DecodeUInt16(back));
+    EXPECT_EQ(std::vector<uint16_t>(back, back + 3), (std::vector<uint16_t>{1, 255, 7}));
+}
+
+TEST_F(PackedBitVector, ValuesStraddleBytesLeastSignificantBitFirst)
+{
+    const uint32_t values[] = {5, 2, 7};  // width 3: 101, 010, 111
+    PackedBitVectorInt vector;
+    vector.EncodeUInt32(values, 3);
+    EXPECT_EQ(vector.GetData(), (std::vector<uint8_t>{0b11010101, 0b1}));
+}
+
+TEST_F(PackedBitVector, IntegerTransferIsCountDataAlignedThenWidthAligned)
+{
+    const uint32_t values[] = {3, 1, 2, 0, 3};
+    PackedBitVectorInt vector;
+    vector.EncodeUInt32(values, 5);
+    const Bytes bytes = Write(vector);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+              (std::vector<uint8_t>{5, 0, 0, 0, 2, 0, 0, 0, 0b00100111, 0b11, 0, 0, 2, 0, 0, 0}));
+    PackedBitVectorInt copy;
+    Read(copy, bytes);
+    EXPECT_EQ(DecodeInts(copy), std::vector<uint32_t>(values, values + 5));
+
+    TypeTree tree;
+    TypeTreeTransfer declare(tree, 0, nullptr, 0);
+    declare.Transfer(vector, "m_Triangles");
+    EXPECT_EQ(tree.m_Type, "PackedBitVector");
+    const char* names[] = {"m_NumItems", "m_Data", "m_BitSize"};
+    const char* types[] = {"unsigned int", "vector", "UInt8"};
+    ASSERT_EQ(tree.m_Children.size(), 3u);
+    int i = 0;
+    for (const TypeTree& child : tree.m_Children) {
+        EXPECT_EQ(child.m_Name, names[i]);
+        EXPECT_EQ(child.m_Type, types[i]);
+        EXPECT_EQ((child.m_MetaFlag & kMetaAlignAfter) != 0, i > 0);
+        ++i;
+    }
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_Data.Array.data")->m_Type, "UInt8");
+}
+
+TEST_F(PackedBitVector, FloatTransferPutsRangeAndStartBeforeTheData)
+{
+    const float values[] = {-1.0f, 3.0f};
+    PackedBitVectorFloat vector;
+    vector.Encode(values, 1, sizeof(float), 2, 8, false);
+    const Bytes bytes = Write(vector);
+    ASSERT_EQ(bytes.size(), 4u + 4u + 4u + 4u + 4u + 4u);
+    float range = 0.0f;
+    float start = 0.0f;
+    std::memcpy(&range, bytes.data() + 4, 4);
+    std::memcpy(&start, bytes.data() + 8, 4);
+    EXPECT_EQ(range, 4.0f);
+    EXPECT_EQ(start, -1.0f);
+    EXPECT_EQ(bytes[16], 0);
+    EXPECT_EQ(bytes[17], 255);
+    EXPECT_EQ(bytes[20], 8);
+
+    TypeTree tree;
+    TypeTreeTransfer declare(tree, 0, nullptr, 0);
+    declare.Transfer(vector, "m_Vertices");
+    const char* names[] = {"m_NumItems", "m_Range", "m_Start", "m_Data", "m_BitSize"};
+    ASSERT_EQ(tree.m_Children.size(), 5u);
+    int i = 0;
+    for (const TypeTree& child : tree.m_Children)
+        EXPECT_EQ(child.m_Name, names[i++]);
+
+    PackedBitVectorQuat quats;
+    TypeTree quatTree;
+    TypeTreeTransfer declareQuat(quatTree, 0, nullptr, 0);
+    declareQuat.Transfer(quats, "m_Values");
+    ASSERT_EQ(quatTree.m_Children.size(), 2u);
+    EXPECT_EQ(quatTree.m_Children.back().m_Name, "m_Data");
+}
+
+TEST_F(PackedBitVector, FloatEdgeCases)
+{
+    PackedBitVectorFloat empty;
+    empty.Encode(nullptr, 2, 8, 0, 10, true);
+    EXPECT_EQ(empty.GetItemCount(), 0u);
+    EXPECT_EQ(empty.GetRange(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(empty.GetStart(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(empty.GetBitSize(), 10);
+    EXPECT_TRUE(empty.GetData().empty());
+
+    const float same[] = {2.5f, 2.5f, 2.5f};
+    PackedBitVectorFloat flat;
+    flat.Encode(same, 3, 12, 1, 8, true);
+    EXPECT_EQ(flat.GetRange(), 0.0f);
+    EXPECT_EQ(flat.GetBitSize(), 8);
+    float out[3] = {};
+    ASSERT_TRUE(flat.Decode(out, 3, 12, 0, -1));
+    EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(same, same + 3));
+
+    // Width 0 (levels without a table entry) decodes to the start, not 0 / 0.
+    const float spread[] = {1.0f, 4.0f};
+    PackedBitVectorFloat zeroWidth;
+    zeroWidth.Encode(spread, 1, 4, 2, 0, false);
+    EXPECT_TRUE(zeroWidth.GetData().empty());
+    ASSERT_TRUE(zeroWidth.Decode(out, 1, 4, 0, -1));
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[1], 1.0f);
+}
+
+TEST_F(PackedBitVector, RangeGrowthFollowsTheSpanAndStaysWithinOneToThirtyTwoBits)
+{
+    struct Case {
+        float span;
+        int width;
+        int grown;
+    };
+    const Case cases[] = {
+        {1.0f, 10, 10}, {2.0f, 10, 11}, {0.5f, 10, 9}, {3.0f, 8, 10},
+        {1.0f / 4096.0f, 8, 1},   // would fall to -4
+        {1.0e9f, 16, 32},         // would rise to 46
+    };
+    for (const Case& c : cases) {
+        const float values[] = {-0.25f, -0.25f + c.span};
+        PackedBitVectorFloat vector;
+        vector.Encode(values, 2, 8, 1, c.width, true);
+        EXPECT_EQ(vector.GetBitSize(), c.grown) << c.span;
+        float out[2] = {};
+        ASSERT_TRUE(vector.Decode(out, 2, 8, 0, 1));
+        EXPECT_EQ(out[0], values[0]);
+        EXPECT_NEAR(out[1], values[1], c.span * 1e-6f);
+    }
+}
+
+TEST_F(PackedBitVector, FloatsEncodeAndDecodeChunksInPlace)
+{
+    // Interleaved vertices of 5 floats: encode the middle two of each.
+    const float vertices[] = {9, 0.0f, 1.0f, 9, 9, 9, 0.5f, 0.25f, 9, 9, 9, 0.75f, 1.0f, 9, 9};
+    PackedBitVectorFloat vector;
+    vector.Encode(vertices + 1, 2, 5 * sizeof(float), 3, 8, false);
+    EXPECT_EQ(vector.GetItemCount(), 6u);
+    EXPECT_EQ(vector.GetStart(), 0.0f);
+    EXPECT_EQ(vector.GetRange(), 1.0f);
+
+    float out[15] = {};
+    ASSERT_TRUE(vector.Decode(out + 1, 2, 5 * sizeof(float), 2, 2));
+    EXPECT_NEAR(out[1], 0.5f, 1.0f / 255);
+    EXPECT_NEAR(out[2], 0.25f, 1.0f / 255);
+    EXPECT_NEAR(out[6], 0.75f, 1.0f / 255);
+    EXPECT_EQ(out[7], 1.0f);
+    EXPECT_EQ(out[11], 0.0f);  // only two chunks written
+    EXPECT_FALSE(vector.Decode(out, 2, 8, 2, 3));  // past the last item
+}
+
+TEST_F(PackedBitVector, QuaternionsDropTheLargestComponent)
+{
+    const Quaternionf quats[] = {{0, 0, 0, -1}, {0.5f, 0.5f, 0.5f, 0.5f}, {0.1f, -0.9f, 0.3f, 0.3f}};
+    PackedBitVectorQuat vector;
+    vector.Encode(quats, 3);
+    ASSERT_EQ(vector.GetData().size(), 12u);
+    EXPECT_EQ(vector.GetData()[0] & 7, 7);  // w, negative
+    EXPECT_EQ(vector.GetData()[4] & 7, 0);  // x first among equals
+    EXPECT_EQ(vector.GetData()[8] & 7, 5);  // y, negative
+
+    Quaternionf out[3];
+    ASSERT_TRUE(vector.Decode(out));
+    for (int i = 0; i < 3; ++i) {
+        const Quaternionf expected = i == 2 ? Normalize(quats[2]) : quats[i];
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(out[i][c], expected[c], 0.01f) << i << " " << c;
+    }
+}
+
+TEST_F(PackedBitVector, RecordsThatCannotBeDecodedWriteNothing)
+{
+    struct Case {
+        uint32_t count;
+        std::vector<uint8_t> data;
+        uint8_t width;
+        bool decodable;
+    };
+    const Case cases[] = {
+        {3, {0xFF, 0x0F}, 4, true},
+        {3, {0xFF}, 4, false},                 // 12 bits in 8
+        {1, {1, 2, 3, 4, 5}, 33, false},       // wider than 32
+        {2, std::vector<uint8_t>(8, 0xFF), 32, true},
+        {1000000, {}, 0, true},                // zero width takes no bytes
+    };
+    for (const Case& c : cases) {
+        const PackedBitVectorInt vector = StoredInt(c.count, c.data, c.width);
+        ASSERT_EQ(vector.GetItemCount(), c.count);
+        EXPECT_EQ(vector.IsDecodable(), c.decodable);
+        std::vector<uint32_t> out(c.count, 77);
+        EXPECT_EQ(vector.DecodeUInt32(out.data()), c.decodable);
+        if (!c.decodable) {
+            EXPECT_EQ(out, std::vector<uint32_t>(c.count, 77u));
+        }
+    }
+    EXPECT_EQ(DecodeInts(StoredInt(2, std::vector<uint8_t>(8, 0xFF), 32)),
+              (std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu}));
+
+    PackedBitVectorQuat shortQuats;
+    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    bytes.insert(bytes.end(), {2, 0, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4});
+    Read(shortQuats, bytes);
+    Quaternionf out[2];
+    EXPECT_FALSE(shortQuats.Decode(out));
+}
