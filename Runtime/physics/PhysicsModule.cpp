@@ -8,13 +8,13 @@ void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)
     capsule.SetHeightInternal(height);
 }
 
-void RegisterPhysicsModule()
+void CreatePhysicsModule()
 {
     static PhysicsModule s_Module;
     SetPhysicsInterface(&s_Module);
 }
 
-void CleanupPhysicsModule()
+void DestroyPhysicsModule()
 {
     SetPhysicsInterface(nullptr);
 }

@@ -5,16 +5,20 @@
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/PhysicsManager.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
 
-TEST(PhysicsModule, IsTheInterfaceFromClassRegistrationToClassCleanup)
+TEST(PhysicsModule, IsTheInterfaceFromModuleStartUpToCleanup)
 {
     StartObjectRuntime(false);
     EXPECT_EQ(nullptr, PhysicsInterface());
     RegisterClassList();
     RegisterAllClasses();
+    EXPECT_EQ(nullptr, PhysicsInterface());
+    CallClassInitCallbacks();
+    EXPECT_NE(nullptr, GetPhysicsSDK());
     IPhysics* physics = PhysicsInterface();
     ASSERT_NE(nullptr, physics);
 
@@ -28,6 +32,7 @@ TEST(PhysicsModule, IsTheInterfaceFromClassRegistrationToClassCleanup)
 
     CallClassCleanupCallbacks();
     EXPECT_EQ(nullptr, PhysicsInterface());
+    EXPECT_EQ(nullptr, GetPhysicsSDK());
 }
 
 }  // namespace

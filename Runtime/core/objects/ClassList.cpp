@@ -25,7 +25,8 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/MeshCollider.h"
-#include "Runtime/physics/PhysicsModule.h"
+#include "Runtime/physics/PhysicMaterial.h"
+#include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/SphereCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
@@ -397,15 +398,15 @@ constexpr ClassListEntry kCoreClasses[] = {
 // The physics module.
 constexpr ClassListEntry kPhysicsClasses[] = {
     Placeholder<ClassIDs::Rigidbody>,
-    ClassListEntry{ClassIDs::PhysicsManager, &DeclareMinimalClass<ClassIDs::PhysicsManager>,
-                   &class_field_renames::RegisterPhysicsManager},
-    ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, nullptr, nullptr, &CleanupPhysicsModule},
+    ClassListEntry{ClassIDs::PhysicsManager, &DeclarePhysicsManagerClass, &PhysicsManager::InitializeModule,
+                   nullptr, &PhysicsManager::CleanupModule},
+    ClassListEntry{ClassIDs::Collider, &DeclareColliderClass},
     Placeholder<ClassIDs::Joint>,
     Placeholder<ClassIDs::HingeJoint>,
     ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass},
     ClassListEntry{ClassIDs::BoxCollider, &DeclareBoxColliderClass},
     Placeholder<ClassIDs::ConstantForce>,
-    ClassListEntry{ClassIDs::PhysicMaterial, &DeclareMinimalClass<ClassIDs::PhysicMaterial>,
+    ClassListEntry{ClassIDs::PhysicMaterial, &DeclarePhysicMaterialClass,
                    &class_field_renames::RegisterPhysicMaterial},
     ClassListEntry{ClassIDs::SphereCollider, &DeclareSphereColliderClass},
     ClassListEntry{ClassIDs::CapsuleCollider, &DeclareCapsuleColliderClass},
@@ -520,7 +521,6 @@ void RegisterClassList()
 void RegisterPhysicsModuleClasses()
 {
     SetListCallbacks(kPhysicsClasses);
-    RegisterPhysicsModule();
 }
 
 void RegisterPhysics2DModuleClasses() { SetListCallbacks(kPhysics2DClasses); }

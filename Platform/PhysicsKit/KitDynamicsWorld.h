@@ -1,0 +1,39 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+class NxScene;
+
+// The collision dispatcher of one scene: two bodies respond to each other only
+// when some pair of their shapes may touch (neither a trigger, groups that
+// collide). Bullet asks this for its swept continuous collision.
+class KitCollisionDispatcher final : public btCollisionDispatcher {
+public:
+    KitCollisionDispatcher(NxScene& scene, btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration), m_Scene(scene)
+    {
+    }
+
+    bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+private:
+    NxScene& m_Scene;
+};
+
+// The Bullet world of one scene. After Bullet's narrow phase, the scene drops
+// the contact points its shape groups or triggers rule out and gives the rest
+// the combined values of the two shapes' materials.
+class KitDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    KitDynamicsWorld(NxScene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                     btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_Scene(scene)
+    {
+    }
+
+    void performDiscreteCollisionDetection() override;
+
+private:
+    NxScene& m_Scene;
+};

@@ -1,0 +1,321 @@
+#include "Platform/PhysicsKit/NxScene.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/PhysicsKit/BulletConvert.h"
+#include "Platform/PhysicsKit/KitDynamicsWorld.h"
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "Platform/PhysicsKit/NxShape.h"
+
+using namespace bullet_convert;
+
+namespace {
+
+// The default surface of a new scene's material 0.
+NxMaterialDesc DefaultMaterialDesc()
+{
+    NxMaterialDesc desc;
+    desc.dynamicFriction = 0.5f;
+    desc.staticFriction = 0.5f;
+    return desc;
+}
+
+float Combine(float a, float b, int mode)
+{
+    switch (mode) {
+    case NxCombineMin: return std::min(a, b);
+    case NxCombineMultiply: return a * b;
+    case NxCombineMax: return std::max(a, b);
+    default: return (a + b) * 0.5f;
+    }
+}
+
+}  // namespace
+
+NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc) : m_SDK(sdk), m_Desc(desc)
+{
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<KitCollisionDispatcher>(*this, m_Configuration.get());
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_World = std::make_unique<KitDynamicsWorld>(*this, m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                 m_Configuration.get());
+    m_World->setGravity(ToBullet(desc.gravity));
+    std::fill(std::begin(m_GroupCollision), std::end(m_GroupCollision), 0xFFFFFFFFu);
+    m_Materials.push_back(new NxMaterial(*this, 0, DefaultMaterialDesc()));
+}
+
+NxScene::~NxScene()
+{
+    while (!m_Actors.empty())
+        releaseActor(*m_Actors.back());
+    for (NxMaterial* material : m_Materials)
+        delete material;
+    m_World.reset();
+}
+
+void NxScene::reportError(int code, const char* message, const char* file, int line) const
+{
+    m_SDK.reportError(code, message, file, line);
+}
+
+void NxScene::saveToDesc(NxSceneDesc& desc) const { desc = m_Desc; }
+
+void NxScene::setGravity(const NxVec3& gravity)
+{
+    if (!gravity.isFinite()) {
+        reportError(NxErrorInvalidParameter, "NxScene::setGravity: the gravity is not finite", __FILE__, __LINE__);
+        return;
+    }
+    m_Desc.gravity = gravity;
+    m_World->setGravity(ToBullet(gravity));
+    // Bullet passes it on to awake bodies only; sleeping ones need it when they wake.
+    for (NxActor* actor : m_Actors)
+        if (actor->isDynamic() && !actor->readBodyFlag(NxBodyDisableGravity))
+            actor->bullet().setGravity(ToBullet(gravity));
+}
+
+void NxScene::setTiming(float maxTimestep, uint32_t maxIter, int method)
+{
+    if (!std::isfinite(maxTimestep) || maxTimestep <= 0.0f || maxIter < 1 ||
+        (method != NxTimestepFixed && method != NxTimestepVariable)) {
+        reportError(NxErrorInvalidParameter, "NxScene::setTiming: invalid timing", __FILE__, __LINE__);
+        return;
+    }
+    m_Desc.maxTimestep = maxTimestep;
+    m_Desc.maxIter = maxIter;
+    m_Desc.timeStepMethod = method;
+}
+
+void NxScene::getTiming(float& maxTimestep, uint32_t& maxIter, int& method) const
+{
+    maxTimestep = m_Desc.maxTimestep;
+    maxIter = m_Desc.maxIter;
+    method = m_Desc.timeStepMethod;
+}
+
+// ---- actors -----------------------------------------------------------------
+
+NxActor* NxScene::createActor(const NxActorDesc& desc)
+{
+    if (!desc.isValid()) {
+        reportError(NxErrorInvalidParameter, "NxScene::createActor: the actor descriptor is invalid", __FILE__,
+                    __LINE__);
+        return nullptr;
+    }
+    auto* actor = new NxActor(*this, desc);
+    addBody(actor->bullet());
+    m_Actors.push_back(actor);
+    return actor;
+}
+
+void NxScene::releaseActor(NxActor& actor)
+{
+    auto it = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+    if (it == m_Actors.end()) {
+        reportError(NxErrorInvalidParameter, "NxScene::releaseActor: the actor is not in this scene", __FILE__,
+                    __LINE__);
+        return;
+    }
+    m_Actors.erase(it);
+    removeBody(actor.bullet());
+    delete &actor;
+}
+
+void NxScene::addBody(btRigidBody& body)
+{
+    const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
+    m_World->addRigidBody(&body);
+    if (gravityOff)
+        body.setGravity(btVector3(0, 0, 0));
+}
+
+void NxScene::removeBody(btRigidBody& body) { m_World->removeRigidBody(&body); }
+
+uint32_t NxScene::getNbStaticShapes() const
+{
+    uint32_t count = 0;
+    for (const NxActor* actor : m_Actors)
+        if (!actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+uint32_t NxScene::getNbDynamicShapes() const
+{
+    uint32_t count = 0;
+    for (const NxActor* actor : m_Actors)
+        if (actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+// ---- materials ----------------------------------------------------------------
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid()) {
+        reportError(NxErrorInvalidParameter, "NxScene::createMaterial: the material descriptor is invalid", __FILE__,
+                    __LINE__);
+        return nullptr;
+    }
+    auto free = std::find(m_Materials.begin() + 1, m_Materials.end(), nullptr);
+    const size_t index = static_cast<size_t>(free - m_Materials.begin());
+    if (index > 0xFFFE) {
+        reportError(NxErrorOutOfMemory, "NxScene::createMaterial: no material index is left", __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto* material = new NxMaterial(*this, static_cast<uint16_t>(index), desc);
+    if (free == m_Materials.end())
+        m_Materials.push_back(material);
+    else
+        *free = material;
+    return material;
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    const uint16_t index = material.getMaterialIndex();
+    if (index == 0 || index >= m_Materials.size() || m_Materials[index] != &material) {
+        reportError(NxErrorInvalidOperation, "NxScene::releaseMaterial: the material cannot be released", __FILE__,
+                    __LINE__);
+        return;
+    }
+    m_Materials[index] = nullptr;
+    delete &material;
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(uint16_t index) const
+{
+    return index < m_Materials.size() ? m_Materials[index] : nullptr;
+}
+
+uint32_t NxScene::getNbMaterials() const
+{
+    return static_cast<uint32_t>(std::count_if(m_Materials.begin(), m_Materials.end(),
+                                               [](const NxMaterial* m) { return m != nullptr; }));
+}
+
+const NxMaterialDesc& NxScene::materialFor(uint16_t index) const
+{
+    const NxMaterial* material = getMaterialFromIndex(index);
+    return (material != nullptr ? material : m_Materials.front())->desc();
+}
+
+// ---- collision rules ------------------------------------------------------------
+
+void NxScene::setGroupCollisionFlag(uint16_t a, uint16_t b, bool collide)
+{
+    if (a >= 32 || b >= 32) {
+        reportError(NxErrorInvalidParameter, "NxScene::setGroupCollisionFlag: groups are 0 to 31", __FILE__,
+                    __LINE__);
+        return;
+    }
+    if (collide) {
+        m_GroupCollision[a] |= 1u << b;
+        m_GroupCollision[b] |= 1u << a;
+    } else {
+        m_GroupCollision[a] &= ~(1u << b);
+        m_GroupCollision[b] &= ~(1u << a);
+    }
+}
+
+bool NxScene::getGroupCollisionFlag(uint16_t a, uint16_t b) const
+{
+    return a < 32 && b < 32 && (m_GroupCollision[a] & (1u << b)) != 0;
+}
+
+void NxScene::setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags)
+{
+    m_ActorGroupPairFlags[{std::min(a, b), std::max(a, b)}] = flags;
+}
+
+uint32_t NxScene::getActorGroupPairFlags(uint16_t a, uint16_t b) const
+{
+    auto it = m_ActorGroupPairFlags.find({std::min(a, b), std::max(a, b)});
+    return it == m_ActorGroupPairFlags.end() ? 0 : it->second;
+}
+
+bool NxScene::actorsRespond(const NxActor& a, const NxActor& b) const
+{
+    for (uint32_t i = 0; i < a.getNbShapes(); ++i) {
+        const NxShape& first = *a.getShapes()[i];
+        if (first.isTrigger())
+            continue;
+        for (uint32_t j = 0; j < b.getNbShapes(); ++j) {
+            const NxShape& second = *b.getShapes()[j];
+            if (!second.isTrigger() && getGroupCollisionFlag(first.getGroup(), second.getGroup()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void NxScene::filterContacts()
+{
+    for (int m = 0; m < m_Dispatcher->getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
+        const auto* actorA = static_cast<const NxActor*>(manifold->getBody0()->getUserPointer());
+        const auto* actorB = static_cast<const NxActor*>(manifold->getBody1()->getUserPointer());
+        for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
+            btManifoldPoint& point = manifold->getContactPoint(p);
+            const NxShape* a = actorA->shapeForChild(point.m_index0);
+            const NxShape* b = actorB->shapeForChild(point.m_index1);
+            if (a == nullptr || b == nullptr || a->isTrigger() || b->isTrigger() ||
+                !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
+                manifold->removeContactPoint(p);
+                continue;
+            }
+            const NxMaterialDesc& ma = materialFor(a->getMaterial());
+            const NxMaterialDesc& mb = materialFor(b->getMaterial());
+            point.m_combinedFriction = Combine(ma.dynamicFriction, mb.dynamicFriction,
+                                               std::max(ma.frictionCombineMode, mb.frictionCombineMode));
+            point.m_combinedRestitution = Combine(ma.restitution, mb.restitution,
+                                                  std::max(ma.restitutionCombineMode, mb.restitutionCombineMode));
+        }
+    }
+}
+
+// ---- the step -----------------------------------------------------------------
+
+void NxScene::simulate(float elapsedTime)
+{
+    if (!std::isfinite(elapsedTime) || elapsedTime < 0.0f) {
+        reportError(NxErrorInvalidParameter, "NxScene::simulate: the time must be finite and not negative", __FILE__,
+                    __LINE__);
+        return;
+    }
+    const float sleepLinear = m_SDK.getParameter(NxDefaultSleepLinearVelocitySq);
+    const float sleepAngular = m_SDK.getParameter(NxDefaultSleepAngularVelocitySq);
+    const float maxAngular = m_SDK.getParameter(NxMaxAngularVelocity);
+    uint32_t iterations = 1;
+    for (NxActor* actor : m_Actors) {
+        actor->beforeStep(elapsedTime, sleepLinear, sleepAngular, maxAngular);
+        if (actor->isDynamic() && !actor->isSleeping())
+            iterations = std::max(iterations, actor->getSolverIterationCount());
+    }
+    btContactSolverInfo& solver = m_World->getSolverInfo();
+    solver.m_numIterations = static_cast<int>(iterations);
+    solver.m_restitutionVelocityThreshold = -m_SDK.getParameter(NxBounceThreshold);
+    if (elapsedTime == 0.0f)
+        m_World->performDiscreteCollisionDetection();
+    else if (m_Desc.timeStepMethod == NxTimestepVariable)
+        m_World->stepSimulation(elapsedTime, 0);
+    else
+        m_World->stepSimulation(elapsedTime, static_cast<int>(m_Desc.maxIter), m_Desc.maxTimestep);
+    m_ResultsPending = true;
+}
+
+bool NxScene::fetchResults(int status, bool /*block*/)
+{
+    if (status != NxRigidBodyFinished || !m_ResultsPending)
+        return false;
+    m_ResultsPending = false;
+    return true;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Platform/PhysicsKit/KitMemory.h"
+#include "Platform/PhysicsKit/NxActor.h"
+#include "Platform/PhysicsKit/NxMaterial.h"
+#include "Platform/PhysicsKit/NxSceneDesc.h"
+#include "Platform/PhysicsKit/NxUserOutputStream.h"
+
+class NxPhysicsSDK;
+class KitDynamicsWorld;
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class KitCollisionDispatcher;
+class btConstraintSolver;
+class btRigidBody;
+
+// What fetchResults waits for: the rigid bodies of the step are done.
+enum NxSimulationStatus : int { NxRigidBodyFinished = 1 };
+
+// One simulated world: its actors, materials and collision rules, stepped by
+// simulate, over one Bullet dynamics world. Created by NxPhysicsSDK.
+class NxScene : public NxKitObject {
+public:
+    NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
+    ~NxScene();
+    NxScene(const NxScene&) = delete;
+    NxScene& operator=(const NxScene&) = delete;
+
+    NxPhysicsSDK& getPhysicsSDK() const { return m_SDK; }
+    // The descriptor the scene was made from, with its current gravity and timing.
+    void saveToDesc(NxSceneDesc& desc) const;
+
+    void setGravity(const NxVec3& gravity);
+    NxVec3 getGravity() const { return m_Desc.gravity; }
+    void setTiming(float maxTimestep, uint32_t maxIter, int method);
+    void getTiming(float& maxTimestep, uint32_t& maxIter, int& method) const;
+
+    // Actors: null (and error 1) for an invalid descriptor.
+    NxActor* createActor(const NxActorDesc& desc);
+    void releaseActor(NxActor& actor);
+    uint32_t getNbActors() const { return static_cast<uint32_t>(m_Actors.size()); }
+    NxActor* const* getActors() const { return m_Actors.data(); }
+    uint32_t getNbStaticShapes() const;
+    uint32_t getNbDynamicShapes() const;
+    uint32_t getNbJoints() const { return 0; }
+
+    // Materials by 16-bit index. Index 0 always exists (the material of shapes
+    // that name none or a missing one) and cannot be released.
+    NxMaterial* createMaterial(const NxMaterialDesc& desc);
+    void releaseMaterial(NxMaterial& material);
+    NxMaterial* getMaterialFromIndex(uint16_t index) const;
+    uint32_t getNbMaterials() const;
+
+    // Whether shapes of groups a and b (0..31) collide; all pairs do at first.
+    void setGroupCollisionFlag(uint16_t a, uint16_t b, bool collide);
+    bool getGroupCollisionFlag(uint16_t a, uint16_t b) const;
+    // Contact report flags of a pair of actor groups (symmetric; 0 unless set).
+    void setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags);
+    uint32_t getActorGroupPairFlags(uint16_t a, uint16_t b) const;
+
+    // Advances the scene by the time given (see NxSceneDesc's timing); 0 only
+    // finds the contacts of the current poses. fetchResults answers true once
+    // per simulate.
+    void simulate(float elapsedTime);
+    void flushStream() {}
+    void flushCaches() {}
+    bool fetchResults(int status, bool block);
+
+    // Inside the kit.
+    void reportError(int code, const char* message, const char* file, int line) const;
+    void addBody(btRigidBody& body);
+    void removeBody(btRigidBody& body);
+    void filterContacts();
+    // Whether some shape of a may touch some shape of b with a contact response.
+    bool actorsRespond(const NxActor& a, const NxActor& b) const;
+
+private:
+    const NxMaterialDesc& materialFor(uint16_t index) const;
+
+    NxPhysicsSDK& m_SDK;
+    NxSceneDesc m_Desc;
+    std::unique_ptr<btCollisionConfiguration> m_Configuration;
+    std::unique_ptr<KitCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+    std::unique_ptr<btConstraintSolver> m_Solver;
+    std::unique_ptr<KitDynamicsWorld> m_World;
+    std::vector<NxActor*> m_Actors;
+    std::vector<NxMaterial*> m_Materials;  // by index; null where released
+    uint32_t m_GroupCollision[32];         // bit b of word a: groups a and b collide
+    std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
+    bool m_ResultsPending = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/PhysicsKit/NxMath.h"
+
+class NxCCDSkeleton;
+
+enum class NxShapeType : int { Box, Capsule };
+
+// Shape flag bits the kit acts on.
+enum NxShapeFlag : uint32_t {
+    NxShapeTriggerOnEnter = 0x1,
+    NxShapeTriggerOnLeave = 0x2,
+    NxShapeTriggerOnStay = 0x4,
+    NxShapeTrigger = 0x7,               // any trigger bit: the shape gets no contact response
+    NxShapeDisableRaycasting = 0x40,    // ray casts pass through the shape
+    NxShapeDynamicDynamicCCD = 0x2000,  // swept collision against moving bodies as well
+};
+
+// What the shapes of every kind share; NxBoxShapeDesc and NxCapsuleShapeDesc
+// add their geometry.
+struct NxShapeDesc {
+    NxMat34 localPose;  // relative to the actor
+    uint32_t shapeFlags = 0x120008;
+    uint16_t group = 0;  // collision group 0..31 (the scene's 32x32 group flags filter pairs)
+    uint16_t materialIndex = 0;
+    NxCCDSkeleton* ccdSkeleton = nullptr;
+    float density = 1.0f;
+    float mass = -1.0f;
+    float skinWidth = -1.0f;
+    void* userData = nullptr;
+
+    NxShapeType getType() const { return m_Type; }
+    bool isValid() const { return localPose.isFinite() && group < 32 && geometryIsValid(); }
+
+protected:
+    explicit NxShapeDesc(NxShapeType type) : m_Type(type) {}
+    ~NxShapeDesc() = default;
+    virtual bool geometryIsValid() const = 0;
+
+private:
+    NxShapeType m_Type;
+};
+
+struct NxBoxShapeDesc final : NxShapeDesc {
+    NxVec3 dimensions{1.0f, 1.0f, 1.0f};  // half extents
+
+    NxBoxShapeDesc() : NxShapeDesc(NxShapeType::Box) {}
+
+private:
+    bool geometryIsValid() const override
+    {
+        return dimensions.isFinite() && dimensions.x >= 0.0f && dimensions.y >= 0.0f && dimensions.z >= 0.0f;
+    }
+};
+
+// A capsule along the shape's y axis: a cylinder of the given height capped by
+// two half spheres of the radius.
+struct NxCapsuleShapeDesc final : NxShapeDesc {
+    float radius = 1.0f;
+    float height = 1.0f;
+
+    NxCapsuleShapeDesc() : NxShapeDesc(NxShapeType::Capsule) {}
+
+private:
+    bool geometryIsValid() const override
+    {
+        return std::isfinite(radius) && std::isfinite(height) && radius >= 0.0f && height >= 0.0f;
+    }
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/core/managers/GlobalGameManager.h"
+#include "Runtime/core/math/Vector3f.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/physics/PhysicMaterial.h"
+
+class NxPhysicsSDK;
+class NxScene;
+struct NxMaterialDesc;
+
+// The project's physics settings (ClassID 55, manager slot 9) and the owner of
+// the physics kit: the module start-up creates the kit's SDK, the main scene
+// and the inactive scene once; the manager, loaded with the project settings,
+// pushes its settings into them. Other physics code reaches the kit through
+// GetPhysicsSDK, GetPhysicsScene (fetched at each use: the main scene is
+// re-created after a level unload that leaves it empty) and GetInactiveScene.
+//
+// Five settings live only in the kit, as its global parameters; the manager
+// writes them from the kit and reads them into it: "m_BounceThreshold"
+// (parameter 4, negated), "m_SleepVelocity" and "m_SleepAngularVelocity"
+// (parameters 2 and 3, squared), "m_MaxAngularVelocity" (7),
+// "m_MinPenetrationForPenalty" (1, written as 1 without an SDK).
+//
+// Serialized after the GlobalGameManager fields: "m_Gravity" (Vector3f),
+// "m_DefaultMaterial" (PPtr<PhysicMaterial>), the five kit settings (floats),
+// "m_SolverIterationCount" (int, kept in 1..100), "m_RaycastsHitTriggers"
+// (bool), alignment, "m_LayerCollisionMatrix" (32 or more words: bit j of word
+// i lets layers i and j collide). Older data names the bounce threshold
+// "m_BounceTreshold". Main thread only.
+class PhysicsManager : public GlobalGameManager {
+public:
+    static constexpr int kLayerCount = 32;
+
+    // Defaults; with an SDK also the kit's skin width 0.01 and the default material.
+    PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+
+    ClassID GetClassID() const override;
+    // Pushes gravity, the layer matrix and (once the manager is in its slot) the
+    // default material into the main scene.
+    void OnAwake(int32_t mode) override;
+    void Reset() override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+
+    // The module's start-up and clean-up (the class's initialise and clean-up callbacks).
+    static void InitializeModule();
+    static void CleanupModule();
+    // Creates the main scene (and the first time the inactive scene) with its fixed set-up.
+    static void CreateScenes();
+    // After a level unload: a main scene left without actors, static shapes and
+    // joints is re-created, its materials with it.
+    static void ResetSceneIfEmpty();
+
+    // For every pair of layers i <= j, the main scene's group flag from bit j of word i.
+    void ApplyLayerCollisionMatrix();
+    // The default material into the kit's material 0, or friction 0.6/0.6 without one.
+    void ApplyDefaultMaterial();
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
+    int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    // False while the physics step writes poses into transforms.
+    bool GetColliderTransformSync() const { return m_ColliderTransformSync; }
+    void SetColliderTransformSync(bool value) { m_ColliderTransformSync = value; }
+    const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // Every concrete collider class.
+    const std::vector<ClassID>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
+
+private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    // Releases every live material's kit material, keeping its values.
+    static void SaveAndReleaseMaterials(std::vector<PhysicMaterial*>& materials, std::vector<NxMaterialDesc>& descs);
+
+    Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
+    bool m_RaycastsHitTriggers = true;
+    bool m_ColliderTransformSync = true;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialCache = nullptr;
+    int32_t m_SolverIterationCount = 6;
+    std::vector<ClassID> m_ColliderClassIDs;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+};
+
+// Register callback: ("PhysicsManager", 55, base GlobalGameManager).
+void DeclarePhysicsManagerClass();
+
+// The manager in slot 9, or null before the project settings are loaded.
+PhysicsManager* PhysicsManagerIfLoaded();
+// Null while there is no SDK (start-up failed or the module is not started).
+NxPhysicsSDK* GetPhysicsSDK();
+NxScene* GetPhysicsScene();
+NxScene* GetInactiveScene();
+// The cloth scene table: as many slots as the device's processors allow, all null at first.
+const std::vector<NxScene*>& GetClothScenes();
