@@ -7,6 +7,14 @@
 #include "Runtime/devices/GfxRenderer.h"
 #include "Runtime/devices/RenderSurface.h"
 
+// What the current device allows of vertex data.
+struct GraphicsCapabilities {
+    // Half and byte vertex channel formats may be used.
+    bool compressedVertexFormats = true;
+    // The device's vertex-colour byte order flag (0: R, G, B, A).
+    uint8_t vertexColorOrder = 0;
+};
+
 // The graphics device as the player sees it. The base class is the null
 // device of the headless host: always in a valid state, draws nothing, and
 // reads back a black frame. It keeps the render surface records it makes and
@@ -23,6 +31,12 @@ public:
 
     // The renderer type (OpenGL ES 2.0, 3.0 or Metal).
     GfxRenderer GetRenderer() const { return m_Renderer; }
+
+    // Waits until the CPU fence has passed; the direct devices have nothing
+    // to wait for.
+    virtual void WaitForFence(uint32_t /*fence*/) {}
+
+    const GraphicsCapabilities& GetCapabilities() const { return m_Capabilities; }
 
     // False while the device is lost.
     virtual bool IsValidState() { return true; }
@@ -131,6 +145,9 @@ private:
     SurfacePair m_Present;
     std::vector<OwnedSurface*> m_OwnedSurfaces;
     GfxDeviceStats m_FrameStats;
+
+protected:
+    GraphicsCapabilities m_Capabilities;
 };
 
 // The current device; created on first use as the null device unless one was

@@ -31,4 +31,6 @@ enum TransferMetaFlags : int32_t {
     kMetaAlignAfter = 0x4000,
     // Some descendant carries kMetaAlignAfter.
     kMetaAnyChildAligns = 0x8000,
+    // A small vector value (the Vector3f nodes of mesh boxes and deltas).
+    kMetaVectorValue = 0x200000,
 };

@@ -76,13 +76,18 @@ void UserList::Clear()
 
 void UserList::SendMessage(const InternalMessageId& message)
 {
+    SendMessage(message, MessagePayload::None());
+}
+
+void UserList::SendMessage(const InternalMessageId& message, const MessagePayload& payload)
+{
     int remaining = Count();
     while (remaining > 0)
     {
         if (Object* receiver = OwnerAt(remaining - 1))
         {
-            MessagePayload payload = MessagePayload::None();
-            SendInternalMessageToObject(receiver, message, payload);
+            MessagePayload copy = payload;
+            SendInternalMessageToObject(receiver, message, copy);
         }
         remaining = std::min(Count(), remaining - 1);
     }

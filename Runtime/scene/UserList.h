@@ -7,6 +7,7 @@
 
 class InternalMessageId;
 class Object;
+struct MessagePayload;
 class UserListNode;
 
 // The objects that depend on an object (an animator and its controller, a
@@ -41,6 +42,9 @@ public:
     // target, from the last entry to the first. Receivers may remove entries
     // meanwhile: no remaining entry is skipped or visited twice.
     void SendMessage(const InternalMessageId& message);
+    // The same with a payload (a mesh sends itself); each receiver gets its
+    // own copy of it.
+    void SendMessage(const InternalMessageId& message, const MessagePayload& payload);
     void Reserve(size_t count);
 
     Object* GetOwner() const { return m_Owner; }

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/MeshBuilder.h"
 
 #include <filesystem>
 
@@ -109,15 +110,13 @@ void ListScenes(BuildSettings& settings, const std::vector<std::string>& scenes)
 
 // A level file with its managers and a root game object with one child, and
 // its shared-assets file with one mesh.
-void AddLevel(DataBuilder& builder, int sceneIndex, const char* rootName)
+void AddLevel(DataBuilder& builder, int sceneIndex, const char* rootName, const MeshDescription& mesh)
 {
     const std::string level = LevelFileName(sceneIndex);
     AddLevelManagers(builder, level);
     GameObject* root = AddGameObject(builder, level, rootName);
     AddGameObject(builder, level, (std::string(rootName) + " Child").c_str(), root);
-    Object* mesh = builder.Create(SharedAssetsFileName(sceneIndex), ClassIDs::Mesh);
-    if (mesh != nullptr)
-        mesh->SetName((std::string(rootName) + " Mesh").c_str());
+    AddMesh(builder, SharedAssetsFileName(sceneIndex), (std::string(rootName) + " Mesh").c_str(), mesh);
 }
 
 }  // namespace
@@ -198,7 +197,8 @@ bool BuildDemoData(const std::string& folder, std::string& error)
     AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Menu.scene", "Scenes/Track.scene"});
     GameObject* demo = AddGameObject(builder, "mainData", "Demo");
     AddScriptComponent(builder, "mainData", *demo, "FrontEnd", "LevelLoaderDemo", "GameScripts.dll");
-    AddLevel(builder, 1, "Menu");
-    AddLevel(builder, 2, "Track");
+    // The menu's mesh is a plain grid; the track's a cube with skin and blend shapes.
+    AddLevel(builder, 1, "Menu", MeshDescription{MeshDescription::Shape::Grid, 8, false, false, 0});
+    AddLevel(builder, 2, "Track", MeshDescription{MeshDescription::Shape::Cube, 2, true, true, 0});
     return builder.WriteAll(error);
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/core/threads/MainThread.h"
-#include "Runtime/geometry/Mesh.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"

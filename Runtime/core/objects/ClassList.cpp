@@ -41,7 +41,7 @@
 #include "Runtime/player/PreloadData.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
-#include "Runtime/geometry/Mesh.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/text/Font.h"

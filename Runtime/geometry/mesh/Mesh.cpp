@@ -1,0 +1,605 @@
+#include "Runtime/geometry/mesh/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/IndexFreeList.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/geometry/mesh/MeshPacking.h"
+#include "Runtime/rendering/RecalculateNormals.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+
+namespace {
+
+// Grows min and max by the point.
+void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = std::min(min[axis], p[axis]);
+        max[axis] = std::max(max[axis], p[axis]);
+    }
+}
+
+AABB BoxOf(const Vector3f& min, const Vector3f& max)
+{
+    return AABB((max + min) * 0.5f, (max - min) * 0.5f);
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+IndexFreeList& MeshIdPool()
+{
+    static IndexFreeList pool;
+    return pool;
+}
+
+ColorRGBA32 ConvertColorToRGBA32(const ColorRGBA& color)
+{
+    auto channel = [](float c) -> uint8_t {
+        if (!(c >= 0.0f))
+            return 0;
+        if (c > 1.0f)
+            return 255;
+        return static_cast<uint8_t>(c * 255.0f + 0.5f);
+    };
+    return ColorRGBA32(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+}
+
+Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_UsersList(this)
+{
+    m_SubMeshes.emplace_back();
+}
+
+Mesh::~Mesh()
+{
+    ReleaseMainThreadResources();
+    m_UsersList.Clear();
+    m_ObjectUsers.Clear();
+}
+
+ClassID Mesh::GetClassID() const
+{
+    return ClassIDs::Mesh;
+}
+
+bool Mesh::ReleaseMainThreadResources()
+{
+    WaitForPendingFence();
+    NotifyUsers(kOnDidModifyMeshDelete);
+    m_ObjectUsers.Notify(ObjectUserList::kDeleted);
+    if (m_MeshID != 0) {
+        MeshIdPool().Release(m_MeshID);
+        m_MeshID = 0;
+    }
+    return true;
+}
+
+void Mesh::OnAwake(int32_t mode)
+{
+    NamedObject::OnAwake(mode);
+    if (m_MeshID == 0)
+        m_MeshID = MeshIdPool().Take();
+}
+
+// ---- Queries ----
+
+bool Mesh::GetVertices(Vector3f* output) const
+{
+    const ChannelInfo& info = m_VertexData.GetChannel(kChannelVertex);
+    if (m_VertexData.GetDataPtr() == nullptr || info.format != kChannelFormatFloat || info.dimension != 3)
+        return false;
+    StrideIterator<Vector3f> it = m_VertexData.Vector3Channel(kChannelVertex);
+    for (uint32_t i = 0; i < GetVertexCount(); ++i, ++it)
+        output[i] = *it;
+    return true;
+}
+
+bool Mesh::GetUV(int uvIndex, Vector2f* output) const
+{
+    const int channel = uvIndex == 0 ? kChannelUV : kChannelUV2;
+    const ChannelInfo& info = m_VertexData.GetChannel(channel);
+    if (m_VertexData.GetDataPtr() == nullptr || info.format != kChannelFormatFloat || info.dimension != 2)
+        return false;
+    StrideIterator<Vector2f> it = m_VertexData.Vector2Channel(channel);
+    for (uint32_t i = 0; i < GetVertexCount(); ++i, ++it)
+        output[i] = *it;
+    return true;
+}
+
+const uint16_t* Mesh::SubMeshIndices(uint32_t subMesh) const
+{
+    if (m_IndexBuffer.empty() || subMesh >= m_SubMeshes.size() || m_SubMeshes[subMesh].firstByte >= m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[subMesh].firstByte);
+}
+
+uint32_t Mesh::PrimitiveCount() const
+{
+    uint32_t total = 0;
+    for (const SubMesh& sub : m_SubMeshes) {
+        const uint32_t n = sub.indexCount;
+        switch (sub.topology) {
+        case kPrimitiveTriangles: total += n / 3; break;
+        case kPrimitiveTriangleStrip: total += n >= 2 ? n - 2 : 0; break;
+        case kPrimitiveQuads: total += (n / 4) * 2; break;
+        case kPrimitiveLines: total += n / 2; break;
+        case kPrimitiveLineStrip: total += n >= 1 ? n - 1 : 0; break;
+        case kPrimitivePoints: total += n; break;
+        default: break;
+        }
+    }
+    return total;
+}
+
+::StreamLayout Mesh::StreamLayout() const
+{
+    return !m_Skin.empty() || !m_Shapes.channels.empty() ? kSkinnedStreamLayout : kDefaultStreamLayout;
+}
+
+ChannelFormatTable Mesh::ChannelFormats() const
+{
+    if (!CurrentGfxDevice().GetCapabilities().compressedVertexFormats)
+        return kFullChannelFormats;
+    if (m_StreamCompression == 2)
+        return kByteNormalChannelFormats;
+    if (m_StreamCompression == 1)
+        return kHalfChannelFormats;
+    return kFullChannelFormats;
+}
+
+// ---- Vertex edits ----
+
+::ChannelMask Mesh::ResizeVertices(uint32_t count, ::ChannelMask channels, const ::StreamLayout& layout,
+                                   const ChannelFormatTable& formats)
+{
+    const ::ChannelMask before = m_VertexData.GetChannelMask();
+    if (count != GetVertexCount() || channels != before || !m_VertexData.StreamsFitLayout(layout) ||
+        !m_VertexData.FormatsMatch(formats) || (count != 0 && m_VertexData.GetDataPtr() == nullptr)) {
+        WaitForPendingFence();
+        m_VertexData.Resize(count, channels, layout, formats);
+        if (!m_Skin.empty())
+            m_Skin.resize(count);
+    }
+    return m_VertexData.GetChannelMask() & ~before;
+}
+
+::ChannelMask Mesh::ResizeVertexData(uint32_t count, ::ChannelMask channels)
+{
+    return ResizeVertices(count, channels, StreamLayout(), ChannelFormats());
+}
+
+void Mesh::InitNewVertices(uint32_t first, uint32_t count, ::ChannelMask channels)
+{
+    const uint32_t end = std::min(first + count, GetVertexCount());
+    for (int c = 0; c < kChannelCount; ++c) {
+        if ((channels & ChannelBit(c)) == 0 || !m_VertexData.HasChannel(c) || m_VertexData.GetDataPtr() == nullptr)
+            continue;
+        uint8_t* base = m_VertexData.ChannelPointer(c);
+        const uint32_t stride = m_VertexData.ChannelStride(c);
+        const ChannelInfo& info = m_VertexData.GetChannel(c);
+        const size_t size = size_t(VertexFormatSize[info.format]) * info.dimension;
+        const ChannelInfo& uvInfo = m_VertexData.GetChannel(kChannelUV);
+        const bool copyUV = c == kChannelUV2 && uvInfo.dimension == info.dimension && uvInfo.format == info.format;
+        const uint8_t* uv = m_VertexData.ChannelPointer(kChannelUV);
+        for (uint32_t i = first; i < end; ++i) {
+            uint8_t* element = base + size_t(i) * stride;
+            if (c == kChannelColor)
+                std::memset(element, 255, size);
+            else if (copyUV)
+                std::memcpy(element, uv + size_t(i) * m_VertexData.ChannelStride(kChannelUV), size);
+            else
+                std::memset(element, 0, size);
+        }
+    }
+}
+
+void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
+{
+    if (m_StreamCompression != 0)
+        return;
+    if (count > kMaxVertexCount) {
+        ErrorString("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", GetInstanceID());
+        return;
+    }
+    const uint32_t oldCount = GetVertexCount();
+    if (count < oldCount && !IndicesBelow(count)) {
+        ErrorString("Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by "
+                    "the triangles array.",
+                    GetInstanceID());
+        return;
+    }
+    WaitForPendingFence();
+    if (count != oldCount || !m_VertexData.HasChannel(kChannelVertex)) {
+        ResizeVertexData(count, ChannelMask() | ChannelBit(kChannelVertex));
+        const ::ChannelMask others = ChannelMask() & ~ChannelBit(kChannelVertex);
+        if (oldCount != 0 && oldCount < count && others != 0)
+            InitNewVertices(oldCount, count - oldCount, others);
+    }
+    StrideIterator<Vector3f> it = m_VertexData.Vector3Channel(kChannelVertex);
+    if (it.GetPointer() != nullptr)
+        for (uint32_t i = 0; i < count; ++i, ++it)
+            *it = vertices[i];
+    MarkDirty(ChannelBit(kChannelVertex), false);
+    if (count != oldCount) {
+        ComputeBounds();
+        BoundsChanged();
+    }
+}
+
+template <class T>
+bool Mesh::SetChannel(int channel, const char* name, const T* values, uint32_t count)
+{
+    if (m_StreamCompression != 0)
+        return false;
+    WaitForPendingFence();
+    if (values == nullptr || count == 0) {
+        ResizeVertexData(GetVertexCount(), ChannelMask() & ~ChannelBit(channel));
+        MarkDirty(ChannelBit(channel), false);
+        return false;
+    }
+    if (count != GetVertexCount()) {
+        ErrorString(PrintfToString("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
+                                   "Mesh.vertices array.",
+                                   name)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    ResizeVertexData(count, ChannelMask() | ChannelBit(channel));
+    uint8_t* base = m_VertexData.ChannelPointer(channel);
+    const uint32_t stride = m_VertexData.ChannelStride(channel);
+    if (base != nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+            std::memcpy(base + size_t(i) * stride, &values[i], sizeof(T));
+    MarkDirty(ChannelBit(channel), false);
+    return true;
+}
+
+void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    SetChannel(kChannelNormal, "normals", normals, count);
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    SetChannel(kChannelTangent, "tangents", tangents, count);
+}
+
+void Mesh::SetUV(int uvIndex, const Vector2f* uv, uint32_t count)
+{
+    SetChannel(uvIndex == 0 ? kChannelUV : kChannelUV2, uvIndex == 0 ? "uv" : "uv2", uv, count);
+}
+
+void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
+{
+    if (SetChannel(kChannelColor, "colors", colors, count))
+        m_ColorOrder = CurrentGfxDevice().GetCapabilities().vertexColorOrder;
+}
+
+void Mesh::SetColors(const ColorRGBA* colors, uint32_t count)
+{
+    if (colors == nullptr || count == 0 || count != GetVertexCount()) {
+        // Removal, or the size error: no colour is read.
+        SetColors32(colors == nullptr ? nullptr : reinterpret_cast<const ColorRGBA32*>(colors), count);
+        return;
+    }
+    std::vector<ColorRGBA32> converted(count);
+    for (uint32_t i = 0; i < count; ++i)
+        converted[i] = ConvertColorToRGBA32(colors[i]);
+    SetColors32(converted.data(), count);
+}
+
+// ---- Index edits ----
+
+bool Mesh::IndicesBelow(uint32_t count) const
+{
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+    for (uint32_t i = 0; i < IndexCount(); ++i)
+        if (indices[i] >= count)
+            return false;
+    return true;
+}
+
+void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
+{
+    WaitForPendingFence();
+    if (count == m_SubMeshes.size())
+        return;
+    if (count == 0) {
+        m_IndexBuffer.clear();
+        m_SubMeshes.clear();
+        return;
+    }
+    if (count < m_SubMeshes.size()) {
+        m_IndexBuffer.resize(std::min<size_t>(m_SubMeshes[count].firstByte, m_IndexBuffer.size()));
+        m_SubMeshes.resize(count);
+        return;
+    }
+    SubMesh added;
+    added.firstByte = static_cast<uint32_t>(m_IndexBuffer.size());
+    m_SubMeshes.resize(count, added);
+    if (recomputeBounds) {
+        ComputeBounds();
+        BoundsChanged();
+    }
+}
+
+bool Mesh::SetTriangles(const void* indices, uint32_t count, uint32_t subMesh, uint32_t topology, uint32_t options)
+{
+    WaitForPendingFence();
+    const bool reserveOnly = (options & kReserveOnly) != 0;
+    const bool indices16 = (options & kIndices16Bit) != 0;
+    if (indices == nullptr && count != 0 && !reserveOnly) {
+        ErrorString("failed setting triangles. triangles is NULL", GetInstanceID());
+        return false;
+    }
+    if (subMesh >= m_SubMeshes.size()) {
+        ErrorString("Failed setting triangles. Submesh index is out of bounds.", GetInstanceID());
+        return false;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0) {
+        ErrorString("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
+                    GetInstanceID());
+        return false;
+    }
+    if (!reserveOnly) {
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t index = indices16 ? static_cast<const uint16_t*>(indices)[i]
+                                             : static_cast<uint32_t>(static_cast<const int32_t*>(indices)[i]);
+            if (index >= vertexCount) {
+                ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.",
+                            GetInstanceID());
+                return false;
+            }
+        }
+    }
+    SetIndexRange(subMesh, indices, count, indices16, !reserveOnly);
+    m_SubMeshes[subMesh].topology = topology;
+    if ((options & kSubMeshSpansMesh) != 0) {
+        SubMesh& sub = m_SubMeshes[subMesh];
+        sub.firstVertex = 0;
+        sub.vertexCount = GetVertexCount();
+        sub.localAABB = m_LocalAABB;
+    } else {
+        UpdateSubMeshVertexRange(subMesh);
+        if ((options & kDontComputeSubMeshBounds) == 0) {
+            ComputeSubMeshBounds(subMesh);
+            BoundsChanged();
+        }
+    }
+    MarkDirty(0, true);
+    return true;
+}
+
+bool Mesh::SetTrianglesFromScript(const int32_t* indices, uint32_t count)
+{
+    return SetTriangles(indices, count, 0, kPrimitiveTriangles, kFromScript);
+}
+
+void Mesh::SetIndexRange(uint32_t subMesh, const void* indices, uint32_t count, bool indices16, bool copy)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    const size_t first = std::min<size_t>(sub.firstByte, m_IndexBuffer.size());
+    const size_t oldEnd = std::min<size_t>(first + size_t(sub.indexCount) * 2, m_IndexBuffer.size());
+    const size_t newBytes = size_t(count) * 2;
+    if (newBytes > oldEnd - first)
+        m_IndexBuffer.insert(m_IndexBuffer.begin() + oldEnd, newBytes - (oldEnd - first), uint8_t(0));
+    else
+        m_IndexBuffer.erase(m_IndexBuffer.begin() + first + newBytes, m_IndexBuffer.begin() + oldEnd);
+    sub.firstByte = static_cast<uint32_t>(first);
+    sub.indexCount = count;
+    for (size_t i = subMesh + 1; i < m_SubMeshes.size(); ++i)
+        m_SubMeshes[i].firstByte = m_SubMeshes[i - 1].firstByte + 2 * m_SubMeshes[i - 1].indexCount;
+    if (!copy || count == 0)
+        return;
+    uint8_t* destination = m_IndexBuffer.data() + first;
+    if (indices16) {
+        std::memcpy(destination, indices, newBytes);
+        return;
+    }
+    const uint32_t* wide = static_cast<const uint32_t*>(indices);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t low = static_cast<uint16_t>(wide[i]);
+        std::memcpy(destination + 2 * size_t(i), &low, 2);
+    }
+}
+
+void Mesh::UpdateSubMeshVertexRange(uint32_t subMesh)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    const uint16_t* indices = SubMeshIndices(subMesh);
+    if (indices == nullptr || sub.indexCount == 0) {
+        sub.firstVertex = 0;
+        sub.vertexCount = 0;
+        return;
+    }
+    const auto [low, high] = std::minmax_element(indices, indices + sub.indexCount);
+    sub.firstVertex = *low;
+    sub.vertexCount = uint32_t(*high) - *low + 1;
+}
+
+void Mesh::GetTriangles(std::vector<uint32_t>& triangles, uint32_t subMesh) const
+{
+    if (subMesh >= m_SubMeshes.size()) {
+        ErrorString("Failed getting triangles. Submesh index is out of bounds.", GetInstanceID());
+        return;
+    }
+    const SubMesh& sub = m_SubMeshes[subMesh];
+    const uint16_t* indices = SubMeshIndices(subMesh);
+    if (indices == nullptr)
+        return;
+    const uint32_t count = sub.indexCount;
+    switch (sub.topology) {
+    case kPrimitiveTriangles:
+        triangles.insert(triangles.end(), indices, indices + count);
+        break;
+    case kPrimitiveTriangleStrip:
+        AppendStripAsTriangles(indices, count, triangles);
+        break;
+    case kPrimitiveQuads:
+        for (uint32_t q = 0; q + 4 <= count; q += 4) {
+            const uint16_t* quad = indices + q;
+            triangles.insert(triangles.end(), {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
+        }
+        break;
+    default:
+        ErrorString("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
+        break;
+    }
+}
+
+void Mesh::GetAllTriangles(std::vector<uint32_t>& triangles) const
+{
+    triangles.clear();
+    for (uint32_t i = 0; i < SubMeshCount(); ++i)
+        GetTriangles(triangles, i);
+}
+
+// ---- Bounds ----
+
+void Mesh::ComputeBounds()
+{
+    const uint32_t count = GetVertexCount();
+    StrideIterator<Vector3f> it = m_VertexData.Vector3Channel(kChannelVertex);
+    if (count == 0 || it.GetPointer() == nullptr) {
+        m_LocalAABB = AABB();
+    } else {
+        Vector3f min(kInfinity, kInfinity, kInfinity);
+        Vector3f max(-kInfinity, -kInfinity, -kInfinity);
+        for (uint32_t i = 0; i < count; ++i, ++it)
+            Widen(min, max, *it);
+        StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
+        for (const BlendShapeVertex& v : m_Shapes.vertices)
+            if (v.index < count)
+                Widen(min, max, positions[v.index] + v.vertex);
+        m_LocalAABB = BoxOf(min, max);
+    }
+    for (uint32_t i = 0; i < SubMeshCount(); ++i)
+        ComputeSubMeshBounds(i);
+}
+
+void Mesh::ComputeSubMeshBounds(uint32_t subMesh)
+{
+    SubMesh& sub = m_SubMeshes[subMesh];
+    const uint16_t* indices = SubMeshIndices(subMesh);
+    StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
+    const uint32_t count = GetVertexCount();
+    Vector3f min(kInfinity, kInfinity, kInfinity);
+    Vector3f max(-kInfinity, -kInfinity, -kInfinity);
+    bool any = false;
+    if (indices != nullptr && positions.GetPointer() != nullptr) {
+        const uint32_t available = uint32_t((m_IndexBuffer.size() - sub.firstByte) / 2);
+        for (uint32_t i = 0; i < std::min(sub.indexCount, available); ++i) {
+            if (indices[i] >= count)
+                continue;
+            Widen(min, max, positions[indices[i]]);
+            any = true;
+        }
+    }
+    sub.localAABB = any ? BoxOf(min, max) : AABB();
+}
+
+void Mesh::RecomputeBounds()
+{
+    ComputeBounds();
+    BoundsChanged();
+}
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    BoundsChanged();
+}
+
+void Mesh::BoundsChanged()
+{
+    NotifyUsers(kOnDidModifyMeshBounds);
+    m_ObjectUsers.Notify(ObjectUserList::kBoundsChanged);
+}
+
+void Mesh::RecalculateNormals()
+{
+    if (m_StreamCompression != 0)
+        return;
+    WaitForPendingFence();
+    const uint32_t count = GetVertexCount();
+    if (count == 0 || !m_VertexData.HasChannel(kChannelVertex))
+        return;
+    ResizeVertexData(count, ChannelMask() | ChannelBit(kChannelNormal));
+    if (m_VertexData.ChannelPointer(kChannelNormal) == nullptr)
+        return;
+    std::vector<uint32_t> triangles;
+    GetAllTriangles(triangles);
+    RecalculateNormalsFromTriangles(m_VertexData.ChannelPointer(kChannelVertex),
+                                    m_VertexData.ChannelStride(kChannelVertex), triangles.data(), triangles.size() / 3,
+                                    count, m_VertexData.ChannelPointer(kChannelNormal),
+                                    m_VertexData.ChannelStride(kChannelNormal));
+    m_VerticesDirty = true;
+    NotifyUsers(kOnDidModifyMesh);
+}
+
+// ---- State ----
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    WaitForPendingFence();
+    const ::ChannelMask had = ChannelMask();
+    m_SubMeshes.clear();
+    m_SubMeshes.emplace_back();
+    m_Shapes.Clear();
+    m_IndexBuffer.clear();
+    if (GetVertexCount() != 0 || had != 0) {
+        if (keepVertexLayout) {
+            ResizeVertexData(0, had);
+        } else {
+            VertexData empty;
+            m_VertexData.Swap(empty);
+        }
+    }
+    m_Skin.clear();
+    m_ColorOrder = 0;
+    FreeSkinCaches();
+    MarkDirty(had, true);
+}
+
+void Mesh::MarkDirty(::ChannelMask channels, bool indicesChanged)
+{
+    m_VerticesDirty |= channels != 0;
+    m_IndicesDirty |= indicesChanged;
+    if ((channels & ChannelBit(kChannelVertex)) != 0 || indicesChanged)
+        m_CachedBoneBounds.clear();
+    NotifyUsers(kOnDidModifyMesh);
+}
+
+void Mesh::NotifyUsers(const InternalMessageId& message)
+{
+    m_UsersList.SendMessage(message, MessagePayload::FromObject(ClassIDs::Mesh, this));
+}
+
+void Mesh::SetPendingFence(uint32_t fence)
+{
+    m_PendingFence = fence;
+    m_FencePending = true;
+}
+
+void Mesh::WaitForPendingFence()
+{
+    if (!m_FencePending)
+        return;
+    CurrentGfxDevice().WaitForFence(m_PendingFence);
+    m_FencePending = false;
+}
+
+void DeclareMeshClass()
+{
+    Object::DeclareBaseClass(ClassIDs::NamedObject);
+    Object::AddClassRecord(ClassIDs::Mesh, ClassIDs::NamedObject, "Mesh", sizeof(Mesh), &ProduceObject<Mesh>, false);
+}

@@ -1,0 +1,372 @@
+#include "Runtime/geometry/mesh/Mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/core/utility/IndexFreeList.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/UserListNode.h"
+#include "tests/core/memory/LogCapture.h"
+#include "tests/devices/RecordingGfxDevice.h"
+#include "tests/scene/GameObjectTestSupport.h"
+
+namespace {
+
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void OnBounds(Object*, int32_t, MessagePayload& payload)
+{
+    Received().push_back(payload.value.object != nullptr ? "bounds" : "bounds without mesh");
+}
+
+class MeshTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime(
+            [] { RegisterMessageHandler(RecordingComponent::kClassID, kOnDidModifyMeshBounds, &OnBounds, 0); });
+        Received().clear();
+        mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+        mesh->OnAwake(0);
+    }
+    void TearDown() override { DestroyObjectAndFree(mesh); }
+
+    static std::vector<Vector3f> Points(uint32_t count)
+    {
+        std::vector<Vector3f> points(count);
+        for (uint32_t i = 0; i < count; ++i)
+            points[i] = Vector3f(float(i), float(i % 7), -float(i % 3));
+        return points;
+    }
+    void SetPoints(uint32_t count)
+    {
+        const std::vector<Vector3f> points = Points(count);
+        mesh->SetVertices(points.data(), count);
+    }
+    std::vector<uint8_t> Snapshot() const
+    {
+        const VertexData& data = mesh->GetVertexData();
+        std::vector<uint8_t> bytes(data.GetDataPtr(), data.GetDataPtr() + data.GetDataSize());
+        bytes.insert(bytes.end(), mesh->GetIndexBuffer().begin(), mesh->GetIndexBuffer().end());
+        bytes.push_back(uint8_t(data.GetChannelMask()));
+        return bytes;
+    }
+    void ExpectRefused(const std::vector<uint8_t>& before, const char* message)
+    {
+        ASSERT_EQ(LogCapture::Entries().size(), 1u);
+        EXPECT_EQ(LogCapture::Entries()[0].message, message);
+        EXPECT_EQ(Snapshot(), before);
+        LogCapture::Entries().clear();
+    }
+
+    RecordingGfxDevice device;
+    Mesh* mesh = nullptr;
+};
+
+} // namespace
+
+TEST_F(MeshTest, NewMeshHasOneEmptySubMeshAndNothingElse)
+{
+    ASSERT_EQ(mesh->SubMeshCount(), 1u);
+    const SubMesh& sub = mesh->GetSubMesh(0);
+    EXPECT_EQ(sub.firstByte + sub.indexCount + sub.topology + sub.firstVertex + sub.vertexCount, 0u);
+    EXPECT_EQ(mesh->ChannelMask(), 0u);
+    EXPECT_EQ(mesh->GetBounds(), AABB());
+    EXPECT_TRUE(mesh->IsReadable());
+}
+
+TEST_F(MeshTest, RefusedEditsLogAndLeaveTheMeshUnchanged)
+{
+    LogCapture log;
+    SetPoints(65535);
+    EXPECT_EQ(mesh->GetVertexCount(), 65535u);
+    EXPECT_TRUE(LogCapture::Entries().empty());
+
+    SetPoints(8);
+    const uint16_t triangle[] = {0, 5, 2};
+    ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    std::vector<uint8_t> before = Snapshot();
+
+    const std::vector<Vector3f> many = Points(65536);
+    mesh->SetVertices(many.data(), 65536);
+    ExpectRefused(before, "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
+    mesh->SetVertices(many.data(), 3);
+    ExpectRefused(before, "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                          "referenced by the triangles array.");
+    mesh->SetNormals(many.data(), 7);
+    ExpectRefused(before, "Mesh.normals is out of bounds. The supplied array needs to be the same size as the "
+                          "Mesh.vertices array.");
+    const uint16_t four[] = {0, 1, 2, 3};
+    EXPECT_FALSE(mesh->SetTriangles(four, 4, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ExpectRefused(before, "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+    const int32_t outside[] = {0, 1, 8};
+    EXPECT_FALSE(mesh->SetTrianglesFromScript(outside, 3));
+    ExpectRefused(before, "Failed setting triangles. Some indices are referencing out of bounds vertices.");
+    EXPECT_TRUE(mesh->SetTriangles(four, 4, 0, kPrimitiveQuads, Mesh::kIndices16Bit));
+
+    // A stream-compressed mesh ignores vertex edits silently.
+    before = Snapshot();
+    mesh->SetStreamCompression(1);
+    mesh->SetVertices(many.data(), 10);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(LogCapture::Entries().empty());
+}
+
+TEST_F(MeshTest, NormalsOfZeroElementsRemoveTheChannel)
+{
+    SetPoints(8);
+    const std::vector<Vector3f> normals = Points(8);
+    mesh->SetNormals(normals.data(), 8);
+    EXPECT_EQ(mesh->ChannelMask(), 0x03u);
+    mesh->SetNormals(nullptr, 0);
+    EXPECT_EQ(mesh->ChannelMask(), 0x01u);
+}
+
+TEST_F(MeshTest, ShrinkingASubMeshMovesTheLaterOnes)
+{
+    SetPoints(9);
+    mesh->SetSubMeshCount(2, false);
+    const uint16_t six[] = {0, 1, 2, 3, 4, 5};
+    const uint16_t three[] = {6, 7, 8};
+    ASSERT_TRUE(mesh->SetTriangles(six, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    ASSERT_TRUE(mesh->SetTriangles(three, 3, 1, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 12u);
+    ASSERT_TRUE(mesh->SetTriangles(six, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 6u);
+    EXPECT_EQ(mesh->IndexCount(), 6u);
+    EXPECT_EQ(mesh->SubMeshIndices(1)[0], 6);
+    EXPECT_EQ(mesh->GetSubMesh(1).firstVertex, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(1).vertexCount, 3u);
+}
+
+TEST_F(MeshTest, TrianglesOfAllTopologiesReadBackAsTriangleLists)
+{
+    SetPoints(6);
+    mesh->SetSubMeshCount(3, false);
+    const uint16_t triangle[] = {3, 4, 5};
+    const uint16_t quad[] = {0, 1, 2, 3};
+    const uint16_t strip[] = {0, 1, 2, 3};
+    mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh->SetTriangles(quad, 4, 1, kPrimitiveQuads, Mesh::kIndices16Bit);
+    mesh->SetTriangles(strip, 4, 2, kPrimitiveTriangleStrip, Mesh::kIndices16Bit);
+    std::vector<uint32_t> triangles = {99};
+    mesh->GetAllTriangles(triangles);
+    const std::vector<uint32_t> expected = {3, 4, 5, 0, 1, 2, 0, 2, 3, 0, 1, 2, 2, 1, 3};
+    EXPECT_EQ(triangles, expected);
+    EXPECT_EQ(mesh->PrimitiveCount(), 1u + 2u + 2u);
+}
+
+TEST_F(MeshTest, GrownVerticesTakeTheirDefaults)
+{
+    SetPoints(4);
+    const std::vector<Vector3f> normals = Points(4);
+    std::vector<Vector2f> uv(4);
+    for (int i = 0; i < 4; ++i)
+        uv[i] = Vector2f(0.25f * float(i + 1), 1.0f);
+    std::vector<ColorRGBA32> colors(4, ColorRGBA32(1, 2, 3, 4));
+    mesh->SetNormals(normals.data(), 4);
+    mesh->SetUV(0, uv.data(), 4);
+    mesh->SetUV(1, uv.data(), 4);
+    mesh->SetColors32(colors.data(), 4);
+    SetPoints(8);
+    const VertexData& data = mesh->GetVertexData();
+    for (uint32_t i = 4; i < 8; ++i) {
+        EXPECT_EQ(data.Vector3Channel(kChannelNormal)[i], Vector3f());
+        EXPECT_EQ(data.ColorChannel()[i], ColorRGBA32(255, 255, 255, 255));
+        EXPECT_EQ(data.Vector2Channel(kChannelUV)[i], Vector2f());
+        EXPECT_EQ(data.Vector2Channel(kChannelUV2)[i], data.Vector2Channel(kChannelUV)[i]);
+    }
+    EXPECT_EQ(data.Vector2Channel(kChannelUV2)[3], uv[3]);
+}
+
+TEST_F(MeshTest, ClearKeepsTheChannelSetOnlyWhenAsked)
+{
+    for (bool keep : {true, false}) {
+        SetPoints(4);
+        std::vector<Vector2f> uv(4);
+        mesh->SetUV(0, uv.data(), 4);
+        mesh->Clear(keep);
+        EXPECT_EQ(mesh->GetVertexCount(), 0u);
+        EXPECT_EQ(mesh->ChannelMask(), keep ? 0x09u : 0u);
+        EXPECT_EQ(mesh->SubMeshCount(), 1u);
+    }
+}
+
+TEST_F(MeshTest, BoundsFollowANewVertexCountOnly)
+{
+    UserListNode node(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
+    mesh->AddUser(node);
+    SetPoints(4);
+    const AABB first = mesh->GetBounds();
+    EXPECT_EQ(first, AABB(Vector3f(1.5f, 1.5f, -1.0f), Vector3f(1.5f, 1.5f, 1.0f)));
+    EXPECT_EQ(Received(), std::vector<std::string>{"bounds"});
+    std::vector<Vector3f> moved(4, Vector3f(10, 10, 10));
+    mesh->SetVertices(moved.data(), 4);
+    EXPECT_EQ(mesh->GetBounds(), first);
+    mesh->SetVertices(moved.data(), 3);
+    EXPECT_EQ(mesh->GetBounds(), AABB(Vector3f(10, 10, 10), Vector3f()));
+    EXPECT_EQ(Received().size(), 2u);
+    DestroyObjectAndFree(node.GetOwner());
+}
+
+TEST_F(MeshTest, EditsWaitForThePendingFenceOnce)
+{
+    mesh->SetPendingFence(42);
+    SetPoints(3);
+    SetPoints(3);
+    EXPECT_EQ(device.fenceWaits, std::vector<uint32_t>{42});
+}
+
+TEST_F(MeshTest, ChannelFormatsFollowStreamCompressionAndTheDevice)
+{
+    mesh->SetStreamCompression(2);
+    EXPECT_EQ(mesh->ChannelFormats(), kByteNormalChannelFormats);
+    mesh->SetStreamCompression(1);
+    EXPECT_EQ(mesh->ChannelFormats(), kHalfChannelFormats);
+    device.Capabilities().compressedVertexFormats = false;
+    EXPECT_EQ(mesh->ChannelFormats(), kFullChannelFormats);
+}
+
+TEST_F(MeshTest, RecalculatedNormalsAreNormalisedSumsOfFaceNormals)
+{
+    const Vector3f points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}};
+    mesh->SetVertices(points, 5);
+    const uint16_t triangles[] = {0, 1, 2, 0, 3, 1};
+    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh->RecalculateNormals();
+    const VertexData& data = mesh->GetVertexData();
+    const float s = std::sqrt(0.5f);
+    EXPECT_EQ(data.Vector3Channel(kChannelNormal)[2], Vector3f(0, 0, 1));
+    EXPECT_EQ(data.Vector3Channel(kChannelNormal)[3], Vector3f(0, 1, 0));
+    const Vector3f n0 = data.Vector3Channel(kChannelNormal)[0];
+    EXPECT_FLOAT_EQ(n0.y, s);
+    EXPECT_FLOAT_EQ(n0.z, s);
+    EXPECT_EQ(data.Vector3Channel(kChannelNormal)[4], Vector3f());
+}
+
+TEST_F(MeshTest, MeshIdsComeFromTheFreeList)
+{
+    IndexFreeList pool;
+    EXPECT_EQ(pool.Take(), 1u);
+    EXPECT_EQ(pool.Take(), 2u);
+    EXPECT_EQ(pool.Take(), 3u);
+    pool.Release(3);
+    EXPECT_EQ(pool.Take(), 3u);
+    EXPECT_EQ(pool.Take(), 4u);
+
+    const uint32_t id = mesh->GetMeshID();
+    EXPECT_NE(id, 0u);
+    DestroyObjectAndFree(mesh);
+    mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+    mesh->OnAwake(0);
+    EXPECT_EQ(mesh->GetMeshID(), id);
+}
+
+TEST_F(MeshTest, ConvertColorToRGBA32ClampsScalesAndRounds)
+{
+    EXPECT_EQ(ConvertColorToRGBA32(ColorRGBA(-1.0f, 2.0f, 0.5f, NAN)), ColorRGBA32(0, 255, 128, 0));
+    EXPECT_EQ(ConvertColorToRGBA32(ColorRGBA(1.0f / 255.0f, 0.998f, 0.0f, 1.0f)), ColorRGBA32(1, 254, 0, 255));
+}
+
+// ---- Skin and blend shapes ----
+
+TEST_F(MeshTest, BoneWeightsMoveTheMeshBetweenStreamLayouts)
+{
+    SetPoints(4);
+    std::vector<Vector2f> uv(4);
+    mesh->SetUV(0, uv.data(), 4);
+    std::vector<BoneInfluence> skin(4);
+    skin[0] = {{0.6f, 0.2f, 0.2f, 0.0f}, {1, 2, 3, 0}};
+    skin[1] = {{0.0f, 0.0f, 1.0f, 0.0f}, {2, 5, 7, 0}};
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 4));
+    EXPECT_EQ(mesh->GetVertexData().GetStream(1).channelMask, 0x08u);
+    EXPECT_EQ(mesh->MaxBoneIndex(), 7);
+    const auto* two = static_cast<const BoneInfluence2*>(mesh->SkinForBonesPerVertex(2));
+    EXPECT_FLOAT_EQ(two[0].weight0, 0.75f);
+    EXPECT_FLOAT_EQ(two[0].weight1, 0.25f);
+    EXPECT_EQ(two[1].weight0, 1.0f);  // first two weights summing to 0
+    EXPECT_EQ(two[1].weight1, 0.0f);
+    EXPECT_EQ(mesh->SkinForBonesPerVertex(3), nullptr);
+
+    LogCapture log;
+    EXPECT_FALSE(mesh->SetBoneWeights(skin.data(), 3));
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].message, "Mesh.boneWeights is out of bounds. The supplied array needs to be "
+                                                "the same size as the Mesh.vertices array.");
+    EXPECT_EQ(mesh->GetSkin().size(), 4u);
+
+    ASSERT_TRUE(mesh->SetBoneWeights(nullptr, 0));
+    EXPECT_EQ(mesh->GetVertexData().GetStream(0).channelMask, 0x09u);
+    EXPECT_EQ(mesh->GetVertexData().GetStream(1).channelMask, 0u);
+    EXPECT_EQ(mesh->SkinForBonesPerVertex(4), nullptr);
+}
+
+TEST_F(MeshTest, BoneBoundsSkipUnweightedSlotsAndBonesWithoutBindPose)
+{
+    const Vector3f points[] = {{1, 0, 0}, {0, 2, 0}};
+    mesh->SetVertices(points, 2);
+    std::vector<BoneInfluence> skin(2);
+    skin[0] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0, 1, 0, 0}};
+    skin[1] = {{0.5f, 0.5f, 0.0f, 0.0f}, {0, 9, -1, 0}};
+    mesh->SetBoneWeights(skin.data(), 2);
+    Matrix4x4f poses[2];
+    poses[0].MakeTranslation(Vector3f(0, 0, 3));
+    poses[1].MakeIdentity();
+    mesh->SetBindPoses(poses, 2);
+    const std::vector<BoneBounds>& bounds = mesh->CachedBoneBounds();
+    ASSERT_EQ(bounds.size(), 2u);
+    EXPECT_EQ(bounds[0].min, Vector3f(0, 0, 3));
+    EXPECT_EQ(bounds[0].max, Vector3f(1, 2, 3));
+    EXPECT_GT(bounds[1].min.x, bounds[1].max.x);  // bone 1 has no weight: empty
+}
+
+TEST_F(MeshTest, BlendShapeFramesApplyByChannelWeight)
+{
+    BlendShapeData data;
+    // One channel of two frames at full weights 50 and 100 moving vertex 0 by
+    // 2 and 4 in x; a second single-frame channel at 100 moving vertex 1 by 8.
+    data.vertices.push_back({Vector3f(2, 0, 0), Vector3f(), Vector3f(), 0});
+    data.vertices.push_back({Vector3f(4, 0, 0), Vector3f(), Vector3f(), 0});
+    data.vertices.push_back({Vector3f(8, 0, 0), Vector3f(), Vector3f(), 1});
+    data.shapes.push_back({0, 1, false, false});
+    data.shapes.push_back({1, 1, false, false});
+    data.shapes.push_back({2, 1, false, false});
+    data.fullWeights.assign({50.0f, 100.0f, 100.0f});
+    data.channels.resize(2);
+    data.channels[0].frameIndex = 0;
+    data.channels[0].frameCount = 2;
+    data.channels[0].name.Assign("smile", MemoryLabel::Geometry);
+    data.channels[1].frameIndex = 2;
+    data.channels[1].frameCount = 1;
+    ASSERT_TRUE(data.IsConsistent(2));
+    EXPECT_EQ(data.FindChannelByName("smile"), 0);
+    EXPECT_EQ(data.FindChannelByName("frown"), -1);
+    EXPECT_STREQ(data.ChannelName(-1), "");
+
+    struct Case {
+        float weights[2];
+        float x0, x1;
+    };
+    const Case cases[] = {
+        {{75.0f, 0.0f}, 3.0f, 0.0f},     // half of each frame
+        {{25.0f, 0.0f}, 1.0f, 0.0f},     // first frame at half
+        {{0.00005f, 0.00005f}, 0.0f, 0.0f},
+        {{0.0f, 200.0f}, 0.0f, 8.0f},    // clamped to once
+        {{150.0f, 50.0f}, 4.0f, 4.0f},   // past the last frame: that frame whole
+    };
+    for (const Case& c : cases) {
+        float source[2][3] = {};
+        float output[2][3];
+        ApplyBlendShapes(data, c.weights, 2, source, output, 2, 12, -1, -1);
+        EXPECT_FLOAT_EQ(output[0][0], c.x0) << c.weights[0];
+        EXPECT_FLOAT_EQ(output[1][0], c.x1) << c.weights[1];
+    }
+}
