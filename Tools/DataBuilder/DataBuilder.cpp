@@ -197,8 +197,9 @@ bool BuildDemoData(const std::string& folder, std::string& error)
     AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Menu.scene", "Scenes/Track.scene"});
     GameObject* demo = AddGameObject(builder, "mainData", "Demo");
     AddScriptComponent(builder, "mainData", *demo, "FrontEnd", "LevelLoaderDemo", "GameScripts.dll");
-    // The menu's mesh is a plain grid; the track's a cube with skin and blend shapes.
+    // The menu's mesh is a plain grid stored raw; the track's a cube with skin and
+    // blend shapes stored packed.
     AddLevel(builder, 1, "Menu", MeshDescription{MeshDescription::Shape::Grid, 8, false, false, 0});
-    AddLevel(builder, 2, "Track", MeshDescription{MeshDescription::Shape::Cube, 2, true, true, 0});
+    AddLevel(builder, 2, "Track", MeshDescription{MeshDescription::Shape::Cube, 2, true, true, 1});
     return builder.WriteAll(error);
 }

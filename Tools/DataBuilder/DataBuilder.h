@@ -90,5 +90,5 @@ std::string SharedAssetsFileName(int sceneIndex);
 // "FrontEnd.LevelLoaderDemo" of "GameScripts.dll"), then two more scenes, "Menu" and
 // "Track", each a level file with the level managers and a root game object
 // with a child, and its shared-assets file with one mesh (a grid for "Menu", a
-// skinned cube with blend shapes for "Track", both stored raw).
+// skinned cube with blend shapes for "Track", stored packed).
 bool BuildDemoData(const std::string& folder, std::string& error);

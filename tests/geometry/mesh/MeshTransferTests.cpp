@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -220,6 +221,31 @@ TEST_F(MeshTransferTest, CompressedMeshWritesEmptyRawFieldsWhileACloneCopiesThem
     EXPECT_EQ(WordAt(raw, 348), 12u);
     for (size_t at : {348, 352, 356, 360})
         EXPECT_EQ(WordAt(file, at), 0u) << at;
+
+    // Read back, the packed record rebuilds the mesh: indices, colours and
+    // the skin's bones exactly, positions within the level's quantisation.
+    Mesh* rebuilt = ReadBack(file);
+    EXPECT_TRUE(LogCapture::Entries().empty());
+    ASSERT_EQ(rebuilt->GetVertexCount(), 4u);
+    EXPECT_EQ(rebuilt->ChannelMask(), mesh->ChannelMask());
+    EXPECT_TRUE(std::equal(rebuilt->GetIndexBuffer().begin(), rebuilt->GetIndexBuffer().end(),
+                           mesh->GetIndexBuffer().begin(), mesh->GetIndexBuffer().end()));
+    const VertexData& before = mesh->GetVertexData();
+    const VertexData& after = rebuilt->GetVertexData();
+    for (int i = 0; i < 4; ++i) {
+        const Vector3f expected = before.Vector3Channel(kChannelVertex)[i];
+        const Vector3f actual = after.Vector3Channel(kChannelVertex)[i];
+        EXPECT_NEAR(actual.x, expected.x, 1e-3f) << i;
+        EXPECT_NEAR(actual.y, expected.y, 1e-3f) << i;
+        EXPECT_NEAR(actual.z, expected.z, 1e-3f) << i;
+        EXPECT_EQ(after.ColorChannel()[i].rgba, before.ColorChannel()[i].rgba) << i;
+    }
+    ASSERT_EQ(rebuilt->GetSkin().size(), 4u);
+    EXPECT_EQ(rebuilt->GetSkin()[3].boneIndex[1], 1);
+    EXPECT_NEAR(rebuilt->GetSkin()[3].weight[0], 0.5f, 1.0f / 31);
+    EXPECT_EQ(rebuilt->GetBindPoses().size(), 2u);
+    EXPECT_EQ(rebuilt->SubMeshCount(), 2u);
+    EXPECT_EQ(rebuilt->GetSubMesh(1).indexCount, 3u);
 }
 
 TEST_F(MeshTransferTest, ColorOrderSurvivesEveryTransfer)
