@@ -72,12 +72,24 @@ void ActivationQueue::Reserve(size_t count)
         m_Categories[category].reserve(count);
 }
 
+int ActivationQueue::RememberedCategoryOf(ClassID classID)
+{
+    for (int i = 0; i < kRememberedClasses; ++i)
+        if (m_RememberedClassIDs[i] == classID)
+            return m_RememberedCategories[i];
+    const int category = CategoryOf(classID);
+    m_RememberedClassIDs[m_NextRemembered] = classID;
+    m_RememberedCategories[m_NextRemembered] = static_cast<int8_t>(category);
+    m_NextRemembered = static_cast<uint8_t>((m_NextRemembered + 1) % kRememberedClasses);
+    return category;
+}
+
 void ActivationQueue::Add(Object* object)
 {
     if (object == nullptr)
         return;
     const ClassID classID = object->GetCachedClassID();
-    m_Categories[CategoryOf(classID)].push_back(Entry{object, object->GetInstanceID(), classID});
+    m_Categories[RememberedCategoryOf(classID)].push_back(Entry{object, object->GetInstanceID(), classID});
 }
 
 void ActivationQueue::RegisterAll()

@@ -68,6 +68,16 @@ private:
 
     static void AwakeEntries(const EntryArray& entries, int32_t mode);
     static void SortByScriptOrder(EntryArray& scripts);
+    // CategoryOf through a few remembered answers: a queue is filled with
+    // objects of a handful of classes over and over.
+    int RememberedCategoryOf(ClassID classID);
+
+    // The last few classes whose category Add looked up (-1: none), replaced
+    // in turn.
+    static constexpr int kRememberedClasses = 4;
+    ClassID m_RememberedClassIDs[kRememberedClasses] = {-1, -1, -1, -1};
+    int8_t m_RememberedCategories[kRememberedClasses] = {};
+    uint8_t m_NextRemembered = 0;
 
     EntryArray m_Categories[kCategoryCount];
 };

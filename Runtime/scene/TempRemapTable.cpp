@@ -1,12 +1,22 @@
 #include "Runtime/scene/TempRemapTable.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Runtime/core/objects/InstanceIDMap.h"
 
 namespace {
 
 constexpr size_t kMinimumIndexBuckets = 16;
+
+// The index size for count pairs: a power of two at least twice the count.
+size_t BucketCountFor(size_t count)
+{
+    size_t bucketCount = kMinimumIndexBuckets;
+    while (bucketCount < count * 2)
+        bucketCount *= 2;
+    return bucketCount;
+}
 
 }  // namespace
 
@@ -17,14 +27,13 @@ TempRemapTable::TempRemapTable()
 {
 }
 
+// The index is built by the first insertion (for the reserved count), so a
+// table filled by AssignSorted never builds one.
 void TempRemapTable::Reserve(size_t count)
 {
     m_Pairs.reserve(count);
-    size_t bucketCount = kMinimumIndexBuckets;
-    while (bucketCount < count * 2)
-        bucketCount *= 2;
-    if (bucketCount > m_Index.size())
-        Reindex(bucketCount);
+    if (!m_Index.empty() && BucketCountFor(count) > m_Index.size())
+        Reindex(BucketCountFor(count));
 }
 
 size_t TempRemapTable::SlotOf(InstanceID source) const
@@ -36,10 +45,18 @@ size_t TempRemapTable::SlotOf(InstanceID source) const
     return slot;
 }
 
+void TempRemapTable::AssignSorted(LabeledArray<Pair>&& pairs)
+{
+    m_Pairs = std::move(pairs);
+    m_Index.clear();
+    m_Ascending = true;
+    m_SortedCurrent = true;
+}
+
 bool TempRemapTable::Insert(InstanceID source, InstanceID clone)
 {
     if (m_Index.empty())
-        Reindex(kMinimumIndexBuckets);
+        Reindex(BucketCountFor(std::max(m_Pairs.capacity(), m_Pairs.size() + 1)));
     size_t slot = SlotOf(source);
     if (m_Index[slot] != kNoSlot)
         return false;
@@ -60,8 +77,12 @@ bool TempRemapTable::Insert(InstanceID source, InstanceID clone)
 
 InstanceID TempRemapTable::FindClone(InstanceID source) const
 {
-    if (m_Index.empty())
-        return 0;
+    if (m_Index.empty()) {
+        // Filled by AssignSorted (or empty): the pairs are ascending.
+        auto it = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), source,
+                                   [](const Pair& pair, InstanceID key) { return pair.first < key; });
+        return it != m_Pairs.end() && it->first == source ? it->second : 0;
+    }
     const uint32_t entry = m_Index[SlotOf(source)];
     return entry == kNoSlot ? 0 : m_Pairs[entry - 1].second;
 }

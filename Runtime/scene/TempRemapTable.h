@@ -16,6 +16,8 @@
 // open-addressing index over them, which never has to be rebuilt for a read in
 // order: that reads a sorted copy, made when the table is next read in order
 // after an insertion (the pairs themselves when they came in ascending order).
+// A table filled at once with sorted pairs (AssignSorted) needs neither: it is
+// searched by bisection until the next insertion builds the index.
 // Main thread only (reading in order may sort).
 class TempRemapTable {
 public:
@@ -25,6 +27,10 @@ public:
     TempRemapTable();
 
     void Reserve(size_t count);
+    // Replaces the contents of the table with the pairs, sorted by strictly
+    // ascending source id (unique keys), taking over their storage (TempAlloc)
+    // and its capacity.
+    void AssignSorted(LabeledArray<Pair>&& pairs);
     // Inserts the pair unless source is already a key; true when inserted.
     bool Insert(InstanceID source, InstanceID clone);
     // The clone id paired with source; 0 when source is not a key.
@@ -47,7 +53,8 @@ private:
     // In insertion order.
     LabeledArray<Pair> m_Pairs;
     // Open-addressing index over m_Pairs: 1 + the pair's position, 0 for empty;
-    // a power of two at least twice the pair count.
+    // a power of two at least twice the pair count. Empty after AssignSorted
+    // (the pairs are then ascending and searched by bisection).
     LabeledArray<uint32_t> m_Index;
     // Whether the pairs came in ascending order of their sources.
     bool m_Ascending = true;

@@ -45,6 +45,11 @@ public:
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    // A clone's direct copy: takes source's local rotation, position and scale
+    // (all that the transfers carry under kSkipHierarchyLinks; none is a
+    // reference) and recomputes the scale type, leaving exactly the state that
+    // reading back a write of source gives.
+    void CopyClonedFieldsFrom(const Transform& source);
     // 8 when some component of the game object handles "OnTransformChanged".
     uint32_t GetMessageMask() override;
     void OnMessageMaskChanged(uint32_t mask) override;

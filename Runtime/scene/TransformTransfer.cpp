@@ -94,6 +94,16 @@ void Transform::TransferFields(TransferT& transfer)
         TransferHierarchyLinks(transfer, m_Children, m_Father);
 }
 
+// Keep in step with TransferFields: the fields it transfers when hierarchy
+// links are skipped, and what a read does after them.
+void Transform::CopyClonedFieldsFrom(const Transform& source)
+{
+    m_LocalRotation = source.m_LocalRotation;
+    m_LocalPosition = source.m_LocalPosition;
+    m_LocalScale = source.m_LocalScale;
+    RecomputeScaleType();
+}
+
 void Transform::TransferWrite(BinaryWriteTransfer& transfer)
 {
     Component::TransferWrite(transfer);

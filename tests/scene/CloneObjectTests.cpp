@@ -8,9 +8,15 @@
 
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/geometry/MeshFilter.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/BlockMemoryCacheWriter.h"
+#include "Runtime/persistence/MemoryCacherReadBlocks.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/CloneObject.h"
 #include "Runtime/scene/RectTransform.h"
@@ -630,6 +636,175 @@ TEST_F(CloneObjectTest, ADetachedComponentIsCopiedAloneWithoutPlacement)
     EXPECT_EQ(clone->links.value, 5);
     EXPECT_EQ(clone->links.target.Resolve(), clone);
     EXPECT_EQ(clone->links.other.GetInstanceID(), 0);
+}
+
+// ---- Direct copies ----
+
+// The engine's own Transform, MeshFilter and MeshRenderer (no recording
+// stand-in in place of MeshFilter), and LinkComponent.
+class CloneDirectCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartObjectRuntime(false);
+        RegisterClassList();
+        DeclareTestClass<LinkComponent>(LinkComponent::kClassID, ClassIDs::Component, "OcclusionArea");
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        CallClassInitCallbacks();
+        BuildMessageRegistry();
+    }
+
+    // The copy the blocks make: source written and read back into clone
+    // (hierarchy links skipped), then clone's references remapped through an
+    // empty table, as cloning does for a class without a direct copy.
+    static void CopyThroughBlocks(Object& source, Object& clone)
+    {
+        BlockMemoryCacheWriter writer(MemoryLabel::TempAlloc);
+        BinaryWriteTransfer write(kSkipHierarchyLinks);
+        write.GetCursor().Begin(writer);
+        source.TransferWrite(write);
+        write.GetCursor().Complete();
+        const size_t size = writer.GetDataSize();
+        MemoryCacherReadBlocks reader(writer.GetBlocks(), size, BlockMemoryCacheWriter::kBlockSize);
+        BinaryReadTransfer read(kSkipHierarchyLinks);
+        read.GetCursor().Begin(reader, 0, size);
+        clone.TransferRead(read);
+        read.GetCursor().End();
+        TempRemapTable table;
+        RemapFunctorTempRemapTable functor(table);
+        ReferenceRemapTransfer remap(kSkipHierarchyLinks, true);
+        remap.SetGenerateIDFunctor(&functor);
+        clone.TransferReferences(remap);
+    }
+
+    static std::vector<uint8_t> Serialized(Object& object, uint32_t options)
+    {
+        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        WriteObjectToBytes(object, bytes, options);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+
+    // Clones source both ways into fresh objects of its class and expects the
+    // two to serialize to the same bytes, with and without hierarchy links.
+    template <class T>
+    std::pair<T*, T*> ExpectBothWaysAlike(T& source)
+    {
+        T* direct = CreateSceneObject<T>(source.GetClassID());
+        T* throughBlocks = CreateSceneObject<T>(source.GetClassID());
+        EXPECT_TRUE(CopyClonedFieldsDirectly(source, *direct));
+        CopyThroughBlocks(source, *throughBlocks);
+        for (uint32_t options : {0u, static_cast<uint32_t>(kSkipHierarchyLinks)})
+            EXPECT_EQ(Serialized(*direct, options), Serialized(*throughBlocks, options)) << options;
+        EXPECT_EQ(Serialized(*direct, kSkipHierarchyLinks), Serialized(source, kSkipHierarchyLinks));
+        return {direct, throughBlocks};
+    }
+};
+
+TEST_F(CloneDirectCopyTest, ATransformCopiedDirectlyMatchesTheRoundTripThroughTheBlocks)
+{
+    struct Case {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {Vector3f(1.5f, -2, 3.25f), Quaternionf(0, 0.6f, 0, 0.8f), Vector3f(2, 2, 2)},
+        {Vector3f(-7, 0.125f, 1e6f), kQuarterTurnY, Vector3f(1, 3, 0.5f)},
+        {Vector3f(4, 5, 6), Quaternionf(0.5f, 0.5f, 0.5f, 0.5f), Vector3f(-1, 2, 2)},
+        {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(-2, -2, -2)},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = MakeGameObject("Source", false);
+        GameObject* child = MakeGameObject("Child", false);
+        SetParentOf(child, go);
+        Transform& source = *go->GetTransform();
+        source.SetLocalTRS(c.position, c.rotation, c.scale);
+        auto [direct, throughBlocks] = ExpectBothWaysAlike(source);
+        EXPECT_EQ(direct->GetInternalTransformType(), throughBlocks->GetInternalTransformType());
+        EXPECT_EQ(direct->GetInternalTransformType(), source.GetInternalTransformType());
+        EXPECT_EQ(direct->GetChildCount(), 0);
+        EXPECT_EQ(direct->GetParent(), nullptr);
+        EXPECT_FALSE(direct->IsAttached());
+    }
+}
+
+// Neither class transfers a field of its own: both ways leave the clone as
+// it was made (the mesh and material references are not cloned).
+TEST_F(CloneDirectCopyTest, AMeshFilterAndAMeshRendererCopiedDirectlyMatchTheRoundTripThroughTheBlocks)
+{
+    GameObject* go = MakeGameObject("Source", false);
+    auto* filter = CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    go->AddComponentInternal(filter);
+    go->AddComponentInternal(renderer);
+    auto* mesh = CreateSceneObject<Object>(ClassIDs::Mesh);
+    auto* steel = CreateSceneObject<Object>(ClassIDs::Material);
+    renderer->SetMaterialAt(steel->GetInstanceID(), 1);
+    filter->SetMeshReference(mesh->GetInstanceID());
+    ASSERT_EQ(renderer->GetSharedMeshReference(), mesh->GetInstanceID());
+
+    auto [directFilter, blockFilter] = ExpectBothWaysAlike(*filter);
+    EXPECT_EQ(directFilter->GetMeshReference(), blockFilter->GetMeshReference());
+    auto [directRenderer, blockRenderer] = ExpectBothWaysAlike(*renderer);
+    EXPECT_EQ(directRenderer->GetSharedMeshReference(), blockRenderer->GetSharedMeshReference());
+    EXPECT_EQ(directRenderer->GetMaterialCount(), blockRenderer->GetMaterialCount());
+}
+
+// A class without a direct copy, a class derived from a copying one, or a
+// pair of objects of different classes, is left to the blocks.
+TEST_F(CloneDirectCopyTest, OnlyObjectsOfExactlyACopyingClassAreCopiedDirectly)
+{
+    GameObject* go = MakeGameObject("Source", false);
+    Transform* transform = go->GetTransform();
+    auto* filter = CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter);
+    auto* link = CreateSceneObject<LinkComponent>(LinkComponent::kClassID);
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*go, *CreateSceneObject<GameObject>(ClassIDs::GameObject)));
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*link, *CreateSceneObject<LinkComponent>(LinkComponent::kClassID)));
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*transform, *filter));
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*filter, *transform));
+    auto* rect = CreateSceneObject<Transform>(ClassIDs::RectTransform);
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*rect, *CreateSceneObject<Transform>(ClassIDs::RectTransform)));
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*transform, *rect));
+    // A class registered in place of Transform that derives from it.
+    Object* probe = ProduceObject<PlainProbeTransform>(MemoryLabel::BaseObject, ObjectCreationMode::Register);
+    Object* otherProbe = ProduceObject<PlainProbeTransform>(MemoryLabel::BaseObject, ObjectCreationMode::Register);
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*probe, *otherProbe));
+    EXPECT_FALSE(CopyClonedFieldsDirectly(*transform, *probe));
+    EXPECT_TRUE(CopyClonedFieldsDirectly(*transform, *CreateSceneObject<Transform>(ClassIDs::Transform)));
+    DestroyObjectAndFree(probe);
+    DestroyObjectAndFree(otherProbe);
+}
+
+// A whole clone of the hierarchy the benchmark copies keeps every pose.
+TEST_F(CloneDirectCopyTest, ACloneOfTransformsMeshFiltersAndMeshRenderersKeepsEveryPose)
+{
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* go = MakeGameObject("Node", false);
+        go->AddComponentInternal(CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter));
+        go->AddComponentInternal(CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer));
+        if (i > 0)
+            SetParentOf(go, objects[(i - 1) / 4]);
+        go->GetTransform()->SetLocalTRS(Vector3f(float(i), 1, -float(i)), kQuarterTurnY,
+                                        Vector3f(1, 1 + float(i % 3), 1));
+        objects.push_back(go);
+    }
+    auto* clone = static_cast<GameObject*>(CloneObject(*objects[0]));
+    ASSERT_NE(clone, nullptr);
+    std::vector<Object*> sources;
+    std::vector<Object*> clones;
+    CollectHierarchy(objects[0], sources);
+    CollectHierarchy(clone, clones);
+    ASSERT_EQ(clones.size(), sources.size());
+    for (size_t i = 0; i < clones.size(); ++i) {
+        ASSERT_EQ(clones[i]->GetClassID(), sources[i]->GetClassID());
+        if (clones[i]->GetClassID() == ClassIDs::GameObject)
+            continue;
+        EXPECT_EQ(Serialized(*clones[i], kSkipHierarchyLinks), Serialized(*sources[i], kSkipHierarchyLinks)) << i;
+        EXPECT_EQ(clones[i]->GetHideFlags(), 0u);
+    }
 }
 
 // ---- Large objects ----
