@@ -122,8 +122,8 @@ void BM_HalfToFloatUV(benchmark::State& state)
 BENCHMARK(BM_HalfToFloatUV);
 
 // The serialized bytes of an all-channel 65,535-vertex mesh with 65,535
-// triangles' worth of indices.
-LabeledArray<uint8_t> MeshBytes()
+// triangles' worth of indices, stored raw or packed at a compression level.
+LabeledArray<uint8_t> MeshBytes(uint8_t compression = 0)
 {
     Start();
     auto* mesh = static_cast<Mesh*>(
@@ -146,6 +146,7 @@ LabeledArray<uint8_t> MeshBytes()
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = uint16_t((i * 7) % kVertices);
     mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh->SetMeshCompression(compression);
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(*mesh, bytes, 0);
     DestroyObjectAndFree(mesh);
@@ -178,6 +179,22 @@ void BM_ReadRawMesh(benchmark::State& state)
     DestroyObjectAndFree(mesh);
 }
 BENCHMARK(BM_ReadRawMesh);
+
+// The same mesh stored packed at level 1 (the highest precision), rebuilt
+// on reading; set beside the memcpy of the raw form's bytes.
+void BM_ReadPackedMesh(benchmark::State& state)
+{
+    const LabeledArray<uint8_t> bytes = MeshBytes(1);
+    auto* mesh = static_cast<Mesh*>(
+        Object::CreateByClassID(ClassIDs::Mesh, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    for (auto _ : state) {
+        ReadObjectFromBytes(*mesh, bytes, 0);
+        benchmark::DoNotOptimize(mesh->GetVertexData().GetDataPtr());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    DestroyObjectAndFree(mesh);
+}
+BENCHMARK(BM_ReadPackedMesh);
 
 } // namespace
 
