@@ -331,6 +331,8 @@ void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& 
 
 void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
 {
+    if (Transform* transform = GetTransform())
+        transform->FetchChildren();
     for (int i = 0;; ++i)
     {
         Transform* transform = GetTransform();

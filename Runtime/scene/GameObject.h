@@ -136,6 +136,23 @@ public:
     // Asks the memory system for the bytes IsActiveInHierarchy reads, ahead
     // of a walk reaching this game object.
     void FetchActiveState() const { __builtin_prefetch(&m_ActiveCache); }
+    // Asks the memory system for what a walk down the hierarchy reads of this
+    // game object (its fields, then, once they are in, the component list),
+    // ahead of the walk reaching it.
+    void FetchFields() const
+    {
+        __builtin_prefetch(&m_Component);
+        __builtin_prefetch(&m_ActiveNode);
+    }
+    void FetchComponentList() const { __builtin_prefetch(m_Component.data()); }
+    // The components themselves, once the list is in; entries not resolved
+    // yet are left out.
+    void FetchComponents() const
+    {
+        for (const ComponentPair& pair : m_Component)
+            if (const Component* component = pair.component.GetResolvedOrNull())
+                __builtin_prefetch(component);
+    }
 
     // ---- Destruction, repair ----
 

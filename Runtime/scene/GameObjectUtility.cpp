@@ -337,11 +337,23 @@ void FreeSpareDestroyArrays()
 
 void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
 
+// How far ahead of the object being destroyed the batch asks the memory
+// system for an object, and for the map bucket of an object's id (read from
+// the object fetched earlier).
+constexpr size_t kFetchObjectAhead = 8;
+constexpr size_t kFetchEntryAhead = 4;
+
 void DestroyBatch(const LabeledArray<Object*>& batch)
 {
     Object::LockRegistry();
-    for (Object* object : batch)
+    const size_t count = batch.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + kFetchObjectAhead < count && batch[i + kFetchObjectAhead] != nullptr)
+            __builtin_prefetch(batch[i + kFetchObjectAhead], 1);
+        if (i + kFetchEntryAhead < count && batch[i + kFetchEntryAhead] != nullptr)
+            Object::PrefetchRegistryEntry(batch[i + kFetchEntryAhead]);
+        Object* object = batch[i];
         if (object == nullptr)
             continue;
         Object::UnregisterInstanceID(object);
@@ -354,6 +366,8 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
 void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out)
 {
     Transform* transform = go.GetTransform();
+    if (transform != nullptr)
+        transform->FetchChildren();
     for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
         if (Transform* child = transform->ChildAt(i))
             if (GameObject* childObject = child->GetGameObjectPtr())

@@ -81,6 +81,32 @@ Transform* Transform::GetParent() const { return m_Father.Resolve(); }
 
 Transform* Transform::ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
 
+void Transform::FetchChildren() const
+{
+    // In rounds, each starting the fetches the next one reads from.
+    for (const TaggedPPtr<Transform>& entry : m_Children) {
+        if (const Transform* child = entry.GetResolvedOrNull()) {
+            __builtin_prefetch(child);
+            __builtin_prefetch(&child->m_Children);
+        }
+    }
+    for (const TaggedPPtr<Transform>& entry : m_Children) {
+        const Transform* child = entry.GetResolvedOrNull();
+        if (const GameObject* gameObject = child != nullptr ? child->GetResolvedGameObjectOrNull() : nullptr)
+            gameObject->FetchFields();
+    }
+    for (const TaggedPPtr<Transform>& entry : m_Children) {
+        const Transform* child = entry.GetResolvedOrNull();
+        if (const GameObject* gameObject = child != nullptr ? child->GetResolvedGameObjectOrNull() : nullptr)
+            gameObject->FetchComponentList();
+    }
+    for (const TaggedPPtr<Transform>& entry : m_Children) {
+        const Transform* child = entry.GetResolvedOrNull();
+        if (const GameObject* gameObject = child != nullptr ? child->GetResolvedGameObjectOrNull() : nullptr)
+            gameObject->FetchComponents();
+    }
+}
+
 Transform* Transform::GetRoot() const
 {
     const Transform* t = this;

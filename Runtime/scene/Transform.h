@@ -91,6 +91,12 @@ public:
     int GetChildCount() const { return static_cast<int>(m_Children.size()); }
     // Resolves entry index (the caller checks the index).
     Transform* ChildAt(int index) const;
+    // Asks the memory system for the children's transforms, their game
+    // objects and those game objects' components, for a walk about to
+    // visit them: the fetches of all the children overlap instead of each
+    // waiting for the one before. Entries not resolved yet are left out
+    // (nothing is loaded); a hint only, nothing changes.
+    void FetchChildren() const;
     // Position of child in the list; end() when absent.
     ChildList::iterator FindChild(const Transform* child);
     bool ListsChild(const Transform* child) { return FindChild(child) != m_Children.end(); }

@@ -46,18 +46,18 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
-    ThreadCache::ReleaseIndex(m_CacheIndex, [](void* block, void*) { std::free(block); }, nullptr);
+    const auto drop = [](void* block, void*) { std::free(block); };
+    ThreadCache::ReleaseIndex(m_CacheIndex, drop, nullptr);
+    m_Depot.Drain(drop, nullptr);
 }
 
-void IphoneNewLabelAllocator::DetachThreadCache(ThreadCache& cache)
+void IphoneNewLabelAllocator::ReleaseParkedBlock(void* block, void* self)
 {
-    cache.Drain(
-        [](void* block, void* self) {
-            static_cast<IphoneNewLabelAllocator*>(self)->m_Blocks.Release(block);
-            std::free(block);
-        },
-        this);
+    static_cast<IphoneNewLabelAllocator*>(self)->m_Blocks.Release(block);
+    std::free(block);
 }
+
+void IphoneNewLabelAllocator::DetachThreadCache(ThreadCache& cache) { cache.Drain(&ReleaseParkedBlock, this); }
 
 // The block is recorded with its cache bin as its tag.
 bool IphoneNewLabelAllocator::Track(void* ptr)
@@ -84,6 +84,13 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
         if (ThreadCache* caches = ThreadCache::CurrentSet()) {
             if (void* parked = AllocateParked(size, caches))
                 return parked;
+            // An empty bin of an attached cache takes a batch from the depot.
+            const size_t bin = BinOfRequest(size);
+            ThreadCache& cache = caches[m_CacheIndex];
+            if (bin != 0 && cache.IsAttachedTo(this) && m_Depot.Refill(cache, bin)) {
+                if (void* parked = AllocateParked(size, caches))
+                    return parked;
+            }
         }
     }
     void* ptr = SystemAllocate(size, align);
@@ -126,8 +133,13 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
     const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
     if (tag == 0)
         return false;
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
-        return true;
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr) {
+        if (cache->Push(tag, ptr))
+            return true;
+        m_Depot.MakeRoom(*cache, tag, &ReleaseParkedBlock, this);
+        if (cache->Push(tag, ptr))
+            return true;
+    }
     m_Blocks.Release(ptr);
     std::free(ptr);
     return true;

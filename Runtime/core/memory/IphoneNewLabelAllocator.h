@@ -15,7 +15,10 @@
 //
 // Freed blocks of up to 1 KiB are parked in the freeing thread's cache, sorted
 // by the system heap's usable size, and taken again by that thread without a
-// lock; a parked block stays held in the map but is not live.
+// lock; a parked block stays held in the map but is not live. A full bin hands
+// its older half to the allocator's depot (up to 4 MiB, shared by the threads
+// under a lock), and an empty bin takes a batch from there before the system
+// heap is asked.
 class IphoneNewLabelAllocator final : public BaseAllocator, private ThreadCacheOwner {
 public:
     explicit IphoneNewLabelAllocator(const char* name);
@@ -86,7 +89,13 @@ private:
     ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
     bool Track(void* ptr);
     bool Untrack(void* ptr);
+    // A parked block that goes back to the system heap: out of the map, then freed.
+    static void ReleaseParkedBlock(void* block, void* self);
+
+    // Bytes of parked blocks the allocator keeps behind its threads' caches.
+    static constexpr size_t kDepotCapacityBytes = size_t(4) << 20;
 
     BlockAddressMap m_Blocks;
+    ThreadCacheDepot m_Depot{kDepotCapacityBytes};
     int m_CacheIndex;
 };

@@ -33,12 +33,20 @@ template <class LLAlloc>
 OrvaneDefaultAllocator<LLAlloc>::~OrvaneDefaultAllocator()
 {
     ThreadCache::ReleaseIndex(m_CacheIndex, &DropParkedBlock, this);
+    m_Depot.Drain(&DropParkedBlock, this);
 }
 
 template <class LLAlloc>
 void OrvaneDefaultAllocator<LLAlloc>::DropParkedBlock(void* user, void*)
 {
     LLAlloc::Free(static_cast<char*>(user) - kParkedUserOffset);
+}
+
+template <class LLAlloc>
+void OrvaneDefaultAllocator<LLAlloc>::ReleaseParkedBlock(void* user, void* heap)
+{
+    static_cast<OrvaneDefaultAllocator*>(heap)->m_Blocks.Release(user);
+    DropParkedBlock(user, heap);
 }
 
 template <class LLAlloc>
@@ -54,12 +62,7 @@ template <class LLAlloc>
 void OrvaneDefaultAllocator<LLAlloc>::DetachThreadCache(ThreadCache& cache)
 {
     std::lock_guard<RecursiveMutex> lock(m_Mutex);
-    cache.Drain(
-        [](void* user, void* heap) {
-            static_cast<OrvaneDefaultAllocator*>(heap)->m_Blocks.Release(user);
-            DropParkedBlock(user, heap);
-        },
-        this);
+    cache.Drain(&ReleaseParkedBlock, this);
     m_Detached.usedBytes += cache.usedBytes.exchange(0, std::memory_order_relaxed);
     m_Detached.liveCount += cache.liveCount.exchange(0, std::memory_order_relaxed);
     for (ThreadCache** link = &m_FirstCache; *link != nullptr; link = &(*link)->nextOfOwner) {
@@ -132,7 +135,10 @@ void* OrvaneDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
     const size_t bin = CachedBin(rawSize, align);
     void* user = nullptr;
     if (cache != nullptr && bin != 0) {
-        if (void* parked = cache->Pop(bin)) {
+        void* parked = cache->Pop(bin);
+        if (parked == nullptr && m_Depot.Refill(*cache, bin))
+            parked = cache->Pop(bin);
+        if (parked != nullptr) {
             user = AllocationHeader::Place(static_cast<char*>(parked) - kParkedUserOffset, size, align);
             m_Blocks.MarkLive(user, static_cast<uint8_t>(bin), cache->mapHint);
         }
@@ -196,8 +202,13 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     if (tag == 0)
         return false;
     Count(cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr && cache->Push(tag, ptr))
-        return true;
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr) {
+        if (cache->Push(tag, ptr))
+            return true;
+        m_Depot.MakeRoom(*cache, tag, &ReleaseParkedBlock, this);
+        if (cache->Push(tag, ptr))
+            return true;
+    }
     ReleaseBlock(ptr);
     return true;
 }

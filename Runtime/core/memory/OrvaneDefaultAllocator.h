@@ -18,7 +18,10 @@
 // Blocks of up to 1 KiB at 16-byte alignment are taken in 16-byte size classes
 // and, when freed, parked in the freeing thread's cache, from which that thread
 // takes them again without a lock; a parked block stays held in the address
-// map but is not live, so Contains answers false for it. Each thread keeps its
+// map but is not live, so Contains answers false for it. A full bin of a cache
+// hands its older half to the heap's depot (up to 4 MiB of parked blocks,
+// shared by the threads under a lock), and an empty bin takes a batch from
+// there before a block is asked of the system heap. Each thread keeps its
 // own share of the statistics; reading them sums the shares under the heap's
 // lock. The peak is checked whenever a share grows past the limit the last
 // check gave it, so it is exact while one thread at a time allocates.
@@ -90,6 +93,8 @@ private:
     static constexpr size_t kParkedUserOffset = 16;
     static constexpr size_t kParkedExtraBytes = kParkedAlign - 1 + 4;
     static constexpr size_t kMaxParkedRequest = ThreadCache::kMaxBlockBytes - kParkedExtraBytes;
+    // Bytes of parked blocks the heap keeps behind its threads' caches.
+    static constexpr size_t kDepotCapacityBytes = size_t(4) << 20;
 
     static size_t CachedBin(size_t rawSize, size_t align);
 
@@ -100,6 +105,8 @@ private:
     void* AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin);
     void ReleaseBlock(void* user);
     static void DropParkedBlock(void* user, void* heap);
+    // A parked block that goes back to the system heap: out of the map, then freed.
+    static void ReleaseParkedBlock(void* user, void* heap);
     // Adds a change of used bytes and live blocks to the calling thread's
     // share. Only this thread writes its share: a load and a store each, no
     // locked instruction.
@@ -123,6 +130,7 @@ private:
 
     mutable RecursiveMutex m_Mutex;
     BlockAddressMap m_Blocks;
+    ThreadCacheDepot m_Depot{kDepotCapacityBytes};
     int m_CacheIndex;
     ThreadCache* m_FirstCache = nullptr;  // the attached caches, under the mutex
     // Shares of threads without a cache and of threads that have ended, under the mutex.

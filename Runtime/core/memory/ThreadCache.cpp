@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <utility>
 
 // Every thread's caches, one per index; linked into the list of all threads'
 // sets so that a heap being destroyed can empty its caches everywhere.
@@ -130,13 +131,114 @@ ThreadCache* ThreadCache::Attach(int index, ThreadCacheOwner* owner)
 void ThreadCache::SetRoom(bool inUse)
 {
     for (size_t bin = 0; bin < kBinCount; ++bin)
-        m_Room[bin] = inUse ? BinCapacity(bin) : 0;
+        m_Room[bin] = inUse ? static_cast<uint16_t>(BatchSize(bin)) : 0;
 }
+
+namespace {
+// Passes every block of a chain to drop.
+void DropChain(void* chain, void (*drop)(void* block, void* context), void* context)
+{
+    while (chain != nullptr) {
+        void* next = *static_cast<void**>(chain);
+        drop(chain, context);
+        chain = next;
+    }
+}
+}  // namespace
 
 void ThreadCache::Drain(void (*drop)(void* block, void* context), void* context)
 {
     for (size_t bin = 0; bin < kBinCount; ++bin) {
         while (void* block = Pop(bin))
             drop(block, context);
+        DropChain(std::exchange(m_Spares[bin], nullptr), drop, context);
     }
+}
+
+void* ThreadCache::RetireFullChain(size_t bin)
+{
+    // A cache out of use has no room and no blocks: nothing to retire.
+    if (m_Room[bin] != 0 || m_Heads[bin] == nullptr)
+        return nullptr;
+    void* retired = m_Spares[bin];
+    m_Spares[bin] = m_Heads[bin];
+    m_Heads[bin] = nullptr;
+    m_Room[bin] = static_cast<uint16_t>(BatchSize(bin));
+    return retired;
+}
+
+bool ThreadCache::TakeSpare(size_t bin)
+{
+    void* spare = m_Spares[bin];
+    if (spare == nullptr)
+        return false;
+    m_Spares[bin] = nullptr;
+    m_Heads[bin] = spare;
+    m_Room[bin] = 0;
+    return true;
+}
+
+void ThreadCache::PutBatch(size_t bin, void* batch)
+{
+    m_Heads[bin] = batch;
+    m_Room[bin] = 0;
+}
+
+namespace {
+// The second word of a batch's first block links the next batch of the bin.
+void*& NextBatch(void* batch) { return static_cast<void**>(batch)[1]; }
+}  // namespace
+
+void ThreadCacheDepot::MakeRoom(ThreadCache& cache, size_t bin, Drop release, void* context)
+{
+    void* batch = cache.RetireFullChain(bin);
+    if (batch == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_HeldBytes + BatchBytes(bin) <= m_Capacity) {
+            NextBatch(batch) = m_Batches[bin];
+            m_Batches[bin] = batch;
+            m_HeldBytes += BatchBytes(bin);
+            return;
+        }
+    }
+    DropChain(batch, release, context);
+}
+
+bool ThreadCacheDepot::Refill(ThreadCache& cache, size_t bin)
+{
+    if (cache.TakeSpare(bin))
+        return true;
+    void* batch = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        batch = m_Batches[bin];
+        if (batch == nullptr)
+            return false;
+        m_Batches[bin] = NextBatch(batch);
+        m_HeldBytes -= BatchBytes(bin);
+    }
+    cache.PutBatch(bin, batch);
+    return true;
+}
+
+void ThreadCacheDepot::Drain(Drop drop, void* context)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (size_t bin = 0; bin < ThreadCache::kBinCount; ++bin) {
+        for (void* batch = m_Batches[bin]; batch != nullptr;) {
+            void* nextBatch = NextBatch(batch);
+            DropChain(batch, drop, context);
+            batch = nextBatch;
+        }
+        m_Batches[bin] = nullptr;
+    }
+    m_HeldBytes = 0;
+}
+
+size_t ThreadCacheDepot::GetHeldBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_HeldBytes;
 }

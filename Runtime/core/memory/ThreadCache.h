@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/core/memory/BlockAddressMap.h"
 
@@ -27,6 +28,14 @@ protected:
 // share of the heap's statistics, written by that thread only and summed by
 // the heap on read (a share goes negative when the thread frees blocks that
 // others took).
+//
+// A bin parks blocks in two chains of up to a batch each: the current one,
+// which frees push to and allocations pop from, and a full spare. When the
+// current chain is full it becomes the spare, and a spare that was already
+// there goes to the heap's depot (ThreadCacheDepot) as one batch; when it is
+// empty the spare, else a batch of the depot, takes its place. Batches thus
+// move between a cache and its heap in one step, and a thread that frees and
+// allocates around a batch boundary does not go to the depot every time.
 //
 // A heap that wants caches takes an index at construction (there are
 // kMaxOwners); every thread has one cache per index, set up on first use.
@@ -60,8 +69,13 @@ public:
     // that names no span, so a fast path finds nothing to do in it and the
     // heap goes through Find.
     static ThreadCache* CurrentSet() { return t_Caches; }
+    // Whether the cache is in use by this owner.
+    bool IsAttachedTo(const ThreadCacheOwner* owner) const
+    {
+        return m_Owner.load(std::memory_order_relaxed) == owner;
+    }
 
-    // The most recently parked block of the bin, or null.
+    // The most recently parked block of the bin's current chain, or null.
     void* Pop(size_t bin)
     {
         void* block = m_Heads[bin];
@@ -71,8 +85,8 @@ public:
         }
         return block;
     }
-    // Parks a block of at least 16 bytes; false when the bin is full or the
-    // cache is not in use by a heap.
+    // Parks a block of at least 16 bytes in the bin's current chain; false
+    // when that chain is full or the cache is not in use by a heap.
     bool Push(size_t bin, void* block)
     {
         if (m_Room[bin] == 0)
@@ -99,6 +113,21 @@ public:
     // Passes every parked block to drop and empties the bins.
     void Drain(void (*drop)(void* block, void* context), void* context);
 
+    // Blocks of a batch of the bin: half the bin's capacity.
+    static size_t BatchSize(size_t bin) { return BinCapacity(bin) / 2; }
+    // For a bin whose current chain is full (Push failed): the chain becomes
+    // the spare and a new, empty one starts. Answers the spare it replaces, a
+    // full batch for the depot (a chain of BatchSize(bin) blocks, each block's
+    // first word linking the next, the last null), or null when there was
+    // none. Nothing changes, and null is answered, in a cache out of use.
+    void* RetireFullChain(size_t bin);
+    // For a bin whose current chain is empty (Pop failed): the spare becomes
+    // the current chain; false when there is no spare.
+    bool TakeSpare(size_t bin);
+    // For a bin whose current chain is empty and that has no spare: a batch
+    // from the depot becomes the current chain.
+    void PutBatch(size_t bin, void* batch);
+
     // The thread's share of the owner's statistics.
     std::atomic<int64_t> usedBytes{0};
     std::atomic<int64_t> liveCount{0};
@@ -111,14 +140,15 @@ public:
 
 private:
     friend struct ThreadCacheSet;
-    // Blocks a bin may park: about 16 KiB of them, between 16 and 256.
+    // Blocks a bin may park, in its two chains: about 16 KiB of them, between
+    // 16 and 256.
     static uint16_t BinCapacity(size_t bin)
     {
         const size_t blocks = size_t(1024) >> std::bit_width(bin);
         return static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
     }
-    // Gives every bin its capacity (the cache is taken into use) or none (it
-    // is out of use; its bins must be empty).
+    // Gives every bin's current chain room for a batch (the cache is taken
+    // into use) or none (it is out of use; its bins must be empty).
     void SetRoom(bool inUse);
     // The calling thread's caches, one per index; null before the first use
     // and once the thread has ended them. The engine library is loaded with
@@ -130,6 +160,46 @@ private:
 
     std::atomic<ThreadCacheOwner*> m_Owner{nullptr};
     void* m_Heads[kBinCount] = {};
-    // Blocks each bin may still park; none while no heap uses the cache.
+    // Blocks each bin's current chain may still take; none while no heap uses the cache.
     uint16_t m_Room[kBinCount] = {};
+    // Each bin's spare chain: null or a full batch.
+    void* m_Spares[kBinCount] = {};
+};
+
+// A heap's store of parked blocks behind its threads' caches, shared by them
+// under a lock: a thread's bin hands a full batch here in one step instead of
+// returning the blocks to the system heap one by one, and takes a batch back
+// from here before it asks the system heap. The blocks stay held in the heap's
+// block map, not live, as in a cache. The depot keeps at most its capacity in
+// bytes (counted by 16-byte class); a batch that does not fit goes back to the
+// system heap through the heap's release.
+class ThreadCacheDepot {
+public:
+    using Drop = void (*)(void* block, void* context);
+
+    explicit ThreadCacheDepot(size_t capacityBytes) : m_Capacity(capacityBytes) {}
+    ThreadCacheDepot(const ThreadCacheDepot&) = delete;
+    ThreadCacheDepot& operator=(const ThreadCacheDepot&) = delete;
+
+    // Makes room in the bin of a cache whose current chain is full
+    // (RetireFullChain): a retired batch moves here or, when the depot is
+    // full, is passed block by block to release.
+    void MakeRoom(ThreadCache& cache, size_t bin, Drop release, void* context);
+    // Gives a block to the bin of a cache whose current chain is empty: its
+    // spare, else a batch from here. False when there is neither.
+    bool Refill(ThreadCache& cache, size_t bin);
+    // Passes every block held here to drop (the heap is going away).
+    void Drain(Drop drop, void* context);
+    // Bytes of the blocks held here.
+    size_t GetHeldBytes() const;
+
+private:
+    static size_t BatchBytes(size_t bin) { return ThreadCache::BatchSize(bin) * bin * ThreadCache::kGranule; }
+
+    mutable std::mutex m_Mutex;
+    // Per bin, a stack of batches: a batch's chain starts at its first block,
+    // whose second word links the next batch.
+    void* m_Batches[ThreadCache::kBinCount] = {};
+    size_t m_HeldBytes = 0;
+    const size_t m_Capacity;
 };

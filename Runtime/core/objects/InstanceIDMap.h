@@ -95,6 +95,8 @@ public:
         return entry == nullptr ? nullptr : entry->object;
     }
     bool Contains(InstanceID id) const { return Locate(id) != nullptr; }
+    // Asks the memory system for the id's home bucket (a hint only).
+    void Prefetch(InstanceID id) const { __builtin_prefetch(&m_Buckets[HomeOf(id)], 1); }
     size_t Size() const { return m_Size; }
     size_t BucketCount() const { return m_Buckets.size(); }
     // The bucket table, BucketCount() entries; empty buckets hold kEmptyKey.

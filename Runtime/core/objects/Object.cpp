@@ -327,6 +327,12 @@ void Object::UnregisterInstanceID(Object* object)
     object->m_InstanceID = 0;
 }
 
+void Object::PrefetchRegistryEntry(const Object* object)
+{
+    if (s_IDMap != nullptr)
+        s_IDMap->Prefetch(object->m_InstanceID);
+}
+
 void Object::DeleteWithoutUnregister(Object* object)
 {
     const MemoryLabel label = object->GetMemoryLabel();

@@ -176,6 +176,9 @@ public:
     static void UnregisterInstanceID(Object* object);
     // Runs the destructor and frees the memory under the object's label.
     static void DeleteWithoutUnregister(Object* object);
+    // Asks the memory system for the map bucket of the object's id, ahead of
+    // a walk that unregisters it (a hint only; nothing changes).
+    static void PrefetchRegistryEntry(const Object* object);
 
     // ---- Events (main thread) ----
 

@@ -138,7 +138,13 @@ void SharedNameString::Release()
 {
     if (IsHeapCopy()) {
         uint32_t* block = HeaderOf(m_Bits);
-        const uint32_t previous = std::atomic_ref<uint32_t>(*block).fetch_sub(1, std::memory_order_acq_rel);
+        std::atomic_ref<uint32_t> header(*block);
+        // The last share needs no locked decrement: only a copy of a field
+        // holding the name could raise the count again, and this field is the
+        // only one left. The load pairs with the other fields' releases.
+        uint32_t previous = header.load(std::memory_order_acquire);
+        if ((previous & kCountMask) != 1)
+            previous = header.fetch_sub(1, std::memory_order_acq_rel);
         if ((previous & kCountMask) == 1)
             ORVANE_FREE(LabelOfHeader(previous), block);
     }

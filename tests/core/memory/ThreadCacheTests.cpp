@@ -185,3 +185,55 @@ TEST(ThreadCache, AHeapDestroyedBeforeAThreadEndsTakesItsBlocksFromThatThread)
         heap->Deallocate(p);
     }
 }
+
+TEST(ThreadCache, BlocksBeyondABinsRoomWaitInTheHeapForEveryThread)
+{
+    // Far more blocks than a bin parks: the surplus moves to the heap's depot
+    // in batches and serves the next thread that asks, and past the depot's
+    // capacity (4 MiB) the blocks go back to the system heap. Whatever way a
+    // block takes, it is not live while parked, a second free of it is
+    // refused, and blocks handed out together never overlap.
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        for (const size_t size : {size_t(56), size_t(900)}) {
+            SCOPED_TRACE(size);
+            constexpr int kBlocks = 6000;  // 6000 x 900 bytes is past the depot's capacity
+            std::vector<char*> blocks;
+            for (int i = 0; i < kBlocks; ++i) {
+                blocks.push_back(static_cast<char*>(heap->Allocate(size, 16)));
+                std::memset(blocks.back(), i & 0xFF, size);
+            }
+            std::thread freer([&] {
+                for (char* p : blocks) {
+                    ASSERT_TRUE(heap->TryDeallocate(p));
+                    EXPECT_FALSE(heap->TryDeallocate(p));
+                }
+            });
+            freer.join();
+            for (char* p : blocks)
+                EXPECT_FALSE(heap->Contains(p));
+            std::thread taker([&] {
+                std::vector<char*> again;
+                for (int i = 0; i < kBlocks; ++i) {
+                    again.push_back(static_cast<char*>(heap->Allocate(size, 16)));
+                    ASSERT_TRUE(heap->Contains(again.back()));
+                    std::memset(again.back(), i & 0xFF, size);
+                }
+                std::vector<char*> sorted = again;
+                std::sort(sorted.begin(), sorted.end());
+                for (size_t i = 1; i < sorted.size(); ++i)
+                    ASSERT_GE(sorted[i] - sorted[i - 1], static_cast<ptrdiff_t>(size));
+                for (int i = 0; i < kBlocks; ++i)
+                    ASSERT_EQ(again[i][size - 1], static_cast<char>(i & 0xFF));
+                for (char* p : again)
+                    heap->Deallocate(p);
+            });
+            taker.join();
+        }
+        EXPECT_EQ(heap->GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(heap->GetLiveAllocationCount(), 0u);
+        // The heap goes with blocks in its depot: they go back with it (the
+        // leak check of the sanitizer build would name any that did not).
+    }
+}
