@@ -39,17 +39,23 @@ void FillBytes(uint8_t* bytes, size_t size)
         bytes[i] = uint8_t(i * 7 + 3);
 }
 
-void BM_MemcpyVertexBytes(benchmark::State& state)
+// The baseline of the rows: memcpy of size bytes from source each iteration.
+void CopyEachIteration(benchmark::State& state, const uint8_t* source, size_t size)
 {
-    const size_t size = size_t(kVertices) * 60;
-    std::vector<uint8_t> source(size), destination(size);
-    FillBytes(source.data(), size);
+    std::vector<uint8_t> destination(size);
     for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), size);
+        std::memcpy(destination.data(), source, size);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void BM_MemcpyVertexBytes(benchmark::State& state)
+{
+    std::vector<uint8_t> source(size_t(kVertices) * 60);
+    FillBytes(source.data(), source.size());
+    CopyEachIteration(state, source.data(), source.size());
 }
 BENCHMARK(BM_MemcpyVertexBytes);
 
@@ -89,14 +95,9 @@ BENCHMARK(BM_CountOnlyResizeOneStream);
 
 void BM_MemcpyUVBytes(benchmark::State& state)
 {
-    const size_t size = size_t(kVertices) * 8;
-    std::vector<uint8_t> source(size), destination(size);
-    FillBytes(source.data(), size);
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), size);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
+    std::vector<uint8_t> source(size_t(kVertices) * 8);
+    FillBytes(source.data(), source.size());
+    CopyEachIteration(state, source.data(), source.size());
 }
 BENCHMARK(BM_MemcpyUVBytes);
 
@@ -156,13 +157,7 @@ LabeledArray<uint8_t> MeshBytes(uint8_t compression = 0)
 void BM_MemcpyMeshBytes(benchmark::State& state)
 {
     const LabeledArray<uint8_t> bytes = MeshBytes();
-    std::vector<uint8_t> destination(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(destination.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    CopyEachIteration(state, bytes.data(), bytes.size());
 }
 BENCHMARK(BM_MemcpyMeshBytes);
 

@@ -133,13 +133,8 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
     const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
     if (tag == 0)
         return false;
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr) {
-        if (cache->Push(tag, ptr))
-            return true;
-        m_Depot.MakeRoom(*cache, tag, &ReleaseParkedBlock, this);
-        if (cache->Push(tag, ptr))
-            return true;
-    }
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && m_Depot.Park(*cache, tag, ptr, &ReleaseParkedBlock, this))
+        return true;
     m_Blocks.Release(ptr);
     std::free(ptr);
     return true;

@@ -202,13 +202,8 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     if (tag == 0)
         return false;
     Count(cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr) {
-        if (cache->Push(tag, ptr))
-            return true;
-        m_Depot.MakeRoom(*cache, tag, &ReleaseParkedBlock, this);
-        if (cache->Push(tag, ptr))
-            return true;
-    }
+    if (tag != BlockAddressMap::kNoTag && cache != nullptr && m_Depot.Park(*cache, tag, ptr, &ReleaseParkedBlock, this))
+        return true;
     ReleaseBlock(ptr);
     return true;
 }

@@ -206,6 +206,14 @@ void ThreadCacheDepot::MakeRoom(ThreadCache& cache, size_t bin, Drop release, vo
     DropChain(batch, release, context);
 }
 
+bool ThreadCacheDepot::Park(ThreadCache& cache, size_t bin, void* block, Drop release, void* context)
+{
+    if (cache.Push(bin, block))
+        return true;
+    MakeRoom(cache, bin, release, context);
+    return cache.Push(bin, block);
+}
+
 bool ThreadCacheDepot::Refill(ThreadCache& cache, size_t bin)
 {
     if (cache.TakeSpare(bin))

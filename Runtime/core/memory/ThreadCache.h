@@ -185,6 +185,9 @@ public:
     // (RetireFullChain): a retired batch moves here or, when the depot is
     // full, is passed block by block to release.
     void MakeRoom(ThreadCache& cache, size_t bin, Drop release, void* context);
+    // Parks a freed block in the cache's bin, making room here first when the
+    // bin's chain is full. False when the block still does not fit.
+    bool Park(ThreadCache& cache, size_t bin, void* block, Drop release, void* context);
     // Gives a block to the bin of a cache whose current chain is empty: its
     // spare, else a batch from here. False when there is neither.
     bool Refill(ThreadCache& cache, size_t bin);

@@ -57,6 +57,21 @@ private:
     uint8_t m_Saved;
 };
 
+void TransferVertexData(BinaryWriteTransfer& transfer, VertexData& vertices) { vertices.TransferWrite(transfer); }
+void TransferVertexData(BinaryReadTransfer& transfer, VertexData& vertices) { vertices.TransferRead(transfer); }
+
+// "m_IndexBuffer", "m_Skin" and "m_VertexData": the raw fields, which a mesh
+// stored packed writes empty.
+template <class TransferT>
+void TransferRawFields(TransferT& transfer, LabeledArray<uint8_t>& indices, LabeledArray<BoneInfluence>& skin,
+                       VertexData& vertices)
+{
+    transfer.Transfer(indices, "m_IndexBuffer", kMeshFieldFlags);
+    transfer.AlignTo4();
+    transfer.Transfer(skin, "m_Skin", kMeshFieldFlags);
+    TransferVertexData(transfer, vertices);
+}
+
 } // namespace
 
 template <class TransferT>
@@ -89,18 +104,12 @@ void Mesh::TransferWrite(BinaryWriteTransfer& transfer)
     TransferHead(transfer);
     const bool raw = StoredRaw(m_MeshCompression, transfer.GetOptions());
     if (raw) {
-        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kMeshFieldFlags);
-        transfer.AlignTo4();
-        transfer.Transfer(m_Skin, "m_Skin", kMeshFieldFlags);
-        m_VertexData.TransferWrite(transfer);
+        TransferRawFields(transfer, m_IndexBuffer, m_Skin, m_VertexData);
     } else {
         LabeledArray<uint8_t> noIndices{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
         LabeledArray<BoneInfluence> noSkin{LabelAllocator<BoneInfluence>(MemoryLabel::TempAlloc)};
         VertexData noVertices;
-        transfer.Transfer(noIndices, "m_IndexBuffer", kMeshFieldFlags);
-        transfer.AlignTo4();
-        transfer.Transfer(noSkin, "m_Skin", kMeshFieldFlags);
-        noVertices.TransferWrite(transfer);
+        TransferRawFields(transfer, noIndices, noSkin, noVertices);
     }
     transfer.AlignTo4();
     WritePackedMesh(transfer, *this, !raw);
@@ -113,19 +122,8 @@ void Mesh::TransferRead(BinaryReadTransfer& transfer)
     NamedObject::TransferRead(transfer);
     TransferHead(transfer);
     const bool raw = StoredRaw(m_MeshCompression, transfer.GetOptions());
-    if (raw) {
-        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kMeshFieldFlags);
-        transfer.AlignTo4();
-        transfer.Transfer(m_Skin, "m_Skin", kMeshFieldFlags);
-        m_VertexData.TransferRead(transfer);
-    } else {
-        LabeledArray<uint8_t> indices{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        LabeledArray<BoneInfluence> skin{LabelAllocator<BoneInfluence>(MemoryLabel::TempAlloc)};
-        VertexData vertices;
-        transfer.Transfer(indices, "m_IndexBuffer", kMeshFieldFlags);
-        transfer.AlignTo4();
-        transfer.Transfer(skin, "m_Skin", kMeshFieldFlags);
-        vertices.TransferRead(transfer);
+    TransferRawFields(transfer, m_IndexBuffer, m_Skin, m_VertexData);
+    if (!raw) {
         // The packed form below replaces the raw data.
         m_IndexBuffer.clear();
         m_Skin.clear();
