@@ -422,6 +422,9 @@ void VertexData::TransferRead(BinaryReadTransfer& transfer)
     }
     m_DataSize = std::max(stored, uint32_t(needed));
     FreeBlock(m_Data);
-    m_Data = AllocateData(m_DataSize);
+    // The read fills the stored bytes (with zeros where the data ends early);
+    // only the rest of the block is cleared here.
+    m_Data = AllocateUninitialized(m_DataSize);
+    std::memset(m_Data + stored, 0, size_t(m_DataSize - stored) + kBlockSlack);
     transfer.TypelessBytes(stored, m_Data);
 }
