@@ -11,6 +11,15 @@ ClassID BoxCollider::GetClassID() const
     return ClassIDs::BoxCollider;
 }
 
+void BoxCollider::BuildShape(Rigidbody*) { ReleaseShape(); }
+
+bool BoxCollider::ComputeLocalPose(const Transform& collider, const Transform& body, Matrix4x4f& result) const
+{
+    return ComputeLocalPoseShared(collider, body, result);
+}
+
+void BoxCollider::OnTransformChanged(int32_t mask) { OnTransformChangedBase(mask); }
+
 void BoxCollider::Reset()
 {
     Collider::Reset();

@@ -10,6 +10,14 @@ public:
     BoxCollider(MemoryLabel label, ObjectCreationMode mode);
 
     ClassID GetClassID() const override;
+
+    // No shape yet: the geometry of this class is still to come.
+    void BuildShape(Rigidbody* ignore) override;
+    void ApplyScale() override {}
+    bool ComputeLocalPose(const Transform& collider, const Transform& body, Matrix4x4f& result) const override;
+    void OnTransformChanged(int32_t mask) override;
+    void SetStaticPose() override {}
+    NxCCDSkeleton* MakeCCDSkeleton(float) override { return nullptr; }
     // A unit box around the origin.
     void Reset() override;
     // Fits the box to the game object's local bounds (those of its renderer);

@@ -10,6 +10,15 @@ ClassID MeshCollider::GetClassID() const
     return ClassIDs::MeshCollider;
 }
 
+void MeshCollider::BuildShape(Rigidbody*) { ReleaseShape(); }
+
+bool MeshCollider::ComputeLocalPose(const Transform& collider, const Transform& body, Matrix4x4f& result) const
+{
+    return ComputeLocalPoseShared(collider, body, result);
+}
+
+void MeshCollider::OnTransformChanged(int32_t mask) { OnTransformChangedBase(mask); }
+
 void MeshCollider::Reset()
 {
     Collider::Reset();

@@ -11,6 +11,14 @@ public:
     MeshCollider(MemoryLabel label, ObjectCreationMode mode);
 
     ClassID GetClassID() const override;
+
+    // No shape yet: the geometry of this class is still to come.
+    void BuildShape(Rigidbody* ignore) override;
+    void ApplyScale() override {}
+    bool ComputeLocalPose(const Transform& collider, const Transform& body, Matrix4x4f& result) const override;
+    void OnTransformChanged(int32_t mask) override;
+    void SetStaticPose() override {}
+    NxCCDSkeleton* MakeCCDSkeleton(float) override { return nullptr; }
     // Without a mesh of its own, takes the mesh of the game object's mesh filter.
     void Reset() override;
 

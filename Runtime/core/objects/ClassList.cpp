@@ -27,6 +27,7 @@
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
+#include "Runtime/physics/Rigidbody.h"
 #include "Runtime/physics/SphereCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
@@ -397,7 +398,7 @@ constexpr ClassListEntry kCoreClasses[] = {
 
 // The physics module.
 constexpr ClassListEntry kPhysicsClasses[] = {
-    Placeholder<ClassIDs::Rigidbody>,
+    ClassListEntry{ClassIDs::Rigidbody, &DeclareRigidbodyClass},
     ClassListEntry{ClassIDs::PhysicsManager, &DeclarePhysicsManagerClass, &PhysicsManager::InitializeModule,
                    nullptr, &PhysicsManager::CleanupModule},
     ClassListEntry{ClassIDs::Collider, &DeclareColliderClass},
