@@ -5,7 +5,7 @@
 
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height)
 {
-    capsule.SetHeightInternal(height);
+    capsule.SetHeight(height);
 }
 
 void CreatePhysicsModule()

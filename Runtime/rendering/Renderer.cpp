@@ -1,5 +1,7 @@
 #include "Runtime/rendering/Renderer.h"
 
+#include "Runtime/scene/GameObject.h"
+
 Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_Materials(LabelAllocator<PPtr<Material>>(label))
 {
@@ -29,6 +31,12 @@ void Renderer::SetMaterialAt(InstanceID material, int index)
 bool Renderer::GetLocalBounds(AABB& /*bounds*/) const
 {
     return false;
+}
+
+bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds)
+{
+    const auto* renderer = dynamic_cast<const Renderer*>(gameObject.QueryComponentDerived(ClassIDs::Renderer));
+    return renderer != nullptr && renderer->GetLocalBounds(bounds);
 }
 
 void DeclareRendererClass()

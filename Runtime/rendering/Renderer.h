@@ -4,6 +4,7 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/scene/Component.h"
 
+class GameObject;
 class Material;
 struct AABB;
 
@@ -29,6 +30,10 @@ public:
 private:
     LabeledArray<PPtr<Material>> m_Materials;
 };
+
+// The local bounds (centre, extent) of the game object's renderer; false when
+// it has no renderer or the renderer has no bounds.
+bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds);
 
 // Register callback: ("Renderer", 25, base Component, abstract).
 void DeclareRendererClass();

@@ -175,7 +175,8 @@ TEST(MessageMaskConsumers, ColliderAndRendererFollowTheScriptsMask)
     {
         script->mask = c.scriptMask;
         go->UpdateMessageMask();
-        EXPECT_EQ(go->GetMessageMask(), c.scriptMask);
+        // The transform adds 0x8: collider classes handle "OnTransformChanged".
+        EXPECT_EQ(go->GetMessageMask(), c.scriptMask | 0x8u);
         EXPECT_EQ(collider->contactReportLevel, c.contactReportLevel) << c.scriptMask;
         EXPECT_EQ(entry.wantsWillRenderObject, c.wantsWillRenderObject) << c.scriptMask;
     }

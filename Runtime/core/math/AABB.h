@@ -24,6 +24,18 @@ struct AABB {
         transfer.Transfer(m_Extent, "m_Extent");
     }
 
+    // Grows the box to include the point.
+    void Encapsulate(const Vector3f& point)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float low = std::fmin(m_Center[axis] - m_Extent[axis], point[axis]);
+            const float high = std::fmax(m_Center[axis] + m_Extent[axis], point[axis]);
+            m_Center[axis] = (low + high) * 0.5f;
+            m_Extent[axis] = (high - low) * 0.5f;
+        }
+    }
+
     // Whether the point lies in the box, faces included.
     bool Contains(const Vector3f& point) const
     {

@@ -401,7 +401,7 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::Rigidbody, &DeclareRigidbodyClass},
     ClassListEntry{ClassIDs::PhysicsManager, &DeclarePhysicsManagerClass, &PhysicsManager::InitializeModule,
                    nullptr, &PhysicsManager::CleanupModule},
-    ClassListEntry{ClassIDs::Collider, &DeclareColliderClass},
+    ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, &InitializeColliderClass},
     Placeholder<ClassIDs::Joint>,
     Placeholder<ClassIDs::HingeJoint>,
     ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass},
