@@ -13,6 +13,9 @@
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
 class NxPhysicsSDK;
+class NxUserContactReport;
+class NxUserNotify;
+class NxUserTriggerReport;
 class KitDynamicsWorld;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -64,6 +67,14 @@ public:
     void setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags);
     uint32_t getActorGroupPairFlags(uint16_t a, uint16_t b) const;
 
+    // The objects that receive the step's events; null for none (the start).
+    void setUserTriggerReport(NxUserTriggerReport* report) { m_TriggerReport = report; }
+    NxUserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
+    void setUserContactReport(NxUserContactReport* report) { m_ContactReport = report; }
+    NxUserContactReport* getUserContactReport() const { return m_ContactReport; }
+    void setUserNotify(NxUserNotify* notify) { m_Notify = notify; }
+    NxUserNotify* getUserNotify() const { return m_Notify; }
+
     // Advances the scene by the time given (see NxSceneDesc's timing); 0 only
     // finds the contacts of the current poses. fetchResults answers true once
     // per simulate.
@@ -95,4 +106,7 @@ private:
     uint32_t m_GroupCollision[32];         // bit b of word a: groups a and b collide
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
     bool m_ResultsPending = false;
+    NxUserTriggerReport* m_TriggerReport = nullptr;
+    NxUserContactReport* m_ContactReport = nullptr;
+    NxUserNotify* m_Notify = nullptr;
 };

@@ -10,6 +10,7 @@
 inline NxVec3 ToNx(const Vector3f& v) { return {v.x, v.y, v.z}; }
 inline Vector3f FromNx(const NxVec3& v) { return {v.x, v.y, v.z}; }
 inline NxQuat ToNx(const Quaternionf& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternionf FromNx(const NxQuat& q) { return {q.x, q.y, q.z, q.w}; }
 
 // The rotation (upper 3x3, row-major) and translation of an affine matrix.
 inline NxMat34 ToNxPose(const Matrix4x4f& m)

@@ -19,6 +19,7 @@
 #include "Runtime/physics/ErrorStream.h"
 #include "Runtime/physics/NovodexAllocator.h"
 #include "Runtime/physics/PhysicsModule.h"
+#include "Runtime/player/PlayerLoopHooks.h"
 
 namespace {
 
@@ -103,6 +104,14 @@ void ReleaseClothScenes()
         }
 }
 
+// A hook slot's function: the operation on the manager of slot 9, when loaded.
+template <void (PhysicsManager::*Operation)()>
+void CallWithManager()
+{
+    if (PhysicsManager* manager = PhysicsManagerIfLoaded())
+        (manager->*Operation)();
+}
+
 }  // namespace
 
 NxPhysicsSDK* GetPhysicsSDK() { return Kit().sdk; }
@@ -138,6 +147,11 @@ void PhysicsManager::InitializeModule()
         ErrorString("Couldn't load physics ");
     Kit().sdk->setParameter(kParameterNinetyEight, 0.0f);
     CreateScenes();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.PhysicsFixedStep = &CallWithManager<&PhysicsManager::FixedStep>;
+    hooks.PhysicsInterpolate = &CallWithManager<&PhysicsManager::InterpolatePoses>;
+    hooks.PhysicsZeroStep = &CallWithManager<&PhysicsManager::ZeroStep>;
+    hooks.PhysicsRestorePoses = &CallWithManager<&PhysicsManager::ResetInterpolatedPoses>;
     GetEngineHookLists()[kHookLevelUnloaded].Add(&PhysicsManager::ResetSceneIfEmpty);
 }
 
@@ -150,6 +164,7 @@ void PhysicsManager::CleanupModule()
     std::vector<PhysicMaterial*> materials;
     std::vector<NxMaterialDesc> descs;
     SaveAndReleaseMaterials(materials, descs);
+    ReleaseReports();
     ReleaseClothScenes();
     Kit().clothScenes.clear();
     NxReleasePhysicsSDK(Kit().sdk);  // releases the main and inactive scenes with it
@@ -204,10 +219,14 @@ void PhysicsManager::ResetSceneIfEmpty()
     std::vector<PhysicMaterial*> materials;
     std::vector<NxMaterialDesc> descs;
     SaveAndReleaseMaterials(materials, descs);
+    ReleaseReports();
     ReleaseClothScenes();
     sdk->releaseScene(*scene);
     Kit().scene = nullptr;
     CreateScenes();
+    PhysicsManager* manager = PhysicsManagerIfLoaded();
+    if (manager != nullptr)
+        manager->RegisterReports();
     for (size_t i = 0; i < materials.size(); ++i) {
         PhysicMaterial& material = *materials[i];
         if (NxMaterial* created = Kit().scene->createMaterial(descs[i])) {
@@ -218,7 +237,7 @@ void PhysicsManager::ResetSceneIfEmpty()
         }
         material.OnAwake(0);
     }
-    if (PhysicsManager* manager = PhysicsManagerIfLoaded())
+    if (manager != nullptr)
         manager->OnAwake(0);
 }
 
@@ -232,13 +251,43 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
         sdk->setParameter(kParameterEight, 1.0f);
         sdk->setParameter(kParameterSeventyThree, 0.01f);
         ApplyDefaultMaterial();
+        RegisterReports();
     }
     LabeledArray<ClassID> colliders{LabelAllocator<ClassID>(MemoryLabel::TempAlloc)};
     Object::CollectDerivedClassIDs(ClassIDs::Collider, colliders, true);
     m_ColliderClassIDs.assign(colliders.begin(), colliders.end());
 }
 
+PhysicsManager::~PhysicsManager() { ReleaseReports(); }
+
 ClassID PhysicsManager::GetClassID() const { return ClassIDs::PhysicsManager; }
+
+void PhysicsManager::RegisterReports()
+{
+    ReleaseReports();
+    NxScene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    scene->setUserTriggerReport(ORVANE_NEW(TriggerMessage, MemoryLabel::Physics)(m_TriggerRecords));
+    scene->setUserContactReport(ORVANE_NEW(ContactMessage, MemoryLabel::Physics)(m_ContactRecords));
+    scene->setUserNotify(ORVANE_NEW(BrokenJointMessage, MemoryLabel::Physics)(m_JointBreakRecords));
+}
+
+void PhysicsManager::ReleaseReports()
+{
+    NxScene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    NxUserTriggerReport* trigger = scene->getUserTriggerReport();
+    scene->setUserTriggerReport(nullptr);
+    ORVANE_DELETE(trigger, MemoryLabel::Physics);
+    NxUserContactReport* contact = scene->getUserContactReport();
+    scene->setUserContactReport(nullptr);
+    ORVANE_DELETE(contact, MemoryLabel::Physics);
+    NxUserNotify* notify = scene->getUserNotify();
+    scene->setUserNotify(nullptr);
+    ORVANE_DELETE(notify, MemoryLabel::Physics);
+}
 
 void PhysicsManager::Reset()
 {

@@ -6,7 +6,12 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/physics/BrokenJointMessage.h"
+#include "Runtime/physics/ContactMessage.h"
 #include "Runtime/physics/PhysicMaterial.h"
+#include "Runtime/physics/RigidbodyInterpolationNode.h"
+#include "Runtime/physics/RigidbodyList.h"
+#include "Runtime/physics/TriggerMessage.h"
 
 class NxPhysicsSDK;
 class NxScene;
@@ -30,13 +35,22 @@ struct NxMaterialDesc;
 // "m_SolverIterationCount" (int, kept in 1..100), "m_RaycastsHitTriggers"
 // (bool), alignment, "m_LayerCollisionMatrix" (32 or more words: bit j of word
 // i lets layers i and j collide). Older data names the bounce threshold
-// "m_BounceTreshold". Main thread only.
+// "m_BounceTreshold".
+//
+// Each frame the player loop calls the step through its hook slots: slot 8
+// ResetInterpolatedPoses before the first fixed step, slot 4 FixedStep after
+// each FixedUpdate, slot 5 InterpolatePoses after the fixed steps, slot 6
+// ZeroStep while time stands still. The write-back walks the rigid bodies by
+// hierarchy depth (64 lists, parents first) and visits only main-scene bodies.
+// Main thread only.
 class PhysicsManager : public GlobalGameManager {
 public:
     static constexpr int kLayerCount = 32;
 
     // Defaults; with an SDK also the kit's skin width 0.01 and the default material.
     PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    // Takes the report objects off the main scene and deletes them.
+    ~PhysicsManager() override;
 
     ClassID GetClassID() const override;
     // Pushes gravity, the layer matrix and (once the manager is in its slot) the
@@ -57,6 +71,40 @@ public:
     // joints is re-created, its materials with it.
     static void ResetSceneIfEmpty();
 
+    // ---- the step (hook slots 4, 5, 6 and 8; nothing happens without an SDK) ----
+
+    static constexpr int kDepthListCount = 64;
+
+    // Simulates the main scene for one fixed time step, then writes the poses
+    // of the awake main-scene bodies into their transforms, parents first, and
+    // dispatches the step's reports. A kinematic body whose transform moved it
+    // keeps its transform as set.
+    void FixedStep();
+    // Places the interpolated bodies between (mode 1) or ahead of (mode 2)
+    // their simulated poses, by the time elapsed since the last fixed step.
+    void InterpolatePoses();
+    // A step of length 0: contacts and triggers of moved objects are found
+    // and reported; no pose is written back.
+    void ZeroStep();
+    // Puts every awake interpolated body's transform back on its simulated
+    // pose, silently, before the frame's first FixedUpdate.
+    void ResetInterpolatedPoses();
+    // False mutes "OnTransformChanged" to every collider class, so the poses
+    // the step writes do not travel back into the kit; true restores it.
+    void SetColliderTransformSync(bool enable);
+    // Appends the node to the depth list of the body's number of ancestors;
+    // 63 or more is logged as too deep and uses list 63.
+    void AddToDepthList(int depth, RigidbodyListNode& node);
+    const RigidbodyList& GetDepthList(int depth) const { return m_DepthLists[depth]; }
+    RigidbodyInterpolationList& GetInterpolationList() { return m_InterpolationList; }
+
+    // The main scene's trigger, contact and joint-break receivers, bound to
+    // this manager's record lists (any earlier ones are released first).
+    void RegisterReports();
+    static void ReleaseReports();
+    // Dispatches the reports gathered during the last step.
+    void ProcessReports();
+
     // For every pair of layers i <= j, the main scene's group flag from bit j of word i.
     void ApplyLayerCollisionMatrix();
     // The default material into the kit's material 0, or friction 0.6/0.6 without one.
@@ -69,7 +117,6 @@ public:
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     // False while the physics step writes poses into transforms.
     bool GetColliderTransformSync() const { return m_ColliderTransformSync; }
-    void SetColliderTransformSync(bool value) { m_ColliderTransformSync = value; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     // Every concrete collider class.
     const std::vector<ClassID>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
@@ -87,6 +134,11 @@ private:
     PhysicMaterial* m_DefaultMaterialCache = nullptr;
     int32_t m_SolverIterationCount = 6;
     std::vector<ClassID> m_ColliderClassIDs;
+    std::vector<TriggerRecord> m_TriggerRecords;
+    std::vector<ContactRecord> m_ContactRecords;
+    std::vector<JointBreakRecord> m_JointBreakRecords;
+    RigidbodyInterpolationList m_InterpolationList;
+    RigidbodyList m_DepthLists[kDepthListCount];
     std::vector<uint32_t> m_LayerCollisionMatrix;
 };
 

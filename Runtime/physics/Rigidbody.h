@@ -4,10 +4,13 @@
 
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
+#include "Runtime/physics/RigidbodyList.h"
 #include "Runtime/scene/Component.h"
 
 class NxActor;
+class Transform;
 struct RigidbodyInterpolationNode;
+struct RootMotionRecord;
 
 // Makes its game object a dynamic body of the physics kit (ClassID 54). The
 // body owns one kit actor: in the main scene while the game object is active
@@ -20,15 +23,25 @@ struct RigidbodyInterpolationNode;
 // "m_Interpolate" (UInt8: 0 none, 1 interpolate, 2 extrapolate), alignment,
 // "m_Constraints" (freeze bits 2/4/8 position, 16/32/64 rotation),
 // "m_CollisionDetection" (0 discrete, 1 continuous, 2 continuous also against
-// moving bodies). Main thread only; operations that need the actor do nothing
-// without one.
+// moving bodies). In the type tree the first four fields carry meta flag
+// 0x800 and "m_Constraints" 0x400001. Main thread only; operations that need
+// the actor do nothing without one.
+//
+// While in the main scene the body sits in the physics manager's depth list
+// of its number of ancestors (the write-back goes parents first) and, when its
+// interpolation mode is not 0, has an interpolation node.
 class Rigidbody : public Component {
 public:
     Rigidbody(MemoryLabel label, ObjectCreationMode mode);
     ~Rigidbody() override;
 
     ClassID GetClassID() const override;
+    // Puts the actor in the scene that matches the game object's state, pushes
+    // the settings into it (unless the mode has bit 1) and places it at the
+    // transform; an activation (bit 8) has every collider below rebuild its
+    // shape on it.
     void OnAwake(int32_t mode) override;
+    // Mass at least 1e-7.
     void CheckConsistency() override;
     void Reset() override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
@@ -38,6 +51,7 @@ public:
     // Actor group 2 with an "OnCollisionStay" receiver (bit 1), else 1 with an
     // enter or exit receiver (bit 2), else 0.
     void OnMessageMaskChanged(uint32_t mask) override;
+    // Moves the actor, state kept, to the inactive scene (mode 3 leaves it).
     void Deactivate(int32_t mode) override;
 
     // The actor in the scene that matches `active` (main when true), created
@@ -48,6 +62,10 @@ public:
     void ReleaseActor(bool reattach);
     // The transform's world pose into the actor (and its kinematic target).
     void SyncPoseFromTransform();
+    // A node while in the main scene with an interpolation mode, else none.
+    void UpdateInterpolationNode();
+    // Into the depth list of its number of ancestors while in the main scene.
+    void UpdateDepthList();
     // While automatic: mass, centre of mass and inertia from the shapes that
     // are neither triggers nor raycast colliders, keeping the total mass.
     void UpdateMassProperties();
@@ -66,13 +84,18 @@ public:
     void SetIsKinematic(bool value);
     // Read from the actor when there is one.
     bool GetIsKinematic() const;
+    // Keeps the freeze bits (0x7E); releasing a freeze wakes the body.
     void SetConstraints(int32_t constraints);
     int32_t GetConstraints() const { return m_Constraints; }
+    // All three rotation freezes on, or off; the position freezes stay.
     void SetFreezeRotation(bool value);
+    // A new mode has the colliders rebuild their shapes for it.
     void SetCollisionDetectionMode(int32_t mode);
     int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetInterpolation(uint8_t mode);
     uint8_t GetInterpolation() const { return m_Interpolate; }
+    // Both end the automatic mass properties. A tensor component of
+    // 1.1920929e-7 or less is refused with an error.
     void SetCenterOfMass(const Vector3f& position);
     Vector3f GetCenterOfMass() const;
     void SetInertiaTensor(const Vector3f& tensor);
@@ -88,6 +111,8 @@ public:
     void WakeUp();
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
+    // Places the actor: a kinematic one also gets the pose as its target, a
+    // dynamic one is not interpolated this frame.
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
 
@@ -100,17 +125,30 @@ public:
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode = 0);
 
     // "OnTransformChanged": bits 1 position, 2 rotation, 8 scale, 16 move the
-    // kinematic target only.
+    // kinematic target only, 0x20 new parent (the body changes depth list).
+    // While the step writes poses, an awake dynamic body ignores the change;
+    // a sleeping one follows it.
     void OnTransformChanged(int32_t mask);
+    // "OnAnimatorMoveBuiltin": the animator's root motion, taken by the first
+    // body that gets the record.
+    void ApplyRootMotion(RootMotionRecord& record);
 
     // Whether a transform change moved the kinematic actor since the last step
     // (the write-back then leaves this body's transform alone).
     bool WasKinematicMoved() const { return m_KinematicMoved; }
+    RigidbodyInterpolationNode* GetInterpolationNode() const { return m_InterpolationNode; }
+    const RigidbodyListNode& GetDepthNode() const { return m_DepthNode; }
 
 private:
-    void UpdateInterpolationNode();
-    void UpdateDepthList();
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    void DeleteInterpolationNode();
+    void MarkTeleported();
+    void RebuildShapes();
+    // The world pose (or its rotation or position part) into the actor.
+    void ApplyTransformPose(const Transform& transform, int32_t mask);
 
+    RigidbodyListNode m_DepthNode{this};
     NxActor* m_Actor = nullptr;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
@@ -127,6 +165,8 @@ private:
     RigidbodyInterpolationNode* m_InterpolationNode = nullptr;
 };
 
-// Register callback: ("Rigidbody", 54, base Component), with its handlers of
-// "OnTransformChanged" and "OnAnimatorMoveBuiltin".
+// Register callback: ("Rigidbody", 54, base Component).
 void DeclareRigidbodyClass();
+// Initialise callback: the handlers of "OnTransformChanged" (an int mask) and
+// "OnAnimatorMoveBuiltin" (a RootMotionRecord).
+void RegisterRigidbodyMessageHandlers();

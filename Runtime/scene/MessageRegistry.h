@@ -44,6 +44,18 @@ public:
         const uint64_t bit = static_cast<uint64_t>(classID) + static_cast<uint64_t>(messageIndex) * m_ClassCount;
         return (m_Support[bit >> 6] >> (bit & 63)) & 1u;
     }
+    // Raises or clears the support bit of (class, message index): a cleared bit
+    // keeps the message from the class's components until it is raised again.
+    // Pairs outside the table are ignored.
+    void SetClassHandles(ClassID classID, int32_t messageIndex, bool handles)
+    {
+        if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassCount) ||
+            static_cast<uint32_t>(messageIndex) >= static_cast<uint32_t>(m_MessageCount))
+            return;
+        const uint64_t bit = static_cast<uint64_t>(classID) + static_cast<uint64_t>(messageIndex) * m_ClassCount;
+        const uint64_t flag = uint64_t{1} << (bit & 63);
+        m_Support[bit >> 6] = handles ? (m_Support[bit >> 6] | flag) : (m_Support[bit >> 6] & ~flag);
+    }
     // The class's handler at the index, or its generic handler; null when none.
     MessageHandler FindHandler(ClassID classID, int32_t messageIndex) const;
     const MessageHandlerTable* GetTable(ClassID classID) const;

@@ -203,12 +203,12 @@ TEST_F(ColliderTest, AStaticActorsGroupFollowsTheScriptsThatWantCollisionMessage
     AddScript(&box->GetGameObject(), "StayListener");
     EXPECT_EQ(box->GetShape()->getActor().getGroup(), 2);
 
-    // A body's actor keeps its own group.
+    // A body's actor takes its group from the body.
     GameObject* car = Node("Car");
     Rigidbody* body = Body(car);
     AddTo<BoxCollider>(car, "BoxCollider");
-    AddScript(car, "StayListener");
-    EXPECT_EQ(body->GetActor()->getGroup(), 0);
+    AddScript(car, "EnterListener");
+    EXPECT_EQ(body->GetActor()->getGroup(), 1);
 }
 
 TEST_F(ColliderTest, DisablingReleasesTheShapeAndEnablingRebuildsItOnActiveObjectsOnly)

@@ -398,7 +398,7 @@ constexpr ClassListEntry kCoreClasses[] = {
 
 // The physics module.
 constexpr ClassListEntry kPhysicsClasses[] = {
-    ClassListEntry{ClassIDs::Rigidbody, &DeclareRigidbodyClass},
+    ClassListEntry{ClassIDs::Rigidbody, &DeclareRigidbodyClass, &RegisterRigidbodyMessageHandlers},
     ClassListEntry{ClassIDs::PhysicsManager, &DeclarePhysicsManagerClass, &PhysicsManager::InitializeModule,
                    nullptr, &PhysicsManager::CleanupModule},
     ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, &InitializeColliderClass},
