@@ -6,9 +6,10 @@
 # pass). Medians of ORVANE_BENCH_REPETITIONS runs (5 by default).
 #   ./bench.sh             every row
 #   ./bench.sh <pattern>   the rows whose name or program matches the pattern
-# A baseline "peer:<scene>" is the frame time that the peer engine (Debian's
-# godot3-server, installed when missing) prints for that scene of the peer
-# scenes folder (ORVANE_PEER_SCENES, by default ../shared/peers/godot).
+# A baseline "peer:<scene>" is the frame or step time that the peer engine
+# (Debian's godot3-server, installed when missing) prints for that scene:
+# bench/peers/<scene> when the scene is ours, else the peer scenes folder
+# (ORVANE_PEER_SCENES, by default ../shared/peers/godot).
 set -euo pipefail
 cd "$(dirname "$0")"
 pattern=${1:-}
@@ -36,11 +37,13 @@ if ! ./setup.sh build "" > "$log" 2>&1; then
 fi
 for program in $programs; do
   names=$(echo "$rows" | awk -F'|' -v p="$program" '$2 == p { print $3; print $4 }' | sort -u | paste -sd'|')
-  ./build/"$program" --benchmark_filter="^($names)\$" --benchmark_repetitions="$repetitions" \
+  ./build/"$program" --benchmark_filter="^($names)(/(iterations|manual_time|real_time)[^/]*)*\$" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, -v p="$program" -v r="$repetitions" '
       NR > 1 {
         name = $1; gsub(/"/, "", name)
+        # Fixed iteration counts and manual or real timing suffix the name.
+        gsub(/\/(iterations:[0-9]+|manual_time|real_time)/, "", name)
         if (r > 1 && !sub(/_median$/, "", name)) next
         if (r == 1 && name ~ /_(mean|median|stddev|cv)$/) next
         scale = ($5 ~ /ms/) ? 1e6 : ($5 ~ /us/) ? 1e3 : ($5 ~ /^"?s"?$/) ? 1e9 : 1
@@ -48,21 +51,23 @@ for program in $programs; do
       }' >> "$results"
 done
 
-# Peer baselines: the median of the peer's own per-frame figure (it prints
-# "... <ms> ms per frame") over the repetitions, run on a copy of the scene.
+# Peer baselines: the median of the peer's own figure (it prints "... <ms> ms
+# per frame" or "... per step") over the repetitions, run on a copy of the scene.
 peer_scenes=${ORVANE_PEER_SCENES:-../shared/peers/godot}
 for scene in $(echo "$rows" | cut -d'|' -f4 | grep '^peer:' | sort -u | cut -d: -f2); do
-  if [ ! -d "$peer_scenes/$scene" ]; then
-    echo "bench.sh: peer scene $peer_scenes/$scene not found (set ORVANE_PEER_SCENES)" >&2
+  scene_dir=bench/peers/$scene
+  [ -d "$scene_dir" ] || scene_dir=$peer_scenes/$scene
+  if [ ! -d "$scene_dir" ]; then
+    echo "bench.sh: peer scene $scene not found in bench/peers or $peer_scenes (set ORVANE_PEER_SCENES)" >&2
     continue
   fi
   if ! command -v godot3-server >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends godot3-server > "$log" 2>&1 ||
       { cat "$log" >&2; exit 1; }
   fi
-  cp -r "$peer_scenes/$scene" "$peer_copy/$scene"
+  cp -r "$scene_dir" "$peer_copy/$scene"
   for _ in $(seq "$repetitions"); do
-    godot3-server --fixed-fps 60 --path "$peer_copy/$scene" 2>/dev/null | sed -n 's/.*: \([0-9.]*\) ms per frame.*/\1/p'
+    godot3-server --fixed-fps 60 --path "$peer_copy/$scene" 2>/dev/null | sed -n 's/.*: \([0-9.]*\) ms per \(frame\|step\).*/\1/p'
   done | sort -n | awk -v s="peer:$scene" '{ v[NR] = $1 } END { if (NR) printf "peer|%s|%.6g\n", s, v[int((NR + 1) / 2)] * 1e6 }' >> "$results"
 done
 

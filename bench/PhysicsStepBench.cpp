@@ -2,144 +2,204 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "Platform/PhysicsKit/NxActor.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/player/PlayerLoopHooks.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "scene/GameObjectTestSupport.h"
 
-// The anchor scene: 1,000 dynamic 1 m boxes in a 10x10x10 grid 1.1 m apart,
-// the lowest layer centred at y = 1, over a static 200x2x200 floor box whose
-// top is at y = 0; 300 steps of 1/60 s.
+// One second-order physics scene, stepped by the engine and by Bullet alone:
+// 1,000 dynamic 1 m boxes in a 10x10x10 grid 1.1 m apart, the lowest layer
+// centred at y = 1, over a static 200 x 2 x 200 floor box whose top is at
+// y = 0; 300 steps of 1/60 s. The peer engine times the same scene
+// (bench/peers/physics1k). Each figure is the time of one step, averaged over
+// the 300 steps of a drop (the boxes fall, land, settle and fall asleep).
+
 namespace {
 
-constexpr int kGridSide = 10;
+constexpr int kGrid = 10;
 constexpr float kSpacing = 1.1f;
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kLowestCentre = 1.0f;
 constexpr int kSteps = 300;
+constexpr float kStep = 1.0f / 60.0f;
+// What the engine's defaults give every body: solver iterations, sleep speeds
+// (the kit's default parameters), angular damping, friction of material 0.
+constexpr int kSolverIterations = 6;
+constexpr float kSleepLinear = 0.15f;
+constexpr float kSleepAngular = 0.14f;
+constexpr float kAngularDamping = 0.05f;
+constexpr float kFriction = 0.6f;
 
-Vector3f GridPosition(int i)
+Vector3f BoxCentre(int x, int y, int z)
 {
-    const int x = i % kGridSide, y = (i / kGridSide) % kGridSide, z = i / (kGridSide * kGridSide);
-    return {x * kSpacing, 1.0f + y * kSpacing, z * kSpacing};
+    return Vector3f(x * kSpacing, kLowestCentre + y * kSpacing, z * kSpacing);
 }
 
-struct Engine {
-    TimeManager* time = nullptr;
-    PhysicsManager* manager = nullptr;
-};
+// ---- The engine -----------------------------------------------------------------
 
-// The engine with a fixed step of 1/60 s.
-Engine& StartEngineOnce()
+void StartEngineOnce()
 {
-    static Engine engine;
-    if (engine.manager != nullptr)
-        return engine;
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
     StartSceneRuntime();
-    engine.time = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
+    auto* physics = static_cast<PhysicsManager*>(
+        Object::CreateByClassID(ClassIDs::PhysicsManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kPhysicsManagerSlot, physics);
+    physics->OnAwake(0);
+    auto* time = static_cast<TimeManager*>(
+        Object::CreateByClassID(ClassIDs::TimeManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kTimeManagerSlot, time);
+    // The fixed step as the project settings would store it: fixed step,
+    // maximum frame step, time scale.
+    const float settings[3] = {kStep, 1.0f / 3.0f, 1.0f};
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    WriteObjectToBytes(*engine.time, bytes, kSerializedFileData);
-    // "Fixed Timestep" is the manager's first field.
-    std::memcpy(bytes.data() + bytes.size() - 12, &kStep, sizeof(kStep));
-    ReadObjectFromBytes(*engine.time, bytes, kSerializedFileData);
-    engine.time->OnAwake(0);
-    SetManagerSlot(kTimeManagerSlot, engine.time);
-    engine.manager = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-    SetManagerSlot(kPhysicsManagerSlot, engine.manager);
-    engine.manager->OnAwake(0);
-    return engine;
+    bytes.resize(sizeof(settings));
+    std::memcpy(bytes.data(), settings, sizeof(settings));
+    ReadObjectFromBytes(*time, bytes, kSerializedFileData);
+    time->OnAwake(0);
 }
 
-GameObject* MakeBox(const Vector3f& position, const Vector3f& size, bool dynamic)
+GameObject* MakeBox(const char* name, const Vector3f& centre, const Vector3f& size, bool dynamic)
 {
-    GameObject* go = CreateGameObjectWithTransform("Box");
-    go->GetTransform()->SetLocalPosition(position);
-    if (dynamic)
-        AddComponentByName(*go, "Rigidbody");
-    auto* box = static_cast<BoxCollider*>(AddComponentByName(*go, "BoxCollider"));
+    GameObject* go = dynamic ? CreateGameObject(name, {"Transform", "BoxCollider", "Rigidbody"})
+                             : CreateGameObject(name, {"Transform", "BoxCollider"});
+    go->GetTransform()->SetPosition(centre);
+    auto* box = static_cast<BoxCollider*>(go->QueryComponentExact(ClassIDs::BoxCollider));
     box->SetSize(size);
     return go;
 }
 
-// The engine's step as the player loop runs it: simulate, write-back, reports,
-// then interpolation.
-void BM_EngineStepAnchorScene(benchmark::State& state)
-{
-    Engine& engine = StartEngineOnce();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<GameObject*> objects;
-        objects.push_back(MakeBox({0.0f, -1.0f, 0.0f}, {200.0f, 2.0f, 200.0f}, false));
-        for (int i = 0; i < kGridSide * kGridSide * kGridSide; ++i)
-            objects.push_back(MakeBox(GridPosition(i), {1.0f, 1.0f, 1.0f}, true));
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step) {
-            engine.manager->FixedStep();
-            engine.manager->InterpolatePoses();
-        }
-        state.PauseTiming();
-        for (GameObject* go : objects)
-            DestroyGameObject(go);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_EngineStepAnchorScene)->Unit(benchmark::kMillisecond);
+struct EngineScene {
+    std::vector<GameObject*> objects;
 
-// The same scene on Bullet alone: one box shape a body, the kit's solver
-// iterations, sleep speeds, damping, friction and bounce threshold.
-void BM_BulletStepAnchorScene(benchmark::State& state)
+    EngineScene()
+    {
+        objects.push_back(MakeBox("Floor", Vector3f(0.0f, -1.0f, 0.0f), Vector3f(200.0f, 2.0f, 200.0f), false));
+        for (int x = 0; x < kGrid; ++x)
+            for (int y = 0; y < kGrid; ++y)
+                for (int z = 0; z < kGrid; ++z)
+                    objects.push_back(MakeBox("Box", BoxCentre(x, y, z), Vector3f(1.0f, 1.0f, 1.0f), true));
+    }
+    ~EngineScene()
+    {
+        for (GameObject* go : objects)
+            DestroyObjectChecked(go, false);
+    }
+    EngineScene(const EngineScene&) = delete;
+    EngineScene& operator=(const EngineScene&) = delete;
+};
+
+// The engine's step as the player loop runs it once per fixed step: simulate,
+// write-back and reports, then the interpolation after the fixed-step loop.
+void BM_PhysicsStep1000Boxes(benchmark::State& state)
 {
+    StartEngineOnce();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    int64_t awake = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        btDefaultCollisionConfiguration configuration;
-        btCollisionDispatcher dispatcher(&configuration);
-        btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-        world.setGravity({0.0f, -9.81f, 0.0f});
-        world.getSolverInfo().m_numIterations = 6;
-        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
-        btBoxShape floorShape({100.0f, 1.0f, 100.0f});
-        btBoxShape boxShape({0.5f, 0.5f, 0.5f});
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
-        auto add = [&](btCollisionShape& shape, float mass, const btVector3& position) {
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0.0f)
-                shape.calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-            info.m_startWorldTransform.setOrigin(position);
-            info.m_friction = 0.6f;
-            info.m_restitution = 0.0f;
-            info.m_angularDamping = 0.05f;
-            info.m_linearSleepingThreshold = 0.15f;
-            info.m_angularSleepingThreshold = 0.14f;
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        };
-        add(floorShape, 0.0f, {0.0f, -1.0f, 0.0f});
-        for (int i = 0; i < kGridSide * kGridSide * kGridSide; ++i) {
-            const Vector3f p = GridPosition(i);
-            add(boxShape, 1.0f, {p.x, p.y, p.z});
+        EngineScene scene;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i) {
+            CallPlayerLoopHook(hooks.PhysicsFixedStep);
+            CallPlayerLoopHook(hooks.PhysicsInterpolate);
         }
-        state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-            world.stepSimulation(kStep, 0);
-        state.PauseTiming();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / kSteps);
+        awake = 0;
+        for (GameObject* go : scene.objects)
+            if (auto* body = static_cast<Rigidbody*>(go->QueryComponentExact(ClassIDs::Rigidbody)))
+                awake += body->IsSleeping() ? 0 : 1;
+    }
+    state.counters["awake_at_end"] = static_cast<double>(awake);
+}
+BENCHMARK(BM_PhysicsStep1000Boxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Bullet alone ------------------------------------------------------------------
+
+struct BulletScene {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape floorShape{btVector3(100.0f, 1.0f, 100.0f)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btDefaultMotionState>> motionStates;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletScene()
+    {
+        world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        world.getSolverInfo().m_numIterations = kSolverIterations;
+        Add(floorShape, btVector3(0.0f, -1.0f, 0.0f), 0.0f);
+        for (int x = 0; x < kGrid; ++x)
+            for (int y = 0; y < kGrid; ++y)
+                for (int z = 0; z < kGrid; ++z) {
+                    const Vector3f c = BoxCentre(x, y, z);
+                    btRigidBody& body = Add(boxShape, btVector3(c.x, c.y, c.z), 1.0f);
+                    body.setDamping(0.0f, kAngularDamping);
+                    body.setSleepingThresholds(kSleepLinear, kSleepAngular);
+                }
+    }
+    ~BulletScene()
+    {
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
-        bodies.clear();
-        state.ResumeTiming();
     }
+    BulletScene(const BulletScene&) = delete;
+    BulletScene& operator=(const BulletScene&) = delete;
+
+    btRigidBody& Add(btBoxShape& shape, const btVector3& position, float mass)
+    {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (mass > 0.0f)
+            shape.calculateLocalInertia(mass, inertia);
+        btTransform pose;
+        pose.setIdentity();
+        pose.setOrigin(position);
+        motionStates.push_back(std::make_unique<btDefaultMotionState>(pose));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motionStates.back().get(), &shape, inertia);
+        info.m_friction = kFriction;
+        info.m_restitution = 0.0f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+        return *bodies.back();
+    }
+};
+
+// Baseline: the same drop on Bullet alone, one Bullet step of exactly 1/60 s
+// per step (no sub-steps), the same iterations, sleep speeds and friction.
+void BM_RawBulletStep1000Boxes(benchmark::State& state)
+{
+    StartEngineOnce();  // the same process-wide Bullet settings as the engine's row
+    int64_t awake = 0;
+    for (auto _ : state) {
+        BulletScene scene;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSteps; ++i)
+            scene.world.stepSimulation(kStep, 0);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / kSteps);
+        awake = 0;
+        for (auto& body : scene.bodies)
+            awake += body->getInvMass() > 0.0f && body->isActive() ? 1 : 0;
+    }
+    state.counters["awake_at_end"] = static_cast<double>(awake);
 }
-BENCHMARK(BM_BulletStepAnchorScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulletStep1000Boxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -63,7 +63,7 @@ void SetUpCollider(GameObject& gameObject, ColliderSetup setup)
     case ColliderSetup::CapsuleHeight:
         if (auto* capsule = dynamic_cast<CapsuleCollider*>(collider))
             if (IPhysics* physics = PhysicsInterface())
-                physics->SetCapsuleHeight(*capsule, kPrimitiveCapsuleHeight);
+                physics->SetCapsuleColliderHeight(*capsule, kPrimitiveCapsuleHeight);
         break;
     case ColliderSetup::ResetAndAwake:
         collider->Reset();

@@ -100,7 +100,7 @@ bool AddPayloadArgument(ScriptCallArgs& arguments, ScriptMethod* method, const M
         return true;
     case kPayloadCollision: {
         IPhysics* physics = PhysicsInterface();
-        arguments.AddObject(physics == nullptr ? nullptr : physics->CollisionToScript(payload.value.record));
+        arguments.AddObject(physics == nullptr ? nullptr : physics->CreateScriptCollision(payload.value.record));
         return true;
     }
     case kPayloadCollision2D: {

@@ -12,6 +12,8 @@
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/physics/BoxCollider.h"
+#include "Runtime/physics/Rigidbody.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/MessageRegistry.h"
@@ -168,6 +170,30 @@ void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameO
     gameObject.AddComponentInternal(component);
 }
 
+GameObject* AddBox(DataBuilder& builder, const std::string& fileName, const char* name, const Vector3f& centre,
+                   const Vector3f& size, bool dynamic)
+{
+    GameObject* go = AddGameObject(builder, fileName, name);
+    go->GetTransform()->SetLocalPosition(centre);
+    auto* collider = builder.Create<BoxCollider>(fileName, ClassIDs::BoxCollider);
+    collider->SetSize(size);
+    go->AddComponentInternal(collider);
+    if (dynamic)
+        go->AddComponentInternal(builder.Create<Rigidbody>(fileName, ClassIDs::Rigidbody));
+    return go;
+}
+
+void AddBoxStack(DataBuilder& builder, const std::string& fileName)
+{
+    AddBox(builder, fileName, "Floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false);
+    // Each box starts a little above the one below, so the stack settles as it lands.
+    for (int i = 0; i < kStackedBoxes; ++i) {
+        const std::string name = "Box " + std::to_string(i);
+        AddBox(builder, fileName, name.c_str(), Vector3f(0.0f, 0.55f + 1.05f * static_cast<float>(i), 0.0f),
+               Vector3f(1.0f, 1.0f, 1.0f), true);
+    }
+}
+
 void StartDataBuilderRuntime()
 {
     SetMainThreadID();
@@ -200,6 +226,7 @@ bool BuildDemoData(const std::string& folder, std::string& error)
     // The menu's mesh is a plain grid stored raw; the track's a cube with skin and
     // blend shapes stored packed.
     AddLevel(builder, 1, "Menu", MeshDescription{MeshDescription::Shape::Grid, 8, false, false, 0});
+    AddBoxStack(builder, LevelFileName(1));
     AddLevel(builder, 2, "Track", MeshDescription{MeshDescription::Shape::Cube, 2, true, true, 1});
     return builder.WriteAll(error);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/InstanceID.h"
 
@@ -70,6 +71,15 @@ void AddLevelManagers(DataBuilder& builder, const std::string& fileName);
 GameObject* AddGameObject(DataBuilder& builder, const std::string& fileName, const char* name,
                           GameObject* parent = nullptr);
 
+// A game object at the position with a box collider of the size, and with a
+// rigid body (its defaults: 1 kg, gravity) when dynamic.
+GameObject* AddBox(DataBuilder& builder, const std::string& fileName, const char* name, const Vector3f& centre,
+                   const Vector3f& size, bool dynamic);
+// A static floor box 20 x 1 x 20 topped at y = 0, and kStackedBoxes dynamic
+// unit boxes ("Box 0" upwards) stacked on it with 5 cm gaps.
+constexpr int kStackedBoxes = 5;
+void AddBoxStack(DataBuilder& builder, const std::string& fileName);
+
 // A script component on the game object, referring to a script asset (in the
 // same file) that names the script class; the class need not be loaded.
 void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
@@ -90,5 +100,6 @@ std::string SharedAssetsFileName(int sceneIndex);
 // "FrontEnd.LevelLoaderDemo" of "GameScripts.dll"), then two more scenes, "Menu" and
 // "Track", each a level file with the level managers and a root game object
 // with a child, and its shared-assets file with one mesh (a grid for "Menu", a
-// skinned cube with blend shapes for "Track", stored packed).
+// skinned cube with blend shapes for "Track", stored packed); "Menu" also
+// holds a floor with a stack of boxes (AddBoxStack).
 bool BuildDemoData(const std::string& folder, std::string& error);

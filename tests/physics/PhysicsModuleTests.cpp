@@ -2,13 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/PhysicsKit/NxStream.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/MeshCollider.h"
+#include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "tests/core/objects/ObjectTestSupport.h"
+#include "tests/physics/RigidbodyTestSupport.h"
 
 namespace {
+
+template <class T>
+T* Create(ClassID classID)
+{
+    return static_cast<T*>(Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+}
+
+void StartPhysicsModule()
+{
+    StartObjectRuntime(false);
+    RegisterClassList();
+    RegisterAllClasses();
+    CallClassInitCallbacks();
+}
 
 TEST(PhysicsModule, IsTheInterfaceFromModuleStartUpToCleanup)
 {
@@ -19,20 +38,77 @@ TEST(PhysicsModule, IsTheInterfaceFromModuleStartUpToCleanup)
     EXPECT_EQ(nullptr, PhysicsInterface());
     CallClassInitCallbacks();
     EXPECT_NE(nullptr, GetPhysicsSDK());
-    IPhysics* physics = PhysicsInterface();
-    ASSERT_NE(nullptr, physics);
-
-    auto* capsule = static_cast<CapsuleCollider*>(
-        Object::CreateByClassID(ClassIDs::CapsuleCollider, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    ASSERT_NE(nullptr, capsule);
-    EXPECT_EQ(0.0f, capsule->GetHeight());
-    physics->SetCapsuleHeight(*capsule, 2.0f);
-    EXPECT_EQ(2.0f, capsule->GetHeight());
-    DestroyObjectAndFree(capsule);
+    EXPECT_NE(nullptr, dynamic_cast<PhysicsModule*>(PhysicsInterface()));
 
     CallClassCleanupCallbacks();
     EXPECT_EQ(nullptr, PhysicsInterface());
     EXPECT_EQ(nullptr, GetPhysicsSDK());
 }
 
+TEST(PhysicsModule, ReadsGravityAndStoredReferencesAndSetsTheCapsuleHeight)
+{
+    StartPhysicsModule();
+    IPhysics& physics = *PhysicsInterface();
+    EXPECT_EQ(physics.GetGravity(), Vector3f());  // no manager loaded yet
+    auto* manager = Create<PhysicsManager>(ClassIDs::PhysicsManager);
+    SetManagerSlot(kPhysicsManagerSlot, manager);
+    EXPECT_EQ(physics.GetGravity(), Vector3f(0.0f, -9.81f, 0.0f));
+
+    auto* capsule = Create<CapsuleCollider>(ClassIDs::CapsuleCollider);
+    physics.SetCapsuleColliderHeight(*capsule, 2.0f);
+    EXPECT_EQ(2.0f, capsule->GetHeight());
+
+    auto* material = Create<PhysicMaterial>(ClassIDs::PhysicMaterial);
+    capsule->SetMaterial(PPtr<PhysicMaterial>(material));
+    EXPECT_EQ(physics.GetColliderMaterial(*capsule).GetInstanceID(), material->GetInstanceID());
+
+    auto* meshCollider = Create<MeshCollider>(ClassIDs::MeshCollider);
+    meshCollider->SetMeshReference(1234);
+    EXPECT_EQ(physics.GetMeshColliderSharedMesh(*meshCollider).GetInstanceID(), 1234);
+
+    DestroyObjectAndFree(meshCollider);
+    DestroyObjectAndFree(material);
+    DestroyObjectAndFree(capsule);
+    SetManagerSlot(kPhysicsManagerSlot, nullptr);
+    DestroyObjectAndFree(manager);
+    CallClassCleanupCallbacks();
+}
+
+TEST(PhysicsModule, DeletesStreamsThroughTheirDestructorAndIgnoresNull)
+{
+    struct CountedStream : NxStream {
+        explicit CountedStream(int& deleted) : deleted(deleted) {}
+        ~CountedStream() override { ++deleted; }
+        int& deleted;
+    };
+    StartPhysicsModule();
+    int deleted = 0;
+    PhysicsInterface()->DeleteStream(new CountedStream(deleted));
+    PhysicsInterface()->DeleteStream(nullptr);
+    EXPECT_EQ(deleted, 1);
+    CallClassCleanupCallbacks();
+}
+
 }  // namespace
+
+class PhysicsModuleBodyTest : public RigidbodyTest {};
+
+TEST_F(PhysicsModuleBodyTest, SetsAndReadsABodysStateThroughItsOwnOperations)
+{
+    Rigidbody* body = MakeBody();
+    IPhysics& physics = *PhysicsInterface();
+    RigidbodyState state;
+    state.position = Vector3f(1.0f, 2.0f, 3.0f);
+    state.rotation = Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    state.velocity = Vector3f(4.0f, 5.0f, 6.0f);
+    state.angularVelocity = Vector3f(0.5f, 0.0f, -0.5f);
+    physics.SetRigidbodyState(*body, state);
+
+    RigidbodyState read;
+    physics.GetRigidbodyState(*body, read);
+    const float expected[13] = {1, 2, 3, 0, 0.70710677f, 0, 0.70710677f, 4, 5, 6, 0.5f, 0, -0.5f};
+    const auto* actual = reinterpret_cast<const float*>(&read);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
+    EXPECT_EQ(physics.GetRigidbodyVelocity(*body), body->GetVelocity());
+}

@@ -7,7 +7,7 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/objects/EngineModules.h"
-#include "Runtime/physics/IPhysics.h"
+#include "Runtime/physics/PhysicsModule.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "ScriptComponentTestSupport.h"
@@ -269,10 +269,9 @@ TEST_F(ScriptCallByNameTest, CallByNameWithoutArgumentsTakesOnlyParameterlessMet
 // ---- Internal messages ----
 
 // Hands the record back as the script collision: the tests pass a script object.
-class ScriptObjectCollisions : public IPhysics {
+class ScriptObjectCollisions : public PhysicsModule {
 public:
-    void SetCapsuleHeight(CapsuleCollider&, float) override {}
-    ScriptObject* CollisionToScript(void* collision) override { return static_cast<ScriptObject*>(collision); }
+    ScriptObject* CreateScriptCollision(void* collision) override { return static_cast<ScriptObject*>(collision); }
 };
 
 class ScriptInternalMessageTest : public ::testing::Test {

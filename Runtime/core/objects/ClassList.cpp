@@ -418,11 +418,11 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     Placeholder<ClassIDs::SpringJoint>,
     Placeholder<ClassIDs::WheelCollider>,
     Placeholder<ClassIDs::ConfigurableJoint>,
-    Placeholder<ClassIDs::TerrainCollider>,
+    Placeholder<ClassIDs::Cloth>,
     Placeholder<ClassIDs::InteractiveCloth>,
     Placeholder<ClassIDs::ClothRenderer>,
     Placeholder<ClassIDs::SkinnedCloth>,
-    Placeholder<ClassIDs::Cloth>,
+    Placeholder<ClassIDs::TerrainCollider>,
 };
 
 // The 2D physics module.
