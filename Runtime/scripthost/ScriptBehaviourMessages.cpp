@@ -8,6 +8,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/physics/IPhysics.h"
+#include "Runtime/physics/2d/ContactPair2D.h"
 #include "Runtime/physics/IPhysics2D.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
@@ -105,7 +106,10 @@ bool AddPayloadArgument(ScriptCallArgs& arguments, ScriptMethod* method, const M
     }
     case kPayloadCollision2D: {
         IPhysics2D* physics2D = Physics2DInterface();
-        arguments.AddObject(physics2D == nullptr ? nullptr : physics2D->Collision2DToScript(payload.value.record));
+        const auto* pair = static_cast<const ContactPair2D*>(payload.value.record);
+        arguments.AddObject(physics2D == nullptr || pair == nullptr
+                                ? nullptr
+                                : physics2D->MakeScriptCollision2D(*pair, pair->aSide != 0));
         return true;
     }
     default:

@@ -22,6 +22,13 @@
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/physics/2d/BoxCollider2D.h"
+#include "Runtime/physics/2d/CircleCollider2D.h"
+#include "Runtime/physics/2d/Collider2D.h"
+#include "Runtime/physics/2d/EdgeCollider2D.h"
+#include "Runtime/physics/2d/Physics2DSettings.h"
+#include "Runtime/physics/2d/PhysicsMaterial2D.h"
+#include "Runtime/physics/2d/Rigidbody2D.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/MeshCollider.h"
@@ -427,23 +434,23 @@ constexpr ClassListEntry kPhysicsClasses[] = {
 
 // The 2D physics module.
 constexpr ClassListEntry kPhysics2DClasses[] = {
-    ClassListEntry{ClassIDs::Physics2DSettings, &DeclareMinimalClass<ClassIDs::Physics2DSettings>,
-                   &class_field_renames::RegisterPhysics2DSettings},
-    Placeholder<ClassIDs::Rigidbody2D>,
-    Placeholder<ClassIDs::Collider2D>,
-    Placeholder<ClassIDs::CircleCollider2D>,
+    ClassListEntry{ClassIDs::Physics2DSettings, &DeclarePhysics2DSettingsClass, &Physics2DSettings::InitializeClass,
+                   nullptr, &Physics2DSettings::CleanupClass},
+    ClassListEntry{ClassIDs::Rigidbody2D, &DeclareRigidbody2DClass, &Rigidbody2D::InitializeClass},
+    ClassListEntry{ClassIDs::Collider2D, &DeclareCollider2DClass, &Collider2D::InitializeClass},
+    ClassListEntry{ClassIDs::CircleCollider2D, &DeclareCircleCollider2DClass},
     Placeholder<ClassIDs::PolygonCollider2D>,
-    Placeholder<ClassIDs::BoxCollider2D>,
-    Placeholder<ClassIDs::PhysicsMaterial2D>,
-    Placeholder<ClassIDs::EdgeCollider2D>,
     Placeholder<ClassIDs::PolygonColliderBase2D>,
-    Placeholder<ClassIDs::AnchoredJoint2D>,
+    ClassListEntry{ClassIDs::BoxCollider2D, &DeclareBoxCollider2DClass},
+    ClassListEntry{ClassIDs::EdgeCollider2D, &DeclareEdgeCollider2DClass},
     Placeholder<ClassIDs::Joint2D>,
+    Placeholder<ClassIDs::AnchoredJoint2D>,
     Placeholder<ClassIDs::SpringJoint2D>,
     Placeholder<ClassIDs::DistanceJoint2D>,
     Placeholder<ClassIDs::HingeJoint2D>,
     Placeholder<ClassIDs::SliderJoint2D>,
     Placeholder<ClassIDs::WheelJoint2D>,
+    ClassListEntry{ClassIDs::PhysicsMaterial2D, &DeclarePhysicsMaterial2DClass},
 };
 
 // The audio and video module.

@@ -1,0 +1,252 @@
+#include "Runtime/physics/2d/CollisionListener2D.h"
+
+#include <utility>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "Runtime/physics/2d/Collider2D.h"
+#include "Runtime/physics/2d/Physics2DModule.h"
+#include "Runtime/physics/2d/Physics2DSettings.h"
+#include "Runtime/physics/2d/Rigidbody2D.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+
+namespace {
+
+bool IsLive(const Collider2D* collider)
+{
+    GameObject* gameObject = collider->GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy() && collider->GetEnabled();
+}
+
+ColliderPair2D PairOf(const b2Contact* contact)
+{
+    return MakeColliderPair2D(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+}
+
+b2Vec2 PointVelocity(const b2Body* body, const b2Vec2& point)
+{
+    const b2Vec2 r = point - body->GetWorldCenter();
+    const float w = body->GetAngularVelocity();
+    return body->GetLinearVelocity() + b2Vec2(-w * r.y, w * r.x);
+}
+
+bool Names(const ContactPair2D& record, const Collider2D* collider, const Rigidbody2D* body)
+{
+    if (collider != nullptr)
+        return record.colliderA == collider || record.colliderB == collider;
+    return record.rigidbodyA == body || record.rigidbodyB == body;
+}
+
+struct MessageKinds {
+    const InternalMessageId* enter;
+    const InternalMessageId* exit;
+    const InternalMessageId* stay;
+};
+
+const InternalMessageId& MessageFor(const MessageKinds& kinds, int32_t state)
+{
+    if (state == kContactEntered)
+        return *kinds.enter;
+    if (state == kContactExited)
+        return *kinds.exit;
+    return *kinds.stay;
+}
+
+}  // namespace
+
+CollisionListener2D::CollisionListener2D()
+{
+    m_Pairs.set_empty_key(EmptyColliderPair2D());
+    m_Pairs.set_deleted_key(ErasedColliderPair2D());
+}
+
+// ---- during the step ---------------------------------------------------------------------
+
+void CollisionListener2D::BeginContact(b2Contact* contact)
+{
+    const ColliderPair2D key = PairOf(contact);
+    ContactPair2D& record = m_Pairs[key];
+    if (record.state == kContactEntered || record.state == kContactStaying) {
+        ++record.touchingCount;
+        return;
+    }
+    const bool rebegin = record.state == kContactShapesRebuilt;
+    record.rigidbodyA = key.first->GetAttachedRigidbody();
+    record.rigidbodyB = key.second->GetAttachedRigidbody();
+    record.colliderA = key.first;
+    record.colliderB = key.second;
+    if (!rebegin)
+        record.reported = 0;
+    record.touchingCount = 1;
+    record.aSide = 0;
+    record.state = rebegin ? kContactStaying : kContactEntered;
+    record.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.pointCount = 0;
+    record.relativeVelocity = Vector2f();
+}
+
+void CollisionListener2D::EndContact(b2Contact* contact)
+{
+    auto it = m_Pairs.find(PairOf(contact));
+    if (it == m_Pairs.end())
+        return;
+    ContactPair2D& record = it->second;
+    if (--record.touchingCount > 0)
+        return;
+    if (!IsLive(record.colliderA) || !IsLive(record.colliderB)) {
+        record.state = kContactNone;
+        return;
+    }
+    if (record.state == kContactNone || record.state == kContactShapesRebuilt)
+        return;
+    if (record.reported)
+        record.state = kContactExited;
+    else
+        m_Pairs.erase(it);  // began and ended within one step: no message
+}
+
+void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    auto it = m_Pairs.find(PairOf(contact));
+    if (it == m_Pairs.end())
+        return;
+    ContactPair2D& record = it->second;
+    if (record.state != kContactEntered && record.state != kContactStaying && record.state != kContactShapesRebuilt)
+        return;
+    record.pointCount = contact->GetManifold()->pointCount;
+    b2WorldManifold world;
+    contact->GetWorldManifold(&world);
+    // Box2D's normal points from its fixture A to B; the record's from collider A to B.
+    const float sign = ColliderOf(contact->GetFixtureA()) == record.colliderA ? 1.0f : -1.0f;
+    record.manifold.normal = Vector2f(sign * world.normal.x, sign * world.normal.y);
+    for (int i = 0; i < 2; ++i) {
+        record.manifold.points[i] = Vector2f(world.points[i].x, world.points[i].y);
+        record.manifold.separations[i] = world.separations[i];
+    }
+    // The fixtures sit on the bodies of the colliders' rigid bodies (the
+    // ground body for a collider without one).
+    const b2Body* bodyA = contact->GetFixtureA()->GetBody();
+    const b2Body* bodyB = contact->GetFixtureB()->GetBody();
+    if (sign < 0.0f)
+        std::swap(bodyA, bodyB);
+    const b2Vec2 p = world.points[0];
+    const b2Vec2 relative = PointVelocity(bodyB, p) - PointVelocity(bodyA, p);
+    record.relativeVelocity = Vector2f(relative.x, relative.y);
+}
+
+// ---- collider and body changes -----------------------------------------------------------
+
+void CollisionListener2D::VoidReportsNaming(const Collider2D* collider, const Rigidbody2D* body)
+{
+    for (ContactPair2D& report : m_Reports)
+        if (Names(report, collider, body))
+            report.state = kContactNone;
+}
+
+void CollisionListener2D::ColliderShapesDestroyed(Collider2D* collider, int32_t state)
+{
+    for (auto& [key, record] : m_Pairs)
+        if (record.state != kContactNone && (key.first == collider || key.second == collider))
+            record.state = state;
+    VoidReportsNaming(collider, nullptr);
+}
+
+void CollisionListener2D::ColliderDeactivated(Collider2D* collider)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end(); ++it)
+        if (it->first.first == collider || it->first.second == collider)
+            m_Pairs.erase(it);
+    VoidReportsNaming(collider, nullptr);
+}
+
+void CollisionListener2D::BodyDestroyed(Rigidbody2D* body)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end(); ++it)
+        if (it->second.rigidbodyA == body || it->second.rigidbodyB == body)
+            m_Pairs.erase(it);
+    VoidReportsNaming(nullptr, body);
+}
+
+// ---- after the step ----------------------------------------------------------------------
+
+void CollisionListener2D::QueueReports()
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end(); ++it) {
+        ContactPair2D& record = it->second;
+        switch (record.state) {
+        case kContactEntered:
+            record.reported = 1;
+            m_Reports.push_back(record);
+            record.state = kContactStaying;
+            break;
+        case kContactStaying:
+            record.reported = 1;
+            if (!(record.rigidbodyA && record.rigidbodyB && record.rigidbodyA->IsSleeping() &&
+                  record.rigidbodyB->IsSleeping()))
+                m_Reports.push_back(record);
+            break;
+        case kContactShapesRebuilt:
+            record.state = kContactExited;
+            m_Reports.push_back(record);
+            m_Pairs.erase(it);
+            break;
+        case kContactExited:
+            m_Reports.push_back(record);
+            m_Pairs.erase(it);
+            break;
+        default:
+            m_Pairs.erase(it);
+            break;
+        }
+    }
+}
+
+void CollisionListener2D::ReportContacts()
+{
+    QueueReports();
+    // Receivers may void later records (their state becomes 0 or 4); a record
+    // voided before its turn is skipped as a whole.
+    for (size_t i = 0; i < m_Reports.size(); ++i)
+        if (m_Reports[i].state != kContactNone && m_Reports[i].state != kContactShapesRebuilt)
+            SendReport(m_Reports[i]);
+    m_Reports.clear();
+}
+
+void CollisionListener2D::SendReport(ContactPair2D& record)
+{
+    static const MessageKinds kTriggerKinds = {&kOnTriggerEnter2D, &kOnTriggerExit2D, &kOnTriggerStay2D};
+    static const MessageKinds kCollisionKinds = {&kOnCollisionEnter2D, &kOnCollisionExit2D, &kOnCollisionStay2D};
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
+    const InternalMessageId& message = MessageFor(record.trigger ? kTriggerKinds : kCollisionKinds, record.state);
+    // Receivers in order: rigid body A, collider A, rigid body B, collider B.
+    // A collider on its own body's game object is reached through the body.
+    Component* receivers[4] = {record.rigidbodyA, record.colliderA, record.rigidbodyB, record.colliderB};
+    if (record.rigidbodyA != nullptr &&
+        record.rigidbodyA->GetGameObjectInstanceID() == record.colliderA->GetGameObjectInstanceID())
+        receivers[1] = nullptr;
+    if (record.rigidbodyB != nullptr &&
+        record.rigidbodyB->GetGameObjectInstanceID() == record.colliderB->GetGameObjectInstanceID())
+        receivers[3] = nullptr;
+    Collider2D* const others[4] = {record.colliderB, record.colliderB, record.colliderA, record.colliderA};
+    bool first = true;
+    for (int i = 0; i < 4; ++i) {
+        if (receivers[i] == nullptr)
+            continue;
+        if (!first && changeStops && (record.state == kContactNone || record.state == kContactShapesRebuilt))
+            return;
+        first = false;
+        MessagePayload payload;
+        if (record.trigger) {
+            payload = MessagePayload::FromObject(ClassIDs::Collider2D, others[i]);
+        } else {
+            record.aSide = i < 2 ? 1 : 0;
+            payload = MessagePayload::FromRecord(kPayloadCollision2D, &record);
+        }
+        receivers[i]->SendInternalMessage(message, payload);
+    }
+}

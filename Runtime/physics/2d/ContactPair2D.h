@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/math/Vector2f.h"
+
+class Collider2D;
+class Rigidbody2D;
+
+// Where a pair of colliders stands in the contact listener's reports.
+enum ContactPairState : int32_t {
+    kContactNone = 0,        // dropped: erased without a message at the next report
+    kContactEntered = 1,
+    kContactExited = 2,
+    kContactStaying = 3,
+    kContactShapesRebuilt = 4,  // a collider's shapes were rebuilt: exit unless they touch again
+};
+
+// The contact geometry of the latest solved fixture contact of a pair; the
+// normal points from collider A to collider B.
+struct ContactManifold2D {
+    Vector2f normal;
+    Vector2f points[2];
+    float separations[2] = {0.0f, 0.0f};
+};
+
+// One touching pair of colliders, collider A being the one with the lower
+// instance id. Also the payload of the 2D collision messages: `aSide` tells
+// the receiver which side it is on.
+struct ContactPair2D {
+    Rigidbody2D* rigidbodyA = nullptr;  // collider A's attached body when the pair began
+    Rigidbody2D* rigidbodyB = nullptr;
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    int32_t pointCount = 0;     // 0 to 2
+    int32_t touchingCount = 0;  // touching fixture contacts between the two colliders
+    ContactManifold2D manifold;
+    Vector2f relativeVelocity;  // B's material point minus A's, at the first point
+    int32_t state = kContactNone;
+    uint8_t aSide = 0;
+    uint8_t trigger = 0;
+    uint8_t reported = 0;
+};

@@ -1,0 +1,302 @@
+#include "Runtime/physics/2d/Physics2DManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/physics/2d/Collider2D.h"
+#include "Runtime/physics/2d/CollisionListener2D.h"
+#include "Runtime/physics/2d/Physics2DModule.h"
+#include "Runtime/physics/2d/Physics2DSettings.h"
+#include "Runtime/physics/2d/Rigidbody2D.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/Transform.h"
+
+namespace {
+
+// Writes a field of a script object, or of a value-type element (whose field
+// offsets count the object header it does not have); a missing field is skipped.
+class ScriptFieldWriter {
+public:
+    ScriptFieldWriter(ScriptClass* klass, const char* name, bool valueType)
+    {
+        if (ScriptField* field = ScriptApi::ClassFieldByName(klass, name))
+            m_Offset = ScriptApi::FieldOffset(field) - (valueType ? kScriptObjectHeaderSize : 0);
+    }
+    template <class T>
+    void Write(void* target, const T& value) const
+    {
+        if (m_Offset >= 0)
+            std::memcpy(static_cast<char*>(target) + m_Offset, &value, sizeof(T));
+    }
+
+private:
+    static constexpr int kScriptObjectHeaderSize = 16;
+    int m_Offset = -1;
+};
+
+bool IsFinite(const b2Vec2& p, float angle)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle);
+}
+
+// R turned about the world Z axis so that its twist becomes theta; its tilt
+// out of the XY plane stays. An untilted R is a pure twist, and the turn
+// gives the twist theta itself.
+Quaternionf WithTwist(const Quaternionf& rotation, float theta)
+{
+    if (rotation.x == 0.0f && rotation.y == 0.0f)
+        return Quaternionf(0.0f, 0.0f, std::sin(0.5f * theta), std::cos(0.5f * theta));
+    const float half = 0.5f * (theta - TwistAboutZ(rotation));
+    return Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)) * rotation;
+}
+
+void SetRigidbodyTransformMessages(bool enabled)
+{
+    if (MessageRegistry* registry = MessageRegistryInstance())
+        registry->SetClassHandles(ClassIDs::Rigidbody2D, kOnTransformChanged.index, enabled);
+}
+
+void WritePose(Rigidbody2D& body, Transform& transform, const Vector3f& position, const Quaternionf& rotation)
+{
+    Rigidbody2DPoseState& pose = body.PoseState();
+    pose.writing = 1;
+    transform.SetPositionAndRotation(position, rotation);
+    pose.lastWritten = {position, rotation};
+    pose.writing = 0;
+}
+
+}  // namespace
+
+Physics2DManager::Physics2DManager()
+{
+    m_IgnoredPairs.set_empty_key(EmptyColliderPair2D());
+    m_IgnoredPairs.set_deleted_key(ErasedColliderPair2D());
+    Object::CollectDerivedClassIDs(ClassIDs::Collider2D, m_ColliderClasses, true);
+}
+
+Physics2DManager::~Physics2DManager()
+{
+    for (Rigidbody2DList& list : m_DepthLists)
+        list.Clear();
+    m_InterpolationList.Clear();
+}
+
+// ---- bodies -----------------------------------------------------------------------
+
+void Physics2DManager::RegisterBody(Rigidbody2D& body)
+{
+    const unsigned depth = body.GetGameObject().GetTransform()->GetDepth();
+    m_DepthLists[std::min<unsigned>(depth, kDepthListCount - 1)].PushFront(body.DepthNode());
+    m_ListsDirty = 1;
+}
+
+void Physics2DManager::UnregisterBody(Rigidbody2D& body)
+{
+    body.DepthNode().Unlink();
+    body.InterpolationNode().Unlink();
+    m_ListsDirty = 1;
+}
+
+void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
+{
+    if (MessageRegistry* registry = MessageRegistryInstance())
+        for (ClassID classID : m_ColliderClasses)
+            registry->SetClassHandles(classID, kOnTransformChanged.index, enabled);
+    m_TransformMessagesEnabled = enabled ? 1 : 0;
+}
+
+// ---- the fixed step ---------------------------------------------------------------
+
+void Physics2DManager::FixedUpdate()
+{
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    CapturePreviousPoses();
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    world->Step(TimeManagerInstance().GetFixedDeltaTime(), settings ? settings->GetVelocityIterations() : 8,
+                settings ? settings->GetPositionIterations() : 3);
+    SetTransformMessagesEnabled(false);
+    WriteBackPoses();
+    SetTransformMessagesEnabled(true);
+    ReportContacts();
+}
+
+void Physics2DManager::CapturePreviousPoses()
+{
+    for (Rigidbody2DNode* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->next) {
+        Rigidbody2D& body = *node->owner;
+        if (!body.IsBodyActive())
+            continue;
+        if (body.GetInterpolation() != Rigidbody2D::kInterpolateNone)
+            body.CapturePreviousPose();
+        else
+            body.PoseState().hasPreviousPose = 0;
+    }
+}
+
+void Physics2DManager::WriteBackPoses()
+{
+    if (m_ListsDirty)
+        m_InterpolationList.Clear();
+    for (Rigidbody2DList& list : m_DepthLists)
+        for (Rigidbody2DNode* node = list.First(); node != list.End(); node = node->next)
+            WriteBackBody(*node->owner);
+    m_ListsDirty = 0;
+}
+
+void Physics2DManager::WriteBackBody(Rigidbody2D& body)
+{
+    if (!body.IsBodyActive())
+        return;
+    body.RestoreAngularMotion();
+    if (m_ListsDirty && body.GetInterpolation() != Rigidbody2D::kInterpolateNone)
+        m_InterpolationList.PushBack(body.InterpolationNode());
+    b2Body* b2body = body.GetBody();
+    if (!b2body->IsAwake())
+        return;
+    if (!IsFinite(b2body->GetPosition(), b2body->GetAngle()))
+        body.ResetToOrigin();
+    const b2Vec2 p = b2body->GetPosition();
+    Transform& transform = *body.GetGameObject().GetTransform();
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    const Vector3f newPosition(p.x, p.y, position.z);
+    const Quaternionf newRotation = WithTwist(rotation, b2body->GetAngle());
+    WritePose(body, transform, newPosition, newRotation);
+    body.PoseState().current = {newPosition, newRotation};
+}
+
+void Physics2DManager::ReportContacts()
+{
+    const bool forbidden = IsImmediateDestroyForbidden();
+    SetImmediateDestroyForbidden(true);
+    GetCollisionListener2D().ReportContacts();
+    SetImmediateDestroyForbidden(forbidden);
+}
+
+// ---- interpolation ---------------------------------------------------------------
+
+void Physics2DManager::Interpolate()
+{
+    if (m_InterpolationList.IsEmpty())
+        return;
+    SetTransformMessagesEnabled(false);
+    SetRigidbodyTransformMessages(false);
+    const TimeManager& time = TimeManagerInstance();
+    // The difference of the two clocks, narrowed afterwards: narrowing each
+    // time first loses the fraction once the clocks grow large.
+    const float elapsed = static_cast<float>(time.GetCurTime() - time.GetFixedTime());
+    const float factor = std::min(elapsed / time.GetFixedDeltaTime(), 1.0f);
+    for (Rigidbody2DNode* node = m_InterpolationList.First(); node != m_InterpolationList.End(); node = node->next) {
+        Rigidbody2D& body = *node->owner;
+        const Rigidbody2DPoseState& pose = body.PoseState();
+        if (!body.IsBodyActive() || body.GetInterpolation() == Rigidbody2D::kInterpolateNone ||
+            !pose.hasPreviousPose || body.IsSleeping())
+            continue;
+        if (body.GetInterpolation() == Rigidbody2D::kInterpolate) {
+            const float t = std::max(factor, 0.0f);
+            const Vector3f position = pose.current.position * t + pose.previous.position * (1.0f - t);
+            WritePose(body, *body.GetGameObject().GetTransform(), position,
+                      QuaternionSlerp(pose.previous.rotation, pose.current.rotation, t));
+        } else {
+            const b2Vec2 v = body.GetLinearVelocity();
+            const Vector3f position(pose.current.position.x + elapsed * v.x, pose.current.position.y + elapsed * v.y,
+                                    pose.current.position.z);
+            WritePose(body, *body.GetGameObject().GetTransform(), position, pose.current.rotation);
+        }
+    }
+    SetRigidbodyTransformMessages(true);
+    SetTransformMessagesEnabled(true);
+}
+
+// ---- pairs -----------------------------------------------------------------------
+
+bool Physics2DManager::IsPairIgnored(Collider2D* a, Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b || m_IgnoredPairs.empty())
+        return false;
+    return m_IgnoredPairs.count(MakeColliderPair2D(a, b)) != 0;
+}
+
+void Physics2DManager::IgnorePair(Collider2D* a, Collider2D* b)
+{
+    if (a != nullptr && b != nullptr && a != b)
+        m_IgnoredPairs.insert(MakeColliderPair2D(a, b));
+}
+
+void Physics2DManager::RemoveIgnoredPairs(Collider2D* collider)
+{
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end(); ++it)
+        if (it->first == collider || it->second == collider)
+            m_IgnoredPairs.erase(it);
+}
+
+void Physics2DManager::ColliderShapesDestroyed(Collider2D* collider, int32_t state)
+{
+    GetCollisionListener2D().ColliderShapesDestroyed(collider, state);
+}
+
+void Physics2DManager::ColliderDeactivated(Collider2D* collider)
+{
+    GetCollisionListener2D().ColliderDeactivated(collider);
+}
+
+void Physics2DManager::BodyDestroyed(Rigidbody2D* body) { GetCollisionListener2D().BodyDestroyed(body); }
+
+// ---- the script form of a collision ------------------------------------------------------
+
+ScriptObject* Physics2DManager::MakeScriptCollision2D(const ContactPair2D& pair, bool aSide)
+{
+    if (!HasManagerInSlot(kScriptingManagerSlot))
+        return nullptr;
+    const CommonScriptClasses& common = ScriptingManagerInstance().GetCommonClasses();
+    if (common.collision2D == nullptr || common.contactPoint2D == nullptr)
+        return nullptr;
+    ScriptObject* collision = ScriptApi::NewObject(common.collision2D);
+    if (collision == nullptr)
+        return nullptr;
+    // Side A sees the record turned round: B is the other side.
+    const float sign = aSide ? -1.0f : 1.0f;
+    Collider2D* other = aSide ? pair.colliderB : pair.colliderA;
+    Collider2D* self = aSide ? pair.colliderA : pair.colliderB;
+    const Vector2f normal = pair.manifold.normal * sign;
+    ScriptObject* otherCollider = ObjectToScriptWrapper(other);
+    ScriptObject* selfCollider = ObjectToScriptWrapper(self);
+
+    const int elementSize = ScriptApi::ClassArrayElementSize(common.contactPoint2D);
+    ScriptArray* contacts = ScriptApi::NewArray(common.contactPoint2D, elementSize, pair.pointCount);
+    const ScriptFieldWriter point(common.contactPoint2D, "m_Point", true);
+    const ScriptFieldWriter pointNormal(common.contactPoint2D, "m_Normal", true);
+    const ScriptFieldWriter pointCollider(common.contactPoint2D, "m_Collider", true);
+    const ScriptFieldWriter pointOtherCollider(common.contactPoint2D, "m_OtherCollider", true);
+    for (int i = 0; i < pair.pointCount && contacts != nullptr; ++i) {
+        void* element = ScriptApi::ArrayElementAddress(contacts, i, elementSize);
+        point.Write(element, pair.manifold.points[i]);
+        pointNormal.Write(element, normal);
+        pointCollider.Write(element, otherCollider);
+        pointOtherCollider.Write(element, selfCollider);
+    }
+    ScriptFieldWriter(common.collision2D, "m_Rigidbody", false)
+        .Write(collision, ObjectToScriptWrapper(aSide ? pair.rigidbodyB : pair.rigidbodyA));
+    ScriptFieldWriter(common.collision2D, "m_Collider", false).Write(collision, otherCollider);
+    ScriptFieldWriter(common.collision2D, "m_Contacts", false).Write(collision, contacts);
+    ScriptFieldWriter(common.collision2D, "m_RelativeVelocity", false)
+        .Write(collision, pair.relativeVelocity * sign);
+    return collision;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include <sparsehash/dense_hash_set>
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/ClassID.h"
+#include "Runtime/physics/2d/ColliderPair2D.h"
+#include "Runtime/physics/2d/Rigidbody2DList.h"
+#include "Runtime/physics/IPhysics2D.h"
+
+class Collider2D;
+class Rigidbody2D;
+
+// Steps the 2D world once per fixed step, writes the awake bodies' poses into
+// their transforms (parents before children: bodies are kept in 64 lists by
+// hierarchy depth, deeper than 63 sharing the last), interpolates or
+// extrapolates the poses of interpolated bodies once per frame, and has the
+// contact listener report each step's contacts. While it writes transforms
+// the "OnTransformChanged" message is switched off for every 2D collider class
+// in the message registry. Walking and (un)registering bodies allocate nothing.
+// Main thread only.
+class Physics2DManager final : public IPhysics2D {
+public:
+    static constexpr int kDepthListCount = 64;
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+
+    // Previous poses captured, world stepped, poses written back, contacts reported.
+    void FixedUpdate() override;
+    // Interpolated and extrapolated bodies moved to the frame's time.
+    void Interpolate() override;
+    ScriptObject* MakeScriptCollision2D(const ContactPair2D& pair, bool aSide) override;
+
+    // Links the body at the front of the list of its depth (capped at 63).
+    void RegisterBody(Rigidbody2D& body);
+    // Unlinks both of its nodes.
+    void UnregisterBody(Rigidbody2D& body);
+    // Switches "OnTransformChanged" of every 2D collider class on or off.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled != 0; }
+
+    // Contacts between the two colliders are not created (false for a null or
+    // the same collider twice).
+    bool IsPairIgnored(Collider2D* a, Collider2D* b) const;
+    void IgnorePair(Collider2D* a, Collider2D* b);
+    // Forgets every ignored pair holding the collider.
+    void RemoveIgnoredPairs(Collider2D* collider);
+
+    // Forwarded to the contact listener.
+    void ColliderShapesDestroyed(Collider2D* collider, int32_t state);
+    void ColliderDeactivated(Collider2D* collider);
+    void BodyDestroyed(Rigidbody2D* body);
+
+private:
+    void CapturePreviousPoses();
+    void WriteBackPoses();
+    void WriteBackBody(Rigidbody2D& body);
+    void ReportContacts();
+
+    google::dense_hash_set<ColliderPair2D, ColliderPair2DHash> m_IgnoredPairs;
+    Rigidbody2DList m_DepthLists[kDepthListCount];
+    Rigidbody2DList m_InterpolationList;
+    LabeledArray<ClassID> m_ColliderClasses{LabelAllocator<ClassID>(MemoryLabel::Physics)};
+    uint8_t m_TransformMessagesEnabled = 1;
+    uint8_t m_ListsDirty = 1;
+};
