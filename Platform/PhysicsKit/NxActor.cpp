@@ -57,12 +57,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     m_Body->setWorldTransform(centre);
     m_Body->setInterpolationWorldTransform(centre);
 
-    for (const NxShapeDesc* shape : desc.shapes) {
-        if (shape->getType() == NxShapeType::Box)
-            m_Shapes.push_back(new NxBoxShape(*this, static_cast<const NxBoxShapeDesc&>(*shape)));
-        else
-            m_Shapes.push_back(new NxCapsuleShape(*this, static_cast<const NxCapsuleShapeDesc&>(*shape)));
-    }
+    for (const NxShapeDesc* shape : desc.shapes)
+        m_Shapes.push_back(NxShape::create(*this, *shape));
     shapeLayoutChanged();
     if (m_Dynamic && desc.body->mass <= 0.0f)
         updateMassFromShapes(desc.density, 0.0f);
@@ -120,9 +116,7 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
                     __LINE__);
         return nullptr;
     }
-    NxShape* shape = desc.getType() == NxShapeType::Box
-                         ? static_cast<NxShape*>(new NxBoxShape(*this, static_cast<const NxBoxShapeDesc&>(desc)))
-                         : new NxCapsuleShape(*this, static_cast<const NxCapsuleShapeDesc&>(desc));
+    NxShape* shape = NxShape::create(*this, desc);
     m_Shapes.push_back(shape);
     shapeLayoutChanged();
     return shape;
@@ -211,6 +205,7 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     m_Body->setWorldTransform(centre);
     m_Body->setInterpolationWorldTransform(centre);
     m_KinematicTarget.reset();
+    m_Scene.actorMoved(*this);
 }
 
 void NxActor::setGlobalPosition(const NxVec3& position)
@@ -401,16 +396,15 @@ bool NxActor::updateMassFromShapes(float density, float totalMass)
     for (NxShape* shape : solids) {
         const float share = volume > 0.0f ? mass * shape->volume() / volume : mass / solids.size();
         shares.push_back(share);
-        centre += ToBullet(shape->getLocalPose().t) * share;
+        centre += ToBullet(shape->getLocalPose()) * ToBullet(shape->massCentre()) * share;
     }
     centre /= mass;
     btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (size_t i = 0; i < solids.size(); ++i) {
         const NxMat34 pose = solids[i]->getLocalPose();
         const btMatrix3x3 rotation = ToBullet(pose.M);
-        const btVector3 own = ToBullet(solids[i]->inertiaForMass(shares[i]));
-        tensor += rotation.scaled(own) * rotation.transpose();
-        const btVector3 d = ToBullet(pose.t) - centre;
+        tensor += rotation * ToBullet(solids[i]->inertiaTensorForMass(shares[i])) * rotation.transpose();
+        const btVector3 d = ToBullet(pose) * ToBullet(solids[i]->massCentre()) - centre;
         const btMatrix3x3 offset(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
                                  d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
                                  d.dot(d) - d.z() * d.z());

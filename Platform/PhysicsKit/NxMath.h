@@ -53,6 +53,23 @@ struct NxBounds3 {
     NxVec3 max{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
 };
 
+// A ray from orig along dir (unit length; callers normalise it).
+struct NxRay {
+    NxVec3 orig;
+    NxVec3 dir;
+};
+
+struct NxSphere {
+    NxVec3 center;
+    float radius = 0.0f;
+};
+
+// The points within radius of the segment from p0 to p1.
+struct NxCapsule {
+    NxVec3 p0, p1;
+    float radius = 0.0f;
+};
+
 inline bool NxMat33::isFinite() const
 {
     for (const auto& row : m)

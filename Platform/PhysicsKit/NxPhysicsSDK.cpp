@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "Platform/PhysicsKit/NxActor.h"
+#include "Platform/PhysicsKit/NxConvexMesh.h"
+#include "Platform/PhysicsKit/NxTriangleMesh.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
 namespace {
@@ -59,6 +61,10 @@ NxPhysicsSDK::~NxPhysicsSDK()
         releaseScene(*m_Scenes.back());
     for (NxCCDSkeleton* skeleton : m_Skeletons)
         delete skeleton;
+    for (NxTriangleMesh* mesh : m_TriangleMeshes)
+        delete mesh;
+    for (NxConvexMesh* mesh : m_ConvexMeshes)
+        delete mesh;
 }
 
 void NxPhysicsSDK::reportError(int code, const char* message, const char* file, int line) const
@@ -154,4 +160,62 @@ void NxPhysicsSDK::releaseCCDSkeleton(NxCCDSkeleton& skeleton)
     }
     m_Skeletons.erase(it);
     delete &skeleton;
+}
+
+namespace {
+
+template <class Mesh>
+Mesh* Keep(std::vector<Mesh*>& meshes, Mesh* mesh)
+{
+    if (mesh != nullptr)
+        meshes.push_back(mesh);
+    return mesh;
+}
+
+// False when the mesh is not in the list or a shape still uses it.
+template <class Mesh>
+bool Release(std::vector<Mesh*>& meshes, Mesh& mesh)
+{
+    auto it = std::find(meshes.begin(), meshes.end(), &mesh);
+    if (it == meshes.end() || mesh.getReferenceCount() != 0)
+        return false;
+    meshes.erase(it);
+    delete &mesh;
+    return true;
+}
+
+}  // namespace
+
+NxTriangleMesh* NxPhysicsSDK::createTriangleMesh(NxStream& stream)
+{
+    NxTriangleMesh* mesh = Keep(m_TriangleMeshes, NxTriangleMesh::read(stream));
+    if (mesh == nullptr)
+        reportError(NxErrorInvalidParameter, "NxPhysicsSDK::createTriangleMesh: the stream holds no cooked triangle mesh",
+                    __FILE__, __LINE__);
+    return mesh;
+}
+
+void NxPhysicsSDK::releaseTriangleMesh(NxTriangleMesh& mesh)
+{
+    if (!Release(m_TriangleMeshes, mesh))
+        reportError(NxErrorInvalidOperation,
+                    "NxPhysicsSDK::releaseTriangleMesh: the mesh is not this SDK's or a shape still uses it", __FILE__,
+                    __LINE__);
+}
+
+NxConvexMesh* NxPhysicsSDK::createConvexMesh(NxStream& stream)
+{
+    NxConvexMesh* mesh = Keep(m_ConvexMeshes, NxConvexMesh::read(stream));
+    if (mesh == nullptr)
+        reportError(NxErrorInvalidParameter, "NxPhysicsSDK::createConvexMesh: the stream holds no cooked convex mesh",
+                    __FILE__, __LINE__);
+    return mesh;
+}
+
+void NxPhysicsSDK::releaseConvexMesh(NxConvexMesh& mesh)
+{
+    if (!Release(m_ConvexMeshes, mesh))
+        reportError(NxErrorInvalidOperation,
+                    "NxPhysicsSDK::releaseConvexMesh: the mesh is not this SDK's or a shape still uses it", __FILE__,
+                    __LINE__);
 }

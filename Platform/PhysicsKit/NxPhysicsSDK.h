@@ -9,6 +9,9 @@
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxSceneDesc.h"
 
+class NxConvexMesh;
+class NxStream;
+class NxTriangleMesh;
 class NxUserAllocator;
 class NxUserOutputStream;
 
@@ -71,6 +74,16 @@ public:
     void releaseCCDSkeleton(NxCCDSkeleton& skeleton);
     uint32_t getNbCCDSkeletons() const { return static_cast<uint32_t>(m_Skeletons.size()); }
 
+    // Cooked meshes, read from a stream NxCookTriangleMesh or NxCookConvexMesh
+    // wrote: null (and error 1) when the stream does not hold one. A mesh
+    // still used by a shape is not released (error 2).
+    NxTriangleMesh* createTriangleMesh(NxStream& stream);
+    void releaseTriangleMesh(NxTriangleMesh& mesh);
+    uint32_t getNbTriangleMeshes() const { return static_cast<uint32_t>(m_TriangleMeshes.size()); }
+    NxConvexMesh* createConvexMesh(NxStream& stream);
+    void releaseConvexMesh(NxConvexMesh& mesh);
+    uint32_t getNbConvexMeshes() const { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
+
     void reportError(int code, const char* message, const char* file, int line) const;
 
 private:
@@ -80,6 +93,8 @@ private:
     std::array<float, NxParameterCount> m_Parameters{};
     std::vector<NxScene*> m_Scenes;
     std::vector<NxCCDSkeleton*> m_Skeletons;
+    std::vector<NxTriangleMesh*> m_TriangleMeshes;
+    std::vector<NxConvexMesh*> m_ConvexMeshes;
 };
 
 // Null when the version word is not kNxPhysicsSDKVersion or an SDK exists;

@@ -310,6 +310,7 @@ void NxScene::simulate(float elapsedTime)
     else
         m_World->stepSimulation(elapsedTime, static_cast<int>(m_Desc.maxIter), m_Desc.maxTimestep);
     m_ResultsPending = true;
+    m_BoundsStale.store(true, std::memory_order_release);
 }
 
 bool NxScene::fetchResults(int status, bool /*block*/)

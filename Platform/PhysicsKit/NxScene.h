@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxMaterial.h"
 #include "Platform/PhysicsKit/NxSceneDesc.h"
+#include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
 class NxPhysicsSDK;
@@ -83,7 +86,40 @@ public:
     void flushCaches() {}
     bool fetchResults(int status, bool block);
 
+    // ---- Queries ----
+    // They see every shape at its current pose, moved by a step or set since.
+    // A shape takes part when its actor is of the asked type and bit `group`
+    // of the groups word is set. Rays pass shapes with NxShapeDisableRaycasting.
+
+    // The nearest shape along the ray within maxDist, or null.
+    NxShape* raycastClosestShape(const NxRay& worldRay, NxShapesType type, NxRaycastHit& hit, uint32_t groups,
+                                 float maxDist, uint32_t hintFlags);
+    // Every shape the ray hits within maxDist, its nearest hit each, in no
+    // particular order; returns how many were reported.
+    uint32_t raycastAllShapes(const NxRay& worldRay, NxUserRaycastReport& report, NxShapesType type,
+                              uint32_t groups, float maxDist, uint32_t hintFlags);
+    // Sweeps the capsule along motion (flags: NxSweepFlags) and writes the
+    // first shape it touches into hits[0] when nbHits allows; returns 1 on a
+    // touch, else 0.
+    uint32_t linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags, uint32_t nbHits,
+                                NxSweepQueryHit* hits, uint32_t activeGroups);
+    // The shapes whose world bounds meet the sphere (accurate: whose volume
+    // does), handed to the report in batches and written to shapes up to
+    // nbShapes; returns how many were written, or without an array how many
+    // were found.
+    uint32_t overlapSphereShapes(const NxSphere& sphere, NxShapesType type, uint32_t nbShapes, NxShape** shapes,
+                                 NxUserEntityReport<NxShape*>* report, uint32_t activeGroups,
+                                 bool accurateCollision);
+    // The same for a box; accurate or not, world bounds decide.
+    uint32_t overlapAABBShapes(const NxBounds3& box, NxShapesType type, uint32_t nbShapes, NxShape** shapes,
+                               NxUserEntityReport<NxShape*>* report, uint32_t activeGroups, bool accurateCollision);
+
     // Inside the kit.
+    bool raycastShape(const NxShape& shape, const NxRay& worldRay, float maxDist, uint32_t hintFlags,
+                      NxRaycastHit& hit) const;
+    bool shapeOverlapsSphere(const NxShape& shape, const NxSphere& sphere) const;
+    // A teleported actor's bounds follow it at once.
+    void actorMoved(NxActor& actor);
     void reportError(int code, const char* message, const char* file, int line) const;
     void addBody(btRigidBody& body);
     void removeBody(btRigidBody& body);
@@ -93,6 +129,20 @@ public:
 
 private:
     const NxMaterialDesc& materialFor(uint16_t index) const;
+    // The shape's ray test over a length Bullet can work with.
+    static bool raycastShapeWithin(const NxShape& shape, const NxRay& worldRay, float length, uint32_t hintFlags,
+                                   NxRaycastHit& hit);
+    // A ray length Bullet can work with: long rays end beyond the last shape.
+    float cutToWorld(const NxRay& ray, float maxDist) const;
+    // Brings the bounds of bodies a step moved up to date.
+    void refreshBounds();
+    // Calls visit(shape) for each shape of an actor whose bounds meet the box
+    // and that the type and groups let in, until visit answers false.
+    template <class Visit>
+    void forShapesInBox(const NxBounds3& box, NxShapesType type, uint32_t groups, Visit&& visit);
+    // Calls visit(actor) for each actor whose bounds the ray meets within length.
+    template <class Visit>
+    void forActorsOnRay(const NxRay& ray, float length, Visit&& visit);
 
     NxPhysicsSDK& m_SDK;
     NxSceneDesc m_Desc;
@@ -106,6 +156,10 @@ private:
     uint32_t m_GroupCollision[32];         // bit b of word a: groups a and b collide
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
     bool m_ResultsPending = false;
+    // Set by a step, cleared by the first query after it (queries may run on
+    // several threads at once).
+    std::atomic<bool> m_BoundsStale{false};
+    std::mutex m_BoundsMutex;
     NxUserTriggerReport* m_TriggerReport = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;
     NxUserNotify* m_Notify = nullptr;

@@ -6,6 +6,9 @@
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
+#include "Platform/PhysicsKit/NxConvexShape.h"
+#include "Platform/PhysicsKit/NxScene.h"
+#include "Platform/PhysicsKit/NxTriangleMeshShape.h"
 
 using namespace bullet_convert;
 
@@ -18,6 +21,48 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btColl
 }
 
 NxShape::~NxShape() = default;
+
+NxShape* NxShape::create(NxActor& actor, const NxShapeDesc& desc)
+{
+    switch (desc.getType()) {
+    case NxShapeType::Box: return new NxBoxShape(actor, static_cast<const NxBoxShapeDesc&>(desc));
+    case NxShapeType::Capsule: return new NxCapsuleShape(actor, static_cast<const NxCapsuleShapeDesc&>(desc));
+    case NxShapeType::TriangleMesh:
+        return new NxTriangleMeshShape(actor, static_cast<const NxTriangleMeshShapeDesc&>(desc));
+    case NxShapeType::Convex: return new NxConvexShape(actor, static_cast<const NxConvexShapeDesc&>(desc));
+    }
+    return nullptr;
+}
+
+NxMat33 NxShape::inertiaTensorForMass(float mass) const
+{
+    const NxVec3 diagonal = inertiaForMass(mass);
+    NxMat33 tensor;
+    tensor.m[0][0] = diagonal.x;
+    tensor.m[1][1] = diagonal.y;
+    tensor.m[2][2] = diagonal.z;
+    return tensor;
+}
+
+NxTriangleMeshShape* NxShape::isTriangleMesh()
+{
+    return m_Type == NxShapeType::TriangleMesh ? static_cast<NxTriangleMeshShape*>(this) : nullptr;
+}
+
+NxConvexShape* NxShape::isConvexMesh()
+{
+    return m_Type == NxShapeType::Convex ? static_cast<NxConvexShape*>(this) : nullptr;
+}
+
+bool NxShape::raycast(const NxRay& worldRay, float maxDist, uint32_t hintFlags, NxRaycastHit& hit) const
+{
+    return m_Actor.getScene().raycastShape(*this, worldRay, maxDist, hintFlags, hit);
+}
+
+bool NxShape::checkOverlapSphere(const NxSphere& sphere) const
+{
+    return m_Actor.getScene().shapeOverlapsSphere(*this, sphere);
+}
 
 NxBoxShape* NxShape::isBox() { return m_Type == NxShapeType::Box ? static_cast<NxBoxShape*>(this) : nullptr; }
 
@@ -69,15 +114,21 @@ void NxShape::setGlobalPose(const NxMat34& pose)
     setLocalPose(FromBullet(local));
 }
 
-NxMat34 NxShape::getGlobalPose() const
+NxMat34 NxShape::getGlobalPose() const { return FromBullet(bulletWorldTransform()); }
+
+btTransform NxShape::bulletWorldTransform() const
 {
-    return FromBullet(ToBullet(m_Actor.getGlobalPose()) * ToBullet(m_LocalPose));
+    const btTransform& centre = m_Actor.bullet().getWorldTransform();
+    const NxMat34 massPose = m_Actor.getCMassLocalPose();
+    if (massPose.isIdentity())
+        return m_LocalPose.isIdentity() ? centre : centre * ToBullet(m_LocalPose);
+    return centre * ToBullet(massPose).inverse() * ToBullet(m_LocalPose);
 }
 
 void NxShape::getWorldBounds(NxBounds3& bounds) const
 {
     btVector3 min, max;
-    m_BulletShape->getAabb(ToBullet(getGlobalPose()), min, max);
+    m_BulletShape->getAabb(bulletWorldTransform(), min, max);
     bounds.min = FromBullet(min);
     bounds.max = FromBullet(max);
 }

@@ -10,7 +10,13 @@ class NxActor;
 class NxBoxShape;
 class NxCapsuleShape;
 class NxCCDSkeleton;
+class NxConvexShape;
+class NxTriangleMeshShape;
 class btCollisionShape;
+class btTransform;
+struct NxRay;
+struct NxRaycastHit;
+struct NxSphere;
 
 // One collision shape of an actor, posed relative to it. Created and released
 // through NxActor; the Bullet shape it owns is part of its actor's one Bullet
@@ -27,6 +33,8 @@ public:
     NxShapeType getType() const { return m_Type; }
     NxBoxShape* isBox();
     NxCapsuleShape* isCapsule();
+    NxTriangleMeshShape* isTriangleMesh();
+    NxConvexShape* isConvexMesh();
 
     void setGroup(uint16_t group);  // 0..31; others are refused (error 1)
     uint16_t getGroup() const { return m_Group; }
@@ -50,10 +58,26 @@ public:
     NxMat34 getGlobalPose() const;
     void getWorldBounds(NxBounds3& bounds) const;
 
+    // The shape's own ray test at its current pose, up to maxDist along the
+    // ray; the hit fills the fields hintFlags (NxRaycastBit) ask for. Groups,
+    // trigger and ray-cast flags play no part here.
+    bool raycast(const NxRay& worldRay, float maxDist, uint32_t hintFlags, NxRaycastHit& hit) const;
+    // Whether the shape at its current pose and the sphere share a point.
+    bool checkOverlapSphere(const NxSphere& sphere) const;
+
     btCollisionShape* bulletShape() const { return m_BulletShape.get(); }
+    // The world pose as Bullet's transform (inside the kit).
+    btTransform bulletWorldTransform() const;
     // Volume and inertia about the shape's own centre for a mass, in its frame.
     virtual float volume() const = 0;
     virtual NxVec3 inertiaForMass(float mass) const = 0;
+    // Where the mass sits in the shape's frame, and its whole inertia tensor
+    // about there: the origin and the diagonal above unless a shape says otherwise.
+    virtual NxVec3 massCentre() const { return {}; }
+    virtual NxMat33 inertiaTensorForMass(float mass) const;
+
+    // The shape a descriptor asks for, on the actor (the descriptor is valid).
+    static NxShape* create(NxActor& actor, const NxShapeDesc& desc);
 
 protected:
     NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> shape);

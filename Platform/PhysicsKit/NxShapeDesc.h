@@ -5,8 +5,10 @@
 #include "Platform/PhysicsKit/NxMath.h"
 
 class NxCCDSkeleton;
+class NxConvexMesh;
+class NxTriangleMesh;
 
-enum class NxShapeType : int { Box, Capsule };
+enum class NxShapeType : int { Box, Capsule, TriangleMesh, Convex };
 
 // Shape flag bits the kit acts on.
 enum NxShapeFlag : uint32_t {
@@ -68,4 +70,26 @@ private:
     {
         return std::isfinite(radius) && std::isfinite(height) && radius >= 0.0f && height >= 0.0f;
     }
+};
+
+// A cooked triangle mesh placed as a shape; the mesh is shared and must
+// outlive the shape. Meant for static and kinematic actors: it carries no mass.
+struct NxTriangleMeshShapeDesc final : NxShapeDesc {
+    NxTriangleMesh* meshData = nullptr;
+
+    NxTriangleMeshShapeDesc() : NxShapeDesc(NxShapeType::TriangleMesh) {}
+
+private:
+    bool geometryIsValid() const override { return meshData != nullptr; }
+};
+
+// A cooked convex mesh placed as a shape; the mesh is shared and must
+// outlive the shape.
+struct NxConvexShapeDesc final : NxShapeDesc {
+    NxConvexMesh* meshData = nullptr;
+
+    NxConvexShapeDesc() : NxShapeDesc(NxShapeType::Convex) {}
+
+private:
+    bool geometryIsValid() const override { return meshData != nullptr; }
 };

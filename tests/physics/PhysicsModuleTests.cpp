@@ -79,6 +79,18 @@ TEST(PhysicsModule, DeletesStreamsThroughTheirDestructorAndIgnoresNull)
     struct CountedStream : NxStream {
         explicit CountedStream(int& deleted) : deleted(deleted) {}
         ~CountedStream() override { ++deleted; }
+        uint8_t readByte() override { return 0; }
+        uint16_t readWord() override { return 0; }
+        uint32_t readDword() override { return 0; }
+        float readFloat() override { return 0.0f; }
+        double readDouble() override { return 0.0; }
+        void readBuffer(void*, uint32_t) override {}
+        NxStream& storeByte(uint8_t) override { return *this; }
+        NxStream& storeWord(uint16_t) override { return *this; }
+        NxStream& storeDword(uint32_t) override { return *this; }
+        NxStream& storeFloat(float) override { return *this; }
+        NxStream& storeDouble(double) override { return *this; }
+        NxStream& storeBuffer(const void*, uint32_t) override { return *this; }
         int& deleted;
     };
     StartPhysicsModule();

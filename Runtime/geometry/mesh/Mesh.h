@@ -93,6 +93,7 @@ public:
     const uint16_t* SubMeshIndices(uint32_t subMesh) const;
     ::ChannelMask ChannelMask() const { return m_VertexData.GetChannelMask(); }
     bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
     uint32_t PrimitiveCount() const;
     // Skinned when the mesh has a skin or a blend-shape channel.
     ::StreamLayout StreamLayout() const;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/PhysicsKit/NxShape.h"
+
+class NxTriangleMesh;
+
+// A shared cooked triangle mesh placed on an actor. Ray hits name the
+// mesh's triangle in faceID.
+class NxTriangleMeshShape final : public NxShape {
+public:
+    NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc);
+    ~NxTriangleMeshShape() override;
+
+    NxTriangleMesh& getTriangleMesh() const { return m_Mesh; }
+
+    float volume() const override { return 0.0f; }
+    NxVec3 inertiaForMass(float) const override { return {}; }
+
+private:
+    NxTriangleMesh& m_Mesh;
+};
