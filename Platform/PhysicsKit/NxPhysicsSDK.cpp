@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
@@ -91,6 +92,13 @@ float NxPhysicsSDK::getParameter(int parameter) const
         return 0.0f;
     }
     return m_Parameters[parameter];
+}
+
+btCollisionConfiguration& NxPhysicsSDK::collisionConfiguration()
+{
+    if (m_CollisionConfiguration == nullptr)
+        m_CollisionConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
+    return *m_CollisionConfiguration;
 }
 
 NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Platform/PhysicsKit/KitMemory.h"
@@ -48,6 +49,8 @@ enum NxSDKCreateError : int {
 
 // The kit's root: global parameters and the scenes. One exists at a time;
 // NxCreatePhysicsSDK makes it, NxReleasePhysicsSDK ends it (its scenes first).
+class btCollisionConfiguration;
+
 class NxPhysicsSDK : public NxKitObject {
 public:
     NxPhysicsSDK(NxUserAllocator* allocator, NxUserOutputStream* stream, const NxPhysicsSDKDesc& desc);
@@ -86,6 +89,13 @@ public:
 
     void reportError(int code, const char* message, const char* file, int line) const;
 
+    // Inside the kit: Bullet's collision set-up (its algorithms and the pools
+    // of contact manifolds), made once and shared by the SDK's scenes, so a
+    // scene made again after a level unload does not allocate and clear the
+    // pools anew. The pools are not locked: the scenes sharing them are
+    // stepped on one thread at a time.
+    btCollisionConfiguration& collisionConfiguration();
+
 private:
     NxUserAllocator* m_Allocator;
     NxUserOutputStream* m_Stream;
@@ -95,6 +105,7 @@ private:
     std::vector<NxCCDSkeleton*> m_Skeletons;
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
+    std::unique_ptr<btCollisionConfiguration> m_CollisionConfiguration;
 };
 
 // Null when the version word is not kNxPhysicsSDKVersion or an SDK exists;

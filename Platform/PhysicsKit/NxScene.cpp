@@ -40,12 +40,12 @@ float Combine(float a, float b, int mode)
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc) : m_SDK(sdk), m_Desc(desc)
 {
-    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    m_Dispatcher = std::make_unique<KitCollisionDispatcher>(*this, m_Configuration.get());
+    btCollisionConfiguration& configuration = sdk.collisionConfiguration();
+    m_Dispatcher = std::make_unique<KitCollisionDispatcher>(*this, &configuration);
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<KitDynamicsWorld>(*this, m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                 m_Configuration.get());
+                                                 &configuration);
     m_World->setGravity(ToBullet(desc.gravity));
     std::fill(std::begin(m_GroupCollision), std::end(m_GroupCollision), 0xFFFFFFFFu);
     m_Materials.push_back(new NxMaterial(*this, 0, DefaultMaterialDesc()));

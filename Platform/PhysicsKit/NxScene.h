@@ -146,7 +146,6 @@ private:
 
     NxPhysicsSDK& m_SDK;
     NxSceneDesc m_Desc;
-    std::unique_ptr<btCollisionConfiguration> m_Configuration;
     std::unique_ptr<KitCollisionDispatcher> m_Dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btConstraintSolver> m_Solver;

@@ -19,6 +19,7 @@
 #include "Runtime/physics/ErrorStream.h"
 #include "Runtime/physics/NovodexAllocator.h"
 #include "Runtime/physics/PhysicsModule.h"
+#include "Runtime/physics/PhysXRaycast.h"
 #include "Runtime/player/PlayerLoopHooks.h"
 
 namespace {
@@ -129,6 +130,7 @@ PhysicsManager* PhysicsManagerIfLoaded()
 void PhysicsManager::InitializeModule()
 {
     class_field_renames::RegisterPhysicsManager();
+    CreateRaycastService();
     CreatePhysicsModule();
     NxPhysicsSDKDesc desc;
     desc.pageSize = 0x10000;
@@ -157,6 +159,7 @@ void PhysicsManager::InitializeModule()
 
 void PhysicsManager::CleanupModule()
 {
+    DestroyRaycastService();
     DestroyPhysicsModule();
     GetEngineHookLists()[kHookLevelUnloaded].Remove(&PhysicsManager::ResetSceneIfEmpty);
     if (Kit().sdk == nullptr)

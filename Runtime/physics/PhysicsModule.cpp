@@ -1,10 +1,16 @@
 #include "Runtime/physics/PhysicsModule.h"
 
+#include "Platform/PhysicsKit/NxConvexMesh.h"
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxStream.h"
+#include "Platform/PhysicsKit/NxTriangleMesh.h"
+#include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/Collider.h"
+#include "Runtime/physics/MemoryStream.h"
+#include "Runtime/physics/MeshCooking.h"
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
@@ -33,9 +39,27 @@ Vector3f PhysicsModule::GetGravity()
     return manager != nullptr ? manager->GetGravity() : Vector3f();
 }
 
-void* PhysicsModule::CreateKitMeshFromStream(bool, NxStream&) { return nullptr; }
-void PhysicsModule::ReleaseTriangleMesh(void*) {}
-void PhysicsModule::ReleaseConvexMesh(void*) {}
+void* PhysicsModule::CreateKitMeshFromStream(bool convex, NxStream& stream)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    if (convex)
+        return sdk->createConvexMesh(stream);
+    return sdk->createTriangleMesh(stream);
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* mesh)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK(); sdk != nullptr && mesh != nullptr)
+        sdk->releaseTriangleMesh(*static_cast<NxTriangleMesh*>(mesh));
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* mesh)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK(); sdk != nullptr && mesh != nullptr)
+        sdk->releaseConvexMesh(*static_cast<NxConvexMesh*>(mesh));
+}
 
 void PhysicsModule::SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 
@@ -50,9 +74,27 @@ PPtr<Mesh> PhysicsModule::GetMeshColliderSharedMesh(const MeshCollider& collider
     return mesh;
 }
 
-bool PhysicsModule::CookMesh(Mesh&, bool, const Matrix4x4f&, uint32_t, NxStream&) { return false; }
-void* PhysicsModule::CreateKitMeshFromMesh(Mesh&, bool, const Matrix4x4f&, uint32_t) { return nullptr; }
-NxStream* PhysicsModule::CookMeshToNewStream(Mesh&, bool) { return nullptr; }
+bool PhysicsModule::CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags, NxStream& out)
+{
+    return ::CookMesh(mesh, convex, transform, flags, out);
+}
+
+void* PhysicsModule::CreateKitMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags)
+{
+    MemoryStream stream(nullptr, 0);
+    if (!::CookMesh(mesh, convex, transform, flags, stream))
+        return nullptr;
+    return CreateKitMeshFromStream(convex, stream);
+}
+
+NxStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
+{
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    auto* stream = new MemoryStream(nullptr, 0);
+    ::CookMesh(mesh, convex, identity, 0, *stream);
+    return stream;
+}
 
 void PhysicsModule::DeleteStream(NxStream* stream) { delete stream; }
 

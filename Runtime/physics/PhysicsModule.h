@@ -12,8 +12,6 @@ public:
     void GetRigidbodyState(const Rigidbody& body, RigidbodyState& state) override;
     Vector3f GetRigidbodyVelocity(const Rigidbody& body) override;
     Vector3f GetGravity() override;
-    // Kit meshes, cooking, height fields and skinned cloth are not in the kit
-    // yet: creation answers null, cooking false, releases have nothing to do.
     void* CreateKitMeshFromStream(bool convex, NxStream& stream) override;
     void ReleaseTriangleMesh(void* mesh) override;
     void ReleaseConvexMesh(void* mesh) override;
@@ -26,6 +24,8 @@ public:
     void* CreateKitMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags) override;
     NxStream* CookMeshToNewStream(Mesh& mesh, bool convex) override;
     void DeleteStream(NxStream* stream) override;
+    // Height fields and skinned cloth are not in the kit yet: creation answers
+    // null, release and cloth input have nothing to do.
     void ReleaseHeightField(NxHeightField& heightField) override;
     NxHeightField* CreateHeightField(const NxHeightFieldDesc& desc) override;
     void SetSkinnedClothInput(SkinnedCloth& cloth, const Vector3f* positions, const Vector3f* normals,

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/PhysicsKit/NxStream.h"
+#include "Platform/PhysicsKit/NxTriangleMesh.h"
+#include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/EngineModules.h"
@@ -11,6 +14,7 @@
 #include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "tests/core/objects/ObjectTestSupport.h"
+#include "tests/devices/RecordingGfxDevice.h"
 #include "tests/physics/RigidbodyTestSupport.h"
 
 namespace {
@@ -123,4 +127,40 @@ TEST_F(PhysicsModuleBodyTest, SetsAndReadsABodysStateThroughItsOwnOperations)
     for (int i = 0; i < 13; ++i)
         EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
     EXPECT_EQ(physics.GetRigidbodyVelocity(*body), body->GetVelocity());
+}
+
+TEST_F(PhysicsModuleBodyTest, CooksMeshesIntoKitMeshesAndStreams)
+{
+    RecordingGfxDevice device;
+    auto* mesh = Create<Mesh>(ClassIDs::Mesh);
+    mesh->OnAwake(0);
+    IPhysics& physics = *PhysicsInterface();
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    // Nothing to cook: no kit mesh, yet a stream for the caller to delete.
+    EXPECT_EQ(physics.CreateKitMeshFromMesh(*mesh, false, identity, 0), nullptr);
+    NxStream* empty = physics.CookMeshToNewStream(*mesh, false);
+    EXPECT_NE(empty, nullptr);
+    physics.DeleteStream(empty);
+
+    const Vector3f vertices[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    const uint16_t triangles[] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    mesh->SetVertices(vertices, 4);
+    mesh->SetTriangles(triangles, 12, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    void* triangleMesh = physics.CreateKitMeshFromMesh(*mesh, false, identity, 0);
+    void* convexMesh = physics.CreateKitMeshFromMesh(*mesh, true, identity, 0);
+    ASSERT_NE(triangleMesh, nullptr);
+    ASSERT_NE(convexMesh, nullptr);
+    EXPECT_EQ(static_cast<NxTriangleMesh*>(triangleMesh)->getNbTriangles(), 4u);
+
+    NxStream* cooked = physics.CookMeshToNewStream(*mesh, false);
+    void* fromStream = physics.CreateKitMeshFromStream(false, *cooked);
+    physics.DeleteStream(cooked);
+    ASSERT_NE(fromStream, nullptr);
+    EXPECT_EQ(static_cast<NxTriangleMesh*>(fromStream)->getNbTriangles(), 4u);
+
+    physics.ReleaseTriangleMesh(fromStream);
+    physics.ReleaseTriangleMesh(triangleMesh);
+    physics.ReleaseConvexMesh(convexMesh);
+    DestroyObjectAndFree(mesh);
 }

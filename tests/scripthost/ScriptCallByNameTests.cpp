@@ -303,6 +303,7 @@ TEST_F(ScriptInternalMessageTest, DisabledComponentSkipsOnlyTheMessagesMarkedFor
 
 TEST_F(ScriptInternalMessageTest, PayloadBecomesTheScriptArgument)
 {
+    IPhysics* module = PhysicsInterface();
     ScriptObjectCollisions collisions;
     SetPhysicsInterface(&collisions);
     struct Case {
@@ -326,7 +327,7 @@ TEST_F(ScriptInternalMessageTest, PayloadBecomesTheScriptArgument)
         Send(*c.message, c.payload());
         EXPECT_EQ(ScriptLog(), (Log{c.received}));
     }
-    SetPhysicsInterface(nullptr);
+    SetPhysicsInterface(module);
 }
 
 TEST_F(ScriptInternalMessageTest, PayloadThatCannotBeTheArgumentIsNotDelivered)
