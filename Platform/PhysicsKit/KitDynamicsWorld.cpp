@@ -14,3 +14,9 @@ void KitDynamicsWorld::performDiscreteCollisionDetection()
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     m_Scene.filterContacts();
 }
+
+void KitDynamicsWorld::internalSingleStepSimulation(btScalar timeStep)
+{
+    m_Scene.stepWheels(timeStep);
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}

@@ -21,9 +21,10 @@ private:
     NxScene& m_Scene;
 };
 
-// The Bullet world of one scene. After Bullet's narrow phase, the scene drops
-// the contact points its shape groups or triggers rule out and gives the rest
-// the combined values of the two shapes' materials.
+// The Bullet world of one scene. Each step starts with the scene's wheels.
+// After Bullet's narrow phase, the scene drops the contact points its shape
+// groups or triggers rule out and gives the rest the combined values of the
+// two shapes' materials.
 class KitDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     KitDynamicsWorld(NxScene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -33,6 +34,9 @@ public:
     }
 
     void performDiscreteCollisionDetection() override;
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
 
 private:
     NxScene& m_Scene;

@@ -19,7 +19,8 @@ bool IsValidSize(float value) { return std::isfinite(value) && value >= 0.0f; }
 }  // namespace
 
 NxCapsuleShape::NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc)
-    : NxShape(actor, desc, MakeCapsule(desc.radius, desc.height)), m_Radius(desc.radius), m_Height(desc.height)
+    : NxShape(actor, desc, MakeCapsule(desc.radius, desc.height)), m_Radius(desc.radius), m_Height(desc.height),
+      m_CapsuleFlags(desc.flags)
 {
 }
 

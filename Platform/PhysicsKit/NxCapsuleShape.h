@@ -12,6 +12,8 @@ public:
     float getRadius() const { return m_Radius; }
     void setHeight(float height);
     float getHeight() const { return m_Height; }
+    // The descriptor's NxCapsuleShapeFlag bits.
+    uint32_t getCapsuleFlags() const { return m_CapsuleFlags; }
 
     float volume() const override;
     NxVec3 inertiaForMass(float mass) const override;
@@ -19,4 +21,5 @@ public:
 private:
     float m_Radius;
     float m_Height;
+    uint32_t m_CapsuleFlags;
 };

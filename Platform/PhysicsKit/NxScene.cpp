@@ -12,6 +12,7 @@
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxShape.h"
+#include "Platform/PhysicsKit/NxWheelShape.h"
 
 using namespace bullet_convert;
 
@@ -280,6 +281,28 @@ void NxScene::filterContacts()
                                                   std::max(ma.restitutionCombineMode, mb.restitutionCombineMode));
         }
     }
+}
+
+// ---- wheels -----------------------------------------------------------------------
+
+void NxScene::removeWheel(NxWheelShape& wheel) { std::erase(m_Wheels, &wheel); }
+
+void NxScene::stepWheels(float dt)
+{
+    if (m_Wheels.empty())
+        return;
+    // The rays see the poses set since the last step.
+    m_World->updateAabbs();
+    for (NxWheelShape* wheel : m_Wheels)
+        wheel->suspend(*m_World, dt);
+    for (NxWheelShape* wheel : m_Wheels)
+        wheel->roll(dt);
+}
+
+void NxScene::forgetWheelContacts(const NxShape& shape)
+{
+    for (NxWheelShape* wheel : m_Wheels)
+        wheel->forgetContact(shape);
 }
 
 // ---- the step -----------------------------------------------------------------

@@ -19,6 +19,7 @@ class NxPhysicsSDK;
 class NxUserContactReport;
 class NxUserNotify;
 class NxUserTriggerReport;
+class NxWheelShape;
 class KitDynamicsWorld;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -126,6 +127,11 @@ public:
     void filterContacts();
     // Whether some shape of a may touch some shape of b with a contact response.
     bool actorsRespond(const NxActor& a, const NxActor& b) const;
+    // Wheel shapes sign in and out; each step of the world drives them first.
+    void addWheel(NxWheelShape& wheel) { m_Wheels.push_back(&wheel); }
+    void removeWheel(NxWheelShape& wheel);
+    void stepWheels(float dt);
+    void forgetWheelContacts(const NxShape& shape);
 
 private:
     const NxMaterialDesc& materialFor(uint16_t index) const;
@@ -159,6 +165,7 @@ private:
     // several threads at once).
     std::atomic<bool> m_BoundsStale{false};
     std::mutex m_BoundsMutex;
+    std::vector<NxWheelShape*> m_Wheels;
     NxUserTriggerReport* m_TriggerReport = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;
     NxUserNotify* m_Notify = nullptr;

@@ -8,7 +8,9 @@
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
 #include "Platform/PhysicsKit/NxConvexShape.h"
 #include "Platform/PhysicsKit/NxScene.h"
+#include "Platform/PhysicsKit/NxSphereShape.h"
 #include "Platform/PhysicsKit/NxTriangleMeshShape.h"
+#include "Platform/PhysicsKit/NxWheelShape.h"
 
 using namespace bullet_convert;
 
@@ -20,7 +22,8 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btColl
     m_BulletShape->setUserPointer(this);
 }
 
-NxShape::~NxShape() = default;
+// Wheels touching this shape let go of it.
+NxShape::~NxShape() { m_Actor.getScene().forgetWheelContacts(*this); }
 
 NxShape* NxShape::create(NxActor& actor, const NxShapeDesc& desc)
 {
@@ -30,6 +33,8 @@ NxShape* NxShape::create(NxActor& actor, const NxShapeDesc& desc)
     case NxShapeType::TriangleMesh:
         return new NxTriangleMeshShape(actor, static_cast<const NxTriangleMeshShapeDesc&>(desc));
     case NxShapeType::Convex: return new NxConvexShape(actor, static_cast<const NxConvexShapeDesc&>(desc));
+    case NxShapeType::Sphere: return new NxSphereShape(actor, static_cast<const NxSphereShapeDesc&>(desc));
+    case NxShapeType::Wheel: return new NxWheelShape(actor, static_cast<const NxWheelShapeDesc&>(desc));
     }
     return nullptr;
 }
@@ -70,6 +75,13 @@ NxCapsuleShape* NxShape::isCapsule()
 {
     return m_Type == NxShapeType::Capsule ? static_cast<NxCapsuleShape*>(this) : nullptr;
 }
+
+NxSphereShape* NxShape::isSphere()
+{
+    return m_Type == NxShapeType::Sphere ? static_cast<NxSphereShape*>(this) : nullptr;
+}
+
+NxWheelShape* NxShape::isWheel() { return m_Type == NxShapeType::Wheel ? static_cast<NxWheelShape*>(this) : nullptr; }
 
 void NxShape::setGroup(uint16_t group)
 {

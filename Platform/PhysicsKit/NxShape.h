@@ -12,6 +12,8 @@ class NxCapsuleShape;
 class NxCCDSkeleton;
 class NxConvexShape;
 class NxTriangleMeshShape;
+class NxSphereShape;
+class NxWheelShape;
 class btCollisionShape;
 class btTransform;
 struct NxRay;
@@ -35,6 +37,8 @@ public:
     NxCapsuleShape* isCapsule();
     NxTriangleMeshShape* isTriangleMesh();
     NxConvexShape* isConvexMesh();
+    NxSphereShape* isSphere();
+    NxWheelShape* isWheel();
 
     void setGroup(uint16_t group);  // 0..31; others are refused (error 1)
     uint16_t getGroup() const { return m_Group; }

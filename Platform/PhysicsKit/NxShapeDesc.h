@@ -8,7 +8,7 @@ class NxCCDSkeleton;
 class NxConvexMesh;
 class NxTriangleMesh;
 
-enum class NxShapeType : int { Box, Capsule, TriangleMesh, Convex };
+enum class NxShapeType : int { Box, Capsule, TriangleMesh, Convex, Sphere, Wheel };
 
 // Shape flag bits the kit acts on.
 enum NxShapeFlag : uint32_t {
@@ -20,8 +20,7 @@ enum NxShapeFlag : uint32_t {
     NxShapeDynamicDynamicCCD = 0x2000,  // swept collision against moving bodies as well
 };
 
-// What the shapes of every kind share; NxBoxShapeDesc and NxCapsuleShapeDesc
-// add their geometry.
+// What the shapes of every kind share; the descriptor of each kind adds its geometry.
 struct NxShapeDesc {
     NxMat34 localPose;  // relative to the actor
     uint32_t shapeFlags = 0x120008;
@@ -57,11 +56,25 @@ private:
     }
 };
 
+// A sphere around the shape's origin.
+struct NxSphereShapeDesc final : NxShapeDesc {
+    float radius = 1.0f;
+
+    NxSphereShapeDesc() : NxShapeDesc(NxShapeType::Sphere) {}
+
+private:
+    bool geometryIsValid() const override { return std::isfinite(radius) && radius >= 0.0f; }
+};
+
+// Capsule flag: the capsule stands for a line swept by a small radius.
+enum NxCapsuleShapeFlag : uint32_t { NxSweptShape = 0x1 };
+
 // A capsule along the shape's y axis: a cylinder of the given height capped by
 // two half spheres of the radius.
 struct NxCapsuleShapeDesc final : NxShapeDesc {
     float radius = 1.0f;
     float height = 1.0f;
+    uint32_t flags = 0;  // NxCapsuleShapeFlag bits
 
     NxCapsuleShapeDesc() : NxShapeDesc(NxShapeType::Capsule) {}
 

@@ -34,8 +34,10 @@
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
+#include "Runtime/physics/RaycastCollider.h"
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/physics/SphereCollider.h"
+#include "Runtime/physics/WheelCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -419,11 +421,11 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::SphereCollider, &DeclareSphereColliderClass},
     ClassListEntry{ClassIDs::CapsuleCollider, &DeclareCapsuleColliderClass},
     Placeholder<ClassIDs::FixedJoint>,
-    Placeholder<ClassIDs::RaycastCollider>,
+    ClassListEntry{ClassIDs::RaycastCollider, &DeclareRaycastColliderClass},
     Placeholder<ClassIDs::CharacterController>,
     Placeholder<ClassIDs::CharacterJoint>,
     Placeholder<ClassIDs::SpringJoint>,
-    Placeholder<ClassIDs::WheelCollider>,
+    ClassListEntry{ClassIDs::WheelCollider, &DeclareWheelColliderClass},
     Placeholder<ClassIDs::ConfigurableJoint>,
     Placeholder<ClassIDs::Cloth>,
     Placeholder<ClassIDs::InteractiveCloth>,
