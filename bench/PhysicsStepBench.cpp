@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -17,7 +18,29 @@
 #include "Runtime/player/PlayerLoopHooks.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObjectUtility.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Collision.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "scene/GameObjectTestSupport.h"
+#include "scripthost/bindings/BindingTestSupport.h"
+
+namespace Bench {
+
+// Asks for every contact that goes on, with an empty method.
+struct StayReceiver : OrvaneEngine::ScriptBehaviour {
+    void OnCollisionStay() {}
+};
+
+// The same, taking the collision: each call gets a new Collision and its contacts.
+struct StayCollisionReceiver : OrvaneEngine::ScriptBehaviour {
+    void OnCollisionStay(OrvaneEngine::Collision*) {}
+};
+
+}  // namespace Bench
+
+ORVANE_SCRIPT_CLASS(Bench::StayReceiver, OrvaneEngine::ScriptBehaviour, METHOD(OnCollisionStay));
+ORVANE_SCRIPT_CLASS(Bench::StayCollisionReceiver, OrvaneEngine::ScriptBehaviour, METHOD(OnCollisionStay));
 
 // One second-order physics scene, stepped by the engine and by Bullet alone:
 // 1,000 dynamic 1 m boxes in a 10x10x10 grid 1.1 m apart, the lowest layer
@@ -54,7 +77,7 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
-    StartSceneRuntime();
+    StartScriptBindings(true);
     auto* physics = static_cast<PhysicsManager*>(
         Object::CreateByClassID(ClassIDs::PhysicsManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
     SetManagerSlot(kPhysicsManagerSlot, physics);
@@ -85,13 +108,17 @@ GameObject* MakeBox(const char* name, const Vector3f& centre, const Vector3f& si
 struct EngineScene {
     std::vector<GameObject*> objects;
 
-    EngineScene()
+    // With a receiver, every box gets a script component of its type.
+    explicit EngineScene(System::Type* receiver = nullptr)
     {
         objects.push_back(MakeBox("Floor", Vector3f(0.0f, -1.0f, 0.0f), Vector3f(200.0f, 2.0f, 200.0f), false));
         for (int x = 0; x < kGrid; ++x)
             for (int y = 0; y < kGrid; ++y)
                 for (int z = 0; z < kGrid; ++z)
                     objects.push_back(MakeBox("Box", BoxCentre(x, y, z), Vector3f(1.0f, 1.0f, 1.0f), true));
+        if (receiver != nullptr)
+            for (size_t i = 1; i < objects.size(); ++i)
+                Script<OrvaneEngine::GameObject>(objects[i])->AddComponent(receiver);
     }
     ~EngineScene()
     {
@@ -104,13 +131,13 @@ struct EngineScene {
 
 // The engine's step as the player loop runs it once per fixed step: simulate,
 // write-back and reports, then the interpolation after the fixed-step loop.
-void BM_PhysicsStep1000Boxes(benchmark::State& state)
+void RunEngineDrop(benchmark::State& state, System::Type* receiver)
 {
     StartEngineOnce();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     int64_t awake = 0;
     for (auto _ : state) {
-        EngineScene scene;
+        EngineScene scene(receiver);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i) {
             CallPlayerLoopHook(hooks.PhysicsFixedStep);
@@ -125,7 +152,30 @@ void BM_PhysicsStep1000Boxes(benchmark::State& state)
     }
     state.counters["awake_at_end"] = static_cast<double>(awake);
 }
+
+void BM_PhysicsStep1000Boxes(benchmark::State& state) { RunEngineDrop(state, nullptr); }
 BENCHMARK(BM_PhysicsStep1000Boxes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same drop with a script on every box with an empty "OnCollisionStay":
+// each step reports every touching pair of awake boxes to both sides.
+void BM_PhysicsStep1000BoxesStayReceivers(benchmark::State& state)
+{
+    StartEngineOnce();
+    RunEngineDrop(state, TypeOf<Bench::StayReceiver>());
+}
+BENCHMARK(BM_PhysicsStep1000BoxesStayReceivers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// As above with "OnCollisionStay" taking the Collision, which the script heap
+// then allocates for every call, with its array of contacts.
+void BM_PhysicsStep1000BoxesStayCollisionReceivers(benchmark::State& state)
+{
+    StartEngineOnce();
+    RunEngineDrop(state, TypeOf<Bench::StayCollisionReceiver>());
+}
+BENCHMARK(BM_PhysicsStep1000BoxesStayCollisionReceivers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // ---- Bullet alone ------------------------------------------------------------------
 

@@ -131,8 +131,15 @@ void NxActor::releaseShape(NxShape& shape)
         return;
     }
     m_Shapes.erase(it);
+    m_Scene.shapeReleased(shape);
     shapeLayoutChanged();  // the body lets go of the Bullet shape before it goes
     delete &shape;
+}
+
+void NxActor::setGroup(uint16_t group)
+{
+    m_Scene.actorGroupChanged(m_Group, group);
+    m_Group = group;
 }
 
 NxShape* NxActor::shapeForChild(int childIndex) const

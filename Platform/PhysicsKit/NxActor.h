@@ -43,7 +43,8 @@ public:
     uint32_t getNbShapes() const { return static_cast<uint32_t>(m_Shapes.size()); }
     NxShape* const* getShapes() const { return m_Shapes.data(); }
 
-    void setGroup(uint16_t group) { m_Group = group; }
+    // Actor group 0..0xFFFF: the scene's pair flags of two groups choose the contacts reported.
+    void setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Group; }
     uint16_t getDominanceGroup() const { return m_DominanceGroup; }
     uint32_t getFlags() const { return m_Flags; }

@@ -112,6 +112,8 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
     }
     auto* actor = new NxActor(*this, desc);
     addBody(actor->bullet());
+    if (actor->getGroup() != 0)
+        ++m_ActorsInGroups;
     m_Actors.push_back(actor);
     return actor;
 }
@@ -125,6 +127,9 @@ void NxScene::releaseActor(NxActor& actor)
         return;
     }
     m_Actors.erase(it);
+    if (actor.getGroup() != 0)
+        --m_ActorsInGroups;
+    m_Reports.forgetActor(actor);
     removeBody(actor.bullet());
     delete &actor;
 }
@@ -235,12 +240,24 @@ bool NxScene::getGroupCollisionFlag(uint16_t a, uint16_t b) const
 void NxScene::setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags)
 {
     m_ActorGroupPairFlags[{std::min(a, b), std::max(a, b)}] = flags;
+    if (a < kPairFlagTableSize && b < kPairFlagTableSize)
+        m_PairFlagTable[a][b] = m_PairFlagTable[b][a] = flags;
 }
 
 uint32_t NxScene::getActorGroupPairFlags(uint16_t a, uint16_t b) const
 {
+    if (a < kPairFlagTableSize && b < kPairFlagTableSize)
+        return m_PairFlagTable[a][b];
     auto it = m_ActorGroupPairFlags.find({std::min(a, b), std::max(a, b)});
     return it == m_ActorGroupPairFlags.end() ? 0 : it->second;
+}
+
+void NxScene::actorGroupChanged(uint16_t from, uint16_t to)
+{
+    if (from != 0)
+        --m_ActorsInGroups;
+    if (to != 0)
+        ++m_ActorsInGroups;
 }
 
 bool NxScene::actorsRespond(const NxActor& a, const NxActor& b) const
@@ -268,8 +285,15 @@ void NxScene::filterContacts()
             btManifoldPoint& point = manifold->getContactPoint(p);
             const NxShape* a = actorA->shapeForChild(point.m_index0);
             const NxShape* b = actorB->shapeForChild(point.m_index1);
-            if (a == nullptr || b == nullptr || a->isTrigger() || b->isTrigger() ||
-                !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
+            if (a == nullptr || b == nullptr || !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
+                manifold->removeContactPoint(p);
+                continue;
+            }
+            if (a->isTrigger() || b->isTrigger()) {
+                // A trigger never pushes: it only notes what overlaps it.
+                if (point.getDistance() <= 0.0f)
+                    m_Reports.noteTriggerOverlap(const_cast<NxShape&>(a->isTrigger() ? *a : *b),
+                                                 const_cast<NxShape&>(a->isTrigger() ? *b : *a));
                 manifold->removeContactPoint(p);
                 continue;
             }
@@ -317,6 +341,8 @@ void NxScene::simulate(float elapsedTime)
     const float sleepLinear = m_SDK.getParameter(NxDefaultSleepLinearVelocitySq);
     const float sleepAngular = m_SDK.getParameter(NxDefaultSleepAngularVelocitySq);
     const float maxAngular = m_SDK.getParameter(NxMaxAngularVelocity);
+    m_StepTime = elapsedTime;
+    m_Reports.beginStep();
     uint32_t iterations = 1;
     for (NxActor* actor : m_Actors) {
         actor->beforeStep(elapsedTime, sleepLinear, sleepAngular, maxAngular);
@@ -341,5 +367,6 @@ bool NxScene::fetchResults(int status, bool /*block*/)
     if (status != NxRigidBodyFinished || !m_ResultsPending)
         return false;
     m_ResultsPending = false;
+    m_Reports.report(*this, *m_Dispatcher, m_StepTime, m_TriggerReport, m_ContactReport, m_ActorsInGroups != 0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/PhysicsKit/KitContactReports.h"
 #include "Platform/PhysicsKit/KitMemory.h"
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxMaterial.h"
@@ -71,7 +72,10 @@ public:
     void setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags);
     uint32_t getActorGroupPairFlags(uint16_t a, uint16_t b) const;
 
-    // The objects that receive the step's events; null for none (the start).
+    // The objects that receive the step's events, called from fetchResults;
+    // null for none (the start). Triggers report every entry, stay and exit
+    // their shape's trigger flags ask for; contacts between two actors report
+    // the events their actor groups' pair flags ask for.
     void setUserTriggerReport(NxUserTriggerReport* report) { m_TriggerReport = report; }
     NxUserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
     void setUserContactReport(NxUserContactReport* report) { m_ContactReport = report; }
@@ -125,6 +129,9 @@ public:
     void addBody(btRigidBody& body);
     void removeBody(btRigidBody& body);
     void filterContacts();
+    // Actor bookkeeping for the reports.
+    void actorGroupChanged(uint16_t from, uint16_t to);
+    void shapeReleased(const NxShape& shape) { m_Reports.forgetShape(shape); }
     // Whether some shape of a may touch some shape of b with a contact response.
     bool actorsRespond(const NxActor& a, const NxActor& b) const;
     // Wheel shapes sign in and out; each step of the world drives them first.
@@ -160,6 +167,11 @@ private:
     std::vector<NxMaterial*> m_Materials;  // by index; null where released
     uint32_t m_GroupCollision[32];         // bit b of word a: groups a and b collide
     std::map<std::pair<uint16_t, uint16_t>, uint32_t> m_ActorGroupPairFlags;
+    static constexpr uint16_t kPairFlagTableSize = 4;  // the groups read without the map
+    uint32_t m_PairFlagTable[kPairFlagTableSize][kPairFlagTableSize] = {};
+    uint32_t m_ActorsInGroups = 0;  // actors in a group other than 0
+    float m_StepTime = 0.0f;
+    KitContactReports m_Reports;
     bool m_ResultsPending = false;
     // Set by a step, cleared by the first query after it (queries may run on
     // several threads at once).

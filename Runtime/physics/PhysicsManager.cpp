@@ -272,7 +272,7 @@ void PhysicsManager::RegisterReports()
     if (scene == nullptr)
         return;
     scene->setUserTriggerReport(ORVANE_NEW(TriggerMessage, MemoryLabel::Physics)(m_TriggerRecords));
-    scene->setUserContactReport(ORVANE_NEW(ContactMessage, MemoryLabel::Physics)(m_ContactRecords));
+    scene->setUserContactReport(ORVANE_NEW(ContactMessage, MemoryLabel::Physics)(m_ContactRecords, m_ContactPoints));
     scene->setUserNotify(ORVANE_NEW(BrokenJointMessage, MemoryLabel::Physics)(m_JointBreakRecords));
 }
 

@@ -102,8 +102,18 @@ public:
     // this manager's record lists (any earlier ones are released first).
     void RegisterReports();
     static void ReleaseReports();
-    // Dispatches the reports gathered during the last step.
+    // Sends the messages of the reports gathered during the last step, with
+    // immediate destruction forbidden throughout, and empties the lists:
+    // "OnTriggerEnter", "OnTriggerExit", "OnTriggerStay" (a Collider) to the
+    // trigger's and the other collider's objects and their bodies' objects;
+    // "OnCollisionEnter", "OnCollisionExit", "OnCollisionStay" (the contact
+    // record) to side 0's object, then side 1's; "OnJointBreak" (the impulse)
+    // to the joint's object, after which the joint component is destroyed.
     void ProcessReports();
+    // The records of the step being dispatched (empty outside a step).
+    std::vector<TriggerRecord>& GetTriggerRecords() { return m_TriggerRecords; }
+    std::vector<ContactRecord>& GetContactRecords() { return m_ContactRecords; }
+    std::vector<JointBreakRecord>& GetJointBreakRecords() { return m_JointBreakRecords; }
 
     // For every pair of layers i <= j, the main scene's group flag from bit j of word i.
     void ApplyLayerCollisionMatrix();
@@ -136,6 +146,7 @@ private:
     std::vector<ClassID> m_ColliderClassIDs;
     std::vector<TriggerRecord> m_TriggerRecords;
     std::vector<ContactRecord> m_ContactRecords;
+    std::vector<ContactPointRecord> m_ContactPoints;
     std::vector<JointBreakRecord> m_JointBreakRecords;
     RigidbodyInterpolationList m_InterpolationList;
     RigidbodyList m_DepthLists[kDepthListCount];

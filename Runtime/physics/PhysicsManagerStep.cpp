@@ -203,5 +203,3 @@ void PhysicsManager::AddToDepthList(int depth, RigidbodyListNode& node)
     node.Unlink();
     m_DepthLists[depth].Append(node);
 }
-
-void PhysicsManager::ProcessReports() {}

@@ -8,12 +8,14 @@
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/ContactMessage.h"
 #include "Runtime/physics/Collider.h"
 #include "Runtime/physics/MemoryStream.h"
 #include "Runtime/physics/MeshCooking.h"
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/physics/ScriptCollision.h"
 
 void PhysicsModule::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
 {
@@ -63,7 +65,10 @@ void PhysicsModule::ReleaseConvexMesh(void* mesh)
 
 void PhysicsModule::SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 
-ScriptObject* PhysicsModule::CreateScriptCollision(void*) { return nullptr; }
+ScriptObject* PhysicsModule::CreateScriptCollision(void* record)
+{
+    return record != nullptr ? MakeScriptCollision(*static_cast<const ContactRecord*>(record)) : nullptr;
+}
 
 PPtr<PhysicMaterial> PhysicsModule::GetColliderMaterial(const Collider& collider) { return collider.GetMaterial(); }
 

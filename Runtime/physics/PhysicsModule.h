@@ -16,7 +16,7 @@ public:
     void ReleaseTriangleMesh(void* mesh) override;
     void ReleaseConvexMesh(void* mesh) override;
     void SetCapsuleColliderHeight(CapsuleCollider& capsule, float height) override;
-    // Null until contact reports exist.
+    // MakeScriptCollision of the ContactRecord; null for a null record.
     ScriptObject* CreateScriptCollision(void* record) override;
     PPtr<PhysicMaterial> GetColliderMaterial(const Collider& collider) override;
     PPtr<Mesh> GetMeshColliderSharedMesh(const MeshCollider& collider) override;
