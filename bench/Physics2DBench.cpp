@@ -2,8 +2,8 @@
 // transforms, contact reports) beside a raw Box2D step of the same scene in
 // the same run: 1,000 dynamic unit boxes in a 40 x 25 grid falling onto a
 // static ground box, 8 velocity and 3 position iterations, steps of 0.02 s.
-// Both run the same 200 steps from the same start, so the scene goes through
-// the same fall, pile-up and settling.
+// Both run the same 200 steps from the same start (a fresh world each
+// repetition), so the scene goes through the same fall, pile-up and settling.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -76,6 +76,11 @@ void BM_Physics2DManagerFixedUpdate(benchmark::State& state)
         manager.FixedUpdate();
     for (GameObject* go : objects)
         DestroyGameObject(go);
+    // As after a scene unload: the emptied world is made anew, so the next
+    // repetition starts from a fresh world as the raw one does. A reused world
+    // hands out its broad-phase proxies in another order, which changes the
+    // solver's order and with it the outcome (stacks that fall over).
+    Physics2DModule::ResetWorldIfEmpty();
 }
 BENCHMARK(BM_Physics2DManagerFixedUpdate)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 

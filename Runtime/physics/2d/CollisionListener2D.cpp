@@ -41,6 +41,30 @@ bool Names(const ContactPair2D& record, const Collider2D* collider, const Rigidb
     return record.rigidbodyA == body || record.rigidbodyB == body;
 }
 
+// A voided record (an earlier receiver destroyed or deactivated one of its
+// sides) is not sent.
+bool IsSendable(const ContactPair2D& record)
+{
+    return record.state != kContactNone && record.state != kContactShapesRebuilt;
+}
+
+void PrefetchComponents(const ContactPair2D& record)
+{
+    __builtin_prefetch(record.rigidbodyA);
+    __builtin_prefetch(record.colliderA);
+    __builtin_prefetch(record.rigidbodyB);
+    __builtin_prefetch(record.colliderB);
+}
+
+// Reads the components: only for a record that is not voided.
+void PrefetchGameObjects(const ContactPair2D& record)
+{
+    const Component* const sides[4] = {record.rigidbodyA, record.colliderA, record.rigidbodyB, record.colliderB};
+    for (const Component* component : sides)
+        if (component != nullptr)
+            __builtin_prefetch(component->GetResolvedGameObjectOrNull());
+}
+
 struct MessageKinds {
     const InternalMessageId* enter;
     const InternalMessageId* exit;
@@ -210,9 +234,16 @@ void CollisionListener2D::ReportContacts()
     QueueReports();
     // Receivers may void later records (their state becomes 0 or 4); a record
     // voided before its turn is skipped as a whole.
-    for (size_t i = 0; i < m_Reports.size(); ++i)
-        if (m_Reports[i].state != kContactNone && m_Reports[i].state != kContactShapesRebuilt)
+    // Each record leads to its four components and their game objects: those
+    // of the records two and one ahead are asked for while this one is sent.
+    for (size_t i = 0; i < m_Reports.size(); ++i) {
+        if (i + 2 < m_Reports.size())
+            PrefetchComponents(m_Reports[i + 2]);
+        if (i + 1 < m_Reports.size() && IsSendable(m_Reports[i + 1]))
+            PrefetchGameObjects(m_Reports[i + 1]);
+        if (IsSendable(m_Reports[i]))
             SendReport(m_Reports[i]);
+    }
     m_Reports.clear();
 }
 

@@ -70,6 +70,16 @@ void SetRigidbodyTransformMessages(bool enabled)
         registry->SetClassHandles(ClassIDs::Rigidbody2D, kOnTransformChanged.index, enabled);
 }
 
+// Asks for what the write-back of the body reads first (its Box2D body, its
+// pose, its game object) while the body before it is being written: the walk
+// goes from object to object, and each waits on memory otherwise.
+void PrefetchBody(Rigidbody2D& body)
+{
+    __builtin_prefetch(body.GetBody());
+    __builtin_prefetch(&body.PoseState());
+    __builtin_prefetch(body.GetResolvedGameObjectOrNull());
+}
+
 void WritePose(Rigidbody2D& body, Transform& transform, const Vector3f& position, const Quaternionf& rotation)
 {
     Rigidbody2DPoseState& pose = body.PoseState();
@@ -131,9 +141,25 @@ void Physics2DManager::FixedUpdate()
     world->Step(TimeManagerInstance().GetFixedDeltaTime(), settings ? settings->GetVelocityIterations() : 8,
                 settings ? settings->GetPositionIterations() : 3);
     SetTransformMessagesEnabled(false);
+    // With no body below another, the only Rigidbody2D a write reaches is the
+    // writer itself, which ignores it: its handler is switched off as well.
+    const bool nested = HasNestedBodies();
+    if (!nested)
+        SetRigidbodyTransformMessages(false);
     WriteBackPoses();
+    if (!nested)
+        SetRigidbodyTransformMessages(true);
     SetTransformMessagesEnabled(true);
     ReportContacts();
+}
+
+bool Physics2DManager::HasNestedBodies() const
+{
+    // A body below another body has at least one ancestor.
+    for (int depth = 1; depth < kDepthListCount; ++depth)
+        if (!m_DepthLists[depth].IsEmpty())
+            return true;
+    return false;
 }
 
 void Physics2DManager::CapturePreviousPoses()
@@ -154,8 +180,14 @@ void Physics2DManager::WriteBackPoses()
     if (m_ListsDirty)
         m_InterpolationList.Clear();
     for (Rigidbody2DList& list : m_DepthLists)
-        for (Rigidbody2DNode* node = list.First(); node != list.End(); node = node->next)
+        for (Rigidbody2DNode* node = list.First(); node != list.End(); node = node->next) {
+            Rigidbody2DNode* next = node->next;
+            if (next != list.End()) {
+                PrefetchBody(*next->owner);
+                __builtin_prefetch(next->next);
+            }
             WriteBackBody(*node->owner);
+        }
     m_ListsDirty = 0;
 }
 

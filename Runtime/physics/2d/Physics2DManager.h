@@ -19,7 +19,9 @@ class Rigidbody2D;
 // extrapolates the poses of interpolated bodies once per frame, and has the
 // contact listener report each step's contacts. While it writes transforms
 // the "OnTransformChanged" message is switched off for every 2D collider class
-// in the message registry. Walking and (un)registering bodies allocate nothing.
+// in the message registry, and for Rigidbody2D too while no body has a parent
+// (a body ignores its own writes). Walking and (un)registering bodies allocate
+// nothing.
 // Main thread only.
 class Physics2DManager final : public IPhysics2D {
 public:
@@ -55,6 +57,8 @@ public:
     void BodyDestroyed(Rigidbody2D* body);
 
 private:
+    // Whether any body has a parent transform (a depth list past the first is in use).
+    bool HasNestedBodies() const;
     void CapturePreviousPoses();
     void WriteBackPoses();
     void WriteBackBody(Rigidbody2D& body);

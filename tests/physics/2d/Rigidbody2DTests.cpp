@@ -222,6 +222,30 @@ TEST_F(Rigidbody2DTest, ParentsAreWrittenBeforeTheirChildrenAtAnyDepth)
     EXPECT_LT(PositionOf(deep).y, 10.0f);
 }
 
+TEST_F(Rigidbody2DTest, AKinematicChildBodyIsCarriedByItsParentsWriteBack)
+{
+    Rigidbody2D* parent = FallingBox("parent", Vector3f(0, 10, 0));
+    parent->GetBody()->SetLinearVelocity(b2Vec2(2, 0));
+    Rigidbody2D* child = FallingBox("child", Vector3f(3, 10, 0), &parent->GetGameObject());
+    child->SetIsKinematic(true);
+    Step(3);
+    // The parent's writes moved the child's transform, and its body followed.
+    const Vector3f written = PositionOf(child);
+    EXPECT_NEAR(written.x - PositionOf(parent).x, 3.0f, 1e-4f);
+    EXPECT_NEAR(child->GetBody()->GetPosition().x, written.x, 1e-4f);
+    EXPECT_NEAR(child->GetBody()->GetPosition().y, written.y, 1e-4f);
+}
+
+TEST_F(Rigidbody2DTest, TopLevelBodiesLeaveTheBodyMessageOnAfterTheWriteBack)
+{
+    Rigidbody2D* a = FallingBox("a", Vector3f(0, 5, 0));
+    FallingBox("b", Vector3f(3, 5, 0));
+    Step();
+    EXPECT_TRUE(MessageRegistryInstance()->ClassHandles(ClassIDs::Rigidbody2D, kOnTransformChanged.index));
+    a->GetGameObject().GetTransform()->SetPosition(Vector3f(-4, 2, 0));
+    EXPECT_EQ(a->GetBody()->GetPosition(), b2Vec2(-4, 2));
+}
+
 TEST_F(Rigidbody2DTest, WriteBackKeepsTiltAndDepthAndSetsOnlyTheTwist)
 {
     GameObject* go = Make("tilted", Vector3f(1, 2, 7));
