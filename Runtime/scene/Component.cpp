@@ -78,7 +78,7 @@ void Component::OnMessageMaskChanged(uint32_t /*mask*/) {}
 void Component::WillDestroyGameObject() {}
 void Component::Deactivate(int32_t /*mode*/) {}
 
-GameObject* Component::GetGameObjectPtr() const { return m_GameObject.Resolve(); }
+GameObject* Component::ResolveGameObject() const { return m_GameObject.Resolve(); }
 
 InstanceID Component::GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
 

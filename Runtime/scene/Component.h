@@ -60,7 +60,10 @@ public:
     // ---- Game object ----
 
     // The owning game object (resolved on first use); null when detached.
-    GameObject* GetGameObjectPtr() const;
+    GameObject* GetGameObjectPtr() const
+    {
+        return m_GameObject.IsResolved() ? m_GameObject.GetResolvedOrNull() : ResolveGameObject();
+    }
     // Precondition: attached.
     GameObject& GetGameObject() const { return *GetGameObjectPtr(); }
     InstanceID GetGameObjectInstanceID() const;
@@ -76,6 +79,8 @@ public:
     void SendInternalMessage(const InternalMessageId& message, MessagePayload& payload);
 
 private:
+    GameObject* ResolveGameObject() const;
+
     // The owning game object as "m_GameObject"; left out under kSkipHierarchyLinks.
     template <class TransferT>
     void TransferFields(TransferT& transfer);

@@ -378,6 +378,11 @@ void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out)
 // by the whole walk (the list is taken before the children are visited, as
 // callbacks may change the hierarchy), visit them, and cut the array back.
 
+void CutWalk(LabeledArray<GameObject*>& walk, size_t first)
+{
+    walk.erase(walk.begin() + static_cast<ptrdiff_t>(first), walk.end());
+}
+
 void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
@@ -392,16 +397,21 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     const size_t end = walk.size();
     for (size_t i = first; i < end; ++i)
         PrepareHierarchy(*walk[i], count, walk);
-    walk.resize(first);
+    CutWalk(walk, first);
 }
 
-void CollectObject(Object* object, LabeledArray<Object*>& batch)
+[[gnu::noinline]] void DetachFromFile(Object* object)
+{
+    if (PersistentManager* manager = PersistentManagerInstance())
+        manager->DetachObject(object->GetInstanceID(), kDetachMarkDestroyed);
+}
+
+[[gnu::always_inline]] inline void CollectObject(Object* object, LabeledArray<Object*>& batch)
 {
     if (object == nullptr)
         return;
     if (object->IsPersistent())
-        if (PersistentManager* manager = PersistentManagerInstance())
-            manager->DetachObject(object->GetInstanceID(), kDetachMarkDestroyed);
+        DetachFromFile(object);
     batch.push_back(object);
 }
 
@@ -419,7 +429,7 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray
     const size_t end = walk.size();
     for (size_t i = first; i < end; ++i)
         CollectHierarchy(*walk[i], batch, walk);
-    walk.resize(first);
+    CutWalk(walk, first);
     for (int i = 0; i < go.GetComponentCount(); ++i)
         CollectObject(go.GetComponentAtIndex(i), batch);
     CollectObject(&go, batch);

@@ -77,10 +77,6 @@ void Transform::Deactivate(int32_t) {}
 
 // ---- Hierarchy queries ----
 
-Transform* Transform::GetParent() const { return m_Father.Resolve(); }
-
-Transform* Transform::ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
-
 void Transform::FetchChildren() const
 {
     // In rounds, each starting the fetches the next one reads from.

@@ -82,7 +82,7 @@ public:
     // tried once (a refused child stays).
     void DetachChildren();
 
-    Transform* GetParent() const;
+    Transform* GetParent() const { return m_Father.Resolve(); }
     Transform* GetRoot() const;
     // True when ancestor is this transform or one of its ancestors.
     bool IsChildOf(const Transform* ancestor) const;
@@ -90,7 +90,7 @@ public:
     unsigned GetDepth() const;
     int GetChildCount() const { return static_cast<int>(m_Children.size()); }
     // Resolves entry index (the caller checks the index).
-    Transform* ChildAt(int index) const;
+    Transform* ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
     // Asks the memory system for the children's transforms, their game
     // objects and those game objects' components, for a walk about to
     // visit them: the fetches of all the children overlap instead of each

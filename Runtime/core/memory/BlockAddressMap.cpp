@@ -77,8 +77,9 @@ BlockAddressMap::Leaf* BlockAddressMap::FindLeafAndHint(uintptr_t a, Hint& hint)
     const uintptr_t span = a >> 13;
     Leaf* leaf = FindLeaf(a);
     if (leaf != nullptr) {
-        hint.span = span;
-        hint.leaf = leaf;
+        Hint::Way& way = hint.WayOf(a);
+        way.span = span;
+        way.leaf = leaf;
     }
     return leaf;
 }

@@ -21,12 +21,21 @@ public:
     BlockAddressMap(const BlockAddressMap&) = delete;
     BlockAddressMap& operator=(const BlockAddressMap&) = delete;
 
-    // The leaf of the span looked up last, kept by a caller that asks about
-    // neighbouring addresses again and again (a thread's cache): leaves live as
-    // long as the map, so a remembered one stays valid.
+    // The leaves of the spans looked up most recently, kept by a caller that
+    // asks about the same addresses again and again (a thread's cache): one
+    // way per span number modulo kWays, so the blocks of up to kWays
+    // neighbouring spans (512 KiB) are all found without a look-up. Leaves
+    // live as long as the map, so a remembered one stays valid.
     struct Hint {
-        uintptr_t span = ~uintptr_t(0);
-        void* leaf = nullptr;
+        static constexpr size_t kWays = 64;
+        struct Way {
+            uintptr_t span = ~uintptr_t(0);
+            void* leaf = nullptr;
+        };
+        Way ways[kWays];
+
+        Way& WayOf(uintptr_t address) { return ways[(address >> 13) & (kWays - 1)]; }
+        const Way& WayOf(uintptr_t address) const { return ways[(address >> 13) & (kWays - 1)]; }
     };
 
     // A live block's byte holds a tag the heap chooses (1 to 255), handed
@@ -60,12 +69,14 @@ public:
         return tag;
     }
     uint8_t TakeLive(const void* address);
-    // Whether the address lies in the span the hint names; its byte is then
-    // HintedByte, found without a look-up.
-    static bool HintCovers(const void* address, const Hint& hint) { return (Address(address) >> 13) == hint.span; }
-    static std::atomic<uint8_t>& HintedByte(const void* address, const Hint& hint)
+    // The address's byte when the hint knows its span (no look-up); null
+    // when it does not.
+    static std::atomic<uint8_t>* HintedByte(const void* address, const Hint& hint)
     {
-        return LiveByte(static_cast<Leaf*>(hint.leaf), address);
+        const Hint::Way& way = hint.WayOf(Address(address));
+        if (way.span != (Address(address) >> 13))
+            return nullptr;
+        return &LiveByte(static_cast<Leaf*>(way.leaf), address);
     }
 
     // Bytes of the tables and of the leaves that hold blocks.
@@ -84,8 +95,9 @@ private:
     Leaf* FindLeaf(uintptr_t address) const;
     Leaf* FindLeaf(uintptr_t address, Hint& hint) const
     {
-        if ((address >> 13) == hint.span)
-            return static_cast<Leaf*>(hint.leaf);
+        const Hint::Way& way = hint.WayOf(address);
+        if ((address >> 13) == way.span)
+            return static_cast<Leaf*>(way.leaf);
         return FindLeafAndHint(address, hint);
     }
     Leaf* FindLeafAndHint(uintptr_t address, Hint& hint) const;

@@ -58,8 +58,8 @@ public:
             m_Blocks.MarkLive(block, static_cast<uint8_t>(bin), cache.mapHint);
         return block;
     }
-    // Parks a live block of this allocator that lies in the span the thread's
-    // cache looked at last, when its bin has room.
+    // Parks a live block of this allocator that lies in a span the thread's
+    // cache has looked at recently, when its bin has room.
     [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
     {
         if ((reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)

@@ -62,14 +62,14 @@ public:
         Count(&cache, static_cast<int64_t>(size), 1);
         return user;
     }
-    // Parks a live block of this heap that lies in the span the thread's cache
-    // looked at last, when its bin has room.
+    // Parks a live block of this heap that lies in a span the thread's cache
+    // has looked at recently, when its bin has room.
     [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
     {
         ThreadCache& cache = caches[m_CacheIndex];
         if (!cache.ParkLiveBlock(ptr))
             return false;
-        Count(&cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
+        CountFreed(cache, static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)));
         return true;
     }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
@@ -121,6 +121,13 @@ private:
         cache->liveCount.store(cache->liveCount.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
         if (used > cache->peakLimit.load(std::memory_order_relaxed))
             CheckPeakLocked();
+    }
+    // Takes a freed block of the given size off the calling thread's share.
+    // A decrease never raises the peak: nothing is checked.
+    static void CountFreed(ThreadCache& cache, int64_t bytes)
+    {
+        cache.usedBytes.store(cache.usedBytes.load(std::memory_order_relaxed) - bytes, std::memory_order_relaxed);
+        cache.liveCount.store(cache.liveCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     }
     void CountDetached(int64_t bytes, int64_t blocks);
     void CheckPeakLocked();

@@ -96,18 +96,18 @@ public:
         --m_Room[bin];
         return true;
     }
-    // Parks a block that the owner's map marks live in the span this cache
-    // looked at last, clearing its mark; false (nothing changed) when the
+    // Parks a block that the owner's map marks live in a span this cache's
+    // map hint knows, clearing its mark; false (nothing changed) when the
     // block lies elsewhere, is not live or its bin is full.
     [[gnu::always_inline]] bool ParkLiveBlock(void* block)
     {
-        if (!BlockAddressMap::HintCovers(block, mapHint))
+        std::atomic<uint8_t>* live = BlockAddressMap::HintedByte(block, mapHint);
+        if (live == nullptr)
             return false;
-        std::atomic<uint8_t>& live = BlockAddressMap::HintedByte(block, mapHint);
-        const uint8_t tag = live.load(std::memory_order_acquire);
+        const uint8_t tag = live->load(std::memory_order_acquire);
         if (tag == 0 || tag == BlockAddressMap::kNoTag || !Push(tag, block))
             return false;
-        live.store(0, std::memory_order_relaxed);
+        live->store(0, std::memory_order_relaxed);
         return true;
     }
     // Passes every parked block to drop and empties the bins.
@@ -133,7 +133,7 @@ public:
     std::atomic<int64_t> liveCount{0};
     // The share may grow to this before the owner's peak has to be checked.
     std::atomic<int64_t> peakLimit{0};
-    // The owner's last look-up in its block map from this thread.
+    // The owner's recent look-ups in its block map from this thread.
     BlockAddressMap::Hint mapHint;
     // The owner's list of its caches, kept under the owner's lock.
     ThreadCache* nextOfOwner = nullptr;

@@ -43,8 +43,13 @@ bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    const size_t index = IndexOf(id);
-    if (index == m_Buckets.size() || m_Buckets[index].object != object)
+    const Entry* buckets = m_Buckets.data();
+    const size_t mask = m_Mask;
+    size_t index = HashOf(id) & mask;
+    for (; buckets[index].id != id; index = (index + 1) & mask)
+        if (buckets[index].id == kEmptyKey)
+            return false;
+    if (buckets[index].object != object)
         return false;
     EraseAt(index);
     return true;
@@ -65,16 +70,20 @@ void InstanceIDMap::EraseAt(size_t hole)
 {
     // An entry further along the run moves back into the hole unless its home
     // bucket lies cyclically after the hole (it is then found before the hole).
-    for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyKey; next = (next + 1) & m_Mask)
+    // The table and its mask are held in locals: the stores below could
+    // otherwise be taken to change them.
+    Entry* buckets = m_Buckets.data();
+    const size_t mask = m_Mask;
+    for (size_t next = (hole + 1) & mask; buckets[next].id != kEmptyKey; next = (next + 1) & mask)
     {
-        const size_t home = m_Buckets[next].hash & m_Mask;
-        const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
+        const size_t home = buckets[next].hash & mask;
+        const bool homeAfterHole = ((home - hole - 1) & mask) < ((next - hole) & mask);
         if (homeAfterHole)
             continue;
-        m_Buckets[hole] = m_Buckets[next];
+        buckets[hole] = buckets[next];
         hole = next;
     }
-    m_Buckets[hole] = Entry{kEmptyKey, 0, nullptr};
+    buckets[hole] = Entry{kEmptyKey, 0, nullptr};
     --m_Size;
     m_ErasedSinceInsert = true;
 }

@@ -44,21 +44,27 @@ public:
     }
 
     // The object, resolving and storing it when still tagged; null when the id
-    // does not resolve.
-    T* Resolve()
+    // does not resolve. A word already resolved is read in place: only the
+    // look-up is a call.
+    [[gnu::always_inline]] T* Resolve()
     {
         if (IsResolved())
             return reinterpret_cast<T*>(m_Bits);
-        T* object = PPtr<T>::Resolve(GetInstanceID());
-        if (object != nullptr)
-            m_Bits = reinterpret_cast<uintptr_t>(object);
-        return object;
+        return ResolveTagged();
     }
 
     // The pointer when already resolved, else null (never loads).
     T* GetResolvedOrNull() const { return IsResolved() ? reinterpret_cast<T*>(m_Bits) : nullptr; }
 
 private:
+    [[gnu::noinline]] T* ResolveTagged()
+    {
+        T* object = PPtr<T>::Resolve(GetInstanceID());
+        if (object != nullptr)
+            m_Bits = reinterpret_cast<uintptr_t>(object);
+        return object;
+    }
+
     static constexpr uintptr_t kTagBit = 1;
     uintptr_t m_Bits = 0;
 };

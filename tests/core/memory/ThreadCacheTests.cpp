@@ -77,6 +77,50 @@ TEST(ThreadCache, BlocksFreedOnAnotherThreadLeaveTheHeapAndAreReusedThere)
     }
 }
 
+// A thread's cache remembers the map leaves of a limited number of spans,
+// one per span number modulo that limit. Blocks spread over several times as
+// many spans, freed in an order that keeps switching between spans sharing a
+// slot, must each end exactly their own life: every other block stays live,
+// a second free is refused and the counts stay exact.
+TEST(ThreadCache, BlocksSpreadOverManySpansAreFreedOneByOne)
+{
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        constexpr size_t kSize = 500;
+        constexpr size_t kCount = 4000;  // about 2 MiB: hundreds of 8 KiB spans
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < kCount; ++i)
+            blocks.push_back(static_cast<char*>(heap->Allocate(kSize, 16)));
+        // Only the default heap keeps statistics.
+        const bool counts = dynamic_cast<DefaultHeap*>(heap.get()) != nullptr;
+        if (counts)
+            EXPECT_EQ(heap->GetLiveAllocationCount(), kCount);
+        // Strides coprime to the count visit every block once, jumping far.
+        std::vector<bool> freed(kCount, false);
+        size_t done = 0;
+        for (size_t step = 0, i = 0; step < kCount / 2; ++step, i = (i + 977) % kCount) {
+            ASSERT_TRUE(heap->TryDeallocate(blocks[i]));
+            EXPECT_FALSE(heap->TryDeallocate(blocks[i]));
+            freed[i] = true;
+            ++done;
+        }
+        for (size_t i = 0; i < kCount; ++i)
+            EXPECT_EQ(heap->Contains(blocks[i]), !freed[i]) << i;
+        if (counts)
+            EXPECT_EQ(heap->GetLiveAllocationCount(), kCount - done);
+        for (size_t i = 0; i < kCount; ++i)
+            if (!freed[i])
+                EXPECT_TRUE(heap->TryDeallocate(blocks[i])) << i;
+        for (char* p : blocks)
+            EXPECT_FALSE(heap->Contains(p));
+        if (counts) {
+            EXPECT_EQ(heap->GetLiveAllocationCount(), 0u);
+            EXPECT_EQ(heap->GetAllocatedMemorySize(), 0u);
+        }
+    }
+}
+
 TEST(ThreadCache, StatisticsAreTheSumOfEveryThreadsShare)
 {
     DefaultHeap heap("test heap");
