@@ -79,9 +79,9 @@ bool GetCollisionData(const Mesh& mesh, LabeledArray<Vector3f>& positions, Label
 
 bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags, NxStream& stream)
 {
-    LabeledArray<Vector3f> positions(LabelAllocator<Vector3f>(MemoryLabel::TempAlloc));
-    LabeledArray<uint16_t> indices(LabelAllocator<uint16_t>(MemoryLabel::TempAlloc));
-    LabeledArray<uint16_t> remap(LabelAllocator<uint16_t>(MemoryLabel::TempAlloc));
+    LabeledArray<Vector3f> positions{LabelAllocator<Vector3f>(MemoryLabel::TempAlloc)};
+    LabeledArray<uint16_t> indices{LabelAllocator<uint16_t>(MemoryLabel::TempAlloc)};
+    LabeledArray<uint16_t> remap{LabelAllocator<uint16_t>(MemoryLabel::TempAlloc)};
     if (!GetCollisionData(mesh, positions, indices, remap))
         return false;
     if (flags != 0)
