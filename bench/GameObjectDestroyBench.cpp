@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "scene/GameObjectTestSupport.h"
 
@@ -17,6 +18,9 @@ void StartOnce()
     if (!started)
     {
         StartSceneRuntime();
+        // The row times the object system's destruction: without the physics
+        // module the bodies own no kit actors (the engine's no-physics path).
+        PhysicsManager::CleanupModule();
         started = true;
     }
 }

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/NxScene.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
@@ -137,7 +138,13 @@ void NxScene::releaseActor(NxActor& actor)
 void NxScene::addBody(btRigidBody& body)
 {
     const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
-    m_World->addRigidBody(&body);
+    // A body without shapes touches nothing: with no broadphase group or mask
+    // it never enters the pair cache, however many such bodies share a place.
+    const btCollisionShape* shape = body.getCollisionShape();
+    if (shape != nullptr && shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
+        m_World->addRigidBody(&body, 0, 0);
+    else
+        m_World->addRigidBody(&body);
     if (gravityOff)
         body.setGravity(btVector3(0, 0, 0));
 }

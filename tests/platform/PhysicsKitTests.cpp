@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -590,3 +593,27 @@ TEST_F(PhysicsKit, CCDSkeletonsKeepFastBodiesFromPassingThroughThinWalls)
 }
 
 }  // namespace
+
+TEST_F(PhysicsKit, BodiesWithoutShapesFallButPairWithNothingUntilTheyGetAShape)
+{
+    NxBodyDesc body;
+    body.mass = 1.0f;
+    NxActorDesc desc;
+    desc.body = &body;
+    NxActor* first = scene->createActor(desc);
+    NxActor* second = scene->createActor(desc);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto* handle = first->bullet().getBroadphaseHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->m_collisionFilterGroup, 0);
+    EXPECT_EQ(handle->m_collisionFilterMask, 0);
+    Run(1);
+    EXPECT_LT(first->getLinearVelocity().y, 0.0f);
+
+    NxBoxShapeDesc shape;
+    shape.dimensions = {0.5f, 0.5f, 0.5f};
+    ASSERT_NE(first->createShape(shape), nullptr);
+    handle = first->bullet().getBroadphaseHandle();
+    EXPECT_NE(handle->m_collisionFilterGroup & handle->m_collisionFilterMask, 0);
+}
