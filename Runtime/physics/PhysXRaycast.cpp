@@ -21,7 +21,6 @@ namespace {
 constexpr float kBoundsMargin = 0.00001f;
 constexpr float kShortestSegment = 0.000001f;
 constexpr uint32_t kMaxCandidates = 256;
-constexpr float kLargestDistance = 3.4028235e38f;
 // Impact point and normal.
 constexpr uint32_t kHitPointAndNormal = NxRaycastImpact | NxRaycastNormal;
 
@@ -38,10 +37,10 @@ Vector3f Abs(const Vector3f& v) { return {std::fabs(v.x), std::fabs(v.y), std::f
 NxVec3 ToKit(const Vector3f& v) { return {v.x, v.y, v.z}; }
 Vector3f FromKit(const NxVec3& v) { return {v.x, v.y, v.z}; }
 
-RaycastServiceHit HitOn(const Collider& collider, const NxRaycastHit& kitHit)
+RaycastServiceHit HitOn(const Collider& collider, const Vector3f& point, const Vector3f& normal)
 {
     const Rigidbody* body = collider.GetAttachedRigidbody();
-    return {FromKit(kitHit.worldImpact), FromKit(kitHit.worldNormal), collider.GetInstanceID(),
+    return {point, normal, collider.GetInstanceID(),
             body != nullptr ? body->GetInstanceID() : collider.GetInstanceID()};
 }
 
@@ -196,7 +195,7 @@ int PhysXRaycast::BatchIntersect(const RaycastSegment* segments, int count, Batc
             if ((d < best || (d == best && candidate.order < bestOrder)) && collider != nullptr &&
                 !collider->GetIsTrigger()) {
                 results[written].segmentIndex = j;
-                results[written].hit = HitOn(*collider, kitHit);
+                results[written].hit = HitOn(*collider, FromKit(kitHit.worldImpact), FromKit(kitHit.worldNormal));
                 best = d;
                 bestOrder = candidate.order;
             }
@@ -209,18 +208,12 @@ int PhysXRaycast::BatchIntersect(const RaycastSegment* segments, int count, Batc
 
 bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastServiceHit& hit)
 {
-    NxScene* scene = GetPhysicsScene();
-    if (scene == nullptr)
+    PhysicsManager* manager = PhysicsManagerIfLoaded();
+    RaycastHit managerHit;
+    if (manager == nullptr || !manager->Raycast(ray, managerHit, maxDistance, layerMask) ||
+        managerHit.collider == nullptr)
         return false;
-    if (maxDistance == std::numeric_limits<float>::infinity())
-        maxDistance = kLargestDistance;
-    NxRaycastHit kitHit;
-    NxShape* shape = scene->raycastClosestShape({ToKit(ray.m_Origin), ToKit(ray.m_Direction)}, NxAllShapes, kitHit,
-                                                layerMask, maxDistance, 0xFFFFFFFF);
-    const auto* collider = shape != nullptr ? static_cast<const Collider*>(shape->userData) : nullptr;
-    if (collider == nullptr)
-        return false;
-    hit = HitOn(*collider, kitHit);
+    hit = HitOn(*managerHit.collider, managerHit.point, managerHit.normal);
     return true;
 }
 

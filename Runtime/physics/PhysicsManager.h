@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "Runtime/core/managers/GlobalGameManager.h"
+#include "Runtime/core/math/Ray.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/physics/BrokenJointMessage.h"
 #include "Runtime/physics/ContactMessage.h"
 #include "Runtime/physics/PhysicMaterial.h"
+#include "Runtime/physics/RaycastHit.h"
 #include "Runtime/physics/RigidbodyInterpolationNode.h"
 #include "Runtime/physics/RigidbodyList.h"
 #include "Runtime/physics/TriggerMessage.h"
@@ -120,6 +122,26 @@ public:
     // The default material into the kit's material 0, or friction 0.6/0.6 without one.
     void ApplyDefaultMaterial();
 
+    // ---- queries over the main scene (none without an SDK) ----
+    // A shape takes part when bit n of the layer mask is set for its layer n.
+    // Triggers made while raycastsHitTriggers is false are passed by rays.
+
+    // The nearest hit along the ray (unit direction) within maxDistance (+inf
+    // is the largest float), or false with hit left as it was.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask);
+    // Every collider the ray hits, its nearest hit each, in the order the kit
+    // found them (not by distance). The list is shared and replaced by the
+    // next call.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, uint32_t layerMask, float maxDistance);
+    // Sweeps the capsule (segment point1-point2, radius) along the unit
+    // direction over maxDistance (+inf sweeps 1,000,000) and reports the first
+    // touch, its distance along the sweep, or false.
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
+                     RaycastHit& hit, uint32_t layerMask, float maxDistance);
+    // The colliders, triggers included, whose shapes overlap the sphere. The
+    // list is the manager's and replaced by the next call.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& centre, float radius, uint32_t layerMask);
+
     const Vector3f& GetGravity() const { return m_Gravity; }
     PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
     void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
@@ -151,6 +173,7 @@ private:
     RigidbodyInterpolationList m_InterpolationList;
     RigidbodyList m_DepthLists[kDepthListCount];
     std::vector<uint32_t> m_LayerCollisionMatrix;
+    std::vector<Collider*> m_OverlapResults;
 };
 
 // Register callback: ("PhysicsManager", 55, base GlobalGameManager).

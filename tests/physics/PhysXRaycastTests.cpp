@@ -11,6 +11,7 @@
 #include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
@@ -39,6 +40,11 @@ protected:
         CallClassInitCallbacks();
         scene = GetPhysicsScene();
         ASSERT_NE(scene, nullptr);
+        // The service's closest-hit cast goes through the physics settings.
+        manager = static_cast<PhysicsManager*>(Object::CreateByClassID(ClassIDs::PhysicsManager, 0,
+                                                                       MemoryLabel::BaseObject,
+                                                                       ObjectCreationMode::Register));
+        SetManagerSlot(kPhysicsManagerSlot, manager);
     }
     void TearDown() override
     {
@@ -50,6 +56,8 @@ protected:
             scene->releaseActor(*actor);
         for (Rigidbody* body : bodies)
             DestroyObjectAndFree(body);
+        SetManagerSlot(kPhysicsManagerSlot, nullptr);
+        DestroyObjectAndFree(manager);
         CallClassCleanupCallbacks();
     }
 
@@ -88,6 +96,7 @@ protected:
     static RaycastSegment Segment(Vector3f start, Vector3f end) { return {-1, start, end}; }
 
     NxScene* scene = nullptr;
+    PhysicsManager* manager = nullptr;
     std::vector<Collider*> colliders;
     std::vector<NxActor*> actors;
     std::vector<Rigidbody*> bodies;
