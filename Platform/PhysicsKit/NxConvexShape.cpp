@@ -17,7 +17,7 @@ std::unique_ptr<btCollisionShape> MakeHull(const NxConvexMesh& mesh)
 }  // namespace
 
 NxConvexShape::NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc)
-    : NxShape(actor, desc, MakeHull(*desc.meshData)), m_Mesh(*desc.meshData)
+    : NxShape(actor, desc, MakeHull(*desc.meshData)), m_Mesh(*desc.meshData), m_MeshFlags(desc.meshFlags)
 {
     m_Mesh.addReference();
 }

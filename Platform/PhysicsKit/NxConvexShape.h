@@ -11,6 +11,7 @@ public:
     ~NxConvexShape() override;
 
     NxConvexMesh& getConvexMesh() const { return m_Mesh; }
+    uint32_t getMeshFlags() const { return m_MeshFlags; }
 
     float volume() const override;
     NxVec3 inertiaForMass(float mass) const override;
@@ -19,4 +20,5 @@ public:
 
 private:
     NxConvexMesh& m_Mesh;
+    uint32_t m_MeshFlags;
 };

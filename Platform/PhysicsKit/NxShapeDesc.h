@@ -20,6 +20,11 @@ enum NxShapeFlag : uint32_t {
     NxShapeDynamicDynamicCCD = 0x2000,  // swept collision against moving bodies as well
 };
 
+// Mesh-shape flag bits.
+enum NxMeshShapeFlag : uint32_t {
+    NxMeshShapeSmoothSphereCollisions = 0x1,
+};
+
 // What the shapes of every kind share; the descriptor of each kind adds its geometry.
 struct NxShapeDesc {
     NxMat34 localPose;  // relative to the actor
@@ -89,6 +94,7 @@ private:
 // outlive the shape. Meant for static and kinematic actors: it carries no mass.
 struct NxTriangleMeshShapeDesc final : NxShapeDesc {
     NxTriangleMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;  // NxMeshShapeFlag bits, kept with the shape
 
     NxTriangleMeshShapeDesc() : NxShapeDesc(NxShapeType::TriangleMesh) {}
 
@@ -100,6 +106,7 @@ private:
 // outlive the shape.
 struct NxConvexShapeDesc final : NxShapeDesc {
     NxConvexMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;  // NxMeshShapeFlag bits, kept with the shape
 
     NxConvexShapeDesc() : NxShapeDesc(NxShapeType::Convex) {}
 

@@ -15,7 +15,7 @@ std::unique_ptr<btCollisionShape> MakeInstance(NxTriangleMesh& mesh)
 }  // namespace
 
 NxTriangleMeshShape::NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc)
-    : NxShape(actor, desc, MakeInstance(*desc.meshData)), m_Mesh(*desc.meshData)
+    : NxShape(actor, desc, MakeInstance(*desc.meshData)), m_Mesh(*desc.meshData), m_MeshFlags(desc.meshFlags)
 {
     m_Mesh.addReference();
 }

@@ -12,10 +12,12 @@ public:
     ~NxTriangleMeshShape() override;
 
     NxTriangleMesh& getTriangleMesh() const { return m_Mesh; }
+    uint32_t getMeshFlags() const { return m_MeshFlags; }
 
     float volume() const override { return 0.0f; }
     NxVec3 inertiaForMass(float) const override { return {}; }
 
 private:
     NxTriangleMesh& m_Mesh;
+    uint32_t m_MeshFlags;
 };

@@ -1,12 +1,15 @@
 #include "Runtime/physics/MeshCooking.h"
 
 #include "Platform/PhysicsKit/NxCooking.h"
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxTriangleMeshDesc.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/geometry/WeldVertices.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/TriangleStrips.h"
+#include "Runtime/physics/MemoryStream.h"
+#include "Runtime/physics/PhysicsManager.h"
 
 namespace {
 
@@ -107,4 +110,17 @@ bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32
     desc.triangles = indices.data();
     desc.flags = NxMesh16BitIndices | ((flags & kCookFlipNormals) ? NxMeshFlipNormals : 0u);
     return NxCookTriangleMesh(desc, stream);
+}
+
+void* CookScaledKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& scale, uint32_t flags)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return nullptr;
+    MemoryStream stream(nullptr, 0);
+    if (!CookMesh(mesh, convex, scale, flags, stream))
+        return nullptr;
+    if (convex)
+        return sdk->createConvexMesh(stream);
+    return sdk->createTriangleMesh(stream);
 }

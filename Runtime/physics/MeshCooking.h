@@ -28,3 +28,9 @@ constexpr uint32_t kCookFlipNormals = 0x4;
 // matrix's 3x3 part (no translation). False when the data cannot be
 // extracted or the kit refuses it.
 bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags, NxStream& stream);
+
+// A kit triangle or convex mesh cooked from the mesh with the scale matrix
+// baked in (flags: the scale kind of the transform, its mirroring bit turning
+// the triangles); null, after the cooking's own messages, when cooking or
+// creation fails. The caller owns the mesh and releases it through the SDK.
+void* CookScaledKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& scale, uint32_t flags);

@@ -74,9 +74,7 @@ PPtr<PhysicMaterial> PhysicsModule::GetColliderMaterial(const Collider& collider
 
 PPtr<Mesh> PhysicsModule::GetMeshColliderSharedMesh(const MeshCollider& collider)
 {
-    PPtr<Mesh> mesh;
-    mesh.SetInstanceID(collider.GetMeshReference());
-    return mesh;
+    return collider.GetMesh();
 }
 
 bool PhysicsModule::CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags, NxStream& out)
@@ -86,10 +84,7 @@ bool PhysicsModule::CookMesh(Mesh& mesh, bool convex, const Matrix4x4f& transfor
 
 void* PhysicsModule::CreateKitMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags)
 {
-    MemoryStream stream(nullptr, 0);
-    if (!::CookMesh(mesh, convex, transform, flags, stream))
-        return nullptr;
-    return CreateKitMeshFromStream(convex, stream);
+    return CookScaledKitMesh(mesh, convex, transform, flags);
 }
 
 NxStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)

@@ -67,7 +67,7 @@ TEST(PhysicsModule, ReadsGravityAndStoredReferencesAndSetsTheCapsuleHeight)
     EXPECT_EQ(physics.GetColliderMaterial(*capsule).GetInstanceID(), material->GetInstanceID());
 
     auto* meshCollider = Create<MeshCollider>(ClassIDs::MeshCollider);
-    meshCollider->SetMeshReference(1234);
+    meshCollider->SetMesh(PPtr<Mesh>(1234));
     EXPECT_EQ(physics.GetMeshColliderSharedMesh(*meshCollider).GetInstanceID(), 1234);
 
     DestroyObjectAndFree(meshCollider);

@@ -148,7 +148,7 @@ TEST_F(PrimitivesTest, PlanesAndQuadsCollideWithTheirOwnMesh)
         ASSERT_NE(nullptr, go);
         const InstanceID mesh = Find<MeshFilter>(*go, ClassIDs::MeshFilter)->GetMeshReference();
         EXPECT_NE(0, mesh);
-        EXPECT_EQ(mesh, Find<MeshCollider>(*go, ClassIDs::MeshCollider)->GetMeshReference());
+        EXPECT_EQ(mesh, Find<MeshCollider>(*go, ClassIDs::MeshCollider)->GetMesh().GetInstanceID());
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(PrimitivesWithoutMeshesTest, AMissingBuiltinMeshLeavesTheFilterEmpty)
     GameObject* quad = CreatePrimitive(5);
     ASSERT_NE(nullptr, quad);
     EXPECT_EQ(0, Find<MeshFilter>(*quad, ClassIDs::MeshFilter)->GetMeshReference());
-    EXPECT_EQ(0, Find<MeshCollider>(*quad, ClassIDs::MeshCollider)->GetMeshReference());
+    EXPECT_EQ(0, Find<MeshCollider>(*quad, ClassIDs::MeshCollider)->GetMesh().GetInstanceID());
     EXPECT_NE(0, Find<Renderer>(*quad, ClassIDs::Renderer)->GetMaterialAt(0));
     EXPECT_EQ(1u, ConsoleCapture::Count("The resource Quad.fbx could not be loaded from the resource file!"));
 }
@@ -290,10 +290,10 @@ TEST(PrimitiveComponents, AMeshColliderKeepsAMeshOfItsOwn)
     auto* collider = dynamic_cast<MeshCollider*>(added);
     ASSERT_NE(nullptr, collider);
     collider->Reset();
-    EXPECT_EQ(-100, collider->GetMeshReference());
-    collider->SetMeshReference(-200);
+    EXPECT_EQ(-100, collider->GetMesh().GetInstanceID());
+    collider->SetMesh(PPtr<Mesh>(-200));
     collider->Reset();
-    EXPECT_EQ(-200, collider->GetMeshReference());
+    EXPECT_EQ(-200, collider->GetMesh().GetInstanceID());
 }
 
 }  // namespace

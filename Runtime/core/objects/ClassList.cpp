@@ -413,7 +413,7 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, &InitializeColliderClass},
     Placeholder<ClassIDs::Joint>,
     Placeholder<ClassIDs::HingeJoint>,
-    ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass},
+    ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass, &InitializeMeshColliderClass},
     ClassListEntry{ClassIDs::BoxCollider, &DeclareBoxColliderClass},
     Placeholder<ClassIDs::ConstantForce>,
     ClassListEntry{ClassIDs::PhysicMaterial, &DeclarePhysicMaterialClass,

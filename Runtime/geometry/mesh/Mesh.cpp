@@ -74,6 +74,8 @@ bool Mesh::ReleaseMainThreadResources()
     WaitForPendingFence();
     NotifyUsers(kOnDidModifyMeshDelete);
     m_ObjectUsers.Notify(ObjectUserList::kDeleted);
+    // The colliders let go of their shapes above; now the meshes can go.
+    m_CollisionCache.Release();
     if (m_MeshID != 0) {
         MeshIdPool().Release(m_MeshID);
         m_MeshID = 0;
@@ -574,8 +576,10 @@ void Mesh::MarkDirty(::ChannelMask channels, bool indicesChanged)
 {
     m_VerticesDirty |= channels != 0;
     m_IndicesDirty |= indicesChanged;
-    if ((channels & ChannelBit(kChannelVertex)) != 0 || indicesChanged)
+    if ((channels & ChannelBit(kChannelVertex)) != 0 || indicesChanged) {
         m_CachedBoneBounds.clear();
+        m_CollisionCache.Invalidate();
+    }
     NotifyUsers(kOnDidModifyMesh);
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/geometry/mesh/BlendShapeData.h"
 #include "Runtime/geometry/mesh/BoneInfluence.h"
+#include "Runtime/geometry/mesh/MeshCollisionCache.h"
 #include "Runtime/geometry/mesh/SubMesh.h"
 #include "Runtime/geometry/mesh/VertexData.h"
 #include "Runtime/rendering/ObjectUserList.h"
@@ -61,8 +62,8 @@ public:
 
     // ---- Object operations ----
 
-    // Waits for the fence, sends "OnDidModifyMeshDelete" and event 0, gives
-    // the mesh id back to the pool.
+    // Waits for the fence, sends "OnDidModifyMeshDelete" and event 0,
+    // releases the cooked physics meshes, gives the mesh id back to the pool.
     bool ReleaseMainThreadResources() override;
     // Takes a mesh id when the mesh has none.
     void OnAwake(int32_t mode) override;
@@ -151,9 +152,19 @@ public:
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     LabeledArray<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
 
+    // ---- Physics ----
+
+    // The shared unscaled kit meshes, cooked on first use (null when that
+    // fails). Stale once positions or indices changed after one was cooked.
+    NxTriangleMesh* CollisionTriangleMesh() { return m_CollisionCache.TriangleMesh(*this); }
+    NxConvexMesh* CollisionConvexMesh() { return m_CollisionCache.ConvexMesh(*this); }
+    bool IsCollisionCacheStale() const { return m_CollisionCache.IsStale(); }
+
     // ---- State ----
 
     void Clear(bool keepVertexLayout);
+    // Tells the users "OnDidModifyMesh"; a change of positions or indices
+    // also marks the collision cache stale.
     void MarkDirty(::ChannelMask channels, bool indicesChanged);
     // Sends the message to every user with the mesh as payload.
     void NotifyUsers(const InternalMessageId& message);
@@ -161,6 +172,8 @@ public:
     void SetPendingFence(uint32_t fence);
     void WaitForPendingFence();
 
+    // The components that use the mesh (mesh colliders among them); they
+    // receive its internal messages.
     void AddUser(UserListNode& node) { m_UsersList.AddUser(node); }
     ObjectUserList& GetObjectUsers() { return m_ObjectUsers; }
     uint32_t GetMeshID() const { return m_MeshID; }
@@ -220,6 +233,7 @@ private:
     ObjectUserList m_ObjectUsers;
     uint32_t m_PendingFence = 0;
     bool m_FencePending = false;
+    MeshCollisionCache m_CollisionCache;
     InstanceID m_InstantiatedFor = 0;
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
