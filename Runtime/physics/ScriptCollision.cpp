@@ -8,32 +8,12 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptFieldWriter.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 
 namespace {
 
-// Writes one field of a script object, or of a value-type element (whose
-// field offsets count the object header it does not have); a missing field is
-// skipped.
-class CollisionFieldWriter {
-public:
-    CollisionFieldWriter(ScriptClass* klass, const char* name, bool valueType)
-    {
-        if (ScriptField* field = ScriptApi::ClassFieldByName(klass, name))
-            m_Offset = ScriptApi::FieldOffset(field) - (valueType ? kScriptObjectHeaderSize : 0);
-    }
-    template <class T>
-    void Write(void* target, const T& value) const
-    {
-        if (m_Offset >= 0)
-            std::memcpy(static_cast<char*>(target) + m_Offset, &value, sizeof(T));
-    }
-
-private:
-    static constexpr int kScriptObjectHeaderSize = 16;
-    int m_Offset = -1;
-};
 
 ScriptArray* MakeContactArray(ScriptClass* contactPoint, const ContactRecord& record, bool sideOne)
 {
@@ -42,10 +22,10 @@ ScriptArray* MakeContactArray(ScriptClass* contactPoint, const ContactRecord& re
     ScriptArray* array = ScriptApi::NewArray(contactPoint, elementSize, static_cast<int>(contacts.size()));
     if (array == nullptr)
         return nullptr;
-    const CollisionFieldWriter point(contactPoint, "m_Point", true);
-    const CollisionFieldWriter normal(contactPoint, "m_Normal", true);
-    const CollisionFieldWriter thisCollider(contactPoint, "m_ThisCollider", true);
-    const CollisionFieldWriter otherCollider(contactPoint, "m_OtherCollider", true);
+    const ScriptFieldWriter point(contactPoint, "m_Point", true);
+    const ScriptFieldWriter normal(contactPoint, "m_Normal", true);
+    const ScriptFieldWriter thisCollider(contactPoint, "m_ThisCollider", true);
+    const ScriptFieldWriter otherCollider(contactPoint, "m_OtherCollider", true);
     const float sign = sideOne ? -1.0f : 1.0f;
     for (size_t i = 0; i < contacts.size(); ++i) {
         const ContactPointRecord& contact = contacts[i];
@@ -72,12 +52,12 @@ ScriptObject* MakeScriptCollision(const ContactRecord& record)
         return nullptr;
     const bool sideOne = record.swapped != 0;
     const Vector3f relativeVelocity = sideOne ? record.relativeVelocity : -record.relativeVelocity;
-    CollisionFieldWriter(common.collision, "m_RelativeVelocity", false).Write(collision, relativeVelocity);
-    CollisionFieldWriter(common.collision, "m_Rigidbody", false)
+    ScriptFieldWriter(common.collision, "m_RelativeVelocity", false).Write(collision, relativeVelocity);
+    ScriptFieldWriter(common.collision, "m_Rigidbody", false)
         .Write(collision, ObjectToScriptWrapper(sideOne ? record.body0 : record.body1));
-    CollisionFieldWriter(common.collision, "m_Collider", false)
+    ScriptFieldWriter(common.collision, "m_Collider", false)
         .Write(collision, ObjectToScriptWrapper(sideOne ? record.collider0 : record.collider1));
-    CollisionFieldWriter(common.collision, "m_Contacts", false)
+    ScriptFieldWriter(common.collision, "m_Contacts", false)
         .Write(collision, MakeContactArray(common.contactPoint, record, sideOne));
     return collision;
 }

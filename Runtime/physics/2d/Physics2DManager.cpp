@@ -18,6 +18,7 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptFieldWriter.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/GameObject.h"
@@ -27,26 +28,6 @@
 
 namespace {
 
-// Writes a field of a script object, or of a value-type element (whose field
-// offsets count the object header it does not have); a missing field is skipped.
-class ScriptFieldWriter {
-public:
-    ScriptFieldWriter(ScriptClass* klass, const char* name, bool valueType)
-    {
-        if (ScriptField* field = ScriptApi::ClassFieldByName(klass, name))
-            m_Offset = ScriptApi::FieldOffset(field) - (valueType ? kScriptObjectHeaderSize : 0);
-    }
-    template <class T>
-    void Write(void* target, const T& value) const
-    {
-        if (m_Offset >= 0)
-            std::memcpy(static_cast<char*>(target) + m_Offset, &value, sizeof(T));
-    }
-
-private:
-    static constexpr int kScriptObjectHeaderSize = 16;
-    int m_Offset = -1;
-};
 
 bool IsFinite(const b2Vec2& p, float angle)
 {
