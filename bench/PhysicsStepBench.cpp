@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -222,7 +223,9 @@ struct BulletScene {
         pose.setOrigin(position);
         motionStates.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(mass, motionStates.back().get(), &shape, inertia);
-        info.m_friction = kFriction;
+        // Bullet multiplies the two bodies' frictions; the engine's material 0
+        // gives a pair its friction as is.
+        info.m_friction = std::sqrt(kFriction);
         info.m_restitution = 0.0f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         world.addRigidBody(bodies.back().get());
