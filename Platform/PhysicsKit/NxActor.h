@@ -118,6 +118,8 @@ public:
     // Inside the kit.
     btRigidBody& bullet() const { return *m_Body; }
     NxShape* shapeForChild(int childIndex) const;
+    // Whether every child index names the same shape (one shape, or none).
+    bool hasSingleShapeLayout() const { return !m_UsesCompound; }
     void shapeLayoutChanged();
     // Bullet sweeps a body whose shapes carry CCD skeletons as a sphere enclosing them.
     void updateContinuousCollision();

@@ -288,30 +288,77 @@ void NxScene::filterContacts()
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
         const auto* actorA = static_cast<const NxActor*>(manifold->getBody0()->getUserPointer());
         const auto* actorB = static_cast<const NxActor*>(manifold->getBody1()->getUserPointer());
-        for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
-            btManifoldPoint& point = manifold->getContactPoint(p);
-            const NxShape* a = actorA->shapeForChild(point.m_index0);
-            const NxShape* b = actorB->shapeForChild(point.m_index1);
-            if (a == nullptr || b == nullptr || !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
-                manifold->removeContactPoint(p);
-                continue;
-            }
-            if (a->isTrigger() || b->isTrigger()) {
-                // A trigger never pushes: it only notes what overlaps it.
-                if (point.getDistance() <= 0.0f)
-                    m_Reports.noteTriggerOverlap(const_cast<NxShape&>(a->isTrigger() ? *a : *b),
-                                                 const_cast<NxShape&>(a->isTrigger() ? *b : *a));
-                manifold->removeContactPoint(p);
-                continue;
-            }
-            const NxMaterialDesc& ma = materialFor(a->getMaterial());
-            const NxMaterialDesc& mb = materialFor(b->getMaterial());
-            point.m_combinedFriction = Combine(ma.dynamicFriction, mb.dynamicFriction,
-                                               std::max(ma.frictionCombineMode, mb.frictionCombineMode));
-            point.m_combinedRestitution = Combine(ma.restitution, mb.restitution,
-                                                  std::max(ma.restitutionCombineMode, mb.restitutionCombineMode));
-        }
+        if (actorA->hasSingleShapeLayout() && actorB->hasSingleShapeLayout())
+            filterContactsOfShapePair(*manifold, actorA->shapeForChild(0), actorB->shapeForChild(0));
+        else
+            filterContactsOfCompounds(*manifold, *actorA, *actorB);
     }
+}
+
+// Every point of the manifold joins the same two shapes: the verdict and the
+// combined material values are worked out once.
+void NxScene::filterContactsOfShapePair(btPersistentManifold& manifold, const NxShape* a, const NxShape* b)
+{
+    if (a == nullptr || b == nullptr || !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
+        manifold.clearManifold();
+        return;
+    }
+    if (a->isTrigger() || b->isTrigger()) {
+        noteTriggerPoints(manifold, *a, *b);
+        return;
+    }
+    float friction = 0.0f, restitution = 0.0f;
+    combineMaterials(*a, *b, friction, restitution);
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        btManifoldPoint& point = manifold.getContactPoint(p);
+        point.m_combinedFriction = friction;
+        point.m_combinedRestitution = restitution;
+    }
+}
+
+void NxScene::filterContactsOfCompounds(btPersistentManifold& manifold, const NxActor& actorA, const NxActor& actorB)
+{
+    for (int p = manifold.getNumContacts() - 1; p >= 0; --p) {
+        btManifoldPoint& point = manifold.getContactPoint(p);
+        const NxShape* a = actorA.shapeForChild(point.m_index0);
+        const NxShape* b = actorB.shapeForChild(point.m_index1);
+        if (a == nullptr || b == nullptr || !getGroupCollisionFlag(a->getGroup(), b->getGroup())) {
+            manifold.removeContactPoint(p);
+            continue;
+        }
+        if (a->isTrigger() || b->isTrigger()) {
+            // A trigger never pushes: it only notes what overlaps it.
+            if (point.getDistance() <= 0.0f)
+                m_Reports.noteTriggerOverlap(const_cast<NxShape&>(a->isTrigger() ? *a : *b),
+                                             const_cast<NxShape&>(a->isTrigger() ? *b : *a));
+            manifold.removeContactPoint(p);
+            continue;
+        }
+        combineMaterials(*a, *b, point.m_combinedFriction, point.m_combinedRestitution);
+    }
+}
+
+// A trigger never pushes: its points are dropped, and an overlap is noted
+// when one of them reaches into the other shape.
+void NxScene::noteTriggerPoints(btPersistentManifold& manifold, const NxShape& a, const NxShape& b)
+{
+    const NxShape& trigger = a.isTrigger() ? a : b;
+    const NxShape& other = a.isTrigger() ? b : a;
+    for (int p = 0; p < manifold.getNumContacts(); ++p)
+        if (manifold.getContactPoint(p).getDistance() <= 0.0f) {
+            m_Reports.noteTriggerOverlap(const_cast<NxShape&>(trigger), const_cast<NxShape&>(other));
+            break;
+        }
+    manifold.clearManifold();
+}
+
+void NxScene::combineMaterials(const NxShape& a, const NxShape& b, float& friction, float& restitution) const
+{
+    const NxMaterialDesc& ma = materialFor(a.getMaterial());
+    const NxMaterialDesc& mb = materialFor(b.getMaterial());
+    friction = Combine(ma.dynamicFriction, mb.dynamicFriction, std::max(ma.frictionCombineMode, mb.frictionCombineMode));
+    restitution =
+        Combine(ma.restitution, mb.restitution, std::max(ma.restitutionCombineMode, mb.restitutionCombineMode));
 }
 
 // ---- wheels -----------------------------------------------------------------------

@@ -24,6 +24,7 @@ class NxWheelShape;
 class KitDynamicsWorld;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btPersistentManifold;
 class KitCollisionDispatcher;
 class btConstraintSolver;
 class btRigidBody;
@@ -129,6 +130,10 @@ public:
     void addBody(btRigidBody& body);
     void removeBody(btRigidBody& body);
     void filterContacts();
+    void filterContactsOfShapePair(btPersistentManifold& manifold, const NxShape* a, const NxShape* b);
+    void filterContactsOfCompounds(btPersistentManifold& manifold, const NxActor& actorA, const NxActor& actorB);
+    void noteTriggerPoints(btPersistentManifold& manifold, const NxShape& a, const NxShape& b);
+    void combineMaterials(const NxShape& a, const NxShape& b, float& friction, float& restitution) const;
     // Actor bookkeeping for the reports.
     void actorGroupChanged(uint16_t from, uint16_t to);
     void shapeReleased(const NxShape& shape) { m_Reports.forgetShape(shape); }
