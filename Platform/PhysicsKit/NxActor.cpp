@@ -609,7 +609,7 @@ bool NxActor::saveBodyToDesc(NxBodyDesc& desc) const
 
 // ---- the step -------------------------------------------------------------------
 
-void NxActor::beforeStep(float dt, float sdkSleepLinear, float sdkSleepAngular, float sdkMaxAngular)
+void NxActor::beforeStep(float dt, float sdkSleepLinearSpeed, float sdkSleepAngularSpeed, float sdkMaxAngular)
 {
     if (!m_Dynamic)
         return;
@@ -628,9 +628,8 @@ void NxActor::beforeStep(float dt, float sdkSleepLinear, float sdkSleepAngular, 
     m_PendingLinearAcceleration = m_PendingAngularAcceleration = {};
     if (isSleeping())
         return;
-    m_Body->setSleepingThresholds(m_SleepLinearVelocity >= 0.0f ? m_SleepLinearVelocity : std::sqrt(sdkSleepLinear),
-                                  m_SleepAngularVelocity >= 0.0f ? m_SleepAngularVelocity
-                                                                 : std::sqrt(sdkSleepAngular));
+    m_Body->setSleepingThresholds(m_SleepLinearVelocity >= 0.0f ? m_SleepLinearVelocity : sdkSleepLinearSpeed,
+                                  m_SleepAngularVelocity >= 0.0f ? m_SleepAngularVelocity : sdkSleepAngularSpeed);
     btVector3 linear = m_Body->getLinearVelocity() + ToBullet(pendingLinear) * m_Body->getLinearFactor();
     btVector3 angular = m_Body->getAngularVelocity() + ToBullet(pendingAngular) * m_Body->getAngularFactor();
     linear *= std::max(0.0f, 1.0f - m_LinearDamping * dt);

@@ -123,7 +123,8 @@ public:
     void shapeLayoutChanged();
     // Bullet sweeps a body whose shapes carry CCD skeletons as a sphere enclosing them.
     void updateContinuousCollision();
-    void beforeStep(float dt, float sdkSleepLinear, float sdkSleepAngular, float sdkMaxAngular);
+    // Sleep speeds as speeds (the SDK's squared parameters, rooted once per step).
+    void beforeStep(float dt, float sdkSleepLinearSpeed, float sdkSleepAngularSpeed, float sdkMaxAngular);
     void reportError(int code, const char* message, const char* file, int line) const;
 
 private:

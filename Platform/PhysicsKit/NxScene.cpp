@@ -392,8 +392,9 @@ void NxScene::simulate(float elapsedTime)
                     __LINE__);
         return;
     }
-    const float sleepLinear = m_SDK.getParameter(NxDefaultSleepLinearVelocitySq);
-    const float sleepAngular = m_SDK.getParameter(NxDefaultSleepAngularVelocitySq);
+    // The SDK keeps squared sleep speeds; the bodies take speeds.
+    const float sleepLinear = std::sqrt(m_SDK.getParameter(NxDefaultSleepLinearVelocitySq));
+    const float sleepAngular = std::sqrt(m_SDK.getParameter(NxDefaultSleepAngularVelocitySq));
     const float maxAngular = m_SDK.getParameter(NxMaxAngularVelocity);
     m_StepTime = elapsedTime;
     m_Reports.beginStep();
