@@ -177,7 +177,18 @@ void NxActor::shapeLayoutChanged()
     m_Layout = std::move(layout);
     if (inWorld)
         m_Scene.addBody(*m_Body);
+    refreshResponseKey();
     updateContinuousCollision();
+}
+
+void NxActor::refreshResponseKey()
+{
+    int key = kMixedResponse;
+    if (m_Shapes.empty())
+        key = kNoResponse;
+    else if (m_Shapes.size() == 1)
+        key = m_Shapes.front()->isTrigger() ? kNoResponse : m_Shapes.front()->getGroup();
+    m_Body->setUserIndex2(key);
 }
 
 void NxActor::updateContinuousCollision()

@@ -121,6 +121,13 @@ public:
     // Whether every child index names the same shape (one shape, or none).
     bool hasSingleShapeLayout() const { return !m_UsesCompound; }
     void shapeLayoutChanged();
+    // Bullet asks, for every pair of bodies whose bounds touch, each step,
+    // whether they push each other. An actor of one shape keeps the answer's
+    // half in its body: the shape's group, kNoResponse when it never pushes
+    // (a trigger, or no shape), kMixedResponse when the shapes must be asked.
+    static constexpr int kNoResponse = -2;
+    static constexpr int kMixedResponse = -1;
+    void refreshResponseKey();
     // Bullet sweeps a body whose shapes carry CCD skeletons as a sphere enclosing them.
     void updateContinuousCollision();
     // Sleep speeds as speeds (the SDK's squared parameters, rooted once per step).

@@ -286,6 +286,9 @@ void NxScene::filterContacts()
 {
     for (int m = 0; m < m_Dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
+        // Most pairs whose bounds overlap do not touch.
+        if (manifold->getNumContacts() == 0)
+            continue;
         const auto* actorA = static_cast<const NxActor*>(manifold->getBody0()->getUserPointer());
         const auto* actorB = static_cast<const NxActor*>(manifold->getBody1()->getUserPointer());
         if (actorA->hasSingleShapeLayout() && actorB->hasSingleShapeLayout())

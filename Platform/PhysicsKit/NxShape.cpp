@@ -91,11 +91,14 @@ void NxShape::setGroup(uint16_t group)
         return;
     }
     m_Group = group;
+    m_Actor.refreshResponseKey();
 }
 
 void NxShape::setFlag(uint32_t flag, bool value)
 {
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    if ((flag & NxShapeTrigger) != 0)
+        m_Actor.refreshResponseKey();
 }
 
 void NxShape::setCCDSkeleton(NxCCDSkeleton* skeleton)

@@ -321,6 +321,38 @@ TEST_F(PhysicsKit, ShapeGroupFlagsAndTriggersDecideWhichShapesTouch)
     }
 }
 
+// The answer to "do these two push each other" follows a shape's group and
+// trigger flag when they change after the shape was made.
+TEST_F(PhysicsKit, AShapeChangedAfterCreationChangesWhatItPushes)
+{
+    scene->setGroupCollisionFlag(0, 4, false);
+    enum Change { Group, Trigger };
+    for (const Change change : {Group, Trigger}) {
+        NxActor* floor = Floor();
+        NxActor* box = Box({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+        Run(20);
+        EXPECT_GT(box->getGlobalPosition().y, 0.3f);
+        NxShape& shape = *box->getShapes()[0];
+        if (change == Group)
+            shape.setGroup(4);
+        else
+            shape.setFlag(NxShapeTrigger, true);
+        box->wakeUp();
+        Run(30);
+        EXPECT_LT(box->getGlobalPosition().y, 0.0f) << change;
+        if (change == Group)
+            shape.setGroup(0);
+        else
+            shape.setFlag(NxShapeTrigger, false);
+        box->setGlobalPosition({0, 0.5f, 0});
+        box->setLinearVelocity({0, 0, 0});
+        Run(30);
+        EXPECT_GT(box->getGlobalPosition().y, 0.3f) << change;
+        scene->releaseActor(*box);
+        scene->releaseActor(*floor);
+    }
+}
+
 TEST_F(PhysicsKit, ActorGroupPairFlagsAreSymmetric)
 {
     scene->setActorGroupPairFlags(0, 2, 14);
