@@ -210,6 +210,9 @@ void NxActor::updateContinuousCollision()
 
 NxMat34 NxActor::getGlobalPose() const
 {
+    // Most bodies keep their centre of mass and principal axes on the actor's frame.
+    if (m_MassLocalPose.isIdentity())
+        return FromBullet(m_Body->getWorldTransform());
     return FromBullet(m_Body->getWorldTransform() * ToBullet(m_MassLocalPose).inverse());
 }
 
@@ -243,7 +246,10 @@ void NxActor::setGlobalOrientation(const NxMat33& orientation)
 NxQuat NxActor::getGlobalOrientationQuat() const
 {
     btQuaternion q;
-    ToBullet(getGlobalPose().M).getRotation(q);
+    if (m_MassLocalPose.isIdentity())
+        m_Body->getWorldTransform().getBasis().getRotation(q);
+    else
+        ToBullet(getGlobalPose().M).getRotation(q);
     return FromBullet(q);
 }
 
