@@ -22,13 +22,19 @@
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/physics/2d/AnchoredJoint2D.h"
 #include "Runtime/physics/2d/BoxCollider2D.h"
 #include "Runtime/physics/2d/CircleCollider2D.h"
 #include "Runtime/physics/2d/Collider2D.h"
+#include "Runtime/physics/2d/DistanceJoint2D.h"
 #include "Runtime/physics/2d/EdgeCollider2D.h"
+#include "Runtime/physics/2d/HingeJoint2D.h"
 #include "Runtime/physics/2d/Physics2DSettings.h"
 #include "Runtime/physics/2d/PhysicsMaterial2D.h"
 #include "Runtime/physics/2d/Rigidbody2D.h"
+#include "Runtime/physics/2d/SliderJoint2D.h"
+#include "Runtime/physics/2d/SpringJoint2D.h"
+#include "Runtime/physics/2d/WheelJoint2D.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/MeshCollider.h"
@@ -445,13 +451,13 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
     Placeholder<ClassIDs::PolygonColliderBase2D>,
     ClassListEntry{ClassIDs::BoxCollider2D, &DeclareBoxCollider2DClass},
     ClassListEntry{ClassIDs::EdgeCollider2D, &DeclareEdgeCollider2DClass},
-    Placeholder<ClassIDs::Joint2D>,
-    Placeholder<ClassIDs::AnchoredJoint2D>,
-    Placeholder<ClassIDs::SpringJoint2D>,
-    Placeholder<ClassIDs::DistanceJoint2D>,
-    Placeholder<ClassIDs::HingeJoint2D>,
-    Placeholder<ClassIDs::SliderJoint2D>,
-    Placeholder<ClassIDs::WheelJoint2D>,
+    ClassListEntry{ClassIDs::Joint2D, &DeclareJoint2DClass},
+    ClassListEntry{ClassIDs::AnchoredJoint2D, &DeclareAnchoredJoint2DClass},
+    ClassListEntry{ClassIDs::SpringJoint2D, &DeclareSpringJoint2DClass},
+    ClassListEntry{ClassIDs::DistanceJoint2D, &DeclareDistanceJoint2DClass},
+    ClassListEntry{ClassIDs::HingeJoint2D, &DeclareHingeJoint2DClass},
+    ClassListEntry{ClassIDs::SliderJoint2D, &DeclareSliderJoint2DClass},
+    ClassListEntry{ClassIDs::WheelJoint2D, &DeclareWheelJoint2DClass},
     ClassListEntry{ClassIDs::PhysicsMaterial2D, &DeclarePhysicsMaterial2DClass},
 };
 

@@ -5,13 +5,16 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/physics/2d/Collider2D.h"
+#include "Runtime/physics/2d/Joint2D.h"
 #include "Runtime/physics/2d/Physics2DManager.h"
 #include "Runtime/physics/2d/Physics2DModule.h"
 #include "Runtime/physics/2d/Physics2DSettings.h"
@@ -57,6 +60,14 @@ void CollectSubtreeColliders(GameObject& gameObject, LabeledArray<Collider2D*>& 
     }
 }
 
+// The components of the joints attached to the body, each once.
+void CollectJoints(b2Body* body, LabeledArray<Joint2D*>& out)
+{
+    for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = Joint2DOf(edge->joint))
+            out.push_back(joint);
+}
+
 Rigidbody2D* UsableRigidbody(GameObject& gameObject, const Rigidbody2D* excluded)
 {
     auto* body = static_cast<Rigidbody2D*>(gameObject.QueryComponentExact(ClassIDs::Rigidbody2D));
@@ -91,7 +102,7 @@ Rigidbody2D::~Rigidbody2D()
 {
     if (m_Body != nullptr && GetPhysics2DWorld() != nullptr) {
         MoveCollidersOff(false);
-        DestroyBody();
+        DestroyBody(true);
     }
     m_DepthNode.Unlink();
     m_InterpolationNode.Unlink();
@@ -336,7 +347,13 @@ void Rigidbody2D::RebuildAttachedColliders()
 
 void Rigidbody2D::RefreshJoints()
 {
-    // The joints of 2D bodies are rebuilt here once the engine has them.
+    if (m_Body == nullptr || m_Body->GetJointList() == nullptr)
+        return;
+    const bool forget = !IsPlayModeActive();
+    LabeledArray<Joint2D*> joints{LabelAllocator<Joint2D*>(MemoryLabel::TempAlloc)};
+    CollectJoints(m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->Recreate(forget);
 }
 
 void Rigidbody2D::MoveCollidersOff(bool gameObjectActive)
@@ -362,14 +379,20 @@ void Rigidbody2D::Deactivate(int32_t mode)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     MoveCollidersOff(gameObject != nullptr && gameObject->IsActiveInHierarchy());
-    DestroyBody();
+    DestroyBody(mode == kWillDestroySingleComponent || mode == kWillDestroyGameObject);
 }
 
-void Rigidbody2D::DestroyBody()
+void Rigidbody2D::DestroyBody(bool forgetJointAngles)
 {
     Physics2DManager* manager = GetPhysics2DManager();
     if (manager != nullptr)
         manager->BodyDestroyed(this);
+    // The joints go first, through their components, so none is left
+    // pointing at a joint the world destroys with the body.
+    LabeledArray<Joint2D*> joints{LabelAllocator<Joint2D*>(MemoryLabel::TempAlloc)};
+    CollectJoints(m_Body, joints);
+    for (Joint2D* joint : joints)
+        joint->Destroy(forgetJointAngles);
     if (b2World* world = GetPhysics2DWorld())
         world->DestroyBody(m_Body);
     m_Body = nullptr;

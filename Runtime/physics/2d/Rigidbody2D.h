@@ -45,6 +45,7 @@ struct Rigidbody2DPoseState {
 // alignment. Main thread only.
 class Rigidbody2D : public Component {
 public:
+    static constexpr const char* kTypeName = "Rigidbody2D";
     enum Interpolation : uint8_t { kInterpolateNone = 0, kInterpolate = 1, kExtrapolate = 2 };
 
     Rigidbody2D(MemoryLabel label, ObjectCreationMode mode);
@@ -96,7 +97,8 @@ public:
 
     // Every enabled collider of this object and its active descendants is recreated.
     void RebuildAttachedColliders();
-    // The attached 2D joints are rebuilt (none exist yet in this engine).
+    // Every 2D joint attached to the body is rebuilt (keeping saved angles
+    // while playing).
     void RefreshJoints();
 
     // Used by the manager.
@@ -122,7 +124,9 @@ private:
     void TransferFields(TransferT& transfer);
     void PushFieldsIntoBody();
     void MoveCollidersOff(bool gameObjectActive);
-    void DestroyBody();
+    // Destroys the attached 2D joints (forgetting their saved angles when
+    // asked), then the body.
+    void DestroyBody(bool forgetJointAngles);
 
     float m_Mass = 1.0f;
     float m_LinearDrag = 0.0f;
