@@ -31,6 +31,7 @@
 #include "Runtime/physics/2d/HingeJoint2D.h"
 #include "Runtime/physics/2d/Physics2DSettings.h"
 #include "Runtime/physics/2d/PhysicsMaterial2D.h"
+#include "Runtime/physics/2d/PolygonCollider2D.h"
 #include "Runtime/physics/2d/Rigidbody2D.h"
 #include "Runtime/physics/2d/SliderJoint2D.h"
 #include "Runtime/physics/2d/SpringJoint2D.h"
@@ -447,8 +448,8 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
     ClassListEntry{ClassIDs::Rigidbody2D, &DeclareRigidbody2DClass, &Rigidbody2D::InitializeClass},
     ClassListEntry{ClassIDs::Collider2D, &DeclareCollider2DClass, &Collider2D::InitializeClass},
     ClassListEntry{ClassIDs::CircleCollider2D, &DeclareCircleCollider2DClass},
-    Placeholder<ClassIDs::PolygonCollider2D>,
-    Placeholder<ClassIDs::PolygonColliderBase2D>,
+    ClassListEntry{ClassIDs::PolygonCollider2D, &DeclarePolygonCollider2DClass},
+    ClassListEntry{ClassIDs::PolygonColliderBase2D, &DeclarePolygonColliderBase2DClass},
     ClassListEntry{ClassIDs::BoxCollider2D, &DeclareBoxCollider2DClass},
     ClassListEntry{ClassIDs::EdgeCollider2D, &DeclareEdgeCollider2DClass},
     ClassListEntry{ClassIDs::Joint2D, &DeclareJoint2DClass},
