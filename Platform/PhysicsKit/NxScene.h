@@ -124,6 +124,10 @@ public:
     bool raycastShape(const NxShape& shape, const NxRay& worldRay, float maxDist, uint32_t hintFlags,
                       NxRaycastHit& hit) const;
     bool shapeOverlapsSphere(const NxShape& shape, const NxSphere& sphere) const;
+    // The first touch of the capsule swept along motion, as linearCapsuleSweep
+    // finds it, passing the shapes of `ignore` and, when asked, triggers.
+    bool sweepCapsule(const NxCapsule& capsule, const NxVec3& motion, NxShapesType type, uint32_t groups,
+                      const NxActor* ignore, bool passTriggers, NxSweepQueryHit& hit);
     // A teleported actor's bounds follow it at once.
     void actorMoved(NxActor& actor);
     void reportError(int code, const char* message, const char* file, int line) const;

@@ -335,9 +335,21 @@ uint32_t NxScene::raycastAllShapes(const NxRay& worldRay, NxUserRaycastReport& r
 uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, uint32_t flags,
                                      uint32_t nbHits, NxSweepQueryHit* hits, uint32_t activeGroups)
 {
-    if (!capsule.p0.isFinite() || !capsule.p1.isFinite() || !motion.isFinite() || !std::isfinite(capsule.radius) ||
-        capsule.radius < 0.0f || activeGroups == 0)
+    NxSweepQueryHit nearest;
+    if (!sweepCapsule(capsule, motion, static_cast<NxShapesType>(flags & NxAllShapes), activeGroups, nullptr, false,
+                      nearest))
         return 0;
+    if (nbHits > 0 && hits != nullptr)
+        hits[0] = nearest;
+    return 1;
+}
+
+bool NxScene::sweepCapsule(const NxCapsule& capsule, const NxVec3& motion, NxShapesType type, uint32_t groups,
+                           const NxActor* ignore, bool passTriggers, NxSweepQueryHit& hit)
+{
+    if (!capsule.p0.isFinite() || !capsule.p1.isFinite() || !motion.isFinite() || !std::isfinite(capsule.radius) ||
+        capsule.radius < 0.0f || groups == 0)
+        return false;
     const btVector3 p0 = ToBullet(capsule.p0), p1 = ToBullet(capsule.p1);
     const btVector3 axis = p1 - p0;
     const float height = axis.length();
@@ -354,10 +366,11 @@ uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& mot
         box.min = {std::min(box.min.x, p.x - r), std::min(box.min.y, p.y - r), std::min(box.min.z, p.z - r)};
         box.max = {std::max(box.max.x, p.x + r), std::max(box.max.y, p.y + r), std::max(box.max.z, p.z + r)};
     }
-    const auto type = static_cast<NxShapesType>(flags & NxAllShapes);
     float best = 2.0f;
     NxSweepQueryHit nearest;
-    forShapesInBox(box, type, activeGroups, [&](NxShape& shape) {
+    forShapesInBox(box, type, groups, [&](NxShape& shape) {
+        if (&shape.getActor() == ignore || (passTriggers && shape.isTrigger()))
+            return true;
         ShapeSweepResult result;
         result.m_closestHitFraction = std::min(best, 1.0f);
         btCollisionWorld::objectQuerySingle(swept, from, to, &shape.getActor().bullet(), TestedShape(shape),
@@ -373,10 +386,9 @@ uint32_t NxScene::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& mot
         return true;
     });
     if (nearest.hitShape == nullptr)
-        return 0;
-    if (nbHits > 0 && hits != nullptr)
-        hits[0] = nearest;
-    return 1;
+        return false;
+    hit = nearest;
+    return true;
 }
 
 namespace {

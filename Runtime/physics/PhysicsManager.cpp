@@ -16,6 +16,7 @@
 #include "Runtime/persistence/ClassFieldRenames.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/physics/CharacterController.h"
 #include "Runtime/physics/ErrorStream.h"
 #include "Runtime/physics/NovodexAllocator.h"
 #include "Runtime/physics/PhysicsModule.h"
@@ -149,6 +150,7 @@ void PhysicsManager::InitializeModule()
         ErrorString("Couldn't load physics ");
     Kit().sdk->setParameter(kParameterNinetyEight, 0.0f);
     CreateScenes();
+    CreateControllerManager();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.PhysicsFixedStep = &CallWithManager<&PhysicsManager::FixedStep>;
     hooks.PhysicsInterpolate = &CallWithManager<&PhysicsManager::InterpolatePoses>;
@@ -164,6 +166,7 @@ void PhysicsManager::CleanupModule()
     GetEngineHookLists()[kHookLevelUnloaded].Remove(&PhysicsManager::ResetSceneIfEmpty);
     if (Kit().sdk == nullptr)
         return;
+    DestroyControllerManager();
     std::vector<PhysicMaterial*> materials;
     std::vector<NxMaterialDesc> descs;
     SaveAndReleaseMaterials(materials, descs);

@@ -150,6 +150,12 @@ public:
     // False while the physics step writes poses into transforms.
     bool GetColliderTransformSync() const { return m_ColliderTransformSync; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // The layers `layer` collides with (its row of the matrix); all for a layer outside it.
+    uint32_t GetLayerCollisionMask(int32_t layer) const
+    {
+        return layer >= 0 && static_cast<size_t>(layer) < m_LayerCollisionMatrix.size() ? m_LayerCollisionMatrix[layer]
+                                                                                      : 0xFFFFFFFFu;
+    }
     // Every concrete collider class.
     const std::vector<ClassID>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
 

@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxShape.h"
 #include "Runtime/physics/Collider.h"
+#include "Runtime/physics/PhysicsConversions.h"
 #include "Runtime/physics/PhysicsManager.h"
 
 namespace {
@@ -15,20 +16,18 @@ constexpr float kLargestRayDistance = 3.4028235e38f;
 constexpr float kLongestSweep = 1000000.0f;
 constexpr uint32_t kAllHitFields = 0xFFFFFFFF;
 
-NxVec3 ToKit(const Vector3f& v) { return {v.x, v.y, v.z}; }
-Vector3f FromKit(const NxVec3& v) { return {v.x, v.y, v.z}; }
-NxRay ToKit(const Ray& ray) { return {ToKit(ray.m_Origin), ToKit(ray.m_Direction)}; }
+NxRay ToKitRay(const Ray& ray) { return {ToNx(ray.m_Origin), ToNx(ray.m_Direction)}; }
 
 float RayDistance(float maxDistance)
 {
     return maxDistance == std::numeric_limits<float>::infinity() ? kLargestRayDistance : maxDistance;
 }
 
-RaycastHit HitFromKit(const NxRaycastHit& kitHit, const NxShape& shape)
+RaycastHit HitFromNx(const NxRaycastHit& kitHit, const NxShape& shape)
 {
     RaycastHit hit;
-    hit.point = FromKit(kitHit.worldImpact);
-    hit.normal = FromKit(kitHit.worldNormal);
+    hit.point = FromNx(kitHit.worldImpact);
+    hit.normal = FromNx(kitHit.worldNormal);
     hit.faceID = kitHit.faceID;
     hit.distance = kitHit.distance;
     hit.u = kitHit.u;
@@ -51,7 +50,7 @@ public:
 
     bool onHit(const NxRaycastHit& hit) override
     {
-        m_Hits.push_back(HitFromKit(hit, *hit.shape));
+        m_Hits.push_back(HitFromNx(hit, *hit.shape));
         return true;
     }
 
@@ -90,11 +89,11 @@ bool PhysicsManager::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
     if (scene == nullptr)
         return false;
     NxRaycastHit kitHit;
-    const NxShape* shape = scene->raycastClosestShape(ToKit(ray), NxAllShapes, kitHit, layerMask,
+    const NxShape* shape = scene->raycastClosestShape(ToKitRay(ray), NxAllShapes, kitHit, layerMask,
                                                       RayDistance(maxDistance), kAllHitFields);
     if (shape == nullptr)
         return false;
-    hit = HitFromKit(kitHit, *shape);
+    hit = HitFromNx(kitHit, *shape);
     return true;
 }
 
@@ -104,7 +103,7 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Ray& ray, uint32
     hits.clear();
     if (NxScene* scene = GetPhysicsScene()) {
         RaycastCollector collector(hits);
-        scene->raycastAllShapes(ToKit(ray), collector, NxAllShapes, layerMask, RayDistance(maxDistance),
+        scene->raycastAllShapes(ToKitRay(ray), collector, NxAllShapes, layerMask, RayDistance(maxDistance),
                                 kAllHitFields);
     }
     return hits;
@@ -118,13 +117,13 @@ bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2,
         return false;
     if (maxDistance == std::numeric_limits<float>::infinity())
         maxDistance = kLongestSweep;
-    const NxCapsule capsule{ToKit(point1), ToKit(point2), radius};
+    const NxCapsule capsule{ToNx(point1), ToNx(point2), radius};
     NxSweepQueryHit sweepHit;
-    if (scene->linearCapsuleSweep(capsule, ToKit(direction * maxDistance), NxSweepStatics | NxSweepDynamics, 1,
+    if (scene->linearCapsuleSweep(capsule, ToNx(direction * maxDistance), NxSweepStatics | NxSweepDynamics, 1,
                                   &sweepHit, layerMask) == 0)
         return false;
-    hit.point = FromKit(sweepHit.point);
-    hit.normal = FromKit(sweepHit.normal);
+    hit.point = FromNx(sweepHit.point);
+    hit.normal = FromNx(sweepHit.normal);
     hit.faceID = sweepHit.faceID;
     hit.distance = maxDistance * sweepHit.t;
     hit.u = 0.0f;
@@ -137,7 +136,7 @@ const std::vector<Collider*>& PhysicsManager::OverlapSphere(const Vector3f& cent
 {
     m_OverlapResults.clear();
     if (NxScene* scene = GetPhysicsScene()) {
-        const NxSphere sphere{ToKit(centre), radius};
+        const NxSphere sphere{ToNx(centre), radius};
         CollideShapesReport report(sphere, m_OverlapResults);
         scene->overlapSphereShapes(sphere, NxAllShapes, 0, nullptr, &report, layerMask, false);
     }

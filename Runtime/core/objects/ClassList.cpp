@@ -38,6 +38,8 @@
 #include "Runtime/physics/2d/WheelJoint2D.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/CharacterController.h"
+#include "Runtime/physics/ConstantForce.h"
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
@@ -422,14 +424,15 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     Placeholder<ClassIDs::HingeJoint>,
     ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass, &InitializeMeshColliderClass},
     ClassListEntry{ClassIDs::BoxCollider, &DeclareBoxColliderClass},
-    Placeholder<ClassIDs::ConstantForce>,
+    ClassListEntry{ClassIDs::ConstantForce, &DeclareConstantForceClass},
     ClassListEntry{ClassIDs::PhysicMaterial, &DeclarePhysicMaterialClass,
                    &class_field_renames::RegisterPhysicMaterial},
     ClassListEntry{ClassIDs::SphereCollider, &DeclareSphereColliderClass},
     ClassListEntry{ClassIDs::CapsuleCollider, &DeclareCapsuleColliderClass},
     Placeholder<ClassIDs::FixedJoint>,
     ClassListEntry{ClassIDs::RaycastCollider, &DeclareRaycastColliderClass},
-    Placeholder<ClassIDs::CharacterController>,
+    ClassListEntry{ClassIDs::CharacterController, &DeclareCharacterControllerClass,
+                   &InitializeCharacterControllerClass},
     Placeholder<ClassIDs::CharacterJoint>,
     Placeholder<ClassIDs::SpringJoint>,
     ClassListEntry{ClassIDs::WheelCollider, &DeclareWheelColliderClass},
