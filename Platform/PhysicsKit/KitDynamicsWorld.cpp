@@ -27,4 +27,5 @@ void KitDynamicsWorld::internalSingleStepSimulation(btScalar timeStep)
 {
     m_Scene.stepWheels(timeStep);
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    m_Scene.checkJointBreaks(timeStep);
 }

@@ -21,7 +21,8 @@ private:
     NxScene& m_Scene;
 };
 
-// The Bullet world of one scene. Each step starts with the scene's wheels.
+// The Bullet world of one scene. Each step starts with the scene's wheels
+// and ends with the scene's check of its joints' break limits.
 // After Bullet's narrow phase, the scene drops the contact points its shape
 // groups or triggers rule out and gives the rest the combined values of the
 // two shapes' materials.

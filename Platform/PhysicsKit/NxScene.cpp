@@ -5,19 +5,26 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "Platform/PhysicsKit/BulletConvert.h"
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
+#include "Platform/PhysicsKit/NxD6Joint.h"
+#include "Platform/PhysicsKit/NxDistanceJoint.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "Platform/PhysicsKit/NxRevoluteJoint.h"
+#include "Platform/PhysicsKit/NxUserNotify.h"
 #include "Platform/PhysicsKit/NxShape.h"
 #include "Platform/PhysicsKit/NxWheelShape.h"
 
 using namespace bullet_convert;
 
 namespace {
+
+constexpr uint32_t kJointSolverIterations = 10;
 
 // The default surface of a new scene's material 0.
 NxMaterialDesc DefaultMaterialDesc()
@@ -51,10 +58,13 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc) : m_SDK(sdk), m_Des
     m_World->setGravity(ToBullet(desc.gravity));
     std::fill(std::begin(m_GroupCollision), std::end(m_GroupCollision), 0xFFFFFFFFu);
     m_Materials.push_back(new NxMaterial(*this, 0, DefaultMaterialDesc()));
+    m_WorldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
 
 NxScene::~NxScene()
 {
+    while (!m_Joints.empty())
+        releaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
         releaseActor(*m_Actors.back());
     for (NxMaterial* material : m_Materials)
@@ -131,6 +141,8 @@ void NxScene::releaseActor(NxActor& actor)
     if (actor.getGroup() != 0)
         --m_ActorsInGroups;
     m_Reports.forgetActor(actor);
+    for (NxJoint* joint : m_Joints)
+        joint->detachActor(actor);
     removeBody(actor.bullet());
     delete &actor;
 }
@@ -386,6 +398,80 @@ void NxScene::forgetWheelContacts(const NxShape& shape)
         wheel->forgetContact(shape);
 }
 
+// ---- joints -------------------------------------------------------------------
+
+namespace {
+
+// The joint of the descriptor's kind, or null when the descriptor is invalid.
+NxJoint* MakeJoint(NxScene& scene, const NxJointDesc& desc)
+{
+    switch (desc.getType()) {
+    case NxJointTypeD6: {
+        const auto& d6 = static_cast<const NxD6JointDesc&>(desc);
+        return d6.isValid() ? new NxD6Joint(scene, d6) : nullptr;
+    }
+    case NxJointTypeRevolute: {
+        const auto& revolute = static_cast<const NxRevoluteJointDesc&>(desc);
+        return revolute.isValid() ? new NxRevoluteJoint(scene, revolute) : nullptr;
+    }
+    case NxJointTypeDistance: {
+        const auto& distance = static_cast<const NxDistanceJointDesc&>(desc);
+        return distance.isValid() ? new NxDistanceJoint(scene, distance) : nullptr;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+NxJoint* NxScene::createJoint(const NxJointDesc& desc)
+{
+    for (const NxActor* actor : desc.actor) {
+        if (actor != nullptr && &actor->getScene() != this) {
+            reportError(NxErrorInvalidParameter, "NxScene::createJoint: an actor is not in this scene", __FILE__,
+                        __LINE__);
+            return nullptr;
+        }
+    }
+    NxJoint* joint = MakeJoint(*this, desc);
+    if (joint == nullptr) {
+        reportError(NxErrorInvalidParameter, "NxScene::createJoint: the joint descriptor is invalid", __FILE__,
+                    __LINE__);
+        return nullptr;
+    }
+    joint->userData = desc.userData;
+    m_Joints.push_back(joint);
+    return joint;
+}
+
+void NxScene::releaseJoint(NxJoint& joint)
+{
+    auto it = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (it == m_Joints.end()) {
+        reportError(NxErrorInvalidParameter, "NxScene::releaseJoint: the joint is not in this scene", __FILE__,
+                    __LINE__);
+        return;
+    }
+    m_Joints.erase(it);
+    std::erase(m_BrokenJoints, &joint);
+    joint.removeConstraint();
+    delete &joint;
+}
+
+void NxScene::addConstraint(btTypedConstraint& constraint, bool disableCollision)
+{
+    m_World->addConstraint(&constraint, disableCollision);
+}
+
+void NxScene::removeConstraint(btTypedConstraint& constraint) { m_World->removeConstraint(&constraint); }
+
+void NxScene::checkJointBreaks(float dt)
+{
+    for (NxJoint* joint : m_Joints)
+        if (joint->checkBreak(dt))
+            m_BrokenJoints.push_back(joint);
+}
+
 // ---- the step -----------------------------------------------------------------
 
 void NxScene::simulate(float elapsedTime)
@@ -401,12 +487,18 @@ void NxScene::simulate(float elapsedTime)
     const float maxAngular = m_SDK.getParameter(NxMaxAngularVelocity);
     m_StepTime = elapsedTime;
     m_Reports.beginStep();
+    for (NxJoint* joint : m_Joints)
+        joint->followMassFrames();
     uint32_t iterations = 1;
     for (NxActor* actor : m_Actors) {
         actor->beforeStep(elapsedTime, sleepLinear, sleepAngular, maxAngular);
         if (actor->isDynamic() && !actor->isSleeping())
             iterations = std::max(iterations, actor->getSolverIterationCount());
     }
+    // Bullet's joints hold within a millimetre from its own default of 10
+    // iterations on; a scene with joints solves at least that many.
+    if (!m_Joints.empty())
+        iterations = std::max(iterations, kJointSolverIterations);
     btContactSolverInfo& solver = m_World->getSolverInfo();
     solver.m_numIterations = static_cast<int>(iterations);
     solver.m_restitutionVelocityThreshold = -m_SDK.getParameter(NxBounceThreshold);
@@ -426,5 +518,19 @@ bool NxScene::fetchResults(int status, bool /*block*/)
         return false;
     m_ResultsPending = false;
     m_Reports.report(*this, *m_Dispatcher, m_StepTime, m_TriggerReport, m_ContactReport, m_ActorsInGroups != 0);
+    announceBrokenJoints();
     return true;
+}
+
+void NxScene::announceBrokenJoints()
+{
+    std::vector<NxJoint*> broken;
+    broken.swap(m_BrokenJoints);
+    for (NxJoint* joint : broken) {
+        // An earlier answer may have released it (the notify object may release joints itself).
+        if (std::find(m_Joints.begin(), m_Joints.end(), joint) == m_Joints.end())
+            continue;
+        if (m_Notify != nullptr && m_Notify->onJointBreak(joint->getBreakingImpulse(), *joint))
+            releaseJoint(*joint);
+    }
 }

@@ -16,6 +16,8 @@
 #include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
+class NxJoint;
+struct NxJointDesc;
 class NxPhysicsSDK;
 class NxUserContactReport;
 class NxUserNotify;
@@ -28,6 +30,7 @@ class btPersistentManifold;
 class KitCollisionDispatcher;
 class btConstraintSolver;
 class btRigidBody;
+class btTypedConstraint;
 
 // What fetchResults waits for: the rigid bodies of the step are done.
 enum NxSimulationStatus : int { NxRigidBodyFinished = 1 };
@@ -57,7 +60,12 @@ public:
     NxActor* const* getActors() const { return m_Actors.data(); }
     uint32_t getNbStaticShapes() const;
     uint32_t getNbDynamicShapes() const;
-    uint32_t getNbJoints() const { return 0; }
+    // Joints: a six-axis, revolute or distance joint from its descriptor; null
+    // (and error 1) for an invalid one or actors of another scene. A joint
+    // whose actor leaves the scene turns broken and stays until released.
+    NxJoint* createJoint(const NxJointDesc& desc);
+    void releaseJoint(NxJoint& joint);
+    uint32_t getNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
 
     // Materials by 16-bit index. Index 0 always exists (the material of shapes
     // that name none or a missing one) and cannot be released.
@@ -147,6 +155,14 @@ public:
     void addWheel(NxWheelShape& wheel) { m_Wheels.push_back(&wheel); }
     void removeWheel(NxWheelShape& wheel);
     void stepWheels(float dt);
+    // The static body that stands for the world in joints.
+    btRigidBody& worldBody() const { return *m_WorldBody; }
+    // Joint constraints enter and leave the Bullet world.
+    void addConstraint(btTypedConstraint& constraint, bool disableCollision);
+    void removeConstraint(btTypedConstraint& constraint);
+    // After each substep: joints over a break limit stop constraining and
+    // wait for fetchResults to announce them.
+    void checkJointBreaks(float dt);
     void forgetWheelContacts(const NxShape& shape);
 
 private:
@@ -158,6 +174,9 @@ private:
     float cutToWorld(const NxRay& ray, float maxDist) const;
     // Brings the bounds of bodies a step moved up to date.
     void refreshBounds();
+    // Tells the notify object of the joints the step broke; those it answers
+    // true for are released.
+    void announceBrokenJoints();
     // Calls visit(shape) for each shape of an actor whose bounds meet the box
     // and that the type and groups let in, until visit answers false.
     template <class Visit>
@@ -187,6 +206,9 @@ private:
     std::atomic<bool> m_BoundsStale{false};
     std::mutex m_BoundsMutex;
     std::vector<NxWheelShape*> m_Wheels;
+    std::vector<NxJoint*> m_Joints;
+    std::unique_ptr<btRigidBody> m_WorldBody;
+    std::vector<NxJoint*> m_BrokenJoints;  // broken in the step, not yet announced
     NxUserTriggerReport* m_TriggerReport = nullptr;
     NxUserContactReport* m_ContactReport = nullptr;
     NxUserNotify* m_Notify = nullptr;

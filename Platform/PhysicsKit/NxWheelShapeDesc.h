@@ -4,15 +4,7 @@
 #include <cstdint>
 
 #include "Platform/PhysicsKit/NxShapeDesc.h"
-
-// A spring: force = spring × (position − targetValue) + damper × its rate.
-struct NxSpringDesc {
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetValue = 0.0f;
-
-    constexpr bool operator==(const NxSpringDesc&) const = default;
-};
+#include "Platform/PhysicsKit/NxSpringDesc.h"
 
 // A tyre's force over slip: from (0, 0) up to (extremumSlip, extremumValue),
 // then over to (asymptoteSlip, asymptoteValue), flat beyond; the result is

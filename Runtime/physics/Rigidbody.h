@@ -32,6 +32,8 @@ struct RootMotionRecord;
 // interpolation mode is not 0, has an interpolation node.
 class Rigidbody : public Component {
 public:
+    static constexpr const char* kTypeName = "Rigidbody";
+
     Rigidbody(MemoryLabel label, ObjectCreationMode mode);
     ~Rigidbody() override;
 

@@ -39,13 +39,19 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/CharacterController.h"
+#include "Runtime/physics/CharacterJoint.h"
+#include "Runtime/physics/ConfigurableJoint.h"
 #include "Runtime/physics/ConstantForce.h"
+#include "Runtime/physics/FixedJoint.h"
+#include "Runtime/physics/HingeJoint.h"
+#include "Runtime/physics/Joint.h"
 #include "Runtime/physics/MeshCollider.h"
 #include "Runtime/physics/PhysicMaterial.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/RaycastCollider.h"
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/physics/SphereCollider.h"
+#include "Runtime/physics/SpringJoint.h"
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
@@ -420,8 +426,8 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::PhysicsManager, &DeclarePhysicsManagerClass, &PhysicsManager::InitializeModule,
                    nullptr, &PhysicsManager::CleanupModule},
     ClassListEntry{ClassIDs::Collider, &DeclareColliderClass, &InitializeColliderClass},
-    Placeholder<ClassIDs::Joint>,
-    Placeholder<ClassIDs::HingeJoint>,
+    ClassListEntry{ClassIDs::Joint, &DeclareJointClass},
+    ClassListEntry{ClassIDs::HingeJoint, &DeclareHingeJointClass},
     ClassListEntry{ClassIDs::MeshCollider, &DeclareMeshColliderClass, &InitializeMeshColliderClass},
     ClassListEntry{ClassIDs::BoxCollider, &DeclareBoxColliderClass},
     ClassListEntry{ClassIDs::ConstantForce, &DeclareConstantForceClass},
@@ -429,14 +435,14 @@ constexpr ClassListEntry kPhysicsClasses[] = {
                    &class_field_renames::RegisterPhysicMaterial},
     ClassListEntry{ClassIDs::SphereCollider, &DeclareSphereColliderClass},
     ClassListEntry{ClassIDs::CapsuleCollider, &DeclareCapsuleColliderClass},
-    Placeholder<ClassIDs::FixedJoint>,
+    ClassListEntry{ClassIDs::FixedJoint, &DeclareFixedJointClass},
     ClassListEntry{ClassIDs::RaycastCollider, &DeclareRaycastColliderClass},
     ClassListEntry{ClassIDs::CharacterController, &DeclareCharacterControllerClass,
                    &InitializeCharacterControllerClass},
-    Placeholder<ClassIDs::CharacterJoint>,
-    Placeholder<ClassIDs::SpringJoint>,
+    ClassListEntry{ClassIDs::CharacterJoint, &DeclareCharacterJointClass},
+    ClassListEntry{ClassIDs::SpringJoint, &DeclareSpringJointClass},
     ClassListEntry{ClassIDs::WheelCollider, &DeclareWheelColliderClass},
-    Placeholder<ClassIDs::ConfigurableJoint>,
+    ClassListEntry{ClassIDs::ConfigurableJoint, &DeclareConfigurableJointClass},
     Placeholder<ClassIDs::Cloth>,
     Placeholder<ClassIDs::InteractiveCloth>,
     Placeholder<ClassIDs::ClothRenderer>,

@@ -1,6 +1,6 @@
 // The script-callable functions behind the script-side 3D physics classes:
-// the scene queries, rigid bodies, and the collider and box collider
-// properties, and wheel colliders.
+// the scene queries, rigid bodies, joints and spring joints, the collider and
+// box collider properties, and wheel colliders.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -9,8 +9,10 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/Collider.h"
+#include "Runtime/physics/Joint.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/physics/SpringJoint.h"
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -33,6 +35,16 @@ struct ScriptBindingClassID<Collider> {
 template <>
 struct ScriptBindingClassID<BoxCollider> {
     static constexpr ClassID value = ClassIDs::BoxCollider;
+};
+
+template <>
+struct ScriptBindingClassID<Joint> {
+    static constexpr ClassID value = ClassIDs::Joint;
+};
+
+template <>
+struct ScriptBindingClassID<SpringJoint> {
+    static constexpr ClassID value = ClassIDs::SpringJoint;
 };
 
 template <>
@@ -260,6 +272,27 @@ void BoxCollider_INTERNAL_get_center(ScriptObject* self, Vector3f* value) { *val
 void BoxCollider_INTERNAL_set_center(ScriptObject* self, const Vector3f* value) { SelfBox(self).SetCenter(*value); }
 void BoxCollider_INTERNAL_set_size(ScriptObject* self, const Vector3f* value) { SelfBox(self).SetSize(*value); }
 
+// ---- Joint, SpringJoint ----
+
+Joint& SelfJoint(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Joint>(self); }
+SpringJoint& SelfSpring(ScriptObject* self) { return *ScriptWrapperToObjectChecked<SpringJoint>(self); }
+
+ScriptObject* Joint_get_connectedBody(ScriptObject* self)
+{
+    return ObjectToScriptWrapper(SelfJoint(self).GetConnectedBody().Resolve());
+}
+
+// The wrapper's id as it is, stale or 0 for null: the body is not resolved.
+void Joint_set_connectedBody(ScriptObject* self, ScriptObject* body)
+{
+    SelfJoint(self).SetConnectedBody(PPtr<Rigidbody>(ScriptApi::WrapperInstanceID(body)));
+}
+
+void Joint_INTERNAL_set_anchor(ScriptObject* self, const Vector3f* value) { SelfJoint(self).SetAnchor(*value); }
+void SpringJoint_set_spring(ScriptObject* self, float value) { SelfSpring(self).SetSpring(value); }
+void SpringJoint_set_damper(ScriptObject* self, float value) { SelfSpring(self).SetDamper(value); }
+void SpringJoint_set_maxDistance(ScriptObject* self, float value) { SelfSpring(self).SetMaxDistance(value); }
+
 // ---- WheelCollider ----
 
 // The script side's ground contact: the engine's with the collider's wrapper.
@@ -375,6 +408,13 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Rigidbody::INTERNAL_set_centerOfMass", &Rig
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Rigidbody::INTERNAL_get_inertiaTensor", &Rigidbody_INTERNAL_get_inertiaTensor);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Rigidbody::INTERNAL_set_inertiaTensor", &Rigidbody_INTERNAL_set_inertiaTensor);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Rigidbody::INTERNAL_CALL_Sleep", &Rigidbody_INTERNAL_CALL_Sleep);
+
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Joint::get_connectedBody", &Joint_get_connectedBody);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Joint::set_connectedBody", &Joint_set_connectedBody);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Joint::INTERNAL_set_anchor", &Joint_INTERNAL_set_anchor);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.SpringJoint::set_spring", &SpringJoint_set_spring);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.SpringJoint::set_damper", &SpringJoint_set_damper);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.SpringJoint::set_maxDistance", &SpringJoint_set_maxDistance);
 
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Collider::get_enabled", &Collider_get_enabled);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Collider::set_enabled", &Collider_set_enabled);

@@ -10,7 +10,10 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/Collider.h"
 #include "Runtime/physics/PhysicsManager.h"
+#include "Platform/PhysicsKit/NxDistanceJoint.h"
+#include "Runtime/physics/PhysicsConversions.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/physics/SpringJoint.h"
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
@@ -390,3 +393,59 @@ TEST_F(PhysicsBindings, AnOwnObjectThatDoesNotResolveRaisesAnEmptyNullReference)
                   expected);
     }
 }
+
+namespace {
+
+TEST_F(PhysicsBindings, JointsTakeTheirConnectedBodyByIdAndTheSpringSettersReachTheJoint)
+{
+    GameObject* go = Node("Hinge");
+    go->GetTransform()->SetLocalPosition({0, 2, 0});
+    AddTo<Rigidbody>(go, "Rigidbody");
+    auto* spring = AddTo<SpringJoint>(go, "SpringJoint");
+    ScriptObject* self = ObjectToScriptWrapper(spring);
+    ASSERT_NE(self, nullptr);
+    auto getBody = Callable<ScriptObject*(ScriptObject*)>("OrvaneEngine.Joint::get_connectedBody");
+    auto setBody = Callable<void(ScriptObject*, ScriptObject*)>("OrvaneEngine.Joint::set_connectedBody");
+    EXPECT_EQ(getBody(self), nullptr);
+
+    GameObject* otherGo = Node("Other");
+    auto* other = AddTo<Rigidbody>(otherGo, "Rigidbody");
+    ScriptObject* otherWrapper = ObjectToScriptWrapper(other);
+    setBody(self, otherWrapper);
+    EXPECT_EQ(spring->GetConnectedBody().GetInstanceID(), other->GetInstanceID());
+    EXPECT_EQ(getBody(self), otherWrapper);
+    NxActor* connected = nullptr;
+    spring->GetPhysicsJoint()->getActors(nullptr, &connected);
+    EXPECT_EQ(connected, other->GetActor());
+
+    // Null is the world; a destroyed body's wrapper leaves its stale id.
+    setBody(self, nullptr);
+    EXPECT_EQ(spring->GetConnectedBody().GetInstanceID(), 0);
+    const InstanceID stale = other->GetInstanceID();
+    DestroyGameObject(otherGo);
+    setBody(self, otherWrapper);
+    EXPECT_EQ(spring->GetConnectedBody().GetInstanceID(), stale);
+    EXPECT_EQ(getBody(self), nullptr);
+
+    const Vector3f anchor(0, 0.5f, 0);
+    Callable<void(ScriptObject*, const Vector3f*)>("OrvaneEngine.Joint::INTERNAL_set_anchor")(self, &anchor);
+    EXPECT_EQ(spring->GetAnchor(), anchor);
+    Callable<void(ScriptObject*, float)>("OrvaneEngine.SpringJoint::set_spring")(self, 12.0f);
+    Callable<void(ScriptObject*, float)>("OrvaneEngine.SpringJoint::set_damper")(self, 1.5f);
+    Callable<void(ScriptObject*, float)>("OrvaneEngine.SpringJoint::set_maxDistance")(self, 3.0f);
+    NxDistanceJointDesc desc;
+    spring->GetPhysicsJoint()->isDistanceJoint()->saveToDesc(desc);
+    EXPECT_EQ(desc.spring.spring, 12.0f);
+    EXPECT_EQ(desc.spring.damper, 1.5f);
+    EXPECT_EQ(desc.maxDistance, 3.0f);
+    EXPECT_NEAR(desc.localAnchor[0].y, 0.5f, 1e-5f);
+
+    // A null own object raises before anything happens.
+    EXPECT_EQ(RaisedBy([&] {
+                  Callable<void(ScriptObject*, float)>("OrvaneEngine.SpringJoint::set_spring")(nullptr, 1.0f);
+              }),
+              "System.NullReferenceException:");
+    EXPECT_EQ(RaisedBy([&] { getBody(nullptr); }), "System.NullReferenceException:");
+}
+
+}  // namespace
