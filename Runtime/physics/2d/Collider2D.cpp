@@ -210,6 +210,7 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const b2
     definition.density = 1.0f;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.isSensor = m_IsTrigger;
+    TakeQueryLayerAndDepth();
     if (shapes == nullptr) {
         m_Fixtures.push_back(body->CreateFixture(&definition));
     } else {
@@ -283,8 +284,18 @@ void Collider2D::OnTransformChanged(int32_t mask)
         Recreate(true, nullptr);
 }
 
+void Collider2D::TakeQueryLayerAndDepth()
+{
+    GameObject& gameObject = GetGameObject();
+    m_QueryLayer = gameObject.GetLayer();
+    const Transform* transform = gameObject.GetTransform();
+    m_QueryDepth = transform != nullptr ? transform->GetPosition().z : 0.0f;
+}
+
 void Collider2D::OnLayersChanged()
 {
+    if (GameObject* gameObject = GetGameObjectPtr())
+        m_QueryLayer = gameObject->GetLayer();
     for (b2Fixture* fixture : m_Fixtures)
         fixture->Refilter();
 }

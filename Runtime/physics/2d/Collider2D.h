@@ -77,6 +77,12 @@ public:
     bool OverlapPoint(float x, float y);
     ShapeBuildStatus GetShapeBuildStatus() const { return m_ShapeBuildStatus; }
     const LabeledArray<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
+    // What the 2D queries filter on, taken when the fixtures are built and
+    // when the layer changes: the game object's layer and the world z of the
+    // transform (2D physics moves and turns keep it; any other change of the
+    // transform rebuilds the fixtures).
+    uint32_t GetQueryLayer() const { return m_QueryLayer; }
+    float GetQueryDepth() const { return m_QueryDepth; }
 
     // Message handlers.
     void OnTransformChanged(int32_t mask);
@@ -92,11 +98,14 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void ApplySurface(b2FixtureDef& definition) const;
+    void TakeQueryLayerAndDepth();
 
     PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger = false;
     ShapeBuildStatus m_ShapeBuildStatus = kShapeBuilt;
     LabeledArray<b2Fixture*> m_Fixtures{LabelAllocator<b2Fixture*>(MemoryLabel::DynamicArray)};
+    uint32_t m_QueryLayer = 0;
+    float m_QueryDepth = 0.0f;
 };
 
 // Register callback: ("Collider2D", 53, base Behaviour, abstract).

@@ -6,7 +6,10 @@
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"
+#include "Runtime/core/math/Ray.h"
+#include "Runtime/core/math/Vector2f.h"
 #include "Runtime/physics/2d/ColliderPair2D.h"
+#include "Runtime/physics/2d/RaycastHit2D.h"
 #include "Runtime/physics/2d/Rigidbody2DList.h"
 #include "Runtime/physics/IPhysics2D.h"
 
@@ -55,6 +58,43 @@ public:
     void ColliderShapesDestroyed(Collider2D* collider, int32_t state);
     void ColliderDeactivated(Collider2D* collider);
     void BodyDestroyed(Rigidbody2D* body);
+
+    // ---- queries (no manager state; nothing without a world) ----
+    // Each filters colliders by the layer mask, an inclusive depth range (see
+    // NormaliseDepthRange) and the settings' "m_RaycastsHitTriggers", and
+    // reports what Raycast2DQuery or OverlapPointQuery2D finds. Rays run along
+    // the normalised direction for `distance`, 100000 units when it is +inf
+    // or when the end would not be finite.
+
+    // The nearest `capacity` hits into `hits`; with distance +inf their
+    // fractions are scaled to units along the ray (x 100000). Returns how
+    // many were written; capacity 0 or less touches nothing.
+    int Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, RaycastHit2D* hits,
+                int capacity, float distance, float minDepth, float maxDepth) const;
+    // Every hit appended to `hits` (the fractions of the appended hits scaled
+    // as above); returns the array's size.
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask,
+                   LabeledArray<RaycastHit2D>& hits, float distance, float minDepth, float maxDepth) const;
+    // The segment from start to end; hits appended, returns the array's size.
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, LabeledArray<RaycastHit2D>& hits,
+                    float minDepth, float maxDepth) const;
+    // A 3D ray against colliders at their depths: each collider the ray's XY
+    // shadow touches between the ray's start and end depths is hit where the
+    // ray crosses its depth, if that point lies in the collider. The hits,
+    // replacing the array's contents, come in the order the ray reaches them;
+    // their distance and fraction are the ray parameter over `distance` (the
+    // parameter itself when it is +inf). A ray that keeps its depth finds nothing.
+    int GetRayIntersectionAll(const Ray& ray, int32_t layerMask, LabeledArray<RaycastHit2D>& hits,
+                              float distance) const;
+    // The first `capacity` of those into `hits`; returns how many.
+    int GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D* hits, int capacity,
+                           float distance) const;
+    // The collider at the point with the lowest depth, or null.
+    Collider2D* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) const;
+    // The colliders at the point, by depth ascending, replacing the array's
+    // contents; returns their count.
+    int OverlapPointAll(const Vector2f& point, int32_t layerMask, LabeledArray<Collider2D*>& colliders,
+                        float minDepth, float maxDepth) const;
 
 private:
     // Whether any body has a parent transform (a depth list past the first is in use).
