@@ -20,7 +20,7 @@ fi
 
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
-          libpng-dev zlib1g-dev libbullet-dev libbox2d-dev
+          libpng-dev libjpeg62-turbo-dev zlib1g-dev libbullet-dev libbox2d-dev
           libglu1-mesa-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)

@@ -13,6 +13,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/ScreenshotWriter.h"
+#include "Runtime/textures/TextureFormat.h"
 
 // A 2048 x 1536 frame captured to PNG. The capture on the main thread should
 // cost about one read-back (baseline: a read-back into a new image, from cold
@@ -96,8 +97,7 @@ void BM_ReadbackIntoNewImage(benchmark::State& state)
         state.PauseTiming();
         EvictCaches();
         state.ResumeTiming();
-        PixelImage image;
-        image.Create(kWidth, kHeight, PixelImage::Format::RGBA32);
+        PixelImage image(kWidth, kHeight, TextureFormat::RGBA32);
         device.ReadbackImage(0, 0, kWidth, kHeight, image.GetData());
         benchmark::DoNotOptimize(image.GetData());
     }
@@ -138,7 +138,7 @@ void BM_WriteJobOnOneThread(benchmark::State& state)
         state.PauseTiming();
         auto* job = ORVANE_NEW(ScreenshotJob, ScreenshotWriter::kScreenshotJobLabel)();
         job->path = kPath.c_str();
-        job->image.Create(kWidth, kHeight, PixelImage::Format::RGBA32);
+        job->image.Reinitialize(kWidth, kHeight, TextureFormat::RGBA32);
         device.ReadbackImage(0, 0, kWidth, kHeight, job->image.GetData());
         state.ResumeTiming();
         ScreenshotWriter::WriteJob(job);

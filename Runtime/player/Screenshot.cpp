@@ -12,6 +12,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/ScreenshotRenderPass.h"
 #include "Runtime/player/ScreenshotWriter.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/TextureQualityLimits.h"
 
 namespace {
@@ -44,9 +45,17 @@ PixelRect WindowRect()
     return {0, 0, screen.GetWidth(), screen.GetHeight()};
 }
 
+// An uninitialised RGBA32 image (keeping the memory it has when that is big
+// enough); false when the size is empty or the memory cannot be had.
+bool CreateCaptureImage(int width, int height, PixelImage& image)
+{
+    image.Reinitialize(width, height, TextureFormat::RGBA32);
+    return !image.IsEmpty();
+}
+
 bool CaptureAtScreenResolution(const PixelRect& rect, PixelImage& image)
 {
-    return image.Create(rect.width, rect.height, PixelImage::Format::RGBA32) &&
+    return CreateCaptureImage(rect.width, rect.height, image) &&
            CurrentGfxDevice().ReadbackImage(rect.x, rect.y, rect.width, rect.height, image.GetData());
 }
 
@@ -55,8 +64,8 @@ void InterleaveTile(const PixelImage& tile, int column, int row, int n, PixelIma
 {
     for (int py = 0; py < tile.GetHeight(); ++py)
     {
-        const uint8_t* source = tile.PixelAt(0, py);
-        uint8_t* target = image.PixelAt(column, py * n + row);
+        const uint8_t* source = tile.GetRow(py);
+        uint8_t* target = image.GetRow(py * n + row) + 4 * static_cast<size_t>(column);
         for (int px = 0; px < tile.GetWidth(); ++px, source += 4, target += 4 * static_cast<size_t>(n))
             std::memcpy(target, source, 4);
     }
@@ -84,8 +93,7 @@ bool CaptureSuperSized(const PixelRect& rect, int n, PixelImage& image)
         __builtin_mul_overflow(rect.height, n, &height))
         return false;
     PixelImage tile;
-    if (!image.Create(width, height, PixelImage::Format::RGBA32) ||
-        !tile.Create(rect.width, rect.height, PixelImage::Format::RGBA32))
+    if (!CreateCaptureImage(width, height, image) || !CreateCaptureImage(rect.width, rect.height, tile))
         return false;
 
     const AnisoLimits savedLimits = GetAnisoLimits();

@@ -1,21 +1,22 @@
 #include "Runtime/player/ScreenshotWriter.h"
 
 #include <utility>
-#include <vector>
 
 #include "Platform/POSIX/FileSystem.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/textures/TextureFormat.h"
+#include "Runtime/textures/images/PNGCodec.h"
 
 namespace {
 
 bool StoreAsPNG(const ScreenshotJob& job)
 {
-    PixelImage rgb;
-    if (!job.image.ConvertTo(PixelImage::Format::RGB24, rgb))
-        return false;
-    std::vector<uint8_t> bytes;
-    if (!rgb.EncodeToPNG(bytes))
+    // Without alpha: the frame's alpha is whatever the last draw left.
+    PixelImage rgb(job.image.GetWidth(), job.image.GetHeight(), TextureFormat::RGB24);
+    BlitImage(rgb, job.image, kBlitCopy);
+    ImageBytes bytes = ImageBytes(LabelAllocator<uint8_t>(MemoryLabel::Texture));
+    if (rgb.IsEmpty() || !EncodeImagePNG(rgb, bytes))
         return false;
     // Through a temporary beside the file: a kill during the write leaves the
     // previous file whole, and a link at the path is replaced, not followed.

@@ -6,12 +6,12 @@
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utility/CoreString.h"
-#include "Runtime/textures/PixelImage.h"
+#include "Runtime/textures/images/PixelImage.h"
 
 // One captured frame on its way to a file.
 struct ScreenshotJob {
     CoreString path;
-    // RGBA32, rows bottom-up.
+    // RGBA32 (tightly packed rows), rows bottom-up.
     PixelImage image;
     // Whether the writer keeps the image's memory for the next capture
     // (TakeSpareImage) instead of freeing it.

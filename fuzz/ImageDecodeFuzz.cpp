@@ -1,0 +1,25 @@
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "fuzz/ImageDecodeFuzzInput.h"
+
+namespace {
+
+// Refused pixel reads log; the console stays quiet while fuzzing.
+int SwallowConsole(int, const char*, va_list) { return 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleLogHook(&SwallowConsole);
+    StartImageDecodeFuzzRuntime();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return FeedImageDecodeInput(data, size);
+}
