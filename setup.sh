@@ -22,6 +22,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
           libpng-dev libjpeg62-turbo-dev zlib1g-dev libbullet-dev libbox2d-dev
           libglu1-mesa-dev)
+# The shader text scanner and parser are generated at build time.
+packages+=(flex bison)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -8,12 +8,24 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/HalfConversionTables.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 
 const uint8_t VertexFormatSize[4] = {4, 2, 4, 1};
+
+int VertexChannelFromName(const char* name)
+{
+    static const char* const kNames[kChannelCount] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"};
+    if (name == nullptr)
+        return -1;
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (CompareIgnoreCaseAscii(name, kNames[channel]) == 0)
+            return channel;
+    return -1;
+}
 
 const ChannelFormatTable kFullChannelFormats = {{{kChannelFormatFloat, 3},
                                                  {kChannelFormatFloat, 3},

@@ -22,6 +22,9 @@ enum VertexChannel : int {
 using ChannelMask = uint32_t;
 constexpr ChannelMask kAllChannelsMask = 0x3F;
 constexpr ChannelMask ChannelBit(int channel) { return ChannelMask(1) << channel; }
+// The channel named by the text, compared after upper-casing it: "VERTEX",
+// "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"; -1 for any other.
+int VertexChannelFromName(const char* name);
 
 // Element formats of a channel.
 enum VertexChannelFormat : uint8_t {

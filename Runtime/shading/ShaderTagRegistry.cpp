@@ -1,0 +1,60 @@
+#include "Runtime/shading/ShaderTagRegistry.h"
+
+#include <map>
+
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/shading/ShaderKeywords.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+
+namespace {
+
+struct IgnoreCaseLess {
+    bool operator()(const CoreString& a, const CoreString& b) const
+    {
+        return CompareIgnoreCaseAscii(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+using TagMap = std::map<CoreString, int32_t, IgnoreCaseLess>;
+
+TagMap& Tags()
+{
+    static TagMap tags;
+    return tags;
+}
+
+const bool s_CleanupRegistered = [] {
+    AddRuntimeInitCleanupCallbacks(nullptr, &ShaderTagRegistry::Clear, 0);
+    return true;
+}();
+
+}  // namespace
+
+int32_t ShaderTagRegistry::GetID(const char* text)
+{
+    TagMap& tags = Tags();
+    const CoreString key(text != nullptr ? text : "");
+    auto found = tags.find(key);
+    if (found != tags.end())
+        return found->second;
+    const int32_t id = static_cast<int32_t>(tags.size());
+    tags.emplace(key, id);
+    return id;
+}
+
+CoreString ShaderTagRegistry::GetName(int32_t id)
+{
+    for (const auto& [text, tagID] : Tags())
+        if (tagID == id)
+            return text;
+    return "<unknown tag>";
+}
+
+void ShaderTagRegistry::Clear()
+{
+    (void)s_CleanupRegistered;
+    ShaderPropertyID::ClearNames();
+    Tags().clear();
+    ClearShaderKeywords();
+}
