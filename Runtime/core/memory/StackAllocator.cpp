@@ -1,5 +1,6 @@
 #include "Runtime/core/memory/StackAllocator.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/core/memory/AllocationHeader.h"
@@ -53,8 +54,9 @@ char* StackAllocator::TopEnd() const { return m_Top != nullptr ? m_Top + SizeOf(
 
 void* StackAllocator::Allocate(size_t size, size_t align)
 {
-    if (align == 0)
-        align = 1;
+    // The header sits right below the block: a block aligned more loosely
+    // than the header would leave the header misaligned.
+    align = std::max(align, alignof(Header));
     if (m_Block != nullptr && size <= AllocationHeader::kMaxSize && align <= m_BlockSize) {
         const uintptr_t end = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
         const uintptr_t candidate = AllocationHeader::AlignUp(reinterpret_cast<uintptr_t>(TopEnd()), align);

@@ -74,6 +74,25 @@ TEST(StackAllocator, BlocksAreAlignedAndSized)
     EXPECT_FALSE(stack.Contains(blocks[0]));
 }
 
+// Loosely aligned requests (text, bytes) still leave room for a properly
+// aligned header below each block: reads and frees of odd-sized neighbours
+// stay sound.
+TEST(StackAllocator, LooselyAlignedBlocksKeepTheirHeadersAligned)
+{
+    StackAllocator stack(8192, "test stack");
+    void* blocks[4];
+    for (int i = 0; i < 4; ++i) {
+        blocks[i] = stack.Allocate(3 + i, i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % alignof(void*), 0u) << i;
+        EXPECT_EQ(stack.GetPtrSize(blocks[i]), 3u + i);
+    }
+    stack.Deallocate(blocks[1]);
+    for (int i = 3; i >= 0; --i)
+        if (i != 1)
+            stack.Deallocate(blocks[i]);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
 TEST(StackAllocator, ReallocationStaysInPlaceOnlyWhenItCan)
 {
     StackAllocator stack(4096, "test stack");
