@@ -17,6 +17,8 @@ void Camera::set_fieldOfView(float value)
     call(this, value);
 }
 
+void Camera::set_fieldOfViewAlias(float value) { set_fieldOfView(value); }
+
 float Camera::get_nearClipPlane()
 {
     static ScriptCallable<float(Camera*)> call("OrvaneEngine.Camera::get_nearClipPlane()");
@@ -64,6 +66,8 @@ void Camera::set_orthographic(bool value)
     static ScriptCallable<void(Camera*, int32_t)> call("OrvaneEngine.Camera::set_orthographic(System.Boolean)");
     call(this, value ? 1 : 0);
 }
+
+bool Camera::get_orthographicAlias() { return get_orthographic(); }
 
 float Camera::get_aspect()
 {

@@ -24,6 +24,7 @@ public:
     // ---- Projection ----
     float get_fieldOfView();
     void set_fieldOfView(float value);
+    [[deprecated("use Camera.fieldOfView instead.")]] void set_fieldOfViewAlias(float value);
     float get_nearClipPlane();
     void set_nearClipPlane(float value);
     float get_farClipPlane();
@@ -32,6 +33,8 @@ public:
     void set_orthographicSize(float value);
     bool get_orthographic();
     void set_orthographic(bool value);
+    // The older name of get_orthographic.
+    bool get_orthographicAlias();
     // Width over height of the pixel rectangle.
     float get_aspect();
     // Whether the camera renders in high dynamic range here and now.

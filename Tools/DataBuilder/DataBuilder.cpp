@@ -15,6 +15,7 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/player/BuildSettings.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
@@ -181,6 +182,22 @@ GameObject* AddBox(DataBuilder& builder, const std::string& fileName, const char
     if (dynamic)
         go->AddComponentInternal(builder.Create<Rigidbody>(fileName, ClassIDs::Rigidbody));
     return go;
+}
+
+GameObject* AddCamera(DataBuilder& builder, const std::string& fileName, const char* name, const Vector3f& position)
+{
+    GameObject* go = AddGameObject(builder, fileName, name);
+    go->GetTransform()->SetLocalPosition(position);
+    go->AddComponentInternal(builder.Create<Camera>(fileName, ClassIDs::Camera));
+    return go;
+}
+
+void AddClickableCube(DataBuilder& builder, const std::string& fileName, const char* nameSpace,
+                      const char* className, const char* assemblyName)
+{
+    AddCamera(builder, fileName, "Main Camera", Vector3f(0.0f, 0.0f, -10.0f));
+    GameObject* cube = AddBox(builder, fileName, "Cube", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), false);
+    AddScriptComponent(builder, fileName, *cube, nameSpace, className, assemblyName);
 }
 
 void AddBoxStack(DataBuilder& builder, const std::string& fileName)

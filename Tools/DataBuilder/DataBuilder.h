@@ -80,6 +80,16 @@ GameObject* AddBox(DataBuilder& builder, const std::string& fileName, const char
 constexpr int kStackedBoxes = 5;
 void AddBoxStack(DataBuilder& builder, const std::string& fileName);
 
+// A camera at the position looking down +z, with a new camera's settings
+// (drawing every layer to the whole screen, every layer receiving mouse
+// messages).
+GameObject* AddCamera(DataBuilder& builder, const std::string& fileName, const char* name, const Vector3f& position);
+// A scene to click on: a camera "Main Camera" 10 units in front of a static
+// unit box "Cube" at the origin, which carries the script class that receives
+// the mouse messages.
+void AddClickableCube(DataBuilder& builder, const std::string& fileName, const char* nameSpace,
+                      const char* className, const char* assemblyName);
+
 // A script component on the game object, referring to a script asset (in the
 // same file) that names the script class; the class need not be loaded.
 void AddScriptComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
