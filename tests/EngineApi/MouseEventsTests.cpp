@@ -73,7 +73,7 @@ struct Fake2D {
     {
         if (count > 0 && results->Length() > 0)
             reinterpret_cast<OrvaneEngine::RaycastHit2D*>(results->Data())[0].m_Collider =
-                static_cast<OrvaneEngine::Component*>(collider);
+                static_cast<OrvaneEngine::Collider2D*>(collider);
         return count;
     }
     static ScriptObject* AttachedBody(ScriptObject*) { return body; }
