@@ -3,14 +3,16 @@
 #include <cmath>
 #include <limits>
 
-#include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/GUILayer.h"
 #include "Scripts/EngineApi/Input.h"
 #include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Physics.h"
+#include "Scripts/EngineApi/Physics2D.h"
 #include "Scripts/EngineApi/RaycastHit.h"
+#include "Scripts/EngineApi/Rigidbody.h"
 #include "Scripts/EngineApi/Rect.h"
 
 namespace OrvaneEngine {
@@ -47,34 +49,22 @@ GameObject* BodyOrColliderObject(Component* collider, Component* body)
 // or null without a hit.
 GameObject* RaycastObject(const Ray& ray, float distance, int32_t layerMask)
 {
-    static ScriptCallable<int32_t(Vector3*, Vector3*, RaycastHit*, float, int32_t)> raycast(
-        "OrvaneEngine.Physics::INTERNAL_CALL_Internal_Raycast(OrvaneEngine.Vector3&,OrvaneEngine.Vector3&,"
-        "OrvaneEngine.RaycastHit&,System.Single,System.Int32)");
-    static ScriptCallable<Component*(Component*)> attachedRigidbody(
-        "OrvaneEngine.Collider::get_attachedRigidbody()");
-    Vector3 origin = ray.get_startPoint();
-    Vector3 direction = ray.get_heading();
     RaycastHit hit;
-    if (raycast(&origin, &direction, &hit, distance, layerMask) == 0 || !Object::op_Implicit(hit.m_Collider))
+    if (!Physics::Raycast(ray, hit, distance, layerMask) || !Object::op_Implicit(hit.get_collider()))
         return nullptr;
-    return BodyOrColliderObject(hit.m_Collider, attachedRigidbody(hit.m_Collider));
+    return BodyOrColliderObject(hit.get_collider(), hit.get_rigidbody());
 }
 
 // The object of the one 2D hit along the ray when exactly one comes back into
 // the buffer, otherwise null.
 GameObject* RayIntersection2DObject(Ray ray, Array<RaycastHit2D>* buffer, float distance, int32_t layerMask)
 {
-    static ScriptCallable<int32_t(Ray*, ScriptArray*, float, int32_t)> intersect(
-        "OrvaneEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc(OrvaneEngine.Ray&,"
-        "OrvaneEngine.RaycastHit2D[],System.Single,System.Int32)");
-    static ScriptCallable<Component*(Component*)> attachedRigidbody(
-        "OrvaneEngine.Collider2D::get_attachedRigidbody()");
-    if (intersect(&ray, buffer, distance, layerMask) != 1)
+    if (Physics2D::GetRayIntersectionNonAlloc(ray, buffer, distance, layerMask) != 1)
         return nullptr;
-    Component* collider = (*buffer)[0].m_Collider;
-    if (!Object::op_Implicit(collider))
+    const RaycastHit2D& hit = (*buffer)[0];
+    if (!Object::op_Implicit(hit.get_collider()))
         return nullptr;
-    return BodyOrColliderObject(collider, attachedRigidbody(collider));
+    return BodyOrColliderObject(hit.get_collider(), hit.get_rigidbody());
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ TEST(ClickableCubeDemo, ATapOnTheCubePressesClicksAndReleasesIt)
     EXPECT_NE(common.doSendMouseEvents, nullptr);
     EXPECT_NE(common.raycastHit, nullptr);
     EXPECT_NE(common.raycastHit2D, nullptr);
+    EXPECT_NE(common.collider, nullptr);
 
     LoadSceneAndPlay(1, 2);
     const float x = 0.5f * static_cast<float>(ScreenManagerInstance().GetWidth());
