@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Platform/PhysicsKit/BulletConvert.h"
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
+#include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxShape.h"
 #include "Platform/PhysicsKit/NxTriangleMesh.h"
@@ -61,10 +63,80 @@ float ReachInto(const NxVec3& origin, const NxBounds3& box)
     const float dx = std::max(std::fabs(box.min.x - origin.x), std::fabs(box.max.x - origin.x));
     const float dy = std::max(std::fabs(box.min.y - origin.y), std::fabs(box.max.y - origin.y));
     const float dz = std::max(std::fabs(box.min.z - origin.z), std::fabs(box.max.z - origin.z));
-    return std::sqrt(dx * dx + dy * dy + dz * dz) + kRayReach;
+    // Squares of far-away coordinates would overflow a float.
+    return std::hypot(dx, dy, dz) + kRayReach;
+}
+
+// How far along a unit ray its line enters the box (slab test in double: the
+// distances may be far beyond what a float can square); a negative value when
+// the line starts inside, +inf when it misses the box.
+double EntryDistance(const NxVec3& origin, const NxVec3& dir, const NxBounds3& box)
+{
+    double enter = -std::numeric_limits<double>::infinity();
+    double leave = std::numeric_limits<double>::infinity();
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {dir.x, dir.y, dir.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z};
+    const float hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis])
+                return std::numeric_limits<double>::infinity();
+            continue;
+        }
+        double t0 = (double(lo[axis]) - o[axis]) / d[axis];
+        double t1 = (double(hi[axis]) - o[axis]) / d[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave && leave >= 0.0 ? enter : std::numeric_limits<double>::infinity();
 }
 
 btTransform ShapeWorldTransform(const NxShape& shape) { return shape.bulletWorldTransform(); }
+
+// A ray reaching a box from very far, worked out exactly in the box's frame:
+// Bullet's iterative shape tests stop before they converge at such scales.
+// The distance along the ray (from `from`) as a share of `length`.
+bool FarRayHitsBox(const NxBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& dir,
+                   float length, float& fraction, btVector3& normal)
+{
+    const btVector3 o = pose.invXform(from);
+    const btVector3 d = pose.getBasis().transpose() * dir;
+    const NxVec3 half = box.getDimensions();
+    const double h[3] = {half.x, half.y, half.z};
+    double enter = -std::numeric_limits<double>::infinity();
+    double leave = std::numeric_limits<double>::infinity();
+    int entryAxis = -1;
+    double entrySide = 0.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double oa = o[axis], da = d[axis];
+        if (da == 0.0) {
+            if (oa < -h[axis] || oa > h[axis])
+                return false;
+            continue;
+        }
+        const double t0 = (-h[axis] - oa) / da;
+        const double t1 = (h[axis] - oa) / da;
+        const double near = std::min(t0, t1);
+        if (near > enter) {
+            enter = near;
+            entryAxis = axis;
+            entrySide = da > 0.0 ? -1.0 : 1.0;
+        }
+        leave = std::min(leave, std::max(t0, t1));
+    }
+    if (entryAxis < 0 || enter > leave || leave < 0.0 || enter > length)
+        return false;
+    fraction = static_cast<float>(std::max(enter, 0.0) / length);
+    btVector3 local(0, 0, 0);
+    local[entryAxis] = static_cast<btScalar>(entrySide);
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+
 
 // What Bullet's single-shape tests are run against: a mesh shape's own Bullet
 // shape adds nothing to the geometry of the mesh's tree, so they go to the
@@ -256,19 +328,44 @@ bool NxScene::raycastShape(const NxShape& shape, const NxRay& worldRay, float ma
 bool NxScene::raycastShapeWithin(const NxShape& shape, const NxRay& worldRay, float length, uint32_t hintFlags,
                                  NxRaycastHit& hit)
 {
+    // Bullet's shape tests lose their footing over very long rays: a far
+    // shape is tested along the part of the ray that starts just before it.
+    float skipped = 0.0f;
+    if (length > kLongestUncutRay) {
+        NxBounds3 bounds;
+        shape.getWorldBounds(bounds);
+        const double entry = EntryDistance(worldRay.orig, worldRay.dir, bounds);
+        if (!(entry <= length))
+            return false;
+        if (entry > kLongestUncutRay) {
+            // Back off by a share of the distance: at such a reach one metre
+            // may be below a float's resolution.
+            skipped = static_cast<float>(entry * (1.0 - 1e-4)) - kRayReach;
+            length -= skipped;
+        }
+    }
+    const NxVec3 start = skipped > 0.0f ? worldRay.orig + worldRay.dir * skipped : worldRay.orig;
     const btTransform pose = ShapeWorldTransform(shape);
     btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
-    from.setOrigin(ToBullet(worldRay.orig));
-    to.setOrigin(ToBullet(worldRay.orig + worldRay.dir * length));
+    from.setOrigin(ToBullet(start));
+    to.setOrigin(ToBullet(start + worldRay.dir * length));
     ShapeRayResult result(pose.getBasis());
-    btCollisionWorld::rayTestSingle(from, to, &shape.getActor().bullet(), TestedShape(shape), pose, result);
-    if (!result.hasHit())
-        return false;
+    NxBoxShape* box = skipped > 0.0f ? const_cast<NxShape&>(shape).isBox() : nullptr;
+    if (box != nullptr) {
+        float fraction = 0.0f;
+        if (!FarRayHitsBox(*box, pose, from.getOrigin(), ToBullet(worldRay.dir), length, fraction, result.normal))
+            return false;
+        result.m_closestHitFraction = fraction;
+    } else {
+        btCollisionWorld::rayTestSingle(from, to, &shape.getActor().bullet(), TestedShape(shape), pose, result);
+        if (!result.hasHit())
+            return false;
+    }
     hit = NxRaycastHit{};
     hit.shape = const_cast<NxShape*>(&shape);
-    hit.distance = result.m_closestHitFraction * length;
+    hit.distance = skipped + result.m_closestHitFraction * length;
     hit.worldImpact = worldRay.orig + worldRay.dir * hit.distance;
-    hit.worldNormal = FromBullet(result.normal);  // Bullet's ray normals are unit length
+    hit.worldNormal = FromBullet(result.normal);  // unit length either way
     if (const NxTriangleMeshShape* mesh = const_cast<NxShape&>(shape).isTriangleMesh();
         mesh != nullptr && result.triangle >= 0) {
         hit.faceID = static_cast<uint32_t>(result.triangle);

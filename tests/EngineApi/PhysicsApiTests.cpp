@@ -114,11 +114,13 @@ TEST_F(PhysicsApi, QueriesWithoutAMaskSkipLayerTwoAndWithoutADistanceReachAnyFar
     ASSERT_EQ(touching->Count(), 1);
     EXPECT_EQ((*touching)[0], Script(top));
 
-    // Far beyond any limited cast (the kit's float arithmetic reaches about 1e19).
-    BoxCollider* far = Box({0, 1e18f, 0}, {1e16f, 1e16f, 1e16f});
-    EXPECT_FALSE(OE::Physics::Raycast(OE::Ray(V(0, 0, 0), V(0, 1, 0)), hit, 1e17f));
+    // Far beyond any limited cast: a ray without a distance reaches 1e30.
+    BoxCollider* far = Box({0, 1e30f, 0}, {1e28f, 1e28f, 1e28f});
+    EXPECT_FALSE(OE::Physics::Raycast(OE::Ray(V(0, 0, 0), V(0, 1, 0)), hit, 1e29f));
     ASSERT_TRUE(OE::Physics::Raycast(OE::Ray(V(0, 0, 0), V(0, 1, 0)), hit));
     EXPECT_EQ(hit.get_collider(), Script(far));
+    EXPECT_NEAR(hit.get_hitDistance(), 1e30f - 0.5e28f, 1e25f);
+    EXPECT_EQ(hit.get_normal().y, -1.0f);
 }
 
 TEST_F(PhysicsApi, ASphereOfRadiusZeroHitsWhereTheRayDoes)
