@@ -171,12 +171,21 @@ void NxActor::shapeLayoutChanged()
     if (layout)
         shape = layout.get();
     const bool inWorld = m_Body->getBroadphaseHandle() != nullptr;
-    if (inWorld)
-        m_Scene.removeBody(*m_Body);
-    m_Body->setCollisionShape(shape);
-    m_Layout = std::move(layout);
-    if (inWorld)
-        m_Scene.addBody(*m_Body);
+    const btCollisionShape* old = m_Body->getCollisionShape();
+    const bool wasEmpty = old == nullptr || old->getShapeType() == EMPTY_SHAPE_PROXYTYPE;
+    if (inWorld && wasEmpty == (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE)) {
+        // The body keeps its place in Bullet's lists, and with it the order
+        // in which it is stepped; only its pairs and bounds are renewed.
+        m_Scene.reshapeBody(*m_Body, shape);
+        m_Layout = std::move(layout);
+    } else {
+        if (inWorld)
+            m_Scene.removeBody(*m_Body);
+        m_Body->setCollisionShape(shape);
+        m_Layout = std::move(layout);
+        if (inWorld)
+            m_Scene.addBody(*m_Body);
+    }
     refreshResponseKey();
     updateContinuousCollision();
 }

@@ -163,6 +163,17 @@ void NxScene::addBody(btRigidBody& body)
 
 void NxScene::removeBody(btRigidBody& body) { m_World->removeRigidBody(&body); }
 
+void NxScene::reshapeBody(btRigidBody& body, btCollisionShape* shape)
+{
+    if (shape != body.getCollisionShape()) {
+        // The pairs' collision algorithms were made for the old shape.
+        m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(),
+                                                                                 m_World->getDispatcher());
+        body.setCollisionShape(shape);
+    }
+    m_World->updateSingleAabb(&body);
+}
+
 uint32_t NxScene::getNbStaticShapes() const
 {
     uint32_t count = 0;

@@ -141,6 +141,9 @@ public:
     void reportError(int code, const char* message, const char* file, int line) const;
     void addBody(btRigidBody& body);
     void removeBody(btRigidBody& body);
+    // A body in the world takes a new shape (null-free, of the same kind as
+    // to emptiness) or new bounds, staying where it is in Bullet's lists.
+    void reshapeBody(btRigidBody& body, btCollisionShape* shape);
     void filterContacts();
     void filterContactsOfShapePair(btPersistentManifold& manifold, const NxShape* a, const NxShape* b);
     void filterContactsOfCompounds(btPersistentManifold& manifold, const NxActor& actorA, const NxActor& actorB);
