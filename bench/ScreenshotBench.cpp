@@ -10,6 +10,7 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/ScreenshotWriter.h"
@@ -27,7 +28,7 @@ constexpr int kHeight = 1536;
 constexpr size_t kFrameBytes = static_cast<size_t>(kWidth) * kHeight * 4;
 
 // Reads back a fixed frame with some texture to it, as a copy from the back buffer.
-class FrameDevice : public GfxDevice {
+class FrameDevice : public GfxDeviceNull {
 public:
     FrameDevice() : m_Frame(kFrameBytes)
     {
@@ -38,7 +39,7 @@ public:
             m_Frame[i] = static_cast<uint8_t>(((i / 4) % kWidth) / 8 + ((seed >> 24) & 7));
         }
     }
-    bool ReadbackImage(int, int, int width, int height, uint8_t* destination) override
+    bool CaptureScreenshot(int, int, int width, int height, uint8_t* destination) override
     {
         std::memcpy(destination, m_Frame.data(), static_cast<size_t>(width) * height * 4);
         return true;
@@ -56,7 +57,7 @@ FrameDevice& Device()
         CreateScreenManager();
         GetHeadlessScreen().SetSurfaceSize(kWidth, kHeight);
         auto* made = new FrameDevice();
-        SetGfxDevice(made);
+        SetCurrentGfxDevice(made);
         return made;
     }();
     return *device;
@@ -98,7 +99,7 @@ void BM_ReadbackIntoNewImage(benchmark::State& state)
         EvictCaches();
         state.ResumeTiming();
         PixelImage image(kWidth, kHeight, TextureFormat::RGBA32);
-        device.ReadbackImage(0, 0, kWidth, kHeight, image.GetData());
+        device.CaptureScreenshot(0, 0, kWidth, kHeight, image.GetData());
         benchmark::DoNotOptimize(image.GetData());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
@@ -139,7 +140,7 @@ void BM_WriteJobOnOneThread(benchmark::State& state)
         auto* job = ORVANE_NEW(ScreenshotJob, ScreenshotWriter::kScreenshotJobLabel)();
         job->path = kPath.c_str();
         job->image.Reinitialize(kWidth, kHeight, TextureFormat::RGBA32);
-        device.ReadbackImage(0, 0, kWidth, kHeight, job->image.GetData());
+        device.CaptureScreenshot(0, 0, kWidth, kHeight, job->image.GetData());
         state.ResumeTiming();
         ScreenshotWriter::WriteJob(job);
     }

@@ -5,6 +5,7 @@
 
 namespace {
 std::atomic<int> s_CPUCountOverride{0};
+std::atomic<int> s_PhysicalMemoryOverride{-1};
 }
 
 int GetCPUCount()
@@ -19,3 +20,22 @@ int GetCPUCount()
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
 int GetDeviceGeneration() { return 0; }
+
+int PhysicalMemoryMegabytes()
+{
+    const int forced = s_PhysicalMemoryOverride.load(std::memory_order_relaxed);
+    if (forced >= 0)
+        return forced;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    const unsigned long long megabytes =
+        static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize) / (1024ull * 1024ull);
+    return megabytes > 0x7FFFFFFFull ? 0x7FFFFFFF : static_cast<int>(megabytes);
+}
+
+void SetPhysicalMemoryMegabytesOverride(int megabytes)
+{
+    s_PhysicalMemoryOverride.store(megabytes >= 0 ? megabytes : -1, std::memory_order_relaxed);
+}

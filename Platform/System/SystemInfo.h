@@ -11,3 +11,9 @@ void SetCPUCountOverride(int count);
 // This host's hardware is no known device model, so the generation is 0
 // (unknown).
 int GetDeviceGeneration();
+
+// Physical memory in megabytes (0 when the system does not report it);
+// SetPhysicalMemoryMegabytesOverride (n >= 0) makes it answer n instead, -1
+// restores the system's figure.
+int PhysicalMemoryMegabytes();
+void SetPhysicalMemoryMegabytesOverride(int megabytes);

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Platform/System/MonotonicClock.h"
+#include "Platform/System/SystemInfo.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/shading/PropertySheet.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
 // A surface record the null device made: the common part and what the Metal
@@ -16,16 +23,33 @@ struct GfxDevice::OwnedSurface : RenderSurfaceBase {
 
 namespace {
 
-GfxDevice* g_InstalledDevice = nullptr;
-bool g_NullDeviceCreated = false;
-
-GfxDevice& NullDevice()
-{
-    static GfxDevice device;
-    return device;
-}
+GfxDevice* g_CurrentDevice = nullptr;
+// The device CreateGfxDeviceForRenderer made; it lives until the next creation.
+std::unique_ptr<GfxDevice> g_CreatedDevice;
 
 constexpr int kMaxMetalSamples = 4;
+constexpr const char* kNoRecording = "GfxDevice does not support recording";
+
+float Resolve(const FloatPropertyRef& ref, const Tintscript::PropertySheet* props)
+{
+    Tintscript::PropertySheet::ValueSource source;
+    const Vector4f* value = Tintscript::PropertySheet::GetVectorRef(props, ref.index, source);
+    return value != nullptr ? value->x : ref.value;
+}
+
+void Resolve(const ColorPropertyRef& ref, const Tintscript::PropertySheet* props, float out[4])
+{
+    Tintscript::PropertySheet::ValueSource source;
+    if (const Vector4f* value = Tintscript::PropertySheet::GetVectorRef(props, ref.index, source)) {
+        out[0] = value->x;
+        out[1] = value->y;
+        out[2] = value->z;
+        out[3] = value->w;
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = Resolve(ref.components[i], props);
+}
 
 }  // namespace
 
@@ -37,23 +61,261 @@ GfxDevice::~GfxDevice()
         delete surface;
 }
 
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, TransformType type)
+{
+    SetWorldMatrix(matrix);
+    SetNormalizationBackface(type & kTransformNormalizationMask, (type & kOddNegativeScaleTransform) != 0);
+}
+
+void GfxDevice::RecordSetBlendState(const DeviceBlendState*, const FloatPropertyRef&, const Tintscript::PropertySheet*)
+{
+    ErrorString(kNoRecording);
+}
+
+void GfxDevice::RecordSetMaterial(const ColorPropertyRef&, const ColorPropertyRef&, const ColorPropertyRef&,
+                                  const ColorPropertyRef&, const FloatPropertyRef&, const Tintscript::PropertySheet*)
+{
+    ErrorString(kNoRecording);
+}
+
+void GfxDevice::RecordSetColor(const ColorPropertyRef&, const Tintscript::PropertySheet*)
+{
+    ErrorString(kNoRecording);
+}
+
+void GfxDevice::RecordEnableFog(int, const FloatPropertyRef&, const FloatPropertyRef&, const FloatPropertyRef&,
+                                const ColorPropertyRef&, const Tintscript::PropertySheet*)
+{
+    ErrorString(kNoRecording);
+}
+
+void SetBlendStateFromProperties(const DeviceBlendState* state, const FloatPropertyRef& alphaRef,
+                                 const Tintscript::PropertySheet* props)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    if (device->IsRecording())
+        device->RecordSetBlendState(state, alphaRef, props);
+    else
+        device->SetBlendState(state, Resolve(alphaRef, props));
+}
+
+void SetMaterialFromProperties(const ColorPropertyRef& ambient, const ColorPropertyRef& diffuse,
+                               const ColorPropertyRef& specular, const ColorPropertyRef& emissive,
+                               const FloatPropertyRef& shininess, const Tintscript::PropertySheet* props)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    if (device->IsRecording()) {
+        device->RecordSetMaterial(ambient, diffuse, specular, emissive, shininess, props);
+        return;
+    }
+    float colors[4][4];
+    Resolve(ambient, props, colors[0]);
+    Resolve(diffuse, props, colors[1]);
+    Resolve(specular, props, colors[2]);
+    Resolve(emissive, props, colors[3]);
+    device->SetMaterial(colors[0], colors[1], colors[2], colors[3], Resolve(shininess, props));
+}
+
+void SetColorFromProperties(const ColorPropertyRef& color, const Tintscript::PropertySheet* props)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    if (device->IsRecording()) {
+        device->RecordSetColor(color, props);
+        return;
+    }
+    float value[4];
+    Resolve(color, props, value);
+    device->SetColor(value);
+}
+
+void EnableFogFromProperties(int fogMode, const FloatPropertyRef& start, const FloatPropertyRef& end,
+                             const FloatPropertyRef& density, const ColorPropertyRef& color,
+                             const Tintscript::PropertySheet* props)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    if (device->IsRecording()) {
+        device->RecordEnableFog(fogMode, start, end, density, color, props);
+        return;
+    }
+    GfxFogParams fog;
+    fog.mode = fogMode;
+    Resolve(color, props, fog.color);
+    fog.start = Resolve(start, props);
+    fog.end = Resolve(end, props);
+    fog.density = Resolve(density, props);
+    device->EnableFog(fog);
+}
+
+namespace {
+
+// The twenty vertex directions of the regular dodecahedron, in four rings,
+// and its twelve pentagonal faces as indices into them (each face in order
+// around its rim).
+constexpr float kDodecahedronDirections[20][3] = {
+    {0.607f, 0.0f, 0.795f},    {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f}, {-0.491f, -0.357f, 0.795f},
+    {0.188f, -0.577f, 0.795f}, {0.982f, 0.0f, 0.188f},     {0.304f, 0.934f, 0.188f},  {-0.795f, 0.577f, 0.188f},
+    {-0.795f, -0.577f, 0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, 0.577f, -0.188f}, {-0.304f, 0.934f, -0.188f},
+    {-0.982f, 0.0f, -0.188f},  {-0.304f, -0.934f, -0.188f}, {0.795f, -0.577f, -0.188f}, {0.491f, 0.357f, -0.795f},
+    {-0.188f, 0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f},  {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f},
+};
+constexpr int kDodecahedronFaces[12][5] = {
+    {0, 1, 2, 3, 4},     {0, 5, 10, 6, 1},    {1, 6, 11, 7, 2},    {2, 7, 12, 8, 3},
+    {3, 8, 13, 9, 4},    {4, 9, 14, 5, 0},    {15, 10, 5, 14, 19}, {16, 11, 6, 10, 15},
+    {17, 12, 7, 11, 16}, {18, 13, 8, 12, 17}, {19, 14, 9, 13, 18}, {19, 18, 17, 16, 15},
+};
+// Scales the unit directions so that the faces touch the sphere of radius 1.
+constexpr float kDodecahedronScale = 1.258408f;
+
+}  // namespace
+
+void GfxDevice::ImmediateShape(int shape, float x, float y, float z, float size)
+{
+    if (shape == kShapeCube) {
+        ImmediateBegin(GfxPrimitiveType::Quads);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        // Each face: the axis it faces along, its side, and its two in-plane axes.
+        for (int axis = 0; axis < 3; ++axis) {
+            for (float side : {-1.0f, 1.0f}) {
+                const int u = (axis + 1) % 3;
+                const int v = (axis + 2) % 3;
+                const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+                for (const auto& corner : corners) {
+                    float offset[3];
+                    offset[axis] = side;
+                    offset[u] = corner[0] * side;
+                    offset[v] = corner[1];
+                    ImmediateVertex(x + offset[0] * size, y + offset[1] * size, z + offset[2] * size);
+                }
+            }
+        }
+        ImmediateEnd();
+        return;
+    }
+    if (shape == kShapeDodecahedron) {
+        ImmediateBegin(GfxPrimitiveType::Triangles);
+        ImmediateNormal(0.0f, 0.0f, 0.0f);
+        const float scale = kDodecahedronScale * size;
+        auto emit = [&](int index) {
+            const float* d = kDodecahedronDirections[index];
+            ImmediateVertex(x + d[0] * scale, y + d[1] * scale, z + d[2] * scale);
+        };
+        for (const auto& face : kDodecahedronFaces) {
+            for (int fan = 1; fan < 4; ++fan) {
+                emit(face[0]);
+                emit(face[fan]);
+                emit(face[fan + 1]);
+            }
+        }
+        ImmediateEnd();
+        return;
+    }
+    ErrorString("Unknown ImmediateShape");
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out)
+{
+    switch (ClassifyGpuProgramText(std::string_view(source.data(), source.size()))) {
+    case GpuProgramTextKind::ATIfs:
+        ConsolePrint("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
+        break;
+    case GpuProgramTextKind::Error:
+        ConsolePrint("Shader had programs with errors, disabling subshader\n");
+        break;
+    case GpuProgramTextKind::Unrecognized: {
+        const std::string_view start(source.data(), std::min<size_t>(source.size(), 10));
+        const CoreString message =
+            PrintfToString("Unrecognized program string: %.*s ...", static_cast<int>(start.size()), start.data());
+        out.Errors().Add(message.c_str(), 0, false);
+        break;
+    }
+    case GpuProgramTextKind::Empty:
+        out.Errors().Add("Empty program string", 0, false);
+        break;
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+void GfxDevice::SetInvertProjectionMatrix(bool flipped)
+{
+    if (flipped == m_TargetFlippedY)
+        return;
+    m_TargetFlippedY = flipped;
+    m_BuiltinParams.GetWritableVector(kShaderVecProjectionParams).x = flipped ? -1.0f : 1.0f;
+    Matrix4x4f& projection = m_BuiltinParams.GetWritableMatrix(kShaderMatProj);
+    projection.Get(1, 1) = -projection.Get(1, 1);
+    projection.Get(1, 3) = -projection.Get(1, 3);
+}
+
+void GfxDevice::SetInverseScale(float invScale)
+{
+    m_BuiltinParams.SetInverseScale(Vector4f(0.0f, 0.0f, 0.0f, invScale));
+}
+
+bool GfxDevice::IsValidRenderTargetSize(int width, int height)
+{
+    const int maximum = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= maximum && height <= maximum;
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return ::CreateTextureID();
+}
+
+void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLTextureCoords, bool targetFlippedY)
+{
+    if (usesOpenGLTextureCoords)
+        return;
+    for (int column = 0; column < 4; ++column) {
+        if (targetFlippedY)
+            matrix.Get(1, column) = -matrix.Get(1, column);
+        matrix.Get(2, column) = 0.5f * matrix.Get(2, column) + 0.5f * matrix.Get(3, column);
+    }
+}
+
 void GfxDevice::PresentFrame()
 {
     PlayerApi::PresentFrame();
 }
 
-void GfxDevice::ResetFrameStatistics()
+void GfxDevice::ResetFrameStats()
 {
     m_FrameStats.ClearFrameCounters();
 }
 
-void GfxDevice::BeginFrameStatistics()
+void GfxDevice::BeginFrameStats()
 {
     m_FrameStats.timingActive = true;
     m_FrameStats.frameStartTime = MonotonicSecondsSinceStart();
 }
 
-bool GfxDevice::ReadbackImage(int /*x*/, int /*y*/, int width, int height, uint8_t* destination)
+void GfxDevice::EndFrameStats()
+{
+    m_FrameStats.timingActive = false;
+    m_FrameStats.frameTime += static_cast<float>(MonotonicSecondsSinceStart() - m_FrameStats.frameStartTime);
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    m_SavedStats.CopyDrawStatsFrom(m_FrameStats);
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    m_FrameStats.CopyDrawStatsFrom(m_SavedStats);
+}
+
+bool GfxDevice::CaptureScreenshot(int /*x*/, int /*y*/, int width, int height, uint8_t* destination)
 {
     if (width <= 0 || height <= 0 || destination == nullptr)
         return false;
@@ -198,44 +460,45 @@ void GfxDevice::SetRenderTargets(RenderSurfaceHandle color, RenderSurfaceHandle 
     m_Active = {color, depth};
 }
 
-void GfxDevice::BlitLowerResolutionMTL(uint32_t /*textureID*/, void* /*drawableTexture*/, int /*renderedWidth*/,
+void GfxDevice::BlitLowerResolutionMTL(TextureID /*textureID*/, void* /*drawableTexture*/, int /*renderedWidth*/,
                                        int /*renderedHeight*/, int /*screenWidth*/, int /*screenHeight*/)
 {
     // The blit renders into the back buffer.
     SetRenderTargets(m_BackBuffer.color, m_BackBuffer.depth);
 }
 
-void GfxDevice::BlitLowerResolutionGLES(uint32_t /*textureID*/, uint32_t /*glTextureName*/, int /*renderedWidth*/,
+void GfxDevice::BlitLowerResolutionGLES(TextureID /*textureID*/, uint32_t /*glTextureName*/, int /*renderedWidth*/,
                                         int /*renderedHeight*/, int /*screenWidth*/, int /*screenHeight*/)
 {
 }
 
 // ---- The current device ----
 
-GfxDevice& CurrentGfxDevice()
+GfxDevice* CurrentGfxDevice()
 {
-    if (g_InstalledDevice != nullptr)
-        return *g_InstalledDevice;
-    g_NullDeviceCreated = true;
-    return NullDevice();
+    return g_CurrentDevice;
 }
 
-bool IsGfxDeviceCreated()
+bool IsGfxDevicePresent()
 {
-    return g_InstalledDevice != nullptr || g_NullDeviceCreated;
+    return g_CurrentDevice != nullptr;
 }
 
 bool CreateGfxDeviceForRenderer(int apiCode)
 {
     const GfxRenderer renderer = RendererForApiCode(apiCode);
-    if (renderer == GfxRenderer::None)
-        return false;
-    NullDevice().m_Renderer = renderer;
-    g_NullDeviceCreated = true;
-    return true;
+    std::unique_ptr<GfxDevice> device;
+    if (renderer == GfxRenderer::OpenGLES20 || renderer == GfxRenderer::OpenGLES30)
+        device = std::make_unique<GfxDeviceNull>(renderer);
+    if (g_CurrentDevice == g_CreatedDevice.get())
+        g_CurrentDevice = nullptr;
+    g_CreatedDevice = std::move(device);
+    SetCurrentGfxDevice(g_CreatedDevice.get());
+    UpdateDeferredLightingSupport(GetGraphicsCaps(), PhysicalMemoryMegabytes());
+    return g_CurrentDevice != nullptr;
 }
 
-void SetGfxDevice(GfxDevice* device)
+void SetCurrentGfxDevice(GfxDevice* device)
 {
-    g_InstalledDevice = device;
+    g_CurrentDevice = device;
 }

@@ -41,3 +41,26 @@ void GfxDeviceStats::ClearFrameCounters()
     shadowCasters = 0;
     clearTime = 0;
 }
+
+void GfxDeviceStats::CopyDrawStatsFrom(const GfxDeviceStats& other)
+{
+    renderTargetChanges = other.renderTargetChanges;
+    vertexBufferUploads = other.vertexBufferUploads;
+    vertexBufferUploadBytes = other.vertexBufferUploadBytes;
+    indexBufferUploads = other.indexBufferUploads;
+    indexBufferUploadBytes = other.indexBufferUploadBytes;
+    drawCalls = other.drawCalls;
+    triangles = other.triangles;
+    primitives = other.primitives;
+    vertices = other.vertices;
+    batches = other.batches;
+    batchedDrawCalls = other.batchedDrawCalls;
+    batchedTriangles = other.batchedTriangles;
+    batchedVertices = other.batchedVertices;
+    drawTime = other.drawTime;
+    batchTime = other.batchTime;
+    shadowCasters = other.shadowCasters;
+    clearTime = other.clearTime;
+    frameTime = other.frameTime;
+    renderThreadTime = other.renderThreadTime;
+}

@@ -14,6 +14,9 @@ public:
     // Every counter and time from renderTargetChanges to clearTime back to 0;
     // the screen description and renderTextureBytes stay.
     void ClearFrameCounters();
+    // Copies the counters and times from renderTargetChanges to clearTime,
+    // frameTime and renderThreadTime of the other record.
+    void CopyDrawStatsFrom(const GfxDeviceStats& other);
 
     int32_t renderTargetChanges = 0;
     int32_t vertexBufferUploads = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/devices/TextureID.h"
+
 // The common first part of every colour or depth render surface a device
 // makes; each device appends its own fields behind it. Surfaces are created
 // and destroyed only through the device.
@@ -19,7 +21,7 @@ struct RenderSurfaceBase {
         kLoadDiscard = 2,
     };
 
-    uint32_t textureID = 0;  // texture rendered into; 0 for a plain render buffer
+    TextureID textureID = kNoTextureID;  // texture rendered into; none for a plain render buffer
     int32_t width = 0;       // pixels
     int32_t height = 0;      // pixels
     int32_t samples = 0;     // multisample count

@@ -119,7 +119,8 @@ void ReapplyQualityLevel()
 void CleanUpAfterLoad()
 {
     UnloadUnusedAssets(true);
-    CurrentGfxDevice().InvalidateState();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->InvalidateState();
     ScriptApi::CollectGarbage(ScriptApi::MaxGCGeneration());
     ReawakePhysicsManager();
     RunMainDataLoadedCalls();

@@ -74,7 +74,8 @@ void InitGraphics()
 void LoadFirstLevel()
 {
     LoadFirstLevelAndWait();
-    CurrentGfxDevice().BeginFrameStatistics();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->BeginFrameStats();
 }
 
 void RunLoop()

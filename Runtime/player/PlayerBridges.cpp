@@ -66,7 +66,8 @@ namespace PlayerApi {
 
 void FinishRendering()
 {
-    CurrentGfxDevice().FinishRendering();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->FinishRendering();
 }
 
 void TargetResolution(int& width, int& height)

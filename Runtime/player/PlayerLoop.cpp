@@ -88,7 +88,8 @@ InputManager* Input()
 
 bool DeviceIsValid()
 {
-    return CurrentGfxDevice().IsValidState();
+    GfxDevice* device = CurrentGfxDevice();
+    return device != nullptr && device->IsValidState();
 }
 
 void RunDelayedCallsUnmeasured(int32_t mask)
@@ -103,14 +104,16 @@ void RunDelayedCalls(int32_t mask)
     RunDelayedCallsUnmeasured(mask);
 }
 
-// False when the device is lost and could not be restored.
+// False when there is no device, or it is lost and could not be restored.
 bool EnsureDeviceUsable()
 {
-    GfxDevice& device = CurrentGfxDevice();
-    if (device.IsValidState())
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return false;
+    if (device->IsValidState())
         return true;
     SetPlayerFrameBegun(false);
-    if (device.HandleInvalidState())
+    if (device->HandleInvalidState())
         return true;
     LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
     return false;
@@ -275,9 +278,10 @@ void RenderAndPresent()
     const uint64_t start = PlayerFrameCosts::Now();
     PlayerRenderFrame(false);
     RunDelayedCallsUnmeasured(kDelayedCallEndOfFrame);
-    GfxDevice& device = CurrentGfxDevice();
-    device.EndFrame();
-    device.PresentFrame();
+    if (GfxDevice* device = CurrentGfxDevice()) {
+        device->EndFrame();
+        device->PresentFrame();
+    }
     SetPlayerFrameBegun(false);
     Costs().Clear();
     Costs().rendering += PlayerFrameCosts::Now() - start;
@@ -296,7 +300,8 @@ void FinishFrame()
     ReleaseFrameMaterialState();
     GetAllocationManager().FrameMaintenance(false);
     RunOneGameCenterCallback();
-    CurrentGfxDevice().ResetFrameStatistics();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->ResetFrameStats();
 }
 
 void RunFrame()

@@ -30,8 +30,8 @@ bool PrepareDeviceFrame(GfxDevice& device)
 
 void PlayerRenderFrame(bool presentNow)
 {
-    GfxDevice& device = CurrentGfxDevice();
-    if (!PrepareDeviceFrame(device))
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr || !PrepareDeviceFrame(*device))
         return;
     RenderManager::RenderOffScreenCameras();
     RenderManager::RenderOnScreenCameras();
@@ -40,8 +40,8 @@ void PlayerRenderFrame(bool presentNow)
         gui->Repaint();
     s_FrameBegun = true;
     if (presentNow) {
-        device.EndFrame();
-        device.PresentFrame();
+        device->EndFrame();
+        device->PresentFrame();
         s_FrameBegun = false;
     }
 }

@@ -8,6 +8,7 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/UIKit/HostInput.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/logging/LogListeners.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/objects/ClassList.h"
@@ -21,6 +22,7 @@
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/core/utility/VersionNumber.h"
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
@@ -236,6 +238,10 @@ bool PlayerInitEngineGraphics()
         ConsolePrint("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    if (const std::string gpuError = CheckGraphicsCapsSupported(GetGraphicsCaps()); !gpuError.empty()) {
+        ConsolePrint("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
+        return false;
+    }
     const CoreString error = LoadGlobalManagers(kMainDataFileName);
     if (!error.empty()) {
         ConsolePrint("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -337,6 +343,7 @@ void CleanupEngine()
         DestroyJobScheduler();
     DestroyCursorState();
     ReleaseScreenManager();
+    ReleaseLogListeners();
 }
 
 void CleanupEngineObjects()

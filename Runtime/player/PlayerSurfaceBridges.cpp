@@ -35,7 +35,7 @@ bool IsPositiveSize(const char* bridge, int width, int height)
 
 // Sizes the screen manager's blit texture for the rendered surface; returns
 // its texture id.
-uint32_t PrepareLowerResBlitTexture(int renderedWidth, int renderedHeight, bool flippedY)
+TextureID PrepareLowerResBlitTexture(int renderedWidth, int renderedHeight, bool flippedY)
 {
     LowerResBlitTexture& texture = ScreenManagerInstance().GetLowerResBlitTexture();
     texture.SetSize(renderedWidth, renderedHeight);
@@ -56,7 +56,8 @@ namespace PlayerApi {
 
 int RenderingApi()
 {
-    return ApiCodeForRenderer(CurrentGfxDevice().GetRenderer());
+    const GfxDevice* device = CurrentGfxDevice();
+    return device == nullptr ? 0 : ApiCodeForRenderer(device->GetRenderer());
 }
 
 void InitRenderingGLES(const char* extensions)
@@ -68,48 +69,52 @@ void InitRenderingGLES(const char* extensions)
 
 RenderSurfaceHandle CreateColorSurfaceGLES(int apiCode, RenderSurfaceHandle surface, const GLESSurfaceParams& params)
 {
-    return CurrentGfxDevice().CreateColorSurfaceGLES(GLESLayerForApiCode(apiCode), surface, params);
+    GfxDevice* device = CurrentGfxDevice();
+    return device == nullptr ? nullptr : device->CreateColorSurfaceGLES(GLESLayerForApiCode(apiCode), surface, params);
 }
 
 RenderSurfaceHandle CreateDepthSurfaceGLES(int apiCode, RenderSurfaceHandle surface, const GLESSurfaceParams& params)
 {
-    return CurrentGfxDevice().CreateDepthSurfaceGLES(GLESLayerForApiCode(apiCode), surface, params);
+    GfxDevice* device = CurrentGfxDevice();
+    return device == nullptr ? nullptr : device->CreateDepthSurfaceGLES(GLESLayerForApiCode(apiCode), surface, params);
 }
 
 void DestroyColorSurfaceGLES(int apiCode, RenderSurfaceHandle surface)
 {
-    if (surface != nullptr)
-        CurrentGfxDevice().DestroyRenderSurfaceGLES(GLESLayerForApiCode(apiCode), surface);
+    if (surface != nullptr && IsGfxDevicePresent())
+        CurrentGfxDevice()->DestroyRenderSurfaceGLES(GLESLayerForApiCode(apiCode), surface);
 }
 
 void DestroyDepthSurfaceGLES(int apiCode, RenderSurfaceHandle surface)
 {
-    if (surface != nullptr)
-        CurrentGfxDevice().DestroyRenderSurfaceGLES(GLESLayerForApiCode(apiCode), surface);
+    if (surface != nullptr && IsGfxDevicePresent())
+        CurrentGfxDevice()->DestroyRenderSurfaceGLES(GLESLayerForApiCode(apiCode), surface);
 }
 
 void SetRenderSurfaceGLES(int apiCode, RenderSurfaceHandle color, RenderSurfaceHandle depth, int framebuffer)
 {
-    if (IsCompletePair("SetRenderSurfaceGLES", color, depth))
-        CurrentGfxDevice().SetRenderSurfaceGLES(GLESLayerForApiCode(apiCode), color, depth, framebuffer);
+    if (IsCompletePair("SetRenderSurfaceGLES", color, depth) && IsGfxDevicePresent())
+        CurrentGfxDevice()->SetRenderSurfaceGLES(GLESLayerForApiCode(apiCode), color, depth, framebuffer);
 }
 
 void SetBackBufferGLES(int apiCode, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (IsCompletePair("SetBackBufferGLES", color, depth))
-        CurrentGfxDevice().SetBackBufferGLES(GLESLayerForApiCode(apiCode), color, depth);
+    if (IsCompletePair("SetBackBufferGLES", color, depth) && IsGfxDevicePresent())
+        CurrentGfxDevice()->SetBackBufferGLES(GLESLayerForApiCode(apiCode), color, depth);
 }
 
 void SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     if (!IsCompletePair("SetBackBuffer", color, depth))
         return;
-    GfxDevice& device = CurrentGfxDevice();
-    const GfxRenderer renderer = device.GetRenderer();
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    const GfxRenderer renderer = device->GetRenderer();
     if (renderer == GfxRenderer::Metal)
-        device.SetBackBufferMTL(color, depth);
+        device->SetBackBufferMTL(color, depth);
     else
-        device.SetBackBufferGLES(GLESLayerForApiCode(ApiCodeForRenderer(renderer)), color, depth);
+        device->SetBackBufferGLES(GLESLayerForApiCode(ApiCodeForRenderer(renderer)), color, depth);
     // The platform keeps the size the screen manager reports as the screen's.
     GetHeadlessScreen().SetSurfaceSize(color->width, color->height);
 }
@@ -119,54 +124,61 @@ void SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 RenderSurfaceHandle CreateColorSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
                                           const MTLSurfaceDesc& desc)
 {
-    return CurrentGfxDevice().CreateColorSurfaceMTL(surface, texture, userData, desc);
+    GfxDevice* device = CurrentGfxDevice();
+    return device == nullptr ? nullptr : device->CreateColorSurfaceMTL(surface, texture, userData, desc);
 }
 
 RenderSurfaceHandle CreateDepthSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
                                           const MTLSurfaceDesc& desc)
 {
-    return CurrentGfxDevice().CreateDepthSurfaceMTL(surface, texture, userData, desc);
+    GfxDevice* device = CurrentGfxDevice();
+    return device == nullptr ? nullptr : device->CreateDepthSurfaceMTL(surface, texture, userData, desc);
 }
 
 RenderSurfaceHandle InitSurfaceDescMTL(RenderSurfaceHandle surface, bool isColor, const MTLSurfaceDesc& desc)
 {
+    if (surface == nullptr && IsGfxDevicePresent())
+        surface = CurrentGfxDevice()->CreateSurfaceRecordMTL();
     if (surface == nullptr)
-        surface = CurrentGfxDevice().CreateSurfaceRecordMTL();
+        return nullptr;
     FillRenderSurface(*surface, desc.width, desc.height, 1, isColor);
     return surface;
 }
 
 void DestroySurfaceMTL(RenderSurfaceHandle surface)
 {
-    if (surface != nullptr)
-        CurrentGfxDevice().DestroyRenderSurfaceMTL(surface);
+    if (surface != nullptr && IsGfxDevicePresent())
+        CurrentGfxDevice()->DestroyRenderSurfaceMTL(surface);
 }
 
 void SetBackBufferMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (IsCompletePair("SetBackBufferMTL", color, depth))
-        CurrentGfxDevice().SetBackBufferMTL(color, depth);
+    if (IsCompletePair("SetBackBufferMTL", color, depth) && IsGfxDevicePresent())
+        CurrentGfxDevice()->SetBackBufferMTL(color, depth);
 }
 
 void StartFrameMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth, void* commandBuffer)
 {
     if (!IsCompletePair("StartFrameMTL", color, depth))
         return;
-    GfxDevice& device = CurrentGfxDevice();
-    device.SetBackBufferMTL(color, depth);
-    device.SetRenderTargets(color, depth);
-    device.BeginFrameMTL(commandBuffer);
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    device->SetBackBufferMTL(color, depth);
+    device->SetRenderTargets(color, depth);
+    device->BeginFrameMTL(commandBuffer);
 }
 
 void EndFrameMTL(void* drawable)
 {
-    CurrentGfxDevice().EndFrameMTL(drawable);
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->EndFrameMTL(drawable);
 }
 
 void PreparePresentMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (IsCompletePair("PreparePresentMTL", color, depth))
-        CurrentGfxDevice().SetPresentSurfacesMTL(color, depth);
+    if (IsCompletePair("PreparePresentMTL", color, depth) && IsGfxDevicePresent())
+        CurrentGfxDevice()->SetPresentSurfacesMTL(color, depth);
 }
 
 // ---- Lower-resolution blit ----
@@ -176,8 +188,9 @@ void BlitLowerResolutionMTL(void* drawableTexture, int renderedWidth, int render
 {
     if (!IsPositiveSize("BlitLowerResolutionMTL", renderedWidth, renderedHeight))
         return;
-    const uint32_t textureID = PrepareLowerResBlitTexture(renderedWidth, renderedHeight, true);
-    CurrentGfxDevice().BlitLowerResolutionMTL(textureID, drawableTexture, renderedWidth, renderedHeight, screenWidth,
+    const TextureID textureID = PrepareLowerResBlitTexture(renderedWidth, renderedHeight, true);
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->BlitLowerResolutionMTL(textureID, drawableTexture, renderedWidth, renderedHeight, screenWidth,
                                               screenHeight);
 }
 
@@ -186,8 +199,9 @@ void BlitLowerResolutionGLES(uint32_t glTextureName, int renderedWidth, int rend
 {
     if (!IsPositiveSize("BlitLowerResolutionGLES", renderedWidth, renderedHeight))
         return;
-    const uint32_t textureID = PrepareLowerResBlitTexture(renderedWidth, renderedHeight, false);
-    CurrentGfxDevice().BlitLowerResolutionGLES(textureID, glTextureName, renderedWidth, renderedHeight, screenWidth,
+    const TextureID textureID = PrepareLowerResBlitTexture(renderedWidth, renderedHeight, false);
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->BlitLowerResolutionGLES(textureID, glTextureName, renderedWidth, renderedHeight, screenWidth,
                                                screenHeight);
 }
 
@@ -196,15 +210,17 @@ void BlitLowerResolutionGLES(uint32_t glTextureName, int renderedWidth, int rend
 void PresentFrame()
 {
     PlayerHost* host = PlayerHostInstance();
-    if (host == nullptr)
+    const GfxDevice* device = CurrentGfxDevice();
+    if (host == nullptr || device == nullptr)
         return;
-    const PlayerPresentRecord record{GetPlayerFrameCosts(), CurrentGfxDevice().GetFrameStats()};
+    const PlayerPresentRecord record{GetPlayerFrameCosts(), device->GetFrameStats()};
     host->Present(record);
 }
 
 void DisplayDisconnected(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    CurrentGfxDevice().FinishRendering();
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->FinishRendering();
     if (color == nullptr && depth == nullptr)
         return;
     LabeledArray<Object*> cameras{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};

@@ -55,8 +55,9 @@ bool CreateCaptureImage(int width, int height, PixelImage& image)
 
 bool CaptureAtScreenResolution(const PixelRect& rect, PixelImage& image)
 {
-    return CreateCaptureImage(rect.width, rect.height, image) &&
-           CurrentGfxDevice().ReadbackImage(rect.x, rect.y, rect.width, rect.height, image.GetData());
+    GfxDevice* device = CurrentGfxDevice();
+    return device != nullptr && CreateCaptureImage(rect.width, rect.height, image) &&
+           device->CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetData());
 }
 
 // Tile (column, row)'s pixel (px, py) goes to (px * n + column, py * n + row).
@@ -78,7 +79,9 @@ bool RenderAndReadTiles(const PixelRect& rect, int n, PixelImage& tile, PixelIma
         for (int column = 0; column < n; ++column)
         {
             pass.RenderTile(column, row, n);
-            if (!CurrentGfxDevice().ReadbackImage(rect.x, rect.y, rect.width, rect.height, tile.GetData()))
+            GfxDevice* device = CurrentGfxDevice();
+            if (device == nullptr ||
+                !device->CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, tile.GetData()))
                 return false;
             InterleaveTile(tile, column, row, n, image);
         }

@@ -1,19 +1,6 @@
 #include "Runtime/textures/Texture.h"
 
-#include <atomic>
-
-namespace {
-
-// Stands in for the graphics device's texture name allocation.
-uint32_t CreateDeviceTextureID()
-{
-    static std::atomic<uint32_t> s_LastTextureID{0};
-    return s_LastTextureID.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-}  // namespace
-
-Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_TextureID(CreateDeviceTextureID())
+Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_TextureID(CreateTextureID())
 {
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/devices/TextureID.h"
 
 // Base of the texture assets (ClassID 27, abstract, base NamedObject). Every
 // texture gets its device texture identifier when it is constructed; the
@@ -17,10 +16,10 @@ public:
     ClassID GetClassID() const override;
 
     // The device texture identifier (never 0).
-    uint32_t GetTextureID() const { return m_TextureID; }
+    TextureID GetTextureID() const { return m_TextureID; }
 
 private:
-    uint32_t m_TextureID;
+    TextureID m_TextureID;
 };
 
 // Register callback: ("Texture", 27, base NamedObject, abstract).

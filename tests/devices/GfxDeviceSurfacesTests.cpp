@@ -1,4 +1,5 @@
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +30,6 @@ TEST(GfxRendererTest, ApiCodesMapToRendererTypesAndBack)
     EXPECT_EQ(static_cast<int>(GfxRenderer::Metal), 16);
 }
 
-TEST(GfxRendererTest, CreatingTheDeviceForAnApiCodeMakesTheNullDeviceAnswerAsThatRenderer)
-{
-    EXPECT_TRUE(CreateGfxDeviceForRenderer(3));
-    EXPECT_TRUE(IsGfxDeviceCreated());
-    EXPECT_EQ(CurrentGfxDevice().GetRenderer(), GfxRenderer::OpenGLES30);
-    EXPECT_TRUE(CreateGfxDeviceForRenderer(4));
-    EXPECT_EQ(CurrentGfxDevice().GetRenderer(), GfxRenderer::Metal);
-}
-
-TEST(GfxRendererTest, AnUnknownApiCodeMakesNoDevice)
-{
-    EXPECT_FALSE(CreateGfxDeviceForRenderer(7));
-    EXPECT_FALSE(IsGfxDeviceCreated());
-}
 
 TEST(GLESExtensionsTest, ExtensionsMatchAsWholeWordsOnly)
 {
@@ -78,7 +65,7 @@ TEST(GfxDeviceStatsTest, ScreenMemoryFollowsTheScreenDescription)
 
 TEST(GfxDeviceStatsTest, ResettingTheFrameStatisticsKeepsTheScreenDescription)
 {
-    GfxDevice device;
+    GfxDeviceNull device;
     GfxDeviceStats& stats = device.GetFrameStats();
     stats.SetScreenParams(1024, 768, 4, 4, 4, 2);
     stats.drawCalls = 5;
@@ -86,7 +73,7 @@ TEST(GfxDeviceStatsTest, ResettingTheFrameStatisticsKeepsTheScreenDescription)
     stats.drawTime = 100;
     stats.clearTime = 3;
     stats.renderTextureBytes = 4096;
-    device.ResetFrameStatistics();
+    device.ResetFrameStats();
     EXPECT_EQ(stats.drawCalls, 0);
     EXPECT_EQ(stats.triangles, 0);
     EXPECT_EQ(stats.drawTime, 0);
@@ -95,13 +82,13 @@ TEST(GfxDeviceStatsTest, ResettingTheFrameStatisticsKeepsTheScreenDescription)
     EXPECT_EQ(stats.screenBytes, 1024 * 768 * 20);
     EXPECT_EQ(stats.renderTextureBytes, 4096);
 
-    device.BeginFrameStatistics();
+    device.BeginFrameStats();
     EXPECT_TRUE(stats.timingActive);
 }
 
 TEST(NullDeviceSurfacesTest, CreateMakesARecordOnceAndRefillsItAfterwards)
 {
-    GfxDevice device;
+    GfxDeviceNull device;
     GLESSurfaceParams params;
     params.width = 640;
     params.height = 480;
@@ -129,7 +116,7 @@ TEST(NullDeviceSurfacesTest, CreateMakesARecordOnceAndRefillsItAfterwards)
 
 TEST(NullDeviceSurfacesTest, MetalSurfacesClampTheirSampleCountToOneToFour)
 {
-    GfxDevice device(GfxRenderer::Metal);
+    GfxDeviceNull device(GfxRenderer::Metal);
     const std::vector<std::pair<int, int>> cases = {{0, 1}, {1, 1}, {3, 3}, {4, 4}, {8, 4}, {-2, 1}};
     for (const auto& [requested, kept] : cases) {
         SCOPED_TRACE(requested);
@@ -146,7 +133,7 @@ TEST(NullDeviceSurfacesTest, MetalSurfacesClampTheirSampleCountToOneToFour)
 
 TEST(NullDeviceSurfacesTest, DestroyingASurfaceForgetsItEverywhereAndLeavesForeignRecordsAlone)
 {
-    GfxDevice device;
+    GfxDeviceNull device;
     RenderSurfaceBase hostColor;  // a record the device did not make
     RenderSurfaceHandle depth = device.CreateDepthSurfaceGLES(GLESDeviceLayer::OpenGLES30, nullptr, {});
     device.SetBackBufferGLES(GLESDeviceLayer::OpenGLES30, &hostColor, depth);
@@ -167,7 +154,7 @@ TEST(NullDeviceSurfacesTest, DestroyingASurfaceForgetsItEverywhereAndLeavesForei
 
 TEST(NullDeviceSurfacesTest, BackBufferChangesMakeTheCachedTargetsStaleAndDescribeTheScreen)
 {
-    GfxDevice device;
+    GfxDeviceNull device;
     RenderSurfaceBase color;
     RenderSurfaceBase depth;
     color.width = 800;

@@ -1,21 +1,95 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 
-// A null device that records the calls other subsystems make on it, and
-// whose capabilities a test sets. Installed as the current device for its
-// lifetime.
-class RecordingGfxDevice : public GfxDevice {
+// A null device that records the calls other subsystems make on it, one line
+// per call with its arguments ("SetDepthState 0x..."; state objects by
+// address). Tests set GraphicsCaps fields directly. Installed as the current
+// device for its lifetime.
+class RecordingGfxDevice : public GfxDeviceNull {
 public:
-    RecordingGfxDevice() { SetGfxDevice(this); }
-    ~RecordingGfxDevice() override { SetGfxDevice(nullptr); }
+    RecordingGfxDevice() { SetCurrentGfxDevice(this); }
+    ~RecordingGfxDevice() override { SetCurrentGfxDevice(nullptr); }
 
     void WaitForFence(uint32_t fence) override { fenceWaits.push_back(fence); }
 
-    GraphicsCapabilities& Capabilities() { return m_Capabilities; }
+    // Stands in for a recording client: the recording-aware calls then go to
+    // the recording slots (which log an error on this device).
+    void SetRecording(bool recording) { m_IsRecording = recording; }
+
+    void InvalidateState() override { calls.push_back("InvalidateState"); }
+    void Clear(uint32_t clearFlags, const float* color, float depth, int stencil) override
+    {
+        Record(PrintfToString("Clear %u (%g, %g, %g, %g) %g %d", clearFlags, color[0], color[1], color[2],
+                                       color[3], depth, stencil));
+    }
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override
+    {
+        Record(PrintfToString("SetBlendState %p %g", static_cast<const void*>(state), alphaRef));
+    }
+    void SetMaterial(const float* ambient, const float* diffuse, const float* specular, const float* emissive,
+                     float shininess) override
+    {
+        Record(PrintfToString("SetMaterial (%g, %g, %g, %g) (%g, %g, %g, %g) (%g, %g, %g, %g) (%g, %g, %g, %g) %g",
+                              ambient[0], ambient[1], ambient[2], ambient[3], diffuse[0], diffuse[1], diffuse[2],
+                              diffuse[3], specular[0], specular[1], specular[2], specular[3], emissive[0],
+                              emissive[1], emissive[2], emissive[3], shininess));
+    }
+    void SetColor(const float* color) override
+    {
+        Record(PrintfToString("SetColor (%g, %g, %g, %g)", color[0], color[1], color[2], color[3]));
+    }
+    void EnableFog(const GfxFogParams& fog) override
+    {
+        Record(PrintfToString("EnableFog %d (%g, %g, %g, %g) %g %g %g", fog.mode, fog.color[0], fog.color[1],
+                              fog.color[2], fog.color[3], fog.start, fog.end, fog.density));
+    }
+    void SetRasterState(const DeviceRasterState* state) override
+    {
+        Record(PrintfToString("SetRasterState %p", static_cast<const void*>(state)));
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        Record(PrintfToString("SetDepthState %p", static_cast<const void*>(state)));
+    }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        Record(PrintfToString("SetStencilState %p %d", static_cast<const void*>(state), stencilRef));
+    }
+    void SetNormalizationBackface(int normalizationMode, bool oddNegativeScale) override
+    {
+        Record(PrintfToString("SetNormalizationBackface %d %d", normalizationMode, oddNegativeScale ? 1 : 0));
+        GfxDeviceNull::SetNormalizationBackface(normalizationMode, oddNegativeScale);
+    }
+
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        Record(PrintfToString("ImmediateVertex %.3f %.3f %.3f", x, y, z));
+        GfxDeviceNull::ImmediateVertex(x, y, z);
+    }
+    void ImmediateBegin(GfxPrimitiveType type) override
+    {
+        Record(PrintfToString("ImmediateBegin %d", static_cast<int>(type)));
+        GfxDeviceNull::ImmediateBegin(type);
+    }
+    void ImmediateEnd() override
+    {
+        Record(PrintfToString("ImmediateEnd %zu", GetImmediateVertices().size()));
+        GfxDeviceNull::ImmediateEnd();
+    }
+    int GetCurrentTargetWidth() override { return targetWidth; }
+    int GetCurrentTargetHeight() override { return targetHeight; }
 
     std::vector<uint32_t> fenceWaits;
+    std::vector<std::string> calls;
+    int targetWidth = 0;
+    int targetHeight = 0;
+
+private:
+    void Record(const CoreString& line) { calls.emplace_back(line.c_str(), line.size()); }
 };

@@ -1,3 +1,4 @@
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/PlayerBridges.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,7 @@ protected:
         StartSceneRuntime();
         InitializeManagerClassIDs();
         CreateScreenManager();
+        CreateGfxDeviceForRenderer(3);
         SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
         SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
         SetPlayerHost(&host);

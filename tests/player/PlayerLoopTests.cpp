@@ -12,6 +12,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerFrameCosts.h"
@@ -105,7 +106,7 @@ void DeclareLoopBehaviourClass()
 }
 
 // A device that records the frame operations and can be lost.
-class RecordingDevice : public GfxDevice {
+class RecordingDevice : public GfxDeviceNull {
 public:
     bool IsValidState() override { return valid; }
     bool HandleInvalidState() override
@@ -130,7 +131,7 @@ public:
         costsAtPresent = GetPlayerFrameCosts();
         resolutionPendingAtPresent = ScreenManagerInstance().GetRequestedResolution().width != -1;
     }
-    void ResetFrameStatistics() override { Log().push_back("reset statistics"); }
+    void ResetFrameStats() override { Log().push_back("reset statistics"); }
 
     bool valid = true;
     bool restorable = true;
@@ -178,7 +179,7 @@ protected:
         CreateScreenManager();
         SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
         SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
-        SetGfxDevice(&device);
+        SetCurrentGfxDevice(&device);
         SetAudioInterface(&audio);
         InstallRecordingHooks(std::make_integer_sequence<int, PlayerLoopHooks::kSlotCount>());
 
@@ -189,7 +190,7 @@ protected:
     void TearDown() override
     {
         SetAudioInterface(nullptr);
-        SetGfxDevice(nullptr);
+        SetCurrentGfxDevice(nullptr);
         ReleaseScreenManager();
         SetMonotonicClockSource(nullptr);
     }

@@ -1,3 +1,4 @@
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/PlayerRuntime.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,7 @@ TEST_F(PlayerQuitDeathTest, QuitDuringAFrameFinishesTheFrameThenEndsTheProcessWi
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            CreateGfxDeviceForRenderer(3);
             SetManagerSlot(kPlayerSettingsSlot, CreateSceneObject<PlayerSettings>(ClassIDs::PlayerSettings));
             SetManagerSlot(kInputManagerSlot, CreateSceneObject<InputManager>(ClassIDs::InputManager));
             SetManagerSlot(kDelayedCallManagerSlot,

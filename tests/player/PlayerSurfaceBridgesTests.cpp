@@ -10,6 +10,7 @@
 #include "ConsoleCapture.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/player/LowerResBlitTexture.h"
 #include "Runtime/player/PlayerFrameCosts.h"
 #include "Runtime/player/PlayerHost.h"
@@ -56,9 +57,9 @@ std::string Describe(const MTLSurfaceDesc& d)
 
 // A device that records every surface operation with its arguments and
 // answers create calls with the surface it is told to.
-class SurfaceRecordingDevice : public GfxDevice {
+class SurfaceRecordingDevice : public GfxDeviceNull {
 public:
-    explicit SurfaceRecordingDevice(GfxRenderer renderer = GfxRenderer::OpenGLES30) : GfxDevice(renderer) {}
+    explicit SurfaceRecordingDevice(GfxRenderer renderer = GfxRenderer::OpenGLES30) : GfxDeviceNull(renderer) {}
 
     RenderSurfaceHandle CreateColorSurfaceGLES(GLESDeviceLayer layer, RenderSurfaceHandle surface,
                                                const GLESSurfaceParams& params) override
@@ -125,13 +126,13 @@ public:
     {
         Record("SetRenderTargets " + NameOf(color) + " " + NameOf(depth));
     }
-    void BlitLowerResolutionMTL(uint32_t textureID, void* drawableTexture, int renderedWidth, int renderedHeight,
+    void BlitLowerResolutionMTL(TextureID textureID, void* drawableTexture, int renderedWidth, int renderedHeight,
                                 int screenWidth, int screenHeight) override
     {
         Record("BlitLowerResolutionMTL " + std::to_string(textureID) + " " + NameOf(drawableTexture) + " " +
                Size(renderedWidth, renderedHeight) + " " + Size(screenWidth, screenHeight));
     }
-    void BlitLowerResolutionGLES(uint32_t textureID, uint32_t glTextureName, int renderedWidth, int renderedHeight,
+    void BlitLowerResolutionGLES(TextureID textureID, uint32_t glTextureName, int renderedWidth, int renderedHeight,
                                  int screenWidth, int screenHeight) override
     {
         Record("BlitLowerResolutionGLES " + std::to_string(textureID) + " " + std::to_string(glTextureName) + " " +
@@ -175,8 +176,8 @@ struct HostObjects {
 
 class SurfaceBridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetGfxDevice(&device); }
-    void TearDown() override { SetGfxDevice(nullptr); }
+    void SetUp() override { SetCurrentGfxDevice(&device); }
+    void TearDown() override { SetCurrentGfxDevice(nullptr); }
 
     SurfaceRecordingDevice device;
     HostObjects host;
@@ -278,9 +279,9 @@ TEST(SurfaceBridgeRendererTest, RenderingApiIsTheCodeOfTheDeviceInUse)
         {GfxRenderer::OpenGLES20, 2}, {GfxRenderer::OpenGLES30, 3}, {GfxRenderer::Metal, 4}, {GfxRenderer::None, 0}};
     for (const auto& [renderer, code] : cases) {
         SurfaceRecordingDevice device(renderer);
-        SetGfxDevice(&device);
+        SetCurrentGfxDevice(&device);
         EXPECT_EQ(PlayerApi::RenderingApi(), code);
-        SetGfxDevice(nullptr);
+        SetCurrentGfxDevice(nullptr);
     }
 }
 
@@ -348,8 +349,8 @@ TEST_F(SurfaceBridgeTest, InitSurfaceDescMTLFillsTheRecordWithOneSampleAndHasThe
 
 TEST(SurfaceBridgeNullDeviceTest, InitSurfaceDescMTLRecordsMadeByTheDeviceAreFreedByDestroySurfaceMTL)
 {
-    GfxDevice device(GfxRenderer::Metal);
-    SetGfxDevice(&device);
+    GfxDeviceNull device(GfxRenderer::Metal);
+    SetCurrentGfxDevice(&device);
     RenderSurfaceHandle color = PlayerApi::InitSurfaceDescMTL(nullptr, true, MTLSurfaceDesc{64, 32, 1});
     ASSERT_NE(color, nullptr);
     int drawable = 0;
@@ -358,7 +359,7 @@ TEST(SurfaceBridgeNullDeviceTest, InitSurfaceDescMTLRecordsMadeByTheDeviceAreFre
     PlayerApi::SetBackBufferMTL(color, color);
     PlayerApi::DestroySurfaceMTL(color);  // ASan reports a leak or a double free
     EXPECT_EQ(device.GetBackBufferColorSurface(), nullptr);
-    SetGfxDevice(nullptr);
+    SetCurrentGfxDevice(nullptr);
 }
 
 class SurfaceBridgeSceneTest : public SurfaceBridgeTest {
@@ -395,7 +396,7 @@ TEST_F(SurfaceBridgeSceneTest, SetBackBufferGoesToTheDeviceInUseThenSetsTheScree
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         SurfaceRecordingDevice rendererDevice(c.renderer);
-        SetGfxDevice(&rendererDevice);
+        SetCurrentGfxDevice(&rendererDevice);
         host.color.width = ++width;
         host.color.height = 750;
         host.depth.width = 1;
@@ -486,7 +487,7 @@ TEST_F(SurfaceBridgeSceneTest, DisconnectingANullPairOnlyFinishesRendering)
 // its surfaces are released. Nothing keeps a released surface.
 TEST_F(SurfaceBridgeSceneTest, NoCameraOrDeviceStateKeepsTheReleasedSurfacesOfADisconnectedDisplay)
 {
-    SetGfxDevice(nullptr);
+    ASSERT_TRUE(CreateGfxDeviceForRenderer(3));
     GLESSurfaceParams params;
     params.width = 1920;
     params.height = 1080;
@@ -495,7 +496,7 @@ TEST_F(SurfaceBridgeSceneTest, NoCameraOrDeviceStateKeepsTheReleasedSurfacesOfAD
     ASSERT_NE(color, nullptr);
     ASSERT_NE(depth, nullptr);
     PlayerApi::SetRenderSurfaceGLES(3, color, depth, 4);
-    CurrentGfxDevice().SetRenderTargets(color, depth);
+    CurrentGfxDevice()->SetRenderTargets(color, depth);
     Camera* camera = MakeCamera("external");
     camera->SetTargetBuffers(color, depth);
 
@@ -505,8 +506,8 @@ TEST_F(SurfaceBridgeSceneTest, NoCameraOrDeviceStateKeepsTheReleasedSurfacesOfAD
 
     EXPECT_EQ(camera->GetTargetColorBuffer(), nullptr);
     EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
-    EXPECT_EQ(CurrentGfxDevice().GetActiveColorSurface(), nullptr);
-    EXPECT_EQ(CurrentGfxDevice().GetActiveDepthSurface(), nullptr);
+    EXPECT_EQ(CurrentGfxDevice()->GetActiveColorSurface(), nullptr);
+    EXPECT_EQ(CurrentGfxDevice()->GetActiveDepthSurface(), nullptr);
 }
 
 TEST(SurfaceBridgePresentTest, PresentHandsTheFrameCostsAndDeviceStatisticsToTheHost)
@@ -522,10 +523,10 @@ TEST(SurfaceBridgePresentTest, PresentHandsTheFrameCostsAndDeviceStatisticsToThe
     costs.animation = 6;
     costs.rendering = 7;
     costs.fixedStepCount = 2;
-    GfxDevice device;  // presents the way every device does
+    GfxDeviceNull device;  // presents the way every device does
     device.GetFrameStats().drawCalls = 12;
     device.GetFrameStats().triangles = 340;
-    SetGfxDevice(&device);
+    SetCurrentGfxDevice(&device);
 
     device.PresentFrame();
 
@@ -547,7 +548,7 @@ TEST(SurfaceBridgePresentTest, PresentHandsTheFrameCostsAndDeviceStatisticsToThe
     ASSERT_EQ(host.presented.size(), 2u);
     EXPECT_EQ(host.presented.back().frameCosts.rendering, 0u) << "each present copies the record anew";
 
-    SetGfxDevice(nullptr);
+    SetCurrentGfxDevice(nullptr);
     SetPlayerHost(nullptr);
 }
 
@@ -555,7 +556,10 @@ TEST(SurfaceBridgePresentTest, PresentWithoutAHostDoesNothing)
 {
     SetPlayerHost(nullptr);
     PlayerApi::PresentFrame();
-    CurrentGfxDevice().PresentFrame();
+    GfxDeviceNull device;
+    SetCurrentGfxDevice(&device);
+    device.PresentFrame();
+    SetCurrentGfxDevice(nullptr);
 }
 
 }  // namespace

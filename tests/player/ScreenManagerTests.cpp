@@ -258,7 +258,7 @@ TEST_F(PlatformScreenManagerTest, TheLowerResolutionBlitTextureIsMadeOnceAndGoes
     EXPECT_LT(id, 0);
     EXPECT_EQ(Object::FindInstanceID(id), &texture);
     EXPECT_EQ(texture.GetHideFlags(), 13u);
-    EXPECT_NE(texture.GetTextureID(), 0u);
+    EXPECT_NE(texture.GetTextureID(), kNoTextureID);
 
     texture.SetSize(480, 270);
     texture.SetTexelSize(1.0f / 480.0f, -1.0f / 270.0f);

@@ -19,6 +19,7 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/ScreenshotRenderPass.h"
 #include "Runtime/textures/TextureQualityLimits.h"
@@ -29,9 +30,9 @@ namespace {
 
 // Draws a known frame per render: pixel (px, py) of render k is
 // (px, py, k + 1). Can be told to fail one read-back.
-class PatternDevice : public GfxDevice {
+class PatternDevice : public GfxDeviceNull {
 public:
-    bool ReadbackImage(int x, int y, int width, int height, uint8_t* destination) override
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override
     {
         const int render = readbacks++;
         rects.push_back({x, y, width, height});
@@ -86,7 +87,7 @@ protected:
         SetMainThreadID();
         CreateScreenManager();
         GetHeadlessScreen().SetSurfaceSize(kWidth, kHeight);
-        SetGfxDevice(&device);
+        SetCurrentGfxDevice(&device);
         SetScreenshotRenderPass(&pass);
         SetAnisoLimits(1, 8);
     }
@@ -94,7 +95,7 @@ protected:
     {
         JoinScreenshotWriter();
         SetScreenshotRenderPass(nullptr);
-        SetGfxDevice(nullptr);
+        SetCurrentGfxDevice(nullptr);
         ReleaseScreenManager();
     }
 

@@ -68,9 +68,9 @@ TEST_F(MaterialTest, EveryTextureGetsItsOwnDeviceTextureID)
 {
     auto* a = Make<Texture2D>(ClassIDs::Texture2D);
     auto* b = Make<Texture2D>(ClassIDs::Texture2D);
-    EXPECT_NE(a->GetTextureID(), 0u);
+    EXPECT_NE(a->GetTextureID(), kNoTextureID);
     EXPECT_NE(a->GetTextureID(), b->GetTextureID());
-    const uint32_t destroyedID = b->GetTextureID();
+    const TextureID destroyedID = b->GetTextureID();
     DestroyObjectAndFree(b);
     EXPECT_NE(Make<Texture2D>(ClassIDs::Texture2D)->GetTextureID(), destroyedID) << "identifiers are not reused";
 }

@@ -40,7 +40,7 @@ void CursorState::Set(const Texture* texture, float hotspotX, float hotspotY)
         m_Current = m_Default;
         return;
     }
-    const uint32_t key = texture->GetTextureID();
+    const TextureID key = texture->GetTextureID();
     auto it = m_Cache.find(key);
     if (it != m_Cache.end()) {
         if (SameHotspot(it->second, hotspotX, hotspotY)) {

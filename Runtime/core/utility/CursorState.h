@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Runtime/core/objects/InstanceID.h"
+#include "Runtime/devices/TextureID.h"
 
 class Texture;
 
@@ -37,13 +38,13 @@ public:
     const CursorEntry& GetCurrent() const { return m_Current; }
     bool IsDefaultDefined() const { return m_DefaultDefined; }
     // Device texture identifier -> the image last set with that texture.
-    const std::map<uint32_t, CursorEntry>& GetCache() const { return m_Cache; }
+    const std::map<TextureID, CursorEntry>& GetCache() const { return m_Cache; }
 
 private:
     CursorEntry m_Default;
     CursorEntry m_Current;
     bool m_DefaultDefined = false;
-    std::map<uint32_t, CursorEntry> m_Cache;
+    std::map<TextureID, CursorEntry> m_Cache;
 };
 
 // The process's cursor state, made (empty) on first use.

@@ -9,6 +9,7 @@
 #include "Runtime/core/utility/IndexFreeList.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/geometry/mesh/MeshPacking.h"
 #include "Runtime/rendering/RecalculateNormals.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -147,7 +148,7 @@ uint32_t Mesh::PrimitiveCount() const
 
 ChannelFormatTable Mesh::ChannelFormats() const
 {
-    if (!CurrentGfxDevice().GetCapabilities().compressedVertexFormats)
+    if (!GetGraphicsCaps().compressedVertexFormats)
         return kFullChannelFormats;
     if (m_StreamCompression == 2)
         return kByteNormalChannelFormats;
@@ -282,7 +283,7 @@ void Mesh::SetUV(int uvIndex, const Vector2f* uv, uint32_t count)
 void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
     if (SetChannel(kChannelColor, "colors", colors, count))
-        m_ColorOrder = CurrentGfxDevice().GetCapabilities().vertexColorOrder;
+        m_ColorOrder = GetGraphicsCaps().vertexColorOrder;
 }
 
 void Mesh::SetColors(const ColorRGBA* colors, uint32_t count)
@@ -598,7 +599,8 @@ void Mesh::WaitForPendingFence()
 {
     if (!m_FencePending)
         return;
-    CurrentGfxDevice().WaitForFence(m_PendingFence);
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->WaitForFence(m_PendingFence);
     m_FencePending = false;
 }
 

@@ -1,3 +1,4 @@
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ TEST_F(MeshTest, ChannelFormatsFollowStreamCompressionAndTheDevice)
     EXPECT_EQ(mesh->ChannelFormats(), kByteNormalChannelFormats);
     mesh->SetStreamCompression(1);
     EXPECT_EQ(mesh->ChannelFormats(), kHalfChannelFormats);
-    device.Capabilities().compressedVertexFormats = false;
+    GetGraphicsCaps().compressedVertexFormats = false;
     EXPECT_EQ(mesh->ChannelFormats(), kFullChannelFormats);
 }
 

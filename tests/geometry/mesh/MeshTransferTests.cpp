@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -250,7 +251,7 @@ TEST_F(MeshTransferTest, CompressedMeshWritesEmptyRawFieldsWhileACloneCopiesThem
 
 TEST_F(MeshTransferTest, ColorOrderSurvivesEveryTransfer)
 {
-    device.Capabilities().vertexColorOrder = 1;
+    GetGraphicsCaps().vertexColorOrder = 1;
     Mesh* mesh = FullMesh();
     ASSERT_EQ(mesh->GetColorOrder(), 1);
     const Bytes bytes = Write(*mesh);

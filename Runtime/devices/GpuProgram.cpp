@@ -1,0 +1,75 @@
+#include "Runtime/devices/GpuProgram.h"
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/GfxDevice.h"
+
+namespace {
+
+constexpr std::string_view kLegacyPrefixes[] = {"!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0",
+                                                "!!GLSL"};
+constexpr std::string_view kOtherProfilePrefixes[] = {
+    "vs_1_1", "vs_2_0", "vs_3_0", "ps_2_0", "ps_3_0", "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11", "vs_4_0",
+    "vs_5_0", "ps_dx11", "ps_4_0", "ps_5_0", "gs_4_0", "gs_5_0", "hs_5_0", "ds_5_0", "vs_360", "ps_360",
+    "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2", "sce_fp_psp2", "sce_vs", "sce_ps", "sce_hs",
+    "sce_ds", "sce_gs"};
+
+template <size_t N>
+bool StartsWithAny(std::string_view text, const std::string_view (&prefixes)[N])
+{
+    for (std::string_view prefix : prefixes)
+        if (text.starts_with(prefix))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ShaderErrors& CreateGpuProgramOutput::Errors()
+{
+    if (!errors)
+        errors = std::make_unique<ShaderErrors>();
+    return *errors;
+}
+
+GpuProgramTextKind ClassifyGpuProgramText(std::string_view text)
+{
+    if (StartsWithAny(text, kLegacyPrefixes))
+        return GpuProgramTextKind::Legacy;
+    if (text.starts_with("!!GLES3"))
+        return GpuProgramTextKind::GLES3;
+    if (text.starts_with("!!GLES"))
+        return GpuProgramTextKind::GLES;
+    if (text.starts_with("!!ATIfs1.0"))
+        return GpuProgramTextKind::ATIfs;
+    if (StartsWithAny(text, kOtherProfilePrefixes))
+        return GpuProgramTextKind::OtherProfile;
+    if (text.starts_with("metal_vs") || text.starts_with("metal_fs"))
+        return GpuProgramTextKind::Metal;
+    if (text == "!!error")
+        return GpuProgramTextKind::Error;
+    return text.empty() ? GpuProgramTextKind::Empty : GpuProgramTextKind::Unrecognized;
+}
+
+bool IsGpuProgramSupported(const char* text)
+{
+    const GfxDevice* device = CurrentGfxDevice();
+    const int renderer = static_cast<int>(device != nullptr ? device->GetRenderer() : GfxRenderer::None);
+    if (renderer == static_cast<int>(GfxRenderer::None))
+        return true;
+    switch (ClassifyGpuProgramText(text != nullptr ? text : "")) {
+    case GpuProgramTextKind::Legacy:
+    case GpuProgramTextKind::OtherProfile:
+        return false;
+    case GpuProgramTextKind::GLES3:
+        return renderer == 11;
+    case GpuProgramTextKind::GLES:
+        return renderer == 8 || renderer == 10;
+    case GpuProgramTextKind::ATIfs:
+        ConsolePrint("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
+        return false;
+    case GpuProgramTextKind::Metal:
+        return renderer == 16;
+    default:
+        return true;
+    }
+}
