@@ -5,8 +5,8 @@
 #include "Runtime/textures/images/BlockSource.h"
 
 // Software decoders of the ETC2 formats (RGB, RGB with punch-through alpha,
-// RGBA with an EAC alpha block) into R, G, B, A pixels, as the OpenGL ES 3.0
-// specification defines them. Pure; any thread.
+// RGBA with an EAC alpha block) into R, G, B, A pixels, bit for bit as the
+// OpenGL ES 3.0 graphics API decodes them. Pure; any thread.
 //
 // The image decoders walk ceil(width / 4) x ceil(height / 4) blocks, row of
 // blocks by row of blocks; block (bx, by) covers the pixels at (4 bx, 4 by).
