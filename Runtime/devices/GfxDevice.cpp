@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <unordered_map>
 
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/SystemInfo.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/VBO.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
 // A surface record the null device made: the common part and what the Metal
@@ -26,6 +30,17 @@ namespace {
 GfxDevice* g_CurrentDevice = nullptr;
 // The device CreateGfxDeviceForRenderer made; it lives until the next creation.
 std::unique_ptr<GfxDevice> g_CreatedDevice;
+// Behind a render thread: the device that owns the API, and that thread.
+std::unique_ptr<GfxDevice> g_RealDevice;
+std::thread::id g_RenderThread;
+int g_ThreadingMode = 0;
+
+// Texture id -> native texture handle, shared by every device of the process.
+std::unordered_map<TextureID, intptr_t>& NativeTextures()
+{
+    static std::unordered_map<TextureID, intptr_t> map;
+    return map;
+}
 
 constexpr int kMaxMetalSamples = 4;
 constexpr const char* kNoRecording = "GfxDevice does not support recording";
@@ -57,6 +72,7 @@ GfxDevice::GfxDevice(GfxRenderer renderer) : m_Renderer(renderer) {}
 
 GfxDevice::~GfxDevice()
 {
+    m_VBOList.UnlinkAll();
     for (OwnedSurface* surface : m_OwnedSurfaces)
         delete surface;
 }
@@ -270,6 +286,54 @@ bool GfxDevice::IsValidRenderTargetSize(int width, int height)
 TextureID GfxDevice::CreateTextureID()
 {
     return ::CreateTextureID();
+}
+
+ComputeBufferID GfxDevice::CreateComputeBufferID()
+{
+    return ::CreateComputeBufferID();
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID tex, intptr_t nativeTex)
+{
+    NativeTextures()[tex] = nativeTex;
+}
+
+uint32_t GfxDevice::GetNativeTextureHandle(TextureID tex)
+{
+    const auto& map = NativeTextures();
+    const auto found = map.find(tex);
+    return found != map.end() ? static_cast<uint32_t>(found->second) : 0;
+}
+
+void GfxDevice::ForgetNativeTexture(TextureID tex)
+{
+    NativeTextures().erase(tex);
+}
+
+void GfxDevice::LinkVBO(VBO& vbo)
+{
+    m_VBOList.InsertAfter(vbo);
+}
+
+void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
+{
+    m_FrameStats.batches += 1;
+    m_FrameStats.batchedTriangles += batchedTris;
+    m_FrameStats.batchedVertices += batchedVerts;
+    m_FrameStats.batchedDrawCalls += batchedCalls;
+}
+
+void GfxDevice::SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                          int mipLevel, int32_t face, uint32_t /*flags*/)
+{
+    SetRenderTargets(count, colors, depth, mipLevel, face);
+}
+
+void GfxDevice::IssuePluginEvent(int eventId)
+{
+    if (CurrentGfxDevice() == nullptr)
+        return;
+    ::IssuePluginEvent(eventId);
 }
 
 void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpenGLTextureCoords, bool targetFlippedY)
@@ -501,4 +565,41 @@ bool CreateGfxDeviceForRenderer(int apiCode)
 void SetCurrentGfxDevice(GfxDevice* device)
 {
     g_CurrentDevice = device;
+}
+
+GfxDevice* CurrentGfxDeviceRaw()
+{
+    return g_CurrentDevice;
+}
+
+GfxDevice* CurrentRealGfxDevice()
+{
+    return g_RealDevice != nullptr ? g_RealDevice.get() : g_CurrentDevice;
+}
+
+void SetRealGfxDevice(GfxDevice* device)
+{
+    if (device != g_RealDevice.get())
+        g_RealDevice.reset(device);
+    SetGfxRenderThread();
+}
+
+void SetGfxRenderThread()
+{
+    g_RenderThread = std::this_thread::get_id();
+}
+
+void DestroyRealGfxDevice()
+{
+    g_RealDevice.reset();
+}
+
+void SetGfxThreadingMode(int mode)
+{
+    g_ThreadingMode = mode;
+}
+
+int GetGfxThreadingMode()
+{
+    return g_ThreadingMode;
 }

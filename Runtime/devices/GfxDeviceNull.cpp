@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/BufferedVBO.h"
+#include "Runtime/devices/DynamicVBO.h"
 
 namespace {
 
@@ -11,14 +13,69 @@ namespace {
 constexpr size_t kImmediateFlushCount = 2043;
 constexpr int kImmediateTexCoordUnits = 8;
 
+constexpr int kVertexLightCount = 8;
+
 uint32_t ColorByte(float value)
 {
     return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
 }
 
+// A buffer that keeps its vertices in the CPU copy and draws nothing.
+class NullVBO : public BufferedVBO {
+public:
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        std::copy(data.streams, data.streams + kMaxVertexStreams, m_Streams);
+        BufferVertexData(data);
+    }
+    void UpdateIndexData(const IndexBufferData& /*data*/) override {}
+    void DrawVBO(ChannelAssigns&, uint32_t, uint32_t, GfxPrimitiveType, uint32_t, uint32_t) override {}
+    void DrawCustomIndexed(ChannelAssigns&, const void*, uint32_t, GfxPrimitiveType, uint32_t, uint32_t,
+                           uint32_t) override
+    {
+    }
+    bool IsVertexBufferLost() const override { return false; }
+};
+
+// Lends chunks of scratch memory sized for the request and draws nothing.
+class NullDynamicVBO : public DynamicVBO {
+public:
+    bool GetChunk(uint32_t shaderChannelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode,
+                  void** outVertices, void** outIndices) override
+    {
+        if (m_LendedChunk)
+            return false;
+        uint32_t stride = 0;
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            if ((shaderChannelMask & ChannelBit(channel)) != 0)
+                stride += static_cast<uint32_t>(VertexChannelByteSize(channel));
+        m_Vertices.assign(static_cast<size_t>(maxVertices) * stride, 0);
+        m_Indices.assign(maxIndices, 0);
+        *outVertices = m_Vertices.data();
+        if (outIndices != nullptr)
+            *outIndices = m_Indices.data();
+        m_LastChunkShaderChannels = shaderChannelMask;
+        m_LastChunkStride = stride;
+        m_LastRenderMode = static_cast<uint8_t>(renderMode);
+        m_LendedChunk = true;
+        return true;
+    }
+    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override
+    {
+        m_LastChunkVertices = actualVertices;
+        m_LastChunkIndices = actualIndices;
+        m_LendedChunk = false;
+    }
+    void DrawChunk(const ChannelAssigns& /*channels*/) override {}
+
+private:
+    std::vector<uint8_t> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+};
+
 }  // namespace
 
-GfxDeviceNull::GfxDeviceNull(GfxRenderer renderer) : GfxDevice(renderer)
+GfxDeviceNull::GfxDeviceNull(GfxRenderer renderer) : GfxThreadableDevice(renderer)
 {
     m_World.MakeIdentity();
     m_View.MakeIdentity();
@@ -142,4 +199,107 @@ void GfxDeviceNull::ImmediateBegin(GfxPrimitiveType type)
 void GfxDeviceNull::ImmediateEnd()
 {
     m_Immediate.clear();
+}
+
+void GfxDeviceNull::SetScissorRect(int x, int y, int width, int height)
+{
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = width;
+    m_Scissor[3] = height;
+    m_ScissorEnabled = true;
+}
+
+void GfxDeviceNull::GetScissorRect(int out[4])
+{
+    std::copy(m_Scissor, m_Scissor + 4, out);
+}
+
+TextureCombinersHandle GfxDeviceNull::CreateTextureCombiners(int count, const TexEnvDescription* /*texEnvs*/,
+                                                             const Tintscript::PropertySheet* /*props*/,
+                                                             bool /*hasVertexColorOrLighting*/,
+                                                             bool /*usesAddSpecular*/)
+{
+    m_Combiners.push_back(std::make_unique<int>(count));
+    return TextureCombinersHandle{m_Combiners.back().get()};
+}
+
+void GfxDeviceNull::DeleteTextureCombiners(TextureCombinersHandle& handle)
+{
+    const auto found = std::find_if(m_Combiners.begin(), m_Combiners.end(),
+                                    [&](const std::unique_ptr<int>& record) { return record.get() == handle.object; });
+    if (found != m_Combiners.end())
+        m_Combiners.erase(found);
+    handle = TextureCombinersHandle();
+}
+
+void GfxDeviceNull::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= kVertexLightCount)
+        return;
+    SetupVertexLight(GetBuiltinParamValues(), light, data);
+}
+
+VBO* GfxDeviceNull::CreateVBO()
+{
+    VBO* vbo = new NullVBO();
+    LinkVBO(*vbo);
+    return vbo;
+}
+
+void GfxDeviceNull::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceNull::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = std::make_unique<NullDynamicVBO>();
+    return *m_DynamicVBO;
+}
+
+RenderSurfaceHandle GfxDeviceNull::CreateRenderColorSurface(TextureID /*tex*/, int width, int height, int samples,
+                                                            int /*depth*/, int32_t /*dimension*/, int32_t /*format*/,
+                                                            uint32_t /*createFlags*/)
+{
+    RenderSurfaceHandle surface = SurfaceToFill(nullptr);
+    FillRenderSurface(*surface, width, height, samples, true);
+    return surface;
+}
+
+RenderSurfaceHandle GfxDeviceNull::CreateRenderDepthSurface(TextureID /*tex*/, int width, int height, int samples,
+                                                            int32_t /*dimension*/, int32_t /*depthFormat*/,
+                                                            uint32_t /*createFlags*/)
+{
+    RenderSurfaceHandle surface = SurfaceToFill(nullptr);
+    FillRenderSurface(*surface, width, height, samples, false);
+    return surface;
+}
+
+void GfxDeviceNull::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    if (surface != nullptr)
+        ForgetSurface(surface);
+    surface = nullptr;
+}
+
+void GfxDeviceNull::SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                     int /*mipLevel*/, int32_t /*face*/)
+{
+    SetRenderTargets(count > 0 && colors != nullptr ? colors[0] : nullptr, depth);
+}
+
+RenderSurfaceHandle GfxDeviceNull::GetActiveRenderColorSurface(int index)
+{
+    return index == 0 ? GetActiveColorSurface() : nullptr;
+}
+
+void GfxDeviceNull::ReloadResources()
+{
+    const ListElement& head = GetVBOList();
+    for (ListElement* element = head.GetNext(); element != &head; element = element->GetNext())
+        static_cast<VBO*>(element)->Recreate();
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->Recreate();
 }

@@ -171,3 +171,30 @@ enum ImmediateShapeType : int32_t {
     kShapeCube = 0,
     kShapeDodecahedron = 1,
 };
+
+// Handles of device-made objects the callers keep; a null object: none.
+struct TextureCombinersHandle {
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+struct ComputeProgramHandle {
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+struct ConstantBufferHandle {
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+
+// The tile size CreateSparseTexture answers with.
+struct SparseTextureInfo {
+    int tileWidth = 1;
+    int tileHeight = 1;
+};
+
+// Bits of ReloadGraphicsResources, run from the highest to the lowest.
+enum GraphicsResourceReloadFlags : uint32_t {
+    kReleaseRenderTextures = 1,  // bind the back buffer, release every render texture
+    kReloadShaders = 2,
+    kReloadTextures = 4,
+};

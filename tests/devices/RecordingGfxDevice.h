@@ -16,7 +16,7 @@ public:
     RecordingGfxDevice() { SetCurrentGfxDevice(this); }
     ~RecordingGfxDevice() override { SetCurrentGfxDevice(nullptr); }
 
-    void WaitForFence(uint32_t fence) override { fenceWaits.push_back(fence); }
+    void WaitOnCPUFence(uint32_t fence) override { fenceWaits.push_back(fence); }
 
     // Stands in for a recording client: the recording-aware calls then go to
     // the recording slots (which log an error on this device).
@@ -65,6 +65,87 @@ public:
     {
         Record(PrintfToString("SetNormalizationBackface %d %d", normalizationMode, oddNegativeScale ? 1 : 0));
         GfxDeviceNull::SetNormalizationBackface(normalizationMode, oddNegativeScale);
+    }
+
+    void SetSRGBWrite(bool enable) override
+    {
+        Record(PrintfToString("SetSRGBWrite %d", enable ? 1 : 0));
+        GfxDeviceNull::SetSRGBWrite(enable);
+    }
+    void SetUserBackfaceMode(bool inverted) override
+    {
+        Record(PrintfToString("SetUserBackfaceMode %d", inverted ? 1 : 0));
+        GfxDeviceNull::SetUserBackfaceMode(inverted);
+    }
+    void SetWireframe(bool enable) override
+    {
+        Record(PrintfToString("SetWireframe %d", enable ? 1 : 0));
+        GfxDeviceNull::SetWireframe(enable);
+    }
+    void SetScissorRect(int x, int y, int width, int height) override
+    {
+        Record(PrintfToString("SetScissorRect %d %d %d %d", x, y, width, height));
+        GfxDeviceNull::SetScissorRect(x, y, width, height);
+    }
+    void DisableScissor() override
+    {
+        Record("DisableScissor");
+        GfxDeviceNull::DisableScissor();
+    }
+    void SetTexture(int32_t shaderType, int unit, int samplerUnit, TextureID tex, int32_t dimension,
+                    float mipBias) override
+    {
+        Record(PrintfToString("SetTexture %d %d %d %lld %d %g", shaderType, unit, samplerUnit,
+                              static_cast<long long>(tex), dimension, mipBias));
+    }
+    void DisableLights(int startLight) override { Record(PrintfToString("DisableLights %d", startLight)); }
+    void SetLight(int light, const GfxVertexLight& data) override
+    {
+        Record(PrintfToString("SetLight %d", light));
+        GfxDeviceNull::SetLight(light, data);
+    }
+    void SetAmbient(const float* ambient) override
+    {
+        Record(PrintfToString("SetAmbient (%g, %g, %g, %g)", ambient[0], ambient[1], ambient[2], ambient[3]));
+    }
+    VBO* CreateVBO() override
+    {
+        VBO* vbo = GfxDeviceNull::CreateVBO();
+        Record(PrintfToString("CreateVBO %p", static_cast<void*>(vbo)));
+        return vbo;
+    }
+    void DeleteVBO(VBO* vbo) override
+    {
+        Record(PrintfToString("DeleteVBO %p", static_cast<void*>(vbo)));
+        GfxDeviceNull::DeleteVBO(vbo);
+    }
+    void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                          int32_t face) override
+    {
+        Record(PrintfToString("SetRenderTargets %d %p %p %d %d", count,
+                              static_cast<void*>(count > 0 ? colors[0] : nullptr), static_cast<void*>(depth), mipLevel,
+                              face));
+        GfxDeviceNull::SetRenderTargets(count, colors, depth, mipLevel, face);
+    }
+    using GfxDeviceNull::SetRenderTargets;
+    void DiscardContents(RenderSurfaceHandle& surface) override
+    {
+        Record(PrintfToString("DiscardContents %p", static_cast<void*>(surface)));
+    }
+    void DeleteTexture(TextureID tex) override
+    {
+        Record(PrintfToString("DeleteTexture %lld", static_cast<long long>(tex)));
+        GfxDeviceNull::DeleteTexture(tex);
+    }
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override
+    {
+        Record(PrintfToString("DrawNullGeometry %d %d %d", static_cast<int>(topology), vertexCount, instanceCount));
+    }
+    void SetStereoTarget(int eye) override { Record(PrintfToString("SetStereoTarget %d", eye)); }
+    void ReloadResources() override
+    {
+        Record("ReloadResources");
+        GfxDeviceNull::ReloadResources();
     }
 
     void ImmediateVertex(float x, float y, float z) override

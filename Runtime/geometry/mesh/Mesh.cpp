@@ -10,6 +10,7 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/VBO.h"
 #include "Runtime/geometry/mesh/MeshPacking.h"
 #include "Runtime/rendering/RecalculateNormals.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -77,11 +78,55 @@ bool Mesh::ReleaseMainThreadResources()
     m_ObjectUsers.Notify(ObjectUserList::kDeleted);
     // The colliders let go of their shapes above; now the meshes can go.
     m_CollisionCache.Release();
+    ReleaseVBO();
     if (m_MeshID != 0) {
         MeshIdPool().Release(m_MeshID);
         m_MeshID = 0;
     }
     return true;
+}
+
+void Mesh::ReleaseVBO()
+{
+    if (m_VBO == nullptr)
+        return;
+    if (GfxDevice* device = CurrentGfxDevice())
+        device->DeleteVBO(m_VBO);
+    else
+        delete m_VBO;
+    m_VBO = nullptr;
+}
+
+VBO* Mesh::EnsureVBO(::ChannelMask /*channels*/)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return nullptr;
+    if (m_VBO == nullptr) {
+        if (m_VertexData.GetDataPtr() == nullptr)
+            return nullptr;
+        m_VBO = device->CreateVBO();
+        m_VerticesDirty = true;
+        m_IndicesDirty = true;
+    }
+    if (m_VerticesDirty && m_VertexData.GetDataPtr() != nullptr) {
+        VertexBufferData vertices;
+        std::copy_n(m_VertexData.GetChannels(), kChannelCount, vertices.channels);
+        std::copy_n(m_VertexData.GetStreams(), kMaxVertexStreams, vertices.streams);
+        vertices.data = m_VertexData.GetDataPtr();
+        vertices.vertexCount = m_VertexData.GetVertexCount();
+        vertices.dataSize = m_VertexData.GetDataSize();
+        m_VBO->UpdateVertexData(vertices);
+        m_VerticesDirty = false;
+    }
+    if (m_IndicesDirty) {
+        IndexBufferData indices;
+        indices.indices = m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+        indices.count = IndexCount();
+        m_VBO->UpdateIndexData(indices);
+        m_IndicesDirty = false;
+    }
+    return m_VBO;
 }
 
 void Mesh::OnAwake(int32_t mode)
@@ -600,7 +645,7 @@ void Mesh::WaitForPendingFence()
     if (!m_FencePending)
         return;
     if (GfxDevice* device = CurrentGfxDevice())
-        device->WaitForFence(m_PendingFence);
+        device->WaitOnCPUFence(m_PendingFence);
     m_FencePending = false;
 }
 

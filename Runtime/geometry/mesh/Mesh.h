@@ -22,6 +22,7 @@
 
 class InternalMessageId;
 class IndexFreeList;
+class VBO;
 
 // A per-bone box of the skin: min then max; empty is min +inf, max -inf.
 struct BoneBounds {
@@ -63,7 +64,8 @@ public:
     // ---- Object operations ----
 
     // Waits for the fence, sends "OnDidModifyMeshDelete" and event 0,
-    // releases the cooked physics meshes, gives the mesh id back to the pool.
+    // releases the cooked physics meshes and the vertex buffer, gives the
+    // mesh id back to the pool.
     bool ReleaseMainThreadResources() override;
     // Takes a mesh id when the mesh has none.
     void OnAwake(int32_t mode) override;
@@ -93,6 +95,11 @@ public:
     // sub-mesh starts outside it.
     const uint16_t* SubMeshIndices(uint32_t subMesh) const;
     ::ChannelMask ChannelMask() const { return m_VertexData.GetChannelMask(); }
+    // The mesh's vertex buffer on the current device, made on first use and
+    // refilled when the vertices or indices changed; it holds every channel
+    // the mesh has (requested channels the mesh lacks are not made up). Null
+    // without a device, or when the mesh never had vertex data.
+    VBO* EnsureVBO(::ChannelMask channels);
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     uint32_t PrimitiveCount() const;
@@ -198,6 +205,9 @@ private:
     bool SetChannel(int channel, const char* name, const T* values, uint32_t count);
     void SetIndexRange(uint32_t subMesh, const void* indices, uint32_t count, bool indices16, bool copy);
     void UpdateSubMeshVertexRange(uint32_t subMesh);
+    // Deletes the vertex buffer through the current device (directly when
+    // there is none).
+    void ReleaseVBO();
     void BoundsChanged();
     void FreeSkinCaches();
     void ComputeBoneBounds(std::vector<BoneBounds>& bounds);
@@ -236,6 +246,7 @@ private:
     MeshCollisionCache m_CollisionCache;
     InstanceID m_InstantiatedFor = 0;
     bool m_VerticesDirty = true;
+    VBO* m_VBO = nullptr;
     bool m_IndicesDirty = true;
     bool m_IsDynamic = false;
     uint8_t m_ColorOrder = 0;
