@@ -3,6 +3,7 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/math/Vector4f.h"
+#include "Runtime/shading/PropertySheet.h"
 
 // Built-in vector indices the device base writes.
 enum BuiltinVectorIndex : int {
@@ -21,10 +22,14 @@ enum BuiltinMatrixIndex : int {
     kBuiltinMatrixCount = 15,
 };
 
+// The built-in textures ("white" ... "orvane_RandomRotation16").
+constexpr int kBuiltinTextureCount = 14;
+
 // The built-in shader parameter values every device keeps and feeds to GPU
-// programs: the built-in vectors and matrices in index order and the
-// inverse-scale vector. All zero at construction, except that the x of the
-// eight light positions is 1.
+// programs: the built-in vectors and matrices in index order, the texture
+// records of the built-in textures and the inverse-scale vector. All zero at
+// construction, except that the x of the eight light positions is 1 and the
+// texture records hold no texture with an identity matrix and scale (1, 1).
 class BuiltinShaderParamValues {
 public:
     BuiltinShaderParamValues();
@@ -33,12 +38,15 @@ public:
     Vector4f& GetWritableVector(int index) { return m_Vectors[index]; }
     const Matrix4x4f& GetMatrix(int index) const { return m_Matrices[index]; }
     Matrix4x4f& GetWritableMatrix(int index) { return m_Matrices[index]; }
+    const Tintscript::TextureProperty& GetTexture(int index) const { return m_Textures[index]; }
+    Tintscript::TextureProperty& GetWritableTexture(int index) { return m_Textures[index]; }
     const Vector4f& GetInverseScale() const { return m_InverseScale; }
     void SetInverseScale(const Vector4f& value) { m_InverseScale = value; }
 
 private:
     Vector4f m_Vectors[kBuiltinVectorCount];
     Matrix4x4f m_Matrices[kBuiltinMatrixCount];
+    Tintscript::TextureProperty m_Textures[kBuiltinTextureCount];
     Vector4f m_InverseScale;
 };
 

@@ -428,6 +428,8 @@ public:
     int GetBackBufferDepthFormat() const { return m_BackBufferDepthFormat; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParams; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParams; }
+    // The built-in parameter places of a program that takes none.
+    const BuiltinShaderParamIndices& GetEmptyBuiltinParamIndices() const { return m_EmptyBuiltinParamIndices; }
     // The engine render textures bound as colour targets (null: the back
     // buffer), kept by the render-texture code.
     static constexpr int kMaxActiveRenderTextures = 4;
@@ -522,6 +524,7 @@ private:
                                          const MTLSurfaceDesc& desc, bool isColor);
 
     BuiltinShaderParamValues m_BuiltinParams;
+    BuiltinShaderParamIndices m_EmptyBuiltinParamIndices;
     GfxRenderer m_Renderer;
     int m_DeviceSetting = 0;
     bool m_TargetFlippedY = false;

@@ -24,11 +24,38 @@ bool StartsWithAny(std::string_view text, const std::string_view (&prefixes)[N])
 
 }  // namespace
 
+GpuProgramParameters& CreateGpuProgramOutput::Params()
+{
+    if (!params)
+        params = std::make_unique<GpuProgramParameters>();
+    return *params;
+}
+
 ShaderErrors& CreateGpuProgramOutput::Errors()
 {
     if (!errors)
         errors = std::make_unique<ShaderErrors>();
     return *errors;
+}
+
+ChannelAssigns& CreateGpuProgramOutput::Channels()
+{
+    if (!channels)
+        channels = std::make_unique<ChannelAssigns>();
+    return *channels;
+}
+
+void ApplyTextureBinding(int unit, int samplerUnit, const Tintscript::TexEnvData& texEnv)
+{
+    GfxDevice* device = CurrentRealGfxDevice();
+    if (device == nullptr)
+        return;
+    constexpr int32_t kFragmentShader = 2;
+    const int32_t dimension = texEnv.flags & 0xF;
+    device->SetTexture(kFragmentShader, unit, samplerUnit, texEnv.textureID, dimension, texEnv.mipBias);
+    if (unit >= 0 && unit < 8)
+        device->SetTextureTransform(unit, dimension, (texEnv.flags >> 4) & 0xF, (texEnv.flags & 0x100) != 0,
+                                    texEnv.matrix);
 }
 
 GpuProgramTextKind ClassifyGpuProgramText(std::string_view text)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ConsoleCapture.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GpuProgram.h"
+#include "RecordingGfxDevice.h"
 
 namespace {
 
@@ -77,5 +79,41 @@ TEST(GpuProgramTest, DestroyingANullProgramDoesNothing)
 {
     GfxDeviceNull device;
     device.DestroyGpuProgram(nullptr);
-    device.DestroyGpuProgram(new GpuProgram);
+    struct EmptyProgram : GpuProgram {
+        void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+    };
+    device.DestroyGpuProgram(new EmptyProgram);
+}
+
+TEST(GpuProgramTest, ATextureBindingSetsTheTextureAndTheTransformOfTheFirstEightUnits)
+{
+    struct TransformRecordingDevice : RecordingGfxDevice {
+        void SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
+                                 const float matrix[16]) override
+        {
+            const CoreString line = PrintfToString("SetTextureTransform %d %d %d %d %g", unit, dimension, texGenMode,
+                                                   identity, matrix[12]);
+            calls.emplace_back(line.c_str(), line.size());
+        }
+    };
+    Tintscript::TexEnvData texEnv{};
+    texEnv.textureID = 12;
+    texEnv.mipBias = -0.5f;
+    texEnv.flags = 3 | 2 << 4 | 0x100;
+    texEnv.matrix[12] = 0.25f;
+    ApplyTextureBinding(0, 0, texEnv);  // no device: nothing happens
+    struct Case {
+        int unit;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, {"SetTexture 2 0 4 12 3 -0.5", "SetTextureTransform 0 3 2 1 0.25"}},
+        {7, {"SetTexture 2 7 4 12 3 -0.5", "SetTextureTransform 7 3 2 1 0.25"}},
+        {8, {"SetTexture 2 8 4 12 3 -0.5"}},
+    };
+    for (const Case& c : cases) {
+        TransformRecordingDevice device;
+        ApplyTextureBinding(c.unit, 4, texEnv);
+        EXPECT_EQ(device.calls, c.calls) << c.unit;
+    }
 }
