@@ -24,6 +24,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libglu1-mesa-dev)
 # The shader text scanner and parser are generated at build time.
 packages+=(flex bison)
+# The JSON benchmark reads the same texts with a packaged JSON library alongside.
+packages+=(nlohmann-json3-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -1,0 +1,16 @@
+#include "Scripts/EngineApi/TextAsset.h"
+
+#include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptReflection.h"
+
+namespace OrvaneEngine {
+
+ScriptString* TextAsset::get_text()
+{
+    static ScriptCallable<ScriptString*(TextAsset*)> call("OrvaneEngine.TextAsset::get_text()");
+    return call(this);
+}
+
+}  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::TextAsset, OrvaneEngine::Object, METHOD(get_text));

@@ -1,0 +1,5 @@
+#include "Scripts/Racing/Race/CheckPointManager.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_CLASS(Racing::CheckPointManager, OrvaneEngine::ScriptBehaviour);
