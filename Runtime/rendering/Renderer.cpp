@@ -3,7 +3,9 @@
 #include "Runtime/scene/GameObject.h"
 
 Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_Materials(LabelAllocator<PPtr<Material>>(label))
+    : Component(label, mode),
+      m_Materials(LabelAllocator<PPtr<Material>>(label)),
+      m_OwnMaterials(LabelAllocator<uint8_t>(label))
 {
 }
 
@@ -26,6 +28,24 @@ void Renderer::SetMaterialAt(InstanceID material, int index)
     if (index >= GetMaterialCount())
         m_Materials.resize(static_cast<size_t>(index) + 1);
     m_Materials[static_cast<size_t>(index)].SetInstanceID(material);
+    if (static_cast<size_t>(index) < m_OwnMaterials.size())
+        m_OwnMaterials[static_cast<size_t>(index)] = 0;
+}
+
+bool Renderer::IsOwnMaterialAt(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_OwnMaterials.size() &&
+           m_OwnMaterials[static_cast<size_t>(index)] != 0;
+}
+
+void Renderer::SetOwnMaterialAt(InstanceID material, int index)
+{
+    if (index < 0)
+        return;
+    SetMaterialAt(material, index);
+    if (static_cast<size_t>(index) >= m_OwnMaterials.size())
+        m_OwnMaterials.resize(static_cast<size_t>(index) + 1);
+    m_OwnMaterials[static_cast<size_t>(index)] = 1;
 }
 
 bool Renderer::GetLocalBounds(AABB& /*bounds*/) const

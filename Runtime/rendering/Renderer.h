@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/scene/Component.h"
@@ -22,6 +24,17 @@ public:
     // Stores the material reference in the slot; the list grows (with empty
     // slots) to reach it. A negative slot is ignored.
     void SetMaterialAt(InstanceID material, int index);
+    // Whether the slot holds the renderer's own copy of its material (made
+    // by the script API's per-renderer material getters); storing a material
+    // with SetMaterialAt clears it.
+    bool IsOwnMaterialAt(int index) const;
+    void SetOwnMaterialAt(InstanceID material, int index);
+
+    // Run-time switches, not saved.
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool value) { m_Enabled = value; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool value) { m_CastShadows = value; }
 
     // The bounds of what the renderer draws, in its game object's space; false
     // when it has none (nothing here: geometry comes with the renderer classes).
@@ -29,6 +42,10 @@ public:
 
 private:
     LabeledArray<PPtr<Material>> m_Materials;
+    // One flag per material slot: 1 for the renderer's own copy.
+    LabeledArray<uint8_t> m_OwnMaterials;
+    bool m_Enabled = true;
+    bool m_CastShadows = true;
 };
 
 // The local bounds (centre, extent) of the game object's renderer; false when

@@ -32,7 +32,10 @@ Shader* DefaultShader()
 }  // namespace
 
 Material::Material(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_TexEnvs(LabelAllocator<TextureProperty>(label))
+    : NamedObject(label, mode),
+      m_TexEnvs(LabelAllocator<TextureProperty>(label)),
+      m_Floats(LabelAllocator<FloatProperty>(label)),
+      m_Colors(LabelAllocator<ColorProperty>(label))
 {
 }
 
@@ -127,6 +130,54 @@ void Material::SetTextureProperty(const char* name, Texture* texture)
     if (it == m_TexEnvs.end() || it->first != name)
         it = m_TexEnvs.insert(it, TextureProperty(CoreString(name), PPtr<Texture>()));
     it->second = PPtr<Texture>(texture);
+}
+
+namespace {
+
+// The entry of `id` in an array ascending by id, inserted with `value` when absent.
+template <class Entries, class Value>
+void StoreById(Entries& entries, int32_t id, const Value& value)
+{
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const auto& entry, int32_t key) { return entry.first < key; });
+    if (it == entries.end() || it->first != id)
+        entries.insert(it, {id, value});
+    else
+        it->second = value;
+}
+
+template <class Entries>
+auto FindById(const Entries& entries, int32_t id)
+{
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const auto& entry, int32_t key) { return entry.first < key; });
+    return it != entries.end() && it->first == id ? it : entries.end();
+}
+
+}  // namespace
+
+void Material::SetFloat(int32_t id, float value) { StoreById(m_Floats, id, value); }
+
+float Material::GetFloat(int32_t id, float fallback) const
+{
+    auto it = FindById(m_Floats, id);
+    return it == m_Floats.end() ? fallback : it->second;
+}
+
+void Material::SetColor(int32_t id, const ColorRGBA& value) { StoreById(m_Colors, id, value); }
+
+ColorRGBA Material::GetColor(int32_t id) const
+{
+    auto it = FindById(m_Colors, id);
+    return it == m_Colors.end() ? ColorRGBA{} : it->second;
+}
+
+void Material::CopyPropertiesFrom(const Material& source)
+{
+    m_Shader = source.m_Shader;
+    m_TexEnvs.assign(source.m_TexEnvs.begin(), source.m_TexEnvs.end());
+    m_Floats.assign(source.m_Floats.begin(), source.m_Floats.end());
+    m_Colors.assign(source.m_Colors.begin(), source.m_Colors.end());
 }
 
 void DeclareMaterialClass()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/core/objects/PPtr.h"
@@ -47,8 +48,21 @@ public:
     Texture* GetTextureProperty(const char* name) const;
     void SetTextureProperty(const char* name, Texture* texture);
 
+    // Float and colour properties by property id (the script API's shader
+    // property ids). Run-time values only: they are not saved.
+    void SetFloat(int32_t id, float value);
+    // The stored float, or `fallback` when the material has none of the id.
+    float GetFloat(int32_t id, float fallback = 0.0f) const;
+    void SetColor(int32_t id, const ColorRGBA& value);
+    // The stored colour, or clear black when the material has none of the id.
+    ColorRGBA GetColor(int32_t id) const;
+    // Takes the shader and every property value of `source`.
+    void CopyPropertiesFrom(const Material& source);
+
 private:
     using TextureProperty = std::pair<CoreString, PPtr<Texture>>;
+    using FloatProperty = std::pair<int32_t, float>;
+    using ColorProperty = std::pair<int32_t, ColorRGBA>;
 
     template <class TransferT>
     void TransferFields(TransferT& transfer);
@@ -56,6 +70,9 @@ private:
     PPtr<Shader> m_Shader;
     // Ascending by name, one entry per name.
     LabeledArray<TextureProperty> m_TexEnvs;
+    // Ascending by id, one entry per id.
+    LabeledArray<FloatProperty> m_Floats;
+    LabeledArray<ColorProperty> m_Colors;
 };
 
 // Register callback: ("Material", 21, base NamedObject).

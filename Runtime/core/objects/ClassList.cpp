@@ -55,6 +55,7 @@
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/geometry/LineRenderer.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -380,8 +381,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::Texture3D>,
     ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
                    &class_field_renames::RegisterProjector},
-    ClassListEntry{ClassIDs::LineRenderer, &DeclareMinimalClass<ClassIDs::LineRenderer>,
-                   &class_field_renames::RegisterLineRenderer},
+    ClassListEntry{ClassIDs::LineRenderer, &DeclareLineRendererClass, &class_field_renames::RegisterLineRenderer},
     Placeholder<ClassIDs::Flare>,
     Placeholder<ClassIDs::Halo>,
     Placeholder<ClassIDs::LensFlare>,

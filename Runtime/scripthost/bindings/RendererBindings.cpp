@@ -1,0 +1,144 @@
+// The script-callable functions behind the script-side Renderer, LineRenderer
+// and Material, as far as the game's scripts use them today: a renderer's
+// switches and its per-renderer material copies, a line's widths, points and
+// space flag, and a material's float and colour properties by property id.
+#include <map>
+#include <string>
+
+#include "Runtime/core/math/ColorRGBA.h"
+#include "Runtime/core/math/Vector3f.h"
+#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/rendering/Renderer.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
+#include "Runtime/scripthost/ScriptCallableRegistration.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+
+template <>
+struct ScriptBindingClassID<Renderer> {
+    static constexpr ClassID value = ClassIDs::Renderer;
+};
+template <>
+struct ScriptBindingClassID<LineRenderer> {
+    static constexpr ClassID value = ClassIDs::LineRenderer;
+};
+template <>
+struct ScriptBindingClassID<Material> {
+    static constexpr ClassID value = ClassIDs::Material;
+};
+template <>
+struct ScriptBindingClassID<Shader> {
+    static constexpr ClassID value = ClassIDs::Shader;
+};
+
+namespace {
+
+Renderer& SelfRenderer(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Renderer>(self); }
+LineRenderer& SelfLine(ScriptObject* self) { return *ScriptWrapperToObjectChecked<LineRenderer>(self); }
+Material& SelfMaterial(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Material>(self); }
+
+// ---- Shader property ids: one number per name for the life of the process ----
+
+int32_t Shader_PropertyToID(ScriptString* name)
+{
+    static std::map<std::string, int32_t> ids;
+    const auto [it, added] = ids.try_emplace(ScriptStringToUtf8(name), static_cast<int32_t>(ids.size()));
+    return it->second;
+}
+
+// ---- Renderer ----
+
+void Renderer_set_enabled(ScriptObject* self, int32_t value) { SelfRenderer(self).SetEnabled(value != 0); }
+int32_t Renderer_get_enabled(ScriptObject* self) { return SelfRenderer(self).GetEnabled() ? 1 : 0; }
+void Renderer_set_castShadows(ScriptObject* self, int32_t value) { SelfRenderer(self).SetCastShadows(value != 0); }
+
+// The renderer's own copy of the material in the slot, made from the shared
+// one on first use (named "<name> (Instance)"); null for an empty slot.
+Material* OwnMaterialAt(Renderer& renderer, int index)
+{
+    Material* shared = PPtr<Material>::Resolve(renderer.GetMaterialAt(index));
+    if (shared == nullptr || renderer.IsOwnMaterialAt(index))
+        return shared;
+    Material* copy = Material::NewFromShader(nullptr, 0);
+    copy->CopyPropertiesFrom(*shared);
+    copy->SetName((std::string(shared->GetName()) + " (Instance)").c_str());
+    renderer.SetOwnMaterialAt(copy->GetInstanceID(), index);
+    return copy;
+}
+
+ScriptObject* Renderer_get_material(ScriptObject* self)
+{
+    return ObjectToScriptWrapper(OwnMaterialAt(SelfRenderer(self), 0));
+}
+
+void Renderer_set_material(ScriptObject* self, ScriptObject* material)
+{
+    Material* value = ScriptWrapperToObject<Material>(material);
+    SelfRenderer(self).SetMaterialAt(value != nullptr ? value->GetInstanceID() : 0, 0);
+}
+
+ScriptArray* Renderer_get_materials(ScriptObject* self)
+{
+    Renderer& renderer = SelfRenderer(self);
+    const int count = renderer.GetMaterialCount();
+    ScriptClass* materialClass = ScriptingManagerInstance().WrapperClassForClassID(ClassIDs::Material);
+    ScriptArray* array = ScriptApi::NewArray(materialClass, sizeof(ScriptObject*), count);
+    if (array == nullptr)
+        return nullptr;  // no wrapper class for materials in the script library
+    for (int i = 0; i < count; ++i)
+        ScriptApi::SetArrayElementObject(array, i, ObjectToScriptWrapper(OwnMaterialAt(renderer, i)));
+    return array;
+}
+
+// ---- LineRenderer ----
+
+void LineRenderer_INTERNAL_CALL_SetWidth(ScriptObject* self, float start, float end)
+{
+    SelfLine(self).SetWidth(start, end);
+}
+
+void LineRenderer_INTERNAL_CALL_SetPosition(ScriptObject* self, int32_t index, const Vector3f* position)
+{
+    SelfLine(self).SetPosition(index, *position);
+}
+
+void LineRenderer_set_useWorldSpace(ScriptObject* self, int32_t value) { SelfLine(self).SetUseWorldSpace(value != 0); }
+
+// ---- Material ----
+
+void Material_Internal_CreateWithShader(ScriptObject* self, ScriptObject* shader)
+{
+    ConnectScriptObject(self, Material::NewFromShader(ScriptWrapperToObject<Shader>(shader), 0));
+}
+
+void Material_SetFloat(ScriptObject* self, int32_t id, float value) { SelfMaterial(self).SetFloat(id, value); }
+float Material_GetFloat(ScriptObject* self, int32_t id) { return SelfMaterial(self).GetFloat(id); }
+
+void Material_INTERNAL_CALL_SetColor(ScriptObject* self, int32_t id, const ColorRGBA* color)
+{
+    SelfMaterial(self).SetColor(id, *color);
+}
+
+ColorRGBA Material_GetColor(ScriptObject* self, int32_t id) { return SelfMaterial(self).GetColor(id); }
+
+}  // namespace
+
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Shader::PropertyToID", &Shader_PropertyToID);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_enabled", &Renderer_get_enabled);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_enabled", &Renderer_set_enabled);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_castShadows", &Renderer_set_castShadows);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_material", &Renderer_get_material);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_material", &Renderer_set_material);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_materials", &Renderer_get_materials);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetWidth", &LineRenderer_INTERNAL_CALL_SetWidth);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetPosition",
+                       &LineRenderer_INTERNAL_CALL_SetPosition);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::set_useWorldSpace", &LineRenderer_set_useWorldSpace);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::Internal_CreateWithShader", &Material_Internal_CreateWithShader);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::SetFloat", &Material_SetFloat);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::GetFloat", &Material_GetFloat);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::INTERNAL_CALL_SetColor", &Material_INTERNAL_CALL_SetColor);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::GetColor", &Material_GetColor);

@@ -1,0 +1,76 @@
+#include "Scripts/EngineApi/Renderer.h"
+
+#include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptReflection.h"
+
+namespace OrvaneEngine {
+
+bool Renderer::get_enabled()
+{
+    static ScriptCallable<int32_t(Renderer*)> call("OrvaneEngine.Renderer::get_enabled()");
+    return call(this) != 0;
+}
+
+void Renderer::set_enabled(bool value)
+{
+    static ScriptCallable<void(Renderer*, int32_t)> call("OrvaneEngine.Renderer::set_enabled(System.Boolean)");
+    call(this, value ? 1 : 0);
+}
+
+void Renderer::set_castShadows(bool value)
+{
+    static ScriptCallable<void(Renderer*, int32_t)> call("OrvaneEngine.Renderer::set_castShadows(System.Boolean)");
+    call(this, value ? 1 : 0);
+}
+
+Material* Renderer::get_material()
+{
+    static ScriptCallable<Material*(Renderer*)> call("OrvaneEngine.Renderer::get_material()");
+    return call(this);
+}
+
+void Renderer::set_material(Material* value)
+{
+    static ScriptCallable<void(Renderer*, Material*)> call(
+        "OrvaneEngine.Renderer::set_material(OrvaneEngine.Material)");
+    call(this, value);
+}
+
+Array<Material*>* Renderer::get_materials()
+{
+    static ScriptCallable<Array<Material*>*(Renderer*)> call("OrvaneEngine.Renderer::get_materials()");
+    return call(this);
+}
+
+void LineRenderer::SetWidth(float start, float end) { INTERNAL_CALL_SetWidth(this, start, end); }
+
+void LineRenderer::INTERNAL_CALL_SetWidth(LineRenderer* self, float start, float end)
+{
+    static ScriptCallable<void(LineRenderer*, float, float)> call(
+        "OrvaneEngine.LineRenderer::INTERNAL_CALL_SetWidth(OrvaneEngine.LineRenderer,System.Single,System.Single)");
+    call(self, start, end);
+}
+
+void LineRenderer::SetPosition(int32_t index, Vector3 position) { INTERNAL_CALL_SetPosition(this, index, &position); }
+
+void LineRenderer::INTERNAL_CALL_SetPosition(LineRenderer* self, int32_t index, Vector3* position)
+{
+    static ScriptCallable<void(LineRenderer*, int32_t, Vector3*)> call(
+        "OrvaneEngine.LineRenderer::INTERNAL_CALL_SetPosition(OrvaneEngine.LineRenderer,System.Int32,"
+        "OrvaneEngine.Vector3&)");
+    call(self, index, position);
+}
+
+void LineRenderer::set_useWorldSpace(bool value)
+{
+    static ScriptCallable<void(LineRenderer*, int32_t)> call(
+        "OrvaneEngine.LineRenderer::set_useWorldSpace(System.Boolean)");
+    call(this, value ? 1 : 0);
+}
+
+}  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Renderer, OrvaneEngine::Component, METHOD(get_enabled), METHOD(set_enabled),
+                    METHOD(set_castShadows), METHOD(get_material), METHOD(set_material), METHOD(get_materials));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::LineRenderer, OrvaneEngine::Renderer, METHOD(SetWidth), METHOD(SetPosition),
+                    METHOD(set_useWorldSpace), METHOD(INTERNAL_CALL_SetWidth), METHOD(INTERNAL_CALL_SetPosition));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptArray.h"
+#include "Scripts/EngineApi/Light.h"
+#include "Scripts/EngineApi/Renderer.h"
+
+namespace Racing {
+
+// The car's lights: for headlights, brake lights and reverse lights, the
+// renderers whose materials glow and the lights that shine.
+class CarLightSettings : public ScriptObject {
+public:
+    Array<OrvaneEngine::Renderer*>* headlightRenderers = nullptr;
+    Array<OrvaneEngine::Light*>* headlightLights = nullptr;
+    Array<OrvaneEngine::Renderer*>* brakeLightRenderers = nullptr;
+    Array<OrvaneEngine::Light*>* brakeLights = nullptr;
+    Array<OrvaneEngine::Renderer*>* reverseLightRenderers = nullptr;
+    Array<OrvaneEngine::Light*>* reverseLights = nullptr;
+    // The glow unlit brake lights keep while the headlights are on.
+    float tailGlow = 0.7f;
+    bool headlightsOn = false;
+};
+
+}  // namespace Racing
