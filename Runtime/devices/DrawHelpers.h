@@ -4,7 +4,12 @@
 
 #include "Runtime/devices/GfxDeviceTypes.h"
 
+class ChannelAssigns;
 class ComputeBuffer;
+class Matrix4x4f;
+class Mesh;
+struct Quaternionf;
+struct Vector3f;
 
 // Draw services shared by every device, on the current device (nothing
 // happens without one).
@@ -23,3 +28,21 @@ void DrawClearQuad(uint32_t clearFlags, const float color[4]);
 // buffer with a device handle ("Graphics.DrawProcedural with invalid buffer"
 // otherwise). Compute buffers here have no device handle, so nothing is drawn.
 void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBuffer* argsBuffer, uint32_t argsOffset);
+
+// Draws one sub-mesh (the last one for an index past the end) from the mesh's
+// vertex buffer holding the channels the assignment reads; nothing when the
+// mesh has no buffer on the current device.
+void DrawMeshWithChannels(ChannelAssigns& channels, Mesh& mesh, int subMeshIndex);
+
+// Draws with `matrix` as the world matrix of the given TransformType: every
+// sub-mesh in order for index -1, else that one. The device's view and world
+// matrices are restored afterwards. A camera being rendered would lend its view
+// matrix; this engine has no camera rendering yet, so the device's view stays.
+void DrawMeshWithMatrix(ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
+                        int transformType);
+// DrawMeshWithMatrix with transform type 1 (uniform scale).
+void DrawMeshImmediate(ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex);
+// DrawMeshWithMatrix with the rotation's matrix translated to `position`,
+// transform type 0.
+void DrawMeshWithPositionRotation(ChannelAssigns& channels, Mesh& mesh, const Vector3f& position,
+                                  const Quaternionf& rotation, int subMeshIndex);

@@ -1,6 +1,8 @@
 #include "Runtime/devices/BufferedVBO.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/DynamicVBO.h"
+#include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/DrawHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +278,75 @@ TEST_F(MeshBufferTest, TheMeshBufferIsMadeOnceAndRefilledAfterChanges)
 
     mesh->ReleaseMainThreadResources();
     EXPECT_FALSE(device.GetVBOList().IsInList()) << "released through the device";
+}
+
+namespace {
+
+// Hands out buffers that note their draws, and notes the world matrix each
+// draw sees.
+class DrawNotingDevice : public RecordingGfxDevice {
+public:
+    VBO* CreateVBO() override
+    {
+        auto* vbo = new TestVBO();
+        LinkVBO(*vbo);
+        buffers.push_back(vbo);
+        return vbo;
+    }
+    std::vector<TestVBO*> buffers;
+};
+
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m;
+    m.MakeIdentity();
+    m.Get(0, 3) = x;
+    m.Get(1, 3) = y;
+    m.Get(2, 3) = z;
+    return m;
+}
+
+}  // namespace
+
+TEST_F(MeshBufferTest, MeshDrawsSetTheWorldMatrixForTheDrawAndRestoreTheDeviceMatrices)
+{
+    SetPoints(9, 1.0f);
+    mesh->SetSubMeshCount(3, false);
+    const uint16_t triangles[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+    for (uint32_t s = 0; s < 3; ++s)
+        ASSERT_TRUE(mesh->SetTriangles(triangles[s], 3, s, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    DrawNotingDevice device;
+    const Matrix4x4f view = Translation(0.0f, 0.0f, -5.0f);
+    const Matrix4x4f world = Translation(1.0f, 2.0f, 3.0f);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    ChannelAssigns channels;
+    channels.Bind(kChannelVertex, 1);
+
+    DrawMeshWithMatrix(channels, *mesh, Translation(7.0f, 0.0f, 0.0f), -1, kNoScaleTransform);
+    ASSERT_EQ(device.buffers.size(), 1u) << "one buffer for the mesh";
+    TestVBO& vbo = *device.buffers[0];
+    ASSERT_EQ(vbo.draws.size(), 3u) << "index -1 draws every sub-mesh in order";
+    for (uint32_t s = 0; s < 3; ++s)
+        EXPECT_EQ(vbo.draws[s][0], 6 * s) << "sub-mesh " << s;
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition().x, 1.0f) << "world restored";
+    EXPECT_EQ(device.GetViewMatrix().GetPosition().z, -5.0f) << "view restored";
+
+    DrawMeshImmediate(channels, *mesh, Translation(7.0f, 0.0f, 0.0f), 9);
+    ASSERT_EQ(vbo.draws.size(), 4u);
+    EXPECT_EQ(vbo.draws[3][0], 12u) << "an index past the end draws the last sub-mesh";
+
+    DrawMeshWithPositionRotation(channels, *mesh, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0);
+    EXPECT_EQ(vbo.draws.size(), 5u);
+    EXPECT_EQ(device.GetWorldMatrix().GetPosition().x, 1.0f);
+}
+
+TEST_F(MeshBufferTest, MeshDrawsWithoutVertexDataOrDeviceDrawNothing)
+{
+    ChannelAssigns channels;
+    channels.Bind(kChannelVertex, 1);
+    DrawMeshWithChannels(channels, *mesh, 0);  // no device: nothing happens
+    DrawNotingDevice device;
+    DrawMeshWithMatrix(channels, *mesh, Translation(1.0f, 0.0f, 0.0f), -1, kNoScaleTransform);
+    EXPECT_TRUE(device.buffers.empty()) << "no vertex data, no buffer";
 }
