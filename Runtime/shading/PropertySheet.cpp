@@ -6,19 +6,29 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/Texture.h"
 
 namespace Tintscript {
 
 namespace {
 
-// Built-in property ids carry their kind in the top two bits.
-constexpr uint32_t kKindMask = 0xC0000000u;
-constexpr uint32_t kBuiltinMatrixKind = 0x80000000u;
-constexpr uint32_t kBuiltinTextureKind = 0xC0000000u;
-constexpr uint32_t kIndexMask = 0x3FFFFFFFu;
+const Vector4f kZeroVector;
+const ComputeBufferID kZeroBuffer = 0;
+
+constexpr Vector4f kDefaultScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+constexpr Vector4f kDefaultTexelSize(1.0f, 1.0f, 1.0f, 1.0f);
+
+// Rough per-entry cost of an index entry and the value's block.
+constexpr size_t kEntryOverhead = 16;
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The record's coordinate generation code for "none".
+constexpr int32_t kRecordNoTexGen = 15;
 
 // Layout keys are unique in the process: sheets use them from any thread.
 std::atomic<uint64_t> g_LastLayoutKey{0};
@@ -28,16 +38,24 @@ uint64_t NewLayoutKey() { return g_LastLayoutKey.fetch_add(1, std::memory_order_
 }  // namespace
 
 template <class T>
-T& PropertySheet::Store<T>::Insert(int32_t id, bool* added)
+std::pair<T*, bool> PropertySheet::TryInsert(Store<T>& store, int32_t id)
+{
+    const std::pair<T*, bool> result = store.TryInsert(id);
+    if (result.second)
+        m_LayoutKey = NewLayoutKey();
+    return result;
+}
+
+template <class T>
+std::pair<T*, bool> PropertySheet::Store<T>::TryInsert(int32_t id)
 {
     auto at = std::lower_bound(m_Index.begin(), m_Index.end(), id,
                                [](const Entry& entry, int32_t key) { return entry.id < key; });
-    *added = at == m_Index.end() || at->id != id;
-    if (!*added)
-        return *at->value;
+    if (at != m_Index.end() && at->id == id)
+        return {at->value, false};
     T& value = m_Values.emplace_back();
     m_Index.insert(at, Entry{id, &value});
-    return value;
+    return {&value, true};
 }
 
 template <class T>
@@ -53,60 +71,269 @@ const T* PropertySheet::Store<T>::Search(int32_t id, uint32_t& cursor) const
 }
 
 template class PropertySheet::Store<Vector4f>;
-template class PropertySheet::Store<std::vector<float>>;
+template class PropertySheet::Store<PropertySheet::ArrayEntry>;
 template class PropertySheet::Store<ComputeBufferID>;
-template class PropertySheet::Store<TextureProperty>;
+template class PropertySheet::Store<PropertySheet::TextureEntry>;
 
-PropertySheet::PropertySheet() : m_LayoutKey(NewLayoutKey()) {}
+PropertySheet::PropertySheet() : m_LayoutKey(NewLayoutKey()), m_FloatStore(LabelAllocator<float>(MemoryLabel::Shader)) {}
 
-template <class T>
-T& PropertySheet::Insert(Store<T>& store, int32_t id)
+PropertySheet::PropertySheet(const PropertySheet& source)
+    : ThreadSharedObject(source.GetMemoryLabel()),
+      m_LayoutKey(NewLayoutKey()),
+      m_FloatStore(source.m_FloatStore),
+      m_ColorIDs(source.m_ColorIDs)
 {
-    bool added = false;
-    T& value = store.Insert(id, &added);
-    if (added)
+    source.m_Values.ForEach([this](int32_t id, const Vector4f& value) { m_Values.Insert(id) = value; });
+    source.m_Arrays.ForEach([this](int32_t id, const ArrayEntry& entry) { m_Arrays.Insert(id) = entry; });
+    source.m_Buffers.ForEach([this](int32_t id, const ComputeBufferID& buffer) { m_Buffers.Insert(id) = buffer; });
+    source.m_Textures.ForEach([this](int32_t id, const TextureEntry& sourceEntry) {
+        TextureEntry& entry = m_Textures.Insert(id);
+        entry.texEnv = new TextureEnvironment(*sourceEntry.texEnv);
+        entry.texEnv->owner = this;
+        entry.record = sourceEntry.record;
+        LinkTextureVectors(id, entry);
+        *entry.scaleOffset = *sourceEntry.scaleOffset;
+        *entry.texelSize = *sourceEntry.texelSize;
+    });
+}
+
+PropertySheet::~PropertySheet()
+{
+    m_Textures.ForEach([](int32_t, const TextureEntry& entry) { delete entry.texEnv; });
+}
+
+size_t PropertySheet::GetMemoryFootprint() const
+{
+    const size_t entries =
+        m_Values.Size() + m_Arrays.Size() + m_Buffers.Size() + m_Textures.Size() + m_ColorIDs.size();
+    return sizeof(PropertySheet) + entries * kEntryOverhead + m_Values.Size() * sizeof(Vector4f) +
+           m_Arrays.Size() * sizeof(ArrayEntry) + m_Buffers.Size() * sizeof(ComputeBufferID) +
+           m_Textures.Size() * (sizeof(TextureEntry) + sizeof(TextureEnvironment)) +
+           m_FloatStore.capacity() * sizeof(float);
+}
+
+void PropertySheet::SetFloat(int32_t id, float value) { Insert(m_Values, id) = Vector4f(value, 0.0f, 0.0f, 0.0f); }
+
+void PropertySheet::SetVector(int32_t id, const Vector4f& value) { Insert(m_Values, id) = value; }
+
+void PropertySheet::SetVectorComponent(int32_t id, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    Insert(m_Values, id)[component] = value;
+}
+
+void PropertySheet::SetArray(int32_t id, int count, const float* values)
+{
+    if (count < 0 || (count > 0 && values == nullptr))
+        return;
+    auto [slot, added] = TryInsert(m_Arrays, id);
+    ArrayEntry& entry = *slot;
+    if (added || entry.count < count) {
+        entry.offset = static_cast<uint32_t>(m_FloatStore.size());
+        m_FloatStore.insert(m_FloatStore.end(), values, values + count);
+        // The array moved (and with a new block of the store, every array).
         m_LayoutKey = NewLayoutKey();
+    } else {
+        std::copy(values, values + count, m_FloatStore.begin() + entry.offset);
+    }
+    entry.count = count;
+}
+
+Vector4f* PropertySheet::LinkDerivedVector(int32_t id, const char* suffix, const Vector4f& initial)
+{
+    CoreString name(ShaderPropertyID::GetName(id));
+    name += suffix;
+    const int32_t derived = ShaderPropertyID::FromName(name.c_str());
+    if (ShaderPropertyID::IsBuiltinVector(derived)) {
+        const int index = ShaderPropertyID::BuiltinIndex(derived);
+        if (GfxDevice* device = CurrentGfxDevice(); device != nullptr && index < kBuiltinVectorCount)
+            return &device->GetBuiltinParamValues().GetWritableVector(index);
+    }
+    auto [value, added] = TryInsert(m_Values, derived);
+    if (added)
+        *value = initial;
     return value;
 }
 
-void PropertySheet::SetFloat(int32_t id, float value)
+void PropertySheet::LinkTextureVectors(int32_t id, TextureEntry& entry)
 {
-    Insert(m_Values, id) = Vector4f(value, 0.0f, 0.0f, 0.0f);
+    if (entry.scaleOffset == nullptr)
+        entry.scaleOffset = LinkDerivedVector(id, "_ST", kDefaultScaleOffset);
+    if (entry.texelSize == nullptr)
+        entry.texelSize = LinkDerivedVector(id, "_TexelSize", kDefaultTexelSize);
 }
 
-void PropertySheet::SetVector(int32_t id, const Vector4f& value)
+PropertySheet::TextureEntry& PropertySheet::GetOrCreateTextureEntry(int32_t id)
 {
-    Insert(m_Values, id) = value;
+    auto [slot, added] = TryInsert(m_Textures, id);
+    TextureEntry& entry = *slot;
+    if (added) {
+        entry.texEnv = new TextureEnvironment();
+        entry.texEnv->owner = this;
+        SyncRecord(entry);
+    }
+    LinkTextureVectors(id, entry);
+    return entry;
 }
 
-void PropertySheet::SetMatrix(int32_t id, const Matrix4x4f& value)
+void PropertySheet::SyncRecord(TextureEntry& entry)
 {
-    SetFloatArray(id, value.GetPtr(), 16);
-}
-
-void PropertySheet::SetFloatArray(int32_t id, const float* values, int count)
-{
-    std::vector<float>& floats = Insert(m_Matrices, id);
-    const float* before = floats.data();
-    if (values == nullptr || count <= 0)
-        floats.clear();
-    else
-        floats.assign(values, values + count);
-    if (floats.data() != before)
-        m_LayoutKey = NewLayoutKey();
-}
-
-void PropertySheet::SetBuffer(int32_t id, ComputeBufferID buffer)
-{
-    Insert(m_Buffers, id) = buffer;
+    const TextureEnvironment& env = *entry.texEnv;
+    TextureProperty& record = entry.record;
+    record.texture = env.textureID;
+    if (env.texture != nullptr)
+        record.dimension = env.textureDimension;
+    else if (env.dimension != kTexDimAny)
+        record.dimension = env.dimension;
+    record.texGenMode = env.texGenMode != 0 ? env.texGenMode : kRecordNoTexGen;
+    record.scaleX = env.uvScale[0];
+    record.scaleY = env.uvScale[1];
+    std::memcpy(record.matrix, env.matrix, sizeof(record.matrix));
 }
 
 TextureProperty& PropertySheet::AddTextureProperty(int32_t id, TextureID texture, int32_t dimension)
 {
-    TextureProperty& record = Insert(m_Textures, id);
-    record.texture = texture;
-    record.dimension = dimension;
-    return record;
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    entry.texEnv->textureID = texture;
+    entry.record.texture = texture;
+    entry.record.dimension = dimension;
+    return entry.record;
+}
+
+void PropertySheet::ReportDimensionMismatch(int32_t id, const TextureEnvironment& env) const
+{
+    const CoreString message = PrintfToString(
+        "Error assigning %s texture to %s texture property '%s': Dimensions must match",
+        TextureDimensionName(env.textureDimension), TextureDimensionName(env.dimension), ShaderPropertyID::GetName(id));
+    ErrorString(message.c_str());
+}
+
+void PropertySheet::AssignDefaultTexture(int32_t id, TextureEntry& entry)
+{
+    TextureEnvironment& env = *entry.texEnv;
+    Texture* fallback = nullptr;
+    // A user id names a global texture; the device keeps no built-in texture
+    // objects, so a built-in default shows none.
+    if (env.defaultTextureName != -1 && ShaderPropertyID::IsUser(env.defaultTextureName) &&
+        this != &GlobalShaderPropertySheet()) {
+        if (const TextureEnvironment* global = GlobalShaderPropertySheet().FindTexEnv(env.defaultTextureName))
+            fallback = global->texture;
+    }
+    env.SetTexture(fallback, nullptr);
+    env.textureDimension = kTexDimNone;
+    *entry.texelSize = kDefaultTexelSize;
+    (void)id;
+}
+
+void PropertySheet::SetTexture(int32_t id, Texture* texture)
+{
+    const TextureEnvironment& env = *GetOrCreateTextureEntry(id).texEnv;
+    SetTextureWithScaleOffset(id, texture, env.scale[0], env.scale[1], env.offset[0], env.offset[1]);
+}
+
+void PropertySheet::SetTextureWithScaleOffset(int32_t id, Texture* texture, float scaleX, float scaleY,
+                                              float offsetX, float offsetY)
+{
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    TextureEnvironment& env = *entry.texEnv;
+    env.SetOffset(offsetX, offsetY);
+    env.SetScale(scaleX, scaleY);
+    if (texture != nullptr) {
+        if (!env.SetTexture(texture, nullptr))
+            ReportDimensionMismatch(id, env);
+        *entry.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                                    static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+    } else {
+        AssignDefaultTexture(id, entry);
+    }
+    *entry.scaleOffset = env.ScaleOffsetVector();
+    SyncRecord(entry);
+}
+
+void PropertySheet::SetTextureExplicitSize(int32_t id, Texture* texture, int width, int height, float texelWidth,
+                                           float texelHeight, float uvScaleX, float uvScaleY)
+{
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    TextureEnvironment& env = *entry.texEnv;
+    if (texture != nullptr) {
+        env.SetTexture(texture, nullptr);
+        env.textureDimension = kTexDim2D;
+        env.uvScale[0] = uvScaleX;
+        env.uvScale[1] = uvScaleY;
+        *entry.texelSize = Vector4f(texelWidth, texelHeight, static_cast<float>(width), static_cast<float>(height));
+    } else {
+        AssignDefaultTexture(id, entry);
+    }
+    *entry.scaleOffset = env.ScaleOffsetVector();
+    SyncRecord(entry);
+}
+
+void PropertySheet::SetTextureOffset(int32_t id, float x, float y)
+{
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    entry.texEnv->SetOffset(x, y);
+    entry.scaleOffset->z = entry.texEnv->offset[0];
+    entry.scaleOffset->w = entry.texEnv->offset[1];
+}
+
+void PropertySheet::SetTextureScale(int32_t id, float x, float y)
+{
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    entry.texEnv->SetScale(x, y);
+    entry.scaleOffset->x = entry.texEnv->uvScale[0] * entry.texEnv->scale[0];
+    entry.scaleOffset->y = entry.texEnv->uvScale[1] * entry.texEnv->scale[1];
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(int32_t id, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    TextureEntry& entry = GetOrCreateTextureEntry(id);
+    entry.texEnv->SetScaleOffsetComponent(component, value);
+    *entry.scaleOffset = entry.texEnv->ScaleOffsetVector();
+}
+
+void PropertySheet::SetBuffer(int32_t id, ComputeBufferID buffer) { Insert(m_Buffers, id) = buffer; }
+
+const float* PropertySheet::GetFloat(int32_t id) const
+{
+    const Vector4f* value = m_Values.Find(id);
+    return value != nullptr ? &value->x : &kZeroVector.x;
+}
+
+const Vector4f* PropertySheet::GetVector(int32_t id) const
+{
+    const Vector4f* value = m_Values.Find(id);
+    return value != nullptr ? value : &kZeroVector;
+}
+
+const ComputeBufferID* PropertySheet::GetBuffer(int32_t id) const
+{
+    const ComputeBufferID* buffer = m_Buffers.Find(id);
+    return buffer != nullptr ? buffer : &kZeroBuffer;
+}
+
+const float* PropertySheet::GetArray(int32_t id, int* count) const
+{
+    const ArrayEntry* entry = m_Arrays.Find(id);
+    if (count != nullptr)
+        *count = entry != nullptr ? entry->count : 0;
+    return entry != nullptr ? ArrayData(*entry) : nullptr;
+}
+
+TextureEnvironment* PropertySheet::FindTexEnv(int32_t id) const
+{
+    const TextureEntry* entry = m_Textures.Find(id);
+    return entry != nullptr ? entry->texEnv : nullptr;
+}
+
+const PropertySheet::TextureEntry* PropertySheet::FindTextureEntry(int32_t id) const { return m_Textures.Find(id); }
+
+bool PropertySheet::HasProperty(int32_t id) const
+{
+    return m_Values.Find(id) != nullptr || m_Arrays.Find(id) != nullptr || m_Textures.Find(id) != nullptr ||
+           m_Buffers.Find(id) != nullptr;
 }
 
 const Vector4f* PropertySheet::GetVectorRef(const PropertySheet* sheet, int32_t reference, ValueSource& source)
@@ -133,7 +360,6 @@ const TextureProperty* PropertySheet::GetTextureRecord(const PropertySheet* shee
 
 const Vector4f* PropertySheet::Reader::VectorBeyondSheet(int32_t reference, ValueSource& source)
 {
-    static const Vector4f kDefault;
     if (reference == -1) {
         source = kSourceLiteral;
         return nullptr;
@@ -150,7 +376,7 @@ const Vector4f* PropertySheet::Reader::VectorBeyondSheet(int32_t reference, Valu
         return global;
     }
     source = kSourceDefault;
-    return &kDefault;
+    return &kZeroVector;
 }
 
 const float* PropertySheet::Reader::GetMatrixOrArray(int32_t id, int& floatCount, ValueSource& source)
@@ -160,23 +386,22 @@ const float* PropertySheet::Reader::GetMatrixOrArray(int32_t id, int& floatCount
         floatCount = 0;
         return nullptr;
     }
-    if ((static_cast<uint32_t>(id) & kKindMask) == kBuiltinMatrixKind) {
-        const uint32_t index = static_cast<uint32_t>(id) & kIndexMask;
+    if (ShaderPropertyID::IsBuiltinMatrix(id)) {
+        const int index = ShaderPropertyID::BuiltinIndex(id);
         GfxDevice* device = CurrentGfxDevice();
-        if (device != nullptr && index < static_cast<uint32_t>(kBuiltinMatrixCount)) {
+        if (device != nullptr && index < kBuiltinMatrixCount) {
             source = kSourceBuiltin;
             floatCount = 16;
-            return device->GetBuiltinParamValues().GetMatrix(static_cast<int>(index)).GetPtr();
+            return device->GetBuiltinParamValues().GetMatrix(index).GetPtr();
         }
-    } else if (const std::vector<float>* floats =
-                   m_Sheet != nullptr ? m_Sheet->m_Matrices.FindFrom(id, m_MatrixCursor) : nullptr) {
+    } else if (const ArrayEntry* entry = m_Sheet != nullptr ? m_Sheet->m_Arrays.FindFrom(id, m_MatrixCursor) : nullptr) {
         source = kSourceSheet;
-        floatCount = static_cast<int>(floats->size());
-        return floats->data();
-    } else if (const std::vector<float>* global = GlobalShaderPropertySheet().m_Matrices.Find(id)) {
+        floatCount = entry->count;
+        return m_Sheet->ArrayData(*entry);
+    } else if (const ArrayEntry* global = GlobalShaderPropertySheet().m_Arrays.Find(id)) {
         source = kSourceGlobalSheet;
-        floatCount = static_cast<int>(global->size());
-        return global->data();
+        floatCount = global->count;
+        return GlobalShaderPropertySheet().ArrayData(*global);
     }
     source = kSourceDefault;
     floatCount = 16;
@@ -185,7 +410,6 @@ const float* PropertySheet::Reader::GetMatrixOrArray(int32_t id, int& floatCount
 
 const ComputeBufferID* PropertySheet::Reader::GetBufferHandle(int32_t id, ValueSource& source)
 {
-    static const ComputeBufferID kNoBuffer = 0;
     if (const ComputeBufferID* buffer = m_Sheet != nullptr ? m_Sheet->m_Buffers.FindFrom(id, m_BufferCursor) : nullptr) {
         source = kSourceSheet;
         return buffer;
@@ -195,7 +419,7 @@ const ComputeBufferID* PropertySheet::Reader::GetBufferHandle(int32_t id, ValueS
         return global;
     }
     source = kSourceDefault;
-    return &kNoBuffer;
+    return &kZeroBuffer;
 }
 
 const TextureProperty* PropertySheet::Reader::GetTextureRecord(int32_t id, int32_t dimension, ValueSource& source)
@@ -207,20 +431,20 @@ const TextureProperty* PropertySheet::Reader::GetTextureRecord(int32_t id, int32
             records[i].dimension = i;
         return records;
     }();
-    if (id != -1 && (static_cast<uint32_t>(id) & kKindMask) == kBuiltinTextureKind) {
-        const uint32_t index = static_cast<uint32_t>(id) & kIndexMask;
+    if (ShaderPropertyID::IsBuiltinTexture(id) && id != -1) {
+        const int index = ShaderPropertyID::BuiltinIndex(id);
         GfxDevice* device = CurrentGfxDevice();
-        if (device != nullptr && index < static_cast<uint32_t>(kBuiltinTextureCount)) {
+        if (device != nullptr && index < kBuiltinTextureCount) {
             source = kSourceBuiltin;
-            return &device->GetBuiltinParamValues().GetTexture(static_cast<int>(index));
+            return &device->GetBuiltinParamValues().GetTexture(index);
         }
-    } else if (const TextureProperty* record =
+    } else if (const TextureEntry* entry =
                    m_Sheet != nullptr ? m_Sheet->m_Textures.FindFrom(id, m_TextureCursor) : nullptr) {
         source = kSourceSheet;
-        return record;
-    } else if (const TextureProperty* global = GlobalShaderPropertySheet().m_Textures.Find(id)) {
+        return &entry->record;
+    } else if (const TextureEntry* global = GlobalShaderPropertySheet().m_Textures.Find(id)) {
         source = kSourceGlobalSheet;
-        return global;
+        return &global->record;
     }
     source = kSourceDefault;
     return &kDefaults[static_cast<uint32_t>(dimension) & 15u];
@@ -263,10 +487,29 @@ void ResolveTexEnvData(const TextureProperty& record, int32_t texturePropertyID,
     WriteTexEnvData(record, texturePropertyID, matrixPropertyID, sheet, reinterpret_cast<uint8_t*>(&out));
 }
 
+namespace {
+
+PropertySheet*& GlobalSheetSlot()
+{
+    static PropertySheet* sheet = nullptr;
+    return sheet;
+}
+
+}  // namespace
+
 PropertySheet& GlobalShaderPropertySheet()
 {
-    static PropertySheet sheet;
-    return sheet;
+    PropertySheet*& sheet = GlobalSheetSlot();
+    if (sheet == nullptr)
+        sheet = new PropertySheet();
+    return *sheet;
+}
+
+void ReleaseGlobalShaderPropertySheet()
+{
+    PropertySheet*& sheet = GlobalSheetSlot();
+    ThreadSharedObject::Release(sheet);
+    sheet = nullptr;
 }
 
 }  // namespace Tintscript

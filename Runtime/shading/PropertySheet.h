@@ -1,16 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Vector4f.h"
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/devices/TextureID.h"
+#include "Runtime/shading/TextureEnvironment.h"
+#include "Runtime/shading/ThreadSharedObject.h"
+
+class Material;
+class Texture;
+
+// A texture property's binding as a program's parameter values carry it (the
+// devices' TexEnvData): 88 bytes, zero where unused.
+struct TexEnvData {
+    TextureID textureID;
+    int32_t propertyID;
+    float mipBias;
+    uint16_t flags;  // bits 0-3 dimension, 4-7 texture-generation mode, bit 8 identity matrix
+    uint8_t padding[6];
+    float matrix[16];
+};
+static_assert(sizeof(TexEnvData) == 88);
 
 namespace Tintscript {
 
-// The texture a texture property names, with its sampling settings.
+// The texture of a texture property as the device binds it, with its sampling
+// settings; the sheet keeps it in step with the property's environment.
 struct TextureProperty {
     TextureID texture = kNoTextureID;
     int32_t dimension = 2;       // TextureDimension
@@ -22,21 +44,17 @@ struct TextureProperty {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-// Shader property values by property id: floats, vectors, matrices and float
-// arrays, textures and compute buffers. The getters answer property
-// references the way the device reads them when it sets state or packs a
-// program's parameter values.
-class PropertySheet {
+// The current values of shader properties by property id: floats, vectors,
+// float arrays (a matrix is 16 floats, column by column), textures with their
+// tiling, and buffer handles. Every material owns one, every compiled shader
+// keeps its declared defaults in one, and one process-wide sheet holds the
+// global values. Each texture property brings two vectors: "<name>_ST"
+// (tiling scale xy, offset zw) and "<name>_TexelSize" (1/width, 1/height,
+// width, height), kept current as the texture or its tiling changes; when
+// such a name is a built-in vector the value lives in the graphics device
+// instead of the sheet. Main thread; only the reference count is atomic.
+class PropertySheet : public ThreadSharedObject {
 public:
-    PropertySheet();
-    PropertySheet(const PropertySheet&) = delete;
-    PropertySheet& operator=(const PropertySheet&) = delete;
-
-    // A number unique to this sheet and the set of its properties: it changes
-    // whenever the sheet gains a property or a float array moves, so pointers
-    // the getters gave stay right while it is the same.
-    uint64_t GetLayoutKey() const { return m_LayoutKey; }
-
     // Where a referenced value came from.
     enum ValueSource : int {
         kSourceSheet = 0,
@@ -48,21 +66,107 @@ public:
     // References above this index the current device's built-in vectors.
     static constexpr int32_t kBuiltinReferenceBase = 0x3FFFFFFF;
 
+    struct TextureEntry {
+        TextureEnvironment* texEnv = nullptr;  // owned by the sheet
+        Vector4f* scaleOffset = nullptr;       // "_ST"
+        Vector4f* texelSize = nullptr;         // "_TexelSize"
+        TextureProperty record;                // what the device binds
+    };
+    struct ArrayEntry {
+        uint32_t offset = 0;  // into the float store
+        int32_t count = 0;
+    };
+
+    PropertySheet();
+    // A deep copy: values, the float store, colour ids and buffers, and a copy
+    // of every texture environment whose vectors live in the new sheet. The
+    // owner is not copied.
+    PropertySheet(const PropertySheet& source);
+    PropertySheet& operator=(const PropertySheet&) = delete;
+    // Destroys the texture environments.
+    ~PropertySheet() override;
+
+    // A number unique to this sheet and the set of its properties: it changes
+    // whenever the sheet gains a property or a float array moves, so pointers
+    // the getters gave stay right while it is the same.
+    uint64_t GetLayoutKey() const { return m_LayoutKey; }
+
+    // An estimate of the sheet's memory in bytes.
+    size_t GetMemoryFootprint() const;
+
+    // Setters make the entry when it is absent and overwrite it otherwise.
     void SetFloat(int32_t id, float value);
     void SetVector(int32_t id, const Vector4f& value);
-    void SetMatrix(int32_t id, const Matrix4x4f& value);
-    // Copies count floats (none when values is null or count is not positive).
-    void SetFloatArray(int32_t id, const float* values, int count);
+    void SetVectorXYZW(int32_t id, float x, float y, float z, float w) { SetVector(id, Vector4f(x, y, z, w)); }
+    // A new vector is zero except for the component (0-3).
+    void SetVectorComponent(int32_t id, int component, float value);
+    // A longer array moves to the end of the store (the old space is left
+    // unused); an array no longer than the stored one is written in place.
+    void SetArray(int32_t id, int count, const float* values);
+    void SetMatrix(int32_t id, const Matrix4x4f& value) { SetArray(id, 16, value.GetPtr()); }
+    // Sets the texture (null: the property's default texture) and its two
+    // vectors. A texture whose dimension the property does not take logs
+    // "Error assigning <texture dim> texture to <property dim> texture
+    // property '<name>': Dimensions must match" and stays assigned.
+    void SetTexture(int32_t id, Texture* texture);
+    // As SetTexture, with the tiling offset and scale set first.
+    void SetTextureWithScaleOffset(int32_t id, Texture* texture, float scaleX, float scaleY, float offsetX,
+                                   float offsetY);
+    // A texture whose logical size differs from its storage: taken as 2D,
+    // with the given texel size vector values and UV scale.
+    void SetTextureExplicitSize(int32_t id, Texture* texture, int width, int height, float texelWidth,
+                                float texelHeight, float uvScaleX, float uvScaleY);
+    void SetTextureOffset(int32_t id, float x, float y);
+    void SetTextureScale(int32_t id, float x, float y);
+    // 0, 1 scale x, y; 2, 3 offset x, y.
+    void SetTextureScaleOffsetComponent(int32_t id, int component, float value);
     void SetBuffer(int32_t id, ComputeBufferID buffer);
-    // Sets or replaces the texture of a texture property; the record returned
-    // stays valid until the sheet changes its textures again.
+    // Sets or replaces the device texture of a texture property (no texture
+    // object); the record stays valid while the sheet lives.
     TextureProperty& AddTextureProperty(int32_t id, TextureID texture, int32_t dimension);
+    // Marks the id as a colour property.
+    void AddColorProperty(int32_t id) { m_ColorIDs.insert(id); }
+
+    // The stored value, or a shared default (0, (0, 0, 0, 0), 0).
+    const float* GetFloat(int32_t id) const;
+    const Vector4f* GetVector(int32_t id) const;
+    const ComputeBufferID* GetBuffer(int32_t id) const;
+    // The first float and the count; null (count 0) when absent.
+    const float* GetArray(int32_t id, int* count) const;
+    TextureEnvironment* FindTexEnv(int32_t id) const;
+    const TextureEntry* FindTextureEntry(int32_t id) const;
+    // In the floats, vectors, arrays, textures or buffers (a colour mark alone
+    // does not count).
+    bool HasProperty(int32_t id) const;
+    bool IsColorProperty(int32_t id) const { return m_ColorIDs.count(id) != 0; }
+
+    // The entry of a texture property, made with a new environment (owned by
+    // this sheet) and linked vectors when absent.
+    TextureEntry& GetOrCreateTextureEntry(int32_t id);
+    // Brings the entry's device record in step with its environment after the
+    // environment was changed directly.
+    void SyncTextureRecord(int32_t id)
+    {
+        if (TextureEntry* entry = m_Textures.Find(id))
+            SyncRecord(*entry);
+    }
+
+    Material* GetOwner() const { return m_Owner; }
+    void SetOwner(Material* owner) { m_Owner = owner; }
+
+    // Calls f(id, entry) for every texture property in id order.
+    template <class F>
+    void ForEachTexture(F f) const
+    {
+        m_Textures.ForEach(f);
+    }
+    size_t GetFloatStoreSize() const { return m_FloatStore.size(); }
 
     // The value a property reference names: -1 gives null (kSourceLiteral);
     // a reference above kBuiltinReferenceBase the current device's built-in
     // vector (reference - kBuiltinReferenceBase - 1); otherwise the sheet's
     // value, else the global sheet's, else a zero vector (kSourceDefault).
-    // A float is stored as (value, 0, 0, 0), so the first float serves float
+    // A float is kept as (value, 0, 0, 0), so the first float serves float
     // references. The sheet may be null.
     static const Vector4f* GetVectorRef(const PropertySheet* sheet, int32_t reference, ValueSource& source);
     // The floats of a matrix or float-array property and their count: the
@@ -83,8 +187,9 @@ public:
 
 private:
     // Values of one kind by id: an index sorted by id over values that keep
-    // their address while the sheet lives (display-list patches point at
-    // them). Not copyable: the index points into its own values.
+    // their address while the sheet lives (texture entries and display-list
+    // patches point at them). Not copyable: the index points into its own
+    // values.
     template <class T>
     class Store {
     public:
@@ -92,12 +197,19 @@ private:
         Store(const Store&) = delete;
         Store& operator=(const Store&) = delete;
 
-        // The value of id, added value-initialised when missing (*added tells).
-        T& Insert(int32_t id, bool* added);
+        // The value of id, added value-initialised when missing; second is
+        // true when it was added.
+        std::pair<T*, bool> TryInsert(int32_t id);
+        T& Insert(int32_t id) { return *TryInsert(id).first; }
         const T* Find(int32_t id) const
         {
             uint32_t cursor = 0;
             return Search(id, cursor);
+        }
+        T* Find(int32_t id)
+        {
+            uint32_t cursor = 0;
+            return const_cast<T*>(Search(id, cursor));
         }
         // Find for ids asked in ascending order: the entry at the cursor is
         // tried first; the cursor moves past what was found.
@@ -106,6 +218,14 @@ private:
             if (cursor < m_Index.size() && m_Index[cursor].id == id)
                 return m_Index[cursor++].value;
             return Search(id, cursor);
+        }
+        size_t Size() const { return m_Index.size(); }
+        // f(id, value) in id order.
+        template <class F>
+        void ForEach(F f) const
+        {
+            for (const Entry& entry : m_Index)
+                f(entry.id, *entry.value);
         }
 
     private:
@@ -154,27 +274,36 @@ public:
     };
 
 private:
+    // Points the entry's vectors at "<name>_ST" and "<name>_TexelSize".
+    void LinkTextureVectors(int32_t id, TextureEntry& entry);
+    Vector4f* LinkDerivedVector(int32_t id, const char* suffix, const Vector4f& initial);
+    // The texture of a property without one: its declared default.
+    void AssignDefaultTexture(int32_t id, TextureEntry& entry);
+    void ReportDimensionMismatch(int32_t id, const TextureEnvironment& env) const;
+    static void SyncRecord(TextureEntry& entry);
+    // Store insertions that renew the layout key when they add.
     template <class T>
-    T& Insert(Store<T>& store, int32_t id);
+    std::pair<T*, bool> TryInsert(Store<T>& store, int32_t id);
+    template <class T>
+    T& Insert(Store<T>& store, int32_t id)
+    {
+        return *TryInsert(store, id).first;
+    }
+
+    const float* ArrayData(const ArrayEntry& entry) const { return m_FloatStore.data() + entry.offset; }
 
     uint64_t m_LayoutKey;
+    // Floats and vectors; a float is kept as (value, 0, 0, 0).
     Store<Vector4f> m_Values;
-    Store<std::vector<float>> m_Matrices;
+    Store<ArrayEntry> m_Arrays;
+    LabeledArray<float> m_FloatStore;
+    Store<TextureEntry> m_Textures;
+    std::set<int32_t> m_ColorIDs;
     Store<ComputeBufferID> m_Buffers;
-    Store<TextureProperty> m_Textures;
+    Material* m_Owner = nullptr;
 };
 
-// A texture property's binding as a program's parameter values carry it: 88
-// bytes, zero where unused.
-struct TexEnvData {
-    TextureID textureID;
-    int32_t propertyID;
-    float mipBias;
-    uint16_t flags;  // bits 0-3 dimension, 4-7 texture-generation mode, bit 8 identity matrix
-    uint8_t padding[6];
-    float matrix[16];
-};
-static_assert(sizeof(TexEnvData) == 88);
+using ::TexEnvData;
 
 // Fills out from the record: the texture, the property id, the mip bias, the
 // flags, zero padding and the texture matrix (the matrix property's when
@@ -187,7 +316,9 @@ void ResolveTexEnvData(const TextureProperty& record, int32_t texturePropertyID,
 void WriteTexEnvData(const TextureProperty& record, int32_t texturePropertyID, int32_t matrixPropertyID,
                      const PropertySheet* sheet, uint8_t* out);
 
-// The process-wide sheet of global shader properties.
+// The process-wide sheet of global shader properties, made on first use.
 PropertySheet& GlobalShaderPropertySheet();
+// Frees the global sheet (shader-system clean-up); the next use makes a new one.
+void ReleaseGlobalShaderPropertySheet();
 
 }  // namespace Tintscript

@@ -1,31 +1,61 @@
 #include "Runtime/shading/ShaderKeywords.h"
 
 #include <map>
+#include <memory>
 
 #include "Runtime/core/utility/CoreString.h"
 
 namespace {
 
-std::map<CoreString, int>& Keywords()
+// Registered in this order when the registry is made, so their indices are
+// fixed.
+constexpr const char* kBuiltinKeywords[] = {
+    "SPOT",           "DIRECTIONAL",           "DIRECTIONAL_COOKIE", "POINT",          "POINT_COOKIE",
+    "SHADOWS_OFF",    "SHADOWS_DEPTH",         "SHADOWS_SCREEN",     "SHADOWS_CUBE",   "SHADOWS_SOFT",
+    "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE", "LIGHTMAP_OFF",       "LIGHTMAP_ON",    "DIRLIGHTMAP_OFF",
+    "DIRLIGHTMAP_ON", "VERTEXLIGHT_ON",        "SOFTPARTICLES_ON",   "HDR_LIGHT_PREPASS_ON",
+};
+
+using KeywordRegistry = std::map<CoreString, int>;
+
+std::unique_ptr<KeywordRegistry>& KeywordRegistryInstance()
 {
-    static std::map<CoreString, int> keywords;
-    return keywords;
+    static std::unique_ptr<KeywordRegistry> registry;
+    return registry;
+}
+
+int LookUpOrRegister(KeywordRegistry& registry, const char* name)
+{
+    const CoreString key(name != nullptr ? name : "");
+    auto found = registry.find(key);
+    if (found != registry.end())
+        return found->second;
+    if (registry.size() >= kMaxShaderKeywords)
+        return kMaxShaderKeywords;
+    const int index = static_cast<int>(registry.size());
+    registry.emplace(key, index);
+    return index;
 }
 
 }  // namespace
 
 int GetShaderKeywordIndex(const char* name)
 {
-    auto& keywords = Keywords();
-    const CoreString key(name != nullptr ? name : "");
-    auto found = keywords.find(key);
-    if (found != keywords.end())
-        return found->second;
-    if (keywords.size() >= kMaxShaderKeywords)
-        return kMaxShaderKeywords;
-    const int index = static_cast<int>(keywords.size());
-    keywords.emplace(key, index);
-    return index;
+    std::unique_ptr<KeywordRegistry>& registry = KeywordRegistryInstance();
+    if (!registry) {
+        registry = std::make_unique<KeywordRegistry>();
+        for (const char* builtin : kBuiltinKeywords)
+            LookUpOrRegister(*registry, builtin);
+    }
+    return LookUpOrRegister(*registry, name);
 }
 
-void ClearShaderKeywords() { Keywords().clear(); }
+void CleanupShaderKeywordRegistry() { KeywordRegistryInstance().reset(); }
+
+KeywordSet MakeKeywordSet(const char* const* names, int count)
+{
+    KeywordSet set = 0;
+    for (int i = 0; i < count; ++i)
+        EnableKeyword(set, names[i]);
+    return set;
+}

@@ -1,29 +1,114 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "Runtime/core/utility/CoreString.h"
+#include "Runtime/devices/BuiltinShaderParamNames.h"
 
 namespace {
 
-std::map<CoreString, int32_t>& Names()
+constexpr const char* kNoninit = "<noninit>";
+constexpr uint32_t kNameHashMask = 0x0FFFFFFF;
+
+// Ordered by byte-wise comparison; looked up by the C string itself.
+using NameRegistry = std::map<CoreString, int32_t, std::less<>>;
+
+std::unique_ptr<NameRegistry>& PropertyNames()
 {
-    static std::map<CoreString, int32_t> names;
-    return names;
+    static std::unique_ptr<NameRegistry> registry;
+    return registry;
 }
 
-// User ids keep the top two bits clear.
-constexpr int32_t kUserIDMask = 0x3FFFFFFF;
+// Never reset, so that no user id is issued twice in a process.
+int32_t s_NextUserID = 0;
+
+// The built-in id of a name from the device's vector, matrix and texture
+// tables (in this order), -1 when it names no built-in.
+int32_t BuiltinID(const char* name)
+{
+    int index = 0;
+    if (FindBuiltinVectorParam(name, &index))
+        return static_cast<int32_t>(ShaderPropertyID::kKindVector | static_cast<uint32_t>(index));
+    if (FindBuiltinOtherMatrixParam(name, &index))
+        return static_cast<int32_t>(ShaderPropertyID::kKindMatrix | static_cast<uint32_t>(index));
+    if (FindBuiltinTextureParam(name, &index))
+        return static_cast<int32_t>(ShaderPropertyID::kKindTexture | static_cast<uint32_t>(index));
+    return ShaderPropertyID::kNone;
+}
+
+// The table's own name of a built-in id (never an alias), null when none.
+const char* BuiltinName(int32_t id)
+{
+    const int index = ShaderPropertyID::BuiltinIndex(id);
+    if (ShaderPropertyID::IsBuiltinVector(id))
+        return BuiltinVectorParamName(index);
+    if (ShaderPropertyID::IsBuiltinMatrix(id))
+        return BuiltinOtherMatrixParamName(index);
+    return BuiltinTextureParamName(index);
+}
 
 }  // namespace
 
 int32_t ShaderPropertyID::FromName(const char* name)
 {
-    auto& names = Names();
-    auto [at, added] = names.try_emplace(CoreString(name != nullptr ? name : ""), 0);
-    if (added)
-        at->second = static_cast<int32_t>(names.size() - 1) & kUserIDMask;
-    return at->second;
+    std::unique_ptr<NameRegistry>& registry = PropertyNames();
+    if (!registry) {
+        InitBuiltinShaderParamNames();
+        registry = std::make_unique<NameRegistry>();
+    }
+    if (name == nullptr)
+        name = "";
+    auto found = registry->find(name);
+    if (found != registry->end())
+        return found->second;
+    int32_t id = BuiltinID(name);
+    if (id == kNone)
+        id = s_NextUserID++ & kIndexMask;
+    registry->emplace(CoreString(name), id);
+    return id;
 }
 
-void ShaderPropertyID::ClearNames() { Names().clear(); }
+const char* ShaderPropertyID::GetName(int32_t id)
+{
+    if (id == kNone)
+        return kNoninit;
+    if (!IsUser(id)) {
+        const char* name = BuiltinName(id);
+        return name != nullptr ? name : kNoninit;
+    }
+    if (const std::unique_ptr<NameRegistry>& registry = PropertyNames()) {
+        for (const auto& [name, entryID] : *registry)
+            if (entryID == id)
+                return name.c_str();
+    }
+    return kNoninit;
+}
+
+int32_t ShaderPropertyID::FromNameHash(uint32_t hash)
+{
+    int32_t id = kNone;
+    if (const std::unique_ptr<NameRegistry>& registry = PropertyNames()) {
+        for (const auto& [name, entryID] : *registry)
+            if (ShaderPropertyNameHash(name.c_str()) == hash)
+                id = entryID;
+    }
+    return id;
+}
+
+void ShaderPropertyID::CleanupNames()
+{
+    PropertyNames().reset();
+    CleanupBuiltinShaderParamNames();
+}
+
+uint32_t ShaderPropertyNameHash(const char* name)
+{
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(name), static_cast<uInt>(length));
+    return static_cast<uint32_t>(crc) & kNameHashMask;
+}

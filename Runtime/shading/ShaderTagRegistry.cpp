@@ -2,10 +2,7 @@
 
 #include <map>
 
-#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
-#include "Runtime/shading/ShaderKeywords.h"
-#include "Runtime/shading/ShaderPropertyID.h"
 
 namespace {
 
@@ -23,11 +20,6 @@ TagMap& Tags()
     static TagMap tags;
     return tags;
 }
-
-const bool s_CleanupRegistered = [] {
-    AddRuntimeInitCleanupCallbacks(nullptr, &ShaderTagRegistry::Clear, 0);
-    return true;
-}();
 
 }  // namespace
 
@@ -53,8 +45,5 @@ CoreString ShaderTagRegistry::GetName(int32_t id)
 
 void ShaderTagRegistry::Clear()
 {
-    (void)s_CleanupRegistered;
-    ShaderPropertyID::ClearNames();
     Tags().clear();
-    ClearShaderKeywords();
 }

@@ -14,7 +14,6 @@ public:
     static int32_t GetID(const char* text);
     // The text registered with the id; "<unknown tag>" for an id never issued.
     static CoreString GetName(int32_t id);
-    // The shader system's runtime cleanup: clears the property names, the tag
-    // registry (the next id is 0 again) and the shader keywords, in this order.
+    // Forgets every text; the next id is 0 again.
     static void Clear();
 };

@@ -4,6 +4,18 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
 {
 }
 
+float Texture::GetTexelSizeX() const
+{
+    const int width = GetWidth();
+    return width > 0 ? 1.0f / static_cast<float>(width) : 1.0f;
+}
+
+float Texture::GetTexelSizeY() const
+{
+    const int height = GetHeight();
+    return height > 0 ? 1.0f / static_cast<float>(height) : 1.0f;
+}
+
 ClassID Texture::GetClassID() const
 {
     return ClassIDs::Texture;

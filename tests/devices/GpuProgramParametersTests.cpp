@@ -415,11 +415,11 @@ TEST_F(PrepareValuesTest, PackingAgainFollowsEveryChangeOfTheSheets)
          }, &other, -1.0f, 9.0f},
         {"the sheet gains it", [&] {
              std::vector<float> floats(32, 3.0f);
-             other.SetFloatArray(bend, floats.data(), 32);
+             other.SetArray(bend, 32, floats.data());
          }, &other, -1.0f, 3.0f},
         {"the array moves", [&] {
              std::vector<float> floats(256, 4.0f);
-             other.SetFloatArray(bend, floats.data(), 256);
+             other.SetArray(bend, 256, floats.data());
          }, &other, -1.0f, 4.0f},
         {"back to the first sheet", [] {}, &sheet, 2.0f, 1.0f},
     };

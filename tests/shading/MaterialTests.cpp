@@ -48,6 +48,7 @@ TEST_F(MaterialTest, AssetClassesAreRegisteredWithTheirBases)
         {ClassIDs::Material, "Material", ClassIDs::NamedObject}, {ClassIDs::Texture, "Texture", ClassIDs::NamedObject},
         {ClassIDs::Texture2D, "Texture2D", ClassIDs::Texture},   {ClassIDs::Mesh, "Mesh", ClassIDs::NamedObject},
         {ClassIDs::Shader, "Shader", ClassIDs::TextAsset},       {ClassIDs::Font, "Font", ClassIDs::NamedObject},
+        {ClassIDs::CGProgram, "CGProgram", ClassIDs::TextAsset},
     };
     for (const Case& c : cases)
     {

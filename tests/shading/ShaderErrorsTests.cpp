@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "Runtime/shading/ShaderErrors.h"
-#include "Runtime/shading/ShaderKeywords.h"
-#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 
 namespace {
@@ -96,34 +94,7 @@ TEST(ShaderTagRegistry, ClearStartsTheIdsAndNamesAfresh)
 {
     ShaderTagRegistry::GetID("A");
     ShaderTagRegistry::GetID("B");
-    const int32_t property = ShaderPropertyID::FromName("_Color");
-    ShaderPropertyID::FromName("_Other");
-    GetShaderKeywordIndex("FIRST");
-    GetShaderKeywordIndex("SECOND");
     ShaderTagRegistry::Clear();
     EXPECT_EQ(ShaderTagRegistry::GetID("B"), 0);
     EXPECT_EQ(ShaderTagRegistry::GetName(0), "B");
-    EXPECT_EQ(ShaderPropertyID::FromName("_Other"), property);
-    EXPECT_EQ(GetShaderKeywordIndex("SECOND"), 0);
-}
-
-TEST(ShaderPropertyID, SameNameSameIdWithTheTopBitsClear)
-{
-    const int32_t a = ShaderPropertyID::FromName("_MainTex");
-    const int32_t b = ShaderPropertyID::FromName("_Color");
-    EXPECT_NE(a, b);
-    EXPECT_EQ(ShaderPropertyID::FromName("_MainTex"), a);
-    // Property names keep their case.
-    EXPECT_NE(ShaderPropertyID::FromName("_maintex"), a);
-    for (int32_t id : {a, b})
-        EXPECT_EQ(static_cast<uint32_t>(id) >> 30, 0u);
-}
-
-TEST(ShaderKeywords, SixtyFourNamesGetTheirBitsThenSixtyFour)
-{
-    for (int i = 0; i < kMaxShaderKeywords; ++i)
-        EXPECT_EQ(GetShaderKeywordIndex(("KEYWORD_" + std::to_string(i)).c_str()), i);
-    EXPECT_EQ(GetShaderKeywordIndex("KEYWORD_5"), 5);
-    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), kMaxShaderKeywords);
-    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), kMaxShaderKeywords);
 }

@@ -68,6 +68,7 @@
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/shading/CGProgram.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/text/Font.h"
@@ -373,7 +374,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::RenderSettings, &DeclareMinimalClass<ClassIDs::RenderSettings>,
                    &class_field_renames::RegisterRenderSettings},
     ClassListEntry{ClassIDs::Light, &DeclareLightClass},
-    Placeholder<ClassIDs::CGProgram>,
+    ClassListEntry{ClassIDs::CGProgram, &DeclareCGProgramClass},
     ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareScriptBehaviourClass, &InitializeScriptBehaviourClass, nullptr,
                    &CleanupScriptBehaviourClass},
     ClassListEntry{ClassIDs::ScriptAsset, &DeclareScriptAssetClass},

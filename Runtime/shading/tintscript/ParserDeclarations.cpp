@@ -63,9 +63,9 @@ void AddTextureProperty(ParserPropertyList& list, const char* name, const char* 
 
 void SetSubProgramKeywords(ParserSubProgram& subProgram, const ParserTextList& keywordTexts)
 {
-    uint64_t keywords = 0;
+    KeywordSet keywords = 0;
     for (const CoreString& text : keywordTexts)
-        keywords |= uint64_t{1} << (GetShaderKeywordIndex(text.c_str()) % kMaxShaderKeywords);
+        EnableKeyword(keywords, text.c_str());
     subProgram.keywords = keywords;
 }
 

@@ -26,7 +26,8 @@ void AddRangeProperty(ParserPropertyList& list, const char* name, const char* de
 void AddTextureProperty(ParserPropertyList& list, const char* name, const char* description,
                         const ParserTextList& attributes, const ParserTextureProperty& textureDefault);
 
-// keywords = union of bit (GetShaderKeywordIndex(text) mod 64).
+// keywords = union of the keyword bits of the texts; a name the full keyword
+// registry cannot number adds no bit.
 void SetSubProgramKeywords(ParserSubProgram& subProgram, const ParserTextList& keywordTexts);
 void AddConstantBuffer(ParserSubProgram& subProgram, const char* name, int32_t size);
 void AddConstantBufferBinding(ParserSubProgram& subProgram, const char* name, int32_t bindPoint);

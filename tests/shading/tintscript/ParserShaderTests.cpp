@@ -164,16 +164,17 @@ TEST(ParserDeclarations, ParametersGoToTheLastConstantBufferOnceThereIsOne)
     EXPECT_EQ(subProgram.constantBufferBindings[0].bindPoint, 1);
 }
 
-TEST(ParserDeclarations, KeywordsAreTheirBitsModulo64)
+TEST(ParserDeclarations, KeywordsAreTheirBitsAndAFullRegistryAddsNone)
 {
     ParserSubProgram subProgram;
-    SetSubProgramKeywords(subProgram, {"A", "B", "A"});
-    EXPECT_EQ(subProgram.keywords, 0b11u);
-    for (int i = 2; i < kMaxShaderKeywords; ++i)
+    const int a = GetShaderKeywordIndex("A");
+    SetSubProgramKeywords(subProgram, {"A", "SPOT", "A"});
+    EXPECT_EQ(subProgram.keywords, (uint64_t{1} << a) | 1u);
+    for (int i = a + 1; i < kMaxShaderKeywords; ++i)
         GetShaderKeywordIndex(("K" + std::to_string(i)).c_str());
-    // A name past the 64 registered ones has index 64: bit 0.
+    // A name past the 64 registered ones has index 64, which is no bit.
     SetSubProgramKeywords(subProgram, {"OVERFLOW", "K63"});
-    EXPECT_EQ(subProgram.keywords, 1u | (uint64_t{1} << 63));
+    EXPECT_EQ(subProgram.keywords, uint64_t{1} << 63);
     SetSubProgramKeywords(subProgram, {});
     EXPECT_EQ(subProgram.keywords, 0u);
 }

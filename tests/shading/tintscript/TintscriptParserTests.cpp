@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/shading/ShaderErrors.h"
+#include "Runtime/shading/ShaderKeywords.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/shading/tintscript/TintscriptParser.h"
@@ -352,7 +353,7 @@ TEST_F(TintscriptParserTest, SubProgramDeclarations)
     ASSERT_NE(tree, nullptr) << Messages();
     const ParserSubProgram& sub = *OnlyPass(tree).programs[kProgramFragment]->subPrograms[0];
     EXPECT_EQ(sub.text, "!!GLES");
-    EXPECT_EQ(sub.keywords, 0b11u);
+    EXPECT_EQ(sub.keywords, (uint64_t{1} << GetShaderKeywordIndex("A_ON")) | (uint64_t{1} << GetShaderKeywordIndex("B_ON")));
     EXPECT_EQ(sub.channelBindings.sources[1], 0);
     EXPECT_EQ(sub.channelBindings.sourceMask, 1u | (1u << 31));
     EXPECT_EQ(sub.channelBindings.targetMask, (1u << 1) | (1u << 16));
