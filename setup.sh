@@ -24,6 +24,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
           libglu1-mesa-dev)
 # The shader text scanner and parser are generated at build time.
 packages+=(flex bison)
+# OpenGL ES on Mesa's software rasteriser; libcrypto for digests.
+packages+=(libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libssl-dev)
 # The JSON benchmark reads the same texts with a packaged JSON library alongside.
 packages+=(nlohmann-json3-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+// Every GL call of the OpenGL ES devices goes through one table of function
+// pointers. The table is filled from the GL library when a context is made
+// (LoadGLFunctions); a test may install a table of its own that logs, answers
+// or forwards the calls. Only the thread that owns the GL context uses it.
+
+// The functions of the table: X(return type, name, (parameters), (arguments)).
+#define ORVANE_GL_FUNCTIONS(X)                                                                                       \
+    X(const GLubyte*, glGetString, (GLenum name), (name))                                                            \
+    X(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))                                               \
+    X(GLenum, glGetError, (), ())                                                                                    \
+    X(void, glUseProgram, (GLuint program), (program))                                                               \
+    X(GLuint, glCreateProgram, (), ())                                                                               \
+    X(void, glDeleteProgram, (GLuint program), (program))                                                            \
+    X(GLuint, glCreateShader, (GLenum type), (type))                                                                 \
+    X(void, glDeleteShader, (GLuint shader), (shader))                                                               \
+    X(void, glShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length),        \
+      (shader, count, string, length))                                                                               \
+    X(void, glCompileShader, (GLuint shader), (shader))                                                              \
+    X(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params))                    \
+    X(void, glGetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* infoLog),                  \
+      (shader, bufSize, length, infoLog))                                                                            \
+    X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader))                                      \
+    X(void, glLinkProgram, (GLuint program), (program))                                                              \
+    X(void, glGetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))                 \
+    X(void, glGetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* infoLog),                \
+      (program, bufSize, length, infoLog))                                                                           \
+    X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))         \
+    X(void, glGetActiveAttrib,                                                                                       \
+      (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),     \
+      (program, index, bufSize, length, size, type, name))                                                           \
+    X(GLint, glGetAttribLocation, (GLuint program, const GLchar* name), (program, name))                             \
+    X(void, glGetActiveUniform,                                                                                      \
+      (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),     \
+      (program, index, bufSize, length, size, type, name))                                                           \
+    X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name))                            \
+    X(void, glUniform1i, (GLint location, GLint v0), (location, v0))                                                 \
+    X(void, glUniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))           \
+    X(void, glUniform2fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))           \
+    X(void, glUniform3fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))           \
+    X(void, glUniform4fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))           \
+    X(void, glUniform1iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))             \
+    X(void, glUniform2iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))             \
+    X(void, glUniform3iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))             \
+    X(void, glUniform4iv, (GLint location, GLsizei count, const GLint* value), (location, count, value))             \
+    X(void, glUniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),          \
+      (location, count, transpose, value))                                                                           \
+    X(void, glUniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value),          \
+      (location, count, transpose, value))                                                                           \
+    X(void, glGenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                                \
+    X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                       \
+    X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                          \
+    X(void, glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage))
+
+struct GLFunctions {
+#define ORVANE_GL_FUNCTION_POINTER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
+    ORVANE_GL_FUNCTIONS(ORVANE_GL_FUNCTION_POINTER)
+#undef ORVANE_GL_FUNCTION_POINTER
+};
+
+// The table in use. Before any is loaded or installed every entry is null.
+const GLFunctions& GL();
+// Installs a table (null: the empty one); returns the one it replaces.
+const GLFunctions* SetGLFunctions(const GLFunctions* table);
+// Fills the process's own table from the GL library and installs it; false
+// when the library or any of its functions is missing (nothing is installed).
+bool LoadGLFunctions();
+// The process's own table as LoadGLFunctions filled it (entries null before).
+const GLFunctions& LoadedGLFunctions();

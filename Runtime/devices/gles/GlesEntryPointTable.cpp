@@ -1,0 +1,77 @@
+#include "Runtime/devices/gles/GlesEntryPointTable.h"
+
+#include <EGL/egl.h>
+#include <dlfcn.h>
+
+#include <mutex>
+
+GlesEntryPointTable* CurrentGlesEntryPoints = nullptr;
+
+namespace {
+
+void* ResolveFromProgramImage(const char* name)
+{
+    static void* image = nullptr;
+    static std::once_flag opened;
+    std::call_once(opened, [] { image = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
+    if (image == nullptr)
+        return nullptr;
+    if (void* address = dlsym(image, name))
+        return address;
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+GLProcAddressResolver g_Resolver = &ResolveFromProgramImage;
+
+template <typename Function>
+void Resolve(Function& entry, const char* name)
+{
+    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
+}
+
+}  // namespace
+
+GlesEntryPointTable& GlesEntryPoints20()
+{
+    static GlesEntryPointTable table;
+    return table;
+}
+
+GlesEntryPointTable& GlesEntryPoints30()
+{
+    static GlesEntryPointTable table;
+    return table;
+}
+
+void* GetGLProcAddress(const char* name)
+{
+    return g_Resolver(name);
+}
+
+GLProcAddressResolver SetGLProcAddressResolver(GLProcAddressResolver resolver)
+{
+    GLProcAddressResolver previous = g_Resolver;
+    g_Resolver = resolver != nullptr ? resolver : &ResolveFromProgramImage;
+    return previous;
+}
+
+void LoadCommonGLExtensionEntryPoints(GlesEntryPointTable& table)
+{
+    Resolve(table.pushGroupMarker, "glPushGroupMarkerEXT");
+    Resolve(table.popGroupMarker, "glPopGroupMarkerEXT");
+    Resolve(table.alphaFuncQCOM, "glAlphaFuncQCOM");
+
+    Resolve(table.queryCounter, "glQueryCounterEXT");
+    if (table.queryCounter == nullptr)
+        Resolve(table.queryCounter, "glQueryCounterNV");
+    Resolve(table.getQueryObjectui64v, "glGetQueryObjectui64vEXT");
+    if (table.getQueryObjectui64v == nullptr)
+        Resolve(table.getQueryObjectui64v, "glGetQueryObjectui64vNV");
+
+    Resolve(table.debugMessageControl, "glDebugMessageControlKHR");
+    Resolve(table.debugMessageCallback, "glDebugMessageCallbackKHR");
+    if (table.debugMessageControl == nullptr && table.debugMessageCallback == nullptr) {
+        Resolve(table.debugMessageControl, "glDebugMessageControl");
+        Resolve(table.debugMessageCallback, "glDebugMessageCallback");
+    }
+}

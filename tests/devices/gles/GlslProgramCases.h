@@ -1,0 +1,223 @@
+#pragma once
+
+// Cases of the GLSL program object on a Mesa context, run by the OpenGL ES
+// 2.0 and 3.0 test programs alike (each with its own context version).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GpuProgramParameters.h"
+#include "Runtime/devices/gles/DeviceStateGLES.h"
+#include "Runtime/devices/gles/GLSLPatching.h"
+#include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "devices/gles/MesaGLES.h"
+#include "devices/gles/RecordingGL.h"
+
+namespace glsl_program_cases {
+
+// A program text in the version's dialect: attribute/in, varying/out, the
+// fragment output and texture sampling differ.
+inline std::string Text(int version, const std::string& vertexBody, const std::string& fragmentBody)
+{
+    if (version == 2)
+        return "#ifdef VERTEX\n" + vertexBody + "#endif\n#ifdef FRAGMENT\n" + fragmentBody + "#endif\n";
+    std::string vertex = vertexBody;
+    std::string fragment = fragmentBody;
+    ReplaceAll(vertex, "attribute ", "in ", 0);
+    ReplaceAll(fragment, "gl_FragColor", "_glesFragColor", 0);
+    ReplaceAll(fragment, "texture2D(", "texture(", 0);
+    return "#version 300 es\n#ifdef VERTEX\n" + vertex + "#endif\n#ifdef FRAGMENT\n" +
+           (fragment.find("_glesFragColor") != std::string::npos ? "out lowp vec4 _glesFragColor;\n" : "") +
+           fragment + "#endif\n";
+}
+
+inline const char* kVertex =
+    "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\nuniform highp vec4 offset;\n"
+    "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex + offset;\n}\n";
+inline const char* kFragment =
+    "uniform lowp vec4 tint;\nuniform sampler2D _MainTex;\n"
+    "void main() {\n  gl_FragColor = tint * texture2D(_MainTex, vec2(0.5));\n}\n";
+
+inline const ValueParameter* FindValue(const GpuProgramParameters& params, const char* name)
+{
+    const int32_t id = ShaderPropertyID::FromName(name);
+    for (const ValueParameter& param : params.GetValueParams())
+        if (param.propertyID == id)
+            return &param;
+    return nullptr;
+}
+
+inline void LinksAndReflects(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(Text(version, kVertex, kFragment), output);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_NE(program.Program(0), 0u);
+    EXPECT_EQ(program.implType, 6);
+    EXPECT_EQ(output.outputKind, 1);
+    const GpuProgramParameters& params = output.Params();
+    ASSERT_NE(FindValue(params, "offset"), nullptr);
+    ASSERT_NE(FindValue(params, "tint"), nullptr);
+    EXPECT_EQ(FindValue(params, "offset")->index, GL().glGetUniformLocation(program.Program(0), "offset"));
+    ASSERT_EQ(params.GetTextureParams().size(), 1u);
+    EXPECT_EQ(params.GetTextureParams()[0].index, 0);
+    EXPECT_EQ(params.GetTextureParams()[0].dimension, 2);
+    EXPECT_GE(params.GetBuiltinIndices().matrices[0].gpuIndex, 0) << "the model-view-projection matrix";
+    EXPECT_EQ(output.Channels().GetSourceForTarget(1), kChannelVertex);
+    EXPECT_NE(std::string(program.sourceText.c_str()).find("gl"), std::string::npos);
+}
+
+inline void FailureIsReported(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    ConsoleCapture console;
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(Text(version, "void main() { gl_Position = undeclared; }\n", kFragment), output);
+    EXPECT_FALSE(program.IsSupported());
+    EXPECT_EQ(ConsoleCapture::Count("-------- failed compiling vertex program:\n"), 1u);
+    EXPECT_GE(ConsoleCapture::Count("gl_Position = undeclared; }"), 1u) << "the source is printed";
+    EXPECT_EQ(ConsoleCapture::Count("-------- GLSL error: "), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("Warning: Creation of shader '"), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("' failed."), 1u);
+}
+
+inline void AttributeLocations(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    const std::string vertex = "attribute highp vec4 _glesVertex;\nattribute highp vec4 _glesMultiTexCoord7;\n"
+                               "void main() {\n  gl_Position = _glesVertex + _glesMultiTexCoord7;\n}\n";
+    const std::string fragment = "void main() {\n  gl_FragColor = vec4(1.0);\n}\n";
+    {
+        ConsoleCapture console;
+        GetGraphicsCaps().maxVertexAttribs = 8;
+        ChannelAssigns channels;
+        const GLuint program = GL().glCreateProgram();
+        EXPECT_FALSE(BindAttributesFromSource(vertex, channels, program));
+        EXPECT_EQ(ConsoleCapture::Count("Shader uses too many vertex attributes for this platform"), 1u);
+        GL().glDeleteProgram(program);
+    }
+    GetGraphicsCaps().maxVertexAttribs = 11;
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(Text(version, vertex, fragment), output);
+    ASSERT_TRUE(program.IsSupported());
+    EXPECT_EQ(GL().glGetAttribLocation(program.Program(0), "_glesMultiTexCoord7"), 10);
+    EXPECT_EQ(GL().glGetAttribLocation(program.Program(0), "_glesVertex"), 0);
+
+    // Slots 7 and 8 taken: the tangent goes to slot 9, location 7.
+    const std::string tangent = "attribute highp vec4 _glesVertex;\nattribute highp vec4 _glesTANGENT;\n"
+                                "void main() {\n  gl_Position = _glesVertex + _glesTANGENT;\n}\n";
+    CreateGpuProgramOutput tangentOutput;
+    tangentOutput.Channels().Bind(kChannelUV, 7);
+    tangentOutput.Channels().Bind(kChannelUV2, 8);
+    GlslGpuProgramGLES tangentProgram(Text(version, tangent, fragment), tangentOutput);
+    ASSERT_TRUE(tangentProgram.IsSupported());
+    EXPECT_EQ(GL().glGetAttribLocation(tangentProgram.Program(0), "_glesTANGENT"), 7);
+    EXPECT_EQ(tangentOutput.Channels().GetSourceForTarget(9), kChannelTangent);
+}
+
+inline void UniformArrays(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    const std::string fragment = "void main() {\n  gl_FragColor = vec4(1.0);\n}\n";
+    for (int size : {4, 120}) {
+        const std::string vertex = "attribute highp vec4 _glesVertex;\nuniform highp vec4 lights[" +
+                                   std::to_string(size) +
+                                   "];\nvoid main() {\n  gl_Position = lights[int(_glesVertex.x)];\n}\n";
+        ConsoleCapture console;
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES program(Text(version, vertex, fragment), output);
+        ASSERT_TRUE(program.IsSupported()) << size;
+        const GpuProgramParameters& params = output.Params();
+        const int registered = size > 99 ? 99 : size;
+        EXPECT_EQ(ConsoleCapture::Count("GLSL: array sizes larger than 99 not supported"), size > 99 ? 1u : 0u);
+        for (int k = 0; k < registered; ++k) {
+            const ValueParameter* param = FindValue(params, ("lights" + std::to_string(k)).c_str());
+            ASSERT_NE(param, nullptr) << k;
+            EXPECT_EQ(param->index,
+                      GL().glGetUniformLocation(program.Program(0), ("lights[" + std::to_string(k) + "]").c_str()));
+        }
+        EXPECT_EQ(FindValue(params, "lights99"), nullptr);
+        EXPECT_EQ(params.GetValueParams().size(), static_cast<size_t>(registered));
+    }
+}
+
+// The packed values of a program of vectors only: 16 bytes each.
+inline std::vector<uint8_t> VectorValues(GpuProgramParameters& params, float base)
+{
+    params.MakeReady();
+    std::vector<uint8_t> values(params.GetValuesSize());
+    for (size_t i = 0; i * 16 < values.size(); ++i) {
+        const float vector[4] = {base + i, 1.0f, 2.0f, 3.0f};
+        std::memcpy(values.data() + 16 * i, vector, 16);
+    }
+    return values;
+}
+
+inline void ValueCacheAndFogVariants(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(Text(version, kVertex, "uniform lowp vec4 tint;\nvoid main() {\n  gl_FragColor = tint;\n}\n"),
+                               output);
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgramParameters& params = output.Params();
+    std::vector<uint8_t> values = VectorValues(params, 0.5f);
+    DeviceStateGLES state;
+    FogStateGLES fog;
+    RecordingGL gl(true);
+    EXPECT_EQ(program.ApplyGLES(state, params, values.data(), fog), 0);
+    EXPECT_EQ(gl.CallsTo("glUniform4fv").size(), 2u);
+    gl.Calls().clear();
+    program.ApplyGLES(state, params, values.data(), fog);
+    EXPECT_TRUE(gl.Calls().empty()) << "unchanged values and program cost no call";
+
+    fog.mode = 1;
+    fog.density = 0.5f;
+    fog.start = 10.0f;
+    fog.end = 30.0f;
+    ASSERT_EQ(program.GetFogVariant(1, params, output.Channels()), 1);
+    gl.Calls().clear();
+    EXPECT_EQ(program.ApplyGLES(state, params, values.data(), fog), 1);
+    EXPECT_EQ(gl.CallsTo("glUseProgram").size(), 1u);
+    EXPECT_EQ(gl.CallsTo("glUniform4fv").size(), 4u) << "two values and the two fog uniforms";
+    EXPECT_EQ(program.GetFogVariant(1, params, output.Channels()), 1);
+}
+
+inline void FailedFogVariantIsNeverTriedAgain(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    ConsoleCapture console;
+    CreateGpuProgramOutput output;
+    // A fragment stage that writes no colour cannot take the fog code.
+    GlslGpuProgramGLES program(Text(version, kVertex, "uniform lowp vec4 tint;\nvoid main() {\n}\n"), output);
+    ASSERT_TRUE(program.IsSupported());
+    GpuProgramParameters& params = output.Params();
+    EXPECT_EQ(program.GetFogVariant(2, params, output.Channels()), 0);
+    EXPECT_EQ(ConsoleCapture::Count("failed to patch fog code into shader"), 1u);
+
+    RecordingGL gl(true);
+    EXPECT_EQ(program.GetFogVariant(2, params, output.Channels()), 0);
+    EXPECT_TRUE(gl.Calls().empty()) << "nothing compiled again";
+    std::vector<uint8_t> values = VectorValues(params, 0.0f);
+    DeviceStateGLES state;
+    FogStateGLES fog;
+    fog.mode = 2;
+    EXPECT_EQ(program.ApplyGLES(state, params, values.data(), fog), 0);
+    EXPECT_EQ(gl.CallsTo("glUseProgram"), std::vector<std::string>{"glUseProgram(" + std::to_string(program.Program(0)) + ")"});
+    EXPECT_EQ(gl.CallsTo("glUniform4fv").size(), params.GetValueParams().size()) << "no fog uniforms";
+}
+
+}  // namespace glsl_program_cases

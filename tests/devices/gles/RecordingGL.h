@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/devices/gles/GLFunctions.h"
+
+// A GL function table for tests: logs every call with its arguments as
+// "name(a, b, ...)" (pointers as "p"), forwards it to the table that was
+// installed before when forwarding is on, and answers glGetString and
+// glGetIntegerv with the strings and integers given (other questions are
+// forwarded, or answered 0). Installed for the object's lifetime.
+class RecordingGL {
+public:
+    explicit RecordingGL(bool forward = false) : m_Forward(forward)
+    {
+        Instance() = this;
+        m_Previous = SetGLFunctions(&Table());
+    }
+    ~RecordingGL()
+    {
+        SetGLFunctions(m_Previous);
+        Instance() = nullptr;
+    }
+    RecordingGL(const RecordingGL&) = delete;
+    RecordingGL& operator=(const RecordingGL&) = delete;
+
+    void SetString(GLenum name, const char* value) { m_Strings[name] = value; }
+    void SetInteger(GLenum name, GLint value) { m_Integers[name] = value; }
+    void SetForward(bool forward) { m_Forward = forward; }
+
+    std::vector<std::string>& Calls() { return m_Calls; }
+    // Calls whose name is the given one.
+    std::vector<std::string> CallsTo(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : m_Calls)
+            if (call.compare(0, name.size() + 1, name + "(") == 0)
+                found.push_back(call);
+        return found;
+    }
+
+private:
+    template <typename T>
+    static void Print(std::ostringstream& out, T value)
+    {
+        if constexpr (std::is_pointer_v<T>)
+            out << "p";
+        else if constexpr (std::is_same_v<T, GLboolean>)
+            out << static_cast<int>(value);
+        else
+            out << value;
+    }
+    template <typename... Args>
+    static void Log(const char* name, Args... args)
+    {
+        std::ostringstream out;
+        out << name << "(";
+        int index = 0;
+        ((out << (index++ ? ", " : ""), Print(out, args)), ...);
+        out << ")";
+        Instance()->m_Calls.push_back(out.str());
+    }
+
+#define ORVANE_RECORDING_GL(ret, name, params, args)  \
+    static ret GL_APIENTRY Record_##name params       \
+    {                                                 \
+        std::apply([](auto... a) { Log(#name, a...); }, std::make_tuple args); \
+        RecordingGL& self = *Instance();              \
+        if (self.m_Forward && self.m_Previous->name)  \
+            return self.m_Previous->name args;        \
+        return static_cast<ret>(0);                   \
+    }
+    ORVANE_GL_FUNCTIONS(ORVANE_RECORDING_GL)
+#undef ORVANE_RECORDING_GL
+
+    static const GLubyte* GL_APIENTRY AnswerString(GLenum name)
+    {
+        Log("glGetString", name);
+        RecordingGL& self = *Instance();
+        auto found = self.m_Strings.find(name);
+        if (found != self.m_Strings.end())
+            return found->second ? reinterpret_cast<const GLubyte*>(found->second) : nullptr;
+        return self.m_Forward && self.m_Previous->glGetString ? self.m_Previous->glGetString(name) : nullptr;
+    }
+    static void GL_APIENTRY AnswerInteger(GLenum name, GLint* data)
+    {
+        Log("glGetIntegerv", name, data);
+        RecordingGL& self = *Instance();
+        auto found = self.m_Integers.find(name);
+        if (found != self.m_Integers.end())
+            *data = found->second;
+        else if (self.m_Forward && self.m_Previous->glGetIntegerv)
+            self.m_Previous->glGetIntegerv(name, data);
+        else
+            *data = 0;
+    }
+
+    // Without forwarding, made objects get names 1, 2, 3, ...
+    static void GL_APIENTRY AnswerGenBuffers(GLsizei n, GLuint* buffers)
+    {
+        Log("glGenBuffers", n, buffers);
+        RecordingGL& self = *Instance();
+        if (self.m_Forward && self.m_Previous->glGenBuffers)
+            return self.m_Previous->glGenBuffers(n, buffers);
+        for (GLsizei i = 0; i < n; ++i)
+            buffers[i] = ++self.m_LastName;
+    }
+    static GLuint GL_APIENTRY AnswerCreateProgram()
+    {
+        Log("glCreateProgram");
+        RecordingGL& self = *Instance();
+        return self.m_Forward && self.m_Previous->glCreateProgram ? self.m_Previous->glCreateProgram()
+                                                                   : ++self.m_LastName;
+    }
+
+    static RecordingGL*& Instance()
+    {
+        static RecordingGL* instance = nullptr;
+        return instance;
+    }
+    static GLFunctions& Table()
+    {
+        static GLFunctions table = [] {
+            GLFunctions t;
+#define ORVANE_RECORDING_GL_ENTRY(ret, name, params, args) t.name = &Record_##name;
+            ORVANE_GL_FUNCTIONS(ORVANE_RECORDING_GL_ENTRY)
+#undef ORVANE_RECORDING_GL_ENTRY
+            t.glGetString = &AnswerString;
+            t.glGetIntegerv = &AnswerInteger;
+            t.glGenBuffers = &AnswerGenBuffers;
+            t.glCreateProgram = &AnswerCreateProgram;
+            return t;
+        }();
+        return table;
+    }
+
+    bool m_Forward;
+    const GLFunctions* m_Previous = nullptr;
+    std::map<GLenum, const char*> m_Strings;
+    std::map<GLenum, GLint> m_Integers;
+    std::vector<std::string> m_Calls;
+    GLuint m_LastName = 0;
+};
