@@ -21,6 +21,9 @@ constexpr uint32_t kHideFlagDontSave = 4;
 constexpr uint32_t kScanTransferOptions = 0x2002000;
 // How many objects ahead of the one being read are fetched.
 constexpr size_t kPrefetchDistance = 16;
+// How many objects ahead the blocks an object owns are fetched: by then the
+// object itself has had time to arrive.
+constexpr size_t kOwnedBlocksDistance = 8;
 
 uint64_t TicksNow()
 {
@@ -175,7 +178,7 @@ int UnusedAssetScan::FindLiveObjects()
     return loadedObjects;
 }
 
-void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
+[[gnu::always_inline]] inline void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
 {
     m_Records.push_back(record);
     m_Marks.push_back(IsLeafClass(record.GetClassID()) ? 0 : kFollowed);
@@ -183,7 +186,7 @@ void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
         MarkRecord(static_cast<int>(m_Records.size() - 1));
 }
 
-UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
+[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
 {
     UnusedAssetRecord record;
     record.object = object;
@@ -196,7 +199,7 @@ UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
     return record;
 }
 
-bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
+[[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
 {
     const ClassID classID = record.GetClassID();
     if (classID == ClassIDs::AssetBundle)
@@ -366,10 +369,14 @@ void UnusedAssetScan::DrainMarkStack()
             continue;
         }
         // Fetched ahead: the object popped a few steps from now (unless
-        // something pushed meanwhile comes first).
-        if (m_MarkStack.size() > kPrefetchDistance)
-            __builtin_prefetch(
-                m_Records[static_cast<size_t>(m_MarkStack[m_MarkStack.size() - 1 - kPrefetchDistance])].object);
+        // something pushed meanwhile comes first) and, closer, the blocks of
+        // one fetched earlier (its references often lie there). Marking
+        // destroys nothing, so every record's object is alive here.
+        const size_t depth = m_MarkStack.size();
+        if (depth > kPrefetchDistance)
+            __builtin_prefetch(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kPrefetchDistance])].object);
+        if (depth > kOwnedBlocksDistance)
+            m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kOwnedBlocksDistance])].object->FetchOwnedBlocks();
         const int recordIndex = m_MarkStack.back();
         m_MarkStack.pop_back();
         MarkReferencesOf(recordIndex);

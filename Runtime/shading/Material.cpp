@@ -70,6 +70,12 @@ void Material::TransferReferences(ReferenceRemapTransfer& transfer)
         transfer.Transfer(property.second, "m_Texture");
 }
 
+void Material::FetchOwnedBlocks() const
+{
+    if (!m_TexEnvs.empty())
+        __builtin_prefetch(m_TexEnvs.data());
+}
+
 void Material::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     NamedObject::TransferTypeTree(transfer);

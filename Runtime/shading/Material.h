@@ -29,6 +29,7 @@ public:
     void TransferWrite(BinaryWriteTransfer& transfer) override;
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void FetchOwnedBlocks() const override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
     // A new run-time material (reset and awakened) with the hide flags, named

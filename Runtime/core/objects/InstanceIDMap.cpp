@@ -22,7 +22,10 @@ bool InstanceIDMap::Insert(InstanceID id, Object* object)
     if (m_Size * 2 > m_Buckets.size())
         Rehash(m_Buckets.size() * 2);
     if (m_Buckets.size() == bucketCount)
+    {
         m_Buckets[slot] = Entry{id, hash, object};
+        NoteDisplacement(slot, hash);
+    }
     else
         PlaceNew(Entry{id, hash, object});
     return true;
@@ -70,12 +73,18 @@ void InstanceIDMap::EraseAt(size_t hole)
 {
     // An entry further along the run moves back into the hole unless its home
     // bucket lies cyclically after the hole (it is then found before the hole).
-    // The table and its mask are held in locals: the stores below could
-    // otherwise be taken to change them.
+    // No entry lies further than m_MaxDisplacement from its home bucket, so
+    // none further than that past the hole has its home at or before it: the
+    // scan stops there even inside a long run. The table, its mask and that
+    // distance are held in locals: the stores below could otherwise be taken
+    // to change them.
     Entry* buckets = m_Buckets.data();
     const size_t mask = m_Mask;
+    const size_t reach = m_MaxDisplacement;
     for (size_t next = (hole + 1) & mask; buckets[next].id != kEmptyKey; next = (next + 1) & mask)
     {
+        if (((next - hole) & mask) > reach)
+            break;
         const size_t home = buckets[next].hash & mask;
         const bool homeAfterHole = ((home - hole - 1) & mask) < ((next - hole) & mask);
         if (homeAfterHole)
@@ -94,6 +103,7 @@ void InstanceIDMap::PlaceNew(const Entry& entry)
     while (m_Buckets[i].id != kEmptyKey)
         i = (i + 1) & m_Mask;
     m_Buckets[i] = entry;
+    NoteDisplacement(i, entry.hash);
 }
 
 void InstanceIDMap::Rehash(size_t bucketCount)
@@ -101,6 +111,7 @@ void InstanceIDMap::Rehash(size_t bucketCount)
     LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
     old.swap(m_Buckets);
     m_Mask = bucketCount - 1;
+    m_MaxDisplacement = 0;
     for (const Entry& entry : old)
         if (entry.id != kEmptyKey)
             PlaceNew(entry);

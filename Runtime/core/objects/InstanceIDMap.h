@@ -10,18 +10,20 @@ class Object;
 
 // The bucket hash of instance ids. Ids are handed out in runs (run-time ids
 // step by -2, ids of a loaded file by +1), and objects made together are
-// mostly looked up and destroyed together: four neighbouring ids of a run keep
-// neighbouring hash values, so they share a cache line of a bucket table,
-// while the runs of four are spread over the table by Fibonacci hashing (the
-// run times 2^32 / golden ratio, whose high half is moved down to the bits a
-// table index takes; consecutive runs land nearly evenly apart, and distinct
-// runs never share a hash). Bit 0 of the id is rotated to the top first, so
-// that even and odd ids each form dense runs. A few cycles: lookups wait on it.
+// mostly looked up and destroyed together, and lie together in memory:
+// sixteen neighbouring ids of a run keep neighbouring hash values, so they
+// share four cache lines of a bucket table and a walk over the table meets
+// them one after the other, while the runs of sixteen are spread over the
+// table by Fibonacci hashing (the run times 2^32 / golden ratio, whose high
+// half is moved down to the bits a table index takes; consecutive runs land
+// nearly evenly apart, and distinct runs never share a hash). Bit 0 of the id
+// is rotated to the top first, so that even and odd ids each form dense runs.
+// A few cycles: lookups wait on it.
 struct InstanceIDHash {
     size_t operator()(InstanceID id) const
     {
         const uint32_t folded = (static_cast<uint32_t>(id) >> 1) | (static_cast<uint32_t>(id) << 31);
-        return (Spread(folded >> 2) << 2) | (folded & 3u);
+        return (Spread(folded >> 4) << 4) | (folded & 15u);
     }
     static uint32_t Spread(uint32_t run)
     {
@@ -35,7 +37,9 @@ struct InstanceIDHash {
 // -2 (the deleted key of the map's serialized-file counterpart) are refused.
 // An erasure shifts the entries of its probe run back instead of leaving a
 // tombstone, so objects made and destroyed all the time leave no trail that
-// lookups would have to step over. 0x20000 buckets at creation, doubled when
+// lookups would have to step over; it looks no further along the run than the
+// largest distance of an entry from its home bucket (dense runs of ids sit in
+// their home buckets, so erasing from them stays short). 0x20000 buckets at creation, doubled when
 // more than half full; after erasures, the next insertion halves the table
 // (never below kMinimumBuckets) while fewer than a fifth of the buckets are
 // live. The bucket table is allocated under STL.
@@ -131,9 +135,19 @@ private:
     // Halves the table while fewer than a fifth of its buckets are live.
     void ShrinkIfSparse();
     void PlaceNew(const Entry& entry);
+    // Raises m_MaxDisplacement to the distance of a new entry's bucket from its home.
+    void NoteDisplacement(size_t slot, uint32_t hash)
+    {
+        const size_t displacement = (slot - hash) & m_Mask;
+        if (displacement > m_MaxDisplacement)
+            m_MaxDisplacement = displacement;
+    }
 
     LabeledArray<Entry> m_Buckets;
     size_t m_Mask = 0;
     size_t m_Size = 0;
+    // No entry lies further than this from its home bucket (moving entries
+    // back only brings them closer; a rehash starts again from 0).
+    size_t m_MaxDisplacement = 0;
     bool m_ErasedSinceInsert = false;
 };

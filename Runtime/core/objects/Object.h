@@ -99,6 +99,11 @@ public:
     virtual void TransferWrite(BinaryWriteTransfer& transfer);
     virtual void TransferRead(BinaryReadTransfer& transfer);
     virtual void TransferReferences(ReferenceRemapTransfer& transfer);
+    // Asks the memory system for the blocks the object owns apart from itself
+    // (those its reference transfer and its destructor read), a hint only:
+    // walks over many objects call it a few steps ahead, once the object itself
+    // has been fetched. None in the base.
+    virtual void FetchOwnedBlocks() const {}
     virtual void TransferTypeTree(TypeTreeTransfer& transfer);
 
     // ---- Fields ----

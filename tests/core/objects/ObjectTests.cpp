@@ -581,10 +581,11 @@ TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsFloor)
 }
 
 // Erasing from the middle of a probe run moves later entries of the run back;
-// a wrong move loses entries or leaves ones that can no longer be found. Runs
-// of runtime ids, loaded ids and a mix are inserted and erased in a shuffled
-// order (growing and shrinking the table on the way) and checked against a
-// plain map after every step.
+// a wrong move (or a scan that stops too early) loses entries or leaves ones
+// that can no longer be found. Runs of runtime ids, loaded ids, a mix and ids
+// scattered at random (which collide and sit far from their home buckets) are
+// inserted and erased in a shuffled order (growing and shrinking the table on
+// the way) and checked against a plain map after every step.
 TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrinking)
 {
     struct Case {
@@ -597,6 +598,7 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         {"runtime ids", -12, -2, 40000},
         {"loaded ids", 1, 1, 3000},
         {"ids across zero", -3001, 1, 6000},
+        {"scattered ids", 0, 0, 30000},
     };
     for (const Case& c : cases)
     {
@@ -604,10 +606,12 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         InstanceIDMap map;
         std::unordered_map<InstanceID, Object*> expected;
         std::vector<InstanceID> ids;
+        std::mt19937 random(11);
         for (int i = 0; i < c.count; ++i)
         {
-            const InstanceID id = c.first + c.step * i;
-            if (id == 0 || id == InstanceIDMap::kEmptyKey || id == InstanceIDMap::kDeletedKey)
+            // Step 0: drawn at random.
+            const InstanceID id = c.step != 0 ? c.first + c.step * i : static_cast<InstanceID>(random());
+            if (id == 0 || id == InstanceIDMap::kEmptyKey || id == InstanceIDMap::kDeletedKey || expected.count(id))
                 continue;
             Object* object = reinterpret_cast<Object*>(static_cast<intptr_t>(16 * (i + 1)));
             ASSERT_TRUE(map.Insert(id, object));
