@@ -261,6 +261,12 @@ GpuProgram* GfxDevice::CreateGpuProgram(const CoreString& source, CreateGpuProgr
     return nullptr;
 }
 
+void GfxDevice::SetMaterialProperties(const PropertyBlock& block)
+{
+    m_PropertyBlockEntries.assign(block.GetEntries().begin(), block.GetEntries().end());
+    m_PropertyBlockFloats.assign(block.GetValues().begin(), block.GetValues().end());
+}
+
 void GfxDevice::SetInvertProjectionMatrix(bool flipped)
 {
     if (flipped == m_TargetFlippedY)

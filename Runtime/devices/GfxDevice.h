@@ -13,6 +13,7 @@
 #include "Runtime/devices/ListElement.h"
 #include "Runtime/devices/RenderSurface.h"
 #include "Runtime/devices/TextureID.h"
+#include "Runtime/shading/PropertyBlock.h"
 
 namespace Tintscript {
 class PropertySheet;
@@ -143,6 +144,11 @@ public:
                                      const float matrix[16]) = 0;
     // Debug label of a texture.
     virtual void SetTextureName(TextureID tex, const char* name) = 0;
+    // Per-renderer property overrides for the next draws: the block's
+    // entries and values are copied into the device.
+    virtual void SetMaterialProperties(const PropertyBlock& block);
+    const LabeledArray<PropertyEntry>& GetPropertyBlockEntries() const { return m_PropertyBlockEntries; }
+    const LabeledArray<float>& GetPropertyBlockFloats() const { return m_PropertyBlockFloats; }
 
     // ---- GPU programs ----
     // Reports on the text by its prefix (ClassifyGpuProgramText): "!!error"
@@ -547,6 +553,9 @@ private:
     std::vector<OwnedSurface*> m_OwnedSurfaces;
     GfxDeviceStats m_FrameStats;
     GfxDeviceStats m_SavedStats;
+    // The property overrides of SetMaterialProperties, read at draw time.
+    LabeledArray<PropertyEntry> m_PropertyBlockEntries{LabelAllocator<PropertyEntry>(MemoryLabel::GfxDevice)};
+    LabeledArray<float> m_PropertyBlockFloats{LabelAllocator<float>(MemoryLabel::GfxDevice)};
 };
 
 // Converts a projection matrix into the API's clip conventions. Unchanged

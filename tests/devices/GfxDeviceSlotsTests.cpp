@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ConsoleCapture.h"
@@ -123,4 +124,24 @@ TEST(RecordingGfxDeviceTest, LogsTargetBufferAndTextureCallsWithTheirArguments)
     EXPECT_TRUE(device.GetWireframe());
     EXPECT_TRUE(device.IsScissorEnabled());
     base.DestroyRenderSurface(color);
+}
+
+TEST(GfxDeviceSlotsTest, MaterialPropertiesAreCopiedAndReplacedWhole)
+{
+    GfxDeviceNull device;
+    std::unique_ptr<PropertyBlock> block = std::make_unique<PropertyBlock>();
+    block->AddFloat(3, 0.5f);
+    const float vector[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    block->AddVector(4, vector);
+    device.SetMaterialProperties(*block);
+    block.reset();  // the device keeps copies, not the block's arrays
+    ASSERT_EQ(device.GetPropertyBlockEntries().size(), 2u);
+    EXPECT_EQ(device.GetPropertyBlockEntries()[1].id, 4);
+    ASSERT_EQ(device.GetPropertyBlockFloats().size(), 5u);
+    EXPECT_EQ(device.GetPropertyBlockFloats()[0], 0.5f);
+    EXPECT_EQ(device.GetPropertyBlockFloats()[4], 4.0f);
+
+    device.SetMaterialProperties(PropertyBlock());
+    EXPECT_TRUE(device.GetPropertyBlockEntries().empty()) << "an empty block clears the overrides";
+    EXPECT_TRUE(device.GetPropertyBlockFloats().empty());
 }
