@@ -1,6 +1,7 @@
 // The scene's ray, sweep and overlap queries: Bullet's broadphase finds the
 // actors, Bullet's single-shape ray, convex-sweep and closest-point tests
-// answer for each of their shapes.
+// answer for each of their shapes, except that rays strike boxes, spheres and
+// capsules exactly (KitExactRay).
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -16,8 +17,8 @@
 #include <limits>
 
 #include "Platform/PhysicsKit/BulletConvert.h"
+#include "Platform/PhysicsKit/KitExactRay.h"
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
-#include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxShape.h"
 #include "Platform/PhysicsKit/NxTriangleMesh.h"
@@ -95,48 +96,6 @@ double EntryDistance(const NxVec3& origin, const NxVec3& dir, const NxBounds3& b
 }
 
 btTransform ShapeWorldTransform(const NxShape& shape) { return shape.bulletWorldTransform(); }
-
-// A ray reaching a box from very far, worked out exactly in the box's frame:
-// Bullet's iterative shape tests stop before they converge at such scales.
-// The distance along the ray (from `from`) as a share of `length`.
-bool FarRayHitsBox(const NxBoxShape& box, const btTransform& pose, const btVector3& from, const btVector3& dir,
-                   float length, float& fraction, btVector3& normal)
-{
-    const btVector3 o = pose.invXform(from);
-    const btVector3 d = pose.getBasis().transpose() * dir;
-    const NxVec3 half = box.getDimensions();
-    const double h[3] = {half.x, half.y, half.z};
-    double enter = -std::numeric_limits<double>::infinity();
-    double leave = std::numeric_limits<double>::infinity();
-    int entryAxis = -1;
-    double entrySide = 0.0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double oa = o[axis], da = d[axis];
-        if (da == 0.0) {
-            if (oa < -h[axis] || oa > h[axis])
-                return false;
-            continue;
-        }
-        const double t0 = (-h[axis] - oa) / da;
-        const double t1 = (h[axis] - oa) / da;
-        const double near = std::min(t0, t1);
-        if (near > enter) {
-            enter = near;
-            entryAxis = axis;
-            entrySide = da > 0.0 ? -1.0 : 1.0;
-        }
-        leave = std::min(leave, std::max(t0, t1));
-    }
-    if (entryAxis < 0 || enter > leave || leave < 0.0 || enter > length)
-        return false;
-    fraction = static_cast<float>(std::max(enter, 0.0) / length);
-    btVector3 local(0, 0, 0);
-    local[entryAxis] = static_cast<btScalar>(entrySide);
-    normal = pose.getBasis() * local;
-    return true;
-}
-
-
 
 // What Bullet's single-shape tests are run against: a mesh shape's own Bullet
 // shape adds nothing to the geometry of the mesh's tree, so they go to the
@@ -350,20 +309,23 @@ bool NxScene::raycastShapeWithin(const NxShape& shape, const NxRay& worldRay, fl
     from.setOrigin(ToBullet(start));
     to.setOrigin(ToBullet(start + worldRay.dir * length));
     ShapeRayResult result(pose.getBasis());
-    NxBoxShape* box = skipped > 0.0f ? const_cast<NxShape&>(shape).isBox() : nullptr;
-    if (box != nullptr) {
-        float fraction = 0.0f;
-        if (!FarRayHitsBox(*box, pose, from.getOrigin(), ToBullet(worldRay.dir), length, fraction, result.normal))
+    float distance = 0.0f;
+    if (KitExactRay::answersFor(shape)) {
+        // Boxes, spheres and capsules are struck exactly, at any size.
+        KitExactRay::Hit exact;
+        if (!KitExactRay(from.getOrigin(), ToBullet(worldRay.dir), length).hitShape(shape, pose, exact))
             return false;
-        result.m_closestHitFraction = fraction;
+        distance = static_cast<float>(exact.distance);
+        result.normal = exact.normal;
     } else {
         btCollisionWorld::rayTestSingle(from, to, &shape.getActor().bullet(), TestedShape(shape), pose, result);
         if (!result.hasHit())
             return false;
+        distance = result.m_closestHitFraction * length;
     }
     hit = NxRaycastHit{};
     hit.shape = const_cast<NxShape*>(&shape);
-    hit.distance = skipped + result.m_closestHitFraction * length;
+    hit.distance = skipped + distance;
     hit.worldImpact = worldRay.orig + worldRay.dir * hit.distance;
     hit.worldNormal = FromBullet(result.normal);  // unit length either way
     if (const NxTriangleMeshShape* mesh = const_cast<NxShape&>(shape).isTriangleMesh();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/BulletConvert.h"
+#include "Platform/PhysicsKit/KitExactRay.h"
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxScene.h"
 
@@ -40,8 +41,9 @@ float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 // own actor, not a trigger or a wheel, and in a group that collides with the wheel's.
 class GroundRay final : public btCollisionWorld::RayResultCallback {
 public:
-    GroundRay(const NxScene& scene, const btCollisionObject& own, uint16_t group)
-        : m_Scene(scene), m_Own(own), m_Group(group)
+    GroundRay(const NxScene& scene, const btCollisionObject& own, uint16_t group, const btVector3& from,
+              const btVector3& dir, float reach)
+        : m_Scene(scene), m_Own(own), m_Group(group), m_Exact(from, dir, reach), m_Reach(reach)
     {
         // Bullet's default ray test against convex shapes misses their surface by millimetres.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -60,11 +62,24 @@ public:
         if (shape == nullptr || shape->isTrigger() || shape->getType() == NxShapeType::Wheel ||
             !m_Scene.getGroupCollisionFlag(m_Group, shape->getGroup()))
             return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
+        btScalar fraction = result.m_hitFraction;
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // Boxes, spheres and capsules are struck exactly: Bullet's test drifts with the shape's size.
+        if (KitExactRay::answersFor(*shape)) {
+            KitExactRay::Hit exact;
+            if (!m_Exact.hitShape(*shape, shape->bulletWorldTransform(), exact))
+                return m_closestHitFraction;
+            fraction = m_Reach > 0.0 ? static_cast<btScalar>(exact.distance / m_Reach) : 0.0f;
+            normal = exact.normal;
+            if (fraction >= m_closestHitFraction)
+                return m_closestHitFraction;
+        }
+        m_closestHitFraction = fraction;
         m_collisionObject = result.m_collisionObject;
         m_Shape = shape;
-        m_Normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                      : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        m_Normal = normal;
         return m_closestHitFraction;
     }
 
@@ -75,6 +90,8 @@ private:
     const NxScene& m_Scene;
     const btCollisionObject& m_Own;
     uint16_t m_Group;
+    KitExactRay m_Exact;
+    double m_Reach;
     NxShape* m_Shape = nullptr;
     btVector3 m_Normal{0, 1, 0};
 };
@@ -314,7 +331,7 @@ void NxWheelShape::suspend(btCollisionWorld& world, float dt)
     const btVector3 up = pose.getBasis().getColumn(1).normalized();
     const btVector3 from = pose.getOrigin();
     const float reach = m_SuspensionTravel + m_Radius;
-    GroundRay ray(actor.getScene(), actor.bullet(), getGroup());
+    GroundRay ray(actor.getScene(), actor.bullet(), getGroup(), from, -up, reach);
     world.rayTest(from, from - up * reach, ray);
     if (!ray.hasHit()) {
         m_ContactShape = nullptr;

@@ -227,7 +227,7 @@ TEST_F(WheelTest, TheStoredFormHasNoMaterialOrTriggerFlag)
     EXPECT_EQ(copy->GetSidewaysFriction(), (WheelFrictionCurve{6, 7, 8, 9, 10}));
 }
 
-// A 1,000 kg car on four wheels over a static floor whose top is at y = 0.
+// A 1,000 kg car on four wheels over a wide static floor (2 km across) whose top is at y = 0.
 class WheelCarTest : public WheelTest {
 protected:
     void SetUp() override
@@ -235,7 +235,7 @@ protected:
         WheelTest::SetUp();
         GameObject* floor = Placed("Floor", Vector3f(0, -0.5f, 0));
         ground = AddTo<BoxCollider>(floor, "BoxCollider");
-        ground->SetSize(Vector3f(400, 1, 400));
+        ground->SetSize(Vector3f(2000, 1, 2000));
         GameObject* car = Placed("Car", Vector3f(0, 0.6f, 0));
         body = AddTo<Rigidbody>(car, "Rigidbody");
         body->SetMass(1000.0f);
@@ -279,9 +279,9 @@ TEST_F(WheelCarTest, TheCarSettlesWithAQuarterOfItsWeightOnEachWheel)
         EXPECT_NEAR(hit.forwardSlip, 0.0f, 0.01f);
         EXPECT_NEAR(hit.sidewaysSlip, 0.0f, 0.01f);
         EXPECT_EQ(hit.collider, ground);
-        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
-        // Bullet's ray normals on a box lean by up to a few thousandths.
-        ExpectNear(hit.normal, Vector3f(0, 1, 0), 5e-3f);
+        // The ground ray strikes the box exactly, however wide it is.
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-6f);
+        ExpectNear(hit.normal, Vector3f(0, 1, 0), 1e-6f);
         ExpectNear(hit.forwardDir, Vector3f(0, 0, 1), 5e-3f);
         ExpectNear(hit.sidewaysDir, Vector3f(1, 0, 0), 5e-3f);
     }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
 #include "Platform/PhysicsKit/NxCooking.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "Platform/PhysicsKit/NxSphereShape.h"
 #include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxTriangleMesh.h"
 #include "Platform/PhysicsKit/NxTriangleMeshDesc.h"
@@ -111,6 +113,184 @@ TEST_F(PhysicsKitQueries, ClosestRayFindsTheNearestShapeTheGroupsAndFlagsLetIn)
     EXPECT_TRUE(unseen->raycast(kDown, kFar, 0xFFFFFFFF, own));
     EXPECT_FLOAT_EQ(own.distance, 6.5f);
     EXPECT_FALSE(unseen->raycast(kDown, 6.0f, 0xFFFFFFFF, own));
+}
+
+// Exact ray hits at any shape size: each case puts a point of the shape's
+// surface at the world origin, facing `normal`, and casts a ray at it from
+// `distance` away; the hit must land there to a tolerance that stays the
+// same from 1 m shapes to 2000 m ones.
+enum class ExactShape { BoxTop, BoxSide, BoxTurned, Sphere, CapsuleTop, CapsuleSide };
+
+struct ExactRayCase {
+    ExactShape shape;
+    float size;      // the shape's full extent along the struck axis
+    NxVec3 slant;    // added to the ray's direction along the surface
+    float distance;  // from the ray's origin to the struck point
+};
+
+class PhysicsKitExactRays : public PhysicsKitQueries, public ::testing::WithParamInterface<ExactRayCase> {
+protected:
+    // The shape, placed so its surface point with normal +y (+x for the sides) is the origin.
+    NxShape* Place(const ExactRayCase& c)
+    {
+        const float h = c.size / 2.0f;
+        NxActorDesc actor;
+        NxBoxShapeDesc box;
+        NxSphereShapeDesc sphere;
+        NxCapsuleShapeDesc capsule;
+        capsule.radius = h / 2.0f;
+        capsule.height = h;
+        switch (c.shape) {
+        case ExactShape::BoxTop:
+            box.dimensions = {h, h / 4.0f, h / 2.0f};
+            actor.globalPose.t = {0, -h / 4.0f, 0};
+            // Turned about the vertical: the top face stays level.
+            actor.globalPose.M.m[0][0] = actor.globalPose.M.m[2][2] = 0.6f;
+            actor.globalPose.M.m[0][2] = 0.8f;
+            actor.globalPose.M.m[2][0] = -0.8f;
+            actor.shapes.push_back(&box);
+            break;
+        case ExactShape::BoxSide:
+            box.dimensions = {h, h / 2.0f, h / 4.0f};
+            actor.globalPose.t = {-h, 0, 0};
+            actor.shapes.push_back(&box);
+            break;
+        case ExactShape::BoxTurned:
+            // The box's local x axis points up the world's y axis.
+            box.dimensions = {h / 4.0f, h, h / 2.0f};
+            actor.globalPose.t = {0, -h / 4.0f, 0};
+            actor.globalPose.M.m[0][0] = actor.globalPose.M.m[1][1] = 0.0f;
+            actor.globalPose.M.m[0][1] = -1.0f;
+            actor.globalPose.M.m[1][0] = 1.0f;
+            actor.shapes.push_back(&box);
+            break;
+        case ExactShape::Sphere:
+            sphere.radius = h;
+            actor.globalPose.t = {0, -h, 0};
+            actor.shapes.push_back(&sphere);
+            break;
+        case ExactShape::CapsuleTop:
+            actor.globalPose.t = {0, -(capsule.radius + capsule.height / 2.0f), 0};
+            actor.shapes.push_back(&capsule);
+            break;
+        case ExactShape::CapsuleSide:
+            actor.globalPose.t = {-capsule.radius, 0, 0};
+            actor.shapes.push_back(&capsule);
+            break;
+        }
+        NxActor* made = scene->createActor(actor);
+        return made != nullptr ? made->getShapes()[0] : nullptr;
+    }
+    static NxVec3 Normal(const ExactRayCase& c)
+    {
+        return c.shape == ExactShape::BoxSide || c.shape == ExactShape::CapsuleSide ? NxVec3{1, 0, 0}
+                                                                                    : NxVec3{0, 1, 0};
+    }
+    static NxRay RayAt(const ExactRayCase& c)
+    {
+        const NxVec3 towards = -Normal(c) + c.slant;
+        const NxVec3 dir = towards * (1.0f / towards.magnitude());
+        return {-dir * c.distance, dir};
+    }
+};
+
+TEST_P(PhysicsKitExactRays, HitLandsOnTheSurfaceWhateverTheShapesSize)
+{
+    const ExactRayCase c = GetParam();
+    NxShape* shape = Place(c);
+    ASSERT_NE(shape, nullptr);
+    const NxRay ray = RayAt(c);
+    const NxVec3 normal = Normal(c);
+    // A float's resolution over the ray's own length, never the shape's size.
+    const float tolerance = 1e-5f + c.distance * 4e-7f;
+
+    ASSERT_EQ(Closest(ray, 0xFFFFFFFF, c.distance + 0.55f), shape);
+    EXPECT_NEAR(hit.distance, c.distance, tolerance);
+    EXPECT_NEAR(hit.worldImpact.x, 0.0f, tolerance);
+    EXPECT_NEAR(hit.worldImpact.y, 0.0f, tolerance);
+    EXPECT_NEAR(hit.worldImpact.z, 0.0f, tolerance);
+    EXPECT_NEAR(hit.worldNormal.x, normal.x, 1e-6f);
+    EXPECT_NEAR(hit.worldNormal.y, normal.y, 1e-6f);
+    EXPECT_NEAR(hit.worldNormal.z, normal.z, 1e-6f);
+    // All-shapes and the shape's own test agree; a ray ending short of the surface misses.
+    HitList all;
+    EXPECT_EQ(scene->raycastAllShapes(ray, all, NxAllShapes, 0xFFFFFFFF, kFar, 0xFFFFFFFF), 1u);
+    ASSERT_EQ(all.hits.size(), 1u);
+    EXPECT_NEAR(all.hits[0].distance, c.distance, tolerance);
+    NxRaycastHit own;
+    EXPECT_FALSE(shape->raycast(ray, c.distance - 0.01f, 0xFFFFFFFF, own));
+    EXPECT_EQ(Closest(ray, 0xFFFFFFFF, c.distance - 0.01f), nullptr);
+}
+
+std::vector<ExactRayCase> ExactRayCases()
+{
+    std::vector<ExactRayCase> cases;
+    for (ExactShape shape : {ExactShape::BoxTop, ExactShape::BoxSide, ExactShape::BoxTurned, ExactShape::Sphere,
+                             ExactShape::CapsuleTop, ExactShape::CapsuleSide})
+        for (float size : {1.0f, 40.0f, 200.0f, 2000.0f}) {
+            const bool side = shape == ExactShape::BoxSide || shape == ExactShape::CapsuleSide;
+            const NxVec3 slant = side ? NxVec3{0, 0.3f, -0.5f} : NxVec3{0.4f, 0, -0.25f};
+            // A wheel's short probe straight in, a slanted one, a long slanted ray.
+            cases.push_back({shape, size, {}, 0.45f});
+            cases.push_back({shape, size, slant, 0.45f});
+            cases.push_back({shape, size, slant, 60.0f});
+        }
+    return cases;
+}
+
+std::string ExactRayName(const ::testing::TestParamInfo<ExactRayCase>& info)
+{
+    static const char* const kShapes[] = {"BoxTop", "BoxSide", "BoxTurned", "Sphere", "CapsuleTop", "CapsuleSide"};
+    const ExactRayCase& c = info.param;
+    const bool slanted = !(c.slant == NxVec3{});
+    return std::string(kShapes[int(c.shape)]) + "_" + std::to_string(int(c.size)) + "m_" +
+           (slanted ? "Slanted_" : "Straight_") + std::to_string(int(c.distance * 100.0f)) + "cm";
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndRays, PhysicsKitExactRays, ::testing::ValuesIn(ExactRayCases()), ExactRayName);
+
+TEST_F(PhysicsKitQueries, RaysStrikeAShapeOnlyWhereTheyEnterIt)
+{
+    NxShape* box = Box({0, 0, 0}, {1, 1, 1});
+    NxSphereShapeDesc sphereDesc;
+    sphereDesc.radius = 1.0f;
+    NxActorDesc sphereActor;
+    sphereActor.globalPose.t = {10, 0, 0};
+    sphereActor.shapes.push_back(&sphereDesc);
+    NxShape* sphere = scene->createActor(sphereActor)->getShapes()[0];
+    NxCapsuleShapeDesc capsuleDesc;
+    capsuleDesc.radius = 1.0f;
+    capsuleDesc.height = 2.0f;
+    NxActorDesc capsuleActor;
+    capsuleActor.globalPose.t = {20, 0, 0};
+    capsuleActor.shapes.push_back(&capsuleDesc);
+    NxShape* capsule = scene->createActor(capsuleActor)->getShapes()[0];
+
+    NxRaycastHit own;
+    for (NxShape* shape : {box, sphere, capsule}) {
+        const NxVec3 centre = shape->getGlobalPose().t;
+        EXPECT_FALSE(shape->raycast({centre + NxVec3{0, 0.5f, 0}, {0, -1, 0}}, 10.0f, 0xFFFFFFFF, own));
+        EXPECT_FALSE(shape->raycast({centre + NxVec3{0, 0.5f, 0}, {0, 1, 0}}, 10.0f, 0xFFFFFFFF, own));
+    }
+    // A ray that crosses the plane of the top face beside the box passes it;
+    // one that starts a hair off a side face strikes that face.
+    const auto unit = [](NxVec3 v) { return v * (1.0f / v.magnitude()); };
+    EXPECT_FALSE(box->raycast({{-0.1022f, 1.3188f, -0.9053f}, unit({0.0883f, -0.9223f, -0.3763f})}, 0.8674f,
+                              0xFFFFFFFF, own));
+    const NxVec3 inwards = unit({0.5202f, -0.8420f, -0.1425f});
+    ASSERT_TRUE(box->raycast({{-1.0083f, 0.0783f, -0.3513f}, inwards}, 0.95f, 0xFFFFFFFF, own));
+    EXPECT_NEAR(own.distance, (1.0083f - 1.0f) / inwards.x, 1e-6f);
+    EXPECT_EQ(own.worldNormal.x, -1.0f);
+    ASSERT_TRUE(box->raycast({{0, 1, 0}, {0, -1, 0}}, 10.0f, 0xFFFFFFFF, own));
+    EXPECT_EQ(own.distance, 0.0f);
+    EXPECT_EQ(own.worldNormal.y, 1.0f);
+    EXPECT_FALSE(box->raycast({{0, 1, 0}, {0, 1, 0}}, 10.0f, 0xFFFFFFFF, own));
+    ASSERT_TRUE(capsule->raycast({{20, 2, 0}, {0, -1, 0}}, 10.0f, 0xFFFFFFFF, own));
+    EXPECT_EQ(own.distance, 0.0f);
+    // A ray along a box's edge strikes the face it runs down onto.
+    ASSERT_TRUE(box->raycast({{1, 3, 0}, {0, -1, 0}}, 10.0f, 0xFFFFFFFF, own));
+    EXPECT_FLOAT_EQ(own.distance, 2.0f);
+    EXPECT_EQ(own.worldNormal.y, 1.0f);
 }
 
 TEST_F(PhysicsKitQueries, StaticAndDynamicShapesAreAskedForApart)
