@@ -30,4 +30,12 @@ inline constexpr const char* PathRootName = "RacePath";
 // The child of a car that holds its fixed camera views.
 inline constexpr const char* CameraViewsChildName = "CameraViews";
 
+// The resource with the AI racers' names, its list member and the name
+// member of each entry; the text removed from it before parsing (a UTF-8
+// byte order mark).
+inline constexpr const char* AINamesResource = "AINames";
+inline constexpr const char* AINamesListKey = "names";
+inline constexpr const char* AINameKey = "name";
+inline constexpr const char* AINamesRemovedText = "\xEF\xBB\xBF";
+
 }  // namespace Racing::RaceNames

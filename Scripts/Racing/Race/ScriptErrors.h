@@ -24,6 +24,11 @@ inline void LogWarning(const std::string& text)
     OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str()));
 }
 
+// True for a live engine object (neither null nor destroyed).
+inline bool Alive(OrvaneEngine::Object* object) { return OrvaneEngine::Object::op_Implicit(object); }
+
+inline ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
+
 inline std::string Utf8(const ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
 }  // namespace Racing
