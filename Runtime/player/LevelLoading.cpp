@@ -14,6 +14,7 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/persistence/ActivationQueue.h"
 #include "Runtime/persistence/IDCollectorFunctor.h"
 #include "Runtime/persistence/PersistentManager.h"
@@ -351,6 +352,9 @@ void LoadLevel(int index, const CoreString& levelPath, ActivationQueue& queue)
     GetEngineHookLists()[kHookLevelLoaded].Invoke();
     if (HasManagerInSlot(kTimeManagerSlot))
         TimeManagerInstance().OnLevelLoaded();
+    // The loaded level's particle systems take one step at once.
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
 }
 
 void PostLoadLevel(const CoreString& levelPath, ActivationQueue& queue)

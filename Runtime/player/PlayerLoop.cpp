@@ -13,7 +13,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/LegacyParticleEmitters.h"
-#include "Runtime/geometry/ParticleSystem.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/geometry/SkinnedMeshRenderer.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"

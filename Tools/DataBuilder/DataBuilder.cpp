@@ -10,6 +10,7 @@
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/physics/BoxCollider.h"
@@ -211,6 +212,17 @@ void AddBoxStack(DataBuilder& builder, const std::string& fileName)
     }
 }
 
+// A looping particle system, so that every frame of the player steps a
+// particle job.
+void AddSparks(DataBuilder& builder, const std::string& fileName)
+{
+    GameObject* go = AddGameObject(builder, fileName, "Sparks");
+    auto* sparks = builder.Create<ParticleSystem>(fileName, ClassIDs::ParticleSystem);
+    sparks->GetEmissionModule().rate.scalar = 50.0f;
+    sparks->GetInitialModule().startLifetime.scalar = 0.5f;
+    go->AddComponentInternal(sparks);
+}
+
 void StartDataBuilderRuntime()
 {
     SetMainThreadID();
@@ -240,6 +252,7 @@ bool BuildDemoData(const std::string& folder, std::string& error)
     AddGlobalManagers(builder, "mainData", {"Scenes/Main.scene", "Scenes/Menu.scene", "Scenes/Track.scene"});
     GameObject* demo = AddGameObject(builder, "mainData", "Demo");
     AddScriptComponent(builder, "mainData", *demo, "FrontEnd", "LevelLoaderDemo", "GameScripts.dll");
+    AddSparks(builder, "mainData");
     // The menu's mesh is a plain grid stored raw; the track's a cube with skin and
     // blend shapes stored packed.
     AddLevel(builder, 1, "Menu", MeshDescription{MeshDescription::Shape::Grid, 8, false, false, 0});

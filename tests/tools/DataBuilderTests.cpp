@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/persistence/ObjectFile.h"
@@ -29,17 +31,15 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
     LabeledArray<int32_t> localIDs{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
     manager.CollectLoadableLocalIDs("mainData", localIDs);
     int managers = 0;
-    int gameObjects = 0;
-    int32_t gameObjectLocalID = 0;
+    std::vector<int32_t> gameObjectLocalIDs;
     for (int32_t localID : localIDs) {
         const ClassID classID = manager.ClassIDAtPath("mainData", localID);
         managers += Object::IsDerivedFrom(classID, ClassIDs::GlobalGameManager) ? 1 : 0;
-        if (classID == ClassIDs::GameObject) {
-            ++gameObjects;
-            gameObjectLocalID = localID;
-        }
+        if (classID == ClassIDs::GameObject)
+            gameObjectLocalIDs.push_back(localID);
     }
-    EXPECT_EQ(gameObjects, 1);
+    // The demo script's game object and a looping particle system.
+    ASSERT_EQ(gameObjectLocalIDs.size(), 2u);
     EXPECT_GT(managers, 0);
     EXPECT_EQ(PreloadSettingsManagers("mainData"), "");
     EXPECT_EQ(LoadGlobalManagers("mainData"), "");
@@ -48,9 +48,13 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
             EXPECT_NE(ManagerFromSlot(slot), nullptr) << slot;
         }
     }
-    auto* demo = PPtr<GameObject>::Resolve(manager.InstanceIDForPathAndLocalID("mainData", gameObjectLocalID));
-    ASSERT_NE(demo, nullptr);
-    EXPECT_STREQ(demo->GetName(), "Demo");
+    std::set<std::string> names;
+    for (int32_t localID : gameObjectLocalIDs) {
+        auto* go = PPtr<GameObject>::Resolve(manager.InstanceIDForPathAndLocalID("mainData", localID));
+        ASSERT_NE(go, nullptr);
+        names.insert(go->GetName());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Demo", "Sparks"}));
     SetPersistentManagerInstance(nullptr);
 }
 

@@ -119,7 +119,9 @@ std::pair<int, int> AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cach
     const auto upper = std::upper_bound(m_Curve.begin(), m_Curve.end(), time,
                                         [](float t, const KeyframeType& key) { return t < key.time; });
     const int u = int(upper - m_Curve.begin());
-    return {u - 1, std::min(u, count - 1)};
+    // Keys out of time order (damaged data) can put the time before the
+    // first key after wrapping: the first segment then serves.
+    return {std::max(u - 1, 0), std::min(u, count - 1)};
 }
 
 template <class T>

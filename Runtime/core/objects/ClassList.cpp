@@ -22,6 +22,7 @@
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/physics/2d/AnchoredJoint2D.h"
 #include "Runtime/physics/2d/BoxCollider2D.h"
 #include "Runtime/physics/2d/CircleCollider2D.h"
@@ -413,7 +414,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::ProceduralTexture>,
     Placeholder<ClassIDs::OcclusionArea>,
     Placeholder<ClassIDs::LightProbes>,
-    Placeholder<ClassIDs::ParticleSystem>,
+    ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,
     Placeholder<ClassIDs::LODGroup>,
     Placeholder<ClassIDs::SpriteRenderer>,

@@ -1,5 +1,0 @@
-#include "Runtime/geometry/ParticleSystem.h"
-
-void ParticleSystem::BeginUpdateAll() {}
-
-void ParticleSystem::EndUpdateAll() {}

@@ -1,0 +1,89 @@
+#include "Runtime/geometry/particles/InitialModule.h"
+
+#include <algorithm>
+
+#include "Runtime/core/objects/EngineModules.h"
+#include "Runtime/physics/IPhysics.h"
+
+uint32_t NextParticleSeed()
+{
+    static uint32_t counter = 4919;
+    return ++counter;
+}
+
+InitialModule::InitialModule() : ParticleSystemModule(true), m_Random(0) {}
+
+void InitialModule::CheckConsistency()
+{
+    startLifetime.scalar = std::clamp(startLifetime.scalar, 0.05f, 100000.0f);
+    startLifetime.BuildFastForms();
+    startSize.scalar = std::max(startSize.scalar, 0.0f);
+    startSize.BuildFastForms();
+    maxNumParticles = std::max(maxNumParticles, 0);
+}
+
+void InitialModule::ResetSeed(const ParticleMainSettings& main)
+{
+    m_Random.Seed(main.randomSeed != 0 ? main.randomSeed : NextParticleSeed());
+}
+
+void InitialModule::OnBirth(const ParticleMainSettings& main, ParticleArrays& arrays, const Matrix4x4f& birthMatrix,
+                            size_t first, float time)
+{
+    const float t = time / main.lengthInSec;
+    const Vector3f origin = birthMatrix.GetPosition();
+    const Vector3f direction = birthMatrix.GetColumn3(2);
+    const size_t end = arrays.Count();
+    for (size_t i = first; i < end; ++i) {
+        const uint32_t bits = m_Random.NextStep();
+        const float r = ParticleUnitFromBits(bits);
+        const uint32_t k = (bits >> 15) & 0xFFu;
+        const ColorRGBA32 color = startColor.minMaxState == kMinMaxGradientGradient
+                                      ? MinMaxGradient::EvaluateGradient(startColor.maxGradient, t, true)
+                                      : startColor.Evaluate(t, k);
+        const float size = startSize.Evaluate(t, r);
+        const float lifetime = std::max(startLifetime.Evaluate(t, r), 0.0f);
+        arrays.position[i] = origin;
+        arrays.velocity[i] = direction;
+        arrays.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        arrays.rotation[i] = startRotation.Evaluate(t, r);
+        if (arrays.HasRotationalSpeed())
+            arrays.rotationalSpeed[i] = 0.0f;
+        arrays.size[i] = std::max(size, 0.0f);
+        arrays.lifetime[i] = lifetime;
+        arrays.startLifetime[i] = lifetime;
+        arrays.color[i] = color;
+        arrays.randomSeed[i] = m_Random.NextStep();
+        if (arrays.HasAxisOfRotation())
+            arrays.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int a = 0; a < arrays.AccumulatorCount(); ++a)
+            arrays.emitAccumulator[a][i] = 0.0f;
+    }
+}
+
+Vector3f InitialModule::GetGravity(const ParticleMainSettings& main, const Matrix4x4f& emitterMatrix) const
+{
+    IPhysics* physics = PhysicsInterface();
+    if (physics == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f gravity = physics->GetGravity() * gravityModifier;
+    if (main.moveWithTransform) {
+        Matrix4x4f inverse;
+        if (Matrix4x4f::InvertAffine(emitterMatrix, inverse))
+            gravity = inverse.MultiplyVector3(gravity);
+    }
+    return gravity;
+}
+
+void InitialModule::OnStep(ParticleArrays& arrays, size_t first, size_t end, const Vector3f& gravity, float dt)
+{
+    const Vector3f change = gravity * dt;
+    if (change.x * change.x + change.y * change.y + change.z * change.z >= 9.999999e-9f)
+        for (size_t i = first; i < end; ++i)
+            arrays.velocity[i] = arrays.velocity[i] + change;
+    std::fill(arrays.animatedVelocity.begin() + std::ptrdiff_t(first), arrays.animatedVelocity.begin() + std::ptrdiff_t(end),
+              Vector3f(0.0f, 0.0f, 0.0f));
+    if (arrays.HasRotationalSpeed())
+        std::fill(arrays.rotationalSpeed.begin() + std::ptrdiff_t(first),
+                  arrays.rotationalSpeed.begin() + std::ptrdiff_t(end), 0.0f);
+}

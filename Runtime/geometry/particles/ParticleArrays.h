@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/core/math/ColorRGBA32.h"
+#include "Runtime/core/math/Vector3f.h"
+#include "Runtime/core/memory/LabeledArray.h"
+
+// A particle system's particles as a structure of arrays: every present array
+// holds one element per particle, so each module walks only the arrays it
+// needs. axisOfRotation, rotationalSpeed and the emit accumulators are present
+// only when enabled. Removing a particle moves the last one into its slot
+// (order is not kept); shrinking never releases capacity.
+class ParticleArrays {
+public:
+    static constexpr int kMaxAccumulators = 2;
+
+    ParticleArrays();
+
+    size_t Count() const { return position.size(); }
+    // Every present array gets n elements; new elements are unset.
+    void Resize(size_t n);
+    // Copies the last particle over slot i in every present array and drops
+    // the last slot.
+    void KillParticle(size_t i);
+    void SwapParticles(size_t i, size_t j);
+    // Copies all of `other`'s particles into slots at, at + 1, …; the arrays
+    // must already hold them. axisOfRotation and the accumulators only when asked.
+    void AppendFrom(const ParticleArrays& other, size_t at, bool withAxis, bool withAccumulators);
+
+    bool HasAxisOfRotation() const { return m_HasAxisOfRotation; }
+    bool HasRotationalSpeed() const { return m_HasRotationalSpeed; }
+    int AccumulatorCount() const { return m_AccumulatorCount; }
+    // Present from now on; the current particles get (0, 1, 0) / 0.
+    void EnableAxisOfRotation();
+    void EnableRotationalSpeed();
+    // 0 … 2 accumulator arrays; newly added ones are 0 for every particle.
+    void SetAccumulatorCount(int count);
+
+    LabeledArray<Vector3f> position;
+    LabeledArray<Vector3f> velocity;
+    LabeledArray<Vector3f> animatedVelocity;
+    LabeledArray<Vector3f> axisOfRotation;
+    LabeledArray<float> rotation;
+    LabeledArray<float> rotationalSpeed;
+    LabeledArray<float> size;
+    LabeledArray<ColorRGBA32> color;
+    LabeledArray<uint32_t> randomSeed;
+    LabeledArray<float> lifetime;
+    LabeledArray<float> startLifetime;
+    LabeledArray<float> emitAccumulator[kMaxAccumulators];
+
+private:
+    // Calls f on every present array.
+    template <class F>
+    void ForEachArray(F&& f);
+
+    bool m_HasAxisOfRotation = false;
+    bool m_HasRotationalSpeed = false;
+    int m_AccumulatorCount = 0;
+};
