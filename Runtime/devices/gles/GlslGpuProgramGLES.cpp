@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
@@ -15,6 +18,7 @@
 #include "Runtime/devices/gles/GLSLPatching.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles/ShaderBinaryCacheGLES.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/tintscript/TintscriptParser.h"
 
 namespace {
@@ -147,6 +151,23 @@ void SendMatrix(int rows, int location, const float* values)
     }
 }
 
+// The built-in vector or matrix a property id names; null for another kind,
+// an index outside the table or no table.
+const Vector4f* BuiltinVector(const BuiltinShaderParamValues* builtins, int32_t id)
+{
+    if (builtins == nullptr || !ShaderPropertyID::IsBuiltinVector(id) ||
+        ShaderPropertyID::BuiltinIndex(id) >= kBuiltinVectorCount)
+        return nullptr;
+    return &builtins->GetVector(ShaderPropertyID::BuiltinIndex(id));
+}
+const Matrix4x4f* BuiltinMatrix(const BuiltinShaderParamValues* builtins, int32_t id)
+{
+    if (builtins == nullptr || !ShaderPropertyID::IsBuiltinMatrix(id) ||
+        ShaderPropertyID::BuiltinIndex(id) >= kBuiltinMatrixCount)
+        return nullptr;
+    return &builtins->GetMatrix(ShaderPropertyID::BuiltinIndex(id));
+}
+
 void DeleteIfMade(GLuint& object, void(GL_APIENTRY* remove)(GLuint))
 {
     if (object != 0 && remove != nullptr)
@@ -155,6 +176,23 @@ void DeleteIfMade(GLuint& object, void(GL_APIENTRY* remove)(GLuint))
 }
 
 }  // namespace
+
+void BindAllAttributeLocations(GLuint program)
+{
+    const int maxAttributes = GetGraphicsCaps().maxVertexAttribs;
+    for (const AttributeBinding& row : kAttributes)
+        if (row.location >= 0 && row.location < maxAttributes)
+            GL().glBindAttribLocation(program, static_cast<GLuint>(row.location), row.name);
+}
+
+void ReportConstantBuffers(const GpuProgramParameters& params)
+{
+    GfxDevice* device = CurrentGfxDeviceRaw();
+    if (device == nullptr)
+        return;
+    for (const ConstantBufferParams& buffer : params.GetConstantBuffers())
+        device->SetConstantBufferInfo(buffer.propertyID, buffer.size);
+}
 
 // ---- value cache ----
 
@@ -212,28 +250,55 @@ void SetUniform4(UniformValueCacheGLES& cache, bool isInt, int location, const f
     cache.Set(4, isInt, location, value);
 }
 
-void SetUniformValues(UniformValueCacheGLES& cache, GpuProgramParameters& params, const uint8_t** valueBuffer)
+void SetVectorOverrideGLES(UniformValueCacheGLES& cache, int location, int components, const float* value)
+{
+    if (components >= 1 && components <= 4)
+        cache.Set(components, false, location, value);
+}
+
+void SetMatrixOverrideGLES(int location, const float* matrix)
+{
+    GL().glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+}
+
+void SetTextureOverrideGLES(GfxDevice& device, TextureID texture, int unit, int samplerUnit, int32_t dimension)
+{
+    constexpr int32_t kFragmentStage = 2;
+    device.SetTexture(kFragmentStage, unit, samplerUnit, texture, dimension, std::numeric_limits<float>::infinity());
+}
+
+void SetUniformValues(UniformValueCacheGLES& cache, GpuProgramParameters& params,
+                      const BuiltinShaderParamValues* builtins, const uint8_t** valueBuffer)
 {
     if (params.GetStatus() != GpuProgramParameters::kReady)
         params.MakeReady();
-    const uint8_t* at = *valueBuffer;
+    const uint8_t* at = valueBuffer != nullptr ? *valueBuffer : nullptr;
     for (const ValueParameter& param : params.GetValueParams()) {
         if (param.rowCount == 1 && param.arraySize < 2) {
             float value[4];
-            std::memcpy(value, at, sizeof(value));
-            at += sizeof(value);
+            if (at != nullptr) {
+                std::memcpy(value, at, sizeof(value));
+                at += sizeof(value);
+            } else if (const Vector4f* builtin = BuiltinVector(builtins, param.propertyID)) {
+                std::memcpy(value, builtin, sizeof(value));
+            } else {
+                continue;
+            }
             if (param.colCount >= 1 && param.colCount <= 4)
                 cache.Set(param.colCount, IsIntegerType(param.type), param.index, value);
-        } else {
+        } else if (at != nullptr) {
             int32_t count;
             std::memcpy(&count, at, sizeof(count));
             const float* values = reinterpret_cast<const float*>(at + sizeof(count));
             if (count >= 16)
                 SendMatrix(param.rowCount, param.index, values);
             at += sizeof(count) + static_cast<size_t>(count) * sizeof(float);
+        } else if (const Matrix4x4f* builtin = BuiltinMatrix(builtins, param.propertyID)) {
+            SendMatrix(param.rowCount, param.index, builtin->GetPtr());
         }
     }
-    *valueBuffer = at;
+    if (valueBuffer != nullptr)
+        *valueBuffer = at;
 }
 
 void ReflectUniforms(GLuint program, GpuProgramParameters& params, PropertyNameSet* used, bool assignSamplers)
@@ -531,7 +596,7 @@ int GlslGpuProgramGLES::ApplyGLES(DeviceStateGLES& state, GpuProgramParameters& 
     if (m < 0 || m >= kFogModeCount || m_Programs[m] == 0)
         m = 0;
     UseProgramCached(state, m_Programs[m]);
-    SetUniformValues(m_Caches[m], m > 0 ? *m_FogParams[m] : params, &valueBuffer);
+    SetUniformValues(m_Caches[m], m > 0 ? *m_FogParams[m] : params, nullptr, &valueBuffer);
     if (m > 0) {
         if (m_FogColorLocations[m] != -1)
             SetUniform4(m_Caches[m], false, m_FogColorLocations[m], fog.color);

@@ -8,7 +8,10 @@
 #include <GLES3/gl3.h>
 
 #include "Runtime/devices/GpuProgram.h"
+#include "Runtime/devices/TextureID.h"
 
+class BuiltinShaderParamValues;
+class GfxDevice;
 struct DeviceStateGLES;
 
 // GLSL ES programs of the OpenGL ES devices. Thread that owns the GL context.
@@ -41,9 +44,21 @@ void SetUniform2(UniformValueCacheGLES& cache, bool isInt, int location, const f
 void SetUniform3(UniformValueCacheGLES& cache, bool isInt, int location, const float* value);
 void SetUniform4(UniformValueCacheGLES& cache, bool isInt, int location, const float* value);
 
-// Sends the parameters' values from the packed buffer (advanced past what is
-// read): vectors through the cache, matrices always.
-void SetUniformValues(UniformValueCacheGLES& cache, GpuProgramParameters& params, const uint8_t** valueBuffer);
+// Per-renderer property overrides applied at draw time. A float vector of 1-4
+// components goes through the cache (other counts send nothing); a 4x4
+// matrix is always sent, as it is (no transposition); a texture goes to the
+// device's SetTexture for the fragment stage with the mip bias +infinity.
+void SetVectorOverrideGLES(UniformValueCacheGLES& cache, int location, int components, const float* value);
+void SetMatrixOverrideGLES(int location, const float* matrix);
+void SetTextureOverrideGLES(GfxDevice& device, TextureID texture, int unit, int samplerUnit, int32_t dimension);
+
+// Sends the parameters' values, vectors through the cache and matrices
+// always. With a value buffer they come from the packed values (the buffer is
+// advanced past what is read); without one (null) from the built-in values,
+// by the kind and index of each parameter's property id. A parameter that
+// names no built-in of its kind is then left as it is.
+void SetUniformValues(UniformValueCacheGLES& cache, GpuProgramParameters& params,
+                      const BuiltinShaderParamValues* builtins, const uint8_t** valueBuffer);
 
 // Registers the program's active uniforms (and, with uniform blocks, its
 // blocks) in the parameters; samplers get texture units in order when
@@ -120,6 +135,12 @@ bool LogGLSLErrors(GLuint object, int kind, const char* source);
 // their vertex channels to input slots; false (with an error) when one needs
 // a location the GPU lacks.
 bool BindAttributesFromSource(const std::string& vertexText, ChannelAssigns& channels, GLuint program);
+// Binds every attribute name to its location, for the rows whose location
+// the GPU has.
+void BindAllAttributeLocations(GLuint program);
+// Tells the current device (when there is one) the id and size of each
+// constant buffer of the parameters.
+void ReportConstantBuffers(const GpuProgramParameters& params);
 // Gives the program to the active attributes of another program the same
 // locations.
 void CopyAttributeBindings(GLuint to, GLuint from);

@@ -144,6 +144,10 @@ TEST(GLES20ProgramTest, AttributeLocations) { glsl_program_cases::AttributeLocat
 TEST(GLES20ProgramTest, UniformArrays) { glsl_program_cases::UniformArrays(2); }
 TEST(GLES20ProgramTest, ValueCacheAndFogVariants) { glsl_program_cases::ValueCacheAndFogVariants(2); }
 TEST(GLES20ProgramTest, FailedFogVariantIsNeverTriedAgain) { glsl_program_cases::FailedFogVariantIsNeverTriedAgain(2); }
+TEST(GLES20ProgramTest, FixedFunctionProgramAppliesBuiltins)
+{
+    glsl_program_cases::FixedFunctionProgramAppliesBuiltins(2);
+}
 
 TEST(GLES20ProgramTest, LinearFogParametersWhenStartMeetsEnd)
 {

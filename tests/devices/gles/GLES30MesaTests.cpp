@@ -59,5 +59,9 @@ TEST(GLES30ProgramTest, AttributeLocations) { glsl_program_cases::AttributeLocat
 TEST(GLES30ProgramTest, UniformArrays) { glsl_program_cases::UniformArrays(3); }
 TEST(GLES30ProgramTest, ValueCacheAndFogVariants) { glsl_program_cases::ValueCacheAndFogVariants(3); }
 TEST(GLES30ProgramTest, FailedFogVariantIsNeverTriedAgain) { glsl_program_cases::FailedFogVariantIsNeverTriedAgain(3); }
+TEST(GLES30ProgramTest, FixedFunctionProgramAppliesBuiltins)
+{
+    glsl_program_cases::FixedFunctionProgramAppliesBuiltins(3);
+}
 
 }  // namespace

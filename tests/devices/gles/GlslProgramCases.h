@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ConsoleCapture.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GpuProgramParameters.h"
+#include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
+#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLSLPatching.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/devices/gles/UniformBufferSetGLES.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "devices/gles/MesaGLES.h"
 #include "devices/gles/RecordingGL.h"
@@ -218,6 +223,73 @@ inline void FailedFogVariantIsNeverTriedAgain(int version)
     EXPECT_EQ(program.ApplyGLES(state, params, values.data(), fog), 0);
     EXPECT_EQ(gl.CallsTo("glUseProgram"), std::vector<std::string>{"glUseProgram(" + std::to_string(program.Program(0)) + ")"});
     EXPECT_EQ(gl.CallsTo("glUniform4fv").size(), params.GetValueParams().size()) << "no fog uniforms";
+}
+
+
+// A fixed-function program of one key with two lights and a textured stage,
+// from the generated texts: it links, its sampler takes unit 0, Apply sends
+// the built-in light colour once, and destruction leaves the shaders alive.
+inline void FixedFunctionProgramAppliesBuiltins(int version)
+{
+    MesaGLES mesa(version);
+    ASSERT_TRUE(mesa.started);
+    std::vector<FixedFunctionState> table = FixedFunctionKeyTable();
+    FixedFunctionState key = table[0];
+    for (const FixedFunctionState& record : table) {
+        if ((record.flags & FixedFunctionState::kLighting) != 0 && record.lightCount == 2)
+            key = record;
+    }
+    // One stage: the lit colour times the texture (operand A the previous
+    // colour, operation 1 multiply, operand B the texture, scale 1).
+    key.stageCount = 1;
+    key.texGen[0] = 0;
+    key.textureMatrices = 0;
+    key.colorCombiners[0] = key.alphaCombiners[0] = 1u | 1u << 8 | 0u << 16 | 1u << 24;
+    const std::string fragment = GenerateFixedFunctionFragmentGLSL(key, version * 100);
+    const std::string fragmentText = version == 2 ? "precision mediump float;\n" + fragment
+                                                  : "#version 300 es\nprecision highp float;\n" + fragment.substr(16);
+    const GLuint vertexShader = GL().glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragmentShader = GL().glCreateShader(GL_FRAGMENT_SHADER);
+    ASSERT_TRUE(CompileShader(vertexShader, 0, GenerateFixedFunctionVertexGLSL(key, version * 100).c_str()));
+    ASSERT_TRUE(CompileShader(fragmentShader, 1, fragmentText.c_str()));
+
+    RecordingGL gl(true);
+    auto program = std::make_unique<FixedFunctionProgramGLES>(vertexShader, fragmentShader);
+    ASSERT_NE(program->Program(), 0u);
+    const GLint sampler = GL().glGetUniformLocation(program->Program(), "u_sampler0");
+    ASSERT_NE(sampler, -1);
+    EXPECT_EQ(gl.CallsTo("glUniform1i"), std::vector<std::string>{"glUniform1i(" + std::to_string(sampler) + ", 0)"});
+    const ValueParameter* color = FindValue(program->Params(), "orvane_LightColor1");
+    ASSERT_NE(color, nullptr);
+    const GLint colorLocation = color->index;
+    EXPECT_EQ(colorLocation, GL().glGetUniformLocation(program->Program(), "orvane_LightColor1"));
+    EXPECT_EQ(FindValue(program->Params(), "u_sampler0"), nullptr) << "samplers are not parameters";
+
+    BuiltinShaderParamValues builtins;
+    builtins.GetWritableVector(kShaderVecLightColor0 + 1) = Vector4f(0.25f, 0.5f, 0.75f, 1.0f);
+    DeviceStateGLES state;
+    UniformBufferSetGLES buffers;
+    gl.Calls().clear();
+    program->Apply(state, builtins, buffers);
+    EXPECT_EQ(gl.CallsTo("glUseProgram"),
+              std::vector<std::string>{"glUseProgram(" + std::to_string(program->Program()) + ")"});
+    const std::string sent = "glUniform4fv(" + std::to_string(colorLocation) + ", 1, [0.25 0.5 0.75 1])";
+    const std::vector<std::string> vectors = gl.CallsTo("glUniform4fv");
+    EXPECT_EQ(std::count(vectors.begin(), vectors.end(), sent), 1) << sent << " among " << ::testing::PrintToString(vectors);
+    GLenum error = GL().glGetError();
+    EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
+
+    gl.Calls().clear();
+    program->Apply(state, builtins, buffers);
+    EXPECT_TRUE(gl.CallsTo("glUseProgram").empty());
+    EXPECT_TRUE(gl.CallsTo("glUniform4fv").empty()) << "unchanged built-in vectors are not sent again";
+
+    const GLuint name = program->Program();
+    gl.Calls().clear();
+    program.reset();
+    EXPECT_EQ(gl.Calls(), std::vector<std::string>{"glDeleteProgram(" + std::to_string(name) + ")"});
+    GL().glDeleteShader(vertexShader);
+    GL().glDeleteShader(fragmentShader);
 }
 
 }  // namespace glsl_program_cases

@@ -11,7 +11,8 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 
 // A GL function table for tests: logs every call with its arguments as
-// "name(a, b, ...)" (pointers as "p"), forwards it to the table that was
+// "name(a, b, ...)" (pointers as "p", the values of uniform setters in
+// brackets), forwards it to the table that was
 // installed before when forwarding is on, and answers glGetString and
 // glGetIntegerv with the strings and integers given (other questions are
 // forwarded, or answered 0). Installed for the object's lifetime.
@@ -101,6 +102,38 @@ private:
             *data = 0;
     }
 
+    // Uniform setters log the values they send: "glUniform2fv(3, 1, [1 2])".
+    template <typename T>
+    static std::string Values(const T* values, int count)
+    {
+        std::ostringstream out;
+        out << "[";
+        for (int i = 0; i < count; ++i)
+            out << (i ? " " : "") << values[i];
+        out << "]";
+        return out.str();
+    }
+    template <int N, typename T, auto Setter>
+    static void GL_APIENTRY AnswerUniform(GLint location, GLsizei count, const T* values)
+    {
+        static const char* const kNames[2][4] = {{"glUniform1fv", "glUniform2fv", "glUniform3fv", "glUniform4fv"},
+                                                 {"glUniform1iv", "glUniform2iv", "glUniform3iv", "glUniform4iv"}};
+        Log(kNames[std::is_same_v<T, GLint>][N - 1], location, count, Values(values, N * count));
+        RecordingGL& self = *Instance();
+        if (self.m_Forward && self.m_Previous->*Setter)
+            (self.m_Previous->*Setter)(location, count, values);
+    }
+    template <int N, auto Setter>
+    static void GL_APIENTRY AnswerUniformMatrix(GLint location, GLsizei count, GLboolean transpose,
+                                                const GLfloat* values)
+    {
+        Log(N == 3 ? "glUniformMatrix3fv" : "glUniformMatrix4fv", location, count, transpose,
+            Values(values, N * N * count));
+        RecordingGL& self = *Instance();
+        if (self.m_Forward && self.m_Previous->*Setter)
+            (self.m_Previous->*Setter)(location, count, transpose, values);
+    }
+
     // Without forwarding, made objects get names 1, 2, 3, ...
     static void GL_APIENTRY AnswerGenBuffers(GLsizei n, GLuint* buffers)
     {
@@ -135,6 +168,16 @@ private:
             t.glGetIntegerv = &AnswerInteger;
             t.glGenBuffers = &AnswerGenBuffers;
             t.glCreateProgram = &AnswerCreateProgram;
+            t.glUniform1fv = &AnswerUniform<1, GLfloat, &GLFunctions::glUniform1fv>;
+            t.glUniform2fv = &AnswerUniform<2, GLfloat, &GLFunctions::glUniform2fv>;
+            t.glUniform3fv = &AnswerUniform<3, GLfloat, &GLFunctions::glUniform3fv>;
+            t.glUniform4fv = &AnswerUniform<4, GLfloat, &GLFunctions::glUniform4fv>;
+            t.glUniform1iv = &AnswerUniform<1, GLint, &GLFunctions::glUniform1iv>;
+            t.glUniform2iv = &AnswerUniform<2, GLint, &GLFunctions::glUniform2iv>;
+            t.glUniform3iv = &AnswerUniform<3, GLint, &GLFunctions::glUniform3iv>;
+            t.glUniform4iv = &AnswerUniform<4, GLint, &GLFunctions::glUniform4iv>;
+            t.glUniformMatrix3fv = &AnswerUniformMatrix<3, &GLFunctions::glUniformMatrix3fv>;
+            t.glUniformMatrix4fv = &AnswerUniformMatrix<4, &GLFunctions::glUniformMatrix4fv>;
             return t;
         }();
         return table;
