@@ -7,9 +7,3 @@ void LowerResBlitTexture::SetSize(int width, int height)
     m_Width = width;
     m_Height = height;
 }
-
-void LowerResBlitTexture::SetTexelSize(float x, float y)
-{
-    m_TexelSizeX = x;
-    m_TexelSizeY = y;
-}

@@ -240,10 +240,12 @@ void PropertySheet::SetTextureWithScaleOffset(int32_t id, Texture* texture, floa
     env.SetOffset(offsetX, offsetY);
     env.SetScale(scaleX, scaleY);
     if (texture != nullptr) {
-        if (!env.SetTexture(texture, nullptr))
+        if (!env.SetTexture(texture, entry.scaleOffset))
             ReportDimensionMismatch(id, env);
+        // The size the device samples, matching the stored texel size.
         *entry.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
-                                    static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+                                    static_cast<float>(texture->GetGLWidth()),
+                                    static_cast<float>(texture->GetGLHeight()));
     } else {
         AssignDefaultTexture(id, entry);
     }

@@ -21,18 +21,75 @@ const char* TextureDimensionName(int dimension)
     return dimension >= 0 && dimension <= kTexDimAny ? kNames[dimension] : "unknown";
 }
 
+TextureEnvironment::TextureEnvironment(const TextureEnvironment& other)
+{
+    *this = other;
+}
+
+TextureEnvironment& TextureEnvironment::operator=(const TextureEnvironment& other)
+{
+    if (this == &other)
+        return *this;
+    texture = other.texture;
+    textureID = other.textureID;
+    dimension = other.dimension;
+    textureDimension = other.textureDimension;
+    std::memcpy(uvScale, other.uvScale, sizeof(uvScale));
+    mipBias = other.mipBias;
+    std::memcpy(scale, other.scale, sizeof(scale));
+    std::memcpy(offset, other.offset, sizeof(offset));
+    std::memcpy(matrix, other.matrix, sizeof(matrix));
+    identityMatrix = other.identityMatrix;
+    matrixMode = other.matrixMode;
+    texGenMode = other.texGenMode;
+    defaultTextureName = other.defaultTextureName;
+    owner = nullptr;
+    scaleOffsetTarget = nullptr;
+    JoinOwnerTexture(other.ownerTexture);
+    return *this;
+}
+
+TextureEnvironment::~TextureEnvironment() { LeaveOwnerTexture(); }
+
+void TextureEnvironment::LeaveOwnerTexture()
+{
+    if (ownerTexture != nullptr)
+        ownerTexture->RemoveUser(this, ownerIndex);
+}
+
+void TextureEnvironment::JoinOwnerTexture(Texture* newOwner)
+{
+    if (newOwner == ownerTexture)
+        return;
+    LeaveOwnerTexture();
+    if (newOwner != nullptr)
+        newOwner->AddUser(this);
+}
+
 bool TextureEnvironment::SetTexture(Texture* newTexture, Vector4f* st)
 {
+    scaleOffsetTarget = st;
     texture = newTexture;
     textureID = newTexture != nullptr ? newTexture->GetTextureID() : 0;
     textureDimension = newTexture != nullptr ? newTexture->GetDimension() : kTexDimNone;
     uvScale[0] = newTexture != nullptr ? newTexture->GetUVScaleX() : 1.0f;
     uvScale[1] = newTexture != nullptr ? newTexture->GetUVScaleY() : 1.0f;
+    mipBias = newTexture != nullptr ? newTexture->GetMipMapBias() : 0.0f;
+    if (newTexture != nullptr)
+        JoinOwnerTexture(newTexture);
     if (st != nullptr) {
         st->x = uvScale[0] * scale[0];
         st->y = uvScale[1] * scale[1];
     }
     return newTexture == nullptr || dimension == kTexDimAny || dimension == textureDimension;
+}
+
+void TextureEnvironment::SetUVScale(float x, float y)
+{
+    uvScale[0] = x;
+    uvScale[1] = y;
+    if (scaleOffsetTarget != nullptr)
+        *scaleOffsetTarget = ScaleOffsetVector();
 }
 
 void TextureEnvironment::SetScale(float x, float y)

@@ -1,6 +1,7 @@
 #include "Runtime/textures/TextureQualityLimits.h"
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/textures/Texture.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void SetAnisotropicFilteringMode(int32_t mode, bool force)
         SetAnisoLimits(kForcedMinimumAnisotropy, kMaximumAnisotropy);
     else
         SetAnisoLimits(1, kMaximumAnisotropy);
+    ReapplyAllTextureSettings();
 }
 
 int32_t GetAnisotropicFilteringMode() { return State().anisotropicMode; }
@@ -45,9 +47,13 @@ void SetAnisoLimits(int32_t minimum, int32_t maximum)
 
 AnisoLimits GetAnisoLimits() { return State().limits; }
 
-void SetMasterTextureLimit(int32_t limit, bool)
+void SetMasterTextureLimit(int32_t limit, bool reloadTextures)
 {
+    if (State().masterTextureLimit == limit)
+        return;
     State().masterTextureLimit = limit;
+    if (reloadTextures)
+        ReuploadAllTextures();
 }
 
 int32_t GetMasterTextureLimit() { return State().masterTextureLimit; }

@@ -7,8 +7,9 @@
 // Main thread only.
 //
 // Textures read the limits when they apply their sampler settings and the
-// master limit when they upload; re-applying and re-uploading the live
-// textures when a value changes belongs to the texture classes.
+// master limit when they upload. A new filtering mode re-applies the sampler
+// settings of every live texture; a new master limit with reloadTextures
+// re-uploads every live texture but the procedural ones.
 
 // The forced lower limit (mode 2) and the upper limit of every mode that
 // allows anisotropy.

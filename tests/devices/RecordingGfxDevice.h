@@ -98,6 +98,36 @@ public:
         Record(PrintfToString("SetTexture %d %d %d %lld %d %g", shaderType, unit, samplerUnit,
                               static_cast<long long>(tex), dimension, mipBias));
     }
+    void SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode, int anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override
+    {
+        Record(PrintfToString("SetTextureParams %lld %d %d %d %d %d %d", static_cast<long long>(tex), dimension,
+                              filterMode, wrapMode, anisoLevel, hasMipMap ? 1 : 0, colorSpace));
+    }
+    void UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize, int width, int height,
+                         int32_t format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int32_t usageMode,
+                         int32_t colorSpace) override
+    {
+        Record(PrintfToString("UploadTexture2D %lld %d %d %dx%d %d %d %u %d %d %d", static_cast<long long>(tex),
+                              dimension, srcSize, width, height, format, mipCount, uploadFlags, skipMipLevels,
+                              usageMode, colorSpace));
+        uploads.push_back(TextureUpload{tex, srcData, std::vector<uint8_t>(srcData, srcData + srcSize), srcSize,
+                                        width, height, format});
+    }
+    void UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                           int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override
+    {
+        Record(PrintfToString("UploadTextureCube %lld %d %d %d %d %d %u %d", static_cast<long long>(tex), srcSize,
+                              faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
+        static_cast<void>(srcData);
+    }
+    void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                         int32_t format, int mipCount, uint32_t uploadFlags) override
+    {
+        Record(PrintfToString("UploadTexture3D %lld %d %dx%dx%d %d %d %u", static_cast<long long>(tex), srcSize,
+                              width, height, depth, format, mipCount, uploadFlags));
+        static_cast<void>(srcData);
+    }
     void DisableLights(int startLight) override { Record(PrintfToString("DisableLights %d", startLight)); }
     void SetLight(int light, const GfxVertexLight& data) override
     {
@@ -166,6 +196,18 @@ public:
     int GetCurrentTargetWidth() override { return targetWidth; }
     int GetCurrentTargetHeight() override { return targetHeight; }
 
+    // The uploads of two-dimensional textures: the data pointer handed over
+    // (for identity only: it may be gone) and a copy of its bytes.
+    struct TextureUpload {
+        TextureID tex;
+        const uint8_t* data;
+        std::vector<uint8_t> bytes;
+        int size;
+        int width;
+        int height;
+        int32_t format;
+    };
+    std::vector<TextureUpload> uploads;
     std::vector<uint32_t> fenceWaits;
     std::vector<std::string> calls;
     int targetWidth = 0;

@@ -4,30 +4,16 @@
 #include <vector>
 
 #include "CompiledShaderFixture.h"
+#include "SizedTexture.h"
 #include "Runtime/shading/GrabTextures.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
-#include "Runtime/textures/Texture.h"
 #include "devices/RecordingGfxDevice.h"
 
 using namespace Tintscript;
 
 namespace {
-
-class PooledTexture : public Texture {
-public:
-    PooledTexture(int width, int height)
-        : Texture(MemoryLabel::BaseObject, ObjectCreationMode::Register), m_Width(width), m_Height(height)
-    {
-    }
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-
-private:
-    int m_Width;
-    int m_Height;
-};
 
 // Stands in for the camera being rendered and the temporary texture pool.
 class RecordingGrabHost : public GrabPassHost {
@@ -44,7 +30,7 @@ public:
     {
         EXPECT_EQ(depth, 2);
         EXPECT_EQ(colorFormat, 7);
-        pool.push_back(std::make_unique<PooledTexture>(width, height));
+        pool.push_back(std::make_unique<SizedTexture>(width, height));
         return pool.back().get();
     }
     void ReleaseTemporary(Texture*) override { ++released; }
@@ -52,7 +38,7 @@ public:
 
     bool cameraCurrent = true;
     Matrix4x4f projection;
-    std::vector<std::unique_ptr<PooledTexture>> pool;
+    std::vector<std::unique_ptr<SizedTexture>> pool;
     std::vector<Texture*> grabs;
     int released = 0;
 };

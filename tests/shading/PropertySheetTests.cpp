@@ -4,35 +4,15 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "SizedTexture.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
-#include "Runtime/textures/Texture.h"
 #include "devices/RecordingGfxDevice.h"
 
 using Tintscript::PropertySheet;
 
 namespace {
-
-// A texture of a given size and dimension.
-class SizedTexture : public Texture {
-public:
-    SizedTexture(int width, int height, int dimension = 2)
-        : Texture(MemoryLabel::BaseObject, ObjectCreationMode::Register),
-          m_Width(width),
-          m_Height(height),
-          m_Dimension(dimension)
-    {
-    }
-    int GetDimension() const override { return m_Dimension; }
-    int GetWidth() const override { return m_Width; }
-    int GetHeight() const override { return m_Height; }
-
-private:
-    int m_Width;
-    int m_Height;
-    int m_Dimension;
-};
 
 int32_t ID(const char* name) { return ShaderPropertyID::FromName(name); }
 

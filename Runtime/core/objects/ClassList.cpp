@@ -75,6 +75,10 @@
 #include "Runtime/text/Font.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/Cubemap.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/SparseTexture.h"
+#include "Runtime/textures/Texture3D.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -363,10 +367,10 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::ComputeShader>,
     Placeholder<ClassIDs::WorldParticleCollider>,
     ClassListEntry{ClassIDs::TagManager, &DeclareTagManagerClass},
-    Placeholder<ClassIDs::RenderTexture>,
+    ClassListEntry{ClassIDs::RenderTexture, &DeclareRenderTextureClass},
     Placeholder<ClassIDs::MeshParticleEmitter>,
     Placeholder<ClassIDs::ParticleEmitter>,
-    Placeholder<ClassIDs::Cubemap>,
+    ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
     Placeholder<ClassIDs::GUILayer>,
     Placeholder<ClassIDs::ScriptMapper>,
     Placeholder<ClassIDs::TrailRenderer>,
@@ -380,7 +384,7 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &CleanupScriptBehaviourClass},
     ClassListEntry{ClassIDs::ScriptAsset, &DeclareScriptAssetClass},
     ClassListEntry{ClassIDs::ScriptingManager, &DeclareScriptingManagerClass},
-    Placeholder<ClassIDs::Texture3D>,
+    ClassListEntry{ClassIDs::Texture3D, &DeclareTexture3DClass},
     ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
                    &class_field_renames::RegisterProjector},
     ClassListEntry{ClassIDs::LineRenderer, &DeclareLineRendererClass, &class_field_renames::RegisterLineRenderer},
@@ -407,7 +411,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
     Placeholder<ClassIDs::LightmapSettings>,
-    Placeholder<ClassIDs::SparseTexture>,
+    ClassListEntry{ClassIDs::SparseTexture, &DeclareSparseTextureClass},
     Placeholder<ClassIDs::WindZone>,
     Placeholder<ClassIDs::SubstanceArchive>,
     Placeholder<ClassIDs::ProceduralMaterial>,

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "tests/core/memory/LogCapture.h"
+#include "tests/textures/TextureTestSupport.h"
+
+namespace {
+
+class RenderTextureTest : public TextureTest {
+protected:
+    void SetUp() override
+    {
+        TextureTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasRenderToTexture = true;
+        caps.maxRenderTextureSize = 2048;
+        caps.hasRenderTextureMips = true;
+        caps.npotRenderTextures = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+    }
+    RenderTexture* MakeTarget(int width, int height)
+    {
+        auto* rt = Make<RenderTexture>(ClassIDs::RenderTexture);
+        rt->SetWidth(width);
+        rt->SetHeight(height);
+        return rt;
+    }
+    std::string OnlyError()
+    {
+        EXPECT_EQ(LogCapture::Entries().size(), 1u);
+        std::string message = LogCapture::Entries().empty() ? "" : LogCapture::Entries()[0].message;
+        LogCapture::Entries().clear();
+        return message;
+    }
+    LogCapture log;
+};
+
+}  // namespace
+
+TEST_F(RenderTextureTest, SizesAreCheckedAndFittedToTheDevice)
+{
+    RenderTexture* empty = MakeTarget(0, 16);
+    EXPECT_FALSE(empty->Create());
+    EXPECT_EQ(OnlyError(), "RenderTexture.Create failed: width & height must be larger than 0");
+
+    RenderTexture* large = MakeTarget(4096, 4096);
+    ASSERT_TRUE(large->Create());
+    EXPECT_EQ(large->GetWidth(), 2048);
+    EXPECT_EQ(large->GetHeight(), 2048);
+
+    RenderTexture* odd = MakeTarget(3000, 3000);
+    EXPECT_FALSE(odd->Create());
+    EXPECT_EQ(OnlyError(), "RenderTexture.Create failed: requested size is too large.");
+    EXPECT_FALSE(odd->IsCreated());
+}
+
+TEST_F(RenderTextureTest, CreationAndReleaseKeepTheDeviceMemoryCounter)
+{
+    const int64_t before = device.GetFrameStats().renderTextureBytes;
+    RenderTexture* rt = MakeTarget(256, 256);
+    rt->SetMipMap(true);
+    ASSERT_TRUE(rt->Create());
+    EXPECT_EQ(rt->GetMemorySize(), 611669);
+    EXPECT_EQ(device.GetFrameStats().renderTextureBytes - before, 611669);
+    rt->Release();
+    EXPECT_EQ(device.GetFrameStats().renderTextureBytes, before);
+    EXPECT_EQ(rt->GetMemorySize(), 0);
+}
+
+TEST_F(RenderTextureTest, LargeMultisampledTargetsAreCountedIn64Bits)
+{
+    EXPECT_EQ(RenderTextureMemorySize(16384, 16384, 1, 11, 2, 2, false), int64_t(16384) * 16384 * 20);
+}
+
+TEST_F(RenderTextureTest, BindingTheSameTextureTwiceChangesNothing)
+{
+    RenderTexture* rt = MakeTarget(64, 32);
+    EXPECT_TRUE(RenderTexture::MakeActive(rt));
+    EXPECT_EQ(ActiveRenderTexture(), rt);
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_EQ(viewport[2], 64);
+    EXPECT_EQ(viewport[3], 32);
+    device.SetViewport(1, 2, 3, 4);
+    EXPECT_FALSE(RenderTexture::MakeActive(rt));
+    device.GetViewport(viewport);
+    EXPECT_EQ(viewport[0], 1);
+    EXPECT_EQ(ActiveRenderTexture(), rt);
+}
+
+TEST_F(RenderTextureTest, DestroyingTheActiveTextureFallsBackToTheBackBuffer)
+{
+    auto* rt = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    ASSERT_TRUE(RenderTexture::MakeActive(rt));
+    DestroyObjectAndFree(rt);
+    EXPECT_EQ(OnlyError(), "Releasing render texture that is set to be RenderTexture.active!");
+    EXPECT_EQ(ActiveRenderTexture(), nullptr);
+}
+
+TEST_F(RenderTextureTest, CreatedTexturesRefuseChangesToTheirSurfaces)
+{
+    RenderTexture* rt = MakeTarget(32, 32);
+    rt->SetAntiAliasing(3);
+    EXPECT_EQ(OnlyError(), "Invalid antiAliasing value (must be 1, 2, 4 or 8)");
+    EXPECT_EQ(rt->GetAntiAliasing(), 1);
+    ASSERT_TRUE(rt->Create());
+    rt->SetWidth(64);
+    EXPECT_EQ(OnlyError(), "Resizing of render texture that is loaded not supported!");
+    EXPECT_EQ(rt->GetWidth(), 32);
+    rt->SetAntiAliasing(4);
+    EXPECT_EQ(OnlyError(), "Setting anti-aliasing of already created render texture is not supported!");
+}
+
+TEST_F(RenderTextureTest, GrabbingAnEmptyRegionDoesNothing)
+{
+    RenderTexture* rt = MakeTarget(32, 32);
+    ASSERT_TRUE(rt->Create());
+    device.calls.clear();
+    rt->GrabScreenRegion(-40, 0, 16, 16);
+    rt->GrabScreenRegion(0, 0, 0, 16);
+    EXPECT_TRUE(LogCapture::Entries().empty());
+}
+
+TEST_F(RenderTextureTest, ARenderTextureRoundTripsInFieldOrder)
+{
+    RenderTexture* rt = MakeTarget(128, 64);
+    rt->SetAntiAliasing(4);
+    rt->SetColorFormat(2);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)};
+    WriteObjectToBytes(*rt, bytes, 0);
+    // Name, five ints, three bools and padding, four settings words.
+    EXPECT_EQ(bytes.size(), 4u + 20u + 4u + 16u);
+    auto* copy = Make<RenderTexture>(ClassIDs::RenderTexture);
+    ReadObjectFromBytes(*copy, bytes, 0);
+    EXPECT_EQ(copy->GetWidth(), 128);
+    EXPECT_EQ(copy->GetAntiAliasing(), 4);
+    EXPECT_EQ(copy->GetColorFormat(), 2);
+    LabeledArray<uint8_t> again{LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)};
+    WriteObjectToBytes(*copy, again, 0);
+    EXPECT_EQ(again, bytes);
+    TypeTree tree;
+    BuildTypeTree(*rt, tree, 0);
+    EXPECT_EQ(tree.m_Type, "RenderTexture");
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_SRGB")->m_MetaFlag, kMetaAlignAfter);
+}
