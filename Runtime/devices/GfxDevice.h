@@ -610,4 +610,9 @@ void DestroyRealGfxDevice();
 // 1 threaded client, 2 client without a render thread; 0 until a client
 // device is made (never in this player).
 void SetGfxThreadingMode(int mode);
+// After the device lost its resources, by GraphicsResourceReloadFlags from
+// the highest bit down: every texture is uploaded anew (pinned textures
+// kept), every shader rebuilt, then the back buffer is bound and every render
+// texture released (they are created again on next use).
+void ReloadGraphicsResources(uint32_t flags);
 int GetGfxThreadingMode();

@@ -3,6 +3,7 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "tests/core/memory/LogCapture.h"
 #include "tests/textures/TextureTestSupport.h"
@@ -146,4 +147,24 @@ TEST_F(RenderTextureTest, ARenderTextureRoundTripsInFieldOrder)
     BuildTypeTree(*rt, tree, 0);
     EXPECT_EQ(tree.m_Type, "RenderTexture");
     EXPECT_EQ(FindTypeTreeChild(tree, "m_SRGB")->m_MetaFlag, kMetaAlignAfter);
+}
+
+TEST_F(RenderTextureTest, ReloadingGraphicsResourcesUploadsTexturesAgainAndReleasesTargets)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 4, TextureFormat::RGBA32));
+    texture->Apply(false, false);
+    RenderTexture* rt = MakeTarget(64, 64);
+    ASSERT_TRUE(RenderTexture::MakeActive(rt));
+    const std::string upload = "UploadTexture2D " + Id(texture->GetTextureID());
+
+    device.calls.clear();
+    ReloadGraphicsResources(kReloadShaders);
+    EXPECT_EQ(CountCalls(upload), 0) << "no texture work without its bit";
+    EXPECT_TRUE(rt->IsCreated());
+
+    ReloadGraphicsResources(kReloadTextures | kReleaseRenderTextures);
+    EXPECT_EQ(CountCalls(upload), 1) << "uploaded anew";
+    EXPECT_FALSE(rt->IsCreated()) << "released, to be created on next use";
+    EXPECT_TRUE(LogCapture::Entries().empty()) << "the back buffer was bound first, so no release error";
 }
