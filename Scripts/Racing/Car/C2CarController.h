@@ -87,8 +87,8 @@ public:
     // The driven wheels grip while the engine's average slip ratio is below this.
     static constexpr float kGripSlipRatio = 0.2f;
     // The float material property every light renderer glows by.
-    static constexpr const char* kGlowProperty = "_Glow";
-    static constexpr float kLitGlow = 3.0f;
+    static constexpr const char* kGlowProperty = CarLightSettings::kGlowProperty;
+    static constexpr float kLitGlow = CarLightSettings::kLitGlow;
 
     void FindComponents();
     void Update();

@@ -20,6 +20,16 @@ public:
     // The glow unlit brake lights keep while the headlights are on.
     float tailGlow = 0.7f;
     bool headlightsOn = false;
+
+    // The float material property every light renderer glows by, and the
+    // glow of a lit one.
+    static constexpr const char* kGlowProperty = "_Glow";
+    static constexpr float kLitGlow = 3.0f;
+
+    // Sets the glow of every material of every live renderer.
+    static void SetGlow(Array<OrvaneEngine::Renderer*>* renderers, float glow);
+    // Enables or disables every live light.
+    static void SetEnabled(Array<OrvaneEngine::Light*>* lights, bool on);
 };
 
 }  // namespace Racing

@@ -21,6 +21,7 @@
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
 #include "Scripts/FrontEnd/TrackSetup.h"
+#include "Scripts/Racing/Car/MobileRaceController.h"
 #include "Scripts/Racing/Json/JsonNode.h"
 #include "Scripts/Racing/Race/CheckPointItem.h"
 #include "Scripts/Racing/Race/RaceNames.h"
@@ -516,8 +517,10 @@ int32_t RaceManager::RegisterRacer(RacerStanding* standing)
 
 void RaceManager::RespawnPlayer()
 {
-    if (racing && !raceOver && Alive(playerCar))
-        playerCar->SendMessage(Text("Respawn"), nullptr, OrvaneEngine::SendMessageOptions::DontRequireReceiver);
+    if (!racing || raceOver || !Alive(playerCar))
+        return;
+    if (MobileRaceController* controller = playerCar->GetComponent<MobileRaceController>(); Alive(controller))
+        controller->Respawn();
 }
 
 void RaceManager::SetWrongWayIndicator(bool visible)

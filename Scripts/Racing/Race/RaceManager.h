@@ -146,7 +146,8 @@ public:
     // The name an AI racer races under, by AINamingMode; an empty pool gives
     // the racer's own name.
     ScriptString* NextAIName(ScriptString* currentName);
-    // Asks the player's car to respawn while the race runs.
+    // While the race runs, the player's car respawns through its
+    // MobileRaceController (a car without one is left alone).
     void RespawnPlayer();
     int32_t PickUnusedAIPrefab();
     void Shuffle(List<int32_t>* values);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/ResourceManager.h"
+#include "Runtime/scripthost/TextAsset.h"
 #include "Scripts/FrontEnd/CarCatalogue.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
@@ -270,4 +273,89 @@ TEST_F(RaceSetUp, WithoutAutomaticCountdownNothingStartsUntilAsked)
     EXPECT_FALSE(race->countdownActive);
     race->BeginCountdown();
     EXPECT_TRUE(race->countdownActive);
+}
+
+namespace {
+
+// The resources with one text asset under `path`.
+void ResourcesWithText(const std::string& path, const char* text)
+{
+    auto* asset = CreateSceneObject<TextAsset>(ClassIDs::TextAsset);
+    asset->SetScriptText(text);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    auto put = [&](int32_t value) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + 4);
+    };
+    put(1);
+    put(static_cast<int32_t>(path.size()));
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+    put(asset->GetInstanceID());
+    put(0);
+    put(0);  // no dependencies
+    auto* resources = CreateSceneObject<ResourceManager>(ClassIDs::ResourceManager);
+    ReadObjectFromBytes(*resources, bytes, 0);
+    SetManagerSlot(kResourceManagerSlot, resources);
+}
+
+std::vector<std::string> Strings(Array<ScriptString*>* texts)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < texts->Count(); ++i)
+        out.push_back(ScriptStringToUtf8((*texts)[static_cast<uintptr_t>(i)]));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RaceSetUp, AINamesComeFromTheResourcesNameListOrTheBuiltInOnes)
+{
+    const std::vector<std::string> builtIn = Strings(race->defaultAINames);
+    ASSERT_EQ(builtIn.size(), 8u);
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+        bool builtIn;
+        bool failure;
+    };
+    const Case cases[] = {
+        {"// names\n\xEF\xBB\xBF{\"names\":[{\"name\":\"Ann\"},{\"name\":\"Bo\",\"x\":1}]}", {"Ann", "Bo"}, false, false},
+        {"{\"drivers\":[]}", {}, false, false},  // no list: no names, not the built-in ones
+        {"\xEF\xBB\xBF", {}, true, false},       // empty once the mark is gone
+        {"{\"names\":[{\"name\":1e40}]}", {}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        ResourcesWithText("ainames", c.text);
+        ConsoleCapture console;
+        const std::vector<std::string> names = Strings(RaceManager::LoadAINames());
+        EXPECT_EQ(names, c.builtIn ? builtIn : c.names) << c.text;
+        EXPECT_EQ(console.Text().find("The AI names could not be read") != std::string::npos, c.failure) << c.text;
+    }
+    SetManagerSlot(kResourceManagerSlot, nullptr);
+}
+
+TEST_F(RaceSetUp, TheCheckpointClockEndsTheRaceWhenTheTimeRunsOut)
+{
+    race->timeBudget = 30.0f;
+    race->countdownSeconds = 5;
+    clock->SetTime(10.0);
+    race->UpdateTimeLeft();
+    EXPECT_EQ(race->timeLeft, 0.0f) << "only while racing";
+    Racing::RacerStanding* first = Racing::RacerStanding::New();
+    race->standings->Add(first);
+    race->racing = true;
+    race->UpdateTimeLeft();
+    EXPECT_NEAR(race->timeLeft, 25.0f, 1e-4f) << "the budget less the time since the load, plus the countdown";
+    EXPECT_FALSE(race->raceOver);
+    clock->SetTime(35.5);
+    race->UpdateTimeLeft();
+    EXPECT_NEAR(race->timeLeft, -0.5f, 1e-4f);
+    EXPECT_TRUE(race->raceOver);
+    EXPECT_TRUE(first->finished);
+    clock->SetTime(40.0);
+    race->UpdateTimeLeft();
+    EXPECT_NEAR(race->timeLeft, -0.5f, 1e-4f) << "not after the race is over";
 }
