@@ -7,9 +7,50 @@
 // (LoadGLFunctions); a test may install a table of its own that logs, answers
 // or forwards the calls. Only the thread that owns the GL context uses it.
 
+// Buffers, vertex arrays, draws, framebuffers and renderbuffers of the
+// OpenGL ES 3.0 device's buffer and render-target code.
+#define ORVANE_GL_BUFFER_AND_TARGET_FUNCTIONS(X)                                                                     \
+    X(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),                   \
+      (target, offset, size, data))                                                                                  \
+    X(void, glVertexAttribPointer,                                                                                   \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),            \
+      (index, size, type, normalized, stride, pointer))                                                              \
+    X(void, glEnableVertexAttribArray, (GLuint index), (index))                                                      \
+    X(void, glDisableVertexAttribArray, (GLuint index), (index))                                                     \
+    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),                          \
+      (mode, count, type, indices))                                                                                  \
+    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                           \
+    X(void, glGenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                                 \
+    X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                        \
+    X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                           \
+    X(void, glFramebufferTexture2D,                                                                                  \
+      (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level),                             \
+      (target, attachment, textarget, texture, level))                                                               \
+    X(void, glFramebufferRenderbuffer,                                                                               \
+      (GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer),                            \
+      (target, attachment, renderbuffertarget, renderbuffer))                                                        \
+    X(GLenum, glCheckFramebufferStatus, (GLenum target), (target))                                                   \
+    X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                               \
+    X(void, glInvalidateFramebuffer, (GLenum target, GLsizei numAttachments, const GLenum* attachments),             \
+      (target, numAttachments, attachments))                                                                         \
+    X(void, glGenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                              \
+    X(void, glDeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                     \
+    X(void, glBindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                        \
+    X(void, glRenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height),            \
+      (target, internalformat, width, height))                                                                       \
+    X(void, glRenderbufferStorageMultisample,                                                                        \
+      (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height),                        \
+      (target, samples, internalformat, width, height))                                                              \
+    X(void, glGenTextures, (GLsizei n, GLuint* textures), (n, textures))                                             \
+    X(void, glTexImage2D,                                                                                            \
+      (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
+       GLenum type, const void* pixels),                                                                             \
+      (target, level, internalformat, width, height, border, format, type, pixels))
+
 // The functions of the table: X(return type, name, (parameters), (arguments)).
 #define ORVANE_GL_FUNCTIONS(X)                                                                                       \
     X(const GLubyte*, glGetString, (GLenum name), (name))                                                            \
+    ORVANE_GL_BUFFER_AND_TARGET_FUNCTIONS(X)                                                                         \
     X(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))                                               \
     X(GLenum, glGetError, (), ())                                                                                    \
     X(void, glUseProgram, (GLuint program), (program))                                                               \

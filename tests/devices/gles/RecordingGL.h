@@ -34,6 +34,7 @@ public:
     void SetString(GLenum name, const char* value) { m_Strings[name] = value; }
     void SetInteger(GLenum name, GLint value) { m_Integers[name] = value; }
     void SetForward(bool forward) { m_Forward = forward; }
+    void SetFramebufferStatus(GLenum status) { m_FramebufferStatus = status; }
 
     std::vector<std::string>& Calls() { return m_Calls; }
     // Calls whose name is the given one.
@@ -144,6 +145,29 @@ private:
         for (GLsizei i = 0; i < n; ++i)
             buffers[i] = ++self.m_LastName;
     }
+    // Framebuffers, renderbuffers and textures are named the same way.
+    template <auto Generator>
+    static void GL_APIENTRY AnswerGenNames(GLsizei n, GLuint* names)
+    {
+        static const char* const kName = Generator == &GLFunctions::glGenFramebuffers    ? "glGenFramebuffers"
+                                         : Generator == &GLFunctions::glGenRenderbuffers ? "glGenRenderbuffers"
+                                                                                          : "glGenTextures";
+        Log(kName, n, names);
+        RecordingGL& self = *Instance();
+        if (self.m_Forward && self.m_Previous->*Generator)
+            return (self.m_Previous->*Generator)(n, names);
+        for (GLsizei i = 0; i < n; ++i)
+            names[i] = ++self.m_LastName;
+    }
+    // Without forwarding the status set with SetFramebufferStatus.
+    static GLenum GL_APIENTRY AnswerCheckFramebufferStatus(GLenum target)
+    {
+        Log("glCheckFramebufferStatus", target);
+        RecordingGL& self = *Instance();
+        if (self.m_Forward && self.m_Previous->glCheckFramebufferStatus)
+            return self.m_Previous->glCheckFramebufferStatus(target);
+        return self.m_FramebufferStatus;
+    }
     static GLuint GL_APIENTRY AnswerCreateProgram()
     {
         Log("glCreateProgram");
@@ -168,6 +192,10 @@ private:
             t.glGetIntegerv = &AnswerInteger;
             t.glGenBuffers = &AnswerGenBuffers;
             t.glCreateProgram = &AnswerCreateProgram;
+            t.glGenFramebuffers = &AnswerGenNames<&GLFunctions::glGenFramebuffers>;
+            t.glGenRenderbuffers = &AnswerGenNames<&GLFunctions::glGenRenderbuffers>;
+            t.glGenTextures = &AnswerGenNames<&GLFunctions::glGenTextures>;
+            t.glCheckFramebufferStatus = &AnswerCheckFramebufferStatus;
             t.glUniform1fv = &AnswerUniform<1, GLfloat, &GLFunctions::glUniform1fv>;
             t.glUniform2fv = &AnswerUniform<2, GLfloat, &GLFunctions::glUniform2fv>;
             t.glUniform3fv = &AnswerUniform<3, GLfloat, &GLFunctions::glUniform3fv>;
@@ -189,4 +217,5 @@ private:
     std::map<GLenum, GLint> m_Integers;
     std::vector<std::string> m_Calls;
     GLuint m_LastName = 0;
+    GLenum m_FramebufferStatus = GL_FRAMEBUFFER_COMPLETE;
 };
