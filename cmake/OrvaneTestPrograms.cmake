@@ -11,6 +11,25 @@ set(ORVANE_SCRIPT_WORLD_HEADER_PATTERN
   "#include \"([^\"]*/)?(ScriptComponentTestSupport|ScriptFieldTestSupport|ScriptFieldKindTestSupport|ScriptTestClasses|[A-Za-z]+FuzzInput)\\.h\"")
 set(ORVANE_TEST_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvaneDiscoverTests.cmake)
 
+# The test framework's headers, parsed once per build into a precompiled
+# header that every test program reuses (each program's sources would parse
+# them again otherwise: a few seconds per program). The holder compiles with
+# the test programs' own flags and usage requirements, as reuse needs.
+function(_orvane_test_pch)
+  if(TARGET orvane_test_pch)
+    return()
+  endif()
+  set(holder ${CMAKE_BINARY_DIR}/orvane_test_pch.cpp)
+  if(NOT EXISTS ${holder})
+    file(WRITE ${holder} "// Compiles the test programs' precompiled header.\n")
+  endif()
+  add_library(orvane_test_pch OBJECT ${holder})
+  target_link_libraries(orvane_test_pch PRIVATE orvane_tools orvane_engine_core GTest::gtest GTest::gmock)
+  target_include_directories(orvane_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(orvane_test_pch PRIVATE -O0)
+  target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # One test program from <source> (a test file or a jumbo unit of several),
 # holding the test files <members> (paths relative to the source root).
 function(_orvane_test_program name source engine_api)
@@ -26,6 +45,8 @@ function(_orvane_test_program name source engine_api)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE -O0)
+  _orvane_test_pch()
+  target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
 
   # Every test case is a CTest test of its own, found by listing the program
   # after each link; the list is read by CTest through an include file that

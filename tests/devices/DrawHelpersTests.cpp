@@ -38,8 +38,9 @@ TEST(ImmediateShapeTest, ShapesEmitTheirVertexCountsAroundTheCentre)
     EXPECT_EQ(device.calls.front(), "ImmediateBegin 2");
     EXPECT_EQ(device.calls.back(), "ImmediateEnd 24");
     for (const std::string& call : device.calls)
-        if (call.rfind("ImmediateVertex", 0) == 0)
+        if (call.rfind("ImmediateVertex", 0) == 0) {
             EXPECT_EQ(std::count(call.begin(), call.end(), '1'), 3) << call;  // every corner at +-1
+        }
 
     device.calls.clear();
     device.ImmediateShape(kShapeDodecahedron, 0, 0, 0, 1);

@@ -44,8 +44,9 @@ TEST_F(FixedJointTest, TheStreamHoldsTheConnectedBodyAndTheTailOnly)
         const TypeTree& node = *child;
         EXPECT_EQ(std::string(node.m_Name.c_str()), fields[i].name);
         EXPECT_EQ(std::string(node.m_Type.c_str()), fields[i].type);
-        if (fields[i].metaFlags >= 0)
+        if (fields[i].metaFlags >= 0) {
             EXPECT_EQ(node.m_MetaFlag & ~0x4000, fields[i].metaFlags);
+        }
     }
     const TypeTree* connected = FindTypeTreeChild(tree, "m_ConnectedBody");
     ASSERT_EQ(connected->m_Children.size(), 2u);

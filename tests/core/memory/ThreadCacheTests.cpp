@@ -94,8 +94,9 @@ TEST(ThreadCache, BlocksSpreadOverManySpansAreFreedOneByOne)
             blocks.push_back(static_cast<char*>(heap->Allocate(kSize, 16)));
         // Only the default heap keeps statistics.
         const bool counts = dynamic_cast<DefaultHeap*>(heap.get()) != nullptr;
-        if (counts)
+        if (counts) {
             EXPECT_EQ(heap->GetLiveAllocationCount(), kCount);
+        }
         // Strides coprime to the count visit every block once, jumping far.
         std::vector<bool> freed(kCount, false);
         size_t done = 0;
@@ -107,11 +108,13 @@ TEST(ThreadCache, BlocksSpreadOverManySpansAreFreedOneByOne)
         }
         for (size_t i = 0; i < kCount; ++i)
             EXPECT_EQ(heap->Contains(blocks[i]), !freed[i]) << i;
-        if (counts)
+        if (counts) {
             EXPECT_EQ(heap->GetLiveAllocationCount(), kCount - done);
+        }
         for (size_t i = 0; i < kCount; ++i)
-            if (!freed[i])
+            if (!freed[i]) {
                 EXPECT_TRUE(heap->TryDeallocate(blocks[i])) << i;
+            }
         for (char* p : blocks)
             EXPECT_FALSE(heap->Contains(p));
         if (counts) {

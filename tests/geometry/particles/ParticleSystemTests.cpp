@@ -75,8 +75,9 @@ TEST_F(ParticleSystemTest, ANonLoopingSystemStopsAndLeavesTheQueueWhenItsLastPar
         Frame(0.02);
         if (before > 0 && system->GetParticles().Count() == 0)
             wasAlive = true;
-        if (system->GetParticles().Count() > 0)
+        if (system->GetParticles().Count() > 0) {
             EXPECT_TRUE(system->IsAlive());
+        }
     }
     EXPECT_TRUE(wasAlive);
     EXPECT_FALSE(system->IsAlive());
