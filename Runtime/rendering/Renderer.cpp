@@ -32,6 +32,14 @@ void Renderer::SetMaterialAt(InstanceID material, int index)
         m_OwnMaterials[static_cast<size_t>(index)] = 0;
 }
 
+void Renderer::SetMaterialCount(int count)
+{
+    const size_t size = static_cast<size_t>(count < 0 ? 0 : count);
+    m_Materials.resize(size);
+    if (m_OwnMaterials.size() > size)
+        m_OwnMaterials.resize(size);
+}
+
 bool Renderer::IsOwnMaterialAt(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < m_OwnMaterials.size() &&

@@ -24,6 +24,9 @@ public:
     // Stores the material reference in the slot; the list grows (with empty
     // slots) to reach it. A negative slot is ignored.
     void SetMaterialAt(InstanceID material, int index);
+    // Shortens (or lengthens with empty slots) the material list; a negative
+    // count is taken as 0.
+    void SetMaterialCount(int count);
     // Whether the slot holds the renderer's own copy of its material (made
     // by the script API's per-renderer material getters); storing a material
     // with SetMaterialAt clears it.

@@ -42,6 +42,13 @@ Array<Material*>* Renderer::get_materials()
     return call(this);
 }
 
+void Renderer::set_materials(Array<Material*>* value)
+{
+    static ScriptCallable<void(Renderer*, Array<Material*>*)> call(
+        "OrvaneEngine.Renderer::set_materials(OrvaneEngine.Material[])");
+    call(this, value);
+}
+
 void LineRenderer::SetWidth(float start, float end) { INTERNAL_CALL_SetWidth(this, start, end); }
 
 void LineRenderer::INTERNAL_CALL_SetWidth(LineRenderer* self, float start, float end)
@@ -71,6 +78,6 @@ void LineRenderer::set_useWorldSpace(bool value)
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Renderer, OrvaneEngine::Component, METHOD(get_enabled), METHOD(set_enabled),
-                    METHOD(set_castShadows), METHOD(get_material), METHOD(set_material), METHOD(get_materials));
+                    METHOD(set_castShadows), METHOD(get_material), METHOD(set_material), METHOD(get_materials), METHOD(set_materials));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::LineRenderer, OrvaneEngine::Renderer, METHOD(SetWidth), METHOD(SetPosition),
                     METHOD(set_useWorldSpace), METHOD(INTERNAL_CALL_SetWidth), METHOD(INTERNAL_CALL_SetPosition));

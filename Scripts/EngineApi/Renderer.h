@@ -19,6 +19,9 @@ public:
     void set_material(Material* value);
     // The renderer's own copies of all its materials, in a new array.
     Array<Material*>* get_materials();
+    // Stores the materials as the renderer's shared ones, one slot each (a
+    // null array leaves none).
+    void set_materials(Array<Material*>* value);
 };
 
 // A polyline of points drawn as a strip from a start width to an end width.

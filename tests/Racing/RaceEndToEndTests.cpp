@@ -1,7 +1,7 @@
 // orvane-test: game-scripts
 // A whole race: four physics cars, each steered by a test driver toward the
-// race path point ahead of the one its register aims at, race two laps of a
-// ~330 m stadium loop from the countdown to the finish.
+// race path point ahead of the one its register aims at, race two laps of
+// the fixture's ~330 m stadium loop from the countdown to the finish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Tools/DataBuilder/RaceTrack.h"
 
 namespace EndToEnd {
 
@@ -38,7 +39,6 @@ ORVANE_SCRIPT_CLASS(EndToEnd::TestDriver, Racing::C2CarController, METHOD(Start)
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kCars = 4;
 
 class RaceEndToEnd : public CarScene {
@@ -50,29 +50,8 @@ protected:
         EngineRandomGenerator().Seed(5);
     }
 
-    // The stadium loop's centre line at a distance along it: up the x = 0
-    // straight, round the far bend, down the x = 40 straight, round the near
-    // bend back to the line at the origin.
-    static Vector3f Track(float s)
-    {
-        const float straight = 100.0f, radius = 20.0f, bend = kPi * radius;
-        s = std::fmod(s, 2 * straight + 2 * bend);
-        if (s < straight)
-            return {0, 0, s};
-        if ((s -= straight) < bend)
-        {
-            const float a = s / radius;
-            return {radius - radius * std::cos(a), 0, straight + radius * std::sin(a)};
-        }
-        if ((s -= bend) < straight)
-            return {2 * radius, 0, straight - s};
-        s -= straight;
-        const float a = s / radius;
-        return {radius + radius * std::cos(a), 0, -radius * std::sin(a)};
-    }
-
-    // The race manager with its camera, waypoints every 12 m from 6 m past
-    // the line to 6 m before it, and the line: a trigger across the track.
+    // The race manager with its camera, the fixture track's waypoints and
+    // its line: a trigger across the track.
     void BuildTrack()
     {
         OE::GameObject* cameraObject = OE::GameObject::New(ScriptString::NewUtf8(Racing::RaceNames::CameraObjectName));
@@ -88,15 +67,14 @@ protected:
         race->AINamingMode = 2;
         race->spawnPointContainer = Script<OE::GameObject>(Node("Grid"));
         GameObject* waypoints = Node("Waypoints");
-        const float length = 200.0f + 2 * kPi * 20.0f;
-        int index = 0;
-        for (float s = 6.0f; s <= length - 6.0f; s += 12.0f, ++index)
-            Node(std::to_string(index).c_str(), waypoints)->GetTransform()->SetLocalPosition(Track(s));
+        const std::vector<Vector3f> points = RaceTrack::Waypoints();
+        for (size_t i = 0; i < points.size(); ++i)
+            Node(std::to_string(i).c_str(), waypoints)->GetTransform()->SetLocalPosition(points[i]);
         race->waypointContainer = Script<OE::GameObject>(waypoints);
         GameObject* line = Node("Line");
-        line->GetTransform()->SetLocalPosition({0, 1, 0});
+        line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 1, 0));
         auto* trigger = AddTo<BoxCollider>(line, "BoxCollider");
-        trigger->SetSize({16, 3, 1});
+        trigger->SetSize({2 * RaceTrack::kHalfWidth, 3, 1});
         trigger->SetIsTrigger(true);
         race->startPoint = race->finishPoint = Script<OE::GameObject>(line);
     }
@@ -113,7 +91,8 @@ protected:
         for (int i = 0; i < kCars; ++i)
         {
             Racer& r = racers[i];
-            r.car = BuildCar(("Car " + std::to_string(i)).c_str(), {0, 0.62f, -6.0f - 9.0f * i});
+            r.car = BuildCar(("Car " + std::to_string(i)).c_str(),
+                             RaceTrack::CentreLine(0) + Vector3f(0, 0.62f, -6.0f - 9.0f * i));
             r.car.setup->driveType = 2;
             Node(Racing::RaceNames::CentreChildName, r.car.body);
             r.driver = AddScript<EndToEnd::TestDriver>(r.car.body);

@@ -93,6 +93,18 @@ ScriptArray* Renderer_get_materials(ScriptObject* self)
     return array;
 }
 
+void Renderer_set_materials(ScriptObject* self, ScriptArray* materials)
+{
+    Renderer& renderer = SelfRenderer(self);
+    const int count = materials == nullptr ? 0 : static_cast<int>(ScriptApi::ArrayLength(materials));
+    renderer.SetMaterialCount(count);
+    for (int i = 0; i < count; ++i)
+    {
+        Material* value = ScriptWrapperToObject<Material>(static_cast<ScriptObject*>(ScriptApi::GetArrayElementObject(materials, i)));
+        renderer.SetMaterialAt(value != nullptr ? value->GetInstanceID() : 0, i);
+    }
+}
+
 // ---- LineRenderer ----
 
 void LineRenderer_INTERNAL_CALL_SetWidth(ScriptObject* self, float start, float end)
@@ -133,6 +145,7 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_castShadows", &Renderer_set_c
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_material", &Renderer_get_material);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_material", &Renderer_set_material);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_materials", &Renderer_get_materials);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_materials", &Renderer_set_materials);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetWidth", &LineRenderer_INTERNAL_CALL_SetWidth);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetPosition",
                        &LineRenderer_INTERNAL_CALL_SetPosition);

@@ -1,0 +1,308 @@
+#include "Scripts/Racing/AI/RacerProAI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptException.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/Random.h"
+#include "Scripts/EngineApi/Rigidbody.h"
+#include "Scripts/EngineApi/Time.h"
+#include "Scripts/Racing/AI/AIDriving.h"
+#include "Scripts/Racing/AI/AiCarControl.h"
+#include "Scripts/Racing/Paths/WaypointItem.h"
+#include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/Race/RaceNames.h"
+#include "Scripts/Racing/Race/RacerRegister.h"
+#include "Scripts/Racing/Race/ScriptErrors.h"
+#include "Scripts/Racing/ScriptChecks.h"
+
+namespace Racing {
+
+using OrvaneEngine::Transform;
+using OrvaneEngine::Vector3;
+
+RacerProAI::RacerProAI() : steerRanges(NewConstructed<AISteerRanges>()) {}
+
+void RacerProAI::Start()
+{
+    RacerAIBrain::Start();
+    OrvaneEngine::GameObject* host = OrvaneEngine::GameObject::Find(Text(RaceNames::RaceManagerObjectName));
+    raceManager = Alive(host) ? host->GetComponent<RaceManager>() : nullptr;
+    racerRegister = GetComponent<RacerRegister>();
+    carControl = reinterpret_cast<AiCarControl*>(GetComponent(ScriptCasts::TypeOf<AiCarControl>()));
+    if (!Alive(raceManager))
+        LogMessage("The advanced AI racer finds no race manager");
+    if (!Alive(racerRegister))
+        LogMessage("The advanced AI racer has no racer register");
+    if (carControl == nullptr)
+        LogMessage("The advanced AI racer has no AI car controller");
+    if (!Alive(raceManager))
+        return;
+    waypointContainer = raceManager->waypointContainer;
+    waypoints = AIDriving::BuildRoute(waypointContainer);
+}
+
+void RacerProAI::Update()
+{
+    try
+    {
+        FrameStep();
+    }
+    catch (const ScriptException& error)
+    {
+        AIDriving::LogCaught(error.Object());
+    }
+}
+
+void RacerProAI::FrameStep()
+{
+    auto* body = Required(ScriptCasts::StrictCast<OrvaneEngine::Rigidbody>(get_rigidbody()));
+    speedKmh = AIDriving::RoundedKmh(body->get_velocity());
+    SetSpeed(speedKmh);
+    SendOutputs();
+    StuckCheck();
+    UpdateBrain();
+    Steer();
+}
+
+void RacerProAI::SendOutputs()
+{
+    RaceManager* race = Required(raceManager);
+    RacerRegister* own = Required(racerRegister);
+    AiCarControl* control = Required(carControl);
+    if (race->racing && !own->finished)
+        control->Tick();
+    const bool handbrake = handbrakeInput != 0.0f;
+    if (throttleOutput >= 0.0f)
+        control->Drive(handbrake, throttleOutput, 0.0f);
+    else
+        control->Drive(handbrake, 0.0f, std::fabs(throttleOutput));
+    control->SetSteer(steerOutput);
+    control->SetReverse(rearProbeRequest);
+    control->SetBrakePassThrough(inSpeedZone);
+}
+
+void RacerProAI::StuckCheck()
+{
+    const float dt = OrvaneEngine::Time::get_deltaTime();
+    if (racerRegister->started && !racerRegister->finished && !racerRegister->eliminated)
+    {
+        stuckTimer = speedKmh < 1.0f ? stuckTimer + dt : 0.0f;
+        if (stuckTimer > stuckTime)
+            RespawnStuck();
+    }
+    AIDriving::TickGhost(get_transform(), ghostActive, ghostTimer, ghostTime, savedLayerName);
+}
+
+void RacerProAI::Steer()
+{
+    inSpeedZone = false;
+    Transform* own = get_transform();
+    Transform* waypoint = Required(At(waypoints, currentWaypoint));
+    const Vector3 at = waypoint->get_position();
+    const float ownY = own->get_position().y;
+    if (needsRetarget)
+        Retarget(waypoint, ownY);
+    aimPoint = Vector3(at.x, ownY, at.z + laneOffset);
+    aimLocal = own->InverseTransformPoint(aimPoint);
+    EaseSteering(aimLocal.x / aimLocal.get_length());
+    BackUp();
+    Throttle();
+    AdvanceWaypoint();
+}
+
+void RacerProAI::Retarget(Transform* waypoint, float ownY)
+{
+    constexpr float kDegreesAsRadians = 0.017453292f;
+    WaypointItem* item = Required(waypoint->get_gameObject()->GetComponent<WaypointItem>());
+    zoneMinSpeed = item->lowerBound;
+    zoneMaxSpeed = item->upperBound;
+    const Vector3 at = waypoint->get_position();
+    Transform* own = get_transform();
+    targetPoint = Vector3(at.x, ownY, at.z);
+    targetLocal = own->InverseTransformPoint(targetPoint);
+    targetDistance = Vector3::DistanceBetween(own->get_position(), targetPoint);
+    // The local x in metres taken as an angle in degrees.
+    const float lateral = targetDistance * std::sin(targetLocal.x * kDegreesAsRadians);
+    laneOffset = ChooseLaneOffset(currentWaypoint, previousLaneSide, item->leftWidth, item->rightWidth, lateral,
+                                  targetLocal.x);
+    needsRetarget = false;
+}
+
+void RacerProAI::EaseSteering(float raw)
+{
+    const float dt = OrvaneEngine::Time::get_deltaTime();
+    if (overtaking || !smoothSteering)
+        smoothedSteer = raw;
+    else if (easeSteering)
+    {
+        if (std::fabs(raw) < steerDeadband)
+            smoothedSteer = raw;
+        else if (frameRateSteering)
+        {
+            AISteerRange* range = Required(steerRanges)->ForFrameRate(Required(raceManager)->framesPerSecond);
+            smoothedSteer = raw * dt * OrvaneEngine::Random::Range(range->low, range->high);
+        }
+        else
+        {
+            if ((raw < 0.0f && smoothedSteer > 0.0f) || (raw > 0.0f && smoothedSteer < 0.0f))
+                smoothedSteer = 0.0f;
+            const float t = std::clamp(dt * OrvaneEngine::Random::Range(steerRateMin / 10.0f, steerRateMax / 10.0f),
+                                       0.0f, 1.0f);
+            smoothedSteer += (raw - smoothedSteer) * t;
+        }
+    }
+    else
+        smoothedSteer = std::fabs(raw) >= steerDeadband
+                            ? raw
+                            : raw * dt * OrvaneEngine::Random::Range(steerRateMin, steerRateMax);
+}
+
+void RacerProAI::BackUp()
+{
+    if (aimLocal.z < 0.0f && !rearProbeHit)
+        rearProbeRequest = true;
+    if (rearProbeRequest)
+    {
+        if (!reverseSteerLocked)
+        {
+            reverseSteer = steerOutput > 0.0f ? 1.0f : -1.0f;
+            if (reverseSide == 1)
+                reverseSteer = -reverseSteer;
+            reverseSteerLocked = true;
+        }
+        steerOutput = reverseSteer;
+        if (aimLocal.z > kBackUpClear)
+        {
+            throttleOutput = 0.0f;
+            reverseSteerLocked = false;
+            rearProbeRequest = false;
+        }
+    }
+    else
+    {
+        reverseSide = laneSide;
+        steerOutput = smoothedSteer + avoidSteer;
+    }
+    if (aimLocal.z > kBackUpClear)
+        rearProbeHit = false;
+}
+
+void RacerProAI::Throttle()
+{
+    if (!(std::fabs(steerOutput) < kFullLock))
+    {
+        throttleOutput = 0.0f;
+        return;
+    }
+    float t = rearProbeRequest
+                  ? -1.0f
+                  : aimLocal.z / aimLocal.get_length() - std::fabs(steerOutput) * 0.5f * steerThrottlePenalty;
+    if (zoneMinSpeed > 0.0f)
+    {
+        if (zoneMinSpeed < speedKmh && speedKmh < zoneMaxSpeed)
+        {
+            t *= zoneFactor;
+            inSpeedZone = true;
+        }
+        else if (speedKmh > zoneMaxSpeed)
+        {
+            t *= overLimitFactor;
+            inSpeedZone = true;
+        }
+    }
+    if (blockedAhead)
+    {
+        t *= zoneFactor;
+        inSpeedZone = true;
+    }
+    else if (tooClose)
+    {
+        t *= overLimitFactor;
+        inSpeedZone = true;
+    }
+    throttleOutput = t;
+}
+
+void RacerProAI::AdvanceWaypoint()
+{
+    if (rearProbeHit)
+    {
+        steerOutput = steerOutput > 0.0f ? 1.0f : -1.0f;
+        reverseSteerLocked = true;
+        throttleOutput = 1.0f;
+    }
+    const float reach = OrvaneEngine::Random::Range(waypointReach, waypointReach + 3.0f);
+    if (aimLocal.get_length() < reach)
+    {
+        if (++currentWaypoint >= waypoints->Count())
+            currentWaypoint = 0;
+        needsRetarget = true;
+    }
+    if (drawDebugLines)
+    {
+        const Vector3 from = get_transform()->get_position();
+        OrvaneEngine::Debug::DrawLine(from, targetPoint, OrvaneEngine::Color(0, 1, 1, 1));
+        OrvaneEngine::Debug::DrawLine(from, aimPoint, OrvaneEngine::Color(1, 0.92156863f, 0.015686275f, 1));
+    }
+}
+
+void RacerProAI::RespawnStuck()
+{
+    Transform* point = Required(At(waypoints, currentWaypoint < 1 ? 0 : currentWaypoint - 1));
+    throttleOutput = 0.0f;
+    steerOutput = 0.0f;
+    rearProbeRequest = false;
+    carControl->SetGear(AiCarControl::kFirstGear);
+    carControl->Drive(false, 0.0f, 0.0f);
+    Place(point);
+}
+
+void RacerProAI::RespawnAt(Transform* point)
+{
+    Required(point);
+    OrvaneEngine::Debug::DrawLine(get_transform()->get_position(), point->get_position());
+    throttleOutput = 0.0f;
+    steerOutput = 0.0f;
+    Required(carControl)->SetGear(AiCarControl::kNeutral);
+    carControl->Drive(true, 0.0f, 0.0f);
+    carControl->SetReversing(true);
+    Place(point);
+}
+
+void RacerProAI::Place(Transform* point)
+{
+    auto* body = Required(ScriptCasts::StrictCast<OrvaneEngine::Rigidbody>(get_rigidbody()));
+    AIDriving::PlaceAt(get_transform(), body, point);
+    stuckTimer = 0.0f;
+    ghostTimer = ghostTime;
+    savedLayerName = AIDriving::Ghost(get_transform());
+    ghostActive = true;
+}
+
+Vector3 RacerProAI::ClosestPointOnLine(Vector3 a, Vector3 b, Vector3 p) { return AIDriving::ClosestPointOnLine(a, b, p); }
+
+Vector3 RacerProAI::ClosestPointOnSegment(Vector3 a, Vector3 b, Vector3 p)
+{
+    return AIDriving::ClosestPointOnSegment(a, b, p);
+}
+
+}  // namespace Racing
+
+ORVANE_SCRIPT_CLASS(Racing::RacerProAI, Racing::RacerAIBrain, FIELD(currentWaypoint), FIELD(handbrakeInput),
+                    FIELD(smoothSteering), FIELD(frameRateSteering), FIELD(steerRanges), FIELD(steerRateMin),
+                    FIELD(steerRateMax), FIELD(easeSteering), FIELD(steerDeadband), FIELD(stuckTime),
+                    FIELD(waypointReach), FIELD(ghostTime), FIELD(waypointContainer, System::NonSerializedAttribute),
+                    FIELD(waypoints, System::NonSerializedAttribute), FIELD(steerOutput), FIELD(throttleOutput),
+                    FIELD(speedKmh), FIELD(zoneMinSpeed), FIELD(zoneMaxSpeed), FIELD(inSpeedZone),
+                    FIELD(raceManager, System::NonSerializedAttribute),
+                    FIELD(racerRegister, System::NonSerializedAttribute),
+                    FIELD(carControl, System::NonSerializedAttribute), FIELD(stuckTimer), FIELD(targetPoint),
+                    FIELD(targetLocal), FIELD(aimPoint), FIELD(aimLocal), FIELD(targetDistance), FIELD(smoothedSteer),
+                    FIELD(reverseSteer), FIELD(reverseSteerLocked), FIELD(reverseSide), FIELD(savedLayerName),
+                    FIELD(ghostTimer), FIELD(ghostActive), METHOD(Start), METHOD(Update), METHOD(RespawnAt),
+                    METHOD(ClosestPointOnLine), METHOD(ClosestPointOnSegment));

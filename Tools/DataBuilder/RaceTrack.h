@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/core/math/Vector3f.h"
+
+// The race fixture's track, described in code: a stadium loop of two 100 m
+// straights joined by two bends of 20 m radius (about 326 m) on flat ground,
+// run up the x = 0 straight (+z, from z = 0 to 100), round the far bend, down
+// the x = 40 straight and round the near bend. Distances along it count from
+// the start line, which crosses the first straight at z = kLineZ (so the grid
+// behind it stays on the straight). The data builder and the
+// race programs build their scenes from it, so every race uses the same
+// track.
+namespace RaceTrack {
+
+constexpr float kStraight = 100.0f;
+constexpr float kLineZ = 45.0f;
+// Waypoints and spawn points stand this high above the ground (where the
+// layout markers snap to).
+constexpr float kMarkerHeight = 0.5f;
+constexpr float kRadius = 20.0f;
+// Metres from the centre line to each wall's inner face.
+constexpr float kHalfWidth = 8.0f;
+constexpr float kWallHeight = 1.5f;
+constexpr float kWallThickness = 1.0f;
+// Waypoints every this many metres, the first half of it past the line.
+constexpr float kWaypointSpacing = 12.0f;
+// The grid: two columns this far either side of the centre line, rows this
+// far apart, the first row this far behind the line.
+constexpr float kGridColumnOffset = 3.0f;
+constexpr float kGridRowSpacing = 9.0f;
+constexpr float kGridFirstRow = 6.0f;
+
+// The loop's length in metres.
+float Length();
+// The centre line's point at a distance along it (taken modulo the length).
+Vector3f CentreLine(float distance);
+// The unit direction of travel there.
+Vector3f Heading(float distance);
+// Whether the distance falls in a bend.
+bool InBend(float distance);
+
+// The waypoints in race order, kMarkerHeight above the ground.
+std::vector<Vector3f> Waypoints();
+// The grid slot positions (ground level) in grid order: slot 1 first.
+std::vector<Vector3f> GridSlots(int count);
+
+// One wall box: its centre, its size along (x, y, z) of its own frame, and
+// its yaw in degrees (the box's z axis along the track).
+struct Wall {
+    Vector3f centre;
+    Vector3f size;
+    float yawDegrees = 0.0f;
+};
+// The walls on both sides of the whole loop, in pieces of at most 10 m.
+std::vector<Wall> Walls();
+
+}  // namespace RaceTrack
