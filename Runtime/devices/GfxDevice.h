@@ -220,6 +220,8 @@ public:
     // Hints around render-target changes and full clears.
     virtual void NoteRenderTargetSwitch() {}
     virtual void NoteRenderTextureCleared(RenderSurfaceHandle /*surface*/) {}
+    // The surface's contents will be restored before it is drawn into again.
+    virtual void NotifyRestoreExpected(RenderSurfaceHandle /*surface*/) {}
     // Copies the current depth buffer into a depth texture.
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*colorHandle*/, RenderSurfaceHandle /*depthHandle*/) {}
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) = 0;

@@ -90,8 +90,12 @@ PropertySheet::PropertySheet(const PropertySheet& source)
         TextureEntry& entry = m_Textures.Insert(id);
         entry.texEnv = new TextureEnvironment(*sourceEntry.texEnv);
         entry.texEnv->owner = this;
+        entry.texEnv->sheetRecord = &entry.record;
         entry.record = sourceEntry.record;
         LinkTextureVectors(id, entry);
+        // The copy's "_ST" follows the texture's UV scale as the source's did.
+        if (sourceEntry.texEnv->scaleOffsetTarget != nullptr)
+            entry.texEnv->scaleOffsetTarget = entry.scaleOffset;
         *entry.scaleOffset = *sourceEntry.scaleOffset;
         *entry.texelSize = *sourceEntry.texelSize;
     });
@@ -171,6 +175,7 @@ PropertySheet::TextureEntry& PropertySheet::GetOrCreateTextureEntry(int32_t id)
     if (added) {
         entry.texEnv = new TextureEnvironment();
         entry.texEnv->owner = this;
+        entry.texEnv->sheetRecord = &entry.record;
         SyncRecord(entry);
     }
     LinkTextureVectors(id, entry);
@@ -187,6 +192,7 @@ void PropertySheet::SyncRecord(TextureEntry& entry)
     else if (env.dimension != kTexDimAny)
         record.dimension = env.dimension;
     record.texGenMode = env.texGenMode != 0 ? env.texGenMode : kRecordNoTexGen;
+    record.mipBias = env.mipBias;
     record.scaleX = env.uvScale[0];
     record.scaleY = env.uvScale[1];
     std::memcpy(record.matrix, env.matrix, sizeof(record.matrix));

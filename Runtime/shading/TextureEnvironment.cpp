@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/shading/PropertySheet.h"
 #include "Runtime/textures/Texture.h"
 
 namespace Tintscript {
@@ -45,6 +46,7 @@ TextureEnvironment& TextureEnvironment::operator=(const TextureEnvironment& othe
     defaultTextureName = other.defaultTextureName;
     owner = nullptr;
     scaleOffsetTarget = nullptr;
+    sheetRecord = nullptr;
     JoinOwnerTexture(other.ownerTexture);
     return *this;
 }
@@ -84,10 +86,21 @@ bool TextureEnvironment::SetTexture(Texture* newTexture, Vector4f* st)
     return newTexture == nullptr || dimension == kTexDimAny || dimension == textureDimension;
 }
 
+void TextureEnvironment::SetMipBias(float bias)
+{
+    mipBias = bias;
+    if (sheetRecord != nullptr)
+        sheetRecord->mipBias = bias;
+}
+
 void TextureEnvironment::SetUVScale(float x, float y)
 {
     uvScale[0] = x;
     uvScale[1] = y;
+    if (sheetRecord != nullptr) {
+        sheetRecord->scaleX = x;
+        sheetRecord->scaleY = y;
+    }
     if (scaleOffsetTarget != nullptr)
         *scaleOffsetTarget = ScaleOffsetVector();
 }

@@ -10,6 +10,7 @@ class Texture;
 namespace Tintscript {
 
 class PropertySheet;
+struct TextureProperty;
 
 // Texture dimensions of texture properties and textures.
 enum TextureDimension : int32_t {
@@ -46,10 +47,10 @@ public:
     // property's dimension takes the texture: it is "any" or equals the
     // texture's. The texture stays assigned either way.
     bool SetTexture(Texture* texture, Vector4f* st);
-    // The owner texture's mip bias changed.
-    void SetMipBias(float bias) { mipBias = bias; }
-    // The owner texture's UV scale changed: stored, and the scale-offset
-    // target's xy rewritten as UV scale times tiling scale.
+    // The owner texture's mip bias changed: stored, and in the sheet record.
+    void SetMipBias(float bias);
+    // The owner texture's UV scale changed: stored, in the sheet record, and
+    // the scale-offset target's xy rewritten as UV scale times tiling scale.
     void SetUVScale(float x, float y);
     // Within 1e-6 of (1, 1) stores exactly (1, 1); otherwise the matrix is no
     // longer the identity.
@@ -86,6 +87,10 @@ public:
     // The sheet's "_ST" vector kept current on UV scale changes; null when
     // not linked.
     Vector4f* scaleOffsetTarget = nullptr;
+    // The sheet's copy of the binding that the device reads, kept current on
+    // mip bias and UV scale changes; null when not linked. A copy starts
+    // unlinked.
+    TextureProperty* sheetRecord = nullptr;
 
 private:
     void LeaveOwnerTexture();

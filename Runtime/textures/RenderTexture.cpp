@@ -5,11 +5,13 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/textures/BackBufferViewport.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 
@@ -44,7 +46,46 @@ bool SupportsColorFormat(int32_t format)
     return format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format];
 }
 
+RenderTexture* g_ListHead = nullptr;
+
+const bool g_ListCleanupRegistered = [] {
+    AddRuntimeInitCleanupCallbacks(nullptr, &RenderTextureList::UnlinkAll, 0);
+    return true;
+}();
+
+bool IsBackBuffer(RenderSurfaceHandle surface)
+{
+    return surface == nullptr || surface->isBackBuffer;
+}
+
+// Resolves the multisampled targets bound now that the new colour surfaces
+// do not keep bound (all of them with the resolve flag).
+void ResolveLeavingTargets(GfxDevice& device, int count, const RenderSurfaceHandle* colors, uint32_t flags)
+{
+    RenderTexture** active = device.GetActiveRenderTextures();
+    for (int i = 0; i < device.GetActiveRenderTextureCount(); ++i) {
+        const RenderSurfaceHandle bound = device.GetActiveRenderColorSurface(i);
+        if ((flags & 2u) == 0 && std::find(colors, colors + count, bound) != colors + count)
+            continue;
+        RenderTexture* rt = active[i];
+        if (rt != nullptr && rt->GetAntiAliasing() >= 2 && rt->GetResolveSurface() != nullptr)
+            device.ResolveColorSurface(rt->GetColorSurface(), rt->GetResolveSurface());
+    }
+}
+
 }  // namespace
+
+RenderTexture* RenderTextureList::First()
+{
+    (void)g_ListCleanupRegistered;
+    return g_ListHead;
+}
+
+void RenderTextureList::UnlinkAll()
+{
+    while (g_ListHead != nullptr)
+        g_ListHead->UnlinkFromList();
+}
 
 bool RenderTexturesSupported()
 {
@@ -85,6 +126,7 @@ RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode)
 RenderTexture::~RenderTexture()
 {
     ReleaseChecked();
+    UnlinkFromList();
     if (GfxDevice* device = CurrentRealGfxDevice())
         device->FreeTextureID(m_DepthTextureID);
 }
@@ -246,43 +288,109 @@ bool RenderTexture::MakeActive(RenderTexture* rt, int mipLevel, int face, uint32
         rt->Create();
     if (rt != nullptr && !rt->IsCreated())
         rt = nullptr;
-    RenderSurfaceHandle color = rt != nullptr ? rt->m_ColorSurface : device->GetBackBufferColorSurface();
-    RenderSurfaceHandle depth = rt != nullptr ? rt->m_DepthSurface : device->GetBackBufferDepthSurface();
-    const int requested = rt != nullptr && rt->HasMipMap() ? mipLevel : 0;
+    const RenderSurfaceHandle color = rt != nullptr ? rt->m_ColorSurface : device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle depth = rt != nullptr ? rt->m_DepthSurface : device->GetBackBufferDepthSurface();
+    const int mip = rt != nullptr && rt->HasMipMap() ? mipLevel : 0;
+    return SetRenderTargets(1, &color, depth, &rt, mip, face, flags);
+}
 
-    const int width = color != nullptr && !color->isBackBuffer ? color->width : 1;
-    const int height = color != nullptr && !color->isBackBuffer ? color->height : 1;
-    const int mip = requested < 0 ? 0 : std::min(requested, CalculateMipCount(width, height, 1) - 1);
-    RenderSurfaceHandle previousColor = device->GetActiveRenderColorSurface(0);
-    RenderSurfaceHandle previousDepth = device->GetActiveRenderDepthSurface();
-    RenderTexture** active = device->GetActiveRenderTextures();
-    for (int i = 0; i < device->GetActiveRenderTextureCount(); ++i) {
-        if (device->GetActiveRenderColorSurface(i) == color && (flags & 2u) == 0)
-            continue;
-        RenderTexture* bound = active[i];
-        if (bound != nullptr && bound->m_AntiAliasing >= 2 && bound->m_ResolveSurface != nullptr)
-            device->ResolveColorSurface(bound->m_ColorSurface, bound->m_ResolveSurface);
-    }
-    const uint32_t deviceFlags = ((flags & 1u) << 3) | ((flags >> 2) & 3u);
-    device->SetRenderTargetsWithFlags(1, &color, depth, mip, face, deviceFlags);
-    if (color == previousColor && depth == previousDepth && color != nullptr && !color->isBackBuffer)
+bool SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                      RenderTexture* const* renderTextures, int mipLevel, int face, uint32_t flags)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr || count < 1 || count > GfxDevice::kMaxActiveRenderTextures)
         return false;
-    std::fill_n(active, GfxDevice::kMaxActiveRenderTextures, nullptr);
-    active[0] = rt;
-    device->SetActiveRenderTextureCount(1);
-    if ((flags & 1u) == 0 && rt != nullptr)
-        device->SetViewport(0, 0, width >> mip, height >> mip);
-    device->SetInvertProjectionMatrix(rt != nullptr && !device->UsesOpenGLTextureCoords());
+    RenderSurfaceHandle bound[GfxDevice::kMaxActiveRenderTextures] = {};
+    RenderTexture* targets[GfxDevice::kMaxActiveRenderTextures] = {};
+    std::copy_n(colors, count, bound);
+    std::copy_n(renderTextures, count, targets);
+    if (!RenderTexturesSupported()) {
+        std::fill_n(bound, count, nullptr);
+        std::fill_n(targets, count, nullptr);
+        bound[0] = device->GetBackBufferColorSurface();
+        depth = device->GetBackBufferDepthSurface();
+    }
+    const bool backBuffer = IsBackBuffer(bound[0]);
+    const int width = backBuffer ? 1 : bound[0]->width;
+    const int height = backBuffer ? 1 : bound[0]->height;
+    const int mip = mipLevel < 0 ? 0 : std::min(mipLevel, CalculateMipCount(width, height, 1) - 1);
+
+    const RenderSurfaceHandle previousColor = device->GetActiveRenderColorSurface(0);
+    const RenderSurfaceHandle previousDepth = device->GetActiveRenderDepthSurface();
+    ResolveLeavingTargets(*device, count, bound, flags);
+    const uint32_t deviceFlags = ((flags & 1u) << 3) | ((flags >> 2) & 3u);
+    device->SetRenderTargetsWithFlags(count, bound, depth, mip, face, deviceFlags);
+    if (bound[0] == previousColor && depth == previousDepth && !backBuffer)
+        return false;
+
+    std::copy_n(targets, GfxDevice::kMaxActiveRenderTextures, device->GetActiveRenderTextures());
+    device->SetActiveRenderTextureCount(count);
+    if ((flags & 1u) == 0) {
+        if (backBuffer) {
+            const ViewportRect window = GetBackBufferViewport();
+            device->SetViewport(window.x, window.y, window.width, window.height);
+        } else {
+            device->SetViewport(0, 0, width >> mip, height >> mip);
+        }
+    }
+    device->SetInvertProjectionMatrix(!backBuffer && !device->UsesOpenGLTextureCoords());
     return true;
+}
+
+void UpdateSRGBWriteForTarget(const RenderTexture* rt)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    device->SetSRGBWrite(GetActiveColorSpace() == 1 && (rt == nullptr || rt->GetSRGBReadWrite()));
+}
+
+void ApplyRenderTargetYFlip(RenderTexture* rt, bool flipped)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (rt == nullptr || device == nullptr || device->UsesOpenGLTextureCoords())
+        return;
+    const float height = rt->GetTexelSizeY();
+    if ((height < 0.0f) != flipped)
+        rt->SetTexelSize(rt->GetTexelSizeX(), -height);
+}
+
+void RenderTexture::MarkRestoreExpected()
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    for (RenderSurfaceHandle surface : {m_ColorSurface, m_DepthSurface, m_ResolveSurface})
+        if (surface != nullptr)
+            device->NotifyRestoreExpected(surface);
 }
 
 void RenderTexture::ReleaseAll()
 {
     MakeActive(nullptr, 0, -1, 0);
-    LabeledArray<Object*> textures{LabelAllocator<Object*>(MemoryLabel::DynamicArray)};
-    Object::FindObjectsOfClass(ClassIDs::RenderTexture, &textures, false);
-    for (Object* texture : textures)
-        static_cast<RenderTexture*>(texture)->ReleaseChecked();
+    for (RenderTexture* rt = RenderTextureList::First(); rt != nullptr; rt = RenderTextureList::Next(*rt))
+        rt->ReleaseChecked();
+}
+
+void RenderTexture::LinkAtListHead()
+{
+    UnlinkFromList();
+    m_ListNext = g_ListHead;
+    if (g_ListHead != nullptr)
+        g_ListHead->m_ListPrevNext = &m_ListNext;
+    g_ListHead = this;
+    m_ListPrevNext = &g_ListHead;
+}
+
+void RenderTexture::UnlinkFromList()
+{
+    if (m_ListPrevNext == nullptr)
+        return;
+    *m_ListPrevNext = m_ListNext;
+    if (m_ListNext != nullptr)
+        m_ListNext->m_ListPrevNext = m_ListPrevNext;
+    m_ListNext = nullptr;
+    m_ListPrevNext = nullptr;
 }
 
 void RenderTexture::GrabScreenRegion(int x, int y, int width, int height)
@@ -351,6 +459,7 @@ void RenderTexture::OnAwake(int32_t mode)
         settings.m_WrapMode = 1;
     if (IsDepthRenderTextureFormat(m_ColorFormat))
         settings.m_WrapMode = 1;
+    LinkAtListHead();
     UpdateTexelSize();
 }
 

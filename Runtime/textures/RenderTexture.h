@@ -47,8 +47,13 @@ public:
     // Binds rt (null: the back buffer) as the single render target, creating
     // it when needed; false when the same surfaces were bound already.
     static bool MakeActive(RenderTexture* rt, int mipLevel = 0, int face = -1, uint32_t flags = 0);
-    // Releases every render texture (the device drops its resources).
+    // Releases every texture of the render texture list (the device drops
+    // its resources), the back buffer bound first.
     static void ReleaseAll();
+
+    // Tells the device that the contents of the surfaces will be restored
+    // (the devices of this engine ignore it).
+    void MarkRestoreExpected();
 
     // Copies a rectangle of the current target into this texture's surface,
     // clipped to both; nothing when nothing remains.
@@ -90,6 +95,11 @@ private:
     // Halves the size until the device accepts it; false with the message.
     bool FitDeviceSize();
     bool IsNativeDepth() const;
+    void LinkAtListHead();
+    void UnlinkFromList();
+
+    friend class RenderTextureList;
+    friend void ApplyRenderTargetYFlip(RenderTexture* rt, bool flipped);
 
     int32_t m_Width = 256;
     int32_t m_Height = 256;
@@ -108,7 +118,42 @@ private:
     RenderSurfaceHandle m_ResolveSurface = nullptr;
     RenderSurfaceHandle m_DepthSurface = nullptr;
     int64_t m_MemorySize = 0;
+    // Membership of the render texture list: the next texture and the link
+    // that points at this one (null while not listed).
+    RenderTexture* m_ListNext = nullptr;
+    RenderTexture** m_ListPrevNext = nullptr;
 };
+
+// Every render texture that has been awakened, the most recent first
+// (process-wide; main thread). Destruction takes a texture out.
+class RenderTextureList {
+public:
+    static RenderTexture* First();
+    static RenderTexture* Next(const RenderTexture& rt) { return rt.m_ListNext; }
+    static bool Contains(const RenderTexture& rt) { return rt.m_ListPrevNext != nullptr; }
+    // Takes every texture out (at exit).
+    static void UnlinkAll();
+};
+
+// Binds count (1 to 4) colour surfaces and one depth surface;
+// renderTextures holds the render texture of each colour surface (null for
+// the back buffer or a surface of no texture). The mip level is limited to
+// the first surface's chain; flags bit 0 keeps the viewport, bit 1 resolves
+// multisampled targets even when they stay bound, bits 2-3 go to the device.
+// Targets that stop being bound are resolved. Without render-texture
+// support everything goes to the back buffer. False, with the active
+// record, viewport and projection left as they were, when the first colour
+// surface (not the back buffer) and the depth surface were bound already.
+// The viewport becomes the first surface's mip size, or for the back buffer
+// GetBackBufferViewport (BackBufferViewport.h).
+bool SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                      RenderTexture* const* renderTextures, int mipLevel, int face, uint32_t flags);
+// sRGB writes on while the colour space is linear and rt is null (the back
+// buffer) or reads and writes sRGB; off otherwise.
+void UpdateSRGBWriteForTarget(const RenderTexture* rt);
+// On a device that does not render targets upright, rt's texel height is
+// made negative when flipped and positive when not; nothing otherwise.
+void ApplyRenderTargetYFlip(RenderTexture* rt, bool flipped);
 
 // Bytes of a render texture's surfaces without multisampling.
 int64_t RenderTextureMemorySize(int width, int height, int volumeDepth, int32_t colorFormat, int32_t depthFormat,

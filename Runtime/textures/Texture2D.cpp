@@ -114,7 +114,7 @@ UploadQueue& TheUploadQueue()
 }
 
 // One of the two images an upload sends: the readable copy itself, or a
-// temporary of the device's size.
+// temporary of the device's size placed in the upload scratch.
 struct UploadImage {
     const uint8_t* data = nullptr;
     int32_t width = 0;
@@ -122,23 +122,54 @@ struct UploadImage {
     int32_t format = 0;
     int64_t imageSize = 0;
     // Every level is written in full, so the storage is not cleared first.
-    std::unique_ptr<uint8_t[]> storage;
+    uint8_t* storage = nullptr;
 
-    void Allocate(int32_t w, int32_t h, int32_t f, bool mipMaps, int32_t imageCount)
+    static size_t Bytes(int32_t w, int32_t h, int32_t f, bool mipMaps, int32_t imageCount)
+    {
+        const int64_t size = mipMaps ? FullMipChainByteSize(w, h, f) : ImageByteSize(w, h, f);
+        return size_t(size) * size_t(imageCount);
+    }
+    void Place(int32_t w, int32_t h, int32_t f, bool mipMaps, uint8_t* at)
     {
         width = w;
         height = h;
         format = f;
         imageSize = mipMaps ? FullMipChainByteSize(w, h, f) : ImageByteSize(w, h, f);
-        storage.reset(new uint8_t[size_t(imageSize) * size_t(imageCount)]);
-        data = storage.get();
+        storage = at;
+        data = at;
     }
     uint8_t* Level(int imageIndex, int level)
     {
-        return storage.get() + size_t(imageSize) * size_t(imageIndex) +
+        return storage + size_t(imageSize) * size_t(imageIndex) +
                size_t(MipChainByteSize(width, height, format, level));
     }
 };
+
+// The temporaries of the uploads made on this thread, kept from one upload
+// to the next: a run of uploads (a texture updated every frame, a loading
+// batch) then does not take fresh pages from the system and give them back
+// each time. Emptying the upload queue gives the memory back.
+struct UploadScratch {
+    std::unique_ptr<uint8_t[]> block;
+    size_t size = 0;
+
+    uint8_t* Take(size_t bytes)
+    {
+        if (bytes > size) {
+            block.reset();
+            block.reset(new uint8_t[bytes]);
+            size = bytes;
+        }
+        return block.get();
+    }
+    void Release()
+    {
+        block.reset();
+        size = 0;
+    }
+};
+
+thread_local UploadScratch t_UploadScratch;
 
 // Decodes into the texture's own level 0, re-creating its storage when the
 // decoded size or format differs.
@@ -447,10 +478,17 @@ void Texture2D::UploadTexture(bool forceFullUpload)
         const int32_t deviceWidth = GetDeviceSize(m_Width, m_MipMap, m_TextureFormat);
         const int32_t deviceHeight = GetDeviceSize(m_Height, m_MipMap, m_TextureFormat);
         const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+        const int32_t scaledFormat = compressed ? TextureFormat::RGBA32 : m_TextureFormat;
+        // Both images in one block, the padded one on a 16-byte boundary.
+        const size_t scaledBytes =
+            alwaysPadded ? 0
+                         : (UploadImage::Bytes(deviceWidth, deviceHeight, scaledFormat, m_MipMap, m_ImageCount) + 15) &
+                               ~size_t(15);
+        const size_t paddedBytes = UploadImage::Bytes(deviceWidth, deviceHeight, m_TextureFormat, m_MipMap, m_ImageCount);
+        uint8_t* scratch = t_UploadScratch.Take(scaledBytes + paddedBytes);
         if (!alwaysPadded)
-            scaled.Allocate(deviceWidth, deviceHeight, compressed ? TextureFormat::RGBA32 : m_TextureFormat, m_MipMap,
-                            m_ImageCount);
-        padded.Allocate(deviceWidth, deviceHeight, m_TextureFormat, m_MipMap, m_ImageCount);
+            scaled.Place(deviceWidth, deviceHeight, scaledFormat, m_MipMap, scratch);
+        padded.Place(deviceWidth, deviceHeight, m_TextureFormat, m_MipMap, scratch + scaledBytes);
         const int deviceLevels = m_MipMap ? CalculateMipCount(deviceWidth, deviceHeight, 1) : 1;
         const int sourceLevels = CountMipLevels();
         for (int i = 0; i < m_ImageCount; ++i) {
@@ -601,6 +639,7 @@ void Texture2D::UploadQueuedTextures()
     for (Texture2D* texture : textures)
         if (texture->m_ImageData != nullptr)
             texture->UploadTexture(false);
+    t_UploadScratch.Release();
 }
 
 // ---- Serialized form ----

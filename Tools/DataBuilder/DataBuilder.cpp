@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/TextureBuilder.h"
 
 #include <filesystem>
 
@@ -253,6 +254,7 @@ bool BuildDemoData(const std::string& folder, std::string& error)
     GameObject* demo = AddGameObject(builder, "mainData", "Demo");
     AddScriptComponent(builder, "mainData", *demo, "FrontEnd", "LevelLoaderDemo", "GameScripts.dll");
     AddSparks(builder, "mainData");
+    AddCheckerTexture(builder, "mainData", "Checker", 64, 64);
     // The menu's mesh is a plain grid stored raw; the track's a cube with skin and
     // blend shapes stored packed.
     AddLevel(builder, 1, "Menu", MeshDescription{MeshDescription::Shape::Grid, 8, false, false, 0});

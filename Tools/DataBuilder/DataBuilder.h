@@ -107,7 +107,8 @@ std::string SharedAssetsFileName(int sceneIndex);
 
 // The demo data: "mainData" with the global managers and scene 0 (one game
 // object "Demo" with its transform and the start-up script component
-// "FrontEnd.LevelLoaderDemo" of "GameScripts.dll"), then two more scenes, "Menu" and
+// "FrontEnd.LevelLoaderDemo" of "GameScripts.dll", a looping particle system
+// and a 64 x 64 checker texture "Checker"), then two more scenes, "Menu" and
 // "Track", each a level file with the level managers and a root game object
 // with a child, and its shared-assets file with one mesh (a grid for "Menu", a
 // skinned cube with blend shapes for "Track", stored packed); "Menu" also

@@ -156,8 +156,24 @@ public:
                               static_cast<void*>(count > 0 ? colors[0] : nullptr), static_cast<void*>(depth), mipLevel,
                               face));
         GfxDeviceNull::SetRenderTargets(count, colors, depth, mipLevel, face);
+        for (int i = 0; i < 4; ++i)
+            boundColors[i] = i < count && colors != nullptr ? colors[i] : nullptr;
     }
     using GfxDeviceNull::SetRenderTargets;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override
+    {
+        return index == 0 ? GfxDeviceNull::GetActiveRenderColorSurface(0)
+                          : (index > 0 && index < 4 ? boundColors[index] : nullptr);
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        Record(PrintfToString("ResolveColorSurface %p %p", static_cast<void*>(source), static_cast<void*>(destination)));
+    }
+    void NotifyRestoreExpected(RenderSurfaceHandle surface) override
+    {
+        Record(PrintfToString("NotifyRestoreExpected %p", static_cast<void*>(surface)));
+    }
+
     void DiscardContents(RenderSurfaceHandle& surface) override
     {
         Record(PrintfToString("DiscardContents %p", static_cast<void*>(surface)));
@@ -212,6 +228,7 @@ public:
     std::vector<std::string> calls;
     int targetWidth = 0;
     int targetHeight = 0;
+    RenderSurfaceHandle boundColors[4] = {};
 
 private:
     void Record(const CoreString& line) { calls.emplace_back(line.c_str(), line.size()); }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/textures/BackBufferViewport.h"
 #include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "tests/core/memory/LogCapture.h"
 #include "tests/textures/TextureTestSupport.h"
 
@@ -167,4 +171,130 @@ TEST_F(RenderTextureTest, ReloadingGraphicsResourcesUploadsTexturesAgainAndRelea
     EXPECT_EQ(CountCalls(upload), 1) << "uploaded anew";
     EXPECT_FALSE(rt->IsCreated()) << "released, to be created on next use";
     EXPECT_TRUE(LogCapture::Entries().empty()) << "the back buffer was bound first, so no release error";
+}
+
+TEST_F(RenderTextureTest, SeveralTargetsAreBoundTogetherAndLeavingMultisampledOnesResolved)
+{
+    GetGraphicsCaps().hasMultiSample = true;
+    RenderTexture* samples = MakeTarget(32, 32);
+    samples->SetAntiAliasing(4);
+    ASSERT_TRUE(RenderTexture::MakeActive(samples));
+    RenderTexture* a = MakeTarget(64, 32);
+    RenderTexture* b = MakeTarget(64, 32);
+    ASSERT_TRUE(a->Create());
+    ASSERT_TRUE(b->Create());
+    device.calls.clear();
+
+    const RenderSurfaceHandle colors[] = {a->GetColorSurface(), b->GetColorSurface()};
+    RenderTexture* const targets[] = {a, b};
+    // The mip level is limited to the chain of the first surface's size (64 x 32: 7 levels).
+    EXPECT_TRUE(SetRenderTargets(2, colors, a->GetDepthSurface(), targets, 9, -1, 0));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{
+                                PrintfToString("ResolveColorSurface %p %p", static_cast<void*>(samples->GetColorSurface()),
+                                               static_cast<void*>(samples->GetResolveSurface()))
+                                    .c_str(),
+                                PrintfToString("SetRenderTargets 2 %p %p 6 -1", static_cast<void*>(colors[0]),
+                                               static_cast<void*>(a->GetDepthSurface()))
+                                    .c_str()}));
+    EXPECT_EQ(device.GetActiveRenderTextureCount(), 2);
+    EXPECT_EQ(device.GetActiveRenderTextures()[0], a);
+    EXPECT_EQ(device.GetActiveRenderTextures()[1], b);
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, 1, 0}));
+
+    // The same surfaces again: nothing resolved or recorded as changed.
+    device.calls.clear();
+    device.SetViewport(1, 2, 3, 4);
+    EXPECT_FALSE(SetRenderTargets(2, colors, a->GetDepthSurface(), targets, 0, -1, 0));
+    EXPECT_EQ(CountCalls("ResolveColorSurface"), 0);
+    device.GetViewport(viewport);
+    EXPECT_EQ(viewport[0], 1);
+    EXPECT_EQ(device.GetActiveRenderTextureCount(), 2);
+}
+
+TEST_F(RenderTextureTest, TheBackBufferTakesTheWindowViewport)
+{
+    RenderTexture* rt = MakeTarget(64, 32);
+    ASSERT_TRUE(RenderTexture::MakeActive(rt));
+    int viewport[4];
+    // No window source and no sized back buffer: the initial window.
+    ASSERT_TRUE(RenderTexture::MakeActive(nullptr));
+    device.GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, 128, 128}));
+    EXPECT_EQ(ActiveRenderTexture(), nullptr);
+
+    struct Window : BackBufferViewportSource {
+        ViewportRect GetBackBufferViewport() const override { return {5, 6, 320, 200}; }
+    } window;
+    SetBackBufferViewportSource(&window);
+    ASSERT_TRUE(RenderTexture::MakeActive(rt));
+    ASSERT_TRUE(RenderTexture::MakeActive(nullptr));
+    device.GetViewport(viewport);
+    SetBackBufferViewportSource(nullptr);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{5, 6, 320, 200}));
+
+    // Flags bit 0 keeps the viewport.
+    ASSERT_TRUE(RenderTexture::MakeActive(rt, 0, -1, 1));
+    device.GetViewport(viewport);
+    EXPECT_EQ(viewport[2], 320);
+}
+
+TEST_F(RenderTextureTest, AwakenedTexturesAreListedMostRecentFirstUntilDestroyed)
+{
+    RenderTexture* a = MakeTarget(16, 16);
+    RenderTexture* b = MakeTarget(16, 16);
+    auto listed = [] {
+        std::vector<RenderTexture*> list;
+        for (RenderTexture* rt = RenderTextureList::First(); rt != nullptr; rt = RenderTextureList::Next(*rt))
+            list.push_back(rt);
+        return list;
+    };
+    a->OnAwake(0);
+    b->OnAwake(0);
+    EXPECT_EQ(listed(), (std::vector<RenderTexture*>{b, a}));
+    // Awakening again moves a texture to the head.
+    a->OnAwake(0);
+    EXPECT_EQ(listed(), (std::vector<RenderTexture*>{a, b}));
+
+    ASSERT_TRUE(a->Create());
+    ASSERT_TRUE(b->Create());
+    RenderTexture::ReleaseAll();
+    EXPECT_FALSE(a->IsCreated());
+    EXPECT_FALSE(b->IsCreated());
+
+    made.erase(std::find(made.begin(), made.end(), a));
+    DestroyObjectAndFree(a);
+    EXPECT_EQ(listed(), (std::vector<RenderTexture*>{b}));
+    RenderTextureList::UnlinkAll();
+    EXPECT_EQ(RenderTextureList::First(), nullptr);
+    EXPECT_FALSE(RenderTextureList::Contains(*b));
+}
+
+TEST_F(RenderTextureTest, FlipsSRGBWritesAndRestoreMarksFollowTheTarget)
+{
+    RenderTexture* rt = MakeTarget(32, 32);
+    ASSERT_TRUE(rt->Create());
+    const float height = rt->GetTexelSizeY();
+    ASSERT_GT(height, 0.0f);
+    // This device does not render targets upright: the sign follows the flip, once.
+    ApplyRenderTargetYFlip(rt, true);
+    EXPECT_EQ(rt->GetTexelSizeY(), -height);
+    ApplyRenderTargetYFlip(rt, true);
+    EXPECT_EQ(rt->GetTexelSizeY(), -height);
+    ApplyRenderTargetYFlip(rt, false);
+    EXPECT_EQ(rt->GetTexelSizeY(), height);
+
+    // Gamma colour space: sRGB writes stay off for any target.
+    device.calls.clear();
+    UpdateSRGBWriteForTarget(nullptr);
+    UpdateSRGBWriteForTarget(rt);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"SetSRGBWrite 0", "SetSRGBWrite 0"}));
+
+    device.calls.clear();
+    rt->MarkRestoreExpected();
+    EXPECT_EQ(device.calls,
+              (std::vector<std::string>{
+                  PrintfToString("NotifyRestoreExpected %p", static_cast<void*>(rt->GetColorSurface())).c_str(),
+                  PrintfToString("NotifyRestoreExpected %p", static_cast<void*>(rt->GetDepthSurface())).c_str()}));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PNGCodec.h"
@@ -79,6 +81,18 @@ TEST_F(Texture2DTest, MipMapsOnARestrictedDeviceUploadAScaledAndAPaddedImage)
     device.calls.clear();
     texture->SetWrapMode(1);
     EXPECT_EQ(CountCalls("SetTextureParams "), 2);
+
+    // The upload temporaries are kept between uploads: a larger texture in
+    // between, then the same images again.
+    const std::vector<uint8_t> scaledBytes = scaled.bytes, paddedBytes = padded.bytes;
+    Texture2D* larger = MakeRestricted(300, 200, TextureFormat::RGBA32, kTextureOptionMipMaps);
+    std::fill_n(larger->GetWritableImageData(), larger->GetCompleteImageSize(), uint8_t(77));
+    larger->Apply(false, false);
+    device.uploads.clear();
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].bytes, scaledBytes);
+    EXPECT_EQ(device.uploads[1].bytes, paddedBytes);
 }
 
 TEST_F(Texture2DTest, ASixBySixDXT1TextureIsEightByEightOnEveryDevice)

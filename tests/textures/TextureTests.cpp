@@ -162,3 +162,30 @@ TEST_F(TextureTest, ConsistencyClampsTheFilterAndWrapModes)
     EXPECT_EQ(texture->GetFilterMode(), 2);
     EXPECT_EQ(texture->GetWrapMode(), 0);
 }
+
+TEST_F(TextureTest, ASheetAndItsCopyFollowTheTexturesMipBiasAndUVScale)
+{
+    Texture2D* texture = Make();
+    texture->SetMipMapBias(-1.0f);
+    Tintscript::PropertySheet sheet;
+    const int32_t id = ShaderPropertyID::FromName("_MainTex");
+    const int32_t st = ShaderPropertyID::FromName("_MainTex_ST");
+    sheet.SetTextureWithScaleOffset(id, texture, 2.0f, 4.0f, 0.0f, 0.0f);
+    EXPECT_EQ(sheet.FindTextureEntry(id)->record.mipBias, -1.0f);
+    Tintscript::PropertySheet copy(sheet);
+    ASSERT_EQ(texture->GetUserCount(), 2);
+
+    // What the device binds follows the texture in both sheets.
+    texture->SetMipMapBias(-3.0f);
+    for (int i = 0; i < texture->GetUserCount(); ++i)
+        texture->GetUser(i)->SetUVScale(0.5f, 0.25f);
+    for (const Tintscript::PropertySheet* s : {&sheet, &copy}) {
+        const Tintscript::TextureProperty& record = s->FindTextureEntry(id)->record;
+        EXPECT_EQ(record.mipBias, -3.0f);
+        EXPECT_EQ(record.scaleX, 0.5f);
+        EXPECT_EQ(record.scaleY, 0.25f);
+        EXPECT_EQ(*s->GetVector(st), Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+    // The copy's tiling vector is its own.
+    EXPECT_NE(copy.GetVector(st), sheet.GetVector(st));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,8 +11,17 @@
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/textures/Cubemap.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/SparseTexture.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/Texture3D.h"
+#include "Runtime/textures/TextureFormat.h"
+#include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
+#include "Tools/DataBuilder/TextureBuilder.h"
 #include "core/objects/ObjectTestSupport.h"
+#include "devices/RecordingGfxDevice.h"
 
 namespace {
 
@@ -55,6 +65,86 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
         names.insert(go->GetName());
     }
     EXPECT_EQ(names, (std::set<std::string>{"Demo", "Sparks"}));
+    SetPersistentManagerInstance(nullptr);
+}
+
+TEST(DataBuilderTest, TheDemoTextureLoadsBackAndIsUploaded)
+{
+    StartObjectRuntime();
+    InitializeManagerClassIDs();
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(BuildDemoData(folder.Path(), error)) << error;
+
+    PathNamePersistentManager manager;
+    SetPersistentManagerInstance(&manager);
+    manager.RemapPathName("mainData", (folder.Path() + "/mainData").c_str());
+    RecordingGfxDevice device;
+    LabeledArray<int32_t> localIDs{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
+    manager.CollectLoadableLocalIDs("mainData", localIDs);
+    Texture2D* texture = nullptr;
+    for (int32_t localID : localIDs) {
+        if (manager.ClassIDAtPath("mainData", localID) == ClassIDs::Texture2D)
+            texture = PPtr<Texture2D>::Resolve(manager.InstanceIDForPathAndLocalID("mainData", localID));
+    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "Checker");
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 64);
+    EXPECT_EQ(texture->GetTextureFormat(), TextureFormat::RGBA32);
+    EXPECT_TRUE(texture->HasMipMap());
+    // Loading uploaded the whole chain and, the texture not being readable,
+    // dropped the pixels.
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const RecordingGfxDevice::TextureUpload& upload = device.uploads[0];
+    EXPECT_EQ(upload.width, 64);
+    EXPECT_EQ(upload.height, 64);
+    ASSERT_EQ(upload.bytes.size(), size_t(FullMipChainByteSize(64, 64, TextureFormat::RGBA32)));
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 5) {
+            unsigned char expected[4];
+            CheckerPixel(x, y, expected);
+            EXPECT_EQ(std::memcmp(upload.bytes.data() + (y * 64 + x) * 4, expected, 4), 0) << x << "," << y;
+        }
+    EXPECT_EQ(texture->GetImageData(), nullptr);
+    SetPersistentManagerInstance(nullptr);
+}
+
+TEST(DataBuilderTest, EveryTextureKindIsWrittenAndReadBack)
+{
+    StartObjectRuntime();
+    InitializeManagerClassIDs();
+    TemporaryFolder folder;
+    {
+        DataBuilder builder(folder.Path());
+        ASSERT_NE(AddCheckerTexture(builder, "textures", "Flat", 16, 8), nullptr);
+        ASSERT_TRUE(builder.Create<Cubemap>("textures", ClassIDs::Cubemap)->InitTexture(8, 8, TextureFormat::RGBA32));
+        ASSERT_TRUE(builder.Create<Texture3D>("textures", ClassIDs::Texture3D)
+                        ->InitTexture(4, 4, 2, TextureFormat::RGBA32, false));
+        ASSERT_NE(builder.Create<SparseTexture>("textures", ClassIDs::SparseTexture), nullptr);
+        builder.Create<RenderTexture>("textures", ClassIDs::RenderTexture)->SetWidth(32);
+        std::string error;
+        ASSERT_TRUE(builder.WriteAll(error)) << error;
+    }
+    PathNamePersistentManager manager;
+    SetPersistentManagerInstance(&manager);
+    manager.RemapPathName("textures", (folder.Path() + "/textures").c_str());
+    auto at = [&](int32_t localID) { return manager.InstanceIDForPathAndLocalID("textures", localID); };
+    const auto* flat = PPtr<Texture2D>::Resolve(at(1));
+    const auto* cube = PPtr<Cubemap>::Resolve(at(2));
+    const auto* volume = PPtr<Texture3D>::Resolve(at(3));
+    const auto* target = PPtr<RenderTexture>::Resolve(at(5));
+    ASSERT_NE(flat, nullptr);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NE(PPtr<SparseTexture>::Resolve(at(4)), nullptr);
+    EXPECT_EQ(flat->GetDataWidth(), 16);
+    EXPECT_EQ(flat->GetDataHeight(), 8);
+    EXPECT_EQ(cube->GetDataWidth(), 8);
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(volume->GetDepth(), 2);
+    EXPECT_EQ(target->GetWidth(), 32);
     SetPersistentManagerInstance(nullptr);
 }
 

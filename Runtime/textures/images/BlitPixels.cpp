@@ -5,6 +5,7 @@
 
 #include "Runtime/textures/images/BlitFloatPixels.h"
 #include "Runtime/textures/images/BlitPositions.h"
+#include "Runtime/textures/images/ByteChannelBilinear.h"
 #include "Runtime/textures/images/PixelConverter.h"
 
 namespace {
@@ -50,6 +51,11 @@ void ConvertOverlap(const PixelConverter& converter, const BlitSurface& destinat
 void ScaleRows(const PixelConverter& converter, const BlitSurface& destination, const BlitSurface& source)
 {
     const bool bilinear = converter.kind == kPixelConverterBilinear;
+    if (bilinear && converter.byteChannels != 0)
+    {
+        ScaleByteChannelsBilinear(destination, source, converter.byteChannels);
+        return;
+    }
     const BlitPositions xs = bilinear ? BilinearBlitPositions(source.width, destination.width)
                                       : PointBlitPositions(source.width, destination.width);
     const BlitPositions ys = bilinear ? BilinearBlitPositions(source.height, destination.height)

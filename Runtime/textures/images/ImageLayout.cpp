@@ -190,12 +190,18 @@ void PadImageEdges(const PixelImageRef& image, int32_t usedWidth, int32_t usedHe
         usedHeight > image.GetHeight())
         return;
     const int64_t bytesPerPixel = TextureFormatBytesPerPixel(image.GetFormat());
-    for (int32_t y = 0; y < usedHeight; ++y)
+    const size_t padding = size_t(image.GetWidth() - usedWidth) * size_t(bytesPerPixel);
+    for (int32_t y = 0; y < usedHeight && padding != 0; ++y)
     {
-        uint8_t* row = image.GetRow(y);
-        const uint8_t* last = row + (usedWidth - 1) * bytesPerPixel;
-        for (int32_t x = usedWidth; x < image.GetWidth(); ++x)
-            std::memcpy(row + x * bytesPerPixel, last, size_t(bytesPerPixel));
+        uint8_t* fill = image.GetRow(y) + usedWidth * bytesPerPixel;
+        std::memcpy(fill, fill - bytesPerPixel, size_t(bytesPerPixel));
+        // The pixels copied so far are copied again after themselves.
+        for (size_t filled = size_t(bytesPerPixel); filled < padding;)
+        {
+            const size_t run = std::min(filled, padding - filled);
+            std::memcpy(fill + filled, fill, run);
+            filled += run;
+        }
     }
     const uint8_t* lastRow = image.GetRow(usedHeight - 1);
     for (int32_t y = usedHeight; y < image.GetHeight(); ++y)

@@ -8,6 +8,7 @@
 #endif
 
 #include "Runtime/textures/images/BlitPixels.h"
+#include "Runtime/textures/images/ByteChannelBilinear.h"
 
 // Pixels are little-endian integers of 1 to 4 bytes; 3-byte pixels are read
 // and written one byte at a time, least significant first.
@@ -597,4 +598,6 @@ void BuildPixelConverter(PixelConverter& converter, const PixelFormatDesc& desti
     else if (kind != kPixelConverterScale)
         SetConversionShifts(converter, destination, source);
     converter.row = SelectRow(destination, source, kind);
+    if (kind == kPixelConverterBilinear && converter.row != nullptr && FindStandardLayout(source) < 0)
+        converter.byteChannels = ByteChannelMask(source);
 }

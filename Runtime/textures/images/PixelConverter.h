@@ -65,6 +65,11 @@ struct PixelConverter {
     PixelFormatDesc source;
     int32_t kind = 0;
     PixelRowFunction row = nullptr;
+    // Bilinear scaling of a layout that is not a standard one and whose
+    // channels are whole bytes: ByteChannelMask of the layout, which the blit
+    // scales with ScaleByteChannelsBilinear instead of row by row (same
+    // results). 0 otherwise.
+    uint32_t byteChannels = 0;
 };
 
 // Fills the converter for the given kind and picks its row function: the

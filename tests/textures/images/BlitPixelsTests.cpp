@@ -302,6 +302,70 @@ TEST(BlitPixels, DedicatedBilinearOf32BitARGBMatchesItsRuleAtAnySize)
     }
 }
 
+TEST(BlitPixels, GeneralBilinearMatchesItsRuleAtAnySize)
+{
+    // Each channel aligned to 8 bits, filtered in two truncating stages with
+    // 16-bit weights and aligned back; bits outside every channel are 0.
+    auto reference = [](TestImage& source, int64_t x, int64_t y) {
+        const PixelFormatDesc& f = source.surface.format;
+        const int64_t lastRow = source.surface.height - 1;
+        const int64_t row = std::min<int64_t>(y >> 16, lastRow), next = row < lastRow ? row + 1 : row;
+        const int column = int(x >> 16), right = (x & 0xFFFF) != 0 ? column + 1 : column;
+        const uint32_t fx = uint32_t(x & 0xFFFF), fy = uint32_t(y & 0xFFFF);
+        const bool single = (f.flags & kPixelFormatSingleChannel) != 0;
+        const uint32_t masks[4] = {single ? 0 : f.redMask, single ? 0 : f.greenMask, f.blueMask, f.alphaMask};
+        uint32_t out = 0;
+        for (uint32_t mask : masks)
+        {
+            auto at = [&](int cx, int64_t cy) { return AlignValue(source.Get(cx, int(cy)), mask, 0xFF); };
+            const uint32_t top = (at(column, row) * (0x10000 - fx) + at(right, row) * fx) >> 16;
+            const uint32_t bottom = (at(column, next) * (0x10000 - fx) + at(right, next) * fx) >> 16;
+            out |= AlignValue((top * (0x10000 - fy) + bottom * fy) >> 16, 0xFF, mask);
+        }
+        return out;
+    };
+    auto positions = [](int64_t from, int64_t to) -> std::pair<int64_t, int64_t> {
+        if (to < from)
+            return {((from << 16) / to >> 1) - 0x8000, (from << 16) / to};
+        return {0, ((from << 16) - 0x10000) / std::max<int64_t>(to - 1, 1)};
+    };
+    // Whole-byte channels (with a missing one, single-channel ones, 1 to 4
+    // bytes) and, for comparison, nibble channels.
+    const PixelFormatDesc layouts[] = {
+        RGBA32(), RGB24(), ARGBBytes(), Alpha8(), Luminance8(),
+        MakePixelFormatDesc(32, 0xFF, 0xFF00, 0xFF0000, 0, kPixelFormatInteger),
+        MakePixelFormatDesc(16, 0, 0, 0xFF, 0xFF00, kPixelFormatInteger | kPixelFormatSingleChannel),
+        WithoutFromMasksBit(ARGB4444())};
+    // Wider than one strip of columns, shrinking and growing, one row and one column.
+    const int sizes[][4] = {{7, 5, 12, 9}, {13, 11, 5, 4}, {9, 1, 17, 3}, {2, 2, 1, 1}, {600, 9, 1031, 17},
+                            {1030, 6, 517, 3}, {1, 7, 5, 12}};
+    std::mt19937 random(5);
+    for (const PixelFormatDesc& layout : layouts)
+    {
+        for (const auto& size : sizes)
+        {
+            TestImage source(size[0], size[1], layout, 3);
+            FillRandom(source, random);
+            TestImage destination(size[2], size[3], layout, 5);
+            BlitPixels(destination.surface, source.surface, kBlitBilinear);
+            const auto [xStart, xStep] = positions(size[0], size[2]);
+            const auto [yStart, yStep] = positions(size[1], size[3]);
+            const int bytes = layout.BytesPerPixel();
+            for (int y = 0; y < size[3]; ++y)
+            {
+                for (int x = 0; x < size[2]; ++x)
+                    ASSERT_EQ(destination.Get(x, y), reference(source, xStart + x * xStep, yStart + y * yStep))
+                        << layout.BitsPerPixel() << "-bit " << std::hex << layout.redMask << " " << layout.blueMask
+                        << std::dec << " " << size[0] << "x" << size[1] << " to " << size[2] << "x" << size[3]
+                        << " at " << x << "," << y;
+                // The row padding is not written.
+                for (int k = 0; k < 5; ++k)
+                    ASSERT_EQ(destination.Pixel(0, y)[size[2] * bytes + k], 0xEE);
+            }
+        }
+    }
+}
+
 TEST(BlitPixels, EmptySurfacesAreLeftAlone)
 {
     TestImage source(2, 2, ARGB32());

@@ -118,4 +118,13 @@ TEST_F(ImageLayoutTest, PadImageEdgesRepeatsTheLastUsedColumnAndRow)
     EXPECT_EQ(0, std::memcmp(bytes, expected, 16));
     PadImageEdges(PixelImageRef(4, 4, 4, TextureFormat::Alpha8, bytes), 5, 1);
     EXPECT_EQ(0, std::memcmp(bytes, expected, 16));
+
+    // 3-byte pixels, seven of them padded after two used ones.
+    std::vector<uint8_t> wide(9 * 3 * 2, 0);
+    for (int i = 0; i < 6; ++i)
+        wide[size_t(i)] = uint8_t(10 + i);
+    PadImageEdges(PixelImageRef(9, 2, 27, TextureFormat::RGB24, wide.data()), 2, 1);
+    for (int x = 2; x < 9; ++x)
+        EXPECT_EQ(0, std::memcmp(wide.data() + x * 3, wide.data() + 3, 3)) << x;
+    EXPECT_EQ(0, std::memcmp(wide.data() + 27, wide.data(), 27));
 }
