@@ -28,6 +28,8 @@ packages+=(flex bison)
 packages+=(libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libssl-dev)
 # The JSON benchmark reads the same texts with a packaged JSON library alongside.
 packages+=(nlohmann-json3-dev)
+# The linker: several times faster than the default one on the engine's programs.
+packages+=(lld)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi
