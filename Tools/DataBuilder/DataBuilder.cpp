@@ -214,13 +214,26 @@ void AddBoxStack(DataBuilder& builder, const std::string& fileName)
 }
 
 // A looping particle system, so that every frame of the player steps a
-// particle job.
+// particle job, whose dying sparks each burst into a few embers (a death
+// sub-emitter, delivered after the jobs).
 void AddSparks(DataBuilder& builder, const std::string& fileName)
 {
+    GameObject* emberObject = AddGameObject(builder, fileName, "Embers");
+    auto* embers = builder.Create<ParticleSystem>(fileName, ClassIDs::ParticleSystem);
+    EmissionModule& burst = embers->GetEmissionModule();
+    burst.rate.scalar = 0.0f;
+    burst.m_BurstCount = 1;
+    burst.burstCounts[0] = 3;
+    burst.burstTimes[0] = 0.0f;
+    embers->GetInitialModule().startLifetime.scalar = 0.3f;
+    emberObject->AddComponentInternal(embers);
+
     GameObject* go = AddGameObject(builder, fileName, "Sparks");
     auto* sparks = builder.Create<ParticleSystem>(fileName, ClassIDs::ParticleSystem);
     sparks->GetEmissionModule().rate.scalar = 50.0f;
     sparks->GetInitialModule().startLifetime.scalar = 0.5f;
+    sparks->GetSubModule().enabled = true;
+    sparks->GetSubModule().subEmitterDeath = PPtr<ParticleSystem>(embers);
     go->AddComponentInternal(sparks);
 }
 

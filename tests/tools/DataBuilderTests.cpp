@@ -10,6 +10,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/textures/Cubemap.h"
 #include "Runtime/textures/RenderTexture.h"
@@ -42,14 +43,18 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
     manager.CollectLoadableLocalIDs("mainData", localIDs);
     int managers = 0;
     std::vector<int32_t> gameObjectLocalIDs;
+    std::vector<int32_t> systemLocalIDs;
     for (int32_t localID : localIDs) {
         const ClassID classID = manager.ClassIDAtPath("mainData", localID);
         managers += Object::IsDerivedFrom(classID, ClassIDs::GlobalGameManager) ? 1 : 0;
         if (classID == ClassIDs::GameObject)
             gameObjectLocalIDs.push_back(localID);
+        if (classID == ClassIDs::ParticleSystem)
+            systemLocalIDs.push_back(localID);
     }
-    // The demo script's game object and a looping particle system.
-    ASSERT_EQ(gameObjectLocalIDs.size(), 2u);
+    // The demo script's game object, a looping particle system and the
+    // system its dying particles burst into.
+    ASSERT_EQ(gameObjectLocalIDs.size(), 3u);
     EXPECT_GT(managers, 0);
     EXPECT_EQ(PreloadSettingsManagers("mainData"), "");
     EXPECT_EQ(LoadGlobalManagers("mainData"), "");
@@ -59,12 +64,22 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
         }
     }
     std::set<std::string> names;
+    ParticleSystem* sparks = nullptr;
+    ParticleSystem* embers = nullptr;
     for (int32_t localID : gameObjectLocalIDs) {
         auto* go = PPtr<GameObject>::Resolve(manager.InstanceIDForPathAndLocalID("mainData", localID));
         ASSERT_NE(go, nullptr);
         names.insert(go->GetName());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"Demo", "Sparks"}));
+    for (int32_t localID : systemLocalIDs) {
+        auto* system = PPtr<ParticleSystem>::Resolve(manager.InstanceIDForPathAndLocalID("mainData", localID));
+        ASSERT_NE(system, nullptr);
+        (std::string(system->GetGameObject().GetName()) == "Sparks" ? sparks : embers) = system;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Demo", "Sparks", "Embers"}));
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(embers, nullptr);
+    EXPECT_EQ(sparks->GetSubModule().subEmitterDeath.Resolve(), embers);
     SetPersistentManagerInstance(nullptr);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/EngineModules.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/physics/IPhysics.h"
 
 uint32_t NextParticleSeed()
@@ -19,6 +21,12 @@ void InitialModule::CheckConsistency()
     startLifetime.BuildFastForms();
     startSize.scalar = std::max(startSize.scalar, 0.0f);
     startSize.BuildFastForms();
+    if (maxNumParticles > kParticleLimit) {
+        ErrorString(PrintfToString("A particle system may hold at most %d particles; maxNumParticles %d was lowered to it.",
+                                   kParticleLimit, maxNumParticles)
+                        .c_str());
+        maxNumParticles = kParticleLimit;
+    }
     maxNumParticles = std::max(maxNumParticles, 0);
 }
 

@@ -21,10 +21,15 @@ constexpr uint32_t kStartSpeedRandomOffset = 0x96AA4DE3u;
 // and the system's random generator. Always runs, whatever `enabled` says.
 class InitialModule : public ParticleSystemModule {
 public:
+    // The most particles one system holds: a system's arrays are reserved for
+    // its maxNumParticles before every frame (84 bytes per particle at most).
+    static constexpr int32_t kParticleLimit = 1000000;
+
     InitialModule();
 
     // Start lifetime scalar kept in 0.05 … 100000, start size scalar at 0 or
-    // more (fast forms rebuilt), maxNumParticles at 0 or more.
+    // more (fast forms rebuilt), maxNumParticles kept in 0 … kParticleLimit
+    // (an error names a value above the limit).
     void CheckConsistency();
 
     // Seeds the generator from the settings' randomSeed, or from

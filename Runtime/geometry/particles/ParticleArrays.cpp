@@ -24,7 +24,8 @@ ParticleArrays::ParticleArrays()
       animatedVelocity(DynamicArrayOf<Vector3f>()), axisOfRotation(DynamicArrayOf<Vector3f>()),
       rotation(DynamicArrayOf<float>()), rotationalSpeed(DynamicArrayOf<float>()), size(DynamicArrayOf<float>()),
       color(DynamicArrayOf<ColorRGBA32>()), randomSeed(DynamicArrayOf<uint32_t>()), lifetime(DynamicArrayOf<float>()),
-      startLifetime(DynamicArrayOf<float>()), emitAccumulator{DynamicArrayOf<float>(), DynamicArrayOf<float>()}
+      startLifetime(DynamicArrayOf<float>()), emitAccumulator{DynamicArrayOf<float>(), DynamicArrayOf<float>()},
+      m_CollisionEvents{DynamicArrayOf<ParticleCollisionEvent>(), DynamicArrayOf<ParticleCollisionEvent>()}
 {
 }
 
@@ -51,6 +52,11 @@ void ParticleArrays::ForEachArray(F&& f)
 void ParticleArrays::Resize(size_t n)
 {
     ForEachArray([n](auto& array) { array.resize(n); });
+}
+
+void ParticleArrays::Reserve(size_t n)
+{
+    ForEachArray([n](auto& array) { array.reserve(n); });
 }
 
 void ParticleArrays::KillParticle(size_t i)
@@ -120,4 +126,18 @@ void ParticleArrays::SetAccumulatorCount(int count)
     for (int i = count; i < m_AccumulatorCount; ++i)
         emitAccumulator[i].clear();
     m_AccumulatorCount = count;
+}
+
+void ParticleArrays::SortCollisionEvents()
+{
+    LabeledArray<ParticleCollisionEvent>& events = m_CollisionEvents[m_CurrentEvents];
+    std::sort(events.begin(), events.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+        return a.bodyInstanceID < b.bodyInstanceID;
+    });
+}
+
+void ParticleArrays::SwapCollisionEvents()
+{
+    m_CurrentEvents = 1 - m_CurrentEvents;
+    m_CollisionEvents[m_CurrentEvents].clear();
 }

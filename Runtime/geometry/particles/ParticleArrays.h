@@ -6,6 +6,7 @@
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/geometry/particles/ParticleCollisionEvent.h"
 
 // A particle system's particles as a structure of arrays: every present array
 // holds one element per particle, so each module walks only the arrays it
@@ -21,6 +22,9 @@ public:
     size_t Count() const { return position.size(); }
     // Every present array gets n elements; new elements are unset.
     void Resize(size_t n);
+    // Every present array gets room for n elements, so that growing up to n
+    // (on a job worker) allocates nothing.
+    void Reserve(size_t n);
     // Copies the last particle over slot i in every present array and drops
     // the last slot.
     void KillParticle(size_t i);
@@ -37,6 +41,19 @@ public:
     void EnableRotationalSpeed();
     // 0 … 2 accumulator arrays; newly added ones are 0 for every particle.
     void SetAccumulatorCount(int count);
+
+    // Collision events: the current list collects this frame's; after the
+    // swap the other list holds them.
+    void AddCollisionEvent(const ParticleCollisionEvent& event) { m_CollisionEvents[m_CurrentEvents].push_back(event); }
+    // Orders the current list by body id (ascending; equal ids in any order).
+    void SortCollisionEvents();
+    // Makes the other list current and empties it.
+    void SwapCollisionEvents();
+    const LabeledArray<ParticleCollisionEvent>& CurrentCollisionEvents() const { return m_CollisionEvents[m_CurrentEvents]; }
+    const LabeledArray<ParticleCollisionEvent>& PreviousCollisionEvents() const
+    {
+        return m_CollisionEvents[1 - m_CurrentEvents];
+    }
 
     LabeledArray<Vector3f> position;
     LabeledArray<Vector3f> velocity;
@@ -59,4 +76,6 @@ private:
     bool m_HasAxisOfRotation = false;
     bool m_HasRotationalSpeed = false;
     int m_AccumulatorCount = 0;
+    LabeledArray<ParticleCollisionEvent> m_CollisionEvents[2];
+    int m_CurrentEvents = 0;
 };

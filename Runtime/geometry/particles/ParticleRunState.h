@@ -13,7 +13,8 @@ struct ParticleRunState {
     bool playing = false;
     bool restartPending = true;    // the next Play restarts the cycle
     bool stopEmitting = false;     // when the last particle dies, playing ends
-    bool isSubEmitterTarget = false;
+    bool isSubEmitterTarget = false;  // fed by another system's sub-emitter; never emits itself
+    bool defersEvents = false;        // sub-emitter births are recorded and delivered after the jobs
     int loopCount = 0;
     float time = 0.0f;             // time in the current cycle, 0 … lengthInSec
     Matrix4x4f emitterMatrix;      // local-to-world, position and rotation only
@@ -24,4 +25,11 @@ struct ParticleRunState {
     Vector3f boundsMin;
     Vector3f boundsMax;
     ParticleEmissionState emissionState;
+    // World-collision raycasts: this frame's budget, and the frames skipped
+    // between turns (low quality takes part every fifth frame).
+    int collisionBudget = 0;
+    int collisionSkipPeriod = 0;
+    int collisionCountdown = 0;
+    int collisionQuality = -1;     // the quality the skip period was set for
+    bool collisionBudgetShared = false;
 };

@@ -1,9 +1,11 @@
 #include "Runtime/geometry/particles/ParticleSystem.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/math/Matrix33f.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/geometry/particles/ParticleRandom.h"
@@ -11,8 +13,11 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/Transform.h"
 
 namespace {
@@ -28,10 +33,12 @@ constexpr int kMaxStepsPerFrame = 10000;
 
 // The systems stepped each frame; each knows its own index.
 struct ParticleJobQueue {
+    ParticleJobQueue() { systems.reserve(32); }
     LabeledArray<ParticleSystem*> systems{LabelAllocator<ParticleSystem*>(MemoryLabel::DynamicArray)};
     bool pending = false;
-    int group = -1;
-    JobScheduler* scheduler = nullptr;  // the one the running group belongs to
+    int groupA = -1;                    // systems with world-collision raycasts: awaited at the frame start
+    int groupB = -1;                    // the others: awaited by SyncAll
+    JobScheduler* scheduler = nullptr;  // the one the running groups belong to
     JobScheduler* chosen = nullptr;     // null: the process-wide one
 };
 
@@ -58,6 +65,26 @@ void* StepJob(void* system)
     return nullptr;
 }
 
+int ParticleRaycastBudget()
+{
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : QualitySetting{}.particleRaycastBudget;
+}
+
+// Opens a group for `count` jobs; -1 when there is nothing to run or no
+// scheduler (the jobs then run inline).
+int OpenGroup(JobScheduler* scheduler, int count)
+{
+    return scheduler != nullptr && count > 0 ? scheduler->OpenGroup(count) : -1;
+}
+
+void AwaitGroup(JobScheduler* scheduler, int& group)
+{
+    if (group >= 0)
+        scheduler->AwaitGroup(group);
+    group = -1;
+}
+
 Matrix4x4f Identity()
 {
     Matrix4x4f m;
@@ -75,7 +102,8 @@ ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
       m_ClampVelocity(std::make_unique<ClampVelocityModule>()), m_SizeBySpeed(std::make_unique<SizeBySpeedModule>()),
       m_RotationBySpeed(std::make_unique<RotationBySpeedModule>()),
       m_ColorBySpeed(std::make_unique<ColorBySpeedModule>()), m_Collision(std::make_unique<CollisionModule>()),
-      m_Sub(std::make_unique<SubModule>())
+      m_Sub(std::make_unique<SubModule>()),
+      m_Events(LabelAllocator<SubEmitterEvent>(MemoryLabel::DynamicArray))
 {
 }
 
@@ -242,8 +270,10 @@ void ParticleSystem::Simulate(bool restart, float t)
     } else {
         m_State.playing = true;
     }
+    m_State.defersEvents = false;
     PrepareFrame(remaining);
     Step(remaining, true);
+    FinishFrame();
     m_State.playing = false;
     m_State.restartPending = false;
     LeaveQueue();
@@ -302,6 +332,8 @@ void ParticleSystem::StepLoop(float h)
     const int steps = int(stepCount);
     for (int n = 0; s.accumulatedTime >= h; ++n) {
         const float t0 = s.time;
+        for (SubEmitterEvent& event : m_Events)
+            event.age += h;
         s.time += h;
         if (m_Main.looping && s.time > m_Main.lengthInSec) {
             s.time -= m_Main.lengthInSec;
@@ -313,7 +345,7 @@ void ParticleSystem::StepLoop(float h)
             s.restartPending = true;
             s.stopEmitting = true;
         }
-        UpdateParticles(0, h);
+        UpdateParticles(m_Particles, 0, h);
         if (m_Emission.m_Type != EmissionModule::kByDistance && !s.stopEmitting && !s.isSubEmitterTarget) {
             ParticleEmissionCount emitted;
             if (m_Emission.enabled)
@@ -322,6 +354,7 @@ void ParticleSystem::StepLoop(float h)
             Emit(emitted.count, emitted.spreadCount, s.time, h, std::max(steps - n - 1, 0));
         }
         s.accumulatedTime -= h;
+        MergeStaging();
     }
 }
 
@@ -339,15 +372,17 @@ void ParticleSystem::Emit(int count, int spreadCount, float t, float h, int rema
     if (end == first)
         return;
     m_Particles.Resize(end);
-    StartParticles(first, spreadCount, h, t, remainingSteps);
+    const Matrix4x4f birthMatrix = m_Main.moveWithTransform ? Identity() : m_State.emitterMatrix;
+    StartParticles(m_Particles, m_State.emissionState, birthMatrix, first, spreadCount, m_State.emitterVelocity, h, t,
+                   remainingSteps);
 }
 
-void ParticleSystem::StartParticles(size_t first, int spreadCount, float h, float t, int remainingSteps)
+void ParticleSystem::StartParticles(ParticleArrays& p, const ParticleEmissionState& e, const Matrix4x4f& birthMatrix,
+                                    size_t first, int spreadCount, const Vector3f& v, float h, float t,
+                                    int remainingSteps)
 {
-    ParticleArrays& p = m_Particles;
-    const Matrix4x4f birthMatrix = m_Main.moveWithTransform ? Identity() : m_State.emitterMatrix;
     m_Initial.OnBirth(m_Main, p, birthMatrix, first, t);
-    const Vector3f inherited = m_State.emitterVelocity * m_Initial.inheritVelocity;
+    const Vector3f inherited = v * m_Initial.inheritVelocity;
     const float normalized = t / m_Main.lengthInSec;
     MinMaxCurve& speed = m_Initial.startSpeed;
     const bool fast = speed.UsesFastForms();
@@ -356,8 +391,6 @@ void ParticleSystem::StartParticles(size_t first, int spreadCount, float h, floa
         const float factor = fast ? speed.EvaluateFast(normalized, u) : speed.Evaluate(normalized, u);
         p.velocity[i] = p.velocity[i] * factor + inherited;
     }
-    const ParticleEmissionState& e = m_State.emissionState;
-    const Vector3f& v = m_State.emitterVelocity;
     size_t i = first;
     while (i < p.Count()) {
         const size_t j = i - first;
@@ -367,29 +400,39 @@ void ParticleSystem::StartParticles(size_t first, int spreadCount, float h, floa
         p.position[i] = p.position[i] - v * ((share + float(remainingSteps)) * h);
         p.lifetime[i] -= dt;
         if (p.lifetime[i] < 0.0f) {
-            p.KillParticle(i);
+            KillParticle(p, i);
             continue;
         }
         p.position[i] = p.position[i] + (p.velocity[i] + p.animatedVelocity[i]) * dt;
         if (p.HasRotationalSpeed())
             p.rotation[i] += p.rotationalSpeed[i] * dt;
+        FireBirthSubEmitters(p, i, i + 1, dt);
         ++i;
     }
 }
 
-void ParticleSystem::UpdateParticles(size_t first, float h)
+void ParticleSystem::UpdateParticles(ParticleArrays& p, size_t first, float h)
 {
-    InitialModule::OnStep(m_Particles, first, m_Particles.Count(), m_State.gravity, h);
-    IntegrateParticles(first, h);
+    InitialModule::OnStep(p, first, p.Count(), m_State.gravity, h);
+    IntegrateParticles(p, first, h);
+    FireBirthSubEmitters(p, first, p.Count(), h);
 }
 
-void ParticleSystem::IntegrateParticles(size_t first, float h)
+void ParticleSystem::KillParticle(ParticleArrays& p, size_t i)
 {
-    ParticleArrays& p = m_Particles;
+    for (int slot = 0; slot < m_SubRecordCount[kSubEmitterDeath]; ++slot) {
+        ParticleEmissionState fresh;
+        RaiseSubEmitterEvent(p, kSubEmitterDeath, slot, i, fresh, 0.0f, 0.0001f, 1.0f);
+    }
+    p.KillParticle(i);
+}
+
+void ParticleSystem::IntegrateParticles(ParticleArrays& p, size_t first, float h)
+{
     for (size_t i = first; i < p.Count();) {
         p.lifetime[i] -= h;
         if (p.lifetime[i] < 0.0f)
-            p.KillParticle(i);
+            KillParticle(p, i);
         else
             ++i;
     }
@@ -436,6 +479,185 @@ void ParticleSystem::PrepareFrame(float dt)
                                           : (m_State.emitterMatrix.GetPosition() - previous) * (1.0f / dt);
     }
     m_State.gravity = m_Initial.GetGravity(m_Main, m_State.emitterMatrix);
+    MergeStaging();
+    const int targets = PrepareSubEmitters();
+    const int births = m_SubRecordCount[kSubEmitterBirth];
+    if (births > 0) {
+        m_Particles.SetAccumulatorCount(births);
+        m_Staging.SetAccumulatorCount(births);
+    }
+    if (m_State.defersEvents) {
+        m_Events.clear();
+        if (targets > 0)
+            m_Events.reserve(size_t(kMaxSubEmitterEvents));
+    }
+    // The step never holds more than maxNumParticles, so it never grows the
+    // arrays: a job worker allocates nothing.
+    m_Particles.Reserve(size_t(std::max(m_Initial.maxNumParticles, 0)));
+}
+
+void ParticleSystem::FinishFrame()
+{
+    if (!m_Events.empty())
+        ReplaySubEmitterEvents();
+    MergeStaging();
+}
+
+// ---- Sub-emitters ----
+
+int ParticleSystem::PrepareSubEmitters()
+{
+    int total = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        ParticleSystem* targets[SubModule::kSlotsPerKind];
+        const int count = m_Sub->enabled ? m_Sub->GetEmitters(kind, targets) : 0;
+        for (int slot = 0; slot < count; ++slot) {
+            ParticleSystem& target = *targets[slot];
+            SubEmitterRecord& record = m_SubRecords[kind][slot];
+            record.emission = target.m_Emission;
+            record.startDelay = target.m_Main.startDelay;
+            record.cycle = target.m_Main.looping ? FLT_MAX : target.m_Main.lengthInSec;
+            record.startLifetime = target.m_Initial.startLifetime.scalar;
+            record.target = target.GetInstanceID();
+            target.m_State.stopEmitting = true;
+            target.m_State.isSubEmitterTarget = true;
+        }
+        m_SubRecordCount[kind] = count;
+        total += count;
+    }
+    return total;
+}
+
+void ParticleSystem::FireBirthSubEmitters(ParticleArrays& p, size_t first, size_t end, float dt)
+{
+    const int births = std::min(m_SubRecordCount[kSubEmitterBirth], p.AccumulatorCount());
+    for (int slot = 0; slot < births; ++slot) {
+        const SubEmitterRecord& record = m_SubRecords[kSubEmitterBirth][slot];
+        LabeledArray<float>& accumulator = p.emitAccumulator[slot];
+        for (size_t j = first; j < end; ++j) {
+            const float age = p.startLifetime[j] - p.lifetime[j] - dt;
+            const float t0 = std::max(age, 0.0f) - record.startDelay;
+            if (!(t0 >= 0.0f && t0 < record.cycle))
+                continue;
+            ParticleEmissionState state{0.0f, accumulator[j]};
+            RaiseSubEmitterEvent(p, kSubEmitterBirth, slot, j, state, t0, dt, record.cycle);
+            accumulator[j] = state.remainder;
+        }
+    }
+}
+
+void ParticleSystem::RaiseSubEmitterEvent(const ParticleArrays& p, int kind, int slot, size_t i,
+                                          ParticleEmissionState& e, float t0, float dt, float cycle)
+{
+    SubEmitterRecord& record = m_SubRecords[kind][slot];
+    SubEmitterEvent event;
+    GetEventOrigin(p, i, event.origin, event.velocity);
+    const float t1 = std::min(cycle, t0 + dt);
+    const ParticleEmissionCount emitted = record.emission.CalculateEmission(e, event.velocity, t0, t1, dt, cycle);
+    if (emitted.count <= 0)
+        return;
+    event.emission = e;
+    event.kind = kind;
+    event.slot = slot;
+    event.count = emitted.count;
+    event.spreadCount = emitted.spreadCount;
+    event.dt = dt;
+    event.t = t1;
+    if (!m_State.defersEvents) {
+        // On the main thread: the target may have gone since the records
+        // were made.
+        if (auto* target = dynamic_cast<ParticleSystem*>(Object::FindInstanceID(record.target)))
+            target->EmitFromEvent(event, true);
+        return;
+    }
+    // Room was reserved at the preparation: a full list drops the event
+    // rather than growing on a job worker.
+    if (m_Events.size() < m_Events.capacity())
+        m_Events.push_back(event);
+}
+
+void ParticleSystem::GetEventOrigin(const ParticleArrays& p, size_t i, Vector3f& origin, Vector3f& velocity) const
+{
+    origin = p.position[i];
+    velocity = p.velocity[i] + p.animatedVelocity[i];
+    if (m_Main.moveWithTransform) {
+        origin = m_State.emitterMatrix.MultiplyPoint3(origin);
+        velocity = m_State.emitterMatrix.MultiplyVector3(velocity);
+    }
+}
+
+void ParticleSystem::EmitFromEvent(const SubEmitterEvent& event, bool toStaging)
+{
+    if (event.count <= 0)
+        return;
+    // Forward along the parent's direction of travel.
+    const float speed = Magnitude(event.velocity);
+    const Vector3f forward = speed > 0.00001f ? event.velocity / speed : Vector3f();
+    const float c = std::fabs(forward.z);
+    Matrix33f rotation;
+    rotation.MakeIdentity();
+    if (!rotation.LookRotation(forward, Vector3f(0.0f, c, 1.0f - c)))
+        rotation.MakeIdentity();
+    Matrix4x4f birthMatrix;
+    birthMatrix.FromMatrix33(rotation);
+    birthMatrix.Get(0, 3) = event.origin.x;
+    birthMatrix.Get(1, 3) = event.origin.y;
+    birthMatrix.Get(2, 3) = event.origin.z;
+    Vector3f velocity = event.velocity;
+    if (m_Main.moveWithTransform) {
+        MultiplyAffineMatrices(m_State.emitterInverse, birthMatrix, birthMatrix);
+        velocity = m_State.emitterInverse.MultiplyVector3(velocity);
+    }
+    const float t = m_Main.looping ? std::fmod(event.t, m_Main.lengthInSec) : event.t;
+
+    ParticleArrays& set = toStaging ? m_Staging : m_Particles;
+    const bool wasEmpty = set.Count() == 0;
+    const size_t cap = size_t(std::max(m_Initial.maxNumParticles, 0));
+    size_t first = set.Count();
+    if (first > cap) {
+        set.Resize(cap);
+        first = cap;
+    }
+    const size_t end = std::min(cap, first + size_t(event.count));
+    if (end == first)
+        return;
+    set.Resize(end);
+    StartParticles(set, event.emission, birthMatrix, first, event.spreadCount, velocity, event.dt, t, 0);
+    if (wasEmpty) {
+        m_State.playing = true;
+        m_State.stopEmitting = true;
+        if (IsActiveInScene())
+            JoinQueue();
+    }
+    const float f = FixedStepLength();
+    if (f > kMinFrameTime)
+        for (float age = event.age; age >= f && first < set.Count(); age -= f)
+            UpdateParticles(set, first, f);
+}
+
+void ParticleSystem::ReplaySubEmitterEvents()
+{
+    ParticleSystem* targets[3][SubModule::kSlotsPerKind];
+    int counts[3];
+    for (int kind = 0; kind < 3; ++kind)
+        counts[kind] = m_Sub->GetEmitters(kind, targets[kind]);
+    for (const SubEmitterEvent& event : m_Events) {
+        if (event.kind < 0 || event.kind > 2 || event.slot < 0 || event.slot >= counts[event.kind])
+            continue;
+        targets[event.kind][event.slot]->EmitFromEvent(event, false);
+    }
+    m_Events.clear();
+}
+
+void ParticleSystem::MergeStaging()
+{
+    const size_t n = m_Staging.Count();
+    if (n == 0)
+        return;
+    const size_t at = m_Particles.Count();
+    m_Particles.Resize(at + n);
+    m_Particles.AppendFrom(m_Staging, at, m_Particles.HasAxisOfRotation(), m_Particles.AccumulatorCount() > 0);
+    m_Staging.Resize(0);
 }
 
 void ParticleSystem::JoinQueue()
@@ -483,19 +705,98 @@ void ParticleSystem::BeginUpdateAll()
             system->LeaveQueue();
             continue;
         }
+        system->m_State.defersEvents = true;
         system->PrepareFrame(dt);
         system->m_JobTimeStep = dt;
         ++i;
     }
     queue.pending = true;
+    AssignCollisionBudgets();
     queue.scheduler = queue.chosen != nullptr ? queue.chosen : JobSchedulerInstance();
-    queue.group = -1;
-    const int count = int(queue.systems.size());
-    if (queue.scheduler != nullptr && count > 0)
-        queue.group = queue.scheduler->OpenGroup(count);
+    int raycasting = 0;
+    for (const ParticleSystem* system : queue.systems)
+        raycasting += system->m_State.collisionBudget >= 1 ? 1 : 0;
+    queue.groupA = OpenGroup(queue.scheduler, raycasting);
+    queue.groupB = OpenGroup(queue.scheduler, int(queue.systems.size()) - raycasting);
     for (ParticleSystem* system : queue.systems) {
-        if (queue.group < 0 || !queue.scheduler->EnqueueJob(queue.group, &StepJob, system, nullptr))
+        const int group = system->m_State.collisionBudget >= 1 ? queue.groupA : queue.groupB;
+        if (group < 0 || !queue.scheduler->EnqueueJob(group, &StepJob, system, nullptr))
             system->Step(dt, false);
+    }
+    // Systems that cast rays into the world are done before the frame goes on.
+    AwaitGroup(queue.scheduler, queue.groupA);
+}
+
+void ParticleSystem::AssignCollisionBudgets()
+{
+    ParticleJobQueue& queue = Queue();
+    int shared = 0;
+    for (ParticleSystem* system : queue.systems) {
+        ParticleRunState& s = system->m_State;
+        const CollisionModule& collision = *system->m_Collision;
+        if (collision.quality != s.collisionQuality) {
+            s.collisionSkipPeriod = s.collisionCountdown = collision.quality == CollisionModule::kLow ? 4 : 0;
+            s.collisionQuality = collision.quality;
+        }
+        const bool takesPart = collision.enabled && collision.type == CollisionModule::kWorld &&
+                               s.collisionCountdown == 0 && system->IsActiveInScene();
+        s.collisionBudget = 0;
+        s.collisionBudgetShared = takesPart && collision.quality != CollisionModule::kHigh;
+        if (takesPart && !s.collisionBudgetShared)
+            s.collisionBudget = int(std::min<size_t>(system->m_Particles.Count(), size_t(INT32_MAX)));
+        shared += s.collisionBudgetShared ? 1 : 0;
+    }
+    if (shared > 0) {
+        int64_t left = ParticleRaycastBudget();
+        const int64_t share = std::max<int64_t>(left / shared, 0);
+        for (ParticleSystem* system : queue.systems) {
+            ParticleRunState& s = system->m_State;
+            if (!s.collisionBudgetShared)
+                continue;
+            s.collisionBudget = int(std::min<int64_t>(share, int64_t(system->m_Particles.Count())));
+            left = std::max<int64_t>(left - s.collisionBudget, 0);
+        }
+        for (ParticleSystem* system : queue.systems) {
+            ParticleRunState& s = system->m_State;
+            if (!s.collisionBudgetShared)
+                continue;
+            const int64_t more = std::min<int64_t>(int64_t(system->m_Particles.Count()) - s.collisionBudget, left);
+            s.collisionBudget += int(more);
+            left -= more;
+        }
+    }
+    for (ParticleSystem* system : queue.systems) {
+        ParticleRunState& s = system->m_State;
+        s.collisionCountdown = s.collisionCountdown > 0 ? s.collisionCountdown - 1 : s.collisionSkipPeriod;
+    }
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    GameObject* self = GetGameObjectPtr();
+    if (self == nullptr)
+        return;
+    InstanceID last = 0;
+    for (const ParticleCollisionEvent& event : m_Particles.PreviousCollisionEvents()) {
+        if (event.bodyInstanceID == last)
+            continue;
+        auto* body = dynamic_cast<Component*>(Object::FindInstanceID(event.bodyInstanceID));
+        GameObject* other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        last = event.bodyInstanceID;
+        MessagePayload toSelf = MessagePayload::FromObject(ClassIDs::GameObject, other);
+        self->SendInternalMessage(kOnParticleCollision, toSelf);
+        // The handler may have destroyed this system's object.
+        self = GetGameObjectPtr();
+        if (self == nullptr)
+            return;
+        body = dynamic_cast<Component*>(Object::FindInstanceID(event.bodyInstanceID));
+        other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+        if (other == nullptr)
+            continue;
+        MessagePayload toOther = MessagePayload::FromObject(ClassIDs::GameObject, self);
+        other->SendInternalMessage(kOnParticleCollision, toOther);
     }
 }
 
@@ -504,18 +805,28 @@ void ParticleSystem::SyncAll()
     ParticleJobQueue& queue = Queue();
     if (!queue.pending)
         return;
-    if (queue.group >= 0) {
-        queue.scheduler->AwaitGroup(queue.group);
-        queue.group = -1;
-    }
-    if (FrameDeltaTime() >= kMinFrameTime)
-        queue.pending = false;
+    AwaitGroup(queue.scheduler, queue.groupA);
+    AwaitGroup(queue.scheduler, queue.groupB);
+    if (FrameDeltaTime() < kMinFrameTime)
+        return;
+    // Deliveries may add targets to the queue; they are finished as well.
+    for (size_t i = 0; i < queue.systems.size(); ++i)
+        queue.systems[i]->FinishFrame();
+    queue.pending = false;
 }
 
 void ParticleSystem::EndUpdateAll()
 {
     SyncAll();
     ParticleJobQueue& queue = Queue();
+    for (size_t i = 0; i < queue.systems.size(); ++i) {
+        ParticleSystem* system = queue.systems[i];
+        if (!system->m_Collision->collisionMessages || !system->IsActiveInScene())
+            continue;
+        system->m_Particles.SortCollisionEvents();
+        system->m_Particles.SwapCollisionEvents();
+        system->SendCollisionMessages();
+    }
     for (size_t i = 0; i < queue.systems.size();) {
         ParticleSystem* system = queue.systems[i];
         if (system->m_Particles.Count() == 0 && system->m_State.playing && system->m_State.stopEmitting) {

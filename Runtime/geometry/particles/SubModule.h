@@ -18,6 +18,11 @@ public:
 
     SubModule() : ParticleSystemModule(false) {}
 
+    // The targets of a kind that resolve, in slot order without gaps; how
+    // many (0 … 2; 0 for an unknown kind). Main thread.
+    int GetEmitters(int kind, ParticleSystem* out[kSlotsPerKind]) const;
+    int CountEmitters(int kind) const;
+
     static const char* GetTypeString() { return "SubModule"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)

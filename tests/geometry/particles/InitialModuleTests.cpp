@@ -6,6 +6,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
+#include "tests/core/memory/LogCapture.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ TEST_F(InitialModuleTest, StoredSettingsAreBroughtIntoRange)
         EXPECT_EQ(copy.maxNumParticles, 0);
         EXPECT_TRUE(copy.enabled);
     }
+}
+
+TEST_F(InitialModuleTest, AStoredParticleCapAboveTheLimitIsLoweredWithAnError)
+{
+    InitialModule module;
+    module.maxNumParticles = 0x7FFFFFFF;
+    LogCapture log;
+    const InitialModule copy = ReadBack(module);
+    EXPECT_EQ(copy.maxNumParticles, InitialModule::kParticleLimit);
+    ASSERT_FALSE(LogCapture::Entries().empty());
+    EXPECT_NE(LogCapture::Entries()[0].message.find("2147483647"), std::string::npos);
 }
 
 TEST_F(InitialModuleTest, SeedZeroTakesTheCounterAndFixedSeedsReplay)
