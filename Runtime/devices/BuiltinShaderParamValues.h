@@ -40,6 +40,12 @@ public:
     Matrix4x4f& GetWritableMatrix(int index) { return m_Matrices[index]; }
     const Tintscript::TextureProperty& GetTexture(int index) const { return m_Textures[index]; }
     Tintscript::TextureProperty& GetWritableTexture(int index) { return m_Textures[index]; }
+    // The texture environments of the built-in textures, by the same index.
+    Tintscript::TextureEnvironment& GetTextureEnvironment(int index) { return m_TextureEnvironments[index]; }
+    const Tintscript::TextureEnvironment& GetTextureEnvironment(int index) const
+    {
+        return m_TextureEnvironments[index];
+    }
     const Vector4f& GetInverseScale() const { return m_InverseScale; }
     void SetInverseScale(const Vector4f& value) { m_InverseScale = value; }
 
@@ -47,6 +53,7 @@ private:
     Vector4f m_Vectors[kBuiltinVectorCount];
     Matrix4x4f m_Matrices[kBuiltinMatrixCount];
     Tintscript::TextureProperty m_Textures[kBuiltinTextureCount];
+    Tintscript::TextureEnvironment m_TextureEnvironments[kBuiltinTextureCount];
     Vector4f m_InverseScale;
 };
 

@@ -152,7 +152,7 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size)
         ErrorString("Shader has too many constant buffers; the rest are ignored");
         return -2;  // names no buffer: its parameters are refused too
     }
-    m_ConstantBuffers.push_back({ShaderPropertyID::FromName(name), size, {}});
+    m_ConstantBuffers.push_back({ShaderPropertyID::FromName(name), size, {}, -1});
     m_Status = kChanged;
     return static_cast<int>(m_ConstantBuffers.size() - 1);
 }

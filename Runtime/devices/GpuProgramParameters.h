@@ -42,6 +42,7 @@ struct ConstantBufferParams {
     int32_t propertyID;
     int32_t size;
     std::vector<ValueParameter> valueParams;
+    int32_t bindPoint = -1;  // the program's binding slot; -1 none declared
 };
 
 // The parameter table of one GPU program, filled while the program is built,
@@ -78,6 +79,12 @@ public:
     void AddBufferParam(const char* name, int index, PropertyNameSet* propertyNames);
     // A constant buffer of `size` bytes; its index for the Add calls.
     int AddConstantBuffer(const char* name, int size);
+    // The binding slot of a constant buffer by its index; others ignored.
+    void SetConstantBufferBindPoint(int index, int32_t bindPoint)
+    {
+        if (index >= 0 && static_cast<size_t>(index) < m_ConstantBuffers.size())
+            m_ConstantBuffers[static_cast<size_t>(index)].bindPoint = bindPoint;
+    }
     // The most parameters a list, and constant buffers a program, can hold;
     // more are refused with an error.
     static constexpr size_t kMaxListSize = 0xFFFF;

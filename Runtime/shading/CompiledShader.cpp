@@ -79,7 +79,7 @@ void CompiledShader::SelectPaths(int32_t limit)
                 continue;
             if (selectedSubShader == -1)
                 selectedSubShader = i;
-            if ((subShader.pathFlags & (1u << path)) != 0) {
+            if ((subShader.renderPathFlags & (1u << path)) != 0) {
                 pathSubShader[path] = i;
                 break;
             }
@@ -101,7 +101,7 @@ void CompiledShader::SelectPaths(int32_t limit)
 void CompiledShader::SelectSubShaders()
 {
     for (SubShader* subShader : m_SubShaders)
-        subShader->Setup();
+        subShader->Analyse();
     const int32_t limit = maximumLOD == -1 ? GetGlobalMaximumLOD() : maximumLOD;
     selectedSubShader = -1;
     SelectPaths(limit);
@@ -113,12 +113,9 @@ void CompiledShader::SelectSubShaders()
     if (m_SubShaders.empty())
         return;
     const SubShader& selected = *m_SubShaders[selectedSubShader];
-    const int32_t queueValue = selected.FindTag(ShaderTagRegistry::GetID("QUEUE"));
-    if (queueValue != -1) {
-        const CoreString value = ShaderTagRegistry::GetName(queueValue);
-        if (!ParseRenderQueue(value.c_str(), &renderQueue))
-            ErrorString(("Undefined Queue: '" + value + "'").c_str());
-    }
+    // The analysis reported a queue name it could not read.
+    if (selected.renderQueue != -1)
+        renderQueue = selected.renderQueue;
     const int32_t ignoreValue = selected.FindTag(ShaderTagRegistry::GetID("IGNOREPROJECTOR"));
     ignoreProjector = ignoreValue != -1 && ignoreValue == ShaderTagRegistry::GetID("true");
 }
@@ -133,18 +130,15 @@ void CompiledShader::AppendFallback(const CompiledShader& fallback)
 void CompiledShader::PostLoadPrepare()
 {
     for (int i = GetSubShaderCount() - 1; i >= 0; --i) {
-        if (!m_SubShaders[i]->IsSupported(m_Defaults)) {
+        if (!m_SubShaders[i]->RemoveUnsupportedPasses(m_Defaults)) {
             delete m_SubShaders[i];
             m_SubShaders.erase(m_SubShaders.begin() + i);
         }
     }
     for (SubShader* subShader : m_SubShaders) {
-        subShader->channelMask = 0;
-        for (int p = 0; p < subShader->GetPassCount(); ++p) {
-            Pass& pass = *subShader->GetPass(p);
-            subShader->channelMask |= pass.ComputeChannels(m_Defaults);
-            pass.state.ResolveProperties(m_Defaults, statePropertyIDs);
-        }
+        subShader->ComputeChannelMask(m_Defaults);
+        for (int p = 0; p < subShader->GetPassCount(); ++p)
+            subShader->GetPass(p)->state.CollectUsedProperties(m_Defaults, statePropertyIDs);
     }
 }
 
@@ -152,14 +146,14 @@ void CompiledShader::UpdatePropertyStates(int32_t stateHash, const PropertySheet
 {
     for (SubShader* subShader : m_SubShaders)
         for (int p = 0; p < subShader->GetPassCount(); ++p)
-            subShader->GetPass(p)->state.UpdatePropertyValues(stateHash, sheet);
+            subShader->GetPass(p)->state.PrepareDeviceStates(stateHash, sheet);
 }
 
 void CompiledShader::ReleaseGpuResources()
 {
     for (SubShader* subShader : m_SubShaders)
         for (int p = 0; p < subShader->GetPassCount(); ++p)
-            subShader->GetPass(p)->state.ReleaseGpuResources();
+            subShader->GetPass(p)->state.ReleasePrograms();
 }
 
 int32_t CompiledShader::FindTag(int32_t name, bool selectedOnly) const
@@ -186,7 +180,7 @@ int32_t CompiledShader::GetSubShaderQueue(int index) const
 {
     if (index < 0 || index >= GetSubShaderCount())
         return renderQueue;
-    const int32_t own = m_SubShaders[index]->queue;
+    const int32_t own = m_SubShaders[index]->renderQueue;
     return own != -1 ? own : renderQueue;
 }
 

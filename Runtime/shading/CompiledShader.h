@@ -67,6 +67,7 @@ public:
     bool ignoreProjector = false;
     LabeledArray<int32_t> statePropertyIDs{LabelAllocator<int32_t>(MemoryLabel::DynamicArray)};
     CoreString fallbackName;
+    CoreString customEditorName;
     std::vector<std::pair<CoreString, CoreString>> dependencies;
 
 private:

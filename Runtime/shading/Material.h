@@ -57,6 +57,10 @@ public:
     void SetColor(int32_t id, const ColorRGBA& value);
     // The stored colour, or clear black when the material has none of the id.
     ColorRGBA GetColor(int32_t id) const;
+    // A count that grows whenever a value the material's properties show
+    // changed behind it (a texture's mip bias or coordinate scale).
+    void MarkPropertiesChanged() { ++m_PropertiesVersion; }
+    uint32_t GetPropertiesVersion() const { return m_PropertiesVersion; }
     // Takes the shader and every property value of `source`.
     void CopyPropertiesFrom(const Material& source);
 
@@ -74,6 +78,7 @@ private:
     // Ascending by id, one entry per id.
     LabeledArray<FloatProperty> m_Floats;
     LabeledArray<ColorProperty> m_Colors;
+    uint32_t m_PropertiesVersion = 0;
 };
 
 // Register callback: ("Material", 21, base NamedObject).

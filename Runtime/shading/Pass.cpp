@@ -1,5 +1,6 @@
 #include "Runtime/shading/Pass.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -97,7 +98,7 @@ bool Pass::IsSupported(const PropertySheet* defaults)
             CurrentShaderName().c_str(), name.c_str()));
         return false;
     }
-    if (!state.IsValid()) {
+    if (!state.IsSupported()) {
         PrintUnsupported(PrintfToString("Unsupported: '%s' - Pass '%s' shader state not supported\n",
                                         CurrentShaderName().c_str(), name.c_str()));
         return false;
@@ -109,7 +110,7 @@ bool Pass::IsSupported(const PropertySheet* defaults)
         constexpr int kAnyTexCoordTarget = 4;
         const bool vertexColorOrLighting = state.lighting || state.HasProgram(kProgramVertex) ||
                                            defaultChannels.GetSourceForTarget(kAnyTexCoordTarget) != -1 ||
-                                           state.colorMaterial != 0;
+                                           state.colorMaterialMode != 0;
         textureCombiners = device->CreateTextureCombiners(static_cast<int>(textureStages.size()),
                                                           textureStages.data(), defaults, vertexColorOrLighting,
                                                           state.separateSpecular);
@@ -136,7 +137,7 @@ const ChannelAssigns* Pass::Apply(int32_t stateHash, const PropertySheet* sheet,
 uint32_t Pass::ComputeValuesHash(KeywordSet keywords, const PropertySheet* sheet, const Shader* shader) const
 {
     SubProgram* variants[kPassProgramSlots];
-    state.SelectVariants(shader, variants);
+    state.ResolvePrograms(shader, variants);
     size_t size = 0;
     for (const SubProgram* variant : variants)
         if (variant != nullptr)
@@ -211,7 +212,7 @@ uint32_t Pass::ComputeChannels(const PropertySheet* sheet)
         defaultChannels.Bind(kPositionSource, kPositionTarget);
         if (state.lighting)
             defaultChannels.Bind(kNormalSource, kNormalTarget);
-        if (state.colorMaterial != 0)
+        if (state.colorMaterialMode != 0)
             defaultChannels.Bind(kColorSource, kColorTarget);
         for (size_t i = 0; i < textureStages.size(); ++i) {
             int dimension = -1;
@@ -229,17 +230,14 @@ uint32_t ComputeStatePropertiesHash(const int32_t* ids, int count, const Propert
 {
     if (count <= 0)
         return 0;
-    const size_t bytes = static_cast<size_t>(count) * sizeof(float);
-    float stackBuffer[kStackHashBytes / sizeof(float)];
-    std::unique_ptr<float[]> heapBuffer;
-    float* values = stackBuffer;
-    if (bytes + 15 >= kStackHashBytes) {
-        heapBuffer = std::make_unique<float[]>(static_cast<size_t>(count));
-        values = heapBuffer.get();
+    Hash32Builder hash(kValuesHashSeed);
+    if (sheet != nullptr) {
+        sheet->HashFloats(ids, count, hash, &GetFloatPropertyValue);
+    } else {
+        for (int i = 0; i < count; ++i)
+            hash.Add(std::bit_cast<uint32_t>(*GetFloatPropertyValue(nullptr, ids[i])));
     }
-    for (int i = 0; i < count; ++i)
-        values[i] = *GetFloatPropertyValue(sheet, ids[i]);
-    return ComputeHash32(values, bytes, kValuesHashSeed);
+    return hash.Finish();
 }
 
 }  // namespace Tintscript

@@ -20,6 +20,8 @@ struct TexEnvDescription {
     int32_t matrixProperty = -1;
     int32_t colorCombiner = 0;
     int32_t alphaCombiner = 0;
+    Tintscript::StateVector constantColor{{{0.0f, -1}, {0.0f, -1}, {0.0f, -1}, {0.0f, -1}}, -1};
+    bool hasConstantColor = false;
 };
 
 namespace Tintscript {
@@ -115,8 +117,11 @@ public:
     int32_t grabTextureName = -1;
     // The fixed-function combiners made on the device, invalid until made.
     TextureCombinersHandle textureCombiners;
-    // Property ids read by the pass's programs, sorted.
+    // Property ids read by the pass's states, stages and programs, sorted,
+    // and the bytes their values take (4 a float, 16 a vector or colour, 64
+    // a texture matrix, 88 a texture; parameters add their packed sizes).
     LabeledArray<int32_t> usedPropertyIDs{LabelAllocator<int32_t>(MemoryLabel::DynamicArray)};
+    uint32_t usedPropertyBytes = 0;
 
 private:
     ~Pass();

@@ -1,6 +1,7 @@
 #include "Runtime/shading/PropertySheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/core/utility/Hash.h"
 #include "Runtime/textures/Texture.h"
 
 namespace Tintscript {
@@ -49,25 +51,31 @@ std::pair<T*, bool> PropertySheet::TryInsert(Store<T>& store, int32_t id)
 template <class T>
 std::pair<T*, bool> PropertySheet::Store<T>::TryInsert(int32_t id)
 {
-    auto at = std::lower_bound(m_Index.begin(), m_Index.end(), id,
-                               [](const Entry& entry, int32_t key) { return entry.id < key; });
-    if (at != m_Index.end() && at->id == id)
-        return {at->value, false};
+    const auto at = std::lower_bound(m_Ids.begin(), m_Ids.end(), id);
+    const auto position = at - m_Ids.begin();
+    if (at != m_Ids.end() && *at == id)
+        return {m_Pointers[static_cast<size_t>(position)], false};
     T& value = m_Values.emplace_back();
-    m_Index.insert(at, Entry{id, &value});
+    m_Ids.insert(at, id);
+    m_Pointers.insert(m_Pointers.begin() + position, &value);
+    RebuildSlots();
     return {&value, true};
 }
 
 template <class T>
-const T* PropertySheet::Store<T>::Search(int32_t id, uint32_t& cursor) const
+void PropertySheet::Store<T>::RebuildSlots()
 {
-    auto at = std::lower_bound(m_Index.begin(), m_Index.end(), id,
-                               [](const Entry& entry, int32_t key) { return entry.id < key; });
-    cursor = static_cast<uint32_t>(at - m_Index.begin());
-    if (at == m_Index.end() || at->id != id)
-        return nullptr;
-    ++cursor;
-    return at->value;
+    size_t capacity = 8;
+    while (capacity < m_Ids.size() * 2)
+        capacity *= 2;
+    m_Slots.assign(capacity, Slot{0, kEmptySlot});
+    const size_t mask = capacity - 1;
+    for (size_t position = 0; position < m_Ids.size(); ++position) {
+        size_t slot = SlotOf(m_Ids[position], mask);
+        while (m_Slots[slot].position != kEmptySlot)
+            slot = (slot + 1) & mask;
+        m_Slots[slot] = Slot{m_Ids[position], static_cast<uint32_t>(position)};
+    }
 }
 
 template class PropertySheet::Store<Vector4f>;
@@ -89,7 +97,7 @@ PropertySheet::PropertySheet(const PropertySheet& source)
     source.m_Textures.ForEach([this](int32_t id, const TextureEntry& sourceEntry) {
         TextureEntry& entry = m_Textures.Insert(id);
         entry.texEnv = new TextureEnvironment(*sourceEntry.texEnv);
-        entry.texEnv->owner = this;
+        entry.texEnv->ownerSheet = this;
         entry.texEnv->sheetRecord = &entry.record;
         entry.record = sourceEntry.record;
         LinkTextureVectors(id, entry);
@@ -174,7 +182,7 @@ PropertySheet::TextureEntry& PropertySheet::GetOrCreateTextureEntry(int32_t id)
     TextureEntry& entry = *slot;
     if (added) {
         entry.texEnv = new TextureEnvironment();
-        entry.texEnv->owner = this;
+        entry.texEnv->ownerSheet = this;
         entry.texEnv->sheetRecord = &entry.record;
         SyncRecord(entry);
     }
@@ -186,11 +194,11 @@ void PropertySheet::SyncRecord(TextureEntry& entry)
 {
     const TextureEnvironment& env = *entry.texEnv;
     TextureProperty& record = entry.record;
-    record.texture = env.textureID;
-    if (env.texture != nullptr)
-        record.dimension = env.textureDimension;
-    else if (env.dimension != kTexDimAny)
+    record.texture = env.texture;
+    if (env.assignedTexture != kNoTextureID)
         record.dimension = env.dimension;
+    else if (env.declaredDimension != kTexDimAny)
+        record.dimension = env.declaredDimension;
     record.texGenMode = env.texGenMode != 0 ? env.texGenMode : kRecordNoTexGen;
     record.mipBias = env.mipBias;
     record.scaleX = env.uvScale[0];
@@ -201,7 +209,7 @@ void PropertySheet::SyncRecord(TextureEntry& entry)
 TextureProperty& PropertySheet::AddTextureProperty(int32_t id, TextureID texture, int32_t dimension)
 {
     TextureEntry& entry = GetOrCreateTextureEntry(id);
-    entry.texEnv->textureID = texture;
+    entry.texEnv->texture = texture;
     entry.record.texture = texture;
     entry.record.dimension = dimension;
     return entry.record;
@@ -211,23 +219,14 @@ void PropertySheet::ReportDimensionMismatch(int32_t id, const TextureEnvironment
 {
     const CoreString message = PrintfToString(
         "Error assigning %s texture to %s texture property '%s': Dimensions must match",
-        TextureDimensionName(env.textureDimension), TextureDimensionName(env.dimension), ShaderPropertyID::GetName(id));
+        TextureDimensionName(env.dimension), TextureDimensionName(env.declaredDimension), ShaderPropertyID::GetName(id));
     ErrorString(message.c_str());
 }
 
 void PropertySheet::AssignDefaultTexture(int32_t id, TextureEntry& entry)
 {
-    TextureEnvironment& env = *entry.texEnv;
-    Texture* fallback = nullptr;
-    // A user id names a global texture; the device keeps no built-in texture
-    // objects, so a built-in default shows none.
-    if (env.defaultTextureName != -1 && ShaderPropertyID::IsUser(env.defaultTextureName) &&
-        this != &GlobalShaderPropertySheet()) {
-        if (const TextureEnvironment* global = GlobalShaderPropertySheet().FindTexEnv(env.defaultTextureName))
-            fallback = global->texture;
-    }
-    env.SetTexture(fallback, nullptr);
-    env.textureDimension = kTexDimNone;
+    // The environment shows what its declared default-texture property names.
+    entry.texEnv->SetTexture(kNoTextureID, kTexDimNone, nullptr, nullptr);
     *entry.texelSize = kDefaultTexelSize;
     (void)id;
 }
@@ -246,7 +245,7 @@ void PropertySheet::SetTextureWithScaleOffset(int32_t id, Texture* texture, floa
     env.SetOffset(offsetX, offsetY);
     env.SetScale(scaleX, scaleY);
     if (texture != nullptr) {
-        if (!env.SetTexture(texture, entry.scaleOffset))
+        if (!env.SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, entry.scaleOffset))
             ReportDimensionMismatch(id, env);
         // The size the device samples, matching the stored texel size.
         *entry.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
@@ -265,8 +264,7 @@ void PropertySheet::SetTextureExplicitSize(int32_t id, Texture* texture, int wid
     TextureEntry& entry = GetOrCreateTextureEntry(id);
     TextureEnvironment& env = *entry.texEnv;
     if (texture != nullptr) {
-        env.SetTexture(texture, nullptr);
-        env.textureDimension = kTexDim2D;
+        env.SetTexture(texture->GetTextureID(), kTexDim2D, texture, nullptr);
         env.uvScale[0] = uvScaleX;
         env.uvScale[1] = uvScaleY;
         *entry.texelSize = Vector4f(texelWidth, texelHeight, static_cast<float>(width), static_cast<float>(height));
@@ -303,6 +301,26 @@ void PropertySheet::SetTextureScaleOffsetComponent(int32_t id, int component, fl
 }
 
 void PropertySheet::SetBuffer(int32_t id, ComputeBufferID buffer) { Insert(m_Buffers, id) = buffer; }
+
+void PropertySheet::HashFloats(const int32_t* ids, int count, Hash32Builder& hash,
+                               const float* (*fallback)(const PropertySheet*, int32_t)) const
+{
+    const int32_t* storedIds = m_Values.Ids();
+    const Vector4f* const* stored = m_Values.Pointers();
+    const size_t size = m_Values.Size();
+    uint32_t cursor = 0;
+    for (int i = 0; i < count; ++i) {
+        const int32_t id = ids[i];
+        float value;
+        if (cursor < size && storedIds[cursor] == id) {
+            value = stored[cursor++]->x;
+        } else {
+            const Vector4f* found = ShaderPropertyID::IsUser(id) ? m_Values.FindFrom(id, cursor) : nullptr;
+            value = found != nullptr ? found->x : *fallback(this, id);
+        }
+        hash.Add(std::bit_cast<uint32_t>(value));
+    }
+}
 
 const float* PropertySheet::GetFloat(int32_t id) const
 {

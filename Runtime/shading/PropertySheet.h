@@ -14,6 +14,7 @@
 #include "Runtime/shading/TextureEnvironment.h"
 #include "Runtime/shading/ThreadSharedObject.h"
 
+class Hash32Builder;
 class Material;
 class Texture;
 
@@ -134,6 +135,18 @@ public:
     // The first float and the count; null (count 0) when absent.
     const float* GetArray(int32_t id, int* count) const;
     TextureEnvironment* FindTexEnv(int32_t id) const;
+    // The stored float (as (value, 0, 0, 0)) or vector, null when absent.
+    const Vector4f* FindValue(int32_t id) const { return m_Values.Find(id); }
+    // The same for ids asked mostly in ascending order: the entry after the
+    // previous find is tried first (cursor starts at 0).
+    const Vector4f* FindValueFrom(int32_t id, uint32_t& cursor) const { return m_Values.FindFrom(id, cursor); }
+    // Adds the bits of the stored float of each id to the hash; an id the
+    // sheet lacks (also -1 and built-in ids) adds *fallback(this, id). Ids in
+    // the sheet's order cost a step each.
+    void HashFloats(const int32_t* ids, int count, Hash32Builder& hash,
+                    const float* (*fallback)(const PropertySheet*, int32_t)) const;
+    // The stored buffer handle, null when absent.
+    const ComputeBufferID* FindBuffer(int32_t id) const { return m_Buffers.Find(id); }
     const TextureEntry* FindTextureEntry(int32_t id) const;
     // In the floats, vectors, arrays, textures or buffers (a colour mark alone
     // does not count).
@@ -215,27 +228,42 @@ private:
         // tried first; the cursor moves past what was found.
         const T* FindFrom(int32_t id, uint32_t& cursor) const
         {
-            if (cursor < m_Index.size() && m_Index[cursor].id == id)
-                return m_Index[cursor++].value;
+            if (cursor < m_Ids.size() && m_Ids[cursor] == id)
+                return m_Pointers[cursor++];
             return Search(id, cursor);
         }
-        size_t Size() const { return m_Index.size(); }
+        size_t Size() const { return m_Ids.size(); }
+        // The sorted ids and their values, for tight loops.
+        const int32_t* Ids() const { return m_Ids.data(); }
+        T* const* Pointers() const { return m_Pointers.data(); }
         // f(id, value) in id order.
         template <class F>
         void ForEach(F f) const
         {
-            for (const Entry& entry : m_Index)
-                f(entry.id, *entry.value);
+            for (size_t i = 0; i < m_Ids.size(); ++i)
+                f(m_Ids[i], *m_Pointers[i]);
         }
 
     private:
-        struct Entry {
+        // An open-addressing table from id to position, rebuilt whenever an
+        // id is added (sheets gain properties rarely and are read per draw).
+        struct Slot {
             int32_t id;
-            T* value;
+            uint32_t position;
         };
+        static constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
+        static size_t SlotOf(int32_t id, size_t mask)
+        {
+            return static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> 8) & mask;
+        }
+        // The value of id, null when absent; the cursor goes past it.
         const T* Search(int32_t id, uint32_t& cursor) const;
+        void RebuildSlots();
 
-        std::vector<Entry> m_Index;
+        // Sorted ids and, at the same positions, their values.
+        std::vector<int32_t> m_Ids;
+        std::vector<T*> m_Pointers;
+        std::vector<Slot> m_Slots;
         std::deque<T> m_Values;
     };
 
@@ -304,6 +332,24 @@ private:
 };
 
 using ::TexEnvData;
+
+// One multiply and, as the table is at most half full, mostly one probe.
+template <class T>
+inline const T* PropertySheet::Store<T>::Search(int32_t id, uint32_t& cursor) const
+{
+    if (m_Slots.empty())
+        return nullptr;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t slot = SlotOf(id, mask);; slot = (slot + 1) & mask) {
+        const Slot& entry = m_Slots[slot];
+        if (entry.position == kEmptySlot)
+            return nullptr;
+        if (entry.id == id) {
+            cursor = entry.position + 1;
+            return m_Pointers[entry.position];
+        }
+    }
+}
 
 // Fills out from the record: the texture, the property id, the mip bias, the
 // flags, zero padding and the texture matrix (the matrix property's when

@@ -6,6 +6,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/shading/ShaderPropertyLookup.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/shading/tintscript/TintscriptParser.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 int32_t s_GlobalMaximumLOD = std::numeric_limits<int32_t>::max();
 KeywordSet s_CurrentKeywords = 0;
+bool s_GlobalsCreated = false;
 
 void CleanupAtShutdown() { CleanupShaderGlobals(); }
 
@@ -28,13 +30,18 @@ const bool s_CleanupRegistered = [] {
 void InitShaderGlobals()
 {
     (void)s_CleanupRegistered;
+    if (s_GlobalsCreated)
+        return;
+    s_GlobalsCreated = true;
     s_GlobalMaximumLOD = std::numeric_limits<int32_t>::max();
     GlobalShaderPropertySheet();
+    CreateDefaultTextureEnvironments();
 }
 
 void CleanupShaderGlobals()
 {
     ReleaseGlobalShaderPropertySheet();
+    DestroyDefaultTextureEnvironments();
     ShaderPropertyID::CleanupNames();
     ShaderTagRegistry::Clear();
     CleanupShaderKeywordRegistry();
@@ -50,21 +57,19 @@ KeywordSet& CurrentKeywordSet() { return s_CurrentKeywords; }
 
 const float* GetFloatPropertyValue(const PropertySheet* sheet, int32_t id)
 {
-    static const float kZero = 0.0f;
-    if (ShaderPropertyID::IsBuiltinVector(id)) {
-        GfxDevice* device = CurrentGfxDevice();
-        const int index = ShaderPropertyID::BuiltinIndex(id);
-        if (device != nullptr && index < kBuiltinVectorCount)
-            return &device->GetBuiltinParamValues().GetVector(index).x;
-        return &kZero;
-    }
-    PropertySheet::ValueSource source;
-    const Vector4f* value = PropertySheet::GetVectorRef(sheet, id, source);
-    return value != nullptr ? &value->x : &kZero;
+    PropertyValueSource source;
+    return LookupShaderFloat(sheet, id, &source);
 }
 
 TextureEnvironment* FindTexEnvForBinding(int32_t id, const PropertySheet* sheet)
 {
+    if (id != -1 && !ShaderPropertyID::IsUser(id)) {
+        GfxDevice* device = CurrentGfxDevice();
+        const int index = ShaderPropertyID::BuiltinIndex(id);
+        if (device == nullptr || index >= kBuiltinTextureCount)
+            return nullptr;
+        return &device->GetBuiltinParamValues().GetTextureEnvironment(index);
+    }
     if (sheet != nullptr)
         if (TextureEnvironment* env = sheet->FindTexEnv(id))
             return env;
@@ -73,10 +78,8 @@ TextureEnvironment* FindTexEnvForBinding(int32_t id, const PropertySheet* sheet)
 
 bool GetTexturePropertyInfo(const PropertySheet* sheet, int32_t id, int* dimension, int* texGenMode)
 {
-    const TextureEnvironment* env = FindTexEnvForBinding(id, sheet);
-    *dimension = env != nullptr ? env->dimension : -1;
-    *texGenMode = env != nullptr ? env->texGenMode : -1;
-    return env != nullptr;
+    LookupShaderTextureDimension(sheet, id, dimension, texGenMode);
+    return *dimension != -1;
 }
 
 }  // namespace Tintscript

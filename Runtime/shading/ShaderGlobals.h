@@ -14,11 +14,13 @@ class TextureEnvironment;
 // level-of-detail limit and the keyword set the render loops enable. Main
 // thread.
 
-// Sets the global LOD limit to the largest int32 and makes the global sheet.
+// Once per process: sets the global LOD limit to the largest int32 and makes
+// the global sheet and the default texture environments; later calls do
+// nothing.
 void InitShaderGlobals();
-// Frees the global sheet, the property names, the tag registry and the
-// keyword registry, and empties the current shader name. Runs at runtime
-// clean-up too.
+// Frees the global sheet and the default texture environments, forgets the
+// property names, tags and keywords, and empties the current shader name.
+// Runs at runtime clean-up too.
 void CleanupShaderGlobals();
 
 // The level-of-detail limit of shaders without one of their own.
@@ -29,12 +31,11 @@ void SetGlobalMaximumLOD(int32_t lod);
 // and a material's own while its pass is applied).
 KeywordSet& CurrentKeywordSet();
 
-// The float a property id names while a state is resolved: the sheet's (may
-// be null), else the global sheet's, else the device's built-in vector (x),
-// else 0. Never null.
+// The float a property id names (LookupShaderFloat). Never null.
 const float* GetFloatPropertyValue(const PropertySheet* sheet, int32_t id);
 // The texture environment of a texture property, whatever its dimension:
-// the sheet's, else the global sheet's; null when neither has it.
+// the device's for a built-in id, else the sheet's, else the global sheet's;
+// null when there is none.
 TextureEnvironment* FindTexEnvForBinding(int32_t id, const PropertySheet* sheet);
 // (dimension, coordinate generation mode) of a texture property by the same
 // lookup; false and (-1, -1) when absent.

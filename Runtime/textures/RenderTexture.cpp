@@ -12,6 +12,8 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/textures/BackBufferViewport.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 
@@ -590,4 +592,17 @@ void DeclareRenderTextureClass()
     Object::DeclareBaseClass(ClassIDs::Texture);
     Object::AddClassRecord(ClassIDs::RenderTexture, ClassIDs::Texture, "RenderTexture", sizeof(RenderTexture),
                            &ProduceObject<RenderTexture>, false);
+}
+
+void SetGlobalRenderTexture(RenderTexture* rt, const char* propertyName)
+{
+    const int32_t id = ShaderPropertyID::FromName(propertyName);
+    Tintscript::PropertySheet& globals = Tintscript::GlobalShaderPropertySheet();
+    globals.SetTextureWithScaleOffset(id, rt, 1.0f, 1.0f, 0.0f, 0.0f);
+    Tintscript::TextureEnvironment& env = *globals.FindTexEnv(id);
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::copy(std::begin(kIdentity), std::end(kIdentity), env.matrix);
+    env.matrixProperty = -1;
+    env.identityMatrix = true;
+    globals.SyncTextureRecord(id);
 }

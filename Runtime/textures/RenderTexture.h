@@ -161,6 +161,10 @@ int64_t RenderTextureMemorySize(int width, int height, int volumeDepth, int32_t 
 // The active render texture (null: the back buffer).
 RenderTexture* ActiveRenderTexture();
 bool RenderTexturesSupported();
+// Assigns rt to the named texture property of the global shader properties
+// with untransformed coordinates: scale (1, 1), offset (0, 0), an identity
+// matrix and no matrix property.
+void SetGlobalRenderTexture(RenderTexture* rt, const char* propertyName);
 
 // Register callback: ("RenderTexture", 84, base Texture).
 void DeclareRenderTextureClass();

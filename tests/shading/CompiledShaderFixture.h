@@ -40,6 +40,7 @@ inline Tintscript::SubShader* MakeSubShader(int lod, std::initializer_list<Tints
     subShader->lod = lod;
     for (Tintscript::Pass* pass : passes)
         subShader->AddPass(pass);
+    subShader->usablePassCount = subShader->GetPassCount();
     AddTags(subShader->tags, tags);
     return subShader;
 }

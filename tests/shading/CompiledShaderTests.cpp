@@ -112,27 +112,27 @@ TEST(Pass, LightModesAndOptionsComeFromTheTags)
     EXPECT_EQ(holder->GetPass(1)->GetOptions(), 0u);
 }
 
-TEST(SubShader, SetupReadsPathsShadowPassesAndTags)
+TEST(SubShader, AnalysisReadsPathsShadowPassesAndTags)
 {
     std::unique_ptr<SubShader> subShader(MakeSubShader(
         0,
         {LightModePass("ForwardBase"), LightModePass("ForwardAdd"), MakePass({{"LightMode", "ForwardAdd"}, {"ShadowSupport", "true"}}),
          LightModePass("ShadowCaster"), LightModePass("PrePassFinal"), LightModePass("VertexLMRGBM")},
         {{"ForceNoShadowCasting", "True"}, {"Queue", "Geometry+10"}}));
-    subShader->Setup();
-    EXPECT_EQ(subShader->pathFlags, kRenderPathForward | kRenderPathDeferredLighting | kRenderPathVertexLitLightmapped);
-    EXPECT_TRUE(subShader->hasForwardAdd);
-    EXPECT_TRUE(subShader->forwardAddTakesShadows);
+    subShader->Analyse();
+    EXPECT_EQ(subShader->renderPathFlags, kRenderPathForward | kRenderPathDeferredLighting | kRenderPathVertexLitLightmapped);
+    EXPECT_TRUE(subShader->hasForwardAddPass);
+    EXPECT_TRUE(subShader->forwardAddShadows);
     EXPECT_EQ(subShader->shadowCasterPass, 3);
     EXPECT_EQ(subShader->shadowCollectorPass, -1);
     EXPECT_FALSE(subShader->castsShadows);
-    EXPECT_EQ(subShader->queue, 2010);
+    EXPECT_EQ(subShader->renderQueue, 2010);
 
     std::unique_ptr<SubShader> copy(subShader->Clone());
     EXPECT_EQ(copy->GetPass(0), subShader->GetPass(0));
     EXPECT_EQ(copy->GetPass(0)->GetRefCount(), 2);
-    EXPECT_EQ(copy->pathFlags, 0u);
-    EXPECT_EQ(copy->queue, -1);
+    EXPECT_EQ(copy->renderPathFlags, 0u);
+    EXPECT_EQ(copy->renderQueue, -1);
 }
 
 TEST(CompiledShader, FallbacksShareTheirPassesAndDefaultsAreCopied)

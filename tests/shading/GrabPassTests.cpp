@@ -85,7 +85,7 @@ TEST_F(GrabPassTest, ANamedTextureIsGrabbedOncePerCamera)
     ASSERT_EQ(host.grabs.size(), 1u);
     const TextureEnvironment* env = GlobalShaderPropertySheet().FindTexEnv(ShaderPropertyID::FromName("_Refraction"));
     ASSERT_NE(env, nullptr);
-    EXPECT_EQ(env->texture, host.grabs[0]);
+    EXPECT_EQ(env->ownerTexture, host.grabs[0]);
     EXPECT_EQ(env->texGenMode, 3);
     // Identity projection: the matrix is clip-to-texture itself (OpenGL ES: y up).
     EXPECT_EQ(env->matrix[0], 0.5f);
@@ -109,7 +109,7 @@ TEST_F(GrabPassTest, AnUnnamedPassGrabsEveryTimeIntoGrabTexture)
     pass->ApplyGrabPass();
     EXPECT_EQ(host.grabs.size(), 2u);
     EXPECT_EQ(host.released, 1);
-    EXPECT_EQ(GlobalShaderPropertySheet().FindTexEnv(ShaderPropertyID::FromName("_GrabTexture"))->texture,
+    EXPECT_EQ(GlobalShaderPropertySheet().FindTexEnv(ShaderPropertyID::FromName("_GrabTexture"))->ownerTexture,
               host.grabs[1]);
 }
 

@@ -93,8 +93,14 @@ TEST_F(PassTest, UnsupportedSubShadersAreDroppedFromTheLastToTheFirst)
     shader.PostLoadPrepare();
     EXPECT_EQ(shader.GetSubShaderCount(), 0);
     const std::vector<std::string> expected = {
-        "WARNING: Shader ", "Unsupported: 'A' - Pass 'P1' has no shader programs (Fixed-Function not supported)\n",
-        "WARNING: Shader ", "Unsupported: 'A' - Pass 'P0' has no shader programs (Fixed-Function not supported)\n"};
+        "WARNING: Shader ",
+        "Unsupported: 'A' - Pass 'P1' has no shader programs (Fixed-Function not supported)\n",
+        "WARNING: Shader Unsupported: 'A' - Pass 'P1' removed.\n",
+        "WARNING: Shader Unsupported: 'A' - All passes removed\n",
+        "WARNING: Shader ",
+        "Unsupported: 'A' - Pass 'P0' has no shader programs (Fixed-Function not supported)\n",
+        "WARNING: Shader Unsupported: 'A' - Pass 'P0' removed.\n",
+        "WARNING: Shader Unsupported: 'A' - All passes removed\n"};
     EXPECT_EQ(ConsolePrints::Prints(), expected);
 }
 
@@ -110,7 +116,7 @@ TEST_F(PassTest, RefusedCombinersMakeThePassUnsupportedAndMadeOnesAreKept)
     EXPECT_EQ(ConsolePrints::Prints(), expected);
 
     device.refuseCombiners = false;
-    pass.state.colorMaterial = 1;
+    pass.state.colorMaterialMode = 1;
     EXPECT_TRUE(pass.IsSupported(nullptr));
     EXPECT_TRUE(pass.IsSupported(nullptr));
     const std::vector<std::string> calls = {"CreateTextureCombiners 2 0", "CreateTextureCombiners 2 1"};
@@ -167,7 +173,7 @@ TEST_F(PassTest, FixedFunctionChannelsFollowLightingColourAndStages)
     std::unique_ptr<SubShader> holder(MakeSubShader(0, {MakePass(), MakePass()}));
     Pass& lit = *holder->GetPass(0);
     lit.state.lighting = true;
-    lit.state.colorMaterial = 1;
+    lit.state.colorMaterialMode = 1;
     EXPECT_EQ(lit.ComputeChannels(&defaults), 0b111u);
     EXPECT_EQ(lit.defaultChannels.GetSourceForTarget(1), 0);
     EXPECT_EQ(lit.defaultChannels.GetSourceForTarget(3), 1);

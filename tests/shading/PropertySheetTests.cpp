@@ -29,13 +29,13 @@ TEST(PropertySheet, ATextureBringsItsTilingAndTexelSizeVectors)
     EXPECT_EQ(VectorOf(sheet, "_MainTex_TexelSize"), Vector4f(1.0f / 64, 1.0f / 32, 64, 32));
     const PropertySheet::TextureEntry* entry = sheet.FindTextureEntry(ID("_MainTex"));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->texEnv->texture, &texture);
-    EXPECT_EQ(entry->texEnv->textureID, texture.GetTextureID());
+    EXPECT_EQ(entry->texEnv->ownerTexture, &texture);
+    EXPECT_EQ(entry->texEnv->texture, texture.GetTextureID());
     EXPECT_EQ(entry->texelSize, sheet.GetVector(ID("_MainTex_TexelSize")));
 
     sheet.SetTexture(ID("_BumpMap"), nullptr);
     EXPECT_EQ(VectorOf(sheet, "_BumpMap_TexelSize"), Vector4f(1, 1, 1, 1));
-    EXPECT_EQ(sheet.FindTexEnv(ID("_BumpMap"))->texture, nullptr);
+    EXPECT_EQ(sheet.FindTexEnv(ID("_BumpMap"))->ownerTexture, nullptr);
     // Taking the texture away puts the texel size back.
     sheet.SetTexture(ID("_MainTex"), nullptr);
     EXPECT_EQ(VectorOf(sheet, "_MainTex_TexelSize"), Vector4f(1, 1, 1, 1));
@@ -131,7 +131,7 @@ TEST(PropertySheet, ACopyOwnsItsTexturesAndVectors)
     const PropertySheet::TextureEntry* entry = copy.FindTextureEntry(ID("_MainTex"));
     ASSERT_NE(entry, nullptr);
     EXPECT_NE(entry->texEnv, source.FindTexEnv(ID("_MainTex")));
-    EXPECT_EQ(entry->texEnv->owner, &copy);
+    EXPECT_EQ(entry->texEnv->ownerSheet, &copy);
     EXPECT_EQ(entry->scaleOffset, copy.GetVector(ID("_MainTex_ST")));
     EXPECT_EQ(entry->texelSize, copy.GetVector(ID("_MainTex_TexelSize")));
     EXPECT_EQ(*entry->scaleOffset, Vector4f(1, 1, 0.25f, 0));
@@ -146,16 +146,17 @@ TEST(PropertySheet, ACubeMapOnA2DPropertyIsReportedAndStaysAssigned)
     ConsoleCapture console;
     PropertySheet sheet;
     const int32_t id = ID("_MainTex");
-    sheet.GetOrCreateTextureEntry(id).texEnv->dimension = Tintscript::kTexDim2D;
+    sheet.GetOrCreateTextureEntry(id).texEnv->declaredDimension = Tintscript::kTexDim2D;
     SizedTexture cube(16, 16, Tintscript::kTexDimCube);
     sheet.SetTexture(id, &cube);
     EXPECT_EQ(ConsoleCapture::Count(
                   "Error assigning cubemap texture to 2D texture property '_MainTex': Dimensions must match"),
               1u);
-    EXPECT_EQ(sheet.FindTexEnv(id)->texture, &cube);
+    EXPECT_EQ(sheet.FindTexEnv(id)->ownerTexture, &cube);
+    // The environment reports it once more without the property's name.
     SizedTexture flat(16, 16);
     sheet.SetTexture(id, &flat);
-    EXPECT_EQ(ConsoleCapture::Count("Dimensions must match"), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("Dimensions must match"), 2u);
 }
 
 TEST(PropertyBlock, SetChangesTheFirstEntryAndAddAppends)

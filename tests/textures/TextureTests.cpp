@@ -109,7 +109,7 @@ TEST_F(TextureTest, EnvironmentsShowingATextureStayInItsUserListUntilTheyLeave)
         TextureEnvironment env;
         Vector4f st(0, 0, 0, 0);
         env.SetScale(2.0f, 3.0f);
-        env.SetTexture(a, &st);
+        env.SetTexture(a->GetTextureID(), a->GetDimension(), a, &st);
         EXPECT_EQ(env.ownerTexture, a);
         EXPECT_EQ(env.mipBias, -1.5f);
         {
@@ -120,7 +120,7 @@ TEST_F(TextureTest, EnvironmentsShowingATextureStayInItsUserListUntilTheyLeave)
         }
         // The copy left on destruction; the same texture again keeps one entry.
         EXPECT_EQ(a->GetUserCount(), 1);
-        env.SetTexture(a, &st);
+        env.SetTexture(a->GetTextureID(), a->GetDimension(), a, &st);
         EXPECT_EQ(a->GetUserCount(), 1);
 
         // A pushed UV scale reaches the linked tiling vector.
@@ -128,9 +128,9 @@ TEST_F(TextureTest, EnvironmentsShowingATextureStayInItsUserListUntilTheyLeave)
         EXPECT_EQ(st, Vector4f(1.0f, 0.75f, 0, 0));
 
         // No texture object keeps the owner; another one moves it.
-        env.SetTexture(nullptr, nullptr);
+        env.SetTexture(kNoTextureID, Tintscript::kTexDimNone, nullptr, nullptr);
         EXPECT_EQ(env.ownerTexture, a);
-        env.SetTexture(b, nullptr);
+        env.SetTexture(b->GetTextureID(), b->GetDimension(), b, nullptr);
         EXPECT_EQ(a->GetUserCount(), 0);
         EXPECT_EQ(b->GetUserCount(), 1);
     }

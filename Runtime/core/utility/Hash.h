@@ -12,3 +12,26 @@
 // null when `length` is 0.
 uint32_t ComputeHash32(const void* data, size_t length, uint32_t seed);
 uint64_t ComputeHash64(const void* data, size_t length, uint64_t seed);
+
+// ComputeHash32 fed one 32-bit word at a time (in the host's byte order):
+// after the words of a buffer, Finish equals ComputeHash32 of that buffer.
+// For loops that make the words as they go.
+class Hash32Builder {
+public:
+    explicit Hash32Builder(uint32_t seed) : m_Hash(seed) {}
+
+    void Add(uint32_t word)
+    {
+        word *= kMultiplier;
+        word ^= word >> 24;
+        word *= kMultiplier;
+        m_Hash = (m_Hash * kMultiplier) ^ word;
+        m_Length += 4;
+    }
+    uint32_t Finish() const;
+
+private:
+    static constexpr uint32_t kMultiplier = 0x5bd1e995u;
+    uint32_t m_Hash;
+    uint32_t m_Length = 0;
+};

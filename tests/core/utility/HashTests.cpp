@@ -200,3 +200,16 @@ TEST(ComputeHash64, MatchesReferenceForEveryTailLengthAndAlignment)
         }
     }
 }
+
+TEST(Hash32Builder, WordByWordEqualsTheWholeBuffer)
+{
+    uint32_t words[9];
+    for (uint32_t i = 0; i < 9; ++i)
+        words[i] = i * 0x01020304u + 7u;
+    for (size_t count : {size_t{0}, size_t{1}, size_t{9}}) {
+        Hash32Builder builder(0x9747b28c);
+        for (size_t i = 0; i < count; ++i)
+            builder.Add(words[i]);
+        EXPECT_EQ(builder.Finish(), ComputeHash32(words, count * 4, 0x9747b28c)) << count;
+    }
+}
