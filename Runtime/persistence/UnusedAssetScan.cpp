@@ -5,6 +5,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/InstanceIDMap.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/scene/Component.h"
@@ -53,8 +54,8 @@ UnusedAssetScan::UnusedAssetScan(bool includeScripts)
     : m_IncludeScripts(includeScripts),
       m_Records(LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector)),
       m_Marks(LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector)),
-      m_DirectTable(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
-      m_IDTable(LabelAllocator<IDSlot>(MemoryLabel::GarbageCollector)),
+      m_Pages(LabelAllocator<PageRecords>(MemoryLabel::GarbageCollector)),
+      m_PageIndex(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_Collector(*this),
       m_Remap(kScanTransferOptions, false)
@@ -137,43 +138,63 @@ bool IsRunTimeSceneObject(const UnusedAssetRecord& record)
     return !record.IsStoredInFile() && (classID == ClassIDs::GameObject || classID == ClassIDs::Transform);
 }
 
-// Fibonacci hashing: consecutive ids (as the id counters hand them out) land
-// far apart.
-uint32_t IDTableSlot(InstanceID id, uint32_t shift)
-{
-    return static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) >>
-           shift;
-}
-
 }  // namespace
 
 int UnusedAssetScan::FindLiveObjects()
 {
-    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
-    Object::CollectRegisteredObjects(objects);
+    const InstanceIDMap* map = Object::RegisteredObjects();
+    if (map == nullptr)
+        return 0;
     // Later counts follow the change of the map's size, which deciding the
     // roots below may already change by loading.
-    m_RegisteredAtStart = Object::RegisteredObjectCount();
-    m_Records.reserve(objects.size());
-    m_Marks.reserve(objects.size());
-    m_MarkStack.reserve(objects.size());
-    // The objects lie anywhere in memory, in the map's order: the ones a few
-    // steps ahead are fetched while the current one is read. Objects of
-    // classes outside the class-id space are not counted as loaded and get no
-    // record; nor do run-time scene objects. The others keep the map's order,
-    // which is the order of destruction.
+    m_RegisteredAtStart = map->Size();
+    m_Records.reserve(m_RegisteredAtStart);
+    m_Marks.reserve(m_RegisteredAtStart);
+    m_MarkStack.reserve(m_RegisteredAtStart);
+    // The walk follows the ids, and so mostly the objects' addresses; the
+    // object a few slots ahead (in this page or the next) is fetched while the
+    // current one is read. Objects of classes outside the class-id space are
+    // not counted as loaded and get no record; nor do run-time scene objects.
+    // The others keep the map's order, which is the order of destruction. A
+    // root test that may load (and so change the map) waits until the walk is
+    // over.
+    LabeledArray<int32_t> decideLater{LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)};
     int loadedObjects = 0;
-    for (size_t i = 0; i < objects.size(); ++i)
+    const LabeledArray<InstanceIDMap::Page*>& pages = map->Pages();
+    for (size_t p = 0; p < pages.size(); ++p)
     {
-        if (i + kPrefetchDistance < objects.size())
-            __builtin_prefetch(objects[i + kPrefetchDistance]);
-        Object* object = objects[i];
-        if (!Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
-            continue;
-        ++loadedObjects;
-        const UnusedAssetRecord record = MakeRecord(object);
-        if (!IsRunTimeSceneObject(record))
+        const InstanceIDMap::Page& page = *pages[p];
+        const InstanceIDMap::Page* next = p + 1 < pages.size() ? pages[p + 1] : nullptr;
+        for (size_t slot = 0; slot < InstanceIDMap::kPageSlots; ++slot)
+        {
+            const size_t ahead = slot + kPrefetchDistance;
+            if (ahead < InstanceIDMap::kPageSlots)
+                __builtin_prefetch(page.ObjectAt(ahead));
+            else if (next != nullptr)
+                __builtin_prefetch(next->ObjectAt(ahead - InstanceIDMap::kPageSlots));
+            if (!page.Holds(slot))
+                continue;
+            Object* object = page.ObjectAt(slot);
+            if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
+                continue;
+            ++loadedObjects;
+            UnusedAssetRecord record = MakeRecord(page.IDAt(slot), object);
+            if (IsRunTimeSceneObject(record))
+                continue;
+            if (IsDecidedLater(record))
+                decideLater.push_back(static_cast<int32_t>(m_Records.size()));
+            else if (IsRoot(record))
+                record.flags |= UnusedAssetRecord::kRootBit;
             AddRecord(record);
+        }
+    }
+    for (const int32_t index : decideLater)
+    {
+        UnusedAssetRecord& record = m_Records[static_cast<size_t>(index)];
+        if (!IsRoot(record))
+            continue;
+        record.flags |= UnusedAssetRecord::kRootBit;
+        MarkRecord(index);
     }
     return loadedObjects;
 }
@@ -186,17 +207,21 @@ int UnusedAssetScan::FindLiveObjects()
         MarkRecord(static_cast<int>(m_Records.size() - 1));
 }
 
-[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(Object* object)
+[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object)
 {
     UnusedAssetRecord record;
     record.object = object;
-    record.instanceID = object->GetInstanceID();
+    record.instanceID = id;
     record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
     if (object->IsPersistent())
         record.flags |= UnusedAssetRecord::kStoredInFileBit;
-    if (!IsRunTimeSceneObject(record) && IsRoot(record))
-        record.flags |= UnusedAssetRecord::kRootBit;
     return record;
+}
+
+bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
+{
+    // A script component's game object may still have to be loaded.
+    return record.GetClassID() == ClassIDs::ScriptBehaviour && !record.IsStoredInFile();
 }
 
 [[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
@@ -214,79 +239,70 @@ int UnusedAssetScan::FindLiveObjects()
     return (record.object->GetHideFlags() & kHideFlagDontSave) != 0;
 }
 
+namespace {
+
+// Fibonacci hashing of a page key into a table of 2^(32 - shift) slots.
+size_t PageIndexSlot(uint32_t pageKey, uint32_t shift) { return (pageKey * 0x9E3779B9u) >> shift; }
+
+}  // namespace
+
 void UnusedAssetScan::CreateObjectMapping()
 {
-    InstanceID largest = 0;
-    size_t candidates = 0;
-    size_t positive = 0;
+    // The records are in key order: each page of keys that has some gets one
+    // entry, in order, with a bit per record.
+    m_Pages.reserve(m_Records.size() / InstanceIDMap::kPageSlots + 16);
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
-        if (IsMarked(i))
-            continue;
-        const UnusedAssetRecord& record = m_Records[i];
-        largest = std::max(largest, record.instanceID);
-        ++candidates;
-        positive += record.instanceID > 0 ? 1 : 0;
+        const uint32_t key = InstanceIDMap::KeyOf(m_Records[i].instanceID);
+        const uint32_t pageKey = key >> InstanceIDMap::kPageBits;
+        if (m_Pages.empty() || m_Pages.back().pageKey != pageKey)
+            m_Pages.push_back(PageRecords{pageKey, static_cast<uint32_t>(i), {0, 0}});
+        const uint32_t slot = key & (InstanceIDMap::kPageSlots - 1);
+        m_Pages.back().present[slot >> 6] |= uint64_t{1} << (slot & 63);
     }
-    const bool direct = largest < kDirectTableLimit;
-    if (direct)
-        m_DirectTable.assign(static_cast<size_t>(largest) + 1, -1);
-    // Sized once for every candidate the direct table does not take, at most
-    // two thirds full, rather than grown step by step: probe runs stay short
-    // and the table stays small enough to keep much of it in the caches.
-    const size_t hashed = direct ? candidates - positive : candidates;
     uint32_t bits = 4;
-    while ((size_t{1} << bits) * 2 < 3 * hashed)
+    while ((size_t{1} << bits) < 2 * m_Pages.size())
         ++bits;
-    m_IDTable.assign(size_t{1} << bits, IDSlot{});
-    m_IDTableShift = 32 - bits;
-
-    // The ids land anywhere in the tables: the slot of the candidate a few
-    // records ahead is fetched while the current one is entered.
-    const size_t count = m_Records.size();
-    for (size_t i = 0; i < count; ++i)
+    m_PageIndex.assign(size_t{1} << bits, -1);
+    m_PageIndexShift = 32 - bits;
+    const size_t mask = m_PageIndex.size() - 1;
+    for (size_t i = 0; i < m_Pages.size(); ++i)
     {
-        if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
-            FetchLookupOf(m_Records[i + kPrefetchDistance].instanceID);
-        if (IsMarked(i))
-            continue;
-        const InstanceID id = m_Records[i].instanceID;
-        if (direct && id > 0)
-            m_DirectTable[static_cast<size_t>(id)] = static_cast<int32_t>(i);
-        else
-            AddToIDTable(id, static_cast<int32_t>(i));
+        size_t slot = PageIndexSlot(m_Pages[i].pageKey, m_PageIndexShift);
+        while (m_PageIndex[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_PageIndex[slot] = static_cast<int32_t>(i);
     }
 }
 
-void UnusedAssetScan::AddToIDTable(InstanceID id, int32_t recordIndex)
+const UnusedAssetScan::PageRecords* UnusedAssetScan::FindPage(uint32_t pageKey) const
 {
-    const size_t mask = m_IDTable.size() - 1;
-    size_t slot = IDTableSlot(id, m_IDTableShift);
-    while (m_IDTable[slot].id != 0 && m_IDTable[slot].id != id)
-        slot = (slot + 1) & mask;
-    m_IDTable[slot] = IDSlot{id, recordIndex};
-}
-
-int UnusedAssetScan::FindInIDTable(InstanceID id) const
-{
-    if (m_IDTable.empty() || id == 0)
-        return -1;
-    const size_t mask = m_IDTable.size() - 1;
-    for (size_t slot = IDTableSlot(id, m_IDTableShift);; slot = (slot + 1) & mask)
+    if (m_PageIndex.empty())
+        return nullptr;
+    const size_t mask = m_PageIndex.size() - 1;
+    for (size_t slot = PageIndexSlot(pageKey, m_PageIndexShift);; slot = (slot + 1) & mask)
     {
-        const IDSlot& entry = m_IDTable[slot];
-        if (entry.id == id)
-            return entry.recordIndex;
-        if (entry.id == 0)
-            return -1;
+        const int32_t index = m_PageIndex[slot];
+        if (index < 0)
+            return nullptr;
+        if (m_Pages[static_cast<size_t>(index)].pageKey == pageKey)
+            return &m_Pages[static_cast<size_t>(index)];
     }
 }
 
 int UnusedAssetScan::FindRecord(InstanceID id) const
 {
-    if (id > 0 && static_cast<size_t>(id) < m_DirectTable.size())
-        return m_DirectTable[static_cast<size_t>(id)];
-    return FindInIDTable(id);
+    const uint32_t key = InstanceIDMap::KeyOf(id);
+    const PageRecords* page = FindPage(key >> InstanceIDMap::kPageBits);
+    if (page == nullptr)
+        return -1;
+    const uint32_t slot = key & (InstanceIDMap::kPageSlots - 1);
+    const uint64_t word = page->present[slot >> 6];
+    const uint64_t bit = uint64_t{1} << (slot & 63);
+    if ((word & bit) == 0)
+        return -1;
+    const int below = (slot >= 64 ? __builtin_popcountll(page->present[0]) : 0) + __builtin_popcountll(word & (bit - 1));
+    return static_cast<int>(page->firstRecord) + below;
 }
 
 void UnusedAssetScan::MarkRecord(int recordIndex)
@@ -301,43 +317,9 @@ void UnusedAssetScan::MarkInstanceID(InstanceID id)
 {
     if (id == 0)
         return;
-    FetchLookupOf(id);
-    if (m_WaitingCount < kWaitingDepth)
-    {
-        m_Waiting[(m_WaitingFirst + m_WaitingCount++) % kWaitingDepth] = id;
-        return;
-    }
-    // The oldest waiting id makes room; its slot has had time to arrive.
-    const InstanceID oldest = m_Waiting[m_WaitingFirst];
-    m_Waiting[m_WaitingFirst] = id;
-    m_WaitingFirst = (m_WaitingFirst + 1) % kWaitingDepth;
-    LookUpAndMark(oldest);
-}
-
-void UnusedAssetScan::FetchLookupOf(InstanceID id) const
-{
-    if (id > 0 && static_cast<size_t>(id) < m_DirectTable.size())
-        __builtin_prefetch(&m_DirectTable[static_cast<size_t>(id)]);
-    else if (!m_IDTable.empty())
-        __builtin_prefetch(&m_IDTable[IDTableSlot(id, m_IDTableShift)]);
-}
-
-void UnusedAssetScan::LookUpAndMark(InstanceID id)
-{
     const int recordIndex = FindRecord(id);
     if (recordIndex >= 0 && !IsMarked(static_cast<size_t>(recordIndex)))
         MarkRecord(recordIndex);
-}
-
-void UnusedAssetScan::LookUpWaitingIDs()
-{
-    while (m_WaitingCount > 0)
-    {
-        const InstanceID id = m_Waiting[m_WaitingFirst];
-        m_WaitingFirst = (m_WaitingFirst + 1) % kWaitingDepth;
-        --m_WaitingCount;
-        LookUpAndMark(id);
-    }
 }
 
 void UnusedAssetScan::MarkObject(Object* object)
@@ -359,15 +341,8 @@ void UnusedAssetScan::MarkManagers()
 
 void UnusedAssetScan::DrainMarkStack()
 {
-    for (;;)
+    while (!m_MarkStack.empty())
     {
-        if (m_MarkStack.empty())
-        {
-            if (m_WaitingCount == 0)
-                return;
-            LookUpWaitingIDs();
-            continue;
-        }
         // Fetched ahead: the object popped a few steps from now (unless
         // something pushed meanwhile comes first) and, closer, the blocks of
         // one fetched earlier (its references often lie there). Marking
@@ -458,13 +433,22 @@ void UnusedAssetScan::DeleteObjects()
 {
     // Each object is looked up by its id when its turn comes, under the
     // registry mutex: one that an earlier destructor took with it is skipped.
-    // The records give the objects ahead of time to fetch.
+    // The records give the objects ahead of time to fetch, and, closer, the
+    // blocks their destructors free. An object that is fetched ahead may have
+    // been destroyed by an earlier destructor: only a record whose id still
+    // names its object is asked for its blocks.
     Object::LockRegistry();
     const size_t count = m_Records.size();
     for (size_t i = 0; i < count; ++i)
     {
         if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
             __builtin_prefetch(m_Records[i + kPrefetchDistance].object);
+        if (i + kOwnedBlocksDistance < count && !IsMarked(i + kOwnedBlocksDistance))
+        {
+            const UnusedAssetRecord& ahead = m_Records[i + kOwnedBlocksDistance];
+            if (Object::FindInstanceID(ahead.instanceID) == ahead.object)
+                ahead.object->FetchOwnedBlocks();
+        }
         if (IsMarked(i))
             continue;
         Object* object = Object::FindInstanceID(m_Records[i].instanceID);

@@ -14,7 +14,9 @@ class ScriptObject;
 
 // One loaded object of the scan: what the pass needs of it, read from the
 // object once, so that mapping, following and deleting walk this array instead
-// of the objects. Whether it is marked lives apart (UnusedAssetScan::m_Marks),
+// of the objects. The records keep the instance-id map's order, which is the
+// order of the ids' keys (InstanceIDMap::KeyOf): an id's record is found by
+// bisection. Whether it is marked lives apart (UnusedAssetScan::m_Marks),
 // where marking, which jumps from record to record, finds it in a small array.
 struct UnusedAssetRecord {
     static constexpr uint32_t kClassIDMask = 0x1FFFFFFFu;
@@ -37,6 +39,11 @@ struct UnusedAssetRecord {
 // the script heap; marking follows references with an explicit stack; what
 // stays unmarked is destroyed and the persistent manager closes the files it
 // no longer needs. Run() prints the count and the timings. Main thread only.
+// Ids are mapped to records through the records' order, which is the order of
+// the ids' keys: per page of keys, the index of its first record and a bit per
+// key that has a record, so that an id's record index is that first index plus
+// the number of bits below the id's. The pass fills no table as large as the
+// object count.
 class UnusedAssetScan {
 public:
     explicit UnusedAssetScan(bool includeScripts);
@@ -49,8 +56,7 @@ public:
 
     // Marks the candidate of the id (0, unknown ids, roots and ids already
     // marked are ignored); a non-leaf class is queued to have its references
-    // followed. The lookup itself waits until a few more ids have come (or the
-    // mark stack drains), while the table slot it reads is fetched.
+    // followed.
     void MarkInstanceID(InstanceID id);
     // MarkInstanceID of the object's id; null does nothing.
     void MarkObject(Object* object);
@@ -61,27 +67,20 @@ public:
     static bool IsLeafClass(ClassID classID);
 
 private:
-    // Largest positive id (exclusive) that gets a direct table.
-    static constexpr InstanceID kDirectTableLimit = 64000;
-
     // Makes the records and decides the roots; answers the number of loaded
     // objects (those of classes in the class-id space).
     int FindLiveObjects();
-    // The record of a loaded object, its root bit decided.
-    static UnusedAssetRecord MakeRecord(Object* object);
+    // The record of a loaded object, its root bit not yet decided.
+    static UnusedAssetRecord MakeRecord(InstanceID id, Object* object);
+    // Whether the root test of the record may load objects (and so change the
+    // instance-id map): it then waits until the map's walk is over.
+    static bool IsDecidedLater(const UnusedAssetRecord& record);
     static bool IsRoot(const UnusedAssetRecord& record);
+    // Fills the page index.
     void CreateObjectMapping();
-    // Enters a candidate's id into the id table (not one of the direct table).
-    void AddToIDTable(InstanceID id, int32_t recordIndex);
-    // The record index of an id in the id table, or -1.
-    int FindInIDTable(InstanceID id) const;
     void MarkObjects();
-    // Follows references until the mark stack and the waiting lookups are done.
+    // Follows references until the mark stack is empty.
     void DrainMarkStack();
-    void FetchLookupOf(InstanceID id) const;
-    // Marks the candidate of the id at once.
-    void LookUpAndMark(InstanceID id);
-    void LookUpWaitingIDs();
     void MarkManagers();
     void DeleteObjects();
     // Appends the record (and its mark byte) of a loaded object that the pass
@@ -89,16 +88,18 @@ private:
     void AddRecord(const UnusedAssetRecord& record);
     void MarkRecord(int recordIndex);
     bool IsMarked(size_t recordIndex) const { return (m_Marks[recordIndex] & kMarked) != 0; }
-    // The record index of an unmarked candidate, or -1.
+    // The record index of a loaded object's id (marked or not), or -1.
     int FindRecord(InstanceID id) const;
     void MarkGameObjectOf(Object* component);
     void AddScriptRoot(ScriptObject* root);
     static void ReportReachableScriptObjects(ScriptObject** objects, int count, void* userData);
 
-    // A slot of the id table; id 0 (never a loaded object's) marks it empty.
-    struct IDSlot {
-        InstanceID id = 0;
-        int32_t recordIndex = -1;
+    // The records of a page of keys (InstanceIDMap::kPageBits): the index of
+    // the first, and a bit for each key of the page that has one.
+    struct PageRecords {
+        uint32_t pageKey;
+        uint32_t firstRecord;
+        uint64_t present[2];
     };
 
     // Bits of a mark byte.
@@ -112,17 +113,15 @@ private:
     LabeledArray<UnusedAssetRecord> m_Records;
     // One byte per record, same index.
     LabeledArray<uint8_t> m_Marks;
-    LabeledArray<int32_t> m_DirectTable;
-    // Open addressing with linear probing, sized once per pass to at most two
-    // thirds full: ids the direct table does not cover.
-    LabeledArray<IDSlot> m_IDTable;
-    uint32_t m_IDTableShift = 32;
+    // The page of keys of the given page key, or null.
+    const PageRecords* FindPage(uint32_t pageKey) const;
+
+    // One entry per page of keys that holds records, in key order, and an
+    // open-addressing index of them by page key (-1 empty), at most half full.
+    LabeledArray<PageRecords> m_Pages;
+    LabeledArray<int32_t> m_PageIndex;
+    uint32_t m_PageIndexShift = 32;
     LabeledArray<int32_t> m_MarkStack;
-    // Ids whose lookup waits, a ring of kWaitingDepth starting at m_WaitingFirst.
-    static constexpr size_t kWaitingDepth = 16;
-    InstanceID m_Waiting[kWaitingDepth] = {};
-    size_t m_WaitingFirst = 0;
-    size_t m_WaitingCount = 0;
     ScriptLivenessState* m_ScriptScan = nullptr;
     GenericSlowGarbageCollector m_Collector;
     ReferenceRemapTransfer m_Remap;

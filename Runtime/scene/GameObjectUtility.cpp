@@ -338,7 +338,7 @@ void FreeSpareDestroyArrays()
 void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
 
 // How far ahead of the object being destroyed the batch asks the memory
-// system for an object, and for the map bucket of an object's id (read from
+// system for an object, and for the id map's slot of an object's id (read from
 // the object fetched earlier).
 constexpr size_t kFetchObjectAhead = 8;
 constexpr size_t kFetchEntryAhead = 4;

@@ -153,10 +153,10 @@ TEST_F(UnloadUnusedAssetsTest, ATextureHeldOnlyByAnUnreferencedMaterialGoesWithI
 
 TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrder)
 {
-    // Enough candidates for long probe runs in the id table: run-time ids
-    // (negative), stored ids below the direct table's limit and, in a second
-    // round, stored ids above it. Every third material is kept by its hide
-    // flag and keeps its texture.
+    // Candidates over many pages of ids, with gaps: run-time ids (negative),
+    // stored ids near the start and, in a second round, far from it, odd and
+    // even. Every third material is kept by its hide flag and keeps its
+    // texture.
     for (InstanceID firstStoredID : {2, 70000})
     {
         SCOPED_TRACE(firstStoredID);
@@ -212,8 +212,8 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
 
 TEST_F(UnloadUnusedAssetsTest, EveryReferenceOfAKeptObjectIsFollowedHoweverManyItHas)
 {
-    // Reference counts below, at and past the number of lookups the marking
-    // keeps waiting, and a chain whose links each wait behind the others.
+    // From one reference to many, and a chain of kept objects that each reach
+    // the next.
     for (int textures : {1, 15, 16, 17, 40})
     {
         SCOPED_TRACE(textures);

@@ -1,33 +1,72 @@
 #include "Runtime/core/objects/InstanceIDMap.h"
 
-InstanceIDMap::InstanceIDMap()
-    : m_Buckets(kInitialBuckets, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL)),
-      m_Mask(kInitialBuckets - 1)
+#include <algorithm>
+#include <new>
+
+#include "Runtime/core/memory/LabelledAllocation.h"
+
+namespace {
+
+// A page starts on a cache line: a walk reads its slots line by line.
+constexpr size_t kPageAlignment = 64;
+
+uintptr_t SlotValue(Object* object) { return reinterpret_cast<uintptr_t>(object) | 1u; }
+
+}  // namespace
+
+size_t InstanceIDMap::Page::NextHeld(size_t slot) const
 {
+    for (size_t word = slot / 64; word < kPageSlots / 64; ++word)
+    {
+        const uint64_t bits = slot / 64 == word ? held[word] & (~uint64_t{0} << (slot % 64)) : held[word];
+        if (bits != 0)
+            return word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+    }
+    return kPageSlots;
+}
+
+void InstanceIDMap::Iterator::SkipEmpty()
+{
+    while (m_Page != m_End)
+    {
+        m_Slot = m_Slot < kPageSlots ? (*m_Page)->NextHeld(m_Slot) : kPageSlots;
+        if (m_Slot < kPageSlots)
+            return;
+        ++m_Page;
+        m_Slot = 0;
+    }
+}
+
+InstanceIDMap::InstanceIDMap()
+    : m_Directory(kMinimumDirectory, DirectorySlot{0, nullptr}, LabelAllocator<DirectorySlot>(MemoryLabel::STL)),
+      m_DirectoryShift(32 - 6),
+      m_Pages(LabelAllocator<Page*>(MemoryLabel::STL))
+{
+    static_assert(kMinimumDirectory == size_t{1} << 6);
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    for (Page* page : m_Pages)
+        FreeWithLabel(page, MemoryLabel::STL);
 }
 
 bool InstanceIDMap::Insert(InstanceID id, Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    const uint32_t hash = HashOf(id);
-    size_t slot = hash & m_Mask;
-    for (; m_Buckets[slot].id != kEmptyKey; slot = (slot + 1) & m_Mask)
-        if (m_Buckets[slot].id == id)
-            return false;
+    const uint32_t key = KeyOf(id);
+    Page* page = FindPage(key >> kPageBits);
+    if (page == nullptr)
+        page = AddPage(key >> kPageBits);
+    uintptr_t& slot = page->slots[key & (kPageSlots - 1)];
+    if (slot != 0)
+        return false;
+    slot = SlotValue(object);
+    const size_t index = key & (kPageSlots - 1);
+    page->held[index / 64] |= uint64_t{1} << (index % 64);
+    ++page->live;
     ++m_Size;
-    const size_t bucketCount = m_Buckets.size();
-    if (m_ErasedSinceInsert)
-        ShrinkIfSparse();
-    if (m_Size * 2 > m_Buckets.size())
-        Rehash(m_Buckets.size() * 2);
-    if (m_Buckets.size() == bucketCount)
-    {
-        m_Buckets[slot] = Entry{id, hash, object};
-        NoteDisplacement(slot, hash);
-    }
-    else
-        PlaceNew(Entry{id, hash, object});
     return true;
 }
 
@@ -35,10 +74,12 @@ bool InstanceIDMap::Erase(InstanceID id)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    const size_t index = IndexOf(id);
-    if (index == m_Buckets.size())
+    const uint32_t key = KeyOf(id);
+    Page* page = FindPage(key >> kPageBits);
+    const size_t slot = key & (kPageSlots - 1);
+    if (page == nullptr || !page->Holds(slot))
         return false;
-    EraseAt(index);
+    EraseSlot(page, slot);
     return true;
 }
 
@@ -46,84 +87,93 @@ bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
-    const Entry* buckets = m_Buckets.data();
-    const size_t mask = m_Mask;
-    size_t index = HashOf(id) & mask;
-    for (; buckets[index].id != id; index = (index + 1) & mask)
-        if (buckets[index].id == kEmptyKey)
-            return false;
-    if (buckets[index].object != object)
+    const uint32_t key = KeyOf(id);
+    Page* page = FindPage(key >> kPageBits);
+    const size_t slot = key & (kPageSlots - 1);
+    if (page == nullptr || !page->Holds(slot) || page->ObjectAt(slot) != object)
         return false;
-    EraseAt(index);
+    EraseSlot(page, slot);
     return true;
 }
 
-size_t InstanceIDMap::IndexOf(InstanceID id) const
+void InstanceIDMap::EraseSlot(Page* page, size_t slot)
 {
-    for (size_t i = HomeOf(id);; i = (i + 1) & m_Mask)
-    {
-        if (m_Buckets[i].id == id)
-            return i;
-        if (m_Buckets[i].id == kEmptyKey)
-            return m_Buckets.size();
-    }
+    page->slots[slot] = 0;
+    page->held[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+    --m_Size;
+    if (--page->live != 0 || page == m_SparePage)
+        return;
+    Page* previous = m_SparePage;
+    m_SparePage = page;
+    if (previous != nullptr && previous->live == 0)
+        RemovePage(previous);
 }
 
-void InstanceIDMap::EraseAt(size_t hole)
+InstanceIDMap::Page* InstanceIDMap::AddPage(uint32_t pageKey)
 {
-    // An entry further along the run moves back into the hole unless its home
-    // bucket lies cyclically after the hole (it is then found before the hole).
-    // No entry lies further than m_MaxDisplacement from its home bucket, so
-    // none further than that past the hole has its home at or before it: the
-    // scan stops there even inside a long run. The table, its mask and that
-    // distance are held in locals: the stores below could otherwise be taken
-    // to change them.
-    Entry* buckets = m_Buckets.data();
-    const size_t mask = m_Mask;
-    const size_t reach = m_MaxDisplacement;
-    for (size_t next = (hole + 1) & mask; buckets[next].id != kEmptyKey; next = (next + 1) & mask)
+    void* memory = AllocateWithLabel(sizeof(Page), kPageAlignment, MemoryLabel::STL, kAllocateOptionNone, __FILE__,
+                                     __LINE__);
+    Page* page = new (memory) Page{pageKey, 0, {}, {}};
+    const auto at = std::lower_bound(m_Pages.begin(), m_Pages.end(), pageKey,
+                                     [](const Page* p, uint32_t k) { return p->pageKey < k; });
+    m_Pages.insert(at, page);
+    // At most half of the directory is in use.
+    if (m_Pages.size() * 2 > m_Directory.size())
+        ResizeDirectory(m_Directory.size() * 2);
+    else
+        PlaceInDirectory(page);
+    return page;
+}
+
+void InstanceIDMap::RemovePage(Page* page)
+{
+    const uint32_t pageKey = page->pageKey;
+    const auto at = std::lower_bound(m_Pages.begin(), m_Pages.end(), pageKey,
+                                     [](const Page* p, uint32_t k) { return p->pageKey < k; });
+    m_Pages.erase(at);
+    FreeWithLabel(page, MemoryLabel::STL);
+    // Below an eighth in use the directory halves (never below its floor).
+    if (m_Directory.size() > kMinimumDirectory && m_Pages.size() * 8 < m_Directory.size())
+        ResizeDirectory(m_Directory.size() / 2);
+    else
+        RemoveFromDirectory(pageKey);
+}
+
+void InstanceIDMap::PlaceInDirectory(Page* page)
+{
+    const size_t mask = m_Directory.size() - 1;
+    size_t i = HomeOf(page->pageKey);
+    while (m_Directory[i].page != nullptr)
+        i = (i + 1) & mask;
+    m_Directory[i] = DirectorySlot{page->pageKey, page};
+}
+
+void InstanceIDMap::RemoveFromDirectory(uint32_t pageKey)
+{
+    // Linear probing without tombstones: the entries after the hole move back
+    // into it unless their home lies cyclically after the hole.
+    const size_t mask = m_Directory.size() - 1;
+    size_t hole = HomeOf(pageKey);
+    while (m_Directory[hole].pageKey != pageKey || m_Directory[hole].page == nullptr)
+        hole = (hole + 1) & mask;
+    for (size_t next = (hole + 1) & mask; m_Directory[next].page != nullptr; next = (next + 1) & mask)
     {
-        if (((next - hole) & mask) > reach)
-            break;
-        const size_t home = buckets[next].hash & mask;
-        const bool homeAfterHole = ((home - hole - 1) & mask) < ((next - hole) & mask);
-        if (homeAfterHole)
+        const size_t home = HomeOf(m_Directory[next].pageKey);
+        if (((home - hole - 1) & mask) < ((next - hole) & mask))
             continue;
-        buckets[hole] = buckets[next];
+        m_Directory[hole] = m_Directory[next];
         hole = next;
     }
-    buckets[hole] = Entry{kEmptyKey, 0, nullptr};
-    --m_Size;
-    m_ErasedSinceInsert = true;
+    m_Directory[hole] = DirectorySlot{0, nullptr};
 }
 
-void InstanceIDMap::PlaceNew(const Entry& entry)
+void InstanceIDMap::ResizeDirectory(size_t slotCount)
 {
-    size_t i = entry.hash & m_Mask;
-    while (m_Buckets[i].id != kEmptyKey)
-        i = (i + 1) & m_Mask;
-    m_Buckets[i] = entry;
-    NoteDisplacement(i, entry.hash);
-}
-
-void InstanceIDMap::Rehash(size_t bucketCount)
-{
-    LabeledArray<Entry> old(bucketCount, Entry{kEmptyKey, 0, nullptr}, LabelAllocator<Entry>(MemoryLabel::STL));
-    old.swap(m_Buckets);
-    m_Mask = bucketCount - 1;
-    m_MaxDisplacement = 0;
-    for (const Entry& entry : old)
-        if (entry.id != kEmptyKey)
-            PlaceNew(entry);
-}
-
-void InstanceIDMap::ShrinkIfSparse()
-{
-    m_ErasedSinceInsert = false;
-    size_t bucketCount = m_Buckets.size();
-    // m_Size already counts the entry being inserted.
-    while (bucketCount > kMinimumBuckets && m_Size * 5 < bucketCount)
-        bucketCount /= 2;
-    if (bucketCount != m_Buckets.size())
-        Rehash(bucketCount);
+    m_Directory.assign(slotCount, DirectorySlot{0, nullptr});
+    uint32_t bits = 0;
+    while ((size_t{1} << bits) < slotCount)
+        ++bits;
+    m_DirectoryShift = 32 - bits;
+    for (Page* page : m_Pages)
+        PlaceInDirectory(page);
 }

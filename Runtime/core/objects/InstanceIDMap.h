@@ -8,17 +8,14 @@
 
 class Object;
 
-// The bucket hash of instance ids. Ids are handed out in runs (run-time ids
-// step by -2, ids of a loaded file by +1), and objects made together are
-// mostly looked up and destroyed together, and lie together in memory:
-// sixteen neighbouring ids of a run keep neighbouring hash values, so they
-// share four cache lines of a bucket table and a walk over the table meets
-// them one after the other, while the runs of sixteen are spread over the
-// table by Fibonacci hashing (the run times 2^32 / golden ratio, whose high
-// half is moved down to the bits a table index takes; consecutive runs land
-// nearly evenly apart, and distinct runs never share a hash). Bit 0 of the id
+// The bucket hash of instance ids, for tables keyed by id. Ids are handed out
+// in runs (run-time ids step by -2, ids of a loaded file by +1), and objects
+// made together are mostly looked up and destroyed together, and lie together
+// in memory: sixteen neighbouring ids of a run keep neighbouring hash values,
+// while the runs of sixteen are spread over the table by Fibonacci hashing
+// (the run times 2^32 / golden ratio, whose high half is moved down to the
+// bits a table index takes; distinct runs never share a hash). Bit 0 of the id
 // is rotated to the top first, so that even and odd ids each form dense runs.
-// A few cycles: lookups wait on it.
 struct InstanceIDHash {
     size_t operator()(InstanceID id) const
     {
@@ -32,59 +29,74 @@ struct InstanceIDHash {
     }
 };
 
-// The process-wide map from instance id to live object: open addressing with
-// linear probing over a power-of-two bucket table, empty key -1; the ids -1 and
-// -2 (the deleted key of the map's serialized-file counterpart) are refused.
-// An erasure shifts the entries of its probe run back instead of leaving a
-// tombstone, so objects made and destroyed all the time leave no trail that
-// lookups would have to step over; it looks no further along the run than the
-// largest distance of an entry from its home bucket (dense runs of ids sit in
-// their home buckets, so erasing from them stays short). 0x20000 buckets at creation, doubled when
-// more than half full; after erasures, the next insertion halves the table
-// (never below kMinimumBuckets) while fewer than a fifth of the buckets are
-// live. The bucket table is allocated under STL.
+// The process-wide map from instance id to live object, a table indexed by id.
+// An id's key is the id with bit 0 rotated to the top, so that the run-time
+// ids (even, counting down by 2) and the ids of a loaded file (counting up by
+// 1) each fill neighbouring keys. Keys are grouped in pages of kPageSlots
+// slots; a small hash directory finds a key's page. A lookup is one directory
+// probe and one slot; an insertion or erasure touches one slot. A page is
+// created for its first entry; the page emptied last stays as a spare (an
+// object made and destroyed again and again would otherwise create and free
+// its page every time), and the spare before it is freed. A walk visits the
+// pages in key order and each page's slots in order: the objects come in the
+// order their ids were handed out, which is mostly the order they were
+// allocated in. The ids -1 and -2 (the empty and deleted keys of the map's
+// serialized-file counterpart) are refused. A null object may be entered: it
+// is present, and found as null. Pages and directory are allocated under STL.
 class InstanceIDMap {
 public:
+    // An entry of a walk.
     struct Entry {
         InstanceID id;
-        // The id's hash, kept so that moving entries never hashes again.
-        uint32_t hash;
         Object* object;
     };
     static constexpr InstanceID kEmptyKey = -1;
     static constexpr InstanceID kDeletedKey = -2;
-    static constexpr size_t kInitialBuckets = 0x20000;
-    // Never shrunk below this (64 KiB of buckets, a size the caches keep):
-    // a level unloaded and loaded again grows its table back in a few steps,
-    // and a small population still probes a table that stays in the cache.
-    static constexpr size_t kMinimumBuckets = 4096;
+    static constexpr uint32_t kPageBits = 7;
+    static constexpr size_t kPageSlots = size_t{1} << kPageBits;
 
-    // Walks the live entries bucket by bucket.
+    // kPageSlots neighbouring keys; a slot holds 0 when the key is absent,
+    // else the object's address with bit 0 set (objects are aligned). A bit
+    // per slot tells the walk where the entries are, so that a page with few
+    // entries is crossed in a few steps.
+    struct Page {
+        uint32_t pageKey;
+        uint32_t live;
+        uint64_t held[kPageSlots / 64];
+        uintptr_t slots[kPageSlots];
+
+        bool Holds(size_t slot) const { return slots[slot] != 0; }
+        // The first slot at or after the given one that holds an entry, or kPageSlots.
+        size_t NextHeld(size_t slot) const;
+        Object* ObjectAt(size_t slot) const { return reinterpret_cast<Object*>(slots[slot] & ~uintptr_t{1}); }
+        InstanceID IDAt(size_t slot) const { return IDOfKey((pageKey << kPageBits) | static_cast<uint32_t>(slot)); }
+    };
+
+    // Walks the live entries in key order.
     class Iterator {
     public:
-        Iterator(const Entry* at, const Entry* end) : m_At(at), m_End(end) { SkipEmpty(); }
-        const Entry& operator*() const { return *m_At; }
-        const Entry* operator->() const { return m_At; }
+        Iterator(Page* const* page, Page* const* end) : m_Page(page), m_End(end) { SkipEmpty(); }
+        Entry operator*() const { return Entry{(*m_Page)->IDAt(m_Slot), (*m_Page)->ObjectAt(m_Slot)}; }
         Iterator& operator++()
         {
-            ++m_At;
+            ++m_Slot;
             SkipEmpty();
             return *this;
         }
-        bool operator==(const Iterator& other) const { return m_At == other.m_At; }
-        bool operator!=(const Iterator& other) const { return m_At != other.m_At; }
+        bool operator==(const Iterator& other) const { return m_Page == other.m_Page && m_Slot == other.m_Slot; }
+        bool operator!=(const Iterator& other) const { return !(*this == other); }
 
     private:
-        void SkipEmpty()
-        {
-            while (m_At != m_End && m_At->id == kEmptyKey)
-                ++m_At;
-        }
-        const Entry* m_At;
-        const Entry* m_End;
+        void SkipEmpty();
+        Page* const* m_Page;
+        Page* const* m_End;
+        size_t m_Slot = 0;
     };
 
     InstanceIDMap();
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
     // False (and the map unchanged) when the id is already present, or is one of
     // the two reserved keys.
@@ -95,59 +107,74 @@ public:
     bool EraseEntryOf(InstanceID id, const Object* object);
     Object* Find(InstanceID id) const
     {
-        const Entry* entry = Locate(id);
-        return entry == nullptr ? nullptr : entry->object;
+        const uintptr_t* slot = SlotOf(id);
+        return slot == nullptr ? nullptr : reinterpret_cast<Object*>(*slot & ~uintptr_t{1});
     }
-    bool Contains(InstanceID id) const { return Locate(id) != nullptr; }
-    // Asks the memory system for the id's home bucket (a hint only).
-    void Prefetch(InstanceID id) const { __builtin_prefetch(&m_Buckets[HomeOf(id)], 1); }
+    bool Contains(InstanceID id) const
+    {
+        const uintptr_t* slot = SlotOf(id);
+        return slot != nullptr && *slot != 0;
+    }
+    // Asks the memory system for the id's slot (a hint only).
+    void Prefetch(InstanceID id) const
+    {
+        if (const Page* page = FindPage(KeyOf(id) >> kPageBits))
+            __builtin_prefetch(&page->slots[KeyOf(id) & (kPageSlots - 1)], 1);
+    }
     size_t Size() const { return m_Size; }
-    size_t BucketCount() const { return m_Buckets.size(); }
-    // The bucket table, BucketCount() entries; empty buckets hold kEmptyKey.
-    const Entry* Buckets() const { return m_Buckets.data(); }
+    // The pages in key order; each holds at least one entry, but for the spare.
+    const LabeledArray<Page*>& Pages() const { return m_Pages; }
 
-    Iterator begin() const { return Iterator(m_Buckets.data(), m_Buckets.data() + m_Buckets.size()); }
-    Iterator end() const { return Iterator(m_Buckets.data() + m_Buckets.size(), m_Buckets.data() + m_Buckets.size()); }
+    Iterator begin() const { return Iterator(m_Pages.data(), m_Pages.data() + m_Pages.size()); }
+    Iterator end() const { return Iterator(m_Pages.data() + m_Pages.size(), m_Pages.data() + m_Pages.size()); }
+
+    static uint32_t KeyOf(InstanceID id)
+    {
+        const uint32_t bits = static_cast<uint32_t>(id);
+        return (bits >> 1) | (bits << 31);
+    }
+    static InstanceID IDOfKey(uint32_t key) { return static_cast<InstanceID>((key << 1) | (key >> 31)); }
 
 private:
-    static uint32_t HashOf(InstanceID id) { return static_cast<uint32_t>(InstanceIDHash()(id)); }
-    size_t HomeOf(InstanceID id) const { return HashOf(id) & m_Mask; }
-    // The entry holding id, null when absent.
-    const Entry* Locate(InstanceID id) const
+    // A directory slot: the page of a page key, null when empty.
+    struct DirectorySlot {
+        uint32_t pageKey;
+        Page* page;
+    };
+    static constexpr size_t kMinimumDirectory = 64;
+
+    size_t HomeOf(uint32_t pageKey) const { return (pageKey * 0x9E3779B9u) >> m_DirectoryShift; }
+    Page* FindPage(uint32_t pageKey) const
     {
-        if (id == kEmptyKey)
-            return nullptr;
-        for (size_t i = HomeOf(id);; i = (i + 1) & m_Mask)
+        const size_t mask = m_Directory.size() - 1;
+        for (size_t i = HomeOf(pageKey);; i = (i + 1) & mask)
         {
-            const Entry& entry = m_Buckets[i];
-            if (entry.id == id)
-                return &entry;
-            if (entry.id == kEmptyKey)
-                return nullptr;
+            const DirectorySlot& slot = m_Directory[i];
+            if (slot.page == nullptr || slot.pageKey == pageKey)
+                return slot.page;
         }
     }
-    // The bucket index holding id, or the bucket count when absent.
-    size_t IndexOf(InstanceID id) const;
-    // Empties the bucket and closes the gap it leaves in its probe run.
-    void EraseAt(size_t hole);
-    // Moves every entry into a fresh table of bucketCount buckets.
-    void Rehash(size_t bucketCount);
-    // Halves the table while fewer than a fifth of its buckets are live.
-    void ShrinkIfSparse();
-    void PlaceNew(const Entry& entry);
-    // Raises m_MaxDisplacement to the distance of a new entry's bucket from its home.
-    void NoteDisplacement(size_t slot, uint32_t hash)
+    // The slot of a present or absent id whose page exists; null when there is no page.
+    const uintptr_t* SlotOf(InstanceID id) const
     {
-        const size_t displacement = (slot - hash) & m_Mask;
-        if (displacement > m_MaxDisplacement)
-            m_MaxDisplacement = displacement;
+        const uint32_t key = KeyOf(id);
+        const Page* page = FindPage(key >> kPageBits);
+        return page == nullptr ? nullptr : &page->slots[key & (kPageSlots - 1)];
     }
+    Page* AddPage(uint32_t pageKey);
+    void RemovePage(Page* page);
+    void PlaceInDirectory(Page* page);
+    void RemoveFromDirectory(uint32_t pageKey);
+    // Rebuilds the directory with the given number of slots (a power of two).
+    void ResizeDirectory(size_t slotCount);
+    // Empties the slot of a page; a page it empties becomes the spare, and
+    // the earlier spare is freed when it is still empty.
+    void EraseSlot(Page* page, size_t slot);
 
-    LabeledArray<Entry> m_Buckets;
-    size_t m_Mask = 0;
+    LabeledArray<DirectorySlot> m_Directory;
+    uint32_t m_DirectoryShift = 32;
+    // Every page, sorted by page key.
+    LabeledArray<Page*> m_Pages;
     size_t m_Size = 0;
-    // No entry lies further than this from its home bucket (moving entries
-    // back only brings them closer; a rehash starts again from 0).
-    size_t m_MaxDisplacement = 0;
-    bool m_ErasedSinceInsert = false;
+    Page* m_SparePage = nullptr;
 };

@@ -77,19 +77,23 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
         return 0;
     const size_t start = out == nullptr ? 0 : out->size();
     int count = 0;
-    // The objects lie anywhere in memory, in the map's order: the one of the
-    // bucket a few steps ahead is fetched while the current one is tested
-    // (an empty bucket fetches nothing).
-    constexpr size_t kPrefetchDistance = 16;
-    const InstanceIDMap::Entry* buckets = s_IDMap->Buckets();
-    const size_t bucketCount = s_IDMap->BucketCount();
-    for (size_t i = 0; i < bucketCount; ++i)
+    // The map's walk follows the ids, which mostly follows the objects'
+    // addresses; the object a few entries ahead is fetched while the current
+    // one is tested.
+    constexpr int kPrefetchDistance = 16;
+    InstanceIDMap::Iterator ahead = s_IDMap->begin();
+    const InstanceIDMap::Iterator end = s_IDMap->end();
+    for (int i = 0; i < kPrefetchDistance && ahead != end; ++i)
+        ++ahead;
+    for (InstanceIDMap::Iterator it = s_IDMap->begin(); it != end; ++it)
     {
-        if (i + kPrefetchDistance < bucketCount)
-            __builtin_prefetch(buckets[i + kPrefetchDistance].object);
-        const InstanceIDMap::Entry& entry = buckets[i];
-        if (entry.id == InstanceIDMap::kEmptyKey || entry.object == nullptr ||
-            !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
+        if (ahead != end)
+        {
+            __builtin_prefetch((*ahead).object);
+            ++ahead;
+        }
+        const InstanceIDMap::Entry entry = *it;
+        if (entry.object == nullptr || !Object::IsDerivedFrom(entry.object->GetCachedClassID(), classID))
             continue;
         ++count;
         if (out != nullptr)
@@ -268,15 +272,7 @@ int Object::FindInstanceIDsOfClass(ClassID classID, LabeledArray<InstanceID>* ou
 
 size_t Object::RegisteredObjectCount() { return s_IDMap == nullptr ? 0 : s_IDMap->Size(); }
 
-void Object::CollectRegisteredObjects(LabeledArray<Object*>& out)
-{
-    if (s_IDMap == nullptr)
-        return;
-    out.reserve(out.size() + s_IDMap->Size());
-    for (const InstanceIDMap::Entry& entry : *s_IDMap)
-        if (entry.object != nullptr)
-            out.push_back(entry.object);
-}
+const InstanceIDMap* Object::RegisteredObjects() { return s_IDMap; }
 
 // ---- Destruction ----
 

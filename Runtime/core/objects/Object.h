@@ -17,6 +17,7 @@ class BinaryReadTransfer;
 class ReferenceRemapTransfer;
 class TypeTreeTransfer;
 class ScriptObject;
+class InstanceIDMap;
 struct ClassRecord;
 struct SerializedObjectReference;
 
@@ -167,9 +168,10 @@ public:
     // The number of entries in the map, objects of classes outside the class-id
     // space included; the map is not walked. No lock is taken.
     static size_t RegisteredObjectCount();
-    // Appends every object of the map in the map's order, without looking at
-    // the objects (no class test). No lock is taken.
-    static void CollectRegisteredObjects(LabeledArray<Object*>& out);
+    // The map itself, for walks that look at every registered object in the
+    // map's order (which follows the ids); null while the registry is not
+    // set up. No lock is taken.
+    static const InstanceIDMap* RegisteredObjects();
 
     // ---- Destruction ----
 
@@ -181,7 +183,7 @@ public:
     static void UnregisterInstanceID(Object* object);
     // Runs the destructor and frees the memory under the object's label.
     static void DeleteWithoutUnregister(Object* object);
-    // Asks the memory system for the map bucket of the object's id, ahead of
+    // Asks the memory system for the id map's slot of the object's id, ahead of
     // a walk that unregisters it (a hint only; nothing changes).
     static void PrefetchRegistryEntry(const Object* object);
 

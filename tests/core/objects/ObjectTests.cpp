@@ -523,69 +523,91 @@ TEST_F(ObjectTest, SerializedReferencesGoThroughThePersistentManager)
     EXPECT_EQ(id, 0);
 }
 
-TEST_F(ObjectTest, TheInstanceIdMapStartsWithItsFullBucketTable)
+TEST_F(ObjectTest, TheInstanceIdMapRefusesReservedAndTakenIdsAndKeepsNullObjects)
 {
     InstanceIDMap map;
-    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kInitialBuckets);
     Object* object = reinterpret_cast<Object*>(&map);
     EXPECT_FALSE(map.Insert(InstanceIDMap::kEmptyKey, object));
     EXPECT_FALSE(map.Insert(InstanceIDMap::kDeletedKey, object));
     EXPECT_TRUE(map.Insert(4, object));
     EXPECT_FALSE(map.Insert(4, nullptr));
     EXPECT_EQ(map.Find(4), object);
+    EXPECT_FALSE(map.EraseEntryOf(4, nullptr));
     EXPECT_TRUE(map.Erase(4));
     EXPECT_FALSE(map.Erase(4));
     EXPECT_EQ(map.Size(), 0u);
+    EXPECT_EQ(map.begin(), map.end());
+
+    // A null object is present and found as null; its neighbours are absent.
+    EXPECT_TRUE(map.Insert(-12, nullptr));
+    EXPECT_TRUE(map.Contains(-12));
+    EXPECT_FALSE(map.Contains(-14));
+    EXPECT_FALSE(map.Insert(-12, object));
+    EXPECT_TRUE(map.EraseEntryOf(-12, nullptr));
+    EXPECT_FALSE(map.Contains(-12));
 }
 
-TEST_F(ObjectTest, TheInstanceIdMapShrinksAfterErasuresButNeverBelowItsFloor)
+// A walk follows the ids (each sign and parity as one run, in the order the
+// counters hand them out) and emptied pages are freed but for the last one:
+// ids counting down forever leave no trail of empty pages.
+TEST_F(ObjectTest, TheInstanceIdMapWalksInIdOrderAndFreesEmptiedPages)
 {
     InstanceIDMap map;
-    Object* object = reinterpret_cast<Object*>(&map);
-    // Past half of the buckets the table doubles.
-    constexpr InstanceID kMany = static_cast<InstanceID>(InstanceIDMap::kInitialBuckets);
-    for (InstanceID id = 1; id <= kMany; ++id)
-        ASSERT_TRUE(map.Insert(id, object));
-    EXPECT_EQ(map.BucketCount(), 2 * InstanceIDMap::kInitialBuckets);
+    std::vector<InstanceID> inserted;
+    for (InstanceID id = -10; id > -10 - 2 * 1000; id -= 2)
+        inserted.push_back(id);
+    for (InstanceID id = 1; id <= 700; ++id)
+        inserted.push_back(id);
+    std::shuffle(inserted.begin(), inserted.end(), std::mt19937(3));
+    for (InstanceID id : inserted)
+        ASSERT_TRUE(map.Insert(id, reinterpret_cast<Object*>(static_cast<intptr_t>(id) * 16)));
 
-    // Emptied, the next insert shrinks it to the floor, not below.
-    for (InstanceID id = 1; id <= kMany; ++id)
-        ASSERT_TRUE(map.Erase(id));
-    EXPECT_TRUE(map.Insert(kMany + 1, object));
-    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
-    EXPECT_EQ(map.Size(), 1u);
-    EXPECT_EQ(map.Find(kMany + 1), object);
-    EXPECT_EQ(map.Find(kMany), nullptr);
+    std::vector<InstanceID> walked;
+    for (const InstanceIDMap::Entry entry : map)
+    {
+        ASSERT_EQ(entry.object, reinterpret_cast<Object*>(static_cast<intptr_t>(entry.id) * 16));
+        walked.push_back(entry.id);
+    }
+    std::vector<InstanceID> expected;
+    for (InstanceID id = 2; id <= 700; id += 2)
+        expected.push_back(id);
+    for (InstanceID id = -10 - 2 * 999; id <= -10; id += 2)
+        expected.push_back(id);
+    for (InstanceID id = 1; id <= 700; id += 2)
+        expected.push_back(id);
+    EXPECT_EQ(walked, expected);
 
-    // Filled and emptied within the floor, it stays at the floor.
-    constexpr InstanceID kFew = static_cast<InstanceID>(InstanceIDMap::kMinimumBuckets / 4);
-    for (InstanceID id = 1; id <= kFew; ++id)
-        ASSERT_TRUE(map.Insert(id, object));
-    for (InstanceID id = 1; id <= kFew; ++id)
+    // Run-time ids are handed out downwards and destroyed soon after: a
+    // million of them made and destroyed one after the other keep one page.
+    for (InstanceID id = -100000; id > -100000 - 2 * 1000000; id -= 2)
+    {
+        ASSERT_TRUE(map.Insert(id, nullptr));
         ASSERT_TRUE(map.Erase(id));
-    EXPECT_TRUE(map.Insert(-2 * kMany, object));
-    EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
-    EXPECT_EQ(map.Size(), 2u);
-
-    // A table with a fifth or more of its buckets live keeps its size.
-    for (InstanceID id = 1; id <= kMany; ++id)
-        ASSERT_TRUE(map.Insert(id, object));
-    const size_t grown = map.BucketCount();
-    for (InstanceID id = 1; id <= kMany / 8; ++id)
+    }
+    EXPECT_EQ(map.Size(), inserted.size());
+    const size_t pages = map.Pages().size();
+    for (InstanceID id : inserted)
         ASSERT_TRUE(map.Erase(id));
-    ASSERT_GE(map.Size() * 5, grown);
-    EXPECT_TRUE(map.Insert(-4 * kMany, object));
-    EXPECT_EQ(map.BucketCount(), grown);
-    for (InstanceID id = kMany / 8 + 1; id <= kMany; ++id)
-        ASSERT_EQ(map.Find(id), object);
+    EXPECT_GT(pages, 10u);
+    EXPECT_EQ(map.Pages().size(), 1u);
+    EXPECT_EQ(map.begin(), map.end());
+    // The spare is taken again, or freed once another page empties.
+    ASSERT_TRUE(map.Insert(-10, nullptr));
+    ASSERT_TRUE(map.Insert(1, nullptr));
+    ASSERT_TRUE(map.Erase(-10));
+    EXPECT_EQ(map.Pages().size(), 2u);
+    ASSERT_TRUE(map.Erase(1));
+    EXPECT_EQ(map.Pages().size(), 1u);
+    EXPECT_FALSE(map.Contains(1));
+    EXPECT_FALSE(map.Contains(-10));
 }
 
-// Erasing from the middle of a probe run moves later entries of the run back;
-// a wrong move (or a scan that stops too early) loses entries or leaves ones
+// Pages come and go, and the directory that finds them grows and shrinks and
+// moves its entries back on erasure; a wrong move loses pages or leaves ones
 // that can no longer be found. Runs of runtime ids, loaded ids, a mix and ids
-// scattered at random (which collide and sit far from their home buckets) are
-// inserted and erased in a shuffled order (growing and shrinking the table on
-// the way) and checked against a plain map after every step.
+// scattered at random (one page each, many sharing directory probe runs) are
+// inserted and erased in a shuffled order and checked against a plain map
+// along the way.
 TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrinking)
 {
     struct Case {
@@ -618,7 +640,6 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
             expected.emplace(id, object);
             ids.push_back(id);
         }
-        EXPECT_GE(map.BucketCount(), 2 * map.Size());
         std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
         for (size_t i = 0; i < ids.size(); ++i)
         {
@@ -636,7 +657,7 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
             {
                 ASSERT_EQ(map.Size(), expected.size());
                 size_t walked = 0;
-                for (const InstanceIDMap::Entry& entry : map)
+                for (const InstanceIDMap::Entry entry : map)
                 {
                     ++walked;
                     ASSERT_EQ(expected.at(entry.id), entry.object);
@@ -648,6 +669,6 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
             ASSERT_FALSE(map.Contains(ids[i]));
         }
         EXPECT_EQ(map.Size(), 0u);
-        EXPECT_EQ(map.BucketCount(), InstanceIDMap::kMinimumBuckets);
+        EXPECT_LE(map.Pages().size(), 1u);
     }
 }
