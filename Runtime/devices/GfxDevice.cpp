@@ -8,7 +8,12 @@
 
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/SystemInfo.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/devices/DynamicBatcher.h"
+#include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/SkinningJobs.h"
+#include "Runtime/devices/StaticBatcher.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -327,6 +332,87 @@ void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedC
     m_FrameStats.batchedTriangles += batchedTris;
     m_FrameStats.batchedVertices += batchedVerts;
     m_FrameStats.batchedDrawCalls += batchedCalls;
+}
+
+void GfxDevice::BeginSkinning(int maxSkinCount)
+{
+    if (m_SkinningJobs == nullptr)
+        m_SkinningJobs = std::make_unique<SkinningJobs>();
+    m_SkinningJobs->Begin(JobSchedulerInstance(), maxSkinCount);
+}
+
+bool GfxDevice::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
+{
+    if (m_SkinningJobs == nullptr)
+        m_SkinningJobs = std::make_unique<SkinningJobs>();
+    return m_SkinningJobs->Add(info, vbo);
+}
+
+void GfxDevice::EndSkinning()
+{
+    if (m_SkinningJobs != nullptr)
+        m_SkinningJobs->End();
+}
+
+const StaticBatcher& GfxDevice::GetStaticBatcher()
+{
+    if (m_StaticBatcher == nullptr)
+        m_StaticBatcher = std::make_unique<StaticBatcher>();
+    return *m_StaticBatcher;
+}
+
+const DynamicBatcher& GfxDevice::GetDynamicBatcher()
+{
+    if (m_DynamicBatcher == nullptr)
+        m_DynamicBatcher = std::make_unique<DynamicBatcher>();
+    return *m_DynamicBatcher;
+}
+
+void GfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology)
+{
+    GetStaticBatcher();
+    m_StaticBatcher->Begin(channels, topology);
+}
+
+void GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                uint32_t firstIndexByte, uint32_t indexCount)
+{
+    GetStaticBatcher();
+    m_StaticBatcher->AddMesh(firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+}
+
+void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int /*sourceChannels*/)
+{
+    GetStaticBatcher();
+    m_StaticBatcher->End(*this, vbo, matrix, type);
+}
+
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t availableChannels,
+                                     size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology)
+{
+    GetDynamicBatcher();
+    m_DynamicBatcher->Begin(GetDynamicVBO(), shaderChannels, availableChannels, maxVertices, maxIndices, topology);
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                 uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                 uint32_t indexCount)
+{
+    GetDynamicBatcher();
+    m_DynamicBatcher->AddMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount);
+}
+
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+                                   const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
+{
+    GetDynamicBatcher();
+    m_DynamicBatcher->AddSprite(matrix, sprite, vertexCount, indices, indexCount, color);
+}
+
+void GfxDevice::EndDynamicBatching(TransformType type)
+{
+    GetDynamicBatcher();
+    m_DynamicBatcher->End(*this, GetDynamicVBO(), type);
 }
 
 void GfxDevice::SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth,

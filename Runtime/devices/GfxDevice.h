@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GfxDeviceStats.h"
@@ -21,7 +24,14 @@ class SubProgram;
 }
 struct BoneInfluence;
 class ChannelAssigns;
+class DynamicBatcher;
 class DynamicVBO;
+class SkinningJobs;
+class StaticBatcher;
+struct IndexBufferData;
+struct SkinMeshInfo;
+struct SpriteRenderData;
+struct VertexBufferData;
 class GPUSkinningInfo;
 class GpuProgramParameters;
 class ImageReference;
@@ -191,6 +201,30 @@ public:
     virtual DynamicVBO& GetDynamicVBO() = 0;
     // Adds one batch with its counts to the frame statistics.
     virtual void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls);
+    // CPU skinning jobs on the process's job scheduler (SkinningJobs): open a
+    // group for maxSkinCount meshes, queue one (false, with its input
+    // released, when the buffer's stream 0 cannot take it), then wait, unmap
+    // and release.
+    virtual void BeginSkinning(int maxSkinCount);
+    virtual bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
+    virtual void EndSkinning();
+    // Static batching of meshes sharing one buffer (StaticBatcher).
+    virtual void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology);
+    virtual void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices,
+                                 uint32_t firstIndexByte, uint32_t indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int sourceChannels);
+    // Dynamic batching into the device's streaming buffer (DynamicBatcher).
+    virtual void BeginDynamicBatching(const ChannelAssigns& shaderChannels, uint32_t availableChannels,
+                                      size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                  uint32_t indexCount);
+    virtual void EndDynamicBatching(TransformType type);
+    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
+    // The batching state, for the device's own use and tests.
+    const StaticBatcher& GetStaticBatcher();
+    const DynamicBatcher& GetDynamicBatcher();
     // A GPU skinning object; null when the device cannot skin on the GPU.
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
     virtual void DeleteGPUSkinningInfo(GPUSkinningInfo* info) = 0;
@@ -558,6 +592,10 @@ private:
     // The property overrides of SetMaterialProperties, read at draw time.
     LabeledArray<PropertyEntry> m_PropertyBlockEntries{LabelAllocator<PropertyEntry>(MemoryLabel::GfxDevice)};
     LabeledArray<float> m_PropertyBlockFloats{LabelAllocator<float>(MemoryLabel::GfxDevice)};
+    // Batching and skinning state, made on first use.
+    std::unique_ptr<StaticBatcher> m_StaticBatcher;
+    std::unique_ptr<DynamicBatcher> m_DynamicBatcher;
+    std::unique_ptr<SkinningJobs> m_SkinningJobs;
 };
 
 // Converts a projection matrix into the API's clip conventions. Unchanged

@@ -47,12 +47,74 @@
        GLenum type, const void* pixels),                                                                             \
       (target, level, internalformat, width, height, border, format, type, pixels))
 
+// Texture uploads of the OpenGL ES 3.0 device beyond glTexImage2D.
+#define ORVANE_GL_TEXTURE_UPLOAD_FUNCTIONS(X)                                                                        \
+    X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))                                              \
+    X(void, glCompressedTexImage2D,                                                                                  \
+      (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border,              \
+       GLsizei imageSize, const void* data),                                                                         \
+      (target, level, internalformat, width, height, border, imageSize, data))                                       \
+    X(void, glTexSubImage2D,                                                                                         \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
+       GLenum type, const void* pixels),                                                                             \
+      (target, level, xoffset, yoffset, width, height, format, type, pixels))                                        \
+    X(void, glCompressedTexSubImage2D,                                                                               \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
+       GLsizei imageSize, const void* data),                                                                         \
+      (target, level, xoffset, yoffset, width, height, format, imageSize, data))                                     \
+    X(void, glTexImage3D,                                                                                            \
+      (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLsizei depth,              \
+       GLint border, GLenum format, GLenum type, const void* pixels),                                                \
+      (target, level, internalformat, width, height, depth, border, format, type, pixels))
+
 // The functions of the table: X(return type, name, (parameters), (arguments)).
 #define ORVANE_GL_FUNCTIONS(X)                                                                                       \
     X(const GLubyte*, glGetString, (GLenum name), (name))                                                            \
     ORVANE_GL_BUFFER_AND_TARGET_FUNCTIONS(X)                                                                         \
+    ORVANE_GL_TEXTURE_UPLOAD_FUNCTIONS(X)                                                                            \
     X(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))                                               \
     X(GLenum, glGetError, (), ())                                                                                    \
+    X(void, glEnable, (GLenum cap), (cap))                                                                           \
+    X(void, glDisable, (GLenum cap), (cap))                                                                          \
+    X(void, glBlendFuncSeparate, (GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha),                   \
+      (srcRGB, dstRGB, srcAlpha, dstAlpha))                                                                          \
+    X(void, glBlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha), (modeRGB, modeAlpha))                       \
+    X(void, glColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha),                          \
+      (red, green, blue, alpha))                                                                                     \
+    X(void, glDepthFunc, (GLenum func), (func))                                                                      \
+    X(void, glDepthMask, (GLboolean flag), (flag))                                                                   \
+    X(void, glStencilFunc, (GLenum func, GLint ref, GLuint mask), (func, ref, mask))                                 \
+    X(void, glStencilFuncSeparate, (GLenum face, GLenum func, GLint ref, GLuint mask), (face, func, ref, mask))      \
+    X(void, glStencilOp, (GLenum fail, GLenum zfail, GLenum zpass), (fail, zfail, zpass))                            \
+    X(void, glStencilOpSeparate, (GLenum face, GLenum sfail, GLenum dpfail, GLenum dppass),                          \
+      (face, sfail, dpfail, dppass))                                                                                 \
+    X(void, glStencilMask, (GLuint mask), (mask))                                                                    \
+    X(void, glCullFace, (GLenum mode), (mode))                                                                       \
+    X(void, glFrontFace, (GLenum mode), (mode))                                                                      \
+    X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                       \
+    X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))                    \
+    X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))                     \
+    X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha), (red, green, blue, alpha))      \
+    X(void, glClearDepthf, (GLfloat d), (d))                                                                         \
+    X(void, glClearStencil, (GLint s), (s))                                                                          \
+    X(void, glClear, (GLbitfield mask), (mask))                                                                      \
+    X(void, glFinish, (), ())                                                                                        \
+    X(void, glActiveTexture, (GLenum texture), (texture))                                                            \
+    X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))                                       \
+    X(void, glDeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                                    \
+    X(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                     \
+    X(void, glReadPixels,                                                                                            \
+      (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),                   \
+      (x, y, width, height, format, type, pixels))                                                                   \
+    X(void, glReadBuffer, (GLenum src), (src))                                                                       \
+    X(void, glCopyTexSubImage2D,                                                                                     \
+      (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,                    \
+       GLsizei height),                                                                                              \
+      (target, level, xoffset, yoffset, x, y, width, height))                                                        \
+    X(void, glBlitFramebuffer,                                                                                       \
+      (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,                    \
+       GLint dstY1, GLbitfield mask, GLenum filter),                                                                 \
+      (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))                                        \
     X(void, glUseProgram, (GLuint program), (program))                                                               \
     X(GLuint, glCreateProgram, (), ())                                                                               \
     X(void, glDeleteProgram, (GLuint program), (program))                                                            \
