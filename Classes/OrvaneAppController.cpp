@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Platform/OpenGLES/GLESScreen.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/UIKit/MainView.h"
@@ -85,6 +86,9 @@ int OrvaneAppController::Run(int argc, char** argv)
         std::this_thread::sleep_until(nextTick);
     }
     ConsolePrint("Frames run: %d\n", m_FramesPresented);
+    // The screen goes while the device that holds its surfaces still exists;
+    // the player's cleanup then destroys the device.
+    DestroyGLESScreen();
     PlayerApi::Cleanup();
     SetPlayerHost(nullptr);
     return 0;
@@ -98,10 +102,15 @@ int OrvaneAppController::ChooseRenderingApi() const
     return kOpenGLES2;
 }
 
-void OrvaneAppController::GfxInited() {}
+void OrvaneAppController::GfxInited()
+{
+    if (!CreateGLESScreen(m_RenderingApi))
+        ErrorString("The screen could not be made");
+}
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 {
+    PresentGLESScreen();
     ++m_FramesPresented;
 }
 

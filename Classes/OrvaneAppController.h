@@ -5,8 +5,9 @@
 
 // The application controller of this host: it launches the player through its
 // entry points in their order, answers the player's callbacks and ticks
-// frames in place of a display link. Headless: there is no window; the
-// graphics device is the null device (Metal does not exist here).
+// frames in place of a display link. Headless: there is no window; on
+// OpenGL ES 3.0 the screen is a framebuffer the host makes after the device
+// (Metal does not exist here).
 //
 // Command line (besides the engine's own flags):
 //   -appfolder <folder>   the application folder (its "Data" is the data);

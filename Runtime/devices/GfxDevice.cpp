@@ -16,7 +16,9 @@
 #include "Runtime/devices/StaticBatcher.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -39,6 +41,19 @@ std::unique_ptr<GfxDevice> g_CreatedDevice;
 std::unique_ptr<GfxDevice> g_RealDevice;
 std::thread::id g_RenderThread;
 int g_ThreadingMode = 0;
+
+// The created device goes at the runtime's shutdown, after every other
+// module's cleanup (order -1000 runs last) and before the heaps it allocated
+// from are torn down; static destruction would come too late for its frees.
+void DestroyCreatedGfxDevice()
+{
+    if (g_CurrentDevice == g_CreatedDevice.get())
+        g_CurrentDevice = nullptr;
+    g_CreatedDevice.reset();
+}
+
+[[maybe_unused]] const bool s_CreatedDeviceCleanupRegistered =
+    (AddRuntimeInitCleanupCallbacks(nullptr, &DestroyCreatedGfxDevice, -1000), true);
 
 // Texture id -> native texture handle, shared by every device of the process.
 std::unordered_map<TextureID, intptr_t>& NativeTextures()
@@ -644,7 +659,9 @@ bool CreateGfxDeviceForRenderer(int apiCode)
 {
     const GfxRenderer renderer = RendererForApiCode(apiCode);
     std::unique_ptr<GfxDevice> device;
-    if (renderer == GfxRenderer::OpenGLES20 || renderer == GfxRenderer::OpenGLES30)
+    if (renderer == GfxRenderer::OpenGLES30)
+        device.reset(CreateGfxDeviceGLES30());
+    else if (renderer == GfxRenderer::OpenGLES20)
         device = std::make_unique<GfxDeviceNull>(renderer);
     if (g_CurrentDevice == g_CreatedDevice.get())
         g_CurrentDevice = nullptr;

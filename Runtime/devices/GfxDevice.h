@@ -623,11 +623,12 @@ void EnableFogFromProperties(int fogMode, const FloatPropertyRef& start, const F
 GfxDevice* CurrentGfxDevice();
 bool IsGfxDevicePresent();
 // Creates the device for a rendering API code and makes it current, also
-// when none could be made. Headless, codes 2 and 3 make GfxDeviceNull
-// answering as renderer 8 (OpenGL ES 2.0) or 11 (OpenGL ES 3.0); code 4 (this
-// host has no Metal device object) and any other code make none. Then the
-// deferred-lighting flag of GraphicsCaps is derived. True when a device exists.
-// Prints nothing.
+// when none could be made. Code 2 makes GfxDeviceNull answering as renderer 8
+// (OpenGL ES 2.0); code 3 the OpenGL ES 3.0 device over the EGL context
+// (none when no ES 3.0 context can be had); code 4 (this host has no Metal
+// device object) and any other code make none. Then the deferred-lighting
+// flag of GraphicsCaps is derived. True when a device exists. The created
+// device lives until the next creation or the runtime's shutdown cleanup.
 bool CreateGfxDeviceForRenderer(int apiCode);
 // Replaces the current device (tests, other hosts); the caller keeps
 // ownership of an installed device; null leaves no device.

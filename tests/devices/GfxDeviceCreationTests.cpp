@@ -5,6 +5,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ TEST(GfxDeviceCreationTest, NoDeviceBeforeCreation)
     EXPECT_FALSE(IsGfxDevicePresent());
 }
 
-TEST(GfxDeviceCreationTest, ApiCodesMakeTheNullDeviceAsTheirRendererOrNone)
+// Code 2 makes the null device answering as OpenGL ES 2.0, code 3 the
+// OpenGL ES 3.0 device over Mesa's context (it announces itself and prints
+// the driver's strings); the others make none.
+TEST(GfxDeviceCreationTest, ApiCodesMakeTheirDeviceOrNone)
 {
     struct Case {
         int apiCode;
@@ -43,7 +47,12 @@ TEST(GfxDeviceCreationTest, ApiCodesMakeTheNullDeviceAsTheirRendererOrNone)
         ConsoleCapture console;
         EXPECT_EQ(CreateGfxDeviceForRenderer(c.apiCode), c.made) << c.apiCode;
         EXPECT_EQ(IsGfxDevicePresent(), c.made) << c.apiCode;
-        EXPECT_EQ(console.Text(), "") << c.apiCode;
+        if (c.apiCode == 3) {
+            EXPECT_NE(console.Text().find("Creating OpenGL ES 3.0 graphics device\n"), std::string::npos);
+            EXPECT_NE(dynamic_cast<GfxDeviceGLES30*>(CurrentGfxDevice()), nullptr);
+        } else {
+            EXPECT_EQ(console.Text(), "") << c.apiCode;
+        }
         if (c.made)
             EXPECT_EQ(CurrentGfxDevice()->GetRenderer(), c.renderer);
         else

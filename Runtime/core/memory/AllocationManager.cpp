@@ -156,6 +156,8 @@ void AllocationManager::FreeAnywhere(void* ptr)
     }
     if (IsActive())
         std::free(ptr);
+    else if (m_RetiredSystemHeap != nullptr)
+        m_RetiredSystemHeap->TryDeallocate(ptr);
 }
 
 // Inlined into the entry points' full ways, where it is hot.
@@ -268,8 +270,16 @@ void AllocationManager::AddToList(BaseAllocator* allocator)
     m_Allocators[m_AllocatorCount++] = allocator;
 }
 
+void AllocationManager::DropRetiredSystemHeap()
+{
+    if (m_RetiredSystemHeap != nullptr)
+        m_RetiredSystemHeap->~IphoneNewLabelAllocator();
+    m_RetiredSystemHeap = nullptr;
+}
+
 void AllocationManager::FullSetup()
 {
+    DropRetiredSystemHeap();
     m_TempAllocator = ArenaNew<TempAllocator>("ALLOC_TEMP_THREAD");
 
     DefaultHeap* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
@@ -362,9 +372,16 @@ void AllocationManager::MainThreadCleanup()
     TempAllocator* temp = m_TempAllocator;
     m_TempAllocator = nullptr;
     temp->~TempAllocator();
-    // Their memory is the static arena: only the objects end.
+    // Their memory is the static arena: only the objects end. The system
+    // heap is retired instead, keeping the record of its blocks.
     for (int32_t i = m_AllocatorCount - 1; i >= 0; --i) {
-        m_Allocators[i]->~BaseAllocator();
+        if (m_Allocators[i] == m_SystemHeap) {
+            DropRetiredSystemHeap();
+            m_SystemHeap->Retire();
+            m_RetiredSystemHeap = m_SystemHeap;
+        } else {
+            m_Allocators[i]->~BaseAllocator();
+        }
         m_Allocators[i] = nullptr;
     }
     m_AllocatorCount = 0;

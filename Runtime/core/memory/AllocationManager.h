@@ -118,6 +118,7 @@ private:
 
     void FullSetup();
     void MainThreadCleanup();
+    void DropRetiredSystemHeap();
     void AddToList(BaseAllocator* allocator);
 
     void ReportOutOfMemory(size_t size, size_t align, MemoryLabel label, const char* file, int line) const;
@@ -132,6 +133,10 @@ private:
     FallbackAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_LabelAllocators[kBuiltinMemoryLabelCount] = {};
     IphoneNewLabelAllocator* m_SystemHeap = nullptr;  // also in the list; knows the system block sizes
+    // After the clean-up: the system heap of the last set-up, retired, so the
+    // blocks it handed out that are freed later (exit handlers of other
+    // libraries) still go back to the system. Dropped by the next set-up.
+    IphoneNewLabelAllocator* m_RetiredSystemHeap = nullptr;
 
     // The manager once built: requests read it without the first-use guard.
     [[gnu::visibility("hidden")]] static constinit std::atomic<AllocationManager*> s_Instance;

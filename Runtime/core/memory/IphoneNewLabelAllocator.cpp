@@ -51,6 +51,13 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
     m_Depot.Drain(drop, nullptr);
 }
 
+void IphoneNewLabelAllocator::Retire()
+{
+    ThreadCache::ReleaseIndex(m_CacheIndex, &ReleaseParkedBlock, this);
+    m_CacheIndex = -1;
+    m_Depot.Drain(&ReleaseParkedBlock, this);
+}
+
 void IphoneNewLabelAllocator::ReleaseParkedBlock(void* block, void* self)
 {
     static_cast<IphoneNewLabelAllocator*>(self)->m_Blocks.Release(block);

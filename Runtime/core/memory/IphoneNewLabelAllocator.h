@@ -24,6 +24,11 @@ public:
     explicit IphoneNewLabelAllocator(const char* name);
     // Empties every thread's cache of this allocator. No thread may use it any more.
     ~IphoneNewLabelAllocator() override;
+    // Ends the allocator's service but keeps its block map: every thread's
+    // cache and the depot go back to the system heap, and from then on
+    // TryDeallocate hands a block it gave out straight to the system free.
+    // Nothing may be allocated from it any more.
+    void Retire();
 
     // Aligned system allocation when align exceeds what the plain one
     // guarantees (16 here), else the plain one.

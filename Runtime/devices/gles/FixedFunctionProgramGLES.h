@@ -34,6 +34,7 @@ public:
     GLuint VertexShader() const { return m_VertexShader; }
     GLuint FragmentShader() const { return m_FragmentShader; }
     GpuProgramParameters& Params() { return m_Params; }
+    UniformValueCacheGLES& Cache() { return m_Cache; }
 
 private:
     UniformValueCacheGLES m_Cache;

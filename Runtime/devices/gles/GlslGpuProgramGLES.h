@@ -108,6 +108,13 @@ public:
                   const FogStateGLES& fog);
 
     GLuint Program(int fogMode) const { return m_Programs[fogMode]; }
+    // The parameters and value cache of the variant ApplyGLES bound
+    // (boundFogMode is what it returned); `params` stands for mode 0.
+    GpuProgramParameters& VariantParams(int boundFogMode, GpuProgramParameters& params)
+    {
+        return boundFogMode > 0 ? *m_FogParams[boundFogMode] : params;
+    }
+    UniformValueCacheGLES& VariantCache(int boundFogMode) { return m_Caches[boundFogMode]; }
     const std::string& VertexText() const { return m_VertexText; }
 
 private:

@@ -7,8 +7,9 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 
 // orvane-test: own-program (the leak-checking setting below holds for the whole process)
-// Blocks that outlive the main thread's clean-up are left alone on purpose
-// (their allocators are gone), which leak checking would report.
+// Blocks of the engine's own heaps that outlive the main thread's clean-up
+// are left alone on purpose (their allocators are gone), which leak checking
+// would report.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 TEST(AllocationManagerTeardown, AfterTheMainThreadsCleanupTheFallbackHeapServesEverything)
@@ -47,8 +48,8 @@ TEST(AllocationManagerTeardown, AfterTheMainThreadsCleanupTheFallbackHeapServesE
     delete viaNew;
 
     // The fallback heap's own block is still its own; blocks of the allocators
-    // torn down belong to nobody now and are neither resized nor handed to the
-    // system free.
+    // torn down belong to nobody now and are not resized. Freeing leaves the
+    // engine heaps' blocks alone; the system heap's go back to the system.
     EXPECT_EQ(OwnerName(survivors[2]), "ALLOC_FALLBACK");
     for (void* p : survivors) {
         if (p != survivors[2]) {

@@ -1,0 +1,89 @@
+#include "Platform/OpenGLES/GLESScreen.h"
+
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/player/PlayerSurfaceBridges.h"
+
+namespace {
+
+constexpr int kApiOpenGLES3 = 3;
+
+struct GLESScreen {
+    int apiCode = 0;
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {};
+    RenderSurfaceHandle color = nullptr;
+    RenderSurfaceHandle depth = nullptr;
+};
+
+GLESScreen& Screen()
+{
+    static GLESScreen screen;
+    return screen;
+}
+
+GLuint MakeRenderbuffer(GLenum format, int width, int height)
+{
+    GLuint name = 0;
+    GL().glGenRenderbuffers(1, &name);
+    GL().glBindRenderbuffer(GL_RENDERBUFFER, name);
+    GL().glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return name;
+}
+
+}  // namespace
+
+bool CreateGLESScreen(int apiCode)
+{
+    if (apiCode != kApiOpenGLES3 || Screen().framebuffer != 0)
+        return true;
+    GLESScreen& screen = Screen();
+    const HeadlessScreen& size = GetHeadlessScreen();
+    const int width = size.GetSurfaceWidth();
+    const int height = size.GetSurfaceHeight();
+    screen.apiCode = apiCode;
+    screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height);
+    screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height);
+    GL().glGenFramebuffers(1, &screen.framebuffer);
+    GL().glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen.renderbuffers[0]);
+    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   screen.renderbuffers[1]);
+    if (GL().glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        ErrorString("The screen's framebuffer is not complete");
+        DestroyGLESScreen();
+        return false;
+    }
+    GLESSurfaceParams params;
+    params.width = width;
+    params.height = height;
+    params.samples = 1;
+    params.highPrecision = true;
+    params.isBackBuffer = true;
+    params.renderbufferName = screen.renderbuffers[0];
+    screen.color = PlayerApi::CreateColorSurfaceGLES(apiCode, nullptr, params);
+    params.renderbufferName = screen.renderbuffers[1];
+    screen.depth = PlayerApi::CreateDepthSurfaceGLES(apiCode, nullptr, params);
+    PlayerApi::SetRenderSurfaceGLES(apiCode, screen.color, screen.depth, static_cast<int>(screen.framebuffer));
+    PlayerApi::SetBackBuffer(screen.color, screen.depth);
+    return true;
+}
+
+void PresentGLESScreen()
+{
+    if (Screen().framebuffer != 0)
+        GL().glFinish();
+}
+
+void DestroyGLESScreen()
+{
+    GLESScreen& screen = Screen();
+    if (screen.color != nullptr)
+        PlayerApi::DestroyColorSurfaceGLES(screen.apiCode, screen.color);
+    if (screen.depth != nullptr)
+        PlayerApi::DestroyDepthSurfaceGLES(screen.apiCode, screen.depth);
+    // The surfaces adopted the renderbuffers and the device's framebuffer
+    // record the framebuffer: they are deleted with them.
+    screen = GLESScreen();
+}

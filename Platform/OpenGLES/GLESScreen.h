@@ -1,0 +1,15 @@
+#pragma once
+
+// The player's screen on OpenGL ES: a framebuffer with an RGBA8 colour and a
+// D24S8 depth renderbuffer of the headless screen's size, handed to the
+// graphics device as its back buffer through the host's surface bridges.
+// Main thread, with the device's context current.
+
+// Makes the screen's framebuffer for the device of that API code (3: OpenGL
+// ES 3.0) and makes it the back buffer; false, with an error, when the
+// framebuffer is not complete. Nothing for other codes (true).
+bool CreateGLESScreen(int apiCode);
+// Ends the presentation of a frame: waits until GL has finished drawing it.
+void PresentGLESScreen();
+// Releases the screen's surfaces and GL objects.
+void DestroyGLESScreen();

@@ -1,0 +1,137 @@
+// Texture binding and sampler state of the OpenGL ES 3.0 device. Texture ids
+// map to GL names through the process's native texture map.
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/NativeTextureMap.h"
+#include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
+
+namespace {
+
+constexpr int kTextureDimension2D = 2;
+constexpr int kTextureDimension3D = 3;
+constexpr int kTextureDimensionAny = 1;
+constexpr int kFilterPoint = 0;
+constexpr int kFilterTrilinear = 2;
+
+GLenum TextureTarget(int dimension)
+{
+    switch (dimension) {
+    case kTextureDimension2D:
+        return GL_TEXTURE_2D;
+    case kTextureDimension3D:
+        return GL_TEXTURE_3D;
+    case kTextureDimensionCube:
+        return GL_TEXTURE_CUBE_MAP;
+    default:
+        return 0;
+    }
+}
+
+GLuint GLNameOf(TextureID tex)
+{
+    NativeTextureMap& map = GetNativeTextureMap();
+    NativeTextureMap::iterator found = map.Find(tex);
+    return found != map.end() ? static_cast<GLuint>(found->value) : 0;
+}
+
+}  // namespace
+
+void GfxDeviceGLES30::ActivateTextureUnit(int unit)
+{
+    if (unit == m_ActiveTextureUnit)
+        return;
+    GL().glActiveTexture(GL_TEXTURE0 + unit);
+    m_ActiveTextureUnit = unit;
+}
+
+void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*samplerUnit*/, TextureID tex,
+                                 int32_t dimension, float mipBias)
+{
+    const GLuint name = GLNameOf(tex);
+    if (dimension == kTextureDimensionAny || name == 0 || unit < 0 || unit >= kMaxTextureUnitsGLES)
+        return;
+    TextureUnitStateGLES& record = m_State.textureUnits[unit];
+    if (unit < m_State.textureStageCount && record.boundTexture == static_cast<int32_t>(name))
+        return;
+    ActivateTextureUnit(unit);
+    GL().glBindTexture(TextureTarget(dimension), name);
+    if (m_State.textureStageCount <= unit)
+        m_State.textureStageCount = unit + 1;
+    record.boundTexture = static_cast<int32_t>(name);
+    record.dimension = dimension;
+    if (record.texGen == -1)
+        record.texGen = kTexGenDisabled;
+    const uint32_t bit = 1u << unit;
+    m_TexGenPositionMask = record.positionNeeded ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
+    m_TexGenNormalMask = record.normalNeeded ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+    if (mipBias != INFINITY)
+        record.mipBias = mipBias;
+}
+
+void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                                       int anisoLevel, bool hasMipMap, int32_t /*colorSpace*/)
+{
+    if (GLNameOf(tex) == 0) {
+        GLuint name = 0;
+        GL().glGenTextures(1, &name);
+        NativeTextureMap& map = GetNativeTextureMap();
+        map.GrowForInsert(1);
+        map.Insert(tex, static_cast<intptr_t>(name));
+    }
+    SetTexture(2, 0, 0, tex, dimension, INFINITY);
+    const GLenum target = TextureTarget(dimension);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasAnisoFilter)
+        GL().glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel));
+    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GL().glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    GL().glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    if (filterMode == kFilterTrilinear && !hasMipMap)
+        filterMode = 1;
+    const GLint magnify = filterMode == kFilterPoint ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+                                         GL_LINEAR_MIPMAP_LINEAR};
+    const GLint minify = hasMipMap ? kMipFilters[std::clamp(filterMode, 0, 2)] : magnify;
+    GL().glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
+    GL().glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
+}
+
+void GfxDeviceGLES30::DeleteTexture(TextureID tex)
+{
+    const GLuint name = GLNameOf(tex);
+    if (name == 0)
+        return;
+    GetAllocationManager().UnregisterExternalAllocation(reinterpret_cast<const void*>(static_cast<intptr_t>(tex)),
+                                                        __FILE__, __LINE__);
+    GL().glDeleteTextures(1, &name);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.isMaliEmulator) {
+        // The emulator reuses a deleted name too early; taking one more keeps
+        // the next texture from receiving it.
+        GLuint spare = 0;
+        GL().glGenTextures(1, &spare);
+    }
+    const int units = std::min(caps.maxTexUnits, kMaxTextureUnitsGLES);
+    for (int unit = 0; unit < units; ++unit)
+        if (m_State.textureUnits[unit].boundTexture == static_cast<int32_t>(name))
+            ResetTextureUnitState(m_State.textureUnits[unit]);
+    GetNativeTextureMap().Erase(tex);
+}
+
+intptr_t GfxDeviceGLES30::GetNativeTexturePointer(TextureID tex)
+{
+    return static_cast<intptr_t>(GLNameOf(tex));
+}
+
+void ActivateTextureUnitGLES30(int unit)
+{
+    if (GfxDeviceGLES30* device = CurrentGLES30Device())
+        device->ActivateTextureUnit(unit);
+}

@@ -1,0 +1,518 @@
+// orvane-test: own-program
+// The OpenGL ES 3.0 device on Mesa: capabilities of the real driver, pixels
+// read back from a screen framebuffer, and fixed-function programs linked by
+// the driver.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Platform/OpenGLES/GLESContext.h"
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/threads/MainThread.h"
+#include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GLESExtensions.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/ImageReference.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/devices/VBO.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/Screenshot.h"
+#include "TemporaryFolder.h"
+#include "devices/gles/GlslProgramCases.h"
+#include "devices/gles/MesaGLES.h"
+#include "devices/gles/RecordingGL.h"
+#include "player/ScreenshotTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// The context, the device's capabilities and a 64 x 64 framebuffer with an
+// RGBA8 colour and a D24S8 depth renderbuffer, bound as the screen.
+class GLES30MesaScreen {
+public:
+    GLES30MesaScreen() : mesa(3)
+    {
+        if (!mesa.started)
+            return;
+        SetGLESExtensionString(nullptr);
+        InitCapsGLES30Device(GetGraphicsCaps());
+        glGenRenderbuffers(2, renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~GLES30MesaScreen()
+    {
+        if (!mesa.started)
+            return;
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(2, renderbuffers);
+    }
+
+    ConsoleCapture console;
+    MesaGLES mesa;
+    GLuint renderbuffers[2] = {};
+    GLuint framebuffer = 0;
+    bool complete = false;
+};
+
+TEST(GLES30DeviceMesaTest, PublishesTheDriversLimits)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    GLint combined = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &combined);
+    ASSERT_GT(combined, 32);
+    EXPECT_EQ(caps.maxTexImageUnits, 32);
+    EXPECT_EQ(caps.maxTexCoords, 32);
+    EXPECT_EQ(caps.maxTexUnits, 32);
+    EXPECT_EQ(caps.maxMRTs, 4);
+    EXPECT_EQ(caps.maxVertexAttribs, 11);
+    EXPECT_EQ(caps.shaderLevel, 30);
+    for (int format : {2, 9, 11, 12, 13, 14, 15})
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[format]) << format;
+}
+
+TEST(GLES30DeviceMesaTest, HiddenFloatExtensionsTakeTheirFormatsAway)
+{
+    ASSERT_EQ(MesaGLES::RunInChildProcess(
+                  "GLES30DeviceMesaTest.DISABLED_FormatsOfTheEnvironment",
+                  {"MESA_EXTENSION_OVERRIDE=-GL_EXT_color_buffer_float -GL_EXT_color_buffer_half_float",
+                   "ORVANE_EXPECT_RT_FORMATS=,"}),
+              0);
+    ASSERT_EQ(MesaGLES::RunInChildProcess("GLES30DeviceMesaTest.DISABLED_FormatsOfTheEnvironment",
+                                          {"MESA_EXTENSION_OVERRIDE=-GL_EXT_color_buffer_float "
+                                           "+GL_EXT_color_buffer_half_float",
+                                           "ORVANE_EXPECT_RT_FORMATS=,2,13,15,"}),
+              0);
+}
+
+TEST(GLES30DeviceMesaTest, DISABLED_FormatsOfTheEnvironment)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const std::string expected = getenv("ORVANE_EXPECT_RT_FORMATS");
+    for (int format : {2, 9, 11, 12, 13, 14, 15}) {
+        const bool on = expected.find("," + std::to_string(format) + ",") != std::string::npos;
+        EXPECT_EQ(caps.supportsRenderTextureFormat[format], on) << format;
+    }
+}
+
+TEST(GLES30DeviceMesaTest, ClearReadsBackEverywhere)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    device.SetViewport(0, 0, kSize, kSize);
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    device.Clear(kClearColor | kClearDepth | kClearStencil, color, 1.0f, 0);
+    std::vector<uint8_t> pixels(kSize * kSize * 4, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    int wrong = 0;
+    for (int i = 0; i < kSize * kSize; ++i)
+        wrong += pixels[4 * i] != 64 || pixels[4 * i + 1] != 128 || pixels[4 * i + 2] != 191 ||
+                 pixels[4 * i + 3] != 255;
+    EXPECT_EQ(wrong, 0) << int(pixels[0]) << " " << int(pixels[1]) << " " << int(pixels[2]) << " "
+                        << int(pixels[3]);
+}
+
+TEST(GLES30DeviceMesaTest, ReadbackConvertsIntoRGB24)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    const float color[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device.Clear(kClearColor, color, 1.0f, 0);
+    constexpr int32_t kRGB24 = 3;
+    std::vector<uint8_t> rows(8 * 3 * 4, 0);
+    ImageReference image(8, 4, 8 * 3, kRGB24, rows.data());
+    ASSERT_TRUE(device.ReadbackImage(image, 0, 0, 4, 2, 2, 1));
+    EXPECT_EQ(rows[(1 * 8 + 2) * 3 + 0], 255);
+    EXPECT_EQ(rows[(1 * 8 + 2) * 3 + 1], 128);
+    EXPECT_EQ(rows[(1 * 8 + 2) * 3 + 2], 0);
+    EXPECT_EQ(rows[(2 * 8 + 5) * 3 + 0], 255);
+    EXPECT_EQ(rows[(0 * 8 + 2) * 3 + 0], 0);  // outside the rectangle
+    EXPECT_EQ(rows[(1 * 8 + 6) * 3 + 0], 0);
+}
+
+TEST(GLES30DeviceMesaTest, FixedFunctionProgramsAreLinkedOncePerState)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started);
+    GfxDeviceGLES30 device;
+    ConsoleCapture::Text().clear();
+    device.SetBlendState(device.CreateBlendState(BlendSetup{}), 0.5f);
+    device.BeforeDrawCall(false);
+    device.BeforeDrawCall(false);
+    EXPECT_EQ(device.FixedFunctionProgramCount(), 1u);
+    BlendSetup alphaTested;
+    alphaTested.alphaTest = kFuncGreater;
+    device.SetBlendState(device.CreateBlendState(alphaTested), 0.5f);
+    device.BeforeDrawCall(false);
+    EXPECT_EQ(device.FixedFunctionProgramCount(), 2u);
+    EXPECT_EQ(device.FixedFunctionVertexShaderCount(), 1u);
+    EXPECT_EQ(device.FixedFunctionFragmentShaderCount(), 2u);
+    EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+// A constant-colour GLSL program drawn through the device's commit.
+GpuProgram* CreateRedProgram(GfxDevice& device, CreateGpuProgramOutput& output)
+{
+    const std::string text = glsl_program_cases::Text(
+        3,
+        "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n",
+        "void main() {\n  gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n}\n");
+    return device.CreateGpuProgram(CoreString(("!!GLES3" + text).c_str()), output);
+}
+
+// Red pixels of the screen, as a count, and whether every pixel with
+// x + y <= 62 is red and none with x + y >= 64.
+int CountRedBelowDiagonal(GfxDevice& device, bool& exact)
+{
+    std::vector<uint8_t> pixels(kSize * kSize * 4, 0);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    int red = 0;
+    exact = true;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool isRed = pixels[4 * (y * kSize + x)] == 255;
+            red += isRed;
+            if ((x + y <= 62 && !isRed) || (x + y >= 64 && isRed))
+                exact = false;
+        }
+    }
+    return red;
+}
+
+// The device set up for the red program with identity matrices and no
+// culling, and one vertex buffer holding the triangle (-1,-1), (1,-1), (-1,1).
+class RedTriangle {
+public:
+    explicit RedTriangle(GfxDeviceGLES30& device) : m_Device(device)
+    {
+        program = CreateRedProgram(device, m_Output);
+        Matrix4x4f identity;
+        identity.MakeIdentity();
+        device.SetProjectionMatrix(identity);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+        device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+        vbo = device.CreateVBO();
+        static const float kVertices[9] = {-1, -1, 0, 1, -1, 0, -1, 1, 0};
+        VertexBufferData data;
+        data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.streams[0].channelMask = ChannelBit(kChannelVertex);
+        data.streams[0].stride = 12;
+        data.data = reinterpret_cast<const uint8_t*>(kVertices);
+        data.vertexCount = 3;
+        data.dataSize = sizeof(kVertices);
+        vbo->UpdateVertexData(data);
+        static const uint16_t kIndices[3] = {0, 1, 2};
+        vbo->UpdateIndexData(IndexBufferData{kIndices, 3});
+        m_Assigns.Bind(kChannelVertex, 1);
+    }
+    ~RedTriangle()
+    {
+        m_Device.DeleteVBO(vbo);
+        m_Device.DestroyGpuProgram(program);
+    }
+
+    void Draw()
+    {
+        GpuProgram* programs[6] = {nullptr, program};
+        const GpuProgramParameters* params[6] = {nullptr, &m_Output.Params()};
+        const uint8_t* buffers[6] = {};
+        m_Device.SetShadersThreadable(nullptr, programs, params, buffers);
+        DrawBuffer();
+    }
+    // The buffer alone, with the shaders already set.
+    void DrawBuffer() { vbo->DrawVBO(m_Assigns, 0, 3, GfxPrimitiveType::Triangles, 0, 3); }
+
+    GpuProgram* program = nullptr;
+    VBO* vbo = nullptr;
+
+private:
+    GfxDeviceGLES30& m_Device;
+    CreateGpuProgramOutput m_Output;
+    ChannelAssigns m_Assigns;
+};
+
+void ClearBlack(GfxDevice& device)
+{
+    device.SetViewport(0, 0, kSize, kSize);
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+}
+
+TEST(GLES30DeviceMesaTest, ATriangleWithIdentityMatricesCoversTheLowerLeftHalf)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    ASSERT_FALSE(triangle.program->notSupported);
+    triangle.Draw();
+    bool exact = false;
+    EXPECT_GT(CountRedBelowDiagonal(device, exact), 0);
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(device.GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device.GetFrameStats().triangles, 1);
+    EXPECT_EQ(device.GetFrameStats().vertices, 3);
+}
+
+TEST(GLES30DeviceMesaTest, AScreenshotRequestWritesThePixelsOfTheFrameAsPNG)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GetAllocationManager().ThreadInitialize();
+    SetMainThreadID();
+    CreateScreenManager();
+    GetHeadlessScreen().SetSurfaceSize(kSize, kSize);
+    GfxDeviceGLES30 device;
+    SetCurrentGfxDevice(&device);
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    triangle.Draw();
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/frame.png";
+    RequestScreenshot(path.c_str(), 1);
+    CaptureScreenshotIfRequested();
+    JoinScreenshotWriter();
+    const DecodedPNG png = DecodePNGFile(path);
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, kSize);
+    ASSERT_EQ(png.height, kSize);
+    int differing = 0;
+    int red = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t* read = &pixels[4 * (y * kSize + x)];
+            differing += std::memcmp(png.PixelFromBottom(x, y), read, 3) != 0;
+            red += png.PixelFromBottom(x, y)[0] == 255;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(red, 63 * 64 / 2);
+    SetCurrentGfxDevice(nullptr);
+    ReleaseScreenManager();
+}
+
+TEST(GLES30DeviceMesaTest, AMultisampledTargetReadsBackTheSamePixelsOffTheDiagonal)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    triangle.Draw();
+    std::vector<uint8_t> single(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, single.data()));
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(0, kSize, kSize, 4, 0, 2, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, kSize, kSize, 4, 2, 2, 0);
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->samples, 4);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    EXPECT_EQ(device.GetFrameStats().renderTargetChanges, 1);
+    ClearBlack(device);
+    triangle.Draw();
+    std::vector<uint8_t> multi(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, multi.data()));
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (x + y != 63 && std::memcmp(&single[4 * (y * kSize + x)], &multi[4 * (y * kSize + x)], 4) != 0)
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(device.GetCurrentFramebuffer(), nullptr);
+}
+
+TEST(GLES30DeviceMesaTest, AHalfFloatTargetCannotBeCaptured)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(CreateTextureID(), 8, 8, 1, 0, 2, 2, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    ConsoleCapture::Text().clear();
+    EXPECT_FALSE(device.CaptureScreenshot(0, 0, 8, 8, pixels.data()));
+    EXPECT_NE(ConsoleCapture::Text().find("Active FBO is not compatible with screenshots"), std::string::npos);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+}
+
+// The pixels of a colour surface, read through the device.
+std::vector<uint8_t> PixelsOf(GfxDeviceGLES30& device, RenderSurfaceHandle color, int width, int height)
+{
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, width, height, 1, 2, 0, 0);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    std::vector<uint8_t> pixels(width * height * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, width, height, pixels.data()));
+    device.DestroyRenderSurface(depth);
+    return pixels;
+}
+
+TEST(GLES30DeviceMesaTest, GrabbingTheScreenIntoATextureCopies)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    triangle.Draw();
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(CreateTextureID(), 16, 16, 1, 0, 2, 0, 0);
+    RecordingGL gl(true);
+    device.GrabIntoRenderTexture(target, nullptr, 0, 40, 16, 16);
+    EXPECT_EQ(gl.CallsTo("glCopyTexSubImage2D").size(), 1u);
+    EXPECT_TRUE(gl.CallsTo("glBlitFramebuffer").empty());
+    const std::vector<uint8_t> pixels = PixelsOf(device, target, 16, 16);
+    // Screen pixel (x, 40 + y) is red when x + 40 + y <= 62.
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x + 40 + y != 63 && (pixels[4 * (y * 16 + x)] == 255) != (x + 40 + y <= 62))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
+    device.DestroyRenderSurface(target);
+}
+
+TEST(GLES30DeviceMesaTest, GrabbingFromAMultisampledTargetAwayFromTheOriginResolvesFirst)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(0, kSize, kSize, 4, 0, 2, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, kSize, kSize, 4, 2, 2, 0);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    triangle.Draw();
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(CreateTextureID(), 16, 16, 1, 0, 2, 0, 0);
+    RecordingGL gl(true);
+    device.GrabIntoRenderTexture(target, nullptr, 8, 40, 16, 16);
+    EXPECT_EQ(gl.CallsTo("glBlitFramebuffer").size(), 2u);
+    EXPECT_TRUE(gl.CallsTo("glCopyTexSubImage2D").empty());
+    const std::vector<uint8_t> pixels = PixelsOf(device, target, 16, 16);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (x + 48 + y != 63 && (pixels[4 * (y * 16 + x)] == 255) != (x + 48 + y <= 62))
+                ++wrong;
+    EXPECT_EQ(wrong, 0);
+    device.DestroyRenderSurface(target);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+}
+
+TEST(GLES30DeviceMesaTest, GrabbingBetweenIntegerAndOtherFormatsIsRefused)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(CreateTextureID(), 16, 16, 1, 0, 2, 19, 0);
+    RecordingGL gl(true);
+    ConsoleCapture::Text().clear();
+    device.GrabIntoRenderTexture(target, nullptr, 0, 0, 16, 16);
+    EXPECT_NE(ConsoleCapture::Text().find("GrabIntoRenderTexture(): Conversion between integer and non-integer "
+                                          "RenderSurfaces is not supported"),
+              std::string::npos);
+    EXPECT_TRUE(gl.CallsTo("glBlitFramebuffer").empty());
+    EXPECT_TRUE(gl.CallsTo("glCopyTexSubImage2D").empty());
+    device.DestroyRenderSurface(target);
+}
+
+TEST(GLES30DeviceMesaTest, GrabbingFromADepthOnlyTargetDoesNothing)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
+    device.SetRenderTargets(0, nullptr, depth, 0, -1);
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(CreateTextureID(), 16, 16, 1, 0, 2, 0, 0);
+    RecordingGL gl(true);
+    device.GrabIntoRenderTexture(target, nullptr, 0, 0, 16, 16);
+    EXPECT_TRUE(gl.Calls().empty());
+    device.DestroyRenderSurface(target);
+    device.DestroyRenderSurface(depth);
+}
+
+TEST(GLES30DeviceMesaTest, AfterAContextLossBuffersAreUploadedAgainFromTheirCopies)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    ClearBlack(device);
+    RedTriangle triangle(device);
+    triangle.Draw();
+    ReportGLESContextLost();
+    {
+        RecordingGL gl(true);
+        ASSERT_TRUE(device.HandleInvalidState());
+        EXPECT_FALSE(gl.CallsTo("glBufferData").empty());
+        EXPECT_TRUE(gl.CallsTo("glDeleteBuffers").empty());
+    }
+    EXPECT_EQ(device.GetCurrentFramebuffer(), nullptr);
+    EXPECT_EQ(device.FixedFunctionProgramCount(), 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    ClearBlack(device);
+    triangle.Draw();
+    bool exact = false;
+    EXPECT_GT(CountRedBelowDiagonal(device, exact), 0);
+    EXPECT_TRUE(exact);
+}
+
+TEST(GLES30DeviceMesaTest, ASteadyFrameSendsOnlyPerDrawWork)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    ClearBlack(device);
+    RedTriangle first(device);
+    RedTriangle second(device);
+    first.Draw();
+    second.Draw();
+    RecordingGL gl(true);
+    Matrix4x4f world;
+    world.MakeIdentity();
+    for (int i = 0; i < 1000; ++i) {
+        world.Get(0, 3) = 0.001f * static_cast<float>(i % 7);
+        device.SetWorldMatrix(world);
+        (i % 2 ? second : first).DrawBuffer();
+    }
+    for (const std::string& call : gl.Calls()) {
+        const std::string name = call.substr(0, call.find('('));
+        EXPECT_TRUE(name == "glUniformMatrix4fv" || name == "glBindBuffer" || name == "glVertexAttribPointer" ||
+                    name == "glDrawElements")
+            << call;
+    }
+    EXPECT_EQ(gl.CallsTo("glDrawElements").size(), 1000u);
+}
+
+}  // namespace
