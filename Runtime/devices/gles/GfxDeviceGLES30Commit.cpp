@@ -270,9 +270,9 @@ void GfxDeviceGLES30::SetTextureCombiners(TextureCombinersHandle handle, const T
             record.flags = 2 | 1u << 8;
             continue;
         }
-        record.textureID = env->textureID;
+        record.textureID = env->texture;
         record.mipBias = env->mipBias;
-        record.flags = static_cast<uint16_t>((env->textureDimension & 15) | (env->texGenMode & 15) << 4 |
+        record.flags = static_cast<uint16_t>((env->dimension & 15) | (env->texGenMode & 15) << 4 |
                                              (env->identityMatrix ? 1u << 8 : 0u));
         std::memcpy(record.matrix, env->matrix, sizeof(record.matrix));
     }
