@@ -1,5 +1,6 @@
 #include "Scripts/Racing/AI/AIDriving.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ScriptRuntime/ScriptCasts.h"
@@ -7,6 +8,7 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/LayerMask.h"
 #include "Scripts/EngineApi/Quaternion.h"
+#include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/Racing/AI/IAIDetectable.h"
 #include "Scripts/Racing/Race/RaceNames.h"
@@ -201,6 +203,19 @@ void LogCaught(ScriptObject* exception)
     if (caught == nullptr)
         return;
     LogMessage(Utf8(caught->_message) + "\n" + Utf8(caught->_stackTraceString));
+}
+
+float EaseSteerToward(float smoothed, float raw, float dt, float rateMin, float rateMax)
+{
+    if ((raw < 0.0f && smoothed > 0.0f) || (raw > 0.0f && smoothed < 0.0f))
+        smoothed = 0.0f;
+    const float t = std::clamp(dt * OrvaneEngine::Random::Range(rateMin / 10.0f, rateMax / 10.0f), 0.0f, 1.0f);
+    return smoothed + (raw - smoothed) * t;
+}
+
+float DeadbandSteer(float raw, float dt, float deadband, float rateMin, float rateMax)
+{
+    return std::fabs(raw) >= deadband ? raw : raw * dt * OrvaneEngine::Random::Range(rateMin, rateMax);
 }
 
 }  // namespace Racing::AIDriving

@@ -35,6 +35,15 @@ void SetDescendantsLayer(OrvaneEngine::Transform* transform, int32_t layer);
 // The game object of the topmost ancestor of the transform.
 OrvaneEngine::GameObject* RootObjectOf(OrvaneEngine::Transform* transform);
 
+// The eased steer one frame on: from 0 when raw has the other sign, then
+// towards raw by dt times a random rate in [rateMin, rateMax] / 10 (at most
+// all the way).
+float EaseSteerToward(float smoothed, float raw, float dt, float rateMin, float rateMax);
+
+// Raw from the deadband on; inside it raw × dt × a random rate in
+// [rateMin, rateMax].
+float DeadbandSteer(float raw, float dt, float deadband, float rateMin, float rateMax);
+
 // a + n × dot(p − a, n) / dot(n, n) with n the unit direction from a to b;
 // the segment form clamps the factor to [0, |b − a|].
 OrvaneEngine::Vector3 ClosestPointOnLine(OrvaneEngine::Vector3 a, OrvaneEngine::Vector3 b, OrvaneEngine::Vector3 p);

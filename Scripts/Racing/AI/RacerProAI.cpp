@@ -148,18 +148,10 @@ void RacerProAI::EaseSteering(float raw)
             smoothedSteer = raw * dt * OrvaneEngine::Random::Range(range->low, range->high);
         }
         else
-        {
-            if ((raw < 0.0f && smoothedSteer > 0.0f) || (raw > 0.0f && smoothedSteer < 0.0f))
-                smoothedSteer = 0.0f;
-            const float t = std::clamp(dt * OrvaneEngine::Random::Range(steerRateMin / 10.0f, steerRateMax / 10.0f),
-                                       0.0f, 1.0f);
-            smoothedSteer += (raw - smoothedSteer) * t;
-        }
+            smoothedSteer = AIDriving::EaseSteerToward(smoothedSteer, raw, dt, steerRateMin, steerRateMax);
     }
     else
-        smoothedSteer = std::fabs(raw) >= steerDeadband
-                            ? raw
-                            : raw * dt * OrvaneEngine::Random::Range(steerRateMin, steerRateMax);
+        smoothedSteer = AIDriving::DeadbandSteer(raw, dt, steerDeadband, steerRateMin, steerRateMax);
 }
 
 void RacerProAI::BackUp()
