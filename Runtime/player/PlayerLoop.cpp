@@ -30,7 +30,7 @@
 #include "Runtime/scripthost/ScriptMessageQueue.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"
-#include "Runtime/shading/FrameMaterialState.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/sound/IAudio.h"
 #include "Runtime/text/FontFrame.h"
 #include "Runtime/textures/RenderTexturePool.h"
@@ -297,7 +297,7 @@ void FinishFrame()
     if (GUIManager* gui = GetIMGUIManager())
         gui->DropConsumedEvents();
     AdvanceFontFrameCounter();
-    ReleaseFrameMaterialState();
+    Shader::ReplaceFailedWithDefault();
     GetAllocationManager().FrameMaintenance(false);
     RunOneGameCenterCallback();
     if (GfxDevice* device = CurrentGfxDevice())

@@ -39,6 +39,7 @@
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/shading/Shader.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ bool InitializeEngineGraphics()
     CallClassGraphicsInitCallbacks();
     BuildMessageRegistry();
     BuiltinResourcesInstance().Fill();
+    Shader::GetDefault();
     state.engineGraphicsInitialised = true;
     GetEngineHookLists()[kHookGraphicsInitialized].Invoke();
     return true;
@@ -337,6 +339,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
 void CleanupEngine()
 {
     CleanupEngineObjects();
+    Shader::CleanupAtShutdown();
     DestroyMessageRegistry();
     CallClassCleanupCallbacks();
     if (State().engineGraphicsInitialised)

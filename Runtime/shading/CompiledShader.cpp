@@ -7,9 +7,11 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/shading/tintscript/ParserShader.h"
+#include "Runtime/shading/tintscript/TintscriptParser.h"
 
 namespace Tintscript {
 
@@ -118,6 +120,20 @@ void CompiledShader::SelectSubShaders()
         renderQueue = selected.renderQueue;
     const int32_t ignoreValue = selected.FindTag(ShaderTagRegistry::GetID("IGNOREPROJECTOR"));
     ignoreProjector = ignoreValue != -1 && ignoreValue == ShaderTagRegistry::GetID("true");
+}
+
+void CompiledShader::AppendFallback(std::vector<InstanceID>& dependencies, bool useDependencyList)
+{
+    if (fallbackName.empty())
+        return;
+    Shader* shader = Shader::FindForCompile(fallbackName.c_str(), dependencies, useDependencyList);
+    if (shader == nullptr) {
+        ConsolePrint("Shader '%s': fallback shader '%s' not found\n", CurrentShaderName().c_str(),
+                     fallbackName.c_str());
+        return;
+    }
+    if (shader->GetCompiledShader() != nullptr)
+        AppendFallback(*shader->GetCompiledShader());
 }
 
 void CompiledShader::AppendFallback(const CompiledShader& fallback)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/shading/SubShader.h"
 
@@ -37,6 +38,11 @@ public:
     // queue from the selected sub-shader's "QUEUE" tag (an unknown value logs
     // "Undefined Queue: '<value>'" and keeps 2000) and the projector flag.
     void SelectSubShaders();
+    // Finds the fallback named by fallbackName (Shader::FindForCompile with
+    // the list and flag) and appends its sub-shaders; one not found prints
+    // "Shader '<current>': fallback shader '<name>' not found". Nothing
+    // without a fallback name.
+    void AppendFallback(std::vector<InstanceID>& dependencies, bool useDependencyList);
     // Appends copies (sharing the passes) of the fallback's sub-shaders.
     void AppendFallback(const CompiledShader& fallback);
     // Drops, from the last to the first, the sub-shaders the device cannot

@@ -162,7 +162,11 @@ auto FindById(const Entries& entries, int32_t id)
 
 }  // namespace
 
-void Material::SetFloat(int32_t id, float value) { StoreById(m_Floats, id, value); }
+void Material::SetFloat(int32_t id, float value)
+{
+    StoreById(m_Floats, id, value);
+    m_StateCacheStale = true;
+}
 
 float Material::GetFloat(int32_t id, float fallback) const
 {
@@ -170,7 +174,11 @@ float Material::GetFloat(int32_t id, float fallback) const
     return it == m_Floats.end() ? fallback : it->second;
 }
 
-void Material::SetColor(int32_t id, const ColorRGBA& value) { StoreById(m_Colors, id, value); }
+void Material::SetColor(int32_t id, const ColorRGBA& value)
+{
+    StoreById(m_Colors, id, value);
+    m_StateCacheStale = true;
+}
 
 ColorRGBA Material::GetColor(int32_t id) const
 {

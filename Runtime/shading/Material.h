@@ -63,6 +63,10 @@ public:
     uint32_t GetPropertiesVersion() const { return m_PropertiesVersion; }
     // Takes the shader and every property value of `source`.
     void CopyPropertiesFrom(const Material& source);
+    // Drops the device state recorded per pass (the direct devices record
+    // none) and clears the stale mark that property changes set.
+    void ClearStateCache() { m_StateCacheStale = false; }
+    bool IsStateCacheStale() const { return m_StateCacheStale; }
 
 private:
     using TextureProperty = std::pair<CoreString, PPtr<Texture>>;
@@ -79,6 +83,7 @@ private:
     LabeledArray<FloatProperty> m_Floats;
     LabeledArray<ColorProperty> m_Colors;
     uint32_t m_PropertiesVersion = 0;
+    bool m_StateCacheStale = false;
 };
 
 // Register callback: ("Material", 21, base NamedObject).

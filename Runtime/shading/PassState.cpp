@@ -8,9 +8,12 @@
 #include "Runtime/devices/GfxThreadableDevice.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/Program.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderPropertyLookup.h"
@@ -129,6 +132,18 @@ void SetShadersOnDevice(GfxDevice& device, SubProgram* variants[kPassProgramSlot
             channels = &variant->GetChannels();
     }
     static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(channels, programs, params, buffers);
+}
+
+// The first pass of the error shader's selected sub-shader; null before the
+// error shader is loaded.
+const Pass* ErrorShaderFirstPass()
+{
+    const CompiledShader* errorShader = Shader::GetDefaultCompiledShader();
+    if (errorShader == nullptr || errorShader->GetSubShaderCount() == 0)
+        return nullptr;
+    const int selected = std::clamp(errorShader->selectedSubShader, 0, errorShader->GetSubShaderCount() - 1);
+    const SubShader& subShader = errorShader->GetSubShader(selected);
+    return subShader.GetPassCount() > 0 ? subShader.GetPass(0) : nullptr;
 }
 
 }  // namespace
@@ -321,6 +336,19 @@ void PassState::ResolvePrograms(const Shader* shader, SubProgram* variants[kPass
     const KeywordSet keywords = CurrentKeywordSet();
     for (int type = 0; type < kPassProgramSlots; ++type)
         variants[type] = programs[type] != nullptr ? programs[type]->GetVariant(shader, keywords) : nullptr;
+    const SubProgram* fragment = variants[kProgramFragment];
+    if (variants[kProgramVertex] != nullptr || fragment == nullptr || fragment->GetGpuProgram() == nullptr ||
+        fragment->GetGpuProgram()->implType != GlslGpuProgramGLES::kGLESProgramKind)
+        return;
+    // An OpenGL ES fragment program cannot draw without its vertex program:
+    // the error shader's first pass draws in its place, and the shader is
+    // switched to the default at the next upkeep.
+    if (const Pass* errorPass = ErrorShaderFirstPass())
+        for (int type = 0; type < kPassProgramSlots; ++type) {
+            Program* program = errorPass->state.programs[type];
+            variants[type] = program != nullptr && program->GetVariantCount() > 0 ? program->GetVariantAt(0) : nullptr;
+        }
+    Shader::MarkVariantFailed(shader);
 }
 
 const ChannelAssigns* PassState::Apply(int32_t key, const PropertySheet* sheet, const Shader* shader)

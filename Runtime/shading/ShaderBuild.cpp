@@ -184,11 +184,7 @@ CompiledShader* BuildFromTree(const ParserShader& tree, std::vector<InstanceID>&
     for (const ParserSubShader* parsed : tree.subShaders)
         if (SubShader* subShader = BuildRuntimeSubShader(*parsed, dependencies, useDependencyList, errors, shader))
             compiled->AddSubShader(subShader);
-    if (!compiled->fallbackName.empty()) {
-        Shader* fallback = Shader::FindForCompile(compiled->fallbackName.c_str(), dependencies, useDependencyList);
-        if (fallback != nullptr && fallback->GetCompiledShader() != nullptr)
-            compiled->AppendFallback(*fallback->GetCompiledShader());
-    }
+    compiled->AppendFallback(dependencies, useDependencyList);
     compiled->PostLoadPrepare();
     return compiled;
 }
@@ -426,8 +422,6 @@ CompiledShader* BuildCompiledShader(const char* text, size_t length, std::vector
         return nullptr;
     CompiledShader* compiled = nullptr;
     if (!errors.HasErrors()) {
-        if (shader != nullptr)
-            shader->SetDeclaredName(tree->name);
         compiled = BuildFromTree(*tree, dependencies, useDependencyList, errors, shader);
         if (compiled->GetSubShaderCount() == 0) {
             if (!tree->fallbackOff)

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DefaultResources.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
 
@@ -24,6 +25,7 @@
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/shading/ScriptMapper.h"
 
 DataBuilder::DataBuilder(std::string folder) : m_Folder(std::move(folder))
 {
@@ -62,6 +64,26 @@ Object* DataBuilder::Create(const std::string& fileName, ClassID classID)
     return object;
 }
 
+Object* DataBuilder::CreateAt(const std::string& fileName, ClassID classID, int32_t localID)
+{
+    FileContents& file = m_Files[fileName];
+    for (const auto& [used, object] : file.objects)
+        if (used == localID)
+            return nullptr;
+    Object* object = Object::CreateByClassID(classID, InstanceIDFor(fileName, localID), MemoryLabel::BaseObject,
+                                             ObjectCreationMode::Register);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    file.objects.emplace_back(localID, object);
+    return object;
+}
+
+void DataBuilder::SetDiskName(const std::string& fileName, const std::string& diskName)
+{
+    m_Files[fileName].diskName = diskName;
+}
+
 void DataBuilder::AddExternal(const std::string& fileName, const std::string& otherFileName)
 {
     m_Files[fileName].externals.push_back(otherFileName);
@@ -81,9 +103,12 @@ bool DataBuilder::WriteAll(std::string& error)
             reference.pathName = external.c_str();
             writer.AddExternal(reference);
         }
-        const std::string path = m_Folder + "/" + name;
+        const std::string path = m_Folder + "/" + (file.diskName.empty() ? name : file.diskName);
         manager.Lock();
         manager.PushActiveFile(manager.FileIndexForPath(name.c_str(), true));
+        // The file ids of references follow the order of the listed externals.
+        for (const std::string& external : file.externals)
+            manager.InstanceIDToLocalRef(InstanceIDFor(external, 1));
         const bool written = writer.WriteToFile(path.c_str());
         manager.PopActiveFile();
         manager.Unlock();
@@ -137,6 +162,8 @@ void AddGlobalManagers(DataBuilder& builder, const std::string& fileName, const 
             continue;
         if (classID == ClassIDs::ScriptingManager)
             NameScriptAssemblies(*static_cast<ScriptingManager*>(manager));
+        else if (classID == ClassIDs::ScriptMapper)
+            AddDefaultResources(builder, fileName, *static_cast<ScriptMapper*>(manager));
         else if (classID == ClassIDs::BuildSettings && !scenes.empty())
             ListScenes(*static_cast<BuildSettings*>(manager), scenes);
     }

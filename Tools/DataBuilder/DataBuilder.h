@@ -34,9 +34,17 @@ public:
     {
         return static_cast<T*>(Create(fileName, classID));
     }
+    // A new object of the class in the file at the given local id (reset to
+    // its defaults), for files whose objects sit at fixed ids; null for an
+    // unknown or abstract class, or a local id the file already uses.
+    Object* CreateAt(const std::string& fileName, ClassID classID, int32_t localID);
+    // Writes the file under another name in the folder (its references keep
+    // the file's own name).
+    void SetDiskName(const std::string& fileName, const std::string& diskName);
     // The instance id the object at (file, local id) has in this build.
     InstanceID InstanceIDFor(const std::string& fileName, int32_t localID);
-    // Records that the file refers to objects of another file of the folder.
+    // Records that the file refers to objects of another file of the folder;
+    // references are written with the file ids of the listed order.
     void AddExternal(const std::string& fileName, const std::string& otherFileName);
 
     // Writes every file into the folder (created when missing). False with
@@ -49,6 +57,7 @@ private:
     struct FileContents {
         std::vector<std::pair<int32_t, Object*>> objects;
         std::vector<std::string> externals;
+        std::string diskName;
     };
 
     std::string m_Folder;
@@ -60,7 +69,9 @@ class GameObject;
 
 // The global game managers, in manager-slot order, with their defaults, as
 // "mainData" holds them; the script manager names the engine's and the game's
-// script assemblies; the build settings list the scene paths in build order.
+// script assemblies; the build settings list the scene paths in build order;
+// the shader name map lists the internal shaders of the default resources
+// file, which is written with them (AddDefaultResources).
 void AddGlobalManagers(DataBuilder& builder, const std::string& fileName,
                        const std::vector<std::string>& scenes = {});
 // The level managers (manager slots 17 to 21) with their defaults, as every

@@ -23,6 +23,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/sound/IAudio.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -251,6 +252,19 @@ TEST_F(PlayerLoopTest, HooksAndPassesRunInFrameOrder)
     EXPECT_TRUE(lastResult);
     EXPECT_EQ(device.costsAtPresent.fixedStepCount, 1);
     EXPECT_FALSE(GetPlayerFrameBegun());
+}
+
+TEST_F(PlayerLoopTest, ShadersWithFailedVariantsGoToTheDefaultAtTheEndOfTheFrame)
+{
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    shader->SetScriptText(R"(Shader "Custom/Plain" { SubShader { Pass { } } })");
+    ASSERT_TRUE(shader->IsSupported());
+    Shader::MarkVariantFailed(shader);
+    EXPECT_TRUE(shader->IsSupported()) << "kept until the frame ends";
+    Frame(0.02);
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(shader->GetCompiledShader(), Shader::GetDefaultCompiledShader());
+    DestroyObjectAndFree(shader);
 }
 
 TEST_F(PlayerLoopTest, FixedStepsRepeatTheirSlotsButRestorePosesOnce)

@@ -79,7 +79,9 @@ TEST_F(MaterialTest, EveryTextureGetsItsOwnDeviceTextureID)
 TEST_F(MaterialTest, ANewMaterialTakesTheShadersNameAndTheHideFlags)
 {
     auto* shader = Make<Shader>(ClassIDs::Shader);
-    shader->SetName("Custom/Glass");
+    // A shader is named by its text, whatever its object name.
+    shader->SetName("Glass.shader");
+    shader->SetScriptText(R"(Shader "Custom/Glass" { SubShader { Pass { } } })");
 
     Material* material = Material::NewFromShader(shader, 13);
     ASSERT_NE(material, nullptr);

@@ -7,32 +7,15 @@
 #include "Runtime/shading/ShaderKeywords.h"
 #include "Runtime/shading/tintscript/TintscriptParser.h"
 #include "tests/ConsoleCapture.h"
-#include "tests/scene/GameObjectTestSupport.h"
-#include "tests/shading/ShaderBuildFixture.h"
+#include "tests/shading/ShaderAssetFixture.h"
 
 using namespace Tintscript;
 
 namespace {
 
-// Builds with live shader assets that fallbacks and UsePass find by name.
-class ShaderAssetBuildTest : public ShaderBuildTest {
-protected:
-    ShaderAssetBuildTest() { StartSceneRuntime(); }
-    ~ShaderAssetBuildTest() override
-    {
-        for (Shader* shader : made)
-            DestroyObjectAndFree(shader);
-    }
-    Shader* AddShader(const std::string& text)
-    {
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(text.c_str());
-        made.push_back(shader);
-        return shader;
-    }
-
-    std::vector<Shader*> made;
-};
+// Builds with shader assets that fallbacks and UsePass find by name, each
+// built on its first lookup.
+using ShaderAssetBuildTest = ShaderAssetTest;
 
 const char* const kPasses = R"(Shader "Lib/Passes" {
     SubShader {
@@ -68,7 +51,7 @@ TEST_F(ShaderAssetBuildTest, UsePassSplitsAtTheLastSlashAndSharesEveryPassOfTheN
 TEST_F(ShaderAssetBuildTest, AnUnresolvedUsePassDropsItsSubShader)
 {
     Shader* library = AddShader(kPasses);
-    library->Compile();
+    library->ParseIfPending();
     struct Case {
         const char* text;
         bool reported;

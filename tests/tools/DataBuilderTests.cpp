@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/tintscript/ParserShader.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/textures/Cubemap.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/SparseTexture.h"
@@ -20,6 +26,7 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
+#include "Tools/DataBuilder/DefaultResources.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
 #include "core/objects/ObjectTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
@@ -80,6 +87,51 @@ TEST(DataBuilderTest, DemoDataHoldsTheGlobalManagersAndLevelZeroAndLoadsBack)
     ASSERT_NE(sparks, nullptr);
     ASSERT_NE(embers, nullptr);
     EXPECT_EQ(sparks->GetSubModule().subEmitterDeath.Resolve(), embers);
+    SetPersistentManagerInstance(nullptr);
+}
+
+TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
+{
+    StartObjectRuntime();
+    InitializeManagerClassIDs();
+    TemporaryFolder folder;
+    std::string error;
+    ASSERT_TRUE(BuildDemoData(folder.Path(), error)) << error;
+
+    PathNamePersistentManager manager;
+    SetPersistentManagerInstance(&manager);
+    manager.RemapPathName("mainData", (folder.Path() + "/mainData").c_str());
+    manager.RemapPathName(BuiltinResourceTable::kDefaultResourcesPath,
+                          (folder.Path() + "/" + kDefaultResourcesFileName).c_str());
+    GfxDeviceNull device(GfxRenderer::None);
+    SetCurrentGfxDevice(&device);
+    BuiltinResourcesInstance().Fill();
+    ASSERT_NE(manager.GetObjectFile("mainData"), nullptr);
+    ASSERT_EQ(LoadGlobalManagers("mainData"), "");
+
+    Shader* errorShader = Shader::GetDefault();
+    ASSERT_NE(errorShader, nullptr);
+    EXPECT_STREQ(errorShader->GetName(), "Hidden/InternalErrorShader");
+    EXPECT_TRUE(errorShader->IsBaked());
+    const Tintscript::CompiledShader* errorForm = Shader::GetDefaultCompiledShader();
+    ASSERT_NE(errorForm, nullptr);
+    EXPECT_EQ(errorForm, errorShader->GetCompiledShader());
+    ASSERT_EQ(errorForm->GetSubShaderCount(), 1);
+    ASSERT_EQ(errorForm->GetSubShader(0).GetPassCount(), 1);
+    EXPECT_NE(errorForm->GetSubShader(0).GetPass(0)->state.GetProgram(Tintscript::kProgramVertex), nullptr);
+
+    Shader* clear = Shader::GetClearShader();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->IsSupported());
+    const Tintscript::CompiledShader& clearForm = *clear->GetCompiledShader();
+    EXPECT_EQ(clearForm.GetSubShader(clear->GetActiveSubShaderIndex()).GetPassCount(), 8);
+
+    ScriptMapper* mapper = CurrentScriptMapper();
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->FindShader("Hidden/InternalErrorShader"), errorShader);
+    EXPECT_EQ(mapper->FindShader("Hidden/InternalClear"), clear);
+    EXPECT_EQ(errorShader->GetHideFlags() & 13u, 13u) << "built-in objects";
+    SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }
 

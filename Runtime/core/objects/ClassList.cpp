@@ -72,6 +72,7 @@
 #include "Runtime/shading/CGProgram.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
@@ -372,7 +373,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::ParticleEmitter>,
     ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
     Placeholder<ClassIDs::GUILayer>,
-    Placeholder<ClassIDs::ScriptMapper>,
+    ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
     Placeholder<ClassIDs::TrailRenderer>,
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
     Placeholder<ClassIDs::TextMesh>,

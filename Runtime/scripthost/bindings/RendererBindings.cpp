@@ -2,7 +2,6 @@
 // and Material, as far as the game's scripts use them today: a renderer's
 // switches and its per-renderer material copies, a line's widths, points and
 // space flag, and a material's float and colour properties by property id.
-#include <map>
 #include <string>
 
 #include "Runtime/core/math/ColorRGBA.h"
@@ -39,15 +38,6 @@ namespace {
 Renderer& SelfRenderer(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Renderer>(self); }
 LineRenderer& SelfLine(ScriptObject* self) { return *ScriptWrapperToObjectChecked<LineRenderer>(self); }
 Material& SelfMaterial(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Material>(self); }
-
-// ---- Shader property ids: one number per name for the life of the process ----
-
-int32_t Shader_PropertyToID(ScriptString* name)
-{
-    static std::map<std::string, int32_t> ids;
-    const auto [it, added] = ids.try_emplace(ScriptStringToUtf8(name), static_cast<int32_t>(ids.size()));
-    return it->second;
-}
 
 // ---- Renderer ----
 
@@ -138,7 +128,6 @@ ColorRGBA Material_GetColor(ScriptObject* self, int32_t id) { return SelfMateria
 
 }  // namespace
 
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Shader::PropertyToID", &Shader_PropertyToID);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_enabled", &Renderer_get_enabled);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_enabled", &Renderer_set_enabled);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_castShadows", &Renderer_set_castShadows);

@@ -1,3 +1,0 @@
-#include "Runtime/shading/FrameMaterialState.h"
-
-void ReleaseFrameMaterialState() {}

@@ -1,0 +1,109 @@
+#include "Tools/DataBuilder/DefaultResources.h"
+
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/Shader.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace {
+
+constexpr int32_t kErrorShaderLocalID = 17;
+constexpr int32_t kClearShaderLocalID = 68;
+constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
+constexpr const char* kClearShaderName = "Hidden/InternalClear";
+
+// One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
+// (ES 3.0) sub-programs of a vertex program, with the fragment program slot
+// filled by the same kind; each device keeps the kind it runs.
+std::string ProgramBlocks(const std::string& attributes, const std::string& vertexMain,
+                          const std::string& varyings, const std::string& fragmentColor)
+{
+    const std::string es2 = "!!GLES\n#ifdef VERTEX\n" + attributes + varyings + "void main() {\n" + vertexMain +
+                            "}\n#endif\n#ifdef FRAGMENT\n" + varyings + "void main() {\n    gl_FragColor = " +
+                            fragmentColor + ";\n}\n#endif\n";
+    std::string attributes3 = attributes;
+    for (size_t at = attributes3.find("attribute "); at != std::string::npos; at = attributes3.find("attribute "))
+        attributes3.replace(at, 10, "in ");
+    std::string varyingsOut = varyings;
+    std::string varyingsIn = varyings;
+    for (size_t at = varyingsOut.find("varying "); at != std::string::npos; at = varyingsOut.find("varying "))
+        varyingsOut.replace(at, 8, "out ");
+    for (size_t at = varyingsIn.find("varying "); at != std::string::npos; at = varyingsIn.find("varying "))
+        varyingsIn.replace(at, 8, "in ");
+    const std::string es3 = "!!GLES3#version 300 es\n#ifdef VERTEX\n" + attributes3 + varyingsOut +
+                            "void main() {\n" + vertexMain + "}\n#endif\n#ifdef FRAGMENT\n" + varyingsIn +
+                            "out lowp vec4 _glesFragColor;\nvoid main() {\n    _glesFragColor = " + fragmentColor +
+                            ";\n}\n#endif\n";
+    return "            Program \"vp\" {\n"
+           "                SubProgram \"gles\" { \"" + es2 + "\" }\n"
+           "                SubProgram \"gles3\" { \"" + es3 + "\" }\n"
+           "            }\n"
+           "            Program \"fp\" {\n"
+           "                SubProgram \"gles\" { \"!!GLES\" }\n"
+           "                SubProgram \"gles3\" { \"!!GLES3\" }\n"
+           "            }\n";
+}
+
+Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
+                  const char* declaredName, const std::string& text)
+{
+    const std::string file = BuiltinResourceTable::kDefaultResourcesPath;
+    auto* shader = static_cast<Shader*>(builder.CreateAt(file, ClassIDs::Shader, localID));
+    if (shader == nullptr)
+        return nullptr;
+    // Stored as text: the player builds it for its own device when it loads.
+    shader->TextAsset::SetScriptText(text.c_str());
+    shader->SetName(resourceName);
+    mapper.AddShader(shader, declaredName);
+    return shader;
+}
+
+}  // namespace
+
+std::string ErrorShaderText()
+{
+    return std::string("Shader \"") + kErrorShaderName +
+           "\" {\n"
+           "    SubShader {\n"
+           "        Pass {\n"
+           "            Color (1,0,1,1)\n" +
+           ProgramBlocks("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+                         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n", "",
+                         "vec4(1.0, 0.0, 1.0, 1.0)") +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+std::string ClearShaderText()
+{
+    const std::string programs =
+        ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+                      "uniform highp mat4 glstate_matrix_mvp;\n",
+                      "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n",
+                      "varying lowp vec4 color;\n", "color");
+    std::string text = std::string("Shader \"") + kClearShaderName + "\" {\n    SubShader {\n";
+    // Bit 0 clears colour, bit 1 depth, bit 2 stencil.
+    for (int bits = 0; bits < 8; ++bits) {
+        text += "        Pass {\n";
+        text += "            ZTest Always Cull Off Lighting Off\n";
+        text += (bits & 1) != 0 ? "            ColorMask RGBA\n" : "            ColorMask 0\n";
+        text += (bits & 2) != 0 ? "            ZWrite On\n" : "            ZWrite Off\n";
+        if ((bits & 4) != 0)
+            text += "            Stencil { Ref 0 Comp Always Pass Replace }\n";
+        text += "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n";
+        text += programs;
+        text += "        }\n";
+    }
+    return text + "    }\n    Fallback Off\n}\n";
+}
+
+void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
+{
+    builder.SetDiskName(BuiltinResourceTable::kDefaultResourcesPath, kDefaultResourcesFileName);
+    builder.AddExternal(mapperFile, BuiltinResourceTable::kDefaultResourcesPath);
+    AddShader(builder, mapper, kErrorShaderLocalID, "Internal-ErrorShader.shader", kErrorShaderName,
+              ErrorShaderText());
+    AddShader(builder, mapper, kClearShaderLocalID, "Internal-Clear.shader", kClearShaderName, ClearShaderText());
+}

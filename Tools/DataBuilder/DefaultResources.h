@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+class DataBuilder;
+class ScriptMapper;
+
+// The default resources file ("orvane default resources" in the data folder,
+// known to the engine as its built-in resources path): the engine's internal
+// shaders at the local ids the built-in resource table gives them, each also
+// listed in the shader name map under the name its text declares.
+//
+//   17  "Internal-ErrorShader.shader"  one pass of a flat colour: what
+//       unsupported shaders draw with
+//   68  "Internal-Clear.shader"        eight passes, one per combination of
+//       the colour, depth and stencil clear bits (pass index = the bits)
+// `mapperFile` is the file of the name map, which refers to the shaders.
+void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
+
+// The Tintscript texts of the internal shaders (GLSL ES programs for both
+// OpenGL ES versions).
+std::string ErrorShaderText();
+std::string ClearShaderText();
+
+// The file name the default resources are written under in the data folder.
+constexpr const char* kDefaultResourcesFileName = "orvane default resources";
