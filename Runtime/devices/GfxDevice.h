@@ -8,6 +8,7 @@
 
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/core/math/Plane.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GfxDeviceStats.h"
 #include "Runtime/devices/GfxDeviceTypes.h"
@@ -480,6 +481,10 @@ public:
     void SetActiveRenderTextureCount(int count) { m_ActiveRenderTextureCount = count; }
     // Every buffer the device made and not yet deleted, in its list.
     const ListElement& GetVBOList() const { return m_VBOList; }
+    // The world-space planes (left, right, bottom, top, near, far) of the
+    // current projection x view, kept by UpdateDeviceFrustumPlanes.
+    const Plane* GetFrustumPlanes() const { return m_FrustumPlanes; }
+    Plane* GetFrustumPlanes() { return m_FrustumPlanes; }
 
     // ---- Host render surfaces ----
     // The host's surface calls arrive here unchanged. A create call with a
@@ -582,6 +587,7 @@ private:
     bool m_InsideFrame = false;
     RenderTexture* m_ActiveRenderTextures[kMaxActiveRenderTextures] = {};
     int m_ActiveRenderTextureCount = 0;
+    Plane m_FrustumPlanes[6];
     ListElement m_VBOList;
     SurfacePair m_BackBuffer;
     SurfacePair m_Active;

@@ -18,6 +18,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/TouchViewSets.h"
+#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
@@ -88,6 +89,8 @@ void SurfaceSizeChanged(int width, int height, int orientation)
 {
     GetHeadlessScreen().SetSurfaceSize(width, height);
     ScreenManagerInstance().SetScreenOrientation(orientation);
+    if (CameraRegistry* cameras = CurrentCameraRegistry())
+        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 bool IsOrientationEnabled(int mask)

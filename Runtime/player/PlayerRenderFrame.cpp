@@ -4,7 +4,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/PlayerLoopHooks.h"
-#include "Runtime/rendering/RenderManager.h"
+#include "Runtime/rendering/CameraRegistry.h"
 
 namespace {
 
@@ -33,8 +33,10 @@ void PlayerRenderFrame(bool presentNow)
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr || !PrepareDeviceFrame(*device))
         return;
-    RenderManager::RenderOffScreenCameras();
-    RenderManager::RenderOnScreenCameras();
+    if (CameraRegistry* cameras = CurrentCameraRegistry()) {
+        cameras->RenderOffscreenCameras();
+        cameras->RenderCameras();
+    }
     CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
     if (GUIManager* gui = GetIMGUIManager())
         gui->Repaint();

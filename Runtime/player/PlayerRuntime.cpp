@@ -32,6 +32,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -212,8 +213,11 @@ bool InitializeEngine()
     RegisterAllClasses();
     CreateMessageRegistry();
     InitializeManagerClassIDs();
-    CreateScreenManager();
+    ScreenManager& screen = CreateScreenManager();
     CallClassInitCallbacks();
+    // The cameras' window is the screen the platform starts with.
+    if (CameraRegistry* cameras = CurrentCameraRegistry())
+        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())));
     ScriptApi::SetExceptionLogger(&LogScriptExceptionCallback);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/CameraRegistry.h"
 
 namespace {
 
@@ -115,8 +116,11 @@ void SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth)
         device->SetBackBufferMTL(color, depth);
     else
         device->SetBackBufferGLES(GLESLayerForApiCode(ApiCodeForRenderer(renderer)), color, depth);
-    // The platform keeps the size the screen manager reports as the screen's.
+    // The platform keeps the size the screen manager reports as the screen's;
+    // the cameras draw into it as their window.
     GetHeadlessScreen().SetSurfaceSize(color->width, color->height);
+    if (CameraRegistry* cameras = CurrentCameraRegistry())
+        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(color->width), float(color->height)));
 }
 
 // ---- Metal surfaces ----

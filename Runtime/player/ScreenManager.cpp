@@ -10,6 +10,7 @@
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/player/LowerResBlitTexture.h"
 #include "Runtime/player/PlayerSettings.h"
+#include "Runtime/rendering/CameraRegistry.h"
 
 namespace {
 
@@ -148,8 +149,13 @@ void ScreenManager::SetAllowCursorLock(bool allow)
 
 ScreenManager& CreateScreenManager()
 {
-    if (s_ScreenManager == nullptr)
+    if (s_ScreenManager == nullptr) {
         s_ScreenManager = ORVANE_NEW(ScreenManagerIPhone, kScreenManagerLabel)();
+        // The cameras' window is the screen the platform starts with.
+        if (CameraRegistry* cameras = CurrentCameraRegistry())
+            cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(s_ScreenManager->GetWidth()),
+                                         float(s_ScreenManager->GetHeight())));
+    }
     return *s_ScreenManager;
 }
 

@@ -2,31 +2,57 @@
 
 #include <cstdint>
 
+#include "Runtime/core/math/BitField.h"
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/core/utility/CoreString.h"
 #include "Runtime/devices/RenderSurface.h"
 #include "Runtime/scene/Behaviour.h"
 
+class RenderTexture;
 class Shader;
 
-// A camera (ClassID 20): what of the scene is seen from its game object's
-// transform and where on its target it lands. It joins the render manager's
-// camera lists while enabled on an active game object.
+// A camera (ClassID 20, base Behaviour): what of the scene is seen from its
+// game object's transform and where on its target it lands. While enabled on
+// an active game object it is in the camera registry (CameraRegistry.h).
 //
-// Spaces: view space looks down -z from the transform (its +z is the viewing
-// direction); viewport points are (0, 0) at the lower left and (1, 1) at the
-// upper right of the camera's rectangle; screen points are pixels of the
-// render target. The z of a viewport or screen point is the distance along the
-// viewing direction. Pixel sizes of the screen come from the screen manager,
-// which must exist when a conversion or the pixel rectangle is asked for.
+// Matrices are column-major (element (row r, column c) at index 4c + r), clip
+// space is the OpenGL one (-1..1 on every axis) and camera space looks down
+// its -z axis: world-to-camera = Scale(1, 1, -1) x the transform's
+// world-to-local matrix without scale. The view, projection and world-to-clip
+// matrices are cached: each is rebuilt on the first read after something it
+// depends on changed, unless a caller set it explicitly.
+//
+// Points: viewport points are (0, 0) at the lower left and (1, 1) at the upper
+// right of the camera's pixel rectangle; screen points are pixels of the
+// window (the registry's window rectangle) or of the target texture. The z of
+// a viewport or screen point is the distance in front of the camera.
+// Main thread only.
 class Camera : public Behaviour {
 public:
     static constexpr int kLayerCount = 32;
-    // The rendering path value under which HDR does not need the quality level.
-    static constexpr int kRenderingPathDeferred = 2;
+    static constexpr int kMaxColorTargets = 4;
+    // Cull flags: cull even when disabled or inactive; use occlusion data;
+    // cull lights and shadow casters.
+    static constexpr int kCullFlagExplicit = 1;
+    static constexpr int kCullFlagOcclusion = 2;
+    static constexpr int kCullFlagNeedsLighting = 4;
+    // Render flags: an explicit render (started by a script); set the render
+    // target and viewport in setup.
+    static constexpr int kRenderFlagExplicit = 1;
+    static constexpr int kRenderFlagSetRenderTarget = 2;
+    // Clear flags.
+    enum ClearMode { kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4 };
+    // Rendering paths (-1: the player settings' path).
+    enum RenderingPath {
+        kRenderingPathUsePlayerSettings = -1,
+        kRenderingPathVertexLit = 0,
+        kRenderingPathForward = 1,
+        kRenderingPathDeferred = 2,
+    };
 
     struct Ray {
         Vector3f origin;
@@ -34,12 +60,39 @@ public:
     };
 
     Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
 
+    // ---- Object operations ----
+
+    // Re-registers a registered camera (unless bit 0 of the mode is set), marks
+    // every matrix dirty, recomputes an implicit aspect and, with HDR on, warns
+    // when the platform cannot render this camera with HDR buffers.
+    void OnAwake(int32_t mode) override;
+    // After loading: the rendering path is clamped to -1..2; a perspective
+    // camera's near plane is at least 0.01 and every far plane at least
+    // near + 0.01.
+    void CheckConsistency() override;
+    // The serialized defaults (near 0.3, far 1000, field of view 60, size 5,
+    // clear flags 1, depth 0, full viewport, ...), aspect 1, orthographic and
+    // HDR off, all matrices dirty. The culling mask, occlusion culling and the
+    // stereo fields keep their construction values.
+    void Reset() override;
     ClassID GetClassID() const override;
+    // Behaviour fields, then the 17 camera fields (version 2); the reference
+    // remap visits "m_TargetTexture" only.
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    // Joins the camera registry, recomputes an implicit aspect and starts the
+    // velocity afresh at the transform's position.
     void AddToManager() override;
     void RemoveFromManager() override;
+    // "OnTransformChanged": the view and world-to-clip matrices are stale.
+    void OnTransformChanged();
 
-    // ---- Projection ----
+    // ---- Projection (setters mark the projection and world-to-clip dirty) ----
+
     float GetFieldOfView() const { return m_FieldOfView; }
     void SetFieldOfView(float degrees);
     float GetNear() const { return m_NearClip; }
@@ -48,118 +101,223 @@ public:
     void SetFar(float distance);
     float GetOrthographicSize() const { return m_OrthographicSize; }
     void SetOrthographicSize(float halfHeight);
-    bool GetOrthographic() const { return m_Orthographic != 0; }
+    bool GetOrthographic() const { return m_Orthographic; }
     void SetOrthographic(bool orthographic);
-    // Width over height of the pixel rectangle (1 for an empty one).
-    float GetAspect() const;
+    float GetAspect() const { return m_Aspect; }
+    // Aspect = pixel width / pixel height (1 for a zero height), implicit from
+    // now on: it follows the viewport, the target and the window.
+    void ResetAspect();
+    // A fixed aspect: no longer recomputed.
+    void SetAspect(float aspect);
+    bool IsImplicitAspect() const { return m_ImplicitAspect; }
 
     // ---- Ordering, masks and clearing ----
+
     float GetDepth() const { return m_Depth; }
-    // Stores the depth and re-sorts the camera among the cameras.
+    // Stores the depth; a registered camera is removed and added again, so the
+    // drawing order follows the new depth.
     void SetDepth(float depth);
-    uint32_t GetCullingMask() const { return m_CullingMask; }
-    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
-    int GetClearFlags() const { return m_ClearFlags; }
-    void SetClearFlags(int flags) { m_ClearFlags = flags; }
-    ColorRGBA GetBackgroundColor() const { return m_BackgroundColor; }
-    void SetBackgroundColor(const ColorRGBA& color) { m_BackgroundColor = color; }
+    int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
+    void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
+    ColorRGBA GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    // Per-layer cull distances (0: the far plane).
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     // Copies kLayerCount floats.
     void SetLayerCullDistances(const float* distances);
-    bool GetLayerCullSpherical() const { return m_LayerCullSpherical != 0; }
-    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical ? 1 : 0; }
-    bool GetHDR() const { return m_HDR != 0; }
-    void SetHDR(bool hdr) { m_HDR = hdr ? 1 : 0; }
-    // The HDR flag, and the platform rendering HDR: the build allowing it,
-    // the device supporting the HDR format, and the quality level permitting
-    // it unless the camera renders deferred. The null device has no HDR
-    // format, so this is false there.
-    bool GetUsingHDR() const;
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    // Whether the frame being drawn uses HDR (decided per frame by the render;
+    // false outside one).
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool occlusion) { m_OcclusionCulling = occlusion; }
+    uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    Shader* GetReplacementShader() const;
+    const CoreString& GetReplacementTag() const { return m_ReplacementTag; }
 
     // ---- Target ----
+
     Rectf GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
-    // Stores the rectangle (the aspect follows it).
+    // Stores the rectangle; an implicit aspect follows it.
     void SetNormalizedViewportRect(const Rectf& rect);
-    // The render texture rendered into (null: the screen), resolved.
-    Object* GetTargetTexture() const { return m_TargetTexture.Resolve(); }
+    // The render texture drawn into (null: the back buffer), resolved.
+    RenderTexture* GetTargetTexture() const;
     InstanceID GetTargetTextureReference() const { return m_TargetTexture.GetInstanceID(); }
-    // Stores the texture, drops explicit target surfaces and moves the camera
-    // to the list it now belongs to.
-    void SetTargetTexture(Object* renderTexture);
-    // Explicit surfaces rendered into (a display's pair) instead of a target
-    // texture; null: the target texture, else the device's back buffer.
-    // Setting them drops the target texture.
-    RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffer; }
-    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // SetTargetBuffers with the texture's colour and depth surfaces, or the
+    // device's back buffer for null.
+    //
+    // The camera keeps no pointer to the back buffer's surfaces: null target
+    // surfaces stand for them, so a back buffer the host replaces never leaves
+    // a camera holding a destroyed surface.
+    void SetTargetTexture(RenderTexture* texture);
+    // Binds explicit targets: the texture (null for none), 1..4 colour
+    // surfaces with their render textures (may be null), and a depth surface.
+    // Setting the texture the camera already has does nothing when a texture
+    // is given or the surfaces are unchanged. Otherwise the targets are
+    // stored, an implicit aspect follows them, a registered camera moves to
+    // the registry list it now belongs to and stays the current camera when it
+    // was current and draws into a texture before and after.
+    void SetTargetBuffers(RenderTexture* texture, int colorCount, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* colorTextures);
+    // A display's surface pair (no texture; null: the back buffer).
     void SetTargetBuffers(RenderSurfaceHandle color, RenderSurfaceHandle depth);
-    // The viewport rectangle in pixels of the target (the screen's size, also
-    // for a target texture, whose size is not known to cameras yet), with the
-    // origin at the target's corner.
-    Rectf ComputePixelRect() const;
+    RenderSurfaceHandle GetTargetColorBuffer() const { return m_TargetColorBuffers[0]; }
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // The camera's pixel rectangle (x, y, width, height) within its target:
+    // the viewport over the target texture, an explicit colour surface, or the
+    // registry's window rectangle (its origin counted unless relativeToWindow),
+    // clipped to that base.
+    Rectf ComputePixelRect(bool relativeToWindow = true) const;
+    // False when nothing would be drawn: an empty or off-target viewport, near
+    // >= far, a zero orthographic size, a perspective camera with near <= 0 or
+    // a zero field of view.
+    bool IsValidToRender() const;
 
-    // ---- Matrices (computed from the transform and properties unless explicit) ----
-    Matrix4x4f GetWorldToCameraMatrix() const;
+    // ---- Matrices ----
+
+    // Cached, rebuilt first when implicit and dirty.
+    const Matrix4x4f& ViewMatrix() const;
+    const Matrix4x4f& ProjectionMatrix() const;
+    const Matrix4x4f& WorldToClipMatrix() const;
+    // The general inverse of the view matrix.
+    Matrix4x4f CameraToWorldMatrix() const;
+    // Explicit matrices: no longer derived from the transform or the
+    // settings until ResetWorldToCameraMatrix / ResetProjectionMatrix. A
+    // projection without shear into z ((2, 0) and (2, 1) zero) is also kept as
+    // the standard projection.
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
-    Matrix4x4f GetProjectionMatrix() const;
-    void SetCustomProjectionMatrix(const Matrix4x4f& matrix);
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    void ResetProjectionMatrix();
+    bool IsImplicitProjection() const { return m_ImplicitProjectionMatrix; }
+    // The clip distances culling uses: the fields, or those of an explicit
+    // projection without off-diagonal terms.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    // The camera's projection with another near plane (a frustum derived from
+    // the standard projection once that was set explicitly), or other clip
+    // distances.
+    Matrix4x4f ProjectionWithNear(float nearPlane) const;
+    Matrix4x4f ProjectionWithNearFar(float nearPlane, float farPlane) const;
 
-    // ---- Conversions ----
+    // ---- Conversions (never fail: degenerate input gives the zero point) ----
+
+    Vector3f WorldToScreenPoint(const Vector3f& world, bool* visible = nullptr) const;
     Vector3f WorldToViewportPoint(const Vector3f& world) const;
-    Vector3f WorldToScreenPoint(const Vector3f& world) const;
-    Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
     Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
-    // The ray from the near plane through the screen point (x and y used).
+    // From the near plane through the screen point; from the camera's position
+    // along +z when the point cannot be unprojected.
     Ray ScreenPointToRay(const Vector3f& screen) const;
+    // A viewport point (z: distance) in camera space.
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport) const;
+    // The world width of the far plane along the bottom of the pixel rectangle.
+    float FarPlaneWidth() const;
 
     // ---- Rendering ----
-    // Renders the camera once now; the null device draws nothing.
+
+    // The cull and the draw of one camera (cull and render flags above); the
+    // registry's passes call them. Culling and drawing are not built yet:
+    // both do nothing.
+    virtual void Cull(int cullFlags);
+    virtual void Render(int renderFlags);
+    bool IsCulling() const { return m_IsCulling; }
+    bool IsRendering() const { return m_IsRendering; }
+    // Renders the camera once now; draws nothing yet.
     void StandaloneRender(int mode, Shader* replacementShader, const char* replacementTag);
     // Renders the faces of `faceMask` into a cube render texture; false when
-    // the device cannot render cubemaps (the null device cannot).
+    // the device cannot render cubemaps (none can yet).
     bool RenderToCubemap(Object* cubeRenderTexture, int faceMask);
-    // Copies every setting of `source` (not its enabled state or game object).
+    // Copies the other camera: its game object's layer, its transform's world
+    // rotation and position, then the camera's settings with the matrices and
+    // their flags, the targets and the replacement shader. The viewport and
+    // the HDR switch stay the camera's own.
     void CopyFrom(const Camera& source);
 
 private:
-    void RefreshListPlace();
-    // The view-space point of normalised device coordinates (x, y) at the
-    // given distance along the viewing direction.
-    Vector3f UnprojectAtDistance(float ndcX, float ndcY, float distance) const;
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    void MarkProjectionDirty();
+    void ReRegister();
+    // Screen to world; false when the point cannot be unprojected.
+    bool ScreenToWorld(const Vector3f& screen, Vector3f& world) const;
+    void CheckHDRSupport();
 
-    float m_FieldOfView = 60.0f;
+    // ---- Serialized ----
+    uint32_t m_ClearFlags = kClearSkybox;
+    ColorRGBA m_BackGroundColor{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+    Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
     float m_NearClip = 0.3f;
     float m_FarClip = 1000.0f;
+    float m_FieldOfView = 60.0f;
+    bool m_Orthographic = false;
     float m_OrthographicSize = 5.0f;
-    uint8_t m_Orthographic = 0;
-    int m_RenderingPath = -1;
     float m_Depth = 0.0f;
-    uint32_t m_CullingMask = 0xFFFFFFFFu;
-    uint32_t m_EventMask = 0xFFFFFFFFu;
-    int m_ClearFlags = 1;
-    ColorRGBA m_BackgroundColor{0.192f, 0.302f, 0.475f, 0.0f};
-    Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 1.0f, 1.0f};
-    PPtr<Object> m_TargetTexture;
-    RenderSurfaceHandle m_TargetColorBuffer = nullptr;
+    BitField m_CullingMask{0xFFFFFFFFu};
+    int m_RenderingPath = kRenderingPathUsePlayerSettings;
+    PPtr<RenderTexture> m_TargetTexture;
+    uint32_t m_TargetDisplay = 0;
+    bool m_HDR = false;
+    bool m_OcclusionCulling = true;
+    float m_StereoConvergence = 10.0f;
+    float m_StereoSeparation = 0.022f;
+
+    // ---- Run time ----
+    mutable Matrix4x4f m_WorldToCameraMatrix;
+    mutable Matrix4x4f m_ProjectionMatrix;
+    mutable Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_StandardProjectionMatrix;
+    mutable bool m_DirtyWorldToCameraMatrix = true;
+    mutable bool m_DirtyProjectionMatrix = true;
+    mutable bool m_DirtyWorldToClipMatrix = true;
+    bool m_ImplicitWorldToCameraMatrix = true;
+    bool m_ImplicitProjectionMatrix = true;
+    bool m_ImplicitStandardProjection = true;
+    bool m_ImplicitAspect = true;
+    float m_Aspect = 1.0f;
+
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxColorTargets] = {};
+    RenderTexture* m_TargetColorTextures[kMaxColorTargets] = {};
+    int m_TargetColorBufferCount = 1;
     RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    int m_CurrentTargetFace = -1;
+
+    PPtr<Shader> m_ReplacementShader;
+    CoreString m_ReplacementTag;
+
+    uint32_t m_EventMask = 0xFFFFFFFFu;
     int m_TransparencySortMode = 0;
     int m_DepthTextureMode = 0;
     float m_LayerCullDistances[kLayerCount] = {};
-    uint8_t m_LayerCullSpherical = 0;
-    uint8_t m_HDR = 0;
-    bool m_ExplicitWorldToCamera = false;
-    bool m_ExplicitProjection = false;
-    Matrix4x4f m_WorldToCamera;
-    Matrix4x4f m_Projection;
+    bool m_LayerCullSpherical = false;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    bool m_UsingHDR = false;
+    bool m_IsRendering = false;
+    bool m_IsCulling = false;
 };
 
 // Register callback: ("Camera", 20, base Behaviour).
 void DeclareCameraClass();
+// Initialise callback: the field rename of "is ortho graphic" and the
+// "OnTransformChanged" handler.
+void InitializeCameraClass();

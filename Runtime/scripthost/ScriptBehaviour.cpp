@@ -2,6 +2,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/BehaviourManager.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
@@ -286,8 +287,10 @@ void ScriptBehaviour::RegisterUpdateLists()
         FixedBehaviourManagerInstance().AddBehaviour(m_FixedUpdateNode, order);
     if (MethodAt(ScriptAssetCache::kLateUpdate) != nullptr)
         LateBehaviourManagerInstance().AddBehaviour(m_LateUpdateNode, order);
-    // The OnGUI and OnRenderObject lists belong to the GUI manager and the
-    // camera registry; the nodes join them once those exist.
+    if (MethodAt(ScriptAssetCache::kOnRenderObject) != nullptr)
+        if (CameraRegistry* cameras = CurrentCameraRegistry())
+            cameras->AddRenderObjectReceiver(m_RenderObjectNode);
+    // The OnGUI list belongs to the GUI manager; the node joins it once that exists.
 }
 
 void ScriptBehaviour::UnlinkLists()

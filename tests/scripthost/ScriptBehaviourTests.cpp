@@ -9,6 +9,7 @@
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/BehaviourManager.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
@@ -73,6 +74,22 @@ struct Recorder : OrvaneEngine::ScriptBehaviour {
 
 struct AbstractScript : OrvaneEngine::ScriptBehaviour {};
 
+// Told "OnRenderObject" by the camera registry; may disable another receiver.
+struct RenderObjectReceiver : OrvaneEngine::ScriptBehaviour {
+    static ::Behaviour*& DisableOnRender()
+    {
+        static ::Behaviour* target = nullptr;
+        return target;
+    }
+    void Start() { Calls().push_back("Start"); }
+    void OnRenderObject()
+    {
+        Calls().push_back("OnRenderObject");
+        if (::Behaviour* target = DisableOnRender())
+            target->SetEnabled(false);
+    }
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Component, OrvaneEngine::Object);
@@ -81,6 +98,7 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
 ORVANE_SCRIPT_CLASS(Racing::Recorder, OrvaneEngine::ScriptBehaviour, METHOD(Awake), METHOD(OnEnable), METHOD(Start),
                     METHOD(Update), METHOD(OnDisable), METHOD(OnDestroy));
 ORVANE_SCRIPT_CLASS(Racing::AbstractScript, OrvaneEngine::ScriptBehaviour, CLASS_FLAGS(0x80));
+ORVANE_SCRIPT_CLASS(Racing::RenderObjectReceiver, OrvaneEngine::ScriptBehaviour, METHOD(Start), METHOD(OnRenderObject));
 
 namespace {
 
@@ -225,3 +243,27 @@ TEST_F(ScriptBehaviourTest, BoundScriptObjectPointsBackAtItsComponent)
 }
 
 }  // namespace
+
+TEST_F(ScriptBehaviourTest, EnabledReceiversAreToldOnRenderObjectAfterTheirStart)
+{
+    ScriptBehaviour* first = AddScript("RenderObjectReceiver");
+    ScriptBehaviour* second = AddScript("RenderObjectReceiver");
+    AddScript("Recorder");
+    AddScript("RenderObjectReceiver", false);
+    Calls().clear();
+    CameraRegistry& registry = *CurrentCameraRegistry();
+    registry.CallOnRenderObject();
+    EXPECT_EQ(Calls(), (Log{"Start", "OnRenderObject", "Start", "OnRenderObject"}));
+
+    // A receiver disabled during the walk is not told any more.
+    Calls().clear();
+    Racing::RenderObjectReceiver::DisableOnRender() = second;
+    registry.CallOnRenderObject();
+    Racing::RenderObjectReceiver::DisableOnRender() = nullptr;
+    EXPECT_EQ(Calls(), (Log{"OnRenderObject"}));
+    Calls().clear();
+    second->SetEnabled(true);
+    first->SetEnabled(false);
+    registry.CallOnRenderObject();
+    EXPECT_EQ(Calls(), (Log{"OnRenderObject"}));
+}

@@ -55,6 +55,7 @@
 #include "Runtime/physics/SpringJoint.h"
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/GraphicsSettings.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/geometry/LineRenderer.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -347,8 +348,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::EllipsoidParticleEmitter>,
     Placeholder<ClassIDs::Pipeline>,
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
-    ClassListEntry{ClassIDs::Camera, &DeclareCameraClass,
-                   &class_field_renames::RegisterCamera},
+    ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
     ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass},
     ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass},
@@ -356,7 +356,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},
     ClassListEntry{ClassIDs::Texture2D, &DeclareTexture2DClass},
     Placeholder<ClassIDs::SceneSettings>,
-    Placeholder<ClassIDs::GraphicsSettings>,
+    ClassListEntry{ClassIDs::GraphicsSettings, &DeclareGraphicsSettingsClass, &InitializeGraphicsSettingsClass,
+                   nullptr, &CleanupGraphicsSettingsClass},
     ClassListEntry{ClassIDs::MeshFilter, &DeclareMeshFilterClass,
                    &class_field_renames::RegisterMeshFilter},
     Placeholder<ClassIDs::OcclusionPortal>,

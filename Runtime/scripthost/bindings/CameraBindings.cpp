@@ -11,13 +11,14 @@
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/rendering/Camera.h"
-#include "Runtime/rendering/RenderManagerCameraLists.h"
+#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/textures/RenderTexture.h"
 
 template <>
 struct ScriptBindingClassID<Camera> {
@@ -32,8 +33,10 @@ namespace {
 
 Camera& SelfCamera(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Camera>(self); }
 
-// Render textures have no engine class of their own yet: they are resolved by id.
-Object* RenderTextureOf(ScriptObject* wrapper) { return ScriptWrapperToObject(wrapper, ClassIDs::RenderTexture); }
+RenderTexture* RenderTextureOf(ScriptObject* wrapper)
+{
+    return static_cast<RenderTexture*>(ScriptWrapperToObject(wrapper, ClassIDs::RenderTexture));
+}
 
 int32_t Bool(bool value) { return value ? 1 : 0; }
 
@@ -102,7 +105,7 @@ void Camera_set_targetTexture(ScriptObject* self, ScriptObject* texture)
 
 void Camera_INTERNAL_get_worldToCameraMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = SelfCamera(self).GetWorldToCameraMatrix();
+    *value = SelfCamera(self).ViewMatrix();
 }
 void Camera_INTERNAL_set_worldToCameraMatrix(ScriptObject* self, const Matrix4x4f* value)
 {
@@ -110,11 +113,11 @@ void Camera_INTERNAL_set_worldToCameraMatrix(ScriptObject* self, const Matrix4x4
 }
 void Camera_INTERNAL_get_projectionMatrix(ScriptObject* self, Matrix4x4f* value)
 {
-    *value = SelfCamera(self).GetProjectionMatrix();
+    *value = SelfCamera(self).ProjectionMatrix();
 }
 void Camera_INTERNAL_set_projectionMatrix(ScriptObject* self, const Matrix4x4f* value)
 {
-    SelfCamera(self).SetCustomProjectionMatrix(*value);
+    SelfCamera(self).SetProjectionMatrix(*value);
 }
 
 // ---- Conversions ----
@@ -148,16 +151,21 @@ Camera::Ray Camera_INTERNAL_CALL_ScreenPointToRay(ScriptObject* self, const Vect
 
 ScriptObject* Camera_get_main() { return ObjectToScriptWrapper(FindMainCamera()); }
 
-int32_t Camera_get_allCamerasCount() { return RenderManagerCameraListsInstance().TotalCount(); }
+int32_t Camera_get_allCamerasCount()
+{
+    const CameraRegistry* registry = CurrentCameraRegistry();
+    return registry != nullptr ? registry->GetAllCameraCount() : 0;
+}
 
 // Writes the cameras of one list from `start` on and clears the elements
 // after them; returns the index after the last camera written.
-int WriteCameraList(ScriptArray* cameras, int length, RenderManagerCameraLists::ListIndex list, int start)
+int WriteCameraList(ScriptArray* cameras, int length, const CameraRegistry* registry, CameraRegistry::CameraList list,
+                    int start)
 {
-    const RenderManagerCameraLists& lists = RenderManagerCameraListsInstance();
     int index = start;
-    for (int i = 0; i < lists.Count(list) && index < length; ++i, ++index)
-        ScriptApi::SetArrayElementObject(cameras, index, ObjectToScriptWrapper(lists.At(list, i)));
+    const int count = registry != nullptr ? registry->GetCameraCount(list) : 0;
+    for (int i = 0; i < count && index < length; ++i, ++index)
+        ScriptApi::SetArrayElementObject(cameras, index, ObjectToScriptWrapper(registry->GetCameraAt(list, i)));
     for (int rest = index; rest < length; ++rest)
         ScriptApi::SetArrayElementObject(cameras, rest, nullptr);
     return index;
@@ -172,10 +180,12 @@ int32_t Camera_GetAllCameras(ScriptArray* cameras)
     if (cameras == nullptr)
         ScriptApi::RaiseNullReferenceException("(null)");
     const int length = ScriptApi::ArrayLength(cameras);
-    if (length < RenderManagerCameraListsInstance().TotalCount())
+    if (length < Camera_get_allCamerasCount())
         ScriptApi::RaiseArgumentException("%s", kCamerasArrayTooSmall);
-    const int afterOffScreen = WriteCameraList(cameras, length, RenderManagerCameraLists::kOffScreen, 0);
-    return WriteCameraList(cameras, length, RenderManagerCameraLists::kOnScreen, afterOffScreen);
+    // The on-screen cameras first, then those drawing into textures.
+    const CameraRegistry* registry = CurrentCameraRegistry();
+    const int afterOnscreen = WriteCameraList(cameras, length, registry, CameraRegistry::kOnscreen, 0);
+    return WriteCameraList(cameras, length, registry, CameraRegistry::kOffscreen, afterOnscreen);
 }
 
 // ---- Rendering and copying ----

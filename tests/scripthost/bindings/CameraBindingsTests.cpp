@@ -107,7 +107,7 @@ TEST_F(CameraBindings, MainIsTheFirstEnabledTaggedCameraAtEachCall)
     EXPECT_EQ(ScriptCamera::get_main(), Wrap(first));
 }
 
-TEST_F(CameraBindings, AllCamerasListsTextureCamerasFirstEachByDepthAndNullsTheTail)
+TEST_F(CameraBindings, AllCamerasListsScreenCamerasFirstEachByDepthAndNullsTheTail)
 {
     Camera* back = MakeCamera("back", 0, 1.0f);
     Camera* front = MakeCamera("front", 0, -1.0f);
@@ -117,7 +117,7 @@ TEST_F(CameraBindings, AllCamerasListsTextureCamerasFirstEachByDepthAndNullsTheT
     EXPECT_EQ(Wrap(offScreen)->get_targetTexture(), Wrap<OrvaneEngine::RenderTexture>(renderTexture));
     ASSERT_EQ(ScriptCamera::get_allCamerasCount(), 3);
 
-    const std::vector<Camera*> expected = {offScreen, front, back, nullptr, nullptr};
+    const std::vector<Camera*> expected = {front, back, offScreen, nullptr, nullptr};
     for (int length : {3, 5})
     {
         ScriptArray* cameras = CameraArray(length);
@@ -133,7 +133,8 @@ TEST_F(CameraBindings, AllCamerasListsTextureCamerasFirstEachByDepthAndNullsTheT
     front->SetEnabled(false);
     ScriptArray* cameras = CameraArray(2);
     EXPECT_EQ(ScriptCamera::GetAllCameras(cameras), 2);
-    EXPECT_EQ(ScriptApi::GetArrayElementObject(cameras, 1), Wrap(back));
+    EXPECT_EQ(ScriptApi::GetArrayElementObject(cameras, 0), Wrap(back));
+    EXPECT_EQ(ScriptApi::GetArrayElementObject(cameras, 1), Wrap(offScreen));
 
     EXPECT_EQ(RaisedBy([&] { ScriptCamera::GetAllCameras(CameraArray(1)); }),
               "System.ArgumentException:Passed in array to fill with cameras is to small to hold the number of "
@@ -256,7 +257,7 @@ TEST_F(CameraBindings, PointsConvertBetweenWorldViewportAndScreen)
         script->set_projectionMatrix(identity);
         EXPECT_EQ(script->get_worldToCameraMatrix().m11, 2.0f);
         EXPECT_EQ(script->get_projectionMatrix().m22, 2.0f);
-        EXPECT_EQ(camera->GetProjectionMatrix()[5], 2.0f);
+        EXPECT_EQ(camera->ProjectionMatrix()[5], 2.0f);
         DestroyGameObject(&camera->GetGameObject());
     }
 }

@@ -1,5 +1,0 @@
-#include "Runtime/rendering/RenderManager.h"
-
-void RenderManager::RenderOffScreenCameras() {}
-
-void RenderManager::RenderOnScreenCameras() {}
