@@ -11,6 +11,20 @@ set(ORVANE_SCRIPT_WORLD_HEADER_PATTERN
   "#include \"([^\"]*/)?(ScriptComponentTestSupport|ScriptFieldTestSupport|ScriptFieldKindTestSupport|ScriptTestClasses|[A-Za-z]+FuzzInput)\\.h\"")
 set(ORVANE_TEST_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvaneDiscoverTests.cmake)
 
+# Test code compiles without optimisation. Under the address sanitizer it keeps
+# the address checks and the cheap undefined-behaviour checks; the checks on
+# every access (null, alignment, object size, dynamic type) would take its
+# compile time from 17 to 26 s a unit, and the engine it tests keeps them all.
+# A plain build's test code carries no line tables: a plain test run reads
+# none (assertions name their own lines), and they cost a seventh of its
+# compile time. A Debug build keeps full debug information.
+set(ORVANE_TEST_COMPILE_OPTIONS -O0)
+if(ORVANE_SANITIZE STREQUAL "address")
+  list(APPEND ORVANE_TEST_COMPILE_OPTIONS -fno-sanitize=null,alignment,object-size,vptr)
+elseif(NOT ORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND ORVANE_TEST_COMPILE_OPTIONS -g0)
+endif()
+
 # The test framework's headers, parsed once per build into a precompiled
 # header that every test program reuses (each program's sources would parse
 # them again otherwise: a few seconds per program). The holder compiles with
@@ -26,7 +40,7 @@ function(_orvane_test_pch)
   add_library(orvane_test_pch OBJECT ${holder})
   target_link_libraries(orvane_test_pch PRIVATE orvane_tools orvane_engine_core GTest::gtest GTest::gmock)
   target_include_directories(orvane_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_options(orvane_test_pch PRIVATE -O0)
+  target_compile_options(orvane_test_pch PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
   target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
@@ -44,7 +58,7 @@ function(_orvane_test_program name source engine_api)
     target_link_libraries(${name} PRIVATE orvane_engine_api)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE -O0)
+  target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
   _orvane_test_pch()
   target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
 
