@@ -67,11 +67,33 @@
        GLint border, GLenum format, GLenum type, const void* pixels),                                                \
       (target, level, internalformat, width, height, depth, border, format, type, pixels))
 
+// Vertex arrays, transform feedback and uniform-buffer bindings of the
+// OpenGL ES 3.0 device's GPU skinning.
+#define ORVANE_GL_TRANSFORM_FEEDBACK_FUNCTIONS(X)                                                                    \
+    X(void, glGenVertexArrays, (GLsizei n, GLuint* arrays), (n, arrays))                                             \
+    X(void, glDeleteVertexArrays, (GLsizei n, const GLuint* arrays), (n, arrays))                                    \
+    X(void, glBindVertexArray, (GLuint array), (array))                                                              \
+    X(void, glVertexAttribIPointer, (GLuint index, GLint size, GLenum type, GLsizei stride, const void* pointer),     \
+      (index, size, type, stride, pointer))                                                                          \
+    X(void, glTransformFeedbackVaryings,                                                                             \
+      (GLuint program, GLsizei count, const GLchar* const* varyings, GLenum bufferMode),                             \
+      (program, count, varyings, bufferMode))                                                                        \
+    X(void, glGenTransformFeedbacks, (GLsizei n, GLuint* ids), (n, ids))                                             \
+    X(void, glDeleteTransformFeedbacks, (GLsizei n, const GLuint* ids), (n, ids))                                    \
+    X(void, glBindTransformFeedback, (GLenum target, GLuint id), (target, id))                                       \
+    X(void, glBeginTransformFeedback, (GLenum primitiveMode), (primitiveMode))                                       \
+    X(void, glEndTransformFeedback, (), ())                                                                          \
+    X(GLuint, glGetUniformBlockIndex, (GLuint program, const GLchar* name), (program, name))                         \
+    X(void, glUniformBlockBinding, (GLuint program, GLuint index, GLuint binding), (program, index, binding))        \
+    X(void, glBindBufferBase, (GLenum target, GLuint index, GLuint buffer), (target, index, buffer))                 \
+    X(void, glFlush, (), ())
+
 // The functions of the table: X(return type, name, (parameters), (arguments)).
 #define ORVANE_GL_FUNCTIONS(X)                                                                                       \
     X(const GLubyte*, glGetString, (GLenum name), (name))                                                            \
     ORVANE_GL_BUFFER_AND_TARGET_FUNCTIONS(X)                                                                         \
     ORVANE_GL_TEXTURE_UPLOAD_FUNCTIONS(X)                                                                            \
+    ORVANE_GL_TRANSFORM_FEEDBACK_FUNCTIONS(X)                                                                        \
     X(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))                                               \
     X(GLenum, glGetError, (), ())                                                                                    \
     X(void, glEnable, (GLenum cap), (cap))                                                                           \

@@ -7,6 +7,7 @@
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/devices/gles/TransformFeedbackSkinningInfo.h"
 
 GfxDeviceGLES30* CurrentGLES30Device()
 {
@@ -52,6 +53,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxThreadableDevice(GfxRenderer::OpenGLES30
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
     ClearFixedFunctionCaches();
+    ReleaseTransformFeedbackSkinningResources();
     m_UniformBuffers.ReleaseAll();
     m_DynamicVBO.reset();
     DestroyFramebufferCache();
@@ -126,6 +128,8 @@ void GfxDeviceGLES30::ReleaseThreadOwnership()
 
 void GfxDeviceGLES30::ReloadResources()
 {
+    if (m_Immediate)
+        m_Immediate->ForgetLostBuffers();
     ForgetBufferPool();
     const ListElement& head = GetVBOList();
     for (ListElement* element = head.GetNext(); element != &head; element = element->GetNext())

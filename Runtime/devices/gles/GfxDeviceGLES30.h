@@ -11,6 +11,8 @@
 #include "Runtime/devices/gles/DeviceStateGLES.h"
 #include "Runtime/devices/gles/FixedFunctionState.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/devices/gles/ImmediateModeGLES30.h"
+#include "Runtime/devices/gles/TextureUploadGLES30.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 #include "Runtime/devices/gles/VertexAttributeSetGLES30.h"
 
@@ -27,7 +29,10 @@ struct FramebufferGLES30;
 // BeforeDrawCall, with either the pass's GLSL program or a fixed-function
 // program generated, linked and cached per distinct state. The context must
 // be current on the calling thread; no GL error is checked.
-class GfxDeviceGLES30 : public GfxThreadableDevice, public VertexDrawHostGLES30 {
+class GfxDeviceGLES30 : public GfxThreadableDevice,
+                        public VertexDrawHostGLES30,
+                        public TextureUploadHostGLES30,
+                        public ImmediateDrawHostGLES30 {
 public:
     using GfxDevice::SetRenderTargets;
 
@@ -104,15 +109,19 @@ public:
     void SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
                              const float matrix[16]) override;
     void SetTextureName(TextureID, const char*) override {}
-    // Texture upload arrives with the texture upload code; until then the
-    // slots do nothing.
-    void UploadTexture2D(TextureID, int32_t, const uint8_t*, int, int, int, int32_t, int, uint32_t, int, int32_t,
-                         int32_t) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int32_t, int32_t) override {}
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int32_t, int, uint32_t, int32_t) override {}
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int32_t, int, uint32_t) override {}
+    // The uploads of TextureUploadGLES30.h; upload flags and usage mode are
+    // not used.
+    void UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize, int width, int height,
+                         int32_t format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int32_t usageMode,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID tex, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                int width, int height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                           int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                         int32_t format, int mipCount, uint32_t uploadFlags) override;
+    // SetTexture on unit 0 (mip bias kept), so the unit cache stays right.
+    void BindTextureForUpload(TextureID tex, int32_t dimension) override;
     // Deletes the GL texture, resets every unit that held it and forgets the id.
     void DeleteTexture(TextureID tex) override;
     intptr_t GetNativeTexturePointer(TextureID tex) override;
@@ -138,18 +147,27 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
-    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
-    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
-    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
-    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
-    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(GfxPrimitiveType) override {}
-    void ImmediateEnd() override {}
+    // Transform-feedback skinning (TransformFeedbackSkinningInfo) when the
+    // capabilities have it, else null; the other slots forward to the info
+    // and do nothing for null.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+    // Immediate mode (ImmediateModeGLES30), made on first use; its quad
+    // index buffer goes back to the pool with InvalidateState.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+    ImmediateModeGLES30& GetImmediateMode();
+    void BeforeImmediateDraw() override { BeforeDrawCall(true); }
+    void CountImmediateDraw(int primitives, int vertices) override { CountDraw(primitives, vertices, 0); }
 
     // ---- What the vertex buffers need of the device ----
     void PrepareVertexDraw(bool colorFromByteChannel, GfxPrimitiveType topology) override;
@@ -329,6 +347,7 @@ private:
     FramebufferGLES30* m_CurrentFramebuffer = nullptr;
     FramebufferGLES30* m_DefaultFramebuffer = nullptr;
     std::unique_ptr<DynamicVBO> m_DynamicVBO;
+    std::unique_ptr<ImmediateModeGLES30> m_Immediate;
 };
 
 // The OpenGL ES 3.0 device of CurrentRealGfxDevice; null when that device is

@@ -353,6 +353,8 @@ void GfxDeviceGLES30::InvalidateState()
 
     ApplyDepthStateDirectly(CreateDepthState(DepthSetup{0, kFuncDisabled}), false);
     ResetBuiltinVectors();
+    if (m_Immediate)
+        m_Immediate->Invalidate();
 }
 
 void GfxDeviceGLES30::ResetStateRecord()

@@ -135,3 +135,36 @@ void ActivateTextureUnitGLES30(int unit)
     if (GfxDeviceGLES30* device = CurrentGLES30Device())
         device->ActivateTextureUnit(unit);
 }
+
+void GfxDeviceGLES30::BindTextureForUpload(TextureID tex, int32_t dimension)
+{
+    constexpr int32_t kFragmentShader = 2;
+    SetTexture(kFragmentShader, 0, 0, tex, dimension, INFINITY);
+}
+
+void GfxDeviceGLES30::UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize,
+                                      int width, int height, int32_t format, int mipCount, uint32_t /*uploadFlags*/,
+                                      int skipMipLevels, int32_t /*usageMode*/, int32_t colorSpace)
+{
+    UploadTexture2DGLES30(*this, tex, dimension, srcData, srcSize, width, height, format, mipCount, skipMipLevels,
+                          colorSpace);
+}
+
+void GfxDeviceGLES30::UploadTextureSubData2D(TextureID tex, const uint8_t* srcData, int srcSize, int mipLevel, int x,
+                                             int y, int width, int height, int32_t format, int32_t /*colorSpace*/)
+{
+    UploadTextureSubData2DGLES30(*this, tex, srcData, srcSize, mipLevel, x, y, width, height, format);
+}
+
+void GfxDeviceGLES30::UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize,
+                                        int size, int32_t format, int mipCount, uint32_t /*uploadFlags*/,
+                                        int32_t colorSpace)
+{
+    UploadTextureCubeGLES30(*this, tex, srcData, srcSize, faceDataSize, size, format, mipCount, colorSpace);
+}
+
+void GfxDeviceGLES30::UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height,
+                                      int depth, int32_t format, int mipCount, uint32_t /*uploadFlags*/)
+{
+    UploadTexture3DGLES30(*this, tex, srcData, srcSize, width, height, depth, format, mipCount);
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/geometry/mesh/VertexData.h"
 #include "Runtime/devices/gles/DataBufferGLES30.h"
@@ -172,6 +173,16 @@ void ImmediateModeGLES30::Invalidate()
     m_Current = {};
     if (m_QuadIndices != nullptr) {
         m_QuadIndices->Release();
+        m_QuadIndices = nullptr;
+    }
+}
+
+void ImmediateModeGLES30::ForgetLostBuffers()
+{
+    m_Vertices.clear();
+    if (m_QuadIndices != nullptr) {
+        m_QuadIndices->Disown();
+        ORVANE_DELETE(m_QuadIndices, MemoryLabel::GfxDevice);
         m_QuadIndices = nullptr;
     }
 }

@@ -58,6 +58,10 @@ public:
     // Forgets the collected vertices and the current vertex, and gives the
     // quad index buffer back to the pool (the device's InvalidateState).
     void Invalidate();
+    // After a context loss: drops the quad index buffer without a GL call
+    // (its name died with the context), so the next quad draw builds a new
+    // one, and forgets the collected vertices.
+    void ForgetLostBuffers();
 
     const ImmediateVertexGLES30& GetCurrentVertex() const { return m_Current; }
     size_t GetVertexCount() const { return m_Vertices.size(); }

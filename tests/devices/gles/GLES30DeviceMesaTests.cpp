@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,9 @@
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
+#include "Runtime/devices/DynamicBatcher.h"
+#include "Runtime/devices/NativeTextureMap.h"
+#include "Runtime/devices/gles/DataBufferPoolGLES30.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/devices/VBO.h"
@@ -463,6 +467,255 @@ TEST(GLES30DeviceMesaTest, GrabbingFromADepthOnlyTargetDoesNothing)
     device.DestroyRenderSurface(depth);
 }
 
+// The RGBA bytes of one level of a 2D texture, read through a framebuffer
+// it is attached to; the screen's framebuffer is bound again after.
+std::vector<uint8_t> TextureLevelPixels(GLuint texture, int level, int width, int height, GLuint screen)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+// Pixels of an RGBA image that differ from the given colour.
+int PixelsOtherThan(const std::vector<uint8_t>& pixels, const uint8_t rgba[4])
+{
+    int other = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        other += std::memcmp(&pixels[i], rgba, 4) != 0;
+    return other;
+}
+
+GLuint GLNameOfTexture(TextureID tex)
+{
+    NativeTextureMap& map = GetNativeTextureMap();
+    NativeTextureMap::iterator found = map.Find(tex);
+    return found != map.end() ? static_cast<GLuint>(found->value) : 0;
+}
+
+TEST(GLES30DeviceMesaTest, TextureUploadsThroughTheDeviceFillTheLevelsTheyName)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    // A 5-level 256 x 256 chain of format 5 (bytes A, R, G, B), level i of
+    // one colour; skipping 2 leaves levels of 64, 32 and 16 pixels.
+    constexpr int32_t kARGB32 = 5;
+    std::vector<uint8_t> chain;
+    for (int level = 0; level < 5; ++level) {
+        const int edge = 256 >> level;
+        for (int i = 0; i < edge * edge; ++i)
+            chain.insert(chain.end(), {255, static_cast<uint8_t>(40 * level), static_cast<uint8_t>(200 - 30 * level),
+                                       static_cast<uint8_t>(level)});
+    }
+    const TextureID tex = device.CreateTextureID();
+    ConsoleCapture::Text().clear();
+    device.UploadTexture2D(tex, 2, chain.data(), static_cast<int>(chain.size()), 256, 256, kARGB32, 5, 0, 2, 0, 0);
+    EXPECT_NE(ConsoleCapture::Text().find("WARNING: no native support for texture format 5, converting to 4!\n"),
+              std::string::npos);
+    const GLuint name = GLNameOfTexture(tex);
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(device.GetState().textureUnits[0].boundTexture, static_cast<int32_t>(name));
+    for (int level = 0; level < 3; ++level) {
+        const int edge = 64 >> level;
+        const uint8_t expected[4] = {static_cast<uint8_t>(40 * (level + 2)), static_cast<uint8_t>(200 - 30 * (level + 2)),
+                                     static_cast<uint8_t>(level + 2), 255};
+        EXPECT_EQ(PixelsOtherThan(TextureLevelPixels(name, level, edge, edge, screen.framebuffer), expected), 0)
+            << level;
+    }
+
+    // A rectangle of level 1 replaced; an id never uploaded gets nothing.
+    const std::vector<uint8_t> white(8 * 4 * 4, 255);
+    device.UploadTextureSubData2D(tex, white.data(), static_cast<int>(white.size()), 1, 0, 0, 8, 4, 4, 0);
+    const std::vector<uint8_t> level1 = TextureLevelPixels(name, 1, 32, 32, screen.framebuffer);
+    const uint8_t opaqueWhite[4] = {255, 255, 255, 255};
+    EXPECT_EQ(32 * 32 - PixelsOtherThan(level1, opaqueWhite), 8 * 4);
+    EXPECT_EQ(std::memcmp(&level1[0], opaqueWhite, 4), 0);
+    const TextureID never = device.CreateTextureID();
+    device.UploadTextureSubData2D(never, white.data(), static_cast<int>(white.size()), 0, 0, 0, 8, 4, 4, 0);
+    EXPECT_EQ(GLNameOfTexture(never), 0u);
+    device.DeleteTexture(tex);
+}
+
+// The screen with a fixed-function pass: identity matrices, no culling,
+// depth test off.
+void SetUpFixedFunctionPass(GfxDeviceGLES30& device)
+{
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+    device.SetShadersThreadable(nullptr, std::array<GpuProgram*, 6>{}.data(),
+                                std::array<const GpuProgramParameters*, 6>{}.data(),
+                                std::array<const uint8_t*, 6>{}.data());
+}
+
+TEST(GLES30DeviceMesaTest, AnImmediateCubeUnderALitPassCoversItsSquareOnly)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    // The fixed-function programs report their uniform blocks to the
+    // current device.
+    SetCurrentGfxDevice(&device);
+    ClearBlack(device);
+    SetUpFixedFunctionPass(device);
+    const float emissive[4] = {0.0f, 0.6f, 0.2f, 1.0f};
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device.SetFFLighting(true, false, 0);
+    device.SetAmbient(grey);
+    device.SetMaterial(grey, grey, none, emissive, 0.0f);
+    GfxVertexLight light;
+    light.position = Vector3f(0.0f, 0.0f, 1.0f);
+    light.color = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    light.type = kLightTypeDirectional;
+    device.SetLight(0, light);
+    device.DisableLights(1);
+    device.ImmediateShape(0, 0.0f, 0.0f, 0.0f, 0.5f);
+    EXPECT_EQ(device.GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device.GetFrameStats().vertices, 24);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    // The cube spans clip space -0.5 .. 0.5: pixels 16 to 47 on both axes.
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t* p = &pixels[4 * (y * kSize + x)];
+            const bool cleared = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            const bool inside = x >= 17 && x <= 46 && y >= 17 && y <= 46;
+            const bool outside = x <= 14 || x >= 49 || y <= 14 || y >= 49;
+            wrong += (inside && cleared) || (outside && !cleared);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    const uint8_t* centre = &pixels[4 * (32 * kSize + 32)];
+    EXPECT_GT(centre[1], centre[0]) << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+    SetCurrentGfxDevice(nullptr);
+}
+
+TEST(GLES30DeviceMesaTest, AStaticBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RedTriangle red(device);
+    // Two meshes in one buffer: a triangle low left (vertices 0-2) and one
+    // high right (vertices 3-5).
+    static const float kVertices[18] = {-0.9f, -0.9f, 0, 0.1f, -0.9f, 0, -0.9f, 0.2f, 0,
+                                        0.9f,  0.9f,  0, 0.9f, -0.3f, 0, -0.2f, 0.9f, 0};
+    VertexBufferData data;
+    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = ChannelBit(kChannelVertex);
+    data.streams[0].stride = 12;
+    data.data = reinterpret_cast<const uint8_t*>(kVertices);
+    data.vertexCount = 6;
+    data.dataSize = sizeof(kVertices);
+    VBO* vbo = device.CreateVBO();
+    vbo->UpdateVertexData(data);
+    static const uint16_t kIndices[6] = {0, 1, 2, 3, 4, 5};
+    vbo->UpdateIndexData(IndexBufferData{kIndices, 6});
+    ChannelAssigns assigns;
+    assigns.Bind(kChannelVertex, 1);
+
+    auto capture = [&device] {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    };
+    ClearBlack(device);
+    red.Draw();  // sets the program; the triangle is drawn over below
+    ClearBlack(device);
+    vbo->DrawVBO(assigns, 0, 3, GfxPrimitiveType::Triangles, 0, 3);
+    vbo->DrawVBO(assigns, 3 * sizeof(uint16_t), 3, GfxPrimitiveType::Triangles, 3, 3);
+    const std::vector<uint8_t> oneByOne = capture();
+
+    ClearBlack(device);
+    const GfxDeviceStats before = device.GetFrameStats();
+    device.BeginStaticBatching(assigns, GfxPrimitiveType::Triangles);
+    device.StaticBatchMesh(0, 3, IndexBufferData{kIndices, 6}, 0, 3);
+    device.StaticBatchMesh(3, 3, IndexBufferData{kIndices, 6}, 3 * sizeof(uint16_t), 3);
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    device.EndStaticBatching(*vbo, identity, TransformType(0), ChannelBit(kChannelVertex));
+    const std::vector<uint8_t> batched = capture();
+    EXPECT_EQ(device.GetFrameStats().drawCalls - before.drawCalls, 1);
+    EXPECT_EQ(device.GetFrameStats().batchedDrawCalls - before.batchedDrawCalls, 2);
+
+    const uint8_t black[4] = {0, 0, 0, 255};
+    EXPECT_GT(PixelsOtherThan(oneByOne, black), 400);
+    EXPECT_TRUE(oneByOne == batched);
+    device.DeleteVBO(vbo);
+}
+
+TEST(GLES30DeviceMesaTest, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    RedTriangle red(device);
+    static const float kQuad[12] = {-0.3f, -0.2f, 0, 0.3f, -0.2f, 0, 0.3f, 0.2f, 0, -0.3f, 0.2f, 0};
+    static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    VertexBufferData data;
+    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = ChannelBit(kChannelVertex);
+    data.streams[0].stride = 12;
+    data.data = reinterpret_cast<const uint8_t*>(kQuad);
+    data.vertexCount = 4;
+    data.dataSize = sizeof(kQuad);
+    VBO* vbo = device.CreateVBO();
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(IndexBufferData{kIndices, 6});
+    ChannelAssigns assigns;
+    assigns.Bind(kChannelVertex, 1);
+    Matrix4x4f worlds[2];
+    for (int i = 0; i < 2; ++i) {
+        worlds[i].MakeIdentity();
+        worlds[i].Get(0, 3) = i ? 0.5f : -0.4f;
+        worlds[i].Get(1, 3) = i ? 0.6f : -0.5f;
+    }
+    auto capture = [&device] {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    };
+    ClearBlack(device);
+    red.Draw();  // sets the program
+    ClearBlack(device);
+    for (const Matrix4x4f& world : worlds) {
+        device.SetWorldMatrix(world);
+        vbo->DrawVBO(assigns, 0, 6, GfxPrimitiveType::Triangles, 0, 4);
+    }
+    const std::vector<uint8_t> oneByOne = capture();
+
+    ClearBlack(device);
+    const int drawsBefore = device.GetFrameStats().drawCalls;
+    device.BeginDynamicBatching(assigns, ChannelBit(kChannelVertex), 8, 12, GfxPrimitiveType::Triangles);
+    for (const Matrix4x4f& world : worlds)
+        device.DynamicBatchMesh(world, data, 0, 4, IndexBufferData{kIndices, 6}, 0, 6);
+    device.EndDynamicBatching(TransformType(0));
+    const std::vector<uint8_t> batched = capture();
+    EXPECT_EQ(device.GetFrameStats().drawCalls - drawsBefore, 1);
+    EXPECT_EQ(device.GetDynamicBatcher().GetVertexCount(), 8u);
+
+    const uint8_t black[4] = {0, 0, 0, 255};
+    EXPECT_GT(PixelsOtherThan(oneByOne, black), 300);
+    int differing = 0;
+    for (size_t i = 0; i < oneByOne.size(); i += 4)
+        differing += std::memcmp(&oneByOne[i], &batched[i], 4) != 0;
+    EXPECT_EQ(differing, 0);
+    device.DeleteVBO(vbo);
+}
+
 TEST(GLES30DeviceMesaTest, AfterAContextLossBuffersAreUploadedAgainFromTheirCopies)
 {
     GLES30MesaScreen screen;
@@ -486,6 +739,42 @@ TEST(GLES30DeviceMesaTest, AfterAContextLossBuffersAreUploadedAgainFromTheirCopi
     bool exact = false;
     EXPECT_GT(CountRedBelowDiagonal(device, exact), 0);
     EXPECT_TRUE(exact);
+}
+
+// Four immediate-mode quads of (1, 1, 1) covering the screen's quarters.
+void DrawImmediateQuarters(GfxDeviceGLES30& device)
+{
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    device.ImmediateBegin(GfxPrimitiveType::Quads);
+    for (float x : {-1.0f, 0.0f})
+        for (float y : {-1.0f, 0.0f})
+            for (const auto& corner : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}})
+                device.ImmediateVertex(x + corner.first, y + corner.second, 0.0f);
+    device.ImmediateEnd();
+}
+
+TEST(GLES30DeviceMesaTest, AfterAContextLossImmediateQuadsBuildTheirIndicesAgain)
+{
+    GLES30MesaScreen screen;
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    GfxDeviceGLES30 device;
+    SetCurrentGfxDevice(&device);
+    ClearBlack(device);
+    SetUpFixedFunctionPass(device);
+    DrawImmediateQuarters(device);
+    ReportGLESContextLost();
+    ASSERT_TRUE(device.HandleInvalidState());
+    // No buffer of the lost context waits in the pool to be handed out again.
+    EXPECT_EQ(DataBufferPoolGLES30::Get()->InFlightCount() + DataBufferPoolGLES30::Get()->FreeCount(), 0u);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    ClearBlack(device);
+    SetUpFixedFunctionPass(device);
+    DrawImmediateQuarters(device);
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    EXPECT_EQ(PixelsOtherThan(pixels, white), 0);
+    SetCurrentGfxDevice(nullptr);
 }
 
 TEST(GLES30DeviceMesaTest, ASteadyFrameSendsOnlyPerDrawWork)
