@@ -41,6 +41,7 @@
 #include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/Material.h"
 
 namespace {
 
@@ -367,6 +368,12 @@ void CleanupEngineObjects()
             SetManagerSlot(kPlayerSettingsSlot, nullptr);
         DestroyObjectAndFree(&object);
     });
+    // Materials a pass could not destroy give their property sheets back.
+    LabeledArray<InstanceID> materials{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    Object::FindInstanceIDsOfClass(ClassIDs::Material, &materials, false);
+    for (InstanceID id : materials)
+        if (auto* material = PPtr<Material>::Resolve(id))
+            material->ReleasePropertySheet();
     JoinScreenshotWriter();
 }
 

@@ -3,98 +3,200 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/math/ColorSpace.h"
+#include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/player/QualitySettings.h"
+#include "Runtime/rendering/Renderer.h"
+#include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/textures/Texture.h"
 
-namespace {
+namespace material_detail {
 
 constexpr uint32_t kDefaultMaterialHideFlags = 13;
 
-// The shader of the given name from the project's shader name map. The map
-// (the script mapper) arrives with the shader subsystem; until then no shader
-// is found by name.
-Shader* FindShaderByName(const char*)
+// The shader of the given name: through the shader name map, or among the
+// live shaders by declared name while there is no map.
+Shader* FindShaderByName(const char* name)
 {
+    if (ScriptMapper* mapper = CurrentScriptMapper())
+        return mapper->FindShader(CoreString(name));
+    LabeledArray<InstanceID> ids{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    Object::FindInstanceIDsOfClass(ClassIDs::Shader, &ids, false);
+    for (InstanceID id : ids)
+        if (auto* shader = PPtr<Shader>::Resolve(id); shader != nullptr && shader->GetDeclaredName() == name)
+            return shader;
     return nullptr;
 }
 
-// The shader used when a named shader is missing; arrives with the shader
-// subsystem (none until then).
-Shader* DefaultShader()
+// Widens the global keyword set by the material's for the scope.
+class KeywordScope {
+public:
+    explicit KeywordScope(KeywordSet keywords)
+        : m_Global(Tintscript::CurrentKeywordSet()), m_Saved(m_Global)
+    {
+        m_Global |= keywords;
+    }
+    ~KeywordScope() { m_Global = m_Saved; }
+    KeywordScope(const KeywordScope&) = delete;
+    KeywordScope& operator=(const KeywordScope&) = delete;
+
+private:
+    KeywordSet& m_Global;
+    KeywordSet m_Saved;
+};
+
+bool Converts(const Tintscript::PropertySheet& sheet, int32_t id, int colorSpace)
 {
-    return nullptr;
+    return colorSpace == 1 && sheet.IsColorProperty(id);
 }
 
-}  // namespace
-
-Material::Material(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode),
-      m_TexEnvs(LabelAllocator<TextureProperty>(label)),
-      m_Floats(LabelAllocator<FloatProperty>(label)),
-      m_Colors(LabelAllocator<ColorProperty>(label))
+float& Component(ColorRGBA& color, int component)
 {
+    switch (component) {
+        case 0: return color.r;
+        case 1: return color.g;
+        case 2: return color.b;
+        default: return color.a;
+    }
 }
+
+const Tintscript::CompiledShader* CompiledOf(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetCompiledShader() : nullptr;
+}
+
+}  // namespace material_detail
+
+Material::Material(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+Material::~Material() { ThreadSharedObject::Release(m_Sheet); }
 
 ClassID Material::GetClassID() const
 {
     return ClassIDs::Material;
 }
 
+size_t Material::GetMemoryFootprint() const
+{
+    return NamedObject::GetMemoryFootprint() + (m_Sheet != nullptr ? m_Sheet->GetMemoryFootprint() : 0);
+}
+
+void Material::Reset()
+{
+    NamedObject::Reset();
+    m_CustomRenderQueue = -1;
+    ReleasePropertySheet();
+    m_SavedProperties.Clear();
+    if (ShaderOrDefault() != nullptr) {
+        UpdateKeywordSet();
+        BuildPropertySheet();
+    }
+}
+
+void Material::OnAwake(int32_t mode)
+{
+    NamedObject::OnAwake(mode);
+    UpdateKeywordSet();
+    ReleasePropertySheet();
+    BuildPropertySheet();
+}
+
+// ---- File form ----
+
 template <class TransferT>
 void Material::TransferFields(TransferT& transfer)
 {
     transfer.Transfer(m_Shader, "m_Shader");
+    transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
+    transfer.Transfer(m_CustomRenderQueue, "m_CustomRenderQueue");
 }
 
 void Material::TransferWrite(BinaryWriteTransfer& transfer)
 {
+    if (m_Sheet == nullptr)
+        if (const Tintscript::CompiledShader* compiled = material_detail::CompiledOf(GetShader()))
+            if (const Tintscript::PropertySheet* defaults = compiled->GetDefaults())
+                m_SavedProperties.AddNewShaderProperties(*defaults);
     NamedObject::TransferWrite(transfer);
     TransferFields(transfer);
+    m_SavedProperties.TransferWrite(transfer);
 }
 
 void Material::TransferRead(BinaryReadTransfer& transfer)
 {
     NamedObject::TransferRead(transfer);
     TransferFields(transfer);
+    m_SavedProperties.TransferRead(transfer);
 }
 
 void Material::TransferReferences(ReferenceRemapTransfer& transfer)
 {
     NamedObject::TransferReferences(transfer);
-    TransferFields(transfer);
-    for (TextureProperty& property : m_TexEnvs)
-        transfer.Transfer(property.second, "m_Texture");
+    transfer.Transfer(m_Shader, "m_Shader");
+    m_SavedProperties.TransferReferences(transfer);
 }
 
 void Material::FetchOwnedBlocks() const
 {
-    if (!m_TexEnvs.empty())
-        __builtin_prefetch(m_TexEnvs.data());
+    if (!m_SavedProperties.GetTexEnvs().empty())
+        __builtin_prefetch(m_SavedProperties.GetTexEnvs().data());
 }
 
 void Material::TransferTypeTree(TypeTreeTransfer& transfer)
 {
+    transfer.SetNodeVersion(kTypeVersion);
     NamedObject::TransferTypeTree(transfer);
     TransferFields(transfer);
+    m_SavedProperties.TransferTypeTree(transfer);
 }
+
+// ---- Creation ----
 
 Material* Material::NewFromShader(Shader* shader, uint32_t hideFlags)
 {
     Object* object =
         Object::CreateByClassID(ClassIDs::Material, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
-    Material* material = static_cast<Material*>(object);
+    auto* material = static_cast<Material*>(object);
     material->Reset();
     material->OnAwake(4);
     material->SetHideFlags(hideFlags);
-    if (shader != nullptr)
-    {
+    if (shader != nullptr) {
         material->SetName(shader->GetName());
-        material->SetShader(shader);
+        material->m_Shader = PPtr<Shader>(shader);
     }
+    material->BuildPropertySheet();
+    return material;
+}
+
+Material* Material::NewFromMaterial(const Material& source, uint32_t hideFlags)
+{
+    Material* material = NewFromShader(nullptr, hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    material->m_SavedProperties.AddNewProperties(source.m_SavedProperties);
+    material->BuildPropertySheet();
+    return material;
+}
+
+Material* Material::GetDefault()
+{
+    static InstanceID s_DefaultID = 0;
+    if (Material* material = PPtr<Material>::Resolve(s_DefaultID))
+        return material;
+    Material* material = NewFromShader(nullptr, material_detail::kDefaultMaterialHideFlags);
+    s_DefaultID = material->GetInstanceID();
     return material;
 }
 
@@ -103,13 +205,47 @@ Material* Material::GetDefaultDiffuse()
     static InstanceID s_DefaultID = 0;
     if (Material* material = PPtr<Material>::Resolve(s_DefaultID))
         return material;
-    Shader* shader = FindShaderByName("Diffuse");
+    Shader* shader = material_detail::FindShaderByName("Diffuse");
     if (shader == nullptr)
-        shader = DefaultShader();
-    Material* material = NewFromShader(shader, kDefaultMaterialHideFlags);
+        shader = Shader::GetDefault();
+    Material* material = NewFromShader(shader, material_detail::kDefaultMaterialHideFlags);
     s_DefaultID = material->GetInstanceID();
     return material;
 }
+
+Material* Material::Instantiate(Material* source, Renderer* renderer, bool allowOutsidePlayMode)
+{
+    if (source == nullptr)
+        source = GetDefaultDiffuse();
+    const InstanceID rendererID = renderer != nullptr ? renderer->GetInstanceID() : 0;
+    if (rendererID == source->m_OwnerRenderer)
+        return source;
+    if (!allowOutsidePlayMode && !IsPlayModeActive())
+        ErrorString("Instantiating material due to calling renderer.material during edit mode. This will leak "
+                    "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
+                    rendererID);
+
+    Object* object =
+        Object::CreateByClassID(ClassIDs::Material, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
+    auto* copy = static_cast<Material*>(object);
+    copy->SetName((CoreString(source->GetName()) + " (Instance)").c_str());
+    copy->m_Shader = source->m_Shader;
+    copy->m_OwnerRenderer = rendererID;
+    if (source->m_Sheet != nullptr) {
+        copy->m_Sheet = new Tintscript::PropertySheet(*source->m_Sheet);
+        copy->m_Sheet->SetOwner(copy);
+    }
+    copy->m_CustomRenderQueue = source->m_CustomRenderQueue;
+    copy->m_SavedProperties = source->m_SavedProperties;
+    copy->m_ShaderKeywords = source->m_ShaderKeywords;
+    copy->m_KeywordSet = source->m_KeywordSet;
+    copy->m_ShadowCasterHash = source->m_ShadowCasterHash;
+    copy->m_ShadowCollectorHash = source->m_ShadowCollectorHash;
+    copy->m_StateHash = source->m_StateHash;
+    return copy;
+}
+
+// ---- Shader and keywords ----
 
 Shader* Material::GetShader() const
 {
@@ -118,80 +254,383 @@ Shader* Material::GetShader() const
 
 void Material::SetShader(Shader* shader)
 {
+    if (shader == nullptr) {
+        m_Shader = PPtr<Shader>();
+        return;
+    }
     m_Shader = PPtr<Shader>(shader);
+    BuildPropertySheet();
+    ClearStateCache();
 }
 
-Texture* Material::GetTextureProperty(const char* name) const
+Shader* Material::ShaderOrDefault() const
 {
-    for (const TextureProperty& property : m_TexEnvs)
-        if (property.first == name)
-            return property.second.Resolve();
-    return nullptr;
+    if (Shader* shader = GetShader())
+        return shader;
+    return Shader::GetDefault();
+}
+
+void Material::EnableKeyword(const char* name)
+{
+    const char* text = name != nullptr ? name : "";
+    for (const CoreString& keyword : m_ShaderKeywords)
+        if (keyword == text)
+            return;
+    m_ShaderKeywords.emplace_back(text);
+    UpdateKeywordSet();
+    UpdateHashes();
+}
+
+void Material::SetShaderKeywords(const std::vector<CoreString>& names)
+{
+    m_ShaderKeywords = names;
+    UpdateKeywordSet();
+    UpdateHashes();
+}
+
+void Material::UpdateKeywordSet()
+{
+    KeywordSet set = 0;
+    for (const CoreString& keyword : m_ShaderKeywords)
+        set |= KeywordBit(GetShaderKeywordIndex(keyword.c_str()));
+    m_KeywordSet = set;
+}
+
+// ---- The sheet and its hashes ----
+
+Tintscript::PropertySheet* Material::Sheet()
+{
+    if (m_Sheet == nullptr)
+        BuildPropertySheet();
+    return m_Sheet;
+}
+
+bool Material::HasCompiledShader() const
+{
+    return material_detail::CompiledOf(GetShader()) != nullptr;
+}
+
+void Material::BuildPropertySheet(int colorSpace)
+{
+    ReleasePropertySheet();
+    Shader* shader = ShaderOrDefault();
+    if (material_detail::CompiledOf(shader) == nullptr)
+        return;
+    m_Sheet = shader->MakeProperties();
+    if (m_Sheet == nullptr)
+        return;
+    m_Sheet->SetOwner(this);
+    m_SavedProperties.AddNewShaderProperties(*m_Sheet);
+    m_SavedProperties.AssignToPropertySheet(*m_Sheet, colorSpace);
+    UpdateHashes();
+}
+
+void Material::ReleasePropertySheet()
+{
+    ThreadSharedObject::Release(m_Sheet);
+    m_Sheet = nullptr;
+    m_StateCacheStale = true;
+}
+
+void Material::ClearStateCache()
+{
+    // The devices of this engine draw directly and record no per-pass state.
+    m_StateCacheStale = false;
+}
+
+void Material::UpdateHashes()
+{
+    m_ShadowCasterHash = m_ShadowCollectorHash = m_StateHash = 0;
+    Shader* shader = GetShader();
+    Tintscript::CompiledShader* compiled = shader != nullptr ? shader->GetCompiledShader() : nullptr;
+    if (compiled == nullptr || m_Sheet == nullptr)
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    if (const Tintscript::Pass* pass = shader->GetShadowCasterPass(subShader))
+        m_ShadowCasterHash = pass->ComputeValuesHash(m_KeywordSet, m_Sheet, shader);
+    if (const Tintscript::Pass* pass = shader->GetShadowCollectorPass(subShader))
+        m_ShadowCollectorHash = pass->ComputeValuesHash(m_KeywordSet, m_Sheet, shader);
+    const LabeledArray<int32_t>& ids = compiled->statePropertyIDs;
+    m_StateHash = Tintscript::ComputeStatePropertiesHash(ids.data(), static_cast<int>(ids.size()), m_Sheet);
+    compiled->UpdatePropertyStates(static_cast<int32_t>(m_StateHash), m_Sheet);
+}
+
+void Material::UpdateHashesForProperty(int32_t id)
+{
+    Shader* shader = GetShader();
+    Tintscript::CompiledShader* compiled = shader != nullptr ? shader->GetCompiledShader() : nullptr;
+    if (compiled == nullptr || m_Sheet == nullptr)
+        return;
+    const auto uses = [id](const Tintscript::Pass& pass) {
+        return std::binary_search(pass.usedPropertyIDs.begin(), pass.usedPropertyIDs.end(), id);
+    };
+    const int subShader = shader->GetActiveSubShaderIndex();
+    if (const Tintscript::Pass* pass = shader->GetShadowCasterPass(subShader); pass != nullptr && uses(*pass))
+        m_ShadowCasterHash = pass->ComputeValuesHash(m_KeywordSet, m_Sheet, shader);
+    if (const Tintscript::Pass* pass = shader->GetShadowCollectorPass(subShader); pass != nullptr && uses(*pass))
+        m_ShadowCollectorHash = pass->ComputeValuesHash(m_KeywordSet, m_Sheet, shader);
+    const LabeledArray<int32_t>& ids = compiled->statePropertyIDs;
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        m_StateHash = Tintscript::ComputeStatePropertiesHash(ids.data(), static_cast<int>(ids.size()), m_Sheet);
+        compiled->UpdatePropertyStates(static_cast<int32_t>(m_StateHash), m_Sheet);
+    }
+}
+
+// ---- Properties ----
+
+void Material::SetFloatProperty(int32_t id, float value)
+{
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (float* saved = m_SavedProperties.FindFloat(id))
+        *saved = value;
+    if (sheet != nullptr)
+        sheet->SetFloat(id, value);
+    m_StateCacheStale = true;
+    UpdateHashesForProperty(id);
+}
+
+float Material::GetFloatProperty(int32_t id)
+{
+    Tintscript::PropertySheet* sheet = Sheet();
+    return sheet != nullptr ? *sheet->GetFloat(id) : 0.0f;
+}
+
+void Material::SetColorProperty(int32_t id, const ColorRGBA& color, int colorSpace)
+{
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (ColorRGBA* saved = m_SavedProperties.FindColor(id))
+        *saved = color;
+    m_StateCacheStale = true;
+    if (sheet != nullptr) {
+        const ColorRGBA value = material_detail::Converts(*sheet, id, colorSpace) ? GammaToLinearColor(color) : color;
+        sheet->SetVector(id, Vector4f(value.r, value.g, value.b, value.a));
+    }
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetColorComponent(int32_t id, int component, float value, int colorSpace)
+{
+    if (component < 0 || component > 3)
+        return;
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (ColorRGBA* saved = m_SavedProperties.FindColor(id))
+        material_detail::Component(*saved, component) = value;
+    m_StateCacheStale = true;
+    if (sheet != nullptr) {
+        const bool converts = material_detail::Converts(*sheet, id, colorSpace);
+        sheet->SetVectorComponent(id, component, converts ? GammaToLinearSpace(value) : value);
+    }
+    UpdateHashesForProperty(id);
+}
+
+ColorRGBA Material::GetColorProperty(int32_t id, int colorSpace)
+{
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (sheet == nullptr)
+        return ColorRGBA();
+    const Vector4f& value = *sheet->GetVector(id);
+    const ColorRGBA color(value.x, value.y, value.z, value.w);
+    return material_detail::Converts(*sheet, id, colorSpace) ? LinearToGammaColor(color) : color;
+}
+
+void Material::SetMatrixProperty(int32_t id, const float* matrix16)
+{
+    if (Tintscript::PropertySheet* sheet = Sheet())
+        sheet->SetArray(id, 16, matrix16);
+    m_StateCacheStale = true;
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetTextureProperty(int32_t id, Texture* texture)
+{
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id))
+        saved->m_Texture = PPtr<Texture>(texture);
+    if (sheet != nullptr && HasCompiledShader()) {
+        sheet->SetTexture(id, texture);
+        m_StateCacheStale = true;
+    }
+    UpdateHashesForProperty(id);
+}
+
+Texture* Material::GetTextureProperty(int32_t id)
+{
+    Sheet();
+    const OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id);
+    return saved != nullptr ? saved->m_Texture.Resolve() : nullptr;
 }
 
 void Material::SetTextureProperty(const char* name, Texture* texture)
 {
-    auto it = std::lower_bound(m_TexEnvs.begin(), m_TexEnvs.end(), name,
-                               [](const TextureProperty& property, const char* key) { return property.first < key; });
-    if (it == m_TexEnvs.end() || it->first != name)
-        it = m_TexEnvs.insert(it, TextureProperty(CoreString(name), PPtr<Texture>()));
-    it->second = PPtr<Texture>(texture);
+    const int32_t id = ShaderPropertyID::FromName(name);
+    m_SavedProperties.GetTexEnv(id);
+    SetTextureProperty(id, texture);
 }
 
-namespace {
-
-// The entry of `id` in an array ascending by id, inserted with `value` when absent.
-template <class Entries, class Value>
-void StoreById(Entries& entries, int32_t id, const Value& value)
+Texture* Material::GetTextureProperty(const char* name)
 {
-    auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                               [](const auto& entry, int32_t key) { return entry.first < key; });
-    if (it == entries.end() || it->first != id)
-        entries.insert(it, {id, value});
-    else
-        it->second = value;
+    return GetTextureProperty(ShaderPropertyID::FromName(name));
 }
 
-template <class Entries>
-auto FindById(const Entries& entries, int32_t id)
+void Material::SetTextureOffset(int32_t id, float x, float y)
 {
-    auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                               [](const auto& entry, int32_t key) { return entry.first < key; });
-    return it != entries.end() && it->first == id ? it : entries.end();
-}
-
-}  // namespace
-
-void Material::SetFloat(int32_t id, float value)
-{
-    StoreById(m_Floats, id, value);
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id))
+        saved->m_Offset = Vector2f(x, y);
     m_StateCacheStale = true;
+    if (sheet != nullptr)
+        sheet->SetTextureOffset(id, x, y);
+    UpdateHashesForProperty(id);
 }
 
-float Material::GetFloat(int32_t id, float fallback) const
+void Material::SetTextureScale(int32_t id, float x, float y)
 {
-    auto it = FindById(m_Floats, id);
-    return it == m_Floats.end() ? fallback : it->second;
-}
-
-void Material::SetColor(int32_t id, const ColorRGBA& value)
-{
-    StoreById(m_Colors, id, value);
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id))
+        saved->m_Scale = Vector2f(x, y);
     m_StateCacheStale = true;
+    if (sheet != nullptr)
+        sheet->SetTextureScale(id, x, y);
+    UpdateHashesForProperty(id);
 }
 
-ColorRGBA Material::GetColor(int32_t id) const
+void Material::SetTextureScaleOffsetComponent(int32_t id, int component, float value)
 {
-    auto it = FindById(m_Colors, id);
-    return it == m_Colors.end() ? ColorRGBA{} : it->second;
+    if (component < 0 || component > 3)
+        return;
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id)) {
+        Vector2f& pair = component < 2 ? saved->m_Scale : saved->m_Offset;
+        (component % 2 == 0 ? pair.x : pair.y) = value;
+    }
+    m_StateCacheStale = true;
+    if (sheet != nullptr)
+        sheet->SetTextureScaleOffsetComponent(id, component, value);
+    UpdateHashesForProperty(id);
 }
 
-void Material::CopyPropertiesFrom(const Material& source)
+Vector2f Material::GetTextureOffset(int32_t id)
 {
-    m_Shader = source.m_Shader;
-    m_TexEnvs.assign(source.m_TexEnvs.begin(), source.m_TexEnvs.end());
-    m_Floats.assign(source.m_Floats.begin(), source.m_Floats.end());
-    m_Colors.assign(source.m_Colors.begin(), source.m_Colors.end());
+    if (Tintscript::PropertySheet* sheet = Sheet())
+        if (const Tintscript::TextureEnvironment* env = sheet->FindTexEnv(id))
+            return Vector2f(env->offset[0], env->offset[1]);
+    if (const OrvaneTexEnv* saved = m_SavedProperties.FindTexEnv(id))
+        return saved->m_Offset;
+    return Vector2f(0.0f, 0.0f);
+}
+
+void Material::SetBuffer(int32_t id, uint64_t handle)
+{
+    m_StateCacheStale = true;
+    if (Tintscript::PropertySheet* sheet = Sheet())
+        sheet->SetBuffer(id, static_cast<ComputeBufferID>(handle));
+}
+
+bool Material::HasProperty(int32_t id)
+{
+    const Tintscript::PropertySheet* sheet = Sheet();
+    return sheet != nullptr && sheet->HasProperty(id);
+}
+
+void Material::CopyPropertiesFrom(Material& source)
+{
+    m_SavedProperties = source.m_SavedProperties;
+    ReleasePropertySheet();
+    if (Tintscript::PropertySheet* sheet = source.Sheet()) {
+        m_Sheet = new Tintscript::PropertySheet(*sheet);
+        m_Sheet->SetOwner(this);
+    }
+    m_StateCacheStale = true;
+    UpdateHashes();
+}
+
+// ---- Drawing ----
+
+const ChannelAssigns* Material::ApplyPass(int pass, int subShader)
+{
+    material_detail::KeywordScope keywords(m_KeywordSet);
+    Shader* shader = ShaderOrDefault();
+    if (shader == nullptr)
+        return nullptr;
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (m_StateCacheStale)
+        ClearStateCache();
+    return shader->ApplyPass(subShader, pass, static_cast<int32_t>(m_StateHash), sheet);
+}
+
+const ChannelAssigns* Material::ApplyPassWithShader(int pass, Shader* shader, int subShader)
+{
+    if (shader == GetShader())
+        return ApplyPass(pass, subShader);
+    material_detail::KeywordScope keywords(m_KeywordSet);
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (shader == nullptr)
+        return nullptr;
+    return shader->ApplyPass(subShader, pass, static_cast<int32_t>(m_StateHash), sheet);
+}
+
+const ChannelAssigns* Material::ApplyShadowPass(Shader* shader, int subShader, bool caster)
+{
+    material_detail::KeywordScope keywords(m_KeywordSet);
+    Tintscript::PropertySheet* sheet = Sheet();
+    if (shader == nullptr || shader == GetShader())
+        shader = ShaderOrDefault();
+    if (shader == nullptr)
+        return nullptr;
+    Tintscript::Pass* pass =
+        caster ? shader->GetShadowCasterPass(subShader) : shader->GetShadowCollectorPass(subShader);
+    return pass != nullptr ? pass->Apply(static_cast<int32_t>(m_StateHash), sheet, shader) : nullptr;
+}
+
+const ChannelAssigns* Material::ApplyShadowCasterPass(Shader* shader, int subShader)
+{
+    return ApplyShadowPass(shader, subShader, true);
+}
+
+const ChannelAssigns* Material::ApplyShadowCollectorPass(Shader* shader, int subShader)
+{
+    return ApplyShadowPass(shader, subShader, false);
+}
+
+int Material::PassCount() const
+{
+    const Tintscript::CompiledShader* compiled = material_detail::CompiledOf(ShaderOrDefault());
+    if (compiled == nullptr || compiled->GetSubShaderCount() == 0)
+        return 0;
+    return compiled->GetSubShader(compiled->selectedSubShader).GetPassCount();
+}
+
+bool Material::PassUsableAtQuality(int pass, const Material& material)
+{
+    const Tintscript::CompiledShader* compiled = material_detail::CompiledOf(material.ShaderOrDefault());
+    if (compiled == nullptr || compiled->GetSubShaderCount() == 0)
+        return false;
+    const Tintscript::SubShader& subShader = compiled->GetSubShader(compiled->selectedSubShader);
+    if (pass < 0 || pass >= subShader.GetPassCount())
+        return false;
+    uint32_t required = subShader.GetPass(pass)->GetOptions() & 0xFFFF;
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    if (quality != nullptr && quality->GetCurrent().softVegetation)
+        required &= ~1u;
+    return required == 0;
+}
+
+int32_t Material::RenderQueue() const
+{
+    if (m_CustomRenderQueue >= 0)
+        return m_CustomRenderQueue;
+    const Tintscript::CompiledShader* compiled = material_detail::CompiledOf(ShaderOrDefault());
+    return compiled != nullptr ? compiled->renderQueue : 2000;
+}
+
+CoreString Material::GetTag(const char* tag, bool selectedOnly, const char* fallback) const
+{
+    if (const Tintscript::CompiledShader* compiled = material_detail::CompiledOf(GetShader())) {
+        const int32_t value = compiled->FindTag(ShaderTagRegistry::GetID(tag), selectedOnly);
+        if (value != -1)
+            return ShaderTagRegistry::GetName(value);
+    }
+    return CoreString(fallback != nullptr ? fallback : "");
 }
 
 void DeclareMaterialClass()

@@ -89,7 +89,8 @@ PropertySheet::PropertySheet(const PropertySheet& source)
     : ThreadSharedObject(source.GetMemoryLabel()),
       m_LayoutKey(NewLayoutKey()),
       m_FloatStore(source.m_FloatStore),
-      m_ColorIDs(source.m_ColorIDs)
+      m_ColorIDs(source.m_ColorIDs),
+      m_FloatIDs(source.m_FloatIDs)
 {
     source.m_Values.ForEach([this](int32_t id, const Vector4f& value) { m_Values.Insert(id) = value; });
     source.m_Arrays.ForEach([this](int32_t id, const ArrayEntry& entry) { m_Arrays.Insert(id) = entry; });

@@ -127,6 +127,9 @@ public:
     TextureProperty& AddTextureProperty(int32_t id, TextureID texture, int32_t dimension);
     // Marks the id as a colour property.
     void AddColorProperty(int32_t id) { m_ColorIDs.insert(id); }
+    // Marks the id as declared a float (or range) rather than a vector; the
+    // value store keeps both alike.
+    void AddFloatProperty(int32_t id) { m_FloatIDs.insert(id); }
 
     // The stored value, or a shared default (0, (0, 0, 0, 0), 0).
     const float* GetFloat(int32_t id) const;
@@ -152,6 +155,7 @@ public:
     // does not count).
     bool HasProperty(int32_t id) const;
     bool IsColorProperty(int32_t id) const { return m_ColorIDs.count(id) != 0; }
+    bool IsFloatProperty(int32_t id) const { return m_FloatIDs.count(id) != 0; }
 
     // The entry of a texture property, made with a new environment (owned by
     // this sheet) and linked vectors when absent.
@@ -167,6 +171,13 @@ public:
     Material* GetOwner() const { return m_Owner; }
     void SetOwner(Material* owner) { m_Owner = owner; }
 
+    // Calls f(id, value) for every float (as (value, 0, 0, 0)) and vector in
+    // id order.
+    template <class F>
+    void ForEachValue(F f) const
+    {
+        m_Values.ForEach(f);
+    }
     // Calls f(id, entry) for every texture property in id order.
     template <class F>
     void ForEachTexture(F f) const
@@ -327,6 +338,7 @@ private:
     LabeledArray<float> m_FloatStore;
     Store<TextureEntry> m_Textures;
     std::set<int32_t> m_ColorIDs;
+    std::set<int32_t> m_FloatIDs;
     Store<ComputeBufferID> m_Buffers;
     Material* m_Owner = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/objects/PPtr.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -57,13 +58,19 @@ Shader* ResolveShader(InstanceID id)
     return PPtr<Shader>::Resolve(id);
 }
 
-void ClearEveryMaterialStateCache()
+template <class Visit>
+void ForEveryMaterial(Visit visit)
 {
     LabeledArray<InstanceID> ids{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
     Object::FindInstanceIDsOfClass(ClassIDs::Material, &ids, false);
     for (InstanceID id : ids)
         if (auto* material = dynamic_cast<Material*>(Object::FindInstanceID(id)))
-            material->ClearStateCache();
+            visit(*material);
+}
+
+void ClearEveryMaterialStateCache()
+{
+    ForEveryMaterial([](Material& material) { material.ClearStateCache(); });
 }
 
 // Whether the shader's name is the requested one, directly or as the current
@@ -472,6 +479,8 @@ void Shader::ReloadAll()
         shader->ParseSource(text.data(), text.size());
         shader->PostParseSetup();
     }
+    // The materials' per-pass state follows their rebuilt shaders.
+    ForEveryMaterial([](Material& material) { material.UpdateHashes(); });
 }
 
 Pass* FindPassWithLightMode(const CompiledShader* shader, int32_t lightMode)

@@ -10,6 +10,8 @@
 
 class ChannelAssigns;
 
+class ChannelAssigns;
+
 namespace Tintscript {
 class CompiledShader;
 class Pass;

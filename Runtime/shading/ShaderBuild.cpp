@@ -150,6 +150,7 @@ PropertySheet* BuildDefaultProperties(const ParserShader& tree)
                 break;
             case kPropertyFloat:
             case kPropertyRange:
+                sheet->AddFloatProperty(id);
                 sheet->SetFloat(id, property.value[0]);
                 break;
             case kPropertyTexture: {

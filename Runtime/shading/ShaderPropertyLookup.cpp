@@ -14,8 +14,8 @@ namespace Tintscript {
 namespace {
 
 constexpr int kDimensionCount = kTexDimAny + 1;
-const Vector4f kZeroVector(0.0f, 0.0f, 0.0f, 0.0f);
-constexpr ComputeBufferID kZeroBuffer = 0;
+const Vector4f kLookupZeroVector(0.0f, 0.0f, 0.0f, 0.0f);
+constexpr ComputeBufferID kLookupZeroBuffer = 0;
 
 struct IdentityMatrices {
     float values[kMaxLookupMatrices * 16];
@@ -108,7 +108,7 @@ const Vector4f* LookupShaderVector(const PropertySheet* sheet, int32_t id, Prope
         }
     if (id == -1) {
         *source = kValueFromNoProperty;
-        return &kZeroVector;
+        return &kLookupZeroVector;
     }
     if (IsBuiltin(id)) {
         if (const Vector4f* value = BuiltinVector(id)) {
@@ -116,12 +116,12 @@ const Vector4f* LookupShaderVector(const PropertySheet* sheet, int32_t id, Prope
             return value;
         }
         *source = kValueFromDefault;
-        return &kZeroVector;
+        return &kLookupZeroVector;
     }
     if (const Vector4f* value = FindValueInSheets(sheet, id, source))
         return value;
     *source = kValueFromDefault;
-    return &kZeroVector;
+    return &kLookupZeroVector;
 }
 
 const float* LookupShaderMatrixArray(const PropertySheet* sheet, int32_t id, int wantedCount, int* countOut,
@@ -161,7 +161,7 @@ const ComputeBufferID* LookupShaderBuffer(const PropertySheet* sheet, int32_t id
 {
     if (id == -1) {
         *source = kValueFromNoProperty;
-        return &kZeroBuffer;
+        return &kLookupZeroBuffer;
     }
     if (sheet != nullptr)
         if (const ComputeBufferID* buffer = sheet->FindBuffer(id); buffer != nullptr && *buffer != 0) {
@@ -173,7 +173,7 @@ const ComputeBufferID* LookupShaderBuffer(const PropertySheet* sheet, int32_t id
         return buffer;
     }
     *source = kValueFromDefault;
-    return &kZeroBuffer;
+    return &kLookupZeroBuffer;
 }
 
 TextureEnvironment* LookupShaderTexture(const PropertySheet* sheet, int32_t id, int32_t wantedDimension,

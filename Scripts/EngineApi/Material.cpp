@@ -2,16 +2,14 @@
 
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/ComputeBuffer.h"
 
 namespace OrvaneEngine {
 
 namespace {
 
-int32_t MainColorID()
-{
-    static const int32_t id = Shader::PropertyToID(ScriptString::NewUtf8("_Color"));
-    return id;
-}
+ScriptString* MainColorName() { return ScriptString::NewUtf8("_Color"); }
+ScriptString* MainTextureName() { return ScriptString::NewUtf8("_MainTex"); }
 
 }  // namespace
 
@@ -22,12 +20,40 @@ Material* Material::New(Shader* shader)
     return self;
 }
 
+Material* Material::New(Material* source)
+{
+    Material* self = NewScriptObject<Material>();
+    Internal_CreateWithMaterial(self, source);
+    return self;
+}
+
 void Material::Internal_CreateWithShader(Material* self, Shader* shader)
 {
     static ScriptCallable<void(Material*, Shader*)> call(
         "OrvaneEngine.Material::Internal_CreateWithShader(OrvaneEngine.Material,OrvaneEngine.Shader)");
     call(self, shader);
 }
+
+void Material::Internal_CreateWithMaterial(Material* self, Material* source)
+{
+    static ScriptCallable<void(Material*, Material*)> call(
+        "OrvaneEngine.Material::Internal_CreateWithMaterial(OrvaneEngine.Material,OrvaneEngine.Material)");
+    call(self, source);
+}
+
+Shader* Material::get_shader()
+{
+    static ScriptCallable<Shader*(Material*)> call("OrvaneEngine.Material::get_shader()");
+    return call(this);
+}
+
+void Material::set_shader(Shader* value)
+{
+    static ScriptCallable<void(Material*, Shader*)> call("OrvaneEngine.Material::set_shader(OrvaneEngine.Shader)");
+    call(this, value);
+}
+
+// ---- Floats, colours, vectors and matrices ----
 
 void Material::SetFloat(ScriptString* name, float value) { SetFloat(Shader::PropertyToID(name), value); }
 
@@ -37,6 +63,8 @@ void Material::SetFloat(int32_t id, float value)
         "OrvaneEngine.Material::SetFloat(System.Int32,System.Single)");
     call(this, id, value);
 }
+
+void Material::SetInt(ScriptString* name, int32_t value) { SetFloat(name, static_cast<float>(value)); }
 
 float Material::GetFloat(ScriptString* name) { return GetFloat(Shader::PropertyToID(name)); }
 
@@ -65,24 +93,155 @@ Color Material::GetColor(int32_t id)
     return call(this, id);
 }
 
-Color Material::get_color() { return GetColor(MainColorID()); }
+void Material::SetVector4(ScriptString* name, Vector4 vector)
+{
+    SetColor(name, Color(vector.x, vector.y, vector.z, vector.w));
+}
 
-void Material::set_color(Color value) { SetColor(MainColorID(), value); }
+void Material::SetVector4(int32_t id, Vector4 vector) { SetColor(id, Color(vector.x, vector.y, vector.z, vector.w)); }
+
+Color Material::get_color() { return GetColor(MainColorName()); }
+
+void Material::set_color(Color value) { SetColor(MainColorName(), value); }
+
+void Material::SetMatrix(ScriptString* name, Matrix4x4 matrix)
+{
+    INTERNAL_CALL_SetMatrix(this, Shader::PropertyToID(name), &matrix);
+}
+
+void Material::INTERNAL_CALL_SetMatrix(Material* self, int32_t id, Matrix4x4* matrix)
+{
+    static ScriptCallable<void(Material*, int32_t, Matrix4x4*)> call(
+        "OrvaneEngine.Material::INTERNAL_CALL_SetMatrix(OrvaneEngine.Material,System.Int32,OrvaneEngine.Matrix4x4&)");
+    call(self, id, matrix);
+}
+
+// ---- Textures ----
+
+void Material::SetTexture(ScriptString* name, Texture* texture) { SetTexture(Shader::PropertyToID(name), texture); }
+
+void Material::SetTexture(int32_t id, Texture* texture)
+{
+    static ScriptCallable<void(Material*, int32_t, Texture*)> call(
+        "OrvaneEngine.Material::SetTexture(System.Int32,OrvaneEngine.Texture)");
+    call(this, id, texture);
+}
+
+Texture* Material::GetTexture(ScriptString* name) { return GetTexture(Shader::PropertyToID(name)); }
+
+Texture* Material::GetTexture(int32_t id)
+{
+    static ScriptCallable<Texture*(Material*, int32_t)> call("OrvaneEngine.Material::GetTexture(System.Int32)");
+    return call(this, id);
+}
+
+Texture* Material::get_mainTex() { return GetTexture(MainTextureName()); }
+
+void Material::set_mainTex(Texture* value) { SetTexture(MainTextureName(), value); }
+
+Vector2 Material::GetTextureOffset(ScriptString* name)
+{
+    Vector2 offset{};
+    Internal_GetTextureOffset(this, name, &offset);
+    return offset;
+}
+
+void Material::SetTextureOffset(ScriptString* name, Vector2 offset)
+{
+    INTERNAL_CALL_SetTextureOffset(this, name, &offset);
+}
+
+void Material::SetTextureScale(ScriptString* name, Vector2 scale) { INTERNAL_CALL_SetTextureScale(this, name, &scale); }
+
+Vector2 Material::get_mainTexOffset() { return GetTextureOffset(MainTextureName()); }
+
+void Material::set_mainTexOffset(Vector2 value) { SetTextureOffset(MainTextureName(), value); }
+
+void Material::set_mainTexScale(Vector2 value) { SetTextureScale(MainTextureName(), value); }
+
+void Material::Internal_GetTextureOffset(Material* self, ScriptString* name, Vector2* offset)
+{
+    static ScriptCallable<void(Material*, ScriptString*, Vector2*)> call(
+        "OrvaneEngine.Material::Internal_GetTextureOffset(OrvaneEngine.Material,System.String,OrvaneEngine.Vector2&)");
+    call(self, name, offset);
+}
+
+void Material::INTERNAL_CALL_SetTextureOffset(Material* self, ScriptString* name, Vector2* offset)
+{
+    static ScriptCallable<void(Material*, ScriptString*, Vector2*)> call(
+        "OrvaneEngine.Material::INTERNAL_CALL_SetTextureOffset(OrvaneEngine.Material,System.String,"
+        "OrvaneEngine.Vector2&)");
+    call(self, name, offset);
+}
+
+void Material::INTERNAL_CALL_SetTextureScale(Material* self, ScriptString* name, Vector2* scale)
+{
+    static ScriptCallable<void(Material*, ScriptString*, Vector2*)> call(
+        "OrvaneEngine.Material::INTERNAL_CALL_SetTextureScale(OrvaneEngine.Material,System.String,"
+        "OrvaneEngine.Vector2&)");
+    call(self, name, scale);
+}
+
+// ---- Buffers, passes, queue, copies and keywords ----
+
+void Material::SetBuffer(ScriptString* name, ComputeBuffer* buffer)
+{
+    static ScriptCallable<void(Material*, ScriptString*, ComputeBuffer*)> call(
+        "OrvaneEngine.Material::SetBuffer(System.String,OrvaneEngine.ComputeBuffer)");
+    call(this, name, buffer);
+}
+
+bool Material::HasProperty(ScriptString* name) { return HasProperty(Shader::PropertyToID(name)); }
+
+bool Material::HasProperty(int32_t id)
+{
+    static ScriptCallable<int32_t(Material*, int32_t)> call("OrvaneEngine.Material::HasProperty(System.Int32)");
+    return call(this, id) != 0;
+}
+
+int32_t Material::get_passCount()
+{
+    static ScriptCallable<int32_t(Material*)> call("OrvaneEngine.Material::get_passCount()");
+    return call(this);
+}
+
+bool Material::SetPass(int32_t pass)
+{
+    static ScriptCallable<int32_t(Material*, int32_t)> call("OrvaneEngine.Material::SetPass(System.Int32)");
+    return call(this, pass) != 0;
+}
+
+int32_t Material::get_renderQueue()
+{
+    static ScriptCallable<int32_t(Material*)> call("OrvaneEngine.Material::get_renderQueue()");
+    return call(this);
+}
+
+void Material::set_renderQueue(int32_t value)
+{
+    static ScriptCallable<void(Material*, int32_t)> call("OrvaneEngine.Material::set_renderQueue(System.Int32)");
+    call(this, value);
+}
+
+void Material::CopyPropertiesFromMaterial(Material* source)
+{
+    static ScriptCallable<void(Material*, Material*)> call(
+        "OrvaneEngine.Material::CopyPropertiesFromMaterial(OrvaneEngine.Material)");
+    call(this, source);
+}
+
+void Material::EnableKeyword(ScriptString* keyword)
+{
+    static ScriptCallable<void(Material*, ScriptString*)> call("OrvaneEngine.Material::EnableKeyword(System.String)");
+    call(this, keyword);
+}
+
+Array<ScriptString*>* Material::get_shaderKeywords()
+{
+    static ScriptCallable<Array<ScriptString*>*(Material*)> call("OrvaneEngine.Material::get_shaderKeywords()");
+    return call(this);
+}
 
 }  // namespace OrvaneEngine
 
-using SetFloatByName = void(ScriptString*, float);
-using SetFloatById = void(int32_t, float);
-using GetFloatByName = float(ScriptString*);
-using GetFloatById = float(int32_t);
-using SetColorByName = void(ScriptString*, OrvaneEngine::Color);
-using SetColorById = void(int32_t, OrvaneEngine::Color);
-using GetColorByName = OrvaneEngine::Color(ScriptString*);
-using GetColorById = OrvaneEngine::Color(int32_t);
-
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Material, OrvaneEngine::Object, METHOD(New), METHOD(Internal_CreateWithShader),
-                    METHOD_SIG(SetFloat, SetFloatByName), METHOD_SIG(SetFloat, SetFloatById),
-                    METHOD_SIG(GetFloat, GetFloatByName), METHOD_SIG(GetFloat, GetFloatById),
-                    METHOD_SIG(SetColor, SetColorByName), METHOD_SIG(SetColor, SetColorById),
-                    METHOD_SIG(GetColor, GetColorByName), METHOD_SIG(GetColor, GetColorById), METHOD(get_color),
-                    METHOD(set_color), METHOD(INTERNAL_CALL_SetColor));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Material, OrvaneEngine::Object);

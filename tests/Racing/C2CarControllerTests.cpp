@@ -75,13 +75,20 @@ protected:
     {
         GameObject* go = Node(name, car.body);
         line = AddTo<LineRenderer>(go, "LineRenderer");
-        line->SetMaterialAt(Material::NewFromShader(nullptr, 0)->GetInstanceID(), 0);
+        // The lamp material saves its glow, -1 until the controller writes it.
+        Material* lamp = Material::NewFromShader(nullptr, 0);
+        lamp->GetSavedProperties().GetFloat(GlowID()) = -1.0f;
+        line->SetMaterialAt(lamp->GetInstanceID(), 0);
         return Script<OE::Renderer>(line);
+    }
+    static int32_t GlowID()
+    {
+        static const int32_t id = OE::Shader::PropertyToID(ScriptString::NewUtf8(Racing::C2CarController::kGlowProperty));
+        return id;
     }
     static float Glow(LineRenderer* line)
     {
-        static const int32_t id = OE::Shader::PropertyToID(ScriptString::NewUtf8(Racing::C2CarController::kGlowProperty));
-        return PPtr<Material>::Resolve(line->GetMaterialAt(0))->GetFloat(id, -1.0f);
+        return *PPtr<Material>::Resolve(line->GetMaterialAt(0))->GetSavedProperties().FindFloat(GlowID());
     }
     OE::Light* LightOn(const char* name, Light*& light)
     {
@@ -174,8 +181,7 @@ TEST_F(C2CarControllerTest, LightsChangeOnTransitionsOnly)
     EXPECT_EQ(Glow(reverseGlow), -1.0f) << "never written";
 
     // Written only on transitions: a value set in between stays.
-    const int32_t id = OE::Shader::PropertyToID(ScriptString::NewUtf8(Racing::C2CarController::kGlowProperty));
-    PPtr<Material>::Resolve(brakeGlow->GetMaterialAt(0))->SetFloat(id, 42.0f);
+    PPtr<Material>::Resolve(brakeGlow->GetMaterialAt(0))->SetFloatProperty(GlowID(), 42.0f);
     controller->DriveStep();
     EXPECT_EQ(Glow(brakeGlow), 42.0f);
 

@@ -212,6 +212,47 @@ public:
     int GetCurrentTargetWidth() override { return targetWidth; }
     int GetCurrentTargetHeight() override { return targetHeight; }
 
+    // Compute: handles as the base device gives them, the rest recorded.
+    void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override
+    {
+        Record(PrintfToString("CreateComputeBuffer %lld %zu %zu %u", static_cast<long long>(id), count, stride,
+                              flags));
+    }
+    void DestroyComputeBuffer(ComputeBufferID id) override
+    {
+        Record(PrintfToString("DestroyComputeBuffer %lld", static_cast<long long>(id)));
+    }
+    void FreeComputeBufferID(ComputeBufferID id) override
+    {
+        Record(PrintfToString("FreeComputeBufferID %lld", static_cast<long long>(id)));
+    }
+    void SetComputeBufferData(ComputeBufferID id, const void*, size_t size) override
+    {
+        Record(PrintfToString("SetComputeBufferData %lld %zu", static_cast<long long>(id), size));
+    }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override
+    {
+        Record(PrintfToString("CopyComputeBufferCount %lld %lld %u", static_cast<long long>(source),
+                              static_cast<long long>(destination), offset));
+    }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override
+    {
+        Record(PrintfToString("CreateComputeProgram %zu", code != nullptr ? codeSize : 0));
+        return ComputeProgramHandle();
+    }
+    void DestroyComputeProgram(ComputeProgramHandle&) override { Record("DestroyComputeProgram"); }
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle*) override
+    {
+        CoreString line = PrintfToString("CreateComputeConstantBuffers %d", count);
+        for (int i = 0; i < count; ++i)
+            line += PrintfToString(" %u", sizes[i]);
+        Record(line);
+    }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle*) override
+    {
+        Record(PrintfToString("DestroyComputeConstantBuffers %d", count));
+    }
+
     // The uploads of two-dimensional textures: the data pointer handed over
     // (for identity only: it may be gone) and a copy of its bytes.
     struct TextureUpload {

@@ -71,6 +71,7 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/shading/CGProgram.h"
+#include "Runtime/shading/ComputeShader.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ScriptMapper.h"
@@ -366,7 +367,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::QualitySettings, &DeclareQualitySettingsClass},
     ClassListEntry{ClassIDs::Shader, &DeclareShaderClass},
     ClassListEntry{ClassIDs::TextAsset, &DeclareTextAssetClass},
-    Placeholder<ClassIDs::ComputeShader>,
+    ClassListEntry{ClassIDs::ComputeShader, &DeclareComputeShaderClass},
     Placeholder<ClassIDs::WorldParticleCollider>,
     ClassListEntry{ClassIDs::TagManager, &DeclareTagManagerClass},
     ClassListEntry{ClassIDs::RenderTexture, &DeclareRenderTextureClass},

@@ -1,7 +1,7 @@
-// The script-callable functions behind the script-side Renderer, LineRenderer
-// and Material, as far as the game's scripts use them today: a renderer's
+// The script-callable functions behind the script-side Renderer and
+// LineRenderer, as far as the game's scripts use them today: a renderer's
 // switches and its per-renderer material copies, a line's widths, points and
-// space flag, and a material's float and colour properties by property id.
+// space flag.
 #include <string>
 
 #include "Runtime/core/math/ColorRGBA.h"
@@ -28,16 +28,11 @@ template <>
 struct ScriptBindingClassID<Material> {
     static constexpr ClassID value = ClassIDs::Material;
 };
-template <>
-struct ScriptBindingClassID<Shader> {
-    static constexpr ClassID value = ClassIDs::Shader;
-};
 
 namespace {
 
 Renderer& SelfRenderer(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Renderer>(self); }
 LineRenderer& SelfLine(ScriptObject* self) { return *ScriptWrapperToObjectChecked<LineRenderer>(self); }
-Material& SelfMaterial(ScriptObject* self) { return *ScriptWrapperToObjectChecked<Material>(self); }
 
 // ---- Renderer ----
 
@@ -52,9 +47,7 @@ Material* OwnMaterialAt(Renderer& renderer, int index)
     Material* shared = PPtr<Material>::Resolve(renderer.GetMaterialAt(index));
     if (shared == nullptr || renderer.IsOwnMaterialAt(index))
         return shared;
-    Material* copy = Material::NewFromShader(nullptr, 0);
-    copy->CopyPropertiesFrom(*shared);
-    copy->SetName((std::string(shared->GetName()) + " (Instance)").c_str());
+    Material* copy = Material::Instantiate(shared, &renderer, false);
     renderer.SetOwnMaterialAt(copy->GetInstanceID(), index);
     return copy;
 }
@@ -109,23 +102,6 @@ void LineRenderer_INTERNAL_CALL_SetPosition(ScriptObject* self, int32_t index, c
 
 void LineRenderer_set_useWorldSpace(ScriptObject* self, int32_t value) { SelfLine(self).SetUseWorldSpace(value != 0); }
 
-// ---- Material ----
-
-void Material_Internal_CreateWithShader(ScriptObject* self, ScriptObject* shader)
-{
-    ConnectScriptObject(self, Material::NewFromShader(ScriptWrapperToObject<Shader>(shader), 0));
-}
-
-void Material_SetFloat(ScriptObject* self, int32_t id, float value) { SelfMaterial(self).SetFloat(id, value); }
-float Material_GetFloat(ScriptObject* self, int32_t id) { return SelfMaterial(self).GetFloat(id); }
-
-void Material_INTERNAL_CALL_SetColor(ScriptObject* self, int32_t id, const ColorRGBA* color)
-{
-    SelfMaterial(self).SetColor(id, *color);
-}
-
-ColorRGBA Material_GetColor(ScriptObject* self, int32_t id) { return SelfMaterial(self).GetColor(id); }
-
 }  // namespace
 
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_enabled", &Renderer_get_enabled);
@@ -139,8 +115,3 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetWidth", &Lin
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetPosition",
                        &LineRenderer_INTERNAL_CALL_SetPosition);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::set_useWorldSpace", &LineRenderer_set_useWorldSpace);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::Internal_CreateWithShader", &Material_Internal_CreateWithShader);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::SetFloat", &Material_SetFloat);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::GetFloat", &Material_GetFloat);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::INTERNAL_CALL_SetColor", &Material_INTERNAL_CALL_SetColor);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Material::GetColor", &Material_GetColor);

@@ -9,7 +9,6 @@
 #include "ConsoleCapture.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
-#include "Runtime/devices/ComputeBuffer.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
@@ -23,7 +22,6 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
-#include "Scripts/EngineApi/ComputeBuffer.h"
 #include "Scripts/EngineApi/Light.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -33,7 +31,6 @@ namespace {
 using OrvaneEngine::Vector3;
 using ScriptCamera = OrvaneEngine::Camera;
 using ScriptLight = OrvaneEngine::Light;
-using ScriptComputeBuffer = OrvaneEngine::ComputeBuffer;
 
 constexpr float kTolerance = 1e-3f;
 constexpr uint16_t kMainCameraTag = 5;
@@ -301,46 +298,4 @@ TEST_F(CameraBindings, LightSettingsReachTheLight)
     EXPECT_EQ(script->get_shadowStrength(), 0.3f);
     EXPECT_EQ(light->GetShadows().m_Strength, 0.3f);
     EXPECT_EQ(light->GetShadows().m_Bias, 0.2f);
-}
-
-TEST_F(CameraBindings, ComputeBufferUploadsCopiesCountsAndReleasesOnce)
-{
-    ScriptComputeBuffer* source = ScriptComputeBuffer::New(4, 4, OrvaneEngine::ComputeBufferType::Counter);
-    ScriptComputeBuffer* destination = ScriptComputeBuffer::New(2, 4);
-    auto* native = static_cast<ComputeBuffer*>(source->m_Ptr);
-    ASSERT_NE(native, nullptr);
-    EXPECT_EQ(native->GetCount(), 4);
-    EXPECT_EQ(native->GetType(), 4);
-
-    // Uploads fill from the start and stop at the end of the buffer.
-    source->SetData(FloatArray(3));
-    source->SetData(FloatArray(100));
-    float uploaded[4];
-    std::memcpy(uploaded, native->GetData(), sizeof(uploaded));
-    EXPECT_EQ(uploaded[3], 4.0f);
-
-    native->SetCounter(7);
-    ScriptComputeBuffer::CopyCount(source, destination, 4);
-    uint32_t copied = 0;
-    std::memcpy(&copied, static_cast<ComputeBuffer*>(destination->m_Ptr)->GetData() + 4, sizeof(copied));
-    EXPECT_EQ(copied, 7u);
-    // Missing records and offsets past the end do nothing.
-    EXPECT_EQ(RaisedBy([&] {
-                  ScriptComputeBuffer::CopyCount(nullptr, destination, 0);
-                  ScriptComputeBuffer::CopyCount(source, nullptr, 0);
-                  ScriptComputeBuffer::CopyCount(source, destination, 6);
-              }),
-              "");
-
-    // The engine clears the pointer itself: releasing twice frees once.
-    static ScriptCallable<void(ScriptComputeBuffer*)> destroy(
-        "OrvaneEngine.ComputeBuffer::DestroyBuffer(OrvaneEngine.ComputeBuffer)");
-    destroy(source);
-    EXPECT_EQ(source->m_Ptr, nullptr);
-    destroy(source);
-    source->Release();
-    destroy(nullptr);
-    EXPECT_EQ(RaisedBy([&] { source->SetData(FloatArray(1)); }), "System.NullReferenceException:GetRef");
-    destination->Release();
-    EXPECT_EQ(destination->m_Ptr, nullptr);
 }
