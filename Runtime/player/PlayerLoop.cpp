@@ -146,7 +146,7 @@ void UpdateStreamingAndPreloading()
 
 void UpdateRenderSceneUpkeep()
 {
-    RendererScene::RefreshChanged();
+    UpdateAllRenderers();
     ReleaseTemporaryRenderTextures(kTemporaryRenderTextureFrames);
     UpdateDynamicFontTextures();
     CallPlayerLoopHook(Hooks().CanvasFitRootCanvases);
@@ -255,7 +255,8 @@ void RunLateFrameWork()
     if (DeviceIsValid())
         CallPlayerLoopHook(Hooks().ClothUpdate);
     ParticleSystem::EndUpdateAll();
-    UpdateChangedRendererBounds();
+    if (RendererScene* scene = CurrentRendererScene())
+        scene->UpdateDirtyBounds();
     if (DeviceIsValid()) {
         CostScope cost(Costs().skinning);
         SkinnedMeshRenderer::UpdateAllSkinning();

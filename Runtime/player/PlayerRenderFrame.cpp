@@ -5,6 +5,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/PlayerLoopHooks.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/RendererScene.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ void PlayerRenderFrame(bool presentNow)
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr || !PrepareDeviceFrame(*device))
         return;
+    if (RendererScene* scene = CurrentRendererScene())
+        scene->AdvanceVisibility();
     if (CameraRegistry* cameras = CurrentCameraRegistry()) {
         cameras->RenderOffscreenCameras();
         cameras->RenderCameras();

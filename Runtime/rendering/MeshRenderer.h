@@ -15,10 +15,10 @@ public:
 
     InstanceID GetSharedMeshReference() const { return m_Mesh.GetInstanceID(); }
     void SetSharedMeshReference(InstanceID mesh) { m_Mesh.SetInstanceID(mesh); }
-    // A clone's direct copy: nothing, as a write read back copies nothing
-    // (neither this class nor Renderer transfers a field, and Component's only
-    // one, the game object, is a hierarchy link, left out when cloning).
-    void CopyClonedFieldsFrom(const MeshRenderer& /*source*/) {}
+    // A clone's direct copy: the renderer fields, as a write read back copies
+    // them (this class transfers none of its own, and Component's only one,
+    // the game object, is a hierarchy link, left out when cloning).
+    void CopyClonedFieldsFrom(const MeshRenderer& source) { CopyRendererFieldsFrom(source); }
 
 private:
     PPtr<Mesh> m_Mesh;

@@ -4,51 +4,169 @@
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/rendering/BaseRenderer.h"
 #include "Runtime/scene/Component.h"
 
 class GameObject;
+class LODGroup;
 class Material;
-struct AABB;
+class PropertyBlock;
+class Transform;
 
-// Base of the components that draw something (ClassID 25, abstract): each
-// draws with the materials of its material list, one per slot.
-class Renderer : public Component {
+// Base of the components that draw something (ClassID 25, abstract). It keeps
+// its BaseRenderer in step with its game object: it joins and leaves the
+// renderer scene (through the pending list, applied once a frame by
+// UpdateAllRenderers) as its enabled state and its game object's activity
+// change, marks its bounds dirty when the transform or geometry changes,
+// answers culling's visibility calls with "OnBecameVisible" and
+// "OnBecameInvisible", and saves the fields all renderers share. Main thread.
+class Renderer : public Component, public BaseRenderer {
 public:
-    Renderer(MemoryLabel label, ObjectCreationMode mode);
+    Renderer(MemoryLabel label, ObjectCreationMode mode, RendererType type = kRendererMesh);
+    ~Renderer() override;
+
+    // ---- Object and Component operations ----
 
     ClassID GetClassID() const override;
+    // Scene and pending-list membership follow the game object's activity;
+    // the sorting key is recomputed.
+    void OnAwake(int32_t mode) override;
+    void CheckConsistency() override;
+    // One empty material slot.
+    void Reset() override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    void OnMessageMaskChanged(uint32_t mask) override;
+    // Leaves the scene and the pending list.
+    void Deactivate(int32_t mode) override;
 
-    int GetMaterialCount() const { return static_cast<int>(m_Materials.size()); }
-    // The material reference in the slot; 0 for an empty or missing slot.
-    InstanceID GetMaterialAt(int index) const;
-    // Stores the material reference in the slot; the list grows (with empty
-    // slots) to reach it. A negative slot is ignored.
-    void SetMaterialAt(InstanceID material, int index);
-    // Shortens (or lengthens with empty slots) the material list; a negative
-    // count is taken as 0.
-    void SetMaterialCount(int count);
-    // Whether the slot holds the renderer's own copy of its material (made
-    // by the script API's per-renderer material getters); storing a material
-    // with SetMaterialAt clears it.
-    bool IsOwnMaterialAt(int index) const;
-    void SetOwnMaterialAt(InstanceID material, int index);
+    // Takes the saved fields of source as a write read back would.
+    void CopyRendererFieldsFrom(const Renderer& source);
 
-    // Run-time switches, not saved.
-    bool GetEnabled() const { return m_Enabled; }
-    void SetEnabled(bool value) { m_Enabled = value; }
-    bool GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(bool value) { m_CastShadows = value; }
+    // ---- BaseRenderer operations ----
 
+    // Nothing to draw here; subclasses with geometry draw it.
+    void Draw(int /*subsetIndex*/, const ChannelAssigns& /*channels*/) override {}
+    void NotifyBecameVisible() override;
+    void NotifyBecameInvisible() override;
+    // The game object's layer (0 when detached).
+    int GetLayer() const override;
+    void RefreshTransformInfo() override;
+    int GetMaterialCount() const override { return static_cast<int>(m_Materials.size()); }
+    // The material of the slot; null outside the slots.
+    PPtr<Material> GetMaterial(int slot) const override;
+    // The sub-mesh drawn for the slot: the subset list's entry, or the slot.
+    int GetSubsetIndex(int slot) const override;
+    void SetSceneHandle(int handle) override { m_SceneHandle = handle; }
+
+    // ---- Renderer operations ----
+
+    // Subclasses compute their local bounds here; the default takes
+    // GetLocalBounds when it answers.
+    virtual void UpdateLocalBounds();
     // The bounds of what the renderer draws, in its game object's space; false
     // when it has none (nothing here: geometry comes with the renderer classes).
     virtual bool GetLocalBounds(AABB& bounds) const;
+    // Sets the slot's sub-mesh; an empty subset list is first filled with
+    // 0..count-1. A slot outside the list changes nothing; the bounds are
+    // marked dirty either way.
+    virtual void SetSubsetIndex(int slot, int subsetIndex);
+    // Joins, refreshes or leaves the renderer scene (called for renderers on
+    // the pending list).
+    virtual void UpdateRenderer();
+
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool value);
+    // Sets the renderable gate (subclasses with nothing to draw clear it) and
+    // brings scene membership in line.
+    void UpdateVisibility(bool renderable);
+    bool ShouldBeInScene();
+
+    // Resizes the material list (new slots empty).
+    void SetMaterialCount(int count);
+    // Stores the material in the slot; a slot outside the list does nothing.
+    void SetMaterialAt(int slot, PPtr<Material> material);
+    // The renderer's own copy of the slot's material, made from the shared
+    // one on first use ("<name> (Instance)"); null for an empty slot or one
+    // outside the list.
+    Material* InstantiateMaterialAt(int slot);
+    void ClearSubsetIndices();
+    const LabeledArray<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
+
+    PropertyBlock& GetOrCreatePropertyBlock();
+    void ClearPropertyBlock();
+
+    // -1: none; 0..255; anything else reports and stores none.
+    void SetLightmapIndex(int index) { BaseRenderer::SetLightmapIndex(index); }
+
+    void SetSortingOrder(int16_t order);
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    // The sorting layer's unique id (0 for the default layer).
+    uint32_t GetSortingLayerID() const;
+    void SetSortingLayerID(uint32_t id);
+
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool value) { m_UseLightProbes = value; }
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
+    Vector3f GetLightProbeSamplePosition(const Vector3f& fallback) const;
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+
+    // The transform the renderer draws with: the static batch root (or none,
+    // identity) when statically batched, else the game object's; null for
+    // the identity.
+    Transform* EffectiveTransform() const;
+    bool IsVisible() const { return m_IsVisibleInScene; }
+    int GetSceneHandle() const { return m_SceneHandle; }
+    bool IsInScene() const { return m_SceneHandle != -1; }
+    bool IsPending() const { return m_PendingLink.next != nullptr; }
+
+    // The world bounds must be recomputed; the scene node joins the dirty list.
+    void MarkBoundsDirty();
+    // The transform changed: the world matrix too.
+    void MarkTransformDirty();
+    void RefreshLayer();
+
+    // Applies the pending list: each renderer on it leaves it and updates
+    // its scene membership.
+    static void ProcessPendingRenderers();
 
 private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    void SyncSubsetIndices();
+    void RemoveFromScene();
+    void UpdateSceneNode();
+    void LinkPending();
+    void UnlinkPending();
+    void RecomputeSortingKey();
+
+    int m_SceneHandle = -1;
+    // Link in the pending list: a circular list through a process-wide head.
+    struct PendingLink {
+        PendingLink* previous = nullptr;
+        PendingLink* next = nullptr;
+        Renderer* owner = nullptr;
+    };
+    PendingLink m_PendingLink;
+    static PendingLink* PendingListHead();
     LabeledArray<PPtr<Material>> m_Materials;
     // One flag per material slot: 1 for the renderer's own copy.
     LabeledArray<uint8_t> m_OwnMaterials;
+    LabeledArray<uint32_t> m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    LODGroup* m_LODGroup = nullptr;
+    PropertyBlock* m_PropertyBlock = nullptr;
     bool m_Enabled = true;
-    bool m_CastShadows = true;
+    bool m_Renderable = true;
+    bool m_UseLightProbes = false;
+    PPtr<Transform> m_LightProbeAnchor;
+    uint32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int16_t m_SortingLayerIndex = 0;
 };
 
 // The local bounds (centre, extent) of the game object's renderer; false when
@@ -57,3 +175,5 @@ bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds);
 
 // Register callback: ("Renderer", 25, base Component, abstract).
 void DeclareRendererClass();
+// Initialise callback: the transform and layer change messages.
+void InitializeRendererClass();

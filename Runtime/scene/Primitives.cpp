@@ -79,7 +79,9 @@ void AssignDefaultMaterial(GameObject& gameObject)
     if (renderer == nullptr)
         return;
     Material* material = Material::GetDefaultDiffuse();
-    renderer->SetMaterialAt(material != nullptr ? material->GetInstanceID() : 0, 0);
+    if (renderer->GetMaterialCount() == 0)
+        renderer->SetMaterialCount(1);
+    renderer->SetMaterialAt(0, PPtr<Material>(material));
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ protected:
         // The lamp material saves its glow, -1 until the controller writes it.
         Material* lamp = Material::NewFromShader(nullptr, 0);
         lamp->GetSavedProperties().GetFloat(GlowID()) = -1.0f;
-        line->SetMaterialAt(lamp->GetInstanceID(), 0);
+        line->SetMaterialCount(1);
+        line->SetMaterialAt(0, PPtr<Material>(lamp));
         return Script<OE::Renderer>(line);
     }
     static int32_t GlowID()
@@ -88,7 +89,7 @@ protected:
     }
     static float Glow(LineRenderer* line)
     {
-        return *PPtr<Material>::Resolve(line->GetMaterialAt(0))->GetSavedProperties().FindFloat(GlowID());
+        return *PPtr<Material>::Resolve(line->GetMaterial(0).GetInstanceID())->GetSavedProperties().FindFloat(GlowID());
     }
     OE::Light* LightOn(const char* name, Light*& light)
     {
@@ -181,7 +182,7 @@ TEST_F(C2CarControllerTest, LightsChangeOnTransitionsOnly)
     EXPECT_EQ(Glow(reverseGlow), -1.0f) << "never written";
 
     // Written only on transitions: a value set in between stays.
-    PPtr<Material>::Resolve(brakeGlow->GetMaterialAt(0))->SetFloatProperty(GlowID(), 42.0f);
+    PPtr<Material>::Resolve(brakeGlow->GetMaterial(0).GetInstanceID())->SetFloatProperty(GlowID(), 42.0f);
     controller->DriveStep();
     EXPECT_EQ(Glow(brakeGlow), 42.0f);
 

@@ -730,8 +730,9 @@ TEST_F(CloneDirectCopyTest, ATransformCopiedDirectlyMatchesTheRoundTripThroughTh
     }
 }
 
-// Neither class transfers a field of its own: both ways leave the clone as
-// it was made (the mesh and material references are not cloned).
+// The filter transfers no field of its own and the renderer only the shared
+// renderer fields: both ways give the clone the same material slots (the mesh
+// reference is not cloned).
 TEST_F(CloneDirectCopyTest, AMeshFilterAndAMeshRendererCopiedDirectlyMatchTheRoundTripThroughTheBlocks)
 {
     GameObject* go = MakeGameObject("Source", false);
@@ -741,7 +742,8 @@ TEST_F(CloneDirectCopyTest, AMeshFilterAndAMeshRendererCopiedDirectlyMatchTheRou
     go->AddComponentInternal(renderer);
     auto* mesh = CreateSceneObject<Object>(ClassIDs::Mesh);
     auto* steel = CreateSceneObject<Object>(ClassIDs::Material);
-    renderer->SetMaterialAt(steel->GetInstanceID(), 1);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterialAt(1, PPtr<Material>(steel->GetInstanceID()));
     filter->SetMeshReference(mesh->GetInstanceID());
     ASSERT_EQ(renderer->GetSharedMeshReference(), mesh->GetInstanceID());
 
@@ -750,6 +752,7 @@ TEST_F(CloneDirectCopyTest, AMeshFilterAndAMeshRendererCopiedDirectlyMatchTheRou
     auto [directRenderer, blockRenderer] = ExpectBothWaysAlike(*renderer);
     EXPECT_EQ(directRenderer->GetSharedMeshReference(), blockRenderer->GetSharedMeshReference());
     EXPECT_EQ(directRenderer->GetMaterialCount(), blockRenderer->GetMaterialCount());
+    EXPECT_EQ(steel->GetInstanceID(), directRenderer->GetMaterial(1).GetInstanceID());
 }
 
 // A class without a direct copy, a class derived from a copying one, or a

@@ -168,10 +168,10 @@ TEST_F(PrimitivesTest, AllPrimitivesShareTheDefaultMaterialUntilItIsGone)
     ASSERT_TRUE(first != nullptr && second != nullptr);
     auto* firstRenderer = Find<Renderer>(*first, ClassIDs::Renderer);
     auto* secondRenderer = Find<Renderer>(*second, ClassIDs::Renderer);
-    const InstanceID material = firstRenderer->GetMaterialAt(0);
+    const InstanceID material = firstRenderer->GetMaterial(0).GetInstanceID();
     ASSERT_NE(0, material);
     EXPECT_EQ(1, firstRenderer->GetMaterialCount());
-    EXPECT_EQ(material, secondRenderer->GetMaterialAt(0));
+    EXPECT_EQ(material, secondRenderer->GetMaterial(0).GetInstanceID());
     auto* shared = dynamic_cast<Material*>(Object::FindInstanceID(material));
     ASSERT_NE(nullptr, shared);
     EXPECT_EQ(13u, shared->GetHideFlags());
@@ -179,7 +179,7 @@ TEST_F(PrimitivesTest, AllPrimitivesShareTheDefaultMaterialUntilItIsGone)
     DestroyObjectAndFree(shared);
     GameObject* third = CreatePrimitive(5);
     ASSERT_NE(nullptr, third);
-    const InstanceID renewed = Find<Renderer>(*third, ClassIDs::Renderer)->GetMaterialAt(0);
+    const InstanceID renewed = Find<Renderer>(*third, ClassIDs::Renderer)->GetMaterial(0).GetInstanceID();
     EXPECT_NE(0, renewed);
     EXPECT_NE(material, renewed);
     EXPECT_NE(nullptr, Object::FindInstanceID(renewed));
@@ -253,26 +253,28 @@ TEST_F(PrimitivesWithoutMeshesTest, AMissingBuiltinMeshLeavesTheFilterEmpty)
     ASSERT_NE(nullptr, quad);
     EXPECT_EQ(0, Find<MeshFilter>(*quad, ClassIDs::MeshFilter)->GetMeshReference());
     EXPECT_EQ(0, Find<MeshCollider>(*quad, ClassIDs::MeshCollider)->GetMesh().GetInstanceID());
-    EXPECT_NE(0, Find<Renderer>(*quad, ClassIDs::Renderer)->GetMaterialAt(0));
+    EXPECT_NE(0, Find<Renderer>(*quad, ClassIDs::Renderer)->GetMaterial(0).GetInstanceID());
     EXPECT_EQ(1u, ConsoleCapture::Count("The resource Quad.fbx could not be loaded from the resource file!"));
 }
 
-TEST(PrimitiveComponents, MaterialSlotsGrowToTheSlotSetAndIgnoreNegativeOnes)
+TEST(PrimitiveComponents, MaterialSlotsOutsideTheListAreLeftAlone)
 {
     StartObjectRuntime();
     auto* renderer = static_cast<Renderer*>(
         Object::CreateByClassID(ClassIDs::MeshRenderer, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
     ASSERT_NE(nullptr, renderer);
-    renderer->SetMaterialAt(-2, 2);
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterialAt(2, PPtr<Material>(-2));
     EXPECT_EQ(3, renderer->GetMaterialCount());
-    EXPECT_EQ(0, renderer->GetMaterialAt(0));
-    EXPECT_EQ(-2, renderer->GetMaterialAt(2));
-    renderer->SetMaterialAt(-4, 0);
-    renderer->SetMaterialAt(-6, -1);
+    EXPECT_EQ(0, renderer->GetMaterial(0).GetInstanceID());
+    EXPECT_EQ(-2, renderer->GetMaterial(2).GetInstanceID());
+    renderer->SetMaterialAt(0, PPtr<Material>(-4));
+    renderer->SetMaterialAt(-1, PPtr<Material>(-6));
+    renderer->SetMaterialAt(3, PPtr<Material>(-8));
     EXPECT_EQ(3, renderer->GetMaterialCount());
-    EXPECT_EQ(-4, renderer->GetMaterialAt(0));
-    EXPECT_EQ(0, renderer->GetMaterialAt(-1));
-    EXPECT_EQ(0, renderer->GetMaterialAt(3));
+    EXPECT_EQ(-4, renderer->GetMaterial(0).GetInstanceID());
+    EXPECT_EQ(0, renderer->GetMaterial(-1).GetInstanceID());
+    EXPECT_EQ(0, renderer->GetMaterial(3).GetInstanceID());
     DestroyObjectAndFree(renderer);
 }
 

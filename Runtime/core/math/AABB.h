@@ -4,6 +4,8 @@
 
 #include "Runtime/core/math/Vector3f.h"
 
+class Matrix4x4f;
+
 // An axis-aligned box held as its centre and its extent (half the size on
 // each axis).
 struct AABB {
@@ -45,7 +47,7 @@ struct AABB {
         return true;
     }
     // The squared distance from the point to the box; 0 inside.
-    float SqrDistance(const Vector3f& point) const
+    float SqrDistanceToPoint(const Vector3f& point) const
     {
         float sum = 0.0f;
         for (int axis = 0; axis < 3; ++axis)
@@ -56,6 +58,33 @@ struct AABB {
         }
         return sum;
     }
+
+    // Faces touching counts: |c1 - c2| <= e1 + e2 on every axis.
+    bool Intersects(const AABB& other) const
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs(m_Center[axis] - other.m_Center[axis]) <= m_Extent[axis] + other.m_Extent[axis]))
+                return false;
+        return true;
+    }
+    // Strict: boxes that only touch do not overlap.
+    bool Overlaps(const AABB& other) const
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(std::fabs(m_Center[axis] - other.m_Center[axis]) < m_Extent[axis] + other.m_Extent[axis]))
+                return false;
+        return true;
+    }
+    // The eight corners; bit 0 of the index selects +x, bit 1 +y, bit 2 +z.
+    void GetCorners(Vector3f corners[8]) const
+    {
+        for (int i = 0; i < 8; ++i)
+            corners[i] = {m_Center.x + ((i & 1) ? m_Extent.x : -m_Extent.x),
+                          m_Center.y + ((i & 2) ? m_Extent.y : -m_Extent.y),
+                          m_Center.z + ((i & 4) ? m_Extent.z : -m_Extent.z)};
+    }
+    // The box around the eight corners transformed as points by the matrix.
+    static AABB TransformByCorners(const AABB& box, const Matrix4x4f& matrix);
 
     friend constexpr bool operator==(const AABB& a, const AABB& b)
     {

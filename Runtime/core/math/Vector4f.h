@@ -21,6 +21,17 @@ struct Vector4f {
 
     constexpr Vector3f xyz() const { return {x, y, z}; }
 
+    // Serialized as "x", "y", "z", "w" (floats).
+    static const char* GetTypeString() { return kTypeName; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     friend constexpr bool operator==(const Vector4f& a, const Vector4f& b)
     {
         return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;

@@ -59,6 +59,7 @@
 #include "Runtime/rendering/Light.h"
 #include "Runtime/geometry/LineRenderer.h"
 #include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptEnabledAnimationBinding.h"
@@ -352,11 +353,12 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
     ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass},
-    ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass},
+    ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass, &InitializeRendererClass},
     Placeholder<ClassIDs::ParticleRenderer>,
     ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},
     ClassListEntry{ClassIDs::Texture2D, &DeclareTexture2DClass},
-    Placeholder<ClassIDs::SceneSettings>,
+    ClassListEntry{ClassIDs::SceneSettings, &DeclareMinimalClass<ClassIDs::SceneSettings>, &CreateRendererScene,
+                   nullptr, &ReleaseRendererScene},
     ClassListEntry{ClassIDs::GraphicsSettings, &DeclareGraphicsSettingsClass, &InitializeGraphicsSettingsClass,
                    nullptr, &CleanupGraphicsSettingsClass},
     ClassListEntry{ClassIDs::MeshFilter, &DeclareMeshFilterClass,

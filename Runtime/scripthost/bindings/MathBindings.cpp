@@ -133,7 +133,7 @@ bool Bounds_INTERNAL_CALL_Internal_Contains(const AABB* bounds, const Vector3f* 
 
 float Bounds_INTERNAL_CALL_Internal_SqrDistance(const AABB* bounds, const Vector3f* point)
 {
-    return bounds->SqrDistance(*point);
+    return bounds->SqrDistanceToPoint(*point);
 }
 
 bool Bounds_INTERNAL_CALL_Internal_IntersectRay(const Ray* ray, const AABB* bounds, float* distance)

@@ -40,27 +40,18 @@ void Renderer_set_enabled(ScriptObject* self, int32_t value) { SelfRenderer(self
 int32_t Renderer_get_enabled(ScriptObject* self) { return SelfRenderer(self).GetEnabled() ? 1 : 0; }
 void Renderer_set_castShadows(ScriptObject* self, int32_t value) { SelfRenderer(self).SetCastShadows(value != 0); }
 
-// The renderer's own copy of the material in the slot, made from the shared
-// one on first use (named "<name> (Instance)"); null for an empty slot.
-Material* OwnMaterialAt(Renderer& renderer, int index)
-{
-    Material* shared = PPtr<Material>::Resolve(renderer.GetMaterialAt(index));
-    if (shared == nullptr || renderer.IsOwnMaterialAt(index))
-        return shared;
-    Material* copy = Material::Instantiate(shared, &renderer, false);
-    renderer.SetOwnMaterialAt(copy->GetInstanceID(), index);
-    return copy;
-}
-
 ScriptObject* Renderer_get_material(ScriptObject* self)
 {
-    return ObjectToScriptWrapper(OwnMaterialAt(SelfRenderer(self), 0));
+    return ObjectToScriptWrapper(SelfRenderer(self).InstantiateMaterialAt(0));
 }
 
 void Renderer_set_material(ScriptObject* self, ScriptObject* material)
 {
     Material* value = ScriptWrapperToObject<Material>(material);
-    SelfRenderer(self).SetMaterialAt(value != nullptr ? value->GetInstanceID() : 0, 0);
+    Renderer& renderer = SelfRenderer(self);
+    if (renderer.GetMaterialCount() == 0)
+        renderer.SetMaterialCount(1);
+    renderer.SetMaterialAt(0, PPtr<Material>(value));
 }
 
 ScriptArray* Renderer_get_materials(ScriptObject* self)
@@ -72,7 +63,7 @@ ScriptArray* Renderer_get_materials(ScriptObject* self)
     if (array == nullptr)
         return nullptr;  // no wrapper class for materials in the script library
     for (int i = 0; i < count; ++i)
-        ScriptApi::SetArrayElementObject(array, i, ObjectToScriptWrapper(OwnMaterialAt(renderer, i)));
+        ScriptApi::SetArrayElementObject(array, i, ObjectToScriptWrapper(renderer.InstantiateMaterialAt(i)));
     return array;
 }
 
@@ -84,7 +75,7 @@ void Renderer_set_materials(ScriptObject* self, ScriptArray* materials)
     for (int i = 0; i < count; ++i)
     {
         Material* value = ScriptWrapperToObject<Material>(static_cast<ScriptObject*>(ScriptApi::GetArrayElementObject(materials, i)));
-        renderer.SetMaterialAt(value != nullptr ? value->GetInstanceID() : 0, i);
+        renderer.SetMaterialAt(i, PPtr<Material>(value));
     }
 }
 

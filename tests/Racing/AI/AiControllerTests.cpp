@@ -137,8 +137,9 @@ TEST_F(AiController, TheLegacyControllerGivesEachLightRendererOneMaterialAndScal
     car = AICar("Car", {0, 0.62f, 0});
     GameObject* glow = Node("Brake glow", car.body);
     auto* line = AddTo<LineRenderer>(glow, "LineRenderer");
-    line->SetMaterialAt(Material::NewFromShader(nullptr, 0)->GetInstanceID(), 0);
-    line->SetMaterialAt(Material::NewFromShader(nullptr, 0)->GetInstanceID(), 1);
+    line->SetMaterialCount(2);
+    line->SetMaterialAt(0, PPtr<Material>(Material::NewFromShader(nullptr, 0)));
+    line->SetMaterialAt(1, PPtr<Material>(Material::NewFromShader(nullptr, 0)));
     car.setup->lights->brakeLightRenderers = Array<OE::Renderer*>::New(1);
     (*car.setup->lights->brakeLightRenderers)[0] = Script<OE::Renderer>(line);
     car.setup->inertiaFactor = 2.0f;
@@ -150,7 +151,7 @@ TEST_F(AiController, TheLegacyControllerGivesEachLightRendererOneMaterialAndScal
     const OE::Vector3 centre = body->get_centerOfMass();
     controller->Start();
     EXPECT_EQ(line->GetMaterialCount(), 1);
-    EXPECT_NE(line->GetMaterialAt(0), 0);
+    EXPECT_NE(line->GetMaterial(0).GetInstanceID(), 0);
     const OE::Vector3 scaled = body->get_inertiaTensor();
     EXPECT_NEAR(scaled.x, inertia.x * 2, 1e-3f * inertia.x);
     EXPECT_NEAR(scaled.z, inertia.z * 2, 1e-3f * inertia.z);
