@@ -53,10 +53,8 @@ struct Scene {
         Tintscript::InitShaderGlobals();
         shader = static_cast<Shader*>(
             Object::CreateByClassID(ClassIDs::Shader, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-        shader->SetScriptText(kShaderText);
-        if (!shader->Compile())
-            for (const ShaderError& error : shader->GetErrors().GetEntries())
-                std::fprintf(stderr, "MaterialBench: shader: %s\n", error.message.c_str());
+        if (!shader->SetScriptText(kShaderText))
+            std::fprintf(stderr, "MaterialBench: the shader did not build\n");
         material = Material::NewFromShader(shader, 0);
     }
 };

@@ -189,7 +189,6 @@ protected:
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
         shader->SetName("Lit");
         shader->SetScriptText(text);
-        shader->Compile();
         return shader;
     }
     static Material* LitMaterial() { return Material::NewFromShader(AddShader(kLitShader), 0); }

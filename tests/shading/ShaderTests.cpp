@@ -124,7 +124,7 @@ TEST_F(ShaderTest, ReloadingRebuildsEveryShaderButTheErrorShader)
     shader->TextAsset::SetScriptText(R"(Shader "Custom/Reloaded" { SubShader { Pass { } } })");
     errorShader->TextAsset::SetScriptText(R"(Shader "Custom/NotTheErrorShader" { SubShader { Pass { } } })");
     Material* material = AddMaterial();
-    material->SetFloat(1, 1.0f);
+    material->SetFloatProperty(1, 1.0f);
     Shader::ReloadAll();
     EXPECT_STREQ(shader->GetName(), "Custom/Reloaded");
     EXPECT_TRUE(shader->IsSupported());
@@ -208,7 +208,7 @@ TEST_F(ShaderTest, ReplacingFailedShadersWithAnEmptyQueueTouchesNoMaterial)
 {
     InstallErrorShader();
     Material* material = AddMaterial();
-    material->SetFloat(1, 1.0f);
+    material->SetFloatProperty(1, 1.0f);
     Shader::ReplaceFailedWithDefault();
     EXPECT_TRUE(material->IsStateCacheStale());
 }
@@ -219,7 +219,7 @@ TEST_F(ShaderTest, AShaderQueuedTwiceGoesToTheDefaultOnceAndMaterialsDropTheirSt
     Shader* shader = AddShader(kPlain, true);
     ASSERT_TRUE(shader->IsSupported());
     Material* material = AddMaterial();
-    material->SetFloat(1, 1.0f);
+    material->SetFloatProperty(1, 1.0f);
     Shader::MarkVariantFailed(shader);
     Shader::MarkVariantFailed(nullptr);
     Shader::MarkVariantFailed(shader);

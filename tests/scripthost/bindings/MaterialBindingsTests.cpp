@@ -56,7 +56,6 @@ protected:
     {
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
         shader->SetScriptText(R"(Shader "One" { Properties { _Glow ("g", Float) = 0 } SubShader { Pass { } } })");
-        shader->Compile();
         Material* material = Material::NewFromShader(shader, 0);
         material->SetName("M");
         return material;
