@@ -51,9 +51,10 @@ std::string GeneratedShader()
             text += "Pass { Name \"P" + std::to_string(p) +
                     "\" Tags { \"LightMode\"=\"ForwardBase\" } ZTest [_ZTest] Blend SrcAlpha OneMinusSrcAlpha "
                     "Cull Back Stencil { Ref 1 Comp Equal Pass Keep }\n";
-            text += "Program \"vp\" {\n" + SubProgram(programIndex++, "\"SPOT\"") +
-                    SubProgram(programIndex++, "\"POINT\"") + "}\n";
-            text += "Program \"fp\" {\n" + SubProgram(programIndex++, "\"SPOT\"") + "}\n}\n";
+            text += "Program \"vp\" {\n" + SubProgram(programIndex, "\"SPOT\"") +
+                    SubProgram(programIndex + 1, "\"POINT\"") + "}\n";
+            text += "Program \"fp\" {\n" + SubProgram(programIndex + 2, "\"SPOT\"") + "}\n}\n";
+            programIndex += 3;
         }
         text += "}\n";
     }

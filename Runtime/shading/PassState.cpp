@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "Runtime/devices/GfxDevice.h"
@@ -20,6 +21,14 @@
 #include "Runtime/shading/tintscript/ParserShader.h"
 
 namespace Tintscript {
+
+// AsRef copies the state values bit for bit into the device's references.
+static_assert(sizeof(StateValue) == sizeof(FloatPropertyRef) &&
+              offsetof(StateValue, value) == offsetof(FloatPropertyRef, value) &&
+              offsetof(StateValue, property) == offsetof(FloatPropertyRef, index));
+static_assert(sizeof(StateVector) == sizeof(ColorPropertyRef) &&
+              offsetof(StateVector, components) == offsetof(ColorPropertyRef, components) &&
+              offsetof(StateVector, property) == offsetof(ColorPropertyRef, index));
 
 namespace {
 
@@ -65,6 +74,61 @@ bool BuildFace(const StencilFace& face, const PropertySheet* sheet, int32_t& com
 }
 
 bool IsLiteral(const StateValue& slot, float value) { return slot.property == -1 && slot.value == value; }
+
+void LiteralValues(const StateVector& vector, float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = vector.components[i].value;
+}
+
+// Literal values go to the device as they are (no property lookups); values
+// naming properties, and every value while the device records, go through
+// the resolving calls.
+void SetFog(GfxDevice& device, const PassState& state, int32_t mode, const PropertySheet* sheet)
+{
+    const bool literal = (state.fogStart.property & state.fogEnd.property & state.fogDensity.property) == -1 &&
+                         state.fogColor.IsLiteral();
+    if (!literal || device.IsRecording()) {
+        EnableFogFromProperties(mode, state.fogStart.AsRef(), state.fogEnd.AsRef(), state.fogDensity.AsRef(),
+                                state.fogColor.AsRef(), sheet);
+        return;
+    }
+    GfxFogParams fog;
+    fog.mode = mode;
+    LiteralValues(state.fogColor, fog.color);
+    fog.start = state.fogStart.value;
+    fog.end = state.fogEnd.value;
+    fog.density = state.fogDensity.value;
+    device.EnableFog(fog);
+}
+
+void SetMaterial(GfxDevice& device, const PassState& state, const PropertySheet* sheet)
+{
+    const bool literal = state.shininess.property == -1 && state.ambient.IsLiteral() && state.diffuse.IsLiteral() &&
+                         state.specular.IsLiteral() && state.emission.IsLiteral();
+    if (!literal || device.IsRecording()) {
+        SetMaterialFromProperties(state.ambient.AsRef(), state.diffuse.AsRef(), state.specular.AsRef(),
+                                  state.emission.AsRef(), state.shininess.AsRef(), sheet);
+        return;
+    }
+    float colors[4][4];
+    LiteralValues(state.ambient, colors[0]);
+    LiteralValues(state.diffuse, colors[1]);
+    LiteralValues(state.specular, colors[2]);
+    LiteralValues(state.emission, colors[3]);
+    device.SetMaterial(colors[0], colors[1], colors[2], colors[3], state.shininess.value);
+}
+
+void SetColor(GfxDevice& device, const StateVector& color, const PropertySheet* sheet)
+{
+    if (!color.IsLiteral() || device.IsRecording()) {
+        SetColorFromProperties(color.AsRef(), sheet);
+        return;
+    }
+    float value[4];
+    LiteralValues(color, value);
+    device.SetColor(value);
+}
 
 bool BlendSupported(const BlendSetup& blend, const GraphicsCaps& caps)
 {
@@ -161,15 +225,6 @@ int32_t TruncateStateValue(float value)
 
 int32_t StateCode(float value, int32_t maximum) { return std::clamp(TruncateStateValue(value), 0, maximum); }
 
-ColorPropertyRef StateVector::AsRef() const
-{
-    ColorPropertyRef ref;
-    for (int i = 0; i < 4; ++i)
-        ref.components[i] = components[i].AsRef();
-    ref.index = property;
-    return ref;
-}
-
 bool StencilFaceIsDefault(const StencilFace& face)
 {
     return IsLiteral(face.compare, 8.0f) && IsLiteral(face.pass, 0.0f) && IsLiteral(face.fail, 0.0f) &&
@@ -192,6 +247,14 @@ uint32_t PassState::SetProgram(int type, Program* program)
     ThreadSharedObject::Release(programs[type]);
     programs[type] = program;
     return program->GetChannelNeeds();
+}
+
+bool PassState::HasAnyProgram() const
+{
+    static_assert(kPassProgramSlots == 6);
+    const auto bits = [](const Program* program) { return reinterpret_cast<uintptr_t>(program); };
+    return (bits(programs[0]) | bits(programs[1]) | bits(programs[2]) | bits(programs[3]) | bits(programs[4]) |
+            bits(programs[5])) != 0;
 }
 
 void PassState::ReleasePrograms()
@@ -355,16 +418,13 @@ const ChannelAssigns* PassState::Apply(int32_t key, const PropertySheet* sheet, 
 {
     GfxDevice* device = CurrentGfxDevice();
     SubProgram* variants[kPassProgramSlots] = {};
-    bool anyProgram = false;
-    for (const Program* program : programs)
-        anyProgram = anyProgram || program != nullptr;
+    const bool anyProgram = HasAnyProgram();
     if (anyProgram)
         ResolvePrograms(shader, variants);
     if (device != nullptr) {
         const int32_t mode = fogMode == -1 ? GetSceneFogMode() : fogMode;
         if (mode != 0)
-            EnableFogFromProperties(mode, fogStart.AsRef(), fogEnd.AsRef(), fogDensity.AsRef(), fogColor.AsRef(),
-                                    sheet);
+            SetFog(*device, *this, mode, sheet);
         else
             device->DisableFog();
         if (anyProgram || !device->IsThreadable())
@@ -373,9 +433,8 @@ const ChannelAssigns* PassState::Apply(int32_t key, const PropertySheet* sheet, 
             SetNoShaders(static_cast<GfxThreadableDevice&>(*device));
         device->SetFFLighting(lighting, separateSpecular, static_cast<uint8_t>(colorMaterialMode));
         if (lighting || programs[kProgramVertex] != nullptr)
-            SetMaterialFromProperties(ambient.AsRef(), diffuse.AsRef(), specular.AsRef(), emission.AsRef(),
-                                      shininess.AsRef(), sheet);
-        SetColorFromProperties(color.AsRef(), sheet);
+            SetMaterial(*device, *this, sheet);
+        SetColor(*device, color, sheet);
     }
     if (dependsOnUndeclared) {
         key = static_cast<int32_t>(
@@ -388,7 +447,10 @@ const ChannelAssigns* PassState::Apply(int32_t key, const PropertySheet* sheet, 
     if (entry == nullptr)
         entry = &deviceStates[0];
     if (device != nullptr && entry->blend != nullptr) {
-        SetBlendStateFromProperties(entry->blend, alphaTestRef.AsRef(), sheet);
+        if (alphaTestRef.property == -1 && !device->IsRecording())
+            device->SetBlendState(entry->blend, alphaTestRef.value);
+        else
+            SetBlendStateFromProperties(entry->blend, alphaTestRef.AsRef(), sheet);
         device->SetDepthState(entry->depth);
         device->SetRasterState(entry->raster);
         if (PassStencilEnabled()) {

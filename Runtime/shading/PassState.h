@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct StateValue {
     float value = 0.0f;
     int32_t property = -1;
 
-    FloatPropertyRef AsRef() const { return FloatPropertyRef{value, property}; }
+    FloatPropertyRef AsRef() const { return std::bit_cast<FloatPropertyRef>(*this); }
 };
 
 // Four values (x, y, z, w or red, green, blue, alpha), or, with `property`
@@ -34,7 +35,14 @@ struct StateVector {
     StateValue components[4] = {{0.0f, -1}, {0.0f, -1}, {0.0f, -1}, {1.0f, -1}};
     int32_t property = -1;
 
-    ColorPropertyRef AsRef() const;
+    // The same layout as the device's reference: one copy, no per-field work.
+    ColorPropertyRef AsRef() const { return std::bit_cast<ColorPropertyRef>(*this); }
+    // No component and not the whole vector names a property.
+    bool IsLiteral() const
+    {
+        return (property & components[0].property & components[1].property & components[2].property &
+                components[3].property) == -1;
+    }
 };
 
 // One stencil face: compare function, then pass, fail and depth-fail
@@ -88,6 +96,8 @@ public:
     void ReleasePrograms();
     Program* GetProgram(int type) const { return type >= 0 && type < kPassProgramSlots ? programs[type] : nullptr; }
     bool HasProgram(int type) const { return GetProgram(type) != nullptr; }
+    // Some slot holds a program.
+    bool HasAnyProgram() const;
 
     // Lists the user properties the device states read (once each, also
     // into the shader's list) and notes whether one of them has no float in

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PassState.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/shading/Program.h"
 #include "Runtime/shading/tintscript/ParserShader.h"
+#include "tests/ConsoleCapture.h"
 #include "tests/devices/RecordingGfxDevice.h"
 #include "tests/shading/ShaderBuildFixture.h"
 
@@ -249,4 +252,57 @@ TEST_F(PassStateTest, AnUnknownChannelSourceStaysUnbound)
     const ChannelAssigns& channels = program->GetVariantAt(0)->GetChannels();
     EXPECT_EQ(channels.GetSourceForTarget(5), -1);
     EXPECT_EQ(channels.GetSourceForTarget(1), 0);
+}
+
+TEST_F(PassStateTest, FixedFunctionValuesReachTheDeviceResolved)
+{
+    sheet->SetVector(ID("_Tint"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    sheet->SetFloat(ID("_Red"), 0.125f);
+    sheet->SetFloat(ID("_Cutoff"), 0.625f);
+    const struct {
+        const char* body;
+        const char* color;
+        float alphaRef;
+        const char* other;  // the material or fog call, if any
+    } cases[] = {
+        {"", "SetColor (0, 0, 0, 1)", 0.0f, nullptr},
+        {"Color (0.5, 0.25, 1, 0.5) AlphaTest Greater 0.375", "SetColor (0.5, 0.25, 1, 0.5)", 0.375f, nullptr},
+        {"Color [_Tint] AlphaTest Greater [_Cutoff]", "SetColor (0.25, 0.5, 0.75, 1)", 0.625f, nullptr},
+        {"Color ([_Red], 0.5, 1, 1)", "SetColor (0.125, 0.5, 1, 1)", 0.0f, nullptr},
+        {"Lighting On Material { Diffuse (1, 0.5, 0.25, 1) Shininess 0.5 }", "SetColor (0, 0, 0, 1)", 0.0f,
+         "SetMaterial (0, 0, 0, 1) (1, 0.5, 0.25, 1) (0, 0, 0, 1) (0, 0, 0, 1) 0.5"},
+        {"Lighting On Material { Diffuse [_Tint] Shininess [_Red] }", "SetColor (0, 0, 0, 1)", 0.0f,
+         "SetMaterial (0, 0, 0, 1) (0.25, 0.5, 0.75, 1) (0, 0, 0, 1) (0, 0, 0, 1) 0.125"},
+        {"Fog { Mode Linear Color (0.5, 0.5, 0.5, 1) Range 1, 10 }", "SetColor (0, 0, 0, 1)", 0.0f,
+         "EnableFog 1 (0.5, 0.5, 0.5, 1) 1 10 0"},
+        {"Fog { Mode Linear Density [_Red] }", "SetColor (0, 0, 0, 1)", 0.0f, "EnableFog 1 (0, 0, 0, 0) 0 0 0.125"},
+    };
+    std::vector<PassState*> states;
+    for (const auto& c : cases)
+        states.push_back(&BuildPass(c.body).state);
+    RecordingGfxDevice recording;
+    SetSceneFogMode(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.body);
+        PassState& state = *states[i];
+        recording.calls.clear();
+        recording.SetRecording(false);
+        state.Apply(0, sheet, nullptr);
+        EXPECT_EQ(Calls(recording, c.color), 1);
+        const CoreString blend = PrintfToString("SetBlendState %p %g",
+                                                static_cast<const void*>(state.deviceStates[0].blend), c.alphaRef);
+        EXPECT_EQ(Calls(recording, blend.c_str()), 1);
+        EXPECT_EQ(Calls(recording, "SetMaterial") + Calls(recording, "EnableFog"), c.other != nullptr ? 1 : 0);
+        if (c.other != nullptr)
+            EXPECT_EQ(Calls(recording, c.other), 1);
+        // A recording device takes the references, literal ones included.
+        recording.calls.clear();
+        recording.SetRecording(true);
+        ConsoleCapture console;
+        state.Apply(0, sheet, nullptr);
+        for (const char* call : {"SetColor", "SetBlendState", "SetMaterial", "EnableFog"})
+            EXPECT_EQ(Calls(recording, call), 0) << call;
+        EXPECT_EQ(ConsoleCapture::Count("GfxDevice does not support recording"), c.other != nullptr ? 3u : 2u);
+    }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/devices/gles/GLES3VBO.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +26,20 @@ struct ByteNormalTable {
 };
 const ByteNormalTable kByteNormals;
 
-
+// The shader input slots that have a GL attribute, as a bit mask, and the
+// attribute of each slot (the inverse of kVertexAttributeTargetsGLES30).
+struct AttributeTargets {
+    uint32_t mask = 0;
+    int8_t attributes[32] = {};
+    AttributeTargets()
+    {
+        for (int i = 0; i < VertexAttributeSetGLES30::kCount; ++i) {
+            mask |= 1u << kVertexAttributeTargetsGLES30[i];
+            attributes[kVertexAttributeTargetsGLES30[i]] = static_cast<int8_t>(i);
+        }
+    }
+};
+const AttributeTargets kAttributeTargets;
 
 }  // namespace
 
@@ -163,11 +177,11 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
 
 void GLES3VBO::BuildAttributes(const ChannelAssigns& channels, VertexAttributeSetGLES30& set) const
 {
-    const uint32_t targets = channels.GetTargetMap();
-    for (int i = 0; i < VertexAttributeSetGLES30::kCount; ++i) {
-        const int target = kVertexAttributeTargetsGLES30[i];
-        if ((targets & (1u << target)) == 0)
-            continue;
+    // Only the targets the channels feed are visited, in attribute order.
+    for (uint32_t targets = channels.GetTargetMap() & kAttributeTargets.mask; targets != 0;
+         targets &= targets - 1) {
+        const int target = std::countr_zero(targets);
+        const int i = kAttributeTargets.attributes[target];
         const int c = channels.GetSourceForTarget(target);
         if (c < 0 || c >= kChannelCount)
             continue;
@@ -188,6 +202,17 @@ void GLES3VBO::BuildAttributes(const ChannelAssigns& channels, VertexAttributeSe
 void GLES3VBO::DrawIndexed(DataBufferGLES30& indexBuffer, const ChannelAssigns& channels, GfxPrimitiveType topology,
                            uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount)
 {
+    // The buffer records are read once the commit's GL calls are issued;
+    // meshes drawn one after another rarely have them in cache: fetch them
+    // now, and note the stream buffers for their use stamps.
+    __builtin_prefetch(&indexBuffer);
+    DataBufferGLES30* streamBuffers[kMaxVertexStreams];
+    int streamCount = 0;
+    for (const StreamBuffers& buffers : m_StreamBuffers)
+        if (DataBufferGLES30* buffer = buffers.ring[buffers.ringIndex]) {
+            __builtin_prefetch(buffer);
+            streamBuffers[streamCount++] = buffer;
+        }
     m_Host.PrepareVertexDraw(channels.GetSourceForTarget(kVertexColorTargetGLES30) == kChannelColor, topology);
     VertexAttributeSetGLES30 set;
     BuildAttributes(channels, set);
@@ -202,9 +227,8 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30& indexBuffer, const ChannelAssigns& 
     m_Host.CountDraw(PrimitiveCountGLES30(topology, static_cast<int>(indexCount)), static_cast<int>(vertexCount),
                      elapsed);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    for (const StreamBuffers& buffers : m_StreamBuffers)
-        if (buffers.ring[buffers.ringIndex] != nullptr)
-            buffers.ring[buffers.ringIndex]->RecordUse();
+    for (int s = 0; s < streamCount; ++s)
+        streamBuffers[s]->RecordUse();
     indexBuffer.RecordUse();
 }
 

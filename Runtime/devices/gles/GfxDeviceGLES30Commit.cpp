@@ -450,7 +450,9 @@ void GfxDeviceGLES30::BeforeDrawCall(bool /*immediateMode*/)
     const BuiltinShaderParamIndices::VectorParamData& scale = indices->inverseScale;
     if (scale.gpuIndex >= 0 && scale.dimension >= 1 && scale.dimension <= 4)
         cache->Set(scale.dimension, false, scale.gpuIndex, &builtins.GetInverseScale().x);
-    ApplyPropertyBlock(m_Program != nullptr ? cache : nullptr);
+    // Most draws carry no property block: no call for them.
+    if (!GetPropertyBlockEntries().empty())
+        ApplyPropertyBlock(m_Program != nullptr ? cache : nullptr);
     m_UniformBuffers.Flush();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/devices/gles/VertexAttributeSetGLES30.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "Runtime/devices/GraphicsCaps.h"
@@ -22,7 +23,10 @@ void SetVertexAttributesGLES30(const VertexAttributeSetGLES30& set)
     const GLFunctions& gl = GL();
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     GLuint bound = 0;
-    for (int i = 0; i < VertexAttributeSetGLES30::kCount; ++i) {
+    // Only attributes in use or still enabled need a call: visit their bits.
+    constexpr uint32_t kAllAttributes = (1u << VertexAttributeSetGLES30::kCount) - 1u;
+    for (uint32_t pending = (set.mask | g_EnabledArrays) & kAllAttributes; pending != 0; pending &= pending - 1) {
+        const int i = std::countr_zero(pending);
         const uint32_t bit = 1u << i;
         if ((set.mask & bit) == 0) {
             if ((g_EnabledArrays & bit) != 0)
@@ -59,12 +63,14 @@ uint32_t EnabledVertexAttributesGLES30()
 
 void AddTexGenAttributesGLES30(VertexAttributeSetGLES30& set, VertexDrawHostGLES30& host)
 {
-    const int units = std::min(8, static_cast<int>(GetGraphicsCaps().maxTexCoords));
     const struct {
         int attribute;
         uint32_t units;
     } sources[2] = {{0, (set.mask & 1u) != 0 ? host.TexGenPositionUnits() : 0u},
                     {2, (set.mask & 4u) != 0 ? host.TexGenNormalUnits() : 0u}};
+    if ((sources[0].units | sources[1].units) == 0)
+        return;
+    const int units = std::min(8, static_cast<int>(GetGraphicsCaps().maxTexCoords));
     for (const auto& source : sources) {
         if (source.units == 0)
             continue;

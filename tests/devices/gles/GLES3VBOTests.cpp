@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +184,52 @@ TEST_F(GLES3VBOTest, AnIndexedDrawBindsTheStreamsAndRecordsUse)
     vbo.DrawVBO(assigns, 0, 6, GfxPrimitiveType::TriangleStrip, 0, 4);
     EXPECT_TRUE(gl.CallsTo("glEnableVertexAttribArray").empty());
     EXPECT_EQ(host.primitives, 1 + 4);
+}
+
+TEST_F(GLES3VBOTest, EachShaderInputTakesItsOwnAttribute)
+{
+    // Position, UV and UV2 in one 28-byte stream.
+    VertexBufferData data;
+    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kChannelUV] = {0, 12, kChannelFormatFloat, 2};
+    data.channels[kChannelUV2] = {0, 20, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = ChannelBit(kChannelVertex) | ChannelBit(kChannelUV) | ChannelBit(kChannelUV2);
+    data.streams[0].stride = 28;
+    const std::vector<float> vertices(4 * 7, 0.5f);
+    data.data = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.vertexCount = 4;
+    data.dataSize = vertices.size() * sizeof(float);
+    GLES3VBO vbo(host, &pool);
+    vbo.UpdateVertexData(data);
+    const uint16_t indices[] = {0, 1, 2};
+    vbo.UpdateIndexData({indices, 3});
+    // Input slot -> the attribute it reads; slot 4 has none.
+    const struct {
+        int uvSlot;
+        int uv2Slot;
+        const char* uvAttribute;
+        const char* uv2Attribute;
+    } cases[] = {
+        {5, 12, "glVertexAttribPointer(3, 2, 5126, 0, 28, p)", "glVertexAttribPointer(10, 2, 5126, 0, 28, p)"},
+        {7, 4, "glVertexAttribPointer(5, 2, 5126, 0, 28, p)", nullptr},
+        {3, 6, "glVertexAttribPointer(2, 2, 5126, 0, 28, p)", "glVertexAttribPointer(4, 2, 5126, 0, 28, p)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uvSlot);
+        ChannelAssigns assigns;
+        assigns.Bind(kChannelVertex, 1);
+        assigns.Bind(kChannelUV, c.uvSlot);
+        assigns.Bind(kChannelUV2, c.uv2Slot);
+        gl.Calls().clear();
+        vbo.DrawVBO(assigns, 0, 3, GfxPrimitiveType::Triangles, 0, 4);
+        std::vector<std::string> expected = {"glVertexAttribPointer(0, 3, 5126, 0, 28, p)", c.uvAttribute};
+        if (c.uv2Attribute != nullptr)
+            expected.push_back(c.uv2Attribute);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> pointers = gl.CallsTo("glVertexAttribPointer");
+        std::sort(pointers.begin(), pointers.end());
+        EXPECT_EQ(pointers, expected);
+    }
 }
 
 TEST(VertexAttributeSetGLES30Test, ByteFormatsAreNormalisedExceptOnAttributeZero)
