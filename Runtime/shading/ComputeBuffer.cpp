@@ -27,7 +27,9 @@ namespace compute_buffer_detail {
 
 ComputeBufferList& LiveList()
 {
-    static ComputeBufferList list;
+    // Never destroyed: the runtime's exit-time clean-up empties it, and may run
+    // after the destructors of statics made later than its registration.
+    static ComputeBufferList& list = *new ComputeBufferList;
     return list;
 }
 

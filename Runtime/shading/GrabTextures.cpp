@@ -18,7 +18,9 @@ struct GrabTextures {
 
 GrabTextures& Grabs()
 {
-    static GrabTextures grabs;
+    // Never destroyed: the runtime's exit-time clean-up empties it, and may run
+    // after the destructors of statics made later than its registration.
+    static GrabTextures& grabs = *new GrabTextures;
     return grabs;
 }
 

@@ -18,10 +18,14 @@ constexpr const char* kBuiltinKeywords[] = {
 
 using KeywordRegistry = std::map<CoreString, int>;
 
+// At namespace scope, so it is destroyed after the runtime's own exit-time
+// clean-up (a function's static made after that clean-up was registered
+// would be destroyed first, and the clean-up would delete it again).
+std::unique_ptr<KeywordRegistry> s_KeywordRegistry;
+
 std::unique_ptr<KeywordRegistry>& KeywordRegistryInstance()
 {
-    static std::unique_ptr<KeywordRegistry> registry;
-    return registry;
+    return s_KeywordRegistry;
 }
 
 int LookUpOrRegister(KeywordRegistry& registry, const char* name)

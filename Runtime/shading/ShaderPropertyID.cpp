@@ -18,10 +18,14 @@ constexpr uint32_t kNameHashMask = 0x0FFFFFFF;
 // Ordered by byte-wise comparison; looked up by the C string itself.
 using NameRegistry = std::map<CoreString, int32_t, std::less<>>;
 
+// At namespace scope, so it is destroyed after the runtime's own exit-time
+// clean-up (a function's static made after that clean-up was registered
+// would be destroyed first, and the clean-up would delete it again).
+std::unique_ptr<NameRegistry> s_NameRegistry;
+
 std::unique_ptr<NameRegistry>& PropertyNames()
 {
-    static std::unique_ptr<NameRegistry> registry;
-    return registry;
+    return s_NameRegistry;
 }
 
 // Never reset, so that no user id is issued twice in a process.

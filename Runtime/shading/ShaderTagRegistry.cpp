@@ -17,7 +17,9 @@ using TagMap = std::map<CoreString, int32_t, IgnoreCaseLess>;
 
 TagMap& Tags()
 {
-    static TagMap tags;
+    // Never destroyed: the runtime's exit-time clean-up empties it, and may run
+    // after the destructors of statics made later than its registration.
+    static TagMap& tags = *new TagMap;
     return tags;
 }
 

@@ -37,7 +37,9 @@ int ScanAndParse(const char* bytes, size_t length)
 
 CoreString& CurrentShaderName()
 {
-    static CoreString name;
+    // Never destroyed: the runtime's exit-time clean-up empties it, and may run
+    // after the destructors of statics made later than its registration.
+    static CoreString& name = *new CoreString;
     return name;
 }
 
