@@ -362,11 +362,16 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
     Object::UnlockRegistry();
 }
 
+// Whether a walk asks the memory system for the children ahead of visiting
+// them: worth it on the first walk over a hierarchy only; the walks after it
+// find the same objects still in the cache.
+enum class ChildFetch : bool { kSkip, kAhead };
+
 // Appends the game objects of the transform's children, in child order.
-void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out)
+void AppendChildGameObjects(GameObject& go, LabeledArray<GameObject*>& out, ChildFetch fetch)
 {
     Transform* transform = go.GetTransform();
-    if (transform != nullptr)
+    if (transform != nullptr && fetch == ChildFetch::kAhead)
         transform->FetchChildren();
     for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i)
         if (Transform* child = transform->ChildAt(i))
@@ -383,7 +388,7 @@ void CutWalk(LabeledArray<GameObject*>& walk, size_t first)
     walk.erase(walk.begin() + static_cast<ptrdiff_t>(first), walk.end());
 }
 
-void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk)
+void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk, ChildFetch fetch)
 {
     if (go.IsActivating())
     {
@@ -393,10 +398,10 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     go.WillDestroyGameObject();
     count += static_cast<size_t>(go.GetComponentCount()) + 1;
     const size_t first = walk.size();
-    AppendChildGameObjects(go, walk);
+    AppendChildGameObjects(go, walk, fetch);
     const size_t end = walk.size();
     for (size_t i = first; i < end; ++i)
-        PrepareHierarchy(*walk[i], count, walk);
+        PrepareHierarchy(*walk[i], count, walk, fetch);
     CutWalk(walk, first);
 }
 
@@ -425,7 +430,7 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray
         return;
     }
     const size_t first = walk.size();
-    AppendChildGameObjects(go, walk);
+    AppendChildGameObjects(go, walk, ChildFetch::kSkip);
     const size_t end = walk.size();
     for (size_t i = first; i < end; ++i)
         CollectHierarchy(*walk[i], batch, walk);
@@ -811,12 +816,15 @@ void DestroyGameObject(GameObject* go)
     if (go == nullptr)
         return;
     const InstanceID id = go->GetInstanceID();
+    // Deactivating an active hierarchy walks all of it: the walks below then
+    // find it in the cache.
+    const ChildFetch fetch = go->IsActiveInHierarchy() ? ChildFetch::kSkip : ChildFetch::kAhead;
     go->Deactivate(kWillDestroyGameObject);
     if (!IsAlive(id))
         return;
     size_t count = 0;
     DestroyArrays* arrays = TakeDestroyArrays();
-    PrepareHierarchy(*go, count, arrays->walk);
+    PrepareHierarchy(*go, count, arrays->walk, fetch);
     if (Transform* transform = go->GetTransform())
         transform->RemoveFromParent(true);
     arrays->batch.reserve(count);

@@ -89,8 +89,11 @@ template <class LLAlloc>
 typename OrvaneDefaultAllocator<LLAlloc>::Totals OrvaneDefaultAllocator<LLAlloc>::CheckPeak()
 {
     const Totals totals = SumShares();
-    if (totals.usedBytes > 0 && static_cast<size_t>(totals.usedBytes) > m_PeakUsedBytes)
+    if (totals.usedBytes > 0 && static_cast<size_t>(totals.usedBytes) > m_PeakUsedBytes) {
         m_PeakUsedBytes = static_cast<size_t>(totals.usedBytes);
+        if (m_PeakUsedBytes > m_Depot.GetCapacity())
+            m_Depot.SetCapacity(m_PeakUsedBytes < kMaxDepotCapacityBytes ? m_PeakUsedBytes : kMaxDepotCapacityBytes);
+    }
     // The room left below the peak is split among the threads: as long as no
     // share passes its limit, the sum cannot pass the peak.
     int64_t threads = 0;

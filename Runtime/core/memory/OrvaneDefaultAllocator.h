@@ -19,9 +19,12 @@
 // and, when freed, parked in the freeing thread's cache, from which that thread
 // takes them again without a lock; a parked block stays held in the address
 // map but is not live, so Contains answers false for it. A full bin of a cache
-// hands its older half to the heap's depot (up to 4 MiB of parked blocks,
-// shared by the threads under a lock), and an empty bin takes a batch from
-// there before a block is asked of the system heap. Each thread keeps its
+// hands its older half to the heap's depot (parked blocks shared by the
+// threads under a lock: as many bytes as the heap has held live at its peak,
+// at least 4 MiB and at most 64 MiB, so that a heap that frees much of what
+// it holds in a row keeps those blocks for when it grows again instead of
+// handing them to the system heap one by one), and an empty bin takes a batch
+// from there before a block is asked of the system heap. Each thread keeps its
 // own share of the statistics; reading them sums the shares under the heap's
 // lock. The peak is checked whenever a share grows past the limit the last
 // check gave it, so it is exact while one thread at a time allocates.
@@ -93,8 +96,10 @@ private:
     static constexpr size_t kParkedUserOffset = 16;
     static constexpr size_t kParkedExtraBytes = kParkedAlign - 1 + 4;
     static constexpr size_t kMaxParkedRequest = ThreadCache::kMaxBlockBytes - kParkedExtraBytes;
-    // Bytes of parked blocks the heap keeps behind its threads' caches.
+    // Bytes of parked blocks the heap keeps behind its threads' caches: the
+    // peak of its used bytes, between these two.
     static constexpr size_t kDepotCapacityBytes = size_t(4) << 20;
+    static constexpr size_t kMaxDepotCapacityBytes = size_t(64) << 20;
 
     static size_t CachedBin(size_t rawSize, size_t align);
 

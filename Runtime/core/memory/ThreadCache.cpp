@@ -196,7 +196,7 @@ void ThreadCacheDepot::MakeRoom(ThreadCache& cache, size_t bin, Drop release, vo
         return;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_HeldBytes + BatchBytes(bin) <= m_Capacity) {
+        if (m_HeldBytes + BatchBytes(bin) <= GetCapacity()) {
             NextBatch(batch) = m_Batches[bin];
             m_Batches[bin] = batch;
             m_HeldBytes += BatchBytes(bin);

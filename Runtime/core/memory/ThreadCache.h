@@ -172,7 +172,10 @@ private:
 // from here before it asks the system heap. The blocks stay held in the heap's
 // block map, not live, as in a cache. The depot keeps at most its capacity in
 // bytes (counted by 16-byte class); a batch that does not fit goes back to the
-// system heap through the heap's release.
+// system heap through the heap's release. The heap may raise the capacity as
+// it grows (SetCapacity), so that freeing a large share of what it holds in a
+// row does not hand most of it back to the system heap block by block, only
+// for the blocks to be asked for again.
 class ThreadCacheDepot {
 public:
     using Drop = void (*)(void* block, void* context);
@@ -195,6 +198,9 @@ public:
     void Drain(Drop drop, void* context);
     // Bytes of the blocks held here.
     size_t GetHeldBytes() const;
+    // Bytes the depot may hold from now on; batches already held stay.
+    void SetCapacity(size_t capacityBytes) { m_Capacity.store(capacityBytes, std::memory_order_relaxed); }
+    size_t GetCapacity() const { return m_Capacity.load(std::memory_order_relaxed); }
 
 private:
     static size_t BatchBytes(size_t bin) { return ThreadCache::BatchSize(bin) * bin * ThreadCache::kGranule; }
@@ -204,5 +210,6 @@ private:
     // whose second word links the next batch.
     void* m_Batches[ThreadCache::kBinCount] = {};
     size_t m_HeldBytes = 0;
-    const size_t m_Capacity;
+    // Set by the heap under its own lock, read here under m_Mutex.
+    std::atomic<size_t> m_Capacity;
 };

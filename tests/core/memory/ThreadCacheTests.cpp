@@ -237,7 +237,8 @@ TEST(ThreadCache, BlocksBeyondABinsRoomWaitInTheHeapForEveryThread)
 {
     // Far more blocks than a bin parks: the surplus moves to the heap's depot
     // in batches and serves the next thread that asks, and past the depot's
-    // capacity (4 MiB) the blocks go back to the system heap. Whatever way a
+    // capacity (the heap's peak, at least 4 MiB) the blocks go back to the
+    // system heap. Whatever way a
     // block takes, it is not live while parked, a second free of it is
     // refused, and blocks handed out together never overlap.
     for (const HeapKind& kind : kHeaps) {
@@ -245,7 +246,7 @@ TEST(ThreadCache, BlocksBeyondABinsRoomWaitInTheHeapForEveryThread)
         std::unique_ptr<BaseAllocator> heap = kind.make();
         for (const size_t size : {size_t(56), size_t(900)}) {
             SCOPED_TRACE(size);
-            constexpr int kBlocks = 6000;  // 6000 x 900 bytes is past the depot's capacity
+            constexpr int kBlocks = 6000;  // 6000 x 900 bytes is past the depot's 4 MiB
             std::vector<char*> blocks;
             for (int i = 0; i < kBlocks; ++i) {
                 blocks.push_back(static_cast<char*>(heap->Allocate(size, 16)));
@@ -283,4 +284,65 @@ TEST(ThreadCache, BlocksBeyondABinsRoomWaitInTheHeapForEveryThread)
         // The heap goes with blocks in its depot: they go back with it (the
         // leak check of the sanitizer build would name any that did not).
     }
+}
+
+// The depot takes whole batches up to its capacity and hands the rest back
+// block by block; a capacity raised later (as a heap's peak grows) takes the
+// batches that follow, and what it holds serves the cache again.
+TEST(ThreadCache, TheDepotHoldsBatchesUpToItsCapacityWhichMayGrow)
+{
+    struct Owner final : ThreadCacheOwner {
+        void AttachThreadCache(ThreadCache&) override {}
+        void DetachThreadCache(ThreadCache&) override {}
+    } owner;
+    const int index = ThreadCache::AcquireIndex();
+    ASSERT_GE(index, 0);
+    ThreadCache* cache = ThreadCache::Find(index, &owner);
+    ASSERT_NE(cache, nullptr);
+
+    constexpr size_t kBin = 4;  // 64-byte blocks
+    const size_t batch = ThreadCache::BatchSize(kBin);
+    const size_t batchBytes = batch * kBin * ThreadCache::kGranule;
+    ThreadCacheDepot depot(batchBytes);
+    struct alignas(16) Block {
+        std::byte bytes[kBin * ThreadCache::kGranule];
+    };
+    std::vector<Block> blocks(batch * 6);
+    int released = 0;
+    const ThreadCacheDepot::Drop countRelease = [](void*, void* count) { ++*static_cast<int*>(count); };
+
+    // Rows: batches parked so far, the capacity then, bytes held and blocks
+    // released after them. The cache keeps a current chain and a spare: the
+    // third batch is the first to reach the depot.
+    struct Row {
+        size_t batches;
+        size_t capacityBatches;
+        size_t heldBatches;
+        int releasedBlocks;
+    };
+    const Row rows[] = {
+        {2, 1, 0, 0},
+        {3, 1, 1, 0},
+        {4, 1, 1, static_cast<int>(batch)},
+        {5, 3, 2, static_cast<int>(batch)},
+        {6, 3, 3, static_cast<int>(batch)},
+    };
+    size_t parked = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.batches);
+        depot.SetCapacity(row.capacityBatches * batchBytes);
+        for (; parked < row.batches * batch; ++parked)
+            ASSERT_TRUE(depot.Park(*cache, kBin, &blocks[parked], countRelease, &released));
+        EXPECT_EQ(depot.GetHeldBytes(), row.heldBatches * batchBytes);
+        EXPECT_EQ(released, row.releasedBlocks);
+    }
+
+    // Taken back: the current chain, the spare, then the depot's batches.
+    size_t taken = 0;
+    while (cache->Pop(kBin) != nullptr || (depot.Refill(*cache, kBin) && cache->Pop(kBin) != nullptr))
+        ++taken;
+    EXPECT_EQ(taken, parked - batch);
+    EXPECT_EQ(depot.GetHeldBytes(), 0u);
+    ThreadCache::ReleaseIndex(index, countRelease, &released);
 }

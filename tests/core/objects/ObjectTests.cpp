@@ -616,6 +616,15 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         InstanceID step;
         int count;
     };
+    // How many erasures pass between two full checks (walk and every lookup),
+    // the part that grows with the square of the count: the thread sanitizer
+    // build, slower by far and looking for races this single-threaded map
+    // cannot have, checks less often.
+#if defined(ORVANE_TSAN_BUILD)
+    constexpr size_t kFullCheckEvery = 4999;
+#else
+    constexpr size_t kFullCheckEvery = 997;
+#endif
     const Case cases[] = {
         {"runtime ids", -12, -2, 40000},
         {"loaded ids", 1, 1, 3000},
@@ -653,7 +662,7 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
                 ASSERT_TRUE(map.Insert(fresh, nullptr));
                 ASSERT_TRUE(map.EraseEntryOf(fresh, nullptr));
             }
-            if (i % 997 == 0 || i + 1 == ids.size())
+            if (i % kFullCheckEvery == 0 || i + 1 == ids.size())
             {
                 ASSERT_EQ(map.Size(), expected.size());
                 size_t walked = 0;
