@@ -6,6 +6,7 @@
 
 #include "Runtime/core/utility/Hash.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/GfxThreadableDevice.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/Pass.h"
@@ -140,18 +141,25 @@ void BM_PassStateDeviceCallsDirect(benchmark::State& state)
     const Tintscript::PassState& passState = shader->GetSubShader(0).GetPass(0)->state;
     const Tintscript::PassDeviceStates& states = passState.deviceStates[0];
     Tintscript::PropertySheet* sheet = shader->MakeProperties();
-    GfxDeviceNull& device = scope.Device();
-    const ColorPropertyRef color = passState.color.AsRef();
-    const FloatPropertyRef alphaRef = passState.alphaTestRef.AsRef();
+    // Called through the base class, as Apply calls it.
+    GfxDevice* devicePointer = &scope.Device();
+    benchmark::DoNotOptimize(devicePointer);
+    GfxDevice& device = *devicePointer;
+    // The pass's colour and alpha reference name no property: Apply hands
+    // them to the device as they are, and so does this loop.
+    float color[4];
+    for (int i = 0; i < 4; ++i)
+        color[i] = passState.color.components[i].value;
+    const float alphaRef = passState.alphaTestRef.value;
     for (auto _ : state) {
         GpuProgram* programs[Tintscript::kPassProgramSlots] = {};
         const GpuProgramParameters* params[Tintscript::kPassProgramSlots] = {};
         const uint8_t* buffers[Tintscript::kPassProgramSlots] = {};
         device.DisableFog();
-        device.SetShadersThreadable(nullptr, programs, params, buffers);
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(nullptr, programs, params, buffers);
         device.SetFFLighting(false, false, 0);
-        SetColorFromProperties(color, sheet);
-        SetBlendStateFromProperties(states.blend, alphaRef, sheet);
+        device.SetColor(color);
+        device.SetBlendState(states.blend, alphaRef);
         device.SetDepthState(states.depth);
         device.SetRasterState(states.raster);
         device.SetStencilState(states.stencil, 1);
