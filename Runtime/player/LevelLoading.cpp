@@ -33,6 +33,7 @@
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void ReapplyQualityLevel()
 
 void CleanUpAfterLoad()
 {
+    if (TempRenderTexturePool* pool = CurrentTempRenderTexturePool())
+        pool->TrimUnused(0);
     UnloadUnusedAssets(true);
     if (GfxDevice* device = CurrentGfxDevice())
         device->InvalidateState();

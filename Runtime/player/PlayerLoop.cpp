@@ -33,7 +33,7 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/sound/IAudio.h"
 #include "Runtime/text/FontFrame.h"
-#include "Runtime/textures/RenderTexturePool.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 namespace {
 
@@ -147,7 +147,8 @@ void UpdateStreamingAndPreloading()
 void UpdateRenderSceneUpkeep()
 {
     UpdateAllRenderers();
-    ReleaseTemporaryRenderTextures(kTemporaryRenderTextureFrames);
+    if (TempRenderTexturePool* pool = CurrentTempRenderTexturePool())
+        pool->TrimUnused(kTemporaryRenderTextureFrames);
     UpdateDynamicFontTextures();
     CallPlayerLoopHook(Hooks().CanvasFitRootCanvases);
 }

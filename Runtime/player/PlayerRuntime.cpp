@@ -1,5 +1,6 @@
 #include "Runtime/player/PlayerRuntime.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -32,6 +33,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -40,10 +42,26 @@
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
-#include "Runtime/shading/Shader.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/textures/BuiltinTextures.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 namespace {
+
+// The temporary texture pool's derived sizes: the current camera's pixel
+// rectangle, rounded to whole pixels.
+bool CurrentCameraPixelSize(int& width, int& height)
+{
+    CameraRegistry* cameras = CurrentCameraRegistry();
+    const Camera* camera = cameras != nullptr ? cameras->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf rect = camera->ComputePixelRect();
+    width = static_cast<int>(std::lround(rect.width));
+    height = static_cast<int>(std::lround(rect.height));
+    return true;
+}
 
 constexpr const char* kMainDataFileName = "mainData";
 constexpr size_t kMainThreadTempAllocatorSize = 512 * 1024;
@@ -215,6 +233,8 @@ bool InitializeEngine()
     CreateMessageRegistry();
     InitializeManagerClassIDs();
     ScreenManager& screen = CreateScreenManager();
+    CreateTempRenderTexturePool();
+    CurrentTempRenderTexturePool()->SetCameraSizeSource(&CurrentCameraPixelSize);
     CallClassInitCallbacks();
     // The cameras' window is the screen the platform starts with.
     if (CameraRegistry* cameras = CurrentCameraRegistry())
@@ -344,6 +364,8 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
 void CleanupEngine()
 {
     CleanupEngineObjects();
+    CleanupBuiltinTextures();
+    DestroyTempRenderTexturePool();
     Shader::CleanupAtShutdown();
     DestroyMessageRegistry();
     CallClassCleanupCallbacks();
@@ -356,6 +378,8 @@ void CleanupEngine()
 
 void CleanupEngineObjects()
 {
+    if (TempRenderTexturePool* pool = CurrentTempRenderTexturePool())
+        pool->DestroyAll();
     DestroyGameObjects(true);
     DestroyGameObjects(false);
     Object::LockRegistry();

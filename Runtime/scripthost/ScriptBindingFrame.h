@@ -48,6 +48,17 @@ template <>
 struct ScriptBindingClassID<Component> {
     static constexpr ClassID value = ClassIDs::Component;
 };
+// Classes that several binding files accept.
+class Material;
+class Shader;
+template <>
+struct ScriptBindingClassID<Material> {
+    static constexpr ClassID value = ClassIDs::Material;
+};
+template <>
+struct ScriptBindingClassID<Shader> {
+    static constexpr ClassID value = ClassIDs::Shader;
+};
 template <>
 struct ScriptBindingClassID<Transform> {
     static constexpr ClassID value = ClassIDs::Transform;

@@ -12,6 +12,7 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderPropertyLookup.h"
 #include "Runtime/shading/tintscript/ParserShader.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/Texture.h"
 
 namespace Tintscript {
@@ -23,7 +24,7 @@ constexpr float kTilingEpsilon = 1e-6f;
 bool Near(float a, float b) { return std::fabs(a - b) < kTilingEpsilon; }
 
 // The default texture of a dimension: none until the built-in textures exist.
-TextureID DefaultTextureOfDimension(int32_t /*dimension*/) { return kNoTextureID; }
+TextureID DefaultTextureOfDimension(int32_t dimension) { return DefaultTextureIDForDimension(dimension); }
 
 // The handle the property named by a declaration's default texture shows.
 TextureID ResolveTextureProperty(int32_t id)

@@ -18,6 +18,11 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/devices/ImageReference.h"
+#include "Runtime/textures/BackBufferViewport.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/images/ImagePixelAccess.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/TextureQualityLimits.h"
 #include "Runtime/textures/images/BlitPixels.h"
@@ -750,4 +755,248 @@ void DeclareTexture2DClass()
     Object::DeclareBaseClass(ClassIDs::Texture);
     Object::AddClassRecord(ClassIDs::Texture2D, ClassIDs::Texture, "Texture2D", sizeof(Texture2D),
                            &ProduceObject<Texture2D>, false);
+}
+
+// ---- Pixel access ----
+
+namespace {
+
+// "<message> <last valid index>" for an image index outside the texture.
+bool CheckPixelImageIndex(int imageIndex, int imageCount, const char* message, InstanceID context)
+{
+    if (imageIndex >= 0 && imageIndex < imageCount)
+        return true;
+    ErrorString(PrintfToString("%s%d", message, imageCount - 1).c_str(), context);
+    return false;
+}
+
+// The size of the current render target: the active render texture's, else
+// the device's current colour target, else the back buffer's window.
+void CurrentReadTargetSize(GfxDevice& device, int& width, int& height)
+{
+    if (const RenderTexture* rt = ActiveRenderTexture()) {
+        width = rt->GetWidth();
+        height = rt->GetHeight();
+        return;
+    }
+    width = device.GetCurrentTargetWidth();
+    height = device.GetCurrentTargetHeight();
+    if (width <= 0 || height <= 0) {
+        const ViewportRect window = GetBackBufferViewport();
+        width = window.x + window.width;
+        height = window.y + window.height;
+    }
+}
+
+bool ReadsAlpha8(const GfxDevice& device)
+{
+    const GfxRenderer renderer = device.GetRenderer();
+    return renderer == GfxRenderer::OpenGLES20 || renderer == GfxRenderer::OpenGLES30 ||
+           renderer == GfxRenderer::Metal;
+}
+
+}  // namespace
+
+namespace {
+bool g_ScreenReadAllowed = true;
+}
+
+bool ScreenReadAllowed() { return g_ScreenReadAllowed; }
+void SetScreenReadAllowed(bool allowed) { g_ScreenReadAllowed = allowed; }
+
+bool Texture2D::CheckReadable() const
+{
+    if (m_ImageData != nullptr)
+        return true;
+    const char* format = m_IsReadable ? "Texture '%s' has no data"
+                                      : "Texture '%s' is not readable, the texture memory can not be accessed from "
+                                        "scripts. You can make the texture readable in the Texture Import Settings.";
+    ErrorString(PrintfToString(format, GetName()).c_str(), GetInstanceID());
+    return false;
+}
+
+void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBA& colour)
+{
+    if (!CheckReadable())
+        return;
+    if (!CheckPixelImageIndex(imageIndex, m_ImageCount, "SetPixel called on an undefined image (valid values are 0 - ",
+                              GetInstanceID()))
+        return;
+    PixelImageRef image;
+    if (!ExtractImage(image, imageIndex, 0)) {
+        ErrorString(IsCompressedTextureFormat(m_TextureFormat)
+                        ? "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"
+                        : "Unable to retrieve image reference",
+                    GetInstanceID());
+        return;
+    }
+    SetImagePixel(image, x, y, GetWrapMode() != 0, colour);
+}
+
+ColorRGBA Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const
+{
+    const ColorRGBA white(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!CheckReadable())
+        return white;
+    if (!CheckPixelImageIndex(imageIndex, m_ImageCount,
+                              "GetPixelBilinear called on an undefined image (valid values are 0 - ", GetInstanceID()))
+        return white;
+    return GetImagePixelBilinear(m_ImageData + int64_t(imageIndex) * m_CompleteImageSize, m_Width, m_Height,
+                                 m_TextureFormat, GetWrapMode() != 0, u, v);
+}
+
+bool Texture2D::GetPixelBlock(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBA* colours,
+                              int imageIndex) const
+{
+    if (blockWidth == 0 || blockHeight == 0)
+        return true;
+    if (!CheckReadable())
+        return false;
+    if (mipLevel < 0 || mipLevel >= CountMipLevels()) {
+        ErrorString("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    if (!CheckPixelImageIndex(imageIndex, m_ImageCount, "GetPixels called on an undefined image (valid values are 0 - ",
+                              GetInstanceID()))
+        return false;
+    const uint8_t* level = m_ImageData + int64_t(imageIndex) * m_CompleteImageSize +
+                           MipChainByteSize(m_Width, m_Height, m_TextureFormat, mipLevel);
+    return GetImagePixelBlock(level, std::max(m_Width >> mipLevel, 1), std::max(m_Height >> mipLevel, 1),
+                              m_TextureFormat, x, y, blockWidth, blockHeight, colours);
+}
+
+bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* destination) const
+{
+    PixelImageRef level;
+    if (ExtractImage(level, 0, mipLevel)) {
+        PixelImageRef target(level.GetWidth(), level.GetHeight(), level.GetWidth() * 4, TextureFormat::RGBA32,
+                             destination);
+        BlitImage(target, level, kBlitCopy);
+        return true;
+    }
+    if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 ||
+        mipLevel >= CountMipLevels())
+        return false;
+    const int32_t block = TextureFormatBlockSize(m_TextureFormat);
+    const int32_t width = std::max(m_Width >> mipLevel, block);
+    const int32_t height = std::max(m_Height >> mipLevel, block);
+    const int64_t offset = MipChainByteSize(m_Width, m_Height, m_TextureFormat, mipLevel);
+    const uint8_t* source = m_ImageData + offset;
+    const size_t sourceBytes = static_cast<size_t>(m_CompleteImageSize - offset);
+    auto* bytes = reinterpret_cast<uint8_t*>(destination);
+    if (width % block == 0 && height % block == 0)
+        return DecompressBlockImage(m_TextureFormat, width, height, mipLevel, source, sourceBytes, width, height,
+                                    bytes);
+    const int32_t paddedWidth = (width + block - 1) / block * block;
+    const int32_t paddedHeight = (height + block - 1) / block * block;
+    PixelImage padded(paddedWidth, paddedHeight, TextureFormat::RGBA32);
+    if (padded.IsEmpty() || !DecompressBlockImage(m_TextureFormat, paddedWidth, paddedHeight, mipLevel, source,
+                                                  sourceBytes, paddedWidth, paddedHeight, padded.GetData()))
+        return false;
+    BlitImage(PixelImageRef(width, height, width * 4, TextureFormat::RGBA32, bytes), padded, kBlitCopy);
+    return true;
+}
+
+void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flipY,
+                           bool recalculateMipMaps)
+{
+    if (destX < 0 || destY < 0 || destX >= GetDataWidth() || destY >= GetDataHeight()) {
+        ErrorString("Trying to read pixels out of bounds", GetInstanceID());
+        return;
+    }
+    if (width < 0 || height < 0) {
+        ErrorString("Negative read pixels rectangle width|height", GetInstanceID());
+        return;
+    }
+    GfxDevice* device = CurrentGfxDevice();
+    RenderTexture* active = ActiveRenderTexture();
+    if (active == nullptr && (device == nullptr || !device->IsInsideFrame()))
+        ErrorString("ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.",
+                    GetInstanceID());
+    if (imageIndex < 0 || imageIndex >= m_ImageCount) {
+        ErrorString(PrintfToString("ReadPixels called on undefined image %d (valid values are 0 - %d", imageIndex,
+                                   m_ImageCount - 1)
+                        .c_str(),
+                    GetInstanceID());
+        return;
+    }
+    const bool formatReadable = m_TextureFormat == TextureFormat::RGB24 || m_TextureFormat == TextureFormat::ARGB32 ||
+                                (m_TextureFormat == TextureFormat::Alpha8 && device != nullptr && ReadsAlpha8(*device));
+    if (!formatReadable) {
+        ErrorString("Unsupported image format - the texture needs to be ARGB32 or RGB24", GetInstanceID());
+        return;
+    }
+    PixelImageRef level;
+    if (!ExtractImage(level, imageIndex, 0)) {
+        ErrorString("Unable to retrieve image reference", GetInstanceID());
+        return;
+    }
+    if (device == nullptr)
+        return;
+    if (active == nullptr) {
+        const ViewportRect window = GetBackBufferViewport();
+        x = static_cast<int>(static_cast<float>(x) + static_cast<float>(window.x));
+        y = static_cast<int>(static_cast<float>(y) + static_cast<float>(window.y));
+    }
+    if (x < 0) {
+        width += x;
+        x = 0;
+    }
+    if (y < 0) {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width - destX);
+    height = std::min(height, m_Height - destY);
+    // The source rectangle stays inside the render target, and an empty
+    // rectangle reads nothing.
+    int targetWidth = 0;
+    int targetHeight = 0;
+    CurrentReadTargetSize(*device, targetWidth, targetHeight);
+    width = std::min(width, targetWidth - x);
+    height = std::min(height, targetHeight - y);
+    if (width <= 0 || height <= 0)
+        return;
+    ImageReference image(level);
+    device->ReadbackImage(image, x, y, width, height, destX, destY);
+    if (flipY)
+        FlipImageY(level.SubRect(destX, destY, width, height));
+    if (recalculateMipMaps && m_MipMap)
+        RebuildMipMap();
+}
+
+bool Texture2D::EncodeTo(LabeledArray<uint8_t>& output, int kind, int quality) const
+{
+    if (IsCompressedTextureFormat(m_TextureFormat)) {
+        ErrorString("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8", GetInstanceID());
+        return false;
+    }
+    PixelImageRef level;
+    if (!ExtractImage(level, 0, 0)) {
+        ErrorString("Unable to retrieve image reference", GetInstanceID());
+        return false;
+    }
+    bool encoded = false;
+    if (kind == 0)
+        encoded = EncodeImagePNG(level, output);
+    else if (kind == 1)
+        encoded = EncodeImageJPG(level, output, quality);
+    if (!encoded) {
+        ErrorString(PrintfToString("Failed to encode to %s", kind == 0 ? "PNG" : "JPG").c_str(), GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+bool Texture2D::Resize(int width, int height, int32_t format, bool hasMipMap)
+{
+    if (!m_IsReadable) {
+        ErrorString("Texture is not readable.", GetInstanceID());
+        return false;
+    }
+    if (IsCompressedTextureFormat(format)) {
+        ErrorString("Can't resize to a compressed texture format", GetInstanceID());
+        return false;
+    }
+    return InitTexture(width, height, format, hasMipMap ? kTextureOptionMipMaps : 0, 1);
 }

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/textures/Texture.h"
 
 class PixelImageRef;
+struct ColorRGBA;
+struct ColorRGBA32;
 
 // InitTexture option bits.
 enum Texture2DOptions : int32_t {
@@ -106,6 +109,36 @@ public:
     // unreadable as Apply does.
     bool LoadEncodedImage(const uint8_t* bytes, size_t size, bool compress, bool markNonReadable);
 
+    // ---- Pixel access on the readable copy (main thread) ----
+    // Failures are reported as errors and leave the texture unchanged.
+
+    // True when the readable copy exists; otherwise reports that the texture
+    // has no data (readable) or is not readable, and answers false.
+    bool CheckReadable() const;
+    // Writes one pixel of level 0, clamped or wrapped by the wrap mode; the
+    // device sees it after Apply.
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBA& colour);
+    // The bilinear sample at (u, v) of level 0; white on any failure.
+    ColorRGBA GetPixelBilinear(int imageIndex, float u, float v) const;
+    // blockWidth x blockHeight colours of a mip level, row by row. An empty
+    // block answers true before any check.
+    bool GetPixelBlock(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBA* colours,
+                       int imageIndex) const;
+    // A whole mip level of image 0 as RGBA32. Compressed levels are decoded
+    // (PVRTC and ETC2 only) at their stored size: the destination must hold
+    // max(width >> mip, block size) x max(height >> mip, block size) pixels.
+    bool GetPixels32(int mipLevel, ColorRGBA32* destination) const;
+    // Copies a rectangle of the current render target into level 0 at
+    // (destX, destY), clipped to both; flipY reverses the rows written.
+    // Formats RGB24 and ARGB32 (Alpha8 too on the OpenGL ES and Metal devices).
+    void ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flipY,
+                    bool recalculateMipMaps);
+    // Level 0 of image 0 encoded as kind 0 PNG or kind 1 JPG (quality 1-100).
+    bool EncodeTo(LabeledArray<uint8_t>& output, int kind, int quality) const;
+    bool EncodeToPNG(LabeledArray<uint8_t>& output) const { return EncodeTo(output, 0, 0); }
+    // New size and format (pixels discarded); only readable, uncompressed.
+    bool Resize(int width, int height, int32_t format, bool hasMipMap);
+
     // Called on the main thread while background loads are integrated:
     // uploads every queued texture that still has a readable copy.
     static void UploadQueuedTextures();
@@ -163,6 +196,12 @@ private:
     uint8_t* AllocateImageData(int64_t bytes) const;
     void FreeBuffer(uint8_t* data) const;
 };
+
+// Whether the screen may be read back into textures: set at start, cleared
+// for the rest of the process once a texture was filled from a download
+// without a valid security policy.
+bool ScreenReadAllowed();
+void SetScreenReadAllowed(bool allowed);
 
 // Register callback: ("Texture2D", 28, base Texture).
 void DeclareTexture2DClass();

@@ -53,6 +53,8 @@ public:
     int32_t GetFormat() const { return m_Format; }
     uint32_t GetDataSize() const { return m_DataSize; }
     const uint8_t* GetImageData() const { return m_ImageData; }
+    // Level 0 first, slice by slice; null before InitTexture.
+    uint8_t* GetWritableImageData() { return m_ImageData; }
     bool IsUploaded() const { return m_Uploaded; }
 
 private:

@@ -25,6 +25,8 @@
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/sound/IAudio.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace {
@@ -441,3 +443,19 @@ TEST_F(PlayerLoopTest, RenderFrameRestoresTheDeviceOrSkipsRendering)
 }
 
 }  // namespace
+
+TEST_F(PlayerLoopTest, FramesTrimTheTemporaryRenderTexturesLeftUnused)
+{
+    CreateTempRenderTexturePool();
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    RenderTexture* texture = pool.GetTemporary(16, 16, 0, 0, 0, 1, 1);
+    ASSERT_NE(texture, nullptr);
+    const InstanceID id = texture->GetInstanceID();
+    pool.Release(texture);
+    for (int frame = 0; frame < 15; ++frame)
+        Frame(0.02);
+    EXPECT_NE(Object::FindInstanceID(id), nullptr);
+    Frame(0.02);
+    EXPECT_EQ(Object::FindInstanceID(id), nullptr);
+    DestroyTempRenderTexturePool();
+}

@@ -20,6 +20,8 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
@@ -167,3 +169,19 @@ TEST_F(PlayerQuitDeathTest, QuitDuringAFrameFinishesTheFrameThenEndsTheProcessWi
 }
 
 }  // namespace
+
+TEST_F(PlayerRuntimeTest, DestroyingEveryObjectTakesThePooledRenderTextures)
+{
+    CreateTempRenderTexturePool();
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    const InstanceID given = pool.GetTemporary(16, 16, 0, 0, 0, 1, 1)->GetInstanceID();
+    RenderTexture* released = pool.GetTemporary(16, 16, 0, 0, 0, 1, 1);
+    const InstanceID free = released->GetInstanceID();
+    pool.Release(released);
+    CleanupEngineObjects();
+    EXPECT_EQ(pool.GetGivenOutCount() + pool.GetFreeCount(), 0);
+    EXPECT_EQ(Object::FindInstanceID(given), nullptr);
+    EXPECT_EQ(Object::FindInstanceID(free), nullptr);
+    DestroyTempRenderTexturePool();
+    EXPECT_EQ(CurrentTempRenderTexturePool(), nullptr);
+}

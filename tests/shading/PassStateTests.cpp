@@ -294,8 +294,9 @@ TEST_F(PassStateTest, FixedFunctionValuesReachTheDeviceResolved)
                                                 static_cast<const void*>(state.deviceStates[0].blend), c.alphaRef);
         EXPECT_EQ(Calls(recording, blend.c_str()), 1);
         EXPECT_EQ(Calls(recording, "SetMaterial") + Calls(recording, "EnableFog"), c.other != nullptr ? 1 : 0);
-        if (c.other != nullptr)
+        if (c.other != nullptr) {
             EXPECT_EQ(Calls(recording, c.other), 1);
+        }
         // A recording device takes the references, literal ones included.
         recording.calls.clear();
         recording.SetRecording(true);

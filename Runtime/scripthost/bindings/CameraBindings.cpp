@@ -24,10 +24,6 @@ template <>
 struct ScriptBindingClassID<Camera> {
     static constexpr ClassID value = ClassIDs::Camera;
 };
-template <>
-struct ScriptBindingClassID<Shader> {
-    static constexpr ClassID value = ClassIDs::Shader;
-};
 
 namespace {
 

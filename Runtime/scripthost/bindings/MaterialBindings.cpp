@@ -26,14 +26,6 @@
 #include "ScriptRuntime/ScriptObject.h"
 
 template <>
-struct ScriptBindingClassID<Material> {
-    static constexpr ClassID value = ClassIDs::Material;
-};
-template <>
-struct ScriptBindingClassID<Shader> {
-    static constexpr ClassID value = ClassIDs::Shader;
-};
-template <>
 struct ScriptBindingClassID<Texture> {
     static constexpr ClassID value = ClassIDs::Texture;
 };

@@ -24,10 +24,6 @@ template <>
 struct ScriptBindingClassID<LineRenderer> {
     static constexpr ClassID value = ClassIDs::LineRenderer;
 };
-template <>
-struct ScriptBindingClassID<Material> {
-    static constexpr ClassID value = ClassIDs::Material;
-};
 
 namespace {
 

@@ -89,6 +89,35 @@ ColorRGBA ToFloats(PackedColorRGBA c)
     return ColorRGBA(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
 }
 
+// Byte i as the float channel i / 255, as ToFloats gives it.
+struct ByteToUnitTable {
+    float values[256];
+    ByteToUnitTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            values[i] = static_cast<float>(i) / 255.0f;
+    }
+};
+
+const float* ByteToUnit()
+{
+    static const ByteToUnitTable table;
+    return table.values;
+}
+
+// RGBA32 rows straight to colours: byte order is the channel order.
+void ReadRGBA32Block(const uint8_t* data, int32_t width, int32_t x, int32_t y, int32_t blockWidth,
+                     int32_t blockHeight, ColorRGBA* colours)
+{
+    const float* unit = ByteToUnit();
+    for (int32_t row = 0; row < blockHeight; ++row) {
+        const uint8_t* bytes = data + ((int64_t(y) + row) * width + x) * 4;
+        ColorRGBA* out = colours + int64_t(row) * blockWidth;
+        for (int32_t column = 0; column < blockWidth; ++column, bytes += 4)
+            out[column] = ColorRGBA(unit[bytes[0]], unit[bytes[1]], unit[bytes[2]], unit[bytes[3]]);
+    }
+}
+
 bool ReadsBilinear(int32_t format)
 {
     switch (format)
@@ -330,6 +359,10 @@ bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, int3
         return false;
     if (IsDXT(format))
         return ReadDXTBlock(data, width, format, x, y, blockWidth, blockHeight, colours);
+    if (format == TextureFormat::RGBA32) {
+        ReadRGBA32Block(data, width, x, y, blockWidth, blockHeight, colours);
+        return true;
+    }
     for (int32_t row = 0; row < blockHeight; ++row)
         for (int32_t column = 0; column < blockWidth; ++column)
             colours[int64_t(row) * blockWidth + column] = ToFloats(ReadPixel(data, width, format, x + column, y + row));

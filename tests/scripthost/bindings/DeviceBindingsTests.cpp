@@ -97,9 +97,11 @@ TEST_F(DeviceBindings, ShadowDistanceChangesTheCurrentLevelOnlyAndTheColourSpace
     EXPECT_EQ(quality->GetShadowDistance(), 0.0f);
     ScriptQuality::set_shadowDistance(80.0f);
     EXPECT_EQ(quality->GetShadowDistance(), 80.0f);
-    for (size_t i = 0; i < defaults.size(); ++i)
-        if (static_cast<int32_t>(i) != quality->GetCurrentIndex())
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        if (static_cast<int32_t>(i) != quality->GetCurrentIndex()) {
             EXPECT_EQ(quality->GetQualitySettings()[i].shadowDistance, defaults[i].shadowDistance) << i;
+        }
+    }
 
     EXPECT_EQ(ScriptQuality::get_activeColorSpace(), OrvaneEngine::ColorSpace::Gamma);
 }

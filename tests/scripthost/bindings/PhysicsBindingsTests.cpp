@@ -319,7 +319,7 @@ TEST_F(PhysicsBindings, WheelSettingsPassThroughAndAnAirborneWheelLeavesTheRecor
 
     // Nothing below it: no contact, and the record keeps every byte.
     ScriptWheelHit hit;
-    std::memset(&hit, 0x5A, sizeof(hit));
+    std::memset(static_cast<void*>(&hit), 0x5A, sizeof(hit));
     ScriptWheelHit before = hit;
     EXPECT_EQ(Callable<int32_t(ScriptObject*, ScriptWheelHit*)>("OrvaneEngine.WheelCollider::GetGroundHit")(self,
                                                                                                            &hit),

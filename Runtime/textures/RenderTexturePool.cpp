@@ -1,3 +1,0 @@
-#include "Runtime/textures/RenderTexturePool.h"
-
-void ReleaseTemporaryRenderTextures(int /*framesUnused*/) {}
