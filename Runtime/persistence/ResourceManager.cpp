@@ -127,6 +127,11 @@ ResourceManager::Range ResourceManager::FindPath(const CoreString& path) const
     return lowerCase ? m_Container.equal_range(path) : m_Container.equal_range(ToLowerAscii(path));
 }
 
+void ResourceManager::AddResource(const CoreString& path, PPtr<Object> object)
+{
+    m_Container.emplace(ToLowerAscii(path), object);
+}
+
 const ResourceManager_Dependency* ResourceManager::FindDependencies(InstanceID instanceID) const
 {
     auto it = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID,

@@ -60,6 +60,9 @@ public:
     // query (A-Z only), in key order, equal paths in stored order; empty when
     // there is none. Stored paths are not lower-cased.
     Range FindPath(const CoreString& path) const;
+    // Adds an entry under the path in lower case, after the entries of that
+    // path (the resource folders the data builder writes).
+    void AddResource(const CoreString& path, PPtr<Object> object);
     // Loads every asset the given asset depends on, and theirs in turn, depth
     // first in list order; each asset's list is followed once, so cycles end.
     // An asset without a dependency entry preloads nothing.

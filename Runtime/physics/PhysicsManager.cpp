@@ -332,6 +332,19 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
             scene->setGroupCollisionFlag(i, j, (m_LayerCollisionMatrix[i] >> j) & 1u);
 }
 
+void PhysicsManager::SetLayersCollide(int32_t a, int32_t b, bool collide)
+{
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount)
+        return;
+    if (m_LayerCollisionMatrix.size() < kLayerCount)
+        m_LayerCollisionMatrix.resize(kLayerCount, kAllLayers);
+    auto set = [collide](uint32_t& row, int32_t bit) {
+        row = collide ? row | (1u << bit) : row & ~(1u << bit);
+    };
+    set(m_LayerCollisionMatrix[static_cast<size_t>(a)], b);
+    set(m_LayerCollisionMatrix[static_cast<size_t>(b)], a);
+}
+
 void PhysicsManager::ApplyDefaultMaterial()
 {
     m_DefaultMaterialCache = m_DefaultMaterial.Resolve();

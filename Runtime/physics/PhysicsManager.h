@@ -119,6 +119,10 @@ public:
 
     // For every pair of layers i <= j, the main scene's group flag from bit j of word i.
     void ApplyLayerCollisionMatrix();
+    // Lets layers a and b collide or not: bit b of row a and bit a of row b
+    // (for the project settings the data builder writes; applied at awake).
+    // Layers outside 0..31 change nothing.
+    void SetLayersCollide(int32_t a, int32_t b, bool collide);
     // The default material into the kit's material 0, or friction 0.6/0.6 without one.
     void ApplyDefaultMaterial();
 

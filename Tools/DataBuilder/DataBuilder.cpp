@@ -84,6 +84,17 @@ void DataBuilder::SetDiskName(const std::string& fileName, const std::string& di
     m_Files[fileName].diskName = diskName;
 }
 
+Object* DataBuilder::Find(const std::string& fileName, ClassID classID) const
+{
+    const auto file = m_Files.find(fileName);
+    if (file == m_Files.end())
+        return nullptr;
+    for (const auto& [localID, object] : file->second.objects)
+        if (object->GetClassID() == classID)
+            return object;
+    return nullptr;
+}
+
 void DataBuilder::AddExternal(const std::string& fileName, const std::string& otherFileName)
 {
     m_Files[fileName].externals.push_back(otherFileName);

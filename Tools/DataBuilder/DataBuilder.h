@@ -43,6 +43,8 @@ public:
     void SetDiskName(const std::string& fileName, const std::string& diskName);
     // The instance id the object at (file, local id) has in this build.
     InstanceID InstanceIDFor(const std::string& fileName, int32_t localID);
+    // The first object of the class (exactly) created in the file; null when none.
+    Object* Find(const std::string& fileName, ClassID classID) const;
     // Records that the file refers to objects of another file of the folder;
     // references are written with the file ids of the listed order.
     void AddExternal(const std::string& fileName, const std::string& otherFileName);

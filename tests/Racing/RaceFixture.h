@@ -1,19 +1,23 @@
 #pragma once
 
 // The race fixture as a live scene, for the race programs and the race
-// benchmark: the track of Tools/DataBuilder/RaceTrack (ground tiles, walls,
-// waypoints with speed zones in the bends, the start/finish line), the race
-// manager with its camera, and AI cars on the grid: even slots basic AI
-// racers, odd slots advanced ones, each with an AI controller, a register
-// and its sensor children; the first car carries the player tag. Frames are exactly 1/60 s on the frame clock
-// (TimeManager::SetTime), run as the player loop runs them; every random
-// draw comes from the engine's generator, seeded at build.
+// benchmark, as Tools/DataBuilder/RaceData writes the race: the track of
+// RaceTrack (ground tiles, walls, waypoints with speed zones in the bends,
+// the start/finish line), the race manager with its camera, the AI names and
+// presets as resources, and AI cars on the grid: even slots basic AI racers,
+// odd slots advanced ones (their presets in turn), each with an AI
+// controller, a register and its sensor children; the first car carries the
+// player tag and is the race manager's player car. Frames are exactly 1/60 s
+// on the frame clock (TimeManager::SetTime), run as the player loop runs
+// them; every random draw comes from the engine's generator, seeded at build.
+// Each race starts on a fresh physics scene, as after a level unload.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
@@ -24,10 +28,12 @@
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/LateBehaviourManager.h"
 #include "Runtime/scene/TagManager.h"
+#include "Runtime/scripthost/TextAsset.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/Racing/AI/AINames.h"
+#include "Scripts/Racing/AI/AIPresets.h"
 #include "Scripts/Racing/AI/C2AiController.h"
 #include "Scripts/Racing/AI/RacerBasicAI.h"
 #include "Scripts/Racing/AI/RacerProAI.h"
@@ -40,6 +46,7 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -113,6 +120,10 @@ public:
     {
         m_Physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, m_Physics);
+        // As the race's data sets it: eliminated and respawned cars pass
+        // through cars and each other.
+        m_Physics->SetLayersCollide(kEliminatedLayer, kCarLayer, false);
+        m_Physics->SetLayersCollide(kEliminatedLayer, kEliminatedLayer, false);
         m_Physics->OnAwake(0);
         SetManagerSlot(kInputManagerSlot, CreateSceneObject<InputManager>(ClassIDs::InputManager));
         SetManagerSlot(kTagManagerSlot, CreateSceneObject<TagManager>(ClassIDs::TagManager));
@@ -123,6 +134,7 @@ public:
         m_Time->ResetTime();
         m_Time->SetTime(0.0);
         EngineRandomGenerator().Seed(options.seed);
+        AddResources();
         BuildTrack();
         BuildRaceManager();
         for (int i = 0; i < options.cars; ++i)
@@ -131,6 +143,9 @@ public:
         // enabling is skipped by design, the second sets the race up.
         m_Manager->set_enabled(false);
         m_Manager->set_enabled(true);
+        // The player-tagged car is the race's player car (set after the set-up,
+        // whose teardown would destroy it).
+        m_Manager->playerCar = Script<OE::GameObject>(m_Racers[0].body);
         if (!options.racingScripts)
             DisableRacingScripts();
     }
@@ -139,7 +154,12 @@ public:
     {
         for (GameObject* root : m_Roots)
             DestroyGameObject(root);
+        // As after a level unload: the next race starts on a fresh scene.
+        PhysicsManager::ResetSceneIfEmpty();
         SetManagerSlot(kPhysicsManagerSlot, nullptr);
+        SetManagerSlot(kResourceManagerSlot, nullptr);
+        for (Object* object : m_Assets)
+            DestroyObjectAndFree(object);
     }
 
     // One frame of exactly 1/60 s, as the player loop runs it.
@@ -170,6 +190,24 @@ private:
         GameObject* go = MakeNode(name);
         m_Roots.push_back(go);
         return go;
+    }
+
+    // The AI drivers' names and the driving-style presets as text assets of
+    // the resources, as the race's data holds them.
+    void AddResources()
+    {
+        auto* resources = CreateSceneObject<ResourceManager>(ClassIDs::ResourceManager);
+        m_Assets.push_back(resources);
+        auto add = [&](const char* path, const std::string& text) {
+            auto* asset = CreateSceneObject<TextAsset>(ClassIDs::TextAsset);
+            asset->SetScriptText(text.c_str());
+            resources->AddResource(path, PPtr<Object>(asset));
+            m_Assets.push_back(asset);
+        };
+        add(Racing::RaceNames::AINamesResource, RaceData::AINamesText());
+        for (int i = 0; i < Racing::AIPresets::kCount; ++i)
+            add(Racing::AINames::PresetResources[i], Racing::AIPresets::Text(i));
+        SetManagerSlot(kResourceManagerSlot, resources);
     }
 
     void BuildTrack()
@@ -281,7 +319,7 @@ private:
             auto* ai = AttachScript<Racing::RacerProAI>(racer.body);
             ai->drawDebugLines = false;
             ai->drawGizmos = false;
-            ai->presetIndex = -1;
+            ai->presetIndex = index / 2 % Racing::AIPresets::kCount;
             ai->frontLayers.value = cars;
             ai->sideLayers.value = cars;
             racer.ai = ai;
@@ -312,6 +350,7 @@ private:
     TimeManager* m_Time = nullptr;
     Racing::RaceManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Roots;
+    std::vector<Object*> m_Assets;
     std::vector<Racer> m_Racers;
     int64_t m_Frames = 0;
 };

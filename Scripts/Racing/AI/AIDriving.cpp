@@ -8,10 +8,13 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/LayerMask.h"
 #include "Scripts/EngineApi/Quaternion.h"
+#include "Scripts/EngineApi/Physics.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Time.h"
+#include "Scripts/Racing/AI/AiCarControl.h"
 #include "Scripts/Racing/AI/IAIDetectable.h"
 #include "Scripts/Racing/Race/RaceNames.h"
+#include "Scripts/Racing/Race/RacerRegister.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/Racing/ScriptChecks.h"
 
@@ -110,6 +113,42 @@ void FilterDetectables(Array<OrvaneEngine::Collider*>* colliders, GameObject* ow
     }
 }
 
+void ScanNeighbours(GameObject* own, Vector3 at, float radius, int32_t layers, bool debugLines,
+                    Array<OrvaneEngine::Collider*>*& colliders, int32_t& colliderCount, DetectedList*& detected,
+                    int32_t& detectedCount)
+{
+    colliders = OrvaneEngine::Physics::OverlapSphere(at, radius, layers);
+    colliderCount = CountOf(colliders);
+    detected = EmptyList(detected);
+    FilterDetectables(colliders, own, detected, debugLines, at);
+    detectedCount = detected->get_Count();
+}
+
+float ScanPeriodFor(int32_t detectedCount, float basePeriod)
+{
+    if (detectedCount == 1)
+        return basePeriod * 0.5f;
+    if (detectedCount >= 3)
+        return basePeriod / 3.0f;
+    return basePeriod;
+}
+
+OwnCar OwnCarOf(ScriptObject* self, OrvaneEngine::Component* component, Transform* vehicle, Vector3 position,
+                Vector3 velocity, float speed)
+{
+    Transform* own = component->get_transform();
+    OwnCar car;
+    car.self = self;
+    car.position = position;
+    car.velocity = velocity;
+    car.heading = vehicle->get_forwardDirection();
+    car.speed = speed;
+    car.forward = own->get_forwardDirection();
+    car.right = own->get_rightDirection();
+    car.instanceId = component->get_gameObject()->GetObjectId();
+    return car;
+}
+
 float ApproachTime(Vector3 ownPosition, Vector3 ownVelocity, Vector3 otherPosition, Vector3 otherVelocity)
 {
     const Vector3 v = otherVelocity - ownVelocity;
@@ -189,6 +228,98 @@ void TickGhost(Transform* car, bool active, float& timer, float period, ScriptSt
         return;
     SetDescendantsLayer(car, OrvaneEngine::LayerMask::NameToLayer(savedLayerName));
     timer = period;
+}
+
+namespace {
+
+// On the point at rest, ghosted for the ghost time, the stuck count cleared.
+void Place(RacerState& racer, Transform* point)
+{
+    auto* body = Required(ScriptCasts::StrictCast<OrvaneEngine::Rigidbody>(racer.racer->get_rigidbody()));
+    Transform* car = racer.racer->get_transform();
+    PlaceAt(car, body, point);
+    racer.stuckTimer = 0.0f;
+    racer.ghostTimer = racer.ghostTime;
+    racer.savedLayerName = Ghost(car);
+    racer.ghostActive = true;
+}
+
+}  // namespace
+
+void CheckStuck(RacerState& racer)
+{
+    const float dt = OrvaneEngine::Time::get_deltaTime();
+    RacerRegister* own = racer.racerRegister;
+    if (own->started && !own->finished && !own->eliminated)
+    {
+        racer.stuckTimer = racer.speedKmh < 1.0f ? racer.stuckTimer + dt : 0.0f;
+        if (racer.stuckTimer > racer.stuckTime)
+            RespawnStuck(racer);
+    }
+    TickGhost(racer.racer->get_transform(), racer.ghostActive, racer.ghostTimer, racer.ghostTime,
+              racer.savedLayerName);
+}
+
+void BackUp(RacerState& racer, Vector3 aimLocal, float steer, float avoidSteer, int32_t side)
+{
+    if (aimLocal.z < 0.0f && !racer.rearProbeHit)
+        racer.rearProbeRequest = true;
+    if (racer.rearProbeRequest)
+    {
+        if (!racer.reverseSteerLocked)
+        {
+            racer.reverseSteer = racer.steerOutput > 0.0f ? 1.0f : -1.0f;
+            if (racer.reverseSide == 1)
+                racer.reverseSteer = -racer.reverseSteer;
+            racer.reverseSteerLocked = true;
+        }
+        racer.steerOutput = racer.reverseSteer;
+        if (aimLocal.z > kBackUpClear)
+        {
+            racer.throttleOutput = 0.0f;
+            racer.reverseSteerLocked = false;
+            racer.rearProbeRequest = false;
+        }
+    }
+    else
+    {
+        racer.reverseSide = side;
+        racer.steerOutput = steer + avoidSteer;
+    }
+    if (aimLocal.z > kBackUpClear)
+        racer.rearProbeHit = false;
+}
+
+void DriveOffRearHit(RacerState& racer)
+{
+    if (!racer.rearProbeHit)
+        return;
+    racer.steerOutput = racer.steerOutput > 0.0f ? 1.0f : -1.0f;
+    racer.reverseSteerLocked = true;
+    racer.throttleOutput = 1.0f;
+}
+
+void RespawnStuck(RacerState& racer)
+{
+    Transform* point = Required(At(racer.waypoints, racer.currentWaypoint < 1 ? 0 : racer.currentWaypoint - 1));
+    racer.throttleOutput = 0.0f;
+    racer.steerOutput = 0.0f;
+    racer.rearProbeRequest = false;
+    racer.carControl->SetGear(AiCarControl::kFirstGear);
+    racer.carControl->Drive(false, 0.0f, 0.0f);
+    Place(racer, point);
+}
+
+void RespawnAt(RacerState& racer, Transform* point)
+{
+    Required(point);
+    OrvaneEngine::Debug::DrawLine(racer.racer->get_transform()->get_position(), point->get_position());
+    racer.throttleOutput = 0.0f;
+    racer.steerOutput = 0.0f;
+    Required(racer.carControl)->SetGear(AiCarControl::kNeutral);
+    racer.carControl->Drive(true, 0.0f, 0.0f);
+    racer.carControl->SetReversing(true);
+    Place(racer, point);
 }
 
 float CatchUpFactor(float distanceLeftMinusPlayers)

@@ -65,26 +65,15 @@ void AISensor::UpdateSensor()
 
 void AISensor::Scan()
 {
-    const Vector3 at = GetPosition();
-    colliders = OrvaneEngine::Physics::OverlapSphere(at, scanRadius, scanLayers.value);
-    colliderCount = CountOf(colliders);
-    detected = AIDriving::EmptyList(detected);
-    AIDriving::FilterDetectables(colliders, get_gameObject(), detected, drawDebugLines, at);
-    detectedCount = detected->get_Count();
+    AIDriving::ScanNeighbours(get_gameObject(), GetPosition(), scanRadius, scanLayers.value, drawDebugLines, colliders,
+                              colliderCount, detected, detectedCount);
 }
 
 void AISensor::EvaluateThreats()
 {
-    Transform* own = get_transform();
-    AIDriving::OwnCar car;
-    car.self = this;
-    car.position = GetPosition();
-    car.velocity = GetVelocity();
-    car.heading = vehicleTransform->get_forwardDirection();
-    car.speed = speed;
-    car.forward = own->get_forwardDirection();
-    car.right = own->get_rightDirection();
-    car.instanceId = get_gameObject()->GetObjectId();
+    const Vector3 position = GetPosition();
+    const Vector3 velocity = GetVelocity();
+    const AIDriving::OwnCar car = AIDriving::OwnCarOf(this, this, vehicleTransform, position, velocity, speed);
     avoidResult =
         AIDriving::EvaluateThreat(car, detected, minTimeToCollision, scanRadius, viewCos, avoidSteerAmount).result;
     avoidSteer = avoidResult;
@@ -110,12 +99,7 @@ void AISensor::AdaptPeriod()
 {
     if (!(scanPeriod > 0.0f))
         return;
-    if (detectedCount == 1)
-        scanPeriod = baseScanPeriod * 0.5f;
-    else if (detectedCount >= 3)
-        scanPeriod = baseScanPeriod / 3.0f;
-    else
-        scanPeriod = baseScanPeriod;
+    scanPeriod = AIDriving::ScanPeriodFor(detectedCount, baseScanPeriod);
 }
 
 void AISensor::OnDrawGizmos()

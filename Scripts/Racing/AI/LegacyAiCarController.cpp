@@ -8,9 +8,8 @@
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Rigidbody.h"
-#include "Scripts/EngineApi/Shader.h"
 #include "Scripts/Racing/AI/AiCarControl.h"
-#include "Scripts/Racing/Car/C2CarController.h"
+#include "Scripts/Racing/Car/CarLightSettings.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
@@ -20,30 +19,6 @@
 namespace Racing {
 
 namespace {
-
-
-void LegacyGlow(Array<OrvaneEngine::Renderer*>* renderers, float glow)
-{
-    static const int32_t glowId =
-        OrvaneEngine::Shader::PropertyToID(ScriptString::NewUtf8(C2CarController::kGlowProperty));
-    for (int32_t i = 0; i < CountOf(renderers); ++i)
-    {
-        OrvaneEngine::Renderer* renderer = (*renderers)[i];
-        if (!Exists(renderer))
-            continue;
-        Array<OrvaneEngine::Material*>* materials = renderer->get_materials();
-        for (int32_t m = 0; m < CountOf(materials); ++m)
-            if (Exists((*materials)[m]))
-                (*materials)[m]->SetFloat(glowId, glow);
-    }
-}
-
-void LegacyLights(Array<OrvaneEngine::Light*>* lights, bool on)
-{
-    for (int32_t i = 0; i < CountOf(lights); ++i)
-        if (Exists((*lights)[i]))
-            (*lights)[i]->set_enabled(on);
-}
 
 // Each renderer's material list becomes one material of its own, copied
 // from its first shared material.
@@ -93,11 +68,8 @@ void LegacyAiCarController::Update()
     CarLightSettings* lights = Required(Required(carSetup)->lights);
     headlightsOn = lights->headlightsOn;
     brake = std::clamp(brake, 0.0f, 1.0f);
-    const bool braking = brake > 0.0f;
-    LegacyGlow(brakeLightRenderers, braking ? C2CarController::kLitGlow : tailLevel);
-    LegacyLights(brakeLights, braking);
-    LegacyLights(headlightLights, headlightsOn);
-    LegacyGlow(headlightRenderers, headlightsOn ? C2CarController::kLitGlow : 0.0f);
+    CarLightSettings::ShowBrakeLights(brakeLightRenderers, brakeLights, brake > 0.0f, tailLevel);
+    CarLightSettings::ShowLights(headlightRenderers, headlightLights, headlightsOn);
     tailLevel = headlightsOn ? lights->tailGlow : 0.0f;
     CarEngine* target = Required(engine);
     target->steering = steer;

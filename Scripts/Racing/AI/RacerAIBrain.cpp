@@ -169,26 +169,15 @@ void RacerAIBrain::UpdateBrain()
 
 void RacerAIBrain::Scan()
 {
-    const Vector3 at = GetPosition();
-    colliders = OrvaneEngine::Physics::OverlapSphere(at, scanRadius, frontLayers.value);
-    colliderCount = CountOf(colliders);
-    detected = AIDriving::EmptyList(detected);
-    AIDriving::FilterDetectables(colliders, get_gameObject(), detected, drawDebugLines, at);
-    detectedCount = detected->get_Count();
+    AIDriving::ScanNeighbours(get_gameObject(), GetPosition(), scanRadius, frontLayers.value, drawDebugLines, colliders,
+                              colliderCount, detected, detectedCount);
 }
 
 void RacerAIBrain::EvaluateThreats()
 {
-    Transform* own = get_transform();
-    AIDriving::OwnCar car;
-    car.self = this;
-    car.position = GetPosition();
-    car.velocity = GetVelocity();
-    car.heading = vehicleTransform->get_forwardDirection();
-    car.speed = speed;
-    car.forward = own->get_forwardDirection();
-    car.right = own->get_rightDirection();
-    car.instanceId = get_gameObject()->GetObjectId();
+    const Vector3 position = GetPosition();
+    const Vector3 velocity = GetVelocity();
+    const AIDriving::OwnCar car = AIDriving::OwnCarOf(this, this, vehicleTransform, position, velocity, speed);
     const AIDriving::Threat threat =
         AIDriving::EvaluateThreat(car, detected, minTimeToCollision, scanRadius, viewCos, avoidSteerAmount);
     avoidResult = threat.result;
@@ -369,12 +358,7 @@ void RacerAIBrain::RearProbe()
 
 void RacerAIBrain::AdaptPeriod()
 {
-    if (detectedCount == 1)
-        scanPeriod = baseScanPeriod * 0.5f;
-    else if (detectedCount >= 3)
-        scanPeriod = baseScanPeriod / 3.0f;
-    else
-        scanPeriod = baseScanPeriod;
+    scanPeriod = AIDriving::ScanPeriodFor(detectedCount, baseScanPeriod);
 }
 
 bool RacerAIBrain::MustHoldPosition()

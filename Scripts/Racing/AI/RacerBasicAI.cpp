@@ -73,24 +73,21 @@ void RacerBasicAI::FrameStep()
     }
     Required(carControl)->SetReverse(rearProbeRequest);
     carControl->SetBrakePassThrough(inSpeedZone);
-    StuckCheck();
+    // One record of the racer's fields serves the frame's shared steps.
+    AIDriving::RacerState state = State();
+    AIDriving::CheckStuck(state);
     UpdateSensor();
-    Steer();
+    Steer(state);
 }
 
-void RacerBasicAI::StuckCheck()
+AIDriving::RacerState RacerBasicAI::State()
 {
-    const float dt = OrvaneEngine::Time::get_deltaTime();
-    if (racerRegister->started && !racerRegister->finished && !racerRegister->eliminated)
-    {
-        stuckTimer = speedKmh < 1.0f ? stuckTimer + dt : 0.0f;
-        if (stuckTimer > stuckTime)
-            RespawnStuck();
-    }
-    AIDriving::TickGhost(get_transform(), ghostActive, ghostTimer, ghostTime, savedLayerName);
+    return {this, racerRegister, carControl, waypoints, currentWaypoint, speedKmh, stuckTime, ghostTime,
+            stuckTimer, ghostTimer, ghostActive, savedLayerName, steerOutput, throttleOutput, rearProbeRequest,
+            rearProbeHit, reverseSteer, reverseSteerLocked, reverseSide};
 }
 
-void RacerBasicAI::Steer()
+void RacerBasicAI::Steer(AIDriving::RacerState& state)
 {
     Transform* own = get_transform();
     Transform* waypoint = Required(At(waypoints, currentWaypoint));
@@ -110,9 +107,9 @@ void RacerBasicAI::Steer()
     aimPoint = Vector3(at.x, ownY, at.z + OrvaneEngine::Random::Range(0.3f, 2.0f));
     aimLocal = own->InverseTransformPoint(aimPoint);
     EaseSteering(aimLocal.x / aimLocal.get_length());
-    BackUp();
+    AIDriving::BackUp(state, aimLocal, smoothedSteer, avoidSteer, avoidSide);
     Throttle();
-    AdvanceWaypoint();
+    AdvanceWaypoint(state);
 }
 
 void RacerBasicAI::EaseSteering(float raw)
@@ -129,37 +126,6 @@ void RacerBasicAI::EaseSteering(float raw)
     }
     else
         smoothedSteer = AIDriving::DeadbandSteer(raw, dt, steerDeadband, steerRateMin, steerRateMax);
-}
-
-void RacerBasicAI::BackUp()
-{
-    if (aimLocal.z < 0.0f && !rearProbeHit)
-        rearProbeRequest = true;
-    if (rearProbeRequest)
-    {
-        if (!reverseSteerLocked)
-        {
-            reverseSteer = steerOutput > 0.0f ? 1.0f : -1.0f;
-            if (reverseSide == 1)
-                reverseSteer = -reverseSteer;
-            reverseSteerLocked = true;
-        }
-        steerOutput = reverseSteer;
-        if (aimLocal.z > kBackUpClear)
-        {
-            throttleOutput = 0.0f;
-            reverseSteerLocked = false;
-            rearProbeRequest = false;
-        }
-    }
-    else
-    {
-        reverseSide = avoidSide;
-        steerOutput = smoothedSteer + avoidSteer;
-        rearProbeRequest = false;
-    }
-    if (aimLocal.z > kBackUpClear)
-        rearProbeHit = false;
 }
 
 void RacerBasicAI::Throttle()
@@ -197,14 +163,9 @@ void RacerBasicAI::Throttle()
     }
 }
 
-void RacerBasicAI::AdvanceWaypoint()
+void RacerBasicAI::AdvanceWaypoint(AIDriving::RacerState& state)
 {
-    if (rearProbeHit)
-    {
-        steerOutput = steerOutput > 0.0f ? 1.0f : -1.0f;
-        reverseSteerLocked = true;
-        throttleOutput = 1.0f;
-    }
+    AIDriving::DriveOffRearHit(state);
     const float reach = OrvaneEngine::Random::Range(waypointReach, waypointReach + 3.0f);
     if (aimLocal.get_length() <= reach)
     {
@@ -232,37 +193,10 @@ void RacerBasicAI::LateUpdate()
     carControl->SetSteer(steerOutput);
 }
 
-void RacerBasicAI::RespawnStuck()
-{
-    Transform* point = Required(At(waypoints, currentWaypoint < 1 ? 0 : currentWaypoint - 1));
-    throttleOutput = 0.0f;
-    steerOutput = 0.0f;
-    rearProbeRequest = false;
-    carControl->SetGear(AiCarControl::kFirstGear);
-    carControl->Drive(false, 0.0f, 0.0f);
-    Place(point);
-}
-
 void RacerBasicAI::RespawnAt(Transform* point)
 {
-    Required(point);
-    OrvaneEngine::Debug::DrawLine(get_transform()->get_position(), point->get_position());
-    throttleOutput = 0.0f;
-    steerOutput = 0.0f;
-    Required(carControl)->SetGear(AiCarControl::kNeutral);
-    carControl->Drive(true, 0.0f, 0.0f);
-    carControl->SetReversing(true);
-    Place(point);
-}
-
-void RacerBasicAI::Place(Transform* point)
-{
-    auto* body = Required(ScriptCasts::StrictCast<OrvaneEngine::Rigidbody>(get_rigidbody()));
-    AIDriving::PlaceAt(get_transform(), body, point);
-    stuckTimer = 0.0f;
-    ghostTimer = ghostTime;
-    savedLayerName = AIDriving::Ghost(get_transform());
-    ghostActive = true;
+    AIDriving::RacerState state = State();
+    AIDriving::RespawnAt(state, point);
 }
 
 Vector3 RacerBasicAI::ClosestPointOnLine(Vector3 a, Vector3 b, Vector3 p)

@@ -75,7 +75,7 @@ public:
     bool ghostActive = false;
 
     // Beyond this many metres ahead the aim point ends a back-up.
-    static constexpr float kBackUpClear = 25.0f;
+    static constexpr float kBackUpClear = AIDriving::kBackUpClear;
     // |steerOutput| from which the throttle is 0.
     static constexpr float kFullLock = 1.5f;
 
@@ -95,15 +95,13 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
+    // The racer's stored fields, as the shared driving steps see them.
+    AIDriving::RacerState State();
     void FrameStep();
-    void StuckCheck();
-    void Steer();
+    void Steer(AIDriving::RacerState& state);
     void EaseSteering(float raw);
-    void BackUp();
     void Throttle();
-    void AdvanceWaypoint();
-    void RespawnStuck();
-    void Place(OrvaneEngine::Transform* point);
+    void AdvanceWaypoint(AIDriving::RacerState& state);
 };
 
 }  // namespace Racing

@@ -64,9 +64,11 @@ void RacerProAI::FrameStep()
     speedKmh = AIDriving::RoundedKmh(body->get_velocity());
     SetSpeed(speedKmh);
     SendOutputs();
-    StuckCheck();
+    // One record of the racer's fields serves the frame's shared steps.
+    AIDriving::RacerState state = State();
+    AIDriving::CheckStuck(state);
     UpdateBrain();
-    Steer();
+    Steer(state);
 }
 
 void RacerProAI::SendOutputs()
@@ -86,19 +88,14 @@ void RacerProAI::SendOutputs()
     control->SetBrakePassThrough(inSpeedZone);
 }
 
-void RacerProAI::StuckCheck()
+AIDriving::RacerState RacerProAI::State()
 {
-    const float dt = OrvaneEngine::Time::get_deltaTime();
-    if (racerRegister->started && !racerRegister->finished && !racerRegister->eliminated)
-    {
-        stuckTimer = speedKmh < 1.0f ? stuckTimer + dt : 0.0f;
-        if (stuckTimer > stuckTime)
-            RespawnStuck();
-    }
-    AIDriving::TickGhost(get_transform(), ghostActive, ghostTimer, ghostTime, savedLayerName);
+    return {this, racerRegister, carControl, waypoints, currentWaypoint, speedKmh, stuckTime, ghostTime,
+            stuckTimer, ghostTimer, ghostActive, savedLayerName, steerOutput, throttleOutput, rearProbeRequest,
+            rearProbeHit, reverseSteer, reverseSteerLocked, reverseSide};
 }
 
-void RacerProAI::Steer()
+void RacerProAI::Steer(AIDriving::RacerState& state)
 {
     inSpeedZone = false;
     Transform* own = get_transform();
@@ -110,9 +107,9 @@ void RacerProAI::Steer()
     aimPoint = Vector3(at.x, ownY, at.z + laneOffset);
     aimLocal = own->InverseTransformPoint(aimPoint);
     EaseSteering(aimLocal.x / aimLocal.get_length());
-    BackUp();
+    AIDriving::BackUp(state, aimLocal, smoothedSteer, avoidSteer, laneSide);
     Throttle();
-    AdvanceWaypoint();
+    AdvanceWaypoint(state);
 }
 
 void RacerProAI::Retarget(Transform* waypoint, float ownY)
@@ -154,36 +151,6 @@ void RacerProAI::EaseSteering(float raw)
         smoothedSteer = AIDriving::DeadbandSteer(raw, dt, steerDeadband, steerRateMin, steerRateMax);
 }
 
-void RacerProAI::BackUp()
-{
-    if (aimLocal.z < 0.0f && !rearProbeHit)
-        rearProbeRequest = true;
-    if (rearProbeRequest)
-    {
-        if (!reverseSteerLocked)
-        {
-            reverseSteer = steerOutput > 0.0f ? 1.0f : -1.0f;
-            if (reverseSide == 1)
-                reverseSteer = -reverseSteer;
-            reverseSteerLocked = true;
-        }
-        steerOutput = reverseSteer;
-        if (aimLocal.z > kBackUpClear)
-        {
-            throttleOutput = 0.0f;
-            reverseSteerLocked = false;
-            rearProbeRequest = false;
-        }
-    }
-    else
-    {
-        reverseSide = laneSide;
-        steerOutput = smoothedSteer + avoidSteer;
-    }
-    if (aimLocal.z > kBackUpClear)
-        rearProbeHit = false;
-}
-
 void RacerProAI::Throttle()
 {
     if (!(std::fabs(steerOutput) < kFullLock))
@@ -220,14 +187,9 @@ void RacerProAI::Throttle()
     throttleOutput = t;
 }
 
-void RacerProAI::AdvanceWaypoint()
+void RacerProAI::AdvanceWaypoint(AIDriving::RacerState& state)
 {
-    if (rearProbeHit)
-    {
-        steerOutput = steerOutput > 0.0f ? 1.0f : -1.0f;
-        reverseSteerLocked = true;
-        throttleOutput = 1.0f;
-    }
+    AIDriving::DriveOffRearHit(state);
     const float reach = OrvaneEngine::Random::Range(waypointReach, waypointReach + 3.0f);
     if (aimLocal.get_length() < reach)
     {
@@ -243,37 +205,10 @@ void RacerProAI::AdvanceWaypoint()
     }
 }
 
-void RacerProAI::RespawnStuck()
-{
-    Transform* point = Required(At(waypoints, currentWaypoint < 1 ? 0 : currentWaypoint - 1));
-    throttleOutput = 0.0f;
-    steerOutput = 0.0f;
-    rearProbeRequest = false;
-    carControl->SetGear(AiCarControl::kFirstGear);
-    carControl->Drive(false, 0.0f, 0.0f);
-    Place(point);
-}
-
 void RacerProAI::RespawnAt(Transform* point)
 {
-    Required(point);
-    OrvaneEngine::Debug::DrawLine(get_transform()->get_position(), point->get_position());
-    throttleOutput = 0.0f;
-    steerOutput = 0.0f;
-    Required(carControl)->SetGear(AiCarControl::kNeutral);
-    carControl->Drive(true, 0.0f, 0.0f);
-    carControl->SetReversing(true);
-    Place(point);
-}
-
-void RacerProAI::Place(Transform* point)
-{
-    auto* body = Required(ScriptCasts::StrictCast<OrvaneEngine::Rigidbody>(get_rigidbody()));
-    AIDriving::PlaceAt(get_transform(), body, point);
-    stuckTimer = 0.0f;
-    ghostTimer = ghostTime;
-    savedLayerName = AIDriving::Ghost(get_transform());
-    ghostActive = true;
+    AIDriving::RacerState state = State();
+    AIDriving::RespawnAt(state, point);
 }
 
 Vector3 RacerProAI::ClosestPointOnLine(Vector3 a, Vector3 b, Vector3 p) { return AIDriving::ClosestPointOnLine(a, b, p); }

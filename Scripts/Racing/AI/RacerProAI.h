@@ -70,7 +70,7 @@ public:
     float ghostTimer = 0.0f;
     bool ghostActive = false;
 
-    static constexpr float kBackUpClear = 25.0f;
+    static constexpr float kBackUpClear = AIDriving::kBackUpClear;
     static constexpr float kFullLock = 1.5f;
 
     RacerProAI();
@@ -86,17 +86,15 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
+    // The racer's stored fields, as the shared driving steps see them.
+    AIDriving::RacerState State();
     void FrameStep();
     void SendOutputs();
-    void StuckCheck();
-    void Steer();
+    void Steer(AIDriving::RacerState& state);
     void Retarget(OrvaneEngine::Transform* waypoint, float ownY);
     void EaseSteering(float raw);
-    void BackUp();
     void Throttle();
-    void AdvanceWaypoint();
-    void RespawnStuck();
-    void Place(OrvaneEngine::Transform* point);
+    void AdvanceWaypoint(AIDriving::RacerState& state);
 };
 
 }  // namespace Racing

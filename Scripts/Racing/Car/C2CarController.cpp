@@ -105,23 +105,20 @@ void C2CarController::UpdateLights()
     braking = brake > 0.0f;
     if (braking != brakeLightsApplied)
     {
-        CarLightSettings::SetGlow(brakeLightRenderers, braking ? kLitGlow : tailLevel);
-        CarLightSettings::SetEnabled(brakeLights, braking);
+        CarLightSettings::ShowBrakeLights(brakeLightRenderers, brakeLights, braking, tailLevel);
         brakeLightsApplied = braking;
     }
     lights->headlightsOn = headlightsOn;
     if (headlightsOn != headlightsApplied)
     {
-        CarLightSettings::SetEnabled(headlightLights, headlightsOn);
-        CarLightSettings::SetGlow(headlightRenderers, headlightsOn ? kLitGlow : 0.0f);
+        CarLightSettings::ShowLights(headlightRenderers, headlightLights, headlightsOn);
         tailLevel = headlightsOn ? lights->tailGlow : 0.0f;
         headlightsApplied = headlightsOn;
     }
     reversing = Required(engine)->gearNumber == -1;
     if (reversing != reverseLightsApplied)
     {
-        CarLightSettings::SetEnabled(reverseLights, reversing);
-        CarLightSettings::SetGlow(reverseLightRenderers, reversing ? kLitGlow : 0.0f);
+        CarLightSettings::ShowLights(reverseLightRenderers, reverseLights, reversing);
         reverseLightsApplied = reversing;
     }
 }

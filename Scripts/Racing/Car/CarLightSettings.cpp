@@ -29,6 +29,20 @@ void CarLightSettings::SetEnabled(Array<OrvaneEngine::Light*>* lights, bool on)
             (*lights)[i]->set_enabled(on);
 }
 
+void CarLightSettings::ShowBrakeLights(Array<OrvaneEngine::Renderer*>* renderers, Array<OrvaneEngine::Light*>* lights,
+                                       bool braking, float tailGlow)
+{
+    SetGlow(renderers, braking ? kLitGlow : tailGlow);
+    SetEnabled(lights, braking);
+}
+
+void CarLightSettings::ShowLights(Array<OrvaneEngine::Renderer*>* renderers, Array<OrvaneEngine::Light*>* lights,
+                                      bool on)
+{
+    SetEnabled(lights, on);
+    SetGlow(renderers, on ? kLitGlow : 0.0f);
+}
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::CarLightSettings, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),

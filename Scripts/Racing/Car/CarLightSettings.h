@@ -30,6 +30,13 @@ public:
     static void SetGlow(Array<OrvaneEngine::Renderer*>* renderers, float glow);
     // Enables or disables every live light.
     static void SetEnabled(Array<OrvaneEngine::Light*>* lights, bool on);
+    // The controllers' light steps. Brake lights: lit and on while braking,
+    // else off at the tail glow. Headlights and reverse lights: lit and on,
+    // or dark and off.
+    static void ShowBrakeLights(Array<OrvaneEngine::Renderer*>* renderers, Array<OrvaneEngine::Light*>* lights,
+                                bool braking, float tailGlow);
+    static void ShowLights(Array<OrvaneEngine::Renderer*>* renderers, Array<OrvaneEngine::Light*>* lights,
+                               bool on);
 };
 
 }  // namespace Racing

@@ -65,16 +65,14 @@ float LegacyCarController::BrakeStep(float dt) { return dt / (WheelsGrip() ? pre
 void LegacyCarController::UpdateLights()
 {
     const bool braking = brake > 0.0f;
-    CarLightSettings::SetGlow(brakeLightRenderers, braking ? CarLightSettings::kLitGlow : tailLevel);
-    CarLightSettings::SetEnabled(brakeLights, braking);
+    CarLightSettings::ShowBrakeLights(brakeLightRenderers, brakeLights, braking, tailLevel);
     CarLightSettings* lights = Required(Required(carSetup)->lights);
     if (OrvaneEngine::Input::GetButtonDown(lightsButton))
     {
         headlightsOn = !headlightsOn;
         lights->headlightsOn = headlightsOn;
     }
-    CarLightSettings::SetEnabled(headlightLights, headlightsOn);
-    CarLightSettings::SetGlow(headlightRenderers, headlightsOn ? CarLightSettings::kLitGlow : 0.0f);
+    CarLightSettings::ShowLights(headlightRenderers, headlightLights, headlightsOn);
     tailLevel = headlightsOn ? lights->tailGlow : 0.0f;
 }
 

@@ -391,8 +391,13 @@ float RacerRegister::ProgressFrom(Vector3 carPosition, OrvaneEngine::Quaternion 
                 currentWaypoint = lastWaypoint;
                 resyncPending = true;
             }
-            else if (lastWaypoint == waypointCount - 2)
+            else
             {
+                // Back at the first point (round from the last points, or
+                // resynced to it after losing its place near the line): the
+                // lap's tracking starts over from there. Left at a later
+                // previous point, the aim would stay at 0 for good and no
+                // further lap would count.
                 lastWaypoint = 0;
                 lapArmed = false;
             }

@@ -119,6 +119,27 @@ TEST_F(Register, AShortcutAcrossTheLineCountsNoLap)
     EXPECT_FALSE(racer->lapArmed);
 }
 
+TEST_F(Register, AnAimResyncedToTheFirstPointTracksTheLapAgain)
+{
+    Enable();
+    RacerRegister* racer = Car(false);
+    Start(racer);
+    // Pushed back near the line after passing a few points, the car's aim was
+    // resynced to the first point: progress starts over from it.
+    for (int32_t previous : {3, 20})
+    {
+        SCOPED_TRACE(previous);
+        racer->currentWaypoint = 0;
+        racer->lastWaypoint = previous;
+        DriveOneLap(racer);
+        EXPECT_TRUE(racer->lapArmed);
+        racer->HandleTrigger(finishCollider);
+        Frame(racer, 1.1f);
+    }
+    EXPECT_EQ(racer->lap, 3);
+    EXPECT_TRUE(racer->finished);
+}
+
 TEST_F(Register, EveryTriggerWithinASecondOfTheStartLineIsIgnored)
 {
     Enable();

@@ -1,0 +1,382 @@
+#include "Tools/DataBuilder/RaceData.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/persistence/ResourceManager.h"
+#include "Runtime/physics/BoxCollider.h"
+#include "Runtime/physics/PhysicsManager.h"
+#include "Runtime/physics/Rigidbody.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/TagManager.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/TextAsset.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/Racing/AI/AINames.h"
+#include "Scripts/Racing/AI/AIPresets.h"
+#include "Scripts/Racing/AI/C2AiController.h"
+#include "Scripts/Racing/AI/RacerBasicAI.h"
+#include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/Racing/Car/CarSetup.h"
+#include "Scripts/Racing/Car/CarWheel.h"
+#include "Scripts/Racing/Paths/WaypointItem.h"
+#include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/Race/RaceNames.h"
+#include "Scripts/Racing/Race/RacerRegister.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/RaceTrack.h"
+
+namespace RaceData {
+
+namespace {
+
+namespace OE = OrvaneEngine;
+
+const char* const kFile = "mainData";
+const char* const kGameScripts = "GameScripts.dll";
+constexpr float kDegrees = 57.29578f;
+
+ScriptingManager* s_Scripts = nullptr;
+
+template <class T>
+T* Wrapper(Object* object)
+{
+    return static_cast<T*>(ObjectToScriptWrapper(object));
+}
+
+// Builds the scene into the builder's main file: script components bound to
+// their classes (one script asset per class) so their fields can be set.
+class RaceScene {
+public:
+    RaceScene(DataBuilder& builder, const Options& options) : m_Builder(builder), m_Options(options) {}
+
+    bool Build(std::string& error)
+    {
+        BuildTrack();
+        BuildRaceManager();
+        for (int i = 0; i < m_Options.cars; ++i)
+            BuildCar(i);
+        for (GameObject* go : m_Nodes)
+            go->SetSelfActiveInternal(true);
+        if (!m_MissingClass.empty())
+            error = "the game's scripts have no class " + m_MissingClass;
+        return m_MissingClass.empty();
+    }
+
+private:
+    // A game object with its transform. It stays inactive while the scene is
+    // described, so no component wakes and no script runs in the builder;
+    // Build marks them all active for the file.
+    GameObject* Node(const char* name, GameObject* parent = nullptr)
+    {
+        auto* go = m_Builder.Create<GameObject>(kFile, ClassIDs::GameObject);
+        go->SetName(name);
+        go->SetSelfActiveInternal(false);
+        auto* transform = m_Builder.Create<Transform>(kFile, ClassIDs::Transform);
+        go->AddComponentInternal(transform);
+        if (parent != nullptr)
+            transform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
+        m_Nodes.push_back(go);
+        return go;
+    }
+
+    static void Place(GameObject* go, const Vector3f& position, float yawDegrees = 0.0f)
+    {
+        go->GetTransform()->SetLocalPosition(position);
+        go->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({0, yawDegrees / kDegrees, 0}));
+    }
+
+    template <class T>
+    T* Add(GameObject* go, ClassID classID)
+    {
+        auto* component = m_Builder.Create<T>(kFile, classID);
+        go->AddComponentInternal(component);
+        return component;
+    }
+
+    BoxCollider* AddBoxCollider(GameObject* go, const Vector3f& size)
+    {
+        auto* collider = Add<BoxCollider>(go, ClassIDs::BoxCollider);
+        collider->SetSize(size);
+        return collider;
+    }
+
+    // A script component of the game's racing class on the game object,
+    // bound to it (one script asset per class); null when the class is missing.
+    ScriptBehaviour* AddScriptComponent(GameObject* go, const char* className)
+    {
+        ScriptAsset*& script = m_Scripts[className];
+        if (script == nullptr)
+        {
+            script = m_Builder.Create<ScriptAsset>(kFile, ClassIDs::ScriptAsset);
+            script->Init(CoreString(), className, "Racing", kGameScripts, false);
+            script->Rebuild();
+        }
+        auto* component = Add<ScriptBehaviour>(go, ClassIDs::ScriptBehaviour);
+        component->SetScript(script->GetInstanceID(), nullptr);
+        if (component->GetScriptObject() != nullptr)
+            return component;
+        if (m_MissingClass.empty())
+            m_MissingClass = std::string("Racing.") + className;
+        return nullptr;
+    }
+
+    // The same, as its script object.
+    template <class T>
+    T* AddScript(GameObject* go, const char* className)
+    {
+        ScriptBehaviour* component = AddScriptComponent(go, className);
+        return component == nullptr ? nullptr : static_cast<T*>(component->GetScriptObject());
+    }
+
+    void BuildTrack()
+    {
+        GameObject* ground = Node("Ground");
+        // Tiles of 40 m: far larger boxes lose the kit's ray-cast precision.
+        constexpr float kTile = 40.0f;
+        for (int x = -1; x <= 2; ++x)
+            for (int z = -2; z <= 4; ++z)
+            {
+                GameObject* tile = Node("Tile", ground);
+                tile->GetTransform()->SetLocalPosition({x * kTile, -0.5f, z * kTile});
+                AddBoxCollider(tile, {kTile, 1, kTile});
+            }
+        GameObject* walls = Node("Walls");
+        for (const RaceTrack::Wall& wall : RaceTrack::Walls())
+        {
+            GameObject* piece = Node("Wall", walls);
+            Place(piece, wall.centre, wall.yawDegrees);
+            AddBoxCollider(piece, wall.size);
+        }
+    }
+
+    void BuildRaceManager()
+    {
+        GameObject* cameraObject = Node(Racing::RaceNames::CameraObjectName);
+        Add<Camera>(cameraObject, ClassIDs::Camera);
+        AddScriptComponent(cameraObject, "ChaseCamera");
+        GameObject* host = Node(Racing::RaceNames::RaceManagerObjectName);
+        AddScriptComponent(host, "SplineInterpolator");
+        auto* manager = AddScript<Racing::RaceManager>(host, "RaceManager");
+        if (manager == nullptr)
+            return;
+        m_Manager = manager;
+        // Loaded, the manager is enabled once: that enabling sets the race up.
+        manager->skipFirstEnable = false;
+        manager->raceCameraHost = Wrapper<OE::GameObject>(cameraObject);
+        manager->raceMode = Racing::RaceMode::Standard;
+        manager->laps = m_Options.laps;
+        manager->racerCount = m_Options.cars;
+        manager->countdownSeconds = m_Options.countdownSeconds;
+        manager->AINamingMode = 2;
+        manager->spawnPointContainer = Wrapper<OE::GameObject>(Node("Grid"));
+        manager->waypointContainer = Wrapper<OE::GameObject>(BuildWaypoints());
+        GameObject* line = Node("Line");
+        line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 1, 0));
+        AddBoxCollider(line, {2 * RaceTrack::kHalfWidth, 3, 1})->SetIsTrigger(true);
+        manager->startPoint = manager->finishPoint = Wrapper<OE::GameObject>(line);
+    }
+
+    GameObject* BuildWaypoints()
+    {
+        GameObject* waypoints = Node("Waypoints");
+        const std::vector<Vector3f> points = RaceTrack::Waypoints();
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            GameObject* point = Node(std::to_string(i).c_str(), waypoints);
+            const float along = RaceTrack::kWaypointSpacing / 2 + RaceTrack::kWaypointSpacing * static_cast<float>(i);
+            const Vector3f heading = RaceTrack::Heading(along);
+            Place(point, points[i], std::atan2(heading.x, heading.z) * kDegrees);
+            ScriptBehaviour* component = AddScriptComponent(point, "WaypointItem");
+            if (component == nullptr)
+                continue;
+            component->SetEnabled(false);
+            auto* item = static_cast<Racing::WaypointItem*>(component->GetScriptObject());
+            // Bends: a window of 35 to 50 km/h.
+            if (RaceTrack::InBend(along))
+            {
+                item->lowerBound = 35.0f;
+                item->upperBound = 50.0f;
+            }
+            item->leftWidth = item->rightWidth = 2.0f;
+        }
+        return waypoints;
+    }
+
+    void BuildCar(int index)
+    {
+        const Vector3f slot = RaceTrack::GridSlots(m_Options.cars)[static_cast<size_t>(index)];
+        GameObject* body = Node(("Car " + std::to_string(index)).c_str());
+        body->SetLayer(kCarLayer);
+        // The first car stands for the player's catalogue car, driven by an AI racer.
+        if (index == 0)
+        {
+            body->SetTag(static_cast<uint16_t>(StringToTag(Racing::RaceNames::PlayerTag)));
+            if (m_Manager != nullptr)
+                m_Manager->playerCar = Wrapper<OE::GameObject>(body);
+        }
+        Place(body, slot + Vector3f(0, 0.62f, 0));
+        Add<Rigidbody>(body, ClassIDs::Rigidbody)->SetMass(1500);
+        AddBoxCollider(body, {1.6f, 0.3f, 4.0f});
+        auto* setup = AddScript<Racing::CarSetup>(body, "CarSetup");
+        if (setup == nullptr)
+            return;
+        setup->wheels = Array<Racing::CarWheel*>::New(4);
+        setup->driveType = 2;
+        const Vector3f at[4] = {{-0.9f, -0.2f, 1.4f}, {0.9f, -0.2f, 1.4f}, {-0.9f, -0.2f, -1.4f}, {0.9f, -0.2f, -1.4f}};
+        const char* names[4] = {"FL", "FR", "RL", "RR"};
+        for (int w = 0; w < 4; ++w)
+        {
+            GameObject* go = Node(names[w], body);
+            go->GetTransform()->SetLocalPosition(at[w]);
+            GameObject* model = Node((std::string(names[w]) + " model").c_str(), go);
+            auto* wheel = AddScript<Racing::CarWheel>(go, "CarWheel");
+            if (wheel == nullptr)
+                return;
+            wheel->wheelModel = Wrapper<OE::GameObject>(model);
+            wheel->axle = w < 2 ? 0 : 1;
+            (*setup->wheels)[static_cast<uintptr_t>(w)] = wheel;
+        }
+        AddScriptComponent(body, "CarEngine");
+        Node(Racing::RaceNames::CentreChildName, body);
+        Node(Racing::AINames::FrontSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, 2.2f});
+        Node(Racing::AINames::RearSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, -2.2f});
+        auto* controller = AddScript<Racing::C2AiController>(body, "C2AiController");
+        OE::Behaviour* ai = index % 2 == 0 ? BasicRacer(body) : AdvancedRacer(body, index / 2);
+        auto* racer = AddScript<Racing::RacerRegister>(body, "RacerRegister");
+        if (racer == nullptr)
+            return;
+        racer->drivingController = racer->autopilotController = controller;
+        racer->aiDriver = racer->autopilotDriver = ai;
+    }
+
+    OE::Behaviour* BasicRacer(GameObject* body)
+    {
+        auto* ai = AddScript<Racing::RacerBasicAI>(body, "RacerBasicAI");
+        if (ai == nullptr)
+            return nullptr;
+        ai->drawDebugLines = false;
+        ai->drawGizmos = false;
+        ai->scanLayers.value = 1 << kCarLayer;
+        ai->probeLayers.value = (1 << kCarLayer) | 1;
+        return ai;
+    }
+
+    OE::Behaviour* AdvancedRacer(GameObject* body, int advancedIndex)
+    {
+        auto* ai = AddScript<Racing::RacerProAI>(body, "RacerProAI");
+        if (ai == nullptr)
+            return nullptr;
+        ai->drawDebugLines = false;
+        ai->drawGizmos = false;
+        ai->presetIndex = advancedIndex % Racing::AIPresets::kCount;
+        ai->frontLayers.value = 1 << kCarLayer;
+        ai->sideLayers.value = 1 << kCarLayer;
+        return ai;
+    }
+
+    DataBuilder& m_Builder;
+    Options m_Options;
+    std::map<std::string, ScriptAsset*> m_Scripts;
+    std::vector<GameObject*> m_Nodes;
+    Racing::RaceManager* m_Manager = nullptr;
+    std::string m_MissingClass;
+};
+
+// The car and eliminated layers by name; eliminated cars pass through cars
+// and through each other, never through the track.
+void AddLayers(DataBuilder& builder)
+{
+    RegisterLayer(kCarLayer, kCarLayerName);
+    RegisterLayer(kEliminatedLayer, Racing::RaceNames::EliminatedLayerName);
+    auto* physics = static_cast<PhysicsManager*>(builder.Find(kFile, ClassIDs::PhysicsManager));
+    if (physics == nullptr)
+        return;
+    physics->SetLayersCollide(kEliminatedLayer, kCarLayer, false);
+    physics->SetLayersCollide(kEliminatedLayer, kEliminatedLayer, false);
+}
+
+// A text asset of the resources under the path.
+void AddTextResource(DataBuilder& builder, ResourceManager& resources, const std::string& path,
+                     const std::string& text)
+{
+    auto* asset = builder.Create<TextAsset>(kFile, ClassIDs::TextAsset);
+    asset->SetName(path.substr(path.rfind('/') + 1).c_str());
+    asset->SetScriptText(text.c_str());
+    resources.AddResource(path.c_str(), PPtr<Object>(asset));
+}
+
+// The resources the race reads: the AI drivers' names and the built-in
+// driving-style presets.
+void AddResources(DataBuilder& builder)
+{
+    auto* resources = static_cast<ResourceManager*>(builder.Find(kFile, ClassIDs::ResourceManager));
+    if (resources == nullptr)
+        return;
+    AddTextResource(builder, *resources, Racing::RaceNames::AINamesResource, AINamesText());
+    for (int i = 0; i < Racing::AIPresets::kCount; ++i)
+        AddTextResource(builder, *resources, Racing::AINames::PresetResources[i], Racing::AIPresets::Text(i));
+}
+
+}  // namespace
+
+std::string AINamesText()
+{
+    std::string names = std::string("{\"") + Racing::RaceNames::AINamesListKey + "\":[";
+    for (const char* name : {"Arrow", "Bolt", "Cinder", "Drift", "Ember", "Fury", "Glint", "Haze"})
+        names += std::string(names.back() == '[' ? "" : ",") + "{\"" + Racing::RaceNames::AINameKey + "\":\"" + name +
+                 "\"}";
+    return names + "]}\n";
+}
+
+void StartDataBuilderScripts()
+{
+    ScriptApi::CurrentDomain();
+    s_Scripts = static_cast<ScriptingManager*>(
+        Object::CreateByClassID(ClassIDs::ScriptingManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+    names.emplace_back("OrvaneEngine.dll");
+    names.emplace_back(kGameScripts);
+    s_Scripts->SetAssemblyNames(names);
+    SetManagerSlot(kScriptingManagerSlot, s_Scripts);
+    s_Scripts->OnAwake(1);
+    RegisterScriptCallablesWithModules();
+}
+
+void StopDataBuilderScripts()
+{
+    if (s_Scripts == nullptr)
+        return;
+    SetManagerSlot(kScriptingManagerSlot, nullptr);
+    DestroyObjectAndFree(s_Scripts);
+    s_Scripts = nullptr;
+}
+
+bool Build(const std::string& folder, const Options& options, std::string& error)
+{
+    DataBuilder builder(folder);
+    // The data's own script manager takes the slot when it is made: the
+    // scripts bind through the running one.
+    GameManager* scripts = ManagerFromSlot(kScriptingManagerSlot);
+    AddGlobalManagers(builder, kFile, {"Scenes/Race.scene"});
+    SetManagerSlot(kScriptingManagerSlot, scripts);
+    RegisterDefaultTagsAndLayers();
+    AddLayers(builder);
+    AddResources(builder);
+    RaceScene scene(builder, options);
+    if (!scene.Build(error))
+        return false;
+    return builder.WriteAll(error);
+}
+
+}  // namespace RaceData

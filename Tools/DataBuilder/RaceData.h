@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The race as a data folder for the player: "mainData" holds the global
+// managers and the race scene (scene 0). The scene is the race track of
+// RaceTrack (ground tiles, walls, waypoints with speed windows in the bends,
+// the start/finish line), the race manager with its chase camera, and AI cars
+// on the grid: even slots basic AI racers, odd slots advanced ones (their
+// driving styles cycling through the built-in presets), each with an AI
+// controller, a register and its sensor children; the first car carries the
+// player tag and is the race manager's player car. The project settings name
+// the car layer and the eliminated layer; eliminated (and freshly respawned)
+// cars pass through the cars and through each other but not through the
+// track. The AI drivers' names and the presets are text assets of the
+// resources.
+//
+// Setting the scripts' fields needs the game's script classes: the program
+// that builds it loads the game's scripts and has a script manager over them
+// in its slot (StartDataBuilderScripts).
+namespace RaceData {
+
+// The layers of the race's cars and of eliminated cars.
+constexpr uint32_t kCarLayer = 8;
+constexpr const char* kCarLayerName = "Cars";
+constexpr uint32_t kEliminatedLayer = 9;
+
+struct Options {
+    int cars = 8;
+    int laps = 3;
+    // The race's countdown in seconds.
+    int countdownSeconds = 5;
+};
+
+// The AI drivers' names as the race reads them from the resources.
+std::string AINamesText();
+
+// A script manager over the engine's and the game's scripts in its slot and
+// the script-callable functions registered, after StartDataBuilderRuntime.
+void StartDataBuilderScripts();
+// Takes the script manager out of its slot and destroys it.
+void StopDataBuilderScripts();
+
+// Writes the race's data folder. False with the reason in error when a file
+// could not be written or a script class is missing.
+bool Build(const std::string& folder, const Options& options, std::string& error);
+
+}  // namespace RaceData

@@ -1,0 +1,146 @@
+// orvane-test: game-scripts
+// The race's data folder as the data builder writes it, read back: the
+// project settings let eliminated cars pass through cars and each other but
+// not the track, the resources hold the AI names and the presets, and the
+// race's scripts keep the settings they were written with.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/persistence/ResourceManager.h"
+#include "Runtime/physics/PhysicsManager.h"
+#include "Runtime/scene/TagManager.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/TextAsset.h"
+#include "Scripts/Racing/AI/AINames.h"
+#include "Scripts/Racing/AI/AIPresets.h"
+#include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/Racing/Paths/WaypointItem.h"
+#include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/Race/RaceNames.h"
+#include "TemporaryFolder.h"
+#include "Tools/DataBuilder/RaceData.h"
+#include "scripthost/bindings/BindingTestSupport.h"
+
+namespace RaceDataTests {
+
+const char* const kDataFile = "mainData";
+
+class RaceDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartScriptBindings(true);
+        InitializeManagerClassIDs();
+        RegisterDefaultTagsAndLayers();
+        std::string error;
+        {
+            ConsoleCapture quiet;
+            ASSERT_TRUE(RaceData::Build(folder.Path(), {4, 1, 2}, error)) << error;
+        }
+        // What the builder named goes: reading the data must bring it back.
+        RegisterDefaultTagsAndLayers();
+        previous = PersistentManagerInstance();
+        SetPersistentManagerInstance(&manager);
+        manager.RemapPathName(kDataFile, (folder.Path() + "/" + kDataFile).c_str());
+        LabeledArray<int32_t> localIDs{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
+        manager.CollectLoadableLocalIDs(kDataFile, localIDs);
+        for (int32_t localID : localIDs)
+            classes[localID] = manager.ClassIDAtPath(kDataFile, localID);
+    }
+    void TearDown() override { SetPersistentManagerInstance(previous); }
+
+    // The objects of the class in the file, read. The data's own script
+    // manager stays unread: the running one binds the scripts.
+    template <class T>
+    std::vector<T*> Read(ClassID classID)
+    {
+        std::vector<T*> objects;
+        for (const auto& [localID, classIDAtPath] : classes)
+            if (classIDAtPath == classID)
+                objects.push_back(
+                    static_cast<T*>(PPtr<Object>::Resolve(manager.InstanceIDForPathAndLocalID(kDataFile, localID))));
+        return objects;
+    }
+
+    TemporaryFolder folder;
+    PathNamePersistentManager manager;
+    PersistentManager* previous = nullptr;
+    std::map<int32_t, ClassID> classes;
+};
+
+TEST_F(RaceDataTest, EliminatedCarsPassThroughCarsAndEachOtherButNotTheTrack)
+{
+    ASSERT_EQ(Read<TagManager>(ClassIDs::TagManager).size(), 1u);
+    const int cars = NameToLayer(RaceData::kCarLayerName);
+    const int eliminated = NameToLayer(Racing::RaceNames::EliminatedLayerName);
+    EXPECT_EQ(cars, static_cast<int>(RaceData::kCarLayer));
+    EXPECT_EQ(eliminated, static_cast<int>(RaceData::kEliminatedLayer));
+
+    const std::vector<PhysicsManager*> physics = Read<PhysicsManager>(ClassIDs::PhysicsManager);
+    ASSERT_EQ(physics.size(), 1u);
+    struct Pair {
+        int a, b;
+        bool collide;
+    };
+    for (const Pair& pair : {Pair{eliminated, cars, false}, Pair{cars, eliminated, false},
+                             Pair{eliminated, eliminated, false}, Pair{eliminated, 0, true}, Pair{0, eliminated, true},
+                             Pair{cars, cars, true}, Pair{cars, 0, true}})
+        EXPECT_EQ(((physics[0]->GetLayerCollisionMask(pair.a) >> pair.b) & 1u) != 0, pair.collide)
+            << pair.a << " with " << pair.b;
+}
+
+TEST_F(RaceDataTest, TheResourcesHoldTheAINamesAndThePresets)
+{
+    const std::vector<ResourceManager*> resources = Read<ResourceManager>(ClassIDs::ResourceManager);
+    ASSERT_EQ(resources.size(), 1u);
+    auto text = [&](const std::string& path) {
+        const ResourceManager::Range found = resources[0]->FindPath(path.c_str());
+        if (found.first == found.second)
+            return std::string("<none>");
+        auto* asset = dynamic_cast<TextAsset*>(found.first->second.Resolve());
+        return asset == nullptr ? std::string("<not text>") : std::string(asset->GetScriptText().c_str());
+    };
+    for (int i = 0; i < Racing::AIPresets::kCount; ++i)
+        EXPECT_EQ(text(Racing::AINames::PresetResources[i]), Racing::AIPresets::Text(i)) << i;
+    EXPECT_NE(text(Racing::RaceNames::AINamesResource).find(Racing::RaceNames::AINamesListKey), std::string::npos);
+}
+
+TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)
+{
+    Racing::RaceManager* race = nullptr;
+    std::vector<int32_t> presets;
+    int waypoints = 0;
+    int enabledWaypoints = 0;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+    {
+        ASSERT_NE(component->GetScriptObject(), nullptr) << component->ScriptFullClassName().c_str();
+        const std::string name = component->ScriptClassName().c_str();
+        if (name == "RaceManager")
+            race = static_cast<Racing::RaceManager*>(component->GetScriptObject());
+        else if (name == "RacerProAI")
+            presets.push_back(static_cast<Racing::RacerProAI*>(component->GetScriptObject())->presetIndex);
+        else if (name == "WaypointItem")
+        {
+            ++waypoints;
+            enabledWaypoints += component->GetEnabled() ? 1 : 0;
+        }
+    }
+    ASSERT_NE(race, nullptr);
+    EXPECT_EQ(race->laps, 1);
+    EXPECT_EQ(race->racerCount, 4);
+    EXPECT_EQ(race->countdownSeconds, 2);
+    EXPECT_FALSE(race->skipFirstEnable);
+    ASSERT_NE(race->playerCar, nullptr);
+    EXPECT_EQ(ScriptStringToUtf8(race->playerCar->get_name()), "Car 0");
+    EXPECT_EQ(presets, (std::vector<int32_t>{0, 1}));
+    EXPECT_GT(waypoints, 20);
+    EXPECT_EQ(enabledWaypoints, 0);
+}
+
+}  // namespace RaceDataTests
