@@ -77,7 +77,9 @@ protected:
         NxBoxShapeDesc shape;
         shape.dimensions = {halfExtents.x, halfExtents.y, halfExtents.z};
         shape.group = layer;
-        shape.shapeFlags = trigger ? NxShapeTriggerOnEnter : 0;
+        shape.shapeFlags = 0;
+        if (trigger)
+            shape.shapeFlags = NxShapeTriggerOnEnter;
         shape.userData = collider;
         NxBodyDesc bodyDesc;
         bodyDesc.mass = 1.0f;
