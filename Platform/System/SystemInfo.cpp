@@ -6,6 +6,7 @@
 namespace {
 std::atomic<int> s_CPUCountOverride{0};
 std::atomic<int> s_PhysicalMemoryOverride{-1};
+std::atomic<int> s_DeviceGenerationOverride{-1};
 }
 
 int GetCPUCount()
@@ -19,7 +20,16 @@ int GetCPUCount()
 
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
-int GetDeviceGeneration() { return 0; }
+int GetDeviceGeneration()
+{
+    const int forced = s_DeviceGenerationOverride.load(std::memory_order_relaxed);
+    return forced >= 0 ? forced : 0;
+}
+
+void SetDeviceGenerationOverride(int generation)
+{
+    s_DeviceGenerationOverride.store(generation >= 0 ? generation : -1, std::memory_order_relaxed);
+}
 
 int PhysicalMemoryMegabytes()
 {

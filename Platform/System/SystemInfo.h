@@ -9,8 +9,10 @@ void SetCPUCountOverride(int count);
 
 // The device generation code the platform derives from its hardware model.
 // This host's hardware is no known device model, so the generation is 0
-// (unknown).
+// (unknown). SetDeviceGenerationOverride (n >= 0) makes it answer n instead,
+// -1 restores the host's answer.
 int GetDeviceGeneration();
+void SetDeviceGenerationOverride(int generation);
 
 // Physical memory in megabytes (0 when the system does not report it);
 // SetPhysicalMemoryMegabytesOverride (n >= 0) makes it answer n instead, -1

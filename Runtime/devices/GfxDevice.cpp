@@ -17,6 +17,7 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
@@ -662,7 +663,7 @@ bool CreateGfxDeviceForRenderer(int apiCode)
     if (renderer == GfxRenderer::OpenGLES30)
         device.reset(CreateGfxDeviceGLES30());
     else if (renderer == GfxRenderer::OpenGLES20)
-        device = std::make_unique<GfxDeviceNull>(renderer);
+        device.reset(CreateGfxDeviceGLES20());
     if (g_CurrentDevice == g_CreatedDevice.get())
         g_CurrentDevice = nullptr;
     g_CreatedDevice = std::move(device);

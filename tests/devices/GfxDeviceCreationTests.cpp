@@ -29,9 +29,10 @@ TEST(GfxDeviceCreationTest, NoDeviceBeforeCreation)
     EXPECT_FALSE(IsGfxDevicePresent());
 }
 
-// Code 2 makes the null device answering as OpenGL ES 2.0, code 3 the
-// OpenGL ES 3.0 device over Mesa's context (it announces itself and prints
-// the driver's strings); the others make none.
+// Code 3 makes the OpenGL ES 3.0 device over Mesa's context (it announces
+// itself and prints the driver's strings); the others make none. Code 2 makes
+// the OpenGL ES 2.0 device, whose context cannot share a process with this
+// one: its program tests it.
 TEST(GfxDeviceCreationTest, ApiCodesMakeTheirDeviceOrNone)
 {
     struct Case {
@@ -40,7 +41,7 @@ TEST(GfxDeviceCreationTest, ApiCodesMakeTheirDeviceOrNone)
         GfxRenderer renderer;
     };
     const Case cases[] = {
-        {2, true, GfxRenderer::OpenGLES20}, {3, true, GfxRenderer::OpenGLES30}, {4, false, GfxRenderer::None},
+        {3, true, GfxRenderer::OpenGLES30}, {4, false, GfxRenderer::None},
         {7, false, GfxRenderer::None},      {0, false, GfxRenderer::None},      {-1, false, GfxRenderer::None},
     };
     for (const Case& c : cases) {

@@ -133,6 +133,7 @@
       (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,                    \
        GLsizei height),                                                                                              \
       (target, level, xoffset, yoffset, x, y, width, height))                                                        \
+    X(void, glGenerateMipmap, (GLenum target), (target))                                                             \
     X(void, glBlitFramebuffer,                                                                                       \
       (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,                    \
        GLint dstY1, GLbitfield mask, GLenum filter),                                                                 \

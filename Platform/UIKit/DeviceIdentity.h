@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// What the device model and system version tell the graphics devices about
+// driver quirks. This host is no known device model: the generation is 0 and
+// the system version empty, so no quirk applies. Tests stand in another
+// device with SetDeviceIdentityOverride. Main thread, during start-up.
+
+// Answers as a device of this generation with this system version from now
+// on; ResetDeviceIdentityOverride goes back to the host's own answers.
+void SetDeviceIdentityOverride(int generation, const std::string& systemVersion);
+void ResetDeviceIdentityOverride();
+
+// The system version, as "major.minor.patch"; empty when unknown.
+std::string GetSystemVersion();
+
+// Whether the system version is at or above `from` and below `below`,
+// comparing the dot-separated numbers one by one (a missing number counts as
+// 0, so "4.3" equals "4.3.0"). False when the version is unknown.
+bool IsSystemVersionInRange(const char* from, const char* below);
