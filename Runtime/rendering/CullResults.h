@@ -9,6 +9,7 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/rendering/BaseRenderer.h"
+#include "Runtime/rendering/LightCulling.h"
 #include "Runtime/rendering/SceneNode.h"
 
 // The renderer lists a cull walks.
@@ -74,6 +75,9 @@ struct VisibleNode {
     TransformInfo transformInfo;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0.0f;
+    // The renderer's run in CullResults::lightIndices.
+    int lightIndicesStart = 0;
+    int lightIndicesCount = 0;
 };
 
 // The occlusion form of a camera's visibility: the visible static objects
@@ -119,4 +123,9 @@ struct CullResults {
     const occlusion::Data* occlusionData = nullptr;
     occlusion::Query* occlusionQuery = nullptr;
     bool culled = false;
+    // Lights (with needsLightsAndShadows): the view they are culled for, the
+    // active lights and each visible renderer's run of indices into them.
+    ShadowCullData shadowCullData;
+    ActiveLights activeLights;
+    LabeledArray<int> lightIndices{LabelAllocator<int>(MemoryLabel::TempAlloc)};
 };

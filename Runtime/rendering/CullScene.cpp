@@ -11,6 +11,7 @@
 #include "Platform/OcclusionRuntime/OcclusionRuntime.h"
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/rendering/CullResults.h"
+#include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scene/GameObject.h"
@@ -413,8 +414,31 @@ void CullShadowCastersWithOcclusion(const CullResults& record, VisibleIndexList*
 
 namespace {
 
-// Lights are culled into the results here once the lights exist.
-void CullLights(CullResults& /*results*/) {}
+// Each visible renderer's run of the active lights that reach it.
+void CullLightsForVisibleNodes(CullResults& results)
+{
+    const LightmapSettings* lightmaps = CurrentLightmapSettings();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDual;
+    const bool vertexLit = results.renderingPath == 0;
+    results.lightIndices.clear();
+    for (VisibleNode& node : results.nodes) {
+        BaseRenderer* renderer = node.renderer;
+        const auto* component = dynamic_cast<Renderer*>(renderer);
+        const bool probes = component != nullptr && component->GetUseLightProbes();
+        LightCullRenderer input;
+        input.worldBounds = node.transformInfo.worldAABB;
+        input.localBounds = node.transformInfo.localAABB;
+        input.worldMatrix = node.transformInfo.worldMatrix;
+        input.invScale = node.transformInfo.invScale;
+        input.rendererType = renderer->GetRendererType();
+        input.layerMask = 1u << (static_cast<uint32_t>(renderer->GetLayer()) & 31u);
+        input.dualLightmaps = dual;
+        input.excludeAutoLights = renderer->IsLightmapped() || (!dual && probes && !vertexLit);
+        node.lightIndicesStart = static_cast<int>(results.lightIndices.size());
+        CullLightsForRenderer(results.activeLights, input, results.lightIndices);
+        node.lightIndicesCount = static_cast<int>(results.lightIndices.size()) - node.lightIndicesStart;
+    }
+}
 
 GameObject* RendererGameObject(BaseRenderer* renderer)
 {
@@ -467,7 +491,7 @@ void CullScene(CullResults& results)
     }
 
     if (results.needsLightsAndShadows)
-        CullLights(results);
+        CullLights(results.parameters, results.shadowCullData, results.activeLights);
 
     if (scene != nullptr)
         scene->NotifyVisible(results);
@@ -499,5 +523,7 @@ void CullScene(CullResults& results)
         entry.transformInfo = node->renderer->GetTransformInfo();
     }
     results.nodes.resize(kept);
+    if (results.needsLightsAndShadows)
+        CullLightsForVisibleNodes(results);
     results.culled = true;
 }

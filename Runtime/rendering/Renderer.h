@@ -112,6 +112,10 @@ public:
     PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
     Vector3f GetLightProbeSamplePosition(const Vector3f& fallback) const;
+    // The light-probe cell found for this renderer last (-1: none), where the
+    // next lookup starts.
+    int GetLastLightProbeCell() const { return m_LastLightProbeCell; }
+    void SetLastLightProbeCell(int cell) { m_LastLightProbeCell = cell; }
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
 
@@ -164,6 +168,7 @@ private:
     bool m_Renderable = true;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
+    int m_LastLightProbeCell = -1;
     uint32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerIndex = 0;

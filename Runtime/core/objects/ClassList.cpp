@@ -56,7 +56,11 @@
 #include "Runtime/physics/WheelCollider.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/GraphicsSettings.h"
+#include "Runtime/rendering/Flare.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/LightProbes.h"
+#include "Runtime/rendering/LightmapSettings.h"
+#include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/geometry/LineRenderer.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
@@ -381,9 +385,9 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::TrailRenderer>,
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
     Placeholder<ClassIDs::TextMesh>,
-    ClassListEntry{ClassIDs::RenderSettings, &DeclareMinimalClass<ClassIDs::RenderSettings>,
-                   &class_field_renames::RegisterRenderSettings},
-    ClassListEntry{ClassIDs::Light, &DeclareLightClass},
+    ClassListEntry{ClassIDs::RenderSettings, &DeclareRenderSettingsClass, &InitializeRenderSettingsClass, nullptr,
+                   &CleanupRenderSettingsClass},
+    ClassListEntry{ClassIDs::Light, &DeclareLightClass, &InitializeLightClass},
     ClassListEntry{ClassIDs::CGProgram, &DeclareCGProgramClass},
     ClassListEntry{ClassIDs::ScriptBehaviour, &DeclareScriptBehaviourClass, &InitializeScriptBehaviourClass, nullptr,
                    &CleanupScriptBehaviourClass},
@@ -393,7 +397,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
                    &class_field_renames::RegisterProjector},
     ClassListEntry{ClassIDs::LineRenderer, &DeclareLineRendererClass, &class_field_renames::RegisterLineRenderer},
-    Placeholder<ClassIDs::Flare>,
+    ClassListEntry{ClassIDs::Flare, &DeclareFlareClass},
     Placeholder<ClassIDs::Halo>,
     Placeholder<ClassIDs::LensFlare>,
     Placeholder<ClassIDs::FlareLayer>,
@@ -415,20 +419,20 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::NetworkManager>,
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
-    Placeholder<ClassIDs::LightmapSettings>,
+    ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},
     ClassListEntry{ClassIDs::SparseTexture, &DeclareSparseTextureClass},
     Placeholder<ClassIDs::WindZone>,
     Placeholder<ClassIDs::SubstanceArchive>,
     Placeholder<ClassIDs::ProceduralMaterial>,
     Placeholder<ClassIDs::ProceduralTexture>,
     Placeholder<ClassIDs::OcclusionArea>,
-    Placeholder<ClassIDs::LightProbes>,
+    ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,
     Placeholder<ClassIDs::LODGroup>,
     Placeholder<ClassIDs::SpriteRenderer>,
     Placeholder<ClassIDs::Sprite>,
-    Placeholder<ClassIDs::LightProbeGroup>,
+    ClassListEntry{ClassIDs::LightProbeGroup, &DeclareLightProbeGroupClass},
 };
 
 // The physics module.

@@ -1,0 +1,18 @@
+#include "Runtime/rendering/BuiltinLightTextures.h"
+
+namespace {
+InstanceID s_Attenuation = 0;
+InstanceID s_HaloFalloff = 0;
+InstanceID s_Black = 0;
+}  // namespace
+
+InstanceID BuiltinAttenuationTexture() { return s_Attenuation; }
+InstanceID BuiltinHaloFalloffTexture() { return s_HaloFalloff; }
+InstanceID BuiltinBlackTexture() { return s_Black; }
+
+void SetBuiltinLightTextures(InstanceID attenuation, InstanceID haloFalloff, InstanceID black)
+{
+    s_Attenuation = attenuation;
+    s_HaloFalloff = haloFalloff;
+    s_Black = black;
+}
