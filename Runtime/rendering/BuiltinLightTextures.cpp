@@ -6,9 +6,9 @@ InstanceID s_HaloFalloff = 0;
 InstanceID s_Black = 0;
 }  // namespace
 
-InstanceID BuiltinAttenuationTexture() { return s_Attenuation; }
-InstanceID BuiltinHaloFalloffTexture() { return s_HaloFalloff; }
-InstanceID BuiltinBlackTexture() { return s_Black; }
+InstanceID LightAttenuationTexture() { return s_Attenuation; }
+InstanceID LightHaloFalloffTexture() { return s_HaloFalloff; }
+InstanceID LightBlackTexture() { return s_Black; }
 
 void SetBuiltinLightTextures(InstanceID attenuation, InstanceID haloFalloff, InstanceID black)
 {

@@ -34,8 +34,6 @@ constexpr float kMaxIntensity = 8.0f;
 constexpr float kLightPi = 3.1415927f;
 constexpr int kLightLinearColorSpace = 1;
 // Where the attenuation texture starts fading to zero, and over how much.
-constexpr float kFalloffFadeStart = 0.64000005f;
-constexpr float kFalloffFadeLength = 0.35999995f;
 
 void HandleLightTransformChanged(Object* receiver, int32_t, MessagePayload&)
 {
@@ -241,7 +239,7 @@ void Light::Precalc()
     Texture* cookie = m_Cookie.Resolve();
     switch (m_Type) {
     case kLightPoint:
-        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : BuiltinAttenuationTexture();
+        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : LightAttenuationTexture();
         m_LightTextureKind = kLightTexturePoint;
         m_LightKeyword = cookie != nullptr ? kLightKeywordPointCookie : kLightKeywordPoint;
         break;
@@ -546,15 +544,6 @@ float AtDistanceSquared(const Light& light, float distanceSquared)
     return 1.0f / (1.0f + 25.0f * distanceSquared / (range * range));
 }
 
-float FalloffTexel(float x)
-{
-    if (x > 1.0f)
-        return 0.0f;
-    float value = 1.0f / (1.0f + 25.0f * x);
-    if (x >= kFalloffFadeStart)
-        value *= 1.0f - (x - kFalloffFadeStart) / kFalloffFadeLength;
-    return value;
-}
 
 }  // namespace LightAttenuation
 

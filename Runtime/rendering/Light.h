@@ -9,6 +9,7 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/math/Vector4f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/rendering/LightAttenuation.h"
 #include "Runtime/rendering/Flare.h"
 #include "Runtime/scene/Behaviour.h"
 
@@ -269,8 +270,6 @@ namespace LightAttenuation {
 void Quadratic(float range, float& quadratic, float& constant);
 // 1 / (1 + 25 d^2 / range^2).
 float AtDistanceSquared(const Light& light, float distanceSquared);
-// 1 / (1 + 25x), fading linearly to 0 from x = 0.64 to 1; 0 beyond 1.
-float FalloffTexel(float x);
 }  // namespace LightAttenuation
 
 // Register callback: ("Light", 108, base Behaviour).

@@ -124,7 +124,7 @@ bool LightmapSettings::SetupLightmap(int index, const Vector4f& st, bool setMatr
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr)
         return true;
-    const Texture* black = PPtr<Texture>::Resolve(BuiltinBlackTexture());
+    const Texture* black = PPtr<Texture>::Resolve(LightBlackTexture());
     const TextureID blackID = black != nullptr ? black->GetTextureID() : TextureID(0);
     const CachedLightmap& cached = m_TextureCache[index];
     BindBuiltinTexture(*device, "orvane_Lightmap", cached.lightmap);

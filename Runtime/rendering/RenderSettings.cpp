@@ -83,10 +83,10 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::OnAwake(int32_t mode)
 {
     LevelGameManager::OnAwake(mode);
-    BindGlobalTexture("_LightTextureB0", BuiltinAttenuationTexture());
+    BindGlobalTexture("_LightTextureB0", LightAttenuationTexture());
     ApplyFog();
     const InstanceID halo = m_HaloTexture.Resolve() != nullptr ? m_HaloTexture.GetInstanceID()
-                                                               : BuiltinHaloFalloffTexture();
+                                                               : LightHaloFalloffTexture();
     BindGlobalTexture("_HaloFalloff", halo);
     if (GfxDevice* device = CurrentGfxDevice())
         device->DisableLights(0);

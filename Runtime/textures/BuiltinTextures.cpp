@@ -10,6 +10,7 @@
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/LightAttenuation.h"
 #include "Runtime/shading/TextureEnvironment.h"
 #include "Runtime/textures/Cubemap.h"
@@ -237,6 +238,7 @@ void InitializeBuiltinTextures()
     if (hasVolumes)
         set.ditherMask = BuiltinIDOf(CreateDitherMask());
     set.defaultByDimension[5] = set.defaultByDimension[2];
+    SetBuiltinLightTextures(set.attenuation, set.halo, set.black);
     BindBuiltinTextures();
 }
 
@@ -264,6 +266,7 @@ void CleanupBuiltinTextures()
                           set.ditherMask})
         DestroyObjectAndFree(ResolveBuiltin<Object>(id));
     set = BuiltinTextureSet();
+    SetBuiltinLightTextures(0, 0, 0);
 }
 
 Texture2D* BuiltinWhiteTexture() { return ResolveBuiltin<Texture2D>(BuiltinSet().white); }
