@@ -186,7 +186,7 @@ bool DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const VertexBufferData& v
     return true;
 }
 
-bool DynamicBatcher::AddSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+bool DynamicBatcher::AddSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                                const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
     const uint32_t base = ChannelBit(kChannelVertex) | ChannelBit(kChannelColor) | ChannelBit(kChannelUV);
@@ -204,9 +204,12 @@ bool DynamicBatcher::AddSprite(const Matrix4x4f* matrix, const SpriteRenderData*
     }
     if (!HasRoom(vertexCount, indexCount))
         return false;
-    Matrix4x4f identity;
-    identity.MakeIdentity();
-    const Matrix4x4f& m = matrix != nullptr ? *matrix : identity;
+    static const Matrix4x4f kIdentity = [] {
+        Matrix4x4f identity;
+        identity.MakeIdentity();
+        return identity;
+    }();
+    const Matrix4x4f& m = matrix != nullptr ? *matrix : kIdentity;
     const uint8_t* begin = static_cast<const uint8_t*>(sprite->vertices);
     const uint8_t* end = begin + static_cast<size_t>(vertexCount) * 20;
     const uint32_t packedColor = color.rgba;

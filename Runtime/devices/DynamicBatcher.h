@@ -16,7 +16,7 @@ struct VertexBufferData;
 // The geometry of a sprite as the sprite renderer hands it to a dynamic
 // batch: packed 20-byte vertices, a position (3 floats) and a texture
 // coordinate (2 floats).
-struct SpriteRenderData {
+struct SpriteBatchGeometry {
     const void* vertices = nullptr;
 };
 
@@ -49,7 +49,7 @@ public:
     // null) with the constant colour, and its indices rebased onto the batch.
     // The batch's channels must be position, colour and texture coordinate,
     // optionally with normal and tangent; anything else is refused.
-    bool AddSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+    bool AddSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
     // Releases the chunk with what was written, sets the identity world
     // matrix with `type` and draws the chunk, then adds to the device's

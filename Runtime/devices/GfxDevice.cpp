@@ -418,7 +418,7 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferDat
     m_DynamicBatcher->AddMesh(matrix, vertices, firstVertex, vertexCount, indices, firstIndexByte, indexCount);
 }
 
-void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
     GetDynamicBatcher();

@@ -31,7 +31,7 @@ class SkinningJobs;
 class StaticBatcher;
 struct IndexBufferData;
 struct SkinMeshInfo;
-struct SpriteRenderData;
+struct SpriteBatchGeometry;
 struct VertexBufferData;
 class GPUSkinningInfo;
 class GpuProgramParameters;
@@ -221,7 +221,7 @@ public:
                                   uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount);
     virtual void EndDynamicBatching(TransformType type);
-    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t vertexCount,
+    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
     // The batching state, for the device's own use and tests.
     const StaticBatcher& GetStaticBatcher();

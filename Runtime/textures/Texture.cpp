@@ -5,6 +5,7 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/TextureQualityLimits.h"
 #include "Runtime/shading/TextureEnvironment.h"
 
@@ -231,6 +232,8 @@ void ReloadAllTextures(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToDevice();
     }
+    if (load)
+        MarkAllSpritesUVDirty();
 }
 
 void ReapplyAllTextureSettings()

@@ -1,6 +1,7 @@
 #include "Runtime/textures/TextureQualityLimits.h"
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/Texture.h"
 
 namespace {
@@ -52,8 +53,11 @@ void SetMasterTextureLimit(int32_t limit, bool reloadTextures)
     if (State().masterTextureLimit == limit)
         return;
     State().masterTextureLimit = limit;
-    if (reloadTextures)
+    if (reloadTextures) {
         ReuploadAllTextures();
+        // Device sizes may have changed: sprite UVs follow them.
+        MarkAllSpritesUVDirty();
+    }
 }
 
 int32_t GetMasterTextureLimit() { return State().masterTextureLimit; }

@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 
 #include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/shading/Material.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -11,6 +12,9 @@ constexpr int32_t kErrorShaderLocalID = 17;
 constexpr int32_t kClearShaderLocalID = 68;
 constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
 constexpr const char* kClearShaderName = "Hidden/InternalClear";
+constexpr int32_t kSpritesShaderLocalID = 10753;
+constexpr int32_t kSpritesMaterialLocalID = 10754;
+constexpr const char* kSpritesShaderName = "Sprites/Default";
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot
@@ -30,9 +34,14 @@ std::string ProgramBlocks(const std::string& attributes, const std::string& vert
         varyingsOut.replace(at, 8, "out ");
     for (size_t at = varyingsIn.find("varying "); at != std::string::npos; at = varyingsIn.find("varying "))
         varyingsIn.replace(at, 8, "in ");
+    // ES 3.0 samples through texture(), not texture2D().
+    std::string fragmentColor3 = fragmentColor;
+    for (size_t at = fragmentColor3.find("texture2D("); at != std::string::npos;
+         at = fragmentColor3.find("texture2D("))
+        fragmentColor3.replace(at, 10, "texture(");
     const std::string es3 = "!!GLES3#version 300 es\n#ifdef VERTEX\n" + attributes3 + varyingsOut +
                             "void main() {\n" + vertexMain + "}\n#endif\n#ifdef FRAGMENT\n" + varyingsIn +
-                            "out lowp vec4 _glesFragColor;\nvoid main() {\n    _glesFragColor = " + fragmentColor +
+                            "out lowp vec4 _glesFragColor;\nvoid main() {\n    _glesFragColor = " + fragmentColor3 +
                             ";\n}\n#endif\n";
     return "            Program \"vp\" {\n"
            "                SubProgram \"gles\" { \"" + es2 + "\" }\n"
@@ -99,6 +108,36 @@ std::string ClearShaderText()
     return text + "    }\n    Fallback Off\n}\n";
 }
 
+std::string SpritesDefaultShaderText()
+{
+    // The vertex colour carries the renderer's tint; the result is
+    // premultiplied for the blend.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n",
+        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
+        "texture2D(_MainTex, uv) * color * vec4(color.a, color.a, color.a, 1.0)");
+    return std::string("Shader \"") + kSpritesShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Cull Off Lighting Off ZWrite Off\n"
+           "            Blend One OneMinusSrcAlpha\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
 {
     builder.SetDiskName(BuiltinResourceTable::kDefaultResourcesPath, kDefaultResourcesFileName);
@@ -106,4 +145,12 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddShader(builder, mapper, kErrorShaderLocalID, "Internal-ErrorShader.shader", kErrorShaderName,
               ErrorShaderText());
     AddShader(builder, mapper, kClearShaderLocalID, "Internal-Clear.shader", kClearShaderName, ClearShaderText());
+    Shader* sprites = AddShader(builder, mapper, kSpritesShaderLocalID, "Sprites-Default.shader", kSpritesShaderName,
+                                SpritesDefaultShaderText());
+    auto* material = static_cast<Material*>(
+        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
+    if (material != nullptr) {
+        material->SetName("Sprites-Default");
+        material->SetShader(sprites);
+    }
 }

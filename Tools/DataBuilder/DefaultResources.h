@@ -14,6 +14,10 @@ class ScriptMapper;
 //       unsupported shaders draw with
 //   68  "Internal-Clear.shader"        eight passes, one per combination of
 //       the colour, depth and stencil clear bits (pass index = the bits)
+//   10753 "Sprites-Default.shader"     "Sprites/Default": textured, tinted by
+//       the vertex colour, premultiplied alpha blending, both sides
+//   10754 "Sprites-Default.mat"        a material of that shader, the sprite
+//       renderer's default
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 
@@ -21,6 +25,7 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
 // OpenGL ES versions).
 std::string ErrorShaderText();
 std::string ClearShaderText();
+std::string SpritesDefaultShaderText();
 
 // The file name the default resources are written under in the data folder.
 constexpr const char* kDefaultResourcesFileName = "orvane default resources";

@@ -313,7 +313,7 @@ TEST(DynamicBatchingTest, SpritesAreColouredAndRebased)
     BatchingDevice device;
     const float sprite[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    SpriteRenderData data;
+    SpriteBatchGeometry data;
     data.vertices = sprite;
     const Matrix4x4f move = MoveBy(5, 0, 0);
     device.BeginDynamicBatching(ChannelAssigns(), kPositionColor | ChannelBit(kChannelUV), 8, 12,

@@ -15,12 +15,14 @@
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/Material.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/tintscript/ParserShader.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/textures/Cubemap.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/SparseTexture.h"
+#include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Texture3D.h"
 #include "Runtime/textures/TextureFormat.h"
@@ -131,6 +133,17 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     EXPECT_EQ(mapper->FindShader("Hidden/InternalErrorShader"), errorShader);
     EXPECT_EQ(mapper->FindShader("Hidden/InternalClear"), clear);
     EXPECT_EQ(errorShader->GetHideFlags() & 13u, 13u) << "built-in objects";
+
+    // The sprite renderer's default material and its shader.
+    SpriteRenderer::LoadDefaultMaterial();
+    Material* spriteMaterial = SpriteRenderer::GetDefaultMaterial().Resolve();
+    ASSERT_NE(spriteMaterial, nullptr);
+    Shader* spriteShader = spriteMaterial->GetShader();
+    ASSERT_NE(spriteShader, nullptr);
+    EXPECT_STREQ(spriteShader->GetName(), "Sprites/Default");
+    EXPECT_TRUE(spriteShader->IsSupported());
+    EXPECT_EQ(mapper->FindShader("Sprites/Default"), spriteShader);
+    EXPECT_EQ(BuiltinResourcesInstance().Get(ClassIDs::Shader, "Sprites-Default.shader"), spriteShader);
     SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }

@@ -61,6 +61,8 @@
 #include "Runtime/rendering/LightProbes.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/textures/Sprite.h"
+#include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/geometry/LineRenderer.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
@@ -430,8 +432,9 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,
     Placeholder<ClassIDs::LODGroup>,
-    Placeholder<ClassIDs::SpriteRenderer>,
-    Placeholder<ClassIDs::Sprite>,
+    ClassListEntry{ClassIDs::SpriteRenderer, &DeclareSpriteRendererClass, &InitializeSpriteRendererClass, nullptr,
+                   &CleanupSpriteRendererClass},
+    ClassListEntry{ClassIDs::Sprite, &DeclareSpriteClass},
     ClassListEntry{ClassIDs::LightProbeGroup, &DeclareLightProbeGroupClass},
 };
 

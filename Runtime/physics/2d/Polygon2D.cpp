@@ -2,12 +2,21 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/textures/Sprite.h"
 
 namespace {
 
-// The outline paths of a sprite. Sprites have no outline generation yet: no
-// sprite gives an outline.
-void SpriteOutlinePaths(const Sprite&, float, unsigned char, float, Polygon2D::PathList& paths) { paths.clear(); }
+// The outer outlines of a sprite's opaque pixels, one path per contour
+// (holes are not traced for colliders).
+void SpriteOutlinePaths(const Sprite& sprite, float detail, unsigned char alphaTolerance, float extrude,
+                        Polygon2D::PathList& paths)
+{
+    std::vector<std::vector<Vector2f>> outlines;
+    sprite.GenerateOutline(static_cast<float>(alphaTolerance), false, outlines, static_cast<int>(extrude), detail);
+    paths.resize(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+        paths[i].assign(outlines[i].begin(), outlines[i].end());
+}
 
 }  // namespace
 

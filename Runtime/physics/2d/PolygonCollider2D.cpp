@@ -9,6 +9,7 @@
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/textures/SpriteRenderer.h"
 
 namespace {
 
@@ -19,8 +20,12 @@ constexpr unsigned char kSpriteOutlineAlphaTolerance = 1;
 constexpr float kSpriteOutlineExtrude = 0.25f;
 
 // The sprite shown by the game object's sprite renderer (exactly ClassID
-// 212). Sprite renderers hold no sprite reference yet, so there is none.
-const Sprite* RendererSprite(GameObject&) { return nullptr; }
+// 212); null without one.
+const Sprite* RendererSprite(GameObject& gameObject)
+{
+    auto* renderer = static_cast<SpriteRenderer*>(gameObject.QueryComponentExact(ClassIDs::SpriteRenderer));
+    return renderer != nullptr ? renderer->GetSprite() : nullptr;
+}
 
 }  // namespace
 

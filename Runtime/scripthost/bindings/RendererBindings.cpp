@@ -13,6 +13,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/scripthost/bindings/MaterialBindings.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 
