@@ -8,6 +8,7 @@
 #include "Runtime/core/objects/ClassList.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 
@@ -190,6 +191,42 @@ void BM_ReadPackedMesh(benchmark::State& state)
     DestroyObjectAndFree(mesh);
 }
 BENCHMARK(BM_ReadPackedMesh);
+
+// Drawing an unchanged mesh: EnsureVBO finds nothing to upload, beside an
+// empty call through a function pointer.
+void EmptyCall(Mesh*, ChannelMask) {}
+
+void BM_EmptyCall(benchmark::State& state)
+{
+    void (*call)(Mesh*, ChannelMask) = &EmptyCall;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(call);
+        call(nullptr, ChannelBit(kChannelVertex));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_EmptyCall);
+
+void BM_EnsureVBOUnchanged(benchmark::State& state)
+{
+    Start();
+    GfxDeviceNull device;
+    SetCurrentGfxDevice(&device);
+    auto* mesh = static_cast<Mesh*>(
+        Object::CreateByClassID(ClassIDs::Mesh, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    const Vector3f points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(points, 3);
+    const int32_t triangle[3] = {0, 1, 2};
+    mesh->SetTrianglesFromScript(triangle, 3);
+    mesh->EnsureVBO(ChannelBit(kChannelVertex));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mesh->EnsureVBO(ChannelBit(kChannelVertex)));
+        benchmark::ClobberMemory();
+    }
+    DestroyObjectAndFree(mesh);
+    SetCurrentGfxDevice(nullptr);
+}
+BENCHMARK(BM_EnsureVBOUnchanged);
 
 } // namespace
 

@@ -7,7 +7,7 @@
 #include "Platform/PhysicsKit/NxShapeDesc.h"
 #include "Platform/PhysicsKit/NxTriangleMeshShape.h"
 #include "Runtime/core/math/Matrix4x4f.h"
-#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"

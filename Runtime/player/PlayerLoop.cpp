@@ -14,7 +14,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/LegacyParticleEmitters.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
-#include "Runtime/geometry/SkinnedMeshRenderer.h"
+#include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerFrameCosts.h"

@@ -574,12 +574,6 @@ void Renderer::TransferTypeTree(TypeTreeTransfer& transfer)
 
 // ---- Class ----
 
-bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds)
-{
-    const auto* renderer = dynamic_cast<const Renderer*>(gameObject.QueryComponentDerived(ClassIDs::Renderer));
-    return renderer != nullptr && renderer->GetLocalBounds(bounds);
-}
-
 namespace {
 
 void HandleRendererTransformChanged(Object* receiver, int32_t, MessagePayload&)

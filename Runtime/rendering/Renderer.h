@@ -138,13 +138,16 @@ public:
     // its scene membership.
     static void ProcessPendingRenderers();
 
+protected:
+    // Queues the renderer for the next refresh of the pending list.
+    void LinkPending();
+
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void SyncSubsetIndices();
     void RemoveFromScene();
     void UpdateSceneNode();
-    void LinkPending();
     void UnlinkPending();
     void RecomputeSortingKey();
 
@@ -174,8 +177,8 @@ private:
     int16_t m_SortingLayerIndex = 0;
 };
 
-// The local bounds (centre, extent) of the game object's renderer; false when
-// it has no renderer or the renderer has no bounds.
+// The bounds of what the game object shows, in its own space (see
+// Runtime/geometry/legacyparticles/RendererBounds.h).
 bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds);
 
 // Register callback: ("Renderer", 25, base Component, abstract).

@@ -8,7 +8,7 @@
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/utility/CoreString.h"
-#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/persistence/ActivationQueue.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"

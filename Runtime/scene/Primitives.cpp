@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "Runtime/core/objects/EngineModules.h"
-#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/physics/CapsuleCollider.h"
 #include "Runtime/physics/IPhysics.h"

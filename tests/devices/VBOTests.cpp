@@ -265,6 +265,9 @@ TEST_F(MeshBufferTest, TheMeshBufferIsMadeOnceAndRefilledAfterChanges)
     RecordingGfxDevice device;
     EXPECT_EQ(mesh->EnsureVBO(ChannelBit(kChannelVertex)), nullptr) << "no vertex data";
     SetPoints(4, 1.0f);
+    EXPECT_EQ(mesh->EnsureVBO(ChannelBit(kChannelVertex)), nullptr) << "no indices";
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
     auto* vbo = static_cast<BufferedVBO*>(mesh->EnsureVBO(ChannelBit(kChannelVertex)));
     ASSERT_NE(vbo, nullptr);
     EXPECT_EQ(device.GetVBOList().GetNext(), vbo);

@@ -11,7 +11,8 @@
 #include "Runtime/core/objects/ClassList.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/EngineModules.h"
-#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/CapsuleCollider.h"
@@ -154,6 +155,11 @@ TEST_F(PrimitivesTest, PlanesAndQuadsCollideWithTheirOwnMesh)
 
 TEST_F(PrimitivesTest, WithoutBoundsTheCubesColliderIsAUnitBox)
 {
+    // A renderer without bounds leaves the size to the mesh filter's mesh:
+    // the stand-in cube mesh gets the real one's box.
+    auto* cubeMesh = static_cast<Mesh*>(BuiltinResourcesInstance().Get(ClassIDs::Mesh, "Cube.fbx"));
+    ASSERT_NE(nullptr, cubeMesh);
+    cubeMesh->SetBounds(AABB(Vector3f(), Vector3f(0.5f, 0.5f, 0.5f)));
     GameObject* cube = CreatePrimitive(3);
     ASSERT_NE(nullptr, cube);
     BoxCollider* box = Find<BoxCollider>(*cube, ClassIDs::BoxCollider);

@@ -21,7 +21,9 @@
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
-#include "Runtime/geometry/MeshFilter.h"
+#include "Runtime/geometry/legacyparticles/Pipeline.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
+#include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/physics/2d/AnchoredJoint2D.h"
 #include "Runtime/physics/2d/BoxCollider2D.h"
@@ -354,7 +356,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::InputManager, &DeclareInputManagerClass, &InitializeInputManagerClass, nullptr,
                    &CleanupInputManagerClass},
     Placeholder<ClassIDs::EllipsoidParticleEmitter>,
-    Placeholder<ClassIDs::Pipeline>,
+    ClassListEntry{ClassIDs::Pipeline, &DeclarePipelineClass},
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
     ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
@@ -368,7 +370,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::GraphicsSettings, &DeclareGraphicsSettingsClass, &InitializeGraphicsSettingsClass,
                    nullptr, &CleanupGraphicsSettingsClass},
     ClassListEntry{ClassIDs::MeshFilter, &DeclareMeshFilterClass,
-                   &class_field_renames::RegisterMeshFilter},
+                   &InitializeMeshFilterClass},
     Placeholder<ClassIDs::OcclusionPortal>,
     ClassListEntry{ClassIDs::Mesh, &DeclareMeshClass},
     Placeholder<ClassIDs::Skybox>,
@@ -412,8 +414,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::GUITexture>,
     Placeholder<ClassIDs::GUIText>,
     Placeholder<ClassIDs::GUIElement>,
-    ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareMinimalClass<ClassIDs::SkinnedMeshRenderer>,
-                   &class_field_renames::RegisterSkinnedMeshRenderer},
+    ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
+                   &InitializeSkinnedMeshRendererClass},
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
     Placeholder<ClassIDs::AssetBundle>,
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},

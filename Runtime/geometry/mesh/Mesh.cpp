@@ -95,43 +95,20 @@ void Mesh::ReleaseVBO()
     else
         delete m_VBO;
     m_VBO = nullptr;
+    m_ChannelsInVBO = 0;
 }
 
-VBO* Mesh::EnsureVBO(::ChannelMask /*channels*/)
+void Mesh::OnAwakeThreaded()
 {
-    GfxDevice* device = CurrentGfxDevice();
-    if (device == nullptr)
-        return nullptr;
-    if (m_VBO == nullptr) {
-        if (m_VertexData.GetDataPtr() == nullptr)
-            return nullptr;
-        m_VBO = device->CreateVBO();
-        m_VerticesDirty = true;
-        m_IndicesDirty = true;
-    }
-    if (m_VerticesDirty && m_VertexData.GetDataPtr() != nullptr) {
-        VertexBufferData vertices;
-        std::copy_n(m_VertexData.GetChannels(), kChannelCount, vertices.channels);
-        std::copy_n(m_VertexData.GetStreams(), kMaxVertexStreams, vertices.streams);
-        vertices.data = m_VertexData.GetDataPtr();
-        vertices.vertexCount = m_VertexData.GetVertexCount();
-        vertices.dataSize = m_VertexData.GetDataSize();
-        m_VBO->UpdateVertexData(vertices);
-        m_VerticesDirty = false;
-    }
-    if (m_IndicesDirty) {
-        IndexBufferData indices;
-        indices.indices = m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
-        indices.count = IndexCount();
-        m_VBO->UpdateIndexData(indices);
-        m_IndicesDirty = false;
-    }
-    return m_VBO;
+    NamedObject::OnAwakeThreaded();
+    m_CollisionCache.BakeOnLoadingThread(*this, m_MeshUsageFlags);
 }
 
 void Mesh::OnAwake(int32_t mode)
 {
     NamedObject::OnAwake(mode);
+    m_CollisionCache.OnAwake(mode);
+    UploadAfterAwake();
     if (m_MeshID == 0)
         m_MeshID = MeshIdPool().Take();
 }

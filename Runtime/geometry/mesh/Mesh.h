@@ -12,6 +12,7 @@
 #include "Runtime/core/math/Vector4f.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/devices/VBO.h"
 #include "Runtime/geometry/mesh/BlendShapeData.h"
 #include "Runtime/geometry/mesh/BoneInfluence.h"
 #include "Runtime/geometry/mesh/MeshCollisionCache.h"
@@ -22,7 +23,6 @@
 
 class InternalMessageId;
 class IndexFreeList;
-class VBO;
 
 // A per-bone box of the skin: min then max; empty is min +inf, max -inf.
 struct BoneBounds {
@@ -67,8 +67,11 @@ public:
     // releases the cooked physics meshes and the vertex buffer, gives the
     // mesh id back to the pool.
     bool ReleaseMainThreadResources() override;
-    // Takes a mesh id when the mesh has none.
+    // The collision cache's awake step, the load-time upload
+    // (UploadAfterAwake), then a mesh id when the mesh has none.
     void OnAwake(int32_t mode) override;
+    // Loading thread: cooks the collision meshes "m_MeshUsageFlags" asks for.
+    void OnAwakeThreaded() override;
     void CheckConsistency() override {}
     bool SkipInGarbageScan() const override { return true; }
     ClassID GetClassID() const override;
@@ -95,11 +98,45 @@ public:
     // sub-mesh starts outside it.
     const uint16_t* SubMeshIndices(uint32_t subMesh) const;
     ::ChannelMask ChannelMask() const { return m_VertexData.GetChannelMask(); }
-    // The mesh's vertex buffer on the current device, made on first use and
-    // refilled when the vertices or indices changed; it holds every channel
-    // the mesh has (requested channels the mesh lacks are not made up). Null
-    // without a device, or when the mesh never had vertex data.
+    // ---- Device buffer (MeshUpload.cpp) ----
+
+    // The mesh's vertex buffer, up to date for a shader reading `channels`
+    // (0 means positions): made on first use, refilled only when vertices or
+    // indices changed or a channel is wanted that is not in it yet. Null
+    // without a device or without indices (an earlier buffer is deleted). A
+    // mesh that gave up its CPU copies keeps returning its buffer as it is.
     VBO* EnsureVBO(::ChannelMask channels);
+    // The upload step of EnsureVBO.
+    void UploadBuffers(::ChannelMask channels);
+    // Uploads the current vertices and indices into a caller's buffer; false,
+    // doing nothing, without indices.
+    bool UploadToBuffer(::ChannelMask channels, VBO& buffer);
+    // Adds an opaque white colour channel when colours are wanted and the
+    // mesh has vertex data but none.
+    void EnsureColorChannel(::ChannelMask wanted);
+    // Describes the vertex block for the device; uv2 aliases uv when the mesh
+    // has uv only. The description points into the mesh's own memory.
+    VertexBufferData BuildVertexBufferDescription() const;
+    IndexBufferData BuildIndexBufferDescription() const;
+    void SetDynamicHint() { m_IsDynamic = true; }
+    bool IsDynamic() const { return m_IsDynamic; }
+    // The load-time step of awake: re-lays out the vertices for this device,
+    // matches the colour order, uploads meshes without a skin and lets
+    // non-readable ones drop their CPU copies.
+    void UploadAfterAwake();
+    // Brings the colour channel into the device's vertex-colour order.
+    void MatchColorOrder();
+    // Becomes a copy of `source` with positions, normals and tangents
+    // transformed by `matrix` (normals and tangents renormalised); indices,
+    // sub-meshes, skin, uvs, colours and bounds are copied as they are.
+    void CopyTransformedFrom(Mesh& source, const Matrix4x4f& matrix);
+    ::ChannelMask ChannelsInVBO() const { return m_ChannelsInVBO; }
+    VBO* GetVBO() const { return m_VBO; }
+    bool KeepsVertices() const { return m_KeepVertices; }
+    bool KeepsIndices() const { return m_KeepIndices; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    void SetInternalBuffer(bool internal) { m_InternalBuffer = internal; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     uint32_t PrimitiveCount() const;
@@ -166,6 +203,8 @@ public:
     NxTriangleMesh* CollisionTriangleMesh() { return m_CollisionCache.TriangleMesh(*this); }
     NxConvexMesh* CollisionConvexMesh() { return m_CollisionCache.ConvexMesh(*this); }
     bool IsCollisionCacheStale() const { return m_CollisionCache.IsStale(); }
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
 
     // ---- State ----
 
@@ -184,6 +223,9 @@ public:
     void AddUser(UserListNode& node) { m_UsersList.AddUser(node); }
     ObjectUserList& GetObjectUsers() { return m_ObjectUsers; }
     uint32_t GetMeshID() const { return m_MeshID; }
+    // The component this mesh is the private instance of (0: a shared mesh).
+    InstanceID GetInstantiatedFor() const { return m_InstantiatedFor; }
+    void SetInstantiatedFor(InstanceID owner) { m_InstantiatedFor = owner; }
     bool AreVerticesDirty() const { return m_VerticesDirty; }
     bool AreIndicesDirty() const { return m_IndicesDirty; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
@@ -249,7 +291,9 @@ private:
     VBO* m_VBO = nullptr;
     bool m_IndicesDirty = true;
     bool m_IsDynamic = false;
+    bool m_InternalBuffer = false;
     uint8_t m_ColorOrder = 0;
+    ::ChannelMask m_ChannelsInVBO = 0;
 };
 
 // The process-wide pool of mesh ids (1, 2, …; a released id is reused first).

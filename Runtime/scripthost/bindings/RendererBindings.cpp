@@ -7,6 +7,7 @@
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/legacyparticles/RendererBounds.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
@@ -35,6 +36,10 @@ LineRenderer& SelfLine(ScriptObject* self) { return *ScriptWrapperToObjectChecke
 
 void Renderer_set_enabled(ScriptObject* self, int32_t value) { SelfRenderer(self).SetEnabled(value != 0); }
 int32_t Renderer_get_enabled(ScriptObject* self) { return SelfRenderer(self).GetEnabled() ? 1 : 0; }
+void Renderer_INTERNAL_get_bounds(ScriptObject* self, AABB* value)
+{
+    *value = GetRendererWorldBoundsValue(SelfRenderer(self).GetGameObject());
+}
 void Renderer_set_castShadows(ScriptObject* self, int32_t value) { SelfRenderer(self).SetCastShadows(value != 0); }
 
 ScriptObject* Renderer_get_material(ScriptObject* self)
@@ -93,6 +98,7 @@ void LineRenderer_set_useWorldSpace(ScriptObject* self, int32_t value) { SelfLin
 }  // namespace
 
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_enabled", &Renderer_get_enabled);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::INTERNAL_get_bounds", &Renderer_INTERNAL_get_bounds);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_enabled", &Renderer_set_enabled);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_castShadows", &Renderer_set_castShadows);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_material", &Renderer_get_material);

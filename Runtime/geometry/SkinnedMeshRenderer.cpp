@@ -1,3 +1,0 @@
-#include "Runtime/geometry/SkinnedMeshRenderer.h"
-
-void SkinnedMeshRenderer::UpdateAllSkinning() {}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/core/math/AABB.h"
+#include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/rendering/Renderer.h"
+#include "Runtime/scene/UserListNode.h"
+
+class Mesh;
+class Transform;
+
+// Draws a mesh deformed every frame by bone transforms and blend-shape
+// weights (ClassID 137). It holds the mesh, the bones (one per bind pose),
+// the root bone whose space its bounds box ("m_AABB") lives in, and one
+// weight per blend-shape channel. While visible, enabled and active it is on
+// the list the frame's skinning pass walks. Main thread.
+class SkinnedMeshRenderer : public Renderer {
+public:
+    SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~SkinnedMeshRenderer() override;
+
+    ClassID GetClassID() const override;
+    // Renderer awake, the cached mesh, list membership, dirty bounds, and the
+    // weights cut or padded (with 0) to the mesh's channel count.
+    void OnAwake(int32_t mode) override;
+    // Quality 0, not updating off-screen, a zero box.
+    void Reset() override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    void Deactivate(int32_t mode) override;
+    // The bounds update: world placement of the root bone, bounds from the
+    // pose when updating off-screen, else "m_AABB" moved with the root.
+    void RefreshTransformInfo() override;
+    // A renderer with a root bone or updating off-screen queues itself again
+    // so that its bounds follow the pose every frame, seen or not.
+    void UpdateRenderer() override;
+    bool GetLocalBounds(AABB& bounds) const override;
+
+    // ---- Mesh, bones and weights ----
+
+    Mesh* SharedMesh() const;
+    void SetMesh(Mesh* mesh);
+    InstanceID GetMeshReference() const { return m_Mesh.GetInstanceID(); }
+    // Replaces the bones; a non-empty list unbinds the animator.
+    void SetBones(const InstanceID* bones, uint32_t count);
+    const LabeledArray<PPtr<Transform>>& GetBones() const { return m_Bones; }
+    void SetRootBone(InstanceID bone);
+    // 0 past the weight list or the channel count.
+    float BlendShapeWeight(uint32_t index) const;
+    // Logs "Array index (%d) is out of bounds (size=%d)" and changes nothing
+    // past the channel count; else grows the list to the channel count first.
+    void SetBlendShapeWeight(uint32_t index, float value);
+    const LabeledArray<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
+    LabeledArray<float>& GetBlendShapeWeightsForWriting() { return m_BlendShapeWeights; }
+    uint32_t GetBlendShapeChannelCount() const { return m_ChannelCount; }
+    int32_t GetQuality() const { return m_Quality; }
+    void SetQuality(int32_t quality) { m_Quality = quality; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    void SetUpdateWhenOffscreen(bool value) { m_UpdateWhenOffscreen = value; }
+    const AABB& GetStoredBounds() const { return m_AABB; }
+    void SetStoredBounds(const AABB& bounds);
+    bool IsStoredBoundsDirty() const { return m_DirtyAABB; }
+    bool IsMeshChanged() const { return m_MeshChanged; }
+
+    // ---- Pose ----
+
+    // The root bone's transform, else the renderer's effective transform.
+    Transform* RootBoneOrTransform() const;
+    // World matrices of the first `count` bones (a missing one is the
+    // identity); false for no bone, too many asked, or none resolving. Bones
+    // from an animator's skeleton when the renderer has none of its own.
+    bool BoneWorldMatrices(Matrix4x4f* out, uint32_t count);
+    // Grows min/max by each used bone's bind-space box moved by its matrix;
+    // false without a mesh or when the mesh has bones past `count`.
+    bool BoundsFromBones(const Matrix4x4f* bones, uint32_t count, Vector3f& min, Vector3f& max) const;
+    // Bounds of the pose in the root's space.
+    bool RootSpaceBounds(AABB& out);
+    // Checks the mesh's bone names against its bind poses and binds the
+    // animator on the game object or an ancestor; "Bones do not match
+    // bindpose." (mesh as context) on every attempt with differing counts.
+    void BindAnimator();
+    void UnbindAnimator();
+
+    // ---- Messages and the active list ----
+
+    void BecameVisible();
+    void BecameInvisible();
+    void OnMeshDeleted();
+    void OnMeshModified() { m_MeshChanged = true; }
+    // Joins or leaves the active list to match visible, active and enabled.
+    void UpdateActiveListMembership(bool active);
+    bool IsInActiveList() const { return m_ActiveLink.next != nullptr; }
+    bool IsSkinVisible() const { return m_Visible; }
+    // The renderers on the active list, in joining order.
+    static int ActiveCount();
+    static SkinnedMeshRenderer* ActiveAt(int index);
+
+    // The frame's skinning pass over the active list.
+    static void UpdateAllSkinning();
+
+private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    void UpdateCachedMesh();
+    bool IsSkinnedForBounds() const;
+
+    struct ActiveLink {
+        ActiveLink* previous = nullptr;
+        ActiveLink* next = nullptr;
+        SkinnedMeshRenderer* owner = nullptr;
+    };
+    static ActiveLink& ActiveHead();
+    void LeaveActiveList();
+
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh = nullptr;
+    LabeledArray<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    Object* m_BoundAnimator = nullptr;
+    LabeledArray<uint16_t> m_SkeletonIndices;
+    uint32_t m_ChannelCount = 0;
+    LabeledArray<float> m_BlendShapeWeights;
+    AABB m_AABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    int32_t m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_DirtyAABB = true;
+    bool m_Visible = false;
+    bool m_MeshChanged = false;
+    bool m_SkinAtDraw = false;
+    UserListNode m_MeshUser;
+    ActiveLink m_ActiveLink;
+};
+
+// Register callback: ("SkinnedMeshRenderer", 137, base Renderer).
+void DeclareSkinnedMeshRendererClass();
+// Init callback: the message handlers and the field renames.
+void InitializeSkinnedMeshRendererClass();
