@@ -70,7 +70,8 @@ void FillMesh(Mesh& mesh, const CompressedMeshResult& result)
     LabeledArray<BoneInfluence>& skin = mesh.GetSkinForWriting();
     skin.resize(result.skin.size());
     if (!result.skin.empty())
-        std::memcpy(skin.data(), result.skin.data(), result.skin.size() * sizeof(BoneInfluence));
+        // The two records share their layout: four weights, then four indices.
+        std::memcpy(static_cast<void*>(skin.data()), result.skin.data(), result.skin.size() * sizeof(BoneInfluence));
 }
 
 } // namespace
