@@ -178,6 +178,8 @@ private:
         manager->laps = m_Options.laps;
         manager->racerCount = m_Options.cars;
         manager->countdownSeconds = m_Options.countdownSeconds;
+        // The race is over once the player's car is home, however the others fare.
+        manager->endRaceWhenPlayerFinishes = true;
         manager->AINamingMode = 2;
         manager->spawnPointContainer = Wrapper<OE::GameObject>(Node("Grid"));
         manager->waypointContainer = Wrapper<OE::GameObject>(BuildWaypoints());

@@ -19,7 +19,7 @@ TEST(AllocationManagerLateFree, SystemHeapBlocksFreedAfterTheCleanupReturnToTheS
     void* large = AllocateWithLabel(kLarge, 16, MemoryLabel::NewDelete, kAllocateOptionNone, __FILE__, __LINE__);
     auto* small = new int[6]{1, 2, 3, 4, 5, 6};
     // A block parked in this thread's cache before the clean-up goes back too.
-    delete new int[6];
+    delete[] new int[6];
     ASSERT_NE(large, nullptr);
     manager.FrameMaintenance(true);
     manager.ThreadCleanup();
@@ -27,8 +27,9 @@ TEST(AllocationManagerLateFree, SystemHeapBlocksFreedAfterTheCleanupReturnToTheS
 
     const size_t mappedBefore = mallinfo2().hblkhd;
     FreeWithLabel(large, MemoryLabel::NewDelete);
-    if (mappedBefore >= kLarge)
+    if (mappedBefore >= kLarge) {
         EXPECT_LE(mallinfo2().hblkhd, mappedBefore - kLarge);
+    }
     EXPECT_EQ(small[5], 6);
     delete[] small;
     // A second free of the same address after it went is ignored, not passed on.

@@ -49,10 +49,10 @@ protected:
             const int kind = TintscriptLexer::NextToken();
             if (kind <= 0) {
                 if (kind < 0)
-                    tokens.push_back({kind});
+                    tokens.push_back({kind, 0, 0, {}});
                 break;
             }
-            Token token{kind};
+            Token token{kind, 0, 0, {}};
             if (kind == NUMBER) {
                 token.number = TintscriptLexer::tokenValue.number;
             } else if (kind == IDENTIFIER || kind == STRING || kind == BRACKET_NAME) {
