@@ -37,6 +37,9 @@ constexpr uint32_t kOptionalSpriteChannels = 0x22;
 SpriteRendererAnimationBinding* s_AnimationBinding = nullptr;
 // "Sprites-Default.mat", looked up once the graphics are initialised.
 InstanceID s_DefaultMaterial = 0;
+// Set once the graphics are initialised: the first reset renderer looks the
+// default material up (a player that never makes a sprite renderer loads none).
+bool s_DefaultMaterialPending = false;
 
 uint32_t SpriteChannels(const ChannelAssigns& channels)
 {
@@ -84,19 +87,25 @@ void SpriteRenderer::Reset()
 {
     Renderer::Reset();
     SetMaterialCount(1);
-    PPtr<Material> material;
-    material.SetInstanceID(s_DefaultMaterial);
-    SetMaterialAt(0, material);
+    SetMaterialAt(0, GetDefaultMaterial());
+}
+
+void SpriteRenderer::OnGraphicsInitialized()
+{
+    s_DefaultMaterialPending = true;
 }
 
 void SpriteRenderer::LoadDefaultMaterial()
 {
+    s_DefaultMaterialPending = false;
     const Object* material = BuiltinResourcesInstance().Get(ClassIDs::Material, "Sprites-Default.mat");
     s_DefaultMaterial = material != nullptr ? material->GetInstanceID() : 0;
 }
 
 PPtr<Material> SpriteRenderer::GetDefaultMaterial()
 {
+    if (s_DefaultMaterialPending)
+        LoadDefaultMaterial();
     PPtr<Material> material;
     material.SetInstanceID(s_DefaultMaterial);
     return material;
@@ -382,7 +391,7 @@ void InitializeSpriteRendererClass()
 {
     if (s_AnimationBinding != nullptr)
         return;
-    GetEngineHookLists()[kHookGraphicsInitialized].Add(&SpriteRenderer::LoadDefaultMaterial);
+    GetEngineHookLists()[kHookGraphicsInitialized].Add(&SpriteRenderer::OnGraphicsInitialized);
     s_AnimationBinding = ORVANE_NEW(SpriteRendererAnimationBinding, MemoryLabel::Animation)();
     GetAnimationBindingRegistry().RegisterCustomBinding(ClassIDs::SpriteRenderer,
                                                         SpriteRendererAnimationBinding::kBindingKind,
@@ -393,8 +402,9 @@ void CleanupSpriteRendererClass()
 {
     if (s_AnimationBinding == nullptr)
         return;
-    GetEngineHookLists()[kHookGraphicsInitialized].Remove(&SpriteRenderer::LoadDefaultMaterial);
+    GetEngineHookLists()[kHookGraphicsInitialized].Remove(&SpriteRenderer::OnGraphicsInitialized);
     s_DefaultMaterial = 0;
+    s_DefaultMaterialPending = false;
     GetAnimationBindingRegistry().RegisterCustomBinding(ClassIDs::SpriteRenderer,
                                                         SpriteRendererAnimationBinding::kBindingKind, nullptr);
     ORVANE_DELETE(s_AnimationBinding, MemoryLabel::Animation);

@@ -62,8 +62,10 @@ public:
     // DrawColor of the tint, kept until the tint or the colour space changes.
     ColorRGBA32 GetDrawColor(int colorSpace);
 
-    // Looks up the built-in "Sprites-Default.mat" (run once the graphics are
-    // initialised); reset renderers take it from then on.
+    // Looks up the built-in "Sprites-Default.mat". Once the graphics are
+    // initialised the first GetDefaultMaterial runs it; reset renderers take
+    // the material from then on.
+    static void OnGraphicsInitialized();
     static void LoadDefaultMaterial();
     static PPtr<Material> GetDefaultMaterial();
 
