@@ -9,8 +9,10 @@
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxThreadableDevice.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/gles/FixedFunctionState.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/devices/gles/RenderStateGLES.h"
 #include "Runtime/devices/gles/ImmediateModeGLES30.h"
 #include "Runtime/devices/gles/TextureUploadGLES30.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
@@ -243,7 +245,7 @@ public:
     size_t FixedFunctionProgramCount() const { return m_FFPrograms.size(); }
     size_t FixedFunctionVertexShaderCount() const { return m_FFVertexShaders.size(); }
     size_t FixedFunctionFragmentShaderCount() const { return m_FFFragmentShaders.size(); }
-    float GetShininess() const { return m_MaterialShininess; }
+    float GetShininess() const { return m_Material.shininess; }
     int GetTextureStageCount() const { return m_State.textureStageCount; }
 
 private:
@@ -258,7 +260,6 @@ private:
                                const std::vector<ConstantBufferParams>& blocks);
     void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
                       const std::vector<ConstantBufferParams>& blocks, const float* values, int size);
-    void TextureMatrix(int stage, Matrix4x4f& out);
     void ApplyPropertyBlock(UniformValueCacheGLES* cache);
     void ApplyPropertyEntry(UniformValueCacheGLES& cache, const PropertyEntry& entry, const float* values);
     void ClearFixedFunctionCaches();
@@ -276,16 +277,9 @@ private:
     void ForgetBufferPool();
 
     // Render-state objects, one per distinct descriptor, with their GL values.
-    struct DepthStateGLES30 : DeviceDepthState {
-        GLenum func;
-    };
-    struct StencilStateGLES30 : DeviceStencilState {
-        // front function, fail, depth-fail, pass; back function, fail, depth-fail, pass
-        GLenum gl[8];
-    };
     std::map<BlendSetup, std::unique_ptr<DeviceBlendState>> m_BlendStates;
-    std::map<DepthSetup, std::unique_ptr<DepthStateGLES30>> m_DepthStates;
-    std::map<StencilSetup, std::unique_ptr<StencilStateGLES30>> m_StencilStates;
+    std::map<DepthSetup, std::unique_ptr<DepthStateGLES>> m_DepthStates;
+    std::map<StencilSetup, std::unique_ptr<StencilStateGLES>> m_StencilStates;
     std::map<RasterSetup, std::unique_ptr<DeviceRasterState>> m_RasterStates;
 
     // Transforms.
@@ -305,11 +299,7 @@ private:
     // Fixed-function values.
     float m_AlphaRef = -1.0f;
     int m_NormalizationMode = -1;
-    float m_MaterialAmbient[4] = {};
-    float m_MaterialDiffuse[4] = {};
-    float m_MaterialSpecular[4] = {};
-    float m_MaterialEmissive[4] = {};
-    float m_MaterialShininess = 0.0f;
+    FixedFunctionMaterialGLES m_Material;
     float m_Ambient[4] = {};
     float m_ConstantColor[4] = {};
     FogStateGLES m_Fog;

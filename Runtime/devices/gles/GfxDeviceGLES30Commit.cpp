@@ -10,7 +10,9 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/BuiltinMatricesGLES.h"
 #include "Runtime/devices/gles/FixedFunctionGLSL.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
@@ -23,83 +25,14 @@
 namespace {
 
 constexpr int kShaderMatViewProj = 2;
-constexpr int kMatrixMVP = 0;
-constexpr int kMatrixMV = 1;
-constexpr int kMatrixWorld = 2;
-constexpr int kMatrixWorldInverse = 3;
-constexpr int kMatrixMVTranspose = 4;
-constexpr int kMatrixMVInverseTranspose = 5;
-constexpr int kMatrixTexture0 = 6;
-constexpr int kMatrixNormal = 14;
-constexpr int kMaxFixedFunctionLights = 4;
 constexpr int kVertexShaderKind = 0;
 constexpr int kFragmentShaderKind = 1;
 
-// The built-in vectors the fixed-function path and the commit write, found
-// by name once.
-struct BuiltinVectorSlots {
-    int constantColor;
-    int textureEnvColor0;
-    int materialEmission;
-    int materialAmbient;
-    int materialDiffuse;
-    int materialSpecular;
-    int materialShininess;
-    int alphaReference;
-    int fogColor;
-    int fogParams;
-    int lightModelAmbient;
-};
-
-int VectorSlot(const char* name)
+// Inlined into the per-draw commit, which reads it on every draw.
+[[gnu::always_inline]] inline const BuiltinVectorSlotsGLES& Slots()
 {
-    int index = 0;
-    FindBuiltinVectorParam(name, &index);
-    return index;
-}
-
-const BuiltinVectorSlots& Slots()
-{
-    static const BuiltinVectorSlots slots = {
-        VectorSlot("_glesFFColor"),
-        VectorSlot("_glesTextureEnvColor0"),
-        VectorSlot("_glesFrontMaterial.emission"),
-        VectorSlot("_glesFrontMaterial.ambient"),
-        VectorSlot("_glesFrontMaterial.diffuse"),
-        VectorSlot("_glesFrontMaterial.specular"),
-        VectorSlot("_glesFrontMaterial.shininess"),
-        VectorSlot("_glesAlphaTestReference"),
-        VectorSlot("_glesFogColor"),
-        VectorSlot("_glesFogParams"),
-        VectorSlot("glstate_lightmodel_ambient"),
-    };
+    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("glstate_lightmodel_ambient");
     return slots;
-}
-
-Vector4f ToVector(const float v[4])
-{
-    return Vector4f(v[0], v[1], v[2], v[3]);
-}
-
-// The upper 3x3 of m scaled by s (when s is not 1).
-void ScaleUpper3x3(Matrix4x4f& m, float s)
-{
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            m.Get(row, column) *= s;
-}
-
-// Replaces the upper 3x3 of m by its inverse.
-void InvertUpper3x3(Matrix4x4f& m)
-{
-    Matrix33f upper;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            upper.Get(row, column) = m.Get(row, column);
-    upper.Invert();
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            m.Get(row, column) = upper.Get(row, column);
 }
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -161,13 +94,7 @@ void GfxDeviceGLES30::SetFFLighting(bool lightingOn, bool separateSpecular, uint
 void GfxDeviceGLES30::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                                   const float emissive[4], float shininess)
 {
-    const float* sources[4] = {ambient, diffuse, specular, emissive};
-    float* targets[4] = {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive};
-    for (int i = 0; i < 4; ++i) {
-        std::copy(sources[i], sources[i] + 3, targets[i]);
-        targets[i][3] = i == 1 ? diffuse[3] : 1.0f;
-    }
-    m_MaterialShininess = std::clamp(shininess, 0.0f, 1.0f) * 128.0f;
+    StoreMaterial(m_Material, ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceGLES30::SetColor(const float color[4])
@@ -179,59 +106,32 @@ void GfxDeviceGLES30::SetColor(const float color[4])
 void GfxDeviceGLES30::SetAmbient(const float ambient[4])
 {
     std::copy(ambient, ambient + 4, m_Ambient);
-    GetBuiltinParamValues().GetWritableVector(Slots().lightModelAmbient) = ToVector(ambient);
+    GetBuiltinParamValues().GetWritableVector(Slots().lightModelAmbient) = ToVector4(ambient);
 }
 
 void GfxDeviceGLES30::SetLight(int light, const GfxVertexLight& data)
 {
-    if (light < 0 || light >= kMaxFixedFunctionLights)
-        return;
-    m_State.lightTypes[light] = data.type;
-    SetupVertexLight(GetBuiltinParamValues(), light, data);
+    StoreVertexLight(m_State, GetBuiltinParamValues(), light, data);
 }
 
 void GfxDeviceGLES30::DisableLights(int startLight)
 {
-    const int count = std::max(0, std::min({startLight, GetGraphicsCaps().maxLights, kMaxFixedFunctionLights}));
-    m_State.lightCount = count;
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    for (int light = count; light < kMaxFixedFunctionLights; ++light) {
-        builtins.GetWritableVector(kShaderVecLightColor0 + light) = Vector4f(0, 0, 0, 0);
-        builtins.GetWritableVector(kShaderVecLightPosition0 + light) = Vector4f(0, 0, 1, 0);
-    }
+    DisableVertexLights(m_State, GetBuiltinParamValues(), startLight, GetGraphicsCaps().maxLights);
 }
 
 void GfxDeviceGLES30::EnableFog(const GfxFogParams& fog)
 {
-    m_Fog.mode = fog.mode;
-    std::copy(fog.color, fog.color + 4, m_Fog.color);
-    m_Fog.start = fog.start;
-    m_Fog.end = fog.end;
-    m_Fog.density = fog.density;
+    StoreFog(m_Fog, fog);
 }
 
 void GfxDeviceGLES30::DisableFog()
 {
-    if (m_Fog.mode != 0) {
-        m_Fog.mode = 0;
-        m_Fog.density = 0.0f;
-    }
+    ClearFog(m_Fog);
 }
 
 void GfxDeviceGLES30::ResetBuiltinVectors()
 {
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const BuiltinVectorSlots& slots = Slots();
-    const Vector4f one(1, 1, 1, 1);
-    const Vector4f zero(0, 0, 0, 0);
-    builtins.GetWritableVector(slots.constantColor) = one;
-    for (int stage = 0; stage < 8; ++stage)
-        builtins.GetWritableVector(slots.textureEnvColor0 + stage) = zero;
-    for (int slot : {slots.materialEmission, slots.materialAmbient, slots.materialDiffuse, slots.materialSpecular,
-                     slots.materialShininess})
-        builtins.GetWritableVector(slot) = one;
-    for (int slot : {slots.alphaReference, slots.fogColor, slots.fogParams})
-        builtins.GetWritableVector(slot) = zero;
+    ResetFixedFunctionBuiltins(GetBuiltinParamValues(), Slots());
 }
 
 // ---- Texture stages ----
@@ -313,21 +213,8 @@ void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle handl
 void GfxDeviceGLES30::SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
                                           const float matrix[16])
 {
-    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
-        return;
-    TextureUnitStateGLES& record = m_State.textureUnits[unit];
-    SetTextureUnitTexGen(record, static_cast<TexGenMode>(texGenMode));
-    if (identity)
-        record.textureMatrix.MakeIdentity();
-    else
-        Matrix4x4f::CopyRaw(matrix, record.textureMatrix.GetPtr());
-    record.identityMatrix = identity;
-    record.projected = false;
-    if (dimension == 2 && !identity)
-        record.projected = matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f;
-    const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = record.positionNeeded ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-    m_TexGenNormalMask = record.normalNeeded ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+    StoreTextureTransform(m_State, unit, dimension, texGenMode, identity, matrix, m_TexGenPositionMask,
+                          m_TexGenNormalMask);
 }
 
 bool GfxDeviceGLES30::IsPositionRequiredForTexGen(int unit)
@@ -406,21 +293,16 @@ void GfxDeviceGLES30::SetConstantBufferInfo(int bufferId, int size)
 void GfxDeviceGLES30::BeforeDrawCall(bool /*immediateMode*/)
 {
     BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const BuiltinVectorSlots& slots = Slots();
+    const BuiltinVectorSlotsGLES& slots = Slots();
     if (m_MatrixDirty & 3) {
         MultiplyMatrices4x4(builtins.GetMatrix(kShaderMatView), m_World, m_WorldView);
         m_MatrixDirty &= ~3;
     }
     if (m_State.lightingEnabled) {
-        builtins.GetWritableVector(slots.materialEmission) = ToVector(m_MaterialEmissive);
-        builtins.GetWritableVector(slots.materialAmbient) = ToVector(m_MaterialAmbient);
-        builtins.GetWritableVector(slots.materialDiffuse) = ToVector(m_MaterialDiffuse);
-        builtins.GetWritableVector(slots.materialSpecular) = ToVector(m_MaterialSpecular);
-        const float s = m_MaterialShininess;
-        builtins.GetWritableVector(slots.materialShininess) = Vector4f(s, s, s, s);
+        WriteMaterialBuiltins(builtins, slots, m_Material);
     }
     if (m_Fog.mode > 0) {
-        builtins.GetWritableVector(slots.fogColor) = ToVector(m_Fog.color);
+        builtins.GetWritableVector(slots.fogColor) = ToVector4(m_Fog.color);
         const float range = m_Fog.end - m_Fog.start;
         const bool linear = m_Fog.mode == 1 && std::fabs(range) > 0.0001f;
         builtins.GetWritableVector(slots.fogParams) =
@@ -460,11 +342,7 @@ void GfxDeviceGLES30::CommitFixedFunction(const BuiltinShaderParamIndices*& indi
                                           const std::vector<ConstantBufferParams>*& blocks)
 {
     BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const BuiltinVectorSlots& slots = Slots();
-    builtins.GetWritableVector(slots.constantColor) = ToVector(m_ConstantColor);
-    for (int stage = 0; stage < m_State.textureStageCount && stage < 8; ++stage)
-        builtins.GetWritableVector(slots.textureEnvColor0 + stage) =
-            ToVector(m_State.textureUnits[stage].environmentColor);
+    WriteCombinerColors(builtins, Slots(), m_ConstantColor, m_State);
 
     FixedFunctionState state;
     BuildFixedFunctionState(m_State, m_Fog.mode, state);
@@ -513,91 +391,22 @@ void GfxDeviceGLES30::UploadMatrix(const BuiltinShaderParamIndices::MatrixParamD
     }
 }
 
-void GfxDeviceGLES30::TextureMatrix(int stage, Matrix4x4f& out)
-{
-    if (stage >= m_State.textureStageCount) {
-        out.MakeIdentity();
-        return;
-    }
-    const TextureUnitStateGLES& unit = m_State.textureUnits[stage];
-    switch (unit.texGen) {
-    case kTexGenEyeLinear:
-        MultiplyMatrices4x4(unit.textureMatrix, m_WorldView, out);
-        return;
-    case kTexGenCubeReflect:
-    case kTexGenCubeNormal: {
-        out = m_WorldView;
-        const Vector3f axis = m_World.GetColumn3(0);
-        const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-        ScaleUpper3x3(out, length > 0.0f ? 1.0f / length : 1.0f);
-        out.Get(0, 3) = out.Get(1, 3) = out.Get(2, 3) = 0.0f;
-        return;
-    }
-    case kTexGenDisabled:
-    case kTexGenSphereMap:
-    case kTexGenObject:
-        if (unit.identityMatrix)
-            out.MakeIdentity();
-        else
-            out = unit.textureMatrix;
-        return;
-    default:
-        ErrorString(PrintfToString("Unknown TexGen mode %d", unit.texGen).c_str());
-        out.MakeIdentity();
-        return;
-    }
-}
-
 void GfxDeviceGLES30::UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
                                             const std::vector<ConstantBufferParams>& blocks)
 {
-    const float inverseScale = GetBuiltinParamValues().GetInverseScale().w;
-    const bool rescale = m_NormalizationMode == 1;
+    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
+    const BuiltinMatrixSourcesGLES sources = {builtins.GetMatrix(kShaderMatProj), m_World, m_WorldView, m_State,
+                                              m_NormalizationMode == 1, builtins.GetInverseScale().w};
     Matrix4x4f m;
+    float normal[9];
     for (int index = 0; index < kBuiltinPerDrawMatrixCount; ++index) {
         const BuiltinShaderParamIndices::MatrixParamData& entry = indices.matrices[index];
         if (entry.gpuIndex < 0)
             continue;
-        switch (index) {
-        case kMatrixMVP:
-            MultiplyMatrices4x4(GetBuiltinParamValues().GetMatrix(kShaderMatProj), m_WorldView, m);
-            break;
-        case kMatrixMV:
-            m = m_WorldView;
-            break;
-        case kMatrixMVTranspose:
-            m = m_WorldView;
-            m.Transpose();
-            break;
-        case kMatrixMVInverseTranspose:
-            m = m_WorldView;
-            if (rescale)
-                ScaleUpper3x3(m, inverseScale);
-            InvertUpper3x3(m);
-            m.Transpose();
-            break;
-        case kMatrixWorld:
-            m = m_World;
-            break;
-        case kMatrixWorldInverse:
-            m = m_World;
-            if (rescale)
-                ScaleUpper3x3(m, inverseScale);
-            InvertUpper3x3(m);
-            break;
-        case kMatrixNormal: {
-            float normal[9];
-            for (int column = 0; column < 3; ++column)
-                for (int row = 0; row < 3; ++row)
-                    normal[3 * column + row] = m_WorldView.Get(row, column) * (rescale ? inverseScale : 1.0f);
+        if (ComputeBuiltinMatrixGLES(index, sources, m, normal) == 3)
             UploadMatrix(entry, blocks, normal, 3);
-            continue;
-        }
-        default:
-            TextureMatrix(index - kMatrixTexture0, m);
-            break;
-        }
-        UploadMatrix(entry, blocks, m.GetPtr(), 4);
+        else
+            UploadMatrix(entry, blocks, m.GetPtr(), 4);
     }
 }
 

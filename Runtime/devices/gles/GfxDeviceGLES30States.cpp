@@ -15,10 +15,6 @@ constexpr GLenum kGLAlphaTest = 0x0BC0;
 
 // Compare code 0 means "disabled, behaves as always": a stencil face given 0
 // passes everything.
-constexpr GLenum kCompareFunctions[] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-constexpr GLenum kStencilOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 constexpr GLenum kBlendFactors[] = {GL_ZERO,
                                     GL_ONE,
                                     GL_DST_COLOR,
@@ -32,16 +28,6 @@ constexpr GLenum kBlendFactors[] = {GL_ZERO,
                                     GL_ONE_MINUS_SRC_ALPHA};
 constexpr GLenum kBlendOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 constexpr int kBlendOpCount = 5;
-
-GLenum GLCompareFunction(int code)
-{
-    return code >= 0 && code <= 8 ? kCompareFunctions[code] : GL_ALWAYS;
-}
-
-GLenum GLStencilOp(int code)
-{
-    return code >= 0 && code <= 7 ? kStencilOps[code] : GL_KEEP;
-}
 
 GLenum GLBlendFactor(int code)
 {
@@ -65,27 +51,17 @@ const DeviceBlendState* GfxDeviceGLES30::CreateBlendState(const BlendSetup& desc
 
 const DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const DepthSetup& desc)
 {
-    std::unique_ptr<DepthStateGLES30>& slot = m_DepthStates[desc];
-    if (!slot) {
-        slot = std::make_unique<DepthStateGLES30>();
-        slot->sourceState = desc;
-        slot->func = GLCompareFunction(desc.depthFunc);
-    }
+    std::unique_ptr<DepthStateGLES>& slot = m_DepthStates[desc];
+    if (!slot)
+        slot = MakeDepthStateGLES(desc);
     return slot.get();
 }
 
 const DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const StencilSetup& desc)
 {
-    std::unique_ptr<StencilStateGLES30>& slot = m_StencilStates[desc];
-    if (!slot) {
-        slot = std::make_unique<StencilStateGLES30>();
-        slot->sourceState = desc;
-        const GLenum values[8] = {GLCompareFunction(desc.stencilFuncFront), GLStencilOp(desc.stencilFailOpFront),
-                                  GLStencilOp(desc.stencilZFailOpFront),    GLStencilOp(desc.stencilPassOpFront),
-                                  GLCompareFunction(desc.stencilFuncBack),  GLStencilOp(desc.stencilFailOpBack),
-                                  GLStencilOp(desc.stencilZFailOpBack),     GLStencilOp(desc.stencilPassOpBack)};
-        std::copy(values, values + 8, slot->gl);
-    }
+    std::unique_ptr<StencilStateGLES>& slot = m_StencilStates[desc];
+    if (!slot)
+        slot = MakeStencilStateGLES(desc);
     return slot.get();
 }
 
@@ -170,19 +146,7 @@ void GfxDeviceGLES30::SetDepthState(const DeviceDepthState* state)
         return;
     const DeviceDepthState* previous = m_CurrentDepth;
     m_CurrentDepth = state;
-    const DepthSetup& now = state->sourceState;
-    const DepthSetup& before = previous->sourceState;
-    if (now.depthFunc != before.depthFunc) {
-        if (now.depthFunc != kFuncDisabled) {
-            if (before.depthFunc == kFuncDisabled)
-                GL().glEnable(GL_DEPTH_TEST);
-            GL().glDepthFunc(static_cast<const DepthStateGLES30*>(state)->func);
-        } else {
-            GL().glDisable(GL_DEPTH_TEST);
-        }
-    }
-    if (now.depthWrite != before.depthWrite)
-        GL().glDepthMask(now.depthWrite ? GL_TRUE : GL_FALSE);
+    ApplyDepthStateGLES(*state, *previous);
 }
 
 void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -192,23 +156,7 @@ void GfxDeviceGLES30::SetStencilState(const DeviceStencilState* state, int stenc
     m_CurrentStencil = state;
     if (state == nullptr)
         return;
-    const StencilSetup& desc = state->sourceState;
-    const GLenum* gl = static_cast<const StencilStateGLES30*>(state)->gl;
-    if (desc.stencilEnable)
-        GL().glEnable(GL_STENCIL_TEST);
-    else
-        GL().glDisable(GL_STENCIL_TEST);
-    const GLuint readMask = static_cast<GLuint>(desc.readMask);
-    if (GetGraphicsCaps().hasTwoSidedStencil) {
-        GL().glStencilFuncSeparate(GL_FRONT, gl[0], stencilRef, readMask);
-        GL().glStencilOpSeparate(GL_FRONT, gl[1], gl[2], gl[3]);
-        GL().glStencilFuncSeparate(GL_BACK, gl[4], stencilRef, readMask);
-        GL().glStencilOpSeparate(GL_BACK, gl[5], gl[6], gl[7]);
-    } else {
-        GL().glStencilFunc(gl[0], stencilRef, readMask);
-        GL().glStencilOp(gl[1], gl[2], gl[3]);
-    }
-    GL().glStencilMask(static_cast<GLuint>(desc.writeMask));
+    ApplyStencilStateGLES(*state, stencilRef, GetGraphicsCaps().hasTwoSidedStencil);
     m_StencilRef = stencilRef;
 }
 
@@ -217,27 +165,7 @@ void GfxDeviceGLES30::SetRasterState(const DeviceRasterState* state)
     m_CurrentRaster = state;
     if (state == nullptr)
         return;
-    const RasterSetup& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode) {
-        if (desc.cullMode == kCullBack || desc.cullMode == kCullFront) {
-            GL().glCullFace(desc.cullMode == kCullBack ? GL_BACK : GL_FRONT);
-            GL().glEnable(GL_CULL_FACE);
-        } else if (desc.cullMode == kCullOff) {
-            GL().glDisable(GL_CULL_FACE);
-        }
-        m_CullMode = desc.cullMode;
-    }
-    const float factor = desc.slopeScaledDepthBias;
-    const float units = static_cast<float>(desc.depthBias);
-    if (factor != m_OffsetFactor || units != m_OffsetUnits) {
-        GL().glPolygonOffset(factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            GL().glDisable(GL_POLYGON_OFFSET_FILL);
-        else
-            GL().glEnable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = factor;
-        m_OffsetUnits = units;
-    }
+    ApplyRasterStateGLES(state->sourceState, m_CullMode, m_OffsetFactor, m_OffsetUnits);
 }
 
 void GfxDeviceGLES30::ApplyDepthStateDirectly(const DeviceDepthState* state, bool write)
@@ -376,10 +304,9 @@ void GfxDeviceGLES30::ResetStateRecord()
     std::fill(m_Scissor, m_Scissor + 4, 0);
     m_CurrentFramebuffer = nullptr;
 
-    for (float* color : {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive, m_Ambient,
-                         m_ConstantColor})
+    InvalidateMaterial(m_Material);
+    for (float* color : {m_Ambient, m_ConstantColor})
         std::fill(color, color + 4, -1.0f);
-    m_MaterialShininess = -1.0f;
     m_State.colorMaterial = 255;
     m_State.lightingEnabled = false;
     m_State.separateSpecular = false;

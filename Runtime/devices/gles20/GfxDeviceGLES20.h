@@ -10,8 +10,10 @@
 
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/gles/FixedFunctionState.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
+#include "Runtime/devices/gles/RenderStateGLES.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 #include "Runtime/devices/gles20/GLES2VBO.h"
 #include "Runtime/devices/gles20/RenderSurfaceGLES20.h"
@@ -261,7 +263,6 @@ private:
     // The per-draw commit.
     void CommitFixedFunction(const BuiltinShaderParamIndices*& indices, UniformValueCacheGLES*& cache);
     void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices);
-    void TextureMatrix(int stage, Matrix4x4f& out);
     void ApplyPropertyBlock(UniformValueCacheGLES* cache);
     void ClearFixedFunctionCaches();
     void DisableVertexAttributes();
@@ -280,16 +281,9 @@ private:
     void DestroyTemporary(RenderSurfaceGLES20* surface);
     void FreeSurface(RenderSurfaceGLES20* surface);
 
-    struct DepthStateGLES20 : DeviceDepthState {
-        GLenum func;
-    };
-    struct StencilStateGLES20 : DeviceStencilState {
-        // front function, fail, depth-fail, pass; back function, fail, depth-fail, pass
-        GLenum gl[8];
-    };
     std::map<BlendSetup, std::unique_ptr<DeviceBlendState>> m_BlendStates;
-    std::map<DepthSetup, std::unique_ptr<DepthStateGLES20>> m_DepthStates;
-    std::map<StencilSetup, std::unique_ptr<StencilStateGLES20>> m_StencilStates;
+    std::map<DepthSetup, std::unique_ptr<DepthStateGLES>> m_DepthStates;
+    std::map<StencilSetup, std::unique_ptr<StencilStateGLES>> m_StencilStates;
     std::map<RasterSetup, std::unique_ptr<DeviceRasterState>> m_RasterStates;
 
     DeviceStateGLES m_State;
@@ -308,11 +302,7 @@ private:
     UniformBufferSetGLES m_UniformBuffers;
 
     // Fixed-function values.
-    float m_MaterialAmbient[4] = {};
-    float m_MaterialDiffuse[4] = {};
-    float m_MaterialSpecular[4] = {};
-    float m_MaterialEmissive[4] = {};
-    float m_MaterialShininess = 0.0f;
+    FixedFunctionMaterialGLES m_Material;
     float m_Ambient[4] = {};
     float m_ConstantColor[4] = {};
     FogStateGLES m_Fog;

@@ -11,7 +11,9 @@
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/BuiltinMatricesGLES.h"
 #include "Runtime/devices/gles/FixedFunctionGLSL.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
@@ -25,15 +27,6 @@ namespace {
 
 // The view-projection product beside view and projection in the built-in store.
 constexpr int kViewProjection = 2;
-constexpr int kMVP = 0;
-constexpr int kMV = 1;
-constexpr int kWorld = 2;
-constexpr int kWorldInverse = 3;
-constexpr int kMVTranspose = 4;
-constexpr int kMVInverseTranspose = 5;
-constexpr int kTexture0 = 6;
-constexpr int kNormal3x3 = 14;
-constexpr int kMaxLightsGLES20 = 4;
 constexpr int kGLSLVersion = 200;
 constexpr int kImmediateTexCoords = 8;
 constexpr int kImmediateQuads = 1024;
@@ -44,55 +37,10 @@ struct CombinerStagesGLES20 {
     const TexEnvDescription* stages;
 };
 
-int BuiltinVector(const char* name)
+const BuiltinVectorSlotsGLES& VectorSlots()
 {
-    int index = 0;
-    FindBuiltinVectorParam(name, &index);
-    return index;
-}
-
-struct VectorSlotsGLES20 {
-    int constantColor = BuiltinVector("_glesFFColor");
-    int textureEnvColor0 = BuiltinVector("_glesTextureEnvColor0");
-    int materialEmission = BuiltinVector("_glesFrontMaterial.emission");
-    int materialAmbient = BuiltinVector("_glesFrontMaterial.ambient");
-    int materialDiffuse = BuiltinVector("_glesFrontMaterial.diffuse");
-    int materialSpecular = BuiltinVector("_glesFrontMaterial.specular");
-    int materialShininess = BuiltinVector("_glesFrontMaterial.shininess");
-    int alphaReference = BuiltinVector("_glesAlphaTestReference");
-    int fogColor = BuiltinVector("_glesFogColor");
-    int fogParams = BuiltinVector("_glesFogParams");
-    int lightModelAmbient = BuiltinVector("_glesLightModel.ambient");
-};
-
-const VectorSlotsGLES20& VectorSlots()
-{
-    static const VectorSlotsGLES20 slots;
+    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("_glesLightModel.ambient");
     return slots;
-}
-
-Vector4f AsVector(const float v[4])
-{
-    return Vector4f(v[0], v[1], v[2], v[3]);
-}
-
-void ScaleUpper(Matrix4x4f& m, float s)
-{
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            m.Get(row, column) *= s;
-}
-
-void InvertUpper(Matrix4x4f& m)
-{
-    Matrix33f upper;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            upper.Get(row, column) = m.Get(row, column);
-    upper.Invert();
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            m.Get(row, column) = upper.Get(row, column);
 }
 
 uint8_t ColorChannel(float value)
@@ -156,13 +104,7 @@ void GfxDeviceGLES20::SetFFLighting(bool lightingOn, bool separateSpecular, uint
 void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                                   const float emissive[4], float shininess)
 {
-    const float* sources[4] = {ambient, diffuse, specular, emissive};
-    float* targets[4] = {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive};
-    for (int i = 0; i < 4; ++i) {
-        std::copy(sources[i], sources[i] + 3, targets[i]);
-        targets[i][3] = i == 1 ? diffuse[3] : 1.0f;
-    }
-    m_MaterialShininess = std::clamp(shininess, 0.0f, 1.0f) * 128.0f;
+    StoreMaterial(m_Material, ambient, diffuse, specular, emissive, shininess);
 }
 
 void GfxDeviceGLES20::SetColor(const float color[4])
@@ -174,62 +116,34 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 void GfxDeviceGLES20::SetAmbient(const float ambient[4])
 {
     std::copy(ambient, ambient + 4, m_Ambient);
-    GetBuiltinParamValues().GetWritableVector(VectorSlots().lightModelAmbient) = AsVector(ambient);
+    GetBuiltinParamValues().GetWritableVector(VectorSlots().lightModelAmbient) = ToVector4(ambient);
 }
 
 void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
 {
-    if (light < 0 || light >= kMaxLightsGLES20)
-        return;
-    m_State.lightTypes[light] = data.type;
-    SetupVertexLight(GetBuiltinParamValues(), light, data);
+    StoreVertexLight(m_State, GetBuiltinParamValues(), light, data);
 }
 
 void GfxDeviceGLES20::DisableLights(int startLight)
 {
-    const int count = std::max(0, std::min({startLight, GetGraphicsCaps().maxLights, kMaxLightsGLES20}));
-    m_State.lightCount = count;
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    for (int light = count; light < kMaxLightsGLES20; ++light) {
-        builtins.GetWritableVector(kShaderVecLightColor0 + light) = Vector4f(0, 0, 0, 0);
-        builtins.GetWritableVector(kShaderVecLightPosition0 + light) = Vector4f(0, 0, 1, 0);
-    }
+    DisableVertexLights(m_State, GetBuiltinParamValues(), startLight, GetGraphicsCaps().maxLights);
 }
 
 void GfxDeviceGLES20::EnableFog(const GfxFogParams& fog)
 {
-    m_Fog.mode = fog.mode;
-    std::copy(fog.color, fog.color + 4, m_Fog.color);
-    m_Fog.start = fog.start;
-    m_Fog.end = fog.end;
-    m_Fog.density = fog.density;
+    StoreFog(m_Fog, fog);
 }
 
 void GfxDeviceGLES20::DisableFog()
 {
-    if (m_Fog.mode != 0) {
-        m_Fog.mode = 0;
-        m_Fog.density = 0.0f;
-    }
+    ClearFog(m_Fog);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
                                           const float matrix[16])
 {
-    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
-        return;
-    TextureUnitStateGLES& record = m_State.textureUnits[unit];
-    SetTextureUnitTexGen(record, static_cast<TexGenMode>(texGenMode));
-    if (identity)
-        record.textureMatrix.MakeIdentity();
-    else
-        Matrix4x4f::CopyRaw(matrix, record.textureMatrix.GetPtr());
-    record.identityMatrix = identity;
-    record.projected = dimension == 2 && !identity &&
-                       (matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f);
-    const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = record.positionNeeded ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-    m_TexGenNormalMask = record.normalNeeded ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+    StoreTextureTransform(m_State, unit, dimension, texGenMode, identity, matrix, m_TexGenPositionMask,
+                          m_TexGenNormalMask);
 }
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit)
@@ -401,21 +315,16 @@ void GfxDeviceGLES20::BeforeDrawCall(bool /*immediateMode*/)
 {
     BindPendingRenderTargets();
     BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const VectorSlotsGLES20& slots = VectorSlots();
+    const BuiltinVectorSlotsGLES& slots = VectorSlots();
     if (m_MatrixDirty & 3) {
         MultiplyMatrices4x4(builtins.GetMatrix(kShaderMatView), m_World, m_WorldView);
         m_MatrixDirty &= ~3;
     }
     if (m_State.lightingEnabled) {
-        builtins.GetWritableVector(slots.materialEmission) = AsVector(m_MaterialEmissive);
-        builtins.GetWritableVector(slots.materialAmbient) = AsVector(m_MaterialAmbient);
-        builtins.GetWritableVector(slots.materialDiffuse) = AsVector(m_MaterialDiffuse);
-        builtins.GetWritableVector(slots.materialSpecular) = AsVector(m_MaterialSpecular);
-        const float s = m_MaterialShininess;
-        builtins.GetWritableVector(slots.materialShininess) = Vector4f(s, s, s, s);
+        WriteMaterialBuiltins(builtins, slots, m_Material);
     }
     if (m_Fog.mode > 0) {
-        builtins.GetWritableVector(slots.fogColor) = AsVector(m_Fog.color);
+        builtins.GetWritableVector(slots.fogColor) = ToVector4(m_Fog.color);
         const float range = m_Fog.end - m_Fog.start;
         const bool linear = m_Fog.mode == 1 && std::fabs(range) > 0.0001f;
         const float s = linear ? 1.0f / range : 0.0f;
@@ -448,11 +357,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool /*immediateMode*/)
 void GfxDeviceGLES20::CommitFixedFunction(const BuiltinShaderParamIndices*& indices, UniformValueCacheGLES*& cache)
 {
     BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const VectorSlotsGLES20& slots = VectorSlots();
-    builtins.GetWritableVector(slots.constantColor) = AsVector(m_ConstantColor);
-    for (int stage = 0; stage < m_State.textureStageCount && stage < 8; ++stage)
-        builtins.GetWritableVector(slots.textureEnvColor0 + stage) =
-            AsVector(m_State.textureUnits[stage].environmentColor);
+    WriteCombinerColors(builtins, VectorSlots(), m_ConstantColor, m_State);
 
     FixedFunctionState state;
     BuildFixedFunctionState(m_State, m_Fog.mode, state);
@@ -479,90 +384,21 @@ void GfxDeviceGLES20::CommitFixedFunction(const BuiltinShaderParamIndices*& indi
     cache = &program.Cache();
 }
 
-void GfxDeviceGLES20::TextureMatrix(int stage, Matrix4x4f& out)
-{
-    if (stage >= m_State.textureStageCount) {
-        out.MakeIdentity();
-        return;
-    }
-    const TextureUnitStateGLES& unit = m_State.textureUnits[stage];
-    switch (unit.texGen) {
-    case kTexGenEyeLinear:
-        MultiplyMatrices4x4(unit.textureMatrix, m_WorldView, out);
-        return;
-    case kTexGenCubeReflect:
-    case kTexGenCubeNormal: {
-        out = m_WorldView;
-        const Vector3f axis = m_World.GetColumn3(0);
-        const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-        ScaleUpper(out, length > 0.0f ? 1.0f / length : 1.0f);
-        out.Get(0, 3) = out.Get(1, 3) = out.Get(2, 3) = 0.0f;
-        return;
-    }
-    case kTexGenDisabled:
-    case kTexGenSphereMap:
-    case kTexGenObject:
-        if (unit.identityMatrix)
-            out.MakeIdentity();
-        else
-            out = unit.textureMatrix;
-        return;
-    default:
-        ErrorString(PrintfToString("Unknown TexGen mode %d", unit.texGen).c_str());
-        out.MakeIdentity();
-        return;
-    }
-}
-
 void GfxDeviceGLES20::UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices)
 {
-    const float inverseScale = GetBuiltinParamValues().GetInverseScale().w;
-    const bool rescale = m_NormalizationMode == 1;
+    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
+    const BuiltinMatrixSourcesGLES sources = {builtins.GetMatrix(kShaderMatProj), m_World, m_WorldView, m_State,
+                                              m_NormalizationMode == 1, builtins.GetInverseScale().w};
     Matrix4x4f m;
+    float normal[9];
     for (int index = 0; index < kBuiltinPerDrawMatrixCount; ++index) {
         const int location = indices.matrices[index].gpuIndex;
         if (location < 0)
             continue;
-        switch (index) {
-        case kMVP:
-            MultiplyMatrices4x4(GetBuiltinParamValues().GetMatrix(kShaderMatProj), m_WorldView, m);
-            break;
-        case kMV:
-            m = m_WorldView;
-            break;
-        case kMVTranspose:
-            m = m_WorldView;
-            m.Transpose();
-            break;
-        case kMVInverseTranspose:
-            m = m_WorldView;
-            if (rescale)
-                ScaleUpper(m, inverseScale);
-            InvertUpper(m);
-            m.Transpose();
-            break;
-        case kWorld:
-            m = m_World;
-            break;
-        case kWorldInverse:
-            m = m_World;
-            if (rescale)
-                ScaleUpper(m, inverseScale);
-            InvertUpper(m);
-            break;
-        case kNormal3x3: {
-            float normal[9];
-            for (int column = 0; column < 3; ++column)
-                for (int row = 0; row < 3; ++row)
-                    normal[3 * column + row] = m_WorldView.Get(row, column) * (rescale ? inverseScale : 1.0f);
+        if (ComputeBuiltinMatrixGLES(index, sources, m, normal) == 3)
             GL().glUniformMatrix3fv(location, 1, GL_FALSE, normal);
-            continue;
-        }
-        default:
-            TextureMatrix(index - kTexture0, m);
-            break;
-        }
-        GL().glUniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
+        else
+            GL().glUniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
     }
 }
 

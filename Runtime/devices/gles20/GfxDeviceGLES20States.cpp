@@ -25,10 +25,6 @@ constexpr int kFilterBilinear = 1;
 constexpr int kFilterTrilinear = 2;
 
 // Compare code 0 means "disabled, behaves as always".
-constexpr GLenum kCompareFunctions[] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-constexpr GLenum kStencilOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                  GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 constexpr GLenum kBlendFactors[] = {GL_ZERO,          GL_ONE,
                                     GL_DST_COLOR,     GL_SRC_COLOR,
                                     GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
@@ -37,16 +33,6 @@ constexpr GLenum kBlendFactors[] = {GL_ZERO,          GL_ONE,
                                     GL_ONE_MINUS_SRC_ALPHA};
 constexpr GLenum kBlendOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT};
 constexpr int kBlendOpCount = 5;
-
-GLenum GLCompareFunction(int code)
-{
-    return code >= 0 && code <= 8 ? kCompareFunctions[code] : GL_ALWAYS;
-}
-
-GLenum GLStencilOp(int code)
-{
-    return code >= 0 && code <= 7 ? kStencilOps[code] : GL_KEEP;
-}
 
 GLenum GLBlendFactor(int code)
 {
@@ -75,13 +61,6 @@ GLuint GLNameOf(TextureID tex)
     return found != map.end() ? static_cast<GLuint>(found->value) : 0;
 }
 
-int VectorSlot(const char* name)
-{
-    int index = 0;
-    FindBuiltinVectorParam(name, &index);
-    return index;
-}
-
 }  // namespace
 
 // ---- State objects ----
@@ -96,27 +75,17 @@ const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const BlendSetup& desc
 
 const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const DepthSetup& desc)
 {
-    std::unique_ptr<DepthStateGLES20>& slot = m_DepthStates[desc];
-    if (!slot) {
-        slot = std::make_unique<DepthStateGLES20>();
-        slot->sourceState = desc;
-        slot->func = GLCompareFunction(desc.depthFunc);
-    }
+    std::unique_ptr<DepthStateGLES>& slot = m_DepthStates[desc];
+    if (!slot)
+        slot = MakeDepthStateGLES(desc);
     return slot.get();
 }
 
 const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const StencilSetup& desc)
 {
-    std::unique_ptr<StencilStateGLES20>& slot = m_StencilStates[desc];
-    if (!slot) {
-        slot = std::make_unique<StencilStateGLES20>();
-        slot->sourceState = desc;
-        const GLenum values[8] = {GLCompareFunction(desc.stencilFuncFront), GLStencilOp(desc.stencilFailOpFront),
-                                  GLStencilOp(desc.stencilZFailOpFront),    GLStencilOp(desc.stencilPassOpFront),
-                                  GLCompareFunction(desc.stencilFuncBack),  GLStencilOp(desc.stencilFailOpBack),
-                                  GLStencilOp(desc.stencilZFailOpBack),     GLStencilOp(desc.stencilPassOpBack)};
-        std::copy(values, values + 8, slot->gl);
-    }
+    std::unique_ptr<StencilStateGLES>& slot = m_StencilStates[desc];
+    if (!slot)
+        slot = MakeStencilStateGLES(desc);
     return slot.get();
 }
 
@@ -221,19 +190,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
         return;
     const DeviceDepthState* previous = m_CurrentDepth;
     m_CurrentDepth = state;
-    const DepthSetup& now = state->sourceState;
-    const DepthSetup& before = previous->sourceState;
-    if (now.depthFunc != before.depthFunc) {
-        if (now.depthFunc != kFuncDisabled) {
-            if (before.depthFunc == kFuncDisabled)
-                GL().glEnable(GL_DEPTH_TEST);
-            GL().glDepthFunc(static_cast<const DepthStateGLES20*>(state)->func);
-        } else {
-            GL().glDisable(GL_DEPTH_TEST);
-        }
-    }
-    if (now.depthWrite != before.depthWrite)
-        GL().glDepthMask(now.depthWrite ? GL_TRUE : GL_FALSE);
+    ApplyDepthStateGLES(*state, *previous);
 }
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stencilRef)
@@ -243,23 +200,7 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stenc
     m_CurrentStencil = state;
     if (state == nullptr)
         return;
-    const StencilSetup& desc = state->sourceState;
-    const GLenum* gl = static_cast<const StencilStateGLES20*>(state)->gl;
-    if (desc.stencilEnable)
-        GL().glEnable(GL_STENCIL_TEST);
-    else
-        GL().glDisable(GL_STENCIL_TEST);
-    const GLuint readMask = static_cast<GLuint>(desc.readMask);
-    if (GetGraphicsCaps().hasTwoSidedStencil) {
-        GL().glStencilFuncSeparate(GL_FRONT, gl[0], stencilRef, readMask);
-        GL().glStencilOpSeparate(GL_FRONT, gl[1], gl[2], gl[3]);
-        GL().glStencilFuncSeparate(GL_BACK, gl[4], stencilRef, readMask);
-        GL().glStencilOpSeparate(GL_BACK, gl[5], gl[6], gl[7]);
-    } else {
-        GL().glStencilFunc(gl[0], stencilRef, readMask);
-        GL().glStencilOp(gl[1], gl[2], gl[3]);
-    }
-    GL().glStencilMask(static_cast<GLuint>(desc.writeMask));
+    ApplyStencilStateGLES(*state, stencilRef, GetGraphicsCaps().hasTwoSidedStencil);
     m_StencilRef = stencilRef;
 }
 
@@ -268,27 +209,7 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
     m_CurrentRaster = state;
     if (state == nullptr)
         return;
-    const RasterSetup& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode) {
-        if (desc.cullMode == kCullBack || desc.cullMode == kCullFront) {
-            GL().glCullFace(desc.cullMode == kCullBack ? GL_BACK : GL_FRONT);
-            GL().glEnable(GL_CULL_FACE);
-        } else if (desc.cullMode == kCullOff) {
-            GL().glDisable(GL_CULL_FACE);
-        }
-        m_CullMode = desc.cullMode;
-    }
-    const float factor = desc.slopeScaledDepthBias;
-    const float units = static_cast<float>(desc.depthBias);
-    if (factor != m_OffsetFactor || units != m_OffsetUnits) {
-        GL().glPolygonOffset(factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            GL().glDisable(GL_POLYGON_OFFSET_FILL);
-        else
-            GL().glEnable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = factor;
-        m_OffsetUnits = units;
-    }
+    ApplyRasterStateGLES(state->sourceState, m_CullMode, m_OffsetFactor, m_OffsetUnits);
 }
 
 void GfxDeviceGLES20::ApplyDepthStateDirectly(const DeviceDepthState* state, bool write)
@@ -559,10 +480,9 @@ void GfxDeviceGLES20::ResetStateRecord()
     m_State.currentProgram = -1;
     m_Program = nullptr;
     m_ProgramParams = nullptr;
-    for (float* color : {m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmissive, m_Ambient,
-                         m_ConstantColor})
+    InvalidateMaterial(m_Material);
+    for (float* color : {m_Ambient, m_ConstantColor})
         std::fill(color, color + 4, -1.0f);
-    m_MaterialShininess = -1.0f;
     m_ImmediateVertices.clear();
     m_ImmediateCurrent = {};
     DisableVertexAttributes();
@@ -570,23 +490,6 @@ void GfxDeviceGLES20::ResetStateRecord()
 
 void GfxDeviceGLES20::ResetBuiltinVectors()
 {
-    static const int constantColor = VectorSlot("_glesFFColor");
-    static const int textureEnvColor0 = VectorSlot("_glesTextureEnvColor0");
-    static const int material[5] = {VectorSlot("_glesFrontMaterial.emission"),
-                                    VectorSlot("_glesFrontMaterial.ambient"),
-                                    VectorSlot("_glesFrontMaterial.diffuse"),
-                                    VectorSlot("_glesFrontMaterial.specular"),
-                                    VectorSlot("_glesFrontMaterial.shininess")};
-    static const int zeroed[3] = {VectorSlot("_glesAlphaTestReference"), VectorSlot("_glesFogColor"),
-                                  VectorSlot("_glesFogParams")};
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const Vector4f one(1, 1, 1, 1);
-    const Vector4f zero(0, 0, 0, 0);
-    builtins.GetWritableVector(constantColor) = one;
-    for (int stage = 0; stage < 8; ++stage)
-        builtins.GetWritableVector(textureEnvColor0 + stage) = zero;
-    for (int slot : material)
-        builtins.GetWritableVector(slot) = one;
-    for (int slot : zeroed)
-        builtins.GetWritableVector(slot) = zero;
+    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("_glesLightModel.ambient");
+    ResetFixedFunctionBuiltins(GetBuiltinParamValues(), slots);
 }
