@@ -34,6 +34,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
 {
     if (const NxBodyDesc* body = desc.body) {
         m_MassLocalPose = body->massLocalPose;
+        m_MassPoseIsIdentity = m_MassLocalPose.isIdentity();
         m_Inertia = body->massSpaceInertia;
         m_Mass = body->mass;
         m_BodyFlags = body->flags;
@@ -156,7 +157,7 @@ void NxActor::shapeLayoutChanged()
     btCollisionShape* shape = nullptr;
     std::unique_ptr<btCollisionShape> layout;
     m_UsesCompound = false;
-    if (m_Shapes.size() == 1 && m_Shapes.front()->getLocalPose().isIdentity() && m_MassLocalPose.isIdentity()) {
+    if (m_Shapes.size() == 1 && m_Shapes.front()->localPoseIsIdentity() && m_MassPoseIsIdentity) {
         shape = m_Shapes.front()->bulletShape();
     } else if (m_Shapes.empty()) {
         layout = std::make_unique<btEmptyShape>();
@@ -198,6 +199,7 @@ void NxActor::refreshResponseKey()
     else if (m_Shapes.size() == 1)
         key = m_Shapes.front()->isTrigger() ? kNoResponse : m_Shapes.front()->getGroup();
     m_Body->setUserIndex2(key);
+    m_Body->setUserIndex3(key >= 0 && !m_UsesCompound ? m_Shapes.front()->getMaterial() : kMixedResponse);
 }
 
 void NxActor::updateContinuousCollision()
@@ -220,7 +222,7 @@ void NxActor::updateContinuousCollision()
 NxMat34 NxActor::getGlobalPose() const
 {
     // Most bodies keep their centre of mass and principal axes on the actor's frame.
-    if (m_MassLocalPose.isIdentity())
+    if (m_MassPoseIsIdentity)
         return FromBullet(m_Body->getWorldTransform());
     return FromBullet(m_Body->getWorldTransform() * ToBullet(m_MassLocalPose).inverse());
 }
@@ -255,7 +257,7 @@ void NxActor::setGlobalOrientation(const NxMat33& orientation)
 NxQuat NxActor::getGlobalOrientationQuat() const
 {
     btQuaternion q;
-    if (m_MassLocalPose.isIdentity())
+    if (m_MassPoseIsIdentity)
         m_Body->getWorldTransform().getBasis().getRotation(q);
     else
         ToBullet(getGlobalPose().M).getRotation(q);
@@ -370,6 +372,7 @@ void NxActor::setMassFrame(const NxMat34& massLocalPose)
 {
     const btTransform actor = ToBullet(getGlobalPose());
     m_MassLocalPose = massLocalPose;
+    m_MassPoseIsIdentity = m_MassLocalPose.isIdentity();
     const btTransform centre = actor * ToBullet(massLocalPose);
     m_Body->setWorldTransform(centre);
     m_Body->setInterpolationWorldTransform(centre);
@@ -580,6 +583,16 @@ void NxActor::addForceAtPos(const NxVec3& force, const NxVec3& position, int mod
 }
 
 // ---- sleeping -----------------------------------------------------------------
+
+void NxActor::prefetchBody() const
+{
+    const btRigidBody* body = m_Body.get();
+    __builtin_prefetch(&body->getWorldTransform());
+    // The activation state, among the collision object's flags past its poses.
+    __builtin_prefetch(reinterpret_cast<const char*>(body) + 4 * 64);
+    __builtin_prefetch(&body->getLinearVelocity());
+    __builtin_prefetch(&body->getAngularVelocity());
+}
 
 bool NxActor::isSleeping() const { return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING; }
 

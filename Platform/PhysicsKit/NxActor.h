@@ -76,6 +76,9 @@ public:
     void setCMassOffsetLocalPosition(const NxVec3& position);
     NxVec3 getCMassLocalPosition() const { return m_MassLocalPose.t; }
     NxMat34 getCMassLocalPose() const { return m_MassLocalPose; }
+    // Whether the centre-of-mass frame is the actor's own (the common case),
+    // kept on every change so that pose reads skip the frame arithmetic.
+    bool massFrameIsActorFrame() const { return m_MassPoseIsIdentity; }
     NxVec3 getCMassGlobalPosition() const;
     void setMassSpaceInertiaTensor(const NxVec3& inertia);
     NxVec3 getMassSpaceInertiaTensor() const { return m_Inertia; }
@@ -117,6 +120,8 @@ public:
 
     // Inside the kit.
     btRigidBody& bullet() const { return *m_Body; }
+    // Asks for the body's pose, velocities and activation state ahead of a walk over actors.
+    void prefetchBody() const;
     NxShape* shapeForChild(int childIndex) const;
     // Whether every child index names the same shape (one shape, or none).
     bool hasSingleShapeLayout() const { return !m_UsesCompound; }
@@ -127,6 +132,9 @@ public:
     // (a trigger, or no shape), kMixedResponse when the shapes must be asked.
     static constexpr int kNoResponse = -2;
     static constexpr int kMixedResponse = -1;
+    // The body's second index holds that key; its third the material index
+    // of the one solid shape when every child index names it (kMixedResponse
+    // otherwise), so the contact filter combines materials from the bodies.
     void refreshResponseKey();
     // Bullet sweeps a body whose shapes carry CCD skeletons as a sphere enclosing them.
     void updateContinuousCollision();
@@ -157,6 +165,7 @@ private:
     const char* m_Name;
 
     NxMat34 m_MassLocalPose;
+    bool m_MassPoseIsIdentity = true;
     NxVec3 m_Inertia{1.0f, 1.0f, 1.0f};
     float m_Mass = 0.0f;
     uint32_t m_BodyFlags = 0;

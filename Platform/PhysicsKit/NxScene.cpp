@@ -307,17 +307,47 @@ bool NxScene::actorsRespond(const NxActor& a, const NxActor& b) const
 
 void NxScene::filterContacts()
 {
-    for (int m = 0; m < m_Dispatcher->getNumManifolds(); ++m) {
+    const int count = m_Dispatcher->getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+        // A manifold's bodies and point count sit at its end, past the points.
+        if (m + 4 < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(m_Dispatcher->getManifoldByIndexInternal(m + 4)) +
+                               sizeof(btPersistentManifold) - 64);
         btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(m);
         // Most pairs whose bounds overlap do not touch.
         if (manifold->getNumContacts() == 0)
             continue;
-        const auto* actorA = static_cast<const NxActor*>(manifold->getBody0()->getUserPointer());
-        const auto* actorB = static_cast<const NxActor*>(manifold->getBody1()->getUserPointer());
+        const btCollisionObject* bodyA = manifold->getBody0();
+        const btCollisionObject* bodyB = manifold->getBody1();
+        // Two solid shapes, each its actor's only one: the bodies carry the
+        // groups and materials, and the actors and shapes stay untouched.
+        if (bodyA->getUserIndex3() >= 0 && bodyB->getUserIndex3() >= 0) {
+            filterContactsOfSolids(*manifold, *bodyA, *bodyB);
+            continue;
+        }
+        const auto* actorA = static_cast<const NxActor*>(bodyA->getUserPointer());
+        const auto* actorB = static_cast<const NxActor*>(bodyB->getUserPointer());
         if (actorA->hasSingleShapeLayout() && actorB->hasSingleShapeLayout())
             filterContactsOfShapePair(*manifold, actorA->shapeForChild(0), actorB->shapeForChild(0));
         else
             filterContactsOfCompounds(*manifold, *actorA, *actorB);
+    }
+}
+
+void NxScene::filterContactsOfSolids(btPersistentManifold& manifold, const btCollisionObject& a,
+                                     const btCollisionObject& b)
+{
+    if (!getGroupCollisionFlag(static_cast<uint16_t>(a.getUserIndex2()), static_cast<uint16_t>(b.getUserIndex2()))) {
+        manifold.clearManifold();
+        return;
+    }
+    float friction = 0.0f, restitution = 0.0f;
+    combineMaterials(static_cast<uint16_t>(a.getUserIndex3()), static_cast<uint16_t>(b.getUserIndex3()), friction,
+                     restitution);
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        btManifoldPoint& point = manifold.getContactPoint(p);
+        point.m_combinedFriction = friction;
+        point.m_combinedRestitution = restitution;
     }
 }
 
@@ -380,8 +410,13 @@ void NxScene::noteTriggerPoints(btPersistentManifold& manifold, const NxShape& a
 
 void NxScene::combineMaterials(const NxShape& a, const NxShape& b, float& friction, float& restitution) const
 {
-    const NxMaterialDesc& ma = materialFor(a.getMaterial());
-    const NxMaterialDesc& mb = materialFor(b.getMaterial());
+    combineMaterials(a.getMaterial(), b.getMaterial(), friction, restitution);
+}
+
+void NxScene::combineMaterials(uint16_t a, uint16_t b, float& friction, float& restitution) const
+{
+    const NxMaterialDesc& ma = materialFor(a);
+    const NxMaterialDesc& mb = materialFor(b);
     friction = Combine(ma.dynamicFriction, mb.dynamicFriction, std::max(ma.frictionCombineMode, mb.frictionCombineMode));
     restitution =
         Combine(ma.restitution, mb.restitution, std::max(ma.restitutionCombineMode, mb.restitutionCombineMode));
@@ -501,7 +536,15 @@ void NxScene::simulate(float elapsedTime)
     for (NxJoint* joint : m_Joints)
         joint->followMassFrames();
     uint32_t iterations = 1;
-    for (NxActor* actor : m_Actors) {
+    const size_t actorCount = m_Actors.size();
+    for (size_t i = 0; i < actorCount; ++i) {
+        // Actors and their bodies lie apart in memory: each is asked for a
+        // few actors ahead, the body once its actor has arrived.
+        if (i + 4 < actorCount)
+            __builtin_prefetch(m_Actors[i + 4]);
+        if (i + 2 < actorCount)
+            m_Actors[i + 2]->prefetchBody();
+        NxActor* actor = m_Actors[i];
         actor->beforeStep(elapsedTime, sleepLinear, sleepAngular, maxAngular);
         if (actor->isDynamic() && !actor->isSleeping())
             iterations = std::max(iterations, actor->getSolverIterationCount());

@@ -26,6 +26,7 @@ class NxWheelShape;
 class KitDynamicsWorld;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btCollisionObject;
 class btPersistentManifold;
 class KitCollisionDispatcher;
 class btConstraintSolver;
@@ -145,10 +146,13 @@ public:
     // to emptiness) or new bounds, staying where it is in Bullet's lists.
     void reshapeBody(btRigidBody& body, btCollisionShape* shape);
     void filterContacts();
+    void filterContactsOfSolids(btPersistentManifold& manifold, const btCollisionObject& a,
+                                const btCollisionObject& b);
     void filterContactsOfShapePair(btPersistentManifold& manifold, const NxShape* a, const NxShape* b);
     void filterContactsOfCompounds(btPersistentManifold& manifold, const NxActor& actorA, const NxActor& actorB);
     void noteTriggerPoints(btPersistentManifold& manifold, const NxShape& a, const NxShape& b);
     void combineMaterials(const NxShape& a, const NxShape& b, float& friction, float& restitution) const;
+    void combineMaterials(uint16_t a, uint16_t b, float& friction, float& restitution) const;
     // Actor bookkeeping for the reports.
     void actorGroupChanged(uint16_t from, uint16_t to);
     void shapeReleased(const NxShape& shape) { m_Reports.forgetShape(shape); }

@@ -16,7 +16,8 @@ using namespace bullet_convert;
 
 NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> shape)
     : userData(desc.userData), m_Actor(actor), m_Type(desc.getType()), m_BulletShape(std::move(shape)),
-      m_LocalPose(desc.localPose), m_Flags(desc.shapeFlags), m_Group(desc.group), m_Material(desc.materialIndex),
+      m_LocalPose(desc.localPose), m_LocalPoseIsIdentity(desc.localPose.isIdentity()), m_Flags(desc.shapeFlags),
+      m_Group(desc.group), m_Material(desc.materialIndex),
       m_Skeleton(desc.ccdSkeleton), m_Density(desc.density), m_Mass(desc.mass), m_SkinWidth(desc.skinWidth)
 {
     m_BulletShape->setUserPointer(this);
@@ -94,6 +95,12 @@ void NxShape::setGroup(uint16_t group)
     m_Actor.refreshResponseKey();
 }
 
+void NxShape::setMaterial(uint16_t index)
+{
+    m_Material = index;
+    m_Actor.refreshResponseKey();
+}
+
 void NxShape::setFlag(uint32_t flag, bool value)
 {
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
@@ -115,6 +122,7 @@ void NxShape::setLocalPose(const NxMat34& pose)
         return;
     }
     m_LocalPose = pose;
+    m_LocalPoseIsIdentity = pose.isIdentity();
     m_Actor.shapeLayoutChanged();
 }
 
@@ -134,10 +142,9 @@ NxMat34 NxShape::getGlobalPose() const { return FromBullet(bulletWorldTransform(
 btTransform NxShape::bulletWorldTransform() const
 {
     const btTransform& centre = m_Actor.bullet().getWorldTransform();
-    const NxMat34 massPose = m_Actor.getCMassLocalPose();
-    if (massPose.isIdentity())
-        return m_LocalPose.isIdentity() ? centre : centre * ToBullet(m_LocalPose);
-    return centre * ToBullet(massPose).inverse() * ToBullet(m_LocalPose);
+    if (m_Actor.massFrameIsActorFrame())
+        return m_LocalPoseIsIdentity ? centre : centre * ToBullet(m_LocalPose);
+    return centre * ToBullet(m_Actor.getCMassLocalPose()).inverse() * ToBullet(m_LocalPose);
 }
 
 void NxShape::getWorldBounds(NxBounds3& bounds) const

@@ -46,7 +46,7 @@ public:
     bool getFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
     uint32_t getFlags() const { return m_Flags; }
     bool isTrigger() const { return (m_Flags & NxShapeTrigger) != 0; }
-    void setMaterial(uint16_t index) { m_Material = index; }
+    void setMaterial(uint16_t index);
     uint16_t getMaterial() const { return m_Material; }
     // The skeleton stays the caller's: it is released through the SDK after the shape lets go.
     void setCCDSkeleton(NxCCDSkeleton* skeleton);
@@ -57,6 +57,7 @@ public:
 
     void setLocalPose(const NxMat34& pose);
     NxMat34 getLocalPose() const { return m_LocalPose; }
+    bool localPoseIsIdentity() const { return m_LocalPoseIsIdentity; }
     // World pose; setting it moves the shape relative to its actor.
     void setGlobalPose(const NxMat34& pose);
     NxMat34 getGlobalPose() const;
@@ -93,6 +94,7 @@ private:
     NxShapeType m_Type;
     std::unique_ptr<btCollisionShape> m_BulletShape;
     NxMat34 m_LocalPose;
+    bool m_LocalPoseIsIdentity;
     uint32_t m_Flags;
     uint16_t m_Group;
     uint16_t m_Material;

@@ -47,15 +47,63 @@ void SimulateAndFetch(NxScene& scene, float step)
     scene.fetchResults(NxRigidBodyFinished, true);
 }
 
+// The write-back reaches from each body to its actor, the actor's Bullet
+// body, its game object and transform, all apart in memory: a body a few
+// slots ahead is asked for, then what it points to once it has arrived.
+void PrefetchAhead(const RigidbodyList& list, size_t slot)
+{
+    const size_t count = list.SlotCount();
+    if (slot + 4 < count)
+        __builtin_prefetch(list.BodyAt(slot + 4));
+    if (slot + 2 < count)
+        if (const Rigidbody* body = list.BodyAt(slot + 2)) {
+            __builtin_prefetch(body->GetActor());
+            __builtin_prefetch(body->GetResolvedGameObjectOrNull());
+        }
+    if (slot + 1 < count)
+        if (const Rigidbody* body = list.BodyAt(slot + 1))
+            if (const NxActor* actor = body->GetActor())
+                actor->prefetchBody();
+}
+
+// The Rigidbody class's transform handler during the write-back: whether
+// bodies handle "OnTransformChanged" at all, and the registry to switch it in.
+struct BodyTransformHandler {
+    MessageRegistry* registry = nullptr;
+    bool listens = false;
+};
+
+BodyTransformHandler CurrentBodyTransformHandler()
+{
+    BodyTransformHandler handler;
+    handler.registry = MessageRegistryInstance();
+    handler.listens = handler.registry != nullptr &&
+                      handler.registry->ClassHandles(ClassIDs::Rigidbody, kOnTransformChanged.index);
+    return handler;
+}
+
+void RestoreBodyTransformHandler(const BodyTransformHandler& handler)
+{
+    if (handler.registry != nullptr)
+        handler.registry->SetClassHandles(ClassIDs::Rigidbody, kOnTransformChanged.index, handler.listens);
+}
+
 // The simulated pose and velocity of one awake body into its transform.
-void WriteBackPose(Rigidbody& body)
+// An awake dynamic body ignores the write to its own transform, so the class
+// handler is off for that write unless it also reaches child transforms,
+// where other bodies may sit; a kinematic body takes its pose as its target.
+void WriteBackPose(Rigidbody& body, const BodyTransformHandler& handler)
 {
     NxActor* actor = AwakeBodyActor(body);
     Transform* transform = BodyTransform(body);
     if (actor == nullptr || transform == nullptr || body.WasKinematicMoved())
         return;
+    if (handler.registry != nullptr)
+        handler.registry->SetClassHandles(ClassIDs::Rigidbody, kOnTransformChanged.index,
+                                          handler.listens && (transform->GetChildCount() > 0 || body.GetIsKinematic()));
     transform->SetPositionAndRotation(FromNx(actor->getGlobalPosition()),
                                       FromNx(actor->getGlobalOrientationQuat()));
+    RestoreBodyTransformHandler(handler);
     GameObject* gameObject = body.GetGameObjectPtr();
     if (gameObject != nullptr && (gameObject->GetMessageMask() & kVelocityReceiverBit)) {
         Vector3f velocity = FromNx(actor->getLinearVelocity());
@@ -102,13 +150,17 @@ void PhysicsManager::FixedStep()
     SimulateAndFetch(*scene, time->GetFixedDeltaTime());
 
     SetColliderTransformSync(false);
+    const BodyTransformHandler handler = CurrentBodyTransformHandler();
     for (RigidbodyList& list : m_DepthLists) {
         RigidbodyList::WalkGuard guard(list);
         // Bodies that leave during the walk leave an empty slot behind.
-        for (size_t slot = 0; slot < list.SlotCount(); ++slot)
+        for (size_t slot = 0; slot < list.SlotCount(); ++slot) {
+            PrefetchAhead(list, slot);
             if (Rigidbody* body = list.BodyAt(slot))
-                WriteBackPose(*body);
+                WriteBackPose(*body, handler);
+        }
     }
+    RestoreBodyTransformHandler(handler);
     SetColliderTransformSync(true);
     ProcessReports();
 }
