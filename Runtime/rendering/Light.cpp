@@ -12,7 +12,6 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/QualitySettings.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -23,6 +22,7 @@
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/Texture.h"
 
 namespace {
@@ -239,7 +239,7 @@ void Light::Precalc()
     Texture* cookie = m_Cookie.Resolve();
     switch (m_Type) {
     case kLightPoint:
-        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : LightAttenuationTexture();
+        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : BuiltinAttenuationTextureInstanceID();
         m_LightTextureKind = kLightTexturePoint;
         m_LightKeyword = cookie != nullptr ? kLightKeywordPointCookie : kLightKeywordPoint;
         break;

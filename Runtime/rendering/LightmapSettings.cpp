@@ -12,8 +12,8 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/textures/BuiltinTextures.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool LightmapSettings::SetupLightmap(int index, const Vector4f& st, bool setMatr
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr)
         return true;
-    const Texture* black = PPtr<Texture>::Resolve(LightBlackTexture());
+    const Texture* black = BuiltinBlackTexture();
     const TextureID blackID = black != nullptr ? black->GetTextureID() : TextureID(0);
     const CachedLightmap& cached = m_TextureCache[index];
     BindBuiltinTexture(*device, "orvane_Lightmap", cached.lightmap);

@@ -15,13 +15,13 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/QualitySettings.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/OrvanePropertySheet.h"
 #include "Runtime/shading/PassState.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/Texture2D.h"
 
 namespace {
@@ -83,10 +83,10 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::OnAwake(int32_t mode)
 {
     LevelGameManager::OnAwake(mode);
-    BindGlobalTexture("_LightTextureB0", LightAttenuationTexture());
+    BindGlobalTexture("_LightTextureB0", BuiltinAttenuationTextureInstanceID());
     ApplyFog();
     const InstanceID halo = m_HaloTexture.Resolve() != nullptr ? m_HaloTexture.GetInstanceID()
-                                                               : LightHaloFalloffTexture();
+                                                               : BuiltinHaloTextureInstanceID();
     BindGlobalTexture("_HaloFalloff", halo);
     if (GfxDevice* device = CurrentGfxDevice())
         device->DisableLights(0);

@@ -10,7 +10,6 @@
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/LightAttenuation.h"
 #include "Runtime/shading/TextureEnvironment.h"
 #include "Runtime/textures/Cubemap.h"
@@ -238,7 +237,6 @@ void InitializeBuiltinTextures()
     if (hasVolumes)
         set.ditherMask = BuiltinIDOf(CreateDitherMask());
     set.defaultByDimension[5] = set.defaultByDimension[2];
-    SetBuiltinLightTextures(set.attenuation, set.halo, set.black);
     BindBuiltinTextures();
 }
 
@@ -266,13 +264,14 @@ void CleanupBuiltinTextures()
                           set.ditherMask})
         DestroyObjectAndFree(ResolveBuiltin<Object>(id));
     set = BuiltinTextureSet();
-    SetBuiltinLightTextures(0, 0, 0);
 }
 
 Texture2D* BuiltinWhiteTexture() { return ResolveBuiltin<Texture2D>(BuiltinSet().white); }
 Texture2D* BuiltinBlackTexture() { return ResolveBuiltin<Texture2D>(BuiltinSet().black); }
 Texture2D* BuiltinAttenuationTexture() { return ResolveBuiltin<Texture2D>(BuiltinSet().attenuation); }
 Texture2D* BuiltinHaloTexture() { return ResolveBuiltin<Texture2D>(BuiltinSet().halo); }
+InstanceID BuiltinAttenuationTextureInstanceID() { return BuiltinSet().attenuation; }
+InstanceID BuiltinHaloTextureInstanceID() { return BuiltinSet().halo; }
 TextureID BuiltinBlackTextureID() { return BuiltinTextureIDOf(BuiltinSet().black); }
 
 TextureID DefaultTextureIDForDimension(int32_t dimension)

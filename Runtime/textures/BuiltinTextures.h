@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/devices/TextureID.h"
 
 class Cubemap;
@@ -30,6 +31,9 @@ Texture2D* BuiltinBlackTexture();
 Texture2D* BuiltinAttenuationTexture();
 Texture2D* BuiltinHaloTexture();
 TextureID BuiltinBlackTextureID();
+// Instance ids of the textures lights bind by id; 0 before initialisation.
+InstanceID BuiltinAttenuationTextureInstanceID();
+InstanceID BuiltinHaloTextureInstanceID();
 // The default texture of a texture dimension code: 2 and 5 the default 2D
 // texture, 3 the default volume (none without volume textures), 4 the
 // default cube; none (0) for the others and before initialisation.

@@ -10,7 +10,6 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -20,6 +19,7 @@
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/textures/Cubemap.h"
 #include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "devices/RecordingGfxDevice.h"
 #include "scene/GameObjectTestSupport.h"
@@ -42,14 +42,14 @@ protected:
         m_Settings = CreateSceneObject<RenderSettings>(ClassIDs::RenderSettings);
         m_Settings->Reset();
         SetManagerSlot(kRenderSettingsSlot, m_Settings);
-        m_Attenuation = MakeTexture(16, 16);
-        m_HaloFalloff = MakeTexture(32, 32);
-        SetBuiltinLightTextures(m_Attenuation->GetInstanceID(), m_HaloFalloff->GetInstanceID());
+        InitializeBuiltinTextures();
+        m_Attenuation = BuiltinAttenuationTexture();
+        m_HaloFalloff = BuiltinHaloTexture();
     }
 
     void TearDown() override
     {
-        SetBuiltinLightTextures(0, 0);
+        CleanupBuiltinTextures();
         SetManagerSlot(kRenderSettingsSlot, nullptr);
     }
 

@@ -9,11 +9,11 @@
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
-#include "Runtime/rendering/BuiltinLightTextures.h"
 #include "Runtime/rendering/LightProbes.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "devices/RecordingGfxDevice.h"
 #include "rendering/LightProbeFixture.h"
@@ -30,12 +30,12 @@ protected:
         StartSceneRuntime();
         m_Settings = CreateSceneObject<LightmapSettings>(ClassIDs::LightmapSettings);
         SetManagerSlot(kLightmapSettingsSlot, m_Settings);
-        m_Black = MakeTexture();
-        SetBuiltinLightTextures(0, 0, m_Black->GetInstanceID());
+        InitializeBuiltinTextures();
+        m_Black = BuiltinBlackTexture();
     }
     void TearDown() override
     {
-        SetBuiltinLightTextures(0, 0, 0);
+        CleanupBuiltinTextures();
         SetManagerSlot(kLightmapSettingsSlot, nullptr);
     }
 

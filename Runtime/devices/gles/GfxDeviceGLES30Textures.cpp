@@ -17,8 +17,6 @@ namespace {
 constexpr int kTextureDimension2D = 2;
 constexpr int kTextureDimension3D = 3;
 constexpr int kTextureDimensionAny = 1;
-constexpr int kFilterPoint = 0;
-constexpr int kFilterTrilinear = 2;
 
 GLenum TextureTarget(int dimension)
 {
@@ -86,21 +84,7 @@ void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t
         map.Insert(tex, static_cast<intptr_t>(name));
     }
     SetTexture(2, 0, 0, tex, dimension, INFINITY);
-    const GLenum target = TextureTarget(dimension);
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasAnisoFilter)
-        GL().glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel));
-    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    GL().glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-    GL().glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
-    if (filterMode == kFilterTrilinear && !hasMipMap)
-        filterMode = 1;
-    const GLint magnify = filterMode == kFilterPoint ? GL_NEAREST : GL_LINEAR;
-    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
-                                         GL_LINEAR_MIPMAP_LINEAR};
-    const GLint minify = hasMipMap ? kMipFilters[std::clamp(filterMode, 0, 2)] : magnify;
-    GL().glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
-    GL().glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
+    ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID tex)

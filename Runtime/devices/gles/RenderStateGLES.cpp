@@ -1,6 +1,10 @@
 #include "Runtime/devices/gles/RenderStateGLES.h"
 
+#include <GLES2/gl2ext.h>
+
 #include <algorithm>
+
+#include "Runtime/devices/GraphicsCaps.h"
 
 namespace {
 
@@ -102,4 +106,25 @@ void ApplyRasterStateGLES(const RasterSetup& desc, int& cullMode, float& offsetF
         offsetFactor = factor;
         offsetUnits = units;
     }
+}
+
+void ApplySamplerParamsGLES(GLenum target, int32_t filterMode, int32_t wrapMode, int anisoLevel, bool hasMipMap)
+{
+    constexpr int kFilterPoint = 0;
+    constexpr int kFilterBilinear = 1;
+    constexpr int kFilterTrilinear = 2;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasAnisoFilter)
+        GL().glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel));
+    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GL().glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    GL().glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+    if (filterMode == kFilterTrilinear && !hasMipMap)
+        filterMode = kFilterBilinear;
+    const GLint magnify = filterMode == kFilterPoint ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+                                         GL_LINEAR_MIPMAP_LINEAR};
+    const GLint minify = hasMipMap ? kMipFilters[std::clamp(filterMode, 0, 2)] : magnify;
+    GL().glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
+    GL().glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
 }

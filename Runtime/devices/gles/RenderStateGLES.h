@@ -28,3 +28,7 @@ void ApplyDepthStateGLES(const DeviceDepthState& state, const DeviceDepthState& 
 void ApplyStencilStateGLES(const DeviceStencilState& state, int stencilRef, bool twoSided);
 // Culling and polygon offset, against (and updating) the values last set.
 void ApplyRasterStateGLES(const RasterSetup& desc, int& cullMode, float& offsetFactor, float& offsetUnits);
+// Sampling of the texture bound to target: anisotropy (where the device has
+// it), repeat or clamp, and filtering (0 point, 1 bilinear, 2 trilinear,
+// which falls back to bilinear without mipmaps).
+void ApplySamplerParamsGLES(GLenum target, int32_t filterMode, int32_t wrapMode, int anisoLevel, bool hasMipMap);

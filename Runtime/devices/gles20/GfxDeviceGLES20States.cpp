@@ -20,9 +20,6 @@ constexpr GLenum kGLAlphaTestQCOM = 0x0BC0;
 constexpr int kAlphaTestGreater = 5;
 constexpr double kNearZeroAlphaReference = 0.01;
 constexpr int kTextureDimension2D = 2;
-constexpr int kFilterPoint = 0;
-constexpr int kFilterBilinear = 1;
-constexpr int kFilterTrilinear = 2;
 
 // Compare code 0 means "disabled, behaves as always".
 constexpr GLenum kBlendFactors[] = {GL_ZERO,          GL_ONE,
@@ -362,21 +359,7 @@ void GfxDeviceGLES20::SetTextureParams(TextureID tex, int32_t dimension, int32_t
         map.Insert(tex, static_cast<intptr_t>(name));
     }
     SetTexture(0, 0, 0, tex, dimension, INFINITY);
-    const GLenum target = TextureTarget(dimension);
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasAnisoFilter)
-        GL().glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel));
-    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    GL().glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
-    GL().glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
-    if (filterMode == kFilterTrilinear && !hasMipMap)
-        filterMode = kFilterBilinear;
-    const GLint magnify = filterMode == kFilterPoint ? GL_NEAREST : GL_LINEAR;
-    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
-                                         GL_LINEAR_MIPMAP_LINEAR};
-    const GLint minify = hasMipMap ? kMipFilters[std::clamp(filterMode, 0, 2)] : magnify;
-    GL().glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magnify);
-    GL().glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minify);
+    ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
     SetTexture(0, 0, 0, kNoTextureID, kTextureDimension2D, INFINITY);
 }
 
