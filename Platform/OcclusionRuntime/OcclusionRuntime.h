@@ -94,6 +94,9 @@ public:
     // buffer with the occluders; kResultFailure when the query fails.
     virtual int QueryPortalVisibility(Query* query, int flags, Visibility* visibility, const Frustum& frustum) = 0;
     virtual bool IsBoxVisible(const Buffer* buffer, const Vector3f& min, const Vector3f& max) const = 0;
+    // The light visibility query: whether a light's sphere of influence can
+    // reach anything visible in the buffer (false drops the light).
+    virtual bool IsLightVisible(const Buffer* buffer, const Vector3f& centre, float radius) const = 0;
 
     // ---- Shadow casters of a directional light ----
     virtual ShadowCasterCuller* CreateShadowCasterCuller(void* block, size_t blockSize, const Data* data,

@@ -128,4 +128,7 @@ struct CullResults {
     ShadowCullData shadowCullData;
     ActiveLights activeLights;
     LabeledArray<int> lightIndices{LabelAllocator<int>(MemoryLabel::TempAlloc)};
+    // The active lights that throw shadows into this view (indices; with a
+    // quality level that has shadows).
+    LabeledArray<int> shadowedLights{LabelAllocator<int>(MemoryLabel::TempAlloc)};
 };

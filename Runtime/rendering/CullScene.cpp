@@ -10,6 +10,7 @@
 
 #include "Platform/OcclusionRuntime/OcclusionRuntime.h"
 #include "Runtime/core/math/Intersection.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/Renderer.h"
@@ -490,8 +491,13 @@ void CullScene(CullResults& results)
         }
     }
 
-    if (results.needsLightsAndShadows)
+    if (results.needsLightsAndShadows) {
+        results.shadowCullData.occlusionResults = results.useLightOcclusion ? &results : nullptr;
         CullLights(results.parameters, results.shadowCullData, results.activeLights);
+        QualitySettings* quality = QualitySettingsIfLoaded();
+        if (quality != nullptr && quality->GetCurrent().shadows != 0)
+            CollectShadowedLights(results.activeLights, results.shadowedLights);
+    }
 
     if (scene != nullptr)
         scene->NotifyVisible(results);

@@ -12,6 +12,8 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/QualitySettings.h"
+#include "Runtime/rendering/FlareManager.h"
+#include "Runtime/rendering/HaloManager.h"
 #include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -33,6 +35,8 @@ constexpr int32_t kLightCullingMaskMetaFlags = 0x400001;
 constexpr float kMaxIntensity = 8.0f;
 constexpr float kLightPi = 3.1415927f;
 constexpr int kLightLinearColorSpace = 1;
+// Flares of lights are not hidden by colliders of layers 1 and 2.
+constexpr uint32_t kLightFlareIgnoreMask = 6;
 // Where the attenuation texture starts fading to zero, and over how much.
 
 void HandleLightTransformChanged(Object* receiver, int32_t, MessagePayload&)
@@ -194,12 +198,20 @@ void Light::AddToManager()
     RefreshTransformCache();
     if (LightManager* manager = GetLightManager())
         manager->AddLight(*this);
+    UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromManager()
 {
     LightManager::RemoveLight(*this);
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = CurrentHaloManager())
+            halos->DeleteHalo(m_HaloHandle);
     m_HaloHandle = 0;
+    if (m_FlareHandle != -1)
+        if (FlareManager* flares = FlareManager::Existing())
+            flares->RemoveFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
@@ -267,6 +279,63 @@ void Light::Precalc()
     const float halfAngle = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
     m_CotanHalfSpotAngle = std::cos(halfAngle) / std::sin(halfAngle);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(halfAngle);
+    UpdateHalo();
+    UpdateFlare();
+}
+
+bool Light::IsEnabledAndActive() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return GetEnabled() && go != nullptr && go->IsActiveInHierarchy();
+}
+
+void Light::UpdateHalo()
+{
+    HaloManager* halos = CurrentHaloManager();
+    if (m_DrawHalo && IsEnabledAndActive() && halos != nullptr) {
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const RenderSettings* settings = CurrentRenderSettings();
+        const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
+        const float scale = strength * m_Intensity * m_Color.a;
+        auto toByte = [scale](float c) {
+            const float value = c * scale;
+            return static_cast<uint8_t>((value > 0.0f ? std::min(value, 1.0f) : 0.0f) * 255.0f + 0.5f);
+        };
+        const ColorRGBA32 color(toByte(m_Color.r), toByte(m_Color.g), toByte(m_Color.b), toByte(m_Color.a));
+        const Transform* transform = LightTransformOf(*this);
+        const Vector3f position = transform != nullptr ? transform->GetPosition() : m_WorldPosition;
+        halos->UpdateHalo(m_HaloHandle, position, color, strength * m_Range, 1u << (GetGameObject().GetLayer() & 31));
+    } else if (m_HaloHandle != 0) {
+        if (halos != nullptr)
+            halos->DeleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+}
+
+void Light::UpdateFlare()
+{
+    Flare* flare = m_Flare.Resolve();
+    if (flare != nullptr && IsEnabledAndActive()) {
+        FlareManager& flares = FlareManager::Get();
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        const RenderSettings* settings = CurrentRenderSettings();
+        const bool directional = m_Type == kLightDirectional;
+        const Transform* transform = LightTransformOf(*this);
+        const Vector3f position = directional ? ForwardOf(*this)
+                                              : (transform != nullptr ? transform->GetPosition() : m_WorldPosition);
+        flares.UpdateFlare(m_FlareHandle, flare, position, directional, m_FinalColor,
+                           1u << (GetGameObject().GetLayer() & 31), kLightFlareIgnoreMask,
+                           settings != nullptr ? settings->GetFlareStrength() : 1.0f,
+                           settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
+    } else if (m_FlareHandle != -1) {
+        if (FlareManager* flares = FlareManager::Existing())
+            flares->RemoveFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
 }
 
 // ---- Parameters ----

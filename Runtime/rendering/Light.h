@@ -117,8 +117,18 @@ public:
     // ---- Derived values ----
 
     // Recomputes the light texture, kind and keyword, the final colour and
-    // the spot terms.
+    // the spot terms; then refreshes halo and flare.
     void Precalc();
+    // While "m_DrawHalo" is set and the light enabled on an active game
+    // object: holds a HaloManager entry at the light's position, sized halo
+    // strength x range, coloured by the colour x (halo strength x intensity x
+    // alpha). Otherwise gives its entry back.
+    void UpdateHalo();
+    // While "m_Flare" resolves and the light is enabled on an active game
+    // object: holds a FlareManager entry (a directional light's by its
+    // forward direction) with the final colour, ignore mask 6 and the scene's
+    // flare strength and fade speed. Otherwise frees its entry.
+    void UpdateFlare();
     // The final colour of a colour at an intensity, linearising r, g and b
     // first when `linear`.
     static ColorRGBA ComputeFinalColor(const ColorRGBA& color, float intensity, bool linear);
@@ -202,6 +212,7 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void RefreshTransformCache();
+    bool IsEnabledAndActive() const;
     void InvalidateDeviceLight() { m_DeviceLightValid = false; }
 
     LightListNode m_ListNode;

@@ -118,6 +118,8 @@ void SetupActiveLight(const ShadowCullData& view, const SphereCandidate& candida
             if (Dot(d, d) > reach * reach)
                 record.mayCastShadows = false;
         }
+        if (record.mayCastShadows && !IsInShadowRange(view, record.worldBounds))
+            record.mayCastShadows = false;
     }
     if (record.lightmappingMode == kLightmappingAuto && light.GetShadows().m_Type == 0) {
         record.onScreen = false;
@@ -135,6 +137,32 @@ float MainLightScore(const Light& light)
     if (light.GetShadows().m_Type != 0)
         score *= 16.0f;
     return score;
+}
+
+// The occlusion buffer of the view's cull, when it uses occlusion for lights.
+const occlusion::Buffer* LightOcclusionBuffer(const ShadowCullData& view)
+{
+    const CullResults* results = view.occlusionResults;
+    if (results == nullptr || !results->useLightOcclusion || results->occlusionVisibility == nullptr)
+        return nullptr;
+    return results->occlusionVisibility->buffer;
+}
+
+// Drops the lights whose box the buffer reports hidden, then those the
+// runtime's light visibility query reports hidden.
+void DropOccludedLights(const occlusion::Runtime& runtime, const occlusion::Buffer* buffer,
+                        LabeledArray<SphereCandidate>& lights)
+{
+    auto hidden = [&runtime, buffer](const SphereCandidate& candidate) {
+        const Vector3f c = candidate.sphere.centre;
+        const float r = candidate.sphere.radius;
+        return !runtime.IsBoxVisible(buffer, c - Vector3f(r, r, r), c + Vector3f(r, r, r));
+    };
+    lights.erase(std::remove_if(lights.begin(), lights.end(), hidden), lights.end());
+    auto unreached = [&runtime, buffer](const SphereCandidate& candidate) {
+        return !runtime.IsLightVisible(buffer, candidate.sphere.centre, candidate.sphere.radius);
+    };
+    lights.erase(std::remove_if(lights.begin(), lights.end(), unreached), lights.end());
 }
 
 bool ExcludedAsAuto(const ActiveLight& record, const LightCullRenderer& renderer)
@@ -203,6 +231,9 @@ void CullLights(const SceneCullingParameters& parameters, const ShadowCullData& 
             offScreen.push_back(candidate);
         }
     }
+    if (const occlusion::Buffer* buffer = LightOcclusionBuffer(view))
+        if (const occlusion::Runtime* runtime = occlusion::GetRuntime())
+            DropOccludedLights(*runtime, buffer, visible);
 
     out.lights.reserve(directional.size() + visible.size() + offScreen.size());
     Light* main = nullptr;
@@ -246,6 +277,31 @@ void CullLights(const SceneCullingParameters& parameters, const ShadowCullData& 
                 SetupActiveLight(view, candidate, false, Rectf(), out);
         out.counts[ActiveLights::kOffScreenSpot + k] = static_cast<int>(out.lights.size() - before);
     }
+}
+
+void CollectShadowedLights(ActiveLights& lights, LabeledArray<int>& shadowed)
+{
+    shadowed.clear();
+    const int end = lights.counts[ActiveLights::kDirectional] + lights.counts[ActiveLights::kOnScreenSpot] +
+                    lights.counts[ActiveLights::kOnScreenPoint];
+    for (int i = 0; i < end; ++i) {
+        const ActiveLight& record = lights.lights[static_cast<size_t>(i)];
+        if (record.onScreen && record.mayCastShadows && record.light->GetShadows().m_Type != 0)
+            shadowed.push_back(i);
+    }
+    // Pointers last: the array no longer moves.
+    for (int& entry : shadowed)
+        lights.lights[static_cast<size_t>(entry)].shadowedLight = &entry;
+}
+
+bool IsInShadowRange(const ShadowCullData& view, const AABB& bounds)
+{
+    if (!view.useCullSphere)
+        return IntersectAABBPlanes(bounds, &view.shadowPlanes[5], 1);
+    const Vector3f d = bounds.m_Center - view.cullSphereCentre;
+    if (Dot(d, d) < view.cullSphereRadius * view.cullSphereRadius)
+        return true;
+    return IntersectAABBSphere(bounds, view.cullSphereCentre, view.cullSphereRadius);
 }
 
 bool CalculateLightScreenRect(const ShadowCullData& view, const Light& light, const Matrix4x4f& lightToWorld,

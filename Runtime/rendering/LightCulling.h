@@ -11,12 +11,13 @@
 
 class GfxDevice;
 class Light;
+struct CullResults;
 struct SceneCullingParameters;
 
 // What a camera's cull knows of its view when lights (and later shadow
 // casters) are culled: clip distances and culling mask, position, view
-// direction, the near distance of the projection, the world-to-clip matrix
-// and the shadowed range.
+// direction, the near distance of the projection, the world-to-clip matrix,
+// the shadowed range and, when the cull uses occlusion data, its results.
 struct ShadowCullData {
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -26,10 +27,20 @@ struct ShadowCullData {
     float projNear = 0.3f;
     Matrix4x4f worldToClip;
     float shadowDistance = 0.0f;
+    // Left, right, bottom, top, near and far (at shadowDistance): the
+    // shadowed part of the view.
+    Plane shadowPlanes[6];
     bool useCullSphere = false;
     Vector3f cullSphereCentre;
     float cullSphereRadius = 0.0f;
+    // The camera's cull results when they use occlusion (their occlusion
+    // buffer drops hidden lights); null otherwise.
+    const CullResults* occlusionResults = nullptr;
 };
+
+// Whether a box lies in the shadowed part of the view: at least partly in
+// front of the shadow far plane, or, with the culling sphere, touching it.
+bool IsInShadowRange(const ShadowCullData& view, const AABB& bounds);
 
 // One light that survived a camera's light culling.
 struct ActiveLight {
@@ -67,8 +78,15 @@ struct ActiveLights {
     void Clear();
 };
 
-// Fills the active lights of one camera from the LightManager list.
+// Fills the active lights of one camera from the LightManager list. With
+// occlusion results in the view, visible spot and point lights whose box or
+// sphere the occlusion buffer reports hidden are dropped.
 void CullLights(const SceneCullingParameters& parameters, const ShadowCullData& view, ActiveLights& out);
+
+// Appends to `shadowed` the index of every directional or on-screen record
+// that is on screen, may cast shadows and whose light has shadows, and points
+// each such record at its entry. The entries are what shadow rendering walks.
+void CollectShadowedLights(ActiveLights& lights, LabeledArray<int>& shadowed);
 
 // What CullLightsForRenderer needs of one renderer.
 struct LightCullRenderer {

@@ -15,6 +15,10 @@ constexpr const char* kClearShaderName = "Hidden/InternalClear";
 constexpr int32_t kSpritesShaderLocalID = 10753;
 constexpr int32_t kSpritesMaterialLocalID = 10754;
 constexpr const char* kSpritesShaderName = "Sprites/Default";
+constexpr int32_t kFlareShaderLocalID = 102;
+constexpr int32_t kHaloShaderLocalID = 105;
+constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
+constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot
@@ -138,6 +142,48 @@ std::string SpritesDefaultShaderText()
            "}\n";
 }
 
+// A vertex-coloured, textured pass added onto the image, both sides, no depth
+// writes; the texture is a global one (set by the engine, not a material).
+std::string AdditiveTexturedShaderText(const char* name, const char* texture, const char* depthTest,
+                                       const char* fragmentColor)
+{
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n",
+        std::string("uniform lowp sampler2D ") + texture + ";\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
+        fragmentColor);
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Cull Off Lighting Off ZWrite Off ZTest " + depthTest + "\n"
+           "            Fog { Mode Off }\n"
+           "            Blend One One\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+std::string HaloShaderText()
+{
+    // The falloff texture's alpha shapes the glow.
+    return AdditiveTexturedShaderText(kHaloShaderName, "_HaloFalloff", "LEqual",
+                                      "color * texture2D(_HaloFalloff, uv).a");
+}
+
+std::string FlareShaderText()
+{
+    return AdditiveTexturedShaderText(kFlareShaderName, "_FlareTexture", "Always",
+                                      "color * texture2D(_FlareTexture, uv)");
+}
+
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
 {
     builder.SetDiskName(BuiltinResourceTable::kDefaultResourcesPath, kDefaultResourcesFileName);
@@ -147,6 +193,8 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddShader(builder, mapper, kClearShaderLocalID, "Internal-Clear.shader", kClearShaderName, ClearShaderText());
     Shader* sprites = AddShader(builder, mapper, kSpritesShaderLocalID, "Sprites-Default.shader", kSpritesShaderName,
                                 SpritesDefaultShaderText());
+    AddShader(builder, mapper, kFlareShaderLocalID, "Internal-Flare.shader", kFlareShaderName, FlareShaderText());
+    AddShader(builder, mapper, kHaloShaderLocalID, "Internal-Halo.shader", kHaloShaderName, HaloShaderText());
     auto* material = static_cast<Material*>(
         builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
     if (material != nullptr) {

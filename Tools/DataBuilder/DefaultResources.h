@@ -14,6 +14,10 @@ class ScriptMapper;
 //       unsupported shaders draw with
 //   68  "Internal-Clear.shader"        eight passes, one per combination of
 //       the colour, depth and stencil clear bits (pass index = the bits)
+//   102 "Internal-Flare.shader"        "Hidden/Internal-Flare": lens-flare
+//       quads, "_FlareTexture" x vertex colour, added, no depth test
+//   105 "Internal-Halo.shader"         "Hidden/Internal-Halo": halo strips,
+//       vertex colour x the alpha of "_HaloFalloff", added
 //   10753 "Sprites-Default.shader"     "Sprites/Default": textured, tinted by
 //       the vertex colour, premultiplied alpha blending, both sides
 //   10754 "Sprites-Default.mat"        a material of that shader, the sprite
@@ -26,6 +30,8 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
 std::string ErrorShaderText();
 std::string ClearShaderText();
 std::string SpritesDefaultShaderText();
+std::string HaloShaderText();
+std::string FlareShaderText();
 
 // The file name the default resources are written under in the data folder.
 constexpr const char* kDefaultResourcesFileName = "orvane default resources";

@@ -8,6 +8,7 @@
 #include "Runtime/rendering/LightCulling.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "devices/RecordingGfxDevice.h"
+#include "rendering/OcclusionRuntimeDouble.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
@@ -176,6 +177,85 @@ TEST_F(LightCullingTest, ScreenRectanglesAndTheOnScreenFlag)
     lights = Cull();
     EXPECT_TRUE(lights.lights[0].onScreen);
     EXPECT_TRUE(lights.lights[0].mayCastShadows);
+}
+
+TEST_F(LightCullingTest, LightsOutsideTheShadowedRangeCastNoShadows)
+{
+    // Shadow far plane at depth 20 (keeps depths below 20); the culling
+    // sphere, when used, has radius 5 around (0, 0, 10).
+    m_View.shadowPlanes[5] = Plane(Vector3f(0, 0, -1), 20.0f);
+    m_View.cullSphereCentre = Vector3f(0, 0, 10);
+    m_View.cullSphereRadius = 5.0f;
+    const struct {
+        Vector3f position;
+        bool useCullSphere;
+        bool mayCastShadows;
+    } cases[] = {
+        {Vector3f(0, 0, 10), false, true},
+        {Vector3f(0, 0, 21), false, true},   // its box reaches in front of the plane
+        {Vector3f(0, 0, 40), false, false},  // beyond the plane, though nearer than the shadow distance 50
+        {Vector3f(0, 0, 16), true, true},    // the spheres touch
+        {Vector3f(0, 0, 30), true, false},   // they do not
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position.z);
+        m_View.useCullSphere = c.useCullSphere;
+        Light* light = MakeLight(kLightPoint, c.position, 2.0f);
+        light->GetShadows().m_Type = 1;
+        const ActiveLights lights = Cull();
+        ASSERT_EQ(lights.lights.size(), 1u);
+        EXPECT_EQ(lights.lights[0].mayCastShadows, c.mayCastShadows);
+        LightManager::RemoveLight(*light);
+    }
+}
+
+TEST_F(LightCullingTest, ShadowedLightsAreTheOnScreenOnesWithShadows)
+{
+    Light* sun = MakeLight(kLightDirectional);
+    sun->GetShadows().m_Type = 2;
+    MakeLight(kLightDirectional);                                             // no shadows
+    MakeLight(kLightPoint, Vector3f(0, 0, 10), 2.0f)->GetShadows().m_Type = 1;
+    MakeLight(kLightPoint, Vector3f(0, 0, 60), 2.0f)->GetShadows().m_Type = 1;  // beyond the shadow distance
+    MakeLight(kLightPoint, Vector3f(-20, 0, 10), 12.0f)->GetShadows().m_Type = 1;  // off screen
+    ActiveLights lights = Cull();
+    ASSERT_EQ(lights.lights.size(), 5u);
+    ASSERT_EQ(lights.counts[ActiveLights::kOffScreenPoint], 1);
+    LabeledArray<int> shadowed{LabelAllocator<int>(MemoryLabel::TempAlloc)};
+    CollectShadowedLights(lights, shadowed);
+    ASSERT_EQ(shadowed.size(), 2u);
+    EXPECT_EQ(lights.lights[static_cast<size_t>(shadowed[0])].light, sun);
+    EXPECT_EQ(lights.lights[static_cast<size_t>(shadowed[1])].worldBounds.m_Center.z, 10.0f);
+    for (const int& entry : shadowed)
+        EXPECT_EQ(lights.lights[static_cast<size_t>(entry)].shadowedLight, &entry);
+    EXPECT_EQ(lights.lights[1].shadowedLight, nullptr);
+}
+
+TEST_F(LightCullingTest, OcclusionDropsHiddenLightsOfTheView)
+{
+    OcclusionRuntimeDouble runtime;
+    ScopedOcclusionRuntime installed(runtime);
+    // Hidden by its box (x < -2), hidden by the light query (x > 2).
+    runtime.boxVisible = [](const Vector3f& min, const Vector3f&) { return min.x > -4.0f; };
+    runtime.lightVisible = [](const Vector3f& centre, float) { return centre.x < 2.0f; };
+    MakeLight(kLightPoint, Vector3f(-3, 0, 20), 1.0f);
+    MakeLight(kLightPoint, Vector3f(0, 0, 20), 1.0f);
+    MakeLight(kLightPoint, Vector3f(3, 0, 20), 1.0f);
+    MakeLight(kLightDirectional);
+
+    CullResults results;
+    results.useLightOcclusion = true;
+    results.occlusionVisibility = new OcclusionVisibility();
+    uint8_t bufferTag = 0;
+    results.occlusionVisibility->buffer = reinterpret_cast<occlusion::Buffer*>(&bufferTag);
+    m_View.occlusionResults = &results;
+    ActiveLights lights = Cull();
+    ASSERT_EQ(lights.lights.size(), 2u);
+    EXPECT_EQ(lights.lights[0].type, kLightDirectional) << "directional lights are not tested";
+    EXPECT_EQ(lights.lights[1].worldBounds.m_Center.x, 0.0f);
+
+    results.useLightOcclusion = false;
+    lights = Cull();
+    EXPECT_EQ(lights.lights.size(), 4u) << "a cull without light occlusion keeps them";
 }
 
 TEST_F(LightCullingTest, RenderersGetTheLightsThatReachThem)

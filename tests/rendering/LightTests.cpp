@@ -10,6 +10,8 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
+#include "Runtime/rendering/FlareManager.h"
+#include "Runtime/rendering/HaloManager.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -437,6 +439,49 @@ TEST_F(LightTest, WakingBindsTheLightTexturesAndTurnsOffDeviceLights)
         ASSERT_NE(attenuation, nullptr);
         EXPECT_EQ(attenuation->record.texture, m_Attenuation->GetTextureID());
     }
+}
+
+TEST_F(LightTest, HaloAndFlareEntriesFollowTheLightsState)
+{
+    auto* halos = CreateSceneObject<HaloManager>(ClassIDs::HaloManager);
+    SetManagerSlot(kHaloManagerSlot, halos);
+    auto* flare = CreateSceneObject<Flare>(ClassIDs::Flare);
+    m_Settings->SetFlareStrength(0.75f);
+    const struct {
+        bool active;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        GameObject* go = MakeGameObject("lamp", false, false);
+        go->SetLayer(2);
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetDrawHalo(true);
+        light->SetFlare(PPtr<Flare>(flare));
+        light->SetRange(4.0f);
+        light->SetColor(ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
+        if (c.active)
+            go->Activate();
+        EXPECT_EQ(light->GetHaloHandle() != 0, c.active);
+        EXPECT_EQ(light->GetFlareHandle() != -1, c.active);
+        EXPECT_EQ(halos->GetHalos().size(), c.active ? 1u : 0u);
+        if (!c.active)
+            continue;
+        // Halo strength 0.5: size 0.5 x range, colour x (0.5 x intensity x alpha).
+        const HaloManager::Entry& halo = halos->GetHalos()[0];
+        EXPECT_EQ(halo.size, 2.0f);
+        EXPECT_EQ(halo.color, ColorRGBA32(128, 64, 0, 128));
+        EXPECT_EQ(halo.layerMask, 1u << 2);
+        const FlareEntry& entry = FlareManager::Get().GetEntry(light->GetFlareHandle());
+        EXPECT_TRUE(entry.inUse);
+        EXPECT_EQ(entry.ignoreMask, 6u);
+        EXPECT_EQ(entry.brightness, 0.75f);
+        EXPECT_EQ(entry.color.g, light->GetFinalColor().g);
+        const int flareHandle = light->GetFlareHandle();
+        light->SetEnabled(false);
+        EXPECT_EQ(light->GetHaloHandle(), 0);
+        EXPECT_TRUE(halos->GetHalos().empty());
+        EXPECT_FALSE(FlareManager::Get().GetEntry(flareHandle).inUse);
+    }
+    SetManagerSlot(kHaloManagerSlot, nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ public:
     std::function<bool(const Vector3f& min, const Vector3f& max)> boxVisible = [](const Vector3f&, const Vector3f&) {
         return true;
     };
+    std::function<bool(const Vector3f& centre, float radius)> lightVisible = [](const Vector3f&, float) {
+        return true;
+    };
     int cullerStatus = occlusion::kResultOk;
     int staticCasterResult = occlusion::kResultOk;
     int dynamicCasterResult = occlusion::kResultOk;
@@ -93,6 +96,10 @@ public:
     bool IsBoxVisible(const occlusion::Buffer*, const Vector3f& min, const Vector3f& max) const override
     {
         return boxVisible(min, max);
+    }
+    bool IsLightVisible(const occlusion::Buffer*, const Vector3f& centre, float radius) const override
+    {
+        return lightVisible(centre, radius);
     }
 
     occlusion::ShadowCasterCuller* CreateShadowCasterCuller(void* block, size_t, const occlusion::Data*,

@@ -13,6 +13,8 @@
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
+#include "Runtime/rendering/FlareManager.h"
+#include "Runtime/rendering/HaloManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/Material.h"
@@ -144,6 +146,16 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     EXPECT_TRUE(spriteShader->IsSupported());
     EXPECT_EQ(mapper->FindShader("Sprites/Default"), spriteShader);
     EXPECT_EQ(BuiltinResourcesInstance().Get(ClassIDs::Shader, "Sprites-Default.shader"), spriteShader);
+
+    // The halo and flare materials come from the shaders listed by name.
+    Material* haloMaterial = GetHaloMaterial();
+    ASSERT_NE(haloMaterial, nullptr);
+    EXPECT_EQ(haloMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-Halo.shader"));
+    EXPECT_EQ(haloMaterial->GetHideFlags(), 13u);
+    Material* flareMaterial = FlareManager::Get().GetMaterial();
+    ASSERT_NE(flareMaterial, nullptr);
+    EXPECT_EQ(flareMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-Flare.shader"));
+    EXPECT_TRUE(flareMaterial->GetShader()->IsSupported());
     SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }

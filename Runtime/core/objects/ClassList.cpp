@@ -59,6 +59,11 @@
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/GraphicsSettings.h"
 #include "Runtime/rendering/Flare.h"
+#include "Runtime/rendering/FlareLayer.h"
+#include "Runtime/rendering/Halo.h"
+#include "Runtime/rendering/HaloLayer.h"
+#include "Runtime/rendering/HaloManager.h"
+#include "Runtime/rendering/LensFlare.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/LightProbes.h"
 #include "Runtime/rendering/LightmapSettings.h"
@@ -402,11 +407,12 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &class_field_renames::RegisterProjector},
     ClassListEntry{ClassIDs::LineRenderer, &DeclareLineRendererClass, &class_field_renames::RegisterLineRenderer},
     ClassListEntry{ClassIDs::Flare, &DeclareFlareClass},
-    Placeholder<ClassIDs::Halo>,
-    Placeholder<ClassIDs::LensFlare>,
-    Placeholder<ClassIDs::FlareLayer>,
-    Placeholder<ClassIDs::HaloLayer>,
-    Placeholder<ClassIDs::HaloManager>,
+    ClassListEntry{ClassIDs::Halo, &DeclareHaloClass, &InitializeHaloClass},
+    ClassListEntry{ClassIDs::LensFlare, &DeclareLensFlareClass, &InitializeLensFlareClass, nullptr,
+                   &CleanupLensFlareClass},
+    ClassListEntry{ClassIDs::FlareLayer, &DeclareFlareLayerClass},
+    ClassListEntry{ClassIDs::HaloLayer, &DeclareHaloLayerClass},
+    ClassListEntry{ClassIDs::HaloManager, &DeclareHaloManagerClass},
     ClassListEntry{ClassIDs::Font, &DeclareFontClass},
     ClassListEntry{ClassIDs::PlayerSettings, &DeclarePlayerSettingsClass, &class_field_renames::RegisterPlayerSettings,
                    &PlayerSettings::ApplyDefaultCursor},

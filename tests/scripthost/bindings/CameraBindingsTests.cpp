@@ -11,6 +11,8 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/FlareManager.h"
+#include "Runtime/rendering/LensFlare.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -22,6 +24,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/LensFlare.h"
 #include "Scripts/EngineApi/Light.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -298,4 +301,14 @@ TEST_F(CameraBindings, LightSettingsReachTheLight)
     EXPECT_EQ(script->get_shadowStrength(), 0.3f);
     EXPECT_EQ(light->GetShadows().m_Strength, 0.3f);
     EXPECT_EQ(light->GetShadows().m_Bias, 0.2f);
+}
+
+TEST_F(CameraBindings, LensFlareBrightnessReachesItsEntry)
+{
+    GameObject* go = MakeGameObject("sun", false);
+    auto* flare = static_cast<LensFlare*>(AddComponentByName(*go, "LensFlare"));
+    Wrap<OrvaneEngine::LensFlare>(flare)->set_brightness(0.4f);
+    EXPECT_EQ(flare->GetBrightness(), 0.4f);
+    ASSERT_NE(flare->GetHandle(), -1);
+    EXPECT_EQ(FlareManager::Get().GetEntry(flare->GetHandle()).brightness, 0.4f);
 }

@@ -11,12 +11,14 @@
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
+#include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureQualityLimits.h"
 #include "Scripts/EngineApi/Cursor.h"
 #include "Scripts/EngineApi/Gizmos.h"
+#include "Scripts/EngineApi/LightmapSettings.h"
 #include "Scripts/EngineApi/QualitySettings.h"
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/EngineApi/iPhone.h"
@@ -166,4 +168,40 @@ TEST_F(DeviceBindings, GizmosCanBeCalledAndDoNothing)
     Gizmos::DrawIcon(OrvaneEngine::Vector3(0, 1, 0), ScriptApi::NewStringUtf8("flag.png"));
     Gizmos::DrawIcon(OrvaneEngine::Vector3(0, 1, 0), nullptr, false);
     EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+TEST_F(DeviceBindings, ScriptLightmapsReplaceTheScenesAndANullEntryKeepsThem)
+{
+    auto* settings = CreateSceneObject<LightmapSettings>(ClassIDs::LightmapSettings);
+    SetManagerSlot(kLightmapSettingsSlot, settings);
+    auto* far = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    auto* near = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    auto* gone = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    auto* goneWrapper = Script<OrvaneEngine::Texture2D>(gone);
+    DestroyObjectAndFree(gone);
+    using OrvaneEngine::LightmapData;
+    auto entry = [](OrvaneEngine::Texture2D* lightmap, OrvaneEngine::Texture2D* indirect) {
+        auto* data = static_cast<LightmapData*>(ScriptApi::NewObject(ScriptClassOf<LightmapData*>()));
+        data->set_lightmapFar(lightmap);
+        data->set_lightmapNear(indirect);
+        return data;
+    };
+    auto* entries = Array<LightmapData*>::New(3);
+    (*entries)[0] = entry(Script<OrvaneEngine::Texture2D>(far), Script<OrvaneEngine::Texture2D>(near));
+    (*entries)[1] = entry(goneWrapper, nullptr);  // a destroyed texture stores 0
+    (*entries)[2] = entry(nullptr, nullptr);
+    OrvaneEngine::LightmapSettings::set_lightmaps(entries);
+    ASSERT_EQ(settings->GetLightmaps().size(), 3u);
+    EXPECT_EQ(settings->GetLightmaps()[0].m_Lightmap.GetInstanceID(), far->GetInstanceID());
+    EXPECT_EQ(settings->GetLightmaps()[0].m_IndirectLightmap.GetInstanceID(), near->GetInstanceID());
+    EXPECT_EQ(settings->GetLightmaps()[1].m_Lightmap.GetInstanceID(), 0);
+
+    (*entries)[2] = nullptr;
+    EXPECT_EQ(RaisedBy([&] { OrvaneEngine::LightmapSettings::set_lightmaps(entries); }),
+              "System.NullReferenceException:Element 2 is null");
+    EXPECT_EQ(settings->GetLightmaps().size(), 3u) << "the previous lightmaps stay";
+
+    OrvaneEngine::LightmapSettings::set_lightmaps(nullptr);
+    EXPECT_TRUE(settings->GetLightmaps().empty());
+    SetManagerSlot(kLightmapSettingsSlot, nullptr);
 }
