@@ -68,6 +68,7 @@
 #include "Runtime/rendering/LightProbes.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/rendering/WindZone.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/geometry/LineRenderer.h"
@@ -431,13 +432,13 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::MasterServerInterface>,
     ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},
     ClassListEntry{ClassIDs::SparseTexture, &DeclareSparseTextureClass},
-    Placeholder<ClassIDs::WindZone>,
+    ClassListEntry{ClassIDs::WindZone, &DeclareWindZoneClass},
     Placeholder<ClassIDs::SubstanceArchive>,
     Placeholder<ClassIDs::ProceduralMaterial>,
     Placeholder<ClassIDs::ProceduralTexture>,
     Placeholder<ClassIDs::OcclusionArea>,
     ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
-    ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass},
+    ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass, &InitializeParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,
     Placeholder<ClassIDs::LODGroup>,
     ClassListEntry{ClassIDs::SpriteRenderer, &DeclareSpriteRendererClass, &InitializeSpriteRendererClass, nullptr,

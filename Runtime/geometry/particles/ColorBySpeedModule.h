@@ -7,10 +7,17 @@
 #include "Runtime/geometry/particles/ParticleSystemModule.h"
 #include "Runtime/persistence/TransferFlags.h"
 
-// A colour factor by each particle's speed (stored settings).
+#include "Runtime/geometry/particles/ParticleArrays.h"
+
+// A colour factor by each particle's speed (|velocity + animatedVelocity|
+// mapped from range.x … range.y onto 0 … 1), applied at render time.
 class ColorBySpeedModule : public ParticleSystemModule {
 public:
+    static constexpr uint32_t kRandomOffset = 0x40EB95E4u;
+
     ColorBySpeedModule() : ParticleSystemModule(false) {}
+
+    void Evaluate(const ParticleArrays& p, ColorRGBA32* colors, size_t first, size_t end) const;
 
     // range.x kept at least 0.001 below range.y.
     void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }

@@ -35,6 +35,41 @@ void InitialModule::ResetSeed(const ParticleMainSettings& main)
     m_Random.Seed(main.randomSeed != 0 ? main.randomSeed : NextParticleSeed());
 }
 
+InitialModule::StartValues InitialModule::DrawStartValues(float t)
+{
+    const uint32_t bits = m_Random.NextStep();
+    const float r = ParticleUnitFromBits(bits);
+    const uint32_t k = (bits >> 15) & 0xFFu;
+    StartValues values;
+    values.color = startColor.minMaxState == kMinMaxGradientGradient
+                       ? MinMaxGradient::EvaluateGradient(startColor.maxGradient, t, true)
+                       : startColor.Evaluate(t, k);
+    values.size = startSize.Evaluate(t, r);
+    values.lifetime = std::max(startLifetime.Evaluate(t, r), 0.0f);
+    values.rotation = startRotation.Evaluate(t, r);
+    return values;
+}
+
+void InitialModule::WriteParticle(ParticleArrays& arrays, size_t i, const StartValues& values, const Vector3f& origin,
+                                  const Vector3f& direction, float lifetime)
+{
+    arrays.position[i] = origin;
+    arrays.velocity[i] = direction;
+    arrays.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    arrays.rotation[i] = values.rotation;
+    if (arrays.HasRotationalSpeed())
+        arrays.rotationalSpeed[i] = 0.0f;
+    arrays.size[i] = std::max(values.size, 0.0f);
+    arrays.lifetime[i] = lifetime;
+    arrays.startLifetime[i] = values.lifetime;
+    arrays.color[i] = values.color;
+    arrays.randomSeed[i] = m_Random.NextStep();
+    if (arrays.HasAxisOfRotation())
+        arrays.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+    for (int a = 0; a < arrays.AccumulatorCount(); ++a)
+        arrays.emitAccumulator[a][i] = 0.0f;
+}
+
 void InitialModule::OnBirth(const ParticleMainSettings& main, ParticleArrays& arrays, const Matrix4x4f& birthMatrix,
                             size_t first, float time)
 {
@@ -43,30 +78,32 @@ void InitialModule::OnBirth(const ParticleMainSettings& main, ParticleArrays& ar
     const Vector3f direction = birthMatrix.GetColumn3(2);
     const size_t end = arrays.Count();
     for (size_t i = first; i < end; ++i) {
-        const uint32_t bits = m_Random.NextStep();
-        const float r = ParticleUnitFromBits(bits);
-        const uint32_t k = (bits >> 15) & 0xFFu;
-        const ColorRGBA32 color = startColor.minMaxState == kMinMaxGradientGradient
-                                      ? MinMaxGradient::EvaluateGradient(startColor.maxGradient, t, true)
-                                      : startColor.Evaluate(t, k);
-        const float size = startSize.Evaluate(t, r);
-        const float lifetime = std::max(startLifetime.Evaluate(t, r), 0.0f);
-        arrays.position[i] = origin;
-        arrays.velocity[i] = direction;
-        arrays.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        arrays.rotation[i] = startRotation.Evaluate(t, r);
-        if (arrays.HasRotationalSpeed())
-            arrays.rotationalSpeed[i] = 0.0f;
-        arrays.size[i] = std::max(size, 0.0f);
-        arrays.lifetime[i] = lifetime;
-        arrays.startLifetime[i] = lifetime;
-        arrays.color[i] = color;
-        arrays.randomSeed[i] = m_Random.NextStep();
-        if (arrays.HasAxisOfRotation())
-            arrays.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int a = 0; a < arrays.AccumulatorCount(); ++a)
-            arrays.emitAccumulator[a][i] = 0.0f;
+        const StartValues values = DrawStartValues(t);
+        WriteParticle(arrays, i, values, origin, direction, values.lifetime);
     }
+}
+
+size_t InitialModule::OnBirthProcedural(const ParticleMainSettings& main, ParticleArrays& arrays,
+                                        const Matrix4x4f& birthMatrix, const ParticleEmissionRecord& record)
+{
+    const float t = record.time / main.lengthInSec;
+    const Vector3f origin = birthMatrix.GetPosition();
+    const Vector3f direction = birthMatrix.GetColumn3(2);
+    const size_t first = arrays.Count();
+    size_t at = first;
+    arrays.Resize(first + size_t(std::max(record.count, 0)));
+    for (int32_t j = 0; j < record.count; ++j) {
+        const StartValues values = DrawStartValues(t);
+        const float spread = uint64_t(j) < record.spreadCount ? 1.0f : 0.0f;
+        const float age = record.age + (float(j) + record.accumulator) * record.spacing * spread;
+        const float remaining = values.lifetime - age;
+        if (remaining < 0.0f)
+            continue;
+        WriteParticle(arrays, at, values, origin, direction, remaining);
+        ++at;
+    }
+    arrays.Resize(at);
+    return at - first;
 }
 
 Vector3f InitialModule::GetGravity(const ParticleMainSettings& main, const Matrix4x4f& emitterMatrix) const

@@ -8,6 +8,7 @@
 #include "Runtime/geometry/particles/MinMaxGradient.h"
 #include "Runtime/geometry/particles/ParticleArrays.h"
 #include "Runtime/geometry/particles/ParticleMainSettings.h"
+#include "Runtime/geometry/particles/ParticleRunState.h"
 #include "Runtime/geometry/particles/ParticleSystemModule.h"
 
 // The process-wide particle seed counter (starts at 4919): adds one and
@@ -43,6 +44,13 @@ public:
     void OnBirth(const ParticleMainSettings& main, ParticleArrays& arrays, const Matrix4x4f& birthMatrix, size_t first,
                  float time);
 
+    // Procedural simulation: appends the particles of one emission record
+    // still alive at the record's age (each with lifetime = what is left of
+    // it); the generator advances for the dead ones too. Returns how many
+    // were appended; the arrays must have room for record.count more.
+    size_t OnBirthProcedural(const ParticleMainSettings& main, ParticleArrays& arrays, const Matrix4x4f& birthMatrix,
+                             const ParticleEmissionRecord& record);
+
     // gravity * gravityModifier in simulation space: brought into the
     // emitter's space when particles move with it. Zero without physics.
     // Main thread (it asks the physics module).
@@ -69,6 +77,18 @@ public:
     int32_t maxNumParticles = 1000;
 
 private:
+    struct StartValues {
+        ColorRGBA32 color;
+        float size;
+        float lifetime;
+        float rotation;
+    };
+    // One draw of the generator and the start values at normalized time t.
+    StartValues DrawStartValues(float t);
+    // Writes particle i from the start values; the seed is a second draw.
+    void WriteParticle(ParticleArrays& arrays, size_t i, const StartValues& values, const Vector3f& origin,
+                       const Vector3f& direction, float lifetime);
+
     RandomGenerator m_Random;
 };
 

@@ -105,6 +105,29 @@ ColorRGBA32 MinMaxGradient::Evaluate(float t, uint32_t k) const
     }
 }
 
+ColorRGBA32 MinMaxGradient::EvaluateOptimized(const OptimizedGradient& gradient, float t)
+{
+    const uint32_t count = std::min<uint32_t>(gradient.count, OptimizedGradient::kMaxEntries);
+    if (count == 0)
+        return ColorRGBA32(255, 255, 255, 255);
+    const float clamped = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+    const uint32_t u = uint32_t(clamped * 65535.0f);
+    if (u <= gradient.times[0])
+        return ColorRGBA32(gradient.colors[0]);
+    uint32_t k = 1;
+    while (k < count && gradient.times[k] < u)
+        ++k;
+    if (k >= count)
+        return ColorRGBA32(gradient.colors[count - 1]);
+    // 8.8 fixed point: f in 0 … 256.
+    const uint32_t f = std::min<uint32_t>(uint32_t((uint64_t(u - gradient.times[k - 1]) * gradient.reciprocals[k]) >> 16), 256u);
+    const uint32_t a = gradient.colors[k - 1];
+    const uint32_t b = gradient.colors[k];
+    const uint32_t redBlue = (((a & 0x00FF00FFu) * (256u - f) + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t greenAlpha = (((a >> 8) & 0x00FF00FFu) * (256u - f) + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return ColorRGBA32(redBlue | greenAlpha);
+}
+
 void MinMaxGradient::PrepareFast(OptimizedGradient& outMax, OptimizedGradient& outMin) const
 {
     maxGradient.BakeOptimized(outMax);

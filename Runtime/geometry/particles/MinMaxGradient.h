@@ -33,6 +33,10 @@ public:
     // `outMin` (left untouched otherwise).
     void PrepareFast(OptimizedGradient& outMax, OptimizedGradient& outMin) const;
 
+    // A baked gradient at normalized time t (clamped to 0 … 1): two channels
+    // per multiply. An empty bake is white.
+    static ColorRGBA32 EvaluateOptimized(const OptimizedGradient& gradient, float t);
+
     // Per channel a + (((b - a) * k) >> 8), shifting negative differences down.
     static ColorRGBA32 Blend(ColorRGBA32 a, ColorRGBA32 b, uint32_t k);
 

@@ -42,6 +42,17 @@ public:
     // 0 … 2 accumulator arrays; newly added ones are 0 for every particle.
     void SetAccumulatorCount(int count);
 
+    // Turning collision events off empties both lists.
+    void SetCollisionEventsEnabled(bool on)
+    {
+        if (!on && m_CollisionEventsEnabled) {
+            m_CollisionEvents[0].clear();
+            m_CollisionEvents[1].clear();
+        }
+        m_CollisionEventsEnabled = on;
+    }
+    bool CollisionEventsEnabled() const { return m_CollisionEventsEnabled; }
+
     // Collision events: the current list collects this frame's; after the
     // swap the other list holds them.
     void AddCollisionEvent(const ParticleCollisionEvent& event) { m_CollisionEvents[m_CurrentEvents].push_back(event); }
@@ -76,6 +87,7 @@ private:
     bool m_HasAxisOfRotation = false;
     bool m_HasRotationalSpeed = false;
     int m_AccumulatorCount = 0;
+    bool m_CollisionEventsEnabled = false;
     LabeledArray<ParticleCollisionEvent> m_CollisionEvents[2];
     int m_CurrentEvents = 0;
 };

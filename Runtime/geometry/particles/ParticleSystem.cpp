@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/math/Matrix33f.h"
 #include "Runtime/core/threads/JobScheduler.h"
@@ -18,6 +19,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 
 namespace {
@@ -92,6 +94,42 @@ Matrix4x4f Identity()
     return m;
 }
 
+ParticleRendererQuery& RendererQuery()
+{
+    static ParticleRendererQuery query = nullptr;
+    return query;
+}
+
+double EngineTime()
+{
+    return HasManagerInSlot(kTimeManagerSlot) ? TimeManagerInstance().GetCurTime() : 0.0;
+}
+
+void GrowBox(Vector3f& low, Vector3f& high, const Vector3f& at)
+{
+    low = Vector3f(std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z));
+    high = Vector3f(std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z));
+}
+
+const char* const kPrewarmPrecisionError =
+    "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.";
+
+void HandleMeshModified(Object* receiver, int32_t, MessagePayload&)
+{
+    if (auto* system = dynamic_cast<ParticleSystem*>(receiver)) {
+        ParticleSystem::SyncAll();
+        system->OnMeshModified();
+    }
+}
+
+void HandleMeshDeleted(Object* receiver, int32_t, MessagePayload&)
+{
+    if (auto* system = dynamic_cast<ParticleSystem*>(receiver)) {
+        ParticleSystem::SyncAll();
+        system->OnMeshDeleted();
+    }
+}
+
 } // namespace
 
 ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
@@ -164,6 +202,8 @@ void ParticleSystem::TransferRead(BinaryReadTransfer& transfer)
 {
     Component::TransferRead(transfer);
     TransferFields(transfer);
+    DetermineProcedural();
+    m_State.proceduralInvalid = true;
 }
 
 void ParticleSystem::TransferReferences(ReferenceRemapTransfer& transfer)
@@ -190,7 +230,12 @@ void ParticleSystem::OnAwake(int32_t mode)
 {
     Component::OnAwake(mode);
     m_Initial.Awake(m_Main);
+    m_Shape.Awake(m_Main, m_MeshUser);
+    // Settings may have been changed in code since the last read.
+    DetermineProcedural();
     if (IsActiveInScene() && mode != 0) {
+        m_State.boundsMargin = 0.0f;
+        m_State.proceduralInvalid = false;
         PrepareFrame(0.0f);
         if (IsPlayModeActive() && m_Main.playOnAwake && mode != kAwakeAfterPropertyChange)
             Play(true);
@@ -233,8 +278,15 @@ void ParticleSystem::Play(bool prewarmAllowed)
         m_State.playing = true;
         m_State.time = 0.0f;
         m_State.loopCount = 0;
+        m_State.proceduralInvalid = false;
         m_State.accumulatedTime = 0.0f;
         m_State.emissionState = ParticleEmissionState{};
+    }
+    if (m_State.culled && IsProcedural()) {
+        ClearParticles(false);
+        m_State.cullTime = EngineTime();
+        LeaveQueue();
+        return;
     }
     JoinQueue();
 }
@@ -242,6 +294,8 @@ void ParticleSystem::Play(bool prewarmAllowed)
 void ParticleSystem::ClearParticles(bool finish)
 {
     m_Particles.Resize(0);
+    m_Staging.Resize(0);
+    m_State.emissionRecords.clear();
     if (m_State.stopEmitting) {
         m_State.playing = false;
         LeaveQueue();
@@ -256,8 +310,10 @@ void ParticleSystem::Simulate(bool restart, float t)
     // reached from an awake during the frame).
     SyncAll();
     float remaining = t;
+    bool procedural = false;
     if (restart) {
         m_Initial.ResetSeed(m_Main);
+        m_Shape.ResetSeed(m_Main);
         m_State.restartPending = true;
         m_State.stopEmitting = true;
         ClearParticles(true);
@@ -267,12 +323,21 @@ void ParticleSystem::Simulate(bool restart, float t)
             remaining = std::max(-m_State.delayRemaining, 0.0f);
             m_State.delayRemaining = std::max(m_State.delayRemaining, 0.0f);
         }
+        float window = 0.0f;
+        if (!Prewarm(window, remaining)) {
+            m_State.restartPending = true;
+            m_State.stopEmitting = true;
+            ClearParticles(true);
+            return;
+        }
+        remaining = window;
+        procedural = IsProcedural();
     } else {
         m_State.playing = true;
     }
     m_State.defersEvents = false;
     PrepareFrame(remaining);
-    Step(remaining, true);
+    Step(remaining, true, procedural);
     FinishFrame();
     m_State.playing = false;
     m_State.restartPending = false;
@@ -286,7 +351,7 @@ bool ParticleSystem::IsAlive() const
 
 // ---- The step ----
 
-void ParticleSystem::Step(float frameDt, bool fixed)
+void ParticleSystem::Step(float frameDt, bool fixed, bool procedural)
 {
     const float dt = std::max(m_Main.speed, 0.0f) * frameDt;
     float h = dt;
@@ -304,14 +369,19 @@ void ParticleSystem::Step(float frameDt, bool fixed)
             t1 = m_Main.looping ? std::fmod(t1, m_Main.lengthInSec) : std::min(t1, m_Main.lengthInSec);
             const ParticleEmissionCount emitted = m_Emission.CalculateEmission(
                 m_State.emissionState, m_State.emitterVelocity, m_State.time, t1, dt, m_Main.lengthInSec);
-            Emit(emitted.count, emitted.spreadCount, t1, dt, 0);
+            if (procedural)
+                RecordEmission(emitted.spreadCount, emitted.count, t1, dt);
+            else
+                Emit(emitted.count, emitted.spreadCount, t1, dt, 0);
         }
-        StepLoop(h);
+        StepLoop(h, procedural);
+        if (procedural)
+            RebuildProcedural();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::StepLoop(float h)
+void ParticleSystem::StepLoop(float h, bool procedural)
 {
     ParticleRunState& s = m_State;
     if (s.delayRemaining > 0.0f) {
@@ -345,16 +415,27 @@ void ParticleSystem::StepLoop(float h)
             s.restartPending = true;
             s.stopEmitting = true;
         }
-        UpdateParticles(m_Particles, 0, h);
+        if (procedural) {
+            for (ParticleEmissionRecord& record : s.emissionRecords)
+                record.age += h;
+        } else {
+            UpdateParticles(m_Particles, 0, h);
+        }
         if (m_Emission.m_Type != EmissionModule::kByDistance && !s.stopEmitting && !s.isSubEmitterTarget) {
             ParticleEmissionCount emitted;
             if (m_Emission.enabled)
                 emitted = m_Emission.CalculateEmission(s.emissionState, s.emitterVelocity, t0, s.time, h,
                                                        m_Main.lengthInSec);
-            Emit(emitted.count, emitted.spreadCount, s.time, h, std::max(steps - n - 1, 0));
+            if (procedural)
+                RecordEmission(emitted.spreadCount, emitted.count, s.time, h);
+            else
+                Emit(emitted.count, emitted.spreadCount, s.time, h, std::max(steps - n - 1, 0));
         }
         s.accumulatedTime -= h;
         MergeStaging();
+        // Spherical wind zones test the bounds: keep them current between steps.
+        if (!procedural && m_ExternalForces->enabled && s.accumulatedTime >= h)
+            UpdateBounds();
     }
 }
 
@@ -382,6 +463,8 @@ void ParticleSystem::StartParticles(ParticleArrays& p, const ParticleEmissionSta
                                     int remainingSteps)
 {
     m_Initial.OnBirth(m_Main, p, birthMatrix, first, t);
+    if (m_Shape.enabled)
+        m_Shape.OnBirth(m_State, p, birthMatrix, first);
     const Vector3f inherited = v * m_Initial.inheritVelocity;
     const float normalized = t / m_Main.lengthInSec;
     MinMaxCurve& speed = m_Initial.startSpeed;
@@ -396,7 +479,7 @@ void ParticleSystem::StartParticles(ParticleArrays& p, const ParticleEmissionSta
         const size_t j = i - first;
         const float share = j >= size_t(spreadCount) ? 0.0f : std::clamp((float(j) + e.remainder) * e.interval, 0.0f, 1.0f);
         const float dt = share * h;
-        InitialModule::OnStep(p, i, i + 1, m_State.gravity, dt);
+        RunStepModules(p, i, i + 1, dt);
         p.position[i] = p.position[i] - v * ((share + float(remainingSteps)) * h);
         p.lifetime[i] -= dt;
         if (p.lifetime[i] < 0.0f) {
@@ -413,9 +496,41 @@ void ParticleSystem::StartParticles(ParticleArrays& p, const ParticleEmissionSta
 
 void ParticleSystem::UpdateParticles(ParticleArrays& p, size_t first, float h)
 {
-    InitialModule::OnStep(p, first, p.Count(), m_State.gravity, h);
+    RunStepModules(p, first, p.Count(), h);
     IntegrateParticles(p, first, h);
     FireBirthSubEmitters(p, first, p.Count(), h);
+    if (m_Collision->enabled)
+        m_Collision->OnStep(m_Main, m_State, p, first, h, *this);
+}
+
+void ParticleSystem::RunStepModules(ParticleArrays& p, size_t first, size_t end, float dt)
+{
+    InitialModule::OnStep(p, first, end, m_State.gravity, dt);
+    if (m_Rotation->enabled)
+        m_Rotation->OnStep(p, first, end);
+    if (m_Velocity->enabled)
+        m_Velocity->OnStep(m_Main, m_State, p, first, end);
+    if (m_Force->enabled)
+        m_Force->OnStep(m_Main, m_State, p, first, end, dt);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->OnStep(m_State, p, first, end, dt);
+    if (m_ClampVelocity->enabled)
+        m_ClampVelocity->OnStep(m_Main, m_State, p, first, end);
+    if (m_RotationBySpeed->enabled)
+        m_RotationBySpeed->OnStep(p, first, end);
+}
+
+void ParticleSystem::OnParticleCollided(ParticleArrays& p, size_t i)
+{
+    for (int slot = 0; slot < m_SubRecordCount[kSubEmitterCollision]; ++slot) {
+        ParticleEmissionState fresh;
+        RaiseSubEmitterEvent(p, kSubEmitterCollision, slot, i, fresh, 0.0f, 0.0001f, 1.0f);
+    }
+}
+
+void ParticleSystem::OnParticleKilled(ParticleArrays& p, size_t i)
+{
+    KillParticle(p, i);
 }
 
 void ParticleSystem::KillParticle(ParticleArrays& p, size_t i)
@@ -451,14 +566,273 @@ void ParticleSystem::UpdateBounds()
         m_State.boundsMin = m_State.boundsMax = Vector3f();
         return;
     }
-    Vector3f low = p.position[0];
-    Vector3f high = p.position[0];
-    for (const Vector3f& at : p.position) {
-        low = Vector3f(std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z));
-        high = Vector3f(std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z));
+    const float longest = m_Initial.startLifetime.FindRange().second;
+    Vector3f low;
+    Vector3f high;
+    if (IsProcedural()) {
+        const std::pair<float, float> speed = m_Initial.startSpeed.FindRange();
+        const float nearTravel = longest * speed.first;
+        const float farTravel = longest * speed.second;
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, nearTravel, farTravel}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, nearTravel, farTravel}));
+        if (m_Shape.enabled) {
+            const AABB box = m_Shape.GetProceduralBounds(m_State.emitterScale, nearTravel, farTravel);
+            low = box.m_Center - box.m_Extent;
+            high = box.m_Center + box.m_Extent;
+        }
+        const Vector3f fall = m_State.gravity * (0.5f * longest * longest);
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] += std::min(fall[axis], 0.0f);
+            high[axis] += std::max(fall[axis], 0.0f);
+        }
+        const Matrix4x4f& emitter = m_State.emitterMatrix;
+        for (const AABB& box : {m_Velocity->enabled ? m_Velocity->GetProceduralBounds(emitter, longest) : AABB(),
+                                m_Force->enabled ? m_Force->GetProceduralBounds(emitter, longest) : AABB()}) {
+            low = low + (box.m_Center - box.m_Extent);
+            high = high + (box.m_Center + box.m_Extent);
+        }
+    } else {
+        // Per axis over the flat array: no branches, vectorizable.
+        low = high = p.position[0];
+        for (const Vector3f& at : p.position) {
+            low.x = std::min(low.x, at.x);
+            low.y = std::min(low.y, at.y);
+            low.z = std::min(low.z, at.z);
+            high.x = std::max(high.x, at.x);
+            high.y = std::max(high.y, at.y);
+            high.z = std::max(high.z, at.z);
+        }
+        ParticleRendererStretch stretch;
+        const ParticleRendererQuery query = RendererQuery();
+        if (query != nullptr && query(*this, stretch) && stretch.stretched) {
+            for (size_t i = 0; i < p.Count(); ++i) {
+                const float speed2 = SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]);
+                if (!(speed2 > 0.00001f))
+                    continue;
+                const float scale = stretch.velocityScale + stretch.lengthScale * p.size[i] / std::sqrt(speed2);
+                GrowBox(low, high, p.position[i] - p.velocity[i] * scale);
+            }
+        }
     }
-    m_State.boundsMin = low;
-    m_State.boundsMax = high;
+    float margin = 0.71f * m_Initial.startSize.FindRange().second;
+    if (m_Size->enabled)
+        margin *= m_Size->curve.FindRange().second;
+    if (m_SizeBySpeed->enabled)
+        margin *= m_SizeBySpeed->curve.FindRange().second;
+    margin = std::max(margin, m_State.boundsMargin);
+    const Vector3f pad(margin, margin, margin);
+    m_State.boundsMin = low - pad;
+    m_State.boundsMax = high + pad;
+}
+
+// ---- Procedural simulation, prewarm and culling ----
+
+void ParticleSystem::DetermineProcedural()
+{
+    const auto integrable = [](const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z) {
+        return x.CanBuildPiecewise() && y.CanBuildPiecewise() && z.CanBuildPiecewise();
+    };
+    const int16_t lifetimeMode = m_Initial.startLifetime.minMaxState;
+    m_State.canBeProcedural =
+        m_Main.moveWithTransform && (lifetimeMode == kMinMaxConstant || lifetimeMode == kMinMaxCurve) &&
+        m_Emission.m_Type != EmissionModule::kByDistance && !m_ExternalForces->enabled && !m_ClampVelocity->enabled &&
+        !m_RotationBySpeed->enabled && !m_Collision->enabled && !m_Sub->enabled &&
+        (!m_Rotation->enabled || m_Rotation->curve.CanBuildPiecewise()) &&
+        (!m_Velocity->enabled || integrable(m_Velocity->x, m_Velocity->y, m_Velocity->z)) &&
+        (!m_Force->enabled || (integrable(m_Force->x, m_Force->y, m_Force->z) && !m_Force->randomizePerFrame));
+}
+
+bool ParticleSystem::IsProcedural() const
+{
+    if (!m_State.canBeProcedural || m_State.proceduralInvalid)
+        return false;
+    ParticleRendererStretch stretch;
+    const ParticleRendererQuery query = RendererQuery();
+    return query == nullptr || !query(*this, stretch) || !stretch.stretched;
+}
+
+void ParticleSystem::SetRendererQuery(ParticleRendererQuery query)
+{
+    RendererQuery() = query;
+}
+
+void ParticleSystem::RecordEmission(int spreadCount, int count, float t, float h)
+{
+    int64_t total = 0;
+    for (const ParticleEmissionRecord& record : m_State.emissionRecords)
+        total += record.count;
+    const int64_t most = std::min<int64_t>(m_Initial.maxNumParticles, int64_t(count) + total);
+    if (most <= total)
+        return;
+    ParticleEmissionRecord record{};
+    record.time = t;
+    record.age = 0.0f;
+    record.accumulator = m_State.emissionState.remainder;
+    record.spacing = m_State.emissionState.interval * h;
+    record.count = int32_t(most - total);
+    record.spreadCount = uint64_t(std::max(spreadCount, 0));
+    m_State.emissionRecords.push_back(record);
+}
+
+void ParticleSystem::RebuildProcedural()
+{
+    ParticleArrays& p = m_Particles;
+    p.Resize(0);
+    const Matrix4x4f birthMatrix = m_Main.moveWithTransform ? Identity() : m_State.emitterMatrix;
+    const Vector3f g = m_State.gravity;
+    LabeledArray<ParticleEmissionRecord>& records = m_State.emissionRecords;
+    for (size_t r = 0; r < records.size();) {
+        const ParticleEmissionRecord record = records[r];
+        const size_t first = p.Count();
+        if (m_Initial.OnBirthProcedural(m_Main, p, birthMatrix, record) == 0) {
+            records[r] = records.back();
+            records.pop_back();
+            continue;
+        }
+        if (m_Shape.enabled)
+            m_Shape.OnBirth(m_State, p, birthMatrix, first);
+        const float normalized = record.time / m_Main.lengthInSec;
+        for (size_t i = first; i < p.Count(); ++i) {
+            const float u = ParticleRandom01(p.randomSeed[i], kStartSpeedRandomOffset);
+            const Vector3f velocity = p.velocity[i] * m_Initial.startSpeed.Evaluate(normalized, u);
+            const float age = p.startLifetime[i] - p.lifetime[i];
+            p.position[i] = p.position[i] + velocity * age + g * (0.5f * age * age);
+            p.velocity[i] = velocity + g * age;
+        }
+        ++r;
+    }
+    if (m_Rotation->enabled)
+        m_Rotation->OnStepProcedural(p);
+    if (m_Velocity->enabled)
+        m_Velocity->OnStepProcedural(m_Main, m_State, p);
+    if (m_Force->enabled)
+        m_Force->OnStepProcedural(m_Main, m_State, p);
+}
+
+float ParticleSystem::ChainFrom(float base, std::vector<const ParticleSystem*>& visited) const
+{
+    float longest = base;
+    for (int kind = 0; kind < 3; ++kind) {
+        ParticleSystem* targets[SubModule::kSlotsPerKind];
+        const int count = m_Sub->GetEmitters(kind, targets);
+        for (int slot = 0; slot < count; ++slot) {
+            const ParticleSystem* target = targets[slot];
+            if (target == nullptr || std::find(visited.begin(), visited.end(), target) != visited.end())
+                continue;
+            visited.push_back(target);
+            const float reach = target->m_Initial.startLifetime.FindRange().second + base;
+            longest = std::max(longest, reach);
+            if (target->m_Sub->enabled)
+                longest = std::max(longest, target->ChainFrom(reach, visited));
+        }
+    }
+    return longest;
+}
+
+float ParticleSystem::LongestSubEmitterChain(float lifetime) const
+{
+    // Two systems may name each other: each is visited once.
+    std::vector<const ParticleSystem*> visited{this};
+    return ChainFrom(lifetime, visited);
+}
+
+bool ParticleSystem::Prewarm(float& simulateTime, float t)
+{
+    const float f = FixedStepLength();
+    const float length = m_Main.lengthInSec;
+    float longest = m_Initial.startLifetime.FindRange().second;
+    if (!m_Main.looping && longest + length < t)
+        return false;
+    if (m_Sub->enabled)
+        longest = std::max(longest, LongestSubEmitterChain(longest));
+    const float r = std::fmod(t, f);
+    simulateTime = r + longest;
+    float start = t - longest - r;
+    if (!m_Main.prewarm)
+        simulateTime = std::min(simulateTime, t);
+    float sign = 1.0f;
+    float skipped = 0.0f;
+    if (!m_Main.prewarm && start < 0.0f) {
+        start = 0.0f;
+    } else {
+        sign = start >= 0.0f ? 1.0f : -1.0f;
+        skipped = std::fabs(start);
+        if (start < 0.0f)
+            start += std::ceil(-start / length) * length;
+        while (start < 0.0f)
+            start += length;
+    }
+    m_State.time = std::fmod(start, length);
+    const float end = skipped + start;
+    if (!(start + f > start) || !(end + f > end)) {
+        ErrorString(kPrewarmPrecisionError, GetInstanceID());
+        return false;
+    }
+    ParticleEmissionState wound;
+    if (start + 0.0001f < end) {
+        for (;;) {
+            if (m_Emission.enabled)
+                m_Emission.CalculateEmission(wound, Vector3f(), std::fmod(start, length), std::fmod(start + f, length),
+                                             f, length);
+            if (!(start + f + 0.0001f < end))
+                break;
+            start += f;
+        }
+    }
+    const float m = wound.remainder;
+    m_State.emissionState.remainder = (sign > 0.0f ? m : 1.0f - m) + 0.0001f;
+    return true;
+}
+
+void ParticleSystem::RendererBecameInvisible()
+{
+    if (m_State.culled || !IsProcedural() || !IsPlayModeActive())
+        return;
+    SyncAll();
+    m_State.culled = true;
+    ClearParticles(false);
+    m_State.cullTime = EngineTime();
+    LeaveQueue();
+}
+
+void ParticleSystem::RendererBecameVisible()
+{
+    if (!m_State.culled)
+        return;
+    m_State.culled = false;
+    if (!m_State.playing || m_State.stopEmitting || !IsProcedural())
+        return;
+    const double elapsed = EngineTime() - m_State.cullTime + double(m_State.loopCount) * m_Main.lengthInSec +
+                           double(m_State.time);
+    Simulate(true, float(elapsed));
+    Play(true);
+}
+
+void ParticleSystem::EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end)
+{
+    SyncAll();
+    const ParticleArrays& p = m_Particles;
+    end = std::min(end, p.Count());
+    if (first >= end)
+        return;
+    std::copy(p.color.begin() + std::ptrdiff_t(first), p.color.begin() + std::ptrdiff_t(end), colors + first);
+    std::copy(p.size.begin() + std::ptrdiff_t(first), p.size.begin() + std::ptrdiff_t(end), sizes + first);
+    if (m_Color->enabled)
+        m_Color->Evaluate(p, colors, first, end);
+    if (m_ColorBySpeed->enabled)
+        m_ColorBySpeed->Evaluate(p, colors, first, end);
+    if (m_Size->enabled)
+        m_Size->Evaluate(p, sizes, first, end);
+    if (m_SizeBySpeed->enabled)
+        m_SizeBySpeed->Evaluate(p, sizes, first, end);
+}
+
+void ParticleSystem::EnsureOptionalArrays()
+{
+    if ((m_Rotation->enabled || m_RotationBySpeed->enabled) && !m_Particles.HasRotationalSpeed()) {
+        m_Particles.EnableRotationalSpeed();
+        m_Staging.EnableRotationalSpeed();
+    }
 }
 
 // ---- The frame ----
@@ -479,6 +853,11 @@ void ParticleSystem::PrepareFrame(float dt)
                                           : (m_State.emitterMatrix.GetPosition() - previous) * (1.0f / dt);
     }
     m_State.gravity = m_Initial.GetGravity(m_Main, m_State.emitterMatrix);
+    EnsureOptionalArrays();
+    if (m_Collision->enabled)
+        m_Collision->Prepare(m_Main, m_State);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->Prepare(m_Main, m_State, transform);
     MergeStaging();
     const int targets = PrepareSubEmitters();
     const int births = m_SubRecordCount[kSubEmitterBirth];
@@ -501,6 +880,8 @@ void ParticleSystem::FinishFrame()
     if (!m_Events.empty())
         ReplaySubEmitterEvents();
     MergeStaging();
+    CollisionModule::Finish(m_State);
+    ExternalForcesModule::Finish(m_State);
 }
 
 // ---- Sub-emitters ----
@@ -765,6 +1146,8 @@ void ParticleSystem::AssignCollisionBudgets()
             left -= more;
         }
     }
+    for (ParticleSystem* system : queue.systems)
+        system->m_State.collisionBudgetAssigned = system->m_State.collisionBudget;
     for (ParticleSystem* system : queue.systems) {
         ParticleRunState& s = system->m_State;
         s.collisionCountdown = s.collisionCountdown > 0 ? s.collisionCountdown - 1 : s.collisionSkipPeriod;
@@ -843,4 +1226,10 @@ void DeclareParticleSystemClass()
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::ParticleSystem, ClassIDs::Component, "ParticleSystem", sizeof(ParticleSystem),
                            &ProduceObject<ParticleSystem>, false);
+}
+
+void InitializeParticleSystemClass()
+{
+    RegisterMessageHandler(ClassIDs::ParticleSystem, kOnDidModifyMesh, &HandleMeshModified, 0);
+    RegisterMessageHandler(ClassIDs::ParticleSystem, kOnDidModifyMeshDelete, &HandleMeshDeleted, ClassIDs::Mesh);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Runtime/geometry/particles/ClampVelocityModule.h"
 #include "Runtime/geometry/particles/CollisionModule.h"
@@ -24,8 +25,21 @@
 #include "Runtime/geometry/particles/UVModule.h"
 #include "Runtime/geometry/particles/VelocityModule.h"
 #include "Runtime/scene/Component.h"
+#include "Runtime/scene/UserListNode.h"
 
 class JobScheduler;
+class ParticleSystem;
+
+// What the particle system needs to know of its renderer: whether it draws
+// stretched particles and with which scales. The renderer registers the
+// query; without one (or without a renderer) a system counts as not stretched.
+// The bounds ask it from the step jobs: it reads the renderer's settings only.
+struct ParticleRendererStretch {
+    bool stretched = false;
+    float velocityScale = 0.0f;
+    float lengthScale = 0.0f;
+};
+using ParticleRendererQuery = bool (*)(const ParticleSystem& system, ParticleRendererStretch& out);
 
 // A modular particle effect on a game object (ClassID 198): the particles as
 // a structure of arrays, the main settings, playback state and sixteen
@@ -33,12 +47,16 @@ class JobScheduler;
 // once per frame, one job per system, between BeginUpdateAll and SyncAll.
 // While jobs may run, main-thread code touches a system only after SyncAll.
 //
-// The step covers timing, emission, birth, gravity, integration and the
-// sub-emitters (births raised by parent particles in other systems); the
-// motion and collision modules are stored and round-tripped but not yet
-// simulated. A step job writes only its own system: sub-emitter births it
-// raises are recorded and delivered into the targets after the jobs.
-class ParticleSystem : public Component {
+// The step covers timing, emission, birth (initial and shape modules), the
+// motion modules, integration, the sub-emitters and collisions. A step job
+// writes only its own system: sub-emitter births it raises are recorded and
+// delivered into the targets after the jobs.
+//
+// Systems whose particles follow closed formulas (see DetermineProcedural)
+// jump over long spans (prewarm, becoming visible again) from a few emission
+// records instead of stepping every particle, and may be cleared while
+// invisible (culled).
+class ParticleSystem : public Component, private CollisionModule::Listener {
 public:
     static constexpr const char* kTypeName = "ParticleSystem";
     // Steps are at most this long; a frame is cut into equal steps.
@@ -67,17 +85,41 @@ public:
     // Empties the particles; a system that stopped emitting stops playing.
     void ClearParticles(bool finish);
     // Steps `t` seconds at once in fixed steps on this thread and pauses.
+    // A restart simulates only what the prewarm window needs (Prewarm), in
+    // the procedural mode when the system allows it.
     void Simulate(bool restart, float t);
+    // How much of a requested span `t` a restart must really simulate; sets
+    // the cycle time and the emission accumulator for it. False when nothing
+    // would be alive or when the fixed step no longer advances the window
+    // (an error is logged).
+    bool Prewarm(float& simulateTime, float t);
+    // Sets canBeProcedural from the settings (after every read transfer).
+    void DetermineProcedural();
+    // canBeProcedural, not invalidated, and the renderer not stretched.
+    bool IsProcedural() const;
+    // Visibility of the renderer: an invisible procedural system is cleared
+    // (culled) and rebuilt by Simulate when it shows again.
+    void RendererBecameInvisible();
+    void RendererBecameVisible();
+    bool IsCulled() const { return m_State.culled; }
+    // Render-time colours and sizes of particles [first, end): copies of the
+    // start values through the colour and size modules. Main thread.
+    void EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end);
+    static void SetRendererQuery(ParticleRendererQuery query);
     // Playing, or mid-cycle, or holding particles.
     bool IsAlive() const;
-    void SetEmissionEnabled(bool on) { m_Emission.enabled = on; }
+    void SetEmissionEnabled(bool on)
+    {
+        m_Emission.enabled = on;
+        m_State.proceduralInvalid = true;
+    }
     // The start lifetime's scalar (not an evaluation).
     float GetStartLifetime() const { return m_Initial.startLifetime.scalar; }
 
     // One frame of `frameDt` seconds: cut into steps (fixed steps of the time
     // manager when `fixed`), emitting, birthing and integrating. Runs on a job
     // worker during the frame; touches only this system.
-    void Step(float frameDt, bool fixed);
+    void Step(float frameDt, bool fixed, bool procedural = false);
 
     // ---- Frame (main thread) ----
 
@@ -97,7 +139,7 @@ public:
     // This frame's world-collision raycast budget (0: the system does not
     // cast this frame); systems with a budget run in the group the frame
     // start awaits.
-    int GetCollisionBudget() const { return m_State.collisionBudget; }
+    int GetCollisionBudget() const { return m_State.collisionBudgetAssigned; }
     // The frame time handed to this system's step job.
     float GetJobTimeStep() const { return m_JobTimeStep; }
 
@@ -115,6 +157,19 @@ public:
     ShapeModule& GetShapeModule() { return m_Shape; }
     SubModule& GetSubModule() { return *m_Sub; }
     CollisionModule& GetCollisionModule() { return *m_Collision; }
+    SizeModule& GetSizeModule() { return *m_Size; }
+    RotationModule& GetRotationModule() { return *m_Rotation; }
+    ColorModule& GetColorModule() { return *m_Color; }
+    VelocityModule& GetVelocityModule() { return *m_Velocity; }
+    ForceModule& GetForceModule() { return *m_Force; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForces; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocity; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeed; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeed; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeed; }
+    // Mesh notices forwarded to the shape module.
+    void OnMeshModified() { m_Shape.RebuildMeshCache(); }
+    void OnMeshDeleted() { m_Shape.ForgetMesh(); }
 
 private:
     template <class TransferT>
@@ -135,6 +190,19 @@ private:
     void StartParticles(ParticleArrays& p, const ParticleEmissionState& e, const Matrix4x4f& birthMatrix, size_t first,
                         int spreadCount, const Vector3f& v, float h, float t, int remainingSteps);
     void UpdateParticles(ParticleArrays& p, size_t first, float h);
+    // The module updates of one step over [first, end), before integration.
+    void RunStepModules(ParticleArrays& p, size_t first, size_t end, float dt);
+    // Rotation arrays present when a rotation module needs them.
+    void EnsureOptionalArrays();
+    void RecordEmission(int spreadCount, int count, float t, float h);
+    void RebuildProcedural();
+    // The longest start lifetime of the sub-emitter chains below this
+    // system, each system visited once.
+    float LongestSubEmitterChain(float lifetime) const;
+
+    // CollisionModule::Listener
+    void OnParticleCollided(ParticleArrays& p, size_t i) override;
+    void OnParticleKilled(ParticleArrays& p, size_t i) override;
     void IntegrateParticles(ParticleArrays& p, size_t first, float h);
     // Raises the death sub-emitters of particle i, then removes it.
     void KillParticle(ParticleArrays& p, size_t i);
@@ -168,7 +236,8 @@ private:
     void SendCollisionMessages();
     void UpdateBounds();
     // The loop of equal steps of length h over the accumulated time.
-    void StepLoop(float h);
+    void StepLoop(float h, bool procedural);
+    float ChainFrom(float base, std::vector<const ParticleSystem*>& visited) const;
 
     ParticleArrays m_Particles;
     ParticleArrays m_Staging;
@@ -195,7 +264,11 @@ private:
     LabeledArray<SubEmitterEvent> m_Events;
     float m_JobTimeStep = 1.0f;
     int m_QueueIndex = -1;
+    UserListNode m_MeshUser{this};
 };
 
 // Register callback: ("ParticleSystem", 198, base Component).
 void DeclareParticleSystemClass();
+// Initialise callback: the mesh notices ("OnDidModifyMesh",
+// "OnDidModifyMeshDelete") reach the shape module.
+void InitializeParticleSystemClass();

@@ -7,10 +7,16 @@
 #include "Runtime/geometry/particles/ParticleSystemModule.h"
 #include "Runtime/persistence/TransferFlags.h"
 
-// A size factor by each particle's speed (stored settings).
+#include "Runtime/geometry/particles/ParticleArrays.h"
+
+// A size factor by each particle's speed, applied at render time.
 class SizeBySpeedModule : public ParticleSystemModule {
 public:
+    static constexpr uint32_t kRandomOffset = 0xF3857F6Fu;
+
     SizeBySpeedModule() : ParticleSystemModule(false) {}
+
+    void Evaluate(const ParticleArrays& p, float* sizes, size_t first, size_t end);
 
     // range.x kept at least 0.001 below range.y.
     void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }

@@ -163,6 +163,7 @@ TEST_F(ParticleModuleTransfer, EveryModuleIsRepairedAfterATransfer)
     settings.shape.type = 12;
     settings.shape.angle = -4.0f;
     settings.shape.radius = 0.0f;
+    settings.shape.placementMode = -1;
     settings.uv.tilesY = 0;
     settings.uv.rowIndex = 7;
     settings.uv.cycles = 2.7f;
@@ -180,6 +181,7 @@ TEST_F(ParticleModuleTransfer, EveryModuleIsRepairedAfterATransfer)
     EXPECT_EQ(settings.shape.type, 9);
     EXPECT_EQ(settings.shape.angle, 0.0f);
     EXPECT_EQ(settings.shape.radius, 0.01f);
+    EXPECT_EQ(settings.shape.placementMode, 0);
     EXPECT_EQ(settings.uv.tilesY, 1);
     EXPECT_EQ(settings.uv.rowIndex, 0);
     EXPECT_EQ(settings.uv.cycles, 2.0f);

@@ -1,0 +1,21 @@
+#include "Runtime/geometry/particles/SizeBySpeedModule.h"
+
+#include <algorithm>
+
+#include "Runtime/geometry/particles/ParticleModuleUtility.h"
+
+void SizeBySpeedModule::Evaluate(const ParticleArrays& p, float* sizes, size_t first, size_t end)
+{
+    const SpeedRangeToUnit speed(range.x, range.y);
+    ParameterCurve factor(curve, kRandomOffset);
+    if (factor.IsConstant()) {
+        const float value = std::max(curve.scalar, 0.0f);
+        for (size_t i = first; i < end; ++i)
+            sizes[i] *= value;
+        return;
+    }
+    for (size_t i = first; i < end; ++i) {
+        const float t = speed.Map(Magnitude(p.velocity[i] + p.animatedVelocity[i]));
+        sizes[i] *= std::max(factor.Evaluate(t, p.randomSeed[i]), 0.0f);
+    }
+}

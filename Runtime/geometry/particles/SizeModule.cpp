@@ -1,0 +1,20 @@
+#include "Runtime/geometry/particles/SizeModule.h"
+
+#include <algorithm>
+
+#include "Runtime/geometry/particles/ParticleModuleUtility.h"
+
+void SizeModule::Evaluate(const ParticleArrays& p, float* sizes, size_t first, size_t end)
+{
+    ParameterCurve factor(curve, kRandomOffset);
+    if (factor.IsConstant()) {
+        const float value = std::max(curve.scalar, 0.0f);
+        for (size_t i = first; i < end; ++i)
+            sizes[i] *= value;
+        return;
+    }
+    for (size_t i = first; i < end; ++i) {
+        const float t = NormalizedAge(p.startLifetime[i], p.lifetime[i]);
+        sizes[i] *= std::max(factor.Evaluate(t, p.randomSeed[i]), 0.0f);
+    }
+}

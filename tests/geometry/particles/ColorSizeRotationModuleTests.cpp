@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/geometry/particles/ColorBySpeedModule.h"
+#include "Runtime/geometry/particles/ColorModule.h"
+#include "Runtime/geometry/particles/RotationBySpeedModule.h"
+#include "Runtime/geometry/particles/SizeBySpeedModule.h"
+#include "Runtime/geometry/particles/SizeModule.h"
+
+namespace {
+
+// A curve from 0 at t = 0 to 1 at t = 1, flat at both ends (0.5 half-way).
+MinMaxCurve Rising()
+{
+    MinMaxCurve curve;
+    curve.minMaxState = kMinMaxCurve;
+    curve.maxCurve = AnimationCurve();
+    curve.maxCurve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.maxCurve.AddKey(Keyframe(1.0f, 1.0f));
+    curve.BuildFastForms();
+    return curve;
+}
+
+// One particle per speed, moving along x (half of it animated).
+ParticleArrays AtSpeeds(const std::vector<float>& speeds)
+{
+    ParticleArrays p;
+    p.Resize(speeds.size());
+    for (size_t i = 0; i < speeds.size(); ++i) {
+        p.velocity[i] = Vector3f(speeds[i] * 0.5f, 0.0f, 0.0f);
+        p.animatedVelocity[i] = Vector3f(speeds[i] * 0.5f, 0.0f, 0.0f);
+        p.startLifetime[i] = 1.0f;
+        p.lifetime[i] = 1.0f;
+        p.randomSeed[i] = uint32_t(i);
+        p.color[i] = ColorRGBA32(200, 100, 50, 255);
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(ParticleBySpeedModuleTest, SpeedsMapOntoTheRangeAndZeroSpansBecomeASteps)
+{
+    struct Case {
+        Vector2f range;
+        std::vector<float> speeds;
+        std::vector<float> factors;
+    };
+    const Case cases[] = {
+        {Vector2f(2.0f, 4.0f), {1.0f, 2.0f, 3.0f, 4.0f, 9.0f}, {0.0f, 0.0f, 0.5f, 1.0f, 1.0f}},
+        // The repair cannot keep a span of 0.001 this far out: a step at range.x.
+        {Vector2f(1e8f, 1e8f), {5e7f, 1e8f, 2e8f}, {0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SizeBySpeedModule size;
+        size.curve = Rising();
+        size.range = c.range;
+        size.CheckConsistency();
+        const ParticleArrays p = AtSpeeds(c.speeds);
+        std::vector<float> sizes(c.speeds.size(), 2.0f);
+        size.Evaluate(p, sizes.data(), 0, sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_NEAR(sizes[i], 2.0f * c.factors[i], 1e-5f) << c.range.x << " at speed " << c.speeds[i];
+    }
+
+    // A range read as (5, 5): colour and size move x down, rotation moves y up.
+    ColorBySpeedModule color;
+    SizeBySpeedModule size;
+    RotationBySpeedModule rotation;
+    color.range = size.range = rotation.range = Vector2f(5.0f, 5.0f);
+    color.CheckConsistency();
+    size.CheckConsistency();
+    rotation.CheckConsistency();
+    EXPECT_FLOAT_EQ(color.range.x, 4.999f);
+    EXPECT_FLOAT_EQ(size.range.x, 4.999f);
+    EXPECT_EQ(size.range.y, 5.0f);
+    EXPECT_EQ(rotation.range.x, 5.0f);
+    EXPECT_FLOAT_EQ(rotation.range.y, 5.001f);
+}
+
+TEST(ParticleLifetimeModuleTest, AgeOfALifelessParticleCountsAsTheEndOfItsLife)
+{
+    SizeModule size;
+    size.enabled = true;
+    size.curve = Rising();
+    size.curve.isOptimized = false;  // the keyframe path as well as the fast one
+    for (bool fast : {false, true}) {
+        if (fast)
+            size.curve.BuildFastForms();
+        ParticleArrays p = AtSpeeds({0.0f, 0.0f});
+        p.startLifetime[0] = 0.0f;
+        p.lifetime[0] = 0.0f;
+        p.startLifetime[1] = -1.0f;
+        p.lifetime[1] = -1.0f;
+        float sizes[2] = {3.0f, 3.0f};
+        size.Evaluate(p, sizes, 0, 2);
+        EXPECT_NEAR(sizes[0], 3.0f, 1e-5f) << fast;
+        EXPECT_NEAR(sizes[1], 3.0f, 1e-5f) << fast;
+    }
+}
+
+TEST(ParticleLifetimeModuleTest, ColourAndSizeFactorsModulateTheCopies)
+{
+    struct Case {
+        ColorRGBA32 factor;
+        ColorRGBA32 expected;
+    };
+    for (const Case c : {Case{ColorRGBA32(255, 255, 255, 255), ColorRGBA32(200, 100, 50, 255)},
+                         Case{ColorRGBA32(0, 0, 0, 0), ColorRGBA32(0, 0, 0, 0)},
+                         Case{ColorRGBA32(127, 255, 0, 255), ColorRGBA32(100, 100, 0, 255)}}) {
+        ColorModule color;
+        color.gradient.maxColor = c.factor;
+        const ParticleArrays p = AtSpeeds({1.0f, 2.0f});
+        ColorRGBA32 out[2] = {p.color[0], p.color[1]};
+        color.Evaluate(p, out, 0, 2);
+        EXPECT_EQ(out[0].rgba, c.expected.rgba);
+        EXPECT_EQ(out[1].rgba, c.expected.rgba);
+    }
+
+    SizeModule shrinking;
+    shrinking.curve.scalar = -2.0f;
+    shrinking.curve.BuildFastForms();
+    const ParticleArrays p = AtSpeeds({1.0f});
+    float size = 4.0f;
+    shrinking.Evaluate(p, &size, 0, 1);
+    EXPECT_EQ(size, 0.0f);
+}
