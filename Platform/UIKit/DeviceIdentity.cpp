@@ -61,3 +61,18 @@ bool IsSystemVersionInRange(const char* from, const char* below)
         return false;
     return CompareVersions(s_SystemVersion.c_str(), from) >= 0 && CompareVersions(s_SystemVersion.c_str(), below) < 0;
 }
+
+SystemVersionFlags GetSystemVersionFlags()
+{
+    SystemVersionFlags flags;
+    if (s_SystemVersion.empty())
+        return flags;
+    const char* version = s_SystemVersion.c_str();
+    flags.systemAtLeast6 = CompareVersions(version, "6.0") >= 0;
+    flags.systemAtLeast7 = CompareVersions(version, "7.0") >= 0;
+    flags.systemAtLeast8 = CompareVersions(version, "8.0") >= 0;
+    flags.systemAtLeast81 = CompareVersions(version, "8.1") >= 0;
+    flags.systemAtLeast82 = CompareVersions(version, "8.2") >= 0;
+    flags.systemAtLeast9 = CompareVersions(version, "9.0") >= 0;
+    return flags;
+}

@@ -19,3 +19,18 @@ std::string GetSystemVersion();
 // comparing the dot-separated numbers one by one (a missing number counts as
 // 0, so "4.3" equals "4.3.0"). False when the version is unknown.
 bool IsSystemVersionInRange(const char* from, const char* below);
+
+// The system-version flags computed at launch: the running version is not
+// older than 6.0, 7.0, 8.0, 8.1, 8.2 and 9.0 respectively.
+struct SystemVersionFlags {
+    bool systemAtLeast6 = true;
+    bool systemAtLeast7 = true;
+    bool systemAtLeast8 = true;
+    bool systemAtLeast81 = true;
+    bool systemAtLeast82 = true;
+    bool systemAtLeast9 = true;
+};
+
+// The host's own version is unknown and answers as the newest system (every
+// flag set); an overriding system version sets each flag it is not older than.
+SystemVersionFlags GetSystemVersionFlags();

@@ -12,7 +12,7 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/devices/GfxDevice.h"
-#include "Runtime/geometry/LegacyParticleEmitters.h"
+#include "Runtime/geometry/legacyparticles/ParticleEmitter.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/player/BuildSettings.h"
@@ -252,7 +252,7 @@ void RunLateFrameWork()
 {
     if (IAudio* audio = AudioInterface())
         audio->Update();
-    UpdateLegacyParticleEmitters();
+    ParticleEmitter::UpdateAllEmitters();
     if (DeviceIsValid())
         CallPlayerLoopHook(Hooks().ClothUpdate);
     ParticleSystem::EndUpdateAll();

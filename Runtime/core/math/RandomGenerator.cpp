@@ -17,19 +17,7 @@ void RandomGenerator::Seed(uint32_t seed)
     m_State.w = seed * 1790253981u + 1900727103u;
 }
 
-uint32_t RandomGenerator::NextStep()
-{
-    const uint32_t t = m_State.x ^ (m_State.x << 11);
-    m_State.x = m_State.y;
-    m_State.y = m_State.z;
-    m_State.z = m_State.w;
-    m_State.w = m_State.w ^ (m_State.w >> 19) ^ t ^ (t >> 8);
-    return m_State.w;
-}
-
 float RandomGenerator::NextUnit() { return static_cast<float>(NextStep() & kUnitMask) * kUnitScale; }
-
-float RandomGenerator::NextParticleUnit() { return ParticleUnitFromBits(NextStep()); }
 
 float RandomGenerator::Range(float min, float max)
 {

@@ -25,13 +25,22 @@ public:
     void Seed(uint32_t seed);
     const State& GetState() const { return m_State; }
 
-    // Advances the state one step and returns the new last word.
-    uint32_t NextStep();
+    // Advances the state one step and returns the new last word. Inline: hot
+    // particle loops draw several values per particle.
+    uint32_t NextStep()
+    {
+        const uint32_t t = m_State.x ^ (m_State.x << 11);
+        m_State.x = m_State.y;
+        m_State.y = m_State.z;
+        m_State.z = m_State.w;
+        m_State.w = m_State.w ^ (m_State.w >> 19) ^ t ^ (t >> 8);
+        return m_State.w;
+    }
     // The low 23 bits of the next step scaled by 2^-23: [0, 1).
     float NextUnit();
     // The low 23 bits of the next step mapped onto [0, 1] the particle way:
     // times the float of bits 0x34000001, so 0x7FFFFF gives exactly 1.0.
-    float NextParticleUnit();
+    float NextParticleUnit();  // defined below
     // Bits 15 … 22 of the next step: a random byte.
     uint32_t NextByte() { return (NextStep() >> 15) & 0xFFu; }
     // u * min + (1 - u) * max for the next unit value u: (min, max] when min < max.
@@ -51,4 +60,9 @@ private:
 inline float ParticleUnitFromBits(uint32_t bits)
 {
     return static_cast<float>(bits & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u);
+}
+
+inline float RandomGenerator::NextParticleUnit()
+{
+    return ParticleUnitFromBits(NextStep());
 }

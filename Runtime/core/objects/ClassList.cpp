@@ -21,7 +21,11 @@
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
+#include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
+#include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
+#include "Runtime/geometry/legacyparticles/WorldParticleCollider.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
@@ -358,10 +362,10 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Behaviour, &DeclareBehaviourClass, &InitializeBehaviourClass, nullptr,
                    &CleanupBehaviourClass},
     ClassListEntry{ClassIDs::GameManager, &DeclareGameManagerClass},
-    Placeholder<ClassIDs::ParticleAnimator>,
+    ClassListEntry{ClassIDs::ParticleAnimator, &DeclareParticleAnimatorClass},
     ClassListEntry{ClassIDs::InputManager, &DeclareInputManagerClass, &InitializeInputManagerClass, nullptr,
                    &CleanupInputManagerClass},
-    Placeholder<ClassIDs::EllipsoidParticleEmitter>,
+    ClassListEntry{ClassIDs::EllipsoidParticleEmitter, &DeclareEllipsoidParticleEmitterClass},
     ClassListEntry{ClassIDs::Pipeline, &DeclarePipelineClass},
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
     ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
@@ -384,11 +388,12 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Shader, &DeclareShaderClass},
     ClassListEntry{ClassIDs::TextAsset, &DeclareTextAssetClass},
     ClassListEntry{ClassIDs::ComputeShader, &DeclareComputeShaderClass},
-    Placeholder<ClassIDs::WorldParticleCollider>,
+    ClassListEntry{ClassIDs::WorldParticleCollider, &DeclareWorldParticleColliderClass},
     ClassListEntry{ClassIDs::TagManager, &DeclareTagManagerClass},
     ClassListEntry{ClassIDs::RenderTexture, &DeclareRenderTextureClass},
-    Placeholder<ClassIDs::MeshParticleEmitter>,
-    Placeholder<ClassIDs::ParticleEmitter>,
+    ClassListEntry{ClassIDs::MeshParticleEmitter, &DeclareMeshParticleEmitterClass},
+    ClassListEntry{ClassIDs::ParticleEmitter, &DeclareParticleEmitterClass, &InitializeParticleEmitterClass, nullptr,
+                   &CleanupParticleEmitterClass},
     ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
     Placeholder<ClassIDs::GUILayer>,
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},

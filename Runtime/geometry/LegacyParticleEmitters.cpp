@@ -1,3 +1,0 @@
-#include "Runtime/geometry/LegacyParticleEmitters.h"
-
-void UpdateLegacyParticleEmitters() {}
