@@ -112,6 +112,30 @@ size_t WriteChannel(int channel, const Matrix4x4f& matrix, const VertexBufferDat
     return size;
 }
 
+// Whether the vertices are a mesh's usual layout, which the mesh vertex
+// transformer reads directly: every wanted channel stored, all channels in
+// stream 0 packed in channel order as floats (colours as 8-bit RGBA).
+bool FitsMeshTransformer(const VertexBufferData& source, uint32_t available)
+{
+    uint32_t offset = 0;
+    for (int channel = 0; channel < kBatchChannelCount; ++channel) {
+        const ChannelInfo& info = source.channels[channel];
+        if (info.dimension == 0) {
+            if ((available & ChannelBit(channel)) != 0)
+                return false;
+            continue;
+        }
+        // A colour is 4 bytes whether it counts as one element or four.
+        const bool color = channel == kChannelColor;
+        const bool shape = color ? info.format == kChannelFormatColor && (info.dimension == 1 || info.dimension == 4)
+                                 : info.format == kChannelFormatFloat && info.dimension == VertexChannelDimension(channel);
+        if (info.stream != 0 || info.offset != offset || !shape)
+            return false;
+        offset += static_cast<uint32_t>(VertexChannelByteSize(channel));
+    }
+    return source.streams[0].stride >= offset;
+}
+
 }  // namespace
 
 void DynamicBatcher::Begin(DynamicVBO& buffer, const ChannelAssigns& channels, uint32_t availableChannels,
@@ -177,11 +201,15 @@ bool DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const VertexBufferData& v
     if (indexCount > 0)
         AppendBatchIndices(layout, m_Indices - m_IndexTotal /* the chunk's start */, m_IndexTotal, m_Topology,
                            indices.indices + firstIndex, indexCount, rebase);
-    uint8_t* out = m_Vertices;
-    for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v)
-        for (int channel = 0; channel < kBatchChannelCount; ++channel)
-            if ((m_Available & ChannelBit(channel)) != 0)
-                out += WriteChannel(channel, matrix, vertices, v, out);
+    if (FitsMeshTransformer(vertices, m_Available)) {
+        TransformBatchVertices(m_Vertices, matrix, vertices, firstVertex, vertexCount, m_Available);
+    } else {
+        uint8_t* out = m_Vertices;
+        for (uint32_t v = firstVertex; v < firstVertex + vertexCount; ++v)
+            for (int channel = 0; channel < kBatchChannelCount; ++channel)
+                if ((m_Available & ChannelBit(channel)) != 0)
+                    out += WriteChannel(channel, matrix, vertices, v, out);
+    }
     Advance(vertexCount, added);
     return true;
 }

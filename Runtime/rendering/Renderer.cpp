@@ -8,6 +8,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/rendering/LODGroup.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -62,6 +63,8 @@ Renderer::~Renderer()
     if (IsInScene())
         if (RendererScene* scene = CurrentRendererScene())
             scene->RemoveRenderer(m_SceneHandle);
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     ClearPropertyBlock();
     UnlinkPending();
 }
@@ -195,9 +198,10 @@ void Renderer::UpdateSceneNode()
     node.needsWillRenderObject =
         gameObject != nullptr && (gameObject->GetMessageMask() & kWillRenderObjectMessageBit) != 0 ? 1 : 0;
     node.layer = GetLayer();
-    // LOD groups register their renderers once they exist; until then none.
     node.lodGroupIndex = 0;
     node.lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->QueryRenderer(*this, node.lodGroupIndex, node.lodMask);
 }
 
 void Renderer::RemoveFromScene()

@@ -116,6 +116,9 @@ public:
     // next lookup starts.
     int GetLastLightProbeCell() const { return m_LastLightProbeCell; }
     void SetLastLightProbeCell(int cell) { m_LastLightProbeCell = cell; }
+    // The LOD group that registered the renderer, or null.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
 

@@ -12,6 +12,8 @@ constexpr int32_t kErrorShaderLocalID = 17;
 constexpr int32_t kClearShaderLocalID = 68;
 constexpr const char* kErrorShaderName = "Hidden/InternalErrorShader";
 constexpr const char* kClearShaderName = "Hidden/InternalClear";
+constexpr int32_t kBlitCopyShaderLocalID = 66;
+constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
 constexpr int32_t kSpritesShaderLocalID = 10753;
 constexpr int32_t kSpritesMaterialLocalID = 10754;
 constexpr const char* kSpritesShaderName = "Sprites/Default";
@@ -171,6 +173,30 @@ std::string AdditiveTexturedShaderText(const char* name, const char* texture, co
            "}\n";
 }
 
+std::string BlitCopyShaderText()
+{
+    // A plain copy of _MainTex: no depth test or write, no culling.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute mediump vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n",
+        "uniform lowp sampler2D _MainTex;\nvarying mediump vec2 uv;\n", "texture2D(_MainTex, uv)");
+    return std::string("Shader \"") + kBlitCopyShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Pass {\n"
+           "            ZTest Always Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
 std::string HaloShaderText()
 {
     // The falloff texture's alpha shapes the glow.
@@ -191,6 +217,8 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddShader(builder, mapper, kErrorShaderLocalID, "Internal-ErrorShader.shader", kErrorShaderName,
               ErrorShaderText());
     AddShader(builder, mapper, kClearShaderLocalID, "Internal-Clear.shader", kClearShaderName, ClearShaderText());
+    AddShader(builder, mapper, kBlitCopyShaderLocalID, "Internal-BlitCopy.shader", kBlitCopyShaderName,
+              BlitCopyShaderText());
     Shader* sprites = AddShader(builder, mapper, kSpritesShaderLocalID, "Sprites-Default.shader", kSpritesShaderName,
                                 SpritesDefaultShaderText());
     AddShader(builder, mapper, kFlareShaderLocalID, "Internal-Flare.shader", kFlareShaderName, FlareShaderText());

@@ -12,6 +12,8 @@ class ScriptMapper;
 //
 //   17  "Internal-ErrorShader.shader"  one pass of a flat colour: what
 //       unsupported shaders draw with
+//   66  "Internal-BlitCopy.shader"     "Hidden/BlitCopy": copies _MainTex,
+//       no depth test or write (full-screen copies)
 //   68  "Internal-Clear.shader"        eight passes, one per combination of
 //       the colour, depth and stencil clear bits (pass index = the bits)
 //   102 "Internal-Flare.shader"        "Hidden/Internal-Flare": lens-flare
@@ -29,6 +31,7 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
 // OpenGL ES versions).
 std::string ErrorShaderText();
 std::string ClearShaderText();
+std::string BlitCopyShaderText();
 std::string SpritesDefaultShaderText();
 std::string HaloShaderText();
 std::string FlareShaderText();

@@ -135,6 +135,12 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     EXPECT_EQ(mapper->FindShader("Hidden/InternalErrorShader"), errorShader);
     EXPECT_EQ(mapper->FindShader("Hidden/InternalClear"), clear);
     EXPECT_EQ(errorShader->GetHideFlags() & 13u, 13u) << "built-in objects";
+    // The full-screen copy's shader: one supported pass.
+    Shader* blitCopy = mapper->FindShader("Hidden/BlitCopy");
+    ASSERT_NE(blitCopy, nullptr);
+    EXPECT_TRUE(blitCopy->IsSupported());
+    EXPECT_EQ(blitCopy->GetCompiledShader()->GetSubShader(blitCopy->GetActiveSubShaderIndex()).GetPassCount(), 1);
+    EXPECT_EQ(BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-BlitCopy.shader"), blitCopy);
 
     // The sprite renderer's default material and its shader.
     SpriteRenderer::LoadDefaultMaterial();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
+struct VertexBufferData;
 
 // Vertex generation for dynamic batching with a constant colour, normal and
 // tangent. The source is packed 20-byte vertices: a position (3 floats) and
@@ -27,3 +28,15 @@ void TransformBatchVerticesWithNormal(const void* sourceBegin, const void* sourc
 // 52 output bytes per vertex: normals and tangents.
 void TransformBatchVerticesWithNormalTangent(const void* sourceBegin, const void* sourceEnd,
                                              const Matrix4x4f& matrix, void* output, uint32_t color);
+
+// Mesh vertices for dynamic batching: vertices first .. first + count of
+// `vertices`, for each of the six default channels (position, normal,
+// colour, uv, uv2, tangent) in channelMask, read from its stream (the
+// stream's offset + the channel's offset + first × the stream's stride) and
+// written packed by the mesh vertex transformer (TransformVertices of
+// geometry/mesh): positions as points, normals and tangents by the matrix's
+// 3x3, colours and texture coordinates copied. A channel outside the mask is
+// left out. The channels must be stored as floats (colours as 8-bit RGBA).
+// Returns the vertex count.
+uint32_t TransformBatchVertices(void* output, const Matrix4x4f& matrix, const VertexBufferData& vertices,
+                                uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask);

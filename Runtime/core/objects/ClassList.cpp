@@ -76,7 +76,9 @@
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/rendering/LODGroup.h"
 #include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/Skybox.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -383,7 +385,7 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &InitializeMeshFilterClass},
     Placeholder<ClassIDs::OcclusionPortal>,
     ClassListEntry{ClassIDs::Mesh, &DeclareMeshClass},
-    Placeholder<ClassIDs::Skybox>,
+    ClassListEntry{ClassIDs::Skybox, &DeclareSkyboxClass},
     ClassListEntry{ClassIDs::QualitySettings, &DeclareQualitySettingsClass},
     ClassListEntry{ClassIDs::Shader, &DeclareShaderClass},
     ClassListEntry{ClassIDs::TextAsset, &DeclareTextAssetClass},
@@ -445,7 +447,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass, &InitializeParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,
-    Placeholder<ClassIDs::LODGroup>,
+    ClassListEntry{ClassIDs::LODGroup, &DeclareLODGroupClass, &InitializeLODGroupClass, nullptr,
+                   &CleanupLODGroupClass},
     ClassListEntry{ClassIDs::SpriteRenderer, &DeclareSpriteRendererClass, &InitializeSpriteRendererClass, nullptr,
                    &CleanupSpriteRendererClass},
     ClassListEntry{ClassIDs::Sprite, &DeclareSpriteClass},
