@@ -5,6 +5,7 @@
 
 #include "Runtime/core/objects/InstanceID.h"
 
+class Object;
 struct BoundCurve;
 struct GenericBinding;
 
@@ -28,6 +29,16 @@ public:
                                  GenericBinding& outBinding) const = 0;
     // The type code of the animated value.
     virtual int32_t BindingTypeCode(const GenericBinding& binding) const = 0;
+    // Binds the curve to one target: fills in what reading and writing need
+    // and answers the value type, -1 when the target has nothing to bind.
+    // Here: the target is recorded and the answer is BindingTypeCode.
+    virtual int32_t Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const;
+    // The curve attribute text for a serialized property path of the
+    // target; empty unless the path is this binding's.
+    virtual std::string AttributeFromPropertyPath(Object* target, const std::string& path) const;
+    // The serialized property path a bound curve writes; empty unless the
+    // binding has one.
+    virtual std::string PropertyPathFromAttribute(const BoundCurve& bound) const;
     // Text forms of a binding for tools; empty unless a binding has one.
     virtual std::string SerializedPropertyPath(const GenericBinding& binding) const;
     virtual std::string CurveAttributeName(const GenericBinding& binding) const;

@@ -357,11 +357,11 @@ void GfxDevice::BeginSkinning(int maxSkinCount)
     m_SkinningJobs->Begin(JobSchedulerInstance(), maxSkinCount);
 }
 
-bool GfxDevice::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
+bool GfxDevice::SkinMesh(const SkinningJobInput& input, VBO* vbo)
 {
     if (m_SkinningJobs == nullptr)
         m_SkinningJobs = std::make_unique<SkinningJobs>();
-    return m_SkinningJobs->Add(info, vbo);
+    return m_SkinningJobs->Add(input, vbo);
 }
 
 void GfxDevice::EndSkinning()

@@ -30,7 +30,7 @@ class DynamicVBO;
 class SkinningJobs;
 class StaticBatcher;
 struct IndexBufferData;
-struct SkinMeshInfo;
+struct SkinningJobInput;
 struct SpriteBatchGeometry;
 struct VertexBufferData;
 class GPUSkinningInfo;
@@ -207,7 +207,7 @@ public:
     // released, when the buffer's stream 0 cannot take it), then wait, unmap
     // and release.
     virtual void BeginSkinning(int maxSkinCount);
-    virtual bool SkinMesh(const SkinMeshInfo& info, VBO* vbo);
+    virtual bool SkinMesh(const SkinningJobInput& input, VBO* vbo);
     virtual void EndSkinning();
     // Static batching of meshes sharing one buffer (StaticBatcher).
     virtual void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology);

@@ -1,35 +1,8 @@
 #include "Runtime/devices/SkinningJobs.h"
 
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/core/math/SkinVerticesKernel.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/devices/VBO.h"
-
-int SkinMeshVertexSize(const SkinMeshInfo& info)
-{
-    return 12 + (info.normals ? 12 : 0) + (info.tangents ? 16 : 0);
-}
-
-void SkinMeshOnCPU(const SkinMeshInfo& info)
-{
-    const SkinVerticesKernel kernel = GetSkinVerticesKernel(info.bonesPerVertex, info.normals, info.tangents);
-    if (kernel == nullptr || info.vertexCount <= 0 || info.sourceVertices == nullptr || info.destination == nullptr ||
-        info.influences == nullptr || info.bones == nullptr)
-        return;
-    const uint8_t* begin = static_cast<const uint8_t*>(info.sourceVertices);
-    const uint8_t* end = begin + static_cast<size_t>(info.vertexCount) * SkinMeshVertexSize(info);
-    kernel(info.bones, info.boneCount, begin, end, info.influences, info.destination);
-}
-
-namespace {
-
-void Release(const SkinMeshInfo& info)
-{
-    if (info.release != nullptr)
-        info.release(info);
-}
-
-}  // namespace
 
 SkinningJobs::~SkinningJobs()
 {
@@ -47,27 +20,27 @@ void SkinningJobs::Begin(JobScheduler* scheduler, int maxSkinCount)
 
 void* SkinningJobs::RunRecord(void* record)
 {
-    SkinMeshOnCPU(static_cast<Record*>(record)->info);
+    SkinMeshJob(static_cast<Record*>(record)->input);
     return nullptr;
 }
 
-bool SkinningJobs::Add(const SkinMeshInfo& info, VBO* vbo)
+bool SkinningJobs::Add(const SkinningJobInput& input, VBO* vbo)
 {
-    Record record{info, vbo};
+    Record record{input, vbo};
     if (vbo != nullptr) {
         VertexStreamData stream;
         if (!vbo->MapVertexStream(stream, 0)) {
-            Release(info);
+            record.input.ReleaseBuffer();
             return false;
         }
-        if (stream.stride != static_cast<uint32_t>(SkinMeshVertexSize(info)) || info.vertexCount < 0 ||
-            static_cast<uint32_t>(info.vertexCount) > stream.vertexCount) {
+        if (input.destinationStride < 0 || stream.stride != static_cast<uint32_t>(input.destinationStride) ||
+            input.vertexCount < 0 || static_cast<uint32_t>(input.vertexCount) > stream.vertexCount) {
             ErrorString("Skinned vertices do not match the layout of the buffer's first stream");
             vbo->UnmapVertexStream(0);
-            Release(info);
+            record.input.ReleaseBuffer();
             return false;
         }
-        record.info.destination = stream.buffer;
+        record.input.destination = stream.buffer;
     }
     m_Records.push_back(record);
     Record& queued = m_Records.back();
@@ -81,10 +54,10 @@ void SkinningJobs::End()
     if (m_Group >= 0)
         m_Scheduler->AwaitGroup(m_Group);
     m_Group = -1;
-    for (const Record& record : m_Records) {
+    for (Record& record : m_Records) {
         if (record.vbo != nullptr)
             record.vbo->UnmapVertexStream(0);
-        Release(record.info);
+        record.input.ReleaseBuffer();
     }
     m_Records.clear();
 }

@@ -16,6 +16,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/BoneWeight.h"
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/Color32.h"
@@ -29,6 +30,7 @@
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/EngineApi/Vector4.h"
 
+using OrvaneEngine::BoneWeight;
 using OrvaneEngine::Bounds;
 using OrvaneEngine::Color;
 using OrvaneEngine::Color32;
@@ -214,6 +216,37 @@ TEST_F(ValueTypes, HashesCombineTheBitPatternsWithArithmeticShifts)
     const Rect r(1, 2, 3, 4);
     EXPECT_EQ(r.GetHashCode(),
               h(1) ^ static_cast<int32_t>(static_cast<uint32_t>(h(3)) << 2) ^ (h(2) >> 2) ^ (h(4) >> 1));
+}
+
+TEST_F(ValueTypes, BoneWeightsHashAndCompareIndicesFirst)
+{
+    const auto h = [](float f) {
+        int32_t bits;
+        std::memcpy(&bits, &f, sizeof(bits));
+        return bits;
+    };
+    const auto left = [](int32_t v, int bits) { return static_cast<int32_t>(static_cast<uint32_t>(v) << bits); };
+    BoneWeight a;
+    a.weight0 = 0.5f;
+    a.weight1 = -0.25f;
+    a.weight2 = 0.125f;
+    a.weight3 = -2.0f;
+    a.boneIndex0 = 3;
+    a.boneIndex1 = -7;
+    a.boneIndex2 = -9;
+    a.boneIndex3 = 11;
+    EXPECT_EQ(a.GetHashCode(), 3 ^ left(-7, 2) ^ (-9 >> 2) ^ (11 >> 1) ^ left(h(0.5f), 5) ^ left(h(-0.25f), 4) ^
+                                   (h(0.125f) >> 4) ^ (h(-2.0f) >> 3));
+
+    BoneWeight near = a;
+    near.weight0 += 1e-6f;
+    EXPECT_TRUE(a == near) << "weights compare as an approximate vector";
+    EXPECT_FALSE(a.Equals(Boxed(near))) << "the boxed form compares exactly";
+    EXPECT_TRUE(a.Equals(Boxed(a)));
+    EXPECT_FALSE(a.Equals(Boxed(Vector4(0.5f, -0.25f, 0.125f, -2.0f))));
+    BoneWeight other = a;
+    other.boneIndex3 = 12;
+    EXPECT_TRUE(a != other);
 }
 
 TEST_F(ValueTypes, SlerpOfVectorsGoesThroughTheEngineWithTClamped)

@@ -334,28 +334,25 @@ TEST(DynamicBatchingTest, SpritesAreColouredAndRebased)
 
 namespace {
 
-int g_Released = 0;
-void CountRelease(const SkinMeshInfo&) { ++g_Released; }
-
-// A skinned mesh of `count` positions, one bone each.
+// A skinned mesh of `count` positions, one bone each; the bone matrix lives
+// in the input's scratch block, which the device frees.
 struct SkinnedPositions {
     explicit SkinnedPositions(int count) : positions(count * 3), bones(count, 0)
     {
         for (int v = 0; v < count; ++v)
             positions[v * 3] = static_cast<float>(v);
-        bone.MakeTranslation({0, 5, 0});
-        info.sourceVertices = positions.data();
-        info.vertexCount = count;
-        info.influences = bones.data();
-        info.bonesPerVertex = 1;
-        info.bones = &bone;
-        info.boneCount = 1;
-        info.release = &CountRelease;
+        input.source = positions.data();
+        input.sourceStride = input.destinationStride = 12;
+        input.vertexCount = count;
+        input.influences = bones.data();
+        input.bonesPerVertex = 1;
+        input.boneCount = 1;
+        input.AllocateBuffer();
+        input.skinMatrices[0].MakeTranslation({0, 5, 0});
     }
     std::vector<float> positions;
     std::vector<int32_t> bones;
-    Matrix4x4f bone;
-    SkinMeshInfo info;
+    SkinningJobInput input;
 };
 
 VBO* MakePositionBuffer(GfxDevice& device, int count, VertexStreamMode mode)
@@ -382,12 +379,11 @@ TEST(SkinningJobsTest, AStaticStreamIsRefusedAndItsInputReleased)
     GfxDeviceNull device;
     SkinnedPositions mesh(4);
     VBO* vbo = MakePositionBuffer(device, 4, kStreamModeStatic);
-    g_Released = 0;
     device.BeginSkinning(1);
-    EXPECT_FALSE(device.SkinMesh(mesh.info, vbo));
-    EXPECT_EQ(g_Released, 1);
+    // The refused input's scratch block is freed by the device (a leak
+    // under the sanitizer otherwise).
+    EXPECT_FALSE(device.SkinMesh(mesh.input, vbo));
     device.EndSkinning();
-    EXPECT_EQ(g_Released, 1) << "nothing was queued";
     device.DeleteVBO(vbo);
 }
 
@@ -399,7 +395,7 @@ TEST(SkinningJobsTest, AStreamOfAnotherLayoutIsRefused)
     VBO* vbo = MakePositionBuffer(device, 4, kStreamModeWritable);
     SkinningJobs jobs;
     jobs.Begin(nullptr, 1);
-    EXPECT_FALSE(jobs.Add(mesh.info, vbo)) << "8 vertices into a 4-vertex stream";
+    EXPECT_FALSE(jobs.Add(mesh.input, vbo)) << "8 vertices into a 4-vertex stream";
     EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
     EXPECT_EQ(jobs.GetQueuedCount(), 0);
     jobs.End();
@@ -413,16 +409,14 @@ TEST(SkinningJobsTest, TenMeshesAreSkinnedByWorkersIntoTheirMappedStreams)
     std::vector<std::unique_ptr<SkinnedPositions>> meshes;
     std::vector<VBO*> buffers;
     SkinningJobs jobs;
-    g_Released = 0;
     jobs.Begin(&scheduler, 10);
     // One more than the group was opened for runs on this thread.
     for (int i = 0; i < 11; ++i) {
         meshes.push_back(std::make_unique<SkinnedPositions>(100 + i));
         buffers.push_back(MakePositionBuffer(device, 100 + i, kStreamModeWritable));
-        ASSERT_TRUE(jobs.Add(meshes.back()->info, buffers.back()));
+        ASSERT_TRUE(jobs.Add(meshes.back()->input, buffers.back()));
     }
     jobs.End();
-    EXPECT_EQ(g_Released, 11);
     for (int i = 0; i < 11; ++i) {
         EXPECT_FALSE(buffers[i]->IsVertexStreamMapped(0));
         VertexStreamData stream;

@@ -429,7 +429,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::GUIText>,
     Placeholder<ClassIDs::GUIElement>,
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
-                   &InitializeSkinnedMeshRendererClass},
+                   &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass},
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
     Placeholder<ClassIDs::AssetBundle>,
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},

@@ -186,6 +186,8 @@ void ApplyBlendShapes(const BlendShapeData& data, const float* weights, int weig
         const MeshBlendShapeChannel& channel = data.channels[c];
         const int first = channel.frameIndex;
         const int count = channel.frameCount;
+        if (count <= 0)
+            continue;  // a channel without frames changes nothing
         const float* full = data.fullWeights.data() + first;
         if (w < full[0] || count == 1) {
             ApplyFrame(data, first, w / full[0], bytes, vertexCount, stride, normalOffset, tangentOffset);

@@ -626,6 +626,16 @@ void Mesh::WaitForPendingFence()
     m_FencePending = false;
 }
 
+Mesh* CreateMeshObject(int32_t awakeMode, MemoryLabel label)
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateByClassID(ClassIDs::Mesh, 0, label, ObjectCreationMode::Register));
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->Reset();
+    mesh->OnAwake(awakeMode);
+    return mesh;
+}
+
 void DeclareMeshClass()
 {
     Object::DeclareBaseClass(ClassIDs::NamedObject);

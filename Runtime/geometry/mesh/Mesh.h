@@ -184,8 +184,9 @@ public:
 
     bool SetBoneWeights(const BoneInfluence* weights, uint32_t count);
     void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
-    // Highest bone index over every slot, 0 for no skin.
+    // Highest and lowest bone index over every slot, 0 for no skin.
     int MaxBoneIndex();
+    int MinBoneIndex();
     // The skin with 4, 2 or 1 bones per vertex; null for no skin or another count.
     const void* SkinForBonesPerVertex(int bones);
     // One box per bind pose.
@@ -279,7 +280,8 @@ private:
     LabeledArray<BoneInfluence> m_Skin{LabelAllocator<BoneInfluence>(MemoryLabel::Geometry)};
     std::vector<BoneInfluence2> m_CachedSkin2;
     std::vector<int32_t> m_CachedSkin1;
-    int32_t m_MaxBoneIndex = -1;
+    int32_t m_MaxBoneIndex = -1;  // -1: not computed yet
+    int32_t m_MinBoneIndex = 0;
     AABB m_LocalAABB;
     UserList m_UsersList;
     ObjectUserList m_ObjectUsers;
@@ -302,6 +304,10 @@ IndexFreeList& MeshIdPool();
 // Four float channels to bytes: each clamped to [0, 1] (NaN gives 0), times
 // 255, plus 0.5, truncated.
 ColorRGBA32 ConvertColorToRGBA32(const ColorRGBA& color);
+
+// A new empty mesh made from code under the label: a run-time instance id,
+// reset, then awake with the mode (how canvases and terrains make theirs).
+Mesh* CreateMeshObject(int32_t awakeMode, MemoryLabel label);
 
 // Register callback: ("Mesh", 43, base NamedObject).
 void DeclareMeshClass();

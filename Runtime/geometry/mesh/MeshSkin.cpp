@@ -60,11 +60,21 @@ int Mesh::MaxBoneIndex()
     if (m_MaxBoneIndex >= 0)
         return m_MaxBoneIndex;
     int highest = 0;
+    int lowest = 0;
     for (const BoneInfluence& influence : m_Skin)
-        for (int32_t bone : influence.boneIndex)
+        for (int32_t bone : influence.boneIndex) {
             highest = std::max(highest, static_cast<int>(bone));
+            lowest = std::min(lowest, static_cast<int>(bone));
+        }
     m_MaxBoneIndex = highest;
+    m_MinBoneIndex = lowest;
     return highest;
+}
+
+int Mesh::MinBoneIndex()
+{
+    MaxBoneIndex();
+    return m_MinBoneIndex;
 }
 
 const void* Mesh::SkinForBonesPerVertex(int bones)

@@ -5,12 +5,15 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/animation/IAnimation.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/SubMesh.h"
+#include "Runtime/geometry/skinning/BlendshapePropertyBinding.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
@@ -71,6 +74,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
       m_Bones(LabelAllocator<PPtr<Transform>>(MemoryLabel::DynamicArray)),
       m_SkeletonIndices(LabelAllocator<uint16_t>(MemoryLabel::DynamicArray)),
       m_BlendShapeWeights(LabelAllocator<float>(label)),
+      m_CPUSkinBuffer(LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)),
       m_MeshUser(this)
 {
     m_ActiveLink.owner = this;
@@ -80,6 +84,15 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     LeaveActiveList();
     m_MeshUser.Detach();
+    if (m_GPUSkinningInfo != nullptr || m_SkinVBO != nullptr) {
+        // Both came from the device that is current now.
+        if (GfxDevice* device = CurrentGfxDevice()) {
+            if (m_GPUSkinningInfo != nullptr)
+                device->DeleteGPUSkinningInfo(m_GPUSkinningInfo);
+            if (m_SkinVBO != nullptr)
+                device->DeleteVBO(m_SkinVBO);
+        }
+    }
 }
 
 ClassID SkinnedMeshRenderer::GetClassID() const
@@ -97,6 +110,9 @@ void SkinnedMeshRenderer::Reset()
 
 void SkinnedMeshRenderer::OnAwake(int32_t mode)
 {
+    if (m_GPUSkinningInfo == nullptr)
+        if (GfxDevice* device = CurrentGfxDevice())
+            m_GPUSkinningInfo = device->CreateGPUSkinningInfo();
     Renderer::OnAwake(mode);
     UpdateCachedMesh();
     GameObject* gameObject = GetGameObjectPtr();
@@ -238,11 +254,16 @@ void SkinnedMeshRenderer::SetStoredBounds(const AABB& bounds)
 
 void SkinnedMeshRenderer::UnbindAnimator()
 {
-    if (m_BoundAnimator == nullptr)
+    if (m_BoundAnimator == 0)
         return;
     m_SkeletonIndices.clear();
     m_SkeletonIndices.shrink_to_fit();
-    m_BoundAnimator = nullptr;
+    m_BoundAnimator = 0;
+}
+
+Object* SkinnedMeshRenderer::BoundAnimator() const
+{
+    return m_BoundAnimator != 0 ? Object::FindInstanceID(m_BoundAnimator) : nullptr;
 }
 
 void SkinnedMeshRenderer::BindAnimator()
@@ -259,11 +280,18 @@ void SkinnedMeshRenderer::BindAnimator()
     if (gameObject == nullptr)
         return;
     Component* animator = gameObject->QueryComponentInParents(ClassIDs::Animator);
-    if (animator == nullptr || AnimationInterface() == nullptr)
+    IAnimation* animation = AnimationInterface();
+    if (animator == nullptr || animation == nullptr)
         return;
-    // The animation module maps the mesh's bone names onto the animator's
-    // skeleton; until it exists, there is nothing to bind to.
-    m_BoundAnimator = animator;
+    m_BoundAnimator = animator->GetInstanceID();
+    // The module maps the mesh's bone names onto the animator's skeleton; a
+    // refusal leaves no indices, and the next skinning binds again.
+    const LabeledArray<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    m_SkeletonIndices.assign(hashes.size(), 0);
+    if (!animation->MapBonesToSkeleton(*animator, reinterpret_cast<const int32_t*>(hashes.data()),
+                                       static_cast<int>(hashes.size()),
+                                       reinterpret_cast<int16_t*>(m_SkeletonIndices.data())))
+        m_SkeletonIndices.clear();
 }
 
 // ---- Pose and bounds ----
@@ -278,10 +306,16 @@ Transform* SkinnedMeshRenderer::RootBoneOrTransform() const
 bool SkinnedMeshRenderer::BoneWorldMatrices(Matrix4x4f* out, uint32_t count)
 {
     if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindPoses().empty()) {
+        if (!m_SkeletonIndices.empty() && BoundAnimator() == nullptr)
+            UnbindAnimator();  // the animator went away: bind anew
         if (m_SkeletonIndices.empty())
             BindAnimator();
-        // Skeleton poses come from the animation module.
-        return false;
+        IAnimation* animation = AnimationInterface();
+        Object* animator = BoundAnimator();
+        if (m_SkeletonIndices.empty() || animation == nullptr || animator == nullptr ||
+            count > m_SkeletonIndices.size())
+            return false;
+        return animation->ComputeBoneMatrices(*animator, m_SkeletonIndices.data(), static_cast<int>(count), out);
     }
     if (count == 0 || count > m_Bones.size())
         return false;
@@ -511,8 +545,6 @@ SkinnedMeshRenderer* SkinnedMeshRenderer::ActiveAt(int index)
     return nullptr;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinning() {}
-
 // ---- Class ----
 
 void DeclareSkinnedMeshRendererClass()
@@ -525,8 +557,14 @@ void DeclareSkinnedMeshRendererClass()
 void InitializeSkinnedMeshRendererClass()
 {
     class_field_renames::RegisterSkinnedMeshRenderer();
+    BlendshapePropertyBinding::Install();
     RegisterMessageHandler(ClassIDs::SkinnedMeshRenderer, kOnBecameVisible, &HandleBecameVisible, 0);
     RegisterMessageHandler(ClassIDs::SkinnedMeshRenderer, kOnBecameInvisible, &HandleBecameInvisible, 0);
     RegisterMessageHandler(ClassIDs::SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, ClassIDs::Mesh);
     RegisterMessageHandler(ClassIDs::SkinnedMeshRenderer, kOnDidModifyMesh, &HandleMeshModified, 0);
+}
+
+void CleanupSkinnedMeshRendererClass()
+{
+    BlendshapePropertyBinding::Uninstall();
 }

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/core/math/AABB.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/geometry/mesh/VertexData.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/scene/UserListNode.h"
 
+class GPUSkinningInfo;
 class Mesh;
+class SkinnedCloth;
 class Transform;
+class VBO;
+struct AnimatorPoseRequest;
+struct SkinningJobInput;
 
 // Draws a mesh deformed every frame by bone transforms and blend-shape
 // weights (ClassID 137). It holds the mesh, the bones (one per bind pose),
@@ -23,6 +30,7 @@ public:
     ~SkinnedMeshRenderer() override;
 
     ClassID GetClassID() const override;
+    // A GPU skinning object from the device when there is none yet; the
     // Renderer awake, the cached mesh, list membership, dirty bounds, and the
     // weights cut or padded (with 0) to the mesh's channel count.
     void OnAwake(int32_t mode) override;
@@ -40,6 +48,12 @@ public:
     // so that its bounds follow the pose every frame, seen or not.
     void UpdateRenderer() override;
     bool GetLocalBounds(AABB& bounds) const override;
+    // Draws the sub-mesh from the skinned buffer, skinning now on the CPU
+    // when the buffer is stale or the renderer just became visible. A mesh
+    // with neither bone influences nor blend-shape channels logs
+    // "SkinnedMeshRenderer requires a mesh with skinning or blendshape
+    // information." and draws nothing.
+    void Draw(int subsetIndex, const ChannelAssigns& channels) override;
 
     // ---- Mesh, bones and weights ----
 
@@ -81,8 +95,10 @@ public:
     // Bounds of the pose in the root's space.
     bool RootSpaceBounds(AABB& out);
     // Checks the mesh's bone names against its bind poses and binds the
-    // animator on the game object or an ancestor; "Bones do not match
-    // bindpose." (mesh as context) on every attempt with differing counts.
+    // animator on the game object or an ancestor, its skeleton nodes mapped
+    // by the animation module (no indices when it refuses); "Bones do not
+    // match bindpose." (mesh as context) on every attempt with differing
+    // counts.
     void BindAnimator();
     void UnbindAnimator();
 
@@ -100,14 +116,60 @@ public:
     static int ActiveCount();
     static SkinnedMeshRenderer* ActiveAt(int index);
 
-    // The frame's skinning pass over the active list.
-    static void UpdateAllSkinning();
+    // ---- Skinning (SkinnedMeshRendererSkinning.cpp) ----
+
+    // Bits of the skinning pass flags.
+    enum SkinningFlags : uint32_t {
+        kSkinToMemory = 2,      // into the CPU skin buffer, not the vertex buffer
+        kRootTranslationOnly = 4,
+        kAllowGPUSkinning = 8,
+    };
+    // The pass over the active list: the per-frame one (renderers without
+    // cloth, GPU allowed) or the cloth pass (renderers with cloth, into
+    // memory; their buffers are handed to the cloth). Each prepared renderer
+    // is skinned in one device batch the pass waits for; `prepared`, when
+    // given, receives them in list order.
+    static void UpdateAllSkinning(bool clothPass = false, std::vector<SkinnedMeshRenderer*>* prepared = nullptr);
+    // After the cloth jobs: each renderer's CPU skin buffer into its vertex
+    // buffer (a buffer that does not map is skipped).
+    static void UploadClothSkinning(const std::vector<SkinnedMeshRenderer*>& renderers);
+    // Fills a cleared job for this frame; false (and "Bone influences do
+    // not match bones." for a bone index outside the bind poses) when the
+    // renderer cannot be skinned.
+    // With a pose request and bones from an animator's skeleton, the request
+    // is filled for the animation module's pose job instead of computing the
+    // skin matrices here.
+    bool PrepareSkinning(ChannelMask channels, uint32_t flags, SkinningJobInput& job,
+                         AnimatorPoseRequest* request = nullptr);
+    void SubmitSkinning(SkinningJobInput& job, bool lastGPUJob, uint32_t fence, uint32_t flags);
+    // Skins alone on the CPU, now.
+    bool SkinNow(ChannelMask channels);
+    // root × bone world matrix × bind pose for the first `count` bones.
+    bool SkinMatrices(const Matrix4x4f& root, Matrix4x4f* out, uint32_t count);
+    // Blend-shape channels applied: one past the last weight above 0.0001.
+    int ActiveBlendShapeCount() const;
+
+    void SetCloth(SkinnedCloth* cloth) { m_Cloth = cloth; }
+    SkinnedCloth* GetCloth() const { return m_Cloth; }
+    VBO* GetSkinVBO() const { return m_SkinVBO; }
+    GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkinningInfo; }
+    const LabeledArray<uint8_t>& GetCPUSkinBuffer() const { return m_CPUSkinBuffer; }
+    ChannelMask GetSkinChannelMask() const { return m_ChannelMask; }
 
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void UpdateCachedMesh();
     bool IsSkinnedForBounds() const;
+    Object* BoundAnimator() const;
+    bool FillSkinningJob(ChannelMask channels, uint32_t flags, SkinningJobInput& job, AnimatorPoseRequest* request);
+    bool EnsureSkinVBO(bool skin, bool blend, bool gpu);
+    // Without a request, or with bones of its own, the renderer computes its
+    // skin matrices itself; unbound when no animator skeleton binds.
+    enum PoseRequestResult { kPoseNotRequested, kPoseRequested, kPoseUnbound };
+    PoseRequestResult FillPoseRequest(AnimatorPoseRequest* request, const Matrix4x4f& root,
+                                      const SkinningJobInput& job);
+    void HandClothBuffers(const SkinningJobInput& job);
 
     struct ActiveLink {
         ActiveLink* previous = nullptr;
@@ -121,7 +183,9 @@ private:
     Mesh* m_CachedMesh = nullptr;
     LabeledArray<PPtr<Transform>> m_Bones;
     PPtr<Transform> m_RootBone;
-    Object* m_BoundAnimator = nullptr;
+    // The bound animator, looked up by its id at each use (it may be
+    // destroyed while bound).
+    InstanceID m_BoundAnimator = 0;
     LabeledArray<uint16_t> m_SkeletonIndices;
     uint32_t m_ChannelCount = 0;
     LabeledArray<float> m_BlendShapeWeights;
@@ -132,11 +196,19 @@ private:
     bool m_Visible = false;
     bool m_MeshChanged = false;
     bool m_SkinAtDraw = false;
+    bool m_GPUSourceSet = false;
+    ChannelMask m_ChannelMask = 0;
+    VBO* m_SkinVBO = nullptr;
+    LabeledArray<uint8_t> m_CPUSkinBuffer;
+    SkinnedCloth* m_Cloth = nullptr;
+    GPUSkinningInfo* m_GPUSkinningInfo = nullptr;
     UserListNode m_MeshUser;
     ActiveLink m_ActiveLink;
 };
 
 // Register callback: ("SkinnedMeshRenderer", 137, base Renderer).
 void DeclareSkinnedMeshRendererClass();
-// Init callback: the message handlers and the field renames.
+// Init callback: the message handlers, the field renames and the
+// blend-shape animation binding; clean-up releases the binding.
 void InitializeSkinnedMeshRendererClass();
+void CleanupSkinnedMeshRendererClass();
