@@ -16,6 +16,8 @@
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CameraRenderLoop.h"
+#include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/CameraUtility.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -109,9 +111,14 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
     m_ProjectionMatrix.MakeIdentity();
     m_WorldToClipMatrix.MakeIdentity();
     m_StandardProjectionMatrix.MakeIdentity();
+    m_RenderLoop = CameraRenderLoop::Create(*this);
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    delete m_CullResults;
+    CameraRenderLoop::Destroy(m_RenderLoop);
+}
 
 ClassID Camera::GetClassID() const { return ClassIDs::Camera; }
 
@@ -648,11 +655,7 @@ float Camera::FarPlaneWidth() const
 
 // ---- Rendering ----
 
-void Camera::Cull(int) {}
-
-void Camera::Render(int) {}
-
-void Camera::StandaloneRender(int, Shader*, const char*) {}
+// Culling and drawing are in CameraRender.cpp.
 
 bool Camera::RenderToCubemap(Object*, int) { return false; }
 

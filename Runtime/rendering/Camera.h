@@ -12,8 +12,24 @@
 #include "Runtime/devices/RenderSurface.h"
 #include "Runtime/scene/Behaviour.h"
 
+class Camera;
+class CameraRenderLoop;
+class GfxDevice;
+class Material;
 class RenderTexture;
 class Shader;
+struct CullResults;
+struct SceneCullingParameters;
+
+// The input of one camera cull: the replacement shader (may be null), the
+// replacement tag's id and whether a tag was given, and the cull flags.
+struct CameraCullingParameters {
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool hasReplacementTag = false;
+    int cullFlags = 0;
+};
 
 // A camera (ClassID 20, base Behaviour): what of the scene is seen from its
 // game object's transform and where on its target it lands. While enabled on
@@ -44,6 +60,11 @@ public:
     // target and viewport in setup.
     static constexpr int kRenderFlagExplicit = 1;
     static constexpr int kRenderFlagSetRenderTarget = 2;
+    static constexpr int kRenderFlagPrepareImageFilters = 4;
+    static constexpr int kRenderFlagDontRestoreState = 8;
+    static constexpr int kRenderFlagSecondFilterTarget = 16;
+    static constexpr int kRenderFlagReplacementShader = 32;
+    static constexpr int kRenderFlagKeepIntermediateRenderers = 64;
     // Clear flags.
     enum ClearMode { kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4 };
     // Rendering paths (-1: the player settings' path).
@@ -139,9 +160,12 @@ public:
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
     bool GetHDR() const { return m_HDR; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
-    // Whether the frame being drawn uses HDR (decided per frame by the render;
-    // false outside one).
-    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Whether the camera draws with HDR buffers: "m_HDR", the device's default
+    // HDR render texture format, and no quality anti-aliasing unless the path
+    // resolves to deferred lighting.
+    bool UsesHDR() const;
+    // The value of UsesHDR the last setup stored for the frame being drawn.
+    bool GetUsingHDRForFrame() const { return m_UsingHDR; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool occlusion) { m_OcclusionCulling = occlusion; }
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
@@ -234,14 +258,55 @@ public:
 
     // ---- Rendering ----
 
-    // The cull and the draw of one camera (cull and render flags above); the
-    // registry's passes call them. Culling and drawing are not built yet:
-    // both do nothing.
+    // The cull and the draw of one camera (cull and render flags above), as
+    // the registry's passes call them: the cull keeps its results for the
+    // render that follows.
     virtual void Cull(int cullFlags);
     virtual void Render(int renderFlags);
+    // A cull into the results. A cull of the camera from inside its own cull
+    // logs "Recursive culling with the same camera is not possible." and
+    // leaves the outer one unaffected; an invalid camera culls nothing; a
+    // disabled or inactive one only with the explicit flag.
+    void Cull(const CameraCullingParameters& parameters, CullResults& results);
+    // The registry's cull (lights, plus occlusion when the camera asks) and an
+    // explicit one (also when disabled) with a replacement shader and tag.
+    void CullDefault(CullResults& results);
+    void CullExplicit(Shader* replacementShader, const char* replacementTag, CullResults& results);
+    // Draws culled results: a camera already rendering warns and draws
+    // nothing. Sets up the target, runs the render loop with the results'
+    // path, the "OnPreRender"/"OnPostRender" messages (not for replacement
+    // renders) and the "OnRenderObject" receivers.
+    void Render(CullResults& results, int renderFlags);
     bool IsCulling() const { return m_IsCulling; }
     bool IsRendering() const { return m_IsRendering; }
-    // Renders the camera once now; draws nothing yet.
+    // "m_RenderingPath" (or the player settings' path for -1): deferred
+    // lighting (2) becomes forward (1) when the device has no light pre-pass
+    // or render textures, or the camera is orthographic; forward becomes
+    // vertex-lit (0) below shader level 20.
+    int ResolveRenderingPath() const;
+    // Target, viewport, matrices and shader values for drawing (render flags).
+    void SetupRender(int renderFlags);
+    // Makes the camera current and sets up with flags 3.
+    void SetupExternalRender();
+    // The built-in camera values of shaders: position, matrices, projection,
+    // screen and depth parameters, times and the colour-space grey.
+    void SetCameraShaderProps();
+    // Clears the target by the clear flags (1, 2 and anything outside 1..4:
+    // colour, depth and stencil; 3: depth and stencil; 4: nothing) inside the
+    // camera's rectangle; the colour turned linear in linear colour space.
+    void Clear();
+    void ClearColorOnly();
+    // The skybox material of an enabled skybox component, else the render
+    // settings' one; null for none.
+    Material* SkyboxMaterial() const;
+    // Draws the skybox for clear flags 1 when there is a material.
+    void DrawSkyboxIfNeeded();
+    // The render texture being drawn into (null: the back buffer).
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The transform's world position (the origin without a game object).
+    Vector3f GetPosition() const;
+    // Renders the camera once now.
     void StandaloneRender(int mode, Shader* replacementShader, const char* replacementTag);
     // Renders the faces of `faceMask` into a cube render texture; false when
     // the device cannot render cubemaps (none can yet).
@@ -260,6 +325,10 @@ private:
     // Screen to world; false when the point cannot be unprojected.
     bool ScreenToWorld(const Vector3f& screen, Vector3f& world) const;
     void CheckHDRSupport();
+    void PrepareCullingParameters(const CameraCullingParameters& parameters, int renderingPath,
+                                  CullResults& results) const;
+    void ClearWithMask(uint32_t mask);
+    Rectf TargetRectangle() const;
 
     // ---- Serialized ----
     uint32_t m_ClearFlags = kClearSkybox;
@@ -314,7 +383,26 @@ private:
     bool m_UsingHDR = false;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
+    CameraRenderLoop* m_RenderLoop = nullptr;
+    // The registry's last cull, drawn (and dropped) by the next Render(flags).
+    CullResults* m_CullResults = nullptr;
 };
+
+// The time values of shaders at t seconds since the level loaded, with the
+// frame delta and the smoothed delta (each clamped to 0.005..0.2): "_Time",
+// "_SinTime", "_CosTime", "_PiTime" and "orvane_DeltaTime".
+void SetTimeShaderValues(GfxDevice& device, float t, float dt, float smoothDt);
+
+// The script call: the camera's projection at its near plane and its view
+// set on the device, depth and stencil cleared when asked, the skybox drawn;
+// nothing without a camera or a skybox material.
+void ClearWithSkybox(bool clearDepth, Camera* camera);
+// The skybox draw of a camera with the material; nothing until the skybox
+// is wired in.
+void RenderSkyboxIfAny(Camera& camera, Material& material);
+// The LOD masks and fades of the results for the camera; nothing until LOD
+// groups are wired in.
+void CalculateLODMasksIfAny(const Camera& camera, CullResults& results);
 
 // Register callback: ("Camera", 20, base Behaviour).
 void DeclareCameraClass();

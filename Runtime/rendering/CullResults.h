@@ -12,6 +12,8 @@
 #include "Runtime/rendering/LightCulling.h"
 #include "Runtime/rendering/SceneNode.h"
 
+class Shader;
+
 // The renderer lists a cull walks.
 enum RendererListIndex {
     kStaticRenderers = 0,
@@ -123,6 +125,11 @@ struct CullResults {
     const occlusion::Data* occlusionData = nullptr;
     occlusion::Query* occlusionQuery = nullptr;
     bool culled = false;
+    // The replacement shader the objects draw with (null: their own), the id
+    // of its tag and whether a tag was given.
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool hasReplacementTag = false;
     // Lights (with needsLightsAndShadows): the view they are culled for, the
     // active lights and each visible renderer's run of indices into them.
     ShadowCullData shadowCullData;

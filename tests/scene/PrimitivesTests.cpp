@@ -155,11 +155,14 @@ TEST_F(PrimitivesTest, PlanesAndQuadsCollideWithTheirOwnMesh)
 
 TEST_F(PrimitivesTest, WithoutBoundsTheCubesColliderIsAUnitBox)
 {
-    // A renderer without bounds leaves the size to the mesh filter's mesh:
-    // the stand-in cube mesh gets the real one's box.
+    // A renderer without bounds leaves the size to the mesh filter's mesh, a
+    // mesh renderer takes them from its sub-mesh: the stand-in cube mesh gets
+    // the real one's box, for the whole mesh and its one sub-mesh.
     auto* cubeMesh = static_cast<Mesh*>(BuiltinResourcesInstance().Get(ClassIDs::Mesh, "Cube.fbx"));
     ASSERT_NE(nullptr, cubeMesh);
     cubeMesh->SetBounds(AABB(Vector3f(), Vector3f(0.5f, 0.5f, 0.5f)));
+    for (SubMesh& subMesh : cubeMesh->GetSubMeshes())
+        subMesh.localAABB = cubeMesh->GetBounds();
     GameObject* cube = CreatePrimitive(3);
     ASSERT_NE(nullptr, cube);
     BoxCollider* box = Find<BoxCollider>(*cube, ClassIDs::BoxCollider);

@@ -372,7 +372,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::EditorExtension, &DeclareEditorExtensionClass},
     ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
-    ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass},
+    ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass, &InitializeMeshRendererClass},
     ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass, &InitializeRendererClass},
     Placeholder<ClassIDs::ParticleRenderer>,
     ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},

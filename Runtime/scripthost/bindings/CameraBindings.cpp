@@ -49,7 +49,7 @@ void Camera_set_orthographicSize(ScriptObject* self, float value) { SelfCamera(s
 int32_t Camera_get_orthographic(ScriptObject* self) { return Bool(SelfCamera(self).GetOrthographic()); }
 void Camera_set_orthographic(ScriptObject* self, int32_t value) { SelfCamera(self).SetOrthographic(value != 0); }
 float Camera_get_aspect(ScriptObject* self) { return SelfCamera(self).GetAspect(); }
-int32_t Camera_get_hdr(ScriptObject* self) { return Bool(SelfCamera(self).GetUsingHDR()); }
+int32_t Camera_get_hdr(ScriptObject* self) { return Bool(SelfCamera(self).UsesHDR()); }
 void Camera_set_renderingPath(ScriptObject* self, int32_t value) { SelfCamera(self).SetRenderingPath(value); }
 
 // ---- Ordering, masks and clearing ----

@@ -1,0 +1,388 @@
+#include "Runtime/rendering/ForwardShaderLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/player/QualitySettings.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/CameraRenderLoop.h"
+#include "Runtime/rendering/CullResults.h"
+#include "Runtime/rendering/ForwardLights.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/LightmapSettings.h"
+#include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/PropertyBlock.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/textures/RenderTexture.h"
+
+using Tintscript::CompiledShader;
+using Tintscript::Pass;
+using Tintscript::SubShader;
+
+namespace {
+
+constexpr int kForwardPath = 2;  // index of the forward path in the compiled shader's path table
+
+// The state one applied pass stands for; equal keys draw without a new set-up.
+struct ForwardStateKey {
+    int rendererType = 0;
+    uint32_t transformType = 0;
+    float invScale = 1.0f;
+    float lodFade = 0.0f;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subShader = -1;
+    int lightMode = 0;
+    int pass = 0;
+    const ForwardLightsBlock* lights = nullptr;
+    bool receivesShadows = false;
+    int lightmapIndex = 0;
+    float lightmapST[4] = {};
+    uint32_t customPropertiesHash = 0;
+};
+
+bool SameLights(const ForwardLightsBlock* a, const ForwardLightsBlock* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    if (a->mainLight != b->mainLight || a->vertexCount != b->vertexCount || a->pixelCount != b->pixelCount)
+        return false;
+    const int count = a->pixelCount + a->vertexCount;
+    if (std::memcmp(a->GetLights(), b->GetLights(), sizeof(const ActiveLight*) * static_cast<size_t>(count)) != 0)
+        return false;
+    if (std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+        return false;
+    return std::fabs(a->pixelFade - b->pixelFade) <= 1e-6f && std::fabs(a->vertexFade - b->vertexFade) <= 1e-6f;
+}
+
+bool operator==(const ForwardStateKey& a, const ForwardStateKey& b)
+{
+    return a.rendererType == b.rendererType && a.transformType == b.transformType && a.material == b.material &&
+           a.shader == b.shader && SameLights(a.lights, b.lights) && a.subShader == b.subShader &&
+           a.lightMode == b.lightMode && a.pass == b.pass && std::fabs(a.invScale - b.invScale) <= 1e-6f &&
+           std::fabs(a.lodFade - b.lodFade) <= 0.0625f && a.receivesShadows == b.receivesShadows &&
+           a.lightmapIndex == b.lightmapIndex && std::memcmp(a.lightmapST, b.lightmapST, sizeof(a.lightmapST)) == 0 &&
+           a.customPropertiesHash == b.customPropertiesHash;
+}
+
+struct ForwardLoopContext {
+    CameraRenderLoop& loop;
+    RenderObjectList& objects;
+    LabeledArray<RenderObjectLightingInfo> infos{LabelAllocator<RenderObjectLightingInfo>(MemoryLabel::TempAlloc)};
+    LabeledArray<uint8_t> lightData{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    RenderPassItemList items{LabelAllocator<RenderPassItem>(MemoryLabel::TempAlloc)};
+};
+
+ColorRGBA ForwardAmbient(bool linearLighting)
+{
+    const RenderSettings* settings = CurrentRenderSettings();
+    ColorRGBA ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBA(0, 0, 0, 0);
+    if (linearLighting) {
+        ambient.r = SRGBToLinearChannel(ambient.r);
+        ambient.g = SRGBToLinearChannel(ambient.g);
+        ambient.b = SRGBToLinearChannel(ambient.b);
+    }
+    return ambient;
+}
+
+int ForwardSubShader(const RenderObject& object, const CompiledShader& compiled, bool lightmapped, bool& fallback)
+{
+    fallback = false;
+    if (object.subShader != -1)
+        return object.subShader;
+    if (compiled.pathSubShader[kForwardPath] != -1)
+        return compiled.pathSubShader[kForwardPath];
+    fallback = true;
+    return compiled.pathSubShader[lightmapped ? 1 : 0];
+}
+
+// Pass items of one object: the matching passes, counting stops at two.
+void AddForwardItems(ForwardLoopContext& context, int index, const SubShader& subShader, uint32_t options,
+                     bool lightmapped, bool rgbm, bool fallback, bool hasPixelLights)
+{
+    int matches = 0;
+    int first = -1;
+    const int passCount = subShader.GetPassCount();
+    for (int j = 0; j < passCount && matches < 2; ++j) {
+        const Pass& pass = *subShader.GetPass(j);
+        if (ForwardPassFilter(options, pass.GetOptions(), pass.GetLightMode(), lightmapped, rgbm, fallback,
+                              hasPixelLights)) {
+            if (first < 0)
+                first = j;
+            ++matches;
+        }
+    }
+    if (matches == 0)
+        return;
+    const uint32_t multi = matches >= 2 ? RenderPassItem::kForwardMultiPass : 0u;
+    for (int j = first; j < passCount; ++j) {
+        const Pass& pass = *subShader.GetPass(j);
+        if (!ForwardPassFilter(options, pass.GetOptions(), pass.GetLightMode(), lightmapped, rgbm, fallback,
+                               hasPixelLights))
+            continue;
+        RenderPassItem item;
+        item.objectIndex = index;
+        item.passWord = static_cast<uint32_t>(j) | (static_cast<uint32_t>(pass.GetLightMode()) << 8) | multi |
+                        (j == first ? RenderPassItem::kForwardFirstPass : 0u);
+        context.items.push_back(item);
+    }
+}
+
+void BuildForwardItems(ForwardLoopContext& context, const ActiveLights& lights, bool linearLighting)
+{
+    const CullResults* results = context.loop.GetCullResults();
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const uint32_t options = QualitySoftVegetation() ? Tintscript::kPassOptionSoftVegetation : 0u;
+    const bool rgbm = RGBMLightmapsSupported();
+    const LightmapSettings* lightmaps = CurrentLightmapSettings();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDual;
+    const ColorRGBA ambient = ForwardAmbient(linearLighting);
+
+    const size_t count = context.objects.size();
+    context.infos.resize(count);
+    context.lightData.reserve(count * 160);
+    context.items.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        const RenderObject& object = context.objects[i];
+        const CompiledShader* compiled = object.shader->GetCompiledShader();
+        if (compiled == nullptr)
+            continue;
+        const bool lightmapped = object.lightmapIndex < BaseRenderer::kLightmapIndexNotLightmapped;
+        bool fallback = false;
+        const int subShaderIndex = ForwardSubShader(object, *compiled, lightmapped, fallback);
+        if (subShaderIndex < 0 || subShaderIndex >= compiled->GetSubShaderCount())
+            continue;
+        const SubShader& subShader = compiled->GetSubShader(subShaderIndex);
+        const VisibleNode& node = *object.node;
+        const bool hasLightLists = results != nullptr && !results->lightIndices.empty();
+        const int* indices = hasLightLists ? results->lightIndices.data() + node.lightIndicesStart : nullptr;
+        const int indexCount = hasLightLists ? node.lightIndicesCount : 0;
+
+        ForwardLightsInput input;
+        input.lightmapped = lightmapped;
+        input.dualLightmaps = dual;
+        input.vertexLitForm = fallback;
+        input.pixelLightLimit = pixelLightLimit;
+        input.noAdditiveLights = !subShader.hasForwardAddPass;
+        input.ambient = ambient;
+        const size_t offset = BuildForwardLightsBlock(indices, indexCount, lights, node, input, context.lightData);
+
+        RenderObjectLightingInfo& info = context.infos[i];
+        info.invScale = node.transformInfo.invScale;
+        info.lodFade = node.lodFade;
+        info.lightDataOffset = offset;
+        info.subShader = subShaderIndex;
+
+        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(context.lightData.data() + offset);
+        AddForwardItems(context, static_cast<int>(i), subShader, options, lightmapped, rgbm, fallback,
+                        block->pixelCount > 0);
+    }
+}
+
+void ForwardApplyCustomProperties(const BaseRenderer& renderer, GfxDevice& device)
+{
+    if (const PropertyBlock* block = renderer.GetCustomProperties())
+        device.SetMaterialProperties(*block);
+}
+
+void ForwardSetupLightmap(const RenderObject& object, bool textureMatrix)
+{
+    if (const LightmapSettings* lightmaps = CurrentLightmapSettings()) {
+        const BaseRenderer& renderer = *object.node->renderer;
+        lightmaps->SetupLightmap(object.lightmapIndex, renderer.GetLightmapST(), textureMatrix);
+    }
+}
+
+// One FORWARDADD item: the pass once per pixel light, each drawn at once.
+void DrawForwardAdd(ForwardLoopContext& context, const RenderObject& object, const ForwardLightsBlock& block,
+                    int subShader, int pass, GfxDevice& device)
+{
+    const VisibleNode& node = *object.node;
+    const ActiveLight* const* pixelLights = block.GetPixelLights();
+    const float* viewport = context.loop.GetViewport();
+    const Rectf viewportRect(viewport[0], viewport[1], viewport[2], viewport[3]);
+    for (int i = 0; i < block.pixelCount; ++i) {
+        const ActiveLight& active = *pixelLights[i];
+        const float fade = i == block.pixelCount - 1 ? block.pixelFade : 1.0f;
+        SetupForwardAddLight(*active.light, fade, device);
+        const bool scissor = active.type != kLightDirectional;
+        int savedScissor[4] = {};
+        const bool wasScissored = device.IsScissorEnabled();
+        if (scissor) {
+            device.GetScissorRect(savedScissor);
+            SetLightScissorRect(active.screenRect, viewportRect, false, device);
+        }
+        if (const ChannelAssigns* channels = object.material->ApplyPassWithShader(pass, object.shader, subShader)) {
+            device.SetWorldMatrixAndType(node.transformInfo.worldMatrix,
+                                         static_cast<TransformType>(node.transformInfo.transformType));
+            node.renderer->Draw(object.subMesh, *channels);
+        }
+        if (scissor)
+            SetScissorEnabled(wasScissored, savedScissor, device);
+    }
+}
+
+// The pass set-up of a non-additive item whose state changed.
+const ChannelAssigns* SetupForwardPass(const RenderObject& object, const ForwardLightsBlock& block, int subShader,
+                                      int pass, int lightMode, GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    switch (lightMode) {
+    case Tintscript::kLightModeVertex:
+    case Tintscript::kLightModeVertexLM:
+    case Tintscript::kLightModeVertexLMRGBM:
+        device.SetWorldMatrix(identity);
+        ForwardSetupLightmap(object, true);
+        SetupFixedFunctionLights(block.vertexCount, block.GetVertexLights(), device);
+        break;
+    case Tintscript::kLightModeForwardBase:
+        device.SetWorldMatrix(identity);
+        SetupForwardBaseLights(block, device);
+        ForwardSetupLightmap(object, false);
+        break;
+    default: {
+        device.DisableLights(0);
+        const float zero[27] = {};
+        SetSHConstants(zero, device);
+        ForwardSetupLightmap(object, false);
+        break;
+    }
+    }
+    return object.material->ApplyPassWithShader(pass, object.shader, subShader);
+}
+
+void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBWrite, bool clearCamera)
+{
+    GfxDevice& device = *CurrentGfxDevice();
+    CameraRenderLoop& loop = context.loop;
+    device.SetViewMatrix(loop.GetViewMatrix());
+    device.SetSRGBWrite(sRGBWrite);
+    if (clearCamera)
+        loop.GetCamera().Clear();
+    const RenderSettings* settings = CurrentRenderSettings();
+
+    ForwardStateKey last;
+    bool haveLast = false;
+    const ChannelAssigns* channels = nullptr;
+    for (const RenderPassItem& item : context.items) {
+        const RenderObject& object = context.objects[static_cast<size_t>(item.objectIndex)];
+        const RenderObjectLightingInfo& info = context.infos[static_cast<size_t>(item.objectIndex)];
+        const auto* block =
+            reinterpret_cast<const ForwardLightsBlock*>(context.lightData.data() + info.lightDataOffset);
+        const VisibleNode& node = *object.node;
+        BaseRenderer& renderer = *node.renderer;
+        const int lightMode = item.LightMode();
+        const int pass = item.PassIndex();
+        loop.CallRenderablesBefore(object.queue);
+
+        ForwardStateKey key;
+        key.rendererType = renderer.GetRendererType();
+        key.transformType = node.transformInfo.transformType;
+        key.invScale = info.invScale;
+        key.lodFade = info.lodFade;
+        key.material = object.material;
+        key.shader = object.shader;
+        key.subShader = info.subShader;
+        key.lightMode = lightMode;
+        key.pass = pass;
+        key.lights = block;
+        key.lightmapIndex = object.lightmapIndex;
+        std::memcpy(key.lightmapST, &renderer.GetLightmapST(), sizeof(key.lightmapST));
+        key.customPropertiesHash = renderer.GetCustomPropertiesHash();
+
+        const bool additive = lightMode == Tintscript::kLightModeForwardAdd;
+        bool stateChanged = true;
+        if (!additive && haveLast && key == last) {
+            stateChanged = false;
+            const bool multiPass = (item.passWord & RenderPassItem::kForwardMultiPass) != 0;
+            if (object.staticBatchKey == 0 && (prePassMode || multiPass))
+                FlushBatchedDraws();
+        } else {
+            FlushBatchedDraws();
+            last = key;
+            haveLast = true;
+        }
+
+        if (settings != nullptr)
+            settings->ApplyAmbient();
+        SetObjectLODFade(device, info.lodFade, info.invScale);
+        ForwardApplyCustomProperties(renderer, device);
+
+        if (additive) {
+            DrawForwardAdd(context, object, *block, info.subShader, pass, device);
+            // The next item sets its pass up afresh.
+            haveLast = false;
+            channels = nullptr;
+            continue;
+        }
+        if (stateChanged)
+            channels = SetupForwardPass(object, *block, info.subShader, pass, lightMode, device);
+        if (channels != nullptr)
+            DrawBatchedOrSingle(renderer, object.subMesh, *channels, node.transformInfo.worldMatrix,
+                                node.transformInfo.transformType);
+    }
+    FlushBatchedDraws();
+    loop.CallRemainingRenderables();
+    device.SetSRGBWrite(false);
+    device.SetViewMatrix(loop.GetViewMatrix());
+}
+
+}  // namespace
+
+bool ShadowsSupportedByDevice()
+{
+    return false;
+}
+
+bool RGBMLightmapsSupported()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.maxTexUnits >= 3 && !caps.hasFixedFunction;
+}
+
+bool ForwardPassFilter(uint32_t options, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbm,
+                       bool vertexLitFallback, bool hasPixelLights)
+{
+    if ((requiredOptions & ~options) != 0)
+        return false;
+    if (vertexLitFallback) {
+        switch (lightMode) {
+        case Tintscript::kLightModeAlways: return true;
+        case Tintscript::kLightModeVertex: return !lightmapped;
+        case Tintscript::kLightModeVertexLM: return lightmapped && !rgbm;
+        case Tintscript::kLightModeVertexLMRGBM: return lightmapped && rgbm;
+        default: return false;
+        }
+    }
+    switch (lightMode) {
+    case Tintscript::kLightModeAlways:
+    case Tintscript::kLightModeForwardBase: return true;
+    case Tintscript::kLightModeForwardAdd: return hasPixelLights;
+    default: return false;
+    }
+}
+
+void DoForwardShaderLoop(CameraRenderLoop& loop, RenderObjectList& objects, bool opaque, bool prePassMode,
+                         RenderTexture* /*mainLightShadowTexture*/, const ActiveLights& lights, bool linearLighting,
+                         bool clearCamera)
+{
+    if (CurrentGfxDevice() == nullptr)
+        return;
+    // Shadow maps and receivers need ShadowsSupportedByDevice, which no
+    // device answers yet: every object draws unshadowed.
+    ForwardLoopContext context{loop, objects};
+    BuildForwardItems(context, lights, linearLighting);
+    if (opaque)
+        SortForwardOpaque(objects.data(), context.items.data(), context.items.size());
+    else
+        SortForwardTransparent(objects.data(), context.items.data(), context.items.size());
+    const RenderTexture* target = loop.GetCamera().GetCurrentTargetTexture();
+    const bool sRGBWrite = linearLighting && (target == nullptr || target->GetSRGBReadWrite());
+    ForwardDrawSorted(context, prePassMode, sRGBWrite, clearCamera);
+}

@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/BuiltinShaderParamNames.h"
+#include "Runtime/player/QualitySettings.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CameraRenderLoop.h"
+#include "Runtime/rendering/CullResults.h"
+#include "Runtime/rendering/ForwardShaderLoop.h"
+#include "Runtime/rendering/LightmapSettings.h"
+#include "Runtime/rendering/RenderObject.h"
+#include "Runtime/rendering/VertexLitLoop.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/shading/ShaderKeywords.h"
+#include "Runtime/shading/ShaderTagRegistry.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/TextureFormat.h"
+#include "devices/RecordingGfxDevice.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+// A renderer of the render loops' own: its material slots and statically
+// batched mesh id are set by the test; every draw is logged with the colour
+// the applied pass last set (the passes of the test shaders differ by it).
+class LoggingRenderer : public BaseRenderer {
+public:
+    LoggingRenderer(std::string name, std::vector<std::string>& log, const float* color)
+        : BaseRenderer(kRendererMesh), m_Name(std::move(name)), m_Log(log), m_Color(color)
+    {
+    }
+    void Draw(int subsetIndex, const ChannelAssigns&) override
+    {
+        std::string line = m_Name + " " + std::to_string(subsetIndex) + " " + ColorName();
+        if (logLightColor) {
+            int index = -1;
+            FindBuiltinVectorParam("_LightColor0", &index);
+            char value[32];
+            std::snprintf(value, sizeof(value), " %.3f",
+                          CurrentGfxDevice()->GetBuiltinParamValues().GetVector(index).x);
+            line += value;
+        }
+        m_Log.push_back(line);
+    }
+    void RefreshTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return static_cast<int>(materials.size()); }
+    PPtr<Material> GetMaterial(int slot) const override { return PPtr<Material>(materials[size_t(slot)]); }
+    int GetStaticBatchMeshID() const override { return staticBatchID; }
+
+    std::vector<Material*> materials;
+    int staticBatchID = 0;
+    bool logLightColor = false;
+
+private:
+    std::string ColorName() const
+    {
+        return m_Color[0] == 1.0f ? "red" : m_Color[1] == 1.0f ? "green" : m_Color[2] == 1.0f ? "blue" : "none";
+    }
+    std::string m_Name;
+    std::vector<std::string>& m_Log;
+    const float* m_Color;
+};
+
+// Records the colour fixed-function passes set and counts the pass set-ups
+// (each applied pass sets its colour once).
+class PassRecordingDevice : public RecordingGfxDevice {
+public:
+    void SetColor(const float* value) override
+    {
+        std::copy_n(value, 4, color);
+        ++passSetups;
+    }
+    void SetSRGBWrite(bool enable) override
+    {
+        sRGBWrites += enable ? 1 : 0;
+        GfxDeviceNull::SetSRGBWrite(enable);
+    }
+    float color[4] = {};
+    int passSetups = 0;
+    int sRGBWrites = 0;
+};
+
+class RenderLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime();
+        GameObject* go = MakeGameObject("camera", false);
+        m_Camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+        m_Camera->SetClearFlags(Camera::kClearNothing);
+        m_Results.nodes.reserve(16);
+    }
+    void TearDown() override
+    {
+        for (LoggingRenderer* renderer : m_Renderers)
+            delete renderer;
+        SetManagerSlot(kLightmapSettingsSlot, nullptr);
+        SetManagerSlot(kQualitySettingsSlot, nullptr);
+    }
+
+    Shader* MakeShader(const std::string& text)
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        shader->SetScriptText(text.c_str());
+        EXPECT_TRUE(shader->IsSupported()) << text;
+        return shader;
+    }
+    static std::string Pass(const char* lightMode, const char* color)
+    {
+        return std::string("Pass { Tags { \"LightMode\" = \"") + lightMode + "\" } Color " + color + " }";
+    }
+    Material* MakeMaterial(Shader* shader, int queue = -1)
+    {
+        Material* material = Material::NewFromShader(shader, 0);
+        material->SetCustomRenderQueue(queue);
+        return material;
+    }
+    LoggingRenderer& AddRenderer(const char* name, std::vector<Material*> materials, const Vector3f& position,
+                                 float invScale = 1.0f, float lodFade = 0.0f)
+    {
+        auto* renderer = new LoggingRenderer(name, m_Log, m_Device.color);
+        renderer->materials = std::move(materials);
+        m_Renderers.push_back(renderer);
+        VisibleNode node;
+        node.renderer = renderer;
+        node.transformInfo.worldMatrix.MakeIdentity();
+        node.transformInfo.worldMatrix.Translate(position);
+        node.transformInfo.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.transformInfo.invScale = invScale;
+        node.lodFade = lodFade;
+        m_Results.nodes.push_back(node);
+        return *renderer;
+    }
+    CameraRenderLoop& Loop()
+    {
+        CameraRenderLoop& loop = m_Camera->GetRenderLoop();
+        loop.PrepareFrame(false, m_Results.replacementShader != nullptr);
+        loop.BuildRenderObjects(m_Results);
+        return loop;
+    }
+    void Render(int path)
+    {
+        m_Results.culled = true;
+        m_Camera->GetRenderLoop().Render(path, m_Results, false);
+    }
+
+    PassRecordingDevice m_Device;
+    Camera* m_Camera = nullptr;
+    CullResults m_Results;
+    std::vector<LoggingRenderer*> m_Renderers;
+    std::vector<std::string> m_Log;
+};
+
+TEST_F(RenderLoopTest, QueuesSplitAt2500AndACustomQueueOfZeroCounts)
+{
+    Shader* transparent = MakeShader(R"(Shader "T" { SubShader { Tags { "Queue" = "Transparent" } Pass { } } })");
+    struct Case {
+        int customQueue;
+        bool opaque;
+        int queue;
+    };
+    const Case cases[] = {{2500, true, 2500}, {2501, false, 2501}, {-1, false, 3000}, {0, true, 0}};
+    for (const Case& c : cases) {
+        m_Results.nodes.clear();
+        AddRenderer("r", {MakeMaterial(transparent, c.customQueue)}, Vector3f(0, 0, 5));
+        CameraRenderLoop& loop = Loop();
+        RenderObjectList& list = c.opaque ? loop.GetOpaqueObjects() : loop.GetTransparentObjects();
+        ASSERT_EQ(list.size(), 1u) << c.customQueue;
+        EXPECT_EQ(list[0].queue, c.queue) << c.customQueue;
+        EXPECT_TRUE((c.opaque ? loop.GetTransparentObjects() : loop.GetOpaqueObjects()).empty());
+    }
+}
+
+TEST_F(RenderLoopTest, EverySlotIsAnObjectAndAZeroScaleGivesNone)
+{
+    Shader* shader = MakeShader(R"(Shader "S" { SubShader { Pass { } } })");
+    Material* material = MakeMaterial(shader);
+    AddRenderer("three", {material, MakeMaterial(shader), material}, Vector3f(0, 0, 5));
+    AddRenderer("infinite", {material}, Vector3f(0, 0, 6), std::numeric_limits<float>::infinity());
+    AddRenderer("nan", {material}, Vector3f(0, 0, 7), std::numeric_limits<float>::quiet_NaN());
+    CameraRenderLoop& loop = Loop();
+    const RenderObjectList& objects = loop.GetOpaqueObjects();
+    ASSERT_EQ(objects.size(), 3u);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(objects[size_t(slot)].materialSlot, slot);
+        EXPECT_EQ(objects[size_t(slot)].node, &m_Results.nodes[0]);
+        EXPECT_EQ(objects[size_t(slot)].sortDistance, objects[0].sortDistance);
+    }
+    EXPECT_FLOAT_EQ(objects[0].sortDistance, -25.0f);
+    EXPECT_FLOAT_EQ(objects[0].viewDepth, 5.0f);
+}
+
+TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyShadersWhoseValueTheReplacementOffers)
+{
+    Shader* replacement = MakeShader(R"(Shader "R" {
+        SubShader { Tags { "RenderType" = "Other" } Pass { } }
+        SubShader { Tags { "RenderType" = "Opaque" "Queue" = "Overlay" } Pass { } } })");
+    Shader* opaque = MakeShader(R"(Shader "O" { SubShader { Tags { "RenderType" = "Opaque" } Pass { } } })");
+    Shader* untagged = MakeShader(R"(Shader "U" { SubShader { Pass { } } })");
+    Shader* unmatched = MakeShader(R"(Shader "X" { SubShader { Tags { "RenderType" = "Cutout" } Pass { } } })");
+    AddRenderer("objects", {MakeMaterial(opaque), MakeMaterial(untagged), MakeMaterial(unmatched)},
+                Vector3f(0, 0, 5));
+    m_Results.replacementShader = replacement;
+    m_Results.hasReplacementTag = true;
+    m_Results.replacementTagID = ShaderTagRegistry::GetID("RenderType");
+    CameraRenderLoop& loop = Loop();
+    EXPECT_TRUE(loop.GetOpaqueObjects().empty());
+    ASSERT_EQ(loop.GetTransparentObjects().size(), 1u);
+    const RenderObject& object = loop.GetTransparentObjects()[0];
+    EXPECT_EQ(object.materialSlot, 0);
+    EXPECT_EQ(object.subShader, 1);
+    EXPECT_EQ(object.queue, 4000) << "the chosen sub-shader's own queue";
+    EXPECT_EQ(object.shader, replacement);
+
+    // Without a tag every slot draws with the replacement's first sub-shader.
+    m_Results.hasReplacementTag = false;
+    EXPECT_EQ(Loop().GetOpaqueObjects().size(), 3u);
+}
+
+TEST_F(RenderLoopTest, TheLODFadeKeywordIsOffExactlyAtTheFullFade)
+{
+    const KeywordSet bit = KeywordBit(GetShaderKeywordIndex("ENABLE_LOD_FADE"));
+    for (float fade : {0.0f, 0.5f, 0.999f, 1.0f}) {
+        SetObjectLODFade(m_Device, fade, 2.0f);
+        EXPECT_EQ((Tintscript::CurrentKeywordSet() & bit) != 0, fade != 0.999f) << fade;
+        const Vector4f scale = m_Device.GetBuiltinParamValues().GetInverseScale();
+        EXPECT_EQ(scale.z, fade);
+        EXPECT_EQ(scale.w, 2.0f);
+        EXPECT_EQ(scale.x + scale.y, 0.0f);
+    }
+}
+
+// ---- Sort orders ----
+
+struct SortCase {
+    const char* name;
+    RenderObject a;  // expected first
+    uint32_t wordA;
+    RenderObject b;
+    uint32_t wordB;
+    bool forward;
+    bool transparent;
+};
+
+RenderObject SortObject(int16_t queue, float distance, int32_t staticKey = 0, uint32_t sortingKey = 0)
+{
+    RenderObject object;
+    object.queue = queue;
+    object.sortDistance = distance;
+    object.staticBatchKey = staticKey;
+    object.sortingKey = sortingKey;
+    object.materialID = 7;
+    object.shaderID = 3;
+    return object;
+}
+
+TEST(RenderObjectSortTest, EachOrderPutsTheExpectedItemFirst)
+{
+    constexpr uint32_t kForwardBase = (4u << 8) | RenderPassItem::kForwardFirstPass;
+    const uint32_t layerOne = 1u;
+    const uint32_t orderMinusOne = static_cast<uint32_t>(static_cast<uint16_t>(-1)) << 16;
+    const SortCase cases[] = {
+        {"nearer opaque first", SortObject(2000, -1.0f), 0, SortObject(2000, -4.0f), 0, true, false},
+        {"farther transparent first", SortObject(3000, -4.0f), 0, SortObject(3000, -1.0f), 0, true, true},
+        {"layer 0 before layer 1 whatever the queue", SortObject(4000, -9.0f), 0,
+         SortObject(1000, -1.0f, 0, layerOne), 0, true, true},
+        {"negative order before 0", SortObject(3000, -1.0f, 0, orderMinusOne), 0, SortObject(1000, -9.0f), 0, true,
+         false},
+        {"larger static key first in forward", SortObject(2000, -9.0f, 9), 0, SortObject(2000, -1.0f, 4), 0, true,
+         false},
+        {"smaller static key first in vertex-lit", SortObject(2000, -9.0f, 4), 0, SortObject(2000, -1.0f, 9), 0,
+         false, false},
+        {"first forward pass before items without it", SortObject(2000, -9.0f), kForwardBase,
+         SortObject(2000, -1.0f), 0, true, false},
+        {"vertex-lit first pass bit", SortObject(2000, -9.0f), RenderPassItem::kVertexLitFirstPass,
+         SortObject(2000, -1.0f), 0, false, false},
+    };
+    for (const SortCase& c : cases) {
+        const RenderObject objects[2] = {c.b, c.a};
+        RenderPassItem items[2] = {{0, c.wordB}, {1, c.wordA}};
+        if (c.forward)
+            (c.transparent ? SortForwardTransparent : SortForwardOpaque)(objects, items, 2);
+        else
+            (c.transparent ? SortVertexLitTransparent : SortVertexLitOpaque)(objects, items, 2);
+        EXPECT_EQ(items[0].objectIndex, 1) << c.name;
+    }
+}
+
+// ---- Forward loop ----
+
+TEST_F(RenderLoopTest, ForwardFallsBackToTheLightmappedVertexPassAndSkipsAdditiveWithoutPixelLights)
+{
+    Shader* vertexOnly = MakeShader("Shader \"V\" { SubShader { " + Pass("Vertex", "(0,1,0,1)") + " " +
+                                    Pass("VertexLM", "(1,0,0,1)") + " " + Pass("VertexLMRGBM", "(0,0,1,1)") +
+                                    " } }");
+    Shader* forward = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(1,0,0,1)") + " " +
+                                 Pass("ForwardAdd", "(0,1,0,1)") + " } }");
+    LoggingRenderer& lightmapped = AddRenderer("lightmapped", {MakeMaterial(vertexOnly)}, Vector3f(0, 0, 5));
+    lightmapped.SetLightmapIndex(0);
+    AddRenderer("forward", {MakeMaterial(forward)}, Vector3f(0, 0, 6));
+    GetGraphicsCaps().maxTexUnits = 2;
+    Render(1);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"lightmapped 0 red", "forward 0 red"}));
+
+    m_Log.clear();
+    GetGraphicsCaps().maxTexUnits = 8;
+    GetGraphicsCaps().hasFixedFunction = false;
+    Render(1);
+    EXPECT_EQ(m_Log.front(), "lightmapped 0 blue") << "the RGBM pass where the device decodes RGBM";
+}
+
+TEST_F(RenderLoopTest, TheLastPixelLightDrawsWithTheBlocksFadeAndTheOthersWithOne)
+{
+    auto* quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
+    QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
+    levels.emplace_back();
+    levels[0].pixelLightCount = 2;
+    quality->SetQualitySettings(levels);
+    SetManagerSlot(kQualitySettingsSlot, quality);
+    // Directional lights by importance: the main light, two pixel lights (the
+    // second cut at the limit, so faded), one folded into the ambient.
+    ActiveLights& lights = m_Results.activeLights;
+    lights.hasMainLight = true;
+    for (float intensity : {1.0f, 0.9f, 0.5f, 0.4f}) {
+        GameObject* go = MakeGameObject("light", false);
+        go->GetTransform()->Reset();
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetType(kLightDirectional);
+        light->SetIntensity(intensity);
+        ActiveLight active;
+        active.light = light;
+        active.type = kLightDirectional;
+        active.cullingMask = 0xFFFFFFFFu;
+        lights.lights.push_back(active);
+    }
+    m_Results.lightIndices.assign({0, 1, 2, 3});
+    Shader* shader = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(1,0,0,1)") + " " +
+                                Pass("ForwardAdd", "(0,1,0,1)") + " } }");
+    LoggingRenderer& renderer = AddRenderer("lit", {MakeMaterial(shader)}, Vector3f(0, 0, 5));
+    renderer.logLightColor = true;
+    m_Results.nodes[0].lightIndicesCount = 4;
+    Render(1);
+    // Fade of the cut light: (0.5 - 0.4) / (0.9 - 0.4 + 0.001).
+    const float fade = 0.1f / 0.501f;
+    char faded[32];
+    std::snprintf(faded, sizeof(faded), "%.3f", 0.5f * fade);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"lit 0 red 1.000", "lit 0 green 0.900",
+                                               std::string("lit 0 green ") + faded}));
+}
+
+TEST_F(RenderLoopTest, DrawsShareOneSetupWhileTheirLODFadesStayWithinASixteenth)
+{
+    Shader* shader = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(1,0,0,1)") + " } }");
+    Material* material = MakeMaterial(shader);
+    struct Case {
+        float second;
+        int setups;
+    };
+    for (const Case& c : {Case{0.55f, 1}, Case{0.6f, 2}}) {
+        m_Results.nodes.clear();
+        AddRenderer("a", {material}, Vector3f(0, 0, 5), 1.0f, 0.5f);
+        AddRenderer("b", {material}, Vector3f(0, 0, 6), 1.0f, c.second);
+        m_Device.passSetups = 0;
+        m_Log.clear();
+        Render(1);
+        EXPECT_EQ(m_Log.size(), 2u);
+        EXPECT_EQ(m_Device.passSetups, c.setups) << c.second;
+    }
+}
+
+TEST_F(RenderLoopTest, LinearLightingWritesSRGBOnlyIntoTheBackBufferOrAnSRGBTarget)
+{
+    Shader* shader = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(1,0,0,1)") + " } }");
+    AddRenderer("a", {MakeMaterial(shader)}, Vector3f(0, 0, 5));
+    CameraRenderLoop& loop = Loop();
+    DoForwardShaderLoop(loop, loop.GetOpaqueObjects(), true, false, nullptr, m_Results.activeLights, true, false);
+    EXPECT_EQ(m_Device.sRGBWrites, 1);
+
+    auto* target = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    target->SetWidth(16);
+    target->SetHeight(16);
+    m_Camera->SetTargetTexture(target);
+    m_Camera->SetupRender(0);
+    ASSERT_EQ(m_Camera->GetCurrentTargetTexture(), target);
+    m_Device.sRGBWrites = 0;
+    DoForwardShaderLoop(loop, loop.GetOpaqueObjects(), true, false, nullptr, m_Results.activeLights, true, false);
+    EXPECT_EQ(m_Device.sRGBWrites, 0);
+    m_Camera->SetTargetTexture(nullptr);
+}
+
+// ---- Vertex-lit loop ----
+
+TEST_F(RenderLoopTest, VertexLitDrawsAnIndexPastTheLightmapsUnlightmappedAndSplitsTwoPassObjects)
+{
+    auto* settings = CreateSceneObject<LightmapSettings>(ClassIDs::LightmapSettings);
+    SetManagerSlot(kLightmapSettingsSlot, settings);
+    auto* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    ASSERT_TRUE(texture->InitTexture(4, 4, TextureFormat::RGBA32, 0));
+    LabeledArray<LightmapData> lightmaps(2);
+    for (LightmapData& data : lightmaps)
+        data.m_Lightmap = PPtr<Texture2D>(texture);
+    settings->SetLightmaps(lightmaps);
+
+    Shader* lit = MakeShader("Shader \"V\" { SubShader { " + Pass("Vertex", "(0,1,0,1)") + " " +
+                             Pass("VertexLM", "(1,0,0,1)") + " } }");
+    AddRenderer("past", {MakeMaterial(lit)}, Vector3f(0, 0, 5)).SetLightmapIndex(3);
+    AddRenderer("in", {MakeMaterial(lit)}, Vector3f(0, 0, 6)).SetLightmapIndex(1);
+    Render(0);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"in 0 red", "past 0 green"}));
+
+    // Two passes each: every item sets up anew unless statically batched.
+    Shader* twoPass = MakeShader("Shader \"P\" { SubShader { " + Pass("Always", "(1,0,0,1)") + " " +
+                                 Pass("Always", "(0,0,1,1)") + " } }");
+    Material* material = MakeMaterial(twoPass);
+    for (int staticKey : {0, 5}) {
+        m_Results.nodes.clear();
+        AddRenderer("a", {material}, Vector3f(0, 0, 5)).staticBatchID = staticKey;
+        AddRenderer("b", {material}, Vector3f(0, 0, 6)).staticBatchID = staticKey;
+        m_Device.passSetups = 0;
+        m_Log.clear();
+        Render(0);
+        EXPECT_EQ(m_Log, (std::vector<std::string>{"a 0 red", "b 0 red", "a 0 blue", "b 0 blue"}));
+        EXPECT_EQ(m_Device.passSetups, staticKey == 0 ? 4 : 2) << staticKey;
+    }
+}
+
+TEST_F(RenderLoopTest, RendersReuseTheirListsAndAnEmptySceneOnlyClears)
+{
+    Shader* shader = MakeShader(R"(Shader "S" { SubShader { Pass { } } })");
+    AddRenderer("a", {MakeMaterial(shader)}, Vector3f(0, 0, 5));
+    Render(1);
+    const RenderObject* storage = m_Camera->GetRenderLoop().GetOpaqueObjects().data();
+    m_Results.nodes.clear();
+    m_Camera->SetClearFlags(Camera::kClearSolidColor);
+    m_Device.calls.clear();
+    Render(1);
+    EXPECT_EQ(m_Camera->GetRenderLoop().GetOpaqueObjects().data(), storage);
+    int clears = 0;
+    for (const std::string& call : m_Device.calls)
+        clears += call.rfind("Clear ", 0) == 0;
+    EXPECT_EQ(clears, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderLoopTest, RenderablesRunBeforeTheFirstDrawOfTheirQueueOncePerPhase)
+{
+    struct LoggedRenderable : CameraRenderable {
+        std::vector<std::string>* log = nullptr;
+        void RenderRenderable(int queue) override { log->push_back("renderable " + std::to_string(queue)); }
+    } renderable;
+    renderable.log = &m_Log;
+    for (int queue : {1000, 2000, 2600, 4500})
+        CurrentCameraRegistry()->AddRenderable(queue, &renderable);
+    Shader* shader = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(1,0,0,1)") + " } }");
+    AddRenderer("opaque", {MakeMaterial(shader, 2000)}, Vector3f(0, 0, 5));
+    AddRenderer("transparent", {MakeMaterial(shader, 3000)}, Vector3f(0, 0, 6));
+    Render(1);
+    CurrentCameraRegistry()->RemoveRenderable(&renderable);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"renderable 1000", "renderable 2000", "opaque 0 red",
+                                               "renderable 2600", "transparent 0 red", "renderable 4500"}));
+}
+
+}  // namespace

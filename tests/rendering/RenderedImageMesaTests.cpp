@@ -1,0 +1,332 @@
+// orvane-test: own-program
+// Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
+// 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
+// objects and blended transparent ones.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/devices/GLESExtensions.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/ImageReference.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/player/QualitySettings.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/RendererScene.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "devices/gles/MesaGLES.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct Pixel {
+    int r, g, b;
+};
+
+::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") != ("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+// One stage pair of GLSL ES 3.0 as a vertex program, the fragment slot
+// filled by the same kind.
+std::string Programs(const std::string& vertex, const std::string& fragment)
+{
+    return "Program \"vp\" { SubProgram \"gles3\" { \"!!GLES3#version 300 es\n#ifdef VERTEX\n" + vertex +
+           "#endif\n#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\n" + fragment +
+           "#endif\n\" } }\nProgram \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n";
+}
+
+// An unlit colour; transparent ones blend by alpha without writing depth.
+std::string UnlitShaderText(bool transparent)
+{
+    const std::string programs =
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                 "uniform lowp vec4 _Color;\nvoid main() { _glesFragColor = _Color; }\n");
+    return std::string("Shader \"Test/Unlit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n") +
+           "SubShader { Tags { \"Queue\" = \"" + (transparent ? "Transparent" : "Geometry") + "\" }\n" +
+           "Pass { Cull Off " + (transparent ? "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha " : "") +
+           "BindChannels { Bind \"vertex\", vertex }\n" + programs + "} } Fallback Off }";
+}
+
+// The diffuse term of the main light in the base pass and of each further
+// light in an additive pass.
+std::string LitShaderText()
+{
+    const std::string vertex =
+        "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\nout highp vec3 normal;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "  normal = mat3(_Object2World) * _glesNormal; }\n";
+    const std::string fragment =
+        "uniform lowp vec4 _Color;\nuniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
+        "in highp vec3 normal;\n"
+        "void main() { highp float d = max(dot(normalize(normal), _WorldSpaceLightPos0.xyz), 0.0);\n"
+        "  _glesFragColor = vec4(_Color.rgb * _LightColor0.rgb * d, 1.0); }\n";
+    const std::string pass = "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+                             Programs(vertex, fragment);
+    return "Shader \"Test/Lit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" +
+           pass + "}\nPass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off\n" + pass +
+           "} } Fallback Off }";
+}
+
+// A quad of side 2 in the xy plane facing -z, or a cube of side 2.
+Mesh* MakeMesh(bool cube)
+{
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<uint16_t> indices;
+    auto face = [&](const Vector3f& n, const Vector3f& u, const Vector3f& v) {
+        const auto base = static_cast<uint16_t>(vertices.size());
+        const Vector3f centre = cube ? n : Vector3f(0, 0, 0);
+        for (const auto& [a, b] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+            vertices.push_back(centre + u * a + v * b);
+            normals.push_back(n);
+        }
+        // Clockwise seen from outside: the front faces of this engine's
+        // left-handed world.
+        for (int i : {0, 2, 1, 0, 3, 2})
+            indices.push_back(static_cast<uint16_t>(base + i));
+    };
+    face(Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector3f(0, 1, 0));
+    if (cube) {
+        face(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+        face(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
+        face(Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+        face(Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1));
+        face(Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 0));
+    }
+    auto* mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+    mesh->SetVertices(vertices.data(), static_cast<uint32_t>(vertices.size()));
+    mesh->SetNormals(normals.data(), static_cast<uint32_t>(normals.size()));
+    EXPECT_TRUE(mesh->SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles,
+                                   Mesh::kIndices16Bit));
+    return mesh;
+}
+
+// The context, the device and a 64 x 64 framebuffer (RGBA8 colour, D24S8
+// depth) bound as the screen; a camera at the origin looking along +z that
+// clears to solid colour.
+class RenderedImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!mesa.started)
+            GTEST_SKIP() << "no OpenGL ES 3.0 context";
+        SetGLESExtensionString(nullptr);
+        InitCapsGLES30Device(GetGraphicsCaps());
+        glGenRenderbuffers(2, m_Renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glGenFramebuffers(1, &m_Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+        StartSceneRuntime();
+        m_Device = new GfxDeviceGLES30();
+        SetCurrentGfxDevice(m_Device);
+        CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kSize, kSize));
+        m_Quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
+        QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
+        levels.emplace_back();
+        levels[0].pixelLightCount = 4;
+        m_Quality->SetQualitySettings(levels);
+        SetManagerSlot(kQualitySettingsSlot, m_Quality);
+
+        GameObject* go = MakeGameObject("camera", false);
+        go->GetTransform()->Reset();
+        camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+        camera->SetClearFlags(Camera::kClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+    }
+    void TearDown() override
+    {
+        if (!mesa.started)
+            return;
+        SetManagerSlot(kQualitySettingsSlot, nullptr);
+        SetCurrentGfxDevice(nullptr);
+        delete m_Device;
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(2, m_Renderbuffers);
+    }
+
+    Material* MakeMaterial(const std::string& text, const ColorRGBA& color)
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        shader->SetScriptText(text.c_str());
+        EXPECT_TRUE(shader->IsSupported()) << ConsoleCapture::Text();
+        Material* material = Material::NewFromShader(shader, 0);
+        material->SetColorProperty(ShaderPropertyID::FromName("_Color"), color);
+        return material;
+    }
+
+    MeshRenderer* AddObject(Mesh* mesh, Material* material, const Vector3f& position, int layer = 0)
+    {
+        GameObject* go = MakeGameObject("object", false);
+        go->GetTransform()->Reset();
+        go->SetLayer(layer);
+        go->GetTransform()->SetPosition(position);
+        auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialAt(0, PPtr<Material>(material));
+        renderer->SetMeshReference(PPtr<Mesh>(mesh));
+        return renderer;
+    }
+
+    Light* AddDirectionalLight(float yawDegrees, LightRenderMode mode)
+    {
+        GameObject* go = MakeGameObject("light", false);
+        go->GetTransform()->Reset();
+        go->GetTransform()->SetRotation(
+            QuaternionFromEulerRadians(Vector3f(0.0f, yawDegrees * 3.14159265f / 180.0f, 0.0f)));
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetType(kLightDirectional);
+        light->SetColor(ColorRGBA(1, 1, 1, 1));
+        light->SetIntensity(1.0f);
+        light->SetRenderMode(mode);
+        return light;
+    }
+
+    // Culls and draws the camera; the draw calls it made.
+    int RenderFrame()
+    {
+        UpdateAllRenderers();
+        m_Device->GetFrameStats().drawCalls = 0;
+        camera->Cull(Camera::kCullFlagNeedsLighting);
+        camera->Render(Camera::kRenderFlagSetRenderTarget);
+        // The read-back below draws too.
+        const int drawCalls = m_Device->GetFrameStats().drawCalls;
+        constexpr int32_t kRGB24 = 3;
+        m_Pixels.assign(kSize * kSize * 3, 0);
+        ImageReference image(kSize, kSize, kSize * 3, kRGB24, m_Pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        return drawCalls;
+    }
+
+    Pixel At(int x, int y) const
+    {
+        const uint8_t* p = &m_Pixels[static_cast<size_t>((y * kSize + x) * 3)];
+        return Pixel{p[0], p[1], p[2]};
+    }
+
+    int CountPixelsNot(const Pixel& expected, int tolerance) const
+    {
+        int count = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                count += Near(At(x, y), expected, tolerance) ? 0 : 1;
+        return count;
+    }
+
+    static constexpr Pixel kClearPixel{64, 128, 191};
+
+    ConsoleCapture console;
+    MesaGLES mesa{3};
+    Camera* camera = nullptr;
+
+private:
+    GLuint m_Renderbuffers[2] = {};
+    GLuint m_Framebuffer = 0;
+    GfxDeviceGLES30* m_Device = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    std::vector<uint8_t> m_Pixels;
+};
+
+TEST_F(RenderedImageTest, AClearAndAnUnlitQuadReadBackTheirColours)
+{
+    RenderFrame();
+    EXPECT_EQ(CountPixelsNot(kClearPixel, 1), 0) << "a solid clear";
+
+    AddObject(MakeMesh(false), MakeMaterial(UnlitShaderText(false), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)),
+              Vector3f(0, 0, 5));
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(At(32, 32), Pixel{255, 128, 64}, 1));
+    EXPECT_TRUE(Near(At(1, 1), kClearPixel, 1)) << "outside the quad";
+}
+
+TEST_F(RenderedImageTest, ObjectsOutsideTheMaskOrBehindTheCameraLeaveTheClear)
+{
+    Material* material = MakeMaterial(UnlitShaderText(false), ColorRGBA(1, 0, 0, 1));
+    Mesh* quad = MakeMesh(false);
+    AddObject(quad, material, Vector3f(0, 0, 5), 9);
+    AddObject(quad, material, Vector3f(0, 0, -5));
+    camera->SetCullingMask(~(1u << 9));
+    EXPECT_EQ(RenderFrame(), 0);
+    EXPECT_EQ(CountPixelsNot(kClearPixel, 1), 0);
+}
+
+TEST_F(RenderedImageTest, TransparentQuadsBlendFarToNearWhicheverCameFirst)
+{
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    Mesh* quad = MakeMesh(false);
+    Material* red = MakeMaterial(UnlitShaderText(true), ColorRGBA(1, 0, 0, 0.5f));
+    Material* blue = MakeMaterial(UnlitShaderText(true), ColorRGBA(0, 0, 1, 0.5f));
+    // Red over blue over black: (0.5, 0, 0.25); blue over red: (0.25, 0, 0.5).
+    struct Case {
+        bool redFirst;
+        float redZ;
+        Pixel expected;
+    };
+    const Case cases[] = {{true, 4.0f, {128, 0, 64}}, {false, 4.0f, {128, 0, 64}}, {true, 6.0f, {64, 0, 128}}};
+    for (const Case& c : cases) {
+        const float blueZ = 10.0f - c.redZ;
+        MeshRenderer* first = AddObject(quad, c.redFirst ? red : blue, Vector3f(0, 0, c.redFirst ? c.redZ : blueZ));
+        MeshRenderer* second =
+            AddObject(quad, c.redFirst ? blue : red, Vector3f(0, 0, c.redFirst ? blueZ : c.redZ));
+        RenderFrame();
+        EXPECT_TRUE(Near(At(32, 32), c.expected, 2)) << c.redFirst << " " << c.redZ;
+        first->SetEnabled(false);
+        second->SetEnabled(false);
+    }
+}
+
+TEST_F(RenderedImageTest, ALitCubeTakesTheMainLightAndAnImportantLightAdds)
+{
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    AddDirectionalLight(-60.0f, kLightRenderAuto);
+    AddObject(MakeMesh(true), MakeMaterial(LitShaderText(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)),
+              Vector3f(0, 0, 5));
+    RenderFrame();
+    // The visible face looks at the camera (normal -z), the light comes in at
+    // 60 degrees to it: half the colour.
+    EXPECT_TRUE(Near(At(32, 32), Pixel{128, 64, 32}, 2));
+
+    // A second light straight at the face, drawn by the additive pass.
+    AddDirectionalLight(0.0f, kLightRenderImportant);
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{255, 191, 96}, 2));
+}
+
+}  // namespace
