@@ -217,8 +217,26 @@ bool DynamicBatcher::AddMesh(const Matrix4x4f& matrix, const VertexBufferData& v
 bool DynamicBatcher::AddSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                                const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color)
 {
+    if (sprite == nullptr) {
+        ErrorString("Dynamic batch sprite has no geometry");
+        return false;
+    }
+    BatchSpriteSource source{};
+    source.matrix = matrix;
+    source.vertices = sprite->vertices;
+    source.indices = indices;
+    source.vertexCount = vertexCount;
+    source.indexCount = indexCount;
+    source.color = color.rgba;
+    return AddSprites(&source, 1);
+}
+
+bool DynamicBatcher::AddSprites(const BatchSpriteSource* sprites, size_t count)
+{
     const uint32_t base = ChannelBit(kChannelVertex) | ChannelBit(kChannelColor) | ChannelBit(kChannelUV);
     const uint32_t extra = m_Available & ~base;
+    const bool withNormal = (extra & ChannelBit(kChannelNormal)) != 0;
+    const bool withTangent = (extra & ChannelBit(kChannelTangent)) != 0;
     const bool known = (m_Available & base) == base &&
                        (extra == 0 || extra == ChannelBit(kChannelNormal) ||
                         extra == (ChannelBit(kChannelNormal) | ChannelBit(kChannelTangent)));
@@ -226,30 +244,27 @@ bool DynamicBatcher::AddSprite(const Matrix4x4f* matrix, const SpriteBatchGeomet
         ErrorString("Dynamic batch sprite needs position, colour and texture coordinate channels");
         return false;
     }
-    if (sprite == nullptr || (vertexCount > 0 && sprite->vertices == nullptr) || (indexCount > 0 && indices == nullptr)) {
-        ErrorString("Dynamic batch sprite has no geometry");
-        return false;
+    uint64_t vertexTotal = 0;
+    uint64_t indexTotal = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const BatchSpriteSource& sprite = sprites[i];
+        if ((sprite.vertexCount > 0 && sprite.vertices == nullptr) ||
+            (sprite.indexCount > 0 && sprite.indices == nullptr)) {
+            ErrorString("Dynamic batch sprite has no geometry");
+            return false;
+        }
+        vertexTotal += sprite.vertexCount;
+        indexTotal += sprite.indexCount;
     }
-    if (!HasRoom(vertexCount, indexCount))
+    if (vertexTotal > UINT32_MAX || indexTotal > UINT32_MAX ||
+        !HasRoom(static_cast<uint32_t>(vertexTotal), static_cast<uint32_t>(indexTotal)))
         return false;
-    static const Matrix4x4f kIdentity = [] {
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        return identity;
-    }();
-    const Matrix4x4f& m = matrix != nullptr ? *matrix : kIdentity;
-    const uint8_t* begin = static_cast<const uint8_t*>(sprite->vertices);
-    const uint8_t* end = begin + static_cast<size_t>(vertexCount) * 20;
-    const uint32_t packedColor = color.rgba;
-    if (extra == 0)
-        TransformBatchVertices(begin, end, m, m_Vertices, packedColor);
-    else if (extra == ChannelBit(kChannelNormal))
-        TransformBatchVerticesWithNormal(begin, end, m, m_Vertices, packedColor);
-    else
-        TransformBatchVerticesWithNormalTangent(begin, end, m, m_Vertices, packedColor);
-    for (uint32_t i = 0; i < indexCount; ++i)
-        m_Indices[i] = static_cast<uint16_t>(indices[i] + m_VertexTotal);
-    Advance(vertexCount, indexCount);
+    TransformBatchSprites(sprites, count, m_Vertices, m_Indices, m_VertexTotal, withNormal, withTangent);
+    m_Vertices += vertexTotal * m_Stride;
+    m_Indices += indexTotal;
+    m_VertexTotal += static_cast<uint32_t>(vertexTotal);
+    m_IndexTotal += static_cast<uint32_t>(indexTotal);
+    m_MeshCount += static_cast<int>(count);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Runtime/core/math/TransformBatchVertices.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GfxDeviceTypes.h"
 
@@ -51,6 +52,11 @@ public:
     // optionally with normal and tangent; anything else is refused.
     bool AddSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                    const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
+    // Appends a run of sprites as AddSprite would one by one, with the
+    // channel and room checks made once for the run: a run that does not fit
+    // the chunk's remaining room, or a sprite without geometry, refuses the
+    // whole run (an error, nothing written).
+    bool AddSprites(const BatchSpriteSource* sprites, size_t count);
     // Releases the chunk with what was written, sets the identity world
     // matrix with `type` and draws the chunk, then adds to the device's
     // statistics: one batch, the appends as draw calls, the primitives drawn,

@@ -425,6 +425,12 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchGe
     m_DynamicBatcher->AddSprite(matrix, sprite, vertexCount, indices, indexCount, color);
 }
 
+void GfxDevice::DynamicBatchSprites(const BatchSpriteSource* sprites, size_t count)
+{
+    GetDynamicBatcher();
+    m_DynamicBatcher->AddSprites(sprites, count);
+}
+
 void GfxDevice::EndDynamicBatching(TransformType type)
 {
     GetDynamicBatcher();

@@ -32,6 +32,7 @@ class StaticBatcher;
 struct IndexBufferData;
 struct SkinningJobInput;
 struct SpriteBatchGeometry;
+struct BatchSpriteSource;
 struct VertexBufferData;
 class GPUSkinningInfo;
 class GpuProgramParameters;
@@ -223,6 +224,8 @@ public:
     virtual void EndDynamicBatching(TransformType type);
     virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteBatchGeometry* sprite, uint32_t vertexCount,
                                     const uint16_t* indices, uint32_t indexCount, ColorRGBA32 color);
+    // A run of sprites appended at once (DynamicBatcher::AddSprites).
+    virtual void DynamicBatchSprites(const BatchSpriteSource* sprites, size_t count);
     // The batching state, for the device's own use and tests.
     const StaticBatcher& GetStaticBatcher();
     const DynamicBatcher& GetDynamicBatcher();

@@ -49,8 +49,13 @@ public:
         for (int channel = 0; channel < kChannelCount; ++channel)
             if ((shaderChannelMask & ChannelBit(channel)) != 0)
                 stride += static_cast<uint32_t>(VertexChannelByteSize(channel));
-        m_Vertices.assign(static_cast<size_t>(maxVertices) * stride, 0);
-        m_Indices.assign(maxIndices, 0);
+        // Like a real streaming buffer, the chunk holds whatever was there:
+        // it only grows, and is not cleared.
+        const size_t vertexBytes = static_cast<size_t>(maxVertices) * stride;
+        if (m_Vertices.size() < vertexBytes)
+            m_Vertices.resize(vertexBytes);
+        if (m_Indices.size() < maxIndices)
+            m_Indices.resize(maxIndices);
         *outVertices = m_Vertices.data();
         if (outIndices != nullptr)
             *outIndices = m_Indices.data();

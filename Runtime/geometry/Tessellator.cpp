@@ -51,7 +51,7 @@ public:
     Tessellator& operator=(const Tessellator&) = delete;
 
     void AddContour(const unsigned char* bytes, int stride, int count);
-    bool Tessellate(int polySize);
+    bool Tessellate(int windingRule, int polySize);
     // Empties the output of the last run; the contours stay.
     void Clear();
 
@@ -87,6 +87,7 @@ private:
     std::vector<TessEdge> m_Edges;
     std::vector<TessIndex> m_Elements;
     int m_ElementCount = 0;
+    int m_WindingRule = TESS_WINDING_ODD;
     bool m_Failed = false;
 };
 
@@ -139,9 +140,10 @@ void Tessellator::Clear()
     m_Failed = false;
 }
 
-bool Tessellator::Tessellate(int polySize)
+bool Tessellator::Tessellate(int windingRule, int polySize)
 {
     Clear();
+    m_WindingRule = windingRule;
     if (m_Glu == nullptr)
         return false;
     if (m_ContourEnds.empty())
@@ -162,7 +164,8 @@ bool Tessellator::Triangulate()
     // A simple outline of n points gives n - 2 triangles; crossings add a few.
     m_Corners.reserve(3 * static_cast<size_t>(m_ContourPoints));
     m_Vertices.reserve(2 * static_cast<size_t>(m_ContourPoints) + 16);
-    gluTessProperty(m_Glu, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessProperty(m_Glu, GLU_TESS_WINDING_RULE,
+                    m_WindingRule == TESS_WINDING_NONZERO ? GLU_TESS_WINDING_NONZERO : GLU_TESS_WINDING_ODD);
     gluTessBeginPolygon(m_Glu, this);
     TessIndex start = 0;
     for (TessIndex end : m_ContourEnds) {
@@ -353,12 +356,12 @@ int tessTesselate(Tessellator* tess, int windingRule, int elementType, int polyS
 {
     if (tess == nullptr)
         return 0;
-    if (windingRule != TESS_WINDING_ODD || elementType != TESS_POLYGONS || polySize < 3 ||
+    if ((windingRule != TESS_WINDING_ODD && windingRule != TESS_WINDING_NONZERO) || elementType != TESS_POLYGONS || polySize < 3 ||
         polySize > kMaxPolySize || vertexSize != 2 || normal != nullptr) {
         tess->Clear();
         return 0;
     }
-    return tess->Tessellate(polySize) ? 1 : 0;
+    return tess->Tessellate(windingRule, polySize) ? 1 : 0;
 }
 
 int tessGetElementCount(const Tessellator* tess) { return tess != nullptr ? tess->ElementCount() : 0; }

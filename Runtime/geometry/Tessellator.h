@@ -13,7 +13,9 @@
 //   tessDeleteTess(tess);
 //
 // The filled region follows the winding rule: with TESS_WINDING_ODD a point is
-// inside when a ray from it crosses the contours an odd number of times. The
+// inside when a ray from it crosses the contours an odd number of times; with
+// TESS_WINDING_NONZERO when the contours it lies in do not wind around it as
+// often one way as the other (a contour of opposite turn cuts a hole). The
 // region is first cut into triangles by the GLU tessellator; triangles are then
 // merged greedily, in the order they came, across the edges they share, as long
 // as the result stays convex and within the vertex limit. Every polygon is
@@ -23,7 +25,7 @@
 // overlapping; consecutive vertices of a polygon may be collinear.
 class Tessellator;
 
-enum TessWindingRule { TESS_WINDING_ODD = 0 };
+enum TessWindingRule { TESS_WINDING_ODD = 0, TESS_WINDING_NONZERO = 1 };
 enum TessElementType { TESS_POLYGONS = 0 };
 
 using TessIndex = int;
@@ -40,7 +42,7 @@ void tessDeleteTess(Tessellator* tess);
 void tessAddContour(Tessellator* tess, int size, const void* pointer, int stride, int count);
 
 // Tessellates every contour added so far into polygons of at most `polySize`
-// vertices (3 to 8). Supported: TESS_WINDING_ODD, TESS_POLYGONS, vertexSize 2,
+// vertices (3 to 8). Supported: TESS_WINDING_ODD and TESS_WINDING_NONZERO, TESS_POLYGONS, vertexSize 2,
 // no normal (the contours lie in the XY plane). Returns 1 on success (no
 // contours gives no polygons), 0 for unsupported arguments or when the GLU
 // tessellator reports an error; the output is then empty. The output stays

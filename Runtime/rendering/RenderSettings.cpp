@@ -227,4 +227,6 @@ void InitializeRenderSettingsClass()
     CreateLightManager();
 }
 
+void GraphicsInitializeRenderSettingsClass() { InitializeBuiltinTextures(); }
+
 void CleanupRenderSettingsClass() { DestroyLightManager(); }

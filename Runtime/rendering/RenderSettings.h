@@ -112,4 +112,6 @@ void DeclareRenderSettingsClass();
 // Initialise callback: the "m_Ambient" rename and the LightManager list.
 void InitializeRenderSettingsClass();
 // Clean-up callback: destroys the LightManager list.
+// Graphics initialisation: makes and binds the engine's built-in textures.
+void GraphicsInitializeRenderSettingsClass();
 void CleanupRenderSettingsClass();

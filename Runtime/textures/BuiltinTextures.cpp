@@ -42,6 +42,11 @@ struct BuiltinTextureSet {
     InstanceID ditherMask = 0;
     // By dimension code 0..5.
     TextureID defaultByDimension[6] = {};
+    // The objects made, held like the engine's other process-long objects:
+    // a host that never shuts the player down keeps them to the end of the
+    // process. Only the ids above are looked at (the destroy-all pass of a
+    // shutdown may have taken the objects).
+    const Object* held[16] = {};
 };
 
 BuiltinTextureSet& BuiltinSet()
@@ -56,7 +61,17 @@ T* ResolveBuiltin(InstanceID id)
     return id == 0 ? nullptr : static_cast<T*>(Object::FindInstanceID(id));
 }
 
-InstanceID BuiltinIDOf(const Object* object) { return object != nullptr ? object->GetInstanceID() : 0; }
+InstanceID BuiltinIDOf(const Object* object)
+{
+    if (object == nullptr)
+        return 0;
+    for (const Object*& slot : BuiltinSet().held)
+        if (slot == nullptr) {
+            slot = object;
+            break;
+        }
+    return object->GetInstanceID();
+}
 
 template <uint8_t R, uint8_t G, uint8_t B, uint8_t A>
 void FillConstant(Texture2D&, uint8_t* pixel, int, int, int, int)

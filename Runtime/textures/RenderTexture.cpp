@@ -14,6 +14,7 @@
 #include "Runtime/textures/BackBufferViewport.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 
@@ -127,6 +128,8 @@ RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode)
 
 RenderTexture::~RenderTexture()
 {
+    if (m_TempPool != nullptr)
+        m_TempPool->Forget(*this);
     ReleaseChecked();
     UnlinkFromList();
     if (GfxDevice* device = CurrentRealGfxDevice())

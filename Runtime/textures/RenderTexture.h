@@ -10,6 +10,8 @@
 // made by Create after ordered checks and counted in the device's render
 // texture memory; setters that change the surfaces' shape are refused once
 // it is created. Always clamped. Main thread.
+class TempRenderTexturePool;
+
 class RenderTexture : public Texture {
 public:
     static constexpr const char* kTypeName = "RenderTexture";
@@ -71,6 +73,10 @@ public:
     void SetSRGBReadWrite(bool sRGB);
     void SetVolumeDepth(int depth) { m_VolumeDepth = depth; }
     void SetCreatedFromScript(bool fromScript) { m_CreatedFromScript = fromScript; }
+    // The temporary pool that lends this texture out (null: none). The
+    // texture tells it when it is destroyed.
+    void SetTempPool(TempRenderTexturePool* pool) { m_TempPool = pool; }
+    TempRenderTexturePool* GetTempPool() const { return m_TempPool; }
 
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
@@ -122,6 +128,7 @@ private:
     // that points at this one (null while not listed).
     RenderTexture* m_ListNext = nullptr;
     RenderTexture** m_ListPrevNext = nullptr;
+    TempRenderTexturePool* m_TempPool = nullptr;
 };
 
 // Every render texture that has been awakened, the most recent first

@@ -10,7 +10,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
-#include "Runtime/rendering/SpriteMeshGenerator.h"
+#include "Runtime/rendering/SpriteOutlineGenerator.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PixelImage.h"
@@ -238,20 +238,20 @@ void Sprite::GenerateOutline(float alphaTolerance, bool holeDetection, std::vect
 
     const SpriteOutlineSettings settings = CalculateSpriteOutlineSettings(extrude, detail);
     const uint8_t threshold = static_cast<uint8_t>(std::clamp(alphaTolerance, 0.0f, 255.0f));
-    SpriteMeshGenerator generator;
-    generator.Generate(regionPixels.data(), regionWidth, regionHeight, threshold, holeDetection, settings.extrude, 1,
-                       settings.simplification, 1.0f);
+    SpriteOutlineGenerator generator;
+    generator.Generate(regionPixels.data(), regionWidth, regionHeight, threshold, holeDetection ? 1u : 0u,
+                       settings.extrude, kSpriteOutlineConservative, settings.simplification, 1.0f);
 
     const float ox = regionWidth * 0.5f + m_Offset.x - (m_Rect.x - region.x0);
     const float oy = regionHeight * 0.5f + m_Offset.y - (m_Rect.y - region.y0);
     const float invUnits = 1.0f / m_PixelsToUnits;
-    outlines.resize(generator.GetContourCount());
-    for (int i = 0; i < generator.GetContourCount(); ++i) {
-        const SpriteMeshGenerator::Contour& contour = generator.GetContour(i);
+    outlines.resize(generator.GetPathCount());
+    for (int i = 0; i < generator.GetPathCount(); ++i) {
+        const OutlinePath contour = generator.GetPath(i);
         std::vector<Vector2f>& path = outlines[i];
-        path.reserve(contour.size());
-        for (const Vector2f& point : contour)
-            path.push_back(Vector2f((point.x - ox) * invUnits, (point.y - oy) * invUnits));
+        path.reserve(contour.points.size());
+        for (const OutlinePoint& point : contour.points)
+            path.push_back(Vector2f((point.position.x - ox) * invUnits, (point.position.y - oy) * invUnits));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/textures/SpriteRenderer.h"
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/animation/AnimationBindingRegistry.h"
@@ -297,12 +298,11 @@ void SpriteRenderer::RenderMultiple(const BatchElement* elements, int count, con
     // One pass over the renderers gathers what the batches need, so drawing
     // reads only these arrays and the matrices. Runs often repeat a sprite:
     // each is resolved and checked once per run of equal ids.
-    struct Drawable {
-        Sprite* sprite = nullptr;
-        ColorRGBA32 color;
-    };
-    std::vector<Drawable> drawables(count);
+    // Only the sources of drawable elements are ever read: they are not
+    // cleared first.
+    std::vector<Sprite*> sprites(count, nullptr);
     std::vector<BatchCounts> counts(count);
+    const std::unique_ptr<BatchSpriteSource[]> sources = std::make_unique_for_overwrite<BatchSpriteSource[]>(count);
     const int colorSpace = GetActiveColorSpace();
     InstanceID lastID = 0;
     Sprite* last = nullptr;
@@ -317,10 +317,17 @@ void SpriteRenderer::RenderMultiple(const BatchElement* elements, int count, con
         }
         if (last == nullptr)
             continue;
-        drawables[i].sprite = last;
-        drawables[i].color = renderer->GetDrawColor(colorSpace);
-        counts[i].indexCount = static_cast<uint32_t>(last->GetRenderData().indices.size());
-        counts[i].vertexCount = static_cast<uint32_t>(last->GetRenderData().vertices.size());
+        const SpriteRenderData& rd = last->GetRenderData();
+        sprites[i] = last;
+        counts[i].indexCount = static_cast<uint32_t>(rd.indices.size());
+        counts[i].vertexCount = static_cast<uint32_t>(rd.vertices.size());
+        BatchSpriteSource& source = sources[i];
+        source.matrix = &elements[i].worldMatrix;
+        source.vertices = rd.vertices.data();
+        source.indices = rd.indices.data();
+        source.vertexCount = counts[i].vertexCount;
+        source.indexCount = counts[i].indexCount;
+        source.color = renderer->GetDrawColor(colorSpace).rgba;
     }
     const uint32_t available = SpriteChannels(channels);
     for (int first = 0; first < count;) {
@@ -332,18 +339,19 @@ void SpriteRenderer::RenderMultiple(const BatchElement* elements, int count, con
         if (const PropertyBlock* block = head != nullptr ? head->GetCustomProperties() : nullptr)
             device->SetMaterialProperties(*block);
         const uint32_t fence = device->GetNextCPUFence();
+        // The batch's sprites are packed to the front of their range (those
+        // with nothing to draw are left out) and appended as one run.
+        BatchSpriteSource* run = sources.get() + batch.first;
+        size_t runCount = 0;
+        for (int i = batch.first; i < batch.first + batch.count; ++i) {
+            if (sprites[i] == nullptr)
+                continue;
+            sprites[i]->SetPendingFence(fence);
+            run[runCount++] = sources[i];
+        }
         device->BeginDynamicBatching(channels, available, batch.vertexCount, batch.indexCount,
                                      GfxPrimitiveType::Triangles);
-        for (int i = batch.first; i < batch.first + batch.count; ++i) {
-            Sprite* sprite = drawables[i].sprite;
-            if (sprite == nullptr)
-                continue;
-            sprite->SetPendingFence(fence);
-            const SpriteRenderData& rd = sprite->GetRenderData();
-            const SpriteBatchGeometry geometry{rd.vertices.data()};
-            device->DynamicBatchSprite(&elements[i].worldMatrix, &geometry, counts[i].vertexCount,
-                                       rd.indices.data(), counts[i].indexCount, drawables[i].color);
-        }
+        device->DynamicBatchSprites(run, runCount);
         device->SetInverseScale(1.0f);
         device->EndDynamicBatching(kNoScaleTransform);
     }

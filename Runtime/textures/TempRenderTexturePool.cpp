@@ -42,17 +42,8 @@ bool IsPooledAntiAliasing(int samples) { return samples == 1 || samples == 2 || 
 // -n: the camera's size divided by n; anything else: the camera's size.
 int CameraDerivedSize(int requested, int cameraSize) { return requested < 0 ? cameraSize / -requested : cameraSize; }
 
-RenderTexture* ResolvePooledTexture(InstanceID id)
-{
-    Object* object = Object::FindInstanceID(id);
-    if (object == nullptr || object->GetCachedClassID() != ClassIDs::RenderTexture)
-        return nullptr;
-    return static_cast<RenderTexture*>(object);
-}
-
-// Filter bilinear, no anisotropy, no mip bias, clamped. Only a changed
-// setting is applied to the device (by its setter); the others are there.
-void ResetSamplerSettings(RenderTexture& texture)
+// The setters of ResetSamplerSettings, out of the request's hot path.
+[[gnu::noinline]] void ApplySamplerSettings(RenderTexture& texture)
 {
     const GLTextureSettings& settings = texture.GetSettings();
     if (settings.m_FilterMode != 1)
@@ -65,13 +56,63 @@ void ResetSamplerSettings(RenderTexture& texture)
         texture.SetWrapMode(1);
 }
 
-void DestroyPooledTexture(InstanceID id)
+// Filter bilinear, no anisotropy, no mip bias, clamped. Only a changed
+// setting is applied to the device (by its setter); the others are there.
+void ResetSamplerSettings(RenderTexture& texture)
 {
-    if (RenderTexture* texture = ResolvePooledTexture(id))
-        DestroyObjectAndFree(texture);
+    const GLTextureSettings& settings = texture.GetSettings();
+    if (settings.m_FilterMode != 1 || settings.m_Aniso != 0 || settings.m_MipBias != 0.0f ||
+        settings.m_WrapMode != 1) [[unlikely]]
+        ApplySamplerSettings(texture);
+}
+
+struct DerivedSize {
+    int width;
+    int height;
+    bool found;
+};
+
+// The size of a request that takes it from the camera; not found without a
+// current camera. Returned by value, so the caller's sizes stay in registers.
+[[gnu::noinline]] DerivedSize DeriveCameraSize(TempRenderTextureCameraSize source, int width, int height)
+{
+    int cameraWidth = 0;
+    int cameraHeight = 0;
+    if (source == nullptr || !source(cameraWidth, cameraHeight))
+        return DerivedSize{0, 0, false};
+    return DerivedSize{CameraDerivedSize(width, cameraWidth), CameraDerivedSize(height, cameraHeight), true};
 }
 
 }  // namespace
+
+// Field by field, in the width the fields were written: a wider compare of
+// a shape stored moments ago would wait for the stores to drain.
+[[gnu::always_inline]] inline bool SameShape(const TempRenderTexturePool::Shape& a,
+                                             const TempRenderTexturePool::Shape& b)
+{
+    return a.width == b.width && a.height == b.height && a.depthFormat == b.depthFormat &&
+           a.colorFormat == b.colorFormat && a.dimension == b.dimension && a.antiAliasing == b.antiAliasing &&
+           a.sRGB == b.sRGB;
+}
+
+// Inlined into GetTemporary, its only caller: the hot path is one call.
+[[gnu::always_inline]] inline RenderTexture* TempRenderTexturePool::TakeFree(const Shape& request, bool fromScript)
+{
+    Slot* best = nullptr;
+    for (Slot& slot : m_Slots)
+        if (slot.free && SameShape(slot.shape, request) &&
+            (best == nullptr || slot.releaseOrder < best->releaseOrder))
+            best = &slot;
+    if (best == nullptr)
+        return nullptr;
+    best->free = false;
+    RenderTexture* texture = best->texture;
+    ResetSamplerSettings(*texture);
+    texture->SetCreatedFromScript(fromScript);
+    if (fromScript) [[unlikely]]
+        texture->DiscardContents(true, true);
+    return texture;
+}
 
 RenderTexture* TempRenderTexturePool::GetTemporary(int width, int height, int32_t depthFormat, int32_t colorFormat,
                                                    uint32_t flags, int32_t readWrite, int antiAliasing)
@@ -87,52 +128,42 @@ RenderTexture* TempRenderTexturePool::GetTemporary(int width, int height, int32_
         colorFormat != DefaultTempHDRFormat();
     const bool cube = (flags & kTempRenderTextureCube) != 0;
 
-    if (width < 1 || height < 1) {
-        int cameraWidth = 0;
-        int cameraHeight = 0;
-        if (cube || m_CameraSize == nullptr || !m_CameraSize(cameraWidth, cameraHeight))
+    if (width < 1 || height < 1) [[unlikely]] {
+        if (cube)
             return nullptr;
-        width = CameraDerivedSize(width, cameraWidth);
-        height = CameraDerivedSize(height, cameraHeight);
+        const DerivedSize derived = DeriveCameraSize(m_CameraSize, width, height);
+        if (!derived.found)
+            return nullptr;
+        width = derived.width;
+        height = derived.height;
     }
     if (cube && (width != height || !IsPowerOfTwoCubeSize(width)))
         return nullptr;
     if (!IsPooledAntiAliasing(antiAliasing))
         return nullptr;
 
-    const Request request{width,     height,     depthFormat, colorFormat, cube ? kTempDimensionCube : kTempDimension2D,
-                          wantsSRGB, antiAliasing};
+    const Shape request{width,        height,        depthFormat, colorFormat, cube ? kTempDimensionCube : kTempDimension2D,
+                        antiAliasing, wantsSRGB ? 1 : 0};
     if (RenderTexture* reused = TakeFree(request, (flags & kTempRenderTextureFromScript) != 0))
         return reused;
     return CreateNew(request);
 }
 
-bool TempRenderTexturePool::Matches(const RenderTexture& texture, const Request& request) const
+TempRenderTexturePool::~TempRenderTexturePool()
 {
-    return texture.GetDepthFormat() == request.depthFormat && texture.GetColorFormat() == request.colorFormat &&
-           texture.RenderTexture::GetDimension() == request.dimension && texture.GetSRGBReadWrite() == request.sRGB &&
-           texture.GetAntiAliasing() == request.antiAliasing && texture.GetWidth() == request.width &&
-           texture.GetHeight() == request.height;
+    for (Slot& slot : m_Slots)
+        slot.texture->SetTempPool(nullptr);
 }
 
-RenderTexture* TempRenderTexturePool::TakeFree(const Request& request, bool fromScript)
+TempRenderTexturePool::Shape TempRenderTexturePool::ShapeOf(const RenderTexture& texture)
 {
-    for (auto entry = m_Free.begin(); entry != m_Free.end(); ++entry) {
-        RenderTexture* texture = ResolvePooledTexture(entry->id);
-        if (texture == nullptr || !Matches(*texture, request))
-            continue;
-        AddGivenOut(entry->id);
-        m_Free.erase(entry);
-        ResetSamplerSettings(*texture);
-        texture->SetCreatedFromScript(fromScript);
-        if (fromScript)
-            texture->DiscardContents(true, true);
-        return texture;
-    }
-    return nullptr;
+    return Shape{texture.GetWidth(),       texture.GetHeight(),
+                 texture.GetDepthFormat(), texture.GetColorFormat(),
+                 texture.RenderTexture::GetDimension(), texture.GetAntiAliasing(),
+                 texture.GetSRGBReadWrite() ? 1 : 0};
 }
 
-RenderTexture* TempRenderTexturePool::CreateNew(const Request& request)
+RenderTexture* TempRenderTexturePool::CreateNew(const Shape& request)
 {
     ++m_CreatedCount;
     auto* texture = static_cast<RenderTexture*>(
@@ -149,62 +180,88 @@ RenderTexture* TempRenderTexturePool::CreateNew(const Request& request)
     texture->SetColorFormat(request.colorFormat);
     texture->SetDepthFormat(request.depthFormat);
     texture->SetDimension(request.dimension);
-    texture->SetSRGBReadWrite(request.sRGB);
+    texture->SetSRGBReadWrite(request.sRGB != 0);
     texture->SetAntiAliasing(request.antiAliasing);
     texture->OnAwake(kTempAwakeMode);
-    AddGivenOut(texture->GetInstanceID());
+    texture->SetTempPool(this);
+    m_Slots.push_back(Slot{request, texture, 0, 0, false});
     return texture;
 }
 
-void TempRenderTexturePool::AddGivenOut(InstanceID id)
+TempRenderTexturePool::Slot* TempRenderTexturePool::FindSlot(const RenderTexture* texture)
 {
-    auto at = std::lower_bound(m_GivenOut.begin(), m_GivenOut.end(), id);
-    if (at == m_GivenOut.end() || *at != id)
-        m_GivenOut.insert(at, id);
+    for (Slot& slot : m_Slots)
+        if (slot.texture == texture)
+            return &slot;
+    return nullptr;
+}
+
+RenderTexture* TempRenderTexturePool::RemoveSlot(size_t index)
+{
+    RenderTexture* texture = m_Slots[index].texture;
+    texture->SetTempPool(nullptr);
+    // The release order lives in the slots, so their order is free to change.
+    m_Slots[index] = m_Slots.back();
+    m_Slots.pop_back();
+    return texture;
 }
 
 void TempRenderTexturePool::Release(RenderTexture* texture)
 {
     if (texture == nullptr)
         return;
-    const InstanceID id = texture->GetInstanceID();
-    const auto at = std::lower_bound(m_GivenOut.begin(), m_GivenOut.end(), id);
-    if (at == m_GivenOut.end() || *at != id) {
-        ErrorString("Attempting to release RenderTexture that were not gotten as a temp buffer", id);
+    Slot* slot = texture->GetTempPool() == this ? FindSlot(texture) : nullptr;
+    if (slot == nullptr || slot->free) {
+        ErrorString("Attempting to release RenderTexture that were not gotten as a temp buffer",
+                    texture->GetInstanceID());
         return;
     }
-    m_GivenOut.erase(at);
-    m_Free.push_back(Entry{m_FrameCounter, id});
+    slot->shape = ShapeOf(*texture);
+    slot->free = true;
+    slot->releaseOrder = ++m_ReleaseCounter;
+    slot->frameStamp = m_FrameCounter;
 }
 
 void TempRenderTexturePool::TrimUnused(int maxUnusedFrames)
 {
     // Wraps like the 32-bit counter it stands for.
     m_FrameCounter = static_cast<int32_t>(static_cast<uint32_t>(m_FrameCounter) + 1u);
-    auto kept = m_Free.begin();
-    for (const Entry& entry : m_Free) {
+    // Indexed, and the slot taken out before its texture is destroyed: the
+    // destruction may reach the pool again.
+    for (size_t i = 0; i < m_Slots.size();) {
+        const Slot& slot = m_Slots[i];
         const int32_t age = static_cast<int32_t>(static_cast<uint32_t>(m_FrameCounter) -
-                                                 static_cast<uint32_t>(entry.frameStamp));
-        if (age > maxUnusedFrames || age < 0)
-            DestroyPooledTexture(entry.id);
+                                                 static_cast<uint32_t>(slot.frameStamp));
+        if (slot.free && (age > maxUnusedFrames || age < 0))
+            DestroyObjectAndFree(RemoveSlot(i));
         else
-            *kept++ = entry;
+            ++i;
     }
-    m_Free.erase(kept, m_Free.end());
 }
 
 void TempRenderTexturePool::DestroyAll()
 {
-    // Emptied before destroying: a destroyed texture's clean-up may reach
-    // the pool again.
-    std::vector<InstanceID> givenOut;
-    givenOut.swap(m_GivenOut);
-    std::vector<Entry> free;
-    free.swap(m_Free);
-    for (InstanceID id : givenOut)
-        DestroyPooledTexture(id);
-    for (const Entry& entry : free)
-        DestroyPooledTexture(entry.id);
+    while (!m_Slots.empty())
+        DestroyObjectAndFree(RemoveSlot(m_Slots.size() - 1));
+}
+
+void TempRenderTexturePool::Forget(RenderTexture& texture)
+{
+    for (size_t i = 0; i < m_Slots.size(); ++i)
+        if (m_Slots[i].texture == &texture) {
+            RemoveSlot(i);
+            return;
+        }
+}
+
+int TempRenderTexturePool::GetFreeCount() const
+{
+    return static_cast<int>(std::count_if(m_Slots.begin(), m_Slots.end(), [](const Slot& slot) { return slot.free; }));
+}
+
+int TempRenderTexturePool::GetGivenOutCount() const
+{
+    return static_cast<int>(m_Slots.size()) - GetFreeCount();
 }
 
 void CreateTempRenderTexturePool()

@@ -330,6 +330,66 @@ TEST(DynamicBatchingTest, SpritesAreColouredAndRebased)
     EXPECT_EQ(device.GetFrameStats().batchedDrawCalls, 2);
 }
 
+// A run appended at once writes what the same sprites appended one by one
+// write, for each sprite layout, and counts as as many draw calls.
+TEST(DynamicBatchingTest, ASpriteRunMatchesSpritesAppendedOneByOne)
+{
+    const float sprite[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0.5f, 1, 1}, {0, 1, 0, 0, 1}};
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t triangle[3] = {2, 1, 0};
+    Matrix4x4f turn = MoveBy(1, 2, 3);
+    const float upper[3][3] = {{0.0f, -2.0f, 0.5f}, {2.0f, 0.0f, 0.25f}, {0.1f, 0.2f, 3.0f}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            turn.Get(row, column) = upper[row][column];
+    const Matrix4x4f move = MoveBy(5, 0, 0);
+    BatchSpriteSource run[3] = {{nullptr, sprite, quad, 4, 6, 0x01020304u},
+                                {&turn, sprite, triangle, 3, 3, 0x0A0B0C0Du},
+                                {&move, sprite, quad, 4, 6, 0x11121314u}};
+    const uint32_t base = kPositionColor | ChannelBit(kChannelUV);
+    for (const uint32_t channels : {base, base | ChannelBit(kChannelNormal),
+                                    base | ChannelBit(kChannelNormal) | ChannelBit(kChannelTangent)}) {
+        BatchingDevice single;
+        BatchingDevice bulk;
+        single.BeginDynamicBatching(ChannelAssigns(), channels, 11, 15, GfxPrimitiveType::Triangles);
+        for (const BatchSpriteSource& s : run) {
+            const SpriteBatchGeometry geometry{s.vertices};
+            single.DynamicBatchSprite(s.matrix, &geometry, s.vertexCount, s.indices, s.indexCount,
+                                      ColorRGBA32(s.color));
+        }
+        single.EndDynamicBatching(TransformType(0));
+        bulk.BeginDynamicBatching(ChannelAssigns(), channels, 11, 15, GfxPrimitiveType::Triangles);
+        bulk.DynamicBatchSprites(run, 3);
+        bulk.EndDynamicBatching(TransformType(0));
+        EXPECT_EQ(bulk.dynamic.vertices, single.dynamic.vertices) << channels;
+        EXPECT_EQ(bulk.dynamic.indices, single.dynamic.indices) << channels;
+        EXPECT_EQ(bulk.dynamic.released[0], 11u);
+        EXPECT_EQ(bulk.dynamic.released[1], 15u);
+        EXPECT_EQ(bulk.GetFrameStats().batchedDrawCalls, 3);
+    }
+}
+
+TEST(DynamicBatchingTest, ASpriteRunThatDoesNotFitOrLacksGeometryIsRefusedWhole)
+{
+    ConsoleCapture console;
+    const float sprite[4][5] = {};
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    const BatchSpriteSource fits[2] = {{nullptr, sprite, quad, 4, 6, 0}, {nullptr, sprite, quad, 4, 6, 0}};
+    const BatchSpriteSource broken[2] = {{nullptr, sprite, quad, 4, 6, 0}, {nullptr, nullptr, quad, 4, 6, 0}};
+    BatchingDevice device;
+    device.BeginDynamicBatching(ChannelAssigns(), kPositionColor | ChannelBit(kChannelUV), 6, 12,
+                                GfxPrimitiveType::Triangles);
+    device.DynamicBatchSprites(fits, 2);
+    device.DynamicBatchSprites(broken, 2);
+    device.DynamicBatchSprites(fits, 1);
+    device.EndDynamicBatching(TransformType(0));
+    EXPECT_EQ(ConsoleCapture::Count("Dynamic batch is full"), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("Dynamic batch sprite has no geometry"), 1u);
+    EXPECT_EQ(device.dynamic.released[0], 4u);
+    EXPECT_EQ(device.dynamic.released[1], 6u);
+    EXPECT_EQ(device.GetFrameStats().batchedDrawCalls, 1);
+}
+
 // ---- CPU skinning jobs ----
 
 namespace {

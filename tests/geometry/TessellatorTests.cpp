@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,7 +22,8 @@ struct TessResult {
     std::vector<TessPolygon> polygons;
 };
 
-TessResult RunTessellator(const std::vector<TessContour>& contours, int polySize = 8)
+TessResult RunTessellator(const std::vector<TessContour>& contours, int polySize = 8,
+                          int windingRule = TESS_WINDING_ODD)
 {
     Tessellator* tess = tessNewTess();
     for (const TessContour& contour : contours) {
@@ -33,7 +35,7 @@ TessResult RunTessellator(const std::vector<TessContour>& contours, int polySize
         tessAddContour(tess, 2, xy.data(), 2 * sizeof(float), static_cast<int>(contour.size()));
     }
     TessResult result;
-    result.status = tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, polySize, 2, nullptr);
+    result.status = tessTesselate(tess, windingRule, TESS_POLYGONS, polySize, 2, nullptr);
     const TessIndex* elements = tessGetElements(tess);
     const float* vertices = tessGetVertices(tess);
     for (int i = 0; i < tessGetElementCount(tess); ++i) {
@@ -188,7 +190,7 @@ TEST(Tessellator, RefusesWhatItDoesNotSupportAndLeavesNoOutput)
     const float normal[] = {0, 0, 1};
     for (int polySize : {2, 9})
         EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, polySize, 2, nullptr), 0);
-    EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD + 1, TESS_POLYGONS, 8, 2, nullptr), 0);
+    EXPECT_EQ(tessTesselate(tess, TESS_WINDING_NONZERO + 1, TESS_POLYGONS, 8, 2, nullptr), 0);
     EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS + 1, 8, 2, nullptr), 0);
     EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 8, 3, nullptr), 0);
     EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 8, 2, normal), 0);
@@ -204,6 +206,25 @@ TEST(Tessellator, RefusesWhatItDoesNotSupportAndLeavesNoOutput)
     EXPECT_EQ(tessTesselate(tess, TESS_WINDING_ODD, TESS_POLYGONS, 8, 2, nullptr), 1);
     EXPECT_EQ(tessGetElementCount(tess), 0);
     tessDeleteTess(tess);
+}
+
+// Overlapping squares turning the same way fill their union under the
+// non-zero rule (the odd rule leaves the overlap open); a square turning the
+// other way inside cuts a hole under both.
+TEST(Tessellator, NonZeroWindingFillsOverlapsAndOppositeContoursCutHoles)
+{
+    const auto area = [](const TessResult& result) {
+        double total = 0.0;
+        for (const TessPolygon& polygon : result.polygons)
+            total += TessSignedArea(polygon);
+        return total;
+    };
+    const std::vector<TessContour> overlapping = {TessSquare(0, 0, 4, 4), TessSquare(2, 2, 6, 6)};
+    EXPECT_NEAR(area(RunTessellator(overlapping, 3, TESS_WINDING_NONZERO)), 28.0, 1e-4);
+    EXPECT_NEAR(area(RunTessellator(overlapping, 3, TESS_WINDING_ODD)), 24.0, 1e-4);
+    TessContour inner = TessSquare(1, 1, 3, 3);
+    std::reverse(inner.begin(), inner.end());
+    EXPECT_NEAR(area(RunTessellator({TessSquare(0, 0, 4, 4), inner}, 3, TESS_WINDING_NONZERO)), 12.0, 1e-4);
 }
 
 TEST(Tessellator, ASecondRunGivesTheSameCrossingsAndPieces)

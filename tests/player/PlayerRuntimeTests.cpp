@@ -20,6 +20,7 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "scene/GameObjectTestSupport.h"
@@ -127,6 +128,10 @@ TEST_F(PlayerRuntimeTest, GraphicsHalfOfTheEngineStartsOnce)
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(ConsoleCapture::Count(std::string("Initialize engine version: ") + EngineVersionString() + "\n"), 1u);
+    // The render settings' graphics start-up made the built-in textures.
+    EXPECT_NE(BuiltinWhiteTexture(), nullptr);
+    EXPECT_NE(DefaultTextureIDForDimension(2), kNoTextureID);
+    CleanupBuiltinTextures();
     DestroyJobScheduler();
     SetPersistentManagerInstance(nullptr);
 }

@@ -257,11 +257,12 @@ TEST_F(SpriteTest, OutlinesTraceTheOpaquePixelsInUnitsAroundThePivot)
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    // Pixels 7..12 x 3..8 after the extrusion, around the rect's centre (8, 8).
-    EXPECT_EQ(minX, -1.0f);
-    EXPECT_EQ(maxX, 5.0f);
-    EXPECT_EQ(minY, -5.0f);
-    EXPECT_EQ(maxY, 1.0f);
+    // Pixels 7..12 x 3..8 after the extrusion, the outline pushed out one
+    // more pixel, around the rect's centre (8, 8).
+    EXPECT_EQ(minX, -2.0f);
+    EXPECT_EQ(maxX, 6.0f);
+    EXPECT_EQ(minY, -6.0f);
+    EXPECT_EQ(maxY, 2.0f);
 
     // A fractional rect starts at the whole pixel below it and shifts the
     // origin by the fraction.
@@ -271,7 +272,7 @@ TEST_F(SpriteTest, OutlinesTraceTheOpaquePixelsInUnitsAroundThePivot)
     float shiftedMinX = 1e9f;
     for (const Vector2f& p : outlines[0])
         shiftedMinX = std::min(shiftedMinX, p.x);
-    EXPECT_FLOAT_EQ(shiftedMinX, -0.5f);
+    EXPECT_FLOAT_EQ(shiftedMinX, -1.5f);
 
     // A rect reaching left of and below the texture reads only its pixels.
     sprite->SetRect(Rectf(-8, -8, 32, 32));

@@ -171,3 +171,25 @@ TEST_F(TempRenderTexturePoolTest, DestroyAllTakesGivenOutAndFreeTextures)
     DestroyObjectAndFree(gone);
     EXPECT_NE(Get(8, 8), nullptr);
 }
+
+TEST_F(TempRenderTexturePoolTest, TexturesOutlivingThePoolOrDestroyedWhileLentAreLetGo)
+{
+    RenderTexture* lent = Get(8, 8);
+    RenderTexture* free = Get(8, 8);
+    pool.Release(free);
+    DestroyObjectAndFree(lent);
+    EXPECT_EQ(pool.GetGivenOutCount(), 0);
+    EXPECT_EQ(pool.GetFreeCount(), 1);
+
+    RenderTexture* kept = nullptr;
+    {
+        TempRenderTexturePool shortLived;
+        kept = shortLived.GetTemporary(8, 8, 2, 0, 0, 1, 1);
+        ASSERT_NE(kept, nullptr);
+    }
+    EXPECT_EQ(kept->GetTempPool(), nullptr);
+    pool.Release(kept);  // not this pool's
+    DestroyObjectAndFree(kept);
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].message, "Attempting to release RenderTexture that were not gotten as a temp buffer");
+}

@@ -56,6 +56,58 @@ ORVANE_KERNEL_INLINE void BatchBody(const void* sourceBegin, const void* sourceE
     }
 }
 
+// A run of sprites in one call: the instruction set is picked once and the
+// loop of every sprite is inlined here, so each matrix goes straight from
+// its source into registers.
+template <bool Normal, bool Tangent>
+ORVANE_KERNEL_INLINE void SpritesBody(const BatchSpriteSource* sprites, size_t count, void* vertexOutput,
+                                      uint16_t* indexOutput, uint32_t firstVertex, const Matrix4x4f& identity)
+{
+    constexpr size_t kStride = 24 + (Normal ? 12 : 0) + (Tangent ? 16 : 0);
+    auto* out = static_cast<uint8_t*>(vertexOutput);
+    uint32_t base = firstVertex;
+    for (size_t s = 0; s < count; ++s) {
+        const BatchSpriteSource& sprite = sprites[s];
+        const auto* begin = static_cast<const uint8_t*>(sprite.vertices);
+        BatchBody<Normal, Tangent>(begin, begin + static_cast<size_t>(sprite.vertexCount) * kSourceVertexSize,
+                                   sprite.matrix != nullptr ? *sprite.matrix : identity, out, sprite.color);
+        out += static_cast<size_t>(sprite.vertexCount) * kStride;
+        for (uint32_t i = 0; i < sprite.indexCount; ++i)
+            indexOutput[i] = static_cast<uint16_t>(sprite.indices[i] + base);
+        indexOutput += sprite.indexCount;
+        base += sprite.vertexCount;
+    }
+}
+
+template <bool Normal, bool Tangent>
+ORVANE_KERNEL_FMA_TARGET void SpritesFma(const BatchSpriteSource* sprites, size_t count, void* vertexOutput,
+                                         uint16_t* indexOutput, uint32_t firstVertex, const Matrix4x4f& identity)
+{
+    SpritesBody<Normal, Tangent>(sprites, count, vertexOutput, indexOutput, firstVertex, identity);
+}
+
+template <bool Normal, bool Tangent>
+void SpritesPortable(const BatchSpriteSource* sprites, size_t count, void* vertexOutput, uint16_t* indexOutput,
+                     uint32_t firstVertex, const Matrix4x4f& identity)
+{
+    SpritesBody<Normal, Tangent>(sprites, count, vertexOutput, indexOutput, firstVertex, identity);
+}
+
+template <bool Normal, bool Tangent>
+void Sprites(const BatchSpriteSource* sprites, size_t count, void* vertexOutput, uint16_t* indexOutput,
+             uint32_t firstVertex)
+{
+    static const Matrix4x4f kIdentity = [] {
+        Matrix4x4f identity;
+        identity.MakeIdentity();
+        return identity;
+    }();
+    if (CpuHasFusedMultiplyAdd())
+        SpritesFma<Normal, Tangent>(sprites, count, vertexOutput, indexOutput, firstVertex, kIdentity);
+    else
+        SpritesPortable<Normal, Tangent>(sprites, count, vertexOutput, indexOutput, firstVertex, kIdentity);
+}
+
 template <bool Normal, bool Tangent>
 ORVANE_KERNEL_FMA_TARGET void BatchFma(const void* sourceBegin, const void* sourceEnd, const Matrix4x4f& matrix,
                                        void* output, uint32_t color)
@@ -97,4 +149,15 @@ void TransformBatchVerticesWithNormalTangent(const void* sourceBegin, const void
                                              const Matrix4x4f& matrix, void* output, uint32_t color)
 {
     Batch<true, true>(sourceBegin, sourceEnd, matrix, output, color);
+}
+
+void TransformBatchSprites(const BatchSpriteSource* sprites, size_t count, void* vertexOutput,
+                           uint16_t* indexOutput, uint32_t firstVertex, bool withNormal, bool withTangent)
+{
+    if (!withNormal)
+        Sprites<false, false>(sprites, count, vertexOutput, indexOutput, firstVertex);
+    else if (!withTangent)
+        Sprites<true, false>(sprites, count, vertexOutput, indexOutput, firstVertex);
+    else
+        Sprites<true, true>(sprites, count, vertexOutput, indexOutput, firstVertex);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class Matrix4x4f;
@@ -40,3 +41,23 @@ void TransformBatchVerticesWithNormalTangent(const void* sourceBegin, const void
 // Returns the vertex count.
 uint32_t TransformBatchVertices(void* output, const Matrix4x4f& matrix, const VertexBufferData& vertices,
                                 uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask);
+
+// One sprite of a run appended to a batch at once: its packed 20-byte
+// vertices, the matrix that places them (identity when null), its colour and
+// its indices. A plain record: `BatchSpriteSource source{}` is empty.
+struct BatchSpriteSource {
+    const Matrix4x4f* matrix;
+    const void* vertices;
+    const uint16_t* indices;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t color;
+};
+
+// Writes the sprites one after the other as the functions above do (the
+// output layout chosen by withNormal and withTangent; a tangent needs the
+// normal), and their indices rebased onto the vertices written before them,
+// the first sprite's by firstVertex. The caller has checked the room and the
+// geometry; nothing is written past the last sprite.
+void TransformBatchSprites(const BatchSpriteSource* sprites, size_t count, void* vertexOutput,
+                           uint16_t* indexOutput, uint32_t firstVertex, bool withNormal, bool withTangent);
