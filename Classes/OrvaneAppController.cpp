@@ -8,15 +8,18 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "Platform/OpenGLES/GLESScreen.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
+#include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
+#include "Runtime/scripthost/bindings/RandomGenerator.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ bool CanCreateRenderingApi(int apiLevel)
 }
 
 constexpr int kDisplayRefreshRate = 60;
+constexpr int kLargestScreenSide = 8192;
+constexpr uint32_t kBatchRandomSeed = 52;
 
 // The value of a whole-number option: `fallback` when the option is absent,
 // nothing when its value is not a decimal number from 0 to INT_MAX written
@@ -64,6 +69,8 @@ int OrvaneAppController::Run(int argc, char** argv)
             return 2;
         }
         frames = *frameCount;
+        if (!ReadHeadlessOptions())
+            return 2;
         const CoreString appFolder = GetFirstCommandLineValue("appfolder");
         if (!appFolder.empty())
             SetApplicationBundleFolder(appFolder);
@@ -76,22 +83,69 @@ int OrvaneAppController::Run(int argc, char** argv)
     PlayerApi::InitGraphics();
     m_FrameInterval = FrameIntervalFor(PlayerApi::TargetFrameRate());
     PlayerApi::LoadFirstLevel();
+    if (IsBatchModeRun()) {
+        m_Frames.UseSimulatedClock(static_cast<double>(m_FrameInterval) / kDisplayRefreshRate);
+        // With the clock simulated, a fixed seed makes a batch run replay exactly.
+        EngineRandomGenerator().Seed(kBatchRandomSeed);
+    }
     // The display link: one tick every m_FrameInterval refreshes of the display.
     auto nextTick = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 1; frame <= frames; ++frame) {
         nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
-        m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
-        PlayerApi::PollInput();
-        PlayerApi::RunLoop();
-        std::this_thread::sleep_until(nextTick);
+        if (!RunFrame(frame, frames))
+            break;
+        if (!m_Frames.UsesSimulatedClock())
+            std::this_thread::sleep_until(nextTick);
     }
     ConsolePrint("Frames run: %d\n", m_FramesPresented);
+    // A run that waited for a line which never came has not done its job.
+    const bool stopTextMissing = m_Frames.WaitsForStopText() && !m_Frames.StopTextLogged();
+    if (stopTextMissing)
+        std::fprintf(stderr, "The run ended before \"%s\" was printed\n", m_Frames.StopText().c_str());
     // The screen goes while the device that holds its surfaces still exists;
     // the player's cleanup then destroys the device.
     DestroyGLESScreen();
     PlayerApi::Cleanup();
     SetPlayerHost(nullptr);
-    return 0;
+    return stopTextMissing ? 1 : 0;
+}
+
+bool OrvaneAppController::ReadHeadlessOptions()
+{
+    const std::optional<int> width = WholeNumberOption("width", 0);
+    const std::optional<int> height = WholeNumberOption("height", 0);
+    for (const auto& [name, value] : {std::pair{"width", width}, {"height", height}})
+        if (!value || (HasCommandLineArgument(name) && (*value < 1 || *value > kLargestScreenSide))) {
+            std::fprintf(stderr, "Invalid value for -%s: \"%s\" (a whole number from 1 to %d is expected)\n", name,
+                         GetFirstCommandLineValue(name).c_str(), kLargestScreenSide);
+            return false;
+        }
+    if (*width > 0 || *height > 0) {
+        HeadlessScreen& screen = GetHeadlessScreen();
+        screen.SetSurfaceSize(*width > 0 ? *width : screen.GetSurfaceWidth(),
+                              *height > 0 ? *height : screen.GetSurfaceHeight());
+    }
+    if (HasCommandLineArgument("framesfolder")) {
+        std::string error;
+        if (!m_Frames.SaveFramesInto(GetFirstCommandLineValue("framesfolder").c_str(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+    }
+    if (HasCommandLineArgument("untillog"))
+        m_Frames.StopWhenLogged(GetFirstCommandLineValue("untillog").c_str());
+    return true;
+}
+
+bool OrvaneAppController::RunFrame(int frame, int frames)
+{
+    m_Frames.BeforeFrame(frame, frames);
+    m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
+    PlayerApi::PollInput();
+    PlayerApi::RunLoop();
+    if (m_Frames.UsesSimulatedClock())
+        m_Frames.AdvanceClock();
+    return !m_Frames.StopTextLogged();
 }
 
 int OrvaneAppController::ChooseRenderingApi() const
@@ -110,6 +164,8 @@ void OrvaneAppController::GfxInited()
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 {
+    if (PlayerApi::IsScreenshotRequested())
+        PlayerApi::CaptureScreenshotIfRequested();
     PresentGLESScreen();
     ++m_FramesPresented;
 }

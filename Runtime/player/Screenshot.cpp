@@ -204,4 +204,10 @@ void CaptureScreenshotIfRequested()
     state.requestedPath = CoreString();
 }
 
-void JoinScreenshotWriter() { Screenshots().writer.Join(); }
+void JoinScreenshotWriter()
+{
+    ScreenshotWriter& writer = Screenshots().writer;
+    writer.Join();
+    // The memory kept for the next capture goes while its allocator still exists.
+    writer.TakeSpareImage();
+}

@@ -33,5 +33,6 @@ bool IsScreenshotRequested();
 // image is handed to the writer thread after the previous file is written.
 // A failed read-back logs "Failed to capture screen shot".
 void CaptureScreenshotIfRequested();
-// Waits for the file being written (engine cleanup).
+// Waits for the file being written and frees the image memory kept for the
+// next capture (engine cleanup).
 void JoinScreenshotWriter();

@@ -22,9 +22,22 @@ constexpr int32_t kHaloShaderLocalID = 105;
 constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 
-// One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
-// (ES 3.0) sub-programs of a vertex program, with the fragment program slot
-// filled by the same kind; each device keeps the kind it runs.
+Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
+                  const char* declaredName, const std::string& text)
+{
+    const std::string file = BuiltinResourceTable::kDefaultResourcesPath;
+    auto* shader = static_cast<Shader*>(builder.CreateAt(file, ClassIDs::Shader, localID));
+    if (shader == nullptr)
+        return nullptr;
+    // Stored as text: the player builds it for its own device when it loads.
+    shader->TextAsset::SetScriptText(text.c_str());
+    shader->SetName(resourceName);
+    mapper.AddShader(shader, declaredName);
+    return shader;
+}
+
+}  // namespace
+
 std::string ProgramBlocks(const std::string& attributes, const std::string& vertexMain,
                           const std::string& varyings, const std::string& fragmentColor)
 {
@@ -58,22 +71,6 @@ std::string ProgramBlocks(const std::string& attributes, const std::string& vert
            "                SubProgram \"gles3\" { \"!!GLES3\" }\n"
            "            }\n";
 }
-
-Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
-                  const char* declaredName, const std::string& text)
-{
-    const std::string file = BuiltinResourceTable::kDefaultResourcesPath;
-    auto* shader = static_cast<Shader*>(builder.CreateAt(file, ClassIDs::Shader, localID));
-    if (shader == nullptr)
-        return nullptr;
-    // Stored as text: the player builds it for its own device when it loads.
-    shader->TextAsset::SetScriptText(text.c_str());
-    shader->SetName(resourceName);
-    mapper.AddShader(shader, declaredName);
-    return shader;
-}
-
-}  // namespace
 
 std::string ErrorShaderText()
 {

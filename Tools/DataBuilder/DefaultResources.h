@@ -36,5 +36,12 @@ std::string SpritesDefaultShaderText();
 std::string HaloShaderText();
 std::string FlareShaderText();
 
+// One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
+// (ES 3.0) sub-programs of a vertex program, with the fragment program slot
+// filled by the same kind; each device keeps the kind it runs. The texts are
+// written for ES 2.0 ("attribute", "varying", texture2D) and converted.
+std::string ProgramBlocks(const std::string& attributes, const std::string& vertexMain,
+                          const std::string& varyings, const std::string& fragmentColor);
+
 // The file name the default resources are written under in the data folder.
 constexpr const char* kDefaultResourcesFileName = "orvane default resources";

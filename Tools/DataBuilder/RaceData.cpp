@@ -27,6 +27,7 @@
 #include "Scripts/Racing/AI/C2AiController.h"
 #include "Scripts/Racing/AI/RacerBasicAI.h"
 #include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/Racing/Camera/ChaseCamera.h"
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/CarWheel.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
@@ -34,6 +35,7 @@
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 
 namespace RaceData {
@@ -45,6 +47,8 @@ namespace OE = OrvaneEngine;
 const char* const kFile = "mainData";
 const char* const kGameScripts = "GameScripts.dll";
 constexpr float kDegrees = 57.29578f;
+// The side of the grass square under the track.
+constexpr float kGrassSide = 400.0f;
 
 ScriptingManager* s_Scripts = nullptr;
 
@@ -58,11 +62,15 @@ T* Wrapper(Object* object)
 // their classes (one script asset per class) so their fields can be set.
 class RaceScene {
 public:
-    RaceScene(DataBuilder& builder, const Options& options) : m_Builder(builder), m_Options(options) {}
+    RaceScene(DataBuilder& builder, const Options& options)
+        : m_Builder(builder), m_Options(options), m_Look(builder, kFile)
+    {
+    }
 
     bool Build(std::string& error)
     {
         BuildTrack();
+        BuildScenery();
         BuildRaceManager();
         for (int i = 0; i < m_Options.cars; ++i)
             BuildCar(i);
@@ -151,20 +159,75 @@ private:
                 tile->GetTransform()->SetLocalPosition({x * kTile, -0.5f, z * kTile});
                 AddBoxCollider(tile, {kTile, 1, kTile});
             }
+        // One square of grass under the whole track, and the road on it.
+        GameObject* grass = Node("Grass", ground);
+        grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
+        grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
+        m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}));
+        m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}));
         GameObject* walls = Node("Walls");
+        Material* wallPaint[2] = {m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}),
+                                  m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1})};
+        int index = 0;
         for (const RaceTrack::Wall& wall : RaceTrack::Walls())
         {
             GameObject* piece = Node("Wall", walls);
             Place(piece, wall.centre, wall.yawDegrees);
             AddBoxCollider(piece, wall.size);
+            // The model is a child so its scale leaves the collider alone.
+            // Neighbouring pieces overlap: every other one a little thicker
+            // and taller, so their faces are never in one plane.
+            GameObject* model = Node("Wall model", piece);
+            const float swell = (index / 2) % 2 == 0 ? 1.0f : 1.04f;
+            model->GetTransform()->SetLocalScale({wall.size.x * swell, wall.size.y * swell, wall.size.z});
+            m_Look.AddModel(*model, *m_Look.Cube(), *wallPaint[(index++ / 2) % 2]);
         }
+    }
+
+    // The sun and the ambient light, and by the start line a flag on a pole
+    // (the flag a skinned mesh, its outer half bent back by its second bone).
+    void BuildScenery()
+    {
+        m_Look.SetAmbient({0.36f, 0.38f, 0.42f, 1});
+        GameObject* sun = Node("Sun");
+        sun->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({50 / kDegrees, -40 / kDegrees, 0}));
+        m_Look.AddSun(*sun);
+        const Vector3f foot = RaceTrack::CentreLine(0) + Vector3f(-RaceTrack::kHalfWidth - 3, 0, 0);
+        GameObject* pole = Node("Flag pole");
+        pole->GetTransform()->SetLocalPosition(foot + Vector3f(0, 3, 0));
+        pole->GetTransform()->SetLocalScale({0.15f, 6, 0.15f});
+        m_Look.AddModel(*pole, *m_Look.Cube(), *m_Look.Paint("Pole", {0.8f, 0.8f, 0.82f, 1}));
+        GameObject* flag = Node("Flag");
+        Place(flag, foot + Vector3f(0, 4.2f, 0), 90);
+        flag->GetTransform()->SetLocalScale({2.4f, 1.6f, 1.6f});
+        GameObject* root = Node("Flag bone 0", flag);
+        GameObject* outer = Node("Flag bone 1", root);
+        outer->GetTransform()->SetLocalPosition({0, 0.5f, 0});
+        outer->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({0, 0, 0.35f}));
+        // The grid lies in xz: turned up into the flag's xy plane.
+        GameObject* cloth = Node("Flag cloth", flag);
+        cloth->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({-90 / kDegrees, 0, 0}));
+        m_Look.AddSkinnedModel(*cloth, *m_Look.Flag(), *m_Look.Paint("Flag", {0.95f, 0.80f, 0.10f, 1}),
+                               {root->GetTransform(), outer->GetTransform()});
+        // The start/finish line across the road.
+        GameObject* line = Node("Line marking");
+        line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
+        line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
+        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}));
     }
 
     void BuildRaceManager()
     {
         GameObject* cameraObject = Node(Racing::RaceNames::CameraObjectName);
-        Add<Camera>(cameraObject, ClassIDs::Camera);
-        AddScriptComponent(cameraObject, "ChaseCamera");
+        auto* camera = Add<Camera>(cameraObject, ClassIDs::Camera);
+        RaceLook::SetUpCamera(*camera);
+        if (!m_Options.draw)
+        {
+            camera->SetCullingMask(0);
+            camera->SetClearFlags(Camera::kClearNothing);
+        }
+        m_Camera = cameraObject;
+        m_Chase = AddScript<Racing::ChaseCamera>(cameraObject, "ChaseCamera");
         GameObject* host = Node(Racing::RaceNames::RaceManagerObjectName);
         AddScriptComponent(host, "SplineInterpolator");
         auto* manager = AddScript<Racing::RaceManager>(host, "RaceManager");
@@ -192,7 +255,7 @@ private:
     GameObject* BuildWaypoints()
     {
         GameObject* waypoints = Node("Waypoints");
-        const std::vector<Vector3f> points = RaceTrack::Waypoints();
+        const std::vector<Vector3f> points = m_Options.waypoints ? RaceTrack::Waypoints() : std::vector<Vector3f>();
         for (size_t i = 0; i < points.size(); ++i)
         {
             GameObject* point = Node(std::to_string(i).c_str(), waypoints);
@@ -230,18 +293,22 @@ private:
         Place(body, slot + Vector3f(0, 0.62f, 0));
         Add<Rigidbody>(body, ClassIDs::Rigidbody)->SetMass(1500);
         AddBoxCollider(body, {1.6f, 0.3f, 4.0f});
+        BuildCarBody(body, index);
         auto* setup = AddScript<Racing::CarSetup>(body, "CarSetup");
         if (setup == nullptr)
             return;
-        setup->wheels = Array<Racing::CarWheel*>::New(4);
+        setup->wheels = Array<Racing::CarWheel*>::New(m_Options.wheels ? 4 : 0);
         setup->driveType = 2;
         const Vector3f at[4] = {{-0.9f, -0.2f, 1.4f}, {0.9f, -0.2f, 1.4f}, {-0.9f, -0.2f, -1.4f}, {0.9f, -0.2f, -1.4f}};
         const char* names[4] = {"FL", "FR", "RL", "RR"};
-        for (int w = 0; w < 4; ++w)
+        for (int w = 0; w < (m_Options.wheels ? 4 : 0); ++w)
         {
             GameObject* go = Node(names[w], body);
             go->GetTransform()->SetLocalPosition(at[w]);
             GameObject* model = Node((std::string(names[w]) + " model").c_str(), go);
+            GameObject* tyre = Node("Tyre", model);
+            tyre->GetTransform()->SetLocalScale({0.3f, 0.68f, 0.68f});
+            m_Look.AddModel(*tyre, *m_Look.Wheel(), *m_Tyre);
             auto* wheel = AddScript<Racing::CarWheel>(go, "CarWheel");
             if (wheel == nullptr)
                 return;
@@ -250,7 +317,13 @@ private:
             (*setup->wheels)[static_cast<uintptr_t>(w)] = wheel;
         }
         AddScriptComponent(body, "CarEngine");
-        Node(Racing::RaceNames::CentreChildName, body);
+        GameObject* centre = Node(Racing::RaceNames::CentreChildName, body);
+        // The chase camera follows the player's car from its place behind it.
+        if (index == 0 && m_Chase != nullptr)
+        {
+            m_Chase->target = Wrapper<OE::Transform>(centre->GetTransform());
+            m_Camera->GetTransform()->SetLocalPosition(slot + Vector3f(0, 3, -6));
+        }
         Node(Racing::AINames::FrontSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, 2.2f});
         Node(Racing::AINames::RearSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, -2.2f});
         auto* controller = AddScript<Racing::C2AiController>(body, "C2AiController");
@@ -260,6 +333,33 @@ private:
             return;
         racer->drivingController = racer->autopilotController = controller;
         racer->aiDriver = racer->autopilotDriver = ai;
+    }
+
+    // The body's look: a painted hull and a dark cabin (children, so their
+    // scale leaves the collider alone).
+    void BuildCarBody(GameObject* body, int index)
+    {
+        // The player's car is blue, apart from the red and white barriers.
+        static const ColorRGBA kPaints[] = {{0.10f, 0.30f, 0.85f, 1}, {0.86f, 0.08f, 0.06f, 1},
+                                            {0.98f, 0.78f, 0.05f, 1}, {0.95f, 0.45f, 0.05f, 1},
+                                            {0.55f, 0.15f, 0.75f, 1}, {0.05f, 0.70f, 0.70f, 1},
+                                            {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.15f, 0.15f, 1}};
+        constexpr int kPaintCount = sizeof kPaints / sizeof kPaints[0];
+        if (m_Paints.empty())
+        {
+            for (int i = 0; i < kPaintCount; ++i)
+                m_Paints.push_back(m_Look.Paint(("Car paint " + std::to_string(i)).c_str(), kPaints[i]));
+            m_Tyre = m_Look.Paint("Tyre", {0.08f, 0.08f, 0.08f, 1});
+            m_Glass = m_Look.Paint("Cabin", {0.12f, 0.14f, 0.18f, 1});
+        }
+        GameObject* hull = Node("Hull", body);
+        hull->GetTransform()->SetLocalPosition({0, 0.05f, 0});
+        hull->GetTransform()->SetLocalScale({1.7f, 0.5f, 4.1f});
+        m_Look.AddModel(*hull, *m_Look.Cube(), *m_Paints[static_cast<size_t>(index % kPaintCount)]);
+        GameObject* cabin = Node("Cabin", body);
+        cabin->GetTransform()->SetLocalPosition({0, 0.5f, -0.3f});
+        cabin->GetTransform()->SetLocalScale({1.4f, 0.45f, 1.9f});
+        m_Look.AddModel(*cabin, *m_Look.Cube(), *m_Glass);
     }
 
     OE::Behaviour* BasicRacer(GameObject* body)
@@ -292,7 +392,13 @@ private:
     std::map<std::string, ScriptAsset*> m_Scripts;
     std::vector<GameObject*> m_Nodes;
     Racing::RaceManager* m_Manager = nullptr;
+    Racing::ChaseCamera* m_Chase = nullptr;
+    GameObject* m_Camera = nullptr;
     std::string m_MissingClass;
+    RaceLook m_Look;
+    std::vector<Material*> m_Paints;
+    Material* m_Tyre = nullptr;
+    Material* m_Glass = nullptr;
 };
 
 // The car and eliminated layers by name; eliminated cars pass through cars
@@ -372,6 +478,9 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     GameManager* scripts = ManagerFromSlot(kScriptingManagerSlot);
     AddGlobalManagers(builder, kFile, {"Scenes/Race.scene"});
     SetManagerSlot(kScriptingManagerSlot, scripts);
+    // The race is the first level: its level managers (the render settings
+    // with the ambient light among them) live in "mainData" too.
+    AddLevelManagers(builder, kFile);
     RegisterDefaultTagsAndLayers();
     AddLayers(builder);
     AddResources(builder);

@@ -31,6 +31,13 @@ struct Options {
     int laps = 3;
     // The race's countdown in seconds.
     int countdownSeconds = 5;
+    // Broken races, for checking how the game copes: a waypoint container
+    // without waypoints, cars without wheels.
+    bool waypoints = true;
+    bool wheels = true;
+    // Off: the race camera draws nothing (no layer, no clear), for measuring
+    // the race's frames without their rendering.
+    bool draw = true;
 };
 
 // The AI drivers' names as the race reads them from the resources.

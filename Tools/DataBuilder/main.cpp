@@ -2,8 +2,11 @@
 // writers.
 //
 //   orvane-databuilder <folder>                          the demo data
-//   orvane-databuilder -race <folder> [<cars> <laps> [<countdown>]]
-//                                  the race (8 cars, 3 laps, a 5 s countdown)
+//   orvane-databuilder -race <folder> [<cars> <laps> [<countdown>]] [-nowaypoints] [-nowheels] [-nodraw]
+//                                  the race (8 cars, 3 laps, a 5 s countdown);
+//                                  the flags break it (no waypoints, cars
+//                                  without wheels) to check how the game copes,
+//                                  or leave its camera drawing nothing
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +37,7 @@ int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
-                 "(1 to 99 each)\n",
+                 "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw]\n",
                  program, program);
     return 2;
 }
@@ -45,6 +48,17 @@ int main(int argc, char** argv)
 {
     const bool race = argc >= 2 && std::strcmp(argv[1], "-race") == 0;
     RaceData::Options options;
+    // The breaking flags come last.
+    for (; race && argc > 3; --argc) {
+        if (std::strcmp(argv[argc - 1], "-nowaypoints") == 0)
+            options.waypoints = false;
+        else if (std::strcmp(argv[argc - 1], "-nowheels") == 0)
+            options.wheels = false;
+        else if (std::strcmp(argv[argc - 1], "-nodraw") == 0)
+            options.draw = false;
+        else
+            break;
+    }
     if (race) {
         if (argc != 3 && argc != 5 && argc != 6)
             return Usage(argv[0]);

@@ -4,6 +4,8 @@
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/Racing/ScriptChecks.h"
 
 namespace Racing {
@@ -44,6 +46,9 @@ void CarSetup::Start()
     else if (skidmarksHolderName != nullptr && skidmarksHolderName->Length() > 0)
         skidmarksHolder = OrvaneEngine::GameObject::Find(skidmarksHolderName);
     ApplySetup();
+    // Nothing else notices: the engine drives no wheel and the car stands.
+    if (CountOf(wheels) == 0)
+        LogWarning(Utf8(get_gameObject()->get_name()) + " has no wheels: the car cannot drive");
 }
 
 void CarSetup::FixedUpdate()

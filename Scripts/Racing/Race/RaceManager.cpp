@@ -752,7 +752,35 @@ void RaceManager::CheckFinish()
     {
         LogMessage("Race over");
         raceOverLogged = true;
+        LogResults();
     }
+}
+
+void RaceManager::LogResults()
+{
+    std::vector<RacerStanding*> order;
+    for (int32_t i = 0; i < standings->get_Count(); ++i)
+        order.push_back((*standings)[i]);
+    std::stable_sort(order.begin(), order.end(),
+                     [](RacerStanding* a, RacerStanding* b) { return a->position < b->position; });
+    std::string text = "Finishing order:";
+    for (RacerStanding* record : order)
+    {
+        char line[96];
+        std::string name = Utf8(record->racerName);
+        if (record->isPlayer)
+            name = name.empty() ? "Player" : name + " (player)";
+        std::snprintf(line, sizeof line, "\n%2d. %-16s", static_cast<int>(record->position), name.c_str());
+        text += line;
+        if (record->lapTimes != nullptr)
+            for (int32_t lap = 0; lap < record->lapTimes->get_Count(); ++lap)
+            {
+                std::snprintf(line, sizeof line, " lap %d %.2f s", lap + 1, static_cast<double>((*record->lapTimes)[lap]));
+                text += line;
+            }
+        text += record->finished ? (record->eliminated ? " (out)" : "") : " (still racing)";
+    }
+    LogMessage(text);
 }
 
 void RaceManager::UpdateTimeLeft()

@@ -171,6 +171,8 @@ public:
     void RankByTopSpeed();
     void UpdateKnockout();
     void CheckFinish();
+    // Logs the racers in race order, each with the times of its completed laps.
+    void LogResults();
     void UpdateTimeLeft();
     void AddCheckpointTime(CheckPointItem* checkpoint);
 

@@ -1,0 +1,119 @@
+#include "Classes/HeadlessFrames.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "Platform/System/MonotonicClock.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/player/Screenshot.h"
+
+namespace {
+
+// The simulated clock and the stop text are read from plain function
+// pointers (the clock source and the console hook), so they live here.
+double s_SimulatedSeconds = 0.0;
+std::string s_StopText;
+bool s_StopTextLogged = false;
+// The file the frame that printed the stop text is saved to.
+std::string s_StopFramePath;
+
+double SimulatedSeconds()
+{
+    return s_SimulatedSeconds;
+}
+
+int WatchForStopText(int /*level*/, const char* format, va_list args)
+{
+    if (s_StopTextLogged)
+        return 1;
+    char line[1024];
+    va_list copy;
+    va_copy(copy, args);
+    std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    if (std::strstr(line, s_StopText.c_str()) != nullptr) {
+        s_StopTextLogged = true;
+        // Printed while the frame updates: its image is captured when it is presented.
+        if (!s_StopFramePath.empty())
+            RequestScreenshot(s_StopFramePath.c_str(), 1);
+    }
+    return 1;
+}
+
+}  // namespace
+
+HeadlessFrames::~HeadlessFrames()
+{
+    if (!s_StopText.empty())
+        SetConsoleLogHook(nullptr);
+    if (UsesSimulatedClock())
+        SetMonotonicClockSource(nullptr);
+}
+
+void HeadlessFrames::UseSimulatedClock(double frameSeconds)
+{
+    m_FrameSeconds = frameSeconds;
+    // Continues from the reading so far: the clock never goes backwards.
+    s_SimulatedSeconds = MonotonicSecondsSinceStart();
+    SetMonotonicClockSource(&SimulatedSeconds);
+}
+
+void HeadlessFrames::AdvanceClock()
+{
+    s_SimulatedSeconds += m_FrameSeconds;
+}
+
+bool HeadlessFrames::SaveFramesInto(const std::string& folder, std::string& error)
+{
+    std::error_code code;
+    const std::filesystem::path path = std::filesystem::absolute(folder, code);
+    if (!code)
+        std::filesystem::create_directories(path, code);
+    if (code || !std::filesystem::is_directory(path)) {
+        error = "The frames folder \"" + folder + "\" could not be made";
+        return false;
+    }
+    m_Folder = path.string();
+    return true;
+}
+
+void HeadlessFrames::StopWhenLogged(const std::string& text)
+{
+    s_StopText = text;
+    s_StopTextLogged = false;
+    if (!text.empty())
+        SetConsoleLogHook(&WatchForStopText);
+}
+
+std::string HeadlessFrames::FramePath(int frame) const
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    return (std::filesystem::path(m_Folder) / name).string();
+}
+
+void HeadlessFrames::BeforeFrame(int frame, int frames)
+{
+    if (m_Folder.empty())
+        return;
+    s_StopFramePath = FramePath(frame);
+    if (frame % kSaveInterval == 0 || frame == frames)
+        RequestScreenshot(s_StopFramePath.c_str(), 1);
+}
+
+bool HeadlessFrames::StopTextLogged() const
+{
+    return s_StopTextLogged;
+}
+
+bool HeadlessFrames::WaitsForStopText() const
+{
+    return !s_StopText.empty();
+}
+
+const std::string& HeadlessFrames::StopText() const
+{
+    return s_StopText;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+// What a batch run of the host does besides running frames: it follows a
+// simulated clock (a fixed frame time, so a run takes as long as its work and
+// plays the same every time), saves every n-th frame and the last one as PNG
+// files into a folder, and can end the run early once a console line holding
+// a given text was printed. Main thread.
+class HeadlessFrames {
+public:
+    // Every this many frames one is saved.
+    static constexpr int kSaveInterval = 30;
+
+    // The monotonic clock becomes simulated: from its reading now it
+    // advances by frameSeconds at each AdvanceClock and at nothing else.
+    void UseSimulatedClock(double frameSeconds);
+    bool UsesSimulatedClock() const { return m_FrameSeconds > 0.0; }
+    void AdvanceClock();
+
+    // Saves frames into the folder (made when missing; relative to the
+    // working folder). False, with the reason in error, when it cannot be made.
+    bool SaveFramesInto(const std::string& folder, std::string& error);
+    // Ends the run after the frame in which a console line containing the
+    // text is printed.
+    void StopWhenLogged(const std::string& text);
+
+    // Before frame `frame` (counted from 1) of `frames`: requests the capture
+    // of that frame when it is a multiple of kSaveInterval or the last one.
+    // The frame that prints the stop text is saved too.
+    void BeforeFrame(int frame, int frames);
+    // Whether the stop text was printed (the run ends after that frame).
+    bool StopTextLogged() const;
+    bool WaitsForStopText() const;
+    const std::string& StopText() const;
+
+    // The file a frame is saved to: <folder>/frame_<frame, 5 digits>.png.
+    std::string FramePath(int frame) const;
+
+    ~HeadlessFrames();
+
+private:
+    std::string m_Folder;
+    double m_FrameSeconds = 0.0;
+};

@@ -1,0 +1,252 @@
+#include "Tools/DataBuilder/RaceLook.h"
+
+#include <cmath>
+#include <utility>
+
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
+#include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/RaceTrack.h"
+
+namespace {
+
+constexpr const char* kLitShaderName = "Orvane/Race Lit";
+// The road lies this far above the ground, clear of its depth.
+constexpr float kRoadHeight = 0.03f;
+// The road's centre line is sampled every this many metres.
+constexpr float kRoadStep = 2.0f;
+constexpr int kWheelSides = 16;
+
+struct MeshData {
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<uint16_t> indices;
+
+    // A quad a-b-c-d (going round its edge) as two triangles. The race's
+    // shader draws both sides, so the winding does not hide a face.
+    void Quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+    {
+        indices.insert(indices.end(), {a, c, d, a, b, c});
+    }
+    uint16_t Vertex(const Vector3f& position, const Vector3f& normal)
+    {
+        positions.push_back(position);
+        normals.push_back(normal);
+        return static_cast<uint16_t>(positions.size() - 1);
+    }
+    void FillInto(Mesh& mesh) const
+    {
+        const auto count = static_cast<uint32_t>(positions.size());
+        mesh.SetVertices(positions.data(), count);
+        mesh.SetNormals(normals.data(), count);
+        mesh.SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles,
+                          Mesh::kIndices16Bit);
+        mesh.RecomputeBounds();
+    }
+};
+
+}  // namespace
+
+RaceLook::RaceLook(DataBuilder& builder, std::string fileName) : m_Builder(builder), m_File(std::move(fileName))
+{
+    m_Shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+    if (m_Shader != nullptr) {
+        // Stored as text: the player builds it for its own device when it loads.
+        m_Shader->TextAsset::SetScriptText(LitShaderText().c_str());
+        m_Shader->SetName("Race-Lit.shader");
+    }
+}
+
+std::string RaceLook::LitShaderText()
+{
+    // Lit per vertex: the main directional light's diffuse term plus the
+    // ambient light, times the colour.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+        "uniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
+        "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    highp vec3 normal = normalize(mat3(_Object2World) * _glesNormal);\n"
+        "    highp float diffuse = max(dot(normal, _WorldSpaceLightPos0.xyz), 0.0);\n"
+        "    color = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse), 1.0);\n",
+        "varying lowp vec4 color;\n", "color");
+    return std::string("Shader \"") + kLitShaderName +
+           "\" {\n"
+           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "    SubShader {\n"
+           "        Tags { \"RenderType\" = \"Opaque\" }\n"
+           "        Pass {\n"
+           "            Tags { \"LightMode\" = \"ForwardBase\" }\n"
+           "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+Material* RaceLook::Paint(const char* name, const ColorRGBA& color)
+{
+    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    material->SetShader(m_Shader);
+    material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
+    return material;
+}
+
+Mesh* RaceLook::NewMesh(const char* name)
+{
+    auto* mesh = m_Builder.Create<Mesh>(m_File, ClassIDs::Mesh);
+    if (mesh != nullptr)
+        mesh->SetName(name);
+    return mesh;
+}
+
+Mesh* RaceLook::Cube()
+{
+    if (m_Cube == nullptr && (m_Cube = NewMesh("Cube")) != nullptr)
+        FillMesh(*m_Cube, MeshDescription{MeshDescription::Shape::Cube, 1, false, false, 0});
+    return m_Cube;
+}
+
+Mesh* RaceLook::Square()
+{
+    if (m_Square != nullptr || (m_Square = NewMesh("Square")) == nullptr)
+        return m_Square;
+    MeshData square;
+    const Vector3f up(0, 1, 0);
+    square.Quad(square.Vertex({0, 0, 0}, up), square.Vertex({1, 0, 0}, up), square.Vertex({1, 0, 1}, up),
+                square.Vertex({0, 0, 1}, up));
+    square.FillInto(*m_Square);
+    return m_Square;
+}
+
+Mesh* RaceLook::Flag()
+{
+    if (m_Flag == nullptr && (m_Flag = NewMesh("Flag")) != nullptr)
+        FillMesh(*m_Flag, MeshDescription{MeshDescription::Shape::Grid, 8, true, false, 0});
+    return m_Flag;
+}
+
+Mesh* RaceLook::Road()
+{
+    if (m_Road != nullptr || (m_Road = NewMesh("Road")) == nullptr)
+        return m_Road;
+    MeshData road;
+    const Vector3f up(0, 1, 0);
+    const int steps = static_cast<int>(std::ceil(RaceTrack::Length() / kRoadStep));
+    for (int i = 0; i <= steps; ++i) {
+        const float along = RaceTrack::Length() * static_cast<float>(i) / static_cast<float>(steps);
+        const Vector3f heading = RaceTrack::Heading(along);
+        const Vector3f right(heading.z, 0, -heading.x);
+        const Vector3f centre = RaceTrack::CentreLine(along) + Vector3f(0, kRoadHeight, 0);
+        road.Vertex(centre - right * RaceTrack::kHalfWidth, up);
+        road.Vertex(centre + right * RaceTrack::kHalfWidth, up);
+        if (i > 0) {
+            const auto left = static_cast<uint16_t>(2 * i - 2);
+            // Seen from above: right is +u, ahead is +v.
+            road.Quad(left, static_cast<uint16_t>(left + 1), static_cast<uint16_t>(left + 3),
+                      static_cast<uint16_t>(left + 2));
+        }
+    }
+    road.FillInto(*m_Road);
+    return m_Road;
+}
+
+Mesh* RaceLook::Wheel()
+{
+    if (m_Wheel != nullptr || (m_Wheel = NewMesh("Wheel")) == nullptr)
+        return m_Wheel;
+    MeshData wheel;
+    constexpr float kTwoPi = 6.2831853f;
+    for (int side = 0; side < kWheelSides; ++side) {
+        const float a0 = kTwoPi * static_cast<float>(side) / kWheelSides;
+        const float a1 = kTwoPi * static_cast<float>(side + 1) / kWheelSides;
+        const Vector3f r0(0, 0.5f * std::cos(a0), 0.5f * std::sin(a0));
+        const Vector3f r1(0, 0.5f * std::cos(a1), 0.5f * std::sin(a1));
+        const Vector3f n = (r0 + r1) / Magnitude(r0 + r1);
+        const Vector3f left(-0.5f, 0, 0);
+        const Vector3f right(0.5f, 0, 0);
+        // The tread, then each side's slice of the discs.
+        wheel.Quad(wheel.Vertex(left + r0, n), wheel.Vertex(left + r1, n), wheel.Vertex(right + r1, n),
+                   wheel.Vertex(right + r0, n));
+        for (const Vector3f& face : {left, right}) {
+            const Vector3f normal = face * 2.0f;
+            const uint16_t c = wheel.Vertex(face, normal);
+            const uint16_t p0 = wheel.Vertex(face + r0, normal);
+            const uint16_t p1 = wheel.Vertex(face + r1, normal);
+            if (face.x > 0)
+                wheel.indices.insert(wheel.indices.end(), {c, p0, p1});
+            else
+                wheel.indices.insert(wheel.indices.end(), {c, p1, p0});
+        }
+    }
+    wheel.FillInto(*m_Wheel);
+    return m_Wheel;
+}
+
+void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material)
+{
+    // Runtimes may register a stand-in under the mesh filter's class id (the
+    // scene tests do): only the engine's own mesh filter is given the mesh.
+    Object* component = m_Builder.Create(m_File, ClassIDs::MeshFilter);
+    gameObject.AddComponentInternal(static_cast<Component*>(component));
+    if (auto* filter = dynamic_cast<MeshFilter*>(component))
+        filter->SetMesh(&mesh);
+    auto* renderer = m_Builder.Create<MeshRenderer>(m_File, ClassIDs::MeshRenderer);
+    gameObject.AddComponentInternal(renderer);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialAt(0, PPtr<Material>(&material));
+}
+
+void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
+                               const std::vector<Transform*>& bones)
+{
+    auto* renderer = m_Builder.Create<SkinnedMeshRenderer>(m_File, ClassIDs::SkinnedMeshRenderer);
+    gameObject.AddComponentInternal(renderer);
+    renderer->SetMesh(&mesh);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialAt(0, PPtr<Material>(&material));
+    std::vector<InstanceID> ids;
+    for (Transform* bone : bones)
+        ids.push_back(bone->GetInstanceID());
+    renderer->SetBones(ids.data(), static_cast<uint32_t>(ids.size()));
+    renderer->SetUpdateWhenOffscreen(true);
+}
+
+void RaceLook::AddSun(GameObject& gameObject)
+{
+    auto* light = m_Builder.Create<Light>(m_File, ClassIDs::Light);
+    gameObject.AddComponentInternal(light);
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBA(1.0f, 0.96f, 0.88f, 1.0f));
+    light->SetIntensity(0.6f);
+}
+
+void RaceLook::SetUpCamera(Camera& camera)
+{
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBA(0.53f, 0.75f, 0.92f, 1.0f));
+    camera.SetFar(600.0f);
+}
+
+void RaceLook::SetAmbient(const ColorRGBA& color)
+{
+    if (auto* settings = static_cast<RenderSettings*>(m_Builder.Find(m_File, ClassIDs::RenderSettings)))
+        settings->SetAmbientLight(color);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/core/math/ColorRGBA.h"
+
+class Camera;
+class DataBuilder;
+class GameObject;
+class Material;
+class Mesh;
+class Transform;
+
+// What the race looks like: one lit shader of the data ("Orvane/Race Lit",
+// Tintscript with GLSL ES 2.0 and 3.0 programs: the material's "_Color" lit
+// by the main directional light and the ambient light, both sides of every
+// face drawn, so flat pieces show from either side), a material per paint,
+// the meshes the race is drawn with, and the renderers, light, ambient light
+// and camera set-up that show them. Everything is created in one file of the
+// builder.
+class RaceLook {
+public:
+    RaceLook(DataBuilder& builder, std::string fileName);
+
+    // A material of the lit shader in that colour (one per name).
+    Material* Paint(const char* name, const ColorRGBA& color);
+
+    // The unit cube around the origin.
+    Mesh* Cube();
+    // The road: a flat ribbon along the track's centre line, as wide as the
+    // space between the walls, a little above the ground.
+    Mesh* Road();
+    // A flat square of side 1 in the xz plane from 0 to 1.
+    Mesh* Square();
+    // A wheel: a cylinder of diameter 1 and width 1 around the x axis.
+    Mesh* Wheel();
+    // A flag: a 1 x 1 grid in the xy plane from (0, 0), skinned to two bones
+    // that split it at x = 0.5 (bind poses: bone 0 at the origin, bone 1 at
+    // (0, 0.5, 0) of the mesh).
+    Mesh* Flag();
+
+    // A mesh filter showing the mesh and a mesh renderer drawing it with the material.
+    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material);
+    // A skinned mesh renderer drawing the mesh with the material, deformed by the bones.
+    void AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
+                         const std::vector<Transform*>& bones);
+    // A directional light, slightly warm, from above and to one side.
+    void AddSun(GameObject& gameObject);
+    // A sky-blue solid background.
+    static void SetUpCamera(Camera& camera);
+    // The level's ambient light (the render settings of the file).
+    void SetAmbient(const ColorRGBA& color);
+
+    // The lit shader's Tintscript text.
+    static std::string LitShaderText();
+
+private:
+    Mesh* NewMesh(const char* name);
+
+    DataBuilder& m_Builder;
+    std::string m_File;
+    class Shader* m_Shader = nullptr;
+    Mesh* m_Cube = nullptr;
+    Mesh* m_Road = nullptr;
+    Mesh* m_Square = nullptr;
+    Mesh* m_Wheel = nullptr;
+    Mesh* m_Flag = nullptr;
+};

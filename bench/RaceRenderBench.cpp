@@ -1,0 +1,86 @@
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The race drawn: the player plays the race's first frames in batch mode (a
+// simulated clock) at 480 x 320 through the OpenGL ES 3.0 device on Mesa's
+// software rasteriser, as a whole process. Beside it, the same race whose
+// camera draws nothing: the difference is the rendering's share of a frame.
+// Each process runs kFrames frames after its start-up; "frames_per_second"
+// counts them over the process's wall time. The player and the data builder
+// are the programs next to this one.
+namespace {
+
+extern "C" char** environ;
+
+constexpr int kFrames = 300;
+
+std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// Runs the program with its arguments, output discarded; its exit status.
+int RunQuietly(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The race's data folder (four cars, one lap, a 1 s countdown), drawn or not.
+std::filesystem::path AppFolder(bool draw)
+{
+    const std::filesystem::path app =
+        std::filesystem::temp_directory_path() / (draw ? "orvane-race-render-bench" : "orvane-race-nodraw-bench");
+    std::filesystem::remove_all(app);
+    std::vector<std::string> command{(ProgramFolder() / "orvane-databuilder").string(), "-race",
+                                     (app / "Data").string(), "4", "1", "1"};
+    if (!draw)
+        command.emplace_back("-nodraw");
+    RunQuietly(command);
+    return app;
+}
+
+void RunRace(benchmark::State& state, bool draw)
+{
+    const std::filesystem::path app = AppFolder(draw);
+    const std::vector<std::string> command{(ProgramFolder() / "orvane-player").string(),
+                                           "-appfolder", app.string(), "-batchmode", "-frames",
+                                           std::to_string(kFrames), "-width", "480", "-height", "320"};
+    for (auto _ : state)
+        if (RunQuietly(command) != 0) {
+            state.SkipWithError("the player did not play the race cleanly");
+            break;
+        }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_RaceFramesDrawn(benchmark::State& state) { RunRace(state, true); }
+BENCHMARK(BM_RaceFramesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RaceFramesNotDrawn(benchmark::State& state) { RunRace(state, false); }
+BENCHMARK(BM_RaceFramesNotDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+// Checks a saved frame of the race as a person would: the image is not one
+// colour, the sky colour fills the top rows, the road colour covers part of
+// the lower half and a car's body colour shows somewhere.
+//
+//   RaceFrameCheck <frame.png> <sky r,g,b> <road r,g,b> <car r,g,b>
+//
+// Colours match within a small tolerance (software rasterisers of other
+// versions may round differently). Exit status 0 when every check holds;
+// otherwise 1, after printing what failed and the frame's commonest colours.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kTolerance = 10;
+
+struct Colour {
+    int r = 0, g = 0, b = 0;
+};
+
+bool Parse(const char* text, Colour& colour)
+{
+    return std::sscanf(text, "%d,%d,%d", &colour.r, &colour.g, &colour.b) == 3;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    Colour At(int x, int y) const
+    {
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool Load(const char* path, Image& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path))
+        return false;
+    png.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+bool Near(const Colour& a, const Colour& b)
+{
+    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance && std::abs(a.b - b.b) <= kTolerance;
+}
+
+// The share of the rows [top, bottom) whose pixels are near the colour.
+double Share(const Image& image, int top, int bottom, const Colour& colour)
+{
+    long near = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x)
+            near += Near(image.At(x, y), colour) ? 1 : 0;
+    return static_cast<double>(near) / (static_cast<double>(bottom - top) * image.width);
+}
+
+void PrintCommonColours(const Image& image)
+{
+    std::map<int, long> counts;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Colour c = image.At(x, y);
+            ++counts[(c.r << 16) | (c.g << 8) | c.b];
+        }
+    std::vector<std::pair<long, int>> order;
+    for (const auto& [colour, count] : counts)
+        order.emplace_back(count, colour);
+    std::sort(order.rbegin(), order.rend());
+    std::printf("commonest colours:");
+    for (size_t i = 0; i < order.size() && i < 12; ++i)
+        std::printf(" %d,%d,%d (%ld)", order[i].second >> 16, (order[i].second >> 8) & 255, order[i].second & 255,
+                    order[i].first);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Colour sky, road, car;
+    if (argc != 5 || !Parse(argv[2], sky) || !Parse(argv[3], road) || !Parse(argv[4], car)) {
+        std::fprintf(stderr, "usage: %s <frame.png> <sky r,g,b> <road r,g,b> <car r,g,b>\n", argv[0]);
+        return 2;
+    }
+    Image image;
+    if (!Load(argv[1], image) || image.width < 8 || image.height < 8) {
+        std::printf("%s is not a readable frame\n", argv[1]);
+        return 1;
+    }
+    bool good = true;
+    auto check = [&](bool holds, const char* what) {
+        if (!holds)
+            std::printf("failed: %s\n", what);
+        good = good && holds;
+    };
+    const Colour first = image.At(0, 0);
+    bool uniform = true;
+    for (int y = 0; y < image.height && uniform; ++y)
+        for (int x = 0; x < image.width && uniform; ++x)
+            uniform = Near(image.At(x, y), first);
+    check(!uniform, "the image is not one colour");
+    check(Share(image, 0, image.height / 8, sky) == 1.0, "the sky colour fills the top rows");
+    check(Share(image, image.height / 2, image.height, road) >= 0.10, "the road colour covers part of the lower half");
+    check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
+    if (!good) {
+        PrintCommonColours(image);
+        return 1;
+    }
+    std::printf("The frame looks like a race\n");
+    return 0;
+}
