@@ -30,6 +30,8 @@ packages+=(libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libssl-dev)
 packages+=(nlohmann-json3-dev)
 # The linker: several times faster than the default one on the engine's programs.
 packages+=(lld)
+# The player's desktop window (Xlib), and the virtual X server its test shows it on.
+packages+=(libx11-dev xvfb xauth)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -10,16 +10,22 @@
 #include <thread>
 #include <utility>
 
+#include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/OpenGLES/GLESScreen.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
+#include "Runtime/player/Screenshot.h"
+#include "Runtime/textures/TextureFormat.h"
+#include "Runtime/textures/images/PNGCodec.h"
 
 namespace {
 
@@ -71,10 +77,30 @@ int OrvaneAppController::Run(int argc, char** argv)
         frames = *frameCount;
         if (!ReadHeadlessOptions())
             return 2;
+        const std::optional<int> captureFrame = WholeNumberOption("captureframe", 0);
+        if (!captureFrame) {
+            std::fprintf(stderr,
+                         "Invalid value for -captureframe: \"%s\" (a whole number from 0 to 2147483647 is expected)\n",
+                         GetFirstCommandLineValue("captureframe").c_str());
+            return 2;
+        }
+        m_CaptureFrame = *captureFrame;
+        m_CaptureFile = GetFirstCommandLineValue("capturefile").c_str();
+        if (m_CaptureFrame > 0 && m_CaptureFile.empty()) {
+            std::fprintf(stderr, "-captureframe needs -capturefile <path>\n");
+            return 2;
+        }
         const CoreString appFolder = GetFirstCommandLineValue("appfolder");
         if (!appFolder.empty())
             SetApplicationBundleFolder(appFolder);
     }
+
+    const bool windowed = HasCommandLineArgument("window");
+    // A window was asked for and cannot be had: refused before anything starts.
+    if (windowed && !OpenWindow())
+        return 1;
+    // With a window and no frame count the frames run until the window closes.
+    const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 
     SetPlayerHost(this);
     PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
@@ -90,8 +116,12 @@ int OrvaneAppController::Run(int argc, char** argv)
     }
     // The display link: one tick every m_FrameInterval refreshes of the display.
     auto nextTick = std::chrono::steady_clock::now();
-    for (int frame = 1; frame <= frames; ++frame) {
+    for (int frame = 1; untilClosed || frame <= frames; ++frame) {
         nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
+        if (m_Window.IsOpen() && !TakeWindowInput())
+            break;
+        if (!m_Window.IsOpen() && frame == m_CaptureFrame)
+            RequestScreenshot(m_CaptureFile.c_str(), 1);
         if (!RunFrame(frame, frames))
             break;
         if (!m_Frames.UsesSimulatedClock())
@@ -107,6 +137,7 @@ int OrvaneAppController::Run(int argc, char** argv)
     DestroyGLESScreen();
     PlayerApi::Cleanup();
     SetPlayerHost(nullptr);
+    CloseWindow();
     return stopTextMissing ? 1 : 0;
 }
 
@@ -168,6 +199,7 @@ void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
         PlayerApi::CaptureScreenshotIfRequested();
     PresentGLESScreen();
     ++m_FramesPresented;
+    CaptureWindowIfDue();
 }
 
 void OrvaneAppController::FramerateChange(int framesPerSecond)
@@ -180,4 +212,50 @@ int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
     if (targetFrameRate <= 0)
         return 1;
     return std::max(kDisplayRefreshRate / targetFrameRate, 1);
+}
+
+bool OrvaneAppController::OpenWindow()
+{
+    const HeadlessScreen& screen = GetHeadlessScreen();
+    std::string error;
+    if (!m_Window.Open(screen.GetSurfaceWidth(), screen.GetSurfaceHeight(), "Orvane", error)) {
+        std::fprintf(stderr, "Cannot open a window: %s (leave out -window to play headless)\n", error.c_str());
+        return false;
+    }
+    UseGLESWindow(m_Window.NativeDisplay(), m_Window.NativeWindow(), m_Window.NativeVisual());
+    return true;
+}
+
+bool OrvaneAppController::TakeWindowInput()
+{
+    m_WindowEvents.clear();
+    m_Window.TakeEvents(m_WindowEvents);
+    auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
+    if (m_DesktopInput.Apply(m_WindowEvents, input))
+        return false;
+    m_DesktopInput.TakeTouches(m_Input, GetHeadlessScreen().GetSurfaceHeight());
+    return true;
+}
+
+void OrvaneAppController::CaptureWindowIfDue()
+{
+    if (!m_Window.IsOpen() || m_FramesPresented != m_CaptureFrame)
+        return;
+    std::vector<uint8_t> rgb;
+    if (!m_Window.ReadPixels(rgb)) {
+        ErrorString("The window's pixels could not be read");
+        return;
+    }
+    const int width = m_Window.GetWidth();
+    const PixelImageRef image(width, m_Window.GetHeight(), width * 3, TextureFormat::RGB24, rgb.data());
+    if (!WriteImagePNGFile(image, CoreString(m_CaptureFile.c_str())))
+        ErrorString("Failed to store screen shot");
+}
+
+void OrvaneAppController::CloseWindow()
+{
+    if (!m_Window.IsOpen())
+        return;
+    StopGLESRendering();
+    m_Window.Close();
 }

@@ -1,21 +1,32 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Classes/HeadlessFrames.h"
+#include "Platform/UIKit/DesktopInput.h"
+#include "Platform/UIKit/DesktopWindow.h"
 #include "Platform/UIKit/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
 
 // The application controller of this host: it launches the player through its
 // entry points in their order, answers the player's callbacks and ticks
-// frames in place of a display link. Headless: there is no window; on
-// OpenGL ES 3.0 the screen is a framebuffer the host makes after the device
-// (Metal does not exist here).
+// frames in place of a display link. On OpenGL ES 3.0 the screen is a
+// framebuffer the host makes after the device (Metal does not exist here).
+// Headless there is no window. With -window the screen is also shown in a
+// window on the desktop's X server: every frame is presented there, the
+// keyboard drives the input manager's keys and the left mouse button is a
+// finger on the touch screen. Batch runs (-batchmode) play on a simulated
+// clock: every frame advances the engine's time by the tick's interval.
 //
 // Command line (besides the engine's own flags):
 //   -appfolder <folder>   the application folder (its "Data" is the data);
 //                         default: the folder of the program
 //   -frames <n>           run n frames, then quit (batch runs); default 0; a
 //                         value that is not a whole number from 0 to
-//                         2147483647 is refused with exit status 2
+//                         2147483647 is refused with exit status 2; with
+//                         -window and no -frames, frames run until the
+//                         window is closed
 //   -batchmode            frames follow a simulated clock (one display-link
 //                         interval per frame) instead of waiting for it, and
 //                         the scripts' random numbers start from a fixed seed,
@@ -25,6 +36,13 @@
 //   -untillog <text>      ends the run after the frame that prints a console
 //                         line holding the text; when no such line came by
 //                         the last frame, says so and exits with status 1
+//   -window               show the frames in a window; refused with exit
+//                         status 1 when there is no X server (DISPLAY unset
+//                         or unreachable)
+//   -captureframe <n>     write frame n (counted from 1) as a PNG file to the
+//   -capturefile <path>   path: the window's pixels as the X server shows
+//                         them after the frame was presented, or headless
+//                         the screen read back before it is presented
 class OrvaneAppController : public PlayerHost {
 public:
     // Runs the application; returns the process exit status.
@@ -51,10 +69,27 @@ private:
     // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
     static int FrameIntervalFor(int targetFrameRate);
 
+    // Opens the window at the screen's size and has the graphics context draw
+    // into it; false, after printing why, when it cannot be opened.
+    bool OpenWindow();
+    // The window's events of the frame: keys to the input manager, the mouse
+    // to the frame's touches; false when the window was closed.
+    bool TakeWindowInput();
+    // Writes the window's pixels to the capture file when this is the frame to capture.
+    void CaptureWindowIfDue();
+    // The graphics context lets go of the window, then the window closes.
+    void CloseWindow();
+
     // The device input: its touches reach the player as touch events before
     // each frame's input poll.
     HeadlessInputSource m_Input;
     HeadlessFrames m_Frames;
+    DesktopWindow m_Window;
+    DesktopInput m_DesktopInput;
+    std::vector<DesktopWindow::Event> m_WindowEvents;
+    // The frame written to m_CaptureFile (from 1), 0 for none.
+    int m_CaptureFrame = 0;
+    std::string m_CaptureFile;
     int m_RenderingApi = 3;
     int m_FramesPresented = 0;
     // Display-link ticks per frame (60 Hz ticks).

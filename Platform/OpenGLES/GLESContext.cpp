@@ -16,11 +16,20 @@ namespace {
 struct ContextState {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
     int majorVersion = 0;
     bool lost = false;
 };
 
+// The desktop window asked for before the context is made.
+struct WindowRequest {
+    void* display = nullptr;
+    unsigned long window = 0;
+    unsigned long visualId = 0;
+};
+
 ContextState g_State;
+WindowRequest g_Window;
 
 bool Fail(const char* what)
 {
@@ -31,13 +40,45 @@ bool Fail(const char* what)
     return false;
 }
 
-EGLDisplay OpenSurfacelessDisplay()
+// The surfaceless display, or the window's X server when a window was asked for.
+EGLDisplay OpenDisplay()
 {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr)
         return EGL_NO_DISPLAY;
+    if (g_Window.display != nullptr)
+        return getPlatformDisplay(EGL_PLATFORM_X11_KHR, g_Window.display, nullptr);
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+// A configuration of the version; for a window one with 8-bit colour that
+// draws on the window's visual.
+bool ChooseConfig(EGLDisplay display, int majorVersion, EGLConfig& chosen)
+{
+    const EGLint renderable = majorVersion == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES3_BIT;
+    if (g_Window.display == nullptr) {
+        // No window surfaces exist on this display: any configuration of the
+        // version serves, since drawing goes to framebuffer objects.
+        const EGLint attributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
+        EGLint count = 0;
+        return eglChooseConfig(display, attributes, &chosen, 1, &count) == EGL_TRUE && count >= 1;
+    }
+    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, renderable,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLConfig configs[64];
+    EGLint count = 0;
+    if (eglChooseConfig(display, attributes, configs, 64, &count) != EGL_TRUE)
+        return false;
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint visual = 0;
+        eglGetConfigAttrib(display, configs[i], EGL_NATIVE_VISUAL_ID, &visual);
+        if (static_cast<unsigned long>(visual) == g_Window.visualId) {
+            chosen = configs[i];
+            return true;
+        }
+    }
+    return false;
 }
 
 // The software rasteriser runs a thread per core in the process. Each time
@@ -59,26 +100,29 @@ bool MakeContext(int majorVersion)
     // The driver otherwise hands out the newest version it has; the override
     // must be in place before the display is initialised.
     setenv("MESA_GLES_VERSION_OVERRIDE", majorVersion == 2 ? "2.0" : "3.0", 1);
-    EGLDisplay display = OpenSurfacelessDisplay();
+    EGLDisplay display = OpenDisplay();
     if (display == EGL_NO_DISPLAY)
-        return Fail("no surfaceless display");
+        return Fail(g_Window.display != nullptr ? "no display on the X server" : "no surfaceless display");
     if (eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
         return Fail("the display does not initialise");
     if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE)
         return Fail("OpenGL ES is not available");
-    // No window surfaces exist on this display: any configuration of the
-    // version serves, since drawing goes to framebuffer objects.
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE,
-                                       majorVersion == 2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES3_BIT, EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint configCount = 0;
-    if (eglChooseConfig(display, configAttributes, &config, 1, &configCount) != EGL_TRUE || configCount < 1)
-        return Fail("no configuration");
+    if (!ChooseConfig(display, majorVersion, config))
+        return Fail(g_Window.display != nullptr ? "no configuration for the window" : "no configuration");
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_MINOR_VERSION, 0,
                                         EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
         return Fail("the context cannot be made");
+    if (g_Window.display != nullptr) {
+        g_State.surface = eglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(g_Window.window),
+                                                 nullptr);
+        if (g_State.surface == EGL_NO_SURFACE) {
+            eglDestroyContext(display, context);
+            return Fail("the window surface cannot be made");
+        }
+    }
     g_State.display = display;
     g_State.context = context;
     g_State.majorVersion = majorVersion;
@@ -112,8 +156,11 @@ bool AcquireGLESContext()
 {
     if (g_State.context == EGL_NO_CONTEXT)
         return false;
-    if (eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_State.context) != EGL_TRUE)
+    if (eglMakeCurrent(g_State.display, g_State.surface, g_State.surface, g_State.context) != EGL_TRUE)
         return Fail("the context cannot be made current");
+    // The frame loop paces the frames itself; presenting does not wait for the display.
+    if (g_State.surface != EGL_NO_SURFACE)
+        eglSwapInterval(g_State.display, 0);
     return true;
 }
 
@@ -138,4 +185,38 @@ void ReportGLESContextLost()
 int GLESContextMajorVersion()
 {
     return g_State.majorVersion;
+}
+
+void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId)
+{
+    if (g_State.context == EGL_NO_CONTEXT)
+        g_Window = WindowRequest{x11Display, x11Window, visualId};
+}
+
+bool HasGLESWindow()
+{
+    return g_State.surface != EGL_NO_SURFACE;
+}
+
+bool SwapGLESWindow()
+{
+    if (g_State.surface == EGL_NO_SURFACE)
+        return true;
+    if (eglSwapBuffers(g_State.display, g_State.surface) != EGL_TRUE)
+        return Fail("the window surface cannot be presented");
+    return true;
+}
+
+void StopGLESRendering()
+{
+    if (g_State.display == EGL_NO_DISPLAY)
+        return;
+    eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (g_State.surface != EGL_NO_SURFACE)
+        eglDestroySurface(g_State.display, g_State.surface);
+    eglDestroyContext(g_State.display, g_State.context);
+    // The display stays initialised: terminating it unloads the driver,
+    // which would strand the driver's own allocations until exit.
+    g_State = ContextState();
+    g_Window = WindowRequest();
 }

@@ -2,7 +2,9 @@
 
 // The OpenGL ES context of the player: one context on a surfaceless display,
 // without a window surface; everything is drawn into framebuffer objects.
-// The OpenGL ES version is fixed for the process by the first start.
+// The OpenGL ES version is fixed for the process by the first start. A host
+// with a desktop window asks for the context on the window's X server
+// instead, with a surface on the window that shows what is presented.
 
 // Makes the context of the given major version (2: OpenGL ES 2.0, 3: 3.0,
 // exactly that version) on the first call, makes it current on the calling
@@ -24,3 +26,18 @@ bool CheckGLESContext(bool& reloadNeeded);
 void ReportGLESContextLost();
 // The major version of the context made, 0 before StartGLESRendering.
 int GLESContextMajorVersion();
+
+// Before the first StartGLESRendering: the context is made on that X
+// server's display (an Xlib Display*), with a window surface on the window
+// (its visual must be visualId) that is current whenever the context is.
+// Ignored once a context exists.
+void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId);
+// Whether the context draws into a window surface.
+bool HasGLESWindow();
+// Shows the window surface's finished frame; false, with an error, when EGL
+// refuses. Nothing without a window surface (true).
+bool SwapGLESWindow();
+// Ends rendering: releases the context and destroys the window surface and
+// the context; the display stays initialised (nothing of it is used again).
+// A host with a window calls it before the window closes.
+void StopGLESRendering();

@@ -1,5 +1,6 @@
 #include "Platform/OpenGLES/GLESScreen.h"
 
+#include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/gles/GLFunctions.h"
@@ -13,6 +14,8 @@ struct GLESScreen {
     int apiCode = 0;
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {};
+    int width = 0;
+    int height = 0;
     RenderSurfaceHandle color = nullptr;
     RenderSurfaceHandle depth = nullptr;
 };
@@ -43,6 +46,8 @@ bool CreateGLESScreen(int apiCode)
     const int width = size.GetSurfaceWidth();
     const int height = size.GetSurfaceHeight();
     screen.apiCode = apiCode;
+    screen.width = width;
+    screen.height = height;
     screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height);
     screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height);
     GL().glGenFramebuffers(1, &screen.framebuffer);
@@ -70,10 +75,40 @@ bool CreateGLESScreen(int apiCode)
     return true;
 }
 
-void PresentGLESScreen()
+namespace {
+
+// Copies the screen's colour into the window surface's back buffer, pixel
+// for pixel. The device keeps its own record of the bound framebuffer and
+// the scissor: both are left as they were.
+void CopyScreenToWindow(const GLESScreen& screen)
 {
-    if (Screen().framebuffer != 0)
-        GL().glFinish();
+    GLint scissor = 0;
+    GL().glGetIntegerv(GL_SCISSOR_TEST, &scissor);
+    if (scissor)
+        GL().glDisable(GL_SCISSOR_TEST);
+    GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    GL().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    GL().glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    GL().glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    if (scissor)
+        GL().glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+bool PresentGLESScreen()
+{
+    const GLESScreen& screen = Screen();
+    if (!HasGLESWindow()) {
+        if (screen.framebuffer != 0)
+            GL().glFinish();
+        return true;
+    }
+    // Without a screen framebuffer the device draws into the window's own.
+    if (screen.framebuffer != 0)
+        CopyScreenToWindow(screen);
+    return SwapGLESWindow();
 }
 
 void DestroyGLESScreen()

@@ -9,7 +9,10 @@
 // ES 3.0) and makes it the back buffer; false, with an error, when the
 // framebuffer is not complete. Nothing for other codes (true).
 bool CreateGLESScreen(int apiCode);
-// Ends the presentation of a frame: waits until GL has finished drawing it.
-void PresentGLESScreen();
+// Ends the presentation of a frame: waits until GL has finished drawing it;
+// with a window surface (GLESContext.h) the frame is copied into the window
+// (when the screen's framebuffer exists; otherwise the device drew into the
+// window's) and shown instead. False, with an error, when the window refuses it.
+bool PresentGLESScreen();
 // Releases the screen's surfaces and GL objects.
 void DestroyGLESScreen();

@@ -398,7 +398,7 @@ void CleanupEngineObjects()
     for (InstanceID id : materials)
         if (auto* material = PPtr<Material>::Resolve(id))
             material->ReleasePropertySheet();
-    JoinScreenshotWriter();
+    FinishScreenshots();
 }
 
 // ---- Queries ----

@@ -204,10 +204,12 @@ void CaptureScreenshotIfRequested()
     state.requestedPath = CoreString();
 }
 
-void JoinScreenshotWriter()
+void JoinScreenshotWriter() { Screenshots().writer.Join(); }
+
+void FinishScreenshots()
 {
     ScreenshotWriter& writer = Screenshots().writer;
     writer.Join();
-    // The memory kept for the next capture goes while its allocator still exists.
-    writer.TakeSpareImage();
+    PixelImage spare = writer.TakeSpareImage();
+    spare.Release();
 }

@@ -33,6 +33,8 @@ bool IsScreenshotRequested();
 // image is handed to the writer thread after the previous file is written.
 // A failed read-back logs "Failed to capture screen shot".
 void CaptureScreenshotIfRequested();
-// Waits for the file being written and frees the image memory kept for the
-// next capture (engine cleanup).
+// Waits for the file being written.
 void JoinScreenshotWriter();
+// Engine cleanup: waits for the file being written, then frees the image
+// memory kept for the next capture (it would outlive the engine's allocators).
+void FinishScreenshots();

@@ -1,0 +1,493 @@
+// orvane-test: own-program (runs the player and the data builder next to it, on a virtual X server)
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/UIKit/DesktopWindow.h"
+#include "tests/TemporaryFolder.h"
+
+// Last: Xlib's macros (None, Status, True) would reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+// The desktop window on a virtual X server: its events arrive decoded, and
+// the player's window shows the frames the headless player renders (frame 60
+// of the race, read back from the X server after it was presented, matches
+// frame 60 of a headless run).
+namespace {
+
+extern "C" char** environ;
+
+std::filesystem::path ProgramFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+// The program's path when it is found on PATH; empty otherwise.
+std::string FindOnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+// Starts the program, its output (both streams) into the file; -1 when it cannot be started.
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& output)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
+// The started program's exit status once it ends (-1 when it did not exit).
+int WaitForProgram(pid_t child)
+{
+    if (child < 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program to its end; its exit status.
+int RunProgram(const std::vector<std::string>& arguments, const std::string& output)
+{
+    return WaitForProgram(StartProgram(arguments, output));
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, read);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// A virtual X server on a display number of its own choosing, stopped with the object.
+// A virtual X server on a display number of its own choosing, stopped with
+// the object. Other programs on the machine may start and stop X servers
+// meanwhile: a server that does not take a connection is replaced, twice at most.
+class VirtualXServer {
+public:
+    explicit VirtualXServer(const std::string& program)
+    {
+        for (int attempt = 0; attempt < 3 && m_Display.empty(); ++attempt) {
+            Start(program);
+            if (!m_Display.empty() && !TakesConnections()) {
+                Stop();
+                m_Display.clear();
+            }
+        }
+    }
+    ~VirtualXServer() { Stop(); }
+    const std::string& DisplayName() const { return m_Display; }
+
+private:
+    void Start(const std::string& program)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        const std::string displayFd = std::to_string(pipeEnds[1]);
+        // -noreset: the server would reset, refusing connections for a moment,
+        // whenever its last client leaves.
+        const std::vector<std::string> arguments{program, "-displayfd", displayFd, "-screen", "0", "1280x720x24",
+                                                 "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_Pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (m_Pid > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeEnds[0]);
+        if (!number.empty())
+            m_Display = ":" + number;
+    }
+
+    bool TakesConnections() const
+    {
+        ::Display* display = XOpenDisplay(m_Display.c_str());
+        if (display == nullptr)
+            return false;
+        XCloseDisplay(display);
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        m_Pid = -1;
+    }
+
+    pid_t m_Pid = -1;
+    std::string m_Display;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool ReadPNG(const std::string& path, Image& image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
+}
+
+// Skips the test when no virtual X server is installed.
+std::string VirtualXServerProgram()
+{
+    return FindOnPath("Xvfb");
+}
+
+constexpr const char* kNoXvfb = "Xvfb is not installed (setup.sh installs it): no window can be shown";
+
+// A second client of the server sends the window synthetic events, as the
+// desktop would.
+class EventSender {
+public:
+    explicit EventSender(const std::string& display) : m_Display(XOpenDisplay(display.c_str())) {}
+    ~EventSender()
+    {
+        if (m_Display != nullptr)
+            XCloseDisplay(m_Display);
+    }
+    bool IsOpen() const { return m_Display != nullptr; }
+
+    void Key(Window window, KeySym symbol, bool down, unsigned modifiers = 0)
+    {
+        XEvent event{};
+        event.xkey.type = down ? KeyPress : KeyRelease;
+        event.xkey.state = modifiers;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(m_Display);
+        event.xkey.keycode = XKeysymToKeycode(m_Display, symbol);
+        event.xkey.same_screen = True;
+        Send(window, down ? KeyPressMask : KeyReleaseMask, event);
+    }
+    void Button(Window window, unsigned button, bool down, int x, int y)
+    {
+        XEvent event{};
+        event.xbutton.type = down ? ButtonPress : ButtonRelease;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(m_Display);
+        event.xbutton.button = button;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.same_screen = True;
+        Send(window, down ? ButtonPressMask : ButtonReleaseMask, event);
+    }
+    void Motion(Window window, int x, int y)
+    {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = window;
+        event.xmotion.root = DefaultRootWindow(m_Display);
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+        Send(window, PointerMotionMask, event);
+    }
+    // What a window manager sends when the window's close box is clicked.
+    void Close(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_Display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Display, "WM_DELETE_WINDOW", False));
+        Send(window, NoEventMask, event);
+    }
+
+    // Paints the top left quarter of the window in that 0xRRGGBB colour
+    // (the server's visual is 24-bit true colour).
+    void PaintTopLeft(Window window, int width, int height, unsigned long colour)
+    {
+        GC gc = XCreateGC(m_Display, window, 0, nullptr);
+        XSetForeground(m_Display, gc, colour);
+        XFillRectangle(m_Display, window, gc, 0, 0, static_cast<unsigned>(width / 2), static_cast<unsigned>(height / 2));
+        XFreeGC(m_Display, gc);
+        XSync(m_Display, False);
+    }
+
+private:
+    void Send(Window window, long mask, XEvent& event)
+    {
+        XSendEvent(m_Display, window, False, mask, &event);
+        XFlush(m_Display);
+    }
+
+    Display* m_Display = nullptr;
+};
+
+TEST(DesktopWindowTest, RefusesWithoutAnXServer)
+{
+    const struct {
+        const char* display;
+        const char* error;
+    } cases[] = {
+        {nullptr, "DISPLAY is not set: there is no X server to open a window on"},
+        {"", "DISPLAY is not set: there is no X server to open a window on"},
+        {":65000", "the X display \":65000\" cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        if (c.display != nullptr)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        DesktopWindow window;
+        std::string error;
+        EXPECT_FALSE(window.Open(64, 32, "test", error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(window.IsOpen());
+    }
+    unsetenv("DISPLAY");
+}
+
+TEST(DesktopWindowTest, DeliversTheDesktopsEvents)
+{
+    const std::string xServer = VirtualXServerProgram();
+    if (xServer.empty())
+        GTEST_SKIP() << kNoXvfb;
+    VirtualXServer server(xServer);
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    DesktopWindow window;
+    std::string error;
+    ASSERT_TRUE(window.Open(64, 32, "test", error)) << error;
+    std::string refused;
+    EXPECT_FALSE(window.Open(0, 32, "test", refused));
+    EXPECT_EQ(refused, "the screen has no size");
+    ASSERT_TRUE(window.Open(64, 32, "test", error)) << error;
+    unsetenv("DISPLAY");
+
+    EventSender desktop(server.DisplayName());
+    ASSERT_TRUE(desktop.IsOpen());
+    const Window id = window.NativeWindow();
+    desktop.Key(id, XK_Right, true);
+    // A shifted letter is still the letter's key.
+    desktop.Key(id, XK_a, false, ShiftMask);
+    desktop.Button(id, 1, true, 10, 20);
+    desktop.Motion(id, 11, 21);
+    desktop.Button(id, 3, false, 12, 22);
+    desktop.Close(id);
+
+    std::vector<DesktopWindow::Event> events;
+    for (int attempt = 0; attempt < 200 && events.size() < 6; ++attempt) {
+        window.TakeEvents(events);
+        if (events.size() < 6)
+            usleep(10000);
+    }
+    using Kind = DesktopWindow::Event::Kind;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, Kind::Key);
+    EXPECT_EQ(events[0].keySymbol, static_cast<unsigned long>(XK_Right));
+    EXPECT_TRUE(events[0].down);
+    EXPECT_EQ(events[1].kind, Kind::Key);
+    EXPECT_EQ(events[1].keySymbol, static_cast<unsigned long>(XK_a));
+    EXPECT_FALSE(events[1].down);
+    EXPECT_EQ(events[2].kind, Kind::Button);
+    EXPECT_EQ(events[2].button, 1);
+    EXPECT_TRUE(events[2].down);
+    EXPECT_EQ(events[2].x, 10);
+    EXPECT_EQ(events[2].y, 20);
+    EXPECT_EQ(events[3].kind, Kind::Motion);
+    EXPECT_EQ(events[3].x, 11);
+    EXPECT_EQ(events[3].y, 21);
+    EXPECT_EQ(events[4].kind, Kind::Button);
+    EXPECT_EQ(events[4].button, 3);
+    EXPECT_FALSE(events[4].down);
+    EXPECT_EQ(events[5].kind, Kind::Close);
+
+    // Read back bottom row first; the rest is the window's black background.
+    desktop.PaintTopLeft(id, 64, 32, 0x204080);
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(window.ReadPixels(rgb));
+    ASSERT_EQ(rgb.size(), 64u * 32u * 3u);
+    auto pixel = [&rgb](int x, int rowFromBottom) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(rowFromBottom) * 64 + static_cast<size_t>(x)) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(0, 31), (std::vector<int>{0x20, 0x40, 0x80}));
+    EXPECT_EQ(pixel(31, 16), (std::vector<int>{0x20, 0x40, 0x80}));
+    EXPECT_EQ(pixel(32, 31), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pixel(0, 15), (std::vector<int>{0, 0, 0}));
+    window.Close();
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_FALSE(window.ReadPixels(rgb));
+}
+
+class PlayerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xServer = VirtualXServerProgram();
+        if (xServer.empty())
+            GTEST_SKIP() << kNoXvfb;
+        // Mesa draws on the player's thread.
+        setenv("LP_NUM_THREADS", "0", 1);
+        const std::string data = folder.Path() + "/race/Data";
+        ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "4", "1", "1"}, Log("data")),
+                  0)
+            << ReadText(Log("data"));
+    }
+
+    std::string Log(const char* name) const { return folder.Path() + "/" + name + ".log"; }
+
+    std::vector<std::string> Player(std::vector<std::string> options) const
+    {
+        std::vector<std::string> arguments{(ProgramFolder() / "orvane-player").string(), "-appfolder",
+                                           folder.Path() + "/race"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+
+    // The player on the race for 60 frames, frame 60 written to <name>.png.
+    int Play(const char* name, std::vector<std::string> extra)
+    {
+        std::vector<std::string> options{"-batchmode", "-frames", "60", "-captureframe", "60",
+                                         "-capturefile", folder.Path() + "/" + name + ".png"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        return RunProgram(Player(options), Log(name));
+    }
+
+    TemporaryFolder folder;
+    std::string xServer;
+};
+
+TEST_F(PlayerWindow, ShowsTheFramesOfTheHeadlessPlayer)
+{
+    ASSERT_EQ(Play("headless", {}), 0) << ReadText(Log("headless"));
+    {
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server.DisplayName().c_str(), 1);
+        ASSERT_EQ(Play("window", {"-window"}), 0) << ReadText(Log("window"));
+        unsetenv("DISPLAY");
+    }
+    EXPECT_NE(ReadText(Log("window")).find("Frames run: 60"), std::string::npos) << ReadText(Log("window"));
+
+    Image headless;
+    Image window;
+    ASSERT_TRUE(ReadPNG(folder.Path() + "/headless.png", headless));
+    ASSERT_TRUE(ReadPNG(folder.Path() + "/window.png", window));
+    ASSERT_EQ(window.width, headless.width);
+    ASSERT_EQ(window.height, headless.height);
+    // The same image: a channel may differ by a step or two of rounding, on
+    // no more than one pixel in a thousand.
+    size_t differing = 0;
+    int largest = 0;
+    for (size_t i = 0; i < headless.rgb.size(); i += 3) {
+        int difference = 0;
+        for (size_t c = 0; c < 3; ++c)
+            difference = std::max(difference, std::abs(int(headless.rgb[i + c]) - int(window.rgb[i + c])));
+        largest = std::max(largest, difference);
+        differing += difference > 2 ? 1 : 0;
+    }
+    EXPECT_LE(differing, headless.rgb.size() / 3 / 1000) << "largest difference " << largest;
+    // The window's own background is black: the frame covers it.
+    EXPECT_NE(window.rgb[0] + window.rgb[1] + window.rgb[2], 0);
+}
+
+// Without a frame count the windowed player plays until its window is closed,
+// then shuts down as after the last frame.
+TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
+{
+    VirtualXServer server(xServer);
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    const pid_t player = StartProgram(Player({"-window"}), Log("closed"));
+    unsetenv("DISPLAY");
+    ASSERT_GT(player, 0);
+
+    // The player's window is the only one on the server.
+    ::Display* desktop = XOpenDisplay(server.DisplayName().c_str());
+    ASSERT_NE(desktop, nullptr);
+    Window window = 0;
+    for (int attempt = 0; attempt < 500 && window == 0; ++attempt) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(desktop, DefaultRootWindow(desktop), &root, &parent, &children, &count);
+        if (count > 0)
+            window = children[0];
+        if (children != nullptr)
+            XFree(children);
+        if (window == 0)
+            usleep(20000);
+    }
+    XCloseDisplay(desktop);
+    if (window == 0) {
+        kill(player, SIGKILL);
+        WaitForProgram(player);
+        FAIL() << "no window was shown\n" << ReadText(Log("closed"));
+    }
+    // Frames run while the window is open: the race counts down.
+    for (int attempt = 0; attempt < 1000 && ReadText(Log("closed")).find("Countdown") == std::string::npos; ++attempt)
+        usleep(20000);
+    EventSender(server.DisplayName()).Close(window);
+    EXPECT_EQ(WaitForProgram(player), 0);
+    const std::string log = ReadText(Log("closed"));
+    const size_t frames = log.find("Frames run: ");
+    ASSERT_NE(frames, std::string::npos) << log;
+    EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
+}
+
+}  // namespace
