@@ -41,6 +41,9 @@ public:
         virtual ~Listener() = default;
         // After the response: the collision sub-emitters of particle i.
         virtual void OnParticleCollided(ParticleArrays& p, size_t i) = 0;
+        // False when OnParticleCollided has nothing to do this step: the
+        // responses then skip the call. Asked once per step.
+        virtual bool WantsCollisionCalls() const { return true; }
         // Death sub-emitters, then the particle is removed (the last moves to i).
         virtual void OnParticleKilled(ParticleArrays& p, size_t i) = 0;
     };
@@ -111,16 +114,31 @@ private:
         int32_t bodyId;
     };
 
-    // Contacts of [first, count) with the planes; true when any.
-    bool FindPlaneContacts(const ParticleRunState& state, const ParticleArrays& p, size_t first);
+    // A particle touching a plane: its index times 8 plus the plane's.
+    static constexpr size_t kPlaneBits = 3;
+
+    // The particles of [first, count) touching a plane, in ascending order,
+    // each with the first plane it touches, into m_Touching; their number.
+    size_t FindPlaneContacts(const ParticleRunState& state, const ParticleArrays& p, size_t first);
     // Contacts from rays and the cache; true when any ray or look-up was made.
     bool FindWorldContacts(const ParticleMainSettings& main, ParticleRunState& state, const ParticleArrays& p,
                            size_t first, float dt);
-    void Resolve(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p, size_t first,
-                 float dt, Listener& listener);
+    void ResolvePlanes(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p,
+                       size_t touching, float dt, Listener& listener);
+    void ResolveWorld(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p,
+                      size_t first, float dt, Listener& listener);
+    // Respond for the four particles of contacts[0 … 3] (index times 8 plus
+    // plane), when no response can kill; `listener` null when it wants no calls.
+    void RespondToPlanes4(ParticleArrays& p, const ParticleCollisionPlane* planes, const size_t* contacts,
+                          Listener* listener);
+    // The response of particle i to `contact`; true when the particle died
+    // (the last particle then sits in slot i).
+    bool Respond(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p, size_t i,
+                 const Contact& contact, float dt, Listener& listener);
 
     CellDirectionCache m_Cache;
     LabeledArray<Contact> m_Contacts{LabelAllocator<Contact>(MemoryLabel::DynamicArray)};
+    LabeledArray<size_t> m_Touching{LabelAllocator<size_t>(MemoryLabel::DynamicArray)};
     LabeledArray<RaycastSegment> m_Rays{LabelAllocator<RaycastSegment>(MemoryLabel::DynamicArray)};
     LabeledArray<BatchedRaycastResult> m_Hits{LabelAllocator<BatchedRaycastResult>(MemoryLabel::DynamicArray)};
 };

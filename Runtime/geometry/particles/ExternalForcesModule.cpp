@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/rendering/WindZone.h"
 #include "Runtime/scene/GameObject.h"
@@ -25,6 +26,40 @@ float SquaredDistanceToBox(const Vector3f& c, const Vector3f& low, const Vector3
         sum += outside * outside;
     }
     return sum;
+}
+
+// A spherical zone's pull on [first, end): towards the centre c, full at the
+// centre's side and fading with the square of the distance to nothing at the
+// radius (perReach = 1 / radius). The loops share one rule and one order of
+// operations.
+void PullTowards(ParticleArrays& p, size_t first, size_t end, const Vector3f& c, float perReach, float push)
+{
+    const Vector3f* position = p.position.data();
+    Vector3f* velocity = p.velocity.data();
+    size_t i = first;
+#if ORVANE_PARTICLE_LANES
+    const VectorLanes centre{_mm_set1_ps(c.x), _mm_set1_ps(c.y), _mm_set1_ps(c.z)};
+    const __m128 reach = _mm_set1_ps(perReach);
+    const __m128 strength = _mm_set1_ps(push);
+    const __m128 tiny = _mm_set1_ps(0.00001f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= end; i += 4) {
+        const VectorLanes d = SubtractLanes(centre, LoadLanes(position + i));
+        const __m128 length = _mm_sqrt_ps(SquaredLengthLanes(d));
+        const __m128 perLength = _mm_and_ps(_mm_cmpgt_ps(length, tiny), _mm_div_ps(one, length));
+        const __m128 f = _mm_min_ps(_mm_max_ps(_mm_mul_ps(length, reach), zero), one);
+        const __m128 amount = _mm_mul_ps(_mm_mul_ps(perLength, strength), _mm_sub_ps(one, _mm_mul_ps(f, f)));
+        StoreLanes(velocity + i, AddLanes(LoadLanes(velocity + i), ScaleLanes(d, amount)));
+    }
+#endif
+    for (; i < end; ++i) {
+        const Vector3f d = c - position[i];
+        const float length = Magnitude(d);
+        const float perLength = length > 0.00001f ? 1.0f / length : 0.0f;
+        const float f = std::clamp(length * perReach, 0.0f, 1.0f);
+        velocity[i] = velocity[i] + d * (perLength * push * (1.0f - f * f));
+    }
 }
 
 } // namespace
@@ -69,8 +104,8 @@ void ExternalForcesModule::OnStep(const ParticleRunState& state, ParticleArrays&
         const float s = zone.strength * multiplier;
         if (zone.mode == 0) {
             const Vector3f push = w.MultiplyVector3(zone.forward) * (s * dt);
-            for (size_t i = first; i < end; ++i)
-                p.velocity[i] = p.velocity[i] + push;
+            if (end > first)
+                AddToEach(p.velocity.data() + first, end - first, push);
             continue;
         }
         if (zone.mode != 1)
@@ -78,14 +113,6 @@ void ExternalForcesModule::OnStep(const ParticleRunState& state, ParticleArrays&
         const Vector3f c = w.MultiplyPoint3(zone.position);
         if (!(SquaredDistanceToBox(c, state.boundsMin, state.boundsMax) < zone.radius * zone.radius))
             continue;
-        const float perReach = 1.0f / zone.radius;
-        const float push = s * dt;
-        for (size_t i = first; i < end; ++i) {
-            const Vector3f d = c - p.position[i];
-            const float length = Magnitude(d);
-            const float perLength = length > 0.00001f ? 1.0f / length : 0.0f;
-            const float f = std::clamp(length * perReach, 0.0f, 1.0f);
-            p.velocity[i] = p.velocity[i] + d * (perLength * push * (1.0f - f * f));
-        }
+        PullTowards(p, first, end, c, 1.0f / zone.radius, s * dt);
     }
 }

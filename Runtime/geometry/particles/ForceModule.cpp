@@ -1,6 +1,7 @@
 #include "Runtime/geometry/particles/ForceModule.h"
 
 #include "Runtime/geometry/particles/ParticleModuleUtility.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 
 void ForceModule::OnStep(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p,
                          size_t first, size_t end, float dt)
@@ -28,8 +29,8 @@ void ForceModule::OnStep(const ParticleMainSettings& main, const ParticleRunStat
         if (convert)
             f = toSimulation.MultiplyVector3(f);
         const Vector3f change = f * dt;
-        for (size_t i = first; i < end; ++i)
-            p.velocity[i] = p.velocity[i] + change;
+        if (end > first)
+            AddToEach(p.velocity.data() + first, end - first, change);
         return;
     }
     if (convert)

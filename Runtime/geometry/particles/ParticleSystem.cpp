@@ -9,6 +9,7 @@
 #include "Runtime/core/math/Matrix33f.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 #include "Runtime/geometry/particles/ParticleRandom.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -528,6 +529,11 @@ void ParticleSystem::OnParticleCollided(ParticleArrays& p, size_t i)
     }
 }
 
+bool ParticleSystem::WantsCollisionCalls() const
+{
+    return m_SubRecordCount[kSubEmitterCollision] > 0;
+}
+
 void ParticleSystem::OnParticleKilled(ParticleArrays& p, size_t i)
 {
     KillParticle(p, i);
@@ -554,9 +560,8 @@ void ParticleSystem::IntegrateParticles(ParticleArrays& p, size_t first, float h
     const size_t count = p.Count();
     for (size_t i = first; i < count; ++i)
         p.position[i] = p.position[i] + (p.velocity[i] + p.animatedVelocity[i]) * h;
-    if (p.HasRotationalSpeed())
-        for (size_t i = first; i < count; ++i)
-            p.rotation[i] += p.rotationalSpeed[i] * h;
+    if (p.HasRotationalSpeed() && count > first)
+        AddScaled(p.rotation.data() + first, p.rotationalSpeed.data() + first, count - first, h);
 }
 
 void ParticleSystem::UpdateBounds()

@@ -202,6 +202,7 @@ private:
 
     // CollisionModule::Listener
     void OnParticleCollided(ParticleArrays& p, size_t i) override;
+    bool WantsCollisionCalls() const override;
     void OnParticleKilled(ParticleArrays& p, size_t i) override;
     void IntegrateParticles(ParticleArrays& p, size_t first, float h);
     // Raises the death sub-emitters of particle i, then removes it.

@@ -1,6 +1,7 @@
 #include "Runtime/geometry/particles/RotationBySpeedModule.h"
 
 #include "Runtime/geometry/particles/ParticleModuleUtility.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 
 void RotationBySpeedModule::OnStep(ParticleArrays& p, size_t first, size_t end)
 {
@@ -9,8 +10,8 @@ void RotationBySpeedModule::OnStep(ParticleArrays& p, size_t first, size_t end)
     const SpeedRangeToUnit speed(range.x, range.y);
     ParameterCurve angular(curve, kRandomOffset);
     if (angular.IsConstant()) {
-        for (size_t i = first; i < end; ++i)
-            p.rotationalSpeed[i] += curve.scalar;
+        if (end > first)
+            AddToEach(p.rotationalSpeed.data() + first, end - first, curve.scalar);
         return;
     }
     for (size_t i = first; i < end; ++i) {

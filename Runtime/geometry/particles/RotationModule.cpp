@@ -1,6 +1,7 @@
 #include "Runtime/geometry/particles/RotationModule.h"
 
 #include "Runtime/geometry/particles/ParticleModuleUtility.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 #include "Runtime/geometry/particles/ParticleRandom.h"
 
 void RotationModule::OnStep(ParticleArrays& p, size_t first, size_t end)
@@ -9,8 +10,8 @@ void RotationModule::OnStep(ParticleArrays& p, size_t first, size_t end)
         return;
     ParameterCurve speed(curve, kRandomOffset);
     if (speed.IsConstant()) {
-        for (size_t i = first; i < end; ++i)
-            p.rotationalSpeed[i] += curve.scalar;
+        if (end > first)
+            AddToEach(p.rotationalSpeed.data() + first, end - first, curve.scalar);
         return;
     }
     for (size_t i = first; i < end; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/geometry/particles/ParticleModuleUtility.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 
 void SizeBySpeedModule::Evaluate(const ParticleArrays& p, float* sizes, size_t first, size_t end)
 {
@@ -10,8 +11,8 @@ void SizeBySpeedModule::Evaluate(const ParticleArrays& p, float* sizes, size_t f
     ParameterCurve factor(curve, kRandomOffset);
     if (factor.IsConstant()) {
         const float value = std::max(curve.scalar, 0.0f);
-        for (size_t i = first; i < end; ++i)
-            sizes[i] *= value;
+        if (end > first)
+            ScaleEach(sizes + first, end - first, value);
         return;
     }
     for (size_t i = first; i < end; ++i) {

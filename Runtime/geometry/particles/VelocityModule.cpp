@@ -1,6 +1,7 @@
 #include "Runtime/geometry/particles/VelocityModule.h"
 
 #include "Runtime/geometry/particles/ParticleModuleUtility.h"
+#include "Runtime/geometry/particles/ParticleLanes.h"
 #include "Runtime/geometry/particles/ParticleRandom.h"
 
 void VelocityModule::OnStep(const ParticleMainSettings& main, const ParticleRunState& state, ParticleArrays& p,
@@ -15,8 +16,8 @@ void VelocityModule::OnStep(const ParticleMainSettings& main, const ParticleRunS
         Vector3f v(x.scalar, y.scalar, z.scalar);
         if (convert)
             v = toSimulation.MultiplyVector3(v);
-        for (size_t i = first; i < end; ++i)
-            p.animatedVelocity[i] = p.animatedVelocity[i] + v;
+        if (end > first)
+            AddToEach(p.animatedVelocity.data() + first, end - first, v);
         return;
     }
     if (convert)

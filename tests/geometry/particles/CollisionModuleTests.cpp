@@ -271,6 +271,63 @@ TEST_F(ParticleCollisionTest, SlowOrSpentParticlesDieAtTheirCollision)
     }
 }
 
+// Plane contacts are found and answered for blocks of particles: every
+// particle of a set whose size is no multiple of the block ends as it would
+// alone, with kills (the last particle taking the dead one's slot) or without.
+TEST_F(ParticleCollisionTest, PlanesAnswerEachParticleOfALargeSetAsItWouldAlone)
+{
+    constexpr size_t kCount = 13;
+    const auto setUp = [](ParticleArrays& p, size_t at, size_t i) {
+        const float f = float(i);
+        // Near the floor y = 0, the wall x = 1 or both; some moving along them.
+        p.position[at] = Vector3f(i % 3 == 0 ? 0.995f : 0.1f * f - 0.5f, i % 2 == 0 ? 0.004f : 0.5f, 0.2f * f);
+        p.velocity[at] = Vector3f(i % 4 == 1 ? 0.0f : 1.5f - 0.2f * f, i % 5 == 2 ? 0.0f : 0.3f * f - 2.0f, 0.1f);
+        p.animatedVelocity[at] = Vector3f(0.05f * f, 0.0f, -0.1f);
+        p.startLifetime[at] = 1.0f;
+        p.lifetime[at] = 0.5f;
+        p.randomSeed[at] = uint32_t(i);
+    };
+    for (const float minKillSpeed : {0.0f, 1.0f}) {
+        CollisionModule module;
+        module.enabled = true;
+        module.bounce = 0.7f;
+        module.dampen = 0.2f;
+        module.minKillSpeed = minKillSpeed;
+        ParticleRunState state;
+        state.collisionPlanes.push_back({Vector3f(0.0f, 1.0f, 0.0f), 0.0f});
+        state.collisionPlanes.push_back({Vector3f(-1.0f, 0.0f, 0.0f), 1.0f});
+        ParticleArrays all;
+        all.Resize(kCount);
+        for (size_t i = 0; i < kCount; ++i)
+            setUp(all, i, i);
+        CountingListener listener;
+        module.OnStep(ParticleMainSettings{}, state, all, 0, 0.02f, listener);
+
+        int collided = 0;
+        int killed = 0;
+        std::vector<ParticleArrays> alone(kCount);
+        for (size_t i = 0; i < kCount; ++i) {
+            alone[i].Resize(1);
+            setUp(alone[i], 0, i);
+            CountingListener single;
+            module.OnStep(ParticleMainSettings{}, state, alone[i], 0, 0.02f, single);
+            collided += single.collided;
+            killed += single.killed;
+        }
+        EXPECT_EQ(listener.collided, collided) << minKillSpeed;
+        EXPECT_EQ(listener.killed, killed) << minKillSpeed;
+        EXPECT_GT(collided, 4) << minKillSpeed;
+        EXPECT_EQ(killed > 0, minKillSpeed > 0.0f);
+        ASSERT_EQ(all.Count(), kCount - size_t(killed));
+        for (size_t j = 0; j < all.Count(); ++j) {
+            const ParticleArrays& expected = alone[all.randomSeed[j]];
+            ASSERT_EQ(expected.Count(), 1u) << all.randomSeed[j];
+            EXPECT_EQ(all.position[j], expected.position[0]) << all.randomSeed[j];
+            EXPECT_EQ(all.velocity[j], expected.velocity[0]) << all.randomSeed[j];
+        }
+    }
+}
+
 TEST_F(ParticleCollisionTest, PlaneTransformsGivePlanesInSimulationSpace)
 {
     GameObject* floor = MakeGameObject("floor", false, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/geometry/particles/ColorBySpeedModule.h"
@@ -111,11 +112,13 @@ TEST(ParticleLifetimeModuleTest, ColourAndSizeFactorsModulateTheCopies)
                          Case{ColorRGBA32(127, 255, 0, 255), ColorRGBA32(100, 100, 0, 255)}}) {
         ColorModule color;
         color.gradient.maxColor = c.factor;
-        const ParticleArrays p = AtSpeeds({1.0f, 2.0f});
-        ColorRGBA32 out[2] = {p.color[0], p.color[1]};
-        color.Evaluate(p, out, 0, 2);
-        EXPECT_EQ(out[0].rgba, c.expected.rgba);
-        EXPECT_EQ(out[1].rgba, c.expected.rgba);
+        // Six particles: colours go by four at a time, then one by one.
+        const ParticleArrays p = AtSpeeds({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
+        ColorRGBA32 out[6];
+        std::copy(p.color.begin(), p.color.end(), out);
+        color.Evaluate(p, out, 0, 6);
+        for (const ColorRGBA32 modulated : out)
+            EXPECT_EQ(modulated.rgba, c.expected.rgba);
     }
 
     SizeModule shrinking;

@@ -264,3 +264,48 @@ TEST_F(ExternalForcesModuleTest, ZonesPushAlongTheirAxisOrTowardsTheirCentre)
     ExternalForcesModule::Finish(state);
     EXPECT_TRUE(state.windZones.empty());
 }
+
+// Speed limits and spherical wind work on blocks of particles: every particle
+// of a set whose size is no multiple of the block must end as it would alone.
+TEST_F(ExternalForcesModuleTest, ParticlesOfALargeSetMoveAsEachWouldAlone)
+{
+    constexpr size_t kCount = 11;
+    const auto setUp = [](ParticleArrays& p, size_t at, size_t i) {
+        const float f = float(i);
+        // The first sits at the zone's centre at rest; the others spread out.
+        p.position[at] = i == 0 ? Vector3f() : Vector3f(0.7f * f - 3.0f, 0.3f * f, 1.5f - 0.25f * f);
+        p.velocity[at] = i == 0 ? Vector3f() : Vector3f(0.9f * f - 4.0f, 2.0f - 0.5f * f, 0.4f * f);
+        p.animatedVelocity[at] = Vector3f(0.1f * f, -0.2f, 0.05f * f);
+        p.randomSeed[at] = uint32_t(i);
+    };
+    ParticleArrays all = Particles(kCount);
+    for (size_t i = 0; i < kCount; ++i)
+        setUp(all, i, i);
+
+    ClampVelocityModule clamp;
+    clamp.enabled = true;
+    clamp.dampen = 0.5f;
+    clamp.magnitude = RandomUnit();
+    clamp.magnitude.scalar = 3.0f;
+    clamp.magnitude.BuildFastForms();
+    MakeZone(WindZone::kSpherical, 2.0f, 0.0f, Vector3f(0.0f, 0.0f, 0.0f));
+    ExternalForcesModule wind;
+    ParticleMainSettings world;
+    world.moveWithTransform = false;
+    ParticleRunState state;
+    wind.Prepare(world, state, nullptr);
+    state.boundsMin = Vector3f(-5.0f, -5.0f, -5.0f);
+    state.boundsMax = Vector3f(5.0f, 5.0f, 5.0f);
+    const auto step = [&](ParticleArrays& p) {
+        wind.OnStep(state, p, 0, p.Count(), 0.1f);
+        clamp.OnStep(world, state, p, 0, p.Count());
+    };
+    step(all);
+    for (size_t i = 0; i < kCount; ++i) {
+        ParticleArrays alone = Particles(1);
+        setUp(alone, 0, i);
+        step(alone);
+        EXPECT_EQ(all.velocity[i], alone.velocity[0]) << i;
+        EXPECT_EQ(all.position[i], alone.position[0]) << i;
+    }
+}
