@@ -2,12 +2,11 @@
 
 #include <GLES3/gl3.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/MatrixKernels.h"
 #include "Runtime/devices/ChannelAssigns.h"
@@ -15,9 +14,8 @@
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "devices/gles/MesaScreen.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
-#include "TemporaryFolder.h"
 
 // One frame of 1,000 meshes, each with its own vertex and index buffer and
 // world matrix, drawn with one GLSL program taking a plain matrix uniform
@@ -47,22 +45,11 @@ int ConsoleSilencer(int, const char*, va_list)
 struct Scene {
     Scene()
     {
-        setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SetConsoleLogHook(&ConsoleSilencer);
-        ready = StartGLESRendering(3);
+        screen.emplace(kSize);
+        ready = screen->mesa.started;
         if (!ready)
             return;
-        InitCapsGLES30Device(GetGraphicsCaps());
-        GLuint renderbuffers[2];
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
         device = std::make_unique<GfxDeviceGLES30>();
         device->SetViewport(0, 0, kSize, kSize);
         program = device->CreateGpuProgram(CoreString((std::string("!!GLES3") + kProgram).c_str()), output);
@@ -117,9 +104,8 @@ struct Scene {
     // driver's first draws of this state.
     void WarmUp();
 
-    TemporaryFolder driverCache;
+    std::optional<MesaScreen> screen;
     bool ready = false;
-    GLuint framebuffer = 0;
     std::unique_ptr<GfxDeviceGLES30> device;
     CreateGpuProgramOutput output;
     GpuProgram* program = nullptr;

@@ -2,20 +2,18 @@
 
 #include <GLES3/gl3.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
-#include "TemporaryFolder.h"
+#include "devices/gles/MesaScreen.h"
 
 // One frame of 300 small meshes (a quad each, with its own vertex and index
 // buffer and world matrix) into a 64 x 64 framebuffer on Mesa through the
@@ -43,20 +41,11 @@ int ConsoleSilencer(int, const char*, va_list)
 struct Scene {
     Scene()
     {
-        setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SetConsoleLogHook(&ConsoleSilencer);
-        ready = StartGLESRendering(3);
+        screen.emplace(kSize, MesaScreen::kColorOnly);
+        ready = screen->mesa.started;
         if (!ready)
             return;
-        InitCapsGLES30Device(GetGraphicsCaps());
-        GLuint renderbuffer = 0;
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(device.get());
         device->SetViewport(0, 0, kSize, kSize);
@@ -91,7 +80,7 @@ struct Scene {
         }
     }
 
-    TemporaryFolder driverCache;
+    std::optional<MesaScreen> screen;
     bool ready = false;
     std::unique_ptr<GfxDeviceGLES30> device;
     CreateGpuProgramOutput output;

@@ -3,24 +3,24 @@
 #include <GLES3/gl3.h>
 
 #include <cstdarg>
-#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "devices/gles/MesaScreen.h"
+#include "rendering/QuadRenderer.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/rendering/BatchRenderer.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
-#include "TemporaryFolder.h"
 #include "core/objects/ObjectTestSupport.h"
 
 // One frame of 1,000 small meshes (a quad each, its own mesh and world
@@ -34,75 +34,18 @@ namespace {
 constexpr int kMeshes = 1000;
 constexpr int kSize = 64;
 
-const char* const kShaderText = R"(Shader "Bench/Flat" {
-    SubShader {
-        Pass {
-            Cull Off ZTest Always ZWrite Off Lighting Off
-            BindChannels { Bind "vertex", vertex }
-            Program "vp" {
-                SubProgram "gles3" { "!!GLES3#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main() {
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-out lowp vec4 _glesFragColor;
-void main() {
-    _glesFragColor = vec4(1.0, 0.5, 0.0, 1.0);
-}
-#endif
-" }
-            }
-            Program "fp" {
-                SubProgram "gles3" { "!!GLES3" }
-            }
-        }
-    }
-    Fallback Off
-})";
-
 int ConsoleSilencer(int, const char*, va_list) { return 0; }
-
-// A mesh renderer stand-in drawing its own mesh.
-class QuadRenderer : public BaseRenderer {
-public:
-    QuadRenderer() : BaseRenderer(kRendererMesh) {}
-    void Draw(int subsetIndex, const ChannelAssigns& channels) override
-    {
-        if (VBO* vbo = mesh->EnsureVBO(channels.GetSourceMap()))
-            VBO::DrawSubMesh(*vbo, *mesh, const_cast<ChannelAssigns&>(channels), subsetIndex);
-    }
-    void RefreshTransformInfo() override {}
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 1; }
-    PPtr<Material> GetMaterial(int) const override { return {}; }
-    Mesh* mesh = nullptr;
-};
-
-Mesh* QuadMesh(BaseRenderer& renderer) { return static_cast<QuadRenderer&>(renderer).mesh; }
 
 struct Scene {
     Scene()
     {
-        setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SetMainThreadID();
         StartObjectRuntime();
         SetConsoleLogHook(&ConsoleSilencer);
-        ready = StartGLESRendering(3);
+        screen.emplace(kSize, MesaScreen::kColorOnly);
+        ready = screen->mesa.started;
         if (!ready)
             return;
-        InitCapsGLES30Device(GetGraphicsCaps());
-        GLuint renderbuffer = 0;
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(device.get());
         device->SetViewport(0, 0, kSize, kSize);
@@ -113,7 +56,8 @@ struct Scene {
         Tintscript::InitShaderGlobals();
         shader = static_cast<Shader*>(
             Object::CreateByClassID(ClassIDs::Shader, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-        ready = shader->SetScriptText(kShaderText) && shader->IsSupported();
+        const std::string text = FlatColorShaderText("Bench/Flat", "vec4(1.0, 0.5, 0.0, 1.0)");
+        ready = shader->SetScriptText(text.c_str()) && shader->IsSupported();
         material = Material::NewFromShader(shader, 0);
         renderers = std::make_unique<QuadRenderer[]>(kMeshes);
         const Vector3f corners[4] = {{-0.02f, -0.02f, 0}, {0.02f, -0.02f, 0}, {0.02f, 0.02f, 0}, {-0.02f, 0.02f, 0}};
@@ -133,7 +77,7 @@ struct Scene {
         }
     }
 
-    TemporaryFolder driverCache;
+    std::optional<MesaScreen> screen;
     bool ready = false;
     std::unique_ptr<GfxDeviceGLES30> device;
     Shader* shader = nullptr;

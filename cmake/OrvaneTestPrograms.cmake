@@ -50,6 +50,7 @@ function(_orvane_test_program name source engine_api)
   set(members ${ARGN})
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE orvane_tools orvane_engine GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE orvane_test_support)
   if(engine_api STREQUAL "GAME")
     # The game's scripts register their classes when the library loads.
     target_link_libraries(${name} PRIVATE orvane_engine_api

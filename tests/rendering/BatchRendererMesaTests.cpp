@@ -12,113 +12,27 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/devices/ChannelAssigns.h"
-#include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/rendering/BatchRenderer.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
-#include "devices/gles/MesaGLES.h"
+#include "devices/gles/MesaScreen.h"
+#include "rendering/QuadRenderer.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
 
 constexpr int kSize = 64;
 
-// The context, the device's capabilities and a 64 x 64 colour and depth
-// framebuffer bound as the screen.
-class MesaScreen {
-public:
-    MesaScreen() : mesa(3)
-    {
-        if (!mesa.started)
-            return;
-        SetGLESExtensionString(nullptr);
-        InitCapsGLES30Device(GetGraphicsCaps());
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~MesaScreen()
-    {
-        if (!mesa.started)
-            return;
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
-    }
-
-    ConsoleCapture console;
-    MesaGLES mesa;
-    GLuint renderbuffers[2] = {};
-    GLuint framebuffer = 0;
-    bool complete = false;
-};
-
-// An unlit shader: positions through the model-view-projection matrix, a
-// constant green.
-const char* kGreenShader = R"(Shader "Test/Green" {
-    SubShader {
-        Pass {
-            Cull Off ZTest Always ZWrite Off Lighting Off
-            BindChannels { Bind "vertex", vertex }
-            Program "vp" {
-                SubProgram "gles3" { "!!GLES3#version 300 es
-#ifdef VERTEX
-in highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main() {
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-out lowp vec4 _glesFragColor;
-void main() {
-    _glesFragColor = vec4(0.0, 1.0, 0.0, 1.0);
-}
-#endif
-" }
-            }
-            Program "fp" {
-                SubProgram "gles3" { "!!GLES3" }
-            }
-        }
-    }
-    Fallback Off
-})";
-
-// A mesh renderer stand-in drawing its mesh's sub-mesh.
-class QuadRenderer : public BaseRenderer {
-public:
-    QuadRenderer() : BaseRenderer(kRendererMesh) {}
-    void Draw(int subsetIndex, const ChannelAssigns& channels) override
-    {
-        if (VBO* vbo = mesh->EnsureVBO(channels.GetSourceMap()))
-            VBO::DrawSubMesh(*vbo, *mesh, const_cast<ChannelAssigns&>(channels), subsetIndex);
-    }
-    void RefreshTransformInfo() override {}
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return 1; }
-    PPtr<Material> GetMaterial(int) const override { return {}; }
-    Mesh* mesh = nullptr;
-};
-
-Mesh* QuadMesh(BaseRenderer& renderer) { return static_cast<QuadRenderer&>(renderer).mesh; }
-
 }  // namespace
 
 TEST(BatchRendererMesaTest, TwoSmallMeshesOfOneMaterialDrawAsOneBatchWithTheSamePixels)
 {
-    MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     StartSceneRuntime();
     Tintscript::InitShaderGlobals();
@@ -131,8 +45,8 @@ TEST(BatchRendererMesaTest, TwoSmallMeshesOfOneMaterialDrawAsOneBatchWithTheSame
     device.SetProjectionMatrix(identity);
 
     auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-    shader->SetScriptText(kGreenShader);
-    ASSERT_TRUE(shader->IsSupported()) << screen.console.Text();
+    shader->SetScriptText(FlatColorShaderText("Test/Green", "vec4(0.0, 1.0, 0.0, 1.0)").c_str());
+    ASSERT_TRUE(shader->IsSupported()) << console.Text();
     Material* material = Material::NewFromShader(shader, 0);
 
     // Two quads of 4 vertices, placed apart by their world matrices.

@@ -6,10 +6,8 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/rendering/Flare.h"
@@ -23,7 +21,7 @@
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "devices/gles/MesaGLES.h"
+#include "devices/gles/MesaScreen.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
@@ -58,21 +56,8 @@ ChannelCoverage Cover(const std::vector<uint8_t>& pixels, int channel)
 TEST(HaloFlareMesaTest, AHaloAndAFlareReachTheScreen)
 {
     ConsoleCapture console;
-    MesaGLES mesa(3);
-    ASSERT_TRUE(mesa.started);
-    SetGLESExtensionString(nullptr);
-    InitCapsGLES30Device(GetGraphicsCaps());
-    GLuint renderbuffers[2] = {};
-    GLuint framebuffer = 0;
-    GL().glGenRenderbuffers(2, renderbuffers);
-    GL().glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    GL().glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kMesaScreenSize, kMesaScreenSize);
-    GL().glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    GL().glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kMesaScreenSize, kMesaScreenSize);
-    GL().glGenFramebuffers(1, &framebuffer);
-    GL().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    MesaScreen screen(kMesaScreenSize);
+    ASSERT_TRUE(screen.mesa.started);
     StartSceneRuntime();
     GfxDeviceGLES30 device;
     SetCurrentGfxDevice(&device);
@@ -140,6 +125,4 @@ TEST(HaloFlareMesaTest, AHaloAndAFlareReachTheScreen)
     EXPECT_EQ(Cover(pixels, 0).count, 0);
 
     SetCurrentGfxDevice(nullptr);
-    GL().glDeleteFramebuffers(1, &framebuffer);
-    GL().glDeleteRenderbuffers(2, renderbuffers);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "devices/RecordingGfxDevice.h"
 #include "scene/GameObjectTestSupport.h"
+#include "shading/EmptyPassesMaterial.h"
 
 namespace {
 
@@ -88,13 +89,7 @@ protected:
 
     static Material* MaterialWithPasses(int passes)
     {
-        std::string text = "Shader \"Passes\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { ";
-        for (int i = 0; i < passes; ++i)
-            text += "Pass { } ";
-        text += "} }";
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(text.c_str());
-        return Material::NewFromShader(shader, 0);
+        return EmptyPassesMaterial("Passes", passes, "Properties { _MainTex (\"t\", 2D) = \"white\" {} }");
     }
 
     RenderTexture* Temporary(int width = 16, int height = 16)

@@ -19,6 +19,7 @@
 #include "Runtime/shading/ShaderGlobals.h"
 #include "devices/RecordingGfxDevice.h"
 #include "scene/GameObjectTestSupport.h"
+#include "shading/EmptyPassesMaterial.h"
 
 namespace {
 
@@ -80,16 +81,7 @@ protected:
     }
     void TearDown() override { SetManagerSlot(kRenderSettingsSlot, nullptr); }
 
-    static Material* MaterialWithPasses(int passes)
-    {
-        std::string text = "Shader \"Sky\" { SubShader { ";
-        for (int i = 0; i < passes; ++i)
-            text += "Pass { } ";
-        text += "} }";
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(text.c_str());
-        return Material::NewFromShader(shader, 0);
-    }
+    static Material* MaterialWithPasses(int passes) { return EmptyPassesMaterial("Sky", passes); }
 
     SkyboxDevice device;
     RenderSettings* settings = nullptr;

@@ -7,58 +7,18 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/objects/Object.h"
-#include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
-#include "devices/gles/MesaGLES.h"
+#include "devices/gles/MesaScreen.h"
 #include "scene/GameObjectTestSupport.h"
-
-namespace {
-
-constexpr int kScreenSize = 32;
-
-// The context with the device's capabilities and a small framebuffer bound
-// as the screen.
-class MesaScreen {
-public:
-    MesaScreen() : mesa(3)
-    {
-        if (!mesa.started)
-            return;
-        SetGLESExtensionString(nullptr);
-        InitCapsGLES30Device(GetGraphicsCaps());
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenSize, kScreenSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~MesaScreen()
-    {
-        if (!mesa.started)
-            return;
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &renderbuffer);
-    }
-
-    ConsoleCapture console;
-    MesaGLES mesa;
-    GLuint renderbuffer = 0;
-    GLuint framebuffer = 0;
-    bool complete = false;
-};
-
-}  // namespace
 
 TEST(RenderTextureReadbackMesaTest, AClearedRenderTextureEncodesItsClearColour)
 {
-    MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(32, MesaScreen::kColorOnly);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     StartSceneRuntime();
     GfxDeviceGLES30 device;

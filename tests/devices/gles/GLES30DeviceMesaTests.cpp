@@ -32,6 +32,7 @@
 #include "TemporaryFolder.h"
 #include "devices/gles/GlslProgramCases.h"
 #include "devices/gles/MesaGLES.h"
+#include "devices/gles/MesaScreen.h"
 #include "devices/gles/RecordingGL.h"
 #include "player/ScreenshotTestSupport.h"
 
@@ -39,45 +40,10 @@ namespace {
 
 constexpr int kSize = 64;
 
-// The context, the device's capabilities and a 64 x 64 framebuffer with an
-// RGBA8 colour and a D24S8 depth renderbuffer, bound as the screen.
-class GLES30MesaScreen {
-public:
-    GLES30MesaScreen() : mesa(3)
-    {
-        if (!mesa.started)
-            return;
-        SetGLESExtensionString(nullptr);
-        InitCapsGLES30Device(GetGraphicsCaps());
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~GLES30MesaScreen()
-    {
-        if (!mesa.started)
-            return;
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, renderbuffers);
-    }
-
-    ConsoleCapture console;
-    MesaGLES mesa;
-    GLuint renderbuffers[2] = {};
-    GLuint framebuffer = 0;
-    bool complete = false;
-};
-
 TEST(GLES30DeviceMesaTest, PublishesTheDriversLimits)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started);
     const GraphicsCaps& caps = GetGraphicsCaps();
     GLint combined = 0;
@@ -109,7 +75,8 @@ TEST(GLES30DeviceMesaTest, HiddenFloatExtensionsTakeTheirFormatsAway)
 
 TEST(GLES30DeviceMesaTest, DISABLED_FormatsOfTheEnvironment)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started);
     const GraphicsCaps& caps = GetGraphicsCaps();
     const std::string expected = getenv("ORVANE_EXPECT_RT_FORMATS");
@@ -121,7 +88,8 @@ TEST(GLES30DeviceMesaTest, DISABLED_FormatsOfTheEnvironment)
 
 TEST(GLES30DeviceMesaTest, ClearReadsBackEverywhere)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     device.SetViewport(0, 0, kSize, kSize);
@@ -139,7 +107,8 @@ TEST(GLES30DeviceMesaTest, ClearReadsBackEverywhere)
 
 TEST(GLES30DeviceMesaTest, ReadbackConvertsIntoRGB24)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     const float color[4] = {1.0f, 0.5f, 0.0f, 1.0f};
@@ -158,7 +127,8 @@ TEST(GLES30DeviceMesaTest, ReadbackConvertsIntoRGB24)
 
 TEST(GLES30DeviceMesaTest, FixedFunctionProgramsAreLinkedOncePerState)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started);
     GfxDeviceGLES30 device;
     ConsoleCapture::Text().clear();
@@ -268,7 +238,8 @@ void ClearBlack(GfxDevice& device)
 
 TEST(GLES30DeviceMesaTest, ATriangleWithIdentityMatricesCoversTheLowerLeftHalf)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     ClearBlack(device);
@@ -285,7 +256,8 @@ TEST(GLES30DeviceMesaTest, ATriangleWithIdentityMatricesCoversTheLowerLeftHalf)
 
 TEST(GLES30DeviceMesaTest, AScreenshotRequestWritesThePixelsOfTheFrameAsPNG)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GetAllocationManager().ThreadInitialize();
     SetMainThreadID();
@@ -325,7 +297,8 @@ TEST(GLES30DeviceMesaTest, AScreenshotRequestWritesThePixelsOfTheFrameAsPNG)
 
 TEST(GLES30DeviceMesaTest, AMultisampledTargetReadsBackTheSamePixelsOffTheDiagonal)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     ClearBlack(device);
@@ -358,7 +331,8 @@ TEST(GLES30DeviceMesaTest, AMultisampledTargetReadsBackTheSamePixelsOffTheDiagon
 
 TEST(GLES30DeviceMesaTest, AHalfFloatTargetCannotBeCaptured)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RenderSurfaceHandle color = device.CreateRenderColorSurface(CreateTextureID(), 8, 8, 1, 0, 2, 2, 0);
@@ -385,7 +359,8 @@ std::vector<uint8_t> PixelsOf(GfxDeviceGLES30& device, RenderSurfaceHandle color
 
 TEST(GLES30DeviceMesaTest, GrabbingTheScreenIntoATextureCopies)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     ClearBlack(device);
@@ -409,7 +384,8 @@ TEST(GLES30DeviceMesaTest, GrabbingTheScreenIntoATextureCopies)
 
 TEST(GLES30DeviceMesaTest, GrabbingFromAMultisampledTargetAwayFromTheOriginResolvesFirst)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RenderSurfaceHandle color = device.CreateRenderColorSurface(0, kSize, kSize, 4, 0, 2, 0, 0);
@@ -437,7 +413,8 @@ TEST(GLES30DeviceMesaTest, GrabbingFromAMultisampledTargetAwayFromTheOriginResol
 
 TEST(GLES30DeviceMesaTest, GrabbingBetweenIntegerAndOtherFormatsIsRefused)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RenderSurfaceHandle target = device.CreateRenderColorSurface(CreateTextureID(), 16, 16, 1, 0, 2, 19, 0);
@@ -454,7 +431,8 @@ TEST(GLES30DeviceMesaTest, GrabbingBetweenIntegerAndOtherFormatsIsRefused)
 
 TEST(GLES30DeviceMesaTest, GrabbingFromADepthOnlyTargetDoesNothing)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
@@ -501,7 +479,8 @@ GLuint GLNameOfTexture(TextureID tex)
 
 TEST(GLES30DeviceMesaTest, TextureUploadsThroughTheDeviceFillTheLevelsTheyName)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     // A 5-level 256 x 256 chain of format 5 (bytes A, R, G, B), level i of
@@ -560,7 +539,8 @@ void SetUpFixedFunctionPass(GfxDeviceGLES30& device)
 
 TEST(GLES30DeviceMesaTest, AnImmediateCubeUnderALitPassCoversItsSquareOnly)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     // The fixed-function programs report their uniform blocks to the
@@ -605,7 +585,8 @@ TEST(GLES30DeviceMesaTest, AnImmediateCubeUnderALitPassCoversItsSquareOnly)
 
 TEST(GLES30DeviceMesaTest, AStaticBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RedTriangle red(device);
@@ -659,7 +640,8 @@ TEST(GLES30DeviceMesaTest, AStaticBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
 
 TEST(GLES30DeviceMesaTest, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     RedTriangle red(device);
@@ -718,7 +700,8 @@ TEST(GLES30DeviceMesaTest, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
 
 TEST(GLES30DeviceMesaTest, AfterAContextLossBuffersAreUploadedAgainFromTheirCopies)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     ClearBlack(device);
@@ -755,7 +738,8 @@ void DrawImmediateQuarters(GfxDeviceGLES30& device)
 
 TEST(GLES30DeviceMesaTest, AfterAContextLossImmediateQuadsBuildTheirIndicesAgain)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     SetCurrentGfxDevice(&device);
@@ -779,7 +763,8 @@ TEST(GLES30DeviceMesaTest, AfterAContextLossImmediateQuadsBuildTheirIndicesAgain
 
 TEST(GLES30DeviceMesaTest, ASteadyFrameSendsOnlyPerDrawWork)
 {
-    GLES30MesaScreen screen;
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
     ASSERT_TRUE(screen.mesa.started && screen.complete);
     GfxDeviceGLES30 device;
     ClearBlack(device);

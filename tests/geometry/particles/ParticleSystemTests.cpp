@@ -13,6 +13,7 @@
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
+#include "geometry/particles/ParticleTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
@@ -25,16 +26,14 @@ void RecordCollisionMessage(Object* receiver, int32_t, MessagePayload& payload)
     s_CollisionMessages.emplace_back(static_cast<Component*>(receiver)->GetGameObjectPtr(), payload.value.object);
 }
 
-class ParticleSystemTest : public testing::Test {
+class ParticleSystemTest : public testing::Test, protected ParticleSceneFixture {
 protected:
-    void SetUp() override
+    ParticleSystemTest()
+        : ParticleSceneFixture([] {
+              RegisterMessageHandler(RecordingComponent::kClassID, kOnParticleCollision, &RecordCollisionMessage, 0);
+          })
     {
-        StartSceneRuntime([] {
-            RegisterMessageHandler(RecordingComponent::kClassID, kOnParticleCollision, &RecordCollisionMessage, 0);
-        });
         s_CollisionMessages.clear();
-        SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
-        TimeManagerInstance().SetTime(0.0);
     }
 
     // A game object with a particle system of the given settings, awakened
@@ -42,27 +41,8 @@ protected:
     ParticleSystem* MakeSystem(const std::function<void(ParticleSystem&)>& configure = {}, const char* name = "fx",
                                bool withRecorder = false)
     {
-        GameObject* go = MakeGameObject(name, withRecorder, true);
-        auto* system = CreateSceneObject<ParticleSystem>(ClassIDs::ParticleSystem);
-        system->GetMainSettings().randomSeed = 99;
-        system->GetEmissionModule().rate.scalar = 10.0f;
-        if (configure)
-            configure(*system);
-        go->AddComponentInternal(system);
-        system->OnAwake(4);
-        return system;
+        return AddSystemTo(*MakeGameObject(name, withRecorder, true), configure);
     }
-
-    // One player-loop frame of dt seconds.
-    void Frame(double dt)
-    {
-        m_Clock += dt;
-        TimeManagerInstance().SetTime(m_Clock);
-        ParticleSystem::BeginUpdateAll();
-        ParticleSystem::EndUpdateAll();
-    }
-
-    double m_Clock = 0.0;
 };
 
 } // namespace

@@ -28,13 +28,23 @@ public:
         GameObject* go = MakeGameObject("fx", withRecorder, true);
         go->GetTransform()->Reset();
         go->GetTransform()->SetPosition(position);
+        return AddSystemTo(*go, [&configure](ParticleSystem& system) {
+            system.GetShapeModule().enabled = false;
+            if (configure)
+                configure(system);
+        });
+    }
+
+    // A system on `go` (seed 99, 10 particles a second), configured and then
+    // awakened (which plays it).
+    static ParticleSystem* AddSystemTo(GameObject& go, const std::function<void(ParticleSystem&)>& configure)
+    {
         auto* system = CreateSceneObject<ParticleSystem>(ClassIDs::ParticleSystem);
         system->GetMainSettings().randomSeed = 99;
         system->GetEmissionModule().rate.scalar = 10.0f;
-        system->GetShapeModule().enabled = false;
         if (configure)
             configure(*system);
-        go->AddComponentInternal(system);
+        go.AddComponentInternal(system);
         system->OnAwake(4);
         return system;
     }
