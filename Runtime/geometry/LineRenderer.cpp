@@ -3,7 +3,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 
 LineRenderer::LineRenderer(MemoryLabel label, ObjectCreationMode mode)
-    : Renderer(label, mode), m_Positions(LabelAllocator<Vector3f>(MemoryLabel::Renderer))
+    : Renderer(label, mode, kRendererLine), m_Positions(LabelAllocator<Vector3f>(MemoryLabel::Renderer))
 {
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/devices/RenderSurface.h"
+#include "Runtime/rendering/ImageFilters.h"
 #include "Runtime/scene/Behaviour.h"
 
 class Camera;
@@ -303,6 +304,24 @@ public:
     void DrawSkyboxIfNeeded();
     // The render texture being drawn into (null: the back buffer).
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    // Makes `texture` the current target (null: the camera's own buffers),
+    // binds it and sets the viewport to its rectangle.
+    void BindCurrentTarget(RenderTexture* texture);
+
+    // ---- Image filters ----
+
+    // The filters of the script components on the camera's game object
+    // ("OnRenderImage"): added and removed by those components.
+    void AddImageFilter(const ImageFilters::Filter& filter) { m_ImageFilters.AddFilter(filter); }
+    void RemoveImageFilter(Component* owner, ImageFilters::FilterCallback callback)
+    {
+        m_ImageFilters.RemoveFilter(owner, callback);
+    }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    // Whether the frame being drawn runs its filters from the screen's
+    // contents (the camera draws straight into the back buffer while it has
+    // filters): the render loop grabs the screen into the filters' source.
+    bool ImageFiltersGrabScreen() const { return m_ImageFiltersGrabScreen; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // The transform's world position (the origin without a game object).
     Vector3f GetPosition() const;
@@ -384,6 +403,8 @@ private:
     bool m_IsRendering = false;
     bool m_IsCulling = false;
     CameraRenderLoop* m_RenderLoop = nullptr;
+    ImageFilters m_ImageFilters;
+    bool m_ImageFiltersGrabScreen = false;
     // The registry's last cull, drawn (and dropped) by the next Render(flags).
     CullResults* m_CullResults = nullptr;
 };
@@ -397,12 +418,9 @@ void SetTimeShaderValues(GfxDevice& device, float t, float dt, float smoothDt);
 // set on the device, depth and stencil cleared when asked, the skybox drawn;
 // nothing without a camera or a skybox material.
 void ClearWithSkybox(bool clearDepth, Camera* camera);
-// The skybox draw of a camera with the material; nothing until the skybox
-// is wired in.
-void RenderSkyboxIfAny(Camera& camera, Material& material);
-// The LOD masks and fades of the results for the camera; nothing until LOD
-// groups are wired in.
-void CalculateLODMasksIfAny(const Camera& camera, CullResults& results);
+// The LOD masks and fades of the results for the camera (sized to the LOD
+// group manager's records; empty without a manager).
+void CalculateLODMasks(const Camera& camera, CullResults& results);
 
 // Register callback: ("Camera", 20, base Behaviour).
 void DeclareCameraClass();

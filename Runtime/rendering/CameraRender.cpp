@@ -1,6 +1,7 @@
 // The camera's cull and render: re-entry guards, the culling request, the
 // rendering path and HDR choice, the target and viewport set-up, the shader
 // values of the camera and the clearing the render loops ask for.
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/core/logging/LogAssert.h"
@@ -17,7 +18,11 @@
 #include "Runtime/rendering/CameraUtility.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/CullScene.h"
+#include "Runtime/rendering/FlareLayer.h"
+#include "Runtime/rendering/FlareManager.h"
+#include "Runtime/rendering/LODGroupManager.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
@@ -108,6 +113,15 @@ void FillShadowCullData(const Camera& camera, CullResults& results)
     view.worldToClip = camera.WorldToClipMatrix();
     QualitySettings* quality = QualitySettingsIfLoaded();
     view.shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+}
+
+// The lens flares, when the camera's game object has an enabled flare layer.
+void RenderFlaresIfLayer(const Camera& camera)
+{
+    GameObject* go = camera.GetGameObjectPtr();
+    auto* layer = go != nullptr ? static_cast<FlareLayer*>(go->QueryComponentExact(ClassIDs::FlareLayer)) : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        FlareManager::Get().RenderFlares();
 }
 
 }  // namespace
@@ -231,11 +245,23 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     results.needsLightsAndShadows = (request.cullFlags & kCullFlagNeedsLighting) != 0;
     results.needsPerObjectLights = results.needsLightsAndShadows;
     results.renderingPath = renderingPath;
-    // LOD masks: sized and filled by the LOD group manager when wired in.
-    CalculateLODMasksIfAny(*this, results);
+    CalculateLODMasks(*this, results);
 }
 
-void CalculateLODMasksIfAny(const Camera& /*camera*/, CullResults& /*results*/) {}
+void CalculateLODMasks(const Camera& camera, CullResults& results)
+{
+    SceneCullingParameters& p = results.parameters;
+    p.lodPosition = camera.GetPosition();
+    p.fieldOfView = camera.GetFieldOfView();
+    p.isOrthographic = camera.GetOrthographic();
+    p.orthoSize = camera.GetOrthographicSize();
+    if (const LODGroupManager* manager = GetLODGroupManagerPtr()) {
+        manager->CalculateLODMasks(p, results);
+    } else {
+        results.lodMasks.clear();
+        results.lodFades.clear();
+    }
+}
 
 // ---- Path and HDR ----
 
@@ -308,8 +334,11 @@ void Camera::Render(CullResults& results, int renderFlags)
         device->SetUserBackfaceMode(false);
 
     if ((renderFlags & kRenderFlagExplicit) != 0 || GetEnabled()) {
-        if (results.replacementShader == nullptr && registry != nullptr)
-            registry->CallOnRenderObject();
+        if (results.replacementShader == nullptr) {
+            RenderFlaresIfLayer(*this);
+            if (registry != nullptr)
+                registry->CallOnRenderObject();
+        }
         m_RenderLoop->ApplyImageFilters(GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
@@ -339,9 +368,40 @@ Rectf Camera::TargetRectangle() const
 void Camera::SetupRender(int renderFlags)
 {
     m_UsingHDR = UsesHDR();
-    // The image-filter chain supplies no intermediate target until it is
-    // wired in: the camera draws into its target texture or the back buffer.
-    m_CurrentTargetTexture = GetTargetTexture();
+    GfxDevice* device = CurrentGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int path = ResolveRenderingPath();
+    const bool multisampled = caps.hasMultisampledRenderToTexture && QualityAntiAliasing() > 1;
+    const bool needsIntermediate =
+        path == kRenderingPathDeferred || (!multisampled && m_ImageFilters.HasAfterOpaqueFilters());
+    RenderTexture* target = GetTargetTexture();
+    const int samples = target != nullptr && caps.hasMultisampledRenderToTexture && path != kRenderingPathDeferred
+                            ? std::max(target->GetAntiAliasing(), 1)
+                            : 1;
+    if ((renderFlags & kRenderFlagPrepareImageFilters) != 0)
+        m_ImageFilters.Prepare(*this, needsIntermediate, m_UsingHDR, samples);
+
+    // Straight into the back buffer, or into the filters' texture (or the
+    // camera's own target texture).
+    const bool backBuffer = m_TargetColorBuffers[0] == nullptr ||
+                            (device != nullptr && m_TargetColorBuffers[0] == device->GetBackBufferColorSurface());
+    const int clearFlags = GetClearFlags();
+    const bool intoBackBuffer = !needsIntermediate && target == nullptr && backBuffer &&
+                                (multisampled || (clearFlags != kClearSkybox && clearFlags != kClearSolidColor));
+    const bool firstFilterTarget = (renderFlags & kRenderFlagSecondFilterTarget) == 0;
+    RenderTexture* chainTarget =
+        m_ImageFilters.GetSourceTexture() != nullptr ? m_ImageFilters.TargetTexture(false, firstFilterTarget) : nullptr;
+    m_ImageFiltersGrabScreen = intoBackBuffer && m_ImageFilters.HasFilters();
+    if (intoBackBuffer) {
+        m_CurrentTargetTexture = nullptr;
+    } else if (chainTarget != nullptr) {
+        m_CurrentTargetTexture = chainTarget;
+        // The camera draws over what its target already holds.
+        if (target != nullptr && (clearFlags == kClearDepthOnly || clearFlags == kClearNothing))
+            BlitCopy(target, chainTarget);
+    } else {
+        m_CurrentTargetTexture = target;
+    }
 
     int viewport[4];
     RectfToViewport(ComputePixelRect(false), viewport);
@@ -349,37 +409,45 @@ void Camera::SetupRender(int renderFlags)
     if (registry != nullptr)
         registry->SetCurrentViewport(viewport);
 
-    GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr)
         return;
-    if ((renderFlags & kRenderFlagSetRenderTarget) != 0) {
-        if (m_CurrentTargetTexture != nullptr) {
-            RenderTexture::MakeActive(m_CurrentTargetTexture, 0, m_CurrentTargetFace);
-        } else {
-            RenderSurfaceHandle colors[kMaxColorTargets];
-            for (int i = 0; i < m_TargetColorBufferCount; ++i)
-                colors[i] = m_TargetColorBuffers[i] != nullptr ? m_TargetColorBuffers[i]
-                                                               : device->GetBackBufferColorSurface();
-            RenderSurfaceHandle depth =
-                m_TargetDepthBuffer != nullptr ? m_TargetDepthBuffer : device->GetBackBufferDepthSurface();
-            if (colors[0] != nullptr)
-                device->SetRenderTargets(m_TargetColorBufferCount, colors, depth, 0, -1);
-        }
-        if (m_TargetDisplay == 0) {
-            const bool backBuffer = device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface();
-            int target[4];
-            if (backBuffer && registry != nullptr)
-                std::copy_n(registry->GetCurrentViewport(), 4, target);
-            else
-                RectfToViewport(TargetRectangle(), target);
-            FlipViewportForDevice(target);
-            device->SetViewport(target[0], target[1], target[2], target[3]);
-        }
-    }
+    if ((renderFlags & kRenderFlagSetRenderTarget) != 0)
+        BindCurrentTarget(m_CurrentTargetTexture);
     device->SetProjectionMatrix(ProjectionMatrix());
     device->SetViewMatrix(ViewMatrix());
     SetCameraShaderProps();
     UpdateDeviceFrustumPlanes();
+}
+
+void Camera::BindCurrentTarget(RenderTexture* texture)
+{
+    m_CurrentTargetTexture = texture;
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    CameraRegistry* registry = CurrentCameraRegistry();
+    if (m_CurrentTargetTexture != nullptr) {
+        RenderTexture::MakeActive(m_CurrentTargetTexture, 0, m_CurrentTargetFace);
+    } else {
+        RenderSurfaceHandle colors[kMaxColorTargets];
+        for (int i = 0; i < m_TargetColorBufferCount; ++i)
+            colors[i] =
+                m_TargetColorBuffers[i] != nullptr ? m_TargetColorBuffers[i] : device->GetBackBufferColorSurface();
+        RenderSurfaceHandle depth =
+            m_TargetDepthBuffer != nullptr ? m_TargetDepthBuffer : device->GetBackBufferDepthSurface();
+        if (colors[0] != nullptr)
+            device->SetRenderTargets(m_TargetColorBufferCount, colors, depth, 0, -1);
+    }
+    if (m_TargetDisplay == 0) {
+        const bool backBuffer = device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface();
+        int target[4];
+        if (backBuffer && registry != nullptr)
+            std::copy_n(registry->GetCurrentViewport(), 4, target);
+        else
+            RectfToViewport(TargetRectangle(), target);
+        FlipViewportForDevice(target);
+        device->SetViewport(target[0], target[1], target[2], target[3]);
+    }
 }
 
 void Camera::SetupExternalRender()
@@ -502,10 +570,7 @@ void Camera::ClearWithMask(uint32_t mask)
 
 Material* Camera::SkyboxMaterial() const
 {
-    // A skybox component of the camera's game object comes first once
-    // skyboxes exist; until then the render settings' material.
-    const RenderSettings* settings = CurrentRenderSettings();
-    return settings != nullptr ? settings->GetSkyboxMaterial().Resolve() : nullptr;
+    return SkyboxMaterialForCamera(*this);
 }
 
 void Camera::DrawSkyboxIfNeeded()
@@ -513,7 +578,7 @@ void Camera::DrawSkyboxIfNeeded()
     if (GetClearFlags() != kClearSkybox)
         return;
     if (Material* material = SkyboxMaterial())
-        RenderSkyboxIfAny(*this, *material);
+        RenderSkybox(material, *this);
 }
 
 void ClearWithSkybox(bool clearDepth, Camera* camera)
@@ -529,7 +594,5 @@ void ClearWithSkybox(bool clearDepth, Camera* camera)
         const float black[4] = {};
         device->Clear(kClearDepth | kClearStencil, black, 1.0f, 0);
     }
-    RenderSkyboxIfAny(*camera, *material);
+    RenderSkybox(material, *camera);
 }
-
-void RenderSkyboxIfAny(Camera& /*camera*/, Material& /*material*/) {}

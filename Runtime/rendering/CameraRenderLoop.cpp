@@ -1,5 +1,6 @@
 #include "Runtime/rendering/CameraRenderLoop.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,8 +11,10 @@
 #include "Runtime/rendering/BaseRenderer.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CameraUtility.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/ForwardShaderLoop.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/VertexLitLoop.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/GrabTextures.h"
@@ -60,7 +63,7 @@ int ShaderQueue(Shader& shader, int subShader, bool replacement)
 
 }  // namespace
 
-CameraRenderLoop::CameraRenderLoop(Camera& camera) : m_Camera(&camera) {}
+CameraRenderLoop::CameraRenderLoop(Camera& camera) : m_Camera(&camera), m_Batch(&MeshForRendering) {}
 
 CameraRenderLoop* CameraRenderLoop::Create(Camera& camera)
 {
@@ -191,10 +194,30 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
 
 void CameraRenderLoop::ApplyImageFilters(RenderTexture* target, bool opaquePhase)
 {
-    RunImageFiltersIfAny(*this, target, opaquePhase);
+    ImageFilters& filters = m_Camera->GetImageFilters();
+    // Nothing prepared (no filters, or no textures for them): nothing to run.
+    RenderTexture* source = filters.GetSourceTexture();
+    if (source == nullptr || (opaquePhase && !filters.HasAfterOpaqueFilters()))
+        return;
+    GfxDevice* device = CurrentGfxDevice();
+    const bool grab = m_Camera->ImageFiltersGrabScreen();
+    if (grab && device != nullptr) {
+        int rect[4];
+        RectfToViewport(m_Camera->ComputePixelRect(), rect);
+        source->GrabScreenRegion(rect[0], rect[1], std::min(source->GetWidth(), rect[2]),
+                                 std::min(source->GetHeight(), rect[3]));
+        ApplyRenderTargetYFlip(source, false);
+    }
+    // A final picture still in one of the filters' textures is copied out
+    // when no final filter writes it.
+    RenderTexture* current = m_Camera->GetCurrentTargetTexture();
+    const bool fromChain =
+        !opaquePhase && current != nullptr && (current == source || current == filters.GetIntermediateTexture());
+    filters.DoRender(target, fromChain, opaquePhase, false, m_Camera->GetUsingHDRForFrame());
+    // The transparent phase draws where the opaque filters wrote.
+    if (opaquePhase && !grab)
+        m_Camera->BindCurrentTarget(filters.GetLastDestination());
 }
-
-void RunImageFiltersIfAny(CameraRenderLoop& /*loop*/, RenderTexture* /*target*/, bool /*opaquePhase*/) {}
 
 void CameraRenderLoop::AddTemporary(RenderTexture* texture)
 {
@@ -231,7 +254,7 @@ void CameraRenderLoop::CallRenderablesBefore(int queue)
     if (queue <= m_HighestQueueSeen)
         return;
     m_HighestQueueSeen = queue;
-    FlushBatchedDraws();
+    m_Batch.Flush();
     if (m_SkipRenderables || m_Renderables == nullptr)
         return;
     const auto& renderables = *m_Renderables;
@@ -265,18 +288,6 @@ void SetObjectLODFade(GfxDevice& device, float lodFade, float invScale)
     else
         keywords |= bit;
 }
-
-void DrawBatchedOrSingle(BaseRenderer& renderer, int subMesh, const ChannelAssigns& channels,
-                         const Matrix4x4f& worldMatrix, uint32_t transformType)
-{
-    GfxDevice* device = CurrentGfxDevice();
-    if (device == nullptr)
-        return;
-    device->SetWorldMatrixAndType(worldMatrix, static_cast<TransformType>(transformType));
-    renderer.Draw(subMesh, channels);
-}
-
-void FlushBatchedDraws() {}
 
 float SRGBToLinearChannel(float value)
 {

@@ -5,6 +5,7 @@
 
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Vector3f.h"
+#include "Runtime/rendering/BatchRenderer.h"
 #include "Runtime/rendering/RenderObject.h"
 
 class BaseRenderer;
@@ -57,6 +58,11 @@ public:
     RenderObjectList& GetOpaqueObjects() { return m_Opaque; }
     RenderObjectList& GetTransparentObjects() { return m_Transparent; }
     bool HasReplacementShader() const { return m_HasReplacementShader; }
+    // The batch collector the loops queue their draws in (mesh renderers draw
+    // their meshes for rendering, scaled copies included). Flushed whenever a
+    // loop changes material, lighting or lightmap state and at the end of
+    // every pass.
+    BatchRenderer& GetBatch() { return m_Batch; }
 
     // ---- Custom renderables of the camera registry within a phase ----
 
@@ -93,21 +99,12 @@ private:
     RenderObjectList m_Transparent{LabelAllocator<RenderObject>(MemoryLabel::Renderer)};
     RenderTexture* m_Temporaries[kMaxTemporaries] = {};
     int m_TemporaryCount = 0;
+    BatchRenderer m_Batch;
 };
 
 // The device's per-object scale becomes (0, 0, lodFade, invScale), and the
 // global keyword "ENABLE_LOD_FADE" is on unless lodFade is exactly 0.999.
 void SetObjectLODFade(GfxDevice& device, float lodFade, float invScale);
-
-// The batch collector's two entry points for the loops: one draw of a
-// renderer's sub-mesh at the node's placement, and the end of a batch. Until
-// batching is wired in, each draw is made at once.
-void DrawBatchedOrSingle(BaseRenderer& renderer, int subMesh, const ChannelAssigns& channels,
-                         const Matrix4x4f& worldMatrix, uint32_t transformType);
-void FlushBatchedDraws();
-// The camera's image filters of one phase (grab, run, next target); the loop
-// has no filters until the filter chain is wired in.
-void RunImageFiltersIfAny(CameraRenderLoop& loop, RenderTexture* target, bool opaquePhase);
 
 // The linear value of an sRGB colour channel (values of 1 and more raised to
 // 2.4 directly).

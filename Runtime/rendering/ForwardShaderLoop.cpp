@@ -302,9 +302,9 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
             stateChanged = false;
             const bool multiPass = (item.passWord & RenderPassItem::kForwardMultiPass) != 0;
             if (object.staticBatchKey == 0 && (prePassMode || multiPass))
-                FlushBatchedDraws();
+                loop.GetBatch().Flush();
         } else {
-            FlushBatchedDraws();
+            loop.GetBatch().Flush();
             last = key;
             haveLast = true;
         }
@@ -324,10 +324,10 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
         if (stateChanged)
             channels = SetupForwardPass(object, *block, info.subShader, pass, lightMode, device);
         if (channels != nullptr)
-            DrawBatchedOrSingle(renderer, object.subMesh, *channels, node.transformInfo.worldMatrix,
+            loop.GetBatch().Add(&renderer, object.subMesh, channels, node.transformInfo.worldMatrix,
                                 node.transformInfo.transformType);
     }
-    FlushBatchedDraws();
+    loop.GetBatch().Flush();
     loop.CallRemainingRenderables();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.GetViewMatrix());

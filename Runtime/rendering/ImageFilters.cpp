@@ -155,6 +155,16 @@ void ImageFilters::RemoveFilter(Component* owner, FilterCallback callback)
     std::erase_if(m_Final, same);
 }
 
+RenderTexture* ImageFilters::GetSourceTexture() const
+{
+    return m_Source.Resolve();
+}
+
+RenderTexture* ImageFilters::GetIntermediateTexture() const
+{
+    return m_Intermediate.Resolve();
+}
+
 RenderTexture* ImageFilters::MakeTexture(bool withDepth, bool hdr) const
 {
     return GetImageFilterTexture(m_Width, m_Height, withDepth, hdr, m_AntiAliasing);

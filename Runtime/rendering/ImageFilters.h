@@ -40,6 +40,8 @@ public:
     void RemoveFilter(Component* owner, FilterCallback callback);
     bool HasFilters() const { return !m_AfterOpaque.empty() || !m_Final.empty(); }
     bool HasAfterOpaqueFilters() const { return !m_AfterOpaque.empty(); }
+    // One list, in running order.
+    const std::vector<Filter>& GetFilters(bool afterOpaque) const { return afterOpaque ? m_AfterOpaque : m_Final; }
 
     // With filters (or forced), takes the source texture (with depth) and
     // the intermediate texture (no depth; HDR only when asked and no
@@ -57,8 +59,8 @@ public:
 
     // What the last chain wrote to (null: the screen).
     RenderTexture* GetLastDestination() const { return m_LastDestination; }
-    RenderTexture* GetSourceTexture() const { return m_Source.Resolve(); }
-    RenderTexture* GetIntermediateTexture() const { return m_Intermediate.Resolve(); }
+    RenderTexture* GetSourceTexture() const;
+    RenderTexture* GetIntermediateTexture() const;
 
 private:
     RenderTexture* MakeTexture(bool withDepth, bool hdr) const;

@@ -8,6 +8,7 @@
 #include "Runtime/devices/DrawHelpers.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/rendering/BatchRenderer.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
@@ -227,6 +228,18 @@ void MeshRenderer::Draw(int subsetIndex, const ChannelAssigns& channels)
         device->SetMaterialProperties(*block);
     const int last = static_cast<int>(mesh->SubMeshCount()) - 1;
     DrawMeshWithChannels(const_cast<ChannelAssigns&>(channels), *mesh, std::min(std::max(subsetIndex, 0), last));
+}
+
+void MeshRenderer::DrawBatch(const BatchInstance* instances, size_t count, const ChannelAssigns& channels)
+{
+    if (GfxDevice* device = CurrentGfxDevice())
+        DrawMeshBatch(*device, instances, count, channels, &MeshForRendering);
+}
+
+Mesh* MeshForRendering(BaseRenderer& renderer)
+{
+    auto* meshRenderer = renderer.GetRendererType() == kRendererMesh ? dynamic_cast<MeshRenderer*>(&renderer) : nullptr;
+    return meshRenderer != nullptr ? meshRenderer->GetMeshForRendering() : nullptr;
 }
 
 int MeshRenderer::GetStaticBatchMeshID() const

@@ -8,6 +8,7 @@
 #include "Runtime/scene/UserListNode.h"
 
 class Mesh;
+struct BatchInstance;
 
 // Draws the mesh of its game object's mesh filter (ClassID 23), one sub-mesh
 // per material slot; the filter hands the mesh over whenever it changes.
@@ -63,6 +64,9 @@ public:
     // The cached (combined) mesh's instance id when statically batched, else 0.
     int GetStaticBatchMeshID() const override;
     int GetMeshSortID() const override;
+    // Draws a run of two or more queued mesh-renderer instances of one applied
+    // pass (DrawMeshBatch with each renderer's mesh for rendering).
+    static void DrawBatch(const BatchInstance* instances, size_t count, const ChannelAssigns& channels);
 
     // ---- Messages ----
 
@@ -89,6 +93,11 @@ private:
     bool m_ScaleCheckPending = true;
     bool m_MeshChanged = false;
 };
+
+// The batch collector's mesh lookup for the render loops: a mesh renderer's
+// mesh for rendering (its scaled copy under a non-uniform scale); null for
+// any other renderer.
+Mesh* MeshForRendering(BaseRenderer& renderer);
 
 // Register callback: ("MeshRenderer", 23, base Renderer).
 void DeclareMeshRendererClass();

@@ -195,7 +195,7 @@ void VertexLitDrawSorted(VertexLitContext& context, bool sRGBWrite, bool clearCa
         const bool multiPass = (item.passWord & RenderPassItem::kVertexLitMultiPass) != 0;
         const bool startRun = (!staticBatched && multiPass) || !haveLast || !(key == last);
         if (startRun) {
-            FlushBatchedDraws();
+            loop.GetBatch().Flush();
             last = key;
             haveLast = true;
         }
@@ -215,10 +215,10 @@ void VertexLitDrawSorted(VertexLitContext& context, bool sRGBWrite, bool clearCa
             channels = object.material->ApplyPassWithShader(item.PassIndex(), object.shader, info.subShader);
         }
         if (channels != nullptr)
-            DrawBatchedOrSingle(renderer, object.subMesh, *channels, node.transformInfo.worldMatrix,
+            loop.GetBatch().Add(&renderer, object.subMesh, channels, node.transformInfo.worldMatrix,
                                 node.transformInfo.transformType);
     }
-    FlushBatchedDraws();
+    loop.GetBatch().Flush();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.GetViewMatrix());
     loop.CallRemainingRenderables();

@@ -2,6 +2,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/BehaviourManager.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
@@ -9,11 +10,16 @@
 #include "Runtime/scene/FixedBehaviourManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/LateBehaviourManager.h"
+#include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/CoroutineRecord.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptAssetCache.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/textures/RenderTexture.h"
 
 namespace {
 
@@ -164,7 +170,51 @@ void ScriptBehaviour::AddToManager()
         invocation.contextInstanceID = GetInstanceID();
         invocation.Invoke();
     }
-    // Image-effect and audio-filter hooks join here once cameras and audio exist.
+    if (IsStillBound() && GetEnabled())
+        EnableImageFilter();
+}
+
+// ---- Image filter ----
+
+void ScriptBehaviour::EnableImageFilter()
+{
+    ScriptMethod* method = MethodAt(ScriptAssetCache::kOnRenderImage);
+    Camera* camera = method != nullptr ? OwnCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    const CommonScriptClasses* common = FindCommonScriptClasses();
+    auto carries = [&](ScriptClass* attribute) {
+        return attribute != nullptr && ScriptApi::MethodHasAttribute(method, attribute);
+    };
+    ImageFilters::Filter filter;
+    filter.owner = this;
+    filter.callback = &RenderImageFilterCallback;
+    filter.transformsToLDR = common != nullptr && carries(common->imageEffectTransformsToLDR);
+    filter.afterOpaque = common != nullptr && carries(common->imageEffectOpaque);
+    camera->AddImageFilter(filter);
+}
+
+Camera* ScriptBehaviour::OwnCamera() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? static_cast<Camera*>(go->QueryComponentExact(ClassIDs::Camera)) : nullptr;
+}
+
+void ScriptBehaviour::RenderImageFilterCallback(Component* owner, RenderTexture* source, RenderTexture* destination)
+{
+    auto* self = static_cast<ScriptBehaviour*>(owner);
+    if (!self->HasScriptObject())
+        return;
+    self->EnsureStarted();
+    ScriptMethod* method = self->MethodAt(ScriptAssetCache::kOnRenderImage);
+    if (!self->IsStillBound() || method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.target = self->GetScriptObject();
+    invocation.contextInstanceID = self->GetInstanceID();
+    invocation.arguments.AddObject(ObjectToScriptWrapper(source));
+    invocation.arguments.AddObject(ObjectToScriptWrapper(destination));
+    invocation.Invoke();
 }
 
 void ScriptBehaviour::RemoveFromManager()
@@ -172,6 +222,9 @@ void ScriptBehaviour::RemoveFromManager()
     UnlinkLists();
     if (!HasScriptObject())
         return;
+    if (MethodAt(ScriptAssetCache::kOnRenderImage) != nullptr)
+        if (Camera* camera = OwnCamera())
+            camera->RemoveImageFilter(this, &RenderImageFilterCallback);
     if (IsStillBound() && m_AwakeCalled && MethodAt(ScriptAssetCache::kOnDisable) != nullptr)
         CallMethodLogged(ScriptAssetCache::kOnDisable);
     if (IsStillBound() && m_AwakeCalled && MethodAt(ScriptAssetCache::kOnDisableInternal) != nullptr)

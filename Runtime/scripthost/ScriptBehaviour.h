@@ -7,7 +7,9 @@
 #include "Runtime/scene/BehaviourListNode.h"
 #include "Runtime/scripthost/CoroutineList.h"
 
+class Camera;
 class CoroutineRecord;
+class RenderTexture;
 struct MessagePayload;
 class ScriptAsset;
 class ScriptAssetCache;
@@ -187,7 +189,16 @@ public:
     // The method of a table entry; null when absent or unbound.
     ScriptMethod* MethodAt(int32_t index) const;
 
+    // The image filter of a component with "OnRenderImage": calls it with the
+    // source and destination textures (Start first when it has not run).
+    static void RenderImageFilterCallback(Component* owner, RenderTexture* source, RenderTexture* destination);
+
 private:
+    // With "OnRenderImage" and a camera on the game object: the component
+    // joins the camera's image filters ("ImageEffectOpaque": after the opaque
+    // geometry; "ImageEffectTransformsToLDR" passed along).
+    void EnableImageFilter();
+    Camera* OwnCamera() const;
     template <class TransferT>
     void TransferEngineFields(TransferT& transfer);
 

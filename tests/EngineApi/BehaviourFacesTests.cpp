@@ -10,12 +10,15 @@
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/textures/RenderTexture.h"
 #include "ScriptRuntime/ScriptCoroutine.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -25,6 +28,7 @@
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Light.h"
+#include "Scripts/EngineApi/RenderTexture.h"
 #include "Scripts/EngineApi/ResourceRequest.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/SetupCoroutine.h"
@@ -111,6 +115,25 @@ struct Runner : OrvaneEngine::ScriptBehaviour {
     }
 };
 
+// ---- Image filters ----
+
+// Logs the textures it is handed, by whether they are the test's.
+struct FinalFilter : OrvaneEngine::ScriptBehaviour {
+    static ScriptObject*& Source()
+    {
+        static ScriptObject* source = nullptr;
+        return source;
+    }
+    void OnRenderImage(OrvaneEngine::RenderTexture* source, OrvaneEngine::RenderTexture* destination)
+    {
+        PitLog().push_back(std::string(source == Source() ? "source" : "other") + " " +
+                           (destination == nullptr ? "screen" : "texture"));
+    }
+};
+struct OpaqueFilter : OrvaneEngine::ScriptBehaviour {
+    void OnRenderImage(OrvaneEngine::RenderTexture*, OrvaneEngine::RenderTexture*) {}
+};
+
 using HonkNone = void();
 using HonkTimes = void(int32_t);
 using HonkText = void(ScriptString*);
@@ -137,6 +160,10 @@ ORVANE_SCRIPT_CLASS(Pit::Horn, OrvaneEngine::ScriptBehaviour, METHOD(Base));
 ORVANE_SCRIPT_CLASS(Pit::Caller, Pit::Horn, METHOD_SIG(Honk, Pit::HonkNone), METHOD_SIG(Honk, Pit::HonkTimes),
                     METHOD_SIG(Honk, Pit::HonkText), METHOD(Wide), METHOD(Text), METHOD(Twice), METHOD(Fail), METHOD(Flip),
                     STATIC_METHOD_SIG(Reset, Pit::ResetNone), STATIC_METHOD_SIG(Reset, Pit::ResetValue));
+ORVANE_SCRIPT_CLASS(Pit::FinalFilter, OrvaneEngine::ScriptBehaviour, METHOD(OnRenderImage));
+ORVANE_SCRIPT_CLASS(Pit::OpaqueFilter, OrvaneEngine::ScriptBehaviour,
+                    METHOD(OnRenderImage, ATTRIBUTE(OrvaneEngine::ImageEffectOpaque),
+                           ATTRIBUTE(OrvaneEngine::ImageEffectTransformsToLDR)));
 ORVANE_SCRIPT_CLASS(Pit::Runner, OrvaneEngine::ScriptBehaviour, METHOD(Ticking), METHOD(Counting), METHOD(NoValue),
                     METHOD(Waiting));
 
@@ -458,6 +485,41 @@ TEST_F(BehaviourFacesTest, StartCoroutineByNameHandsTheValueToAOneParameterMetho
     EXPECT_EQ(PitLog().size(), 3u);
     RunFrame();
     EXPECT_EQ(PitLog().back(), "waited");
+}
+
+TEST_F(BehaviourFacesTest, ScriptsWithOnRenderImageAreTheirCamerasImageFiltersWhileEnabled)
+{
+    GameObject* go = nullptr;
+    // Without a camera the method stays a plain method.
+    AddScript<Pit::FinalFilter>(go, "Plain");
+
+    go = MakeGameObject("Eye", false);
+    auto* camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+    ASSERT_NE(camera, nullptr);
+    auto* scripts = Script<OrvaneEngine::GameObject>(go);
+    scripts->AddComponent(TypeOf<Pit::FinalFilter>());
+    scripts->AddComponent(TypeOf<Pit::OpaqueFilter>());
+    const ImageFilters& filters = camera->GetImageFilters();
+    ASSERT_EQ(filters.GetFilters(false).size(), 1u);
+    ASSERT_EQ(filters.GetFilters(true).size(), 1u);
+    const ImageFilters::Filter final = filters.GetFilters(false)[0];
+    const ImageFilters::Filter opaque = filters.GetFilters(true)[0];
+    EXPECT_FALSE(final.transformsToLDR);
+    EXPECT_TRUE(opaque.afterOpaque);
+    EXPECT_TRUE(opaque.transformsToLDR);
+
+    // The chain hands the script its textures.
+    auto* source = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    Pit::FinalFilter::Source() = ObjectToScriptWrapper(source);
+    final.callback(final.owner, source, nullptr);
+    EXPECT_EQ(PitLog(), (Lines{"source screen"}));
+
+    static_cast<Behaviour*>(final.owner)->SetEnabled(false);
+    EXPECT_TRUE(filters.GetFilters(false).empty()) << "a disabled script leaves the chain";
+    EXPECT_EQ(filters.GetFilters(true).size(), 1u);
+    static_cast<Behaviour*>(final.owner)->SetEnabled(true);
+    EXPECT_EQ(filters.GetFilters(false).size(), 1u);
+    Pit::FinalFilter::Source() = nullptr;
 }
 
 }  // namespace BehaviourFaces

@@ -424,4 +424,18 @@ TEST_F(FlareTest, AFlareLayerGivesItsCameraVisibilities)
     EXPECT_EQ(manager->GetVisibilities(camera), nullptr);
 }
 
+TEST_F(FlareTest, ACameraDrawsTheFlaresWhileItsFlareLayerIsEnabled)
+{
+    AddSource(Vector3f(2, 0, 10), MakeFlare(MakeTexture()));
+    auto* layer = static_cast<Behaviour*>(AddComponentByName(camera->GetGameObject(), "FlareLayer"));
+    time->SetTime(0.1);
+    for (const bool enabled : {true, false}) {
+        layer->SetEnabled(enabled);
+        capture.stream.drawn.clear();
+        camera->Cull(Camera::kCullFlagNeedsLighting);
+        camera->Render(Camera::kRenderFlagSetRenderTarget);
+        EXPECT_EQ(capture.stream.drawn.size(), enabled ? 1u : 0u) << enabled;
+    }
+}
+
 }  // namespace

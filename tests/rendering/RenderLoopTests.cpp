@@ -39,10 +39,11 @@ namespace {
 // A renderer of the render loops' own: its material slots and statically
 // batched mesh id are set by the test; every draw is logged with the colour
 // the applied pass last set (the passes of the test shaders differ by it).
+// Of a kind the batch collector draws at once, so the log follows the loop.
 class LoggingRenderer : public BaseRenderer {
 public:
     LoggingRenderer(std::string name, std::vector<std::string>& log, const float* color)
-        : BaseRenderer(kRendererMesh), m_Name(std::move(name)), m_Log(log), m_Color(color)
+        : BaseRenderer(kRendererIntermediate), m_Name(std::move(name)), m_Log(log), m_Color(color)
     {
     }
     void Draw(int subsetIndex, const ChannelAssigns&) override

@@ -1,7 +1,8 @@
 // orvane-test: own-program
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
-// objects and blended transparent ones.
+// objects and blended transparent ones, batched draws, the skybox and levels
+// of detail.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -23,14 +24,21 @@
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/ImageFilters.h"
+#include "Runtime/rendering/LODGroup.h"
+#include "Runtime/rendering/LODGroupManager.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
+#include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "devices/gles/MesaGLES.h"
 #include "scene/GameObjectTestSupport.h"
 
@@ -95,6 +103,34 @@ std::string LitShaderText()
            "} } Fallback Off }";
 }
 
+// An image filter's shader: the source with red and blue swapped, or
+// (swizzle "rgba", named "Hidden/BlitCopy") a plain copy.
+std::string FilterShaderText(const char* name = "Test/Swap", const char* swizzle = "bgra")
+{
+    const std::string program =
+        "!!GLES3#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nin mediump vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nout mediump vec2 uv;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\nuniform lowp sampler2D _MainTex;\nin mediump vec2 uv;\n"
+        "void main() { _glesFragColor = texture(_MainTex, uv)." + std::string(swizzle) + "; }\n#endif\n";
+    return "Shader \"" + std::string(name) + "\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader { Pass { ZTest Always Cull Off ZWrite Off\n"
+           "BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n"
+           "Program \"vp\" { SubProgram \"gles3\" { \"" +
+           program +
+           "\" } }\nProgram \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n"
+           "} } Fallback Off }";
+}
+
+Material* s_FilterMaterial = nullptr;
+int s_FilterCalls = 0;
+
+void SwapFilter(Component* /*owner*/, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_FilterCalls;
+    Blit(source, destination, s_FilterMaterial, -1, true);
+}
+
 // A quad of side 2 in the xy plane facing -z, or a cube of side 2.
 Mesh* MakeMesh(bool cube)
 {
@@ -154,6 +190,18 @@ protected:
         StartSceneRuntime();
         m_Device = new GfxDeviceGLES30();
         SetCurrentGfxDevice(m_Device);
+        // The framebuffer is the device's screen: what is drawn to the back
+        // buffer (a filter's last blit, say) lands there.
+        GLESSurfaceParams params;
+        params.width = params.height = kSize;
+        params.highPrecision = true;
+        params.isBackBuffer = true;
+        params.renderbufferName = m_Renderbuffers[0];
+        m_ScreenColor = m_Device->CreateColorSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
+        params.renderbufferName = m_Renderbuffers[1];
+        m_ScreenDepth = m_Device->CreateDepthSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
+        m_Device->SetRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth, m_Framebuffer);
+        m_Device->SetBackBufferGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth);
         CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
         QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
@@ -175,6 +223,9 @@ protected:
         if (!mesa.started)
             return;
         SetManagerSlot(kQualitySettingsSlot, nullptr);
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+        m_Device->DestroyRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenColor);
+        m_Device->DestroyRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenDepth);
         SetCurrentGfxDevice(nullptr);
         delete m_Device;
         glDeleteFramebuffers(1, &m_Framebuffer);
@@ -250,6 +301,22 @@ protected:
         return count;
     }
 
+    const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
+
+    // The temporary textures, the copy shader and the swapping filter's
+    // material that camera filters need.
+    void PrepareFilters()
+    {
+        if (CurrentTempRenderTexturePool() == nullptr)
+            CreateTempRenderTexturePool();
+        auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        auto* copy = CreateSceneObject<Shader>(ClassIDs::Shader);
+        mapper->AddShader(copy, "Hidden/BlitCopy");
+        EXPECT_TRUE(copy->SetScriptText(FilterShaderText("Hidden/BlitCopy", "rgba").c_str()));
+        s_FilterMaterial = MakeMaterial(FilterShaderText(), ColorRGBA(1, 1, 1, 1));
+    }
+
     static constexpr Pixel kClearPixel{64, 128, 191};
 
     ConsoleCapture console;
@@ -260,6 +327,8 @@ private:
     GLuint m_Renderbuffers[2] = {};
     GLuint m_Framebuffer = 0;
     GfxDeviceGLES30* m_Device = nullptr;
+    RenderSurfaceHandle m_ScreenColor = nullptr;
+    RenderSurfaceHandle m_ScreenDepth = nullptr;
     QualitySettings* m_Quality = nullptr;
     std::vector<uint8_t> m_Pixels;
 };
@@ -327,6 +396,148 @@ TEST_F(RenderedImageTest, ALitCubeTakesTheMainLightAndAnImportantLightAdds)
     AddDirectionalLight(0.0f, kLightRenderImportant);
     RenderFrame();
     EXPECT_TRUE(Near(At(32, 32), Pixel{255, 191, 96}, 2));
+}
+
+TEST_F(RenderedImageTest, TwoSmallMeshesOfOneMaterialDrawInOneBatchWithTheUnbatchedPixels)
+{
+    const ColorRGBA green(0.0f, 1.0f, 0.5f, 1.0f);
+    Mesh* quad = MakeMesh(false);
+    // Two materials of one colour set the pass up twice: drawn one by one.
+    Material* first = MakeMaterial(UnlitShaderText(false), green);
+    Material* second = MakeMaterial(UnlitShaderText(false), green);
+    MeshRenderer* left = AddObject(quad, first, Vector3f(-2.5f, 0, 10));
+    MeshRenderer* right = AddObject(quad, second, Vector3f(2.5f, 0, 10));
+    EXPECT_EQ(RenderFrame(), 2);
+    const std::vector<uint8_t> unbatched = Pixels();
+    EXPECT_TRUE(Near(At(20, 32), Pixel{0, 255, 128}, 1));
+
+    right->SetMaterialAt(0, PPtr<Material>(first));
+    EXPECT_EQ(RenderFrame(), 1) << "one batched draw";
+    EXPECT_TRUE(Pixels() == unbatched) << "the batch draws the same pixels";
+    left->SetEnabled(false);
+    right->SetEnabled(false);
+}
+
+TEST_F(RenderedImageTest, ACameraFilterRunsOnTheRenderedPictureOnItsWayToTheScreen)
+{
+    PrepareFilters();
+    Mesh* mesh = MakeMesh(false);
+    MeshRenderer* quad = AddObject(mesh, MakeMaterial(UnlitShaderText(false), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)),
+                                   Vector3f(0, 0, 5));
+    // A red transparent quad on the right: drawn after the opaque filters.
+    MeshRenderer* glass =
+        AddObject(mesh, MakeMaterial(UnlitShaderText(true), ColorRGBA(1, 0, 0, 1)), Vector3f(2, 0, 5));
+    // Run at the end, the whole picture reaches the screen swapped; after the
+    // opaque objects, the transparent one is drawn over the swapped picture.
+    for (const bool afterOpaque : {false, true}) {
+        s_FilterCalls = 0;
+        ImageFilters::Filter filter;
+        filter.owner = camera;
+        filter.callback = &SwapFilter;
+        filter.afterOpaque = afterOpaque;
+        camera->AddImageFilter(filter);
+        RenderFrame();
+        EXPECT_EQ(s_FilterCalls, 1) << afterOpaque;
+        EXPECT_TRUE(Near(At(32, 32), Pixel{64, 128, 255}, 1)) << afterOpaque;
+        EXPECT_TRUE(Near(At(1, 1), Pixel{191, 128, 64}, 1)) << afterOpaque;
+        EXPECT_TRUE(Near(At(56, 32), afterOpaque ? Pixel{255, 0, 0} : Pixel{0, 0, 255}, 1)) << afterOpaque;
+        camera->RemoveImageFilter(camera, &SwapFilter);
+    }
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{255, 128, 64}, 1)) << "no filter left";
+    quad->SetEnabled(false);
+    glass->SetEnabled(false);
+}
+
+TEST_F(RenderedImageTest, ACameraThatKeepsItsTargetsContentsDrawsOverThemThroughItsFilters)
+{
+    PrepareFilters();
+
+    // The target holds green before the camera, which clears depth only,
+    // draws a quad over it into the filters' texture.
+    auto* target = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    target->SetWidth(kSize);
+    target->SetHeight(kSize);
+    target->SetDepthFormat(2);
+    ASSERT_TRUE(target->Create());
+    RenderTexture::MakeActive(target);
+    const float green[4] = {0, 1, 0, 1};
+    CurrentGfxDevice()->Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+    camera->SetTargetTexture(target);
+    camera->SetClearFlags(Camera::kClearDepthOnly);
+    Material* orange = MakeMaterial(UnlitShaderText(false), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    MeshRenderer* quad = AddObject(MakeMesh(false), orange, Vector3f(0, 0, 5));
+    ImageFilters::Filter filter;
+    filter.owner = camera;
+    filter.callback = &SwapFilter;
+    camera->AddImageFilter(filter);
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{64, 128, 255}, 1)) << "the quad, swapped";
+    EXPECT_TRUE(Near(At(1, 1), Pixel{0, 255, 0}, 1)) << "the target's green, kept";
+
+    camera->RemoveImageFilter(camera, &SwapFilter);
+    camera->SetTargetTexture(nullptr);
+    quad->SetEnabled(false);
+}
+
+TEST_F(RenderedImageTest, ACameraKeepingTheScreensContentsGrabsThemForItsFilters)
+{
+    PrepareFilters();
+    // Green on the screen; the camera clears depth only and draws straight
+    // to the screen, so its filter works on a copy of the screen.
+    RenderSurfaceHandle screen = CurrentGfxDevice()->GetBackBufferColorSurface();
+    CurrentGfxDevice()->SetRenderTargets(1, &screen, CurrentGfxDevice()->GetBackBufferDepthSurface(), 0, -1);
+    const float green[4] = {0, 1, 0, 1};
+    CurrentGfxDevice()->Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+    camera->SetClearFlags(Camera::kClearDepthOnly);
+    Material* orange = MakeMaterial(UnlitShaderText(false), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    MeshRenderer* quad = AddObject(MakeMesh(false), orange, Vector3f(0, 0, 5));
+    ImageFilters::Filter filter;
+    filter.owner = camera;
+    filter.callback = &SwapFilter;
+    camera->AddImageFilter(filter);
+    RenderFrame();
+    EXPECT_EQ(s_FilterCalls, 1);
+    EXPECT_TRUE(Near(At(32, 32), Pixel{64, 128, 255}, 1)) << "the quad, swapped";
+    EXPECT_TRUE(Near(At(1, 1), Pixel{0, 255, 0}, 1)) << "the screen's green, grabbed";
+    camera->RemoveImageFilter(camera, &SwapFilter);
+    quad->SetEnabled(false);
+}
+
+TEST_F(RenderedImageTest, ASkyboxCameraDrawsItsOwnSkyboxBehindTheScene)
+{
+    camera->SetClearFlags(Camera::kClearSkybox);
+    auto* skybox = static_cast<Skybox*>(AddComponentByName(*camera->GetGameObjectPtr(), "Skybox"));
+    ASSERT_NE(skybox, nullptr);
+    skybox->SetMaterial(MakeMaterial(UnlitShaderText(false), ColorRGBA(1.0f, 0.0f, 1.0f, 1.0f)));
+    RenderFrame();
+    EXPECT_EQ(CountPixelsNot(Pixel{255, 0, 255}, 1), 0);
+}
+
+TEST_F(RenderedImageTest, ARendererOfALevelOfDetailNotInUseIsNotDrawn)
+{
+    CreateLODGroupManager();
+    Mesh* quad = MakeMesh(false);
+    Material* red = MakeMaterial(UnlitShaderText(false), ColorRGBA(1, 0, 0, 1));
+    Material* blue = MakeMaterial(UnlitShaderText(false), ColorRGBA(0, 0, 1, 1));
+    MeshRenderer* near = AddObject(quad, red, Vector3f(0, 0, 5));
+    MeshRenderer* far = AddObject(quad, blue, Vector3f(0, 0, 5));
+    GameObject* go = MakeGameObject("lod", false);
+    go->GetTransform()->Reset();
+    go->GetTransform()->SetPosition(Vector3f(0, 0, 5));
+    auto* group = CreateSceneObject<LODGroup>(ClassIDs::LODGroup);
+    group->Reset();
+    // Size 1 at distance 5 under a 60 degree field of view: 0.17 of the
+    // view's height, between the levels' 0.6 and 0.1.
+    group->SetLODs({LOD{0.6f, {LODRenderer{PPtr<Renderer>(near)}}}, LOD{0.1f, {LODRenderer{PPtr<Renderer>(far)}}}});
+    go->AddComponentInternal(group);
+    group->OnAwake(0);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(At(32, 32), Pixel{0, 0, 255}, 1)) << "the second level";
+
+    camera->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(0, 0, 4));
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(At(32, 32), Pixel{255, 0, 0}, 1)) << "the first level, close up";
 }
 
 }  // namespace

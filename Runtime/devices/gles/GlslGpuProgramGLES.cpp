@@ -11,6 +11,7 @@
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GpuProgram.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
@@ -18,6 +19,7 @@
 #include "Runtime/devices/gles/GLSLPatching.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles/ShaderBinaryCacheGLES.h"
+#include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/tintscript/TintscriptParser.h"
 
@@ -596,7 +598,18 @@ int GlslGpuProgramGLES::ApplyGLES(DeviceStateGLES& state, GpuProgramParameters& 
     if (m < 0 || m >= kFogModeCount || m_Programs[m] == 0)
         m = 0;
     UseProgramCached(state, m_Programs[m]);
-    SetUniformValues(m_Caches[m], m > 0 ? *m_FogParams[m] : params, nullptr, &valueBuffer);
+    GpuProgramParameters& applied = m > 0 ? *m_FogParams[m] : params;
+    SetUniformValues(m_Caches[m], applied, nullptr, &valueBuffer);
+    // The sampler records follow the values: each program sampler's unit gets
+    // the texture the pass resolved for it.
+    if (valueBuffer != nullptr) {
+        for (const TextureParameter& texture : applied.GetTextureParams()) {
+            TexEnvData record;
+            std::memcpy(&record, valueBuffer, sizeof(record));
+            valueBuffer += sizeof(record);
+            ApplyTextureBinding(texture.index, texture.samplerIndex, record);
+        }
+    }
     if (m > 0) {
         if (m_FogColorLocations[m] != -1)
             SetUniform4(m_Caches[m], false, m_FogColorLocations[m], fog.color);

@@ -14,18 +14,21 @@
 #include "Runtime/rendering/FlareManager.h"
 #include "Runtime/rendering/LensFlare.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/shading/Material.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/LensFlare.h"
 #include "Scripts/EngineApi/Light.h"
+#include "Scripts/EngineApi/Skybox.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -311,4 +314,16 @@ TEST_F(CameraBindings, LensFlareBrightnessReachesItsEntry)
     EXPECT_EQ(flare->GetBrightness(), 0.4f);
     ASSERT_NE(flare->GetHandle(), -1);
     EXPECT_EQ(FlareManager::Get().GetEntry(flare->GetHandle()).brightness, 0.4f);
+}
+
+TEST_F(CameraBindings, ASkyboxTakesItsMaterialFromScriptsAndNullClearsIt)
+{
+    GameObject* go = MakeGameObject("eye", false);
+    auto* skybox = static_cast<Skybox*>(AddComponentByName(*go, "Skybox"));
+    ASSERT_NE(skybox, nullptr);
+    auto* material = CreateSceneObject<Material>(ClassIDs::Material);
+    Wrap<OrvaneEngine::Skybox>(skybox)->set_material(Wrap<OrvaneEngine::Material>(material));
+    EXPECT_EQ(skybox->GetMaterial(), material);
+    Wrap<OrvaneEngine::Skybox>(skybox)->set_material(nullptr);
+    EXPECT_EQ(skybox->GetMaterial(), nullptr);
 }
