@@ -19,8 +19,11 @@ struct IsPPtr<PPtr<T>> : std::true_type {
     using Target = T;
 };
 
+// Vectors, and array classes of the engine's own that declare
+// `static constexpr bool kTransfersAsVector = true` (with the vector members
+// the visitors use: value_type, size, data, clear, resize, begin and end).
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::bool_constant<requires { requires T::kTransfersAsVector; }> {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 

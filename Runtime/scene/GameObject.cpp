@@ -1,5 +1,6 @@
 #include "Runtime/scene/GameObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -89,8 +90,47 @@ void MergeTransformInto(Transform& removed, Transform& survivor, bool copyLocal)
 
 }  // namespace
 
-GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
-    : EditorExtension(label, mode), m_Component(LabelAllocator<ComponentPair>(MemoryLabel::BaseObject))
+// ---- Component list ----
+
+static_assert(std::is_trivially_copyable_v<GameObject::ComponentPair>);
+
+GameObject::ComponentList::~ComponentList()
+{
+    if (m_Data != m_Inline)
+        LabelAllocator<ComponentPair>(MemoryLabel::BaseObject).deallocate(m_Data, m_Capacity);
+}
+
+void GameObject::ComponentList::Grow(size_t atLeast)
+{
+    const size_t capacity = std::max<size_t>(atLeast, size_t{m_Capacity} * 2);
+    ComponentPair* grown = LabelAllocator<ComponentPair>(MemoryLabel::BaseObject).allocate(capacity);
+    if (m_Size > 0)
+        std::memcpy(static_cast<void*>(grown), m_Data, m_Size * sizeof(ComponentPair));
+    if (m_Data != m_Inline)
+        LabelAllocator<ComponentPair>(MemoryLabel::BaseObject).deallocate(m_Data, m_Capacity);
+    m_Data = grown;
+    m_Capacity = static_cast<uint32_t>(capacity);
+}
+
+GameObject::ComponentList::iterator GameObject::ComponentList::erase(iterator position)
+{
+    const size_t index = static_cast<size_t>(position - m_Data);
+    std::memmove(static_cast<void*>(m_Data + index), m_Data + index + 1, (m_Size - index - 1) * sizeof(ComponentPair));
+    --m_Size;
+    return m_Data + index;
+}
+
+void GameObject::ComponentList::resize(size_t count)
+{
+    reserve(count);
+    for (size_t i = m_Size; i < count; ++i)
+        m_Data[i] = ComponentPair{0, TaggedPPtr<Component>()};
+    m_Size = static_cast<uint32_t>(count);
+}
+
+// ---- Game object ----
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode)
 {
     m_ActiveNode.owner = this;
 }
@@ -167,6 +207,7 @@ void GameObject::TransferComponentList(TransferT& transfer)
         }
     }
     transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+    m_ComponentClassSet = kUnknownClassSet;
 }
 
 void GameObject::ReadComponentListFromImage(BinaryReadTransfer& transfer)
@@ -176,6 +217,7 @@ void GameObject::ReadComponentListFromImage(BinaryReadTransfer& transfer)
     uint32_t count = 0;
     const uint8_t* bytes = transfer.ReadResourceImageArray(kEntrySize, count);
     m_Component.clear();
+    m_ComponentClassSet = kUnknownClassSet;
     m_Component.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         int32_t entry[3];
@@ -380,6 +422,7 @@ void GameObject::UpdateActiveListMembership()
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
+    m_ComponentClassSet = kUnknownClassSet;
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->OnAwake(IsActiveInHierarchy() ? 8 : 0);
@@ -391,6 +434,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AttachComponentRaw(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
+    m_ComponentClassSet = kUnknownClassSet;
     component->SetGameObjectInternal(this);
 }
 
@@ -398,6 +442,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 {
     Component* component = m_Component[index].component.Resolve();
     m_Component.erase(m_Component.begin() + index);
+    m_ComponentClassSet = kUnknownClassSet;
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateMessageMask();
@@ -570,6 +615,8 @@ void GameObject::SendInternalMessage(const InternalMessageId& message, MessagePa
     const int32_t index = message.index;
     if (registry == nullptr || index < 0)
         return;
+    if ((ComponentClassSet() & registry->SupportingClassSet(index)) == 0)
+        return;
     // A handler may destroy this game object: hold the id and stop once it no
     // longer resolves.
     const InstanceID self = GetInstanceID();
@@ -588,11 +635,22 @@ void GameObject::SendInternalMessage(const InternalMessageId& message, MessagePa
     }
 }
 
+uint64_t GameObject::ComputeComponentClassSet()
+{
+    uint64_t set = 0;
+    for (const ComponentPair& pair : m_Component)
+        set |= MessageRegistry::ClassSetBit(pair.classID);
+    m_ComponentClassSet = set;
+    return set;
+}
+
 bool GameObject::WillHandleMessage(const InternalMessageId& message)
 {
     const MessageRegistry* registry = MessageRegistryInstance();
     const int32_t index = message.index;
     if (registry == nullptr || index < 0)
+        return false;
+    if ((ComponentClassSet() & registry->SupportingClassSet(index)) == 0)
         return false;
     for (ComponentPair& pair : m_Component)
     {
@@ -643,6 +701,7 @@ void GameObject::RemoveUnloadableComponents()
                         .c_str(),
                     GetInstanceID());
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+        m_ComponentClassSet = kUnknownClassSet;
     }
 }
 
@@ -672,6 +731,7 @@ void GameObject::RemoveBrokenComponents()
         if (component != nullptr)
             component->SetHideFlags(13);
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+        m_ComponentClassSet = kUnknownClassSet;
     }
 }
 
@@ -706,6 +766,7 @@ void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
                             .c_str(),
                         GetInstanceID());
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
+            m_ComponentClassSet = kUnknownClassSet;
             continue;
         }
         const ClassID actual = component->GetCachedClassID();
@@ -716,6 +777,7 @@ void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
                             .c_str(),
                         GetInstanceID());
             m_Component[i].classID = actual;
+            m_ComponentClassSet = kUnknownClassSet;
         }
         ++i;
     }
@@ -771,6 +833,7 @@ void GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool force)
         else
             MergeTransformInto(*extra, *kept, false);
         m_Component.erase(m_Component.begin() + removedIndex);
+        m_ComponentClassSet = kUnknownClassSet;
         removed->SetGameObjectInternal(nullptr);
         DestroyObjectAndFree(removed);
         if (removedIndex == survivor)

@@ -32,7 +32,61 @@ public:
         void Transfer(TransferT& transfer);
         static const char* GetTypeString() { return "pair"; }
     };
-    using ComponentList = LabeledArray<ComponentPair>;
+    // The component list: up to four entries inside the game object itself
+    // (most game objects have a few components, and every walk over a
+    // hierarchy reads the list of each node), more in a block of their own.
+    // Entries are plain values, moved as bytes.
+    class ComponentList {
+    public:
+        using value_type = ComponentPair;
+        using iterator = ComponentPair*;
+        using const_iterator = const ComponentPair*;
+        static constexpr bool kTransfersAsVector = true;
+
+        ComponentList() = default;
+        ~ComponentList();
+        ComponentList(const ComponentList&) = delete;
+        ComponentList& operator=(const ComponentList&) = delete;
+
+        size_t size() const { return m_Size; }
+        bool empty() const { return m_Size == 0; }
+        ComponentPair* data() { return m_Data; }
+        const ComponentPair* data() const { return m_Data; }
+        ComponentPair& operator[](size_t index) { return m_Data[index]; }
+        const ComponentPair& operator[](size_t index) const { return m_Data[index]; }
+        iterator begin() { return m_Data; }
+        iterator end() { return m_Data + m_Size; }
+        const_iterator begin() const { return m_Data; }
+        const_iterator end() const { return m_Data + m_Size; }
+        ComponentPair& back() { return m_Data[m_Size - 1]; }
+
+        void push_back(const ComponentPair& pair)
+        {
+            if (m_Size == m_Capacity)
+                Grow(m_Size + 1);
+            m_Data[m_Size++] = pair;
+        }
+        void pop_back() { --m_Size; }
+        // Removes the entry, moving the later ones down; the entry now at its place.
+        iterator erase(iterator position);
+        void clear() { m_Size = 0; }
+        void reserve(size_t count)
+        {
+            if (count > m_Capacity)
+                Grow(count);
+        }
+        // New entries are {0, null}.
+        void resize(size_t count);
+
+    private:
+        static constexpr uint32_t kInlineCount = 4;
+        void Grow(size_t atLeast);
+
+        ComponentPair* m_Data = m_Inline;
+        uint32_t m_Size = 0;
+        uint32_t m_Capacity = kInlineCount;
+        ComponentPair m_Inline[kInlineCount];
+    };
 
     GameObject(MemoryLabel label, ObjectCreationMode mode);
     ~GameObject() override;
@@ -111,7 +165,13 @@ public:
     Component* GetComponentByClassOrScript(ClassID classID, Object* scriptAsset);
     void GetComponentsInChildren(bool includeInactive, ClassID classID, LabeledArray<Component*>& out);
     void GetComponentsOfClassInChildren(ClassID classID, LabeledArray<Component*>& out);
-    ComponentList& GetComponentListInternal() { return m_Component; }
+    // The list itself, to change in place: what the game object derived from
+    // it is worked out again on next use.
+    ComponentList& GetComponentListInternal()
+    {
+        m_ComponentClassSet = kUnknownClassSet;
+        return m_Component;
+    }
     // Swaps two entries of the list.
     void SwapComponents(int a, int b);
 
@@ -133,6 +193,13 @@ public:
     // The walk stops when a handler destroyed this game object.
     void SendInternalMessage(const InternalMessageId& message, MessagePayload& payload);
     bool WillHandleMessage(const InternalMessageId& message);
+    // The class set (see MessageRegistry::ClassSetBit) of the listed classes,
+    // worked out again after the list changed: a message whose supporting
+    // classes share no bit with it reaches no component, and is not walked.
+    uint64_t ComponentClassSet()
+    {
+        return m_ComponentClassSet != kUnknownClassSet ? m_ComponentClassSet : ComputeComponentClassSet();
+    }
     // Asks the memory system for the bytes IsActiveInHierarchy reads, ahead
     // of a walk reaching this game object.
     void FetchActiveState() const { __builtin_prefetch(&m_ActiveCache); }
@@ -181,6 +248,7 @@ private:
     // The list as (count, offset) into the selected resource image, bounded by the image.
     void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
+    uint64_t ComputeComponentClassSet();
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
@@ -189,6 +257,11 @@ private:
     void RemoveDuplicateEntriesAndFixClassIDs();
     void AddMissingTransform();
 
+    // Read with the list's size and first entries by every message sent;
+    // kUnknownClassSet until worked out (a set of all 64 bits is worked out
+    // every time, still right).
+    static constexpr uint64_t kUnknownClassSet = ~uint64_t{0};
+    uint64_t m_ComponentClassSet = kUnknownClassSet;
     ComponentList m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;

@@ -83,9 +83,12 @@ void InheritFromBases(ClassID classID, LabeledArray<MessageHandlerTable>& tables
 MessageRegistry::MessageRegistry()
     : m_Messages(LabelAllocator<InternalMessageInfo>(MemoryLabel::BaseObject)),
       m_Tables(LabelAllocator<MessageHandlerTable>(MemoryLabel::BaseObject)),
-      m_Support(LabelAllocator<uint64_t>(MemoryLabel::BaseObject))
+      m_Support(LabelAllocator<uint64_t>(MemoryLabel::BaseObject)),
+      m_SupportingClasses(LabelAllocator<uint64_t>(MemoryLabel::BaseObject)),
+      m_SupportCounts(LabelAllocator<uint16_t>(MemoryLabel::BaseObject))
 {
 }
+
 
 MessageHandler MessageRegistry::FindHandler(ClassID classID, int32_t messageIndex) const
 {
@@ -164,6 +167,8 @@ void MessageRegistry::Complete(LabeledArray<MessageHandlerTable>& tables)
     m_Tables = tables;
     const uint64_t bits = static_cast<uint64_t>(m_MessageCount) * static_cast<uint64_t>(m_ClassCount);
     m_Support.assign((bits + 63) / 64, 0);
+    m_SupportingClasses.assign(static_cast<size_t>(m_MessageCount), 0);
+    m_SupportCounts.assign(static_cast<size_t>(m_MessageCount) * 64, 0);
     for (ClassID c = 0; c < m_ClassCount; ++c)
     {
         const MessageHandlerTable& table = m_Tables[c];
@@ -190,6 +195,7 @@ void MessageRegistry::Complete(LabeledArray<MessageHandlerTable>& tables)
             {
                 const uint64_t bit = static_cast<uint64_t>(c) + static_cast<uint64_t>(m) * m_ClassCount;
                 m_Support[bit >> 6] |= uint64_t{1} << (bit & 63);
+                CountSupport(c, m, 1);
             }
         }
     }

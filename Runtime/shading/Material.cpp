@@ -247,9 +247,14 @@ Material* Material::Instantiate(Material* source, Renderer* renderer, bool allow
 
 // ---- Shader and keywords ----
 
-Shader* Material::GetShader() const
+Shader* Material::ResolveShader() const
 {
-    return m_Shader.Resolve();
+    const InstanceID id = m_Shader.GetInstanceID();
+    Shader* shader = m_Shader.Resolve();
+    m_ResolvedShader = shader;
+    m_ResolvedShaderID = id;
+    m_ResolvedAtRemoval = Object::RegistryRemovalCount();
+    return shader;
 }
 
 void Material::SetShader(Shader* shader)
@@ -548,13 +553,16 @@ void Material::CopyPropertiesFrom(Material& source)
 
 const ChannelAssigns* Material::ApplyPass(int pass, int subShader)
 {
-    material_detail::KeywordScope keywords(m_KeywordSet);
     Shader* shader = ShaderOrDefault();
     if (shader == nullptr)
         return nullptr;
     Tintscript::PropertySheet* sheet = Sheet();
     if (m_StateCacheStale)
         ClearStateCache();
+    // Without keywords of its own the global set is the one to apply with.
+    if (m_KeywordSet == 0)
+        return shader->ApplyPass(subShader, pass, static_cast<int32_t>(m_StateHash), sheet);
+    material_detail::KeywordScope keywords(m_KeywordSet);
     return shader->ApplyPass(subShader, pass, static_cast<int32_t>(m_StateHash), sheet);
 }
 

@@ -83,8 +83,16 @@ public:
     static Material* Instantiate(Material* source, Renderer* renderer, bool allowOutsidePlayMode);
 
     // ---- Shader and keywords ----
-    // The shader, or null when none is set or it cannot be loaded.
-    Shader* GetShader() const;
+    // The shader, or null when none is set or it cannot be loaded. The
+    // pointer resolved last stays good while the id is the same and no
+    // object has left the registry since; anything else resolves again.
+    Shader* GetShader() const
+    {
+        if (m_ResolvedShader != nullptr && m_Shader.GetInstanceID() == m_ResolvedShaderID &&
+            m_ResolvedAtRemoval == Object::RegistryRemovalCount())
+            return m_ResolvedShader;
+        return ResolveShader();
+    }
     // Null only empties the reference; a shader is stored and the sheet
     // rebuilt, the state cache dropped.
     void SetShader(Shader* shader);
@@ -190,6 +198,8 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    // Resolves m_Shader and keeps the answer (see GetShader).
+    [[gnu::noinline]] Shader* ResolveShader() const;
     // The sheet, built first when there is none (may stay null).
     Tintscript::PropertySheet* Sheet();
     // The material's own shader's compiled form, null when none.
@@ -197,6 +207,11 @@ private:
     const ChannelAssigns* ApplyShadowPass(Shader* shader, int subShader, bool caster);
 
     PPtr<Shader> m_Shader;
+    // m_Shader resolved: the pointer, the id it was resolved from and the
+    // registry's removal count then (see Object::RegistryRemovalCount).
+    mutable Shader* m_ResolvedShader = nullptr;
+    mutable InstanceID m_ResolvedShaderID = 0;
+    mutable uint64_t m_ResolvedAtRemoval = 0;
     Tintscript::PropertySheet* m_Sheet = nullptr;
     bool m_StateCacheStale = true;
     int32_t m_CustomRenderQueue = -1;

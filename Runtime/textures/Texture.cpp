@@ -1,7 +1,8 @@
 #include "Runtime/textures/Texture.h"
 
 #include <algorithm>
-#include <map>
+
+#include <sparsehash/dense_hash_map>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDevice.h"
@@ -11,11 +12,25 @@
 
 namespace {
 
-std::map<TextureID, Texture*>& TextureIDMap()
+// Ids count up from 1: 0 (no texture) and -1 are never listed, and mark the
+// table's empty and erased slots. Textures leave it as often as they are
+// destroyed, so a lookup or an erase is one probe of a flat table.
+using TextureTable = google::dense_hash_map<TextureID, Texture*>;
+constexpr TextureID kEmptySlotID = kNoTextureID;
+constexpr TextureID kErasedSlotID = -1;
+
+TextureTable& TextureIDMap()
 {
-    static std::map<TextureID, Texture*> map;
-    return map;
+    static TextureTable table = [] {
+        TextureTable made;
+        made.set_empty_key(kEmptySlotID);
+        made.set_deleted_key(kErasedSlotID);
+        return made;
+    }();
+    return table;
 }
+
+bool IsListableID(TextureID id) { return id != kEmptySlotID && id != kErasedSlotID; }
 
 }  // namespace
 
@@ -189,16 +204,20 @@ void Texture::NotifyUVScaleChanged()
 
 void AddTextureIDMapEntry(TextureID id, Texture* texture)
 {
-    TextureIDMap().emplace(id, texture);
+    if (IsListableID(id))
+        TextureIDMap().insert({id, texture});
 }
 
 void RemoveTextureIDMapEntry(TextureID id)
 {
-    TextureIDMap().erase(id);
+    if (IsListableID(id))
+        TextureIDMap().erase(id);
 }
 
 Texture* FindTextureInIDMap(TextureID id)
 {
+    if (!IsListableID(id))
+        return nullptr;
     auto it = TextureIDMap().find(id);
     return it == TextureIDMap().end() ? nullptr : it->second;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -159,6 +160,27 @@ TEST(GameObjectComponents, AddAwakensByActivityAndRemoveDetaches)
     EXPECT_EQ(active->GetComponentIndex(c1), -1);
     EXPECT_EQ(active->QueryComponentExact(RecordingComponent::kClassID), nullptr);
     EXPECT_EQ(inactive->QueryComponentDerived(ClassIDs::Component), inactive->GetTransform());
+}
+
+// The first entries live inside the game object, later ones in a block of
+// their own: order and contents survive the move and removals on both sides.
+TEST(GameObjectComponents, ListKeepsOrderAcrossItsInlineEntriesAndItsBlock)
+{
+    StartSceneRuntime();
+    GameObject* go = MakeGameObject("Many", false);
+    std::vector<Component*> expected{go->GetTransform()};
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
+        go->AddComponentInternal(expected.back());
+    }
+    for (int index : {6, 1}) {
+        go->RemoveComponentAtIndex(index);
+        expected.erase(expected.begin() + index);
+    }
+    ASSERT_EQ(go->GetComponentCount(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(go->GetComponentAtIndex(static_cast<int>(i)), expected[i]) << i;
+    DestroyObjectChecked(go, false);
 }
 
 TEST(GameObjectMessages, WalkStopsWhenAHandlerDestroysTheGameObject)

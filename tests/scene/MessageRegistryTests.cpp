@@ -105,3 +105,35 @@ TEST(MessageRegistry, SendSkipsComponentsThatDoNotHandleTheMessage)
     EXPECT_TRUE(go->WillHandleMessage(kOnLayersChanged));
     EXPECT_FALSE(go->WillHandleMessage(kForceRecreateCollider));
 }
+
+// A game object answers "no component handles it" without walking its list:
+// that answer must follow support bits switched at run time and list changes.
+TEST(MessageRegistry, SendFollowsSwitchedSupportBitsAndListChanges)
+{
+    constexpr ClassID c = RecordingComponent::kClassID;
+    StartSceneRuntime([] { RegisterMessageHandler(c, kOnLayersChanged, &RecordingHandler, 0); });
+    MessageRegistry* registry = MessageRegistryInstance();
+    GameObject* go = MakeGameObject("A");
+    Component* recorder = go->GetComponentAtIndex(1);
+    const auto callsAfterSetLayer = [&] {
+        MessageCalls().clear();
+        go->SetLayer(go->GetLayer() + 1);
+        return MessageCalls().size();
+    };
+
+    registry->SetClassHandles(c, kOnLayersChanged.index, false);
+    registry->SetClassHandles(c, kOnLayersChanged.index, false);
+    EXPECT_EQ(callsAfterSetLayer(), 0u) << "switched off";
+    EXPECT_FALSE(go->WillHandleMessage(kOnLayersChanged));
+    registry->SetClassHandles(c, kOnLayersChanged.index, true);
+    EXPECT_EQ(callsAfterSetLayer(), 1u) << "switched on again, once after two offs";
+    EXPECT_TRUE(go->WillHandleMessage(kOnLayersChanged));
+
+    go->RemoveComponentAtIndex(1);
+    EXPECT_EQ(callsAfterSetLayer(), 0u) << "removed";
+    go->GetComponentListInternal().push_back({c, TaggedPPtr<Component>(recorder)});
+    EXPECT_EQ(callsAfterSetLayer(), 1u) << "listed again in place";
+    go->RemoveComponentAtIndex(1);
+    go->AddComponentInternal(recorder);
+    EXPECT_EQ(callsAfterSetLayer(), 1u) << "added again";
+}

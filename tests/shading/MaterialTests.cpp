@@ -324,6 +324,26 @@ TEST_F(MaterialShaderTest, ApplyingAPassRestoresTheGlobalKeywordsOnEveryPath)
     EXPECT_FALSE(lit->IsStateCacheStale());
 }
 
+// The material keeps the shader it resolved; a destroyed or replaced shader
+// must never be drawn with.
+TEST_F(MaterialShaderTest, ADestroyedOrReplacedShaderIsNotUsedAgain)
+{
+    Material* material = LitMaterial();
+    Shader* first = material->GetShader();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(material->ApplyPass(0, 0), nullptr);
+
+    Shader* other = AddShader(kLitShader);
+    material->SetShader(other);
+    EXPECT_EQ(material->GetShader(), other);
+    DestroyObjectAndFree(first);
+    EXPECT_EQ(material->GetShader(), other) << "another object's destruction leaves it";
+
+    DestroyObjectAndFree(other);
+    EXPECT_EQ(material->GetShader(), nullptr);
+    EXPECT_EQ(material->ApplyPass(0, 0), nullptr) << "no shader and no default shader";
+}
+
 TEST_F(MaterialShaderTest, ARenderersCopyIsMadeOnceWithItsOwnSheet)
 {
     Material* shared = LitMaterial();

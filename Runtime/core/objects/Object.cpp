@@ -276,6 +276,8 @@ const InstanceIDMap* Object::RegisteredObjects() { return s_IDMap; }
 
 // ---- Destruction ----
 
+constinit std::atomic<uint64_t> Object::s_RegistryRemovals{0};
+
 void DestroyObjectAndFree(Object* object)
 {
     if (object == nullptr)
@@ -321,6 +323,8 @@ void Object::UnregisterInstanceID(Object* object)
     if (s_IDMap != nullptr && object->m_InstanceID != 0)
         s_IDMap->EraseEntryOf(object->m_InstanceID, object);
     object->m_InstanceID = 0;
+    // One writer at a time (the lock), so no locked read-modify-write.
+    s_RegistryRemovals.store(s_RegistryRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void Object::PrefetchRegistryEntry(const Object* object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -179,8 +180,13 @@ public:
     // destroyed); an object in the map is then destroyed as DestroyObjectAndFree.
     static void DestroyByInstanceID(InstanceID id);
     // Fires kind 2 to the event list and empties it, erases the id from the map
-    // and sets it to 0. The caller holds the lock.
+    // and sets it to 0, and counts the removal. The caller holds the lock.
     static void UnregisterInstanceID(Object* object);
+    // How many objects have left the map so far. A pointer resolved from an id
+    // stays valid while this count is unchanged: no object was unregistered
+    // (nor freed) in between, so callers may keep a resolved pointer with the
+    // count it was resolved at instead of looking the id up again.
+    static uint64_t RegistryRemovalCount() { return s_RegistryRemovals.load(std::memory_order_relaxed); }
     // Runs the destructor and frees the memory under the object's label.
     static void DeleteWithoutUnregister(Object* object);
     // Asks the memory system for the id map's slot of the object's id, ahead of
@@ -251,6 +257,10 @@ public:
     // Words of the derivation matrix: bit (derived * kClassIDCount + base).
     static constexpr int kDerivationMatrixWords = (kClassIDCount * kClassIDCount + 63) / 64 * 2;
     static uint32_t s_DerivationMatrix[kDerivationMatrixWords];
+
+private:
+    // Written under the registry lock only; read anywhere.
+    static std::atomic<uint64_t> s_RegistryRemovals;
 
 private:
     static constexpr uint32_t kLabelMask = 0x1FFFu;

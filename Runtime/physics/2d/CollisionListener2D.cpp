@@ -13,6 +13,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
 
 namespace {
 
@@ -70,6 +71,24 @@ struct MessageKinds {
     const InternalMessageId* exit;
     const InternalMessageId* stay;
 };
+
+GameObject* GameObjectOf(const Component* component)
+{
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+
+// Whether the game object of one side's body or collider (asked once when
+// both share it) may have a component of the message's supporting classes
+// (a class set, see MessageRegistry::SupportingClassSet).
+bool SideMayReceive(const Component* body, const Component* collider, uint64_t supportingClasses)
+{
+    GameObject* bodyObject = GameObjectOf(body);
+    if (bodyObject != nullptr && (bodyObject->ComponentClassSet() & supportingClasses) != 0)
+        return true;
+    GameObject* colliderObject = GameObjectOf(collider);
+    return colliderObject != nullptr && colliderObject != bodyObject &&
+           (colliderObject->ComponentClassSet() & supportingClasses) != 0;
+}
 
 const InternalMessageId& MessageFor(const MessageKinds& kinds, int32_t state)
 {
@@ -251,9 +270,15 @@ void CollisionListener2D::SendReport(ContactPair2D& record)
 {
     static const MessageKinds kTriggerKinds = {&kOnTriggerEnter2D, &kOnTriggerExit2D, &kOnTriggerStay2D};
     static const MessageKinds kCollisionKinds = {&kOnCollisionEnter2D, &kOnCollisionExit2D, &kOnCollisionStay2D};
+    const InternalMessageId& message = MessageFor(record.trigger ? kTriggerKinds : kCollisionKinds, record.state);
+    // A report that no receiver handles has nothing to deliver.
+    const MessageRegistry* registry = MessageRegistryInstance();
+    const uint64_t supporting = registry != nullptr ? registry->SupportingClassSet(message.index) : 0;
+    if (!SideMayReceive(record.rigidbodyA, record.colliderA, supporting) &&
+        !SideMayReceive(record.rigidbodyB, record.colliderB, supporting))
+        return;
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
-    const InternalMessageId& message = MessageFor(record.trigger ? kTriggerKinds : kCollisionKinds, record.state);
     // Receivers in order: rigid body A, collider A, rigid body B, collider B.
     // A collider on its own body's game object is reached through the body.
     Component* receivers[4] = {record.rigidbodyA, record.colliderA, record.rigidbodyB, record.colliderB};

@@ -100,6 +100,23 @@ TEST_F(CollisionListener2DTest, TheRecordsNormalPointsFromAToBAndItsVelocityIsBs
     EXPECT_NEAR(sideA.relativeVelocity.x, sideA.receiver == "mover" ? -2.0f : 2.0f, 0.2f);
 }
 
+// Only game objects holding a handler hear a contact; a collider below its
+// body's game object is asked on its own.
+TEST_F(CollisionListener2DTest, OnlyTheSideWithAHandlerHearsAndAChildColliderIsAskedItself)
+{
+    GameObject* quiet = MakeGameObject("quiet", false, true);
+    quiet->GetTransform()->Reset();
+    AddBody(quiet)->SetGravityScale(0.0f);
+    AddBox(quiet);
+    GameObject* carrier = MakeGameObject("carrier", false, true);
+    carrier->GetTransform()->Reset();
+    carrier->GetTransform()->SetPosition(Vector3f(0.5f, 0, 0));
+    AddBody(carrier)->SetGravityScale(0.0f);
+    AddBox(Make("child", Vector3f(0.5f, 0, 0), carrier));
+    EXPECT_EQ(StepMessages(), Lines{"child OnCollisionEnter2D quiet"});
+    EXPECT_EQ(StepMessages(), Lines{"child OnCollisionStay2D quiet"});
+}
+
 TEST_F(CollisionListener2DTest, ATouchThatBeginsAndEndsInOneStepLeavesNothing)
 {
     MovingBox("a", Vector3f(0, 0, 0), b2Vec2(0, 0));
