@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Racing/CarTestSupport.h"
-#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/shading/Material.h"
 #include "Scripts/EngineApi/Shader.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Racing/CarTestSupport.h"
-#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Scripts/Racing/Car/CarWheel.h"
 #include "tests/ConsoleCapture.h"
 

@@ -75,7 +75,9 @@
 #include "Runtime/rendering/WindZone.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
-#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
+#include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/rendering/LODGroup.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/Skybox.h"
@@ -374,7 +376,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
     ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass, &InitializeMeshRendererClass},
     ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass, &InitializeRendererClass},
-    Placeholder<ClassIDs::ParticleRenderer>,
+    ClassListEntry{ClassIDs::ParticleRenderer, &DeclareParticleRendererClass},
     ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},
     ClassListEntry{ClassIDs::Texture2D, &DeclareTexture2DClass},
     ClassListEntry{ClassIDs::SceneSettings, &DeclareMinimalClass<ClassIDs::SceneSettings>, &CreateRendererScene,
@@ -399,7 +401,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
     Placeholder<ClassIDs::GUILayer>,
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
-    Placeholder<ClassIDs::TrailRenderer>,
+    ClassListEntry{ClassIDs::TrailRenderer, &DeclareTrailRendererClass, &InitializeTrailRendererClass},
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
     Placeholder<ClassIDs::TextMesh>,
     ClassListEntry{ClassIDs::RenderSettings, &DeclareRenderSettingsClass, &InitializeRenderSettingsClass,

@@ -1,4 +1,5 @@
 #include "Runtime/geometry/legacyparticles/ParticleEmitter.h"
+#include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +232,10 @@ void ParticleEmitter::UpdateEmitter(float deltaTime)
     if (auto* collider = static_cast<WorldParticleCollider*>(
             gameObject->QueryComponentDerived(ClassIDs::WorldParticleCollider)))
         collider->UpdateCollisions(m_Particles, m_Info, deltaTime);
+    // The renderer follows the particles: visibility and bounds before the
+    // next draw.
+    if (auto* renderer = static_cast<ParticleRenderer*>(gameObject->QueryComponentDerived(ClassIDs::ParticleRenderer)))
+        renderer->QueueDeferredUpdate();
 }
 
 void ParticleEmitter::TimedEmit(float deltaTime)

@@ -813,7 +813,15 @@ void ParticleSystem::RendererBecameVisible()
     Play(true);
 }
 
-void ParticleSystem::EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end)
+void ParticleSystem::GetSheetTiles(int& outTilesX, int& outTilesY) const
+{
+    outTilesX = outTilesY = 1;
+    if (m_UV->enabled)
+        m_UV->GetNumTiles(outTilesX, outTilesY);
+}
+
+void ParticleSystem::EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end,
+                                          float* sheetIndices)
 {
     SyncAll();
     const ParticleArrays& p = m_Particles;
@@ -830,6 +838,12 @@ void ParticleSystem::EvaluateRenderValues(ColorRGBA32* colors, float* sizes, siz
         m_Size->Evaluate(p, sizes, first, end);
     if (m_SizeBySpeed->enabled)
         m_SizeBySpeed->Evaluate(p, sizes, first, end);
+    if (sheetIndices == nullptr)
+        return;
+    if (m_UV->enabled)
+        m_UV->Evaluate(p, sheetIndices, first, end);
+    else
+        std::fill(sheetIndices + first, sheetIndices + end, 0.0f);
 }
 
 void ParticleSystem::EnsureOptionalArrays()

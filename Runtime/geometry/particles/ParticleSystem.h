@@ -103,8 +103,14 @@ public:
     void RendererBecameVisible();
     bool IsCulled() const { return m_State.culled; }
     // Render-time colours and sizes of particles [first, end): copies of the
-    // start values through the colour and size modules. Main thread.
-    void EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end);
+    // start values through the colour and size modules, then (when asked for)
+    // the texture-sheet indices: the sheet module's, or 0 while it is off.
+    // Main thread.
+    void EvaluateRenderValues(ColorRGBA32* colors, float* sizes, size_t first, size_t end,
+                              float* sheetIndices = nullptr);
+    // The sheet's columns and rows as the renderer maps sheet indices to
+    // tiles; (1, 1) while the sheet module is off.
+    void GetSheetTiles(int& outTilesX, int& outTilesY) const;
     static void SetRendererQuery(ParticleRendererQuery query);
     // Playing, or mid-cycle, or holding particles.
     bool IsAlive() const;
@@ -158,6 +164,7 @@ public:
     SubModule& GetSubModule() { return *m_Sub; }
     CollisionModule& GetCollisionModule() { return *m_Collision; }
     SizeModule& GetSizeModule() { return *m_Size; }
+    UVModule& GetUVModule() { return *m_UV; }
     RotationModule& GetRotationModule() { return *m_Rotation; }
     ColorModule& GetColorModule() { return *m_Color; }
     VelocityModule& GetVelocityModule() { return *m_Velocity; }

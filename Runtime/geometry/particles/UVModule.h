@@ -5,13 +5,31 @@
 #include <cstdint>
 
 #include "Runtime/geometry/particles/MinMaxCurve.h"
+#include "Runtime/geometry/particles/ParticleArrays.h"
 #include "Runtime/geometry/particles/ParticleSystemModule.h"
 
 // Texture-sheet animation: which tile of a sheet each particle shows over
-// its life (stored settings).
+// its life. A sheet is tilesX × tilesY tiles read left to right, top to
+// bottom; each particle gets one sheet index in [0, 1), which the renderer
+// maps to tile floor(index × tilesX × tilesY). The whole sheet or a single
+// row (fixed, or picked at random once per particle) is animated by
+// frameOverTime over the particle's normalized age, repeated `cycles` times.
+// Acts at render time only: the particle arrays are never changed.
 class UVModule : public ParticleSystemModule {
 public:
+    static constexpr uint32_t kCurveRandomOffset = 0x13740583u;
+    static constexpr uint32_t kRowRandomOffset = 0xAF502044u;
+    enum SheetAnimationType { kWholeSheet = 0, kSingleRow = 1 };
+
     UVModule() : ParticleSystemModule(false) {}
+
+    // Writes the sheet index of the particles [first, end) into sheetOut.
+    void Evaluate(const ParticleArrays& p, float* sheetOut, size_t first, size_t end);
+    void GetNumTiles(int& outTilesX, int& outTilesY) const
+    {
+        outTilesX = tilesX;
+        outTilesY = tilesY;
+    }
 
     // animationType to 0 … 1, tiles at least 1, cycles a whole number of at
     // least 1, rowIndex inside the rows, frameOverTime's scalar to 0 … 1.

@@ -6,7 +6,7 @@
 
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Vector3f.h"
-#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/legacyparticles/RendererBounds.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/scripthost/ScriptApi.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "Racing/AI/AITestSupport.h"
-#include "Runtime/geometry/LineRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
 #include "Scripts/EngineApi/Rigidbody.h"

@@ -8,6 +8,7 @@
 #include "Runtime/geometry/particles/RotationBySpeedModule.h"
 #include "Runtime/geometry/particles/SizeBySpeedModule.h"
 #include "Runtime/geometry/particles/SizeModule.h"
+#include "Runtime/geometry/particles/UVModule.h"
 
 namespace {
 
@@ -37,6 +38,26 @@ ParticleArrays AtSpeeds(const std::vector<float>& speeds)
         p.color[i] = ColorRGBA32(200, 100, 50, 255);
     }
     return p;
+}
+
+// One particle per normalized age (life 2 s), seeds 0, 1, 2, …
+ParticleArrays AtAges(const std::vector<float>& ages)
+{
+    ParticleArrays p;
+    p.Resize(ages.size());
+    for (size_t i = 0; i < ages.size(); ++i) {
+        p.startLifetime[i] = 2.0f;
+        p.lifetime[i] = 2.0f * (1.0f - ages[i]);
+        p.randomSeed[i] = uint32_t(i * 7919u);
+    }
+    return p;
+}
+
+std::vector<float> SheetIndices(UVModule& uv, const ParticleArrays& p)
+{
+    std::vector<float> out(p.Count(), -1.0f);
+    uv.Evaluate(p, out.data(), 0, out.size());
+    return out;
 }
 
 } // namespace
@@ -128,4 +149,115 @@ TEST(ParticleLifetimeModuleTest, ColourAndSizeFactorsModulateTheCopies)
     float size = 4.0f;
     shrinking.Evaluate(p, &size, 0, 1);
     EXPECT_EQ(size, 0.0f);
+}
+
+TEST(UVModuleTest, WholeSheetRunsThroughTheTilesOncePerCycle)
+{
+    struct Case {
+        float cycles;
+        std::vector<float> ages;
+        std::vector<int> tiles;
+    };
+    const Case cases[] = {
+        {1.0f, {0.0f, 0.1f, 0.3f, 0.6f, 0.9f}, {0, 0, 1, 2, 3}},
+        {2.0f, {0.05f, 0.15f, 0.3f, 0.45f, 0.55f, 0.65f, 0.8f, 0.95f}, {0, 1, 2, 3, 0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        UVModule uv;
+        uv.enabled = true;
+        uv.frameOverTime = Rising();
+        uv.frameOverTime.maxCurve = AnimationCurve();
+        uv.frameOverTime.maxCurve.AddKey(Keyframe(0.0f, 0.0f, 1.0f, 1.0f));
+        uv.frameOverTime.maxCurve.AddKey(Keyframe(1.0f, 1.0f, 1.0f, 1.0f));
+        uv.tilesX = uv.tilesY = 2;
+        uv.cycles = c.cycles;
+        uv.CheckConsistency();
+        const std::vector<float> sheet = SheetIndices(uv, AtAges(c.ages));
+        for (size_t i = 0; i < sheet.size(); ++i) {
+            EXPECT_GE(sheet[i], 0.0f);
+            EXPECT_LT(sheet[i], 1.0f);
+            EXPECT_EQ(int(std::floor(sheet[i] * 4.0f)), c.tiles[i]) << "cycles " << c.cycles << " age " << c.ages[i];
+        }
+    }
+
+    // The default module (constant 1) and a negative constant stay on the
+    // sheet: frac(1) = 0 puts every particle on tile 0.
+    UVModule uv;
+    for (float sheetIndex : SheetIndices(uv, AtAges({0.0f, 0.5f, 0.99f})))
+        EXPECT_EQ(sheetIndex, 0.0f);
+    uv.frameOverTime.scalar = -0.25f;
+    for (float sheetIndex : SheetIndices(uv, AtAges({0.2f})))
+        EXPECT_FLOAT_EQ(sheetIndex, 0.75f);
+}
+
+TEST(UVModuleTest, SingleRowStaysInsideItsRow)
+{
+    const std::vector<float> ages = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 0.99f};
+    UVModule uv;
+    uv.enabled = true;
+    uv.frameOverTime = Rising();
+    uv.tilesX = uv.tilesY = 4;
+    uv.animationType = UVModule::kSingleRow;
+    uv.rowIndex = 2;
+    uv.randomRow = false;
+    uv.CheckConsistency();
+    std::vector<float> sheet = SheetIndices(uv, AtAges(ages));
+    for (float sheetIndex : sheet) {
+        EXPECT_GE(sheetIndex, 0.5f);
+        EXPECT_LT(sheetIndex, 0.75f);
+    }
+    EXPECT_EQ(int(sheet.front() * 16.0f), 8);
+    EXPECT_EQ(int(sheet.back() * 16.0f), 11);
+
+    // Random rows: each particle keeps one row over its whole life, and the
+    // particles do not all pick the same one.
+    uv.randomRow = true;
+    std::vector<int> firstRows;
+    for (float age : ages) {
+        ParticleArrays p = AtAges(std::vector<float>(40, age));
+        sheet = SheetIndices(uv, p);
+        for (size_t i = 0; i < sheet.size(); ++i) {
+            ASSERT_GE(sheet[i], 0.0f);
+            ASSERT_LT(sheet[i], 1.0f);
+            const int row = int(sheet[i] * 16.0f) / 4;
+            if (firstRows.size() < sheet.size())
+                firstRows.push_back(row);
+            EXPECT_EQ(row, firstRows[i]) << "particle " << i << " age " << age;
+        }
+    }
+    EXPECT_NE(*std::min_element(firstRows.begin(), firstRows.end()),
+              *std::max_element(firstRows.begin(), firstRows.end()));
+}
+
+TEST(UVModuleTest, ConsistencyRepairsStoredValues)
+{
+    struct Case {
+        int tilesX, tilesY, rowIndex, animationType;
+        float cycles, scalar;
+        int wantTilesX, wantTilesY, wantRow, wantType;
+        float wantCycles, wantScalar;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 0, 1.9f, 1.0f, 2, 2, 0, 0, 1.0f, 1.0f},
+        {2, 2, 0, 0, 2.7f, 0.5f, 2, 2, 0, 0, 2.0f, 0.5f},
+        {2, 2, 0, 1, -3.0f, 4.0f, 2, 2, 0, 1, 1.0f, 1.0f},
+        {1, 4, 7, 5, 1.0f, -1.0f, 1, 4, 3, 1, 1.0f, 0.0f},
+        {0, -2, -1, -1, 3.0f, 1.0f, 1, 1, 0, 0, 3.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        UVModule uv;
+        uv.tilesX = c.tilesX;
+        uv.tilesY = c.tilesY;
+        uv.rowIndex = c.rowIndex;
+        uv.animationType = c.animationType;
+        uv.cycles = c.cycles;
+        uv.frameOverTime.scalar = c.scalar;
+        uv.CheckConsistency();
+        EXPECT_EQ(uv.tilesX, c.wantTilesX);
+        EXPECT_EQ(uv.tilesY, c.wantTilesY);
+        EXPECT_EQ(uv.rowIndex, c.wantRow);
+        EXPECT_EQ(uv.animationType, c.wantType);
+        EXPECT_EQ(uv.cycles, c.wantCycles) << c.cycles;
+        EXPECT_EQ(uv.frameOverTime.scalar, c.wantScalar);
+    }
 }

@@ -76,6 +76,25 @@ TEST_F(ParticleSimulationTest, RotationModulesAddUpAndRenderValuesChangeOnlyTheC
     EXPECT_EQ(p.color[0].rgba, startColor.rgba);
     EXPECT_EQ(p.size[0], startSize);
     EXPECT_GT(startSize, 0.0f);
+
+    // Sheet indices: 0 and one whole-texture tile while the sheet module is
+    // off, the module's tiles and indices once it is on.
+    std::vector<float> sheet(p.Count(), -1.0f);
+    int tilesX = 0, tilesY = 0;
+    system->GetUVModule().tilesX = 3;
+    system->GetUVModule().tilesY = 2;
+    system->GetSheetTiles(tilesX, tilesY);
+    EXPECT_EQ(tilesX * 10 + tilesY, 11);
+    system->EvaluateRenderValues(colors.data(), sizes.data(), 0, p.Count(), sheet.data());
+    EXPECT_EQ(*std::max_element(sheet.begin(), sheet.end()), 0.0f);
+    EXPECT_EQ(*std::min_element(sheet.begin(), sheet.end()), 0.0f);
+    system->GetUVModule().enabled = true;
+    system->GetUVModule().frameOverTime.scalar = 0.5f;
+    system->GetSheetTiles(tilesX, tilesY);
+    EXPECT_EQ(tilesX * 10 + tilesY, 32);
+    system->EvaluateRenderValues(colors.data(), sizes.data(), 1, p.Count(), sheet.data());
+    EXPECT_EQ(sheet[0], 0.0f);
+    EXPECT_EQ(sheet[1], 0.5f);
 }
 
 TEST_F(ParticleSimulationTest, CollisionAndSubEmittersKeepASystemOutOfTheProceduralModeAndUnculled)
