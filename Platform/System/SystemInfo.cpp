@@ -1,6 +1,7 @@
 #include "Platform/System/SystemInfo.h"
 
 #include <atomic>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -48,4 +49,20 @@ int PhysicalMemoryMegabytes()
 void SetPhysicalMemoryMegabytesOverride(int megabytes)
 {
     s_PhysicalMemoryOverride.store(megabytes >= 0 ? megabytes : -1, std::memory_order_relaxed);
+}
+
+std::string GetOperatingSystemName()
+{
+    utsname names{};
+    if (uname(&names) != 0)
+        return std::string();
+    return std::string(names.sysname) + " " + names.release;
+}
+
+std::string GetProcessorTypeName()
+{
+    utsname names{};
+    if (uname(&names) != 0 || names.machine[0] == '\0')
+        return "UNKNOWN";
+    return names.machine;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What the device reports about itself.
 
 // Number of processors; SetCPUCountOverride (n > 0) makes it answer n instead,
@@ -19,3 +21,10 @@ void SetDeviceGenerationOverride(int generation);
 // restores the system's figure.
 int PhysicalMemoryMegabytes();
 void SetPhysicalMemoryMegabytesOverride(int megabytes);
+
+// The system's name and version joined by one space ("Linux 6.1.0-18-amd64").
+std::string GetOperatingSystemName();
+
+// The processor architecture the process runs on ("x86_64"); "UNKNOWN" when
+// the system gives none.
+std::string GetProcessorTypeName();

@@ -1,6 +1,8 @@
 #include "Platform/UIKit/DeviceIdentity.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 #include "Platform/System/SystemInfo.h"
@@ -76,3 +78,23 @@ SystemVersionFlags GetSystemVersionFlags()
     flags.systemAtLeast9 = CompareVersions(version, "9.0") >= 0;
     return flags;
 }
+
+std::string GetDeviceName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return std::string();
+    return name;
+}
+
+std::string GetDeviceModel()
+{
+    std::ifstream file("/sys/devices/virtual/dmi/id/product_name");
+    std::string model;
+    std::getline(file, model);
+    while (!model.empty() && (model.back() == ' ' || model.back() == '\r'))
+        model.pop_back();
+    return model.empty() ? std::string("Unknown") : model;
+}
+
+bool DeviceSupportsVibration() { return false; }

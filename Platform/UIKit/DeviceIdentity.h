@@ -34,3 +34,14 @@ struct SystemVersionFlags {
 // The host's own version is unknown and answers as the newest system (every
 // flag set); an overriding system version sets each flag it is not older than.
 SystemVersionFlags GetSystemVersionFlags();
+
+// The name the user gave the device: this host's name; empty when the system
+// gives none.
+std::string GetDeviceName();
+
+// The hardware model: the machine's product name as the firmware reports it,
+// "Unknown" when it reports none.
+std::string GetDeviceModel();
+
+// This host has no vibration motor.
+bool DeviceSupportsVibration();

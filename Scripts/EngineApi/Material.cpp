@@ -1,5 +1,6 @@
 #include "Scripts/EngineApi/Material.h"
 
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/ComputeBuffer.h"
@@ -8,8 +9,22 @@ namespace OrvaneEngine {
 
 namespace {
 
-ScriptString* MainColorName() { return ScriptString::NewUtf8("_Color"); }
-ScriptString* MainTextureName() { return ScriptString::NewUtf8("_MainTex"); }
+// The name made on first use and kept alive by a strong handle; made anew
+// only when the runtime that held it is gone.
+ScriptString* KeptName(uint32_t& handle, const char* text)
+{
+    if (ScriptObject* kept = ScriptApi::HandleTarget(handle))
+        return static_cast<ScriptString*>(kept);
+    ScriptString* name = ScriptString::NewUtf8(text);
+    handle = ScriptApi::NewStrongHandle(name);
+    return name;
+}
+
+uint32_t s_MainColorName = 0;
+uint32_t s_MainTextureName = 0;
+
+ScriptString* MainColorName() { return KeptName(s_MainColorName, "_Color"); }
+ScriptString* MainTextureName() { return KeptName(s_MainTextureName, "_MainTex"); }
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "Scripts/EngineApi/ParticleSystem.h"
 
+#include <vector>
+
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "Scripts/EngineApi/Transform.h"
 
@@ -51,11 +54,33 @@ bool ParticleSystem::Internal_IsAlive()
     return call(this) != 0;
 }
 
+Array<ParticleSystem*>* ParticleSystem::GetParticleSystems(ParticleSystem* root)
+{
+    if (!Object::op_Implicit(root))
+        return nullptr;
+    std::vector<ParticleSystem*> found{root};
+    auto collect = [&found](ParticleSystem* system) {
+        found.push_back(system);
+        return false;
+    };
+    VisitChildSystems(root->get_transform(), collect);
+    Array<ParticleSystem*>* systems = Array<ParticleSystem*>::New(static_cast<intptr_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        (*systems)[static_cast<intptr_t>(i)] = found[i];
+    return systems;
+}
+
+// The walk of GetParticleSystems, without making its array: these run every
+// frame in effects scripts.
 void ParticleSystem::Play(bool withChildren)
 {
-    Internal_Play();
-    if (!withChildren)
+    if (!withChildren) {
+        Internal_Play();
         return;
+    }
+    if (!Object::op_Implicit(this))
+        ScriptApi::RaiseNullReferenceForObject();
+    Internal_Play();
     auto play = [](ParticleSystem* system) {
         system->Internal_Play();
         return false;
@@ -65,10 +90,12 @@ void ParticleSystem::Play(bool withChildren)
 
 bool ParticleSystem::IsAlive(bool withChildren)
 {
+    if (!withChildren)
+        return Internal_IsAlive();
+    if (!Object::op_Implicit(this))
+        ScriptApi::RaiseNullReferenceForObject();
     if (Internal_IsAlive())
         return true;
-    if (!withChildren)
-        return false;
     auto alive = [](ParticleSystem* system) { return system->Internal_IsAlive(); };
     return VisitChildSystems(get_transform(), alive);
 }
@@ -76,5 +103,5 @@ bool ParticleSystem::IsAlive(bool withChildren)
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::ParticleSystem, OrvaneEngine::Component, METHOD(set_enableEmission),
-                    METHOD(get_startLifetime), METHOD(Play), METHOD(IsAlive), METHOD(Internal_Play),
+                    METHOD(get_startLifetime), METHOD(GetParticleSystems), METHOD(Play), METHOD(IsAlive), METHOD(Internal_Play),
                     METHOD(Internal_IsAlive));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptRuntime/ScriptArray.h"
 #include "Scripts/EngineApi/Component.h"
 
 namespace OrvaneEngine {
@@ -12,6 +13,10 @@ class ParticleSystem : public Component {
 public:
     void set_enableEmission(bool value);
     float get_startLifetime();
+    // The system and those below it in walk order; null for a null or
+    // destroyed root.
+    static Array<ParticleSystem*>* GetParticleSystems(ParticleSystem* root);
+    // With children, a destroyed system raises NullReferenceException.
     void Play(bool withChildren = true);
     bool IsAlive(bool withChildren = true);
 

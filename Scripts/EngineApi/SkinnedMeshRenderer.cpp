@@ -2,6 +2,7 @@
 
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Transform.h"
 
 namespace OrvaneEngine {
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 
 namespace OrvaneEngine {
@@ -11,6 +14,8 @@ public:
     // The asset's text; raises "System"."NullReferenceException" for a
     // destroyed asset.
     ScriptString* get_text();
+    // A new array holding a copy of the asset's bytes; empty when it has none.
+    Array<uint8_t>* get_bytes();
 };
 
 }  // namespace OrvaneEngine

@@ -166,6 +166,8 @@ TEST_F(EngineApi, TheCommonClassesLookupFindsTheLibrarysClasses)
         {"Color32", common.color32}, {"LayerMask", common.layerMask},
         {"Object", common.engineObject}, {"SerializeField", common.serializeField},
         {"AnimationCurve", common.animationCurve}, {"Keyframe", common.keyframe},
+        {"Particle", common.particle}, {"BoneWeight", common.boneWeight},
+        {"Mesh", common.mesh},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Matrix4x4f.h"
+#include "Runtime/core/math/Plane.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Ray.h"
 #include "Runtime/core/math/Rectf.h"
@@ -18,6 +19,7 @@
 #include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Plane.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Ray.h"
 #include "Scripts/EngineApi/Rect.h"
@@ -26,7 +28,7 @@
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/EngineApi/Vector4.h"
 
-// Ray and Bounds keep their fields private to the class registrations; a
+// Ray, Bounds and Plane keep their fields private to the class registrations; a
 // definition of its own tag reaches them the same way.
 struct ValueTypeLayoutCheck;
 template <>
@@ -37,6 +39,10 @@ struct ScriptClassDefinition<ValueTypeLayoutCheck> {
     static_assert(sizeof(OrvaneEngine::Bounds) == sizeof(AABB));
     static_assert(offsetof(OrvaneEngine::Bounds, m_Center) == offsetof(AABB, m_Center));
     static_assert(offsetof(OrvaneEngine::Bounds, m_Extent) == offsetof(AABB, m_Extent));
+    // 16 bytes: the engine writes frustum planes straight into plane arrays.
+    static_assert(sizeof(OrvaneEngine::Plane) == 16 && sizeof(::Plane) == 16);
+    static_assert(offsetof(OrvaneEngine::Plane, m_Normal) == offsetof(::Plane, normal));
+    static_assert(offsetof(OrvaneEngine::Plane, m_Distance) == offsetof(::Plane, distance));
 };
 
 namespace {

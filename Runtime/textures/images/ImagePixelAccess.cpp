@@ -106,15 +106,17 @@ const float* ByteToUnit()
 }
 
 // RGBA32 rows straight to colours: byte order is the channel order.
-void ReadRGBA32Block(const uint8_t* data, int32_t width, int32_t x, int32_t y, int32_t blockWidth,
-                     int32_t blockHeight, ColorRGBA* colours)
+// A block of a four-byte format whose red, green, blue and alpha bytes sit
+// at the given offsets within each pixel: one table lookup per channel.
+void ReadFourByteBlock(const uint8_t* data, int32_t width, int32_t x, int32_t y, int32_t blockWidth,
+                       int32_t blockHeight, int r, int g, int b, int a, ColorRGBA* colours)
 {
     const float* unit = ByteToUnit();
     for (int32_t row = 0; row < blockHeight; ++row) {
         const uint8_t* bytes = data + ((int64_t(y) + row) * width + x) * 4;
         ColorRGBA* out = colours + int64_t(row) * blockWidth;
         for (int32_t column = 0; column < blockWidth; ++column, bytes += 4)
-            out[column] = ColorRGBA(unit[bytes[0]], unit[bytes[1]], unit[bytes[2]], unit[bytes[3]]);
+            out[column] = ColorRGBA(unit[bytes[r]], unit[bytes[g]], unit[bytes[b]], unit[bytes[a]]);
     }
 }
 
@@ -360,7 +362,15 @@ bool GetImagePixelBlock(const uint8_t* data, int32_t width, int32_t height, int3
     if (IsDXT(format))
         return ReadDXTBlock(data, width, format, x, y, blockWidth, blockHeight, colours);
     if (format == TextureFormat::RGBA32) {
-        ReadRGBA32Block(data, width, x, y, blockWidth, blockHeight, colours);
+        ReadFourByteBlock(data, width, x, y, blockWidth, blockHeight, 0, 1, 2, 3, colours);
+        return true;
+    }
+    if (format == TextureFormat::ARGB32) {
+        ReadFourByteBlock(data, width, x, y, blockWidth, blockHeight, 1, 2, 3, 0, colours);
+        return true;
+    }
+    if (format == TextureFormat::BGRA32) {
+        ReadFourByteBlock(data, width, x, y, blockWidth, blockHeight, 2, 1, 0, 3, colours);
         return true;
     }
     for (int32_t row = 0; row < blockHeight; ++row)

@@ -26,6 +26,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/GeometryUtility.h"
 #include "Scripts/EngineApi/LensFlare.h"
 #include "Scripts/EngineApi/Light.h"
 #include "Scripts/EngineApi/Skybox.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+using OrvaneEngine::GeometryUtility;
 using OrvaneEngine::Vector3;
 using ScriptCamera = OrvaneEngine::Camera;
 using ScriptLight = OrvaneEngine::Light;
@@ -326,4 +328,59 @@ TEST_F(CameraBindings, ASkyboxTakesItsMaterialFromScriptsAndNullClearsIt)
     EXPECT_EQ(skybox->GetMaterial(), material);
     Wrap<OrvaneEngine::Skybox>(skybox)->set_material(nullptr);
     EXPECT_EQ(skybox->GetMaterial(), nullptr);
+}
+
+TEST_F(CameraBindings, FrustumPlanesComeNormalisedInTheirOrderFromAMatrixOrACamera)
+{
+    // diag(2, 2, 2, 1): each plane is row 3 plus or minus a row, (+-2, 0, 0, 1)
+    // and so on, normalised to a unit normal and distance 0.5.
+    OrvaneEngine::Matrix4x4 scale;
+    scale.m00 = scale.m11 = scale.m22 = 2.0f;
+    scale.m33 = 1.0f;
+    Array<OrvaneEngine::Plane>* planes = GeometryUtility::CalculateFrustumPlanes(scale);
+    ASSERT_EQ(ScriptApi::ArrayLength(planes), 6);
+    const Vector3f normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_TRUE(Near(Engine((*planes)[i].get_normalVector()), normals[i])) << "plane " << i;
+        EXPECT_NEAR((*planes)[i].get_planeDistance(), 0.5f, 1e-6f) << "plane " << i;
+    }
+
+    // A camera's planes are those of projection x world-to-camera, and bound
+    // what it sees: a point ahead is inside all six, one behind is not.
+    Camera* camera = MakeCamera("camera");
+    Transform* transform = camera->GetGameObject().GetTransform();
+    transform->SetPosition({1.0f, 2.0f, 3.0f});
+    transform->SetRotation(QuaternionFromEulerRadians(Vector3f(0.0f, 1.5707964f, 0.0f)));  // looks along +x
+    ScriptCamera* script = Wrap(camera);
+    Array<OrvaneEngine::Plane>* fromCamera = GeometryUtility::CalculateFrustumPlanes(script);
+    Array<OrvaneEngine::Plane>* fromMatrix =
+        GeometryUtility::CalculateFrustumPlanes(script->get_projectionMatrix() * script->get_worldToCameraMatrix());
+    ASSERT_EQ(ScriptApi::ArrayLength(fromCamera), 6);
+    const Vector3f ahead(11.0f, 2.0f, 3.0f);
+    const Vector3f behind(-9.0f, 2.0f, 3.0f);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(std::memcmp(&(*fromCamera)[i], &(*fromMatrix)[i], sizeof(OrvaneEngine::Plane)), 0) << "plane " << i;
+        const Vector3f normal = Engine((*fromCamera)[i].get_normalVector());
+        EXPECT_GT(Dot(normal, ahead) + (*fromCamera)[i].get_planeDistance(), 0.0f) << "plane " << i;
+    }
+    EXPECT_LT(Dot(Engine((*fromCamera)[4].get_normalVector()), behind) + (*fromCamera)[4].get_planeDistance(), 0.0f)
+        << "behind the near plane";
+
+    EXPECT_EQ(RaisedBy([] { GeometryUtility::CalculateFrustumPlanes(static_cast<ScriptCamera*>(nullptr)); }),
+              "System.NullReferenceException:");
+}
+
+TEST_F(CameraBindings, FrustumPlanesAreNeverWrittenPastTheArray)
+{
+    ScriptCallable<void(Array<OrvaneEngine::Plane>*, OrvaneEngine::Matrix4x4*)> extract(
+        "OrvaneEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes(OrvaneEngine.Plane[],"
+        "OrvaneEngine.Matrix4x4&)");
+    OrvaneEngine::Matrix4x4 identity;
+    identity.m00 = identity.m11 = identity.m22 = identity.m33 = 1.0f;
+    Array<OrvaneEngine::Plane>* shortArray = Array<OrvaneEngine::Plane>::New(5);
+    EXPECT_EQ(RaisedBy([&] { extract(shortArray, &identity); }),
+              "System.IndexOutOfRangeException:The plane array holds 5 elements; 6 are needed");
+    EXPECT_EQ(RaisedBy([&] { extract(nullptr, &identity); }), "System.NullReferenceException:");
 }

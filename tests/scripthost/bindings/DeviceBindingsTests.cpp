@@ -12,6 +12,7 @@
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/LightmapSettings.h"
+#include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Texture2D.h"
@@ -20,6 +21,7 @@
 #include "Scripts/EngineApi/Gizmos.h"
 #include "Scripts/EngineApi/LightmapSettings.h"
 #include "Scripts/EngineApi/QualitySettings.h"
+#include "Scripts/EngineApi/RenderSettings.h"
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/EngineApi/iPhone.h"
 #include "TemporaryFolder.h"
@@ -204,4 +206,20 @@ TEST_F(DeviceBindings, ScriptLightmapsReplaceTheScenesAndANullEntryKeepsThem)
     OrvaneEngine::LightmapSettings::set_lightmaps(nullptr);
     EXPECT_TRUE(settings->GetLightmaps().empty());
     SetManagerSlot(kLightmapSettingsSlot, nullptr);
+}
+
+TEST_F(DeviceBindings, ScriptAmbientLightReachesTheScenesRenderSettings)
+{
+    const OrvaneEngine::Color ambient(0.25f, 0.5f, 0.75f, 1.0f);
+    OrvaneEngine::RenderSettings::set_ambientLight(ambient);  // no scene loaded: nothing to change
+
+    auto* settings = CreateSceneObject<RenderSettings>(ClassIDs::RenderSettings);
+    settings->Reset();
+    SetManagerSlot(kRenderSettingsSlot, settings);
+    OrvaneEngine::RenderSettings::set_ambientLight(ambient);
+    const ColorRGBA stored = settings->GetAmbientLight();
+    EXPECT_EQ(stored.r, 0.25f);
+    EXPECT_EQ(stored.g, 0.5f);
+    EXPECT_EQ(stored.b, 0.75f);
+    SetManagerSlot(kRenderSettingsSlot, nullptr);
 }

@@ -218,3 +218,33 @@ TEST_F(ImagePixelAccessTest, SetPixelWritesOneWrappedPixel)
     EXPECT_EQ(ConsoleCapture::Count(kWriteMessage), 1u);
     EXPECT_EQ(bgra[0], 0);
 }
+
+TEST_F(ImagePixelAccessTest, BlockReadsOfFourByteFormatsPlaceEachChannel)
+{
+    // A 3 x 2 image whose pixel i holds bytes 10i+1 .. 10i+4 in memory order;
+    // the 2 x 2 block at (1, 0) is read.
+    uint8_t pixels[24];
+    for (int i = 0; i < 24; ++i)
+        pixels[i] = uint8_t(10 * (i / 4) + i % 4 + 1);
+    struct Case {
+        int32_t format;
+        int r, g, b, a;  // byte offsets of the channels within a pixel
+    };
+    const Case cases[] = {
+        {TextureFormat::RGBA32, 0, 1, 2, 3},
+        {TextureFormat::ARGB32, 1, 2, 3, 0},
+        {TextureFormat::BGRA32, 2, 1, 0, 3},
+    };
+    for (const Case& c : cases)
+    {
+        ColorRGBA block[4];
+        ASSERT_TRUE(GetImagePixelBlock(pixels, 3, 2, c.format, 1, 0, 2, 2, block)) << c.format;
+        const int sourcePixels[4] = {1, 2, 4, 5};
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint8_t* p = pixels + 4 * sourcePixels[i];
+            EXPECT_EQ(block[i], ColorRGBA(p[c.r] / 255.0f, p[c.g] / 255.0f, p[c.b] / 255.0f, p[c.a] / 255.0f))
+                << "format " << c.format << ", pixel " << i;
+        }
+    }
+}
