@@ -17,6 +17,7 @@ constexpr uint32_t kTempHideDontSave = 4;
 constexpr int32_t kTempDimension2D = 2;
 constexpr int32_t kTempDimensionCube = 4;
 constexpr int32_t kTempReadWriteDefault = 0;
+constexpr int32_t kTempReadWriteLinear = 1;
 constexpr int32_t kTempReadWriteSRGB = 2;
 constexpr int32_t kTempColorSpaceLinear = 1;
 constexpr int32_t kTempAwakeMode = 4;
@@ -90,12 +91,46 @@ struct DerivedSize {
 [[gnu::always_inline]] inline bool SameShape(const TempRenderTexturePool::Shape& a,
                                              const TempRenderTexturePool::Shape& b)
 {
-    return a.width == b.width && a.height == b.height && a.depthFormat == b.depthFormat &&
-           a.colorFormat == b.colorFormat && a.dimension == b.dimension && a.antiAliasing == b.antiAliasing &&
+    return a.width == b.width && a.height == b.height && a.antiAliasing == b.antiAliasing &&
+           a.colorFormat == b.colorFormat && a.depthFormat == b.depthFormat && a.dimension == b.dimension &&
            a.sRGB == b.sRGB;
 }
 
-// Inlined into GetTemporary, its only caller: the hot path is one call.
+// The shape of a plain request: 2D, without sRGB.
+[[gnu::always_inline]] static inline TempRenderTexturePool::Shape PlainShape(int width, int height,
+                                                                            int32_t depthFormat, int32_t colorFormat,
+                                                                            int antiAliasing)
+{
+    return TempRenderTexturePool::Shape{.width = width,
+                                        .height = height,
+                                        .antiAliasing = antiAliasing,
+                                        .colorFormat = colorFormat,
+                                        .depthFormat = depthFormat,
+                                        .dimension = kTempDimension2D,
+                                        .sRGB = 0};
+}
+
+// Hands out a reused texture whose sampler settings were changed or whose
+// contents a script must not see: out of line, so handing out a texture as
+// it was released calls nothing.
+[[gnu::noinline, gnu::returns_nonnull]] static RenderTexture* HandOutReset(RenderTexture* texture, bool fromScript)
+{
+    ResetSamplerSettings(*texture);
+    texture->SetCreatedFromScript(fromScript);
+    if (fromScript)
+        texture->DiscardContents(true, true);
+    return texture;
+}
+
+static bool HasDefaultSamplerSettings(const RenderTexture& texture)
+{
+    const GLTextureSettings& settings = texture.GetSettings();
+    return settings.m_FilterMode == 1 && settings.m_Aniso == 0 && settings.m_MipBias == 0.0f &&
+           settings.m_WrapMode == 1;
+}
+
+// Inlined into both request paths: the free slot of the request's shape
+// released first, marked given out and its texture reset, or null.
 [[gnu::always_inline]] inline RenderTexture* TempRenderTexturePool::TakeFree(const Shape& request, bool fromScript)
 {
     Slot* best = nullptr;
@@ -107,15 +142,33 @@ struct DerivedSize {
         return nullptr;
     best->free = false;
     RenderTexture* texture = best->texture;
-    ResetSamplerSettings(*texture);
-    texture->SetCreatedFromScript(fromScript);
-    if (fromScript) [[unlikely]]
-        texture->DiscardContents(true, true);
+    if (fromScript || !HasDefaultSamplerSettings(*texture)) [[unlikely]]
+        return HandOutReset(texture, fromScript);
+    texture->SetCreatedFromScript(false);
     return texture;
 }
 
 RenderTexture* TempRenderTexturePool::GetTemporary(int width, int height, int32_t depthFormat, int32_t colorFormat,
                                                    uint32_t flags, int32_t readWrite, int antiAliasing)
+{
+    // A plain request (a given size, 2D, a concrete colour format, linear
+    // read/write, pooled anti-aliasing) is already in its normal form: it
+    // goes straight to the slots, and the frame is only set up for a miss.
+    const bool plain = width >= 1 && height >= 1 && flags == 0 && readWrite == kTempReadWriteLinear &&
+                       colorFormat != GraphicsCaps::kRenderTextureFormatDefault &&
+                       colorFormat != GraphicsCaps::kRenderTextureFormatDefaultHDR &&
+                       IsPooledAntiAliasing(antiAliasing);
+    if (!plain) [[unlikely]]
+        return GetNormalised(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing);
+    // Two shapes of the same values: the one matched stays in registers, the
+    // one a new texture is made from is written out only on a miss.
+    if (RenderTexture* reused = TakeFree(PlainShape(width, height, depthFormat, colorFormat, antiAliasing), false))
+        return reused;
+    return CreateNew(PlainShape(width, height, depthFormat, colorFormat, antiAliasing));
+}
+
+RenderTexture* TempRenderTexturePool::GetNormalised(int width, int height, int32_t depthFormat, int32_t colorFormat,
+                                                    uint32_t flags, int32_t readWrite, int antiAliasing)
 {
     if (colorFormat == GraphicsCaps::kRenderTextureFormatDefault)
         colorFormat = DefaultTempFormat();
@@ -128,7 +181,7 @@ RenderTexture* TempRenderTexturePool::GetTemporary(int width, int height, int32_
         colorFormat != DefaultTempHDRFormat();
     const bool cube = (flags & kTempRenderTextureCube) != 0;
 
-    if (width < 1 || height < 1) [[unlikely]] {
+    if (width < 1 || height < 1) {
         if (cube)
             return nullptr;
         const DerivedSize derived = DeriveCameraSize(m_CameraSize, width, height);
@@ -142,8 +195,13 @@ RenderTexture* TempRenderTexturePool::GetTemporary(int width, int height, int32_
     if (!IsPooledAntiAliasing(antiAliasing))
         return nullptr;
 
-    const Shape request{width,        height,        depthFormat, colorFormat, cube ? kTempDimensionCube : kTempDimension2D,
-                        antiAliasing, wantsSRGB ? 1 : 0};
+    const Shape request{.width = width,
+                        .height = height,
+                        .antiAliasing = antiAliasing,
+                        .colorFormat = colorFormat,
+                        .depthFormat = depthFormat,
+                        .dimension = cube ? kTempDimensionCube : kTempDimension2D,
+                        .sRGB = wantsSRGB ? 1 : 0};
     if (RenderTexture* reused = TakeFree(request, (flags & kTempRenderTextureFromScript) != 0))
         return reused;
     return CreateNew(request);
@@ -157,10 +215,13 @@ TempRenderTexturePool::~TempRenderTexturePool()
 
 TempRenderTexturePool::Shape TempRenderTexturePool::ShapeOf(const RenderTexture& texture)
 {
-    return Shape{texture.GetWidth(),       texture.GetHeight(),
-                 texture.GetDepthFormat(), texture.GetColorFormat(),
-                 texture.RenderTexture::GetDimension(), texture.GetAntiAliasing(),
-                 texture.GetSRGBReadWrite() ? 1 : 0};
+    return Shape{.width = texture.GetWidth(),
+                 .height = texture.GetHeight(),
+                 .antiAliasing = texture.GetAntiAliasing(),
+                 .colorFormat = texture.GetColorFormat(),
+                 .depthFormat = texture.GetDepthFormat(),
+                 .dimension = texture.RenderTexture::GetDimension(),
+                 .sRGB = texture.GetSRGBReadWrite() ? 1 : 0};
 }
 
 RenderTexture* TempRenderTexturePool::CreateNew(const Shape& request)

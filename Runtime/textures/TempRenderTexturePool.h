@@ -64,14 +64,15 @@ public:
     int GetFreeCount() const;
     int GetGivenOutCount() const;
 
-    // What a request asks for, and a free texture's shape as released.
+    // What a request asks for, and a free texture's shape as released; in
+    // the order the texture keeps these values, so a release copies runs.
     struct Shape {
         int32_t width;
         int32_t height;
-        int32_t depthFormat;
-        int32_t colorFormat;
-        int32_t dimension;
         int32_t antiAliasing;
+        int32_t colorFormat;
+        int32_t depthFormat;
+        int32_t dimension;
         int32_t sRGB;
     };
 
@@ -86,6 +87,10 @@ private:
 
     static Shape ShapeOf(const RenderTexture& texture);
     RenderTexture* TakeFree(const Shape& request, bool fromScript);
+    // GetTemporary for any request: resolves the default formats, sRGB and
+    // derived sizes first, and turns unpoolable requests away.
+    [[gnu::noinline]] RenderTexture* GetNormalised(int width, int height, int32_t depthFormat, int32_t colorFormat,
+                                                   uint32_t flags, int32_t readWrite, int antiAliasing);
     RenderTexture* CreateNew(const Shape& request);
     Slot* FindSlot(const RenderTexture* texture);
     // Takes the slot out and detaches its texture, which it returns.

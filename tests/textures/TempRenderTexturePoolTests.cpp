@@ -107,6 +107,29 @@ TEST_F(TempRenderTexturePoolTest, ReleasedTexturesComeBackOldestFirstWithTheirNa
     EXPECT_EQ(Get(64, 64), first);
 }
 
+TEST_F(TempRenderTexturePoolTest, RequestsResolvingToTheSameShapeShareTextures)
+{
+    // The device's default format (7) and default read/write in gamma space
+    // resolve to the same shape as a request naming them; sRGB does not.
+    RenderTexture* rt = Get(64, 64);
+    rt->SetFilterMode(0);
+    rt->SetWrapMode(0);
+    rt->SetMipMapBias(0.5f);
+    pool.Release(rt);
+    EXPECT_EQ(pool.GetTemporary(64, 64, 2, 7, 0, 0, 1), rt);
+    EXPECT_EQ(rt->GetFilterMode(), 1);
+    EXPECT_EQ(rt->GetWrapMode(), 1);
+    EXPECT_EQ(rt->GetMipMapBias(), 0.0f);
+    rt->SetAnisoLevel(3);
+    pool.Release(rt);
+    EXPECT_EQ(Get(64, 64), rt);
+    EXPECT_EQ(rt->GetAnisoLevel(), 0);
+    pool.Release(rt);
+    RenderTexture* srgb = pool.GetTemporary(64, 64, 2, 0, 0, 2, 1);
+    EXPECT_NE(srgb, rt);
+    EXPECT_EQ(Get(64, 64), rt);
+}
+
 TEST_F(TempRenderTexturePoolTest, UnusedTexturesSurviveFifteenTrimsAndNotSixteen)
 {
     RenderTexture* rt = Get(32, 32);
