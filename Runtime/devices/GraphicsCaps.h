@@ -74,6 +74,10 @@ struct GraphicsCaps {
     bool hasGrabPass = true;
     bool supportsDeferredLighting = false;
     bool shadowsUnavailable = false;
+    // Spot lights sample plain depth maps (no depth-compare sampling).
+    bool noNativeSpotShadowMaps = false;
+    // Soft (filtered) shadows are too costly: shadows are drawn hard.
+    bool noSoftShadows = false;
     int32_t maxVertexAttribs = 0;
     int32_t maxVaryingVectors = 0;
     int32_t maxSamples = 0;

@@ -1,4 +1,5 @@
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,10 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Camera::~Camera()
 {
+    if (TempRenderTexturePool* pool = CurrentTempRenderTexturePool()) {
+        pool->Release(m_DepthTexture);
+        pool->Release(m_DepthNormalsTexture);
+    }
     delete m_CullResults;
     CameraRenderLoop::Destroy(m_RenderLoop);
 }
@@ -656,8 +661,6 @@ float Camera::FarPlaneWidth() const
 // ---- Rendering ----
 
 // Culling and drawing are in CameraRender.cpp.
-
-bool Camera::RenderToCubemap(Object*, int) { return false; }
 
 void Camera::CopyFrom(const Camera& other)
 {

@@ -289,6 +289,22 @@ public:
     void SetupRender(int renderFlags);
     // Makes the camera current and sets up with flags 3.
     void SetupExternalRender();
+    // Before setup: the depth texture ("_CameraDepthTexture", bit 0 of the
+    // depth texture mode) and the depth-normals texture
+    // ("_CameraDepthNormalsTexture", bit 1) the mode asks for, each drawn
+    // from the visible objects with its hidden shader by "RenderType" into a
+    // temporary texture of the screen's size. Deferred lighting makes its own
+    // depth-normals and needs a depth texture only without native ones. The
+    // global keyword "SOFTPARTICLES_ON" is on when the quality level enables
+    // soft particles and there is a depth texture. Missing shaders, formats or
+    // textures skip a texture silently.
+    void RenderDepthTextures(CullResults& results);
+    // One depth texture: null when the shader is missing or unsupported or the
+    // pool has no texture. The texture the same slot held from an earlier
+    // render goes back to the pool first.
+    RenderTexture* RenderDepthTextureWithShader(CullResults& results, RenderTexture*& slot, int colorFormat,
+                                                Shader* shader, const ColorRGBA& clearColor,
+                                                const char* globalProperty);
     // The built-in camera values of shaders: position, matrices, projection,
     // screen and depth parameters, times and the colour-space grey.
     void SetCameraShaderProps();
@@ -325,11 +341,32 @@ public:
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // The transform's world position (the origin without a game object).
     Vector3f GetPosition() const;
-    // Renders the camera once now.
-    void StandaloneRender(int mode, Shader* replacementShader, const char* replacementTag);
-    // Renders the faces of `faceMask` into a cube render texture; false when
-    // the device cannot render cubemaps (none can yet).
+    // A script's explicit render (render flags; RenderWithShader passes 2):
+    // renderers brought up to date, the camera made current and culled
+    // explicitly (also when disabled or inactive) with the replacement shader
+    // and tag, drawn with flags | 1 (| 32 with a replacement shader, which
+    // sends no "OnPreRender"/"OnPostRender"), inside a device frame opened
+    // when none is. Unless flag 8 is set, the viewport, active render texture,
+    // current camera (set up again) and the device's matrices are put back.
+    void StandaloneRender(int renderFlags, Shader* replacementShader, const char* replacementTag);
+    // Renders the faces of `faceMask` (bit i: face i, in the order +X, -X,
+    // +Y, -Y, +Z, -Z) into a cube render texture with a 90 degree square view
+    // from the camera's position. A texture that is not a cube logs "Render
+    // texture must be a cubemap"; without render-to-texture or cube targets,
+    // or when the device cannot begin a frame, false. The target, path, field
+    // of view, aspect and the device state are put back and the view follows
+    // the transform again.
     bool RenderToCubemap(Object* cubeRenderTexture, int faceMask);
+    // The left and right eye of a stereoscopic screen, each culled and then
+    // (while the camera is enabled) drawn into the device's stereo target for
+    // that eye: the view shifted by half the separation along x, the
+    // projection sheared towards the convergence distance (StereoShift). The
+    // left eye also carries flag 64. The camera's matrices and their implicit
+    // flags are put back afterwards.
+    void RenderStereoPair(int renderFlags);
+    // The projection's (0, 2) shift of the eye of sign +1 (its opposite for
+    // the other eye).
+    float StereoShift() const;
     // Copies the other camera: its game object's layer, its transform's world
     // rotation and position, then the camera's settings with the matrices and
     // their flags, the targets and the replacement shader. The viewport and
@@ -405,6 +442,9 @@ private:
     CameraRenderLoop* m_RenderLoop = nullptr;
     ImageFilters m_ImageFilters;
     bool m_ImageFiltersGrabScreen = false;
+    // The depth textures of the last render (temporaries of the pool).
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     // The registry's last cull, drawn (and dropped) by the next Render(flags).
     CullResults* m_CullResults = nullptr;
 };

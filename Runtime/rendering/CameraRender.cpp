@@ -22,17 +22,23 @@
 #include "Runtime/rendering/FlareManager.h"
 #include "Runtime/rendering/LODGroupManager.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/rendering/ReplacementRender.h"
+#include "Runtime/rendering/RendererScene.h"
 #include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/shading/ShaderKeywords.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 namespace {
 
@@ -321,7 +327,7 @@ void Camera::Render(CullResults& results, int renderFlags)
     CameraRegistry* registry = CurrentCameraRegistry();
     if (registry != nullptr)
         registry->SetCurrentCamera(this);
-    // Depth textures need shadow support, which no device has yet.
+    RenderDepthTextures(results);
     SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
 
     const bool replacementRender = (renderFlags & kRenderFlagReplacementShader) != 0;
@@ -345,14 +351,333 @@ void Camera::Render(CullResults& results, int renderFlags)
     m_RenderLoop->ReleaseTemporaries();
 }
 
-void Camera::StandaloneRender(int /*mode*/, Shader* replacementShader, const char* replacementTag)
+// ---- Depth textures ----
+
+namespace {
+
+constexpr int kDepthTextureModeDepth = 1;
+constexpr int kDepthTextureModeDepthNormals = 2;
+constexpr int32_t kRenderTextureFormatARGB32 = 0;
+constexpr int32_t kPoolDepthWithStencil = 2;
+
+bool QualitySoftParticles()
 {
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    return quality != nullptr && quality->GetCurrent().softParticles;
+}
+
+void SetGlobalKeyword(const char* name, bool on)
+{
+    const KeywordSet bit = KeywordBit(GetShaderKeywordIndex(name));
+    KeywordSet& set = Tintscript::CurrentKeywordSet();
+    set = on ? (set | bit) : (set & ~bit);
+}
+
+Shader* FindHiddenShader(const char* name)
+{
+    ScriptMapper* mapper = CurrentScriptMapper();
+    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+}
+
+}  // namespace
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    const bool deferred = results.renderingPath == kRenderingPathDeferred;
+    SetGlobalKeyword("SOFTPARTICLES_ON", false);
+    const bool softParticles = QualitySoftParticles();
+    if (softParticles && deferred)
+        SetGlobalKeyword("SOFTPARTICLES_ON", true);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    int mode = m_DepthTextureMode;
+    if (deferred) {
+        // The light pre-pass draws its own depth-normals, and its depth
+        // buffer serves as the depth texture when it is a native one.
+        mode &= ~kDepthTextureModeDepthNormals;
+        mode = caps.hasNativeDepthTexture ? mode & ~kDepthTextureModeDepth : mode | kDepthTextureModeDepth;
+    }
+    if (mode == 0 || caps.shaderLevel < 20 || !RenderTexturesSupported() ||
+        !caps.supportsRenderTextureFormat[GraphicsCaps::kRenderTextureFormatDepth])
+        return;
+    if ((mode & kDepthTextureModeDepth) != 0 && softParticles)
+        SetGlobalKeyword("SOFTPARTICLES_ON", true);
+    if (!IsValidToRender())
+        return;
+
+    if ((mode & kDepthTextureModeDepth) != 0)
+        RenderDepthTextureWithShader(results, m_DepthTexture, GraphicsCaps::kRenderTextureFormatDepth,
+                                     FindHiddenShader("Hidden/Camera-DepthTexture"), ColorRGBA(1, 1, 1, 1),
+                                     "_CameraDepthTexture");
+    if ((mode & kDepthTextureModeDepthNormals) != 0)
+        RenderDepthTextureWithShader(results, m_DepthNormalsTexture, kRenderTextureFormatARGB32,
+                                     FindHiddenShader("Hidden/Camera-DepthNormalTexture"),
+                                     ColorRGBA(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    // The OpenGL ES devices draw on into the camera's own target.
+    BindCurrentTarget(GetTargetTexture());
+}
+
+RenderTexture* Camera::RenderDepthTextureWithShader(CullResults& results, RenderTexture*& slot, int colorFormat,
+                                                    Shader* shader, const ColorRGBA& clearColor,
+                                                    const char* globalProperty)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    TempRenderTexturePool* pool = CurrentTempRenderTexturePool();
+    if (shader == nullptr || !shader->IsSupported() || device == nullptr || pool == nullptr)
+        return nullptr;
+    pool->Release(slot);
+    slot = nullptr;
+    const Rectf pixels = ComputePixelRect(false);
+    const int width = std::max(1, static_cast<int>(pixels.width));
+    const int height = std::max(1, static_cast<int>(pixels.height));
+    RenderTexture* texture = pool->GetTemporary(width, height, kPoolDepthWithStencil, colorFormat, 0, 0, 1);
+    if (texture == nullptr)
+        return nullptr;
+    slot = texture;
+    RenderTexture::MakeActive(texture);
+    const float clear[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device->Clear(kClearColor | kClearDepth | kClearStencil, clear, 1.0f, 0);
+    SetupRender(0);
+    device->SetViewport(0, 0, width, height);
+    RenderNodesWithShader(results.nodes, *shader, "RenderType");
+    device->SetUserBackfaceMode(false);
+    Tintscript::GlobalShaderPropertySheet().SetTexture(ShaderPropertyID::FromName(globalProperty), texture);
+    return texture;
+}
+
+// ---- Explicit renders ----
+
+namespace {
+
+// What an explicit render changes on the device and in the registry, put
+// back when it returns: the viewport, the active render texture, the current
+// camera and the world, view and projection matrices.
+struct SavedDeviceState {
+    int viewport[4] = {};
+    RenderTexture* activeTexture = nullptr;
+    InstanceID currentCamera = 0;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+SavedDeviceState SaveDeviceState(GfxDevice& device)
+{
+    SavedDeviceState state;
+    device.GetViewport(state.viewport);
+    state.activeTexture = device.GetActiveRenderTextureCount() > 0 ? device.GetActiveRenderTextures()[0] : nullptr;
+    if (CameraRegistry* registry = CurrentCameraRegistry())
+        state.currentCamera = registry->GetCurrentCameraID();
+    state.world = device.GetWorldMatrix();
+    state.view = device.GetViewMatrix();
+    state.projection = device.GetProjectionMatrix();
+    return state;
+}
+
+void RestoreDeviceState(GfxDevice& device, const SavedDeviceState& state)
+{
+    if (CameraRegistry* registry = CurrentCameraRegistry()) {
+        Camera* previous = PPtr<Camera>(state.currentCamera).Resolve();
+        registry->SetCurrentCamera(previous);
+        if (previous != nullptr)
+            previous->SetupRender(0);
+    }
+    RenderTexture::MakeActive(state.activeTexture);
+    device.SetViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+    device.SetWorldMatrix(state.world);
+    device.SetViewMatrix(state.view);
+    device.SetProjectionMatrix(state.projection);
+    UpdateDeviceFrustumPlanes();
+}
+
+// Opens a device frame for an explicit render when none is open, and closes
+// only the frame it opened.
+class ScopedDeviceFrame {
+public:
+    explicit ScopedDeviceFrame(GfxDevice& device) : m_Device(device)
+    {
+        if (!m_Device.IsInsideFrame()) {
+            m_Device.BeginFrame();
+            m_Began = true;
+        }
+    }
+    ~ScopedDeviceFrame()
+    {
+        if (m_Began)
+            m_Device.EndFrame();
+    }
+    ScopedDeviceFrame(const ScopedDeviceFrame&) = delete;
+    ScopedDeviceFrame& operator=(const ScopedDeviceFrame&) = delete;
+    bool Usable() const { return m_Device.IsValidState(); }
+
+private:
+    GfxDevice& m_Device;
+    bool m_Began = false;
+};
+
+// The rotation of cube face i: rows right, up and back of the face's view
+// (faces are stored top row first, so "up" points down the world axis).
+Matrix4x4f CubeFaceRotation(int face)
+{
+    static const float kRows[6][9] = {
+        {0, 0, -1, 0, -1, 0, -1, 0, 0},  // +X
+        {0, 0, 1, 0, -1, 0, 1, 0, 0},    // -X
+        {1, 0, 0, 0, 0, 1, 0, -1, 0},    // +Y
+        {1, 0, 0, 0, 0, -1, 0, 1, 0},    // -Y
+        {1, 0, 0, 0, -1, 0, 0, 0, -1},   // +Z
+        {-1, 0, 0, 0, -1, 0, 0, 0, 1},   // -Z
+    };
+    Matrix4x4f rotation;
+    rotation.MakeIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation.Get(row, column) = kRows[face][row * 3 + column];
+    return rotation;
+}
+
+}  // namespace
+
+void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const char* replacementTag)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    UpdateAllRenderers();
+    const bool restoreState = (renderFlags & kRenderFlagDontRestoreState) == 0;
+    SavedDeviceState saved;
+    if (restoreState)
+        saved = SaveDeviceState(*device);
+    if (CameraRegistry* registry = CurrentCameraRegistry())
+        registry->SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+
     CullResults results;
     CullExplicit(replacementShader, replacementTag, results);
-    int flags = kRenderFlagExplicit | kRenderFlagSetRenderTarget;
-    if (replacementShader != nullptr)
-        flags |= kRenderFlagReplacementShader;
-    Render(results, flags);
+    {
+        ScopedDeviceFrame frame(*device);
+        if (frame.Usable()) {
+            const int flags = renderFlags | kRenderFlagExplicit |
+                              (replacementShader != nullptr ? kRenderFlagReplacementShader : 0);
+            Render(results, flags);
+        }
+        if (restoreState)
+            RestoreDeviceState(*device, saved);
+    }
+}
+
+bool Camera::RenderToCubemap(Object* cubeRenderTexture, int faceMask)
+{
+    auto* cube = dynamic_cast<RenderTexture*>(cubeRenderTexture);
+    constexpr int kCubeDimension = 4;
+    if (cube == nullptr || cube->GetDimension() != kCubeDimension) {
+        ErrorString("Render texture must be a cubemap");
+        return false;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr || !caps.hasRenderToTexture || !caps.hasRenderToCubemap)
+        return false;
+
+    const SavedDeviceState saved = SaveDeviceState(*device);
+    if (CameraRegistry* registry = CurrentCameraRegistry())
+        registry->SetCurrentCamera(this);
+    RenderTexture* savedTarget = GetTargetTexture();
+    const int savedPath = m_RenderingPath;
+    const float savedFieldOfView = m_FieldOfView;
+    const float savedAspect = m_Aspect;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+    SetTargetTexture(cube);
+    SetFieldOfView(90.0f);
+    SetAspect(1.0f);
+    if (ResolveRenderingPath() == kRenderingPathDeferred)
+        m_RenderingPath = kRenderingPathForward;
+
+    bool rendered = false;
+    {
+        ScopedDeviceFrame frame(*device);
+        if (frame.Usable()) {
+            const Vector3f position = GetPosition();
+            for (int face = 0; face < 6; ++face) {
+                if ((faceMask & (1 << face)) == 0)
+                    continue;
+                m_CurrentTargetFace = face;
+                RenderTexture::MakeActive(cube, 0, face);
+                device->SetUserBackfaceMode(true);
+                SetWorldToCameraMatrix(CubeFaceRotation(face).Translate(-position));
+                CullResults results;
+                CullExplicit(nullptr, nullptr, results);
+                Render(results, kRenderFlagExplicit);
+            }
+            rendered = true;
+        }
+        m_CurrentTargetFace = -1;
+        ResetWorldToCameraMatrix();
+        m_RenderingPath = savedPath;
+        m_FieldOfView = savedFieldOfView;
+        if (savedImplicitAspect)
+            ResetAspect();
+        else
+            SetAspect(savedAspect);
+        SetTargetTexture(savedTarget);
+        MarkProjectionDirty();
+        RestoreDeviceState(*device, saved);
+        device->SetUserBackfaceMode(false);
+    }
+    return rendered;
+}
+
+float Camera::StereoShift() const
+{
+    constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+    const float halfSeparation = m_StereoSeparation * 0.5f;
+    return -(halfSeparation * m_NearClip / m_StereoConvergence) /
+           (m_NearClip * std::tan(m_FieldOfView * 0.5f * kDegreesToRadians) * m_Aspect);
+}
+
+void Camera::RenderStereoPair(int renderFlags)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    const Matrix4x4f view = ViewMatrix();
+    const Matrix4x4f projection = ProjectionMatrix();
+    const Matrix4x4f savedStandard = m_StandardProjectionMatrix;
+    const bool implicitView = m_ImplicitWorldToCameraMatrix;
+    const bool implicitProjection = m_ImplicitProjectionMatrix;
+    const bool implicitStandard = m_ImplicitStandardProjection;
+
+    const float shift = StereoShift();
+    Matrix4x4f eyeView[2] = {view, view};
+    Matrix4x4f eyeProjection[2] = {projection, projection};
+    CullResults results[2];
+    for (int eye = 0; eye < 2; ++eye) {
+        const float sign = eye == 0 ? -1.0f : 1.0f;
+        eyeView[eye].Get(0, 3) += sign * m_StereoSeparation * 0.5f;
+        eyeProjection[eye].Get(0, 2) += sign * shift;
+        SetWorldToCameraMatrix(eyeView[eye]);
+        SetProjectionMatrix(eyeProjection[eye]);
+        CullDefault(results[eye]);
+    }
+    if (GetEnabled()) {
+        for (int eye = 0; eye < 2; ++eye) {
+            device->SetStereoTarget(eye);
+            SetWorldToCameraMatrix(eyeView[eye]);
+            SetProjectionMatrix(eyeProjection[eye]);
+            Render(results[eye], renderFlags | (eye == 0 ? kRenderFlagKeepIntermediateRenderers : 0));
+        }
+        device->SetStereoTarget(0);
+    }
+
+    m_WorldToCameraMatrix = view;
+    m_ProjectionMatrix = projection;
+    m_StandardProjectionMatrix = savedStandard;
+    m_ImplicitWorldToCameraMatrix = implicitView;
+    m_ImplicitProjectionMatrix = implicitProjection;
+    m_ImplicitStandardProjection = implicitStandard;
+    m_DirtyWorldToCameraMatrix = implicitView;
+    m_DirtyProjectionMatrix = implicitProjection;
+    m_DirtyWorldToClipMatrix = true;
 }
 
 // ---- Set-up ----

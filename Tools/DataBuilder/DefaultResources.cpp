@@ -21,6 +21,10 @@ constexpr int32_t kFlareShaderLocalID = 102;
 constexpr int32_t kHaloShaderLocalID = 105;
 constexpr const char* kFlareShaderName = "Hidden/Internal-Flare";
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
+constexpr int32_t kDepthTextureShaderLocalID = 61;
+constexpr int32_t kDepthNormalTextureShaderLocalID = 62;
+constexpr const char* kDepthTextureShaderName = "Hidden/Camera-DepthTexture";
+constexpr const char* kDepthNormalTextureShaderName = "Hidden/Camera-DepthNormalTexture";
 
 Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
                   const char* declaredName, const std::string& text)
@@ -207,6 +211,66 @@ std::string FlareShaderText()
                                       "color * texture2D(_FlareTexture, uv)");
 }
 
+std::string DepthTextureShaderText()
+{
+    // Opaque objects' depth only: the colour written is never read (a depth
+    // texture has none).
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n", "", "vec4(0.0)");
+    return std::string("Shader \"") + kDepthTextureShaderName +
+           "\" {\n"
+           "    SubShader {\n"
+           "        Tags { \"RenderType\" = \"Opaque\" }\n"
+           "        Pass {\n"
+           "            Fog { Mode Off } Lighting Off\n"
+           "            BindChannels { Bind \"vertex\", vertex }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+std::string DepthNormalTextureShaderText()
+{
+    // The encoding: xy hold the view-space normal projected stereographically
+    // from (0, 0, -1) and scaled by 1 / 1.7777 into 0..1 (the normal facing
+    // the camera, (0, 0, 1), is (0.5, 0.5)); zw hold the linear depth
+    // (view depth / far plane, 0..1) in two 8-bit parts, z the coarse one:
+    // depth = z + w / 255. The clear value (0.5, 0.5, 1, 1) is a normal
+    // facing the camera at the far plane.
+    const std::string encode =
+        "varying highp vec4 normalDepth;\n"
+        "highp vec4 EncodeNormalDepth(highp vec4 nd) {\n"
+        "    highp vec3 n = normalize(nd.xyz);\n"
+        "    highp vec2 xy = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+        "    highp vec2 zw = fract(vec2(1.0, 255.0) * min(nd.w, 0.99999));\n"
+        "    zw.x -= zw.y / 255.0;\n"
+        "    return vec4(xy, zw);\n"
+        "}\n";
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 glstate_matrix_modelview0;\n"
+        "uniform highp mat4 glstate_matrix_invtrans_modelview0;\nuniform highp vec4 _ProjectionParams;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    normalDepth.xyz = mat3(glstate_matrix_invtrans_modelview0) * _glesNormal;\n"
+        "    normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n",
+        encode, "EncodeNormalDepth(normalDepth)");
+    return std::string("Shader \"") + kDepthNormalTextureShaderName +
+           "\" {\n"
+           "    SubShader {\n"
+           "        Tags { \"RenderType\" = \"Opaque\" }\n"
+           "        Pass {\n"
+           "            Fog { Mode Off } Lighting Off\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
 {
     builder.SetDiskName(BuiltinResourceTable::kDefaultResourcesPath, kDefaultResourcesFileName);
@@ -220,6 +284,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
                                 SpritesDefaultShaderText());
     AddShader(builder, mapper, kFlareShaderLocalID, "Internal-Flare.shader", kFlareShaderName, FlareShaderText());
     AddShader(builder, mapper, kHaloShaderLocalID, "Internal-Halo.shader", kHaloShaderName, HaloShaderText());
+    AddShader(builder, mapper, kDepthTextureShaderLocalID, "Camera-DepthTexture.shader", kDepthTextureShaderName,
+              DepthTextureShaderText());
+    AddShader(builder, mapper, kDepthNormalTextureShaderLocalID, "Camera-DepthNormalTexture.shader",
+              kDepthNormalTextureShaderName, DepthNormalTextureShaderText());
     auto* material = static_cast<Material*>(
         builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
     if (material != nullptr) {

@@ -12,6 +12,11 @@ class ScriptMapper;
 //
 //   17  "Internal-ErrorShader.shader"  one pass of a flat colour: what
 //       unsupported shaders draw with
+//   61  "Camera-DepthTexture.shader"   "Hidden/Camera-DepthTexture": opaque
+//       objects' depth (for "RenderType" "Opaque")
+//   62  "Camera-DepthNormalTexture.shader" "Hidden/Camera-DepthNormalTexture":
+//       opaque objects' view normal and linear depth, packed into 8-bit RGBA
+//       (the encoding is stated in the shader's text)
 //   66  "Internal-BlitCopy.shader"     "Hidden/BlitCopy": copies _MainTex,
 //       no depth test or write (full-screen copies)
 //   68  "Internal-Clear.shader"        eight passes, one per combination of
@@ -35,6 +40,8 @@ std::string BlitCopyShaderText();
 std::string SpritesDefaultShaderText();
 std::string HaloShaderText();
 std::string FlareShaderText();
+std::string DepthTextureShaderText();
+std::string DepthNormalTextureShaderText();
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot

@@ -13,6 +13,11 @@
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
+#include "Runtime/textures/RenderTexture.h"
 #include "devices/RecordingGfxDevice.h"
 #include "rendering/RendererTestSupport.h"
 
@@ -31,6 +36,7 @@ protected:
     void TearDown() override
     {
         SetManagerSlot(kQualitySettingsSlot, nullptr);
+        SetManagerSlot(kScriptMapperSlot, nullptr);
         GetGraphicsCaps() = GraphicsCaps();
     }
 
@@ -42,14 +48,36 @@ protected:
         return count;
     }
 
-    void SetAntiAliasing(int samples)
+    void SetAntiAliasing(int samples, bool softParticles = false)
     {
         auto* quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
         SetManagerSlot(kQualitySettingsSlot, quality);
         QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
         levels.emplace_back();
         levels[0].antiAliasing = samples;
+        levels[0].softParticles = softParticles;
         quality->SetQualitySettings(levels);
+    }
+
+    // The faces the calls bound a render target with (face -1 left out).
+    std::vector<int> BoundFaces() const
+    {
+        std::vector<int> faces;
+        for (const std::string& call : device.calls) {
+            if (call.rfind("SetRenderTargets ", 0) != 0)
+                continue;
+            const int face = std::stoi(call.substr(call.rfind(' ') + 1));
+            if (face >= 0)
+                faces.push_back(face);
+        }
+        return faces;
+    }
+
+    static ScriptStandIn* AddScript(GameObject& go)
+    {
+        auto* script = CreateSceneObject<ScriptStandIn>(ScriptStandIn::kClassID);
+        go.AddComponentInternal(script);
+        return script;
     }
 
     ConsoleCapture console;
@@ -175,6 +203,195 @@ TEST_F(CameraRenderTest, ClearFlagsPickTheBuffersCleared)
             EXPECT_EQ(CountCalls(c.clear), 1) << c.flags;
         }
     }
+}
+
+// ---- Explicit renders ----
+
+TEST_F(CameraRenderTest, RenderWithShaderDrawsAnInactiveCameraAndSendsRenderMessagesOnlyWithoutAReplacement)
+{
+    auto* replacement = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(replacement->SetScriptText("Shader \"R\" { SubShader { Pass { Color (1,1,1,1) } } }"));
+    AddScript(camera->GetGameObject());
+    camera->GetGameObject().Deactivate(0);
+    ASSERT_FALSE(camera->GetGameObject().IsActiveInHierarchy());
+    struct Case {
+        Shader* shader;
+        int messages;
+    };
+    for (const Case& c : {Case{replacement, 0}, Case{nullptr, 2}}) {
+        device.calls.clear();
+        MessageLog().clear();
+        camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, c.shader, "");
+        EXPECT_EQ(CountCalls("Clear "), 1) << "the inactive camera was drawn";
+        EXPECT_EQ(static_cast<int>(MessageLog().size()), c.messages) << (c.shader != nullptr);
+        EXPECT_FALSE(camera->IsRendering());
+    }
+}
+
+TEST_F(CameraRenderTest, RenderWithShaderFromAnotherCamerasPostRenderPutsThatCameraBack)
+{
+    CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, 64, 64));
+    GameObject* otherGo = MakeGameObject("other", false);
+    otherGo->GetTransform()->SetPosition(Vector3f(1, 2, -3));
+    auto* other = static_cast<Camera*>(AddComponentByName(*otherGo, "Camera"));
+    other->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 0.5f));
+    other->SetFieldOfView(40.0f);
+    camera->SetFieldOfView(80.0f);
+    ScriptStandIn* script = AddScript(*otherGo);
+
+    int viewportBefore[4] = {}, viewportAfter[4] = {};
+    Matrix4x4f viewBefore, projectionBefore;
+    bool ran = false;
+    script->onPostRender = [&] {
+        ran = true;
+        device.GetViewport(viewportBefore);
+        viewBefore = device.GetViewMatrix();
+        projectionBefore = device.GetProjectionMatrix();
+        camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, "");
+        EXPECT_EQ(CurrentCameraRegistry()->GetCurrentCamera(), other);
+        device.GetViewport(viewportAfter);
+        EXPECT_TRUE(Matrix4x4f::CompareApproximately(device.GetViewMatrix(), viewBefore, 1e-6f));
+        EXPECT_TRUE(Matrix4x4f::CompareApproximately(device.GetProjectionMatrix(), projectionBefore, 1e-6f));
+    };
+    other->Cull(Camera::kCullFlagNeedsLighting);
+    other->Render(Camera::kRenderFlagSetRenderTarget);
+    ASSERT_TRUE(ran);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(viewportAfter[i], viewportBefore[i]) << i;
+    EXPECT_EQ(viewportBefore[0], 32);
+    EXPECT_EQ(CountCalls("Clear "), 2) << "both cameras drew";
+}
+
+TEST_F(CameraRenderTest, RenderToCubemapDrawsTheMaskedFacesInOrderAndPutsTheCameraBack)
+{
+    GetGraphicsCaps().hasRenderToTexture = true;
+    GetGraphicsCaps().hasRenderToCubemap = true;
+    GetGraphicsCaps().supportsDeferredLighting = true;
+    GetGraphicsCaps().shaderLevel = 30;
+    auto* cube = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(4);
+    auto* flat = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    flat->SetWidth(32);
+    flat->SetHeight(16);
+    camera->SetTargetTexture(flat);
+    camera->SetFieldOfView(50.0f);
+    camera->SetAspect(1.5f);
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+
+    struct Case {
+        int mask;
+        std::vector<int> faces;
+    };
+    const Case cases[] = {{0x3F, {0, 1, 2, 3, 4, 5}}, {0x04, {2}}};
+    for (const Case& c : cases) {
+        device.calls.clear();
+        EXPECT_TRUE(camera->RenderToCubemap(cube, c.mask));
+        EXPECT_EQ(BoundFaces(), c.faces) << c.mask;
+        EXPECT_EQ(CountCalls("Clear "), static_cast<int>(c.faces.size())) << c.mask;
+        EXPECT_EQ(camera->GetFieldOfView(), 50.0f);
+        EXPECT_EQ(camera->GetAspect(), 1.5f);
+        EXPECT_FALSE(camera->IsImplicitAspect());
+        EXPECT_EQ(camera->GetTargetTexture(), flat);
+        EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderingPathDeferred);
+    }
+    // The view follows the transform again.
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 4));
+    EXPECT_NEAR(camera->ViewMatrix().Get(2, 3), 4.0f, 1e-5f);
+
+    EXPECT_FALSE(camera->RenderToCubemap(flat, 0x3F));
+    EXPECT_EQ(console.Count("Render texture must be a cubemap"), 1u);
+    GetGraphicsCaps().hasRenderToCubemap = false;
+    EXPECT_FALSE(camera->RenderToCubemap(cube, 0x3F));
+    camera->SetTargetTexture(nullptr);
+}
+
+// ---- Depth textures ----
+
+TEST_F(CameraRenderTest, DepthTexturesFollowTheModeThePathAndTheDevice)
+{
+    GetGraphicsCaps().hasRenderToTexture = true;
+    GetGraphicsCaps().supportsRenderTextureFormat[GraphicsCaps::kRenderTextureFormatDepth] = true;
+    GetGraphicsCaps().supportsDeferredLighting = true;
+    GetGraphicsCaps().shaderLevel = 30;
+    CreateTempRenderTexturePool();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    for (const char* name : {"Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture"}) {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText(
+            (std::string("Shader \"") + name + "\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { } } }")
+                .c_str()));
+        mapper->AddShader(shader, name);
+    }
+    SetAntiAliasing(0, true);
+    const KeywordSet soft = KeywordBit(GetShaderKeywordIndex("SOFTPARTICLES_ON"));
+
+    struct Case {
+        int path;
+        bool nativeDepth;
+        int mode;
+        int depthTextures;
+        int depthNormalsTextures;
+        bool softParticles;
+    };
+    const Case cases[] = {
+        {1, true, 0, 0, 0, false}, {1, true, 1, 1, 0, true},  {1, true, 2, 0, 1, false},
+        {1, true, 3, 1, 1, true},  {2, true, 1, 0, 0, true},  {2, false, 0, 1, 0, true},
+        {2, true, 2, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        GetGraphicsCaps().hasNativeDepthTexture = c.nativeDepth;
+        camera->SetRenderingPath(c.path);
+        camera->SetDepthTextureMode(c.mode);
+        device.calls.clear();
+        CullResults results;
+        camera->CullDefault(results);
+        camera->Render(results, Camera::kRenderFlagSetRenderTarget);
+        EXPECT_EQ(CountCalls("Clear 7 (1, 1, 1, 1) 1 0"), c.depthTextures) << c.path << " " << c.mode;
+        EXPECT_EQ(CountCalls("Clear 7 (0.5, 0.5, 1, 1) 1 0"), c.depthNormalsTextures) << c.path << " " << c.mode;
+        EXPECT_EQ((Tintscript::CurrentKeywordSet() & soft) != 0, c.softParticles) << c.path << " " << c.mode;
+    }
+    // Without the shaders the textures are skipped and the camera still draws.
+    SetManagerSlot(kScriptMapperSlot, nullptr);
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(3);
+    device.calls.clear();
+    CullResults results;
+    camera->CullDefault(results);
+    camera->Render(results, Camera::kRenderFlagSetRenderTarget);
+    EXPECT_EQ(CountCalls("Clear "), 1);
+    DestroyTempRenderTexturePool();
+}
+
+TEST_F(CameraRenderTest, AStereoPairShiftsEachEyeAndPutsTheCameraBack)
+{
+    camera->SetFieldOfView(60.0f);
+    camera->SetAspect(1.5f);
+    EXPECT_NEAR(camera->StereoShift(), -0.00127f, 0.00001f);  // separation 0.022, convergence 10
+
+    ScriptStandIn* script = AddScript(camera->GetGameObject());
+    std::vector<float> shear, offset;
+    script->onPostRender = [&] {
+        shear.push_back(camera->ProjectionMatrix().Get(0, 2));
+        offset.push_back(camera->ViewMatrix().Get(0, 3));
+    };
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(2, 0, 0));
+    const Matrix4x4f view = camera->ViewMatrix();
+    const Matrix4x4f projection = camera->ProjectionMatrix();
+    device.calls.clear();
+    camera->RenderStereoPair(Camera::kRenderFlagSetRenderTarget);
+    ASSERT_EQ(shear.size(), 2u);
+    EXPECT_NEAR(shear[0] - projection.Get(0, 2), -camera->StereoShift(), 1e-6f) << "left eye";
+    EXPECT_NEAR(shear[1] - projection.Get(0, 2), camera->StereoShift(), 1e-6f) << "right eye";
+    EXPECT_NEAR(offset[0] - view.Get(0, 3), -0.011f, 1e-6f);
+    EXPECT_NEAR(offset[1] - view.Get(0, 3), 0.011f, 1e-6f);
+    EXPECT_EQ(CountCalls("Clear "), 2);
+    EXPECT_TRUE(Matrix4x4f::CompareApproximately(camera->ProjectionMatrix(), projection, 1e-6f));
+    EXPECT_TRUE(camera->IsImplicitProjection());
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 0));
+    EXPECT_NEAR(camera->ViewMatrix().Get(0, 3), 0.0f, 1e-6f) << "the view follows the transform again";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Runtime/rendering/ForwardShaderLoop.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderObject.h"
+#include "Runtime/rendering/ReplacementRender.h"
 #include "Runtime/rendering/VertexLitLoop.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/shading/Material.h"
@@ -233,6 +234,32 @@ TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyShadersWhoseValueTheReplacementOf
     // Without a tag every slot draws with the replacement's first sub-shader.
     m_Results.hasReplacementTag = false;
     EXPECT_EQ(Loop().GetOpaqueObjects().size(), 3u);
+}
+
+TEST_F(RenderLoopTest, ReplacementDrawsKeepTaggedObjectsNearToFarWithEveryPassInTurn)
+{
+    Shader* replacement = MakeShader(R"(Shader "R" {
+        SubShader { Tags { "RenderType" = "Other" } Pass { Color (0,0,1,1) } }
+        SubShader { Tags { "RenderType" = "Opaque" } Pass { Color (1,0,0,1) } Pass { Color (0,1,0,1) } } })");
+    Shader* opaque = MakeShader(R"(Shader "O" { SubShader { Tags { "RenderType" = "Opaque" } Pass { } } })");
+    Shader* untagged = MakeShader(R"(Shader "U" { SubShader { Pass { } } })");
+    AddRenderer("far", {MakeMaterial(opaque)}, Vector3f(0, 0, 9));
+    AddRenderer("untagged", {MakeMaterial(untagged)}, Vector3f(0, 0, 5));
+    AddRenderer("near", {MakeMaterial(opaque)}, Vector3f(0, 0, 3));
+    CurrentCameraRegistry()->SetCurrentCamera(m_Camera);
+    struct Case {
+        const char* tag;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {
+        {"RenderType", {"near 0 red", "near 0 green", "far 0 red", "far 0 green"}},
+        {"", {"near 0 blue", "untagged 0 blue", "far 0 blue"}},
+    };
+    for (const Case& c : cases) {
+        m_Log.clear();
+        RenderNodesWithShader(m_Results.nodes, *replacement, c.tag);
+        EXPECT_EQ(m_Log, c.draws) << c.tag;
+    }
 }
 
 TEST_F(RenderLoopTest, TheLODFadeKeywordIsOffExactlyAtTheFullFade)

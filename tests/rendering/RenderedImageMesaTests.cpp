@@ -1,8 +1,8 @@
 // orvane-test: own-program
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
-// objects and blended transparent ones, batched draws, the skybox and levels
-// of detail.
+// objects and blended transparent ones, batched draws, the skybox, levels of
+// detail, a camera's depth-normals texture and cube-map renders.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -39,6 +39,7 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
+#include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaGLES.h"
 #include "scene/GameObjectTestSupport.h"
 
@@ -447,6 +448,63 @@ TEST_F(RenderedImageTest, ACameraFilterRunsOnTheRenderedPictureOnItsWayToTheScre
     EXPECT_TRUE(Near(At(32, 32), Pixel{255, 128, 64}, 1)) << "no filter left";
     quad->SetEnabled(false);
     glass->SetEnabled(false);
+}
+
+TEST_F(RenderedImageTest, ACubeMapRenderDrawsAnObjectOnPlusXIntoTheFirstFaceOnly)
+{
+    constexpr int kFace = 16;
+    auto* cube = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    cube->SetWidth(kFace);
+    cube->SetHeight(kFace);
+    cube->SetDimension(4);
+    cube->SetDepthFormat(2);
+    ASSERT_TRUE(cube->Create());
+    Material* red = MakeMaterial(UnlitShaderText(false), ColorRGBA(1, 0, 0, 1));
+    AddObject(MakeMesh(true), red, Vector3f(5, 0, 0));
+    UpdateAllRenderers();
+    ASSERT_TRUE(camera->RenderToCubemap(cube, 0x3F));
+
+    for (int face = 0; face < 6; ++face) {
+        RenderTexture::MakeActive(cube, 0, face);
+        std::vector<uint8_t> pixels(kFace * kFace * 3, 0);
+        constexpr int32_t kRGB24 = 3;
+        ImageReference image(kFace, kFace, kFace * 3, kRGB24, pixels.data());
+        ASSERT_TRUE(CurrentGfxDevice()->ReadbackImage(image, 0, 0, kFace, kFace, 0, 0));
+        const uint8_t* centre = &pixels[(kFace / 2 * kFace + kFace / 2) * 3];
+        const Pixel expected = face == 0 ? Pixel{255, 0, 0} : kClearPixel;
+        EXPECT_TRUE(Near(Pixel{centre[0], centre[1], centre[2]}, expected, 1)) << "face " << face;
+    }
+    RenderTexture::MakeActive(nullptr);
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+}
+
+TEST_F(RenderedImageTest, TheDepthNormalsTextureHoldsTheQuadsFacingNormalAndLinearDepth)
+{
+    CreateTempRenderTexturePool();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    auto* depthNormals = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(depthNormals->SetScriptText(DepthNormalTextureShaderText().c_str()));
+    ASSERT_TRUE(depthNormals->IsSupported()) << ConsoleCapture::Text();
+    mapper->AddShader(depthNormals, "Hidden/Camera-DepthNormalTexture");
+
+    // An opaque quad that shows the depth-normals texture at its own pixels.
+    const std::string show =
+        "Shader \"Test/ShowDepthNormals\" { SubShader { Tags { \"RenderType\" = \"Opaque\" }\n"
+        "Pass { Cull Off BindChannels { Bind \"vertex\", vertex }\n" +
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                 "uniform highp sampler2D _CameraDepthNormalsTexture;\n"
+                 "void main() { _glesFragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.xy / 64.0); }\n") +
+        "} } Fallback Off }";
+    AddObject(MakeMesh(false), MakeMaterial(show, ColorRGBA(1, 1, 1, 1)), Vector3f(0, 0, 5));
+    camera->SetDepthTextureMode(2);
+    RenderFrame();
+    // Depth 5 / far 100 = 0.05: 0.05 - 0.75 / 255 and 0.75 in 8-bit parts.
+    EXPECT_TRUE(Near(At(32, 32), Pixel{128, 128, 12}, 2));
+    EXPECT_TRUE(Near(At(1, 1), kClearPixel, 1)) << "outside the quad";
+    camera->SetDepthTextureMode(0);
+    DestroyTempRenderTexturePool();
 }
 
 TEST_F(RenderedImageTest, ACameraThatKeepsItsTargetsContentsDrawsOverThemThroughItsFilters)

@@ -35,6 +35,7 @@ public:
     uint32_t GetMessageMask() override { return mask; }
     uint32_t mask = 0;
     std::function<void()> onWillRenderObject;
+    std::function<void()> onPostRender;
 };
 
 inline std::vector<std::string>& MessageLog()
@@ -47,11 +48,15 @@ inline void RecordMessage(Object* receiver, int32_t index, MessagePayload&)
 {
     const char* name = index == kOnBecameVisible.index     ? "OnBecameVisible"
                        : index == kOnBecameInvisible.index ? "OnBecameInvisible"
+                       : index == kOnPreRender.index       ? "OnPreRender"
+                       : index == kOnPostRender.index      ? "OnPostRender"
                                                            : "OnWillRenderObject";
     auto* script = static_cast<ScriptStandIn*>(receiver);
     MessageLog().push_back(std::string(script->GetName()) + " " + name);
     if (index == kOnWillRenderObject.index && script->onWillRenderObject)
         script->onWillRenderObject();
+    if (index == kOnPostRender.index && script->onPostRender)
+        script->onPostRender();
 }
 
 // Classes (the box renderer and the script stand-in in place of theirs),
@@ -67,7 +72,8 @@ inline void StartRendererRuntime()
                            &ProduceObject<ScriptStandIn>, false);
     RegisterAllClasses();
     CreateMessageRegistry();
-    for (const InternalMessageId* message : {&kOnBecameVisible, &kOnBecameInvisible, &kOnWillRenderObject})
+    for (const InternalMessageId* message :
+         {&kOnBecameVisible, &kOnBecameInvisible, &kOnWillRenderObject, &kOnPreRender, &kOnPostRender})
         RegisterMessageHandler(ScriptStandIn::kClassID, *message, &RecordMessage, kPayloadNone);
     CallClassInitCallbacks();
     BuildMessageRegistry();

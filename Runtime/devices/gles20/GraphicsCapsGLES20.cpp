@@ -198,6 +198,7 @@ void InitCapsGLES20Device(GraphicsCaps& caps)
     caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = true;
     caps.hasShadowCollectorPass = false;
+    caps.noSoftShadows = true;
     const bool packedDepthStencil = HasGLExtension("GL_OES_packed_depth_stencil");
     caps.hasStencil = packedDepthStencil;
     caps.hasTwoSidedStencil = packedDepthStencil;
