@@ -13,6 +13,7 @@
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/rendering/ScalarSkinning.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
@@ -88,6 +89,40 @@ void BM_SkinMeshJob10k(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(destination.size()));
 }
 BENCHMARK(BM_SkinMeshJob10k);
+
+// The plain one-vertex-at-a-time kernel over the same job.
+void BM_ScalarSkinKernel10k(benchmark::State& state)
+{
+    std::vector<float> source(size_t(kVertices) * 10);
+    for (int v = 0; v < kVertices; ++v) {
+        const float values[10] = {0.01f * v, std::sin(0.1f * v), 1, 0, 1, 0, 1, 0, 0, 1};
+        std::memcpy(&source[size_t(v) * 10], values, sizeof values);
+    }
+    std::vector<BoneInfluence4> influences(kVertices);
+    for (int v = 0; v < kVertices; ++v)
+        influences[v] = Influence(v);
+    std::vector<Matrix4x4f> bones(kBones);
+    for (int b = 0; b < kBones; ++b)
+        bones[b] = BoneMatrix(b);
+    std::vector<uint8_t> destination(source.size() * sizeof(float));
+    SkinningJobInput job;
+    job.bonesPerVertex = 4;
+    job.influences = influences.data();
+    job.boneCount = kBones;
+    job.skinMatrices = bones.data();
+    job.sourceStride = job.destinationStride = kVertexBytes;
+    job.normalOffset = 12;
+    job.tangentOffset = 24;
+    job.skinNormals = job.skinTangents = true;
+    job.vertexCount = kVertices;
+    const ScalarSkinKernel kernel = GetScalarSkinKernel(4, true, true);
+    for (auto _ : state) {
+        kernel(job, source.data(), destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(destination.size()));
+}
+BENCHMARK(BM_ScalarSkinKernel10k);
 
 // 32 visible renderers sharing one 10,000-vertex mesh with 32 bones.
 struct SkinnedScene {

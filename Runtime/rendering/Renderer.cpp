@@ -8,6 +8,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/rendering/RendererAnimationBinding.h"
 #include "Runtime/rendering/LODGroup.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scene/GameObject.h"
@@ -603,4 +604,10 @@ void InitializeRendererClass()
 {
     RegisterMessageHandler(ClassIDs::Renderer, kOnTransformChanged, &HandleRendererTransformChanged, kPayloadInt);
     RegisterMessageHandler(ClassIDs::Renderer, kOnLayersChanged, &HandleRendererLayersChanged, kPayloadNone);
+    InstallRendererAnimationBindings();
+}
+
+void CleanupRendererClass()
+{
+    UninstallRendererAnimationBindings();
 }

@@ -186,5 +186,8 @@ bool GetRendererLocalBounds(GameObject& gameObject, AABB& bounds);
 
 // Register callback: ("Renderer", 25, base Component, abstract).
 void DeclareRendererClass();
-// Initialise callback: the transform and layer change messages.
+// Initialise callback: the transform and layer change messages and the
+// renderer animation bindings.
 void InitializeRendererClass();
+// Class clean-up: removes the renderer animation bindings.
+void CleanupRendererClass();

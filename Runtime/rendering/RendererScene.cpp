@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/OcclusionRuntime/OcclusionRuntime.h"
+#include "Runtime/rendering/SceneSettings.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/rendering/BaseRenderer.h"
 #include "Runtime/rendering/CullResults.h"
@@ -243,8 +244,10 @@ void RendererScene::RebuildIfNeeded()
     UpdateDirtyBounds();
     ClearOcclusionState();
     MakeAllNodesDynamic();
-    // The level's occlusion data comes with the scene settings; until a level
-    // carries some, every node stays dynamic.
+    // The level's occlusion data comes with its scene settings; without any,
+    // every node stays dynamic.
+    if (const SceneSettings* settings = GetSceneSettings())
+        settings->ApplyTo(*this);
 }
 
 void RendererScene::UseOcclusionData(const occlusion::Data* data, Renderer* const* objects, int objectCount)

@@ -8,6 +8,7 @@
 #include "Runtime/core/math/SkinVerticesKernel.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/geometry/mesh/BlendShapeData.h"
+#include "Runtime/rendering/ScalarSkinning.h"
 
 namespace {
 
@@ -78,7 +79,11 @@ void SkinVertices(const SkinningJobInput& input, const uint8_t* source, uint8_t*
     const bool tangents = normals && input.skinTangents;
     const SkinVerticesKernel kernel = GetSkinVerticesKernel(input.bonesPerVertex, normals, tangents);
     if (kernel == nullptr) {
+        // The whole vertex goes over, then the plain kernel (when there is
+        // one for the combination) writes the skinned channels.
         CopyVertices(source, input.sourceStride, destination, input.destinationStride, input.vertexCount);
+        if (const ScalarSkinKernel scalar = GetScalarSkinKernel(input.bonesPerVertex, normals, tangents))
+            scalar(input, source, destination);
         return;
     }
     const int packedBytes = 12 + (normals ? 12 : 0) + (tangents ? 16 : 0);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "Runtime/core/math/Vector4f.h"
 #include "Runtime/scene/Behaviour.h"
 
+struct AABB;
 class WindZone;
 
 // The wind zones that are enabled and active, in the order they joined: an
@@ -49,6 +51,14 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // The wind this zone puts on the box at the time (seconds): the force in
+    // x, y, z and the turbulence in w. The strength pulses with time and with
+    // the box's x and z; a spherical zone fades with the squared distance to
+    // the box and gives nothing at or beyond its radius, and blows towards a
+    // point half the box's extent above its centre. A zone without a game
+    // object gives nothing.
+    Vector4f ComputeWindForce(const AABB& box, float time) const;
+
     // The next zone of the list, or null.
     WindZone* Next() const { return m_Next; }
     bool IsInList() const { return m_InList; }
@@ -69,6 +79,10 @@ private:
     WindZone* m_Next = nullptr;
     bool m_InList = false;
 };
+
+// The sum of every listed zone's force on the box, in list order, at the time
+// manager's current time (0 without one); all zero for an empty list.
+Vector4f ComputeTotalWindForce(const WindZoneList& list, const AABB& box);
 
 // Register callback: ("WindZone", 182, base Behaviour).
 void DeclareWindZoneClass();

@@ -49,6 +49,95 @@ void Renderer::set_materials(Array<Material*>* value)
     call(this, value);
 }
 
+Material* Renderer::get_sharedMaterial()
+{
+    static ScriptCallable<Material*(Renderer*)> call("OrvaneEngine.Renderer::get_sharedMaterial()");
+    return call(this);
+}
+
+void Renderer::set_sharedMaterial(Material* value)
+{
+    static ScriptCallable<void(Renderer*, Material*)> call(
+        "OrvaneEngine.Renderer::set_sharedMaterial(OrvaneEngine.Material)");
+    call(this, value);
+}
+
+Array<Material*>* Renderer::get_sharedMaterials()
+{
+    static ScriptCallable<Array<Material*>*(Renderer*)> call("OrvaneEngine.Renderer::get_sharedMaterials()");
+    return call(this);
+}
+
+void Renderer::set_sharedMaterials(Array<Material*>* value)
+{
+    static ScriptCallable<void(Renderer*, Array<Material*>*)> call(
+        "OrvaneEngine.Renderer::set_sharedMaterials(OrvaneEngine.Material[])");
+    call(this, value);
+}
+
+bool Renderer::get_isVisible()
+{
+    static ScriptCallable<int32_t(Renderer*)> call("OrvaneEngine.Renderer::get_isVisible()");
+    return call(this) != 0;
+}
+
+bool Renderer::get_useLightProbes()
+{
+    static ScriptCallable<int32_t(Renderer*)> call("OrvaneEngine.Renderer::get_useLightProbes()");
+    return call(this) != 0;
+}
+
+void Renderer::set_useLightProbes(bool value)
+{
+    static ScriptCallable<void(Renderer*, int32_t)> call("OrvaneEngine.Renderer::set_useLightProbes(System.Boolean)");
+    call(this, value ? 1 : 0);
+}
+
+Transform* Renderer::get_lightProbeAnchor()
+{
+    static ScriptCallable<Transform*(Renderer*)> call("OrvaneEngine.Renderer::get_lightProbeAnchor()");
+    return call(this);
+}
+
+void Renderer::set_lightProbeAnchor(Transform* value)
+{
+    static ScriptCallable<void(Renderer*, Transform*)> call(
+        "OrvaneEngine.Renderer::set_lightProbeAnchor(OrvaneEngine.Transform)");
+    call(this, value);
+}
+
+int32_t Renderer::get_sortingLayerID()
+{
+    static ScriptCallable<int32_t(Renderer*)> call("OrvaneEngine.Renderer::get_sortingLayerID()");
+    return call(this);
+}
+
+int32_t Renderer::get_sortingOrder()
+{
+    static ScriptCallable<int32_t(Renderer*)> call("OrvaneEngine.Renderer::get_sortingOrder()");
+    return call(this);
+}
+
+void Renderer::set_sortingOrder(int32_t value)
+{
+    static ScriptCallable<void(Renderer*, int32_t)> call("OrvaneEngine.Renderer::set_sortingOrder(System.Int32)");
+    call(this, value);
+}
+
+Bounds Renderer::get_bounds()
+{
+    Bounds value;
+    INTERNAL_get_bounds(&value);
+    return value;
+}
+
+void Renderer::INTERNAL_get_bounds(Bounds* value)
+{
+    static ScriptCallable<void(Renderer*, Bounds*)> call(
+        "OrvaneEngine.Renderer::INTERNAL_get_bounds(OrvaneEngine.Bounds&)");
+    call(this, value);
+}
+
 void LineRenderer::SetWidth(float start, float end) { INTERNAL_CALL_SetWidth(this, start, end); }
 
 void LineRenderer::INTERNAL_CALL_SetWidth(LineRenderer* self, float start, float end)
@@ -78,6 +167,11 @@ void LineRenderer::set_useWorldSpace(bool value)
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Renderer, OrvaneEngine::Component, METHOD(get_enabled), METHOD(set_enabled),
-                    METHOD(set_castShadows), METHOD(get_material), METHOD(set_material), METHOD(get_materials), METHOD(set_materials));
+                    METHOD(set_castShadows), METHOD(get_material), METHOD(set_material), METHOD(get_materials),
+                    METHOD(set_materials), METHOD(get_sharedMaterial), METHOD(set_sharedMaterial),
+                    METHOD(get_sharedMaterials), METHOD(set_sharedMaterials), METHOD(get_isVisible),
+                    METHOD(get_useLightProbes), METHOD(set_useLightProbes), METHOD(get_lightProbeAnchor),
+                    METHOD(set_lightProbeAnchor), METHOD(get_sortingLayerID), METHOD(get_sortingOrder),
+                    METHOD(set_sortingOrder), METHOD(get_bounds), METHOD(INTERNAL_get_bounds));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::LineRenderer, OrvaneEngine::Renderer, METHOD(SetWidth), METHOD(SetPosition),
                     METHOD(set_useWorldSpace), METHOD(INTERNAL_CALL_SetWidth), METHOD(INTERNAL_CALL_SetPosition));

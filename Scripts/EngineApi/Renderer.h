@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Component.h"
 #include "Scripts/EngineApi/Material.h"
+#include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector3.h"
 
 namespace OrvaneEngine {
@@ -21,7 +23,28 @@ public:
     Array<Material*>* get_materials();
     // Stores the materials as the renderer's shared ones, one slot each (a
     // null array leaves none).
+    // A null array raises "material array is null".
     void set_materials(Array<Material*>* value);
+    // The first slot's material itself (null without slots); setting is as
+    // set_material.
+    Material* get_sharedMaterial();
+    void set_sharedMaterial(Material* value);
+    // The slots' materials themselves, in a new array; setting stores them
+    // one slot each (a null array leaves none).
+    Array<Material*>* get_sharedMaterials();
+    void set_sharedMaterials(Array<Material*>* value);
+    bool get_isVisible();
+    bool get_useLightProbes();
+    void set_useLightProbes(bool value);
+    Transform* get_lightProbeAnchor();
+    void set_lightProbeAnchor(Transform* value);
+    int32_t get_sortingLayerID();
+    // Kept in 16 bits: 40000 reads back as -25536.
+    int32_t get_sortingOrder();
+    void set_sortingOrder(int32_t value);
+    // The renderer's world bounds.
+    Bounds get_bounds();
+    void INTERNAL_get_bounds(Bounds* value);
 };
 
 // A polyline of points drawn as a strip from a start width to an end width.

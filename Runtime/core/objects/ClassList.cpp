@@ -72,6 +72,9 @@
 #include "Runtime/rendering/LightProbes.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/rendering/OcclusionArea.h"
+#include "Runtime/rendering/OcclusionPortal.h"
+#include "Runtime/rendering/SceneSettings.h"
 #include "Runtime/rendering/WindZone.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
@@ -375,17 +378,18 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::Camera, &DeclareCameraClass, &InitializeCameraClass},
     ClassListEntry{ClassIDs::Material, &DeclareMaterialClass},
     ClassListEntry{ClassIDs::MeshRenderer, &DeclareMeshRendererClass, &InitializeMeshRendererClass},
-    ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass, &InitializeRendererClass},
+    ClassListEntry{ClassIDs::Renderer, &DeclareRendererClass, &InitializeRendererClass, nullptr,
+                   &CleanupRendererClass},
     ClassListEntry{ClassIDs::ParticleRenderer, &DeclareParticleRendererClass},
     ClassListEntry{ClassIDs::Texture, &DeclareTextureClass},
     ClassListEntry{ClassIDs::Texture2D, &DeclareTexture2DClass},
-    ClassListEntry{ClassIDs::SceneSettings, &DeclareMinimalClass<ClassIDs::SceneSettings>, &CreateRendererScene,
-                   nullptr, &ReleaseRendererScene},
+    ClassListEntry{ClassIDs::SceneSettings, &DeclareSceneSettingsClass, &InitializeSceneSettingsClass,
+                   nullptr, &CleanupSceneSettingsClass},
     ClassListEntry{ClassIDs::GraphicsSettings, &DeclareGraphicsSettingsClass, &InitializeGraphicsSettingsClass,
                    nullptr, &CleanupGraphicsSettingsClass},
     ClassListEntry{ClassIDs::MeshFilter, &DeclareMeshFilterClass,
                    &InitializeMeshFilterClass},
-    Placeholder<ClassIDs::OcclusionPortal>,
+    ClassListEntry{ClassIDs::OcclusionPortal, &DeclareOcclusionPortalClass},
     ClassListEntry{ClassIDs::Mesh, &DeclareMeshClass},
     ClassListEntry{ClassIDs::Skybox, &DeclareSkyboxClass},
     ClassListEntry{ClassIDs::QualitySettings, &DeclareQualitySettingsClass},
@@ -445,7 +449,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     Placeholder<ClassIDs::SubstanceArchive>,
     Placeholder<ClassIDs::ProceduralMaterial>,
     Placeholder<ClassIDs::ProceduralTexture>,
-    Placeholder<ClassIDs::OcclusionArea>,
+    ClassListEntry{ClassIDs::OcclusionArea, &DeclareOcclusionAreaClass},
     ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass, &InitializeParticleSystemClass},
     Placeholder<ClassIDs::ParticleSystemRenderer>,

@@ -9,6 +9,8 @@
 #include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/legacyparticles/RendererBounds.h"
 #include "Runtime/rendering/Renderer.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
@@ -36,9 +38,17 @@ LineRenderer& SelfLine(ScriptObject* self) { return *ScriptWrapperToObjectChecke
 
 void Renderer_set_enabled(ScriptObject* self, int32_t value) { SelfRenderer(self).SetEnabled(value != 0); }
 int32_t Renderer_get_enabled(ScriptObject* self) { return SelfRenderer(self).GetEnabled() ? 1 : 0; }
+// The renderer's own world bounds while it shows (enabled, on an object
+// active in the hierarchy); otherwise what its game object shows.
 void Renderer_INTERNAL_get_bounds(ScriptObject* self, AABB* value)
 {
-    *value = GetRendererWorldBoundsValue(SelfRenderer(self).GetGameObject());
+    Renderer& renderer = SelfRenderer(self);
+    GameObject& gameObject = renderer.GetGameObject();
+    if (renderer.GetEnabled() && gameObject.IsActiveInHierarchy()) {
+        renderer.GetWorldAABB(*value);
+        return;
+    }
+    *value = GetRendererWorldBoundsValue(gameObject);
 }
 void Renderer_set_castShadows(ScriptObject* self, int32_t value) { SelfRenderer(self).SetCastShadows(value != 0); }
 
@@ -47,38 +57,100 @@ ScriptObject* Renderer_get_material(ScriptObject* self)
     return ObjectToScriptWrapper(SelfRenderer(self).InstantiateMaterialAt(0));
 }
 
+// Slot 0 takes the material (the list grows to one slot when empty); the
+// argument is stored as it is, unresolved.
 void Renderer_set_material(ScriptObject* self, ScriptObject* material)
 {
-    Material* value = ScriptWrapperToObject<Material>(material);
     Renderer& renderer = SelfRenderer(self);
     if (renderer.GetMaterialCount() == 0)
         renderer.SetMaterialCount(1);
-    renderer.SetMaterialAt(0, PPtr<Material>(value));
+    renderer.SetMaterialAt(0, PPtr<Material>(ScriptApi::WrapperInstanceID(material)));
 }
 
-ScriptArray* Renderer_get_materials(ScriptObject* self)
+ScriptObject* Renderer_get_sharedMaterial(ScriptObject* self)
 {
     Renderer& renderer = SelfRenderer(self);
+    if (renderer.GetMaterialCount() == 0)
+        return nullptr;
+    return ObjectToScriptWrapper(renderer.GetMaterial(0).Resolve());
+}
+
+// A new array of the material wrapper class with one element per slot, each
+// from `element`; null when scripts have no material class.
+template <class Element>
+ScriptArray* MaterialArray(Renderer& renderer, Element element)
+{
     const int count = renderer.GetMaterialCount();
     ScriptClass* materialClass = ScriptingManagerInstance().WrapperClassForClassID(ClassIDs::Material);
     ScriptArray* array = ScriptApi::NewArray(materialClass, sizeof(ScriptObject*), count);
     if (array == nullptr)
-        return nullptr;  // no wrapper class for materials in the script library
+        return nullptr;
     for (int i = 0; i < count; ++i)
-        ScriptApi::SetArrayElementObject(array, i, ObjectToScriptWrapper(renderer.InstantiateMaterialAt(i)));
+        ScriptApi::SetArrayElementObject(array, i, ObjectToScriptWrapper(element(i)));
     return array;
+}
+
+ScriptArray* Renderer_get_sharedMaterials(ScriptObject* self)
+{
+    Renderer& renderer = SelfRenderer(self);
+    return MaterialArray(renderer, [&](int i) { return renderer.GetMaterial(i).Resolve(); });
+}
+
+// One slot per element, each the element's material when it resolves, else
+// none; a null array leaves no slots.
+void StoreMaterials(Renderer& renderer, ScriptArray* materials)
+{
+    const int count = materials == nullptr ? 0 : static_cast<int>(ScriptApi::ArrayLength(materials));
+    renderer.SetMaterialCount(count);
+    for (int i = 0; i < count; ++i) {
+        auto* element = static_cast<ScriptObject*>(ScriptApi::GetArrayElementObject(materials, i));
+        Material* value = PPtr<Material>(ScriptApi::WrapperInstanceID(element)).Resolve();
+        renderer.SetMaterialAt(i, PPtr<Material>(value));
+    }
+}
+
+void Renderer_set_sharedMaterials(ScriptObject* self, ScriptArray* materials)
+{
+    StoreMaterials(SelfRenderer(self), materials);
+}
+
+int32_t Renderer_get_isVisible(ScriptObject* self) { return SelfRenderer(self).IsVisible() ? 1 : 0; }
+int32_t Renderer_get_useLightProbes(ScriptObject* self) { return SelfRenderer(self).GetUseLightProbes() ? 1 : 0; }
+void Renderer_set_useLightProbes(ScriptObject* self, int32_t value) { SelfRenderer(self).SetUseLightProbes(value != 0); }
+
+ScriptObject* Renderer_get_lightProbeAnchor(ScriptObject* self)
+{
+    return ObjectToScriptWrapper(SelfRenderer(self).GetLightProbeAnchor().Resolve());
+}
+
+void Renderer_set_lightProbeAnchor(ScriptObject* self, ScriptObject* anchor)
+{
+    SelfRenderer(self).SetLightProbeAnchor(PPtr<Transform>(ScriptApi::WrapperInstanceID(anchor)));
+}
+
+int32_t Renderer_get_sortingLayerID(ScriptObject* self)
+{
+    return static_cast<int32_t>(SelfRenderer(self).GetSortingLayerID());
+}
+int32_t Renderer_get_sortingOrder(ScriptObject* self) { return SelfRenderer(self).GetSortingOrder(); }
+void Renderer_set_sortingOrder(ScriptObject* self, int32_t value)
+{
+    SelfRenderer(self).SetSortingOrder(static_cast<int16_t>(value));
+}
+
+// Every slot becomes the renderer's own copy of its material.
+ScriptArray* Renderer_get_materials(ScriptObject* self)
+{
+    Renderer& renderer = SelfRenderer(self);
+    return MaterialArray(renderer, [&](int i) { return renderer.InstantiateMaterialAt(i); });
 }
 
 void Renderer_set_materials(ScriptObject* self, ScriptArray* materials)
 {
     Renderer& renderer = SelfRenderer(self);
-    const int count = materials == nullptr ? 0 : static_cast<int>(ScriptApi::ArrayLength(materials));
-    renderer.SetMaterialCount(count);
-    for (int i = 0; i < count; ++i)
-    {
-        Material* value = ScriptWrapperToObject<Material>(static_cast<ScriptObject*>(ScriptApi::GetArrayElementObject(materials, i)));
-        renderer.SetMaterialAt(i, PPtr<Material>(value));
-    }
+    if (materials == nullptr)
+        ScriptApi::RaiseNullReferenceException("material array is null");
+    StoreMaterials(renderer, materials);
 }
 
 // ---- LineRenderer ----
@@ -105,6 +177,18 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_material", &Renderer_get_mate
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_material", &Renderer_set_material);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_materials", &Renderer_get_materials);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_materials", &Renderer_set_materials);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_sharedMaterial", &Renderer_get_sharedMaterial);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_sharedMaterial", &Renderer_set_material);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_sharedMaterials", &Renderer_get_sharedMaterials);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_sharedMaterials", &Renderer_set_sharedMaterials);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_isVisible", &Renderer_get_isVisible);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_useLightProbes", &Renderer_get_useLightProbes);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_useLightProbes", &Renderer_set_useLightProbes);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_lightProbeAnchor", &Renderer_get_lightProbeAnchor);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_lightProbeAnchor", &Renderer_set_lightProbeAnchor);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_sortingLayerID", &Renderer_get_sortingLayerID);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::get_sortingOrder", &Renderer_get_sortingOrder);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Renderer::set_sortingOrder", &Renderer_set_sortingOrder);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetWidth", &LineRenderer_INTERNAL_CALL_SetWidth);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.LineRenderer::INTERNAL_CALL_SetPosition",
                        &LineRenderer_INTERNAL_CALL_SetPosition);
