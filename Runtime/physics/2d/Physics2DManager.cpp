@@ -34,14 +34,27 @@ bool IsFinite(const b2Vec2& p, float angle)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle);
 }
 
-// R turned about the world Z axis so that its twist becomes theta; its tilt
-// out of the XY plane stays. An untilted R is a pure twist, and the turn
-// gives the twist theta itself.
-Quaternionf WithTwist(const Quaternionf& rotation, float theta)
+// The turn about Z by the body's angle, from the sine and cosine Box2D keeps
+// for it (no trigonometry): the half-angle form that stays exact near the
+// angle's zero and near half a turn, with w >= 0.
+Quaternionf TwistOf(const b2Rot& q)
+{
+    if (q.c >= 0.0f) {
+        const float w = std::sqrt(0.5f * (1.0f + q.c));
+        return Quaternionf(0.0f, 0.0f, q.s / (2.0f * w), w);
+    }
+    const float z = std::copysign(std::sqrt(0.5f * (1.0f - q.c)), q.s);
+    return Quaternionf(0.0f, 0.0f, z, q.s / (2.0f * z));
+}
+
+// R turned about the world Z axis so that its twist becomes the body's angle;
+// its tilt out of the XY plane stays. An untilted R is a pure twist, and the
+// turn gives the body's twist itself.
+Quaternionf WithTwist(const Quaternionf& rotation, const b2Body& body)
 {
     if (rotation.x == 0.0f && rotation.y == 0.0f)
-        return Quaternionf(0.0f, 0.0f, std::sin(0.5f * theta), std::cos(0.5f * theta));
-    const float half = 0.5f * (theta - TwistAboutZ(rotation));
+        return TwistOf(body.GetTransform().q);
+    const float half = 0.5f * (body.GetAngle() - TwistAboutZ(rotation));
     return Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)) * rotation;
 }
 
@@ -174,12 +187,13 @@ void Physics2DManager::WriteBackPoses()
 
 void Physics2DManager::WriteBackBody(Rigidbody2D& body)
 {
-    if (!body.IsBodyActive())
+    b2Body* b2body = body.GetBody();
+    if (b2body == nullptr || !b2body->IsEnabled())
         return;
-    body.RestoreAngularMotion();
+    if (body.PoseState().angularSuspended)
+        body.RestoreAngularMotion();
     if (m_ListsDirty && body.GetInterpolation() != Rigidbody2D::kInterpolateNone)
         m_InterpolationList.PushBack(body.InterpolationNode());
-    b2Body* b2body = body.GetBody();
     if (!b2body->IsAwake())
         return;
     if (!IsFinite(b2body->GetPosition(), b2body->GetAngle()))
@@ -190,7 +204,7 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body)
     Quaternionf rotation;
     transform.GetPositionAndRotation(position, rotation);
     const Vector3f newPosition(p.x, p.y, position.z);
-    const Quaternionf newRotation = WithTwist(rotation, b2body->GetAngle());
+    const Quaternionf newRotation = WithTwist(rotation, *b2body);
     WritePose(body, transform, newPosition, newRotation);
     body.PoseState().current = {newPosition, newRotation};
 }

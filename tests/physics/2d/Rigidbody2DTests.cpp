@@ -246,6 +246,29 @@ TEST_F(Rigidbody2DTest, TopLevelBodiesLeaveTheBodyMessageOnAfterTheWriteBack)
     EXPECT_EQ(a->GetBody()->GetPosition(), b2Vec2(-4, 2));
 }
 
+TEST_F(Rigidbody2DTest, WriteBackTurnsAnUntiltedBodyByItsAngleAtAnySize)
+{
+    // Near zero and near half a turn either way, past a whole turn, and large.
+    for (const float angle : {0.0f, 1e-4f, -1e-4f, 3.1415f, -3.1415f, 3.1417f, 4.0f, -7.0f, 100.0f}) {
+        SCOPED_TRACE(angle);
+        Rigidbody2D* body = FallingBox("turned", Vector3f(0, 5, 0));
+        body->GetBody()->SetTransform(b2Vec2(0, 5), angle);
+        Step();
+        const float a = body->GetBody()->GetAngle();
+        const Quaternionf written = body->GetGameObject().GetTransform()->GetRotation();
+        // The same turn as the angle's own quaternion (which may be its negative).
+        const Quaternionf expected = AboutAxis(Vector3f(0, 0, 1), a);
+        const float sign = Dot(written, expected) < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(written.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(written.y, 0.0f, 1e-6f);
+        EXPECT_NEAR(sign * written.z, expected.z, 1e-5f);
+        EXPECT_NEAR(sign * written.w, expected.w, 1e-5f);
+        if (std::fabs(a) < 1e-3f) {
+            EXPECT_NEAR(written.z, 0.5f * a, 1e-8f);
+        }
+    }
+}
+
 TEST_F(Rigidbody2DTest, WriteBackKeepsTiltAndDepthAndSetsOnlyTheTwist)
 {
     GameObject* go = Make("tilted", Vector3f(1, 2, 7));
