@@ -21,6 +21,9 @@
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderObject.h"
 #include "Runtime/rendering/ReplacementRender.h"
+#include "Runtime/rendering/LightCulling.h"
+#include "Runtime/rendering/SceneNode.h"
+#include "Runtime/rendering/ShadowCasterCulling.h"
 #include "Runtime/rendering/VertexLitLoop.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/shading/Material.h"
@@ -506,6 +509,98 @@ TEST_F(RenderLoopTest, RenderablesRunBeforeTheFirstDrawOfTheirQueueOncePerPhase)
     CurrentCameraRegistry()->RemoveRenderable(&renderable);
     EXPECT_EQ(m_Log, (std::vector<std::string>{"renderable 1000", "renderable 2000", "opaque 0 red",
                                                "renderable 2600", "transparent 0 red", "renderable 4500"}));
+}
+
+
+TEST_F(RenderLoopTest, ShadowCasterPartsAreTheSlotsWithACasterPass)
+{
+    Shader* caster = MakeShader(R"(Shader "C" { SubShader { Tags { "RenderType" = "Opaque" }
+        Pass { } Pass { Tags { "LightMode" = "ShadowCaster" } } } })");
+    Shader* plain = MakeShader(R"(Shader "N" { SubShader { Tags { "RenderType" = "Opaque" } Pass { } } })");
+    Shader* untagged = MakeShader(R"(Shader "U" { SubShader { Pass { } } })");
+    Shader* replacement = MakeShader(R"(Shader "R" {
+        SubShader { Tags { "RenderType" = "Other" } Pass { } }
+        SubShader { Tags { "RenderType" = "Opaque" } Pass { Tags { "LightMode" = "ShadowCaster" } } } })");
+    Material* casterMaterial = MakeMaterial(caster);
+    Material* plainMaterial = MakeMaterial(plain);
+    // Inside the shadowed view, beside it, and one without a caster slot.
+    LoggingRenderer& inside = AddRenderer("inside", {casterMaterial, plainMaterial, nullptr, casterMaterial}, {});
+    LoggingRenderer& beside = AddRenderer("beside", {casterMaterial}, {});
+    LoggingRenderer& none = AddRenderer("none", {plainMaterial, MakeMaterial(untagged)}, {});
+    std::vector<SceneNode> nodes(3);
+    nodes[0].renderer = &inside;
+    nodes[1].renderer = &beside;
+    nodes[2].renderer = &none;
+    const std::vector<AABB> bounds = {AABB({0, 0, -5}, {1, 1, 1}), AABB({50, 0, -5}, {1, 1, 1}),
+                                      AABB({0, 0, -6}, {1, 1, 1})};
+    m_Results.renderers[kDynamicRenderers] = {nodes.data(), bounds.data(), 3};
+    VisibleIndexList lists[kRendererListCount];
+    lists[kDynamicRenderers].Reserve(3);
+    lists[kDynamicRenderers].indices.assign({0, 1, 2});
+    lists[kDynamicRenderers].count = 3;
+    ShadowCullData view;  // the box |x|, |y| <= 10, -20 <= z <= 0
+    const Plane planes[6] = {Plane({1, 0, 0}, 10),  Plane({-1, 0, 0}, 10), Plane({0, 1, 0}, 10),
+                             Plane({0, -1, 0}, 10), Plane({0, 0, -1}, 0),  Plane({0, 0, 1}, 20)};
+    std::copy_n(planes, 6, view.shadowPlanes);
+
+    struct Case {
+        bool directional;
+        Shader* replacement;
+        bool tag;
+        std::vector<int> partCounts;  // per caster
+        std::vector<int> subShaders;  // per part
+        bool boundsGrow;
+    };
+    const Case cases[] = {
+        {true, nullptr, false, {2, 1}, {0, 0, 0}, true},
+        {false, nullptr, false, {2, 1}, {0, 0, 0}, false},
+        // The tag picks the replacement's second sub-shader for every tagged
+        // shader; the untagged one adds nothing.
+        {true, replacement, true, {3, 1, 1}, {1, 1, 1, 1, 1}, true},
+        // Without a tag every slot takes sub-shader 0, which casts with the
+        // shader's caster pass.
+        {true, replacement, false, {3, 1, 2}, {0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        m_Results.replacementShader = c.replacement;
+        m_Results.hasReplacementTag = c.tag;
+        m_Results.replacementTagID = ShaderTagRegistry::GetID("RenderType");
+        MinMaxAABB casterBounds;
+        ShadowCasters casters;
+        ShadowCasterParts parts;
+        CollectShadowCasterParts(c.directional, view, m_Results, lists, casterBounds, casters, parts);
+        std::vector<int> partCounts;
+        for (const ShadowCasterData& data : casters) {
+            partCounts.push_back(data.endPart - data.firstPart);
+            EXPECT_EQ(data.cascadeMask, 1u);
+            EXPECT_EQ(data.worldBounds, &bounds[size_t(data.node - nodes.data())]);
+        }
+        EXPECT_EQ(partCounts, c.partCounts);
+        std::vector<int> subShaders;
+        for (const ShadowCasterPartData& part : parts) {
+            subShaders.push_back(part.subShader);
+            EXPECT_EQ(part.shader, c.replacement != nullptr ? c.replacement : caster);
+        }
+        EXPECT_EQ(subShaders, c.subShaders);
+        if (c.boundsGrow) {
+            // Only casters inside the shadowed view; with the replacement the
+            // third renderer casts too.
+            EXPECT_EQ(casterBounds.m_Min, Vector3f(-1, -1, c.replacement != nullptr ? -7.0f : -6.0f));
+            EXPECT_EQ(casterBounds.m_Max, Vector3f(1, 1, -4));
+        } else {
+            EXPECT_EQ(casterBounds.m_Min.x, std::numeric_limits<float>::infinity());
+        }
+    }
+    // The slots' sub-meshes and materials, without a replacement.
+    m_Results.replacementShader = nullptr;
+    MinMaxAABB casterBounds;
+    ShadowCasters casters;
+    ShadowCasterParts parts;
+    CollectShadowCasterParts(true, view, m_Results, lists, casterBounds, casters, parts);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].subMeshIndex, 0);
+    EXPECT_EQ(parts[1].subMeshIndex, 3);
+    EXPECT_EQ(parts[1].material, casterMaterial);
 }
 
 }  // namespace
