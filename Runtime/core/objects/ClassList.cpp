@@ -79,6 +79,7 @@
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
+#include "Runtime/geometry/particles/ParticleSystemRenderer.h"
 #include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/rendering/LODGroup.h"
@@ -452,7 +453,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::OcclusionArea, &DeclareOcclusionAreaClass},
     ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass, &InitializeParticleSystemClass},
-    Placeholder<ClassIDs::ParticleSystemRenderer>,
+    ClassListEntry{ClassIDs::ParticleSystemRenderer, &DeclareParticleSystemRendererClass,
+                   &InitializeParticleSystemRendererClass},
     ClassListEntry{ClassIDs::LODGroup, &DeclareLODGroupClass, &InitializeLODGroupClass, nullptr,
                    &CleanupLODGroupClass},
     ClassListEntry{ClassIDs::SpriteRenderer, &DeclareSpriteRendererClass, &InitializeSpriteRendererClass, nullptr,

@@ -11,6 +11,7 @@
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/geometry/particles/ParticleLanes.h"
 #include "Runtime/geometry/particles/ParticleRandom.h"
+#include "Runtime/geometry/particles/ParticleSystemRenderer.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -901,6 +902,11 @@ void ParticleSystem::FinishFrame()
     MergeStaging();
     CollisionModule::Finish(m_State);
     ExternalForcesModule::Finish(m_State);
+    // The renderer's bounds follow the particles.
+    if (GameObject* go = GetGameObjectPtr())
+        if (auto* renderer = static_cast<ParticleSystemRenderer*>(
+                go->QueryComponentDerived(ClassIDs::ParticleSystemRenderer)))
+            renderer->TakeBoundsFrom(*this);
 }
 
 // ---- Sub-emitters ----

@@ -157,6 +157,7 @@ public:
     const ParticleArrays& GetStagingParticles() const { return m_Staging; }
     ParticleArrays& GetParticles() { return m_Particles; }
     ParticleMainSettings& GetMainSettings() { return m_Main; }
+    const ParticleMainSettings& GetMainSettings() const { return m_Main; }
     const ParticleRunState& GetRunState() const { return m_State; }
     InitialModule& GetInitialModule() { return m_Initial; }
     EmissionModule& GetEmissionModule() { return m_Emission; }
