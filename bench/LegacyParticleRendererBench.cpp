@@ -8,8 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/devices/DynamicVBO.h"
-#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/legacyparticles/ParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
 #include "Runtime/rendering/Camera.h"
@@ -17,36 +15,12 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
+#include "FixedStreamDevice.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
 
 constexpr int kParticles = 16250;
-
-class FixedQuadVBO : public DynamicVBO {
-public:
-    FixedQuadVBO() : m_Memory(size_t(kParticles) * 4 * 36) {}
-    bool GetChunk(uint32_t, uint32_t maxVertices, uint32_t, int, void** outVertices, void** outIndices) override
-    {
-        if (size_t(maxVertices) * 36 > m_Memory.size())
-            return false;
-        *outVertices = m_Memory.data();
-        if (outIndices != nullptr)
-            *outIndices = nullptr;
-        return true;
-    }
-    void ReleaseChunk(uint32_t, uint32_t) override {}
-    void DrawChunk(const ChannelAssigns&) override { benchmark::DoNotOptimize(m_Memory.data()); }
-
-private:
-    std::vector<uint8_t> m_Memory;
-};
-
-class QuadDevice : public GfxDeviceNull {
-public:
-    DynamicVBO& GetDynamicVBO() override { return stream; }
-    FixedQuadVBO stream;
-};
 
 struct LegacyScene {
     LegacyScene()
@@ -70,7 +44,7 @@ struct LegacyScene {
                                   2.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
         shuffled.assign(emitter->GetParticles().begin(), emitter->GetParticles().end());
     }
-    QuadDevice device;
+    FixedStreamDevice device{size_t(kParticles) * 4, 36};
     Camera* camera = nullptr;
     ParticleEmitter* emitter = nullptr;
     ParticleRenderer* renderer = nullptr;

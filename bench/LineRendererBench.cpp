@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/devices/DynamicVBO.h"
-#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/rendering/Camera.h"
@@ -16,37 +14,12 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
+#include "FixedStreamDevice.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
 
 constexpr int kTrailPoints = 1000;
-
-// Lends one fixed buffer and draws nothing.
-class FixedStreamVBO : public DynamicVBO {
-public:
-    FixedStreamVBO() : m_Memory(size_t(kTrailPoints) * 2 * 24) {}
-    bool GetChunk(uint32_t, uint32_t maxVertices, uint32_t, int, void** outVertices, void** outIndices) override
-    {
-        if (size_t(maxVertices) * 24 > m_Memory.size())
-            return false;
-        *outVertices = m_Memory.data();
-        if (outIndices != nullptr)
-            *outIndices = nullptr;
-        return true;
-    }
-    void ReleaseChunk(uint32_t, uint32_t) override {}
-    void DrawChunk(const ChannelAssigns&) override { benchmark::DoNotOptimize(m_Memory.data()); }
-
-private:
-    std::vector<uint8_t> m_Memory;
-};
-
-class StreamDevice : public GfxDeviceNull {
-public:
-    DynamicVBO& GetDynamicVBO() override { return stream; }
-    FixedStreamVBO stream;
-};
 
 struct TrailScene {
     TrailScene()
@@ -70,7 +43,7 @@ struct TrailScene {
             Renderer::ProcessPendingRenderers();
         }
     }
-    StreamDevice device;
+    FixedStreamDevice device{size_t(kTrailPoints) * 2, 24};
     Camera* camera = nullptr;
     TrailRenderer* trail = nullptr;
 };
