@@ -209,7 +209,7 @@ void JoinScreenshotWriter() { Screenshots().writer.Join(); }
 void FinishScreenshots()
 {
     ScreenshotWriter& writer = Screenshots().writer;
-    writer.Join();
+    writer.Stop();
     PixelImage spare = writer.TakeSpareImage();
     spare.Release();
 }

@@ -35,6 +35,7 @@ bool IsScreenshotRequested();
 void CaptureScreenshotIfRequested();
 // Waits for the file being written.
 void JoinScreenshotWriter();
-// Engine cleanup: waits for the file being written, then frees the image
-// memory kept for the next capture (it would outlive the engine's allocators).
+// Engine cleanup: waits for the file being written and ends the writer thread,
+// then frees the image memory kept for the next capture (neither may outlive
+// the engine's allocators).
 void FinishScreenshots();

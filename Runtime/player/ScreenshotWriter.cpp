@@ -33,6 +33,11 @@ void StoreOrReport(const ScreenshotJob& job)
 
 ScreenshotWriter::~ScreenshotWriter()
 {
+    Stop();
+}
+
+void ScreenshotWriter::Stop()
+{
     if (!m_ThreadStarted)
         return;
     {
@@ -42,6 +47,8 @@ ScreenshotWriter::~ScreenshotWriter()
     }
     m_Changed.notify_all();
     m_Thread.Join(false);
+    m_ThreadStarted = false;
+    m_Quit = false;
 }
 
 void ScreenshotWriter::Start(ScreenshotJob* job)
@@ -95,14 +102,17 @@ void ScreenshotWriter::WriteJobsUntilQuit()
         ScreenshotJob* job = m_Job;
         lock.unlock();
         StoreOrReport(*job);
+        PixelImage spare = job->recycleImage ? std::move(job->image) : PixelImage();
+        // Freed before the writer reports itself idle: once Join or Stop
+        // returns, nothing of the job is left to free on this thread (the
+        // engine's allocators may be gone right after the last capture).
+        ORVANE_DELETE(job, kScreenshotJobLabel);
         lock.lock();
-        if (job->recycleImage)
-            m_Spare = std::move(job->image);
+        if (!spare.IsEmpty())
+            m_Spare = std::move(spare);
         m_Job = nullptr;
         lock.unlock();
-        // Freed outside the lock; the waiters may go on meanwhile.
         m_Changed.notify_all();
-        ORVANE_DELETE(job, kScreenshotJobLabel);
         lock.lock();
     }
 }

@@ -26,7 +26,7 @@ struct ScreenshotJob {
 class ScreenshotWriter {
 public:
     ScreenshotWriter() = default;
-    // Waits for the file being written, then ends the thread.
+    // Stops the writer.
     ~ScreenshotWriter();
     ScreenshotWriter(const ScreenshotWriter&) = delete;
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
@@ -35,8 +35,13 @@ public:
     // thread, which frees the job (made with ORVANE_NEW under the label
     // kScreenshotJobLabel) when done.
     void Start(ScreenshotJob* job);
-    // Waits for the file being written; nothing when none is.
+    // Waits for the file being written; nothing when none is. The job has
+    // been freed when this returns.
     void Join();
+    // Waits for the file being written, then ends the thread (a later Start
+    // starts it again). After this no thread of the writer runs, so the
+    // engine's allocators may be torn down.
+    void Stop();
     // The image memory of a finished job that asked for recycling, for the
     // next capture to read back into without fresh (not yet touched) pages;
     // an empty image when there is none. Does not wait for the writer.

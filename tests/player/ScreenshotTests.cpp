@@ -286,6 +286,26 @@ TEST_F(ScreenshotTest, CapturesInARowEachWriteTheirOwnFrame)
     }
 }
 
+// The engine's clean-up ends the writer: no thread of it may still free a
+// job once the heaps are torn down. A capture after that starts it again.
+TEST_F(ScreenshotTest, FinishingEndsTheWriterThreadAndALaterCaptureStartsItAgain)
+{
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    FinishScreenshots();
+    const auto before = threads();
+    for (const char* name : {"first.png", "second.png"})
+    {
+        RequestScreenshot(PathOf(name).c_str(), 1);
+        CaptureScreenshotIfRequested();
+        FinishScreenshots();
+        EXPECT_EQ(threads(), before) << name;
+        EXPECT_TRUE(DecodePNGFile(PathOf(name)).ok) << name;
+    }
+}
+
 TEST_F(ScreenshotTest, ScriptPathsStayInsideThePersistentDataOrCacheFolders)
 {
     namespace fs = std::filesystem;
