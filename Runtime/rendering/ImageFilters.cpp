@@ -304,7 +304,7 @@ RenderTexture* GetImageFilterTexture(int width, int height, bool withDepth, bool
 
 // ---- Blits ----
 
-void Blit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool bindDestination)
+void Blit(Texture* source, RenderTexture* destination, Material* material, int pass, bool bindDestination)
 {
     GfxDevice* device = CurrentGfxDevice();
     if (device == nullptr || material == nullptr)
@@ -340,7 +340,7 @@ void Blit(RenderTexture* source, RenderTexture* destination, Material* material,
             DrawBlitQuad(*device, sx, sy, flipped);
 }
 
-void BlitCopy(RenderTexture* source, RenderTexture* destination)
+void BlitCopy(Texture* source, RenderTexture* destination)
 {
     Material* material = s_BlitCopyMaterial.Resolve();
     if (material == nullptr) {
@@ -356,7 +356,7 @@ void BlitCopy(RenderTexture* source, RenderTexture* destination)
     Blit(source, destination, material, -1, true);
 }
 
-void BlitMultiTap(RenderTexture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,
+void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,
                   int offsetCount)
 {
     GfxDevice* device = CurrentGfxDevice();

@@ -10,6 +10,7 @@ class Camera;
 class Component;
 class Material;
 class RenderTexture;
+class Texture;
 
 // A camera's image filters: components that receive the rendered picture as
 // a source texture and write a processed picture into a destination. Two
@@ -84,16 +85,16 @@ private:
 // vertically flipped.
 RenderTexture* GetImageFilterTexture(int width, int height, bool withDepth, bool hdr, int antiAliasing);
 
-// Copies source to destination (null: the screen) through "Hidden/BlitCopy",
+// Copies source (any texture) to destination (null: the screen) through "Hidden/BlitCopy",
 // whose material is made on first use and kept.
-void BlitCopy(RenderTexture* source, RenderTexture* destination);
+void BlitCopy(Texture* source, RenderTexture* destination);
 // Draws a full-screen quad with the material's pass (−1: every pass) reading
 // source as "_MainTex". A pass outside the material reports "Invalid pass
 // number for Graphics.Blit" and draws nothing.
-void Blit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool bindDestination);
+void Blit(Texture* source, RenderTexture* destination, Material* material, int pass, bool bindDestination);
 // One quad per pass with one texture coordinate set per offset (in texels
 // of the source); "_BlurOffsets" carries the first offset and the flip. The
 // device has 8 sets: further offsets are left out, with one warning per
 // process.
-void BlitMultiTap(RenderTexture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,
+void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,
                   int offsetCount);

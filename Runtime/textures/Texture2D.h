@@ -7,6 +7,7 @@
 
 class PixelImageRef;
 struct ColorRGBA;
+struct Rectf;
 struct ColorRGBA32;
 
 // InitTexture option bits.
@@ -138,6 +139,15 @@ public:
     bool EncodeToPNG(LabeledArray<uint8_t>& output) const { return EncodeTo(output, 0, 0); }
     // New size and format (pixels discarded); only readable, uncompressed.
     bool Resize(int width, int height, int32_t format, bool hasMipMap);
+
+    // Packs textures into target (PackAtlas, TextureAtlas.h) with maxSize
+    // capped at the device's largest texture. Duplicates share one place;
+    // a null texture gets (0, 0, 0, 0). With apply the mips are rebuilt
+    // (uncompressed atlases) and the target uploaded, made unreadable when
+    // asked, also when there was nothing to pack. False when the textures do
+    // not fit: target and the rectangles of non-null inputs stay unchanged.
+    static bool PackTextures(Texture2D& target, int32_t maxSize, int32_t count, Texture2D* const* textures,
+                             Rectf* rects, int32_t padding, bool apply, bool makeNoLongerReadable);
 
     // Called on the main thread while background loads are integrated:
     // uploads every queued texture that still has a readable copy.

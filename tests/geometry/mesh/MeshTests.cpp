@@ -1,5 +1,6 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/rendering/RecalculateNormals.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,27 @@ TEST_F(MeshTest, RecalculatedNormalsAreNormalisedSumsOfFaceNormals)
     EXPECT_FLOAT_EQ(n0.y, s);
     EXPECT_FLOAT_EQ(n0.z, s);
     EXPECT_EQ(data.Vector3Channel(kChannelNormal)[4], Vector3f());
+}
+
+TEST(RecalculateNormalsTest, LargerFacesWeighMoreAndDegenerateOrBadTrianglesAddNothing)
+{
+    // Vertex 0 joins a face of area 2 facing +z and one of area 0.5 facing
+    // +y; a collinear triangle and one with an index past the end follow.
+    const Vector3f points[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1}, {1, 0, 0},
+                               {1, 1, 1}, {2, 2, 2}, {7, 7, 7}};
+    const uint32_t triangles[] = {0, 1, 2, 0, 3, 4, 0, 5, 6, 0, 1, 8};
+    std::vector<Vector3f> normals(8, Vector3f(9, 9, 9));
+    RecalculateNormalsFromTriangles(reinterpret_cast<const uint8_t*>(points), sizeof(Vector3f), triangles, 4, 8,
+                                    reinterpret_cast<uint8_t*>(normals.data()), sizeof(Vector3f));
+    const float length = std::sqrt(17.0f);
+    EXPECT_FLOAT_EQ(normals[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(normals[0].y, 1.0f / length);
+    EXPECT_FLOAT_EQ(normals[0].z, 4.0f / length);
+    EXPECT_EQ(normals[1], Vector3f(0, 0, 1));
+    EXPECT_EQ(normals[3], Vector3f(0, 1, 0));
+    EXPECT_EQ(normals[5], Vector3f()) << "only in the collinear triangle";
+    EXPECT_EQ(normals[6], Vector3f());
+    EXPECT_EQ(normals[7], Vector3f()) << "unused";
 }
 
 TEST_F(MeshTest, MeshIdsComeFromTheFreeList)
