@@ -294,6 +294,9 @@ TEST_F(ScreenshotTest, FinishingEndsTheWriterThreadAndALaterCaptureStartsItAgain
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                              std::filesystem::directory_iterator());
     };
+    // A runtime that starts a helper thread of its own with the process's
+    // first thread (the thread sanitizer does) has done so before counting.
+    std::thread([] {}).join();
     FinishScreenshots();
     const auto before = threads();
     for (const char* name : {"first.png", "second.png"})
