@@ -1,5 +1,6 @@
 // Particle system billboards: 10,000 camera-facing quads with the texture
-// sheet on, beside a plain loop writing the same 40,000 vertices; distance
+// sheet on (rotated, and unrotated: no sine or cosine), beside a plain loop
+// writing the same 40,000 vertices; distance
 // sorting of 10,000 particles beside std::sort of 10,000 ints.
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,20 @@ void BM_ParticleBillboards10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParticleBillboards10000);
+
+void BM_ParticleBillboardsUnrotated10000(benchmark::State& state)
+{
+    BillboardInput& in = Input();
+    ParticleArrays particles = in.particles;
+    std::fill(particles.rotation.begin(), particles.rotation.end(), 0.0f);
+    for (auto _ : state) {
+        ParticleSystemRenderer::WriteQuads(in.k, particles, in.colors.data(), in.sizes.data(), in.sheet.data(), 0,
+                                           kParticles, in.out.data());
+        benchmark::DoNotOptimize(in.out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ParticleBillboardsUnrotated10000);
 
 // The same 40,000 vertices, each corner an offset of the centre.
 void BM_BaselineBillboardLoop10000(benchmark::State& state)

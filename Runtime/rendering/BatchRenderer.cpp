@@ -4,6 +4,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/particles/ParticleSystemRenderer.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/shading/PropertyBlock.h"
@@ -42,8 +43,10 @@ bool BatchRenderer::CanBatch(const BaseRenderer& renderer) const
         return false;
     // The devices here never bind the position or normal stream a second
     // time to extra program attributes, so nothing else keeps a draw out.
-    // Particle systems have no batch drawing of their own yet: they draw alone.
+    // Particle systems drawing meshes write their own geometry and draw alone.
     const RendererType kind = renderer.GetRendererType();
+    if (kind == kRendererParticleSystem)
+        return static_cast<const ParticleSystemRenderer&>(renderer).renderMode != kParticleMesh;
     return kind == kRendererMesh || kind == kRendererSprite;
 }
 
@@ -90,6 +93,13 @@ void BatchRenderer::Flush()
             for (const BatchInstance& instance : m_Instances)
                 elements.push_back({static_cast<SpriteRenderer*>(instance.renderer), instance.matrix});
             SpriteRenderer::RenderMultiple(elements.data(), static_cast<int>(count), *m_Channels);
+        } else if (m_Kind == kRendererParticleSystem) {
+            LabeledArray<ParticleSystemRenderer*> run{
+                LabelAllocator<ParticleSystemRenderer*>(MemoryLabel::TempAlloc)};
+            run.reserve(count);
+            for (const BatchInstance& instance : m_Instances)
+                run.push_back(static_cast<ParticleSystemRenderer*>(instance.renderer));
+            ParticleSystemRenderer::DrawBatch(run.data(), count, *m_Channels);
         } else {
             for (const BatchInstance& instance : m_Instances)
                 DrawAlone(instance);

@@ -25,8 +25,9 @@ struct BatchInstance {
 
 // Gathers consecutive draws that share the applied pass (the identity of its
 // channel assignment) and the renderer kind, and hands each run to the kind's
-// batch drawing: meshes (DrawMeshBatch) and sprites
-// (SpriteRenderer::RenderMultiple). A run of one is drawn through
+// batch drawing: meshes (DrawMeshBatch), sprites
+// (SpriteRenderer::RenderMultiple) and particle systems other than mesh mode
+// (ParticleSystemRenderer::DrawBatch). A run of one is drawn through
 // BaseRenderer::Draw. Draws that cannot batch (a pass that reads no
 // positions, a device that binds extra position or normal streams, another
 // renderer kind) are drawn at once. The owner calls Flush whenever it changes

@@ -144,6 +144,8 @@ public:
 protected:
     // Queues the renderer for the next refresh of the pending list.
     void LinkPending();
+    // Leaves the pending list (nothing when not on it).
+    void UnlinkPending();
 
 private:
     template <class TransferT>
@@ -151,7 +153,6 @@ private:
     void SyncSubsetIndices();
     void RemoveFromScene();
     void UpdateSceneNode();
-    void UnlinkPending();
     void RecomputeSortingKey();
 
     int m_SceneHandle = -1;

@@ -6,6 +6,8 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
+#include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
@@ -13,6 +15,7 @@
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/TagManager.h"
+#include "Runtime/shading/Material.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAsset.h"
@@ -49,6 +52,8 @@ const char* const kGameScripts = "GameScripts.dll";
 constexpr float kDegrees = 57.29578f;
 // The side of the grass square under the track.
 constexpr float kGrassSide = 400.0f;
+// Lines painted on the road lie this far above the ground, over the road.
+constexpr float kRibbonHeight = 0.06f;
 
 ScriptingManager* s_Scripts = nullptr;
 
@@ -214,6 +219,47 @@ private:
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
         line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
         m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}));
+        BuildRacingLine();
+    }
+
+    // A thin line painted along the road's centre, all the way round.
+    void BuildRacingLine()
+    {
+        constexpr float kStep = 4.0f;
+        const int count = static_cast<int>(RaceTrack::Length() / kStep) + 1;
+        std::vector<Vector3f> points(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            points[static_cast<size_t>(i)] =
+                RaceTrack::CentreLine(kStep * static_cast<float>(i)) + Vector3f(0, kRibbonHeight, 0);
+        auto* line = Add<LineRenderer>(Node("Racing line"), ClassIDs::LineRenderer);
+        line->Reset();
+        line->SetUseWorldSpace(true);
+        line->SetWidth(0.2f, 0.2f);
+        line->SetPositions(points.data(), points.size());
+        PaintRibbon(*line, m_Look.Ribbon("Racing line", {0.95f, 0.85f, 0.20f, 1}));
+    }
+
+    // A fading trail behind the car, close to the road.
+    void BuildTrail(GameObject* body)
+    {
+        GameObject* go = Node("Trail", body);
+        go->GetTransform()->SetLocalPosition({0, -0.5f, -2.1f});
+        auto* trail = Add<TrailRenderer>(go, ClassIDs::TrailRenderer);
+        trail->Reset();
+        trail->SetTime(1.0f);
+        trail->SetMinVertexDistance(0.5f);
+        trail->SetWidths(0.6f, 0.05f);
+        for (int i = 0; i < TrailRenderer::kColorCount; ++i) {
+            const auto level = static_cast<uint8_t>(255 - 45 * i);
+            trail->SetColor(i, ColorRGBA32(level, level, level, 255));
+        }
+        PaintRibbon(*trail, m_Look.Ribbon("Trail", {0.75f, 0.85f, 1.0f, 1}));
+    }
+
+    static void PaintRibbon(Renderer& renderer, Material* material)
+    {
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialAt(0, PPtr<Material>(material));
     }
 
     void BuildRaceManager()
@@ -294,6 +340,8 @@ private:
         Add<Rigidbody>(body, ClassIDs::Rigidbody)->SetMass(1500);
         AddBoxCollider(body, {1.6f, 0.3f, 4.0f});
         BuildCarBody(body, index);
+        if (index == 0)
+            BuildTrail(body);
         auto* setup = AddScript<Racing::CarSetup>(body, "CarSetup");
         if (setup == nullptr)
             return;

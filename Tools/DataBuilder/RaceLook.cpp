@@ -23,6 +23,7 @@
 namespace {
 
 constexpr const char* kLitShaderName = "Orvane/Race Lit";
+constexpr const char* kRibbonShaderName = "Orvane/Race Ribbon";
 // The road lies this far above the ground, clear of its depth.
 constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
@@ -67,6 +68,45 @@ RaceLook::RaceLook(DataBuilder& builder, std::string fileName) : m_Builder(build
         m_Shader->TextAsset::SetScriptText(LitShaderText().c_str());
         m_Shader->SetName("Race-Lit.shader");
     }
+}
+
+std::string RaceLook::RibbonShaderText()
+{
+    const std::string programs =
+        ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+                      "uniform highp mat4 glstate_matrix_mvp;\nuniform lowp vec4 _Color;\n",
+                      "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor * _Color;\n",
+                      "varying lowp vec4 color;\n", "color");
+    return std::string("Shader \"") + kRibbonShaderName +
+           "\" {\n"
+           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "    SubShader {\n"
+           "        Tags { \"RenderType\" = \"Opaque\" }\n"
+           "        Pass {\n"
+           "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+Material* RaceLook::Ribbon(const char* name, const ColorRGBA& color)
+{
+    if (m_RibbonShader == nullptr) {
+        m_RibbonShader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+        if (m_RibbonShader == nullptr)
+            return nullptr;
+        m_RibbonShader->TextAsset::SetScriptText(RibbonShaderText().c_str());
+        m_RibbonShader->SetName("Race-Ribbon.shader");
+    }
+    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    material->SetShader(m_RibbonShader);
+    material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
+    return material;
 }
 
 std::string RaceLook::LitShaderText()

@@ -25,6 +25,9 @@ public:
 
     // A material of the lit shader in that colour (one per name).
     Material* Paint(const char* name, const ColorRGBA& color);
+    // A material for lines and trails: their vertex colours times the colour,
+    // unlit (their vertices carry no normals).
+    Material* Ribbon(const char* name, const ColorRGBA& color);
 
     // The unit cube around the origin.
     Mesh* Cube();
@@ -54,6 +57,8 @@ public:
 
     // The lit shader's Tintscript text.
     static std::string LitShaderText();
+    // The ribbon shader's Tintscript text.
+    static std::string RibbonShaderText();
 
 private:
     Mesh* NewMesh(const char* name);
@@ -61,6 +66,7 @@ private:
     DataBuilder& m_Builder;
     std::string m_File;
     class Shader* m_Shader = nullptr;
+    class Shader* m_RibbonShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
     Mesh* m_Square = nullptr;

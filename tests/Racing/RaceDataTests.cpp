@@ -11,10 +11,14 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
+#include "Runtime/geometry/lines/TrailRenderer.h"
+#include "Runtime/scene/GameObject.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/scene/TagManager.h"
+#include "Runtime/shading/Material.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "Scripts/Racing/AI/AINames.h"
@@ -109,6 +113,23 @@ TEST_F(RaceDataTest, TheResourcesHoldTheAINamesAndThePresets)
     for (int i = 0; i < Racing::AIPresets::kCount; ++i)
         EXPECT_EQ(text(Racing::AINames::PresetResources[i]), Racing::AIPresets::Text(i)) << i;
     EXPECT_NE(text(Racing::RaceNames::AINamesResource).find(Racing::RaceNames::AINamesListKey), std::string::npos);
+}
+
+TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
+{
+    const std::vector<LineRenderer*> lines = Read<LineRenderer>(ClassIDs::LineRenderer);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->GetUseWorldSpace());
+    EXPECT_GT(lines[0]->GetPositionCount(), 2);
+    EXPECT_NE(lines[0]->GetMaterial(0).Resolve(), nullptr);
+
+    const std::vector<TrailRenderer*> trails = Read<TrailRenderer>(ClassIDs::TrailRenderer);
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_EQ(trails[0]->GetTime(), 1.0f);
+    EXPECT_NE(trails[0]->GetMaterial(0).Resolve(), nullptr);
+    Transform* car = trails[0]->GetGameObject().GetTransform()->GetParent();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(std::string(car->GetGameObject().GetName()), "Car 0");
 }
 
 TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)

@@ -2,7 +2,8 @@
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
 // objects and blended transparent ones, batched draws, the skybox, levels of
-// detail, a camera's depth-normals texture and cube-map renders.
+// detail, a camera's depth-normals texture, cube-map renders, and particles,
+// lines and trails within their bounds.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -20,8 +21,15 @@
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/geometry/legacyparticles/ParticleEmitter.h"
+#include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
+#include "Runtime/geometry/lines/LineRenderer.h"
+#include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
+#include "Runtime/geometry/particles/ParticleSystemRenderer.h"
 #include "Runtime/player/QualitySettings.h"
+#include "Runtime/player/TimeManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/rendering/ImageFilters.h"
@@ -30,6 +38,7 @@
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
+#include "Runtime/rendering/Renderer.h"
 #include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
@@ -596,6 +605,116 @@ TEST_F(RenderedImageTest, ARendererOfALevelOfDetailNotInUseIsNotDrawn)
     camera->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(0, 0, 4));
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_TRUE(Near(At(32, 32), Pixel{255, 0, 0}, 1)) << "the first level, close up";
+}
+
+// Each kind of particle and line drawing in its own colour: a particle
+// system, a legacy emitter, a line and a trail. Every pixel of a colour lies
+// within the screen rectangle of that renderer's world bounds (a line's
+// bounds leave out its width, so it is added here).
+TEST_F(RenderedImageTest, ParticlesLinesAndTrailsCoverPixelsOnlyInsideTheirBounds)
+{
+    SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
+    TimeManagerInstance().SetTime(0.0);
+    auto place = [](const char* name, const Vector3f& at) {
+        GameObject* go = MakeGameObject(name, false);
+        go->GetTransform()->Reset();
+        go->GetTransform()->SetPosition(at);
+        return go;
+    };
+    auto paint = [this](Renderer& renderer, const ColorRGBA& color) {
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialAt(0, PPtr<Material>(MakeMaterial(UnlitShaderText(false), color)));
+    };
+
+    GameObject* fx = place("system", Vector3f(-2.5f, 2.0f, 10.0f));
+    auto* system = CreateSceneObject<ParticleSystem>(ClassIDs::ParticleSystem);
+    system->GetMainSettings().randomSeed = 7;
+    system->GetShapeModule().enabled = false;
+    system->GetInitialModule().startSpeed.scalar = 0.0f;
+    system->GetInitialModule().startSize.scalar = 1.0f;
+    EmissionModule& emission = system->GetEmissionModule();
+    emission.rate.scalar = 0.0f;
+    emission.m_BurstCount = 1;
+    emission.burstCounts[0] = 4;
+    emission.burstTimes[0] = 0.0f;
+    fx->AddComponentInternal(system);
+    system->OnAwake(4);
+    auto* systemRenderer = static_cast<Renderer*>(AddComponentByName(*fx, "ParticleSystemRenderer"));
+    paint(*systemRenderer, ColorRGBA(1, 0, 0, 1));
+
+    GameObject* legacy = place("legacy", Vector3f());
+    auto* emitter = static_cast<ParticleEmitter*>(AddComponentByName(*legacy, "EllipsoidParticleEmitter"));
+    emitter->GetSettings().emit = false;
+    emitter->GetSettings().maxSize = 1.0f; // the bounds are padded by the emitter's largest size
+    auto* legacyRenderer = static_cast<Renderer*>(AddComponentByName(*legacy, "ParticleRenderer"));
+    paint(*legacyRenderer, ColorRGBA(0, 1, 0, 1));
+    emitter->EmitParticle(Vector3f(2.5f, 2.0f, 10.0f), Vector3f(), 1.0f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f,
+                          0.0f);
+    emitter->UpdateEmitter(0.01f);
+
+    constexpr float kWidth = 0.4f;
+    auto* line = static_cast<LineRenderer*>(AddComponentByName(*place("line", Vector3f()), "LineRenderer"));
+    line->SetUseWorldSpace(true);
+    line->SetWidth(kWidth, kWidth);
+    const Vector3f ends[2] = {Vector3f(-3.5f, -2.0f, 10.0f), Vector3f(-1.5f, -2.0f, 10.0f)};
+    line->SetPositions(ends, 2);
+    paint(*line, ColorRGBA(1, 1, 0, 1));
+
+    GameObject* mover = place("trail", Vector3f(1.5f, -2.0f, 10.0f));
+    auto* trail = static_cast<TrailRenderer*>(AddComponentByName(*mover, "TrailRenderer"));
+    trail->Reset();
+    trail->SetWidths(kWidth, kWidth);
+    paint(*trail, ColorRGBA(1, 0, 1, 1));
+
+    // A few frames: the system emits and hands over its bounds, the trail
+    // follows its object to the right.
+    for (int frame = 1; frame <= 4; ++frame) {
+        TimeManagerInstance().SetTime(0.1 * frame);
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        mover->GetTransform()->SetPosition(Vector3f(1.5f + 0.5f * float(frame), -2.0f, 10.0f));
+        Renderer::ProcessPendingRenderers();
+    }
+    ASSERT_EQ(system->GetParticles().Count(), 4u);
+    ASSERT_GE(trail->GetPointCount(), 2);
+    RenderFrame();
+
+    const struct {
+        const char* name;
+        Renderer* renderer;
+        Pixel color;
+        float pad;
+    } objects[] = {{"particle system", systemRenderer, {255, 0, 0}, 0.0f},
+                   {"legacy particles", legacyRenderer, {0, 255, 0}, 0.0f},
+                   {"line", line, {255, 255, 0}, kWidth * 0.5f},
+                   {"trail", trail, {255, 0, 255}, 0.0f}};
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.name);
+        const AABB box = object.renderer->GetTransformInfo().worldAABB;
+        const Vector3f extent = box.m_Extent + Vector3f(object.pad, object.pad, object.pad);
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3f at(box.m_Center.x + ((corner & 1) ? extent.x : -extent.x),
+                              box.m_Center.y + ((corner & 2) ? extent.y : -extent.y),
+                              box.m_Center.z + ((corner & 4) ? extent.z : -extent.z));
+            const Vector3f screen = camera->WorldToScreenPoint(at);
+            left = std::min(left, screen.x), right = std::max(right, screen.x);
+            bottom = std::min(bottom, screen.y), top = std::max(top, screen.y);
+        }
+        int covered = 0, outside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (!Near(At(x, y), object.color, 2))
+                    continue;
+                ++covered;
+                // Pixel centres, with a pixel of slack for the rasteriser.
+                const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+                outside += (cx < left - 1.0f || cx > right + 1.0f || cy < bottom - 1.0f || cy > top + 1.0f) ? 1 : 0;
+            }
+        EXPECT_GT(covered, 0);
+        EXPECT_EQ(outside, 0) << "screen box x " << left << ".." << right << ", y " << bottom << ".." << top;
+    }
+    SetManagerSlot(kTimeManagerSlot, nullptr);
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ void ParticleRenderer::TransferRead(BinaryReadTransfer& transfer)
 void ParticleRenderer::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     Renderer::TransferTypeTree(transfer);
+    transfer.SetNodeVersion(kTypeVersion);
     TransferFields(transfer);
 }
 

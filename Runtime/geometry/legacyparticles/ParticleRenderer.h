@@ -38,6 +38,7 @@ public:
     static constexpr uint32_t kChannelMask = 15;
     // Larger tables are refused (the whole texture is used).
     static constexpr int64_t kMaxUVFrames = 65536;
+    static constexpr int kTypeVersion = 2;
 
     ParticleRenderer(MemoryLabel label, ObjectCreationMode mode);
 
@@ -47,6 +48,7 @@ public:
     void Reset() override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
     void TransferRead(BinaryReadTransfer& transfer) override;
+    // Declares version 2 on the root; reads and writes check no version.
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
     // Matrix without scale; bounds from the emitter's summary box (stretched

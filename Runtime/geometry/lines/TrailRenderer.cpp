@@ -31,15 +31,15 @@ constexpr int32_t kTrailNotEditable = 2048;
 // Trails up to this many points are copied on the stack for a draw.
 constexpr size_t kTrailStackPoints = 165;
 
-// The five colours, saved as "Gradient" with children "m_Color0" … "m_Color4".
+// The five colours, saved as "Gradient" with children "m_Color[0]" … "m_Color[4]".
 struct TrailColorsField {
     ColorRGBA32* colors;
     static const char* GetTypeString() { return "Gradient"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        static const char* const kNames[TrailRenderer::kColorCount] = {"m_Color0", "m_Color1", "m_Color2",
-                                                                        "m_Color3", "m_Color4"};
+        static const char* const kNames[TrailRenderer::kColorCount] = {"m_Color[0]", "m_Color[1]", "m_Color[2]",
+                                                                        "m_Color[3]", "m_Color[4]"};
         for (int i = 0; i < TrailRenderer::kColorCount; ++i)
             transfer.Transfer(colors[i], kNames[i]);
     }

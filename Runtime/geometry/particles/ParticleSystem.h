@@ -156,6 +156,12 @@ public:
     // live ones when this system is next prepared or finished.
     const ParticleArrays& GetStagingParticles() const { return m_Staging; }
     ParticleArrays& GetParticles() { return m_Particles; }
+    // Both particle sets carry an axis of rotation from now on (mesh drawing).
+    void EnableAxisOfRotation()
+    {
+        m_Particles.EnableAxisOfRotation();
+        m_Staging.EnableAxisOfRotation();
+    }
     ParticleMainSettings& GetMainSettings() { return m_Main; }
     const ParticleMainSettings& GetMainSettings() const { return m_Main; }
     const ParticleRunState& GetRunState() const { return m_State; }

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Intersection.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/core/math/Vector2f.h"
+#include "Runtime/core/math/Vector4f.h"
+#include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/mesh/TriangleStrips.h"
 #include "Runtime/geometry/particles/ParticleArrays.h"
+#include "Runtime/geometry/particles/ParticleRandom.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -16,6 +25,9 @@
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 
 namespace {
@@ -29,6 +41,19 @@ Vector3f CameraToWorldDirection(const Matrix4x4f& view, const Vector3f& v)
     return Vector3f(view.Get(0, 0) * v.x + view.Get(1, 0) * v.y + view.Get(2, 0) * v.z,
                     view.Get(0, 1) * v.x + view.Get(1, 1) * v.y + view.Get(2, 1) * v.z,
                     view.Get(0, 2) * v.x + view.Get(1, 2) * v.y + view.Get(2, 2) * v.z);
+}
+
+// Sine and cosine of a rotation (one library call for both); an unrotated
+// particle needs neither.
+inline void SinCos(float x, float& s, float& c)
+{
+    if (x == 0.0f) {
+        s = 0.0f;
+        c = 1.0f;
+        return;
+    }
+    s = std::sin(x);
+    c = std::cos(x);
 }
 
 struct SheetFrame {
@@ -70,6 +95,12 @@ bool QueryStretch(const ParticleSystem& system, ParticleRendererStretch& out)
     out.velocityScale = renderer->velocityScale;
     out.lengthScale = renderer->lengthScale;
     return true;
+}
+
+void HandleMeshDeleted(Object* receiver, int32_t, MessagePayload& payload)
+{
+    if (auto* renderer = dynamic_cast<ParticleSystemRenderer*>(receiver))
+        renderer->OnMeshDeleted(static_cast<const Mesh*>(payload.value.object));
 }
 
 } // namespace
@@ -222,8 +253,19 @@ void ParticleSystemRenderer::UpdateRenderer()
     if (FindSystem() != nullptr) {
         UpdateVisibility(true);
         MarkBoundsDirty();
+    } else {
+        UnlinkPending();
     }
     Renderer::UpdateRenderer();
+}
+
+AABB ParticleSystemRenderer::GetWorldBoundsNoScale() const
+{
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    if (transform == nullptr)
+        return m_LocalAABB;
+    return TransformAABBByPose(m_LocalAABB, transform->GetPosition(), transform->GetRotation());
 }
 
 void ParticleSystemRenderer::SortParticles(ParticleArrays& particles, int32_t mode, const Matrix4x4f& toCamera,
@@ -294,11 +336,11 @@ namespace {
 // Appends the system's particles at `at`, in world space, with their
 // render values.
 void GatherSystem(ParticleSystem& system, ParticleArrays& into, size_t at, ColorRGBA32* colors, float* sizes,
-                  float* sheet)
+                  float* sheet, bool withAxis)
 {
     const ParticleArrays& own = system.GetParticles();
     const size_t n = own.Count();
-    into.AppendFrom(own, at, false, false);
+    into.AppendFrom(own, at, withAxis, false);
     GameObject* go = system.GetGameObjectPtr();
     Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
     if (system.GetMainSettings().moveWithTransform && transform != nullptr) {
@@ -308,6 +350,8 @@ void GatherSystem(ParticleSystem& system, ParticleArrays& into, size_t at, Color
             into.position[i] = RotateVectorByQuat(rotation, into.position[i]) + position;
             into.velocity[i] = RotateVectorByQuat(rotation, into.velocity[i]);
             into.animatedVelocity[i] = RotateVectorByQuat(rotation, into.animatedVelocity[i]);
+            if (withAxis)
+                into.axisOfRotation[i] = RotateVectorByQuat(rotation, into.axisOfRotation[i]);
         }
     }
     system.EvaluateRenderValues(colors + at, sizes + at, 0, n, sheet != nullptr ? sheet + at : nullptr);
@@ -366,8 +410,8 @@ void ParticleSystemRenderer::WriteQuads(const ParticleGeometryConstants& k, cons
             n[0] = n[1] = k.normalBase + bent;
             n[2] = n[3] = k.normalBase - bent;
         } else if (k.renderMode == kParticleHorizontalBillboard || k.renderMode == kParticleVerticalBillboard) {
-            const float phi = particles.rotation[i] + 0.7853982f;
-            const float s = std::sin(phi), co = std::cos(phi);
+            float s, co;
+            SinCos(particles.rotation[i] + 0.7853982f, s, co);
             const Vector3f A = k.axisUp * s + k.axisRight * co, B = k.axisUp * co - k.axisRight * s;
             c[0] = P + A * h, c[1] = P + B * h, c[2] = P - A * h, c[3] = P - B * h;
             const Vector3f bentA = CameraToWorldDirection(k.view, A * k.bend);
@@ -375,7 +419,8 @@ void ParticleSystemRenderer::WriteQuads(const ParticleGeometryConstants& k, cons
             n[0] = k.normalBase + bentA, n[1] = k.normalBase + bentB;
             n[2] = k.normalBase - bentA, n[3] = k.normalBase - bentB;
         } else {
-            const float s = std::sin(particles.rotation[i]), co = std::cos(particles.rotation[i]);
+            float s, co;
+            SinCos(particles.rotation[i], s, co);
             const Vector3f ef((s - co) * h, (s + co) * h, 0.0f), fg((s + co) * h, (co - s) * h, 0.0f);
             c[0] = P + ef, c[1] = P + fg, c[2] = P - ef, c[3] = P - fg;
             const Vector3f b0 = bendRight * (s - co) + bendUp * (s + co);
@@ -429,17 +474,41 @@ void ParticleSystemRenderer::SetUpAxesAndNormals(ParticleGeometryConstants& k, f
     k.normalBase = length > 0.00001f ? normal * (std::sin(a) / length) : Vector3f();
 }
 
-void ParticleSystemRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& channels)
+// Everything one render reads, set up by Prepare.
+struct ParticleSystemRenderer::PreparedDraw {
+    ParticleGeometryConstants k;
+    Matrix4x4f drawMatrix;  // particle space to world (M)
+    size_t count = 0;
+    std::vector<ColorRGBA32> colors;
+    std::vector<float> sizes, sheet;
+    ParticleArrays gathered;
+    ParticleArrays* particles = nullptr;
+    const float* SheetData() const { return k.hasSheet ? sheet.data() : nullptr; }
+};
+
+size_t ParticleSystemRenderer::CountDrawnParticles() const
+{
+    ParticleSystem* system = FindSystem();
+    if (system == nullptr)
+        return 0;
+    std::vector<ParticleSystem*> drawn;
+    CollectDrawnSystems(*system, drawn);
+    size_t count = 0;
+    for (ParticleSystem* s : drawn)
+        count += s->GetParticles().Count();
+    return count;
+}
+
+bool ParticleSystemRenderer::Prepare(PreparedDraw& d) const
 {
     ParticleSystem* system = FindSystem();
     CameraRegistry* registry = CurrentCameraRegistry();
     Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
     GfxDevice* device = CurrentGfxDevice();
     if (system == nullptr || camera == nullptr || device == nullptr)
-        return;
-    // Mesh mode is not drawn by this renderer yet.
-    if (renderMode < kParticleBillboard || renderMode > kParticleVerticalBillboard)
-        return;
+        return false;
+    if (renderMode < kParticleBillboard || renderMode > kParticleMesh)
+        return false;
     ParticleSystem::SyncAll();
     std::vector<ParticleSystem*> drawn;
     CollectDrawnSystems(*system, drawn);
@@ -447,16 +516,23 @@ void ParticleSystemRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& cha
     for (ParticleSystem* s : drawn)
         count += s->GetParticles().Count();
     if (count == 0)
-        return;
+        return false;
+    const bool meshes = renderMode == kParticleMesh;
+    if (meshes)
+        for (ParticleSystem* s : drawn)
+            s->EnableAxisOfRotation();
     // Child systems' particles are gathered with the system's, in world space.
     const bool gather = count > system->GetParticles().Count();
+    d.count = count;
 
-    ParticleGeometryConstants k;
+    ParticleGeometryConstants& k = d.k;
     k.view = device->GetViewMatrix();
-    k.toCamera = k.view;
+    d.drawMatrix.MakeIdentity();
     Transform* transform = EffectiveTransform();
     if (!gather && system->GetMainSettings().moveWithTransform && transform != nullptr)
-        k.toCamera *= transform->GetLocalToWorldMatrixNoScale();
+        d.drawMatrix = transform->GetLocalToWorldMatrixNoScale();
+    k.toCamera = k.view;
+    k.toCamera *= d.drawMatrix;
     k.cameraVelocity = k.view.MultiplyVector3(camera->GetVelocity());
     k.renderMode = renderMode;
     k.cameraVelocityScale = cameraVelocityScale;
@@ -477,48 +553,407 @@ void ParticleSystemRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& cha
     system->GetSheetTiles(k.tilesX, k.tilesY);
     k.hasSheet = system->GetUVModule().GetEnabled();
 
-    std::vector<ColorRGBA32> colors(count);
-    std::vector<float> sizes(count), sheet(k.hasSheet ? count : 0);
-    float* sheetData = k.hasSheet ? sheet.data() : nullptr;
-    ParticleArrays gathered;
-    ParticleArrays* source = &system->GetParticles();
+    d.colors.resize(count);
+    d.sizes.resize(count);
+    d.sheet.resize(k.hasSheet ? count : 0);
+    float* sheetData = k.hasSheet ? d.sheet.data() : nullptr;
+    d.particles = &system->GetParticles();
     if (gather) {
-        gathered.Resize(count);
+        if (meshes)
+            d.gathered.EnableAxisOfRotation();
+        d.gathered.Resize(count);
         size_t at = 0;
         for (ParticleSystem* s : drawn) {
-            GatherSystem(*s, gathered, at, colors.data(), sizes.data(), sheetData);
+            GatherSystem(*s, d.gathered, at, d.colors.data(), d.sizes.data(), sheetData, meshes);
             at += s->GetParticles().Count();
         }
-        SortParticles(gathered, sortMode, k.view, colors.data(), sizes.data(), sheetData);
-        source = &gathered;
+        SortParticles(d.gathered, sortMode, k.view, d.colors.data(), d.sizes.data(), sheetData);
+        d.particles = &d.gathered;
     } else {
-        SortParticles(*source, sortMode, k.toCamera);
-        system->EvaluateRenderValues(colors.data(), sizes.data(), 0, count, sheetData);
+        SortParticles(*d.particles, sortMode, k.toCamera);
+        system->EvaluateRenderValues(d.colors.data(), d.sizes.data(), 0, count, sheetData);
     }
-    const ParticleArrays& particles = *source;
+    return true;
+}
 
-    const Matrix4x4f savedView = device->GetViewMatrix();
+void ParticleSystemRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& channels)
+{
+    PreparedDraw d;
+    if (!Prepare(d))
+        return;
+    if (renderMode == kParticleMesh)
+        DrawMeshes(d, channels);
+    else
+        DrawQuadChunks(d, channels);
+}
+
+void ParticleSystemRenderer::DrawQuadChunks(PreparedDraw& d, const ChannelAssigns& channels) const
+{
+    GfxDevice& device = *CurrentGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
     Matrix4x4f identity;
     identity.MakeIdentity();
-    device->SetViewMatrix(identity);
+    device.SetViewMatrix(identity);
     if (const PropertyBlock* block = GetCustomProperties())
-        device->SetMaterialProperties(*block);
-    DynamicVBO& buffer = device->GetDynamicVBO();
-    for (size_t first = 0; first < count; first += kMaxParticlesPerChunk) {
-        const size_t end = std::min(count, first + kMaxParticlesPerChunk);
+        device.SetMaterialProperties(*block);
+    DynamicVBO& buffer = device.GetDynamicVBO();
+    const float* sheet = d.SheetData();
+    for (size_t first = 0; first < d.count; first += kMaxParticlesPerChunk) {
+        const size_t end = std::min(d.count, first + kMaxParticlesPerChunk);
         const uint32_t vertices = uint32_t((end - first) * 4);
         void* memory = nullptr;
         void* indices = nullptr;
         // A refused chunk draws nothing this frame.
         if (!buffer.GetChunk(kChannelMask, vertices, 0, kDrawQuads, &memory, &indices))
             break;
-        WriteQuads(k, particles, colors.data() + first, sizes.data() + first,
-                   k.hasSheet ? sheet.data() + first : nullptr, first, end,
+        WriteQuads(d.k, *d.particles, d.colors.data() + first, d.sizes.data() + first,
+                   sheet != nullptr ? sheet + first : nullptr, first, end,
                    static_cast<ParticleBillboardVertex*>(memory));
         buffer.ReleaseChunk(vertices, 0);
         buffer.DrawChunk(channels);
     }
+    device.SetViewMatrix(savedView);
+}
+
+// ---- Mesh mode ----
+
+namespace {
+
+constexpr uint32_t kMeshRandomOffset = 0xBC524E5F;
+constexpr uint32_t kMaxMeshBatchVertices = 65536;
+constexpr uint32_t kMaxMeshBatchIndicesSoFar = 31999;
+
+uint32_t MeshLayoutStride(uint32_t layout)
+{
+    switch (layout) {
+    case ParticleSystemRenderer::kMeshLayoutPlain: return 24;
+    case ParticleSystemRenderer::kMeshLayoutNormals: return 36;
+    case ParticleSystemRenderer::kMeshLayoutTangents: return 52;
+    default: return 0;
+    }
+}
+
+uint32_t MeshLayoutChannels(uint32_t layout)
+{
+    return layout == ParticleSystemRenderer::kMeshLayoutPlain     ? 13u
+           : layout == ParticleSystemRenderer::kMeshLayoutNormals ? 15u
+                                                                   : 47u;
+}
+
+template <class T>
+T ReadAt(const uint8_t* base, uint32_t stride, uint32_t index)
+{
+    T value;
+    std::memcpy(&value, base + size_t(index) * stride, sizeof(T));
+    return value;
+}
+
+void Put(uint8_t*& out, const void* value, size_t bytes)
+{
+    std::memcpy(out, value, bytes);
+    out += bytes;
+}
+
+// The first of n meshes whose share of [0, 1] holds u; mesh 0 when none does.
+int ChooseMesh(float u, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (float(k) / float(n) <= u && u <= float(k + 1) / float(n))
+            return k;
+    return 0;
+}
+
+// The rotation about the particle's axis (normalised; up when too short).
+Matrix4x4f ParticleRotation(const ParticleArrays& particles, size_t i)
+{
+    Vector3f axis(0.0f, 1.0f, 0.0f);
+    if (particles.HasAxisOfRotation()) {
+        const float length = Magnitude(particles.axisOfRotation[i]);
+        if (length > 1e-5f)
+            axis = particles.axisOfRotation[i] * (1.0f / length);
+    }
+    const float half = particles.rotation[i] * 0.5f;
+    const float s = std::sin(half);
+    Matrix4x4f m;
+    QuaternionToMatrix4x4(Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(half)), m);
+    return m;
+}
+
+} // namespace
+
+bool ParticleMeshSource::Bind(const Mesh& mesh, const uint16_t* triangleList, uint32_t count, uint32_t highestIndex)
+{
+    const VertexData& data = mesh.GetVertexData();
+    const ChannelFormatTable formats = data.ChannelFormatPairs();
+    auto floats = [&](int channel, int dimension) {
+        return formats[channel].format == kChannelFormatFloat && formats[channel].dimension >= dimension &&
+               data.ChannelPointer(channel) != nullptr;
+    };
+    vertexCount = mesh.GetVertexCount();
+    if (!floats(kChannelVertex, 3) || vertexCount == 0 || count == 0 || highestIndex >= vertexCount)
+        return false;
+    positions = data.ChannelPointer(kChannelVertex), positionStride = data.ChannelStride(kChannelVertex);
+    normals = floats(kChannelNormal, 3) ? data.ChannelPointer(kChannelNormal) : nullptr;
+    normalStride = normals != nullptr ? data.ChannelStride(kChannelNormal) : 0;
+    tangents = floats(kChannelTangent, 4) ? data.ChannelPointer(kChannelTangent) : nullptr;
+    tangentStride = tangents != nullptr ? data.ChannelStride(kChannelTangent) : 0;
+    uvs = floats(kChannelUV, 2) ? data.ChannelPointer(kChannelUV) : nullptr;
+    uvStride = uvs != nullptr ? data.ChannelStride(kChannelUV) : 0;
+    const bool hasColors = formats[kChannelColor].format == kChannelFormatColor &&
+                           formats[kChannelColor].dimension >= 1 && data.ChannelPointer(kChannelColor) != nullptr;
+    colors = hasColors ? data.ChannelPointer(kChannelColor) : nullptr;
+    colorStride = hasColors ? data.ChannelStride(kChannelColor) : 0;
+    indices = triangleList;
+    indexCount = count;
+    return true;
+}
+
+uint32_t ParticleSystemRenderer::MeshLayoutFor(uint32_t shaderChannels)
+{
+    uint32_t layout = shaderChannels & (kMeshLayoutNormals | 32u);
+    if ((layout & 32u) != 0)
+        layout |= kMeshLayoutNormals;
+    return layout;
+}
+
+size_t ParticleSystemRenderer::WriteMeshParticle(const ParticleMeshSource& mesh, uint32_t layout,
+                                                 const Matrix4x4f& rotation, const Vector3f& position, float size,
+                                                 ColorRGBA32 color, uint8_t* out)
+{
+    const uint32_t stride = MeshLayoutStride(layout);
+    if (stride == 0) {
+        ErrorString("Invalid normalTangentMask");
+        return 0;
+    }
+    const bool normals = layout != kMeshLayoutPlain, tangents = layout == kMeshLayoutTangents;
+    uint8_t* const start = out;
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        const Vector3f p = rotation.MultiplyVector3(ReadAt<Vector3f>(mesh.positions, mesh.positionStride, v) * size) +
+                           position;
+        Put(out, &p, sizeof p);
+        if (normals) {
+            const Vector3f n = mesh.normals != nullptr
+                                   ? rotation.MultiplyVector3(ReadAt<Vector3f>(mesh.normals, mesh.normalStride, v))
+                                   : Vector3f();
+            Put(out, &n, sizeof n);
+        }
+        const ColorRGBA32 meshColor =
+            mesh.colors != nullptr ? ReadAt<ColorRGBA32>(mesh.colors, mesh.colorStride, v) : ColorRGBA32(0xFFFFFFFFu);
+        uint32_t rgba = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            rgba |= ((((color.rgba >> shift) & 0xFFu) * (((meshColor.rgba >> shift) & 0xFFu) + 1u)) >> 8) << shift;
+        Put(out, &rgba, 4);
+        const Vector2f uv = mesh.uvs != nullptr ? ReadAt<Vector2f>(mesh.uvs, mesh.uvStride, v) : Vector2f(0.0f, 0.0f);
+        Put(out, &uv, sizeof uv);
+        if (tangents) {
+            Vector4f t(0.0f, 0.0f, 0.0f, 0.0f);
+            if (mesh.tangents != nullptr) {
+                t = ReadAt<Vector4f>(mesh.tangents, mesh.tangentStride, v);
+                const Vector3f d = rotation.MultiplyVector3(Vector3f(t.x, t.y, t.z));
+                t = Vector4f(d.x, d.y, d.z, t.w);
+            }
+            Put(out, &t, sizeof t);
+        }
+    }
+    return size_t(out - start);
+}
+
+int ParticleSystemRenderer::UsableMeshCount() const
+{
+    int n = 0;
+    while (n < kMaxMeshes && m_CachedMeshes[n] != nullptr && !m_MeshIndices[n].empty() &&
+           m_CachedMeshes[n]->GetVertexData().GetDataPtr() != nullptr && m_CachedMeshes[n]->GetVertexCount() > 0)
+        ++n;
+    return n;
+}
+
+void ParticleSystemRenderer::ClearMeshSlot(int slot)
+{
+    m_MeshUsers[slot].Detach();
+    m_CachedMeshes[slot] = nullptr;
+    m_MeshIndices[slot].clear();
+    m_MeshHighestIndex[slot] = 0;
+}
+
+void ParticleSystemRenderer::RebuildMeshCache()
+{
+    for (int slot = 0; slot < kMaxMeshes; ++slot)
+        ClearMeshSlot(slot);
+    int next = 0;
+    for (const PPtr<Mesh>& reference : meshes) {
+        Mesh* mesh = reference.Resolve();
+        if (mesh == nullptr || mesh->SubMeshCount() != 1)
+            continue;
+        const int slot = next++;
+        m_CachedMeshes[slot] = mesh;
+        LabeledArray<uint16_t>& list = m_MeshIndices[slot];
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        const uint16_t* indices = mesh->SubMeshIndices(0);
+        const size_t first = sub.firstByte / 2;
+        // Indices the mesh no longer holds (given up after upload) leave the
+        // slot without any: the mesh is not usable.
+        const bool held = indices != nullptr && first <= mesh->IndexCount() &&
+                          sub.indexCount <= mesh->IndexCount() - first;
+        if (held && sub.topology == kPrimitiveTriangles) {
+            list.assign(indices, indices + sub.indexCount);
+        } else if (held && sub.topology == kPrimitiveTriangleStrip) {
+            list.resize(TriangleStrips::CountTriangles(indices, sub.indexCount) * 3);
+            TriangleStrips::ToTriangleList16(indices, sub.indexCount, list.data());
+        }
+        list.resize(list.size() / 3 * 3);
+        for (uint16_t index : list)
+            m_MeshHighestIndex[slot] = std::max(m_MeshHighestIndex[slot], index);
+        bool listening = false;
+        for (int other = 0; other < slot; ++other)
+            listening = listening || m_CachedMeshes[other] == mesh;
+        if (!listening)
+            mesh->AddUser(m_MeshUsers[slot]);
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(const Mesh* mesh)
+{
+    for (int slot = 0; slot < kMaxMeshes; ++slot)
+        if (m_CachedMeshes[slot] == mesh)
+            ClearMeshSlot(slot);
+}
+
+void ParticleSystemRenderer::OnAwake(int32_t mode)
+{
+    Renderer::OnAwake(mode);
+    RebuildMeshCache();
+}
+
+void ParticleSystemRenderer::DrawMeshes(PreparedDraw& d, const ChannelAssigns& channels) const
+{
+    ParticleMeshSource sources[kMaxMeshes];
+    const int usable = UsableMeshCount();
+    int n = 0;
+    while (n < usable && sources[n].Bind(*m_CachedMeshes[n], m_MeshIndices[n].data(),
+                                         uint32_t(m_MeshIndices[n].size()), m_MeshHighestIndex[n]))
+        ++n;
+    if (n == 0)
+        return;
+    const uint32_t layout = MeshLayoutFor(channels.GetSourceMap());
+    GfxDevice& device = *CurrentGfxDevice();
+    if (const PropertyBlock* block = GetCustomProperties())
+        device.SetMaterialProperties(*block);
+    DynamicVBO& buffer = device.GetDynamicVBO();
+    const ParticleArrays& particles = *d.particles;
+    std::vector<uint8_t> choice(d.count);
+    for (size_t i = 0; i < d.count; ++i)
+        choice[i] = uint8_t(ChooseMesh(ParticleRandom01(particles.randomSeed[i], kMeshRandomOffset), n));
+    for (size_t i = 0; i < d.count;) {
+        const size_t first = i;
+        uint32_t vertices = 0, indexCount = 0;
+        for (; i < d.count; ++i) {
+            const ParticleMeshSource& mesh = sources[choice[i]];
+            if (i > first && (vertices + mesh.vertexCount > kMaxMeshBatchVertices ||
+                              indexCount > kMaxMeshBatchIndicesSoFar))
+                break;
+            vertices += mesh.vertexCount;
+            indexCount += mesh.indexCount;
+        }
+        const Matrix4x4f batchView = device.GetViewMatrix();
+        void* vertexMemory = nullptr;
+        void* indexMemory = nullptr;
+        // A refused chunk ends mesh drawing for this frame.
+        if (!buffer.GetChunk(MeshLayoutChannels(layout), vertices, indexCount, kDrawIndexedTriangles, &vertexMemory,
+                             &indexMemory))
+            return;
+        uint8_t* out = static_cast<uint8_t*>(vertexMemory);
+        uint16_t* outIndices = static_cast<uint16_t*>(indexMemory);
+        uint32_t offset = 0;
+        for (size_t p = first; p < i; ++p) {
+            const ParticleMeshSource& mesh = sources[choice[p]];
+            out += WriteMeshParticle(mesh, layout, ParticleRotation(particles, p), particles.position[p], d.sizes[p],
+                                     d.colors[p], out);
+            for (uint32_t t = 0; t < mesh.indexCount; ++t)
+                *outIndices++ = uint16_t(mesh.indices[t] + offset);
+            offset += mesh.vertexCount;
+        }
+        buffer.ReleaseChunk(vertices, indexCount);
+        device.SetViewMatrix(batchView);
+        device.SetWorldMatrix(d.drawMatrix);
+        buffer.DrawChunk(channels);
+    }
+}
+
+// ---- Batches ----
+
+void ParticleSystemRenderer::DrawGroup(ParticleSystemRenderer* const* members, size_t count, size_t total,
+                                       const ChannelAssigns& channels)
+{
+    GfxDevice* device = CurrentGfxDevice();
+    if (count == 0 || total == 0 || device == nullptr)
+        return;
+    if (const PropertyBlock* block = members[0]->GetCustomProperties())
+        device->SetMaterialProperties(*block);
+    const Matrix4x4f savedView = device->GetViewMatrix();
+    DynamicVBO& buffer = device->GetDynamicVBO();
+    const uint32_t vertices = uint32_t(total * 4);
+    void* memory = nullptr;
+    void* indices = nullptr;
+    // A refused chunk draws nothing of the group this frame.
+    if (!buffer.GetChunk(kChannelMask, vertices, 0, kDrawQuads, &memory, &indices))
+        return;
+    auto* out = static_cast<ParticleBillboardVertex*>(memory);
+    size_t written = 0;
+    int drawnMembers = 0;
+    for (size_t m = 0; m < count; ++m) {
+        PreparedDraw d;
+        // A member's count cannot grow between the count and the write
+        // (jobs are synced), but the chunk is never overrun either way.
+        if (!members[m]->Prepare(d) || d.count > total - written)
+            continue;
+        WriteQuads(d.k, *d.particles, d.colors.data(), d.sizes.data(), d.SheetData(), 0, d.count, out + written * 4);
+        written += d.count;
+        ++drawnMembers;
+    }
+    buffer.ReleaseChunk(uint32_t(written * 4), 0);
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    device->SetViewMatrix(identity);
+    buffer.DrawChunk(channels);
+    if (drawnMembers >= 2)
+        device->AddBatchingStats(int(written * 2), int(written * 4), drawnMembers);
     device->SetViewMatrix(savedView);
+}
+
+void ParticleSystemRenderer::DrawBatch(ParticleSystemRenderer* const* renderers, size_t count,
+                                       const ChannelAssigns& channels)
+{
+    constexpr size_t kGroupLimit = kMaxParticlesPerChunk + 1;
+    std::vector<ParticleSystemRenderer*> group;
+    size_t total = 0;
+    auto close = [&] {
+        DrawGroup(group.data(), group.size(), total, channels);
+        group.clear();
+        total = 0;
+    };
+    ParticleSystem::SyncAll();
+    for (size_t i = 0; i < count; ++i) {
+        ParticleSystemRenderer* renderer = renderers[i];
+        if (renderer == nullptr || renderer->FindSystem() == nullptr)
+            continue;
+        // Mesh mode writes its own geometry: it never shares a quad chunk.
+        if (renderer->renderMode == kParticleMesh) {
+            close();
+            renderer->Draw(0, channels);
+            continue;
+        }
+        const size_t particles = renderer->CountDrawnParticles();
+        if (particles >= kGroupLimit) {
+            close();
+            renderer->Draw(0, channels);
+            continue;
+        }
+        if (total + particles >= kGroupLimit)
+            close();
+        group.push_back(renderer);
+        total += particles;
+    }
+    close();
 }
 
 void DeclareParticleSystemRendererClass()
@@ -531,4 +966,6 @@ void DeclareParticleSystemRendererClass()
 void InitializeParticleSystemRendererClass()
 {
     ParticleSystem::SetRendererQuery(&QueryStretch);
+    RegisterMessageHandler(ClassIDs::ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleMeshDeleted,
+                           ClassIDs::Mesh);
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
@@ -40,6 +41,21 @@ TEST_F(LegacyParticleTransfer, MeshEmitterFieldsInTransferOrder)
     EXPECT_EQ(std::string(world->m_Type.c_str()), "Vector3f");
     EXPECT_EQ(world->m_MetaFlag & (2048 | kMetaVectorValue), 2048 | kMetaVectorValue);
     EXPECT_EQ(std::string(FindTypeTreeChild(tree, "m_Mesh")->m_Type.c_str()), "PPtr<Mesh>");
+}
+
+TEST_F(LegacyParticleTransfer, RendererTreeIsVersion2WithTheTileAnimationLast)
+{
+    auto* renderer = Add<ParticleRenderer>(ClassIDs::ParticleRenderer);
+    TypeTree tree;
+    BuildTypeTree(*renderer, tree, 0);
+    EXPECT_EQ(std::string(tree.m_Type.c_str()), "ParticleRenderer");
+    EXPECT_EQ(tree.m_Version, 2);
+    const std::vector<std::string> names = FieldNames(tree);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "UV Animation");
+    const TypeTree* tiles = FindTypeTreeChild(tree, "UV Animation");
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(FieldNames(*tiles), (std::vector<std::string>{"x Tile", "y Tile", "cycles"}));
 }
 
 TEST_F(LegacyParticleTransfer, ColliderAndAnimatorFieldsAndDefaults)

@@ -374,5 +374,5 @@ TEST_F(TrailRendererTest, ZeroTimeNeverHoldsTwoPointsAndReadingAutodestructOffFo
     const TypeTree& colors = *std::prev(tree.m_Children.end(), 3);
     EXPECT_EQ(std::string(colors.m_Type.c_str()), "Gradient");
     ASSERT_EQ(colors.m_Children.size(), 5u);
-    EXPECT_EQ(std::string(colors.m_Children.back().m_Name.c_str()), "m_Color4");
+    EXPECT_EQ(std::string(colors.m_Children.back().m_Name.c_str()), "m_Color[4]");
 }

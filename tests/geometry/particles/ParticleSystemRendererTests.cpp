@@ -1,44 +1,59 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/core/math/Vector4f.h"
+#include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/particles/ParticleArrays.h"
 #include "Runtime/geometry/particles/ParticleSystemRenderer.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/rendering/BatchRenderer.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObjectUtility.h"
+#include "tests/ConsoleCapture.h"
 #include "tests/geometry/particles/ParticleTestSupport.h"
 
 namespace {
 
-// Lends plain memory for 52-byte vertices and counts chunks and vertices.
+// Lends plain memory for vertices of up to 52 bytes and 16-bit indices, and
+// records chunks, vertices and indices.
 class BillboardCaptureVBO : public DynamicVBO {
 public:
-    bool GetChunk(uint32_t mask, uint32_t maxVertices, uint32_t, int renderMode, void** outVertices,
+    bool GetChunk(uint32_t mask, uint32_t maxVertices, uint32_t maxIndices, int renderMode, void** outVertices,
                   void** outIndices) override
     {
         askedMask = mask, askedMode = renderMode;
         if (refuse)
             return false;
         m_Memory.assign(size_t(maxVertices), ParticleBillboardVertex{});
+        m_Indices.assign(size_t(maxIndices), 0xFFFF);
         *outVertices = m_Memory.data();
         if (outIndices != nullptr)
-            *outIndices = nullptr;
+            *outIndices = maxIndices > 0 ? m_Indices.data() : nullptr;
         return true;
     }
-    void ReleaseChunk(uint32_t actualVertices, uint32_t) override { m_Released = actualVertices; }
+    void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override
+    {
+        m_Released = actualVertices, m_ReleasedIndices = actualIndices;
+    }
     void DrawChunk(const ChannelAssigns&) override
     {
         chunkVertices.push_back(m_Released);
         drawn.assign(m_Memory.begin(), m_Memory.begin() + std::ptrdiff_t(m_Released));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m_Memory.data());
+        drawnBytes.assign(bytes, bytes + m_Memory.size() * sizeof(ParticleBillboardVertex));
+        drawnIndices.assign(m_Indices.begin(), m_Indices.begin() + std::ptrdiff_t(m_ReleasedIndices));
     }
 
     bool refuse = false;
@@ -46,16 +61,24 @@ public:
     int askedMode = -1;
     std::vector<uint32_t> chunkVertices;
     std::vector<ParticleBillboardVertex> drawn;
+    std::vector<uint8_t> drawnBytes;
+    std::vector<uint16_t> drawnIndices;
 
 private:
     std::vector<ParticleBillboardVertex> m_Memory;
-    uint32_t m_Released = 0;
+    std::vector<uint16_t> m_Indices;
+    uint32_t m_Released = 0, m_ReleasedIndices = 0;
 };
 
 class BillboardCaptureDevice : public GfxDeviceNull {
 public:
     DynamicVBO& GetDynamicVBO() override { return stream; }
+    void AddBatchingStats(int triangles, int vertices, int calls) override
+    {
+        batchStats.push_back({triangles, vertices, calls});
+    }
     BillboardCaptureVBO stream;
+    std::vector<std::vector<int>> batchStats;
 };
 
 void ExpectNearPoint(const Vector3f& got, const Vector3f& want)
@@ -130,6 +153,39 @@ TEST(ParticleSystemRendererGeometry, BillboardCornersNormalsAndSheet)
     ParticleSystemRenderer::WriteQuads(k, p, &color, &size, &sheet, 0, 1, out);
     for (const ParticleBillboardVertex& v : out)
         ExpectNearPoint(v.position, P);
+}
+
+TEST(ParticleSystemRendererGeometry, RotatedCornersFollowTheRotationAtAnyAngle)
+{
+    // Corner 0 of a billboard is P + h (s - c, s + c); of a flat quad P + h A
+    // with A from the angle plus an eighth turn. Angles zero, large,
+    // negative, on quarter turns and not finite.
+    const float angles[] = {0.0f, -0.0f, 0.3f, -2.0f, 1.5707964f, 3.1415927f, -4.712389f, 100.0f, -5000.5f, 9000.0f};
+    const ColorRGBA32 color(255, 255, 255, 255);
+    const float size = 2.0f;
+    for (float angle : angles) {
+        SCOPED_TRACE(angle);
+        const ParticleArrays p = OneParticle(Vector3f(0, 0, -10), angle);
+        ParticleBillboardVertex out[4];
+        ParticleGeometryConstants k = IdentityConstants(kParticleBillboard);
+        ParticleSystemRenderer::WriteQuads(k, p, &color, &size, nullptr, 0, 1, out);
+        const double s = std::sin(double(angle)), c = std::cos(double(angle));
+        EXPECT_NEAR(out[0].position.x, float(s - c), 2e-5f);
+        EXPECT_NEAR(out[0].position.y, float(s + c), 2e-5f);
+        EXPECT_NEAR(out[1].position.x, float(s + c), 2e-5f);
+        EXPECT_NEAR(out[1].position.y, float(c - s), 2e-5f);
+
+        k = IdentityConstants(kParticleHorizontalBillboard);
+        k.axisRight = Vector3f(1, 0, 0), k.axisUp = Vector3f(0, 1, 0);
+        ParticleSystemRenderer::WriteQuads(k, p, &color, &size, nullptr, 0, 1, out);
+        const double phi = double(angle + 0.7853982f);
+        EXPECT_NEAR(out[0].position.x, float(std::cos(phi)), 2e-5f);
+        EXPECT_NEAR(out[0].position.y, float(std::sin(phi)), 2e-5f);
+    }
+    const ParticleArrays nan = OneParticle(Vector3f(0, 0, -10), std::numeric_limits<float>::quiet_NaN());
+    ParticleBillboardVertex out[4];
+    ParticleSystemRenderer::WriteQuads(IdentityConstants(kParticleBillboard), nan, &color, &size, nullptr, 0, 1, out);
+    EXPECT_TRUE(std::isnan(out[0].position.x));
 }
 
 TEST(ParticleSystemRendererGeometry, StretchRunsBackAlongVelocityAndCollapsesAtRest)
@@ -428,4 +484,208 @@ TEST_F(ParticleSystemRendererTest, SettingsSurviveAWriteAndReadBack)
     EXPECT_EQ(copy->lengthScale, 3.5f);
     EXPECT_EQ(copy->normalDirection, 0.5f);
     EXPECT_EQ(copy->sortMode, kParticleSortYoungestInFront);
+}
+
+TEST(ParticleSystemRendererMesh, WritesOneRotatedScaledCopyPerParticleInTheLayout)
+{
+    // One vertex at (1, 0, 0) with a tangent and no normal, uv or colour.
+    const Vector3f position(1, 0, 0);
+    const Vector4f tangent(1, 0, 0, -1);
+    const uint16_t triangle[3] = {0, 0, 0};
+    ParticleMeshSource mesh;
+    mesh.positions = reinterpret_cast<const uint8_t*>(&position), mesh.positionStride = 12;
+    mesh.tangents = reinterpret_cast<const uint8_t*>(&tangent), mesh.tangentStride = 16;
+    mesh.vertexCount = 1, mesh.indices = triangle, mesh.indexCount = 3;
+    // A quarter turn about z, size 2, at (0, 0, 5).
+    Matrix4x4f rotation;
+    QuaternionToMatrix4x4(Quaternionf(0, 0, std::sin(0.7853982f), std::cos(0.7853982f)), rotation);
+    const ColorRGBA32 color(255, 128, 0, 255);
+    const struct {
+        uint32_t layout;
+        size_t bytes;
+        size_t colorAt;
+    } cases[] = {{ParticleSystemRenderer::kMeshLayoutPlain, 24, 12},
+                 {ParticleSystemRenderer::kMeshLayoutNormals, 36, 24},
+                 {ParticleSystemRenderer::kMeshLayoutTangents, 52, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        float out[13] = {};
+        auto* bytes = reinterpret_cast<uint8_t*>(out);
+        ASSERT_EQ(ParticleSystemRenderer::WriteMeshParticle(mesh, c.layout, rotation, Vector3f(0, 0, 5), 2.0f, color,
+                                                            bytes),
+                  c.bytes);
+        ExpectNearPoint(Vector3f(out[0], out[1], out[2]), Vector3f(0, 2, 5));
+        ColorRGBA32 written;
+        std::memcpy(&written, bytes + c.colorAt, 4);
+        EXPECT_EQ(written.rgba, color.rgba); // a mesh without colours reads white
+        if (c.layout == ParticleSystemRenderer::kMeshLayoutTangents) {
+            ExpectNearPoint(Vector3f(out[3], out[4], out[5]), Vector3f()); // no normals read zero
+            ExpectNearPoint(Vector3f(out[9], out[10], out[11]), Vector3f(0, 1, 0));
+            EXPECT_EQ(out[12], -1.0f);
+        }
+    }
+    // Tangents force normals; any other layout writes nothing.
+    EXPECT_EQ(ParticleSystemRenderer::MeshLayoutFor(32 | 8 | 1), ParticleSystemRenderer::kMeshLayoutTangents);
+    EXPECT_EQ(ParticleSystemRenderer::MeshLayoutFor(2 | 1), ParticleSystemRenderer::kMeshLayoutNormals);
+    EXPECT_EQ(ParticleSystemRenderer::MeshLayoutFor(1), ParticleSystemRenderer::kMeshLayoutPlain);
+    ConsoleCapture console;
+    uint8_t sink[52];
+    EXPECT_EQ(ParticleSystemRenderer::WriteMeshParticle(mesh, 32, rotation, Vector3f(), 1.0f, color, sink), 0u);
+    EXPECT_EQ(ConsoleCapture::Count("Invalid normalTangentMask"), 1u);
+}
+
+class ParticleSystemRendererMeshTest : public ParticleSystemRendererTest {
+protected:
+    static Mesh* MakeMesh(std::vector<uint16_t> indices, MeshTopology topology, uint32_t subMeshes = 1)
+    {
+        auto* mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+        const Vector3f points[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+        mesh->SetVertices(points, 4);
+        mesh->SetSubMeshCount(subMeshes, false);
+        for (uint32_t s = 0; s < subMeshes; ++s)
+            EXPECT_TRUE(mesh->SetTriangles(indices.data(), uint32_t(indices.size()), s, topology, Mesh::kIndices16Bit));
+        return mesh;
+    }
+};
+
+TEST_F(ParticleSystemRendererMeshTest, CacheTakesUsableMeshesInOrderAndForgetsDeletedOnes)
+{
+    Mesh* triangle = MakeMesh({0, 1, 2}, kPrimitiveTriangles);
+    Mesh* twoParts = MakeMesh({0, 1, 2}, kPrimitiveTriangles, 2);
+    Mesh* strip = MakeMesh({0, 1, 2, 3}, kPrimitiveTriangleStrip);
+    renderer->meshes[1] = PPtr<Mesh>(triangle);
+    renderer->meshes[2] = PPtr<Mesh>(twoParts);
+    renderer->meshes[3] = PPtr<Mesh>(strip);
+    renderer->RebuildMeshCache();
+    // m_Mesh empty and the two-part mesh skipped: packed to the front.
+    EXPECT_EQ(renderer->GetCachedMesh(0), triangle);
+    EXPECT_EQ(renderer->GetCachedMesh(1), strip);
+    EXPECT_EQ(renderer->GetCachedMesh(2), nullptr);
+    EXPECT_EQ(renderer->UsableMeshCount(), 2);
+    EXPECT_EQ(renderer->GetCachedIndices(1).size(), 6u); // the strip as two triangles
+
+    // Mesh mode draws indexed triangles, the mesh's 4 vertices and 3 indices
+    // per particle at running offsets, the layout the shader reads.
+    renderer->renderMode = kParticleMesh;
+    renderer->meshes[3] = PPtr<Mesh>();
+    renderer->RebuildMeshCache();
+    Fill(2);
+    ChannelAssigns channels;
+    channels.Bind(kChannelVertex, 0);
+    channels.Bind(kChannelTangent, 1);
+    capture.SetViewMatrix(camera->ViewMatrix());
+    renderer->Draw(0, channels);
+    EXPECT_EQ(capture.stream.askedMode, int(kDrawIndexedTriangles));
+    EXPECT_EQ(capture.stream.askedMask, 47u);
+    EXPECT_EQ(capture.stream.chunkVertices, std::vector<uint32_t>{8});
+    EXPECT_EQ(capture.stream.drawnIndices, (std::vector<uint16_t>{0, 1, 2, 4, 5, 6}));
+    // Particle 1 sits at (0, 0, 11), size 1: its second vertex is (1, 0, 11).
+    float second[3];
+    std::memcpy(second, capture.stream.drawnBytes.data() + 5 * 52, sizeof second);
+    ExpectNearPoint(Vector3f(second[0], second[1], second[2]), Vector3f(1, 0, 11));
+
+    // A child without a renderer is gathered with its axes of rotation.
+    GameObject* go = MakeGameObject("child", false, true);
+    go->GetTransform()->Reset();
+    go->GetTransform()->SetParent(system->GetGameObject().GetTransform(), SetParentMode::KeepLocal);
+    ParticleSystem* child = ParticleSceneFixture::AddSystemTo(*go, {});
+    Fill(*child, 1);
+    renderer->Draw(0, channels);
+    EXPECT_EQ(capture.stream.chunkVertices, (std::vector<uint32_t>{8, 12}));
+    EXPECT_TRUE(child->GetParticles().HasAxisOfRotation());
+
+    // Deleting the first mesh stops mesh drawing until the next awake.
+    DestroyObjectAndFree(triangle);
+    EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
+    EXPECT_EQ(renderer->UsableMeshCount(), 0);
+    capture.stream.chunkVertices.clear();
+    renderer->Draw(0, channels);
+    EXPECT_TRUE(capture.stream.chunkVertices.empty());
+    renderer->meshes[0] = PPtr<Mesh>(strip);
+    renderer->OnAwake(0);
+    EXPECT_EQ(renderer->UsableMeshCount(), 1);
+    DestroyObjectAndFree(twoParts);
+    DestroyObjectAndFree(strip);
+}
+
+TEST_F(ParticleSystemRendererMeshTest, AMeshWhoseIndicesWereGivenUpIsNotUsable)
+{
+    Mesh* mesh = MakeMesh({0, 1, 2}, kPrimitiveTriangles);
+    // What a non-readable mesh keeps after its upload: the sub-mesh, no indices.
+    mesh->GetIndexBuffer().clear();
+    renderer->meshes[0] = PPtr<Mesh>(mesh);
+    renderer->RebuildMeshCache();
+    EXPECT_EQ(renderer->GetCachedMesh(0), mesh);
+    EXPECT_TRUE(renderer->GetCachedIndices(0).empty());
+    EXPECT_EQ(renderer->UsableMeshCount(), 0);
+    renderer->renderMode = kParticleMesh;
+    Fill(3);
+    DrawFrame();
+    EXPECT_TRUE(capture.stream.chunkVertices.empty());
+    DestroyObjectAndFree(mesh);
+}
+
+TEST_F(ParticleSystemRendererTest, BatchesShareAChunkBelow5334Particles)
+{
+    // Three more systems beside the fixture's: 2000, 2000, 2000 and 5334
+    // particles, then one in mesh mode.
+    std::vector<ParticleSystemRenderer*> run{renderer};
+    std::vector<ParticleSystem*> systems{system};
+    for (int i = 0; i < 4; ++i) {
+        ParticleSystem* s = scene.AddSystem([](ParticleSystem& x) { x.GetEmissionModule().rate.scalar = 0.0f; });
+        systems.push_back(s);
+        run.push_back(static_cast<ParticleSystemRenderer*>(AddComponentByName(s->GetGameObject(),
+                                                                              "ParticleSystemRenderer")));
+    }
+    const size_t counts[5] = {2000, 2000, 2000, 5334, 10};
+    for (size_t i = 0; i < 5; ++i)
+        Fill(*systems[i], counts[i]);
+    run[4]->renderMode = kParticleMesh; // no usable mesh: draws nothing, joins nothing
+    capture.SetViewMatrix(camera->ViewMatrix());
+    ChannelAssigns channels;
+    channels.Bind(kChannelVertex, 0);
+    ParticleSystemRenderer::DrawBatch(run.data(), run.size(), channels);
+    // 2000 + 2000 in one chunk; the third would reach 6000 and starts its own
+    // group; 5334 alone is drawn by itself in two chunks.
+    EXPECT_EQ(capture.stream.chunkVertices, (std::vector<uint32_t>{16000, 8000, 21332, 4}));
+    EXPECT_EQ(capture.batchStats, (std::vector<std::vector<int>>{{8000, 16000, 2}}));
+
+    // Through the batch collector: two particle renderers in a row under one
+    // pass share one draw.
+    capture.stream.chunkVertices.clear();
+    capture.batchStats.clear();
+    Fill(*systems[3], 1);
+    BatchRenderer batches;
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    batches.Add(run[0], 0, &channels, identity, 0);
+    batches.Add(run[3], 0, &channels, identity, 0);
+    batches.Flush();
+    EXPECT_EQ(capture.stream.chunkVertices, std::vector<uint32_t>{8004});
+    EXPECT_EQ(capture.batchStats, (std::vector<std::vector<int>>{{4002, 8004, 2}}));
+}
+
+TEST_F(ParticleSystemRendererTest, OnlyARendererBesideAParticleSystemEntersTheScene)
+{
+    GameObject* bare = MakeGameObject("bare", false, true);
+    auto* lonely = static_cast<ParticleSystemRenderer*>(AddComponentByName(*bare, "ParticleSystemRenderer"));
+    lonely->SetLocalBounds(AABB(Vector3f(), Vector3f(1, 1, 1)));
+    renderer->SetLocalBounds(AABB(Vector3f(), Vector3f(1, 1, 1)));
+    EXPECT_TRUE(lonely->IsPending());
+    Renderer::ProcessPendingRenderers();
+    EXPECT_FALSE(lonely->IsPending());
+    EXPECT_FALSE(lonely->IsInScene());
+    EXPECT_TRUE(renderer->IsInScene());
+}
+
+TEST_F(ParticleSystemRendererTest, WorldBoundsTakePositionAndRotationButNotScale)
+{
+    Transform& transform = *system->GetGameObject().GetTransform();
+    transform.SetPosition(Vector3f(10, 0, 0));
+    transform.SetRotation(Quaternionf(0, std::sin(0.7853982f), 0, std::cos(0.7853982f))); // quarter turn about y
+    transform.SetLocalScale(Vector3f(5, 5, 5));
+    renderer->SetLocalBounds(AABB(Vector3f(1, 0, 0), Vector3f(1, 2, 3)));
+    const AABB world = renderer->GetWorldBoundsNoScale();
+    ExpectNearPoint(world.m_Center, Vector3f(10, 0, -1));
+    ExpectNearPoint(world.m_Extent, Vector3f(3, 2, 1));
 }
