@@ -46,7 +46,9 @@ struct ShadowScene {
         results.renderers[kDynamicRenderers] = {nodes.data(), bounds.data(), kRendererCount};
         view.farClip = 300.0f;
         view.shadowDistance = 150.0f;
+        view.projFar = 300.0f;
         view.worldToClip.MakePerspective(60.0f, 1.0f, 0.3f, 300.0f);
+        view.cullWorldToClip = view.worldToClip;
         ExtractFrustumPlanes(view.worldToClip, view.shadowPlanes);
         view.shadowPlanes[5] = Plane({0, 0, 1}, 150.0f);
         light.type = kLightPoint;
@@ -57,14 +59,21 @@ struct ShadowScene {
 };
 
 // A point light's casters among 5,000 renderers: caster planes, the
-// candidate test and the light's range.
+// candidate test and the light's range, then the collection of their parts.
 void BM_CullShadowCastersPoint5000(benchmark::State& state)
 {
     ShadowScene scene;
     VisibleIndexList out[kRendererListCount];
+    ShadowCasters casters;
+    ShadowCasterParts parts;
     for (auto _ : state) {
         CullShadowCasters(scene.light, scene.view, scene.results, false, out);
+        casters.clear();
+        parts.clear();
+        MinMaxAABB casterBounds;
+        CollectShadowCasterParts(false, scene.view, scene.results, out, casterBounds, casters, parts);
         benchmark::DoNotOptimize(out[kDynamicRenderers].count);
+        benchmark::DoNotOptimize(casters.data());
     }
 }
 BENCHMARK(BM_CullShadowCastersPoint5000);

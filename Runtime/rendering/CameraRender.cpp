@@ -24,6 +24,7 @@
 #include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/rendering/ReplacementRender.h"
 #include "Runtime/rendering/RendererScene.h"
+#include "Runtime/rendering/ShadowCasterCulling.h"
 #include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
@@ -109,16 +110,7 @@ float ClampDelta(float dt)
 
 void FillShadowCullData(const Camera& camera, CullResults& results)
 {
-    ShadowCullData& view = results.shadowCullData;
-    view.nearClip = camera.GetNear();
-    view.farClip = camera.GetFar();
-    view.cullingMask = camera.GetCullingMask();
-    view.cameraPosition = camera.GetPosition();
-    view.viewDirection = CameraForward(camera);
-    view.projNear = camera.GetProjectionNear();
-    view.worldToClip = camera.WorldToClipMatrix();
-    QualitySettings* quality = QualitySettingsIfLoaded();
-    view.shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    CalculateShadowCullData(camera, camera.GetPosition(), results.shadowCullData);
 }
 
 // The lens flares, when the camera's game object has an enabled flare layer.

@@ -1,8 +1,10 @@
 #include "Runtime/rendering/ForwardShaderLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/QualitySettings.h"
@@ -13,11 +15,17 @@
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/RenderSettings.h"
+#include "Runtime/rendering/ShadowCasterCulling.h"
+#include "Runtime/rendering/ShadowKeywords.h"
+#include "Runtime/rendering/ShadowMapRender.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 
 using Tintscript::CompiledShader;
 using Tintscript::Pass;
@@ -69,9 +77,28 @@ bool operator==(const ForwardStateKey& a, const ForwardStateKey& b)
            a.customPropertiesHash == b.customPropertiesHash;
 }
 
+// A light that shadows some of the drawn objects, with the receivers'
+// bounds and, once drawn, its map and matrices.
+struct ShadowedLightEntry {
+    const ActiveLight* light = nullptr;
+    MinMaxAABB receiverBounds;
+    RenderTexture* map = nullptr;
+    ShadowMapOutput output;
+};
+
 struct ForwardLoopContext {
+    ForwardLoopContext(CameraRenderLoop& renderLoop, RenderObjectList& renderObjects)
+        : loop(renderLoop), objects(renderObjects)
+    {
+    }
+
     CameraRenderLoop& loop;
     RenderObjectList& objects;
+    // Shadows: considered at all, the main directional light's entry and the
+    // other shadowed pixel lights' entries.
+    bool shadows = false;
+    ShadowedLightEntry mainShadow;
+    LabeledArray<ShadowedLightEntry> shadowedLights{LabelAllocator<ShadowedLightEntry>(MemoryLabel::TempAlloc)};
     LabeledArray<RenderObjectLightingInfo> infos{LabelAllocator<RenderObjectLightingInfo>(MemoryLabel::TempAlloc)};
     LabeledArray<uint8_t> lightData{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     RenderPassItemList items{LabelAllocator<RenderPassItem>(MemoryLabel::TempAlloc)};
@@ -132,6 +159,61 @@ void AddForwardItems(ForwardLoopContext& context, int index, const SubShader& su
     }
 }
 
+bool LightHasShadows(const ActiveLight* light)
+{
+    return light != nullptr && light->light != nullptr && light->shadowedLight != nullptr &&
+           light->light->GetShadows().m_Type != 0;
+}
+
+ShadowedLightEntry* FindShadowedLight(ForwardLoopContext& context, const ActiveLight* light)
+{
+    for (ShadowedLightEntry& entry : context.shadowedLights)
+        if (entry.light == light)
+            return &entry;
+    return nullptr;
+}
+
+// The object's bounds join its main light's receivers and, when its additive
+// passes take shadows, those of each shadowed pixel light (a point or spot
+// light wholly beyond the shadow distance gets no entry).
+void AddShadowReceiver(ForwardLoopContext& context, const VisibleNode& node, const ForwardLightsBlock& block,
+                       bool additiveShadows)
+{
+    const CullResults* results = context.loop.GetCullResults();
+    const AABB& bounds = node.transformInfo.worldAABB;
+    if (results == nullptr || !IsInShadowRange(results->shadowCullData, bounds) || !node.renderer->GetReceiveShadows())
+        return;
+    const MinMaxAABB box(bounds);
+    if (LightHasShadows(block.mainLight)) {
+        if (context.mainShadow.light == nullptr)
+            context.mainShadow.light = block.mainLight;
+        if (block.mainLight == context.mainShadow.light)
+            context.mainShadow.receiverBounds = MinMaxAABB::Encapsulate(context.mainShadow.receiverBounds, box);
+    }
+    if (!additiveShadows)
+        return;
+    const ShadowCullData& view = results->shadowCullData;
+    const ActiveLight* const* pixelLights = block.GetPixelLights();
+    for (int i = 0; i < block.pixelCount; ++i) {
+        const ActiveLight* light = pixelLights[i];
+        if (!LightHasShadows(light))
+            continue;
+        if (ShadowedLightEntry* entry = FindShadowedLight(context, light)) {
+            entry->receiverBounds = MinMaxAABB::Encapsulate(entry->receiverBounds, box);
+            continue;
+        }
+        if (light->type != kLightDirectional) {
+            const float depth = Dot(view.viewDirection, light->light->GetWorldPosition() - view.cameraPosition);
+            if (depth - light->light->GetRange() > view.shadowDistance)
+                continue;
+        }
+        ShadowedLightEntry entry;
+        entry.light = light;
+        entry.receiverBounds = box;
+        context.shadowedLights.push_back(entry);
+    }
+}
+
 void BuildForwardItems(ForwardLoopContext& context, const ActiveLights& lights, bool linearLighting)
 {
     const CullResults* results = context.loop.GetCullResults();
@@ -179,9 +261,120 @@ void BuildForwardItems(ForwardLoopContext& context, const ActiveLights& lights, 
         info.subShader = subShaderIndex;
 
         const auto* block = reinterpret_cast<const ForwardLightsBlock*>(context.lightData.data() + offset);
+        if (context.shadows)
+            AddShadowReceiver(context, node, *block, subShader.forwardAddShadows);
         AddForwardItems(context, static_cast<int>(i), subShader, options, lightmapped, rgbm, fallback,
                         block->pixelCount > 0);
     }
+}
+
+// ---- Shadows ----
+
+bool ShadowsWanted()
+{
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    return ShadowsSupportedByDevice() && quality != nullptr && quality->GetCurrent().shadows != 0 &&
+           quality->GetCurrent().shadowDistance > 0.0f;
+}
+
+// The light's shadow type within the quality level's limit (hard only at 1).
+int EffectiveShadowType(const Light& light)
+{
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    const int type = light.GetShadows().m_Type;
+    return quality != nullptr && quality->GetCurrent().shadows == 1 ? std::min(type, 1) : type;
+}
+
+void RenderLightShadowMap(ForwardLoopContext& context, ShadowedLightEntry& entry, bool excludeLightmapped)
+{
+    CullResults* results = context.loop.GetCullResults();
+    GfxDevice& device = *CurrentGfxDevice();
+    const Light& light = *entry.light->light;
+    SetShadowKeywords(entry.light->type, EffectiveShadowType(light), false, SoftShadowsAllowed());
+    device.SetViewMatrix(context.loop.GetViewMatrix());
+    const float grow = 0.01f;
+    ShadowMapRequest request;
+    request.camera = &context.loop.GetCamera();
+    request.scene = results;
+    request.view = &results->shadowCullData;
+    request.light = entry.light;
+    request.receiverBounds = MinMaxAABB(entry.receiverBounds.m_Min - Vector3f(grow, grow, grow),
+                                        entry.receiverBounds.m_Max + Vector3f(grow, grow, grow));
+    request.excludeLightmapped = excludeLightmapped;
+    entry.map = RenderShadowMap(request, entry.output);
+    SetNoShadowsKeywords();
+}
+
+void RenderShadowMaps(ForwardLoopContext& context)
+{
+    if (context.mainShadow.light == nullptr && context.shadowedLights.empty())
+        return;
+    const LightmapSettings* lightmaps = CurrentLightmapSettings();
+    const bool dualInForward = lightmaps != nullptr && lightmaps->UseDualLightmapsInForward();
+    if (context.mainShadow.light != nullptr) {
+        RenderLightShadowMap(context, context.mainShadow, !dualInForward);
+        if (context.mainShadow.map == nullptr)
+            context.mainShadow.light = nullptr;
+    }
+    for (ShadowedLightEntry& entry : context.shadowedLights)
+        RenderLightShadowMap(context, entry, true);
+    context.loop.GetCamera().SetupRender(Camera::kRenderFlagSetRenderTarget);
+    SetNoShadowsKeywords();
+}
+
+void ReleaseShadowMaps(ForwardLoopContext& context)
+{
+    TempRenderTexturePool* pool = CurrentTempRenderTexturePool();
+    if (pool == nullptr)
+        return;
+    pool->Release(context.mainShadow.map);
+    context.mainShadow.map = nullptr;
+    for (ShadowedLightEntry& entry : context.shadowedLights) {
+        pool->Release(entry.map);
+        entry.map = nullptr;
+    }
+}
+
+// The receivers' view of one light's map: its matrices, "_ShadowMapTexture",
+// the fade values and the four sampling offsets of half a texel.
+void SetupShadowSampling(const ForwardLoopContext& context, const ShadowedLightEntry& entry, GfxDevice& device)
+{
+    static const int32_t mapID = ShaderPropertyID::FromName("_ShadowMapTexture");
+    constexpr int kWorld2Shadow = 5;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    for (int k = 0; k < kMaxShadowCascades; ++k)
+        values.GetWritableMatrix(kWorld2Shadow + k) = entry.output.matrices[k];
+    Tintscript::GlobalShaderPropertySheet().SetTexture(mapID, entry.map);
+    const Light& light = *entry.light->light;
+    auto setVector = [&device](const char* name, const Vector4f& value) {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, &index))
+            device.GetBuiltinParamValues().GetWritableVector(index) = value;
+    };
+    if (entry.light->type == kLightPoint) {
+        const Vector3f p = light.GetWorldPosition();
+        const float range = light.GetRange();
+        setVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, range > 0.0f ? 1.0f / range : 0.0f));
+    }
+    const CullResults* results = context.loop.GetCullResults();
+    SetLightShadowFadeParams(CalculateLightShadowFade(results->shadowCullData, light.GetShadows().m_Strength),
+                             device);
+    const float w = entry.map != nullptr ? 0.5f / float(entry.map->GetWidth()) : 0.0f;
+    const float h = entry.map != nullptr ? 0.5f / float(entry.map->GetHeight()) : 0.0f;
+    setVector("_ShadowOffsets0", Vector4f(-w, -h, 0.0f, 0.0f));
+    setVector("_ShadowOffsets1", Vector4f(w, -h, 0.0f, 0.0f));
+    setVector("_ShadowOffsets2", Vector4f(-w, h, 0.0f, 0.0f));
+    setVector("_ShadowOffsets3", Vector4f(w, h, 0.0f, 0.0f));
+}
+
+// Sampling and keywords for one shadowed light; false when it has no map.
+bool BeginShadowedDraw(const ForwardLoopContext& context, const ShadowedLightEntry* entry, GfxDevice& device)
+{
+    if (entry == nullptr || entry->map == nullptr)
+        return false;
+    SetupShadowSampling(context, *entry, device);
+    SetShadowKeywords(entry->light->type, EffectiveShadowType(*entry->light->light), false, SoftShadowsAllowed());
+    return true;
 }
 
 void ForwardApplyCustomProperties(const BaseRenderer& renderer, GfxDevice& device)
@@ -200,7 +393,7 @@ void ForwardSetupLightmap(const RenderObject& object, bool textureMatrix)
 
 // One FORWARDADD item: the pass once per pixel light, each drawn at once.
 void DrawForwardAdd(ForwardLoopContext& context, const RenderObject& object, const ForwardLightsBlock& block,
-                    int subShader, int pass, GfxDevice& device)
+                    int subShader, int pass, bool receivesShadows, GfxDevice& device)
 {
     const VisibleNode& node = *object.node;
     const ActiveLight* const* pixelLights = block.GetPixelLights();
@@ -217,11 +410,16 @@ void DrawForwardAdd(ForwardLoopContext& context, const RenderObject& object, con
             device.GetScissorRect(savedScissor);
             SetLightScissorRect(active.screenRect, viewportRect, false, device);
         }
+        const bool shadowed =
+            receivesShadows && LightHasShadows(&active) &&
+            BeginShadowedDraw(context, FindShadowedLight(context, &active), device);
         if (const ChannelAssigns* channels = object.material->ApplyPassWithShader(pass, object.shader, subShader)) {
             device.SetWorldMatrixAndType(node.transformInfo.worldMatrix,
                                          static_cast<TransformType>(node.transformInfo.transformType));
             node.renderer->Draw(object.subMesh, *channels);
         }
+        if (shadowed)
+            SetNoShadowsKeywords();
         if (scissor)
             SetScissorEnabled(wasScissored, savedScissor, device);
     }
@@ -267,6 +465,8 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
         loop.GetCamera().Clear();
     const RenderSettings* settings = CurrentRenderSettings();
 
+    const CullResults* results = loop.GetCullResults();
+    const bool shadowsDrawn = context.mainShadow.light != nullptr || !context.shadowedLights.empty();
     ForwardStateKey last;
     bool haveLast = false;
     const ChannelAssigns* channels = nullptr;
@@ -295,13 +495,17 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
         key.lightmapIndex = object.lightmapIndex;
         std::memcpy(key.lightmapST, &renderer.GetLightmapST(), sizeof(key.lightmapST));
         key.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        const bool receivesShadows = shadowsDrawn && renderer.GetReceiveShadows() && results != nullptr &&
+                                     IsInShadowRange(results->shadowCullData, node.transformInfo.worldAABB);
+        key.receivesShadows = receivesShadows;
 
         const bool additive = lightMode == Tintscript::kLightModeForwardAdd;
         bool stateChanged = true;
         if (!additive && haveLast && key == last) {
             stateChanged = false;
             const bool multiPass = (item.passWord & RenderPassItem::kForwardMultiPass) != 0;
-            if (object.staticBatchKey == 0 && (prePassMode || multiPass))
+            const bool casterUnderMainShadow = context.mainShadow.light != nullptr && renderer.GetCastShadows();
+            if (object.staticBatchKey == 0 && (prePassMode || multiPass || casterUnderMainShadow))
                 loop.GetBatch().Flush();
         } else {
             loop.GetBatch().Flush();
@@ -315,14 +519,21 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
         ForwardApplyCustomProperties(renderer, device);
 
         if (additive) {
-            DrawForwardAdd(context, object, *block, info.subShader, pass, device);
+            DrawForwardAdd(context, object, *block, info.subShader, pass, receivesShadows, device);
             // The next item sets its pass up afresh.
             haveLast = false;
             channels = nullptr;
             continue;
         }
-        if (stateChanged)
+        if (stateChanged) {
+            const bool mainShadowed = receivesShadows && lightMode == Tintscript::kLightModeForwardBase &&
+                                      block->mainLight != nullptr && block->mainLight == context.mainShadow.light;
+            if (mainShadowed)
+                BeginShadowedDraw(context, &context.mainShadow, device);
             channels = SetupForwardPass(object, *block, info.subShader, pass, lightMode, device);
+            if (mainShadowed)
+                SetNoShadowsKeywords();
+        }
         if (channels != nullptr)
             loop.GetBatch().Add(&renderer, object.subMesh, channels, node.transformInfo.worldMatrix,
                                 node.transformInfo.transformType);
@@ -337,7 +548,9 @@ void ForwardDrawSorted(ForwardLoopContext& context, bool prePassMode, bool sRGBW
 
 bool ShadowsSupportedByDevice()
 {
-    return false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return !caps.shadowsUnavailable && caps.shaderLevel >= 20 && caps.hasRenderToTexture &&
+           caps.hasNativeDepthTexture && caps.hasRenderToCubemap && caps.npotRenderTextures > 0;
 }
 
 bool RGBMLightmapsSupported()
@@ -374,10 +587,11 @@ void DoForwardShaderLoop(CameraRenderLoop& loop, RenderObjectList& objects, bool
 {
     if (CurrentGfxDevice() == nullptr)
         return;
-    // Shadow maps and receivers need ShadowsSupportedByDevice, which no
-    // device answers yet: every object draws unshadowed.
-    ForwardLoopContext context{loop, objects};
+    ForwardLoopContext context(loop, objects);
+    context.shadows = opaque && loop.GetCullResults() != nullptr && ShadowsWanted();
     BuildForwardItems(context, lights, linearLighting);
+    if (context.shadows)
+        RenderShadowMaps(context);
     if (opaque)
         SortForwardOpaque(objects.data(), context.items.data(), context.items.size());
     else
@@ -385,4 +599,5 @@ void DoForwardShaderLoop(CameraRenderLoop& loop, RenderObjectList& objects, bool
     const RenderTexture* target = loop.GetCamera().GetCurrentTargetTexture();
     const bool sRGBWrite = linearLighting && (target == nullptr || target->GetSRGBReadWrite());
     ForwardDrawSorted(context, prePassMode, sRGBWrite, clearCamera);
+    ReleaseShadowMaps(context);
 }

@@ -13,8 +13,11 @@ struct ActiveLights;
 // pass per pixel light; an object whose shader has no forward sub-shader
 // falls back to its vertex-lit passes here. Pass items are sorted by the
 // opaque or transparent forward order; consecutive draws of equal state
-// share one pass set-up. Shadows are drawn only when the device supports
-// them (ShadowsSupportedByDevice).
+// share one pass set-up. In the opaque phase, when the device supports
+// shadows (ShadowsSupportedByDevice) and the quality level has them, the
+// shadow maps of the main directional light and of the shadowed pixel lights
+// are drawn first for the receivers in shadow range; the base and additive
+// passes then sample them ("_ShadowMapTexture" and the shadow keywords).
 //
 // `opaque` selects the opaque order and the shadow work; `prePassMode` marks
 // the objects the light pre-pass could not draw; `clearCamera` clears the
@@ -30,8 +33,9 @@ void DoForwardShaderLoop(CameraRenderLoop& loop, RenderObjectList& objects, bool
 bool ForwardPassFilter(uint32_t options, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbm,
                        bool vertexLitFallback, bool hasPixelLights);
 
-// Whether this device can draw shadows (maps, collection, sampling). Not on
-// any device yet: the loops draw every object unshadowed.
+// Whether this device can draw shadows: render textures, depth render
+// textures, cube render targets and non-power-of-two render textures at
+// shader level 20 or more, on a device that does not rule shadows out.
 bool ShadowsSupportedByDevice();
 
 // Whether RGBM-encoded lightmaps can be decoded: a programmable device with

@@ -14,8 +14,8 @@ class Light;
 struct CullResults;
 struct SceneCullingParameters;
 
-// What a camera's cull knows of its view when lights (and later shadow
-// casters) are culled: clip distances and culling mask, position, view
+// What a camera's cull knows of its view when lights and shadow casters are
+// culled: clip distances and culling mask, position, view
 // direction, the near distance of the projection, the world-to-clip matrix,
 // the shadowed range and, when the cull uses occlusion data, its results.
 struct ShadowCullData {
@@ -25,7 +25,13 @@ struct ShadowCullData {
     Vector3f cameraPosition;
     Vector3f viewDirection{0.0f, 0.0f, -1.0f};
     float projNear = 0.3f;
+    float projFar = 1000.0f;
+    // The camera's world-to-clip matrix, and the one shadow casters are
+    // culled through: the same, unless the camera's projection is not a
+    // regular frustum through its position (then one rebuilt from its field
+    // of view or size, aspect and clip distances).
     Matrix4x4f worldToClip;
+    Matrix4x4f cullWorldToClip;
     float shadowDistance = 0.0f;
     // Left, right, bottom, top, near and far (at shadowDistance): the
     // shadowed part of the view.

@@ -137,13 +137,18 @@ void RendererScene::UpdateDirtyBounds()
 
 void RendererScene::NotifyVisible(const CullResults& results)
 {
+    NotifyVisible(results.visible);
+}
+
+void RendererScene::NotifyVisible(const VisibleIndexList lists[])
+{
     const int staticCount = m_StaticCount;
     const int nodeCount = GetNodeCount();
-    const VisibleIndexList& statics = results.visible[kStaticRenderers];
+    const VisibleIndexList& statics = lists[kStaticRenderers];
     for (int i = 0; i < statics.count; ++i)
         if (statics.indices[static_cast<size_t>(i)] < nodeCount)
             m_Visibility[static_cast<size_t>(statics.indices[static_cast<size_t>(i)])] |= kVisibleThisFrame;
-    const VisibleIndexList& dynamics = results.visible[kDynamicRenderers];
+    const VisibleIndexList& dynamics = lists[kDynamicRenderers];
     for (int i = 0; i < dynamics.count; ++i) {
         const int handle = dynamics.indices[static_cast<size_t>(i)] + staticCount;
         if (handle < nodeCount)

@@ -9,6 +9,7 @@
 class BaseRenderer;
 class Renderer;
 struct CullResults;
+struct VisibleIndexList;
 namespace occlusion {
 struct Data;
 struct Query;
@@ -58,6 +59,8 @@ public:
     // Marks the visible nodes of the results' static and dynamic lists and
     // tells the renderers that were not visible in the previous frame.
     void NotifyVisible(const CullResults& results);
+    // The same for the five lists of a cull (shadow casters seen by a light).
+    void NotifyVisible(const VisibleIndexList lists[]);
     // Once per frame before any camera: renderers visible in the previous
     // frame and in no camera since become invisible; the history moves on.
     void AdvanceVisibility();

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/core/math/FrustumGeometry.h"
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/BaseRenderer.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraUtility.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/Light.h"
@@ -132,6 +135,76 @@ int CalculateCasterCullPlanes(const CasterCullPlanesRequest& request, Plane outP
     return context.count;
 }
 
+float ShadowCullingSphereFactor(const Camera& camera)
+{
+    const float t = 1.0f - camera.GetFieldOfView() / 180.0f;
+    if (t < 0.0f)
+        return 0.0f;
+    return t > 1.0f ? 0.4f : 0.4f * t;
+}
+
+namespace {
+
+// Whether every far corner lies where its near corner, pushed out from the
+// eye by far / near, lands: a frustum through the camera's position.
+bool IsRegularFrustum(const Matrix4x4f& clipToWorld, const Vector3f& eye, float projNear, float projFar)
+{
+    if (projNear <= 0.0f)
+        return false;
+    Vector3f corners[8];
+    ExtractFrustumCorners(clipToWorld, corners);
+    for (int i = 0; i < 4; ++i) {
+        const Vector3f extrapolated = eye + (corners[i] - eye) * (projFar / projNear);
+        if (SqrMagnitude(extrapolated - corners[i + 4]) > 0.01f * SqrMagnitude(corners[i + 4] - corners[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CalculateShadowCullData(const Camera& camera, const Vector3f& cameraPosition, ShadowCullData& out)
+{
+    QualitySettings* quality = QualitySettingsIfLoaded();
+    const float qualityDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    out.nearClip = camera.GetNear();
+    out.farClip = camera.GetFar();
+    out.cullingMask = camera.GetCullingMask();
+    out.cameraPosition = cameraPosition;
+    out.viewDirection = camera.CameraToWorldMatrix().MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
+    const float length = Magnitude(out.viewDirection);
+    out.viewDirection = length > 1e-5f ? out.viewDirection / length : Vector3f(0.0f, 0.0f, 0.0f);
+    out.shadowDistance = std::min(out.farClip, qualityDistance);
+    out.projNear = camera.GetProjectionNear();
+    out.projFar = camera.GetProjectionFar();
+    out.worldToClip = camera.WorldToClipMatrix();
+    out.cullWorldToClip = out.worldToClip;
+
+    Matrix4x4f clipToWorld;
+    Matrix4x4f::InvertGeneral(out.worldToClip, clipToWorld);
+    if (!camera.GetOrthographic() && !IsRegularFrustum(clipToWorld, cameraPosition, out.projNear, out.projFar)) {
+        Matrix4x4f projection;
+        projection.MakePerspective(camera.GetFieldOfView(), camera.GetAspect(), out.nearClip, out.farClip);
+        projection *= camera.ViewMatrix();
+        out.cullWorldToClip = projection;
+    }
+
+    ExtractFrustumPlanes(out.cullWorldToClip, out.shadowPlanes);
+    const Vector3f& forward = out.viewDirection;
+    out.shadowPlanes[4] = Plane(forward, -Dot(forward, cameraPosition) - out.nearClip);
+    out.shadowPlanes[5] = Plane(-forward, Dot(forward, cameraPosition) + out.shadowDistance);
+
+    out.useCullSphere = false;
+    out.cullSphereCentre = Vector3f(0.0f, 0.0f, 0.0f);
+    out.cullSphereRadius = 1e15f;
+    if (quality != nullptr && quality->GetCurrent().shadowProjection == 1) {
+        const float k = ShadowCullingSphereFactor(camera);
+        out.cullSphereCentre = cameraPosition + forward * (k * out.shadowDistance);
+        out.cullSphereRadius = (1.0f - k) * out.shadowDistance;
+        out.useCullSphere = true;
+    }
+}
+
 LightShadowFade CalculateLightShadowFade(const ShadowCullData& view, float strength)
 {
     LightShadowFade result;
@@ -190,10 +263,20 @@ struct CasterTest {
         return IntersectAABBPlanes(bounds, &limit, 1);
     }
 
-    bool InSpotCone(BaseRenderer& renderer, const AABB& bounds) const
+    // The light's own reach in world space, the cheapest test that rejects
+    // most renderers: a point light's sphere, a spot light's frustum.
+    bool InLightReach(const AABB& bounds) const
     {
-        if (!IntersectAABBFrustum(bounds, spotPlanes))
-            return false;
+        if (light.type == kLightPoint)
+            return IntersectAABBSphere(bounds, lightPosition, light.range);
+        if (light.type == kLightSpot)
+            return IntersectAABBFrustum(bounds, spotPlanes);
+        return true;
+    }
+
+    // The spot cone in the renderer's own space (the world test passed).
+    bool InSpotCone(BaseRenderer& renderer) const
+    {
         const TransformInfo& info = renderer.GetTransformInfo();
         Matrix4x4f localToClip = spotWorldToClip;
         localToClip *= info.worldMatrix;
@@ -213,11 +296,7 @@ struct CasterTest {
             return false;
         if (!WithinLayerDistance(node.layer, bounds))
             return false;
-        if (light.type == kLightPoint)
-            return IntersectAABBSphere(bounds, lightPosition, light.range);
-        if (light.type == kLightSpot)
-            return InSpotCone(*renderer, bounds);
-        return true;
+        return light.type != kLightSpot || InSpotCone(*renderer);
     }
 };
 
@@ -229,12 +308,12 @@ void CullShadowCasters(const ShadowCasterLight& light, const ShadowCullData& vie
     const bool directional = light.type == kLightDirectional;
     CasterCullPlanesRequest request;
     request.frustumPlanes = view.shadowPlanes;
-    Matrix4x4f::InvertGeneral(view.worldToClip, request.clipToWorld);
+    Matrix4x4f::InvertGeneral(view.cullWorldToClip, request.clipToWorld);
     request.eye = view.cameraPosition;
     request.directional = directional;
     request.light = directional ? Normalize(light.lightToWorld.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f)))
                                 : light.lightToWorld.GetPosition();
-    request.farScale = view.farClip > 0.0f ? view.shadowDistance / view.farClip : 1.0f;
+    request.farScale = view.projFar > 0.0f ? view.shadowDistance / view.projFar : 1.0f;
     Plane planes[kMaxCasterCullPlanes];
     const int planeCount = CalculateCasterCullPlanes(request, planes);
 
@@ -250,9 +329,12 @@ void CullShadowCasters(const ShadowCasterLight& light, const ShadowCullData& vie
         if (output.GetCapacity() < renderers.count)
             output.Reserve(renderers.count);
         int count = 0;
+        // Bounds-only tests first, the light's reach before the planes: the
+        // renderer itself is touched only by the few that pass.
         for (int i = 0; i < renderers.count; ++i) {
             const AABB& bounds = renderers.bounds[i];
-            if (IntersectAABBPlanes(bounds, planes, planeCount) && test.Keeps(renderers.nodes[i], bounds))
+            if (test.InLightReach(bounds) && IntersectAABBPlanes(bounds, planes, planeCount) &&
+                test.Keeps(renderers.nodes[i], bounds))
                 output.indices[count++] = i;
         }
         output.count = count;
@@ -346,7 +428,7 @@ void CalculateCascadePlanes(const ShadowCascadeInfo& cascade, int index, int cas
     planes[kFar].distance += cascade.splitFar - view.shadowDistance;
     CasterCullPlanesRequest request;
     request.frustumPlanes = planes;
-    Matrix4x4f::InvertGeneral(view.worldToClip, request.clipToWorld);
+    Matrix4x4f::InvertGeneral(view.cullWorldToClip, request.clipToWorld);
     request.eye = view.cameraPosition;
     request.directional = true;
     request.light = lightForward;
@@ -355,7 +437,7 @@ void CalculateCascadePlanes(const ShadowCascadeInfo& cascade, int index, int cas
     request.planeMask[kNear] = index == 0 ? 1 : 0;
     request.planeMask[kFar] = index == cascadeCount - 1 ? 1 : 0;
     request.nearScale = view.projNear > 0.0f ? cascade.splitNear / view.projNear : 1.0f;
-    request.farScale = view.farClip > 0.0f ? cascade.splitFar / view.farClip : 1.0f;
+    request.farScale = view.projFar > 0.0f ? cascade.splitFar / view.projFar : 1.0f;
     out.count = CalculateCasterCullPlanes(request, out.planes);
 }
 

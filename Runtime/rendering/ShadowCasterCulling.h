@@ -10,6 +10,7 @@
 #include "Runtime/core/math/Vector4f.h"
 #include "Runtime/core/memory/LabeledArray.h"
 
+class Camera;
 class GfxDevice;
 class Material;
 class Shader;
@@ -44,6 +45,18 @@ struct CasterCullPlanesRequest {
 // the planes through the silhouette edges of the frustum as seen from the
 // light. Returns the count.
 int CalculateCasterCullPlanes(const CasterCullPlanesRequest& request, Plane outPlanes[kMaxCasterCullPlanes]);
+
+// The culling sphere's factor for a camera: t = 1 - fov / 180, k = 0.4 t
+// clamped to 0..0.4.
+float ShadowCullingSphereFactor(const Camera& camera);
+
+// Fills the shadow part of a camera's cull record: the shadow distance
+// (camera far clip, at most the quality level's), the projection's clip
+// distances, the culling matrix (rebuilt as a regular frustum when the
+// camera's projection is off-centre), the six shadow planes (near at the
+// camera's near clip, far at the shadow distance) and, under stable fit, the
+// culling sphere (centre k x distance ahead, radius (1 - k) x distance).
+void CalculateShadowCullData(const Camera& camera, const Vector3f& cameraPosition, ShadowCullData& out);
 
 struct LightShadowFade {
     // x = 1 - strength; y = far clip / shadow distance; z = 1 / (0.2 x

@@ -1,5 +1,7 @@
 #pragma once
 
+class RenderTexture;
+
 // The global shader keywords shaders choose their shadow code by:
 // "SHADOWS_OFF", "SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE",
 // "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES" and "SHADOWS_NATIVE".
@@ -19,3 +21,16 @@ void SetShadowKeywords(int lightType, int shadowType, bool screenSpace, bool sof
 // False on a device that forbids soft shadows; else whether the quality
 // level asks for soft shadows ("shadows" 2 or more) within a distance above 0.
 bool SoftShadowsAllowed();
+
+// The blur's scale for the window's area: (width / 640) x (height / 480),
+// clamped to 1..2.
+float ShadowBlurAreaFactor(float screenWidth, float screenHeight);
+
+// Softens a screen-space shadow texture into a new temporary texture of the
+// window's size with one eight-tap pass of "Hidden/Shadow-ScreenBlurRotated"
+// (softness x 0.8) or, when that shader is missing or unsupported,
+// "Hidden/Shadow-ScreenBlur"; the input goes back to the pool. Without
+// either shader, or without a pool or device, nothing is blurred and the
+// input comes back as it was.
+RenderTexture* BlurScreenSpaceShadows(RenderTexture* shadowTexture, float farClip, float softness,
+                                      float softnessFade);

@@ -25,6 +25,10 @@ constexpr int32_t kDepthTextureShaderLocalID = 61;
 constexpr int32_t kDepthNormalTextureShaderLocalID = 62;
 constexpr const char* kDepthTextureShaderName = "Hidden/Camera-DepthTexture";
 constexpr const char* kDepthNormalTextureShaderName = "Hidden/Camera-DepthNormalTexture";
+constexpr int32_t kShadowBlurShaderLocalID = 60;
+constexpr int32_t kShadowBlurRotatedShaderLocalID = 67;
+constexpr const char* kShadowBlurShaderName = "Hidden/Shadow-ScreenBlur";
+constexpr const char* kShadowBlurRotatedShaderName = "Hidden/Shadow-ScreenBlurRotated";
 
 Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
                   const char* declaredName, const std::string& text)
@@ -271,6 +275,87 @@ std::string DepthNormalTextureShaderText()
            "}\n";
 }
 
+namespace {
+
+// The eight-tap blur of a screen-space shadow texture, for both OpenGL ES
+// versions (SAMPLE stands for the version's texture lookup).
+std::string ShadowBlurShaderText(const char* name, bool rotated)
+{
+    const std::string vertex =
+        "#ifdef VERTEX\nATTRIBUTE highp vec4 _glesVertex;\nATTRIBUTE mediump vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nVARYING_OUT highp vec2 uv;\n"
+        "void main() {\n    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n}\n"
+        "#endif\n";
+    std::string taps;
+    for (int i = 0; i < 8; ++i)
+        taps += "    TAP(_BlurOffsets" + std::to_string(i) + ".xy)\n";
+    std::string uniforms;
+    for (int i = 0; i < 8; ++i)
+        uniforms += "uniform highp vec4 _BlurOffsets" + std::to_string(i) + ";\n";
+    // The texture holds the shadow attenuation in r and the view depth over
+    // the far clip distance in g. Taps whose depth differs from the centre's
+    // by more than orvane_ShadowBlurParams.x (0.2 world units) are left out;
+    // the disc shrinks with depth to 1 / (1 + softness fade) at the far plane
+    // (y / x x 0.05 is the fade). The rotated form turns the disc by a
+    // per-pixel angle, trading banding for noise.
+    const std::string rotation =
+        rotated ? "    highp float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * "
+                  "6.2831853;\n    highp mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));\n"
+                : "    highp mat2 turn = mat2(1.0, 0.0, 0.0, 1.0);\n";
+    const std::string fragment =
+        "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform highp vec4 orvane_ShadowBlurParams;\n" + uniforms +
+        "VARYING_IN highp vec2 uv;\nFRAGMENT_OUT\n"
+        "#define TAP(o) { highp vec4 t = SAMPLE(_MainTex, uv + turn * (o) * radius); "
+        "highp float w = step(abs(t.g - centre.g), orvane_ShadowBlurParams.x); sum += t.r * w; weight += w; }\n"
+        "void main() {\n    highp vec4 centre = SAMPLE(_MainTex, uv);\n"
+        "    highp float fade = orvane_ShadowBlurParams.y / max(orvane_ShadowBlurParams.x, 1e-6) * 0.05;\n"
+        "    highp float radius = 1.0 / (1.0 + centre.g * fade);\n" +
+        rotation + "    highp float sum = centre.r;\n    highp float weight = 1.0;\n" + taps +
+        "    FRAGMENT_COLOR = vec4(sum / weight, centre.gba);\n}\n#endif\n";
+    const std::string es2 = "!!GLES\n#define ATTRIBUTE attribute\n#define VARYING_OUT varying\n"
+                            "#define VARYING_IN varying\n#define SAMPLE texture2D\n#define FRAGMENT_OUT\n"
+                            "#define FRAGMENT_COLOR gl_FragColor\n" +
+                            vertex + fragment;
+    const std::string es3 = "!!GLES3#version 300 es\n#define ATTRIBUTE in\n#define VARYING_OUT out\n"
+                            "#define VARYING_IN in\n#define SAMPLE texture\n"
+                            "#define FRAGMENT_OUT out lowp vec4 _glesFragColor;\n"
+                            "#define FRAGMENT_COLOR _glesFragColor\n" +
+                            vertex + fragment;
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Pass {\n"
+           "            ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n"
+           "            Program \"vp\" {\n"
+           "                SubProgram \"gles\" { \"" + es2 + "\" }\n"
+           "                SubProgram \"gles3\" { \"" + es3 + "\" }\n"
+           "            }\n"
+           "            Program \"fp\" {\n"
+           "                SubProgram \"gles\" { \"!!GLES\" }\n"
+           "                SubProgram \"gles3\" { \"!!GLES3\" }\n"
+           "            }\n"
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+}  // namespace
+
+std::string ShadowScreenBlurShaderText()
+{
+    return ShadowBlurShaderText(kShadowBlurShaderName, false);
+}
+
+std::string ShadowScreenBlurRotatedShaderText()
+{
+    return ShadowBlurShaderText(kShadowBlurRotatedShaderName, true);
+}
+
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
 {
     builder.SetDiskName(BuiltinResourceTable::kDefaultResourcesPath, kDefaultResourcesFileName);
@@ -288,6 +373,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               DepthTextureShaderText());
     AddShader(builder, mapper, kDepthNormalTextureShaderLocalID, "Camera-DepthNormalTexture.shader",
               kDepthNormalTextureShaderName, DepthNormalTextureShaderText());
+    AddShader(builder, mapper, kShadowBlurShaderLocalID, "Shadow-ScreenBlur.shader", kShadowBlurShaderName,
+              ShadowScreenBlurShaderText());
+    AddShader(builder, mapper, kShadowBlurRotatedShaderLocalID, "Shadow-ScreenBlurRotated.shader",
+              kShadowBlurRotatedShaderName, ShadowScreenBlurRotatedShaderText());
     auto* material = static_cast<Material*>(
         builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
     if (material != nullptr) {

@@ -12,6 +12,10 @@ class ScriptMapper;
 //
 //   17  "Internal-ErrorShader.shader"  one pass of a flat colour: what
 //       unsupported shaders draw with
+//   60  "Shadow-ScreenBlur.shader"      "Hidden/Shadow-ScreenBlur": eight taps of
+//       a screen-space shadow texture within a depth tolerance
+//   67  "Shadow-ScreenBlurRotated.shader" "Hidden/Shadow-ScreenBlurRotated":
+//       the same taps turned by a per-pixel angle
 //   61  "Camera-DepthTexture.shader"   "Hidden/Camera-DepthTexture": opaque
 //       objects' depth (for "RenderType" "Opaque")
 //   62  "Camera-DepthNormalTexture.shader" "Hidden/Camera-DepthNormalTexture":
@@ -42,6 +46,8 @@ std::string HaloShaderText();
 std::string FlareShaderText();
 std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();
+std::string ShadowScreenBlurShaderText();
+std::string ShadowScreenBlurRotatedShaderText();
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot

@@ -11,6 +11,13 @@
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/rendering/CullResults.h"
+#include "Runtime/rendering/ShadowCasterCulling.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/ShadowKeywords.h"
+#include "Runtime/rendering/ShadowMapRender.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/ScriptMapper.h"
@@ -84,6 +91,244 @@ protected:
     RecordingGfxDevice device;
     Camera* camera = nullptr;
 };
+
+TEST_F(CameraRenderTest, TheShadowedViewEndsAtTheShadowDistanceAndCullsThroughARegularFrustum)
+{
+    auto* quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
+    SetManagerSlot(kQualitySettingsSlot, quality);
+    QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
+    levels.emplace_back();
+    levels[0].shadowDistance = 50.0f;
+    levels[0].shadowProjection = 0;
+    quality->SetQualitySettings(levels);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+
+    ShadowCullData view;
+    CalculateShadowCullData(*camera, camera->GetPosition(), view);
+    EXPECT_FLOAT_EQ(view.shadowDistance, 50.0f);
+    EXPECT_FALSE(view.useCullSphere);
+    EXPECT_TRUE(Matrix4x4f::CompareApproximately(view.cullWorldToClip, view.worldToClip, 1e-6f));
+    const Vector3f ahead = view.viewDirection;
+    EXPECT_TRUE(IsInShadowRange(view, AABB(ahead * 49.0f, Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsInShadowRange(view, AABB(ahead * 51.0f, Vector3f(0.5f, 0.5f, 0.5f))));
+    const LightShadowFade fade = CalculateLightShadowFade(view, 1.0f);
+    EXPECT_FLOAT_EQ(fade.fade.y, 20.0f);
+    EXPECT_FLOAT_EQ(fade.fade.z, 0.1f);
+    EXPECT_FLOAT_EQ(fade.fade.w, -4.0f);
+
+    // Stable fit culls by a sphere 0.4 x (1 - 60 / 180) of the distance ahead.
+    levels[0].shadowProjection = 1;
+    quality->SetQualitySettings(levels);
+    CalculateShadowCullData(*camera, camera->GetPosition(), view);
+    const float k = 0.4f * (1.0f - 60.0f / 180.0f);
+    EXPECT_TRUE(view.useCullSphere);
+    EXPECT_NEAR(Magnitude(view.cullSphereCentre - ahead * (k * 50.0f)), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(view.cullSphereRadius, (1.0f - k) * 50.0f);
+
+    // An off-centre projection whose clip planes are not the camera's is no
+    // frustum of those distances through the camera: culling rebuilds the
+    // camera's regular one.
+    Matrix4x4f offCentre;
+    offCentre.MakeFrustum(0.0f, 1.0f, 0.5f, -0.5f, 1.0f, 500.0f);
+    camera->SetProjectionMatrix(offCentre);
+    CalculateShadowCullData(*camera, camera->GetPosition(), view);
+    Matrix4x4f regular;
+    regular.MakePerspective(60.0f, camera->GetAspect(), 0.3f, 1000.0f);
+    regular *= camera->ViewMatrix();
+    EXPECT_FALSE(Matrix4x4f::CompareApproximately(view.cullWorldToClip, view.worldToClip, 1e-3f));
+    EXPECT_TRUE(Matrix4x4f::CompareApproximately(view.cullWorldToClip, regular, 1e-5f));
+}
+
+TEST_F(CameraRenderTest, AShadowMapIsDrawnFromTheLightsCastersOrNotAtAll)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = caps.hasRenderToCubemap = caps.hasNativeShadowMap = caps.hasNativeDepthTexture = true;
+    caps.hasShadowCollectorPass = false;
+    caps.npotRenderTextures = 2;
+    caps.videoMemoryMB = 512.0f;
+    caps.maxRenderTextureSize = 4096;
+    caps.maxCubeMapSize = 1024;
+    for (int format : {0, 1, 3})
+        caps.supportsRenderTextureFormat[format] = true;
+    CreateTempRenderTexturePool();
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    auto* quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
+    SetManagerSlot(kQualitySettingsSlot, quality);
+    QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
+    levels.emplace_back();
+    levels[0].shadows = 2;
+    levels[0].shadowDistance = 50.0f;
+    levels[0].shadowProjection = 0;
+    quality->SetQualitySettings(levels);
+
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(shader->SetScriptText(
+        "Shader \"Test/Caster\" { SubShader { Pass { } Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } } }"));
+    Material* material = Material::NewFromShader(shader, 0);
+    RendererObject caster = MakeRendererObject("caster");
+    caster.gameObject->GetTransform()->SetPosition(Vector3f(0, 0, 10));
+    caster.renderer->SetMaterialCount(1);
+    caster.renderer->SetMaterialAt(0, PPtr<Material>(material));
+    GameObject* lightObject = MakeGameObject("light", false);
+    auto* light = static_cast<Light*>(AddComponentByName(*lightObject, "Light"));
+    light->SetType(kLightDirectional);
+    light->GetShadows().m_Type = 1;
+    ActiveLight active;
+    active.light = light;
+    active.type = kLightDirectional;
+    active.screenRect = Rectf(0, 0, 1, 1);
+
+    CullResults results;
+    auto request = [&](const MinMaxAABB& receivers) {
+        UpdateAllRenderers();
+        camera->CullDefault(results);
+        ShadowMapRequest made;
+        made.camera = camera;
+        made.scene = &results;
+        made.view = &results.shadowCullData;
+        made.light = &active;
+        made.receiverBounds = receivers;
+        return made;
+    };
+    // A caster behind the camera, in the light's way to the view: the light
+    // makes it visible.
+    RendererObject behind = MakeRendererObject("behind");
+    behind.gameObject->GetTransform()->SetPosition(Vector3f(0, 0, -5));
+    behind.renderer->SetMaterialCount(1);
+    behind.renderer->SetMaterialAt(0, PPtr<Material>(material));
+    const MinMaxAABB receivers(Vector3f(-5, -5, 5), Vector3f(5, 5, 15));
+    ShadowMapOutput out;
+    EXPECT_EQ(RenderShadowMap(request(MinMaxAABB()), out), nullptr) << "no receivers";
+    EXPECT_EQ(pool.GetCreatedCount(), 0);
+
+    // The window's 128 pixels x 3.8 make 512, shifted down by 3 at low resolution.
+    device.GetFrameStats().shadowCasters = 0;
+    device.calls.clear();
+    const ShadowMapRequest both = request(receivers);
+    EXPECT_FALSE(behind.renderer->IsVisible());
+    RenderTexture* map = RenderShadowMap(both, out);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(behind.renderer->IsVisible());
+    EXPECT_EQ(map->GetWidth(), 64);
+    EXPECT_EQ(map->GetColorFormat(), 3) << "native shadow map";
+    EXPECT_EQ(device.GetFrameStats().shadowCasters, 2);
+    EXPECT_EQ(CountCalls("Clear 7 (1, 1, 1, 1) 1 0"), 1);
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_EQ(viewport[0], 1) << "one cascade keeps a pixel off every edge";
+    EXPECT_EQ(viewport[2], 62);
+    EXPECT_FALSE(out.matrices[0].IsIdentity(1e-6f));
+    EXPECT_EQ(out.matrices[1].Get(3, 3), 0.0f);
+    // The caster's box centre maps inside the map.
+    const Vector3f centre = out.matrices[0].MultiplyPoint3(Vector3f(0, 0, 10));
+    EXPECT_GT(centre.x, 0.0f);
+    EXPECT_LT(centre.x, 1.0f);
+    pool.Release(map);
+
+    // A device that allows cascades puts two side by side in a map of half
+    // the height, without the inset; the far one (16.9 to 50 ahead) misses
+    // the receivers and keeps an identity matrix.
+    caps.hasShadowCollectorPass = true;
+    levels[0].shadowCascades = 2;
+    quality->SetQualitySettings(levels);
+    map = RenderShadowMap(request(receivers), out);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(out.cascadeCount, 2);
+    EXPECT_EQ(map->GetHeight(), 32);
+    device.GetViewport(viewport);
+    EXPECT_EQ((std::vector<int>(viewport, viewport + 4)), (std::vector<int>{0, 0, 32, 32}));
+    EXPECT_TRUE(out.matrices[1].IsIdentity(1e-6f));
+    EXPECT_FALSE(out.matrices[0].IsIdentity(1e-6f));
+    pool.Release(map);
+    caps.hasShadowCollectorPass = false;
+    levels[0].shadowCascades = 1;
+    quality->SetQualitySettings(levels);
+
+    // Spot and point lights draw with their own projection's clip distances.
+    struct LightCase {
+        LightType type;
+        float range;
+        float z;
+        float projNear, projFar;
+    };
+    const int32_t projectionParams = ShaderPropertyID::FromName("_ShadowProjectionParams");
+    for (const LightCase& c : {LightCase{kLightSpot, 10.0f, 0.0f, 0.4f, 10.0f},
+                               LightCase{kLightPoint, 0.5f, 9.2f, 0.005f, 0.505f}}) {
+        light->SetType(c.type);
+        light->SetRange(c.range);
+        lightObject->GetTransform()->SetPosition(Vector3f(0, 0, c.z));
+        active.type = c.type;
+        RenderTexture* lightMap = RenderShadowMap(request(receivers), out);
+        ASSERT_NE(lightMap, nullptr) << c.type;
+        const Vector4f* params = Tintscript::GlobalShaderPropertySheet().GetVector(projectionParams);
+        ASSERT_NE(params, nullptr);
+        EXPECT_FLOAT_EQ(params->y, c.projNear) << c.type;
+        EXPECT_FLOAT_EQ(params->z, c.projFar) << c.type;
+        pool.Release(lightMap);
+    }
+
+    light->SetType(kLightPoint);
+    active.type = kLightPoint;
+    caps.hasRenderToCubemap = false;
+    EXPECT_EQ(RenderShadowMap(request(receivers), out), nullptr) << "a point light needs cube targets";
+    light->SetType(kLightDirectional);
+    active.type = kLightDirectional;
+    lightObject->GetTransform()->SetPosition(Vector3f(0, 0, 0));
+
+    caster.renderer->SetCastShadows(false);
+    behind.renderer->SetCastShadows(false);
+    EXPECT_EQ(RenderShadowMap(request(receivers), out), nullptr) << "no caster";
+    EXPECT_EQ(pool.GetGivenOutCount(), 0) << "the texture went back to the pool";
+    DestroyTempRenderTexturePool();
+}
+
+TEST_F(CameraRenderTest, TheShadowBlurPrefersTheRotatedShaderAndWithoutEitherLeavesTheShadowsHard)
+{
+    struct Area {
+        float width, height, factor;
+    };
+    for (const Area& a : {Area{1280, 960, 2.0f}, Area{320, 240, 1.0f}, Area{800, 600, 1.5625f}})
+        EXPECT_FLOAT_EQ(ShadowBlurAreaFactor(a.width, a.height), a.factor) << a.width;
+
+    GetGraphicsCaps().hasRenderToTexture = true;
+    CreateTempRenderTexturePool();
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, 1280, 960));
+    const int32_t offset0 = ShaderPropertyID::FromName("_BlurOffsets0");
+    auto blurOffset = [&] { return Tintscript::GlobalShaderPropertySheet().GetVector(offset0)->x; };
+
+    // No blur shader: the input comes back and nothing is drawn or kept.
+    RenderTexture* input = pool.GetTemporary(64, 32, 0, 0, 0, 0, 1);
+    device.calls.clear();
+    EXPECT_EQ(BlurScreenSpaceShadows(input, 100.0f, 4.0f, 1.0f), input);
+    EXPECT_EQ(pool.GetGivenOutCount(), 1);
+    EXPECT_EQ(CountCalls("Clear "), 0);
+
+    // The plain shader: softness 4 x area 2 x texel width 1/64 x tap 0.
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    auto addShader = [&](const char* name) {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText((std::string("Shader \"") + name + "\" { SubShader { Pass { } } }").c_str()));
+        mapper->AddShader(shader, name);
+    };
+    addShader("Hidden/Shadow-ScreenBlur");
+    RenderTexture* blurred = BlurScreenSpaceShadows(input, 100.0f, 4.0f, 1.0f);
+    ASSERT_NE(blurred, nullptr);
+    EXPECT_NE(blurred, input);
+    EXPECT_EQ(blurred->GetWidth(), 1280);
+    EXPECT_EQ(pool.GetGivenOutCount(), 1) << "the input went back to the pool";
+    EXPECT_EQ(CountCalls("Clear 1 (1, 0, 1, 0)"), 1);
+    EXPECT_FLOAT_EQ(blurOffset(), 4.0f * 2.0f / 64.0f * -0.957152f);
+
+    // The rotated shader, once there, is taken with 0.8 of the softness.
+    addShader("Hidden/Shadow-ScreenBlurRotated");
+    RenderTexture* again = BlurScreenSpaceShadows(blurred, 100.0f, 4.0f, 1.0f);
+    EXPECT_FLOAT_EQ(blurOffset(), 0.8f * 4.0f * 2.0f / 1280.0f * -0.957152f);
+    pool.Release(again);
+    DestroyTempRenderTexturePool();
+}
 
 TEST_F(CameraRenderTest, ACullFromInsideTheSameCamerasCullIsRefusedAndTheOuterOneCompletes)
 {

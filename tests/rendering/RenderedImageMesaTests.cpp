@@ -2,8 +2,8 @@
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
 // objects and blended transparent ones, batched draws, the skybox, levels of
-// detail, a camera's depth-normals texture, cube-map renders, and particles,
-// lines and trails within their bounds.
+// detail, a camera's depth-normals texture, cube-map renders, shadows, and
+// particles, lines and trails within their bounds.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -39,6 +39,7 @@
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/rendering/Renderer.h"
+#include "Runtime/rendering/ShadowKeywords.h"
 #include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
@@ -111,6 +112,69 @@ std::string LitShaderText()
            "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" +
            pass + "}\nPass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off\n" + pass +
            "} } Fallback Off }";
+}
+
+// The diffuse term of the main light (or, additiveSpot, black under an
+// additive pass of each pixel light's colour); the "SHADOWS_DEPTH" variant
+// times the shadow: the receiver's world position through "_World2Shadow"
+// compared with "_ShadowMapTexture", no lower than "_LightShadowData".x
+// (1 - strength). The caster pass writes depth only, pushed back by the
+// light's bias.
+std::string ShadowedLitShaderText(bool additiveSpot = false)
+{
+    auto vertex = [](bool shadowed) {
+        return std::string("in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\n"
+                           "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+                           "uniform highp mat4 _World2Shadow;\nout highp vec3 normal;\n") +
+               (shadowed ? "out highp vec4 shadowCoord;\n" : "") +
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+               "  normal = mat3(_Object2World) * _glesNormal;\n" +
+               (shadowed ? "  shadowCoord = _World2Shadow * (_Object2World * _glesVertex);\n" : "") + "}\n";
+    };
+    // The additive form is the light's colour, unattenuated, times its shadow.
+    auto fragment = [additiveSpot](bool shadowed) {
+        return std::string("uniform lowp vec4 _Color;\nuniform highp vec4 _WorldSpaceLightPos0;\n"
+                           "uniform lowp vec4 _LightColor0;\nin highp vec3 normal;\n") +
+               (shadowed ? "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\n"
+                           "in highp vec4 shadowCoord;\n"
+                         : "") +
+               (additiveSpot ? "void main() { highp float d = 1.0;\n"
+                             : "void main() { highp float d = max(dot(normalize(normal), _WorldSpaceLightPos0.xyz), 0.0);\n") +
+               (shadowed ? "  d *= max(textureProj(_ShadowMapTexture, shadowCoord), _LightShadowData.x);\n" : "") +
+               "  _glesFragColor = vec4(_Color.rgb * _LightColor0.rgb * d, 1.0); }\n";
+    };
+    auto variant = [&](bool shadowed, bool fragmentSlot) {
+        const std::string keywords =
+            shadowed ? "Keywords { \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\" } " : "Keywords { \"SHADOWS_OFF\" } ";
+        if (fragmentSlot)
+            return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3\" }\n";
+        return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3#version 300 es\n#ifdef VERTEX\n" +
+               vertex(shadowed) + "#endif\n#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\n" + fragment(shadowed) +
+               "#endif\n\" }\n";
+    };
+    const std::string lit = "Program \"vp\" { " + variant(false, false) + variant(true, false) + "}\n" +
+                            "Program \"fp\" { " + variant(false, true) + variant(true, true) + "}\n";
+    const std::string black =
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                 "void main() { _glesFragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n");
+    const std::string caster = Programs(
+        "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp vec4 orvane_LightShadowBias;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
+        "void main() { _glesFragColor = vec4(0.0); }\n");
+    const std::string channels = "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n";
+    const std::string passes =
+        additiveSpot ? "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + channels + black +
+                           "}\nPass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One ZWrite Off\n" + channels +
+                           lit + "}\n"
+                     : "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + channels + lit + "}\n";
+    return "Shader \"Test/ShadowedLit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "SubShader { " + passes +
+           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n"
+           "BindChannels { Bind \"vertex\", vertex }\n" +
+           caster + "} } Fallback Off }";
 }
 
 // An image filter's shader: the source with red and blue swapped, or
@@ -266,6 +330,22 @@ protected:
         return renderer;
     }
 
+    // The quality level draws hard and soft shadows out to the distance, close fit.
+    void EnableShadows(float distance)
+    {
+        QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
+        levels.emplace_back();
+        levels[0].pixelLightCount = 4;
+        levels[0].shadows = 2;
+        levels[0].shadowResolution = 1;
+        levels[0].shadowProjection = 0;
+        levels[0].shadowCascades = 1;
+        levels[0].shadowDistance = distance;
+        m_Quality->SetQualitySettings(levels);
+        if (CurrentTempRenderTexturePool() == nullptr)
+            CreateTempRenderTexturePool();
+    }
+
     Light* AddDirectionalLight(float yawDegrees, LightRenderMode mode)
     {
         GameObject* go = MakeGameObject("light", false);
@@ -406,6 +486,112 @@ TEST_F(RenderedImageTest, ALitCubeTakesTheMainLightAndAnImportantLightAdds)
     AddDirectionalLight(0.0f, kLightRenderImportant);
     RenderFrame();
     EXPECT_TRUE(Near(At(32, 32), Pixel{255, 191, 96}, 2));
+}
+
+TEST_F(RenderedImageTest, ACubeThrowsAHardShadowOnTheWallBehindIt)
+{
+    EnableShadows(50.0f);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    // The light comes in at 45 degrees from the left: the wall facing the
+    // camera takes cos 45 of it, the cube's shadow falls 3 to 5 units right of
+    // the cube, on the wall around x = 1, between y = -1 and 1.
+    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1.0f;
+    Material* material = MakeMaterial(ShadowedLitShaderText(), ColorRGBA(1, 1, 1, 1));
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    GameObject* wallObject = wall->GetGameObjectPtr();
+    wallObject->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    RenderFrame();
+
+    // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it are lit.
+    const Pixel lit{180, 180, 180};
+    EXPECT_TRUE(Near(At(37, 32), Pixel{0, 0, 0}, 3));
+    EXPECT_TRUE(Near(At(37, 13), lit, 3));
+    EXPECT_TRUE(Near(At(37, 51), lit, 3));
+    // The map went back to the pool.
+    EXPECT_EQ(pool.GetGivenOutCount(), 0);
+
+    // A wall that receives no shadows stays lit behind the cube.
+    wall->SetReceiveShadows(false);
+    RenderFrame();
+    EXPECT_TRUE(Near(At(37, 32), lit, 3));
+}
+
+TEST_F(RenderedImageTest, ASpotLightsAdditivePassTakesItsOwnShadowMap)
+{
+    EnableShadows(50.0f);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    // A spot light 4 units left of the camera aims at the wall's centre; the
+    // cube halfway there throws its shadow around the centre, where the
+    // camera sees the wall past the cube.
+    GameObject* go = MakeGameObject("spot", false);
+    go->GetTransform()->Reset();
+    go->GetTransform()->SetPosition(Vector3f(-4, 0, 0));
+    go->GetTransform()->SetRotation(QuaternionFromEulerRadians(Vector3f(0.0f, std::atan2(4.0f, 10.0f), 0.0f)));
+    auto* spot = static_cast<Light*>(AddComponentByName(*go, "Light"));
+    spot->SetType(kLightSpot);
+    spot->SetRange(30.0f);
+    spot->SetSpotAngle(90.0f);
+    spot->SetColor(ColorRGBA(1, 1, 1, 1));
+    spot->SetIntensity(1.0f);
+    spot->SetRenderMode(kLightRenderImportant);
+    spot->GetShadows().m_Type = 1;
+    Material* material = MakeMaterial(ShadowedLitShaderText(true), ColorRGBA(1, 1, 1, 1));
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    AddObject(MakeMesh(true), material, Vector3f(-2, 0, 5));
+    RenderFrame();
+
+    // World (1, 0, 10) is in the shadow, (1, +-3.5, 10) in the light.
+    EXPECT_LE(At(37, 32).r, 3);
+    EXPECT_GE(At(37, 13).r, 252);
+    EXPECT_GE(At(37, 51).r, 252);
+    EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
+}
+
+TEST_F(RenderedImageTest, TheShadowBlurSoftensAnEdgeAndKeepsTheDepth)
+{
+    CreateTempRenderTexturePool();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    auto* blur = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(blur->SetScriptText(ShadowScreenBlurShaderText().c_str()));
+    ASSERT_TRUE(blur->IsSupported()) << ConsoleCapture::Text();
+    mapper->AddShader(blur, "Hidden/Shadow-ScreenBlur");
+    auto* rotated = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(rotated->SetScriptText(ShadowScreenBlurRotatedShaderText().c_str()));
+    EXPECT_TRUE(rotated->IsSupported()) << ConsoleCapture::Text();
+
+    // Shadowed left half, lit right half, all at half the far distance.
+    RenderTexture* input = CurrentTempRenderTexturePool()->GetTemporary(kSize, kSize, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(RenderTexture::MakeActive(input));
+    glEnable(GL_SCISSOR_TEST);
+    for (int half = 0; half < 2; ++half) {
+        glScissor(half * kSize / 2, 0, kSize / 2, kSize);
+        glClearColor(float(half), 0.5f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    RenderTexture* blurred = BlurScreenSpaceShadows(input, 100.0f, 4.0f, 1.0f);
+    ASSERT_NE(blurred, input);
+    // The blur leaves its texture bound.
+    ASSERT_EQ(ActiveRenderTexture(), blurred);
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    auto red = [&](int x) { return int(pixels[size_t((32 * kSize + x) * 4)]); };
+    EXPECT_LE(red(4), 1);
+    EXPECT_GE(red(60), 254);
+    EXPECT_GT(red(31), 10) << "the edge takes some light";
+    EXPECT_LT(red(32), 245) << "and some shadow";
+    EXPECT_NEAR(int(pixels[size_t((32 * kSize + 31) * 4 + 1)]), 128, 1);
+    RenderTexture::MakeActive(nullptr);
+    CurrentTempRenderTexturePool()->Release(blurred);
+    DestroyTempRenderTexturePool();
 }
 
 TEST_F(RenderedImageTest, TwoSmallMeshesOfOneMaterialDrawInOneBatchWithTheUnbatchedPixels)

@@ -382,7 +382,9 @@ TEST(ShadowCasterCullingTest, CullShadowCastersKeepsWhatCanShadowTheView)
     ShadowCullData view;
     view.farClip = 100.0f;
     view.shadowDistance = 50.0f;
+    view.projFar = 100.0f;
     view.worldToClip.MakePerspective(60.0f, 1.0f, 1.0f, 100.0f);
+    view.cullWorldToClip = view.worldToClip;
     ExtractFrustumPlanes(view.worldToClip, view.shadowPlanes);
     view.shadowPlanes[5] = Plane({0, 0, 1}, 50.0f);
 
@@ -465,7 +467,9 @@ TEST(ShadowCasterCullingTest, CascadeMasksFollowTheSplitSpheresAndSlices)
     view.projNear = 1.0f;
     view.farClip = 100.0f;
     view.shadowDistance = 50.0f;
+    view.projFar = 100.0f;
     view.worldToClip.MakePerspective(60.0f, 1.0f, 1.0f, 100.0f);
+    view.cullWorldToClip = view.worldToClip;
     ExtractFrustumPlanes(view.worldToClip, view.shadowPlanes);
     view.shadowPlanes[5] = Plane({0, 0, 1}, 50.0f);
     const Matrix4x4f down = LightToWorld({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, 0, 0});

@@ -93,9 +93,16 @@ TEST_F(SystemInfoBindings, RenderTextureAnswersNeedRenderTextures)
         EXPECT_EQ(SystemInfo::get_supportedRenderTargetCount(), c.targets);
         EXPECT_EQ(SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat{0}), c.format0);
         EXPECT_FALSE(SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat{2}));
-        // This engine draws no shadows on any device yet.
+        // Without depth render textures and cube targets there are no shadows.
         EXPECT_FALSE(SystemInfo::get_supportsShadows());
     }
+    caps.hasRenderToTexture = caps.hasNativeDepthTexture = caps.hasRenderToCubemap = true;
+    caps.npotRenderTextures = 2;
+    caps.shaderLevel = 30;
+    EXPECT_TRUE(SystemInfo::get_supportsShadows());
+    // The OpenGL ES 2.0 device rules shadows out.
+    caps.shadowsUnavailable = true;
+    EXPECT_FALSE(SystemInfo::get_supportsShadows());
 }
 
 TEST_F(SystemInfoBindings, FormatsOutsideTheRangeRaise)
