@@ -15,6 +15,7 @@
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/ForwardShaderLoop.h"
 #include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/PrePassRenderLoop.h"
 #include "Runtime/rendering/VertexLitLoop.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/GrabTextures.h"
@@ -166,9 +167,15 @@ void CameraRenderLoop::Render(int renderingPath, CullResults& results, bool skip
     const bool linear = GetActiveColorSpace() == 1;
 
     BeginRenderablesPhase(0, kOpaqueQueueLimit + 1);
-    // Without the light pre-pass on this device every path but vertex-lit
-    // draws its opaque objects with the forward loop, clearing first.
-    if (renderingPath == 1 || renderingPath == 2)
+    // The light pre-pass draws what has pre-pass sub-shaders and hands the
+    // rest to the forward loop, over its final pass (no clear).
+    if (renderingPath == 2 && !m_HasReplacementShader) {
+        m_PrePassLeftovers.clear();
+        PrePassOutputs outputs;
+        DoPrePassLoop(*this, m_Opaque, m_PrePassLeftovers, outputs, results.activeLights, linear);
+        DoForwardShaderLoop(*this, m_PrePassLeftovers, true, true, outputs.mainLightShadowTexture,
+                            results.activeLights, linear, false);
+    } else if (renderingPath == 1 || renderingPath == 2)
         DoForwardShaderLoop(*this, m_Opaque, true, false, nullptr, results.activeLights, linear, true);
     else
         DoVertexLitLoop(*this, m_Opaque, true, results.activeLights, linear, true);

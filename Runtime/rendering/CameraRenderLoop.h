@@ -21,8 +21,8 @@ struct ShadowCullData;
 // it). Render turns every visible renderer's material slots into render
 // objects, splits them at queue 2500 into an opaque list (2500 included) and
 // a transparent one, and runs the phases of the rendering path: the opaque
-// phase (vertex-lit loop for path 0, forward loop otherwise; the light
-// pre-pass draws with the forward loop on this device), the skybox, the
+// phase (vertex-lit loop for path 0, the light pre-pass for path 2 with its
+// leftovers drawn by the forward loop, forward loop otherwise), the skybox, the
 // opaque image filters, the transparent phase and the depth-texture
 // additions. The lists keep their capacity from render to render, so a
 // render that draws nothing allocates nothing. Main thread only; re-entered
@@ -97,6 +97,7 @@ private:
     std::multimap<int, CameraRenderable*>::const_iterator m_NextRenderable;
     RenderObjectList m_Opaque{LabelAllocator<RenderObject>(MemoryLabel::Renderer)};
     RenderObjectList m_Transparent{LabelAllocator<RenderObject>(MemoryLabel::Renderer)};
+    RenderObjectList m_PrePassLeftovers{LabelAllocator<RenderObject>(MemoryLabel::Renderer)};
     RenderTexture* m_Temporaries[kMaxTemporaries] = {};
     int m_TemporaryCount = 0;
     BatchRenderer m_Batch;

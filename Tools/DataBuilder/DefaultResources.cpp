@@ -1,10 +1,14 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 
+#include <cstring>
+
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/MeshBuilder.h"
 
 namespace {
 
@@ -29,6 +33,12 @@ constexpr int32_t kShadowBlurShaderLocalID = 60;
 constexpr int32_t kShadowBlurRotatedShaderLocalID = 67;
 constexpr const char* kShadowBlurShaderName = "Hidden/Shadow-ScreenBlur";
 constexpr const char* kShadowBlurRotatedShaderName = "Hidden/Shadow-ScreenBlurRotated";
+constexpr int32_t kPrePassLightingShaderLocalID = 63;
+constexpr int32_t kPrePassCollectShadowsShaderLocalID = 64;
+constexpr int32_t kCombineDepthNormalsShaderLocalID = 65;
+constexpr const char* kPrePassLightingShaderName = "Hidden/Internal-PrePassLighting";
+constexpr const char* kPrePassCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
+constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
 
 Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
                   const char* declaredName, const std::string& text)
@@ -344,6 +354,110 @@ std::string ShadowBlurShaderText(const char* name, bool rotated)
            "}\n";
 }
 
+// Both stages read this: texture2D on ES 2.0, texture on ES 3.0.
+constexpr const char* kSampleMacro =
+    "#if __VERSION__ >= 300\n#define SAMPLE2D texture\n#else\n#define SAMPLE2D texture2D\n#endif\n";
+
+// The vertex sub-programs of ProgramBlocks' output, each marked with the
+// keyword (none: empty).
+std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keyword)
+{
+    const std::string open = "Program \"vp\" {\n";
+    const size_t begin = blocks.find(open) + open.size();
+    const size_t end = blocks.find("            }\n            Program \"fp\"");
+    std::string inner = blocks.substr(begin, end - begin);
+    if (keyword[0] == '\0')
+        return inner;
+    const std::string mark = std::string("Keywords { \"") + keyword + "\" } ";
+    for (const char* kind : {"SubProgram \"gles\" { ", "SubProgram \"gles3\" { "}) {
+        const size_t at = inner.find(kind);
+        if (at != std::string::npos)
+            inner.insert(at + std::strlen(kind), mark);
+    }
+    return inner;
+}
+
+std::string FragmentSubPrograms(const char* keyword)
+{
+    const std::string mark = keyword[0] == '\0' ? "" : std::string("Keywords { \"") + keyword + "\" } ";
+    return "                SubProgram \"gles\" { " + mark + "\"!!GLES\" }\n                SubProgram \"gles3\" { " +
+           mark + "\"!!GLES3\" }\n";
+}
+
+// One light kind's programs of the lighting shader.
+std::string LightingPrograms(const char* define, const std::string& output)
+{
+    const std::string attributes =
+        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 glstate_matrix_modelview0;\n";
+    // Quads carry their ray in the normal (camera space, z the depth); a
+    // light shape's ray is its own camera-space position (z negative).
+    const std::string vertexMain =
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    screenPos = gl_Position;\n"
+        "    ray = _LightAsQuad > 0.5 ? vec3(_glesNormal.xy, -_glesNormal.z)"
+        " : (glstate_matrix_modelview0 * _glesVertex).xyz;\n";
+    const std::string shared = std::string(kSampleMacro) + define +
+        "varying highp vec4 screenPos;\nvarying highp vec3 ray;\n"
+        "uniform highp float _LightAsQuad;\nuniform highp sampler2D _CameraDepthTexture;\n"
+        "uniform highp sampler2D _CameraNormalsTexture;\nuniform highp vec4 _LightPos;\n"
+        "uniform highp vec4 _LightDir;\nuniform highp vec4 _LightColor;\nuniform highp vec4 _ZBufferParams;\n"
+        "uniform highp vec4 _ProjectionParams;\nuniform highp mat4 _CameraToWorld;\n"
+        "uniform highp mat4 _LightMatrix0;\nuniform highp sampler2D _ShadowMapTexture;\n"
+        "highp vec3 LightValue() {\n"
+        "    highp vec2 uv = screenPos.xy / screenPos.w * 0.5 + 0.5;\n"
+        "    highp vec3 n = normalize(SAMPLE2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);\n"
+        "#ifdef LIGHT_LOCAL\n"
+        "    highp float depth = SAMPLE2D(_CameraDepthTexture, uv).r;\n"
+        "    highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);\n"
+        "    highp vec3 viewPos = ray * (_ProjectionParams.z / -ray.z) * linear01;\n"
+        "    highp vec3 worldPos = (_CameraToWorld * vec4(viewPos.xy, -viewPos.z, 1.0)).xyz;\n"
+        "    highp vec3 offset = _LightPos.xyz - worldPos;\n"
+        "    highp float x = dot(offset, offset) * _LightPos.w;\n"
+        "    highp vec3 toLight = normalize(offset);\n"
+        "    highp float atten = 1.0 / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n"
+        "#ifdef LIGHT_SPOT\n"
+        "    highp vec4 cone = _LightMatrix0 * vec4(worldPos, 1.0);\n"
+        "    highp float edge = length(cone.xy / cone.w * 2.0 - 1.0);\n"
+        "    atten *= step(cone.w, 0.0) * clamp((1.0 - edge) * 4.0, 0.0, 1.0);\n"
+        "#endif\n"
+        "#else\n"
+        "    highp vec3 toLight = -_LightDir.xyz;\n"
+        "    highp float atten = 1.0;\n"
+        "#ifdef SHADOWS_SCREEN\n"
+        "    atten = SAMPLE2D(_ShadowMapTexture, uv).r;\n"
+        "#endif\n"
+        "#endif\n"
+        "    return _LightColor.rgb * max(dot(n, toLight), 0.0) * atten;\n"
+        "}\n";
+    return ProgramBlocks(attributes, vertexMain, shared, output);
+}
+
+std::string LightingPass(const char* blend, const std::string& output)
+{
+    struct Kind {
+        const char* keyword;
+        const char* define;
+    };
+    // Directional lights sample the collected screen-space shadow under
+    // "SHADOWS_SCREEN".
+    const Kind kinds[] = {{"", ""},
+                          {"SHADOWS_SCREEN", "#define SHADOWS_SCREEN\n"},
+                          {"POINT", "#define LIGHT_LOCAL\n"},
+                          {"POINT_COOKIE", "#define LIGHT_LOCAL\n"},
+                          {"SPOT", "#define LIGHT_LOCAL\n#define LIGHT_SPOT\n"}};
+    std::string vertex;
+    std::string fragment;
+    for (const Kind& kind : kinds) {
+        vertex += KeywordVertexSubPrograms(LightingPrograms(kind.define, output), kind.keyword);
+        fragment += FragmentSubPrograms(kind.keyword);
+    }
+    return std::string("        Pass {\n            ZWrite Off Fog { Mode Off } Lighting Off\n            Blend ") +
+           blend + "\n            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+           "            Program \"vp\" {\n" + vertex + "            }\n            Program \"fp\" {\n" + fragment +
+           "            }\n        }\n";
+}
+
 }  // namespace
 
 std::string ShadowScreenBlurShaderText()
@@ -355,6 +469,107 @@ std::string ShadowScreenBlurRotatedShaderText()
 {
     return ShadowBlurShaderText(kShadowBlurRotatedShaderName, true);
 }
+
+std::string PrePassLightingShaderText()
+{
+    // The light buffer: rgb the diffuse light reaching the pixel (the light's
+    // colour x N.L x attenuation), alpha the specular term (none: 0). The LDR
+    // pass (0) stores exp2(-light), multiplied into a buffer cleared to
+    // white, so lights add up in the exponent and the final pass reads the
+    // light back as -log2(value) (up to 8 before the 8-bit buffer runs out);
+    // the HDR pass (1) adds the light onto a buffer cleared to black. The
+    // normals texture holds the world normal as n x 0.5 + 0.5 in rgb.
+    return std::string("Shader \"") + kPrePassLightingShaderName + "\" {\n    SubShader {\n" +
+           LightingPass("DstColor Zero", "vec4(exp2(-LightValue()), 1.0)") +
+           LightingPass("One One", "vec4(LightValue(), 0.0)") + "    }\n    Fallback Off\n}\n";
+}
+
+std::string CombineDepthNormalsShaderText()
+{
+    // The normals texture (world normal x 0.5 + 0.5) and the depth texture
+    // packed as "Hidden/Camera-DepthNormalTexture" packs them.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute highp vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n",
+        std::string(kSampleMacro) +
+            "varying highp vec2 uv;\nuniform highp sampler2D _CameraNormalsTexture;\n"
+            "uniform highp sampler2D _CameraDepthTexture;\nuniform highp mat4 _WorldToCamera;\n"
+            "uniform highp vec4 _ZBufferParams;\n"
+            "highp vec4 Combine() {\n"
+            "    highp vec3 n = mat3(_WorldToCamera) * (SAMPLE2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);\n"
+            "    n = normalize(vec3(n.xy, -n.z));\n"
+            "    highp float d = 1.0 / (_ZBufferParams.x * SAMPLE2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);\n"
+            "    highp vec2 xy = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
+            "    highp vec2 zw = fract(vec2(1.0, 255.0) * min(d, 0.99999));\n"
+            "    zw.x -= zw.y / 255.0;\n"
+            "    return vec4(xy, zw);\n"
+            "}\n",
+        "Combine()");
+    return std::string("Shader \"") + kCombineDepthNormalsShaderName +
+           "\" {\n    SubShader {\n        Pass {\n"
+           "            ZTest Always Cull Off ZWrite Off Fog { Mode Off } Lighting Off\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n" +
+           programs + "        }\n    }\n    Fallback Off\n}\n";
+}
+
+std::string PrePassCollectShadowsShaderText()
+{
+    // The main directional light's shadow in screen space: 1 lit, the
+    // shadow's darkness (_LightShadowData.x) where the map is nearer to the
+    // light than the pixel. The quad's normal is the far-plane point of the
+    // pixel's ray in the camera's local space (z forward).
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+        "attribute highp vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n"
+        "    ray = _glesNormal;\n",
+        std::string(kSampleMacro) +
+            "varying highp vec2 uv;\nvarying highp vec3 ray;\nuniform highp sampler2D _CameraDepthTexture;\n"
+            "uniform highp sampler2D _ShadowMapTexture;\nuniform highp mat4 _CameraToWorld;\n"
+            "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _ZBufferParams;\n"
+            "uniform highp vec4 _LightShadowData;\n"
+            "highp vec4 Collect() {\n"
+            "    highp float d = 1.0 / (_ZBufferParams.x * SAMPLE2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);\n"
+            "    highp vec4 world = _CameraToWorld * vec4(ray * d, 1.0);\n"
+            "    highp vec4 coord = _World2Shadow * world;\n"
+            "    highp float nearest = SAMPLE2D(_ShadowMapTexture, coord.xy / coord.w).r;\n"
+            "    highp float shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
+            "    return vec4(shadow);\n"
+            "}\n",
+        "Collect()");
+    return std::string("Shader \"") + kPrePassCollectShadowsShaderName +
+           "\" {\n    SubShader {\n        Pass {\n"
+           "            ZTest Always Cull Off ZWrite Off Fog { Mode Off } Lighting Off\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord }\n" +
+           programs + "        }\n    }\n    Fallback Off\n}\n";
+}
+
+namespace {
+
+// The light pre-pass's shapes at the local ids of the built-in table.
+void AddLightShapeMeshes(DataBuilder& builder)
+{
+    struct Shape {
+        int32_t localID;
+        const char* name;
+        int subdivisions;  // -1: the spot pyramid
+    };
+    const Shape shapes[] = {{10211, "icosphere.fbx", 1}, {10212, "icosahedron.fbx", 0}, {10213, "pyramid.fbx", -1}};
+    for (const Shape& shape : shapes) {
+        auto* mesh = static_cast<Mesh*>(
+            builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Mesh, shape.localID));
+        if (mesh == nullptr)
+            continue;
+        mesh->SetName(shape.name);
+        if (shape.subdivisions < 0)
+            FillLightPyramidMesh(*mesh);
+        else
+            FillLightSphereMesh(*mesh, shape.subdivisions);
+    }
+}
+
+}  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
 {
@@ -377,6 +592,13 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               ShadowScreenBlurShaderText());
     AddShader(builder, mapper, kShadowBlurRotatedShaderLocalID, "Shadow-ScreenBlurRotated.shader",
               kShadowBlurRotatedShaderName, ShadowScreenBlurRotatedShaderText());
+    AddShader(builder, mapper, kPrePassLightingShaderLocalID, "Internal-PrePassLighting.shader",
+              kPrePassLightingShaderName, PrePassLightingShaderText());
+    AddShader(builder, mapper, kPrePassCollectShadowsShaderLocalID, "Internal-PrePassCollectShadows.shader",
+              kPrePassCollectShadowsShaderName, PrePassCollectShadowsShaderText());
+    AddShader(builder, mapper, kCombineDepthNormalsShaderLocalID, "Internal-CombineDepthNormals.shader",
+              kCombineDepthNormalsShaderName, CombineDepthNormalsShaderText());
+    AddLightShapeMeshes(builder);
     auto* material = static_cast<Material*>(
         builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
     if (material != nullptr) {

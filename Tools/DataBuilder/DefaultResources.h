@@ -21,6 +21,15 @@ class ScriptMapper;
 //   62  "Camera-DepthNormalTexture.shader" "Hidden/Camera-DepthNormalTexture":
 //       opaque objects' view normal and linear depth, packed into 8-bit RGBA
 //       (the encoding is stated in the shader's text)
+//   63  "Internal-PrePassLighting.shader" "Hidden/Internal-PrePassLighting":
+//       one light into the light pre-pass's light buffer (pass 0 LDR, pass 1
+//       HDR; the buffer's encoding is stated in the shader's text)
+//   64  "Internal-PrePassCollectShadows.shader"
+//       "Hidden/Internal-PrePassCollectShadows": the main directional
+//       light's shadow map gathered into screen space
+//   65  "Internal-CombineDepthNormals.shader"
+//       "Hidden/Internal-CombineDepthNormals": the pre-pass's normals and
+//       depth packed as the depth-normals texture
 //   66  "Internal-BlitCopy.shader"     "Hidden/BlitCopy": copies _MainTex,
 //       no depth test or write (full-screen copies)
 //   68  "Internal-Clear.shader"        eight passes, one per combination of
@@ -33,6 +42,9 @@ class ScriptMapper;
 //       the vertex colour, premultiplied alpha blending, both sides
 //   10754 "Sprites-Default.mat"        a material of that shader, the sprite
 //       renderer's default
+//   10211 "icosphere.fbx", 10212 "icosahedron.fbx", 10213 "pyramid.fbx"
+//       the light pre-pass's light shapes (MeshBuilder.h): a fine and a
+//       coarse sphere enclosing the unit sphere, the spot light's pyramid
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 
@@ -48,6 +60,9 @@ std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();
 std::string ShadowScreenBlurShaderText();
 std::string ShadowScreenBlurRotatedShaderText();
+std::string PrePassLightingShaderText();
+std::string PrePassCollectShadowsShaderText();
+std::string CombineDepthNormalsShaderText();
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot

@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/MeshBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -131,4 +134,80 @@ Mesh* AddMesh(DataBuilder& builder, const std::string& fileName, const char* nam
     mesh->SetName(name);
     FillMesh(*mesh, description);
     return mesh;
+}
+
+namespace {
+
+// Positions and triangles of a convex shape; every triangle is turned to
+// face away from the point inside, the mesh filled.
+void FillShape(Mesh& mesh, const std::vector<Vector3f>& positions, std::vector<uint16_t> indices,
+               const Vector3f& inside)
+{
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vector3f& a = positions[indices[t]];
+        const Vector3f& b = positions[indices[t + 1]];
+        const Vector3f& c = positions[indices[t + 2]];
+        if (Dot(Cross(b - a, c - a), a + b + c - inside * 3.0f) < 0.0f)
+            std::swap(indices[t + 1], indices[t + 2]);
+    }
+    mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+    mesh.SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles,
+                      Mesh::kIndices16Bit);
+    mesh.RecomputeBounds();
+}
+
+uint16_t Midpoint(std::vector<Vector3f>& positions, std::map<std::pair<uint16_t, uint16_t>, uint16_t>& made,
+                  uint16_t a, uint16_t b)
+{
+    const auto key = std::minmax(a, b);
+    const auto found = made.find(key);
+    if (found != made.end())
+        return found->second;
+    const Vector3f middle = positions[a] + positions[b];
+    positions.push_back(middle / Magnitude(middle));
+    const auto index = static_cast<uint16_t>(positions.size() - 1);
+    made.emplace(key, index);
+    return index;
+}
+
+}  // namespace
+
+void FillLightSphereMesh(Mesh& mesh, int subdivisions)
+{
+    const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    std::vector<Vector3f> positions = {{-1, g, 0}, {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                                       {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
+    for (Vector3f& p : positions)
+        p = p / Magnitude(p);
+    std::vector<uint16_t> indices = {0, 11, 5, 0, 5,  1,  0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                                     4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                                     6, 8,  3, 8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+    for (int level = 0; level < subdivisions; ++level) {
+        std::map<std::pair<uint16_t, uint16_t>, uint16_t> made;
+        std::vector<uint16_t> finer;
+        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const uint16_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            const uint16_t ab = Midpoint(positions, made, a, b);
+            const uint16_t bc = Midpoint(positions, made, b, c);
+            const uint16_t ca = Midpoint(positions, made, c, a);
+            finer.insert(finer.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        indices = std::move(finer);
+    }
+    // The nearest face plane comes to the unit sphere.
+    float nearest = 1.0f;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vector3f& a = positions[indices[t]];
+        const Vector3f n = Normalize(Cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a));
+        nearest = std::min(nearest, std::fabs(Dot(n, a)));
+    }
+    for (Vector3f& p : positions)
+        p = p / nearest;
+    FillShape(mesh, positions, std::move(indices), Vector3f(0, 0, 0));
+}
+
+void FillLightPyramidMesh(Mesh& mesh)
+{
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    FillShape(mesh, positions, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3}, Vector3f(0, 0, 0.75f));
 }

@@ -28,3 +28,11 @@ void FillMesh(Mesh& mesh, const MeshDescription& description);
 // A named mesh asset in the file, filled as described.
 Mesh* AddMesh(DataBuilder& builder, const std::string& fileName, const char* name,
               const MeshDescription& description);
+
+// The light pre-pass's light shapes, positions only in one sub-mesh of
+// triangles (front faces outside) with bounds. The sphere is an icosahedron
+// split `subdivisions` times, scaled out so its faces enclose the unit sphere
+// (a point light's range). The pyramid holds a spot light of unit range and
+// cotangent 1: apex at the origin, square base at z = 1 from -1 to 1.
+void FillLightSphereMesh(Mesh& mesh, int subdivisions);
+void FillLightPyramidMesh(Mesh& mesh);

@@ -9,6 +9,9 @@
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/BuiltinShaderParamNames.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/scene/Transform.h"
@@ -19,6 +22,7 @@
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/ForwardShaderLoop.h"
 #include "Runtime/rendering/LightmapSettings.h"
+#include "Runtime/rendering/PrePassRenderLoop.h"
 #include "Runtime/rendering/RenderObject.h"
 #include "Runtime/rendering/ReplacementRender.h"
 #include "Runtime/rendering/LightCulling.h"
@@ -28,11 +32,15 @@
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Pass.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/ShaderKeywords.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/textures/RenderTexture.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "devices/RecordingGfxDevice.h"
@@ -97,9 +105,32 @@ public:
         sRGBWrites += enable ? 1 : 0;
         GfxDeviceNull::SetSRGBWrite(enable);
     }
+    // Enabled stencil states with their references, and the culling and
+    // depth tests, in the order they were set.
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        if (state != nullptr && state->sourceState.stencilEnable != 0)
+            stencils.emplace_back(state->sourceState, stencilRef);
+        RecordingGfxDevice::SetStencilState(state, stencilRef);
+    }
+    void SetRasterState(const DeviceRasterState* state) override
+    {
+        if (state != nullptr)
+            cullModes.push_back(state->sourceState.cullMode);
+        RecordingGfxDevice::SetRasterState(state);
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        if (state != nullptr)
+            depthFuncs.push_back(state->sourceState.depthFunc);
+        RecordingGfxDevice::SetDepthState(state);
+    }
     float color[4] = {};
     int passSetups = 0;
     int sRGBWrites = 0;
+    std::vector<std::pair<StencilSetup, int>> stencils;
+    std::vector<int> cullModes;
+    std::vector<int> depthFuncs;
 };
 
 class RenderLoopTest : public ::testing::Test {
@@ -601,6 +632,343 @@ TEST_F(RenderLoopTest, ShadowCasterPartsAreTheSlotsWithACasterPass)
     EXPECT_EQ(parts[0].subMeshIndex, 0);
     EXPECT_EQ(parts[1].subMeshIndex, 3);
     EXPECT_EQ(parts[1].material, casterMaterial);
+}
+
+// ---- Light pre-pass ----
+
+TEST(PrePassRulesTest, BaseStencilValuesAndLayerSlots)
+{
+    struct Case {
+        const char* name;
+        bool lightmapped, probesApart, usesProbes, beyond;
+        int slot;
+        int value;
+    };
+    const Case cases[] = {
+        {"dynamic", false, false, false, false, -1, 192},
+        {"lightmapped", true, false, false, false, -1, 128},
+        {"probe-lit, probes told apart", false, true, true, false, -1, 128},
+        {"probe-lit without probes or with dual lightmaps", false, false, true, false, -1, 192},
+        {"beyond the shadow distance", false, false, false, true, -1, 224},
+        {"lightmapped on the layer of slot 3", true, false, false, false, 3, 136},
+        {"slot 0, beyond", true, false, false, true, 0, 161},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrePassBaseStencilValue(c.lightmapped, c.probesApart, c.usesProbes, c.beyond, c.slot), c.value)
+            << c.name;
+
+    LightLayerSlots slots;
+    slots.Build(1u << 8);
+    EXPECT_EQ(slots.SlotOf(8), 3) << "the only excluded layer";
+    EXPECT_EQ(LightExcludedLayerBits(~(1u << 8), slots), 8u);
+    EXPECT_EQ(LightExcludedLayerBits(0xFFFFFFFFu, slots), 0u) << "a light of every layer tests no layer bits";
+    slots.Build(0x1F);
+    EXPECT_EQ(slots.count, 5);
+    const int expected[5] = {3, 2, 1, 0, -1};
+    for (int layer = 0; layer < 5; ++layer)
+        EXPECT_EQ(slots.SlotOf(layer), expected[layer]) << "layer " << layer;
+    EXPECT_EQ(LightExcludedLayerBits(~(1u << 4), slots), 0u) << "the fifth layer is lit by every light";
+}
+
+TEST(PrePassRulesTest, LightPassesStencilTestsShapesAndShadowTypes)
+{
+    struct PassCase {
+        const char* name;
+        int mode;
+        bool dual;
+        std::vector<std::pair<int, int>> readAndReference;
+    };
+    const PassCase cases[] = {
+        {"realtime", 0, false, {{128, 128}}},
+        {"auto: bits 7 and 6", 1, false, {{192, 192}}},
+        {"auto with dual lightmaps: dynamic, then lightmapped within the distance", 1, true, {{192, 192}, {224, 128}}},
+        {"baked", 2, false, {{192, 192}, {224, 128}}},
+    };
+    for (const PassCase& c : cases) {
+        const PrePassLightPasses passes = GetPrePassLightPasses(c.mode, c.dual);
+        ASSERT_EQ(passes.count, static_cast<int>(c.readAndReference.size())) << c.name;
+        for (int i = 0; i < passes.count; ++i) {
+            const PrePassLightStencil stencil = GetPrePassLightStencil(i, c.mode, passes.bases[i], 0, false);
+            EXPECT_EQ(stencil.state.readMask, c.readAndReference[size_t(i)].first) << c.name << " pass " << i;
+            EXPECT_EQ(stencil.reference, c.readAndReference[size_t(i)].second) << c.name << " pass " << i;
+            EXPECT_EQ(stencil.state.stencilFuncFront, kFuncEqual);
+            EXPECT_EQ(stencil.state.writeMask, 0);
+        }
+    }
+    // A marked volume also tests and clears the marking bit; layer bits join
+    // the read mask.
+    const PrePassLightStencil marked = GetPrePassLightStencil(0, 0, 0, 8, true);
+    EXPECT_EQ(marked.state.readMask, 128 | 8 | 0x10);
+    EXPECT_EQ(marked.reference, 128 | 0x10);
+    EXPECT_EQ(marked.state.writeMask, 0x10);
+    EXPECT_EQ(marked.state.stencilPassOpFront, kStencilOpZero);
+
+    struct ShapeCase {
+        int type;
+        float height;
+        bool nearPlane, farPlane;
+        PrePassLightShape shape;
+    };
+    const ShapeCase shapes[] = {
+        {kLightPoint, 0.3f, false, false, PrePassLightShape::kFineSphere},
+        {kLightPoint, 0.25f, false, false, PrePassLightShape::kCoarseSphere},
+        {kLightPoint, 0.3f, true, false, PrePassLightShape::kFineSphere},
+        {kLightPoint, 0.3f, true, true, PrePassLightShape::kQuad},
+        {kLightSpot, 0.3f, false, false, PrePassLightShape::kPyramid},
+        {kLightDirectional, 1.0f, false, false, PrePassLightShape::kQuad},
+    };
+    for (const ShapeCase& c : shapes) {
+        ActiveLight light;
+        light.type = c.type;
+        light.screenRect = Rectf(0, 0, 0.5f, c.height);
+        light.intersectsNear = c.nearPlane;
+        light.intersectsFar = c.farPlane;
+        EXPECT_EQ(ChoosePrePassLightShape(light), c.shape) << c.type << " " << c.height;
+    }
+
+    EXPECT_EQ(PrePassShadowType(2, 1), 1) << "quality shadows 1 turns soft shadows hard";
+    EXPECT_EQ(PrePassShadowType(2, 2), 2);
+    EXPECT_EQ(PrePassShadowType(0, 1), 0);
+}
+
+// The pre-pass over the recording device: the objects' shader has a base and
+// a final pass, the lighting shader two plain passes.
+class PrePassLoopTest : public RenderLoopTest {
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        CreateTempRenderTexturePool();
+        m_Mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, m_Mapper);
+        m_Mapper->AddShader(MakeShader(R"(Shader "Hidden/Internal-PrePassLighting" {
+            SubShader { Pass { Color (0,0,1,1) } Pass { Color (0,0,1,1) } } })"),
+                            "Hidden/Internal-PrePassLighting");
+        m_Shader = MakeShader("Shader \"P\" { SubShader { " + Pass("PrePassBase", "(1,0,0,1)") + " " +
+                              Pass("PrePassFinal", "(0,1,0,1)") + " } }");
+    }
+    void TearDown() override
+    {
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+        DestroyTempRenderTexturePool();
+        RenderLoopTest::TearDown();
+    }
+    ActiveLight& AddLight(LightType type, int lightmappingMode, uint32_t cullingMask = 0xFFFFFFFFu)
+    {
+        GameObject* go = MakeGameObject("light", false);
+        go->GetTransform()->Reset();
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetType(type);
+        ActiveLight active;
+        active.light = light;
+        active.type = type;
+        active.onScreen = true;
+        active.lightmappingMode = lightmappingMode;
+        active.cullingMask = cullingMask;
+        active.screenRect = Rectf(0, 0, 1, 1);
+        m_Results.activeLights.lights.push_back(active);
+        return m_Results.activeLights.lights.back();
+    }
+    std::vector<int> References(int writeMask) const
+    {
+        std::vector<int> references;
+        for (const auto& [state, reference] : m_Device.stencils)
+            if (state.writeMask == writeMask)
+                references.push_back(reference);
+        return references;
+    }
+    std::vector<std::pair<int, int>> LightTests() const
+    {
+        std::vector<std::pair<int, int>> tests;
+        for (const auto& [state, reference] : m_Device.stencils)
+            if (state.writeMask == 0)
+                tests.emplace_back(state.readMask, reference);
+        return tests;
+    }
+    bool Recorded(const std::string& call) const
+    {
+        return std::find(m_Device.calls.begin(), m_Device.calls.end(), call) != m_Device.calls.end();
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    Shader* m_Shader = nullptr;
+};
+
+TEST_F(PrePassLoopTest, TheBaseStampsEachObjectsStencilAndTheFinalPassDrawsThemAll)
+{
+    Material* material = MakeMaterial(m_Shader);
+    AddRenderer("far", {material}, Vector3f(0, 0, 50));
+    AddRenderer("near", {material}, Vector3f(0, 0, 5));
+    AddRenderer("lightmapped", {material}, Vector3f(0, 0, 8)).SetLightmapIndex(0);
+    Shader* forwardOnly = MakeShader("Shader \"F\" { SubShader { " + Pass("ForwardBase", "(0,0,1,1)") + " } }");
+    AddRenderer("forward", {MakeMaterial(forwardOnly)}, Vector3f(0, 0, 6));
+    m_Results.shadowCullData.shadowDistance = 20.0f;
+    for (const bool layerLight : {false, true}) {
+        m_Device.stencils.clear();
+        m_Results.activeLights.lights.clear();
+        if (layerLight)
+            AddLight(kLightPoint, 0, ~1u);
+        m_Log.clear();
+        Render(2);
+        // Lightmapped first, then near to far; the far one lies beyond the
+        // shadow distance. A light that leaves out layer 0 gives it slot 3.
+        const int layerBit = layerLight ? 8 : 0;
+        EXPECT_EQ(References(0xEF), (std::vector<int>{128 + layerBit, 192 + layerBit, 224 + layerBit}))
+            << layerLight;
+        EXPECT_EQ(m_Log, (std::vector<std::string>{"lightmapped 0 red", "near 0 red", "far 0 red",
+                                                   "lightmapped 0 green", "near 0 green", "far 0 green",
+                                                   "forward 0 blue"}))
+            << "base, final, then the forward loop's leftovers";
+    }
+    // The camera clears nothing: the normals pass keeps the target's depth.
+    EXPECT_TRUE(Recorded("Clear 1 (0, 0, 0, 0) 1 0"));
+    m_Camera->SetClearFlags(Camera::kClearSolidColor);
+    Render(2);
+    EXPECT_TRUE(Recorded("Clear 7 (0, 0, 0, 0) 1 0"));
+}
+
+TEST_F(PrePassLoopTest, WithoutLightsTheFinalPassReadsASmallBufferOfNoLight)
+{
+    AddRenderer("object", {MakeMaterial(m_Shader)}, Vector3f(0, 0, 5));
+    GetGraphicsCaps().supportsRenderTextureFormat[GraphicsCaps::kRenderTextureFormatDefaultHDR] = true;
+    for (const bool hdr : {false, true}) {
+        m_Device.calls.clear();
+        m_Camera->SetHDR(hdr);
+        m_Camera->SetupRender(0);
+        Render(2);
+        const Tintscript::TextureEnvironment* buffer =
+            Tintscript::GlobalShaderPropertySheet().FindTexEnv(ShaderPropertyID::FromName("_LightBuffer"));
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_NE(buffer->ownerTexture, nullptr);
+        EXPECT_EQ(buffer->ownerTexture->GetDataWidth(), kPrePassFallbackLightBufferSize) << hdr;
+        EXPECT_TRUE(Recorded(hdr ? "Clear 1 (0, 0, 0, 0) 1 0" : "Clear 1 (1, 1, 1, 1) 1 0")) << hdr;
+        EXPECT_EQ((Tintscript::CurrentKeywordSet() & KeywordBit(GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON"))) != 0,
+                  hdr);
+    }
+    m_Camera->SetHDR(false);
+    GetGraphicsCaps() = GraphicsCaps();
+}
+
+TEST_F(PrePassLoopTest, LightsTestTheirStencilBitsAndCullByTheClipPlanesTheyCross)
+{
+    AddRenderer("object", {MakeMaterial(m_Shader)}, Vector3f(0, 0, 5));
+    auto* settings = CreateSceneObject<LightmapSettings>(ClassIDs::LightmapSettings);
+    SetManagerSlot(kLightmapSettingsSlot, settings);
+    struct Case {
+        const char* name;
+        int lightmapsMode;
+        std::vector<std::pair<int, int>> tests;
+    };
+    const Case cases[] = {
+        {"auto, single lightmaps", LightmapSettings::kSingle, {{192, 192}}},
+        {"auto, dual lightmaps: twice", LightmapSettings::kDual, {{192, 192}, {224, 128}}},
+    };
+    for (const Case& c : cases) {
+        settings->SetLightmapsMode(c.lightmapsMode);
+        m_Results.activeLights.lights.clear();
+        AddLight(kLightDirectional, 1);
+        m_Device.stencils.clear();
+        Render(2);
+        EXPECT_EQ(LightTests(), c.tests) << c.name;
+    }
+
+    // A point light holding the near plane draws its back faces where the
+    // scene lies nearer than them; one in front of both planes marks its
+    // volume first and draws its front faces with the usual test. Both need
+    // the light shapes of the built-in resources.
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    for (const int32_t localID : {10211, 10212, 10213}) {
+        const InstanceID id =
+            persistentManager.InstanceIDForPathAndLocalID(BuiltinResourceTable::kDefaultResourcesPath, localID);
+        auto* mesh = static_cast<Mesh*>(
+            Object::CreateByClassID(ClassIDs::Mesh, id, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+        const Vector3f corners[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+        const uint16_t triangle[3] = {0, 1, 2};
+        mesh->SetVertices(corners, 3);
+        mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    }
+    settings->SetLightmapsMode(LightmapSettings::kSingle);
+    for (const bool crossesNear : {true, false}) {
+        m_Results.activeLights.lights.clear();
+        AddLight(kLightPoint, 0).intersectsNear = crossesNear;
+        m_Device.stencils.clear();
+        m_Device.cullModes.clear();
+        m_Device.depthFuncs.clear();
+        Render(2);
+        ASSERT_FALSE(m_Device.cullModes.empty());
+        const std::vector<int> marking = References(0x10);
+        if (crossesNear) {
+            EXPECT_TRUE(marking.empty());
+            EXPECT_NE(std::find(m_Device.cullModes.begin(), m_Device.cullModes.end(), int(kCullFront)),
+                      m_Device.cullModes.end());
+            EXPECT_NE(std::find(m_Device.depthFuncs.begin(), m_Device.depthFuncs.end(), int(kFuncGreater)),
+                      m_Device.depthFuncs.end());
+        } else {
+            EXPECT_EQ(marking, (std::vector<int>{0xC0, 128 | 0x10})) << "mark, then light and clear the mark";
+            EXPECT_EQ(std::find(m_Device.depthFuncs.begin(), m_Device.depthFuncs.end(), int(kFuncGreater)),
+                      m_Device.depthFuncs.end());
+        }
+    }
+    SetPersistentManagerInstance(nullptr);
+}
+
+TEST_F(PrePassLoopTest, HandedBackObjectsJoinTheDepthWhenTheMainLightsShadowsOrTheCameraNeedIt)
+{
+    m_Mapper->AddShader(MakeShader(R"(Shader "Hidden/Camera-DepthTexture" {
+        SubShader { Tags { "RenderType" = "Opaque" } Pass { Color (0,0,1,1) } } })"),
+                        "Hidden/Camera-DepthTexture");
+    Shader* forward = MakeShader("Shader \"F\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " +
+                                 Pass("ForwardBase", "(1,0,0,1)") + " } }");
+    AddRenderer("prepass", {MakeMaterial(m_Shader)}, Vector3f(0, 0, 5));
+    LoggingRenderer& handedBack = AddRenderer("forward", {MakeMaterial(forward)}, Vector3f(0, 0, 6));
+    GetGraphicsCaps().hasNativeDepthTexture = true;
+    CurrentCameraRegistry()->SetCurrentCamera(m_Camera);
+    struct Case {
+        const char* name;
+        int depthTextureMode;
+        int mainLightShadows;
+        bool receives;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"nothing needs the depth", 0, 0, true, false},
+        {"the camera asks for it", 1, 0, false, true},
+        {"the main light's shadows, a receiver", 0, 1, true, true},
+        {"the main light's shadows, no receiver", 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        m_Results.activeLights.lights.clear();
+        m_Results.activeLights.hasMainLight = true;
+        AddLight(kLightDirectional, 0).light->GetShadows().m_Type = c.mainLightShadows;
+        handedBack.SetReceiveShadows(c.receives);
+        m_Camera->SetDepthTextureMode(c.depthTextureMode);
+        m_Log.clear();
+        Render(2);
+        std::vector<std::string> expected = {"prepass 0 red"};
+        if (c.joins)
+            expected.push_back("forward 0 blue");
+        expected.insert(expected.end(), {"prepass 0 green", "forward 0 red"});
+        EXPECT_EQ(m_Log, expected) << c.name;
+    }
+    m_Camera->SetDepthTextureMode(0);
+    GetGraphicsCaps() = GraphicsCaps();
+}
+
+TEST_F(PrePassLoopTest, TheDepthNormalsTextureStartsAsAFacingNormalAtTheFarPlane)
+{
+    AddRenderer("object", {MakeMaterial(m_Shader)}, Vector3f(0, 0, 5));
+    m_Mapper->AddShader(MakeShader(R"(Shader "Hidden/Internal-CombineDepthNormals" { SubShader { Pass { } } })"),
+                        "Hidden/Internal-CombineDepthNormals");
+    m_Camera->SetDepthTextureMode(2);
+    Render(2);
+    EXPECT_TRUE(Recorded("Clear 1 (0.5, 0.5, 1, 1) 1 0"));
+    const Tintscript::TextureEnvironment* texture = Tintscript::GlobalShaderPropertySheet().FindTexEnv(
+        ShaderPropertyID::FromName("_CameraDepthNormalsTexture"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->ownerTexture, nullptr);
+    m_Camera->SetDepthTextureMode(0);
 }
 
 }  // namespace

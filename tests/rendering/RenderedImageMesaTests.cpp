@@ -2,12 +2,13 @@
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
 // objects and blended transparent ones, batched draws, the skybox, levels of
-// detail, a camera's depth-normals texture, cube-map renders, shadows, and
-// particles, lines and trails within their bounds.
+// detail, a camera's depth-normals texture, cube-map renders, shadows, the light
+// pre-pass, and particles, lines and trails within their bounds.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -175,6 +176,38 @@ std::string ShadowedLitShaderText(bool additiveSpot = false)
            "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n"
            "BindChannels { Bind \"vertex\", vertex }\n" +
            caster + "} } Fallback Off }";
+}
+
+// LitShaderText's forward passes beside light pre-pass ones: the base pass
+// writes the world normal as n x 0.5 + 0.5, the final pass decodes the LDR
+// light buffer (exp2(-light)) and halves the doubled light colour, so both
+// paths light alike.
+std::string PrePassLitShaderText()
+{
+    const std::string forward = LitShaderText();
+    const size_t begin = forward.find("Pass {");
+    const size_t end = forward.rfind("} Fallback");
+    const std::string forwardPasses = forward.substr(begin, end - begin);
+    const std::string base =
+        "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+        Programs("in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "uniform highp mat4 _Object2World;\nout highp vec3 normal;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                 "  normal = mat3(_Object2World) * _glesNormal; }\n",
+                 "in highp vec3 normal;\n"
+                 "void main() { _glesFragColor = vec4(normalize(normal) * 0.5 + 0.5, 0.0); }\n");
+    const std::string final =
+        "BindChannels { Bind \"vertex\", vertex }\n" +
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                 "uniform lowp vec4 _Color;\nuniform highp sampler2D _LightBuffer;\n"
+                 "void main() { highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / 64.0).rgb,"
+                 " vec3(1.0 / 256.0)));\n"
+                 "  _glesFragColor = vec4(_Color.rgb * light * 0.5, 1.0); }\n");
+    return "Shader \"Test/PrePassLit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" +
+           base + "}\nPass { Tags { \"LightMode\" = \"PrePassFinal\" } ZWrite Off ZTest LEqual\n" + final + "}\n" +
+           forwardPasses + "} Fallback Off }";
 }
 
 // An image filter's shader: the source with red and blue swapped, or
@@ -361,12 +394,18 @@ protected:
     }
 
     // Culls and draws the camera; the draw calls it made.
-    int RenderFrame()
+    // With insideDeviceFrame the render runs between the device's frame
+    // begin and end, as in the player (a blit then stays within the frame).
+    int RenderFrame(bool insideDeviceFrame = false)
     {
         UpdateAllRenderers();
         m_Device->GetFrameStats().drawCalls = 0;
+        if (insideDeviceFrame)
+            m_Device->BeginFrame();
         camera->Cull(Camera::kCullFlagNeedsLighting);
         camera->Render(Camera::kRenderFlagSetRenderTarget);
+        if (insideDeviceFrame)
+            m_Device->EndFrame();
         // The read-back below draws too.
         const int drawCalls = m_Device->GetFrameStats().drawCalls;
         constexpr int32_t kRGB24 = 3;
@@ -591,6 +630,110 @@ TEST_F(RenderedImageTest, TheShadowBlurSoftensAnEdgeAndKeepsTheDepth)
     EXPECT_NEAR(int(pixels[size_t((32 * kSize + 31) * 4 + 1)]), 128, 1);
     RenderTexture::MakeActive(nullptr);
     CurrentTempRenderTexturePool()->Release(blurred);
+    DestroyTempRenderTexturePool();
+}
+
+TEST_F(RenderedImageTest, TheLitCubeDrawnThroughTheLightPrePassMatchesItsForwardPicture)
+{
+    CreateTempRenderTexturePool();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    auto* lighting = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(lighting->SetScriptText(PrePassLightingShaderText().c_str()));
+    ASSERT_TRUE(lighting->IsSupported()) << ConsoleCapture::Text();
+    mapper->AddShader(lighting, "Hidden/Internal-PrePassLighting");
+    UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    ASSERT_TRUE(GetGraphicsCaps().supportsDeferredLighting);
+
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    Light* lights[2] = {AddDirectionalLight(-60.0f, kLightRenderAuto), nullptr};
+    MeshRenderer* cube = AddObject(
+        MakeMesh(true), MakeMaterial(PrePassLitShaderText(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)), Vector3f(0, 0, 5));
+    // One light, then a second one straight at the face.
+    for (const bool second : {false, true}) {
+        if (second)
+            lights[1] = AddDirectionalLight(0.0f, kLightRenderImportant);
+        camera->SetRenderingPath(Camera::kRenderingPathForward);
+        RenderFrame();
+        const std::vector<uint8_t> forward = Pixels();
+        camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+        RenderFrame();
+        int worst = 0;
+        for (size_t i = 0; i < forward.size(); ++i)
+            worst = std::max(worst, std::abs(static_cast<int>(forward[i]) - static_cast<int>(Pixels()[i])));
+        EXPECT_LE(worst, 4) << "second light " << second;
+        EXPECT_TRUE(Near(At(32, 32), second ? Pixel{255, 191, 96} : Pixel{128, 64, 32}, 4)) << second;
+    }
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    cube->SetEnabled(false);
+    for (Light* light : lights)
+        light->SetEnabled(false);
+    DestroyTempRenderTexturePool();
+}
+
+TEST_F(RenderedImageTest, PrePassPointAndSpotLightsFindEachPixelsDepthAndTheDepthNormalsFollow)
+{
+    CreateTempRenderTexturePool();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    const std::pair<const char*, std::string> hidden[] = {
+        {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
+        {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
+        {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
+    for (const auto& [name, text] : hidden) {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText(text.c_str()));
+        ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
+        mapper->AddShader(shader, name);
+    }
+    UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+
+    GameObject* go = MakeGameObject("point", false);
+    go->GetTransform()->Reset();
+    go->GetTransform()->SetPosition(Vector3f(0, 0, 3));
+    auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+    light->SetType(kLightPoint);
+    light->SetRange(10.0f);
+    light->SetColor(ColorRGBA(1, 1, 1, 1));
+    light->SetIntensity(1.0f);
+    MeshRenderer* cube = AddObject(
+        MakeMesh(true), MakeMaterial(PrePassLitShaderText(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)), Vector3f(0, 0, 5));
+    RenderFrame();
+    // The face at depth 4 lies 1 from the light: falloff 1 / (1 + 25 / 100),
+    // the doubled colour halved again by the final pass.
+    EXPECT_TRUE(Near(At(32, 32), Pixel{204, 102, 51}, 3));
+    // As a spot light of 60 degrees along +z it lights the middle alike and
+    // leaves the face's edge, 42 degrees off its axis, dark.
+    light->SetType(kLightSpot);
+    light->SetSpotAngle(60.0f);
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{204, 102, 51}, 3));
+    EXPECT_TRUE(Near(At(44, 32), Pixel{0, 0, 0}, 3));
+    light->SetType(kLightPoint);
+
+    // A see-through quad in front shows the depth-normals texture the
+    // pre-pass made from its normals and depth: the face's normal looks at
+    // the camera, its depth is 4 / 100.
+    const std::string show =
+        "Shader \"Test/ShowDepthNormals\" { SubShader { Tags { \"Queue\" = \"Transparent\" }\n"
+        "Pass { Cull Off ZWrite Off BindChannels { Bind \"vertex\", vertex }\n" +
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                 "uniform highp sampler2D _CameraDepthNormalsTexture;\n"
+                 "void main() { _glesFragColor = texture(_CameraDepthNormalsTexture, gl_FragCoord.xy / 64.0); }\n") +
+        "} } Fallback Off }";
+    MeshRenderer* quad = AddObject(MakeMesh(false), MakeMaterial(show, ColorRGBA(1, 1, 1, 1)), Vector3f(-0.5f, 0, 3.5f));
+    camera->SetDepthTextureMode(2);
+    RenderFrame(true);
+    EXPECT_TRUE(Near(At(24, 32), Pixel{128, 128, 10}, 2));
+
+    camera->SetDepthTextureMode(0);
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    cube->SetEnabled(false);
+    quad->SetEnabled(false);
+    light->SetEnabled(false);
     DestroyTempRenderTexturePool();
 }
 

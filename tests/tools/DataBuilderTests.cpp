@@ -9,6 +9,7 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
@@ -162,6 +163,22 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     ASSERT_NE(flareMaterial, nullptr);
     EXPECT_EQ(flareMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-Flare.shader"));
     EXPECT_TRUE(flareMaterial->GetShader()->IsSupported());
+
+    // The light pre-pass's hidden shaders by name and its light shapes.
+    const std::pair<const char*, const char*> prePassShaders[] = {
+        {"Hidden/Internal-PrePassLighting", "Internal-PrePassLighting.shader"},
+        {"Hidden/Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader"},
+        {"Hidden/Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader"}};
+    for (const auto& [declared, resource] : prePassShaders) {
+        Shader* shader = mapper->FindShader(declared);
+        ASSERT_NE(shader, nullptr) << declared;
+        EXPECT_EQ(BuiltinResourcesInstance().Get(ClassIDs::Shader, resource), shader) << declared;
+    }
+    for (const char* shape : {"icosphere.fbx", "icosahedron.fbx", "pyramid.fbx"}) {
+        auto* mesh = static_cast<Mesh*>(BuiltinResourcesInstance().Get(ClassIDs::Mesh, shape));
+        ASSERT_NE(mesh, nullptr) << shape;
+        EXPECT_GT(mesh->GetVertexCount(), 4u) << shape;
+    }
     SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }
