@@ -11,6 +11,7 @@
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/devices/RenderSurface.h"
 #include "Runtime/rendering/ImageFilters.h"
+#include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/scene/Behaviour.h"
 
 class Camera;
@@ -339,6 +340,9 @@ public:
     // filters): the render loop grabs the screen into the filters' source.
     bool ImageFiltersGrabScreen() const { return m_ImageFiltersGrabScreen; }
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The renderers drawn by this camera only; emptied when its render ends
+    // (unless kept for the second eye of a stereo pair).
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     // The transform's world position (the origin without a game object).
     Vector3f GetPosition() const;
     // A script's explicit render (render flags; RenderWithShader passes 2):
@@ -441,6 +445,7 @@ private:
     bool m_IsCulling = false;
     CameraRenderLoop* m_RenderLoop = nullptr;
     ImageFilters m_ImageFilters;
+    IntermediateRendererList m_IntermediateRenderers;
     bool m_ImageFiltersGrabScreen = false;
     // The depth textures of the last render (temporaries of the pool).
     RenderTexture* m_DepthTexture = nullptr;

@@ -179,7 +179,7 @@ void Camera::Cull(const CameraCullingParameters& parameters, CullResults& result
     CameraScopedFlag culling(m_IsCulling);
 
     // The scene's dirty bounds, its lists and the visible-index arrays.
-    SetupSceneCullLists(results);
+    SetupSceneCullLists(results, &m_IntermediateRenderers);
     if ((parameters.cullFlags & kCullFlagOcclusion) == 0) {
         results.occlusionData = nullptr;
         results.occlusionQuery = nullptr;
@@ -341,6 +341,8 @@ void Camera::Render(CullResults& results, int renderFlags)
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_RenderLoop->ReleaseTemporaries();
+    if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers.Clear(0);
 }
 
 // ---- Depth textures ----

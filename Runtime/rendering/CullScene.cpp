@@ -449,7 +449,7 @@ GameObject* RendererGameObject(BaseRenderer* renderer)
 
 }  // namespace
 
-void SetupSceneCullLists(CullResults& results)
+void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers)
 {
     RendererScene* scene = CurrentRendererScene();
     for (RendererCullData& list : results.renderers)
@@ -460,9 +460,14 @@ void SetupSceneCullLists(CullResults& results)
                                                scene->GetStaticCount()};
         results.renderers[kDynamicRenderers] = {scene->GetDynamicNodes(), scene->GetDynamicBounds(),
                                                 scene->GetDynamicCount()};
+        const IntermediateRendererList& frame = scene->GetIntermediateRenderers();
+        results.renderers[kSceneIntermediateRenderers] = {frame.Nodes(), frame.Bounds(), frame.Count()};
         results.occlusionData = scene->GetOcclusionData();
         results.occlusionQuery = scene->GetOcclusionQuery();
     }
+    if (cameraRenderers != nullptr)
+        results.renderers[kCameraIntermediateRenderers] = {cameraRenderers->Nodes(), cameraRenderers->Bounds(),
+                                                           cameraRenderers->Count()};
     results.Prepare();
 }
 

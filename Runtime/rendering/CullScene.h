@@ -2,6 +2,7 @@
 
 #include "Runtime/core/math/AABB.h"
 
+class IntermediateRendererList;
 struct CullResults;
 struct SceneNode;
 struct VisibleIndexList;
@@ -30,9 +31,10 @@ void CullShadowCastersWithOcclusion(const CullResults& record, VisibleIndexList*
 void SetupOcclusionFrustum(const CullResults& record, occlusion::Frustum& frustum);
 
 // Brings the scene's dirty bounds up to date and points the results' static
-// and dynamic lists (and the occlusion state) at the scene's nodes; lists 2
-// to 4 stay empty until their renderers exist. Then sizes the results.
-void SetupSceneCullLists(CullResults& results);
+// and dynamic lists (and the occlusion state) at the scene's nodes, list 2 at
+// the scene's intermediate renderers and list 3 at the camera's (when given);
+// list 4 stays empty. Then sizes the results.
+void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers = nullptr);
 // The scene cull of a camera: visible indices, visible renderers, visibility
 // history, "OnWillRenderObject", and the transform info of every visible node.
 void CullScene(CullResults& results);

@@ -1,7 +1,5 @@
 #include "Runtime/rendering/ObjectUserList.h"
 
-#include <algorithm>
-
 ObjectUser::~ObjectUser()
 {
     Detach();
@@ -17,41 +15,73 @@ void ObjectUserList::Add(ObjectUser& user)
 {
     user.Detach();
     user.m_List = this;
-    user.m_Index = Count();
-    m_Users.push_back(&user);
+    user.m_Previous = m_Last;
+    user.m_Next = nullptr;
+    if (m_Last != nullptr)
+        m_Last->m_Next = &user;
+    else
+        m_First = &user;
+    m_Last = &user;
+    ++m_Count;
+    // A user that joins behind the end of a running walk is still called.
+    if (m_Notifying && m_Cursor == nullptr)
+        m_Cursor = &user;
 }
 
 void ObjectUserList::Remove(ObjectUser& user)
 {
     if (user.m_List != this)
         return;
-    // The last user takes the removed one's place.
-    ObjectUser* last = m_Users.back();
-    m_Users[user.m_Index] = last;
-    last->m_Index = user.m_Index;
-    m_Users.pop_back();
+    if (m_Cursor == &user)
+        m_Cursor = user.m_Next;
+    Unlink(user);
+    --m_Count;
+}
+
+void ObjectUserList::Unlink(ObjectUser& user)
+{
+    if (user.m_Previous != nullptr)
+        user.m_Previous->m_Next = user.m_Next;
+    else
+        m_First = user.m_Next;
+    if (user.m_Next != nullptr)
+        user.m_Next->m_Previous = user.m_Previous;
+    else
+        m_Last = user.m_Previous;
+    user.m_Previous = nullptr;
+    user.m_Next = nullptr;
     user.m_List = nullptr;
-    user.m_Index = -1;
 }
 
 void ObjectUserList::Clear()
 {
-    for (ObjectUser* user : m_Users) {
+    ObjectUser* user = m_First;
+    while (user != nullptr) {
+        ObjectUser* next = user->m_Next;
+        user->m_Previous = nullptr;
+        user->m_Next = nullptr;
         user->m_List = nullptr;
-        user->m_Index = -1;
+        user = next;
     }
-    m_Users.clear();
+    m_First = nullptr;
+    m_Last = nullptr;
+    m_Cursor = nullptr;
+    m_Count = 0;
 }
 
 void ObjectUserList::Notify(int event)
 {
-    int remaining = Count();
-    while (remaining > 0) {
-        ObjectUser* user = m_Users[remaining - 1];
+    if ((event != kDeleted && event != kBoundsChanged) || m_Notifying)
+        return;
+    m_Notifying = true;
+    for (ObjectUser* user = m_First; user != nullptr; user = m_Cursor) {
+        // Read before the call: the user may leave (Remove moves the cursor on).
+        m_Cursor = user->m_Next;
         if (event == kDeleted)
             user->OnUsedObjectDeleted();
-        else if (event == kBoundsChanged)
+        else
             user->OnUsedObjectBoundsChanged();
-        remaining = std::min(Count(), remaining - 1);
     }
+    m_Cursor = nullptr;
+    m_Notifying = false;
 }

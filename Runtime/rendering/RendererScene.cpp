@@ -362,4 +362,8 @@ void UpdateAllRenderers()
     Renderer::ProcessPendingRenderers();
 }
 
-void ReleaseIntermediateRenderers() {}
+void ReleaseIntermediateRenderers()
+{
+    if (g_RendererScene != nullptr)
+        g_RendererScene->GetIntermediateRenderers().Clear(0);
+}

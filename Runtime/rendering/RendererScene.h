@@ -4,6 +4,7 @@
 
 #include "Runtime/core/math/AABB.h"
 #include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/SceneNode.h"
 
 class BaseRenderer;
@@ -94,6 +95,9 @@ public:
     uint8_t GetVisibility(int handle) const { return m_Visibility[static_cast<size_t>(handle)]; }
     int GetPendingRemovalCount() const { return static_cast<int>(m_PendingRemovals.size()); }
 
+    // The renderers every camera draws this frame, emptied at the frame's end.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
     const occlusion::Data* GetOcclusionData() const { return m_OcclusionData; }
     occlusion::Query* GetOcclusionQuery() const { return m_OcclusionQuery; }
 
@@ -107,6 +111,7 @@ private:
     LabeledArray<AABB> m_Bounds;
     LabeledArray<uint8_t> m_Visibility;
     LabeledArray<int> m_DirtyList;
+    IntermediateRendererList m_IntermediateRenderers;
     occlusion::Query* m_OcclusionQuery = nullptr;
     void* m_OcclusionQueryBlock = nullptr;
     LabeledArray<uint8_t> m_GateStates;
@@ -125,5 +130,5 @@ void ReleaseRendererScene();
 // Brings the renderers up to date before culling: the pending renderers join
 // or leave the scene and refresh their nodes.
 void UpdateAllRenderers();
-// Drops the renderers drawn this frame by immediate draw calls.
+// Destroys the scene's intermediate renderers (the frame's draw calls).
 void ReleaseIntermediateRenderers();

@@ -75,6 +75,7 @@
 #include "Runtime/rendering/OcclusionArea.h"
 #include "Runtime/rendering/OcclusionPortal.h"
 #include "Runtime/rendering/SceneSettings.h"
+#include "Runtime/rendering/Projector.h"
 #include "Runtime/rendering/WindZone.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
@@ -418,8 +419,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ScriptAsset, &DeclareScriptAssetClass},
     ClassListEntry{ClassIDs::ScriptingManager, &DeclareScriptingManagerClass},
     ClassListEntry{ClassIDs::Texture3D, &DeclareTexture3DClass},
-    ClassListEntry{ClassIDs::Projector, &DeclareMinimalClass<ClassIDs::Projector>,
-                   &class_field_renames::RegisterProjector},
+    ClassListEntry{ClassIDs::Projector, &DeclareProjectorClass, &class_field_renames::RegisterProjector},
     ClassListEntry{ClassIDs::LineRenderer, &DeclareLineRendererClass, &class_field_renames::RegisterLineRenderer},
     ClassListEntry{ClassIDs::Flare, &DeclareFlareClass},
     ClassListEntry{ClassIDs::Halo, &DeclareHaloClass, &InitializeHaloClass},
