@@ -34,6 +34,7 @@
 #include "Runtime/sound/IAudio.h"
 #include "Runtime/text/FontFrame.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
+#include "Runtime/textures/procedural/SubstanceSystem.h"
 
 namespace {
 
@@ -350,8 +351,8 @@ bool PlayerLoop()
     InsideLoopScope inside;
     if (!EnsureDeviceUsable())
         return false;
-    // The procedural texture manager would run its non-blocking update here;
-    // this engine has none.
+    if (SubstanceSystem* substances = SubstanceSystem::Instance())
+        substances->Update(false);
     RunFrame();
     return true;
 }

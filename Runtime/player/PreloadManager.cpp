@@ -1,4 +1,5 @@
 #include "Runtime/player/PreloadManager.h"
+#include "Runtime/textures/procedural/SubstanceSystem.h"
 
 #include <pthread.h>
 
@@ -165,6 +166,8 @@ void PreloadManager::PreloadStep(bool stopping)
         persistent->IntegrateLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
     IntegrateAwaitingOperation(stopping);
     CompleteFinishedOperations();
+    if (SubstanceSystem* substances = SubstanceSystem::Instance(); substances != nullptr && !substances->IsIdle())
+        substances->Update(stopping);
 }
 
 void PreloadManager::StartThreadWhenQueued()

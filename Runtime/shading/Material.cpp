@@ -21,6 +21,7 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
 #include "Runtime/textures/Texture.h"
+#include "Runtime/textures/procedural/ProceduralMaterial.h"
 
 namespace material_detail {
 
@@ -225,9 +226,14 @@ Material* Material::Instantiate(Material* source, Renderer* renderer, bool allow
                     "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                     rendererID);
 
-    Object* object =
-        Object::CreateByClassID(ClassIDs::Material, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
-    auto* copy = static_cast<Material*>(object);
+    // A procedural material's copy is its clone, which shares its textures
+    // until its first rebuild.
+    Material* copy = nullptr;
+    if (source->GetClassID() == ClassIDs::ProceduralMaterial)
+        copy = static_cast<ProceduralMaterial*>(source)->Clone();
+    else
+        copy = static_cast<Material*>(
+            Object::CreateByClassID(ClassIDs::Material, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
     copy->SetName((CoreString(source->GetName()) + " (Instance)").c_str());
     copy->m_Shader = source->m_Shader;
     copy->m_OwnerRenderer = rendererID;

@@ -8,6 +8,7 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/TextureQualityLimits.h"
+#include "Runtime/textures/procedural/ProceduralMaterial.h"
 #include "Runtime/shading/TextureEnvironment.h"
 
 namespace {
@@ -253,6 +254,9 @@ void ReloadAllTextures(bool unload, bool load, bool forceUnloadAll)
     }
     if (load)
         MarkAllSpritesUVDirty();
+    // Procedural textures follow their materials: baked ones are uploaded
+    // again, generated ones computed again.
+    ProceduralMaterial::ReloadAll(unload, load);
 }
 
 void ReapplyAllTextureSettings()

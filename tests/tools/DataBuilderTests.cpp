@@ -27,11 +27,13 @@
 #include "Runtime/textures/SparseTexture.h"
 #include "Runtime/textures/SpriteRenderer.h"
 #include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/procedural/SubstanceArchive.h"
 #include "Runtime/textures/Texture3D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/ProceduralBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
 #include "core/objects/ObjectTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
@@ -260,6 +262,35 @@ TEST(DataBuilderTest, EveryTextureKindIsWrittenAndReadBack)
     EXPECT_EQ(cube->GetImageCount(), 6);
     EXPECT_EQ(volume->GetDepth(), 2);
     EXPECT_EQ(target->GetWidth(), 32);
+    SetPersistentManagerInstance(nullptr);
+}
+
+TEST(DataBuilderTest, ASubstanceArchiveCarriesThePackageItsGraphsWriteTo)
+{
+    StartObjectRuntime();
+    InitializeManagerClassIDs();
+    TemporaryFolder folder;
+    ProceduralPackageGraph graph;
+    graph.prototypeName = "bricks";
+    graph.outputs = {ProceduralPackageOutput{7, 0, 0, 4, 4}};
+    {
+        DataBuilder builder(folder.Path());
+        ASSERT_NE(AddSubstanceArchive(builder, "procedural", "Bricks", {graph}), nullptr);
+        std::string error;
+        ASSERT_TRUE(builder.WriteAll(error)) << error;
+    }
+    PathNamePersistentManager manager;
+    SetPersistentManagerInstance(&manager);
+    manager.RemapPathName("procedural", (folder.Path() + "/procedural").c_str());
+    const auto* archive =
+        PPtr<SubstanceArchive>::Resolve(manager.InstanceIDForPathAndLocalID("procedural", 1));
+    ASSERT_NE(archive, nullptr);
+    EXPECT_STREQ(archive->GetName(), "Bricks");
+    std::vector<ProceduralPackageGraph> read;
+    ASSERT_TRUE(ReadProceduralPackage(archive->GetPackageData(), archive->GetPackageSize(), read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].prototypeName, "bricks");
+    EXPECT_EQ(read[0].outputs[0].id, 7u);
     SetPersistentManagerInstance(nullptr);
 }
 

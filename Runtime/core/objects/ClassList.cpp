@@ -110,6 +110,9 @@
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/SparseTexture.h"
 #include "Runtime/textures/Texture3D.h"
+#include "Runtime/textures/procedural/ProceduralMaterial.h"
+#include "Runtime/textures/procedural/ProceduralTexture.h"
+#include "Runtime/textures/procedural/SubstanceArchive.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -447,9 +450,10 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},
     ClassListEntry{ClassIDs::SparseTexture, &DeclareSparseTextureClass},
     ClassListEntry{ClassIDs::WindZone, &DeclareWindZoneClass},
-    Placeholder<ClassIDs::SubstanceArchive>,
-    Placeholder<ClassIDs::ProceduralMaterial>,
-    Placeholder<ClassIDs::ProceduralTexture>,
+    ClassListEntry{ClassIDs::SubstanceArchive, &DeclareSubstanceArchiveClass, nullptr, &CreateSubstanceSystem,
+                   &DestroySubstanceSystem},
+    ClassListEntry{ClassIDs::ProceduralMaterial, &DeclareProceduralMaterialClass},
+    ClassListEntry{ClassIDs::ProceduralTexture, &DeclareProceduralTextureClass},
     ClassListEntry{ClassIDs::OcclusionArea, &DeclareOcclusionAreaClass},
     ClassListEntry{ClassIDs::LightProbes, &DeclareLightProbesClass},
     ClassListEntry{ClassIDs::ParticleSystem, &DeclareParticleSystemClass, &InitializeParticleSystemClass},

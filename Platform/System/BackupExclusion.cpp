@@ -1,0 +1,6 @@
+#include "Platform/System/BackupExclusion.h"
+
+int ExcludeFileFromBackup(const CoreString&)
+{
+    return 0;
+}
