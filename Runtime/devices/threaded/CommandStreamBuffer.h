@@ -1,0 +1,187 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class RecursiveMutex;
+class Semaphore;
+
+// How a command stream holds its bytes and whether its two sides wait for
+// each other.
+enum class CommandStreamMode : int32_t {
+    ThreadedRing = 0,       // own fixed allocation; wraps; the sides wait for each other
+    ReadOnlyView = 1,       // someone else's bytes, read by one thread
+    GrowableRecording = 2,  // own allocation that grows and never wraps; one thread
+    CallerMemory = 3,       // headers and data inside the caller's block; wraps like a ring
+};
+
+// One side's bookkeeping. position, limit and wrapCount belong to the owning
+// side alone; the committed pair is what it has published to the other side.
+struct CommandStreamHeader {
+    uint32_t position;
+    uint32_t limit;
+    uint32_t wrapCount;
+    uint32_t committedPosition;
+    uint32_t committedWrapCount;
+};
+static_assert(sizeof(CommandStreamHeader) == 20, "the caller-memory layout holds two 20-byte headers");
+
+// The byte stream between one writer and one reader. Both sides reserve the
+// same sequence of (size, alignment) blocks in the same order, so no block
+// carries its length: a block starts at the side's position rounded up to the
+// alignment, and one that would pass the end of a ring moves to offset 0 on
+// both sides. A block pointer stays valid until the next reservation on the
+// same side.
+//
+// The writer publishes with WriteSubmitData; the reader gives bytes back with
+// ReadReleaseData. A side whose cached limit is exhausted consults the other
+// side's published position under the mutex and, when there is still no room
+// (or no data), sleeps on its semaphore until the other side publishes. A
+// writer that has to wait publishes what it wrote first, so a ring filled
+// without a submit still drains. A caller-memory stream keeps its headers and
+// data in the caller's block and its mutex and semaphores beside it, in this
+// object: both sides live in this process.
+class CommandStreamBuffer {
+public:
+    // Chunk and alignment of every streamed transfer, and the marker that
+    // follows each chunk.
+    static constexpr uint32_t kStreamingChunkSize = 4096;
+    static constexpr uint32_t kStreamingAlignment = 4;
+    static constexpr uint32_t kChunkMarker = 1234;
+    // Minimum growth of a recording buffer.
+    static constexpr uint32_t kDefaultGrowthStep = 8192;
+    // Bytes before the data area of a caller-memory block: two headers.
+    static constexpr uint32_t kCallerHeaderBytes = 2 * sizeof(CommandStreamHeader);
+
+    CommandStreamBuffer();
+    ~CommandStreamBuffer();
+    CommandStreamBuffer(const CommandStreamBuffer&) = delete;
+    CommandStreamBuffer& operator=(const CommandStreamBuffer&) = delete;
+
+    // An own buffer of size bytes (none when size is 0); a ring also gets its
+    // mutex and semaphores.
+    void Create(CommandStreamMode mode, uint32_t size);
+    // Headers and data laid out in the caller's block: reader header at 0,
+    // writer header at 20, data from 40. The block stays the caller's.
+    void CreateInMemory(CommandStreamMode mode, uint32_t blockSize, void* block);
+    // A read-only view over size bytes; nothing is copied.
+    void CreateReadOnly(const void* data, uint32_t size);
+    // Frees what the stream allocated and returns to the constructed state.
+    void Destroy();
+    // Back to the just-created positions; the buffer and its size stay.
+    void Reset();
+
+    CommandStreamMode GetMode() const { return m_Mode; }
+    uint8_t* GetBuffer() const { return m_Buffer; }
+    // Bytes written so far in a recording, the data size otherwise.
+    uint32_t GetCurrentSize() const;
+    // The largest block a single reservation can take without waiting
+    // forever: the data size of a ring, unbounded otherwise.
+    uint32_t GetMaxBlockSize() const;
+    const CommandStreamHeader& GetWriterHeader() const { return *m_Writer; }
+    const CommandStreamHeader& GetReaderHeader() const { return *m_Reader; }
+
+    // ---- Writer side ----
+    void* GetWriteDataPointer(uint32_t byteCount, uint32_t alignment)
+    {
+        uint32_t start = AlignUp(m_Writer->position, alignment);
+        uint32_t end = start + byteCount;
+        if (end > m_Writer->limit)
+            ReserveWrite(start, end);
+        m_Writer->position = end;
+        return m_Buffer + start;
+    }
+    template <class T>
+    T* GetWriteDataPointer(uint32_t alignment = alignof(T) < 4 ? 4 : alignof(T))
+    {
+        return static_cast<T*>(GetWriteDataPointer(sizeof(T), alignment));
+    }
+    template <class T>
+    void WriteValue(const T& value, uint32_t alignment = alignof(T) < 4 ? 4 : alignof(T))
+    {
+        *GetWriteDataPointer<T>(alignment) = value;
+    }
+    // Consecutive blocks of 4-byte alignment and sizes that are multiples of
+    // 4, reserved at once while they fit under the cached limit: the same
+    // bytes as reserving them one by one, since none of them wraps. Null when
+    // they do not fit; the caller then reserves them one by one.
+    void* TryGetWriteRun4(uint32_t byteCount)
+    {
+        uint32_t start = AlignUp(m_Writer->position, 4);
+        uint32_t end = start + byteCount;
+        if (end > m_Writer->limit)
+            return nullptr;
+        m_Writer->position = end;
+        return m_Buffer + start;
+    }
+    // Makes the block [start, end) available, moving it to offset 0 when it
+    // passes the end of a ring and waiting for the reader when needed.
+    void ReserveWrite(uint32_t& start, uint32_t& end);
+    // Publishes everything written so far.
+    void WriteSubmitData();
+    // The length word, then chunks of at most chunkSize bytes, each followed
+    // by the marker and published on its own; a final publish.
+    void WriteStreamingData(const void* data, uint32_t byteCount, uint32_t alignment, uint32_t chunkSize);
+
+    // ---- Reader side ----
+    const void* GetReadDataPointer(uint32_t byteCount, uint32_t alignment)
+    {
+        uint32_t start = AlignUp(m_Reader->position, alignment);
+        uint32_t end = start + byteCount;
+        if (end > m_Reader->limit)
+            ReserveRead(start, end);
+        m_Reader->position = end;
+        return m_Buffer + start;
+    }
+    template <class T>
+    const T* GetReadDataPointer(uint32_t alignment = alignof(T) < 4 ? 4 : alignof(T))
+    {
+        return static_cast<const T*>(GetReadDataPointer(sizeof(T), alignment));
+    }
+    template <class T>
+    T ReadValue(uint32_t alignment = alignof(T) < 4 ? 4 : alignof(T))
+    {
+        return *GetReadDataPointer<T>(alignment);
+    }
+    void ReserveRead(uint32_t& start, uint32_t& end);
+    // Gives everything read so far back to the writer.
+    void ReadReleaseData();
+    // Reads what WriteStreamingData wrote; a null destination skips the data.
+    void ReadStreamingData(void* destination, uint32_t byteCount, uint32_t alignment, uint32_t chunkSize);
+
+    // Wake the side sleeping on its semaphore, if it is.
+    void WakeReader();
+    void WakeWriter();
+
+    // Seconds each side has spent asleep; the writer's can be cleared.
+    double GetWriterWaitTime() const { return m_WriterWaitTime; }
+    double GetReaderWaitTime() const { return m_ReaderWaitTime; }
+    void SetWriterWaitTime(double seconds) { m_WriterWaitTime = seconds; }
+
+    static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+private:
+    bool OwnsBuffer() const;
+    bool Waits() const { return m_Mutex != nullptr; }
+    void CreateWaiting();
+    void ClearHeaders();
+    void GrowFor(uint32_t start, uint32_t end);
+    void Publish(CommandStreamHeader& side);
+    static void MoveToStart(CommandStreamHeader& side, uint32_t& start, uint32_t& end);
+
+    CommandStreamMode m_Mode = CommandStreamMode::ReadOnlyView;
+    uint8_t* m_Buffer = nullptr;
+    uint32_t m_Size = 0;
+    uint32_t m_GrowthStep = kDefaultGrowthStep;
+    CommandStreamHeader* m_Reader;
+    CommandStreamHeader* m_Writer;
+    CommandStreamHeader m_Headers[2] = {};
+    std::unique_ptr<RecursiveMutex> m_Mutex;
+    std::unique_ptr<Semaphore> m_WriterSemaphore;
+    std::unique_ptr<Semaphore> m_ReaderSemaphore;
+    std::atomic<int32_t> m_WriterWaiting{0};
+    std::atomic<int32_t> m_ReaderWaiting{0};
+    double m_ReaderWaitTime = 0.0;
+    double m_WriterWaitTime = 0.0;
+};

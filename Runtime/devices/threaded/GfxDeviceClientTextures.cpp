@@ -1,0 +1,402 @@
+#include "Runtime/devices/threaded/GfxDeviceClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GPUSkinningInfo.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/GfxThreadableDevice.h"
+#include "Runtime/devices/GpuProgramParameters.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/VBO.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/devices/gles20/GfxDeviceGLES20.h"
+#include "Runtime/devices/threaded/ClientRecordAccess.h"
+#include "Runtime/rendering/SkinningJobInput.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/PropertyBlock.h"
+#include "Runtime/shading/Program.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/shading/TextureEnvironment.h"
+
+// ---- Texture combiners and textures ----
+
+void GfxDeviceClient::UpdateTexGen(int unit, int mode)
+{
+    if (unit < 0 || unit > 31)
+        return;
+    const uint32_t bit = 1u << unit;
+    m_TexGenPosition = (mode == 2 || mode == 3) ? (m_TexGenPosition | bit) : (m_TexGenPosition & ~bit);
+    m_TexGenNormal = (mode == 1 || mode == 4 || mode == 5) ? (m_TexGenNormal | bit) : (m_TexGenNormal & ~bit);
+}
+
+TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const TexEnvDescription* texEnvs,
+                                                               const Tintscript::PropertySheet* props,
+                                                               bool hasVertexColorOrLighting, bool usesAddSpecular)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (count > caps.maxTexUnits || count < 0)
+        return TextureCombinersHandle();
+    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice);
+    for (int i = 0; i < count; ++i) {
+        if (threadable && (!threadable->IsCombineModeSupported(static_cast<uint32_t>(texEnvs[i].colorCombiner)) ||
+                           !threadable->IsCombineModeSupported(static_cast<uint32_t>(texEnvs[i].alphaCombiner))))
+            return TextureCombinersHandle();
+        int dimension = -1, texGen = -1;
+        Tintscript::GetTexturePropertyInfo(props, texEnvs[i].textureProperty, &dimension, &texGen);
+        if (dimension == 3 && !caps.has3DTextures)
+            return TextureCombinersHandle();
+    }
+    auto* record = new ClientCombinersRecord();
+    record->count = count;
+    record->texEnvs = new TexEnvDescription[static_cast<size_t>(std::max(count, 1))];
+    std::copy(texEnvs, texEnvs + count, record->texEnvs);
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            record->apiHandle =
+                m_ApiDevice->CreateTextureCombiners(count, texEnvs, props, hasVertexColorOrLighting, usesAddSpecular);
+    } else {
+        m_CurrentStream->cannotReplay = true;
+        WritePointer(kGfxCmdCreateTextureCombiners, record);
+        auto* block = static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(8, 4));
+        const int32_t stages = count;
+        std::memcpy(block, &stages, 4);
+        block[4] = hasVertexColorOrLighting ? 1 : 0;
+        block[5] = usesAddSpecular ? 1 : 0;
+        block[6] = block[7] = 0;
+    }
+    TextureCombinersHandle handle;
+    handle.object = record;
+    return handle;
+}
+
+void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& handle)
+{
+    auto* record = static_cast<ClientCombinersRecord*>(handle.object);
+    if (record == nullptr)
+        return;
+    if (m_Serializing) {
+        WritePointer(kGfxCmdDeleteTextureCombiners, record);
+    } else {
+        if (m_ApiDevice)
+            m_ApiDevice->DeleteTextureCombiners(record->apiHandle);
+        delete[] record->texEnvs;
+        delete record;
+    }
+    handle.object = nullptr;
+}
+
+void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props)
+{
+    auto* record = static_cast<ClientCombinersRecord*>(handle.object);
+    if (record == nullptr)
+        return;
+    const int count = record->count;
+    for (int i = 0; i < count; ++i) {
+        int dimension = -1, texGen = -1;
+        Tintscript::GetTexturePropertyInfo(props, record->texEnvs[i].textureProperty, &dimension, &texGen);
+        UpdateTexGen(i, texGen);
+    }
+    const uint32_t kept = count >= 32 ? ~0u : (1u << count) - 1;
+    m_TexGenPosition &= kept;
+    m_TexGenNormal &= kept;
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetTextureCombiners(record->apiHandle, props);
+        return;
+    }
+    const uint32_t envBytes = static_cast<uint32_t>(count) * sizeof(TexEnvData);
+    if (!BlockFits(envBytes))
+        return;
+    WritePointer(kGfxCmdSetTextureCombiners, record);
+    auto* envs = static_cast<TexEnvData*>(m_CurrentStream->stream.GetWriteDataPointer(envBytes, 8));
+    for (int i = 0; i < count; ++i) {
+        TexEnvData& out = envs[i];
+        std::memset(&out, 0, sizeof(out));
+        const TexEnvDescription& stage = record->texEnvs[i];
+        out.propertyID = stage.textureProperty;
+        const Tintscript::TextureEnvironment* env = Tintscript::FindTexEnvForBinding(stage.textureProperty, props);
+        if (env == nullptr) {
+            Matrix4x4f identity;
+            identity.MakeIdentity();
+            std::memcpy(out.matrix, &identity, sizeof(out.matrix));
+            out.flags = 2 | 1u << 8;
+            continue;
+        }
+        out.textureID = env->texture;
+        out.mipBias = env->mipBias;
+        out.flags = static_cast<uint16_t>((env->dimension & 15) | (env->texGenMode & 15) << 4 |
+                                          (env->identityMatrix ? 1u << 8 : 0u));
+        std::memcpy(out.matrix, env->matrix, sizeof(out.matrix));
+    }
+    auto* colors = static_cast<float*>(m_CurrentStream->stream.GetWriteDataPointer(static_cast<uint32_t>(count) * 16, 4));
+    for (int i = 0; i < count; ++i) {
+        const auto& constant = record->texEnvs[i].constantColor;
+        for (int c = 0; c < 4; ++c)
+            colors[i * 4 + c] = constant.components[c].value;
+    }
+    Submit();
+}
+
+void GfxDeviceClient::SetTexture(int32_t shaderType, int unit, int samplerUnit, TextureID tex, int32_t dimension,
+                                 float mipBias)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetTexture(shaderType, unit, samplerUnit, tex, dimension, mipBias);
+        return;
+    }
+    WriteId(kGfxCmdSetTexture);
+    struct Block32 {
+        int32_t shaderType, unit, samplerUnit, pad;
+        GfxCmdIdSlot tex;
+        int32_t dimension;
+        float mipBias;
+    };
+    static_assert(sizeof(Block32) == 32);
+    *Block<Block32>(8) = Block32{shaderType, unit, samplerUnit, 0, GfxCmdSlot(tex), dimension, mipBias};
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
+                                       int anisoLevel, bool hasMipMap, int32_t colorSpace)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetTextureParams(tex, dimension, filterMode, wrapMode, anisoLevel, hasMipMap, colorSpace);
+        return;
+    }
+    WriteId(kGfxCmdSetTextureParams);
+    struct Block32 {
+        GfxCmdIdSlot tex;
+        int32_t dimension, filter, wrap, aniso;
+        uint8_t hasMipMap, pad[3];
+        int32_t colorSpace;
+    };
+    static_assert(sizeof(Block32) == 32);
+    *Block<Block32>(8) =
+        Block32{GfxCmdSlot(tex), dimension, filterMode, wrapMode, anisoLevel, uint8_t(hasMipMap ? 1 : 0), {}, colorSpace};
+    Submit();
+}
+
+void GfxDeviceClient::SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
+                                          const float matrix[16])
+{
+    UpdateTexGen(unit, texGenMode);
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetTextureTransform(unit, dimension, texGenMode, identity, matrix);
+        return;
+    }
+    WriteId(kGfxCmdSetTextureTransform);
+    auto* block = static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(80, 4));
+    const int32_t head[3] = {unit, dimension, texGenMode};
+    std::memcpy(block, head, 12);
+    block[12] = identity ? 1 : 0;
+    block[13] = block[14] = block[15] = 0;
+    std::memcpy(block + 16, matrix, 64);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID tex, const char* name)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetTextureName(tex, name);
+        return;
+    }
+    const char* text = name ? name : "";
+    const auto length = static_cast<uint32_t>(std::strlen(text) + 1);
+    if (!BlockFits(length))
+        return;
+    WriteId(kGfxCmdSetTextureName);
+    struct Block16 {
+        GfxCmdIdSlot tex;
+        int32_t length, pad;
+    };
+    *Block<Block16>(8) = Block16{GfxCmdSlot(tex), static_cast<int32_t>(length), 0};
+    std::memcpy(m_CurrentStream->stream.GetWriteDataPointer(length, 1), text, length);
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID tex)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->DeleteTexture(tex);
+        return;
+    }
+    WriteId(kGfxCmdDeleteTexture);
+    *Block<GfxCmdIdSlot>(8) = GfxCmdSlot(tex);
+}
+
+// ---- Texture uploads ----
+
+void GfxDeviceClient::UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize,
+                                      int width, int height, int32_t format, int mipCount, uint32_t uploadFlags,
+                                      int skipMipLevels, int32_t usageMode, int32_t colorSpace)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UploadTexture2D(tex, dimension, srcData, srcSize, width, height, format, mipCount,
+                                         uploadFlags, skipMipLevels, usageMode, colorSpace);
+        return;
+    }
+    m_CurrentStream->cannotReplay = true;
+    WriteId(kGfxCmdUploadTexture2D);
+    struct Block48 {
+        GfxCmdIdSlot tex;
+        int32_t dimension, srcSize, width, height, format, mipCount;
+        uint32_t uploadFlags;
+        int32_t skipMipLevels, usage, colorSpace;
+    };
+    static_assert(sizeof(Block48) == 48);
+    *Block<Block48>(8) = Block48{GfxCmdSlot(tex), dimension, srcSize,     width,         height,    format,
+                                 mipCount,  uploadFlags, skipMipLevels, usageMode, colorSpace};
+    WriteBulkData(srcData, srcSize);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID tex, const uint8_t* srcData, int srcSize, int mipLevel, int x,
+                                             int y, int width, int height, int32_t format, int32_t colorSpace)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UploadTextureSubData2D(tex, srcData, srcSize, mipLevel, x, y, width, height, format,
+                                                colorSpace);
+        return;
+    }
+    m_CurrentStream->cannotReplay = true;
+    WriteId(kGfxCmdUploadTextureSubData2D);
+    struct Block40 {
+        GfxCmdIdSlot tex;
+        int32_t srcSize, mipLevel, x, y, width, height, format, colorSpace;
+    };
+    static_assert(sizeof(Block40) == 40);
+    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, mipLevel, x, y, width, height, format, colorSpace};
+    WriteBulkData(srcData, srcSize);
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize,
+                                        int size, int32_t format, int mipCount, uint32_t uploadFlags,
+                                        int32_t colorSpace)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UploadTextureCube(tex, srcData, srcSize, faceDataSize, size, format, mipCount, uploadFlags,
+                                           colorSpace);
+        return;
+    }
+    m_CurrentStream->cannotReplay = true;
+    WriteId(kGfxCmdUploadTextureCube);
+    struct Block40 {
+        GfxCmdIdSlot tex;
+        int32_t srcSize, faceDataSize, size, format, mipCount;
+        uint32_t uploadFlags;
+        int32_t colorSpace, pad;
+    };
+    static_assert(sizeof(Block40) == 40);
+    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace, 0};
+    WriteBulkData(srcData, srcSize);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height,
+                                      int depth, int32_t format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UploadTexture3D(tex, srcData, srcSize, width, height, depth, format, mipCount, uploadFlags);
+        return;
+    }
+    m_CurrentStream->cannotReplay = true;
+    WriteId(kGfxCmdUploadTexture3D);
+    struct Block40 {
+        GfxCmdIdSlot tex;
+        int32_t srcSize, width, height, depth, format, mipCount;
+        uint32_t uploadFlags;
+        int32_t pad;
+    };
+    static_assert(sizeof(Block40) == 40);
+    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, width, height, depth, format, mipCount, uploadFlags, 0};
+    WriteBulkData(srcData, srcSize);
+}
+
+// ---- GPU programs ----
+
+void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], const Tintscript::PropertySheet* props)
+{
+    DisplayListContext& context = *m_CurrentStream;
+    const int fog = std::max(m_Fog.mode, 0);
+    std::fill(std::begin(context.shaderKinds), std::end(context.shaderKinds), uint8_t(0));
+    GpuProgram* gpuPrograms[6] = {};
+    GpuProgramParameters* params[6] = {};
+    int32_t sizes[6] = {};
+    uint32_t largest = 0;
+    for (int kind = 0; kind < 6; ++kind) {
+        if (programs[kind] == nullptr)
+            continue;
+        gpuPrograms[kind] = programs[kind]->GetGpuProgram();
+        params[kind] = &programs[kind]->GetParameters(fog);
+        if (params[kind]->GetStatus() != GpuProgramParameters::kReady) {
+            if (m_Threaded) {
+                // The fog variant is made by the reader of the main stream,
+                // also while recording; waiting for it needs the render thread.
+                CommandStreamBuffer& main = m_Streams[0].stream;
+                main.WriteValue<uint32_t>(kGfxCmdCompileProgramForFog);
+                struct Block16 {
+                    Tintscript::SubProgram* subProgram;
+                    int32_t fogMode, pad;
+                };
+                *main.GetWriteDataPointer<Block16>(8) = Block16{programs[kind], fog, 0};
+                main.WriteSubmitData();
+            } else if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice)) {
+                threadable->CompileProgramForFog(*programs[kind], fog);
+            }
+            params[kind]->MakeReady();
+        }
+        sizes[kind] = params[kind]->GetValuesSize();
+        largest = std::max(largest, static_cast<uint32_t>(sizes[kind]));
+        const int32_t implType = gpuPrograms[kind] ? gpuPrograms[kind]->implType : -1;
+        context.shaderKinds[kind] = implType == kind ? 1 : 0;
+        if (implType == 6)
+            context.shaderKinds[1] = context.shaderKinds[2] = 1;
+    }
+    context.shadersSet = true;
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetShadersMainThread(programs, props);
+        return;
+    }
+    if (!BlockFits(largest))
+        return;
+    WriteId(kGfxCmdSetShaders);
+    struct Block120 {
+        GpuProgram* programs[6];
+        GpuProgramParameters* params[6];
+        int32_t sizes[6];
+    };
+    static_assert(sizeof(Block120) == 120);
+    auto* block = Block<Block120>(8);
+    std::copy(gpuPrograms, gpuPrograms + 6, block->programs);
+    std::copy(params, params + 6, block->params);
+    std::copy(sizes, sizes + 6, block->sizes);
+    for (int kind = 0; kind < 6; ++kind) {
+        if (sizes[kind] <= 0)
+            continue;
+        auto* values =
+            static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(static_cast<uint32_t>(sizes[kind]), 1));
+        params[kind]->PrepareValues(props, values, m_CurrentStream->stream.GetBuffer(), nullptr, nullptr);
+    }
+}
+
+bool GfxDeviceClient::IsShaderActive(int32_t shaderType)
+{
+    return shaderType >= 0 && shaderType < 6 && m_CurrentStream->shaderKinds[shaderType] != 0;
+}
+
+void GfxDeviceClient::DestroySubProgram(Tintscript::SubProgram* subProgram)
+{
+    if (m_Serializing)
+        WritePointer(kGfxCmdDestroySubProgram, subProgram);
+    else if (m_ApiDevice)
+        m_ApiDevice->DestroySubProgram(subProgram);
+}
