@@ -32,6 +32,7 @@
 #include "Runtime/rendering/ReplacementRender.h"
 #include "Runtime/rendering/ShadowCasterCulling.h"
 #include "Runtime/rendering/ShadowKeywords.h"
+#include "Runtime/rendering/ShadowMapRender.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Pass.h"
@@ -314,7 +315,7 @@ RenderTexture* PrepareLightShadows(PrePassContext& context, const ActiveLight& a
     GfxDevice& device = *CurrentGfxDevice();
     device.SetViewMatrix(context.loop.GetViewMatrix());
     device.SetStencilState(DisabledStencil(device), 0);
-    RenderTexture* shadows = RenderPrePassShadowMap(active, results->shadowCullData, context.receivers);
+    RenderTexture* shadows = RenderPrePassShadowMap(context.loop.GetCamera(), *results, active, context.receivers);
     if (shadows == nullptr) {
         SetNoShadowsKeywords();
         return nullptr;
@@ -545,9 +546,28 @@ int PrePassShadowType(int lightShadowType, int qualityShadows)
     return qualityShadows == 1 && lightShadowType != 0 ? 1 : lightShadowType;
 }
 
-RenderTexture* RenderPrePassShadowMap(const ActiveLight& /*light*/, const ShadowCullData& /*view*/,
-                                      const MinMaxAABB& /*receivers*/)
+// "_World2Shadow" among the device's built-in matrices.
+constexpr int kWorld2ShadowMatrix = 5;
+
+RenderTexture* RenderPrePassShadowMap(const Camera& camera, const CullResults& scene, const ActiveLight& light,
+                                      const MinMaxAABB& receivers)
 {
-    // No shadow-map renderer on this build yet: shadowed lights draw unshadowed.
-    return nullptr;
+    const LightmapSettings* lightmaps = CurrentLightmapSettings();
+    ShadowMapRequest request;
+    request.camera = &camera;
+    request.scene = &scene;
+    request.view = &scene.shadowCullData;
+    request.light = &light;
+    request.receiverBounds = receivers;
+    request.excludeLightmapped =
+        lightmaps == nullptr || lightmaps->GetLightmapsMode() != LightmapSettings::kDual;
+    ShadowMapOutput output;
+    RenderTexture* map = RenderShadowMap(request, output);
+    if (map == nullptr)
+        return nullptr;
+    GfxDevice& device = *CurrentGfxDevice();
+    device.GetBuiltinParamValues().GetWritableMatrix(kWorld2ShadowMatrix) = output.matrices[0];
+    if (output.cascadeCount > 1)
+        SetCascadeShaderParams(output, device);
+    return map;
 }

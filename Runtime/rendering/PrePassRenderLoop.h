@@ -6,10 +6,12 @@
 #include "Runtime/devices/GfxDeviceTypes.h"
 #include "Runtime/rendering/RenderObject.h"
 
+class Camera;
 class CameraRenderLoop;
 class RenderTexture;
 struct ActiveLight;
 struct ActiveLights;
+struct CullResults;
 struct ShadowCullData;
 
 // The light pre-pass (rendering path 2, deferred lighting): the opaque
@@ -86,11 +88,11 @@ int PrePassShadowType(int lightShadowType, int qualityShadows);
 bool IsBeyondShadowDistance(float viewDepth, float shadowDistance, const float viewRow[3], const Vector3f& extent);
 
 // Where a shadowed light's map comes from: the light's shadow map rendered
-// for the receivers from a temporary of the pool, with the light's shadow
-// matrices (and a directional light's cascade values) set on the device; or
-// null, and the light is drawn unshadowed. The one place the shadow-map
-// renderer plugs into the pre-pass; this build has none yet.
-RenderTexture* RenderPrePassShadowMap(const ActiveLight& light, const ShadowCullData& view,
+// for the camera's receivers into a temporary of the pool, with the light's
+// shadow matrices (and a directional light's cascade values) set on the
+// device; or null, and the light is drawn unshadowed. Lightmapped renderers
+// cast no real-time shadow unless dual lightmaps are in use.
+RenderTexture* RenderPrePassShadowMap(const Camera& camera, const CullResults& scene, const ActiveLight& light,
                                       const MinMaxAABB& receivers);
 
 // What a run of the loop leaves behind. Every texture lives in the loop's

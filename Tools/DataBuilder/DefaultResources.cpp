@@ -518,31 +518,54 @@ std::string PrePassCollectShadowsShaderText()
     // The main directional light's shadow in screen space: 1 lit, the
     // shadow's darkness (_LightShadowData.x) where the map is nearer to the
     // light than the pixel. The quad's normal is the far-plane point of the
-    // pixel's ray in the camera's local space (z forward).
-    const std::string programs = ProgramBlocks(
-        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
-        "attribute highp vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
-        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n"
-        "    ray = _glesNormal;\n",
-        std::string(kSampleMacro) +
-            "varying highp vec2 uv;\nvarying highp vec3 ray;\nuniform highp sampler2D _CameraDepthTexture;\n"
-            "uniform highp sampler2D _ShadowMapTexture;\nuniform highp mat4 _CameraToWorld;\n"
-            "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _ZBufferParams;\n"
-            "uniform highp vec4 _LightShadowData;\n"
-            "highp vec4 Collect() {\n"
-            "    highp float d = 1.0 / (_ZBufferParams.x * SAMPLE2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);\n"
-            "    highp vec4 world = _CameraToWorld * vec4(ray * d, 1.0);\n"
-            "    highp vec4 coord = _World2Shadow * world;\n"
-            "    highp float nearest = SAMPLE2D(_ShadowMapTexture, coord.xy / coord.w).r;\n"
-            "    highp float shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
-            "    return vec4(shadow);\n"
-            "}\n",
-        "Collect()");
+    // pixel's ray in the camera's local space (z forward). A native map
+    // ("SHADOWS_NATIVE", OpenGL ES 3.0) compares in the sampler; otherwise
+    // the map holds depth as a value.
+    auto programs = [](const char* define) {
+        return ProgramBlocks(
+            "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+            "attribute highp vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+            "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv = _glesMultiTexCoord0.xy;\n"
+            "    ray = _glesNormal;\n",
+            std::string(kSampleMacro) + define +
+                "#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300\n#define NATIVE_MAP\n#endif\n"
+                "varying highp vec2 uv;\nvarying highp vec3 ray;\nuniform highp sampler2D _CameraDepthTexture;\n"
+                "#ifdef NATIVE_MAP\nuniform highp sampler2DShadow _ShadowMapTexture;\n"
+                "#else\nuniform highp sampler2D _ShadowMapTexture;\n#endif\n"
+                "uniform highp mat4 _CameraToWorld;\n"
+                "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _ZBufferParams;\n"
+                "uniform highp vec4 _LightShadowData;\n"
+                "highp vec4 Collect() {\n"
+                "    highp float d = 1.0 / (_ZBufferParams.x * SAMPLE2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);\n"
+                "    highp vec4 world = _CameraToWorld * vec4(ray * d, 1.0);\n"
+                "    highp vec4 coord = _World2Shadow * world;\n"
+                "#ifdef NATIVE_MAP\n"
+                "    highp float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));\n"
+                "#else\n"
+                "    highp float nearest = SAMPLE2D(_ShadowMapTexture, coord.xy / coord.w).r;\n"
+                "    highp float shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
+                "#endif\n"
+                "    return vec4(shadow);\n"
+                "}\n",
+            "Collect()");
+    };
+    struct Kind {
+        const char* keyword;
+        const char* define;
+    };
+    const Kind kinds[] = {{"", ""}, {"SHADOWS_NATIVE", "#define SHADOWS_NATIVE\n"}};
+    std::string vertex;
+    std::string fragment;
+    for (const Kind& kind : kinds) {
+        vertex += KeywordVertexSubPrograms(programs(kind.define), kind.keyword);
+        fragment += FragmentSubPrograms(kind.keyword);
+    }
     return std::string("Shader \"") + kPrePassCollectShadowsShaderName +
            "\" {\n    SubShader {\n        Pass {\n"
            "            ZTest Always Cull Off ZWrite Off Fog { Mode Off } Lighting Off\n"
-           "            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord }\n" +
-           programs + "        }\n    }\n    Fallback Off\n}\n";
+           "            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord }\n"
+           "            Program \"vp\" {\n" + vertex + "            }\n            Program \"fp\" {\n" + fragment +
+           "            }\n        }\n    }\n    Fallback Off\n}\n";
 }
 
 namespace {

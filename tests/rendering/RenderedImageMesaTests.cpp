@@ -671,6 +671,62 @@ TEST_F(RenderedImageTest, TheLitCubeDrawnThroughTheLightPrePassMatchesItsForward
     DestroyTempRenderTexturePool();
 }
 
+// The pre-pass takes a shadowed light's map from the shadow-map renderer:
+// the cube's shadow on the wall is dark in the light buffer, the wall around
+// it lit, as in the forward picture.
+TEST_F(RenderedImageTest, ThePrePassDrawsADirectionalLightsHardShadow)
+{
+    EnableShadows(50.0f);
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    const std::pair<const char*, std::string> hidden[] = {
+        {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
+        {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
+        {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
+    for (const auto& [name, text] : hidden) {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText(text.c_str()));
+        ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
+        mapper->AddShader(shader, name);
+    }
+    UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+
+    // The pre-pass lit shader with a depth-only shadow caster pass.
+    std::string text = PrePassLitShaderText();
+    const std::string caster =
+        "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\nBindChannels { Bind \"vertex\", vertex }\n" +
+        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                 "uniform highp vec4 orvane_LightShadowBias;\n"
+                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                 "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
+                 "void main() { _glesFragColor = vec4(0.0); }\n") +
+        "}\n";
+    text.insert(text.rfind("} Fallback"), caster);
+    Material* material = MakeMaterial(text, ColorRGBA(1, 1, 1, 1));
+    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1.0f;
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    MeshRenderer* cube = AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
+    RenderFrame();
+
+    // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it are lit.
+    const Pixel shadowed = At(37, 32);
+    EXPECT_TRUE(Near(shadowed, Pixel{0, 0, 0}, 4)) << int(shadowed.r);
+    EXPECT_GT(At(37, 13).r, 100);
+    EXPECT_GT(At(37, 51).r, 100);
+    EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
+
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    wall->SetEnabled(false);
+    cube->SetEnabled(false);
+    light->SetEnabled(false);
+}
+
 TEST_F(RenderedImageTest, PrePassPointAndSpotLightsFindEachPixelsDepthAndTheDepthNormalsFollow)
 {
     CreateTempRenderTexturePool();

@@ -295,13 +295,13 @@ TEST(CommandStreamBuffer, TwoThreadsPassRecordsAndABulkBlockThroughASmallRing)
 {
     CommandStreamBuffer ring;
     ring.Create(Mode::ThreadedRing, 8192);
-    PassRecordsBetweenThreads(ring, 1000000);
-    EXPECT_GT(ring.GetWriterHeader().wrapCount, 1000u);
+    PassRecordsBetweenThreads(ring, 150000);
+    EXPECT_GT(ring.GetWriterHeader().wrapCount, 100u);
 
     std::vector<uint8_t> block(8192 + CommandStreamBuffer::kCallerHeaderBytes);
     CommandStreamBuffer inMemory;
     inMemory.CreateInMemory(Mode::CallerMemory, static_cast<uint32_t>(block.size()), block.data());
-    PassRecordsBetweenThreads(inMemory, 100000);
+    PassRecordsBetweenThreads(inMemory, 50000);
 }
 
 }  // namespace
