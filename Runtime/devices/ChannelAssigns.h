@@ -35,6 +35,9 @@ public:
     uint32_t GetSourceMap() const { return m_SourceMap; }
     // The channel of a slot, -1 when unbound or out of range.
     int GetSourceForTarget(int targetSlot) const;
+    // The source channel of every slot in slot order (-1 unbound), for
+    // callers that key caches on the whole assignment.
+    const int8_t* GetSourceTable() const { return m_Channels; }
     bool IsDirectlyWired() const { return m_DirectlyWired; }
     bool IsEmpty() const { return m_TargetMap == 0; }
 

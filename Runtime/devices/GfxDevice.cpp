@@ -18,6 +18,7 @@
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
+#include "Runtime/devices/metal/GfxDeviceMetal.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/core/utility/StringUtility.h"
@@ -670,6 +671,8 @@ bool CreateGfxDeviceForRenderer(int apiCode)
         device.reset(CreateGfxDeviceGLES30());
     else if (renderer == GfxRenderer::OpenGLES20)
         device.reset(CreateGfxDeviceGLES20());
+    else if (renderer == GfxRenderer::Metal)
+        device.reset(CreateMetalGfxDevice());
     if (g_CurrentDevice == g_CreatedDevice.get())
         g_CurrentDevice = nullptr;
     g_CreatedDevice = std::move(device);

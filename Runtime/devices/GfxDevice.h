@@ -634,8 +634,8 @@ bool IsGfxDevicePresent();
 // Creates the device for a rendering API code and makes it current, also
 // when none could be made. Code 2 makes GfxDeviceNull answering as renderer 8
 // (OpenGL ES 2.0); code 3 the OpenGL ES 3.0 device over the EGL context
-// (none when no ES 3.0 context can be had); code 4 (this host has no Metal
-// device object) and any other code make none. Then the deferred-lighting
+// (none when no ES 3.0 context can be had); code 4 the Metal device (none
+// unless a Metal device object is installed); any other code none. Then the deferred-lighting
 // flag of GraphicsCaps is derived. True when a device exists. The created
 // device lives until the next creation or the runtime's shutdown cleanup.
 bool CreateGfxDeviceForRenderer(int apiCode);

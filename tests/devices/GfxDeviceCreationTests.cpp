@@ -30,7 +30,8 @@ TEST(GfxDeviceCreationTest, NoDeviceBeforeCreation)
 }
 
 // Code 3 makes the OpenGL ES 3.0 device over Mesa's context (it announces
-// itself and prints the driver's strings); the others make none. Code 2 makes
+// itself and prints the driver's strings); the others make none (code 4
+// prints the screen size before it finds no Metal device object). Code 2 makes
 // the OpenGL ES 2.0 device, whose context cannot share a process with this
 // one: its program tests it.
 TEST(GfxDeviceCreationTest, ApiCodesMakeTheirDeviceOrNone)
@@ -51,6 +52,9 @@ TEST(GfxDeviceCreationTest, ApiCodesMakeTheirDeviceOrNone)
         if (c.apiCode == 3) {
             EXPECT_NE(console.Text().find("Creating OpenGL ES 3.0 graphics device\n"), std::string::npos);
             EXPECT_NE(dynamic_cast<GfxDeviceGLES30*>(CurrentGfxDevice()), nullptr);
+        } else if (c.apiCode == 4) {
+            // Metal sets up the screen, then finds no device object.
+            EXPECT_EQ(console.Text().rfind("Init: screen size ", 0), 0u);
         } else {
             EXPECT_EQ(console.Text(), "") << c.apiCode;
         }

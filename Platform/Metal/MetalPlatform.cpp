@@ -1,0 +1,56 @@
+#include "Platform/Metal/MetalPlatform.h"
+
+#include <atomic>
+
+namespace {
+
+std::shared_ptr<mtl::Device> g_Device;
+std::shared_ptr<mtl::CommandQueue> g_Queue;
+MetalBundle g_Bundle;
+std::atomic<int> g_FrameStarts{0};
+
+constexpr const char* kDescriptorClasses[] = {
+    "MTLRenderPassDescriptor", "MTLRenderPipelineDescriptor", "MTLVertexDescriptor",  "MTLDepthStencilDescriptor",
+    "MTLStencilDescriptor",    "MTLSamplerDescriptor",        "MTLTextureDescriptor", "MTLCompileOptions",
+};
+
+}  // namespace
+
+mtl::Device* PlatformMetalDevice()
+{
+    return g_Device.get();
+}
+
+void InstallMetalStandIn(std::shared_ptr<mtl::Device> device)
+{
+    g_Device = std::move(device);
+    g_Queue = g_Device != nullptr ? g_Device->newCommandQueue() : nullptr;
+}
+
+mtl::CommandQueue* MainDisplayCommandQueue()
+{
+    return g_Queue.get();
+}
+
+const char* MetalBundle::classNamed(const std::string& name) const
+{
+    for (const char* known : kDescriptorClasses)
+        if (name == known)
+            return known;
+    return nullptr;
+}
+
+const MetalBundle* GetMetalBundle()
+{
+    return g_Device != nullptr ? &g_Bundle : nullptr;
+}
+
+void DisplayManagerStartFrameRendering()
+{
+    g_FrameStarts.fetch_add(1, std::memory_order_relaxed);
+}
+
+int DisplayManagerFrameStartCount()
+{
+    return g_FrameStarts.load(std::memory_order_relaxed);
+}

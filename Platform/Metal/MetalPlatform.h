@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/Metal/MetalCommandBuffer.h"
+#include "Platform/Metal/MetalDevice.h"
+
+// What the platform layer offers the Metal device: the device object chosen
+// at start-up, the main display's command queue and the framework bundle.
+// This host has no Metal: there is no device until a test installs the
+// stand-in, so the player never makes the Metal device. Main thread.
+
+// The installed device; null when none is installed.
+mtl::Device* PlatformMetalDevice();
+// Installs a stand-in device with a fresh command queue and bundle; null
+// removes it (and the queue and bundle).
+void InstallMetalStandIn(std::shared_ptr<mtl::Device> device);
+// The command queue of the main display's surface; null without a device.
+mtl::CommandQueue* MainDisplayCommandQueue();
+
+// The framework bundle: it answers the descriptor classes by name.
+class MetalBundle {
+public:
+    // The class of that name, null when the framework has none.
+    const char* classNamed(const std::string& name) const;
+};
+// The bundle, null when Metal is absent.
+const MetalBundle* GetMetalBundle();
+
+// The display manager's count of frame starts (startFrameRendering).
+void DisplayManagerStartFrameRendering();
+int DisplayManagerFrameStartCount();

@@ -1,0 +1,276 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Platform/Metal/MetalCommandBuffer.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/metal/GpuProgramMetal.h"
+#include "Runtime/devices/metal/MetalRenderContext.h"
+#include "Runtime/devices/metal/MetalTextureEntryPool.h"
+
+class ChannelAssigns;
+
+// Orders plain records by their bytes: the caches key on whole records whose
+// unused bytes are zero.
+template <class Key>
+struct MetalRawLess {
+    bool operator()(const Key& a, const Key& b) const { return std::memcmp(&a, &b, sizeof(Key)) < 0; }
+};
+
+// What makes a pipeline state: programs, vertex descriptor, blend state and
+// the formats of the current targets. Build with MakeZeroed (every byte zero).
+struct MetalPipelineKey {
+    const void* vertexProgram;
+    const void* fragmentProgram;
+    const void* vertexDescriptor;
+    const void* blendState;
+    uint64_t colorFormats[4];
+    uint64_t depthFormat;
+    uint64_t stencilFormat;
+    int32_t fogMode;
+    int32_t sampleCount;
+    uint8_t depthWrite;
+    uint8_t hasStencil;
+};
+
+struct MetalDepthStencilKey {
+    const void* depthState;
+    const void* stencilState;
+    uint8_t flipped;
+};
+
+// A vertex buffer's layout as the vertex-descriptor cache keys it; the
+// strides come first so that they order the keys.
+struct MetalVertexLayoutKey {
+    uint32_t strides;  // byte j: stride of stream j
+    uint32_t targetMap;
+    uint32_t sourceMap;
+    int8_t sources[29];  // source channel per input target, -1 none
+    uint8_t directlyWired;
+    uint8_t unused[2];
+    uint32_t layout[6];  // per source channel: stream, offset, format, dimension (0: absent)
+    int32_t positionTexGenMask;
+    int32_t normalTexGenMask;
+};
+
+struct MetalVertexDescriptorEntry {
+    mtl::VertexDescriptorRef descriptor;
+    bool usesDefaultAttribute = false;
+};
+
+// The graphics device over Metal (renderer 16). It owns the frame's command
+// buffer until the platform takes it, every render encoder and every Metal
+// state object; the platform layer owns drawables, presenting and commits.
+// Render passes open lazily at the first draw or clear after a target
+// change. Parts the later work fills (constant rings, vertex rings,
+// fixed-function generation, immediate mode) keep the null device's
+// behaviour for now. Main thread.
+class GfxDeviceMetal : public GfxDeviceNull {
+public:
+    using GfxDevice::SetRenderTargets;
+
+    explicit GfxDeviceMetal(mtl::Device& device);
+    ~GfxDeviceMetal() override;
+
+    // ---- Frame, targets, viewport ----
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int out[4]) override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void GetScissorRect(int out[4]) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return false; }
+    void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                          int32_t face) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    int GetCurrentTargetWidth() override;
+    int GetCurrentTargetHeight() override;
+    void BeginFrame() override;
+    void PresentFrame() override;
+    void* GetNativeGfxDevice() override { return m_Device; }
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    intptr_t ReservedQuery() override { return 0; }
+    int SetTargetDisplay(uint32_t) override { return 0; }
+
+    // ---- Render state ----
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetUserBackfaceMode(bool inverted) override;
+    void SetWireframe(bool enable) override;
+    bool GetWireframe() override { return m_Wireframe; }
+    void SetNormalizationBackface(int normalizationMode, bool oddNegativeScale) override;
+    void SetInvertProjectionMatrix(bool flipped) override;
+    void EnableFog(const GfxFogParams& fog) override;
+    void DisableFog() override;
+    void SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
+                             const float matrix[16]) override;
+    bool IsPositionRequiredForTexGen(int unit) override;
+    bool IsNormalRequiredForTexGen(int unit) override;
+    bool IsPositionRequiredForAnyTexGen() override;
+    bool IsNormalRequiredForAnyTexGen() override;
+
+    // ---- Programs ----
+    GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
+    // Sets the programs and opens the encoder; uniform values go to the
+    // program's constant block, textures are bound.
+    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram* programs[6],
+                              const GpuProgramParameters* params[6], const uint8_t* paramsBuffer[6]) override;
+    bool IsShaderActive(int32_t shaderType) override;
+
+    // ---- Draw preparation ----
+    // Binds a vertex buffer at stream 0-3 (Metal buffer stream + 1) when the
+    // buffer or offset changed.
+    void MetalSetVertexStream(const mtl::BufferRef& buffer, size_t offset, int stream);
+    // The default attribute (four floats 1.0) as vertex buffer 5.
+    void MetalBindDefaultAttributes();
+    const MetalVertexDescriptorEntry* MetalGetVertexDescriptor(const ChannelAssigns& channels,
+                                                               const uint32_t channelLayout[6], uint32_t strides);
+    // A tightly packed single-stream layout of the channels in the mask.
+    const MetalVertexDescriptorEntry* MetalGetVertexDescriptorForMask(const ChannelAssigns& channels,
+                                                                      uint32_t channelMask);
+    // True when the draw may be issued: pipeline, depth-stencil and raster
+    // state are on the encoder.
+    bool MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, const ChannelAssigns& channels);
+    // The pipeline state of a key, made once (a failure is cached as null).
+    const mtl::RenderPipelineStateRef& MetalGetPipelineState(const MetalPipelineKey& key);
+    mtl::DepthStencilStateRef MetalGetDepthStencilState(const DeviceDepthState* depth,
+                                                        const DeviceStencilState* stencil, bool flipped);
+    // Opens a pass with Load/DontCare actions when none is open.
+    void MetalEnsureEncoder();
+    void MetalBeginRenderPass(uint32_t clearFlags, const float color[4], int stencil, float depth);
+
+    // ---- Textures ----
+    void UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize, int width, int height,
+                         int32_t format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int32_t usageMode,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID tex, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                int width, int height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
+                           int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
+                         int32_t format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID tex) override;
+    void SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode, int anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override;
+    void SetTexture(int32_t shaderType, int unit, int samplerUnit, TextureID tex, int32_t dimension,
+                    float mipBias) override;
+    void SetTextureName(TextureID tex, const char* name) override;
+    intptr_t GetNativeTexturePointer(TextureID tex) override;
+    void RegisterNativeTexture(TextureID tex, intptr_t nativeTex) override;
+    void RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex) override;
+    intptr_t CreateExternalTextureFromNative(intptr_t nativeTex) override;
+    mtl::SamplerStateRef MetalGetSamplerState(uint32_t samplerKey);
+    size_t SamplerCount() const { return m_Samplers.size(); }
+
+    // ---- Surfaces and read-back ----
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID tex, int width, int height, int samples, int depth,
+                                                 int32_t dimension, int32_t format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID tex, int width, int height, int samples,
+                                                 int32_t dimension, int32_t depthFormat,
+                                                 uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+
+    // ---- For the entry points ----
+    void MetalDeviceFrameStart(int frameIndex);
+    int FrameIndex() const { return m_FrameIndex; }
+    size_t PipelineCount() const { return m_Pipelines.size(); }
+    size_t DepthStencilCount() const { return m_DepthStencils.size(); }
+    size_t VertexDescriptorCount() const { return m_VertexDescriptors.size(); }
+    const mtl::BufferRef& DefaultAttributeBuffer() const { return m_DefaultAttributes; }
+    const mtl::BufferRef& FogConstantBuffer() const { return m_FogConstants; }
+    int FogMode() const { return m_FogMode; }
+    const float* AlphaReference() const { return m_AlphaRef; }
+    // The constant block a stage's uniform values go to (0 vertex, 1 fragment).
+    const mtl::BufferRef& ConstantBlock(int stage) const { return m_ConstantBlocks[stage]; }
+
+private:
+    struct BoundStream {
+        const mtl::Buffer* buffer = nullptr;
+        size_t offset = static_cast<size_t>(-1);
+    };
+    struct ImageBytes;
+
+    // A read-back of the surface's region (bottom-left origin) as raw rows in
+    // its texture's format; false when nothing can be read.
+    bool MetalReadTarget(RenderSurfaceMetal& surface, int x, int bottom, int width, int height,
+                         std::vector<uint8_t>& pixels, int32_t& format, size_t& rowBytes);
+    void EndForReadback();
+    void FinishReadback();
+    void MetalUploadTexture2D(TextureID tex, const uint8_t* data, int width, int height, int32_t format, int levels,
+                              int32_t colorSpace);
+    MetalTextureEntry* FindEntry(TextureID tex);
+    void RegisterTexture(TextureID tex, const mtl::TextureRef& texture);
+    void EraseEntry(TextureID tex);
+    bool DrawBlockedByEndedEncoder();
+
+    mtl::Device* m_Device;
+    std::map<MetalPipelineKey, mtl::RenderPipelineStateRef, MetalRawLess<MetalPipelineKey>> m_Pipelines;
+    std::map<MetalDepthStencilKey, mtl::DepthStencilStateRef, MetalRawLess<MetalDepthStencilKey>> m_DepthStencils;
+    std::map<MetalVertexLayoutKey, MetalVertexDescriptorEntry, MetalRawLess<MetalVertexLayoutKey>>
+        m_VertexDescriptors;
+    std::map<uint32_t, mtl::SamplerStateRef> m_Samplers;
+
+    const DeviceBlendState* m_Blend = nullptr;
+    const DeviceRasterState* m_Raster = nullptr;
+    const DeviceDepthState* m_Depth = nullptr;
+    const DeviceStencilState* m_Stencil = nullptr;
+    const DeviceDepthState* m_DefaultDepth = nullptr;
+    const DeviceStencilState* m_DefaultStencil = nullptr;
+    int m_StencilRef = -1;
+    float m_AlphaRef[4] = {};  // the alpha reference as a built-in vector
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    bool m_UserBackface = false;
+    bool m_Mirrored = false;
+    bool m_Wireframe = false;
+    int m_NormalizationMode = -1;
+    const mtl::RenderPipelineState* m_LastPipeline = nullptr;
+    BoundStream m_Streams[4];
+    uint32_t m_TexGenPositionMask = 0;
+    uint32_t m_TexGenNormalMask = 0;
+    int m_FogMode = 0;
+
+    GpuProgramMetal* m_Programs[2] = {};  // vertex, fragment
+    mtl::BufferRef m_ConstantBlocks[2];
+
+    static constexpr int kStages = 6;
+    static constexpr int kUnits = 32;
+    TextureID m_BoundTextures[kStages][kUnits];
+    int8_t m_BoundSamplerUnits[kStages][kUnits] = {};
+    bool m_TexturesPending = false;
+
+    mtl::BufferRef m_DefaultAttributes;
+    mtl::BufferRef m_FogConstants;
+    int m_Viewport[4] = {};
+    int m_Scissor[4] = {};
+    int m_FrameIndex = 0;
+    int m_FrameStartIndex = -1;
+    bool m_WarnedEndedEncoder = false;
+};
+
+// Makes the Metal device when the platform has a Metal device object: prints
+// the screen size, sets the window rectangle, fills the capabilities. Null
+// without a device object.
+GfxDeviceMetal* CreateMetalGfxDevice();
+// Fills GraphicsCaps with the Metal device's fixed answers.
+void InitMetalDeviceCaps(const mtl::Device& device);
+
+// Metal pixel formats of the engine's texture and render-texture formats.
+mtl::PixelFormat MetalTextureFormat(int32_t format, bool sRGB, int32_t* uploadFormat);
+mtl::PixelFormat MetalRenderTextureFormat(int32_t format, bool sRGB);
