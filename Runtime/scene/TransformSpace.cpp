@@ -244,8 +244,14 @@ void Transform::SetWorldRotation(const Quaternionf& rotation)
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {
-    SetPositionWithoutNotification(position);
-    m_LocalRotation = NormalizeRotationOrIdentity(ParentLocalRotationFor(rotation));
+    // A root's world pose is its local pose: the parent is looked up once.
+    if (GetParent() == nullptr) {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeRotationOrIdentity(rotation);
+    } else {
+        SetPositionWithoutNotification(position);
+        m_LocalRotation = NormalizeRotationOrIdentity(ParentLocalRotationFor(rotation));
+    }
     PropagateChangeMask(kPositionChanged | kRotationChanged);
 }
 

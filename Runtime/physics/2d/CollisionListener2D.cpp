@@ -28,11 +28,88 @@ ColliderPair2D PairOf(const b2Contact* contact)
     return MakeColliderPair2D(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
 }
 
-b2Vec2 PointVelocity(const b2Body* body, const b2Vec2& point)
+Vector2f ToVector(const b2Vec2& v) { return Vector2f(v.x, v.y); }
+
+b2Vec2 ToB2(const Vector2f& v) { return b2Vec2(v.x, v.y); }
+
+void KeepBody(const b2Body& body, const b2Shape& shape, int side, ContactSolveInputs2D& inputs)
 {
-    const b2Vec2 r = point - body->GetWorldCenter();
-    const float w = body->GetAngularVelocity();
-    return body->GetLinearVelocity() + b2Vec2(-w * r.y, w * r.x);
+    const b2Transform& pose = body.GetTransform();
+    float* out = inputs.poses[side];
+    out[0] = pose.p.x;
+    out[1] = pose.p.y;
+    out[2] = pose.q.c;
+    out[3] = pose.q.s;
+    inputs.radii[side] = shape.m_radius;
+    inputs.centers[side] = ToVector(body.GetWorldCenter());
+    inputs.velocities[side] = ToVector(body.GetLinearVelocity());
+    inputs.angularVelocities[side] = body.GetAngularVelocity();
+}
+
+// Copies what the record's geometry is computed from: a few loads and stores
+// where computing it would take the world manifold and two point velocities.
+void KeepSolveInputs(const b2Contact& contact, bool flipped, ContactSolveInputs2D& inputs)
+{
+    const b2Manifold& manifold = *contact.GetManifold();
+    inputs.localNormal = ToVector(manifold.localNormal);
+    inputs.localPoint = ToVector(manifold.localPoint);
+    inputs.localPoints[0] = ToVector(manifold.points[0].localPoint);
+    inputs.localPoints[1] = ToVector(manifold.points[1].localPoint);
+    inputs.manifoldType = manifold.type;
+    const b2Fixture& fixtureA = *contact.GetFixtureA();
+    const b2Fixture& fixtureB = *contact.GetFixtureB();
+    KeepBody(*fixtureA.GetBody(), *fixtureA.GetShape(), 0, inputs);
+    KeepBody(*fixtureB.GetBody(), *fixtureB.GetShape(), 1, inputs);
+    inputs.flipped = flipped ? 1 : 0;
+}
+
+b2Transform PoseOf(const float pose[4])
+{
+    b2Transform transform;
+    transform.p.Set(pose[0], pose[1]);
+    transform.q.c = pose[2];
+    transform.q.s = pose[3];
+    return transform;
+}
+
+b2Vec2 PointVelocity(const ContactSolveInputs2D& inputs, int side, const b2Vec2& point)
+{
+    const b2Vec2 r = point - ToB2(inputs.centers[side]);
+    const float w = inputs.angularVelocities[side];
+    return ToB2(inputs.velocities[side]) + b2Vec2(-w * r.y, w * r.x);
+}
+
+// The record's manifold and relative velocity from its kept inputs, as Box2D
+// computes a contact's world manifold.
+void ResolveGeometry(ContactPair2D& record)
+{
+    if (!record.geometryPending)
+        return;
+    record.geometryPending = 0;
+    const ContactSolveInputs2D& inputs = record.solveInputs;
+    b2Manifold manifold;
+    manifold.localNormal = ToB2(inputs.localNormal);
+    manifold.localPoint = ToB2(inputs.localPoint);
+    for (int i = 0; i < 2; ++i)
+        manifold.points[i].localPoint = ToB2(inputs.localPoints[i]);
+    manifold.type = static_cast<b2Manifold::Type>(inputs.manifoldType);
+    manifold.pointCount = record.pointCount;
+    b2WorldManifold world;
+    world.Initialize(&manifold, PoseOf(inputs.poses[0]), inputs.radii[0], PoseOf(inputs.poses[1]), inputs.radii[1]);
+    // Box2D's normal points from its fixture A to B; the record's from collider A to B.
+    const float sign = inputs.flipped ? -1.0f : 1.0f;
+    record.manifold.normal = Vector2f(sign * world.normal.x, sign * world.normal.y);
+    for (int i = 0; i < 2; ++i) {
+        const bool used = i < record.pointCount;
+        record.manifold.points[i] = used ? ToVector(world.points[i]) : Vector2f();
+        record.manifold.separations[i] = used ? world.separations[i] : 0.0f;
+    }
+    // The fixtures sit on the bodies of the colliders' rigid bodies (the
+    // ground body for a collider without one).
+    const int sideA = inputs.flipped ? 1 : 0;
+    const b2Vec2 p = world.points[0];
+    const b2Vec2 relative = PointVelocity(inputs, 1 - sideA, p) - PointVelocity(inputs, sideA, p);
+    record.relativeVelocity = ToVector(relative);
 }
 
 bool Names(const ContactPair2D& record, const Collider2D* collider, const Rigidbody2D* body)
@@ -117,6 +194,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         ++record.touchingCount;
         return;
     }
+    ResolveGeometry(record);
     const bool rebegin = record.state == kContactShapesRebuilt;
     record.rigidbodyA = key.first->GetAttachedRigidbody();
     record.rigidbodyB = key.second->GetAttachedRigidbody();
@@ -160,28 +238,20 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     ContactPair2D& record = it->second;
     if (record.state != kContactEntered && record.state != kContactStaying && record.state != kContactShapesRebuilt)
         return;
-    record.pointCount = contact->GetManifold()->pointCount;
-    b2WorldManifold world;
-    contact->GetWorldManifold(&world);
-    // Box2D's normal points from its fixture A to B; the record's from collider A to B.
-    const float sign = ColliderOf(contact->GetFixtureA()) == record.colliderA ? 1.0f : -1.0f;
-    record.manifold.normal = Vector2f(sign * world.normal.x, sign * world.normal.y);
-    for (int i = 0; i < 2; ++i) {
-        record.manifold.points[i] = Vector2f(world.points[i].x, world.points[i].y);
-        record.manifold.separations[i] = world.separations[i];
-    }
-    // The fixtures sit on the bodies of the colliders' rigid bodies (the
-    // ground body for a collider without one).
-    const b2Body* bodyA = contact->GetFixtureA()->GetBody();
-    const b2Body* bodyB = contact->GetFixtureB()->GetBody();
-    if (sign < 0.0f)
-        std::swap(bodyA, bodyB);
-    const b2Vec2 p = world.points[0];
-    const b2Vec2 relative = PointVelocity(bodyB, p) - PointVelocity(bodyA, p);
-    record.relativeVelocity = Vector2f(relative.x, relative.y);
+    const b2Manifold& manifold = *contact->GetManifold();
+    record.pointCount = manifold.pointCount;
+    KeepSolveInputs(*contact, ColliderOf(contact->GetFixtureA()) != record.colliderA, record.solveInputs);
+    record.geometryPending = 1;
 }
 
 // ---- collider and body changes -----------------------------------------------------------
+
+const CollisionListener2D::PairTable& CollisionListener2D::GetPairs()
+{
+    for (auto& entry : m_Pairs)
+        ResolveGeometry(entry.second);
+    return m_Pairs;
+}
 
 void CollisionListener2D::VoidReportsNaming(const Collider2D* collider, const Rigidbody2D* body)
 {
@@ -300,6 +370,7 @@ void CollisionListener2D::SendReport(ContactPair2D& record)
         if (record.trigger) {
             payload = MessagePayload::FromObject(ClassIDs::Collider2D, others[i]);
         } else {
+            ResolveGeometry(record);
             record.aSide = i < 2 ? 1 : 0;
             payload = MessagePayload::FromRecord(kPayloadCollision2D, &record);
         }

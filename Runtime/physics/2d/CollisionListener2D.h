@@ -35,7 +35,8 @@ public:
     // After the step: the records become reports, and the reports are sent.
     void ReportContacts();
 
-    const PairTable& GetPairs() const { return m_Pairs; }
+    // The records, their contact geometry computed first where it is still due.
+    const PairTable& GetPairs();
 
 private:
     void QueueReports();

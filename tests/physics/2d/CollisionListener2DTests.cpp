@@ -132,6 +132,47 @@ TEST_F(CollisionListener2DTest, ATouchThatBeginsAndEndsInOneStepLeavesNothing)
     EXPECT_EQ(listener.GetPairs().size(), 0u);
 }
 
+// The record holds the contact as it was solved: moving the bodies afterwards
+// changes nothing a reader sees, however late it reads.
+TEST_F(CollisionListener2DTest, ARecordKeepsTheGeometryOfItsSolve)
+{
+    GameObject* a = MovingBox("a", Vector3f(0, 0, 0), b2Vec2(1, 0));
+    MovingBox("b", Vector3f(0.9f, 0.2f, 0), b2Vec2(-1, 0));
+    Step();
+    b2Contact* contact = World().GetContactList();
+    ASSERT_NE(contact, nullptr);
+    ASSERT_TRUE(contact->IsTouching());
+    b2WorldManifold expected;
+    contact->GetWorldManifold(&expected);
+    // Fixture B's material point relative to fixture A's, at the first point.
+    const auto pointVelocity = [&](const b2Body* on) {
+        const b2Vec2 r = expected.points[0] - on->GetWorldCenter();
+        return on->GetLinearVelocity() + b2Cross(on->GetAngularVelocity(), r);
+    };
+    const b2Vec2 relative = pointVelocity(contact->GetFixtureB()->GetBody()) -
+                            pointVelocity(contact->GetFixtureA()->GetBody());
+    CollisionListener2D listener;
+    listener.BeginContact(contact);
+    listener.PreSolve(contact, nullptr);
+    b2Body* body = static_cast<Rigidbody2D*>(a->QueryComponentDerived(ClassIDs::Rigidbody2D))->GetBody();
+    body->SetTransform(b2Vec2(-3, 1), 0.5f);
+    body->SetLinearVelocity(b2Vec2(0, 7));
+    ASSERT_EQ(listener.GetPairs().size(), 1u);
+    const ContactPair2D& record = listener.GetPairs().begin()->second;
+    ASSERT_EQ(record.pointCount, contact->GetManifold()->pointCount);
+    const bool flipped = ColliderOf(contact->GetFixtureA()) != record.colliderA;
+    const float sign = flipped ? -1.0f : 1.0f;
+    EXPECT_EQ(record.manifold.normal.x, sign * expected.normal.x);
+    EXPECT_EQ(record.manifold.normal.y, sign * expected.normal.y);
+    for (int i = 0; i < record.pointCount; ++i) {
+        EXPECT_EQ(record.manifold.points[i].x, expected.points[i].x);
+        EXPECT_EQ(record.manifold.points[i].y, expected.points[i].y);
+        EXPECT_EQ(record.manifold.separations[i], expected.separations[i]);
+    }
+    EXPECT_NEAR(record.relativeVelocity.x, sign * relative.x, 1e-5f);
+    EXPECT_NEAR(record.relativeVelocity.y, sign * relative.y, 1e-5f);
+}
+
 TEST_F(CollisionListener2DTest, TriggersTellBothSidesAndSendNoCollision)
 {
     GameObject* zone = Make("zone");
