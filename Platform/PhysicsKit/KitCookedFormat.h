@@ -13,6 +13,7 @@ class NxStream;
 //
 //   triangle mesh  "OTRI" 1  vertices triangles  points (3 floats)  indices (3 x uint32)
 //   convex mesh    "OCVX" 1  vertices triangles  hull points  hull triangles
+//   cloth mesh     "OCLT" 1  flags vertices triangles  points  indices (3 x uint32)
 //
 // The triangle mesh's bounding-volume tree is built when the kit reads the
 // mesh back, so no stream can hand the kit a tree that names what is not there.
@@ -20,9 +21,11 @@ namespace kit_cooked {
 
 constexpr uint32_t kTriangleMeshTag = 0x4952544F;  // "OTRI"
 constexpr uint32_t kConvexMeshTag = 0x5856434F;    // "OCVX"
+constexpr uint32_t kClothMeshTag = 0x544C434F;     // "OCLT"
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMaxVertices = 1u << 24;
 constexpr uint32_t kMaxTriangles = 1u << 21;  // what Bullet's quantized tree can name
+constexpr uint32_t kMaxClothVertices = 0x10000;  // what the 16-bit receive buffers can name
 
 // Stores through a stream, keeping the checksum.
 class Writer {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/KitCookedFormat.h"
+#include "Platform/PhysicsKit/NxClothMeshDesc.h"
 #include "Platform/PhysicsKit/NxTriangleMeshDesc.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
@@ -34,7 +35,8 @@ std::vector<NxVec3> GatherPoints(const void* points, uint32_t count, uint32_t st
 }
 
 // Three 32-bit indices a triangle, wound the other way when asked.
-std::vector<uint32_t> GatherTriangles(const NxTriangleMeshDesc& desc)
+template <class Desc>
+std::vector<uint32_t> GatherTriangles(const Desc& desc)
 {
     std::vector<uint32_t> indices(size_t(desc.numTriangles) * 3);
     const auto* bytes = static_cast<const uint8_t*>(desc.triangles);
@@ -133,6 +135,36 @@ bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream)
     writer.dword(static_cast<uint32_t>(triangles.size() / 3));
     writer.bytes(hullPoints.data(), sizeof(NxVec3) * hullPoints.size());
     writer.bytes(triangles.data(), sizeof(uint32_t) * triangles.size());
+    writer.finish();
+    return true;
+}
+
+bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream)
+{
+    using namespace kit_cooked;
+    const uint32_t indexSize = (desc.flags & NxMesh16BitIndices) ? 2 : 4;
+    if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.points == nullptr || desc.triangles == nullptr ||
+        desc.pointStrideBytes < sizeof(NxVec3) || desc.triangleStrideBytes < 3 * indexSize)
+        return Refuse("NxCookClothMesh: the mesh has no points or triangles", __LINE__);
+    if ((desc.flags & ~(uint32_t(NxMesh16BitIndices) | uint32_t(NxClothMeshTearable))) != 0)
+        return Refuse("NxCookClothMesh: unknown mesh flags", __LINE__);
+    if (desc.numVertices > kMaxClothVertices || desc.numTriangles > kMaxTriangles)
+        return Refuse("NxCookClothMesh: the mesh has too many points or triangles", __LINE__);
+    const std::vector<NxVec3> points = GatherPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
+    const std::vector<uint32_t> indices = GatherTriangles(desc);
+    if (!PointsAreFinite(points))
+        return Refuse("NxCookClothMesh: a point is not finite", __LINE__);
+    if (!IndicesNamePoints(indices, desc.numVertices))
+        return Refuse("NxCookClothMesh: an index names no point", __LINE__);
+
+    Writer writer(stream);
+    writer.dword(kClothMeshTag);
+    writer.dword(kVersion);
+    writer.dword(desc.flags & NxClothMeshTearable);
+    writer.dword(desc.numVertices);
+    writer.dword(desc.numTriangles);
+    writer.bytes(points.data(), sizeof(NxVec3) * points.size());
+    writer.bytes(indices.data(), sizeof(uint32_t) * indices.size());
     writer.finish();
     return true;
 }

@@ -3,6 +3,7 @@
 class NxStream;
 class NxUserAllocator;
 class NxUserOutputStream;
+struct NxClothMeshDesc;
 struct NxConvexMeshDesc;
 struct NxTriangleMeshDesc;
 
@@ -20,3 +21,7 @@ NxUserOutputStream* NxCookingOutputStream();
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
 // A convex mesh is cooked as the hull of its points.
 bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
+// A cloth mesh keeps its points as given (no welding) and the tearable flag;
+// NxPhysicsSDK::createClothMesh reads it back. Refused like a triangle mesh,
+// and for more than 65536 points or flags other than 16-bit indices and tearable.
+bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream);

@@ -1,5 +1,7 @@
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 
+#include "Platform/PhysicsKit/NxClothMesh.h"
+
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -65,6 +67,8 @@ NxPhysicsSDK::~NxPhysicsSDK()
     for (NxTriangleMesh* mesh : m_TriangleMeshes)
         delete mesh;
     for (NxConvexMesh* mesh : m_ConvexMeshes)
+        delete mesh;
+    for (NxClothMesh* mesh : m_ClothMeshes)
         delete mesh;
 }
 
@@ -225,5 +229,22 @@ void NxPhysicsSDK::releaseConvexMesh(NxConvexMesh& mesh)
     if (!Release(m_ConvexMeshes, mesh))
         reportError(NxErrorInvalidOperation,
                     "NxPhysicsSDK::releaseConvexMesh: the mesh is not this SDK's or a shape still uses it", __FILE__,
+                    __LINE__);
+}
+
+NxClothMesh* NxPhysicsSDK::createClothMesh(NxStream& stream)
+{
+    NxClothMesh* mesh = Keep(m_ClothMeshes, NxClothMesh::read(stream));
+    if (mesh == nullptr)
+        reportError(NxErrorInvalidParameter, "NxPhysicsSDK::createClothMesh: the stream holds no cooked cloth mesh",
+                    __FILE__, __LINE__);
+    return mesh;
+}
+
+void NxPhysicsSDK::releaseClothMesh(NxClothMesh& mesh)
+{
+    if (!Release(m_ClothMeshes, mesh))
+        reportError(NxErrorInvalidOperation,
+                    "NxPhysicsSDK::releaseClothMesh: the mesh is not this SDK's or a cloth still uses it", __FILE__,
                     __LINE__);
 }

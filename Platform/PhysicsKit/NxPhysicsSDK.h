@@ -10,6 +10,7 @@
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxSceneDesc.h"
 
+class NxClothMesh;
 class NxConvexMesh;
 class NxStream;
 class NxTriangleMesh;
@@ -87,6 +88,12 @@ public:
     void releaseConvexMesh(NxConvexMesh& mesh);
     uint32_t getNbConvexMeshes() const { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
 
+    // Cloth meshes, read from a stream NxCookClothMesh wrote: null (and error
+    // 1) when it holds none. A mesh still used by a cloth is not released (error 2).
+    NxClothMesh* createClothMesh(NxStream& stream);
+    void releaseClothMesh(NxClothMesh& mesh);
+    uint32_t getNbClothMeshes() const { return static_cast<uint32_t>(m_ClothMeshes.size()); }
+
     void reportError(int code, const char* message, const char* file, int line) const;
 
     // Inside the kit: Bullet's collision set-up (its algorithms and the pools
@@ -105,6 +112,7 @@ private:
     std::vector<NxCCDSkeleton*> m_Skeletons;
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
+    std::vector<NxClothMesh*> m_ClothMeshes;
     std::unique_ptr<btCollisionConfiguration> m_CollisionConfiguration;
 };
 

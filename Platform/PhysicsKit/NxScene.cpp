@@ -12,6 +12,9 @@
 
 #include "Platform/PhysicsKit/BulletConvert.h"
 #include "Platform/PhysicsKit/KitDynamicsWorld.h"
+#include "Platform/PhysicsKit/NxCloth.h"
+#include "Platform/PhysicsKit/NxClothMesh.h"
+#include "Platform/PhysicsKit/NxClothMeshDesc.h"
 #include "Platform/PhysicsKit/NxD6Joint.h"
 #include "Platform/PhysicsKit/NxDistanceJoint.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
@@ -63,6 +66,8 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc) : m_SDK(sdk), m_Des
 
 NxScene::~NxScene()
 {
+    while (!m_Cloths.empty())
+        releaseCloth(*m_Cloths.back());
     while (!m_Joints.empty())
         releaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
@@ -143,6 +148,9 @@ void NxScene::releaseActor(NxActor& actor)
     m_Reports.forgetActor(actor);
     for (NxJoint* joint : m_Joints)
         joint->detachActor(actor);
+    for (NxCloth* cloth : m_Cloths)
+        for (uint32_t s = 0; s < actor.getNbShapes(); ++s)
+            cloth->shapeReleased(*actor.getShapes()[s]);
     removeBody(actor.bullet());
     delete &actor;
 }
@@ -556,14 +564,76 @@ void NxScene::simulate(float elapsedTime)
     btContactSolverInfo& solver = m_World->getSolverInfo();
     solver.m_numIterations = static_cast<int>(iterations);
     solver.m_restitutionVelocityThreshold = -m_SDK.getParameter(NxBounceThreshold);
-    if (elapsedTime == 0.0f)
+    // A scene of cloths alone leaves Bullet's world (and the collision pools
+    // the SDK's scenes share) untouched, so such scenes step in parallel.
+    if (m_Actors.empty())
+        ;
+    else if (elapsedTime == 0.0f)
         m_World->performDiscreteCollisionDetection();
     else if (m_Desc.timeStepMethod == NxTimestepVariable)
         m_World->stepSimulation(elapsedTime, 0);
     else
         m_World->stepSimulation(elapsedTime, static_cast<int>(m_Desc.maxIter), m_Desc.maxTimestep);
+    stepCloths(elapsedTime);
     m_ResultsPending = true;
     m_BoundsStale.store(true, std::memory_order_release);
+}
+
+void NxScene::stepCloths(float elapsedTime)
+{
+    if (m_Cloths.empty())
+        return;
+    // As many substeps as the scene's timing would take, at least one.
+    uint32_t substeps = 1;
+    if (m_Desc.maxTimestep > 0.0f)
+        substeps = static_cast<uint32_t>(std::ceil(elapsedTime / m_Desc.maxTimestep - 1e-4f));
+    substeps = std::clamp<uint32_t>(substeps, 1, std::max<uint32_t>(1, m_Desc.maxIter));
+    for (NxCloth* cloth : m_Cloths)
+        cloth->step(elapsedTime, substeps, m_Desc.gravity);
+}
+
+NxCloth* NxScene::createCloth(const NxClothDesc& desc)
+{
+    auto refuse = [&](const char* message) -> NxCloth* {
+        reportError(NxErrorInvalidParameter, message, __FILE__, __LINE__);
+        return nullptr;
+    };
+    NxClothMesh* mesh = desc.clothMesh;
+    if (mesh == nullptr)
+        return refuse("NxScene::createCloth: the descriptor has no cloth mesh");
+    if ((desc.flags & NxClothTearable) && !(mesh->getFlags() & NxClothMeshTearable))
+        return refuse("NxScene::createCloth: a tearable cloth needs a mesh cooked tearable");
+    const NxMeshData& data = desc.meshData;
+    if ((data.verticesPosBegin != nullptr && data.maxVertices < mesh->getNbVertices()) ||
+        (data.verticesNormalBegin != nullptr && data.maxVertices < mesh->getNbVertices()) ||
+        (data.indicesBegin != nullptr && data.maxIndices < 3 * mesh->getNbTriangles()) ||
+        (data.parentIndicesBegin != nullptr && data.maxParentIndices < mesh->getNbVertices()))
+        return refuse("NxScene::createCloth: the receive buffers are smaller than the mesh");
+    if (!desc.globalPose.isFinite() || !(desc.thickness >= 0.0f) || !(desc.density > 0.0f) ||
+        !desc.externalAcceleration.isFinite())
+        return refuse("NxScene::createCloth: invalid cloth descriptor");
+    NxCloth* cloth = new NxCloth(*this, desc);
+    m_Cloths.push_back(cloth);
+    return cloth;
+}
+
+void NxScene::releaseCloth(NxCloth& cloth)
+{
+    auto it = std::find(m_Cloths.begin(), m_Cloths.end(), &cloth);
+    if (it == m_Cloths.end()) {
+        reportError(NxErrorInvalidParameter, "NxScene::releaseCloth: the cloth is not this scene's", __FILE__,
+                    __LINE__);
+        return;
+    }
+    m_Cloths.erase(it);
+    delete &cloth;
+}
+
+void NxScene::shapeReleased(const NxShape& shape)
+{
+    m_Reports.forgetShape(shape);
+    for (NxCloth* cloth : m_Cloths)
+        cloth->shapeReleased(shape);
 }
 
 bool NxScene::fetchResults(int status, bool /*block*/)

@@ -16,6 +16,8 @@
 #include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
+class NxCloth;
+struct NxClothDesc;
 class NxJoint;
 struct NxJointDesc;
 class NxPhysicsSDK;
@@ -67,6 +69,14 @@ public:
     NxJoint* createJoint(const NxJointDesc& desc);
     void releaseJoint(NxJoint& joint);
     uint32_t getNbJoints() const { return static_cast<uint32_t>(m_Joints.size()); }
+
+    // Cloths: null (and error 1) for a descriptor without a cloth mesh of this
+    // scene's SDK, with the tearable flag on a mesh not cooked tearable, or
+    // given receive buffers too small for the mesh. Stepped after the bodies.
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    uint32_t getNbCloths() const { return static_cast<uint32_t>(m_Cloths.size()); }
+    NxCloth** getCloths() { return m_Cloths.data(); }
 
     // Materials by 16-bit index. Index 0 always exists (the material of shapes
     // that name none or a missing one) and cannot be released.
@@ -155,13 +165,15 @@ public:
     void combineMaterials(uint16_t a, uint16_t b, float& friction, float& restitution) const;
     // Actor bookkeeping for the reports.
     void actorGroupChanged(uint16_t from, uint16_t to);
-    void shapeReleased(const NxShape& shape) { m_Reports.forgetShape(shape); }
+    void shapeReleased(const NxShape& shape);
     // Whether some shape of a may touch some shape of b with a contact response.
     bool actorsRespond(const NxActor& a, const NxActor& b) const;
     // Wheel shapes sign in and out; each step of the world drives them first.
     void addWheel(NxWheelShape& wheel) { m_Wheels.push_back(&wheel); }
     void removeWheel(NxWheelShape& wheel);
     void stepWheels(float dt);
+    // Steps every cloth after the bodies, in the scene's substeps.
+    void stepCloths(float elapsedTime);
     // The static body that stands for the world in joints.
     btRigidBody& worldBody() const { return *m_WorldBody; }
     // Joint constraints enter and leave the Bullet world.
@@ -214,6 +226,7 @@ private:
     std::mutex m_BoundsMutex;
     std::vector<NxWheelShape*> m_Wheels;
     std::vector<NxJoint*> m_Joints;
+    std::vector<NxCloth*> m_Cloths;
     std::unique_ptr<btRigidBody> m_WorldBody;
     std::vector<NxJoint*> m_BrokenJoints;  // broken in the step, not yet announced
     NxUserTriggerReport* m_TriggerReport = nullptr;

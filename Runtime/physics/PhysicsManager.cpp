@@ -4,13 +4,16 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Platform/PhysicsKit/NxCloth.h"
 #include "Platform/PhysicsKit/NxCooking.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/System/SystemInfo.h"
-#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/EngineHookList.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
@@ -19,9 +22,12 @@
 #include "Runtime/physics/CharacterController.h"
 #include "Runtime/physics/ErrorStream.h"
 #include "Runtime/physics/NovodexAllocator.h"
-#include "Runtime/physics/PhysicsModule.h"
 #include "Runtime/physics/PhysXRaycast.h"
+#include "Runtime/physics/PhysicsConversions.h"
+#include "Runtime/physics/PhysicsModule.h"
+#include "Runtime/physics/cloth/SkinnedCloth.h"
 #include "Runtime/player/PlayerLoopHooks.h"
+#include "Runtime/player/TimeManager.h"
 
 namespace {
 
@@ -156,6 +162,7 @@ void PhysicsManager::InitializeModule()
     hooks.PhysicsInterpolate = &CallWithManager<&PhysicsManager::InterpolatePoses>;
     hooks.PhysicsZeroStep = &CallWithManager<&PhysicsManager::ZeroStep>;
     hooks.PhysicsRestorePoses = &CallWithManager<&PhysicsManager::ResetInterpolatedPoses>;
+    hooks.ClothUpdate = &CallWithManager<&PhysicsManager::StepClothScenes>;
     GetEngineHookLists()[kHookLevelUnloaded].Add(&PhysicsManager::ResetSceneIfEmpty);
 }
 
@@ -432,4 +439,106 @@ void DeclarePhysicsManagerClass()
     Object::DeclareBaseClass(ClassIDs::GlobalGameManager);
     Object::AddClassRecord(ClassIDs::PhysicsManager, ClassIDs::GlobalGameManager, "PhysicsManager",
                            sizeof(PhysicsManager), &ProduceObject<PhysicsManager>, false);
+}
+
+// ---- the cloth scenes ---------------------------------------------------------
+
+NxScene* PhysicsManager::ChooseClothScene()
+{
+    if (Kit().sdk == nullptr)
+        return nullptr;
+    NxScene* best = nullptr;
+    uint64_t bestLoad = 0;
+    for (NxScene*& entry : Kit().clothScenes) {
+        if (entry == nullptr) {
+            NxSceneDesc desc = MakeSceneDesc();
+            desc.gravity = {0.0f, -9.81f, 0.0f};
+            desc.maxTimestep = 1.0f;
+            desc.maxIter = 8;
+            desc.timeStepMethod = NxTimestepVariable;
+            entry = Kit().sdk->createScene(desc);
+            if (entry == nullptr)
+                continue;
+        }
+        if (entry->getNbCloths() == 0)
+            return entry;
+        uint64_t load = 0;
+        for (uint32_t i = 0; i < entry->getNbCloths(); ++i)
+            load += entry->getCloths()[i]->getNumberOfParticles();
+        if (load == 0)
+            return entry;
+        if (best == nullptr || load < bestLoad) {
+            best = entry;
+            bestLoad = load;
+        }
+    }
+    return best;
+}
+
+void* StepClothScene(void* data)
+{
+    const auto& job = *static_cast<const ClothSceneJob*>(data);
+    NxScene& scene = *job.scene;
+    scene.setGravity(ToNx(job.gravity * job.ratio));
+    for (uint32_t i = 0; i < scene.getNbCloths(); ++i) {
+        NxCloth& cloth = *scene.getCloths()[i];
+        cloth.setExternalAcceleration(cloth.getExternalAcceleration() * job.ratio);
+    }
+    scene.simulate(job.elapsed);
+    scene.flushStream();
+    scene.fetchResults(NxRigidBodyFinished, true);
+    // Only skinned cloths live in the cloth scenes: each takes its results.
+    for (uint32_t i = 0; i < scene.getNbCloths(); ++i)
+        if (auto* owner = static_cast<SkinnedCloth*>(scene.getCloths()[i]->userData))
+            owner->WriteResults();
+    return nullptr;
+}
+
+void PhysicsManager::StartClothScenes()
+{
+    const float delta = TimeManagerInstance().GetDeltaTime();
+    m_SmoothedDeltaTime = m_SmoothedDeltaTime == 0.0f ? delta : 0.99f * m_SmoothedDeltaTime + 0.01f * delta;
+    std::vector<NxScene*>& table = Kit().clothScenes;
+    if (std::all_of(table.begin(), table.end(), [](NxScene* scene) { return scene == nullptr; }))
+        return;
+    m_ClothSkinning.clear();
+    SkinnedMeshRenderer::UpdateAllSkinning(true, &m_ClothSkinning);
+    // No step without a time to scale by (a stopped clock).
+    const bool step = m_SmoothedDeltaTime > 0.0f;
+    const float ratio = step ? TimeManagerInstance().GetFixedDeltaTime() / m_SmoothedDeltaTime : 0.0f;
+    m_ClothJobs.clear();
+    m_ClothJobs.reserve(table.size());  // jobs point into it
+    JobScheduler* scheduler = JobSchedulerInstance();
+    m_ClothGroup = scheduler != nullptr ? scheduler->OpenGroup(static_cast<int>(table.size())) : -1;
+    for (NxScene*& entry : table) {
+        if (entry == nullptr)
+            continue;
+        if (entry->getNbCloths() == 0) {
+            Kit().sdk->releaseScene(*entry);
+            entry = nullptr;
+            continue;
+        }
+        if (!step)
+            continue;
+        m_ClothJobs.push_back({entry, m_SmoothedDeltaTime, ratio, m_Gravity});
+        if (m_ClothGroup < 0 || !scheduler->EnqueueJob(m_ClothGroup, &StepClothScene, &m_ClothJobs.back(), nullptr))
+            StepClothScene(&m_ClothJobs.back());
+    }
+}
+
+void PhysicsManager::FinishClothScenes()
+{
+    if (m_ClothGroup >= 0)
+        JobSchedulerInstance()->AwaitGroup(m_ClothGroup);
+    m_ClothGroup = -1;
+    m_ClothJobs.clear();
+    if (!m_ClothSkinning.empty())
+        SkinnedMeshRenderer::UploadClothSkinning(m_ClothSkinning);
+    m_ClothSkinning.clear();
+}
+
+void PhysicsManager::StepClothScenes()
+{
+    StartClothScenes();
+    FinishClothScenes();
 }

@@ -17,7 +17,16 @@
 
 class NxPhysicsSDK;
 class NxScene;
+class SkinnedMeshRenderer;
 struct NxMaterialDesc;
+
+// One cloth scene's step in a frame's cloth pass.
+struct ClothSceneJob {
+    NxScene* scene;
+    float elapsed;  // the smoothed delta time
+    float ratio;    // fixed time step / smoothed delta time
+    Vector3f gravity;
+};
 
 // The project's physics settings (ClassID 55, manager slot 9) and the owner of
 // the physics kit: the module start-up creates the kit's SDK, the main scene
@@ -42,9 +51,10 @@ struct NxMaterialDesc;
 // Each frame the player loop calls the step through its hook slots: slot 8
 // ResetInterpolatedPoses before the first fixed step, slot 4 FixedStep after
 // each FixedUpdate, slot 5 InterpolatePoses after the fixed steps, slot 6
-// ZeroStep while time stands still. The write-back walks the rigid bodies by
+// ZeroStep while time stands still, slot 7 StepClothScenes for the cloth
+// scenes. The write-back walks the rigid bodies by
 // hierarchy depth (64 lists, parents first) and visits only main-scene bodies.
-// Main thread only.
+// Main thread only, but for the cloth scene jobs.
 class PhysicsManager : public GlobalGameManager {
 public:
     static constexpr int kLayerCount = 32;
@@ -94,6 +104,26 @@ public:
     // False mutes "OnTransformChanged" to every collider class, so the poses
     // the step writes do not travel back into the kit; true restores it.
     void SetColliderTransformSync(bool enable);
+
+    // ---- the cloth scenes (hook slot 7) ----
+
+    // Smooths the frame's delta time; then, while some cloth scene exists,
+    // starts the frame's cloth-pass skinning and one job per cloth scene
+    // holding cloths, and releases the scenes that hold none.
+    void StartClothScenes();
+    // Waits for the cloth jobs (the calling thread helps), then uploads the
+    // cloth-pass skinning.
+    void FinishClothScenes();
+    // Both, as the player loop runs the cloth pass.
+    void StepClothScenes();
+    // The scene a new cloth goes into: the first scene without cloths (a
+    // null table entry gets a scene made for it), else the one whose cloths
+    // have the fewest particles, the earlier on a tie; null without an SDK.
+    NxScene* ChooseClothScene();
+    // Starts at 0; the first cloth pass takes the frame's delta time, later
+    // ones 0.99 x itself + 0.01 x the delta time.
+    float GetSmoothedDeltaTime() const { return m_SmoothedDeltaTime; }
+
     // Appends the node to the depth list of the body's number of ancestors;
     // 63 or more is logged as too deep and uses list 63.
     void AddToDepthList(int depth, RigidbodyListNode& node);
@@ -184,7 +214,18 @@ private:
     RigidbodyList m_DepthLists[kDepthListCount];
     std::vector<uint32_t> m_LayerCollisionMatrix;
     std::vector<Collider*> m_OverlapResults;
+    // One frame's cloth work: a job per scene, the skinned renderers whose
+    // vertices are uploaded after the jobs.
+    float m_SmoothedDeltaTime = 0.0f;
+    int m_ClothGroup = -1;
+    std::vector<ClothSceneJob> m_ClothJobs;
+    std::vector<SkinnedMeshRenderer*> m_ClothSkinning;
 };
+
+// The job body of one cloth scene (a ClothSceneJob): gravity and every
+// cloth's acceleration scaled by the ratio, one simulate of the smoothed
+// delta time, its results fetched. Touches that scene only.
+void* StepClothScene(void* job);
 
 // Register callback: ("PhysicsManager", 55, base GlobalGameManager).
 void DeclarePhysicsManagerClass();

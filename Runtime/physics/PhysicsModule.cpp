@@ -8,6 +8,7 @@
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/CapsuleCollider.h"
+#include "Runtime/physics/cloth/SkinnedCloth.h"
 #include "Runtime/physics/ContactMessage.h"
 #include "Runtime/physics/Collider.h"
 #include "Runtime/physics/MemoryStream.h"
@@ -100,7 +101,11 @@ void PhysicsModule::DeleteStream(NxStream* stream) { delete stream; }
 
 void PhysicsModule::ReleaseHeightField(NxHeightField&) {}
 NxHeightField* PhysicsModule::CreateHeightField(const NxHeightFieldDesc&) { return nullptr; }
-void PhysicsModule::SetSkinnedClothInput(SkinnedCloth&, const Vector3f*, const Vector3f*, const float*, int32_t) {}
+void PhysicsModule::SetSkinnedClothInput(SkinnedCloth& cloth, const Vector3f* positions, const Vector3f* normals,
+                                         const float* tangents, int32_t strideBytes)
+{
+    cloth.SetInput(positions, normals, tangents, strideBytes);
+}
 
 void CreatePhysicsModule() { SetPhysicsInterface(ORVANE_NEW(PhysicsModule, MemoryLabel::Physics)()); }
 

@@ -30,7 +30,7 @@ TEST_F(RigidbodyTest, TheModuleInstallsTheStepInItsHookSlots)
     EXPECT_NE(hooks.PhysicsInterpolate, nullptr);
     EXPECT_NE(hooks.PhysicsZeroStep, nullptr);
     EXPECT_NE(hooks.PhysicsRestorePoses, nullptr);
-    EXPECT_EQ(hooks.ClothUpdate, nullptr);
+    EXPECT_NE(hooks.ClothUpdate, nullptr);
 
     Rigidbody* body = MakeBody();
     CallPlayerLoopHook(hooks.PhysicsFixedStep);

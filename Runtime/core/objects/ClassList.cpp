@@ -48,6 +48,10 @@
 #include "Runtime/physics/CharacterController.h"
 #include "Runtime/physics/CharacterJoint.h"
 #include "Runtime/physics/ConfigurableJoint.h"
+#include "Runtime/physics/cloth/Cloth.h"
+#include "Runtime/physics/cloth/ClothRenderer.h"
+#include "Runtime/physics/cloth/InteractiveCloth.h"
+#include "Runtime/physics/cloth/SkinnedCloth.h"
 #include "Runtime/physics/ConstantForce.h"
 #include "Runtime/physics/FixedJoint.h"
 #include "Runtime/physics/HingeJoint.h"
@@ -490,10 +494,10 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::SpringJoint, &DeclareSpringJointClass},
     ClassListEntry{ClassIDs::WheelCollider, &DeclareWheelColliderClass},
     ClassListEntry{ClassIDs::ConfigurableJoint, &DeclareConfigurableJointClass},
-    Placeholder<ClassIDs::Cloth>,
-    Placeholder<ClassIDs::InteractiveCloth>,
-    Placeholder<ClassIDs::ClothRenderer>,
-    Placeholder<ClassIDs::SkinnedCloth>,
+    ClassListEntry{ClassIDs::Cloth, &DeclareClothClass, &InitializeClothClass, nullptr, &CleanupClothClass},
+    ClassListEntry{ClassIDs::InteractiveCloth, &DeclareInteractiveClothClass},
+    ClassListEntry{ClassIDs::ClothRenderer, &DeclareClothRendererClass},
+    ClassListEntry{ClassIDs::SkinnedCloth, &DeclareSkinnedClothClass},
     Placeholder<ClassIDs::TerrainCollider>,
 };
 

@@ -15,6 +15,7 @@
 #include "Runtime/devices/GPUSkinningInfo.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/physics/cloth/SkinnedCloth.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/scene/GameObject.h"
@@ -436,9 +437,10 @@ TEST_F(SkinningTest, TheClothPassTakesOnlyRenderersWithClothAndSkinsIntoMemory)
     Mesh* mesh = MakeMesh();
     SkinnedMeshRenderer* plain = MakeRenderer(mesh);
     SkinnedMeshRenderer* cloth = MakeRenderer(mesh);
-    // The renderer only hands the pointer on to the physics module.
-    alignas(16) static char clothStandIn[16];
-    cloth->SetCloth(reinterpret_cast<SkinnedCloth*>(clothStandIn));
+    // A cloth component on no game object: it takes the input and has nothing to simulate.
+    auto* clothComponent = static_cast<SkinnedCloth*>(
+        Object::CreateByClassID(ClassIDs::SkinnedCloth, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    cloth->SetCloth(clothComponent);
 
     std::vector<SkinnedMeshRenderer*> prepared;
     SkinnedMeshRenderer::UpdateAllSkinning(false, &prepared);
@@ -454,6 +456,7 @@ TEST_F(SkinningTest, TheClothPassTakesOnlyRenderersWithClothAndSkinsIntoMemory)
     ASSERT_EQ(skinned.size(), static_cast<size_t>(kVertexCount));
     EXPECT_EQ(std::memcmp(skinned.data(), cloth->GetCPUSkinBuffer().data(), cloth->GetCPUSkinBuffer().size()), 0);
     cloth->SetCloth(nullptr);
+    DestroyObjectAndFree(clothComponent);
 }
 
 TEST_F(SkinningTest, DrawingSkinsOnTheCpuWhenNeededAndRefusesMeshesWithNothingToDeform)

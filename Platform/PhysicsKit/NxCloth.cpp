@@ -1,0 +1,791 @@
+#include "Platform/PhysicsKit/NxCloth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "Platform/PhysicsKit/NxActor.h"
+#include "Platform/PhysicsKit/NxBoxShape.h"
+#include "Platform/PhysicsKit/NxCapsuleShape.h"
+#include "Platform/PhysicsKit/NxClothMesh.h"
+#include "Platform/PhysicsKit/NxClothMeshDesc.h"
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "Platform/PhysicsKit/NxScene.h"
+#include "Platform/PhysicsKit/NxSphereShape.h"
+#include "Platform/PhysicsKit/NxUserOutputStream.h"
+
+namespace {
+
+float ClothDot(const NxVec3& a, const NxVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+NxVec3 ClothCross(const NxVec3& a, const NxVec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+NxVec3 ClothRotate(const NxMat33& m, const NxVec3& v)
+{
+    return {m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z, m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+            m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+}
+NxVec3 ClothRotateBack(const NxMat33& m, const NxVec3& v)
+{
+    return {m.m[0][0] * v.x + m.m[1][0] * v.y + m.m[2][0] * v.z, m.m[0][1] * v.x + m.m[1][1] * v.y + m.m[2][1] * v.z,
+            m.m[0][2] * v.x + m.m[1][2] * v.y + m.m[2][2] * v.z};
+}
+NxVec3 ClothToWorld(const NxMat34& pose, const NxVec3& v) { return ClothRotate(pose.M, v) + pose.t; }
+NxVec3 ClothToLocal(const NxMat34& pose, const NxVec3& v) { return ClothRotateBack(pose.M, v - pose.t); }
+
+// Moves a point of the shape's frame out of the shape to `radius` from its
+// surface; the outward direction is written to normal. False when the point
+// is already that far away (or the shape is of a kind cloth does not meet).
+bool ClothPushOutLocal(const NxShape& shape, NxVec3& p, float radius, NxVec3& normal)
+{
+    auto fromPoint = [&](const NxVec3& closest, float reach) {
+        const NxVec3 d = p - closest;
+        const float distanceSq = ClothDot(d, d);
+        if (distanceSq >= reach * reach)
+            return false;
+        const float distance = std::sqrt(distanceSq);
+        normal = distance > 1e-6f ? d * (1.0f / distance) : NxVec3(0.0f, 1.0f, 0.0f);
+        p = closest + normal * reach;
+        return true;
+    };
+    switch (shape.getType()) {
+    case NxShapeType::Sphere:
+        return fromPoint(NxVec3(), static_cast<const NxSphereShape&>(shape).getRadius() + radius);
+    case NxShapeType::Capsule: {
+        const auto& capsule = static_cast<const NxCapsuleShape&>(shape);
+        const float half = capsule.getHeight() * 0.5f;
+        return fromPoint(NxVec3(0.0f, std::clamp(p.y, -half, half), 0.0f), capsule.getRadius() + radius);
+    }
+    case NxShapeType::Box: {
+        const NxVec3 h = static_cast<const NxBoxShape&>(shape).getDimensions();
+        const NxVec3 q(std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z));
+        if (!(q == p))
+            return fromPoint(q, radius);
+        // Inside: out through the nearest face.
+        const float gaps[3] = {h.x - std::fabs(p.x), h.y - std::fabs(p.y), h.z - std::fabs(p.z)};
+        const int axis = gaps[0] <= gaps[1] ? (gaps[0] <= gaps[2] ? 0 : 2) : (gaps[1] <= gaps[2] ? 1 : 2);
+        float* coordinates[3] = {&p.x, &p.y, &p.z};
+        const float half[3] = {h.x, h.y, h.z};
+        const float sign = *coordinates[axis] < 0.0f ? -1.0f : 1.0f;
+        normal = NxVec3();
+        *(&normal.x + axis) = sign;
+        *coordinates[axis] = sign * (half[axis] + radius);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ClothPushOut(const NxShape& shape, const NxMat34& pose, NxVec3& p, float radius, NxVec3& normal)
+{
+    NxVec3 local = ClothToLocal(pose, p);
+    NxVec3 localNormal;
+    if (!ClothPushOutLocal(shape, local, radius, localNormal))
+        return false;
+    p = ClothToWorld(pose, local);
+    normal = ClothRotate(pose.M, localNormal);
+    return true;
+}
+
+uint64_t ClothEdgeKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
+
+template <class T>
+void ClothWriteStrided(void* begin, uint32_t stride, const T* values, size_t count)
+{
+    auto* at = static_cast<uint8_t*>(begin);
+    if (stride == sizeof(T)) {
+        std::memcpy(at, values, sizeof(T) * count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(at + i * stride, &values[i], sizeof(T));
+}
+
+void ClothReadStrided(const void* begin, uint32_t stride, std::vector<NxVec3>& out, size_t count)
+{
+    out.resize(count);
+    const auto* at = static_cast<const uint8_t*>(begin);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(&out[i], at + i * stride, sizeof(NxVec3));
+}
+
+}  // namespace
+
+NxCloth::NxCloth(NxScene& scene, const NxClothDesc& desc)
+    : userData(desc.userData),
+      m_Scene(scene),
+      m_Mesh(desc.clothMesh),
+      m_MeshData(desc.meshData),
+      m_Thickness(desc.thickness),
+      m_SelfThickness(desc.selfCollisionThickness),
+      m_Density(desc.density),
+      m_Bending(desc.bendingStiffness),
+      m_Stretching(desc.stretchingStiffness),
+      m_Damping(desc.dampingCoefficient),
+      m_Friction(desc.friction),
+      m_Pressure(desc.pressure),
+      m_TearFactor(desc.tearFactor),
+      m_AttachmentTearFactor(desc.attachmentTearFactor),
+      m_CollisionResponse(desc.collisionResponseCoefficient),
+      m_AttachmentResponse(desc.attachmentResponseCoefficient),
+      m_ExternalAcceleration(desc.externalAcceleration),
+      m_SleepSpeed(desc.sleepLinearVelocity >= 0.0f
+                       ? desc.sleepLinearVelocity
+                       : std::sqrt(scene.getPhysicsSDK().getParameter(NxDefaultSleepLinearVelocitySq))),
+      m_WakeCounter(desc.wakeUpCounter),
+      m_Iterations(std::max<uint32_t>(1, desc.solverIterations)),
+      m_Flags(desc.flags),
+      m_Group(desc.collisionGroup)
+{
+    m_Mesh->addReference();
+    const uint32_t count = m_Mesh->getNbVertices();
+    m_Rest.assign(m_Mesh->getVertices(), m_Mesh->getVertices() + count);
+    m_Pos.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_Pos[i] = ClothToWorld(desc.globalPose, m_Rest[i]);
+    m_Prev = m_Pos;
+    m_Vel.assign(count, NxVec3());
+    m_Pinned.assign(count, 0);
+    m_Parents.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_Parents[i] = i;
+    m_OriginalVertices = count;
+    m_Indices.assign(m_Mesh->getTriangles(), m_Mesh->getTriangles() + 3 * size_t(m_Mesh->getNbTriangles()));
+    computeMasses();
+    buildConstraints();
+    m_RestVolume = std::fabs(volume());
+    m_Sleeping = m_WakeCounter <= 0.0f;
+    computeNormals();
+    writeMeshData();
+}
+
+NxCloth::~NxCloth() { m_Mesh->removeReference(); }
+
+bool NxCloth::refuse(bool ok, const char* message) const
+{
+    if (!ok)
+        m_Scene.reportError(NxErrorInvalidParameter, message, __FILE__, __LINE__);
+    return !ok;
+}
+
+// ---- Parameters ----
+
+void NxCloth::setThickness(float value)
+{
+    if (!refuse(std::isfinite(value) && value >= 0.0f, "NxCloth::setThickness: the value must be 0 or more"))
+        m_Thickness = value;
+}
+
+void NxCloth::setSelfCollisionThickness(float value)
+{
+    if (!refuse(std::isfinite(value) && value >= 0.0f,
+                "NxCloth::setSelfCollisionThickness: the value must be 0 or more"))
+        m_SelfThickness = value;
+}
+
+void NxCloth::setBendingStiffness(float value)
+{
+    if (!refuse(value >= 0.0f && value <= 1.0f, "NxCloth::setBendingStiffness: the value must be in 0..1"))
+        m_Bending = value;
+}
+
+void NxCloth::setStretchingStiffness(float value)
+{
+    if (!refuse(value >= 0.0f && value <= 1.0f, "NxCloth::setStretchingStiffness: the value must be in 0..1"))
+        m_Stretching = value;
+}
+
+void NxCloth::setDampingCoefficient(float value)
+{
+    if (!refuse(value >= 0.0f && value <= 1.0f, "NxCloth::setDampingCoefficient: the value must be in 0..1"))
+        m_Damping = value;
+}
+
+void NxCloth::setFriction(float value)
+{
+    if (!refuse(value >= 0.0f && value <= 1.0f, "NxCloth::setFriction: the value must be in 0..1"))
+        m_Friction = value;
+}
+
+void NxCloth::setPressure(float value)
+{
+    if (!refuse(std::isfinite(value) && value >= 0.0f, "NxCloth::setPressure: the value must be 0 or more"))
+        m_Pressure = value;
+}
+
+void NxCloth::setTearFactor(float value)
+{
+    if (!refuse(std::isfinite(value) && value > 1.0f, "NxCloth::setTearFactor: the value must be above 1"))
+        m_TearFactor = value;
+}
+
+void NxCloth::setAttachmentTearFactor(float value)
+{
+    if (!refuse(std::isfinite(value) && value > 1.0f, "NxCloth::setAttachmentTearFactor: the value must be above 1"))
+        m_AttachmentTearFactor = value;
+}
+
+void NxCloth::setCollisionResponseCoefficient(float value)
+{
+    if (!refuse(std::isfinite(value) && value >= 0.0f,
+                "NxCloth::setCollisionResponseCoefficient: the value must be 0 or more"))
+        m_CollisionResponse = value;
+}
+
+void NxCloth::setAttachmentResponseCoefficient(float value)
+{
+    if (!refuse(value >= 0.0f && value <= 1.0f,
+                "NxCloth::setAttachmentResponseCoefficient: the value must be in 0..1"))
+        m_AttachmentResponse = value;
+}
+
+void NxCloth::setExternalAcceleration(const NxVec3& value)
+{
+    if (!refuse(value.isFinite(), "NxCloth::setExternalAcceleration: the value is not finite"))
+        m_ExternalAcceleration = value;
+}
+
+void NxCloth::setFlags(uint32_t flags)
+{
+    if ((flags & NxClothTearable) && !(m_Mesh->getFlags() & NxClothMeshTearable)) {
+        m_Scene.reportError(NxErrorInvalidOperation, "NxCloth::setFlags: the cloth mesh was not cooked tearable",
+                            __FILE__, __LINE__);
+        flags &= ~uint32_t(NxClothTearable);
+    }
+    m_Flags = flags;
+}
+
+void NxCloth::putToSleep()
+{
+    m_Sleeping = true;
+    m_WakeCounter = 0.0f;
+    m_Vel.assign(m_Vel.size(), NxVec3());
+}
+
+void NxCloth::wakeUp(float wakeCounter)
+{
+    m_WakeCounter = wakeCounter;
+    m_Sleeping = wakeCounter <= 0.0f;
+}
+
+// ---- Attachments ----
+
+void NxCloth::attachToShape(const NxShape& shape, uint32_t attachmentFlags)
+{
+    if (&shape.getActor().getScene() != &m_Scene) {
+        m_Scene.reportError(NxErrorInvalidParameter, "NxCloth::attachToShape: the shape is of another scene",
+                            __FILE__, __LINE__);
+        return;
+    }
+    detachFromShape(shape);
+    Attachment attachment{&shape, attachmentFlags, {}, {}};
+    const NxMat34 pose = shape.getGlobalPose();
+    for (uint32_t i = 0; i < m_Pos.size(); ++i) {
+        NxVec3 p = m_Pos[i], normal;
+        const bool inside = ClothPushOut(shape, pose, p, m_Thickness, normal);
+        if (!inside || m_Pinned[i])
+            continue;
+        attachment.particles.push_back(i);
+        attachment.local.push_back(ClothToLocal(pose, m_Pos[i]));
+        m_Pinned[i] = 1;
+    }
+    m_Attachments.push_back(std::move(attachment));
+}
+
+void NxCloth::detachFromShape(const NxShape& shape)
+{
+    for (auto it = m_Attachments.begin(); it != m_Attachments.end(); ++it)
+        if (it->shape == &shape) {
+            for (uint32_t particle : it->particles)
+                m_Pinned[particle] = 0;
+            m_Attachments.erase(it);
+            return;
+        }
+}
+
+const NxShape* NxCloth::getAttachmentShape(uint32_t index) const
+{
+    return index < m_Attachments.size() ? m_Attachments[index].shape : nullptr;
+}
+
+uint32_t NxCloth::getAttachmentFlags(uint32_t index) const
+{
+    return index < m_Attachments.size() ? m_Attachments[index].flags : 0;
+}
+
+uint32_t NxCloth::getNbAttachedParticles(uint32_t index) const
+{
+    return index < m_Attachments.size() ? static_cast<uint32_t>(m_Attachments[index].particles.size()) : 0;
+}
+
+// ---- Particle data ----
+
+void NxCloth::setPositions(const void* data, uint32_t byteStride)
+{
+    ClothReadStrided(data, byteStride, m_Pos, m_Pos.size());
+    m_Prev = m_Pos;
+    m_Vel.assign(m_Pos.size(), NxVec3());
+    computeNormals();
+    writeMeshData();
+}
+
+void NxCloth::getPositions(void* data, uint32_t byteStride) const
+{
+    ClothWriteStrided(data, byteStride, m_Pos.data(), m_Pos.size());
+}
+
+void NxCloth::setConstrainPositions(const void* data, uint32_t byteStride)
+{
+    ClothReadStrided(data, byteStride, m_ConstrainPositions, m_Pos.size());
+}
+
+void NxCloth::setConstrainNormals(const void* data, uint32_t byteStride)
+{
+    ClothReadStrided(data, byteStride, m_ConstrainNormals, m_Pos.size());
+}
+
+void NxCloth::setConstrainCoefficients(const NxClothConstrainCoefficients* data, uint32_t byteStride)
+{
+    m_Coefficients.resize(m_Pos.size());
+    const auto* at = reinterpret_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < m_Coefficients.size(); ++i)
+        std::memcpy(&m_Coefficients[i], at + i * byteStride, sizeof(NxClothConstrainCoefficients));
+}
+
+// ---- Set-up ----
+
+void NxCloth::computeMasses()
+{
+    std::vector<float> mass(m_Rest.size(), 0.0f);
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3) {
+        const uint32_t a = m_Indices[t], b = m_Indices[t + 1], c = m_Indices[t + 2];
+        const float area = 0.5f * ClothCross(m_Rest[b] - m_Rest[a], m_Rest[c] - m_Rest[a]).magnitude();
+        const float share = area * m_Density / 3.0f;
+        mass[a] += share, mass[b] += share, mass[c] += share;
+    }
+    m_InvMass.resize(mass.size());
+    for (size_t i = 0; i < mass.size(); ++i)
+        m_InvMass[i] = 1.0f / std::max(mass[i], 1e-6f);
+}
+
+// Stretch constraints along the edges; bending constraints between the far
+// corners of every two triangles sharing an edge.
+void NxCloth::buildConstraints()
+{
+    m_Stretch.clear();
+    m_Bend.clear();
+    std::unordered_map<uint64_t, uint32_t> farCorner;  // edge -> the third corner of its first triangle
+    farCorner.reserve(m_Indices.size());
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t a = m_Indices[t + e], b = m_Indices[t + (e + 1) % 3], c = m_Indices[t + (e + 2) % 3];
+            if (a == b)
+                continue;
+            auto [it, first] = farCorner.emplace(ClothEdgeKey(a, b), c);
+            if (first)
+                m_Stretch.push_back({a, b, (m_Rest[a] - m_Rest[b]).magnitude()});
+            else if (it->second != c)
+                m_Bend.push_back({it->second, c, (m_Rest[it->second] - m_Rest[c]).magnitude()});
+        }
+    }
+}
+
+float NxCloth::volume() const
+{
+    float sum = 0.0f;
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3)
+        sum += ClothDot(m_Pos[m_Indices[t]], ClothCross(m_Pos[m_Indices[t + 1]], m_Pos[m_Indices[t + 2]]));
+    return sum / 6.0f;
+}
+
+// ---- Step ----
+
+void NxCloth::step(float elapsedTime, uint32_t substeps, const NxVec3& gravity)
+{
+    if (m_Sleeping || (m_Flags & NxClothStatic) || elapsedTime <= 0.0f) {
+        if (!m_Written)
+            writeMeshData();
+        return;
+    }
+    const NxVec3 acceleration = m_ExternalAcceleration + ((m_Flags & NxClothGravity) ? gravity : NxVec3());
+    const float dt = elapsedTime / float(substeps);
+    for (uint32_t s = 0; s < substeps; ++s)
+        substep(dt, acceleration);
+    updateSleep(elapsedTime);
+    computeNormals();
+    writeMeshData();
+}
+
+void NxCloth::substep(float dt, const NxVec3& acceleration)
+{
+    const float keep = (m_Flags & NxClothDamping) ? std::max(0.0f, 1.0f - m_Damping * std::min(1.0f, dt * 10.0f)) : 1.0f;
+    const size_t count = m_Pos.size();
+    for (size_t i = 0; i < count; ++i) {
+        m_Prev[i] = m_Pos[i];
+        if (m_Pinned[i])
+            continue;
+        m_Vel[i] = (m_Vel[i] + acceleration * dt) * keep;
+        m_Pos[i] = m_Pos[i] + m_Vel[i] * dt;
+    }
+    solveAttachments(dt);
+    // Stiffness per iteration so that the whole step gives the asked stiffness.
+    const float iterations = float(m_Iterations);
+    const float stretch = 1.0f - std::pow(1.0f - std::min(m_Stretching, 0.999999f), 1.0f / iterations);
+    const float bend = 1.0f - std::pow(1.0f - std::min(m_Bending, 0.999999f), 1.0f / iterations);
+    const bool pressure = (m_Flags & NxClothPressure) && m_Pressure > 0.0f && m_RestVolume > 0.0f;
+    for (uint32_t k = 0; k < m_Iterations; ++k) {
+        solveEdges(m_Stretch, m_Stretching >= 1.0f ? 1.0f : stretch);
+        if ((m_Flags & NxClothBending) && m_Bending > 0.0f)
+            solveEdges(m_Bend, m_Bending >= 1.0f ? 1.0f : bend);
+        if (pressure)
+            solvePressure(m_Pressure * m_RestVolume);
+        if ((m_Flags & NxClothSelfCollision) && m_SelfThickness > 0.0f)
+            solveSelfCollision();
+        keepNearTargets();
+        if (!(m_Flags & NxClothDisableCollision))
+            solveCollisions(dt);
+    }
+    const float inverseDt = 1.0f / dt;
+    for (size_t i = 0; i < count; ++i)
+        m_Vel[i] = (m_Pos[i] - m_Prev[i]) * inverseDt;
+    if ((m_Flags & NxClothTearable) && (m_Mesh->getFlags() & NxClothMeshTearable))
+        tear();
+}
+
+void NxCloth::solveEdges(const std::vector<Edge>& edges, float stiffness)
+{
+    for (const Edge& edge : edges) {
+        const float wa = m_Pinned[edge.a] ? 0.0f : m_InvMass[edge.a];
+        const float wb = m_Pinned[edge.b] ? 0.0f : m_InvMass[edge.b];
+        const float w = wa + wb;
+        if (w <= 0.0f)
+            continue;
+        const NxVec3 d = m_Pos[edge.a] - m_Pos[edge.b];
+        const float length = d.magnitude();
+        if (length < 1e-9f)
+            continue;
+        const NxVec3 correction = d * (stiffness * (length - edge.rest) / (length * w));
+        m_Pos[edge.a] = m_Pos[edge.a] - correction * wa;
+        m_Pos[edge.b] = m_Pos[edge.b] + correction * wb;
+    }
+}
+
+// One volume constraint over the whole (closed) cloth.
+void NxCloth::solvePressure(float targetVolume)
+{
+    std::vector<NxVec3> gradient(m_Pos.size(), NxVec3());
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3) {
+        const uint32_t a = m_Indices[t], b = m_Indices[t + 1], c = m_Indices[t + 2];
+        gradient[a] = gradient[a] + ClothCross(m_Pos[b], m_Pos[c]) * (1.0f / 6.0f);
+        gradient[b] = gradient[b] + ClothCross(m_Pos[c], m_Pos[a]) * (1.0f / 6.0f);
+        gradient[c] = gradient[c] + ClothCross(m_Pos[a], m_Pos[b]) * (1.0f / 6.0f);
+    }
+    float denominator = 0.0f;
+    for (size_t i = 0; i < m_Pos.size(); ++i)
+        if (!m_Pinned[i])
+            denominator += m_InvMass[i] * ClothDot(gradient[i], gradient[i]);
+    const float current = volume();
+    const float sign = current < 0.0f ? -1.0f : 1.0f;  // triangles may wind inwards
+    if (denominator <= 1e-12f)
+        return;
+    const float lambda = -(std::fabs(current) - targetVolume) * sign / denominator;
+    for (size_t i = 0; i < m_Pos.size(); ++i)
+        if (!m_Pinned[i])
+            m_Pos[i] = m_Pos[i] + gradient[i] * (lambda * m_InvMass[i]);
+}
+
+void NxCloth::solveCollisions(float dt)
+{
+    const bool twoWay = (m_Flags & NxClothCollisionTwoWay) && m_CollisionResponse > 0.0f;
+    NxActor* const* actors = m_Scene.getActors();
+    for (uint32_t a = 0; a < m_Scene.getNbActors(); ++a) {
+        NxActor& actor = *actors[a];
+        for (uint32_t s = 0; s < actor.getNbShapes(); ++s) {
+            const NxShape& shape = *actor.getShapes()[s];
+            if (shape.isTrigger() || !m_Scene.getGroupCollisionFlag(m_Group, shape.getGroup()))
+                continue;
+            const NxShapeType type = shape.getType();
+            if (type != NxShapeType::Sphere && type != NxShapeType::Box && type != NxShapeType::Capsule)
+                continue;
+            const NxMat34 pose = shape.getGlobalPose();
+            NxBounds3 bounds;
+            shape.getWorldBounds(bounds);
+            const float reach = m_Thickness;
+            for (size_t i = 0; i < m_Pos.size(); ++i) {
+                if (m_Pinned[i])
+                    continue;
+                NxVec3& p = m_Pos[i];
+                if (p.x < bounds.min.x - reach || p.y < bounds.min.y - reach || p.z < bounds.min.z - reach ||
+                    p.x > bounds.max.x + reach || p.y > bounds.max.y + reach || p.z > bounds.max.z + reach)
+                    continue;
+                const NxVec3 before = p;
+                NxVec3 normal;
+                if (!ClothPushOut(shape, pose, p, reach, normal))
+                    continue;
+                // Friction: less of the motion along the surface survives.
+                const NxVec3 moved = p - m_Prev[i];
+                const NxVec3 along = moved - normal * ClothDot(moved, normal);
+                p = p - along * m_Friction;
+                if (twoWay && actor.isDynamic() && m_InvMass[i] > 0.0f) {
+                    const NxVec3 push = (before - p) * (m_CollisionResponse / (m_InvMass[i] * dt * float(m_Iterations)));
+                    actor.addForceAtPos(push, p, NxImpulse, true);
+                }
+            }
+        }
+    }
+}
+
+void NxCloth::solveSelfCollision()
+{
+    const float reach = m_SelfThickness;
+    const float inverseCell = 1.0f / reach;
+    auto cellOf = [&](const NxVec3& p) {
+        return std::array<int32_t, 3>{int32_t(std::floor(p.x * inverseCell)), int32_t(std::floor(p.y * inverseCell)),
+                                      int32_t(std::floor(p.z * inverseCell))};
+    };
+    auto key = [](int32_t x, int32_t y, int32_t z) {
+        return (uint64_t(uint32_t(x) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) |
+               uint64_t(uint32_t(z) & 0x1FFFFF);
+    };
+    std::unordered_multimap<uint64_t, uint32_t> grid;
+    grid.reserve(m_Pos.size());
+    for (uint32_t i = 0; i < m_Pos.size(); ++i) {
+        const auto c = cellOf(m_Pos[i]);
+        grid.emplace(key(c[0], c[1], c[2]), i);
+    }
+    for (uint32_t i = 0; i < m_Pos.size(); ++i) {
+        const auto c = cellOf(m_Pos[i]);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto [first, last] = grid.equal_range(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    for (auto it = first; it != last; ++it) {
+                        const uint32_t j = it->second;
+                        if (j <= i)
+                            continue;
+                        const float wi = m_Pinned[i] ? 0.0f : m_InvMass[i];
+                        const float wj = m_Pinned[j] ? 0.0f : m_InvMass[j];
+                        const NxVec3 d = m_Pos[i] - m_Pos[j];
+                        const float length = d.magnitude();
+                        // Particles resting closer than thickness in the rest shape stay as they are.
+                        if (wi + wj <= 0.0f || length >= reach || length < 1e-9f ||
+                            (m_Rest[i] - m_Rest[j]).magnitude() < reach)
+                            continue;
+                        const NxVec3 correction = d * ((reach - length) / (length * (wi + wj)));
+                        m_Pos[i] = m_Pos[i] + correction * wi;
+                        m_Pos[j] = m_Pos[j] - correction * wj;
+                    }
+                }
+    }
+}
+
+// Attached particles follow their shapes; a tearable attachment lets a
+// particle go when an edge from it stretches past the attachment tear
+// factor; a two-way attachment pulls the shape's actor with the edges' pull.
+void NxCloth::solveAttachments(float dt)
+{
+    if (m_Attachments.empty())
+        return;
+    for (Attachment& attachment : m_Attachments) {
+        const NxMat34 pose = attachment.shape->getGlobalPose();
+        for (size_t k = 0; k < attachment.particles.size(); ++k)
+            m_Pos[attachment.particles[k]] = ClothToWorld(pose, attachment.local[k]);
+    }
+    std::vector<uint8_t> release;
+    std::vector<NxVec3> pull;
+    const bool anyTwoWay = std::any_of(m_Attachments.begin(), m_Attachments.end(),
+                                       [](const Attachment& a) { return a.flags & NxClothAttachmentTwoWay; });
+    if (anyTwoWay)
+        pull.assign(m_Pos.size(), NxVec3());
+    release.assign(m_Pos.size(), 0);
+    for (const Edge& edge : m_Stretch) {
+        if (m_Pinned[edge.a] == m_Pinned[edge.b])
+            continue;
+        const uint32_t pinned = m_Pinned[edge.a] ? edge.a : edge.b;
+        const uint32_t free = pinned == edge.a ? edge.b : edge.a;
+        const NxVec3 d = m_Pos[free] - m_Pos[pinned];
+        const float length = d.magnitude();
+        if (edge.rest > 0.0f && length > m_AttachmentTearFactor * edge.rest)
+            release[pinned] = 1;
+        if (anyTwoWay && length > edge.rest && length > 1e-9f)
+            pull[pinned] = pull[pinned] + d * ((length - edge.rest) / length);
+    }
+    for (Attachment& attachment : m_Attachments) {
+        NxActor& actor = attachment.shape->getActor();
+        const bool twoWay = (attachment.flags & NxClothAttachmentTwoWay) && actor.isDynamic();
+        const bool tearable = (attachment.flags & NxClothAttachmentTearable) != 0;
+        for (size_t k = 0; k < attachment.particles.size();) {
+            const uint32_t particle = attachment.particles[k];
+            if (twoWay && m_AttachmentResponse > 0.0f)
+                actor.addForceAtPos(pull[particle] * (m_AttachmentResponse / (m_InvMass[particle] * dt)),
+                                    m_Pos[particle], NxImpulse, true);
+            if (tearable && release[particle]) {
+                m_Pinned[particle] = 0;
+                attachment.particles.erase(attachment.particles.begin() + long(k));
+                attachment.local.erase(attachment.local.begin() + long(k));
+                continue;
+            }
+            ++k;
+        }
+    }
+}
+
+void NxCloth::keepNearTargets()
+{
+    if (m_Coefficients.empty() || m_ConstrainPositions.size() != m_Pos.size())
+        return;
+    const size_t count = std::min(m_Pos.size(), m_Coefficients.size());
+    for (size_t i = 0; i < count; ++i) {
+        const float reach = std::max(0.0f, m_Coefficients[i].maxDistance);
+        const NxVec3 d = m_Pos[i] - m_ConstrainPositions[i];
+        const float length = d.magnitude();
+        if (length > reach)
+            m_Pos[i] = m_ConstrainPositions[i] + (length > 1e-9f ? d * (reach / length) : NxVec3());
+    }
+}
+
+// Splits the vertices of edges stretched past the tear factor, the most
+// stretched first, while the receive buffers have room for more vertices.
+void NxCloth::tear()
+{
+    struct Torn {
+        float ratio;
+        uint32_t a, b;
+    };
+    std::vector<Torn> torn;
+    for (const Edge& edge : m_Stretch) {
+        if (edge.rest <= 0.0f)
+            continue;
+        const float ratio = (m_Pos[edge.a] - m_Pos[edge.b]).magnitude() / edge.rest;
+        if (ratio > m_TearFactor)
+            torn.push_back({ratio, edge.a, edge.b});
+    }
+    if (torn.empty())
+        return;
+    std::sort(torn.begin(), torn.end(), [](const Torn& x, const Torn& y) { return x.ratio > y.ratio; });
+    uint32_t capacity = std::min<uint32_t>(m_MeshData.maxVertices, 0xFFFF);
+    if (m_MeshData.parentIndicesBegin != nullptr)
+        capacity = std::min(capacity, m_MeshData.maxParentIndices);
+    bool split = false;
+    for (const Torn& t : torn) {
+        if (m_Pos.size() >= capacity)
+            break;
+        split |= splitVertex(t.a, t.b) || splitVertex(t.b, t.a);
+    }
+    if (split)
+        buildConstraints();
+}
+
+// Gives the triangles around `vertex` that lie towards `towards` a copy of
+// the vertex of their own. False when they are all or none of them.
+bool NxCloth::splitVertex(uint32_t vertex, uint32_t towards)
+{
+    const NxVec3 direction = m_Pos[towards] - m_Pos[vertex];
+    std::vector<size_t> moving;
+    size_t around = 0;
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3) {
+        int corner = -1;
+        for (int c = 0; c < 3; ++c)
+            if (m_Indices[t + c] == vertex)
+                corner = c;
+        if (corner < 0)
+            continue;
+        ++around;
+        const NxVec3 centre = (m_Pos[m_Indices[t]] + m_Pos[m_Indices[t + 1]] + m_Pos[m_Indices[t + 2]]) * (1.0f / 3.0f);
+        if (ClothDot(centre - m_Pos[vertex], direction) > 0.0f)
+            moving.push_back(t + size_t(corner));
+    }
+    if (moving.empty() || moving.size() == around)
+        return false;
+    const uint32_t added = static_cast<uint32_t>(m_Pos.size());
+    for (size_t at : moving)
+        m_Indices[at] = added;
+    m_Pos.push_back(m_Pos[vertex]);
+    m_Prev.push_back(m_Prev[vertex]);
+    m_Vel.push_back(m_Vel[vertex]);
+    m_Rest.push_back(m_Rest[vertex]);
+    m_InvMass.push_back(m_InvMass[vertex]);
+    m_Pinned.push_back(0);
+    m_Parents.push_back(vertex);
+    m_Normals.push_back(m_Normals[vertex]);
+    if (!m_ConstrainPositions.empty())
+        m_ConstrainPositions.push_back(m_ConstrainPositions[vertex]);
+    if (!m_Coefficients.empty())
+        m_Coefficients.push_back(m_Coefficients[vertex]);
+    return true;
+}
+
+void NxCloth::updateSleep(float dt)
+{
+    float fastest = 0.0f;
+    for (const NxVec3& v : m_Vel)
+        fastest = std::max(fastest, ClothDot(v, v));
+    if (fastest > m_SleepSpeed * m_SleepSpeed) {
+        m_WakeCounter = std::max(m_WakeCounter, 0.4f);
+        return;
+    }
+    m_WakeCounter -= dt;
+    if (m_WakeCounter <= 0.0f)
+        putToSleep();
+}
+
+void NxCloth::computeNormals()
+{
+    m_Normals.assign(m_Pos.size(), NxVec3());
+    for (size_t t = 0; t + 2 < m_Indices.size(); t += 3) {
+        const uint32_t a = m_Indices[t], b = m_Indices[t + 1], c = m_Indices[t + 2];
+        const NxVec3 n = ClothCross(m_Pos[b] - m_Pos[a], m_Pos[c] - m_Pos[a]);
+        m_Normals[a] = m_Normals[a] + n, m_Normals[b] = m_Normals[b] + n, m_Normals[c] = m_Normals[c] + n;
+    }
+    for (NxVec3& n : m_Normals) {
+        const float length = n.magnitude();
+        n = length > 1e-12f ? n * (1.0f / length) : NxVec3();
+    }
+}
+
+void NxCloth::writeMeshData()
+{
+    m_Written = true;
+    const NxMeshData& data = m_MeshData;
+    const uint32_t vertices = std::min<uint32_t>(static_cast<uint32_t>(m_Pos.size()), data.maxVertices);
+    if (data.verticesPosBegin != nullptr)
+        ClothWriteStrided(data.verticesPosBegin, data.verticesPosByteStride, m_Pos.data(), vertices);
+    if (data.verticesNormalBegin != nullptr)
+        ClothWriteStrided(data.verticesNormalBegin, data.verticesNormalByteStride, m_Normals.data(), vertices);
+    if (data.numVerticesPtr != nullptr)
+        *data.numVerticesPtr = vertices;
+    const bool shortIndices = (data.flags & NxMeshData16BitIndices) != 0;
+    const uint32_t indices = std::min<uint32_t>(static_cast<uint32_t>(m_Indices.size()), data.maxIndices);
+    if (data.indicesBegin != nullptr) {
+        auto* at = static_cast<uint8_t*>(data.indicesBegin);
+        for (uint32_t i = 0; i < indices; ++i) {
+            if (shortIndices) {
+                const uint16_t index = static_cast<uint16_t>(m_Indices[i]);
+                std::memcpy(at + size_t(i) * data.indicesByteStride, &index, sizeof(index));
+            } else {
+                std::memcpy(at + size_t(i) * data.indicesByteStride, &m_Indices[i], sizeof(uint32_t));
+            }
+        }
+    }
+    if (data.numIndicesPtr != nullptr)
+        *data.numIndicesPtr = indices;
+    // Parents of the vertices tearing made, numbered as the vertices are.
+    const uint32_t parents = std::min<uint32_t>(vertices, data.maxParentIndices);
+    if (data.parentIndicesBegin != nullptr) {
+        auto* at = static_cast<uint8_t*>(data.parentIndicesBegin);
+        for (uint32_t i = 0; i < parents; ++i) {
+            if (shortIndices) {
+                const uint16_t index = static_cast<uint16_t>(m_Parents[i]);
+                std::memcpy(at + size_t(i) * data.parentIndicesByteStride, &index, sizeof(index));
+            } else {
+                std::memcpy(at + size_t(i) * data.parentIndicesByteStride, &m_Parents[i], sizeof(uint32_t));
+            }
+        }
+    }
+    if (data.numParentIndicesPtr != nullptr)
+        *data.numParentIndicesPtr = data.parentIndicesBegin != nullptr ? parents : 0;
+}
