@@ -270,11 +270,6 @@ void NxScene::setGroupCollisionFlag(uint16_t a, uint16_t b, bool collide)
     }
 }
 
-bool NxScene::getGroupCollisionFlag(uint16_t a, uint16_t b) const
-{
-    return a < 32 && b < 32 && (m_GroupCollision[a] & (1u << b)) != 0;
-}
-
 void NxScene::setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags)
 {
     m_ActorGroupPairFlags[{std::min(a, b), std::max(a, b)}] = flags;

@@ -87,7 +87,11 @@ public:
 
     // Whether shapes of groups a and b (0..31) collide; all pairs do at first.
     void setGroupCollisionFlag(uint16_t a, uint16_t b, bool collide);
-    bool getGroupCollisionFlag(uint16_t a, uint16_t b) const;
+    // Asked for every touching pair of every step: inline.
+    bool getGroupCollisionFlag(uint16_t a, uint16_t b) const
+    {
+        return a < 32 && b < 32 && (m_GroupCollision[a] & (1u << b)) != 0;
+    }
     // Contact report flags of a pair of actor groups (symmetric; 0 unless set).
     void setActorGroupPairFlags(uint16_t a, uint16_t b, uint32_t flags);
     uint32_t getActorGroupPairFlags(uint16_t a, uint16_t b) const;

@@ -133,7 +133,19 @@ void NxShape::setGlobalPose(const NxMat34& pose)
                             __LINE__);
         return;
     }
-    const btTransform local = ToBullet(m_Actor.getGlobalPose()).inverse() * ToBullet(pose);
+    // A static actor's lone shape at the actor's own frame takes the actor
+    // along: the Bullet body keeps the shape as its own, with no compound.
+    if (!m_Actor.isDynamic() && m_Actor.getNbShapes() == 1 && m_LocalPoseIsIdentity) {
+        m_Actor.setGlobalPose(pose);
+        return;
+    }
+    const NxMat34 actorPose = m_Actor.getGlobalPose();
+    // At the actor's own pose exactly: the identity, not a near miss of it.
+    if (pose.M == actorPose.M && pose.t == actorPose.t) {
+        setLocalPose(NxMat34{});
+        return;
+    }
+    const btTransform local = ToBullet(actorPose).inverse() * ToBullet(pose);
     setLocalPose(FromBullet(local));
 }
 

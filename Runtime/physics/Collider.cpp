@@ -308,6 +308,12 @@ void Collider::AttachToStaticActor(const NxShapeDesc& desc)
     NxScene* scene = GetPhysicsScene();
     NxActorDesc actorDesc;
     actorDesc.shapes.push_back(&desc);
+    // The actor sits where its game object does: a shape there without offset
+    // or turn is then the Bullet body's own shape, with no compound around it.
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
+    actorDesc.globalPose = ToNxPose(position, rotation);
     NxActor* actor = scene != nullptr ? scene->createActor(actorDesc) : nullptr;
     if (actor == nullptr || actor->getNbShapes() == 0) {
         ErrorString(kColliderCouldNotCreateActor, GetInstanceID());

@@ -524,6 +524,27 @@ TEST_F(PhysicsKit, AnActorWithOneShapeOffItsOriginIsPosedByTheShape)
     EXPECT_EQ(statics->getNbShapes(), 0u);
 }
 
+// A static actor's only shape, placed in the world at the actor's own frame,
+// takes the actor along: the shape answers at its new place and bears bodies there.
+TEST_F(PhysicsKit, AStaticActorsLoneShapePlacedInTheWorldBearsBodiesThere)
+{
+    NxBoxShapeDesc slab;
+    slab.dimensions = {5, 0.5f, 5};
+    NxActorDesc desc;
+    desc.shapes.push_back(&slab);
+    NxActor* statics = scene->createActor(desc);
+    ASSERT_NE(statics, nullptr);
+    NxShape* shape = statics->getShapes()[0];
+    NxMat34 world;
+    world.t = {0, 2, 0};
+    shape->setGlobalPose(world);
+    EXPECT_EQ(shape->getGlobalPose().t, (NxVec3{0, 2, 0}));
+    EXPECT_TRUE(shape->getLocalPose().isIdentity());
+    NxActor* box = Box({0, 3.5f, 0}, {0.5f, 0.5f, 0.5f}, 1.0f);
+    Run(60);
+    EXPECT_NEAR(box->getGlobalPosition().y, 3.0f, 0.05f);
+}
+
 TEST_F(PhysicsKit, BodiesAtRestFallAsleepAndWakeCountersCountDown)
 {
     Floor();
