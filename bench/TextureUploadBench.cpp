@@ -26,29 +26,7 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/ImageLayout.h"
 
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* ptr, size_t size);
-
-namespace {
-constinit thread_local uint64_t t_MallocCalls = 0;
-}
-
-extern "C" void* malloc(size_t size)
-{
-    ++t_MallocCalls;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    ++t_MallocCalls;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* ptr, size_t size)
-{
-    ++t_MallocCalls;
-    return __libc_realloc(ptr, size);
-}
+#include "MallocCounter.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/PrePassRenderLoop.h"
 #include "Runtime/rendering/VertexLitLoop.h"
+#include "Runtime/rendering/RenderSettings.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/GrabTextures.h"
 #include "Runtime/shading/Material.h"
@@ -303,4 +304,16 @@ float SRGBToLinearChannel(float value)
     if (value < 1.0f)
         return std::pow((value + 0.055f) / 1.055f, 2.4f);
     return std::pow(value, 2.4f);
+}
+
+ColorRGBA SceneAmbientLight(bool linearLighting)
+{
+    const RenderSettings* settings = CurrentRenderSettings();
+    ColorRGBA ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBA(0, 0, 0, 0);
+    if (linearLighting) {
+        ambient.r = SRGBToLinearChannel(ambient.r);
+        ambient.g = SRGBToLinearChannel(ambient.g);
+        ambient.b = SRGBToLinearChannel(ambient.b);
+    }
+    return ambient;
 }

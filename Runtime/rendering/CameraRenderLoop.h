@@ -9,6 +9,7 @@
 #include "Runtime/rendering/RenderObject.h"
 
 class BaseRenderer;
+struct ColorRGBA;
 class Camera;
 class CameraRenderable;
 class ChannelAssigns;
@@ -110,3 +111,7 @@ void SetObjectLODFade(GfxDevice& device, float lodFade, float invScale);
 // The linear value of an sRGB colour channel (values of 1 and more raised to
 // 2.4 directly).
 float SRGBToLinearChannel(float value);
+
+// The scene's ambient light from its render settings (black without them),
+// made linear when the project lights in linear space.
+ColorRGBA SceneAmbientLight(bool linearLighting);

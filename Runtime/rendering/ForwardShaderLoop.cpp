@@ -104,18 +104,6 @@ struct ForwardLoopContext {
     RenderPassItemList items{LabelAllocator<RenderPassItem>(MemoryLabel::TempAlloc)};
 };
 
-ColorRGBA ForwardAmbient(bool linearLighting)
-{
-    const RenderSettings* settings = CurrentRenderSettings();
-    ColorRGBA ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBA(0, 0, 0, 0);
-    if (linearLighting) {
-        ambient.r = SRGBToLinearChannel(ambient.r);
-        ambient.g = SRGBToLinearChannel(ambient.g);
-        ambient.b = SRGBToLinearChannel(ambient.b);
-    }
-    return ambient;
-}
-
 int ForwardSubShader(const RenderObject& object, const CompiledShader& compiled, bool lightmapped, bool& fallback)
 {
     fallback = false;
@@ -223,7 +211,7 @@ void BuildForwardItems(ForwardLoopContext& context, const ActiveLights& lights, 
     const bool rgbm = RGBMLightmapsSupported();
     const LightmapSettings* lightmaps = CurrentLightmapSettings();
     const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDual;
-    const ColorRGBA ambient = ForwardAmbient(linearLighting);
+    const ColorRGBA ambient = SceneAmbientLight(linearLighting);
 
     const size_t count = context.objects.size();
     context.infos.resize(count);

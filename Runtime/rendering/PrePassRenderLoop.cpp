@@ -193,18 +193,6 @@ bool UsesLightProbes(const BaseRenderer& renderer)
     return component != nullptr && component->GetUseLightProbes();
 }
 
-ColorRGBA AmbientColor(bool linearLighting)
-{
-    const RenderSettings* settings = CurrentRenderSettings();
-    ColorRGBA ambient = settings != nullptr ? settings->GetAmbientLight() : ColorRGBA(0, 0, 0, 0);
-    if (linearLighting) {
-        ambient.r = SRGBToLinearChannel(ambient.r);
-        ambient.g = SRGBToLinearChannel(ambient.g);
-        ambient.b = SRGBToLinearChannel(ambient.b);
-    }
-    return ambient;
-}
-
 // The pre-pass sub-shader of an object: its own, else the shader's; -1
 // without one.
 int PrePassSubShader(const RenderObject& object)
@@ -389,7 +377,7 @@ void RenderPrePassFinal(PrePassContext& context, RenderTexture* lightBuffer, boo
         globals.SyncTextureRecord(bufferID);
     }
     SetGlobalKeyword("HDR_LIGHT_PREPASS_ON", hdr);
-    const ColorRGBA ambient = AmbientColor(linearLighting);
+    const ColorRGBA ambient = SceneAmbientLight(linearLighting);
     const bool probes = ProbesInScene();
     const LightProbes* lightProbes = CurrentLightProbes();
     const LightmapSettings* lightmaps = CurrentLightmapSettings();
@@ -593,7 +581,7 @@ void RunPrePassLoop(CameraRenderLoop& loop, RenderObjectList& objects, RenderObj
         fade = CalculateLightShadowFade(results->shadowCullData, 1.0f);
         SetLightShadowFadeParams(fade, device);
     }
-    const ColorRGBA ambient = AmbientColor(linearLighting);
+    const ColorRGBA ambient = SceneAmbientLight(linearLighting);
     const float deviceAmbient[4] = {ambient.r, ambient.g, ambient.b, ambient.a};
     device.SetAmbient(deviceAmbient);
     if (RenderTexture* target = camera.GetCurrentTargetTexture(); target != nullptr && !target->IsCreated())

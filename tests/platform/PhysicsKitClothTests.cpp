@@ -16,16 +16,9 @@
 #include "Platform/PhysicsKit/NxTriangleMeshDesc.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 #include "Runtime/physics/MemoryStream.h"
+#include "platform/KitErrorLog.h"
 
 namespace kit_cloth_tests {
-
-struct KitErrorLog final : NxUserOutputStream {
-    std::vector<std::string> errors;
-
-    void reportError(int, const char* message, const char*, int) override { errors.push_back(message); }
-    NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NxAssertContinue; }
-    void print(const char*) override {}
-};
 
 // A flat square of n x n cells of the given size at height 0, centred on the origin.
 struct Sheet {

@@ -15,16 +15,9 @@
 #include "Platform/PhysicsKit/NxTriangleMeshShape.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 #include "Runtime/physics/MemoryStream.h"
+#include "platform/KitErrorLog.h"
 
 namespace kit_mesh_tests {
-
-struct KitErrorLog final : NxUserOutputStream {
-    std::vector<std::string> errors;
-
-    void reportError(int, const char* message, const char*, int) override { errors.push_back(message); }
-    NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NxAssertContinue; }
-    void print(const char*) override {}
-};
 
 // A flat square of 2 x 2 cells at height 0, from -1 to 1 on x and z.
 struct Grid {

@@ -364,6 +364,25 @@ protected:
     }
 
     // The quality level draws hard and soft shadows out to the distance, close fit.
+    // The light pre-pass's hidden shaders in a fresh shader name map, and the
+    // device's support for the pre-pass brought up to date.
+    void UsePrePassShaders()
+    {
+        auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        const std::pair<const char*, std::string> hidden[] = {
+            {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
+            {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
+            {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
+        for (const auto& [name, text] : hidden) {
+            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+            ASSERT_TRUE(shader->SetScriptText(text.c_str()));
+            ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
+            mapper->AddShader(shader, name);
+        }
+        UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    }
+
     void EnableShadows(float distance)
     {
         QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
@@ -677,19 +696,7 @@ TEST_F(RenderedImageTest, TheLitCubeDrawnThroughTheLightPrePassMatchesItsForward
 TEST_F(RenderedImageTest, ThePrePassDrawsADirectionalLightsHardShadow)
 {
     EnableShadows(50.0f);
-    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-    SetManagerSlot(kScriptMapperSlot, mapper);
-    const std::pair<const char*, std::string> hidden[] = {
-        {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
-        {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
-        {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
-    for (const auto& [name, text] : hidden) {
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        ASSERT_TRUE(shader->SetScriptText(text.c_str()));
-        ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
-        mapper->AddShader(shader, name);
-    }
-    UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
     camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
     camera->SetRenderingPath(Camera::kRenderingPathDeferred);
 
@@ -730,19 +737,7 @@ TEST_F(RenderedImageTest, ThePrePassDrawsADirectionalLightsHardShadow)
 TEST_F(RenderedImageTest, PrePassPointAndSpotLightsFindEachPixelsDepthAndTheDepthNormalsFollow)
 {
     CreateTempRenderTexturePool();
-    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-    SetManagerSlot(kScriptMapperSlot, mapper);
-    const std::pair<const char*, std::string> hidden[] = {
-        {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
-        {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
-        {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
-    for (const auto& [name, text] : hidden) {
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        ASSERT_TRUE(shader->SetScriptText(text.c_str()));
-        ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
-        mapper->AddShader(shader, name);
-    }
-    UpdateDeferredLightingSupport(GetGraphicsCaps(), 0);
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
     camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
     camera->SetRenderingPath(Camera::kRenderingPathDeferred);
 
