@@ -55,72 +55,60 @@ void BM_MemcpySkinnedBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpySkinnedBytes);
 
+// 10,000 vertices (position, normal, tangent) under four bones each and the
+// job that skins all of them, normals and tangents too, into `destination`.
+struct FourBoneVertices {
+    std::vector<float> source;
+    std::vector<BoneInfluence4> influences;
+    std::vector<Matrix4x4f> bones;
+    std::vector<uint8_t> destination;
+    SkinningJobInput job;
+
+    FourBoneVertices() : source(size_t(kVertices) * 10), influences(kVertices), bones(kBones)
+    {
+        for (int v = 0; v < kVertices; ++v) {
+            const float values[10] = {0.01f * v, std::sin(0.1f * v), 1, 0, 1, 0, 1, 0, 0, 1};
+            std::memcpy(&source[size_t(v) * 10], values, sizeof values);
+            influences[v] = Influence(v);
+        }
+        for (int b = 0; b < kBones; ++b)
+            bones[b] = BoneMatrix(b);
+        destination.resize(source.size() * sizeof(float));
+        job.bonesPerVertex = 4;
+        job.influences = influences.data();
+        job.boneCount = kBones;
+        job.skinMatrices = bones.data();
+        job.source = source.data();
+        job.destination = destination.data();
+        job.sourceStride = job.destinationStride = kVertexBytes;
+        job.normalOffset = 12;
+        job.tangentOffset = 24;
+        job.skinNormals = job.skinTangents = true;
+        job.vertexCount = kVertices;
+    }
+};
+
 void BM_SkinMeshJob10k(benchmark::State& state)
 {
-    std::vector<float> source(size_t(kVertices) * 10);
-    for (int v = 0; v < kVertices; ++v) {
-        float* vertex = &source[size_t(v) * 10];
-        const float values[10] = {0.01f * v, std::sin(0.1f * v), 1, 0, 1, 0, 1, 0, 0, 1};
-        std::memcpy(vertex, values, sizeof values);
-    }
-    std::vector<BoneInfluence4> influences(kVertices);
-    for (int v = 0; v < kVertices; ++v)
-        influences[v] = Influence(v);
-    std::vector<Matrix4x4f> bones(kBones);
-    for (int b = 0; b < kBones; ++b)
-        bones[b] = BoneMatrix(b);
-    std::vector<uint8_t> destination(source.size() * sizeof(float));
-    SkinningJobInput job;
-    job.bonesPerVertex = 4;
-    job.influences = influences.data();
-    job.boneCount = kBones;
-    job.skinMatrices = bones.data();
-    job.source = source.data();
-    job.destination = destination.data();
-    job.sourceStride = job.destinationStride = kVertexBytes;
-    job.normalOffset = 12;
-    job.tangentOffset = 24;
-    job.skinNormals = job.skinTangents = true;
-    job.vertexCount = kVertices;
+    FourBoneVertices vertices;
     for (auto _ : state) {
-        SkinMeshJob(job);
+        SkinMeshJob(vertices.job);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(destination.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vertices.destination.size()));
 }
 BENCHMARK(BM_SkinMeshJob10k);
 
 // The plain one-vertex-at-a-time kernel over the same job.
 void BM_ScalarSkinKernel10k(benchmark::State& state)
 {
-    std::vector<float> source(size_t(kVertices) * 10);
-    for (int v = 0; v < kVertices; ++v) {
-        const float values[10] = {0.01f * v, std::sin(0.1f * v), 1, 0, 1, 0, 1, 0, 0, 1};
-        std::memcpy(&source[size_t(v) * 10], values, sizeof values);
-    }
-    std::vector<BoneInfluence4> influences(kVertices);
-    for (int v = 0; v < kVertices; ++v)
-        influences[v] = Influence(v);
-    std::vector<Matrix4x4f> bones(kBones);
-    for (int b = 0; b < kBones; ++b)
-        bones[b] = BoneMatrix(b);
-    std::vector<uint8_t> destination(source.size() * sizeof(float));
-    SkinningJobInput job;
-    job.bonesPerVertex = 4;
-    job.influences = influences.data();
-    job.boneCount = kBones;
-    job.skinMatrices = bones.data();
-    job.sourceStride = job.destinationStride = kVertexBytes;
-    job.normalOffset = 12;
-    job.tangentOffset = 24;
-    job.skinNormals = job.skinTangents = true;
-    job.vertexCount = kVertices;
+    FourBoneVertices vertices;
     const ScalarSkinKernel kernel = GetScalarSkinKernel(4, true, true);
     for (auto _ : state) {
-        kernel(job, source.data(), destination.data());
+        kernel(vertices.job, vertices.source.data(), vertices.destination.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(destination.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vertices.destination.size()));
 }
 BENCHMARK(BM_ScalarSkinKernel10k);
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/PhysicsKit/KitCookedFormat.h"
@@ -60,6 +61,35 @@ std::vector<uint32_t> GatherTriangles(const Desc& desc)
     return indices;
 }
 
+
+// The triangle mesh of a description, checked in this order: points and
+// triangles present with room for their strides, no flags beyond `knownFlags`,
+// no more than `maxVertices` points, every point finite, every index naming a
+// point. False, reported under the cooking call's name, when a check fails.
+template <class Desc>
+bool GatherCheckedTriangleMesh(const Desc& desc, const char* cookName, uint32_t knownFlags, uint32_t maxVertices,
+                               std::vector<NxVec3>& points, std::vector<uint32_t>& indices)
+{
+    const auto refuse = [cookName](const char* why, int line) {
+        return Refuse((std::string(cookName) + ": " + why).c_str(), line);
+    };
+    const uint32_t indexSize = (desc.flags & NxMesh16BitIndices) ? 2 : 4;
+    if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.points == nullptr || desc.triangles == nullptr ||
+        desc.pointStrideBytes < sizeof(NxVec3) || desc.triangleStrideBytes < 3 * indexSize)
+        return refuse("the mesh has no points or triangles", __LINE__);
+    if ((desc.flags & ~knownFlags) != 0)
+        return refuse("unknown mesh flags", __LINE__);
+    if (desc.numVertices > maxVertices || desc.numTriangles > kit_cooked::kMaxTriangles)
+        return refuse("the mesh has too many points or triangles", __LINE__);
+    points = GatherPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
+    indices = GatherTriangles(desc);
+    if (!kit_cooked::PointsAreFinite(points))
+        return refuse("a point is not finite", __LINE__);
+    if (!kit_cooked::IndicesNamePoints(indices, desc.numVertices))
+        return refuse("an index names no point", __LINE__);
+    return true;
+}
+
 }  // namespace
 
 bool NxInitCooking(NxUserAllocator*, NxUserOutputStream* stream)
@@ -73,18 +103,10 @@ NxUserOutputStream* NxCookingOutputStream() { return s_CookingStream.load(); }
 bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream)
 {
     using namespace kit_cooked;
-    const uint32_t indexSize = (desc.flags & NxMesh16BitIndices) ? 2 : 4;
-    if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.points == nullptr || desc.triangles == nullptr ||
-        desc.pointStrideBytes < sizeof(NxVec3) || desc.triangleStrideBytes < 3 * indexSize)
-        return Refuse("NxCookTriangleMesh: the mesh has no points or triangles", __LINE__);
-    if (desc.numVertices > kMaxVertices || desc.numTriangles > kMaxTriangles)
-        return Refuse("NxCookTriangleMesh: the mesh has too many points or triangles", __LINE__);
-    const std::vector<NxVec3> points = GatherPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
-    const std::vector<uint32_t> indices = GatherTriangles(desc);
-    if (!PointsAreFinite(points))
-        return Refuse("NxCookTriangleMesh: a point is not finite", __LINE__);
-    if (!IndicesNamePoints(indices, desc.numVertices))
-        return Refuse("NxCookTriangleMesh: an index names no point", __LINE__);
+    std::vector<NxVec3> points;
+    std::vector<uint32_t> indices;
+    if (!GatherCheckedTriangleMesh(desc, "NxCookTriangleMesh", ~0u, kMaxVertices, points, indices))
+        return false;
 
     Writer writer(stream);
     writer.dword(kTriangleMeshTag);
@@ -142,20 +164,11 @@ bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream)
 bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream)
 {
     using namespace kit_cooked;
-    const uint32_t indexSize = (desc.flags & NxMesh16BitIndices) ? 2 : 4;
-    if (desc.numVertices == 0 || desc.numTriangles == 0 || desc.points == nullptr || desc.triangles == nullptr ||
-        desc.pointStrideBytes < sizeof(NxVec3) || desc.triangleStrideBytes < 3 * indexSize)
-        return Refuse("NxCookClothMesh: the mesh has no points or triangles", __LINE__);
-    if ((desc.flags & ~(uint32_t(NxMesh16BitIndices) | uint32_t(NxClothMeshTearable))) != 0)
-        return Refuse("NxCookClothMesh: unknown mesh flags", __LINE__);
-    if (desc.numVertices > kMaxClothVertices || desc.numTriangles > kMaxTriangles)
-        return Refuse("NxCookClothMesh: the mesh has too many points or triangles", __LINE__);
-    const std::vector<NxVec3> points = GatherPoints(desc.points, desc.numVertices, desc.pointStrideBytes);
-    const std::vector<uint32_t> indices = GatherTriangles(desc);
-    if (!PointsAreFinite(points))
-        return Refuse("NxCookClothMesh: a point is not finite", __LINE__);
-    if (!IndicesNamePoints(indices, desc.numVertices))
-        return Refuse("NxCookClothMesh: an index names no point", __LINE__);
+    std::vector<NxVec3> points;
+    std::vector<uint32_t> indices;
+    if (!GatherCheckedTriangleMesh(desc, "NxCookClothMesh", uint32_t(NxMesh16BitIndices) | uint32_t(NxClothMeshTearable),
+                                   kMaxClothVertices, points, indices))
+        return false;
 
     Writer writer(stream);
     writer.dword(kClothMeshTag);

@@ -328,10 +328,7 @@ void ReleaseShadowMaps(ForwardLoopContext& context)
 void SetupShadowSampling(const ForwardLoopContext& context, const ShadowedLightEntry& entry, GfxDevice& device)
 {
     static const int32_t mapID = ShaderPropertyID::FromName("_ShadowMapTexture");
-    constexpr int kWorld2Shadow = 5;
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    for (int k = 0; k < kMaxShadowCascades; ++k)
-        values.GetWritableMatrix(kWorld2Shadow + k) = entry.output.matrices[k];
+    SetShadowMatrices(entry.output, device);
     Tintscript::GlobalShaderPropertySheet().SetTexture(mapID, entry.map);
     const Light& light = *entry.light->light;
     auto setVector = [&device](const char* name, const Vector4f& value) {

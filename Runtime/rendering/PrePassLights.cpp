@@ -546,9 +546,6 @@ int PrePassShadowType(int lightShadowType, int qualityShadows)
     return qualityShadows == 1 && lightShadowType != 0 ? 1 : lightShadowType;
 }
 
-// "_World2Shadow" among the device's built-in matrices.
-constexpr int kWorld2ShadowMatrix = 5;
-
 RenderTexture* RenderPrePassShadowMap(const Camera& camera, const CullResults& scene, const ActiveLight& light,
                                       const MinMaxAABB& receivers)
 {
@@ -566,7 +563,7 @@ RenderTexture* RenderPrePassShadowMap(const Camera& camera, const CullResults& s
     if (map == nullptr)
         return nullptr;
     GfxDevice& device = *CurrentGfxDevice();
-    device.GetBuiltinParamValues().GetWritableMatrix(kWorld2ShadowMatrix) = output.matrices[0];
+    SetShadowMatrices(output, device);
     if (output.cascadeCount > 1)
         SetCascadeShaderParams(output, device);
     return map;

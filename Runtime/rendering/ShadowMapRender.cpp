@@ -520,11 +520,15 @@ void RenderCasters(int cascadeIndex, const ShadowCasters& casters, const ShadowC
     device.SetWorldMatrix(savedWorld);
 }
 
-void SetCascadeShaderParams(const ShadowMapOutput& output, GfxDevice& device)
+void SetShadowMatrices(const ShadowMapOutput& output, GfxDevice& device)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    for (int k = 1; k < kMaxShadowCascades; ++k)
+    for (int k = 0; k < kMaxShadowCascades; ++k)
         values.GetWritableMatrix(kShadowWorld2ShadowMatrix + k) = output.matrices[k];
+}
+
+void SetCascadeShaderParams(const ShadowMapOutput& output, GfxDevice& device)
+{
     const float* d = output.splitDistances;
     SetShadowBuiltinVector(device, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
     SetShadowBuiltinVector(device, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));

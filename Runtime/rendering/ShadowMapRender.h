@@ -54,6 +54,8 @@ RenderTexture* RenderShadowMap(const ShadowMapRequest& request, ShadowMapOutput&
 void RenderCasters(int cascadeIndex, const ShadowCasters& casters, const ShadowCasterParts& parts,
                    const Matrix4x4f& cullWorldToClip, GfxDevice& device);
 
-// Publishes the cascade values the receivers sample with: matrices 1 to 3,
-// the split distances and the split spheres.
+// Publishes the receivers' world-to-shadow matrices, one per cascade.
+void SetShadowMatrices(const ShadowMapOutput& output, GfxDevice& device);
+// Publishes the cascade values the receivers sample with besides the
+// matrices: the split distances and the split spheres.
 void SetCascadeShaderParams(const ShadowMapOutput& output, GfxDevice& device);
