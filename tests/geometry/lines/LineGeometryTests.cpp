@@ -10,6 +10,7 @@
 #include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/persistence/FieldRenameRegistry.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/rendering/Camera.h"
@@ -270,6 +271,26 @@ TEST_F(LineRendererTest, SavedPointsParametersAndSpaceReadBackIntoAnotherLine)
     EXPECT_FALSE(copy->GetUseWorldSpace());
     Renderer::ProcessPendingRenderers();
     EXPECT_TRUE(copy->IsInScene());
+}
+
+// Older files name the space flag "m_WorldSpace"; the rename maps it onto
+// "m_UseWorldSpace", and the stored byte sits where the flag is read.
+TEST_F(LineRendererTest, AFileStoringTheOldWorldSpaceNameLoadsIntoUseWorldSpace)
+{
+    ASSERT_NE(GetFieldRenameRegistry(), nullptr);
+    const char* renamed = GetFieldRenameRegistry()->FindNewName("LineRenderer", "m_WorldSpace");
+    ASSERT_NE(renamed, nullptr);
+    TypeTree tree;
+    BuildTypeTree(*line, tree, 0);
+    EXPECT_EQ(std::string(tree.m_Children.back().m_Name.c_str()), renamed);
+
+    line->SetUseWorldSpace(false);
+    LabeledArray<uint8_t> bytes;
+    WriteObjectToBytes(*line, bytes, 0);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0);
+    bytes[bytes.size() - 1] = 1; // the old file's "m_WorldSpace": true
+    ReadObjectFromBytes(*line, bytes, 0);
+    EXPECT_TRUE(line->GetUseWorldSpace());
 }
 
 namespace {
