@@ -6,6 +6,14 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "Platform/PhysicsKit/BulletConvert.h"
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
@@ -89,6 +97,134 @@ bool ClothPushOut(const NxShape& shape, const NxMat34& pose, NxVec3& p, float ra
     p = ClothToWorld(pose, local);
     normal = ClothRotate(pose.M, localNormal);
     return true;
+}
+
+// Moves a world point out of a convex hull to `radius` from its surface,
+// with Bullet's signed distance (GJK outside, EPA inside).
+bool ClothPushOutOfConvex(const btConvexShape& hull, const btTransform& pose, NxVec3& p, float radius, NxVec3& normal)
+{
+    const btVector3 at = bullet_convert::ToBullet(p);
+    btGjkEpaSolver2::sResults result;
+    const btScalar distance = btGjkEpaSolver2::SignedDistance(at, 0.0f, &hull, pose, result);
+    if (!(distance < radius))
+        return false;
+    // witnesses[0] is the nearest point of the hull's surface, inside or out.
+    const btVector3 surface = result.witnesses[0];
+    btVector3 out = distance >= 0.0f ? at - surface : surface - at;
+    if (out.length2() < 1e-12f)
+        out = result.normal;
+    if (out.length2() < 1e-12f)
+        return false;
+    out.normalize();
+    normal = bullet_convert::FromBullet(out);
+    p = bullet_convert::FromBullet(surface + out * radius);
+    return true;
+}
+
+// A particle against the triangles of a mesh shape, found through the mesh's
+// own bounding-volume tree. A particle whose motion this substep passes
+// through a triangle goes back to the side it came from; one that ends within
+// `radius` of a triangle moves out to `radius` on its side. Triangle meshes
+// are open surfaces: both sides of every triangle repel.
+class ClothMeshContact : public btTriangleCallback {
+public:
+    ClothMeshContact(const btConcaveShape& mesh, const btTransform& pose, float radius)
+        : m_Mesh(mesh), m_Pose(pose), m_Inverse(pose.inverse()), m_Radius(radius), m_Sphere(radius)
+    {
+    }
+
+    bool pushOut(NxVec3& p, const NxVec3& previous, NxVec3& normal)
+    {
+        m_At = m_Inverse * bullet_convert::ToBullet(p);
+        m_From = m_Inverse * bullet_convert::ToBullet(previous);
+        m_Moved = false;
+        const btVector3 margin(m_Radius, m_Radius, m_Radius);
+        btVector3 low = m_At, high = m_At;
+        low.setMin(m_From);
+        high.setMax(m_From);
+        m_Mesh.processAllTriangles(this, low - margin, high + margin);
+        if (!m_Moved)
+            return false;
+        p = bullet_convert::FromBullet(m_Pose * m_At);
+        normal = bullet_convert::FromBullet(m_Pose.getBasis() * m_Normal);
+        return true;
+    }
+
+    void processTriangle(btVector3* corners, int, int) override
+    {
+        btVector3 n = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
+        if (n.length2() < 1e-12f)
+            return;
+        n.normalize();
+        const btScalar from = (m_From - corners[0]).dot(n), to = (m_At - corners[0]).dot(n);
+        // Ending on the plane counts as crossing it: the side is the one it came from.
+        if ((from > 0.0f && to <= 0.0f) || (from < 0.0f && to >= 0.0f)) {
+            const btVector3 crossing = m_From + (m_At - m_From) * (from / (from - to));
+            if (inside(corners, n, crossing)) {
+                const btVector3 side = from > 0.0f ? n : -n;
+                moveTo(crossing + side * m_Radius, side);
+                return;
+            }
+        }
+        btTriangleShape triangle(corners[0], corners[1], corners[2]);
+        SphereTriangleDetector detector(&m_Sphere, &triangle, 0.0f);
+        btVector3 point, out;
+        btScalar depth = 0.0f, timeOfImpact = 0.0f;
+        if (detector.collide(m_At, point, out, depth, timeOfImpact, 0.0f))
+            moveTo(point + out * m_Radius, out);
+    }
+
+private:
+    static bool inside(const btVector3* corners, const btVector3& n, const btVector3& q)
+    {
+        for (int e = 0; e < 3; ++e) {
+            const btVector3& a = corners[e];
+            const btVector3& b = corners[(e + 1) % 3];
+            if ((b - a).cross(q - a).dot(n) < 0.0f)
+                return false;
+        }
+        return true;
+    }
+    void moveTo(const btVector3& at, const btVector3& normal)
+    {
+        m_At = at;
+        m_Normal = normal;
+        m_Moved = true;
+    }
+
+    const btConcaveShape& m_Mesh;
+    btTransform m_Pose, m_Inverse;
+    float m_Radius;
+    btSphereShape m_Sphere;
+    btVector3 m_At, m_From, m_Normal;
+    bool m_Moved = false;
+};
+
+// An offset brought back within `radius` (scaled towards the centre).
+NxVec3 ClothIntoSphere(const NxVec3& d, float radius)
+{
+    const float lengthSq = ClothDot(d, d);
+    if (lengthSq <= radius * radius)
+        return d;
+    return lengthSq > 1e-18f ? d * (radius / std::sqrt(lengthSq)) : NxVec3();
+}
+
+// An offset brought back within the ellipsoid of semi-axis `along` on the
+// unit axis n and `across` about it (scaled towards the centre); a zero
+// semi-axis leaves nothing of the offset in its directions.
+NxVec3 ClothIntoEllipsoid(const NxVec3& d, const NxVec3& n, float along, float across)
+{
+    float normal = ClothDot(d, n);
+    NxVec3 tangent = d - n * normal;
+    if (along <= 0.0f)
+        normal = 0.0f;
+    if (across <= 0.0f)
+        tangent = NxVec3();
+    const float a = along > 0.0f ? normal / along : 0.0f;
+    const float t = across > 0.0f ? tangent.magnitude() / across : 0.0f;
+    const float extent = a * a + t * t;
+    const float scale = extent > 1.0f ? 1.0f / std::sqrt(extent) : 1.0f;
+    return (n * normal + tangent) * scale;
 }
 
 uint64_t ClothEdgeKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
@@ -346,6 +482,10 @@ void NxCloth::setConstrainPositions(const void* data, uint32_t byteStride)
 void NxCloth::setConstrainNormals(const void* data, uint32_t byteStride)
 {
     ClothReadStrided(data, byteStride, m_ConstrainNormals, m_Pos.size());
+    for (NxVec3& n : m_ConstrainNormals) {
+        const float length = n.magnitude();
+        n = length > 1e-12f && std::isfinite(length) ? n * (1.0f / length) : NxVec3();
+    }
 }
 
 void NxCloth::setConstrainCoefficients(const NxClothConstrainCoefficients* data, uint32_t byteStride)
@@ -498,9 +638,11 @@ void NxCloth::solvePressure(float targetVolume)
             m_Pos[i] = m_Pos[i] + gradient[i] * (lambda * m_InvMass[i]);
 }
 
+// Every particle of the cloth against every solid shape of the scene its
+// group meets. A wheel has no solid (it finds its ground with a ray), so
+// cloth passes through it as rigid bodies do.
 void NxCloth::solveCollisions(float dt)
 {
-    const bool twoWay = (m_Flags & NxClothCollisionTwoWay) && m_CollisionResponse > 0.0f;
     NxActor* const* actors = m_Scene.getActors();
     for (uint32_t a = 0; a < m_Scene.getNbActors(); ++a) {
         NxActor& actor = *actors[a];
@@ -508,33 +650,73 @@ void NxCloth::solveCollisions(float dt)
             const NxShape& shape = *actor.getShapes()[s];
             if (shape.isTrigger() || !m_Scene.getGroupCollisionFlag(m_Group, shape.getGroup()))
                 continue;
-            const NxShapeType type = shape.getType();
-            if (type != NxShapeType::Sphere && type != NxShapeType::Box && type != NxShapeType::Capsule)
-                continue;
-            const NxMat34 pose = shape.getGlobalPose();
-            NxBounds3 bounds;
-            shape.getWorldBounds(bounds);
-            const float reach = m_Thickness;
-            for (size_t i = 0; i < m_Pos.size(); ++i) {
-                if (m_Pinned[i])
-                    continue;
-                NxVec3& p = m_Pos[i];
-                if (p.x < bounds.min.x - reach || p.y < bounds.min.y - reach || p.z < bounds.min.z - reach ||
-                    p.x > bounds.max.x + reach || p.y > bounds.max.y + reach || p.z > bounds.max.z + reach)
-                    continue;
-                const NxVec3 before = p;
-                NxVec3 normal;
-                if (!ClothPushOut(shape, pose, p, reach, normal))
-                    continue;
-                // Friction: less of the motion along the surface survives.
-                const NxVec3 moved = p - m_Prev[i];
-                const NxVec3 along = moved - normal * ClothDot(moved, normal);
-                p = p - along * m_Friction;
-                if (twoWay && actor.isDynamic() && m_InvMass[i] > 0.0f) {
-                    const NxVec3 push = (before - p) * (m_CollisionResponse / (m_InvMass[i] * dt * float(m_Iterations)));
-                    actor.addForceAtPos(push, p, NxImpulse, true);
-                }
+            switch (shape.getType()) {
+            case NxShapeType::Sphere:
+            case NxShapeType::Box:
+            case NxShapeType::Capsule: {
+                const NxMat34 pose = shape.getGlobalPose();
+                collideWithShape(shape, dt, false, [&](NxVec3& p, const NxVec3&, NxVec3& normal) {
+                    return ClothPushOut(shape, pose, p, m_Thickness, normal);
+                });
+                break;
             }
+            case NxShapeType::Convex: {
+                const btTransform pose = shape.bulletWorldTransform();
+                const auto& hull = *static_cast<const btConvexShape*>(shape.bulletShape());
+                collideWithShape(shape, dt, false, [&](NxVec3& p, const NxVec3&, NxVec3& normal) {
+                    return ClothPushOutOfConvex(hull, pose, p, m_Thickness, normal);
+                });
+                break;
+            }
+            case NxShapeType::TriangleMesh: {
+                ClothMeshContact contact(*static_cast<const btConcaveShape*>(shape.bulletShape()),
+                                         shape.bulletWorldTransform(), m_Thickness);
+                collideWithShape(shape, dt, true, [&](NxVec3& p, const NxVec3& previous, NxVec3& normal) {
+                    return contact.pushOut(p, previous, normal);
+                });
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// The particles near the shape's bounds (or, with `swept`, whose motion this
+// substep passes near them) go through `pushOut`; friction takes motion along
+// the surface and, for two-way collision, the shape's dynamic actor takes the
+// push back.
+template <class PushOut>
+void NxCloth::collideWithShape(const NxShape& shape, float dt, bool swept, PushOut&& pushOut)
+{
+    NxActor& actor = shape.getActor();
+    const bool twoWay = (m_Flags & NxClothCollisionTwoWay) && m_CollisionResponse > 0.0f && actor.isDynamic();
+    NxBounds3 bounds;
+    shape.getWorldBounds(bounds);
+    const float reach = m_Thickness;
+    const NxVec3 low = bounds.min - NxVec3(reach, reach, reach), high = bounds.max + NxVec3(reach, reach, reach);
+    auto outside = [&](const NxVec3& p, const NxVec3& q) {
+        return std::max(p.x, q.x) < low.x || std::max(p.y, q.y) < low.y || std::max(p.z, q.z) < low.z ||
+               std::min(p.x, q.x) > high.x || std::min(p.y, q.y) > high.y || std::min(p.z, q.z) > high.z;
+    };
+    for (size_t i = 0; i < m_Pos.size(); ++i) {
+        if (m_Pinned[i])
+            continue;
+        NxVec3& p = m_Pos[i];
+        if (outside(p, swept ? m_Prev[i] : p))
+            continue;
+        const NxVec3 before = p;
+        NxVec3 normal;
+        if (!pushOut(p, m_Prev[i], normal))
+            continue;
+        // Friction: less of the motion along the surface survives.
+        const NxVec3 moved = p - m_Prev[i];
+        const NxVec3 along = moved - normal * ClothDot(moved, normal);
+        p = p - along * m_Friction;
+        if (twoWay && m_InvMass[i] > 0.0f) {
+            const NxVec3 push = (before - p) * (m_CollisionResponse / (m_InvMass[i] * dt * float(m_Iterations)));
+            actor.addForceAtPos(push, p, NxImpulse, true);
         }
     }
 }
@@ -634,17 +816,40 @@ void NxCloth::solveAttachments(float dt)
     }
 }
 
+// Each particle stays within maxDistance of its target. With a constrain
+// normal, maxDistanceBias (-1..1) reshapes that sphere: towards -1 it narrows
+// into a line along the normal, towards 1 it flattens into a disc across it;
+// and a collision sphere of collisionSphereRadius, its centre
+// collisionSphereDistance behind the target along the normal, keeps the
+// particle out (a sphere at distance 0 would sit on the target itself and
+// acts not).
 void NxCloth::keepNearTargets()
 {
     if (m_Coefficients.empty() || m_ConstrainPositions.size() != m_Pos.size())
         return;
+    const bool haveNormals = m_ConstrainNormals.size() == m_Pos.size();
     const size_t count = std::min(m_Pos.size(), m_Coefficients.size());
     for (size_t i = 0; i < count; ++i) {
-        const float reach = std::max(0.0f, m_Coefficients[i].maxDistance);
-        const NxVec3 d = m_Pos[i] - m_ConstrainPositions[i];
-        const float length = d.magnitude();
-        if (length > reach)
-            m_Pos[i] = m_ConstrainPositions[i] + (length > 1e-9f ? d * (reach / length) : NxVec3());
+        const NxClothConstrainCoefficients& c = m_Coefficients[i];
+        const NxVec3& target = m_ConstrainPositions[i];
+        const NxVec3 n = haveNormals ? m_ConstrainNormals[i] : NxVec3();
+        const bool oriented = ClothDot(n, n) > 0.25f;
+        NxVec3& p = m_Pos[i];
+        const float reach = std::max(0.0f, c.maxDistance);
+        const float bias = oriented ? std::clamp(c.maxDistanceBias, -1.0f, 1.0f) : 0.0f;
+        if (bias != 0.0f)
+            p = target + ClothIntoEllipsoid(p - target, n, reach * (1.0f - std::max(bias, 0.0f)),
+                                            reach * (1.0f + std::min(bias, 0.0f)));
+        else
+            p = target + ClothIntoSphere(p - target, reach);
+        if (oriented && c.collisionSphereRadius > 0.0f && c.collisionSphereDistance > 0.0f) {
+            const NxVec3 centre = target - n * c.collisionSphereDistance;
+            const NxVec3 d = p - centre;
+            const float lengthSq = ClothDot(d, d);
+            const float radius = c.collisionSphereRadius;
+            if (lengthSq < radius * radius)
+                p = centre + (lengthSq > 1e-18f ? d * (radius / std::sqrt(lengthSq)) : n * radius);
+        }
     }
 }
 
@@ -714,6 +919,8 @@ bool NxCloth::splitVertex(uint32_t vertex, uint32_t towards)
     m_Normals.push_back(m_Normals[vertex]);
     if (!m_ConstrainPositions.empty())
         m_ConstrainPositions.push_back(m_ConstrainPositions[vertex]);
+    if (!m_ConstrainNormals.empty())
+        m_ConstrainNormals.push_back(m_ConstrainNormals[vertex]);
     if (!m_Coefficients.empty())
         m_Coefficients.push_back(m_Coefficients[vertex]);
     return true;

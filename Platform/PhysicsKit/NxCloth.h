@@ -10,8 +10,12 @@ class NxScene;
 class NxShape;
 
 // How far each particle of a cloth driven by constraint positions may leave
-// its target (16 bytes, handed over at a stride). Only maxDistance acts; the
-// other three are kept for the caller.
+// its target (16 bytes, handed over at a stride). maxDistance bounds a
+// sphere about the target. Given a constrain normal, maxDistanceBias in -1..1
+// reshapes it (-1: a line along the normal, 0: the sphere, 1: a disc across
+// the normal), and a collision sphere of collisionSphereRadius whose centre
+// lies collisionSphereDistance (above 0) behind the target, against the
+// normal, keeps the particle out.
 struct NxClothConstrainCoefficients {
     float maxDistance = 0.0f;
     float maxDistanceBias = 0.0f;
@@ -23,7 +27,8 @@ struct NxClothConstrainCoefficients {
 // particles of a cooked cloth mesh. Edges keep their rest lengths (stretching
 // stiffness), the two far corners of neighbouring triangles keep theirs
 // (bending), a closed cloth may be inflated (pressure). Particles are pushed
-// out of the scene's sphere, box and capsule shapes to the cloth's thickness,
+// out of the scene's sphere, box, capsule, convex and triangle-mesh shapes
+// to the cloth's thickness (wheels have no solid and let them pass),
 // pinned to attached shapes, and, when tearable, an edge stretched past the
 // tear factor splits a vertex while the receive buffers have room. Created
 // and released by NxScene; stepped by NxScene::simulate after its bodies, on
@@ -94,7 +99,8 @@ public:
     // Particle positions (three floats at the stride, as many as particles).
     void setPositions(const void* data, uint32_t byteStride);
     void getPositions(void* data, uint32_t byteStride) const;
-    // Targets each particle is kept near (setConstrainCoefficients' maxDistance).
+    // Targets each particle is kept near, and their normals (made unit length;
+    // zero where none), as NxClothConstrainCoefficients say.
     void setConstrainPositions(const void* data, uint32_t byteStride);
     void setConstrainNormals(const void* data, uint32_t byteStride);
     void setConstrainCoefficients(const NxClothConstrainCoefficients* data, uint32_t byteStride);
@@ -124,6 +130,8 @@ private:
     void solveEdges(const std::vector<Edge>& edges, float stiffness);
     void solvePressure(float targetVolume);
     void solveCollisions(float dt);
+    template <class PushOut>
+    void collideWithShape(const NxShape& shape, float dt, bool swept, PushOut&& pushOut);
     void solveSelfCollision();
     void solveAttachments(float dt);
     void keepNearTargets();

@@ -217,15 +217,22 @@ TEST_F(SkinnedClothTest, DistancesFadeInAndAStillCharacterGetsTheAccelerationAsS
     ASSERT_EQ(kit->getConstrainCoefficients().size(), 8u);  // welded: 10 mesh vertices, 8 cloth vertices
     EXPECT_EQ(kit->getConstrainCoefficients()[0].maxDistance, 0.0f);
     cloth->SetExternalAcceleration({1.0f, 2.0f, 3.0f});
+    // The fade scales only the maximum distance; the rest reaches the kit as set.
+    ClothConstrainCoefficients& last = cloth->GetCoefficients()[7];
+    last.maxDistanceBias = -0.5f, last.collisionSphereRadius = 0.3f, last.collisionSphereDistance = 0.4f;
     time->SetTime(0.0);
     for (int frame = 1; frame <= 5; ++frame) {
         time->SetTime(0.02 * frame);
         cloth->LateUpdate();
         const NxVec3 a = kit->getExternalAcceleration();
         EXPECT_EQ(a, NxVec3(1.0f, 2.0f, 3.0f));
+        const NxClothConstrainCoefficients& handed = kit->getConstrainCoefficients()[7];
         if (frame < 5) {
-            EXPECT_LT(kit->getConstrainCoefficients()[7].maxDistance, 0.05f);
+            EXPECT_LT(handed.maxDistance, 0.05f);
         }
+        EXPECT_EQ(handed.maxDistanceBias, -0.5f);
+        EXPECT_EQ(handed.collisionSphereRadius, 0.3f);
+        EXPECT_EQ(handed.collisionSphereDistance, 0.4f);
     }
     EXPECT_FLOAT_EQ(kit->getConstrainCoefficients()[7].maxDistance, 0.05f);
     // Enabling again starts the fade over.

@@ -10,10 +10,13 @@
 #include "Platform/PhysicsKit/NxCloth.h"
 #include "Platform/PhysicsKit/NxClothMesh.h"
 #include "Platform/PhysicsKit/NxClothMeshDesc.h"
+#include "Platform/PhysicsKit/NxConvexMesh.h"
 #include "Platform/PhysicsKit/NxCooking.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxSphereShape.h"
+#include "Platform/PhysicsKit/NxTriangleMesh.h"
 #include "Platform/PhysicsKit/NxTriangleMeshDesc.h"
+#include "Platform/PhysicsKit/NxWheelShapeDesc.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 #include "Runtime/physics/MemoryStream.h"
 #include "platform/KitErrorLog.h"
@@ -106,6 +109,31 @@ protected:
         desc.meshData = buffers.data();
         desc.flags = flags;
         return scene->createCloth(desc);
+    }
+    NxConvexMesh* CookConvex(const std::vector<NxVec3>& points)
+    {
+        NxConvexMeshDesc desc;
+        desc.numVertices = uint32_t(points.size());
+        desc.points = points.data();
+        desc.flags = NxConvexComputeConvex;
+        MemoryStream stream(nullptr, 0);
+        EXPECT_TRUE(NxCookConvexMesh(desc, stream));
+        MemoryStream reader(const_cast<uint8_t*>(stream.GetData()), stream.GetWriteLength());
+        return sdk->createConvexMesh(reader);
+    }
+    NxTriangleMesh* CookTriangles(const Sheet& sheet)
+    {
+        NxTriangleMeshDesc desc;
+        desc.numVertices = uint32_t(sheet.points.size());
+        desc.numTriangles = uint32_t(sheet.triangles.size() / 3);
+        desc.triangleStrideBytes = 6;
+        desc.points = sheet.points.data();
+        desc.triangles = sheet.triangles.data();
+        desc.flags = NxMesh16BitIndices;
+        MemoryStream stream(nullptr, 0);
+        EXPECT_TRUE(NxCookTriangleMesh(desc, stream));
+        MemoryStream reader(const_cast<uint8_t*>(stream.GetData()), stream.GetWriteLength());
+        return sdk->createTriangleMesh(reader);
     }
     NxActor* StaticShape(const NxShapeDesc& shape, NxVec3 at)
     {
@@ -232,6 +260,114 @@ TEST_F(PhysicsKitCloth, DroppedOnASphereRestsOnItWithinThickness)
     EXPECT_LT(buffers.positions[60].y, 0.0f);
 }
 
+// A sheet dropped from 2 m (fast enough to cross the cloth's thickness in one
+// step) onto a convex cube, a triangle-mesh floor and a wheel, each with its
+// top at height 0.
+TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels)
+{
+    std::vector<NxVec3> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 0.0f : -2.0f, i & 4 ? 1.0f : -1.0f});
+    NxConvexShapeDesc convex;
+    convex.meshData = CookConvex(cube);
+    NxTriangleMeshShapeDesc floor;
+    floor.meshData = CookTriangles(Sheet(4, 4.0f));
+    NxWheelShapeDesc wheel;
+    wheel.radius = 1.0f;
+    wheel.suspensionTravel = 0.0f;
+    struct Case {
+        const char* name;
+        const NxShapeDesc* shape;
+        NxVec3 at;
+        bool holds;
+    } cases[] = {
+        {"convex", &convex, {0.0f, 0.0f, 0.0f}, true},
+        {"triangle mesh", &floor, {0.0f, 0.0f, 0.0f}, true},
+        {"wheel", &wheel, {0.0f, -1.0f, 0.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NxBodyDesc body;
+        body.mass = 1.0f;
+        body.flags = NxBodyKinematic;
+        NxActorDesc actorDesc;
+        actorDesc.globalPose.t = c.at;
+        actorDesc.body = c.shape == &wheel ? &body : nullptr;
+        actorDesc.shapes.push_back(c.shape);
+        NxActor* actor = scene->createActor(actorDesc);
+        ASSERT_NE(actor, nullptr);
+        Buffers buffers(25, 96);
+        NxCloth* cloth = Make(Cook(Sheet(4, 1.0f)), buffers, 2.0f);
+        Step(100);
+        float lowest = 1e9f;
+        for (const NxVec3& p : buffers.positions)
+            lowest = std::min(lowest, p.y);
+        if (c.holds) {
+            EXPECT_GE(lowest, 0.05f * 0.9f);
+            EXPECT_NEAR(buffers.positions[12].y, 0.05f, 0.01f);
+        } else {
+            EXPECT_LT(lowest, -1.0f);
+        }
+        scene->releaseCloth(*cloth);
+        scene->releaseActor(*actor);
+    }
+}
+
+TEST_F(PhysicsKitCloth, ParticlesInsideAConvexHullLeaveThroughTheNearestFace)
+{
+    std::vector<NxVec3> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+    NxConvexShapeDesc convex;
+    convex.meshData = CookConvex(cube);
+    StaticShape(convex, {});
+    Buffers buffers(9, 24);
+    Sheet sheet(2, 0.5f);
+    NxCloth* cloth = Make(Cook(sheet), buffers, 0.8f, 0);
+    cloth->setFriction(0.0f);
+    Step(1);
+    // Out through the top (the push leaves the particles moving up), straight.
+    for (size_t i = 0; i < sheet.points.size(); ++i) {
+        EXPECT_GE(buffers.positions[i].y, 1.05f - 1e-3f) << i;
+        EXPECT_NEAR(buffers.positions[i].x, sheet.points[i].x, 1e-3f) << i;
+        EXPECT_NEAR(buffers.positions[i].z, sheet.points[i].z, 1e-3f) << i;
+    }
+}
+
+// A free-floating convex body under a falling sheet: two-way collision pushes
+// it down, one-way leaves it where it is.
+TEST_F(PhysicsKitCloth, TwoWayCollisionPushesADynamicConvexBody)
+{
+    std::vector<NxVec3> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    NxConvexShapeDesc convex;
+    convex.meshData = CookConvex(cube);
+    for (const bool twoWay : {true, false}) {
+        SCOPED_TRACE(twoWay);
+        NxBodyDesc body;
+        body.mass = 1.0f;
+        body.flags = NxBodyDisableGravity;
+        NxActorDesc actorDesc;
+        actorDesc.body = &body;
+        actorDesc.shapes.push_back(&convex);
+        NxActor* actor = scene->createActor(actorDesc);
+        ASSERT_NE(actor, nullptr);
+        Buffers buffers(25, 96);
+        NxCloth* cloth = Make(Cook(Sheet(4, 0.8f)), buffers, 1.0f, twoWay ? NxClothCollisionTwoWay : 0u);
+        cloth->setExternalAcceleration({0.0f, -10.0f, 0.0f});
+        cloth->setCollisionResponseCoefficient(1.0f);
+        Step(40);
+        if (twoWay) {
+            EXPECT_LT(actor->getLinearVelocity().y, -0.05f);
+        } else {
+            EXPECT_EQ(actor->getLinearVelocity().y, 0.0f);
+        }
+        scene->releaseCloth(*cloth);
+        scene->releaseActor(*actor);
+    }
+}
+
 TEST_F(PhysicsKitCloth, AttachmentsPinAndTearAndTearingSplitsWithinCapacity)
 {
     // Two boxes hold the two far edges of the sheet.
@@ -293,6 +429,77 @@ TEST_F(PhysicsKitCloth, ConstrainPositionsKeepParticlesNearTargets)
     EXPECT_EQ(buffers.positions[0].y, 5.0f);
     for (size_t i = 1; i < 9; ++i)
         EXPECT_LE((buffers.positions[i] - targets[i]).magnitude(), 0.2501f);
+}
+
+// Each particle starts at offset (1, 1, 0) from its target (or as the case
+// says), the constrain normal +y; the edges do not pull.
+TEST_F(PhysicsKitCloth, BiasReshapesTheMaxDistanceAndCollisionSpheresKeepParticlesOut)
+{
+    struct Case {
+        NxClothConstrainCoefficients coefficients;
+        NxVec3 start;
+        float along, across;  // semi-axes of the region the particle must end in
+        float sphereDistance;  // a collision sphere of radius 0.5 this far behind must stay clear
+    } cases[] = {
+        {{0.5f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 0.5f, 0.5f, 0.0f},
+        {{0.5f, -1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 0.5f, 0.0f, 0.0f},
+        {{0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 0.0f, 0.5f, 0.0f},
+        {{0.5f, -0.5f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 0.5f, 0.25f, 0.0f},
+        {{0.5f, 3.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 0.0f, 0.5f, 0.0f},  // clamped to 1
+        {{1.0f, 0.0f, 0.5f, 0.5f}, {0.0f, -0.3f, 0.0f}, 1.0f, 1.0f, 0.5f},
+        {{1.0f, 0.0f, 0.5f, 0.4f}, {0.2f, 0.0f, 0.0f}, 1.0f, 1.0f, 0.4f},
+        {{0.05f, 0.0f, 0.5f, 0.0f}, {0.01f, 0.0f, 0.0f}, 0.05f, 0.05f, 0.0f},  // no sphere at distance 0
+    };
+    const size_t count = std::size(cases);
+    Sheet sheet(2, 2.0f);
+    Buffers buffers(9, 24);
+    NxCloth* cloth = Make(Cook(sheet), buffers, 0.0f, 0);
+    cloth->setStretchingStiffness(0.0f);
+    std::vector<NxVec3> targets(9), start(9), normals(9, NxVec3(0.0f, 2.0f, 0.0f));
+    std::vector<NxClothConstrainCoefficients> coefficients(9);
+    for (size_t i = 0; i < 9; ++i) {
+        targets[i] = {float(i) * 10.0f, 0.0f, 0.0f};
+        start[i] = targets[i] + (i < count ? cases[i].start : NxVec3());
+        coefficients[i] = i < count ? cases[i].coefficients : NxClothConstrainCoefficients{};
+    }
+    cloth->setPositions(start.data(), sizeof(NxVec3));
+    cloth->setConstrainPositions(targets.data(), sizeof(NxVec3));
+    cloth->setConstrainNormals(normals.data(), sizeof(NxVec3));
+    cloth->setConstrainCoefficients(coefficients.data(), sizeof(NxClothConstrainCoefficients));
+    Step(1);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const NxVec3 d = buffers.positions[i] - targets[i];
+        const float along = d.y, across = std::hypot(d.x, d.z);
+        if (c.along == 0.0f) {
+            EXPECT_NEAR(along, 0.0f, 1e-5f);
+        }
+        if (c.across == 0.0f) {
+            EXPECT_NEAR(across, 0.0f, 1e-5f);
+        }
+        const float a = c.along > 0.0f ? along / c.along : 0.0f, t = c.across > 0.0f ? across / c.across : 0.0f;
+        EXPECT_LE(a * a + t * t, 1.0f + 1e-4f);
+        if (c.sphereDistance > 0.0f) {
+            EXPECT_GE((d - NxVec3(0.0f, -c.sphereDistance, 0.0f)).magnitude(), 0.5f - 1e-4f);
+        }
+    }
+    // The case without a sphere keeps its particle where it was.
+    EXPECT_NEAR(buffers.positions[7].x, start[7].x, 1e-6f);
+
+    // Without constrain normals the bias and the spheres have no direction: a
+    // bias of -1 leaves the plain sphere, which the particle leaves no side of.
+    Buffers plainBuffers(9, 24);
+    NxCloth* plain = Make(Cook(sheet), plainBuffers, 0.0f, 0);
+    plain->setStretchingStiffness(0.0f);
+    plain->setPositions(start.data(), sizeof(NxVec3));
+    plain->setConstrainPositions(targets.data(), sizeof(NxVec3));
+    plain->setConstrainCoefficients(coefficients.data(), sizeof(NxClothConstrainCoefficients));
+    Step(1);
+    const NxVec3 d = plainBuffers.positions[1] - targets[1];
+    EXPECT_LE(d.magnitude(), 0.5f + 1e-4f);
+    EXPECT_GT(std::fabs(d.x), 0.1f);
+    EXPECT_NEAR(d.x, d.y, 1e-4f);
 }
 
 TEST_F(PhysicsKitCloth, PressureInflatesAClosedCloth)
