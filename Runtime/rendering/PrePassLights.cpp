@@ -121,6 +121,10 @@ void SetLightProperties(Material& material, const ActiveLight& active, bool asQu
     if (cookie == nullptr && light.GetType() == kLightSpot) {
         if (const RenderSettings* settings = CurrentRenderSettings())
             cookie = settings->GetSpotCookie();
+        // The spot shader always samples its cookie: without one (no
+        // render settings or built-in resources) it takes plain white.
+        if (cookie == nullptr)
+            cookie = BuiltinWhiteTexture();
     }
     if (cookie != nullptr)
         sheet->SetTexture(ShaderPropertyID::FromName("_LightTexture0"), cookie);
@@ -251,7 +255,8 @@ void EnsureLightBuffer(CameraRenderLoop& loop, LightBufferState& state)
 // The main directional light's shadow gathered into a screen-sized texture:
 // each pixel's world position (from the depth texture along the ray of the
 // quad's corners) looked up in the map. The map goes back to the pool.
-RenderTexture* CollectScreenShadows(CameraRenderLoop& loop, RenderTexture* map, int shadowType)
+// A soft shadow is then blurred in screen space, where the device allows it.
+RenderTexture* CollectScreenShadows(CameraRenderLoop& loop, const Light& light, RenderTexture* map, int shadowType)
 {
     TempRenderTexturePool* pool = CurrentTempRenderTexturePool();
     Material* collect = HiddenMaterial(KeptResources().collect, "Hidden/Internal-PrePassCollectShadows");
@@ -292,7 +297,11 @@ RenderTexture* CollectScreenShadows(CameraRenderLoop& loop, RenderTexture* map, 
         device.ImmediateEnd();
     }
     pool->Release(map);
-    SetShadowKeywords(kLightDirectional, shadowType, true, SoftShadowsAllowed());
+    const bool softAllowed = SoftShadowsAllowed();
+    SetShadowKeywords(kLightDirectional, shadowType, true, softAllowed);
+    if (shadowType == 2 && softAllowed)
+        collected = BlurScreenSpaceShadows(collected, camera.GetFar(), light.GetShadows().m_Softness,
+                                           light.GetShadows().m_SoftnessFade);
     return collected;
 }
 
@@ -323,7 +332,7 @@ RenderTexture* PrepareLightShadows(PrePassContext& context, const ActiveLight& a
     SetBuiltinVector(device, BuiltinVector("_LightShadowData"),
                      Vector4f(1.0f - light.GetShadows().m_Strength, 0, 0, 0));
     if (light.GetType() == kLightDirectional)
-        shadows = CollectScreenShadows(context.loop, shadows, type);
+        shadows = CollectScreenShadows(context.loop, light, shadows, type);
     const float w = static_cast<float>(shadows->GetWidth());
     const float h = static_cast<float>(shadows->GetHeight());
     const char* offsets[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
@@ -564,7 +573,7 @@ RenderTexture* RenderPrePassShadowMap(const Camera& camera, const CullResults& s
         return nullptr;
     GfxDevice& device = *CurrentGfxDevice();
     SetShadowMatrices(output, device);
-    if (output.cascadeCount > 1)
+    if (light.type == kLightDirectional)
         SetCascadeShaderParams(output, device);
     return map;
 }

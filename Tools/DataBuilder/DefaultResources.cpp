@@ -81,11 +81,11 @@ std::string ProgramBlocks(const std::string& attributes, const std::string& vert
                             "out lowp vec4 _glesFragColor;\nvoid main() {\n    _glesFragColor = " + fragmentColor3 +
                             ";\n}\n#endif\n";
     return "            Program \"vp\" {\n"
-           "                SubProgram \"gles\" { \"" + es2 + "\" }\n"
+           "                SubProgram \"gles \" { \"" + es2 + "\" }\n"
            "                SubProgram \"gles3\" { \"" + es3 + "\" }\n"
            "            }\n"
            "            Program \"fp\" {\n"
-           "                SubProgram \"gles\" { \"!!GLES\" }\n"
+           "                SubProgram \"gles \" { \"!!GLES\" }\n"
            "                SubProgram \"gles3\" { \"!!GLES3\" }\n"
            "            }\n";
 }
@@ -341,11 +341,11 @@ std::string ShadowBlurShaderText(const char* name, bool rotated)
            "            ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n"
            "            BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n"
            "            Program \"vp\" {\n"
-           "                SubProgram \"gles\" { \"" + es2 + "\" }\n"
+           "                SubProgram \"gles \" { \"" + es2 + "\" }\n"
            "                SubProgram \"gles3\" { \"" + es3 + "\" }\n"
            "            }\n"
            "            Program \"fp\" {\n"
-           "                SubProgram \"gles\" { \"!!GLES\" }\n"
+           "                SubProgram \"gles \" { \"!!GLES\" }\n"
            "                SubProgram \"gles3\" { \"!!GLES3\" }\n"
            "            }\n"
            "        }\n"
@@ -358,18 +358,38 @@ std::string ShadowBlurShaderText(const char* name, bool rotated)
 constexpr const char* kSampleMacro =
     "#if __VERSION__ >= 300\n#define SAMPLE2D texture\n#else\n#define SAMPLE2D texture2D\n#endif\n";
 
+// The keywords of a variant, space-separated, as a sub-program's mark
+// (none: empty).
+std::string KeywordMark(const char* keywords)
+{
+    std::string mark;
+    std::string word;
+    for (const char* c = keywords;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            if (!word.empty())
+                mark += "\"" + word + "\" ";
+            word.clear();
+            if (*c == '\0')
+                break;
+        } else {
+            word += *c;
+        }
+    }
+    return mark.empty() ? mark : "Keywords { " + mark + "} ";
+}
+
 // The vertex sub-programs of ProgramBlocks' output, each marked with the
-// keyword (none: empty).
-std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keyword)
+// keywords (space-separated; none: empty).
+std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keywords)
 {
     const std::string open = "Program \"vp\" {\n";
     const size_t begin = blocks.find(open) + open.size();
     const size_t end = blocks.find("            }\n            Program \"fp\"");
     std::string inner = blocks.substr(begin, end - begin);
-    if (keyword[0] == '\0')
+    const std::string mark = KeywordMark(keywords);
+    if (mark.empty())
         return inner;
-    const std::string mark = std::string("Keywords { \"") + keyword + "\" } ";
-    for (const char* kind : {"SubProgram \"gles\" { ", "SubProgram \"gles3\" { "}) {
+    for (const char* kind : {"SubProgram \"gles \" { ", "SubProgram \"gles3\" { "}) {
         const size_t at = inner.find(kind);
         if (at != std::string::npos)
             inner.insert(at + std::strlen(kind), mark);
@@ -377,14 +397,15 @@ std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keyw
     return inner;
 }
 
-std::string FragmentSubPrograms(const char* keyword)
+std::string FragmentSubPrograms(const char* keywords)
 {
-    const std::string mark = keyword[0] == '\0' ? "" : std::string("Keywords { \"") + keyword + "\" } ";
-    return "                SubProgram \"gles\" { " + mark + "\"!!GLES\" }\n                SubProgram \"gles3\" { " +
+    const std::string mark = KeywordMark(keywords);
+    return "                SubProgram \"gles \" { " + mark + "\"!!GLES\" }\n                SubProgram \"gles3\" { " +
            mark + "\"!!GLES3\" }\n";
 }
 
-// One light kind's programs of the lighting shader.
+// One light kind's programs of the lighting shader. LightValue() gives rgb
+// the diffuse light and alpha the specular term.
 std::string LightingPrograms(const char* define, const std::string& output)
 {
     const std::string attributes =
@@ -398,37 +419,110 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "    ray = _LightAsQuad > 0.5 ? vec3(_glesNormal.xy, -_glesNormal.z)"
         " : (glstate_matrix_modelview0 * _glesVertex).xyz;\n";
     const std::string shared = std::string(kSampleMacro) + define +
+        "#if __VERSION__ >= 300\n#define SAMPLECUBE texture\n#else\n#define SAMPLECUBE textureCube\n#endif\n"
+        "#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300\n#define NATIVE_MAP\n#endif\n"
         "varying highp vec4 screenPos;\nvarying highp vec3 ray;\n"
         "uniform highp float _LightAsQuad;\nuniform highp sampler2D _CameraDepthTexture;\n"
         "uniform highp sampler2D _CameraNormalsTexture;\nuniform highp vec4 _LightPos;\n"
         "uniform highp vec4 _LightDir;\nuniform highp vec4 _LightColor;\nuniform highp vec4 _ZBufferParams;\n"
         "uniform highp vec4 _ProjectionParams;\nuniform highp mat4 _CameraToWorld;\n"
-        "uniform highp mat4 _LightMatrix0;\nuniform highp sampler2D _ShadowMapTexture;\n"
-        "highp vec3 LightValue() {\n"
+        "uniform highp vec4 _WorldSpaceCameraPos;\nuniform highp mat4 _LightMatrix0;\n"
+        "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _LightShadowData;\n"
+        "uniform highp vec4 _LightPositionRange;\n"
+        "uniform highp vec4 _ShadowOffsets0;\nuniform highp vec4 _ShadowOffsets1;\n"
+        "uniform highp vec4 _ShadowOffsets2;\nuniform highp vec4 _ShadowOffsets3;\n"
+        "#if defined(POINT_COOKIE)\nuniform highp samplerCube _LightTexture0;\n"
+        "#else\nuniform highp sampler2D _LightTexture0;\n#endif\n"
+        "#if defined(SHADOWS_CUBE)\nuniform highp samplerCube _ShadowMapTexture;\n"
+        "#elif defined(NATIVE_MAP)\nuniform highp sampler2DShadow _ShadowMapTexture;\n"
+        "#else\nuniform highp sampler2D _ShadowMapTexture;\n#endif\n"
+        // A spot light's map: one depth compare per tap, four taps a texel
+        // apart when soft.
+        "#if defined(SHADOWS_DEPTH)\n"
+        "highp float ShadowTap(highp vec3 coord) {\n"
+        "#ifdef NATIVE_MAP\n"
+        "    return texture(_ShadowMapTexture, coord);\n"
+        "#else\n"
+        "    return SAMPLE2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0;\n"
+        "#endif\n"
+        "}\n"
+        "highp float SpotShadow(highp vec3 world) {\n"
+        "    highp vec4 c = _World2Shadow * vec4(world, 1.0);\n"
+        "    highp vec3 coord = c.xyz / c.w;\n"
+        "#ifdef SHADOWS_SOFT\n"
+        "    highp float lit = (ShadowTap(coord + _ShadowOffsets0.xyz) + ShadowTap(coord + _ShadowOffsets1.xyz) +\n"
+        "        ShadowTap(coord + _ShadowOffsets2.xyz) + ShadowTap(coord + _ShadowOffsets3.xyz)) * 0.25;\n"
+        "#else\n"
+        "    highp float lit = ShadowTap(coord);\n"
+        "#endif\n"
+        "    return mix(_LightShadowData.x, 1.0, lit);\n"
+        "}\n"
+        "#endif\n"
+        // A point light's cube map holds the distance to the light over the
+        // range, packed into rgba (8 bits a channel).
+        "#if defined(SHADOWS_CUBE)\n"
+        "highp float CubeTap(highp vec3 v, highp float dist) {\n"
+        "    highp float stored = dot(SAMPLECUBE(_ShadowMapTexture, v),"
+        " vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
+        "    return stored < dist ? _LightShadowData.x : 1.0;\n"
+        "}\n"
+        "highp float PointShadow(highp vec3 world) {\n"
+        "    highp vec3 v = world - _LightPositionRange.xyz;\n"
+        "    highp float dist = length(v) * _LightPositionRange.w * 0.97;\n"
+        "#ifdef SHADOWS_SOFT\n"
+        // Taps 1/128 of the distance apart: about a texel of a 256 face.
+        "    highp float d = length(v) * 0.0078125;\n"
+        "    return (CubeTap(v + vec3(d, d, d), dist) + CubeTap(v + vec3(-d, -d, d), dist) +\n"
+        "        CubeTap(v + vec3(-d, d, -d), dist) + CubeTap(v + vec3(d, -d, -d), dist)) * 0.25;\n"
+        "#else\n"
+        "    return CubeTap(v, dist);\n"
+        "#endif\n"
+        "}\n"
+        "#endif\n"
+        "highp vec4 LightValue() {\n"
         "    highp vec2 uv = screenPos.xy / screenPos.w * 0.5 + 0.5;\n"
-        "    highp vec3 n = normalize(SAMPLE2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);\n"
-        "#ifdef LIGHT_LOCAL\n"
+        "    highp vec4 normalShininess = SAMPLE2D(_CameraNormalsTexture, uv);\n"
+        "    highp vec3 n = normalize(normalShininess.xyz * 2.0 - 1.0);\n"
         "    highp float depth = SAMPLE2D(_CameraDepthTexture, uv).r;\n"
         "    highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);\n"
         "    highp vec3 viewPos = ray * (_ProjectionParams.z / -ray.z) * linear01;\n"
         "    highp vec3 worldPos = (_CameraToWorld * vec4(viewPos.xy, -viewPos.z, 1.0)).xyz;\n"
+        "#ifdef LIGHT_LOCAL\n"
         "    highp vec3 offset = _LightPos.xyz - worldPos;\n"
         "    highp float x = dot(offset, offset) * _LightPos.w;\n"
         "    highp vec3 toLight = normalize(offset);\n"
         "    highp float atten = 1.0 / (1.0 + 25.0 * x) * clamp((1.0 - x) / 0.36, 0.0, 1.0);\n"
-        "#ifdef LIGHT_SPOT\n"
+        "#ifdef SPOT\n"
         "    highp vec4 cone = _LightMatrix0 * vec4(worldPos, 1.0);\n"
-        "    highp float edge = length(cone.xy / cone.w * 2.0 - 1.0);\n"
-        "    atten *= step(cone.w, 0.0) * clamp((1.0 - edge) * 4.0, 0.0, 1.0);\n"
+        "    highp vec2 coneUV = cone.xy / cone.w;\n"
+        "    highp float edge = length(coneUV * 2.0 - 1.0);\n"
+        "    atten *= step(cone.w, 0.0) * clamp((1.0 - edge) * 4.0, 0.0, 1.0) * SAMPLE2D(_LightTexture0, coneUV).a;\n"
+        "#endif\n"
+        "#ifdef POINT_COOKIE\n"
+        "    atten *= SAMPLECUBE(_LightTexture0, (_LightMatrix0 * vec4(worldPos, 1.0)).xyz).a;\n"
+        "#endif\n"
+        "#ifdef SHADOWS_DEPTH\n"
+        "    atten *= SpotShadow(worldPos);\n"
+        "#endif\n"
+        "#ifdef SHADOWS_CUBE\n"
+        "    atten *= PointShadow(worldPos);\n"
         "#endif\n"
         "#else\n"
         "    highp vec3 toLight = -_LightDir.xyz;\n"
         "    highp float atten = 1.0;\n"
+        "#ifdef DIRECTIONAL_COOKIE\n"
+        "    atten *= SAMPLE2D(_LightTexture0, (_LightMatrix0 * vec4(worldPos, 1.0)).xy).a;\n"
+        "#endif\n"
         "#ifdef SHADOWS_SCREEN\n"
-        "    atten = SAMPLE2D(_ShadowMapTexture, uv).r;\n"
+        "    atten *= SAMPLE2D(_ShadowMapTexture, uv).r;\n"
         "#endif\n"
         "#endif\n"
-        "    return _LightColor.rgb * max(dot(n, toLight), 0.0) * atten;\n"
+        "    highp float diffuse = max(dot(n, toLight), 0.0);\n"
+        "    highp vec3 toEye = normalize(_WorldSpaceCameraPos.xyz - worldPos);\n"
+        "    highp float nh = max(dot(n, normalize(toLight + toEye)), 0.0);\n"
+        "    highp float spec = diffuse > 0.0 ? pow(nh, normalShininess.a * 128.0) : 0.0;\n"
+        "    highp float luminance = dot(_LightColor.rgb, vec3(0.22, 0.707, 0.071));\n"
+        "    return vec4(_LightColor.rgb * diffuse, spec * luminance) * atten;\n"
         "}\n";
     return ProgramBlocks(attributes, vertexMain, shared, output);
 }
@@ -436,21 +530,39 @@ std::string LightingPrograms(const char* define, const std::string& output)
 std::string LightingPass(const char* blend, const std::string& output)
 {
     struct Kind {
-        const char* keyword;
-        const char* define;
+        const char* keywords;
+        const char* defines;
     };
-    // Directional lights sample the collected screen-space shadow under
-    // "SHADOWS_SCREEN".
-    const Kind kinds[] = {{"", ""},
-                          {"SHADOWS_SCREEN", "#define SHADOWS_SCREEN\n"},
-                          {"POINT", "#define LIGHT_LOCAL\n"},
-                          {"POINT_COOKIE", "#define LIGHT_LOCAL\n"},
-                          {"SPOT", "#define LIGHT_LOCAL\n#define LIGHT_SPOT\n"}};
+    // One variant per light keyword and shadow kind: a directional light's
+    // shadow is collected into screen space ("SHADOWS_SCREEN"), a spot
+    // light's map is sampled at the pixel ("SHADOWS_DEPTH", natively
+    // compared under "SHADOWS_NATIVE"), a point light's is a cube of
+    // distances ("SHADOWS_CUBE"); "SHADOWS_SOFT" takes four taps.
+    const Kind kinds[] = {
+        {"", ""},
+        {"SHADOWS_SCREEN", "#define SHADOWS_SCREEN\n"},
+        {"DIRECTIONAL_COOKIE", "#define DIRECTIONAL_COOKIE\n"},
+        {"DIRECTIONAL_COOKIE SHADOWS_SCREEN", "#define DIRECTIONAL_COOKIE\n#define SHADOWS_SCREEN\n"},
+        {"POINT", "#define LIGHT_LOCAL\n"},
+        {"POINT SHADOWS_CUBE", "#define LIGHT_LOCAL\n#define SHADOWS_CUBE\n"},
+        {"POINT SHADOWS_CUBE SHADOWS_SOFT", "#define LIGHT_LOCAL\n#define SHADOWS_CUBE\n#define SHADOWS_SOFT\n"},
+        {"POINT_COOKIE", "#define LIGHT_LOCAL\n#define POINT_COOKIE\n"},
+        {"POINT_COOKIE SHADOWS_CUBE", "#define LIGHT_LOCAL\n#define POINT_COOKIE\n#define SHADOWS_CUBE\n"},
+        {"POINT_COOKIE SHADOWS_CUBE SHADOWS_SOFT",
+         "#define LIGHT_LOCAL\n#define POINT_COOKIE\n#define SHADOWS_CUBE\n#define SHADOWS_SOFT\n"},
+        {"SPOT", "#define LIGHT_LOCAL\n#define SPOT\n"},
+        {"SPOT SHADOWS_DEPTH", "#define LIGHT_LOCAL\n#define SPOT\n#define SHADOWS_DEPTH\n"},
+        {"SPOT SHADOWS_DEPTH SHADOWS_SOFT",
+         "#define LIGHT_LOCAL\n#define SPOT\n#define SHADOWS_DEPTH\n#define SHADOWS_SOFT\n"},
+        {"SPOT SHADOWS_DEPTH SHADOWS_NATIVE",
+         "#define LIGHT_LOCAL\n#define SPOT\n#define SHADOWS_DEPTH\n#define SHADOWS_NATIVE\n"},
+        {"SPOT SHADOWS_DEPTH SHADOWS_NATIVE SHADOWS_SOFT",
+         "#define LIGHT_LOCAL\n#define SPOT\n#define SHADOWS_DEPTH\n#define SHADOWS_NATIVE\n#define SHADOWS_SOFT\n"}};
     std::string vertex;
     std::string fragment;
     for (const Kind& kind : kinds) {
-        vertex += KeywordVertexSubPrograms(LightingPrograms(kind.define, output), kind.keyword);
-        fragment += FragmentSubPrograms(kind.keyword);
+        vertex += KeywordVertexSubPrograms(LightingPrograms(kind.defines, output), kind.keywords);
+        fragment += FragmentSubPrograms(kind.keywords);
     }
     return std::string("        Pass {\n            ZWrite Off Fog { Mode Off } Lighting Off\n            Blend ") +
            blend + "\n            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
@@ -473,15 +585,18 @@ std::string ShadowScreenBlurRotatedShaderText()
 std::string PrePassLightingShaderText()
 {
     // The light buffer: rgb the diffuse light reaching the pixel (the light's
-    // colour x N.L x attenuation), alpha the specular term (none: 0). The LDR
-    // pass (0) stores exp2(-light), multiplied into a buffer cleared to
-    // white, so lights add up in the exponent and the final pass reads the
-    // light back as -log2(value) (up to 8 before the 8-bit buffer runs out);
-    // the HDR pass (1) adds the light onto a buffer cleared to black. The
-    // normals texture holds the world normal as n x 0.5 + 0.5 in rgb.
+    // colour x N.L x attenuation), alpha the specular term: (N.H)^(shininess x
+    // 128) x attenuation x the light colour's luminance (0.22 r + 0.707 g +
+    // 0.071 b), none where N.L is 0; a final pass takes the specular colour
+    // from rgb over its luminance. The LDR pass (0) stores exp2(-light),
+    // multiplied into a buffer cleared to white, so lights add up in the
+    // exponent and the final pass reads the light back as -log2(value) (up to
+    // 8 before the 8-bit buffer runs out); the HDR pass (1) adds the light
+    // onto a buffer cleared to black. The normals texture holds the world
+    // normal as n x 0.5 + 0.5 in rgb and the shininess (0 to 1) in alpha.
     return std::string("Shader \"") + kPrePassLightingShaderName + "\" {\n    SubShader {\n" +
-           LightingPass("DstColor Zero", "vec4(exp2(-LightValue()), 1.0)") +
-           LightingPass("One One", "vec4(LightValue(), 0.0)") + "    }\n    Fallback Off\n}\n";
+           LightingPass("DstColor Zero", "exp2(-LightValue())") + LightingPass("One One", "LightValue()") +
+           "    }\n    Fallback Off\n}\n";
 }
 
 std::string CombineDepthNormalsShaderText()
@@ -515,12 +630,16 @@ std::string CombineDepthNormalsShaderText()
 
 std::string PrePassCollectShadowsShaderText()
 {
-    // The main directional light's shadow in screen space: 1 lit, the
+    // The main directional light's shadow in screen space: r 1 lit, the
     // shadow's darkness (_LightShadowData.x) where the map is nearer to the
-    // light than the pixel. The quad's normal is the far-plane point of the
-    // pixel's ray in the camera's local space (z forward). A native map
-    // ("SHADOWS_NATIVE", OpenGL ES 3.0) compares in the sampler; otherwise
-    // the map holds depth as a value.
+    // light than the pixel; g the pixel's depth over the far plane, which the
+    // screen-space blur keeps edges with. The quad's normal is the far-plane
+    // point of the pixel's ray in the camera's local space (z forward). The
+    // cascade is the one whose depth range holds the pixel's view depth, or,
+    // under "SHADOWS_SPLIT_SPHERES", the first whose sphere holds its world
+    // position; none (beyond the shadow distance, or a cascade without a
+    // matrix): lit. A native map ("SHADOWS_NATIVE", OpenGL ES 3.0) compares
+    // in the sampler; otherwise the map holds depth as a value.
     auto programs = [](const char* define) {
         return ProgramBlocks(
             "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
@@ -532,33 +651,60 @@ std::string PrePassCollectShadowsShaderText()
                 "varying highp vec2 uv;\nvarying highp vec3 ray;\nuniform highp sampler2D _CameraDepthTexture;\n"
                 "#ifdef NATIVE_MAP\nuniform highp sampler2DShadow _ShadowMapTexture;\n"
                 "#else\nuniform highp sampler2D _ShadowMapTexture;\n#endif\n"
-                "uniform highp mat4 _CameraToWorld;\n"
-                "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _ZBufferParams;\n"
-                "uniform highp vec4 _LightShadowData;\n"
+                "uniform highp mat4 _CameraToWorld;\nuniform highp mat4 _World2Shadow;\n"
+                "uniform highp mat4 _World2Shadow1;\nuniform highp mat4 _World2Shadow2;\n"
+                "uniform highp mat4 _World2Shadow3;\nuniform highp vec4 _ZBufferParams;\n"
+                "uniform highp vec4 _ProjectionParams;\nuniform highp vec4 _LightShadowData;\n"
+                "uniform highp vec4 _LightSplitsNear;\nuniform highp vec4 _LightSplitsFar;\n"
+                "uniform highp vec4 orvane_ShadowSplitSpheres0;\nuniform highp vec4 orvane_ShadowSplitSpheres1;\n"
+                "uniform highp vec4 orvane_ShadowSplitSpheres2;\nuniform highp vec4 orvane_ShadowSplitSpheres3;\n"
+                "uniform highp vec4 orvane_ShadowSplitSqRadii;\n"
+                "highp vec4 CascadeWeights(highp vec3 world, highp float z) {\n"
+                "#ifdef SHADOWS_SPLIT_SPHERES\n"
+                "    highp vec3 d0 = world - orvane_ShadowSplitSpheres0.xyz;\n"
+                "    highp vec3 d1 = world - orvane_ShadowSplitSpheres1.xyz;\n"
+                "    highp vec3 d2 = world - orvane_ShadowSplitSpheres2.xyz;\n"
+                "    highp vec3 d3 = world - orvane_ShadowSplitSpheres3.xyz;\n"
+                "    highp vec4 w = vec4(lessThan(vec4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)),"
+                " orvane_ShadowSplitSqRadii));\n"
+                "    w.yzw = clamp(w.yzw - w.xyz, 0.0, 1.0);\n"
+                "    return w;\n"
+                "#else\n"
+                "    return vec4(greaterThanEqual(vec4(z), _LightSplitsNear)) * vec4(lessThan(vec4(z), _LightSplitsFar));\n"
+                "#endif\n"
+                "}\n"
                 "highp vec4 Collect() {\n"
                 "    highp float d = 1.0 / (_ZBufferParams.x * SAMPLE2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);\n"
                 "    highp vec4 world = _CameraToWorld * vec4(ray * d, 1.0);\n"
-                "    highp vec4 coord = _World2Shadow * world;\n"
+                "    highp vec4 w = CascadeWeights(world.xyz, d * _ProjectionParams.z);\n"
+                "    highp vec4 coord = (_World2Shadow * w.x + _World2Shadow1 * w.y + _World2Shadow2 * w.z +"
+                " _World2Shadow3 * w.w) * world;\n"
+                "    highp float shadow = 1.0;\n"
+                "    if (coord.w > 0.0) {\n"
                 "#ifdef NATIVE_MAP\n"
-                "    highp float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));\n"
+                "        shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));\n"
                 "#else\n"
-                "    highp float nearest = SAMPLE2D(_ShadowMapTexture, coord.xy / coord.w).r;\n"
-                "    highp float shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
+                "        highp float nearest = SAMPLE2D(_ShadowMapTexture, coord.xy / coord.w).r;\n"
+                "        shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
                 "#endif\n"
-                "    return vec4(shadow);\n"
+                "    }\n"
+                "    return vec4(shadow, d, 1.0, 1.0);\n"
                 "}\n",
             "Collect()");
     };
     struct Kind {
-        const char* keyword;
-        const char* define;
+        const char* keywords;
+        const char* defines;
     };
-    const Kind kinds[] = {{"", ""}, {"SHADOWS_NATIVE", "#define SHADOWS_NATIVE\n"}};
+    const Kind kinds[] = {{"", ""},
+                          {"SHADOWS_NATIVE", "#define SHADOWS_NATIVE\n"},
+                          {"SHADOWS_SPLIT_SPHERES", "#define SHADOWS_SPLIT_SPHERES\n"},
+                          {"SHADOWS_NATIVE SHADOWS_SPLIT_SPHERES", "#define SHADOWS_NATIVE\n#define SHADOWS_SPLIT_SPHERES\n"}};
     std::string vertex;
     std::string fragment;
     for (const Kind& kind : kinds) {
-        vertex += KeywordVertexSubPrograms(programs(kind.define), kind.keyword);
-        fragment += FragmentSubPrograms(kind.keyword);
+        vertex += KeywordVertexSubPrograms(programs(kind.defines), kind.keywords);
+        fragment += FragmentSubPrograms(kind.keywords);
     }
     return std::string("Shader \"") + kPrePassCollectShadowsShaderName +
            "\" {\n    SubShader {\n        Pass {\n"

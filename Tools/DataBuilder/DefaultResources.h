@@ -66,8 +66,10 @@ std::string CombineDepthNormalsShaderText();
 
 // One vertex and fragment stage pair as "!!GLES" (ES 2.0) and "!!GLES3"
 // (ES 3.0) sub-programs of a vertex program, with the fragment program slot
-// filled by the same kind; each device keeps the kind it runs. The texts are
-// written for ES 2.0 ("attribute", "varying", texture2D) and converted.
+// filled by the same kind; each device keeps the kind it runs (the ES 2.0
+// label is "gles ": a platform name ends in a space, as the shader parser
+// matches it). The texts are written for ES 2.0 ("attribute", "varying",
+// texture2D) and converted.
 std::string ProgramBlocks(const std::string& attributes, const std::string& vertexMain,
                           const std::string& varyings, const std::string& fragmentColor);
 

@@ -22,10 +22,13 @@
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/devices/gles20/GfxDeviceGLES20.h"
+#include "Runtime/devices/gles20/GraphicsCapsGLES20.h"
 #include "Runtime/geometry/legacyparticles/ParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
 #include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/lines/TrailRenderer.h"
+#include "Runtime/IMGUI/BuiltinTexture2D.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/geometry/particles/ParticleSystemRenderer.h"
@@ -48,8 +51,12 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/BuiltinTextures.h"
+#include "Runtime/textures/Cubemap.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaGLES.h"
 #include "scene/GameObjectTestSupport.h"
@@ -179,10 +186,11 @@ std::string ShadowedLitShaderText(bool additiveSpot = false)
 }
 
 // LitShaderText's forward passes beside light pre-pass ones: the base pass
-// writes the world normal as n x 0.5 + 0.5, the final pass decodes the LDR
-// light buffer (exp2(-light)) and halves the doubled light colour, so both
-// paths light alike.
-std::string PrePassLitShaderText()
+// writes the world normal as n x 0.5 + 0.5 and "_Shininess" in alpha, the
+// final pass decodes the LDR light buffer (exp2(-light)) and halves the
+// doubled light colour, so both paths light alike; with specular it adds
+// "_SpecColor" times the buffer's specular term (alpha), halved alike.
+std::string PrePassLitShaderText(bool specular = false)
 {
     const std::string forward = LitShaderText();
     const size_t begin = forward.find("Pass {");
@@ -195,19 +203,68 @@ std::string PrePassLitShaderText()
                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
                  "  normal = mat3(_Object2World) * _glesNormal; }\n",
                  "in highp vec3 normal;\n"
-                 "void main() { _glesFragColor = vec4(normalize(normal) * 0.5 + 0.5, 0.0); }\n");
-    const std::string final =
-        "BindChannels { Bind \"vertex\", vertex }\n" +
-        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
-                 "uniform lowp vec4 _Color;\nuniform highp sampler2D _LightBuffer;\n"
-                 "void main() { highp vec3 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / 64.0).rgb,"
-                 " vec3(1.0 / 256.0)));\n"
-                 "  _glesFragColor = vec4(_Color.rgb * light * 0.5, 1.0); }\n");
+                 "uniform highp float _Shininess;\n"
+                 "void main() { _glesFragColor = vec4(normalize(normal) * 0.5 + 0.5, _Shininess); }\n");
+    // An HDR light buffer ("HDR_LIGHT_PREPASS_ON") holds the light as it is.
+    auto finalVariant = [specular](bool hdr, bool fragmentSlot) {
+        const std::string keywords = hdr ? "Keywords { \"HDR_LIGHT_PREPASS_ON\" } " : "";
+        if (fragmentSlot)
+            return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3\" }\n";
+        const std::string fragment =
+            std::string("uniform lowp vec4 _Color;\nuniform lowp vec4 _SpecColor;\n"
+                        "uniform highp sampler2D _LightBuffer;\n") +
+            (hdr ? "void main() { highp vec4 light = texture(_LightBuffer, gl_FragCoord.xy / 64.0);\n"
+                 : "void main() { highp vec4 light = -log2(max(texture(_LightBuffer, gl_FragCoord.xy / 64.0),"
+                   " vec4(1.0 / 256.0)));\n") +
+            (specular ? "  _glesFragColor = vec4((_Color.rgb * light.rgb + _SpecColor.rgb * light.a) * 0.5, 1.0); }\n"
+                      : "  _glesFragColor = vec4(_Color.rgb * light.rgb * 0.5, 1.0); }\n");
+        return "SubProgram \"gles3\" { " + keywords +
+               "\"!!GLES3#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\n"
+               "uniform highp mat4 glstate_matrix_mvp;\n"
+               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+               "#endif\n#ifdef FRAGMENT\nout highp vec4 _glesFragColor;\n" +
+               fragment + "#endif\n\" }\n";
+    };
+    const std::string final = "BindChannels { Bind \"vertex\", vertex }\nProgram \"vp\" { " +
+                              finalVariant(false, false) + finalVariant(true, false) + "}\nProgram \"fp\" { " +
+                              finalVariant(false, true) + finalVariant(true, true) + "}\n";
     return "Shader \"Test/PrePassLit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
            "SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" +
            base + "}\nPass { Tags { \"LightMode\" = \"PrePassFinal\" } ZWrite Off ZTest LEqual\n" + final + "}\n" +
            forwardPasses + "} Fallback Off }";
+}
+
+// PrePassLitShaderText with a shadow caster pass: depth only, pushed back by
+// the light's bias, or, for a point light's cube ("SHADOWS_CUBE"), the
+// distance to the light over its range packed into rgba.
+std::string PrePassShadowedShaderText()
+{
+    std::string text = PrePassLitShaderText();
+    auto variant = [](bool cube, bool fragmentSlot) {
+        const std::string keywords = cube ? "Keywords { \"SHADOWS_CUBE\" } " : "";
+        if (fragmentSlot)
+            return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3\" }\n";
+        const std::string vertex =
+            "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+            "uniform highp vec4 orvane_LightShadowBias;\nout highp vec3 world;\n"
+            "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+            "  world = (_Object2World * _glesVertex).xyz;\n" +
+            std::string(cube ? "}\n" : "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n");
+        const std::string fragment =
+            cube ? "uniform highp vec4 _LightPositionRange;\nin highp vec3 world;\n"
+                   "void main() { highp float d = length(world - _LightPositionRange.xyz) * _LightPositionRange.w;\n"
+                   "  highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);\n"
+                   "  _glesFragColor = e - e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0); }\n"
+                 : "in highp vec3 world;\nvoid main() { _glesFragColor = vec4(0.0); }\n";
+        return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3#version 300 es\n#ifdef VERTEX\n" + vertex +
+               "#endif\n#ifdef FRAGMENT\nout highp vec4 _glesFragColor;\n" + fragment + "#endif\n\" }\n";
+    };
+    const std::string caster = "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n"
+                               "BindChannels { Bind \"vertex\", vertex }\nProgram \"vp\" { " +
+                               variant(false, false) + variant(true, false) + "}\nProgram \"fp\" { " +
+                               variant(false, true) + variant(true, true) + "}\n}\n";
+    text.insert(text.rfind("} Fallback"), caster);
+    return text;
 }
 
 // An image filter's shader: the source with red and blue swapped, or
@@ -274,15 +331,20 @@ Mesh* MakeMesh(bool cube)
 
 // The context, the device and a 64 x 64 framebuffer (RGBA8 colour, D24S8
 // depth) bound as the screen; a camera at the origin looking along +z that
-// clears to solid colour.
+// clears to solid colour. OpenGL ES 3.0 unless a test asks for 2.0.
 class RenderedImageTest : public ::testing::Test {
 protected:
+    explicit RenderedImageTest(int version = 3) : mesa(version), m_Version(version) {}
+
     void SetUp() override
     {
         if (!mesa.started)
-            GTEST_SKIP() << "no OpenGL ES 3.0 context";
+            GTEST_SKIP() << "no OpenGL ES " << m_Version << ".0 context";
         SetGLESExtensionString(nullptr);
-        InitCapsGLES30Device(GetGraphicsCaps());
+        if (m_Version == 2)
+            InitCapsGLES20Device(GetGraphicsCaps());
+        else
+            InitCapsGLES30Device(GetGraphicsCaps());
         glGenRenderbuffers(2, m_Renderbuffers);
         glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
@@ -295,7 +357,10 @@ protected:
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 
         StartSceneRuntime();
-        m_Device = new GfxDeviceGLES30();
+        if (m_Version == 2)
+            m_Device = new GfxDeviceGLES20();
+        else
+            m_Device = new GfxDeviceGLES30();
         SetCurrentGfxDevice(m_Device);
         // The framebuffer is the device's screen: what is drawn to the back
         // buffer (a filter's last blit, say) lands there.
@@ -373,10 +438,12 @@ protected:
         const std::pair<const char*, std::string> hidden[] = {
             {"Hidden/Internal-PrePassLighting", PrePassLightingShaderText()},
             {"Hidden/Internal-CombineDepthNormals", CombineDepthNormalsShaderText()},
-            {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()}};
+            {"Hidden/Internal-PrePassCollectShadows", PrePassCollectShadowsShaderText()},
+            {"Hidden/Shadow-ScreenBlur", ShadowScreenBlurShaderText()},
+            {"Hidden/Shadow-ScreenBlurRotated", ShadowScreenBlurRotatedShaderText()}};
         for (const auto& [name, text] : hidden) {
             auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-            ASSERT_TRUE(shader->SetScriptText(text.c_str()));
+            ASSERT_TRUE(shader->SetScriptText(text.c_str())) << name << ConsoleCapture::Text();
             ASSERT_TRUE(shader->IsSupported()) << name << ConsoleCapture::Text();
             mapper->AddShader(shader, name);
         }
@@ -398,6 +465,14 @@ protected:
             CreateTempRenderTexturePool();
     }
 
+    void SetQualityShadowCascades(int cascades, int projection)
+    {
+        QualitySettings::QualitySettingList levels = m_Quality->GetQualitySettings();
+        levels[0].shadowCascades = cascades;
+        levels[0].shadowProjection = projection;
+        m_Quality->SetQualitySettings(levels);
+    }
+
     Light* AddDirectionalLight(float yawDegrees, LightRenderMode mode)
     {
         GameObject* go = MakeGameObject("light", false);
@@ -409,6 +484,20 @@ protected:
         light->SetColor(ColorRGBA(1, 1, 1, 1));
         light->SetIntensity(1.0f);
         light->SetRenderMode(mode);
+        return light;
+    }
+
+    // A white point or spot light (pointing along +z) of intensity 1.
+    Light* AddLocalLight(LightType type, const Vector3f& position, float range)
+    {
+        GameObject* go = MakeGameObject("light", false);
+        go->GetTransform()->Reset();
+        go->GetTransform()->SetPosition(position);
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetType(type);
+        light->SetRange(range);
+        light->SetColor(ColorRGBA(1, 1, 1, 1));
+        light->SetIntensity(1.0f);
         return light;
     }
 
@@ -468,13 +557,14 @@ protected:
     static constexpr Pixel kClearPixel{64, 128, 191};
 
     ConsoleCapture console;
-    MesaGLES mesa{3};
+    MesaGLES mesa;
     Camera* camera = nullptr;
 
 private:
+    int m_Version = 3;
     GLuint m_Renderbuffers[2] = {};
     GLuint m_Framebuffer = 0;
-    GfxDeviceGLES30* m_Device = nullptr;
+    GfxDevice* m_Device = nullptr;
     RenderSurfaceHandle m_ScreenColor = nullptr;
     RenderSurfaceHandle m_ScreenDepth = nullptr;
     QualitySettings* m_Quality = nullptr;
@@ -692,41 +782,55 @@ TEST_F(RenderedImageTest, TheLitCubeDrawnThroughTheLightPrePassMatchesItsForward
 
 // The pre-pass takes a shadowed light's map from the shadow-map renderer:
 // the cube's shadow on the wall is dark in the light buffer, the wall around
-// it lit, as in the forward picture.
+// it lit, as in the forward picture; with two cascades (on a device that
+// allows them, split at a third of the shadow distance) the wall past the
+// split finds the second, by depth or (stable fit) by the split spheres, and
+// a soft shadow is blurred in screen space: its edges on the wall take
+// in-between values.
 TEST_F(RenderedImageTest, ThePrePassDrawsADirectionalLightsHardShadow)
 {
-    EnableShadows(50.0f);
+    EnableShadows(20.0f);
     ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
     camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
     camera->SetRenderingPath(Camera::kRenderingPathDeferred);
 
-    // The pre-pass lit shader with a depth-only shadow caster pass.
-    std::string text = PrePassLitShaderText();
-    const std::string caster =
-        "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\nBindChannels { Bind \"vertex\", vertex }\n" +
-        Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-                 "uniform highp vec4 orvane_LightShadowBias;\n"
-                 "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                 "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
-                 "void main() { _glesFragColor = vec4(0.0); }\n") +
-        "}\n";
-    text.insert(text.rfind("} Fallback"), caster);
-    Material* material = MakeMaterial(text, ColorRGBA(1, 1, 1, 1));
+    Material* material = MakeMaterial(PrePassShadowedShaderText(), ColorRGBA(1, 1, 1, 1));
     Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
-    light->GetShadows().m_Type = 1;
     light->GetShadows().m_Strength = 1.0f;
     MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
     wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
     wall->SetCastShadows(false);
     MeshRenderer* cube = AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
-    RenderFrame();
 
-    // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it are lit.
-    const Pixel shadowed = At(37, 32);
-    EXPECT_TRUE(Near(shadowed, Pixel{0, 0, 0}, 4)) << int(shadowed.r);
-    EXPECT_GT(At(37, 13).r, 100);
-    EXPECT_GT(At(37, 51).r, 100);
-    EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
+    struct Case {
+        int cascades;
+        int type;  // 1 hard, 2 soft
+        int projection = 0;  // 0 close fit, 1 stable fit
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{2, 1, 1}, Case{1, 2}}) {
+        light->GetShadows().m_Type = c.type;
+        // Cascades come with a collector pass.
+        caps.hasShadowCollectorPass = c.cascades > 1;
+        SetQualityShadowCascades(c.cascades, c.projection);
+        RenderFrame();
+        caps.hasShadowCollectorPass = false;
+        // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it are lit.
+        const Pixel shadowed = At(37, 32);
+        EXPECT_TRUE(Near(shadowed, Pixel{0, 0, 0}, 4)) << c.cascades << " " << c.type << " " << c.projection;
+        EXPECT_GT(At(37, 13).r, 100) << c.cascades << " " << c.type;
+        EXPECT_GT(At(37, 51).r, 100) << c.cascades << " " << c.type;
+        // And the wall between the cube and its shadow, (-1.4, 0, 10).
+        EXPECT_GT(At(21, 32).r, 100) << c.cascades << " " << c.type << " " << c.projection;
+        EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
+        // The wall right of the cube; a cascaded map is sampled filtered.
+        int between = 0;
+        for (int x = 20; x < kSize; ++x)
+            between += At(x, 32).r > 10 && At(x, 32).r < 170 ? 1 : 0;
+        if (c.cascades == 1) {
+            EXPECT_EQ(between > 2, c.type == 2) << between;
+        }
+    }
 
     camera->SetRenderingPath(Camera::kRenderingPathForward);
     wall->SetEnabled(false);
@@ -781,6 +885,246 @@ TEST_F(RenderedImageTest, PrePassPointAndSpotLightsFindEachPixelsDepthAndTheDept
     EXPECT_TRUE(Near(At(24, 32), Pixel{128, 128, 10}, 2));
 
     camera->SetDepthTextureMode(0);
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    cube->SetEnabled(false);
+    quad->SetEnabled(false);
+    light->SetEnabled(false);
+    DestroyTempRenderTexturePool();
+}
+
+// A point light 2 in front of a wall facing the camera: where the light,
+// the eye and the normal line up the light buffer's alpha carries the
+// specular term, narrowing as the normals pass's shininess grows.
+TEST_F(RenderedImageTest, ThePrePassLightBufferCarriesTheSpecularTermOfTheNormalsShininess)
+{
+    CreateTempRenderTexturePool();
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+    Light* light = AddLocalLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    Material* material = MakeMaterial(PrePassLitShaderText(true), ColorRGBA(1, 0, 0, 1));
+    material->SetColorProperty(ShaderPropertyID::FromName("_SpecColor"), ColorRGBA(0, 0, 1, 1));
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 5));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+
+    // At the centre N.L = N.H = 1 and the falloff is 1/2: half the red and
+    // half the blue. At world (1.5, 0, 5) N.L = 0.8, N.H = 0.893 and the
+    // falloff 0.39: red 0.31, blue 0.39 x 0.893^(128 x shininess).
+    struct Case {
+        float shininess;
+        Pixel centre;
+        Pixel side;
+    };
+    const Case cases[] = {{0.5f, {128, 0, 127}, {80, 0, 0}}, {0.05f, {128, 0, 127}, {80, 0, 48}}};
+    // The LDR buffer (exp2 of minus the light) and the HDR one (the light
+    // added up as it is) carry the same values; an HDR camera's picture
+    // reaches the screen through a copy.
+    auto* copy = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(copy->SetScriptText(FilterShaderText("Hidden/BlitCopy", "rgba").c_str()));
+    CurrentScriptMapper()->AddShader(copy, "Hidden/BlitCopy");
+    for (const bool hdr : {false, true}) {
+        camera->SetHDR(hdr);
+        for (const Case& c : cases) {
+            material->SetFloatProperty(ShaderPropertyID::FromName("_Shininess"), c.shininess);
+            RenderFrame(true);
+            ASSERT_EQ(camera->GetUsingHDRForFrame(), hdr);
+            EXPECT_TRUE(Near(At(32, 32), c.centre, 4)) << c.shininess << " " << hdr;
+            EXPECT_TRUE(Near(At(48, 32), c.side, 4)) << c.shininess << " " << hdr;
+        }
+    }
+    camera->SetHDR(false);
+
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    wall->SetEnabled(false);
+    light->SetEnabled(false);
+    DestroyTempRenderTexturePool();
+}
+
+// A wall facing the camera under a directional light (cookie 4 wide) and
+// a spot light whose cookie has a dark left half and a lit right half, and
+// under a point light whose cube cookie lights only its +X face.
+TEST_F(RenderedImageTest, PrePassLightsTakeTheirCookiesDirectionalSpotAndCube)
+{
+    CreateTempRenderTexturePool();
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+    MeshRenderer* wall =
+        AddObject(MakeMesh(false), MakeMaterial(PrePassLitShaderText(), ColorRGBA(1, 1, 1, 1)), Vector3f(0, 0, 5));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    Texture2D* halves = CreateBuiltinTexture2D(
+        2, 2, TextureFormat::RGBA32,
+        [](Texture2D&, uint8_t* pixel, int x, int, int, int) {
+            pixel[0] = pixel[1] = pixel[2] = 255;
+            pixel[3] = x == 0 ? 0 : 255;
+        },
+        false);
+    Cubemap* plusX = CreateBuiltinCubemap(2, TextureFormat::RGBA32, [](uint8_t* pixel, float dx, float, float) {
+        pixel[0] = pixel[1] = pixel[2] = 255;
+        pixel[3] = dx > 0.6f ? 255 : 0;
+    });
+    ASSERT_NE(halves, nullptr);
+    ASSERT_NE(plusX, nullptr);
+    for (Texture* cookie : {static_cast<Texture*>(halves), static_cast<Texture*>(plusX)}) {
+        cookie->SetFilterMode(0);  // point
+        cookie->ApplySettings();
+    }
+
+    // World x at pixel column c on the wall: (c + 0.5 - 32) / 32 x 2.887.
+    // The spot (90 degrees) and point lights stand 2 before the wall.
+    struct Case {
+        const char* name;
+        Light* light;
+        int dark;
+        int lit;
+        int litValue;
+    };
+    Light* directional = AddDirectionalLight(0.0f, kLightRenderAuto);
+    directional->SetCookieSize(4.0f);
+    directional->SetCookie(halves);
+    Light* spot = AddLocalLight(kLightSpot, Vector3f(0, 0, 3), 10.0f);
+    spot->SetSpotAngle(90.0f);
+    spot->SetCookie(halves);
+    Light* point = AddLocalLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    point->SetCookie(plusX);
+    // Lit values: the light x N.L x falloff, 1/(1 + 25 d^2 / range^2).
+    const Case cases[] = {{"directional", directional, 16, 48, 255},
+                          {"spot", spot, 16, 48, 84},
+                          {"point", point, 32, 62, 39}};
+    for (const Case& c : cases)
+        c.light->SetEnabled(false);
+    for (const Case& c : cases) {
+        c.light->SetEnabled(true);
+        RenderFrame();
+        EXPECT_TRUE(Near(At(c.dark, 32), Pixel{0, 0, 0}, 3)) << c.name;
+        EXPECT_TRUE(Near(At(c.lit, 32), Pixel{c.litValue, c.litValue, c.litValue}, 4)) << c.name;
+        c.light->SetEnabled(false);
+    }
+
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    wall->SetEnabled(false);
+    DestroyTempRenderTexturePool();
+}
+
+// A spot or point light 4 units left of the camera: the cube halfway to the
+// wall throws its shadow around the wall's centre, which the light buffer
+// leaves dark; hard or soft, compared natively or (on a device that bans
+// native spot maps) by value, the wall around it stays lit, and without
+// shadows the centre is lit as well.
+TEST_F(RenderedImageTest, PrePassSpotAndPointLightsSampleTheirShadowMaps)
+{
+    EnableShadows(50.0f);
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+    Material* material = MakeMaterial(PrePassShadowedShaderText(), ColorRGBA(1, 1, 1, 1));
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    MeshRenderer* cube = AddObject(MakeMesh(true), material, Vector3f(-2, 0, 5));
+
+    struct Case {
+        LightType type;
+        int shadows;  // 0 none, 1 hard, 2 soft
+        bool noNativeSpotMaps = false;
+    };
+    const Case cases[] = {{kLightSpot, 1},  {kLightSpot, 2},  {kLightSpot, 1, true}, {kLightSpot, 2, true},
+                          {kLightSpot, 0},  {kLightPoint, 1}, {kLightPoint, 2},      {kLightPoint, 0}};
+    for (const Case& c : cases) {
+        GetGraphicsCaps().noNativeSpotShadowMaps = c.noNativeSpotMaps;
+        Light* light = AddLocalLight(c.type, Vector3f(-4, 0, 0), 30.0f);
+        light->GetGameObjectPtr()->GetTransform()->SetRotation(
+            QuaternionFromEulerRadians(Vector3f(0.0f, std::atan2(4.0f, 10.0f), 0.0f)));
+        light->SetSpotAngle(90.0f);
+        light->GetShadows().m_Type = c.shadows;
+        light->GetShadows().m_Strength = 1.0f;
+        RenderFrame();
+        // World (1, 0, 10) is behind the cube, (1, +-3.5, 10) beside it.
+        if (c.shadows != 0)
+            EXPECT_LE(At(37, 32).r, 3) << c.type << " " << c.shadows << " " << c.noNativeSpotMaps;
+        else
+            EXPECT_GE(At(37, 32).r, 30) << c.type;
+        EXPECT_GE(At(37, 13).r, 30) << c.type << " " << c.shadows;
+        EXPECT_GE(At(37, 51).r, 30) << c.type << " " << c.shadows;
+        EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
+        light->SetEnabled(false);
+    }
+    GetGraphicsCaps().noNativeSpotShadowMaps = false;
+
+    camera->SetRenderingPath(Camera::kRenderingPathForward);
+    wall->SetEnabled(false);
+    cube->SetEnabled(false);
+}
+
+// The light pre-pass on the OpenGL ES 2.0 device, whose pre-pass objects'
+// depth goes into a depth texture of its own.
+class RenderedImageGLES20Test : public RenderedImageTest {
+protected:
+    RenderedImageGLES20Test() : RenderedImageTest(2) {}
+
+    // PrePassLitShaderText's pre-pass passes in GLSL ES 1.0.
+    static std::string PrePassLitShaderTextES2()
+    {
+        auto programs = [](const std::string& vertex, const std::string& fragment) {
+            return "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\n" + vertex +
+                   "#endif\n#ifdef FRAGMENT\n" + fragment +
+                   "#endif\n\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } }\n";
+        };
+        const std::string base =
+            "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+            programs("attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+                     "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
+                     "varying highp vec3 normal;\n"
+                     "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                     "  normal = mat3(_Object2World) * _glesNormal; }\n",
+                     "varying highp vec3 normal;\n"
+                     "void main() { gl_FragColor = vec4(normalize(normal) * 0.5 + 0.5, 0.0); }\n");
+        const std::string final =
+            "BindChannels { Bind \"vertex\", vertex }\n" +
+            programs("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                     "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
+                     "uniform lowp vec4 _Color;\nuniform highp sampler2D _LightBuffer;\n"
+                     "void main() { highp vec3 light = -log2(max(texture2D(_LightBuffer, gl_FragCoord.xy / 64.0).rgb,"
+                     " vec3(1.0 / 256.0)));\n"
+                     "  gl_FragColor = vec4(_Color.rgb * light * 0.5, 1.0); }\n");
+        return "Shader \"Test/PrePassLitES2\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+               "SubShader { Pass { Tags { \"LightMode\" = \"PrePassBase\" }\n" +
+               base + "}\nPass { Tags { \"LightMode\" = \"PrePassFinal\" } ZWrite Off ZTest LEqual\n" + final +
+               "} } Fallback Off }";
+    }
+};
+
+// A point light 1 before the cube's face: its falloff needs each pixel's
+// depth, which comes from the separate depth texture; a see-through quad
+// in front shows that texture holds the face's depth (4, near 0.3, far 100:
+// 100 / 99.7 x (1 - 0.3 / 4) = 0.928).
+TEST_F(RenderedImageGLES20Test, ThePrePassReadsDepthFromItsSeparateDepthTexture)
+{
+    CreateTempRenderTexturePool();
+    ASSERT_NO_FATAL_FAILURE(UsePrePassShaders());
+    ASSERT_TRUE(GetGraphicsCaps().supportsDeferredLighting);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    camera->SetRenderingPath(Camera::kRenderingPathDeferred);
+    Light* light = AddLocalLight(kLightPoint, Vector3f(0, 0, 3), 10.0f);
+    MeshRenderer* cube = AddObject(MakeMesh(true), MakeMaterial(PrePassLitShaderTextES2(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f)),
+                                   Vector3f(0, 0, 5));
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{204, 102, 51}, 3));
+    EXPECT_TRUE(Near(At(1, 1), Pixel{0, 0, 0}, 1));
+
+    const std::string show =
+        "Shader \"Test/ShowDepth\" { SubShader { Tags { \"Queue\" = \"Transparent\" }\n"
+        "Pass { Cull Off ZWrite Off BindChannels { Bind \"vertex\", vertex }\n"
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\n"
+        "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\n"
+        "uniform highp sampler2D _CameraDepthTexture;\n"
+        "void main() { gl_FragColor = vec4(texture2D(_CameraDepthTexture, gl_FragCoord.xy / 64.0).r); }\n"
+        "#endif\n\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } }\n} } Fallback Off }";
+    MeshRenderer* quad = AddObject(MakeMesh(false), MakeMaterial(show, ColorRGBA(1, 1, 1, 1)), Vector3f(-0.5f, 0, 3.5f));
+    RenderFrame();
+    EXPECT_TRUE(Near(At(24, 32), Pixel{237, 237, 237}, 2));
+
     camera->SetRenderingPath(Camera::kRenderingPathForward);
     cube->SetEnabled(false);
     quad->SetEnabled(false);
