@@ -1,5 +1,6 @@
 #include "Runtime/physics/2d/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <box2d/b2_body.h>
@@ -211,6 +212,9 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const b2
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.isSensor = m_IsTrigger;
     TakeQueryLayerAndDepth();
+    const size_t before = m_Fixtures.size();
+    const size_t after = before + (shapes == nullptr ? 1 : static_cast<size_t>(std::max(shapeCount, 0)));
+    definition.filter = QueryKey(after).ToFilter();
     if (shapes == nullptr) {
         m_Fixtures.push_back(body->CreateFixture(&definition));
     } else {
@@ -221,6 +225,9 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const b2
             m_Fixtures.push_back(body->CreateFixture(&copy));
         }
     }
+    // Fixtures made earlier learn that the collider now has several.
+    if (before == 1 && after > 1)
+        StampQueryKeys();
     if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
         rigidbody->ApplyMassRule();
 }
@@ -296,8 +303,24 @@ void Collider2D::OnLayersChanged()
 {
     if (GameObject* gameObject = GetGameObjectPtr())
         m_QueryLayer = gameObject->GetLayer();
+    // Setting the filter words refilters the fixture's contacts too.
+    StampQueryKeys();
+}
+
+FixtureQueryKey Collider2D::QueryKey(size_t fixtureCount) const
+{
+    FixtureQueryKey key;
+    key.layer = m_QueryLayer;
+    key.depth = m_QueryDepth;
+    key.severalShapes = fixtureCount > 1;
+    return key;
+}
+
+void Collider2D::StampQueryKeys()
+{
+    const b2Filter filter = QueryKey(m_Fixtures.size()).ToFilter();
     for (b2Fixture* fixture : m_Fixtures)
-        fixture->Refilter();
+        fixture->SetFilterData(filter);
 }
 
 Rigidbody2D* Collider2D::GetAttachedRigidbody() const

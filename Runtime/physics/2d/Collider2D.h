@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <box2d/b2_fixture.h>
 
@@ -13,6 +14,22 @@
 class b2Body;
 class b2Shape;
 class Rigidbody2D;
+
+// What the 2D queries filter on, carried by each fixture of a collider so that
+// a query reads it from the fixture Box2D has just visited instead of from the
+// collider: the collider's query layer and depth, and whether the collider has
+// several fixtures. It lives in the fixture's filter words, which Box2D reads
+// only through the world's contact filter, and ContactFilter2D reads none of
+// them: the depth's bits in the category and mask bits, the layer and the
+// several-fixtures flag in the group index.
+struct FixtureQueryKey {
+    uint32_t layer = 0;
+    float depth = 0.0f;
+    bool severalShapes = false;
+
+    static FixtureQueryKey Of(const b2Fixture* fixture);
+    b2Filter ToFilter() const;
+};
 
 // Base of the 2D colliders (ClassID 53, abstract). A collider turns its
 // outline into Box2D shapes and owns the fixtures carrying them. The
@@ -99,6 +116,9 @@ private:
     void TransferFields(TransferT& transfer);
     void ApplySurface(b2FixtureDef& definition) const;
     void TakeQueryLayerAndDepth();
+    // The fixtures' query keys from the query layer, depth and fixture count.
+    FixtureQueryKey QueryKey(size_t fixtureCount) const;
+    void StampQueryKeys();
 
     PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger = false;
@@ -114,4 +134,27 @@ void DeclareCollider2DClass();
 inline Collider2D* ColliderOf(const b2Fixture* fixture)
 {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+inline FixtureQueryKey FixtureQueryKey::Of(const b2Fixture* fixture)
+{
+    const b2Filter& filter = fixture->GetFilterData();
+    FixtureQueryKey key;
+    const uint32_t depthBits = static_cast<uint32_t>(filter.categoryBits) | (static_cast<uint32_t>(filter.maskBits) << 16);
+    std::memcpy(&key.depth, &depthBits, sizeof(key.depth));
+    const auto group = static_cast<uint16_t>(filter.groupIndex);
+    key.layer = group & 31u;
+    key.severalShapes = (group & 32u) != 0;
+    return key;
+}
+
+inline b2Filter FixtureQueryKey::ToFilter() const
+{
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &depth, sizeof(depthBits));
+    b2Filter filter;
+    filter.categoryBits = static_cast<uint16_t>(depthBits & 0xFFFFu);
+    filter.maskBits = static_cast<uint16_t>(depthBits >> 16);
+    filter.groupIndex = static_cast<int16_t>((layer & 31u) | (severalShapes ? 32u : 0u));
+    return filter;
 }

@@ -18,16 +18,23 @@ bool QueryFilter2D::Accepts(const b2Fixture* fixture) const
 {
     if (fixture->IsSensor() && !hitTriggers)
         return false;
-    return AcceptsCollider(ColliderOf(fixture));
+    if (ColliderOf(fixture) == nullptr)
+        return false;
+    const FixtureQueryKey key = FixtureQueryKey::Of(fixture);
+    return AcceptsLayerAndDepth(key.layer, key.depth);
 }
 
 bool QueryFilter2D::AcceptsCollider(const Collider2D* collider) const
 {
     if (collider == nullptr)
         return false;
-    if ((static_cast<uint32_t>(layerMask) & (1u << (collider->GetQueryLayer() & 31u))) == 0)
+    return AcceptsLayerAndDepth(collider->GetQueryLayer(), collider->GetQueryDepth());
+}
+
+bool QueryFilter2D::AcceptsLayerAndDepth(uint32_t layer, float depth) const
+{
+    if ((static_cast<uint32_t>(layerMask) & (1u << (layer & 31u))) == 0)
         return false;
-    const float depth = collider->GetQueryDepth();
     return depth >= minDepth && depth <= maxDepth;
 }
 

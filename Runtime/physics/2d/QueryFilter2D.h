@@ -18,10 +18,13 @@ struct QueryFilter2D {
     // The settings' trigger rule ("m_RaycastsHitTriggers", on without settings).
     static bool TriggersTakePart();
     // True when the fixture belongs to a collider on a game object that passes
-    // the mask, the depth range and the trigger rule.
+    // the mask, the depth range and the trigger rule. Reads the fixture only
+    // (its FixtureQueryKey), not the collider.
     bool Accepts(const b2Fixture* fixture) const;
     // The same without the trigger rule, for a fixture's collider (null: false).
     bool AcceptsCollider(const Collider2D* collider) const;
+    // The mask and the depth range alone.
+    bool AcceptsLayerAndDepth(uint32_t layer, float depth) const;
 };
 
 // A minimum of exactly -inf and a maximum of exactly +inf become the largest

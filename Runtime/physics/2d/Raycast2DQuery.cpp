@@ -42,6 +42,27 @@ uint64_t KeyOf(const RaycastHit2D& hit, size_t position)
     return (static_cast<uint64_t>(FractionBits(hit.fraction)) << 32) | position;
 }
 
+// Above this many keys a bucket is sorted on its own before the final pass.
+constexpr size_t kInsertionSortLimit = 16;
+
+// Sorts keys that are already in order but within runs of at most a few
+// (kInsertionSortLimit) keys: each key moves back past the few larger ones
+// before it, in one pass whose branches mostly go the same way.
+void InsertionSort(uint64_t* first, uint64_t* last)
+{
+    for (uint64_t* i = first + 1; i < last; ++i) {
+        const uint64_t key = *i;
+        if (*(i - 1) <= key)
+            continue;
+        uint64_t* j = i;
+        do {
+            *j = *(j - 1);
+            --j;
+        } while (j != first && *(j - 1) > key);
+        *j = key;
+    }
+}
+
 // The hits' keys (fraction bits, then position) in ascending order.
 // Fractions run from 0 to 1 and spread along the segment, so longer runs are
 // dealt into one bucket per hit by fraction (in linear time) and only each
@@ -69,11 +90,13 @@ LabeledArray<uint64_t> SortedKeys(const RaycastHit2D* hits, size_t count)
         ends[b] += ends[b - 1];
     for (size_t i = 0; i < count; ++i)
         keys[ends[bucketOf(hits[i].fraction)]++] = KeyOf(hits[i], i);
-    // ends[b] is now where bucket b ends (and b + 1 begins).
+    // ends[b] is now where bucket b ends (and b + 1 begins). Keys are out of
+    // order only within a bucket: the rare large bucket is sorted on its own,
+    // then one insertion pass over all keys sorts the small ones.
     for (size_t b = 0, begin = 0; b < count; begin = ends[b++])
-        if (ends[b] - begin > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin),
-                      keys.begin() + static_cast<std::ptrdiff_t>(ends[b]));
+        if (ends[b] - begin > kInsertionSortLimit)
+            std::sort(keys.data() + begin, keys.data() + ends[b]);
+    InsertionSort(keys.data(), keys.data() + count);
     return keys;
 }
 
@@ -84,6 +107,7 @@ int Raycast2DQuery::Run()
     LabeledArray<RaycastHit2D>& hits = *results;
     m_First = hits.size();
     m_StartCount = 0;
+    m_SeveralShapes = false;
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr)
         return static_cast<int>(hits.size());
@@ -121,17 +145,21 @@ void Raycast2DQuery::AddStartHits(float lengthSquared)
 
 float Raycast2DQuery::ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction)
 {
-    // Triggers are told apart here, where the fixture is at hand; the rest of
-    // the filter runs over the collected hits once the cast is over, which
-    // Box2D cannot tell apart: the cast continues unclipped either way.
-    if (fixture->IsSensor() && !filter.hitTriggers)
+    // The whole filter runs here, on what the fixture Box2D has just read
+    // carries, so no collider is visited. Rejected and accepted fixtures
+    // alike leave the cast unclipped: -1 only tells Box2D not to clip.
+    if (!filter.Accepts(fixture))
         return -1.0f;
+    if (FixtureQueryKey::Of(fixture).severalShapes)
+        m_SeveralShapes = true;
+    Collider2D* collider = ColliderOf(fixture);
     RaycastHit2D& hit = results->emplace_back();
     hit.centroid = Vector2f(point.x, point.y);
     hit.point = hit.centroid;
     hit.normal = Vector2f(normal.x, normal.y);
+    hit.distance = DistanceFromStart(hit.point, fraction);
     hit.fraction = fraction;
-    hit.collider = ColliderOf(fixture);
+    hit.collider = collider;
     return 1.0f;
 }
 
@@ -166,20 +194,18 @@ void Raycast2DQuery::KeepAcceptedHits()
         order[to] = to;
     }
 
-    // Then, in fraction order, the first hit on each collider that passes the
-    // filter is kept.
+    // Every collected hit passed the filter: only repeats are dropped. One
+    // shape is met once per cast, so a collider of one shape can only repeat
+    // a start hit; one of several shapes any hit kept before.
+    if (m_StartCount == 0 && !m_SeveralShapes)
+        return;
     size_t kept = 0;
     for (size_t k = 0; k < count; ++k) {
-        RaycastHit2D& hit = sorted[k];
-        if (!filter.AcceptsCollider(hit.collider))
-            continue;
-        // One shape is met once per cast, so a collider of one shape can only
-        // repeat a start hit; one of several shapes any hit kept before.
+        const RaycastHit2D& hit = sorted[k];
         if (m_StartCount != 0 && FindHitOn(hit.collider, hits.data() + m_First, m_StartCount))
             continue;
-        if (hit.collider->GetFixtures().size() > 1 && FindHitOn(hit.collider, sorted, kept))
+        if (m_SeveralShapes && hit.collider->GetFixtures().size() > 1 && FindHitOn(hit.collider, sorted, kept))
             continue;
-        hit.distance = DistanceFromStart(hit);
         if (kept != k)
             sorted[kept] = hit;
         ++kept;
@@ -187,12 +213,12 @@ void Raycast2DQuery::KeepAcceptedHits()
     hits.resize(castFirst + kept);
 }
 
-float Raycast2DQuery::DistanceFromStart(const RaycastHit2D& hit) const
+float Raycast2DQuery::DistanceFromStart(const Vector2f& point, float fraction) const
 {
-    if (!(hit.fraction > 0.0f))
+    if (!(fraction > 0.0f))
         return 0.0f;
-    const float dx = hit.point.x - start.x;
-    const float dy = hit.point.y - start.y;
+    const float dx = point.x - start.x;
+    const float dy = point.y - start.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 

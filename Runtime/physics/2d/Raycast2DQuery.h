@@ -32,14 +32,15 @@ public:
 
 private:
     void AddStartHits(float lengthSquared);
-    // Replaces the hits the cast collected (in the order it met them) with
-    // those that pass the filter, one per collider, by fraction, with their
-    // distances.
+    // Orders the hits the cast collected (in the order it met them, each
+    // passing the filter, with its distance) by fraction and keeps one per
+    // collider.
     void KeepAcceptedHits();
     // |point - start|, 0 at fraction 0.
-    float DistanceFromStart(const RaycastHit2D& hit) const;
+    float DistanceFromStart(const Vector2f& point, float fraction) const;
     static bool FindHitOn(const Collider2D* collider, const RaycastHit2D* hits, size_t count);
 
     size_t m_First = 0;       // where this run's hits begin in the results
     size_t m_StartCount = 0;  // how many of them are start hits
+    bool m_SeveralShapes = false;  // a collected hit is on a collider of several shapes
 };
