@@ -5,13 +5,17 @@
 #include <cmath>
 #include <queue>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/geometry/Tessellator.h"
 
 // ---- OutlineMask ------------------------------------------------------------------------
 
 OutlineMask::OutlineMask(int width, int height)
-    : m_Width(width), m_Height(height),
-      m_Words((static_cast<size_t>(width) * static_cast<size_t>(height) + 63) / 64, 0)
+    : m_Width(width), m_Height(height), m_RowWords((width + 63) / 64),
+      m_Words(static_cast<size_t>(m_RowWords) * static_cast<size_t>(height), 0)
 {
 }
 
@@ -19,21 +23,12 @@ bool OutlineMask::Get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height)
         return false;
-    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x);
-    return ((m_Words[index >> 6] >> (index & 63)) & 1u) != 0;
+    return ((Row(y)[x >> 6] >> (x & 63)) & 1u) != 0;
 }
 
-void OutlineMask::Set(int x, int y)
-{
-    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x);
-    m_Words[index >> 6] |= uint64_t(1) << (index & 63);
-}
+void OutlineMask::Set(int x, int y) { Row(y)[x >> 6] |= uint64_t(1) << (x & 63); }
 
-void OutlineMask::Clear(int x, int y)
-{
-    const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x);
-    m_Words[index >> 6] &= ~(uint64_t(1) << (index & 63));
-}
+void OutlineMask::Clear(int x, int y) { Row(y)[x >> 6] &= ~(uint64_t(1) << (x & 63)); }
 
 void OutlineMask::ToggleRange(int x0, int x1, int y)
 {
@@ -41,16 +36,13 @@ void OutlineMask::ToggleRange(int x0, int x1, int y)
         return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, m_Width);
-    if (x0 >= x1)
-        return;
-    size_t begin = static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x0);
-    const size_t end = begin + static_cast<size_t>(x1 - x0);
-    while (begin < end) {
-        const size_t bit = begin & 63;
-        const size_t count = std::min<size_t>(64 - bit, end - begin);
+    uint64_t* row = Row(y);
+    while (x0 < x1) {
+        const int bit = x0 & 63;
+        const int count = std::min(64 - bit, x1 - x0);
         const uint64_t bits = count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1) << bit;
-        m_Words[begin >> 6] ^= bits;
-        begin += count;
+        row[x0 >> 6] ^= bits;
+        x0 += count;
     }
 }
 
@@ -61,15 +53,19 @@ int64_t OutlineMask::FindFirstSet(int64_t from) const
         from = 0;
     if (from >= total)
         return -1;
-    size_t word = static_cast<size_t>(from >> 6);
-    uint64_t bits = m_Words[word] & (~uint64_t(0) << (from & 63));
+    // Rows follow each other in the words and their padding bits are clear,
+    // so the search runs over the words in order.
+    const int64_t fromX = from % m_Width;
+    size_t word = static_cast<size_t>(from / m_Width) * static_cast<size_t>(m_RowWords) + static_cast<size_t>(fromX >> 6);
+    uint64_t bits = m_Words[word] & (~uint64_t(0) << (fromX & 63));
     while (bits == 0) {
         if (++word >= m_Words.size())
             return -1;
         bits = m_Words[word];
     }
-    const int64_t index = static_cast<int64_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
-    return index < total ? index : -1;
+    const int64_t y = static_cast<int64_t>(word / static_cast<size_t>(m_RowWords));
+    const int64_t x = static_cast<int64_t>(word % static_cast<size_t>(m_RowWords)) * 64 + std::countr_zero(bits);
+    return y * m_Width + x;
 }
 
 namespace {
@@ -101,21 +97,44 @@ float SegmentDistance(const Vector2f& p, const Vector2f& a, const Vector2f& b)
     return Length(Sub(Add(a, Scale(d, t)), p));
 }
 
-// Solid pixels, grown by `extrude` pixels with a two-pass Manhattan distance
-// transform over the 4-neighbourhood.
-std::vector<uint8_t> BuildPixelMask(const uint8_t* rgba, int width, int height, uint8_t alphaTolerance,
-                                    uint32_t extrude)
+// Sets bit x of the row's words for every pixel x whose alpha exceeds the
+// tolerance (the words start clear).
+void PackSolidRow(const uint8_t* rgba, int width, uint8_t alphaTolerance, uint64_t* row)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: their alpha bytes gathered into one register,
+    // compared, and their sign bits moved into the row.
+    const __m128i tolerance = _mm_set1_epi8(static_cast<char>(alphaTolerance));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+        const auto* pixels = reinterpret_cast<const __m128i*>(rgba + static_cast<size_t>(x) * 4);
+        const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(pixels + 0), 24);
+        const __m128i a1 = _mm_srli_epi32(_mm_loadu_si128(pixels + 1), 24);
+        const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(pixels + 2), 24);
+        const __m128i a3 = _mm_srli_epi32(_mm_loadu_si128(pixels + 3), 24);
+        const __m128i alpha = _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3));
+        // alpha > tolerance exactly when the saturated difference is not 0.
+        const __m128i clear = _mm_cmpeq_epi8(_mm_subs_epu8(alpha, tolerance), zero);
+        const uint32_t solid = ~static_cast<uint32_t>(_mm_movemask_epi8(clear)) & 0xFFFFu;
+        row[x >> 6] |= static_cast<uint64_t>(solid) << (x & 63);
+    }
+#endif
+    for (; x < width; ++x)
+        if (rgba[static_cast<size_t>(x) * 4 + 3] > alphaTolerance)
+            row[x >> 6] |= uint64_t(1) << (x & 63);
+}
+
+// Solid pixels grown by `extrude` pixels with a two-pass Manhattan distance
+// transform over the 4-neighbourhood, one byte a pixel.
+std::vector<uint8_t> GrowSolidPixels(const uint8_t* rgba, int width, int height, uint8_t alphaTolerance,
+                                     uint32_t extrude)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint8_t> solid(count);
-    for (size_t i = 0; i < count; ++i)
-        solid[i] = rgba[i * 4 + 3] > alphaTolerance ? 1 : 0;
-    if (extrude == 0)
-        return solid;
     const int far = width + height;
     std::vector<int> distance(count);
     for (size_t i = 0; i < count; ++i)
-        distance[i] = solid[i] != 0 ? 0 : far;
+        distance[i] = rgba[i * 4 + 3] > alphaTolerance ? 0 : far;
     const auto at = [width](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(width) + x; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -133,23 +152,54 @@ std::vector<uint8_t> BuildPixelMask(const uint8_t* rgba, int width, int height, 
             if (x + 1 < width)
                 d = std::min(d, distance[at(x + 1, y)] + 1);
         }
+    std::vector<uint8_t> solid(count);
     for (size_t i = 0; i < count; ++i)
         solid[i] = static_cast<uint32_t>(distance[i]) <= extrude ? 1 : 0;
     return solid;
 }
 
-// The corners of the solid pixels.
-OutlineMask BuildOutlineMask(const std::vector<uint8_t>& solid, int width, int height)
+// The solid pixels as a width x height grid of bits.
+OutlineMask BuildSolidMask(const uint8_t* rgba, int width, int height, uint8_t alphaTolerance, uint32_t extrude)
 {
-    OutlineMask mask(width + 1, height + 1);
-    for (int y = 0; y < height; ++y)
+    OutlineMask solid(width, height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (extrude == 0) {
+        for (int y = 0; y < height; ++y)
+            PackSolidRow(rgba + static_cast<size_t>(y) * rowBytes, width, alphaTolerance, solid.Row(y));
+        return solid;
+    }
+    const std::vector<uint8_t> grown = GrowSolidPixels(rgba, width, height, alphaTolerance, extrude);
+    for (int y = 0; y < height; ++y) {
+        uint64_t* row = solid.Row(y);
+        const uint8_t* bytes = grown.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x)
-            if (solid[static_cast<size_t>(y) * static_cast<size_t>(width) + x] != 0) {
-                mask.Set(x, y);
-                mask.Set(x + 1, y);
-                mask.Set(x, y + 1);
-                mask.Set(x + 1, y + 1);
-            }
+            row[x >> 6] |= static_cast<uint64_t>(bytes[x]) << (x & 63);
+    }
+    return solid;
+}
+
+// The corners of the solid pixels: pixel (x, y) sets vertices x and x + 1 of
+// rows y and y + 1, a row of pixels at a time.
+OutlineMask BuildOutlineMask(const OutlineMask& solid)
+{
+    const int width = solid.GetWidth();
+    const int height = solid.GetHeight();
+    OutlineMask mask(width + 1, height + 1);
+    const int solidWords = solid.GetRowWords();
+    const int words = mask.GetRowWords();
+    for (int y = 0; y < height; ++y) {
+        const uint64_t* pixels = solid.Row(y);
+        uint64_t* top = mask.Row(y);
+        uint64_t* bottom = mask.Row(y + 1);
+        uint64_t carry = 0;
+        for (int w = 0; w < words; ++w) {
+            const uint64_t bits = w < solidWords ? pixels[w] : 0;
+            const uint64_t corners = bits | (bits << 1) | carry;
+            carry = bits >> 63;
+            top[w] |= corners;
+            bottom[w] |= corners;
+        }
+    }
     return mask;
 }
 
@@ -756,7 +806,7 @@ void SpriteOutlineGenerator::Generate(const uint8_t* rgba, int width, int height
     m_Working = OutlineMask();
     if (rgba == nullptr || width <= 0 || height <= 0)
         return;
-    m_Pristine = BuildOutlineMask(BuildPixelMask(rgba, width, height, alphaTolerance, extrude), width, height);
+    m_Pristine = BuildOutlineMask(BuildSolidMask(rgba, width, height, alphaTolerance, extrude));
     m_Working = m_Pristine;
 
     const bool keepHoles = (flags & 1u) != 0;

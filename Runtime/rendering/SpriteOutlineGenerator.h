@@ -7,7 +7,8 @@
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector2f.h"
 
-// A grid of bits, row-major (cell x + y * width), 64 cells a word.
+// A grid of bits, row-major; cells are numbered x + y * width. Each row
+// starts on a 64-bit word, so whole rows can be combined a word at a time.
 class OutlineMask {
 public:
     OutlineMask() = default;
@@ -24,9 +25,19 @@ public:
     // The first set cell at or after cell index `from`, or -1.
     int64_t FindFirstSet(int64_t from) const;
 
+    // The words of row y (0 <= y < height): cell x is bit x % 64 of word
+    // x / 64. Bits past the width must stay clear.
+    int GetRowWords() const { return m_RowWords; }
+    uint64_t* Row(int y) { return m_Words.data() + static_cast<size_t>(y) * static_cast<size_t>(m_RowWords); }
+    const uint64_t* Row(int y) const
+    {
+        return m_Words.data() + static_cast<size_t>(y) * static_cast<size_t>(m_RowWords);
+    }
+
 private:
     int m_Width = 0;
     int m_Height = 0;
+    int m_RowWords = 0;
     std::vector<uint64_t> m_Words;
 };
 

@@ -4,8 +4,9 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/devices/BuiltinShaderParamNames.h"
@@ -15,8 +16,15 @@ namespace {
 constexpr const char* kNoninit = "<noninit>";
 constexpr uint32_t kNameHashMask = 0x0FFFFFFF;
 
-// Ordered by byte-wise comparison; looked up by the C string itself.
-using NameRegistry = std::map<CoreString, int32_t, std::less<>>;
+// Hashes a name in any of its forms, so that a lookup needs no CoreString.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+
+// Looked up by the name's bytes (a string view of the caller's text); the
+// nodes never move, so a name's c_str() stays valid while it is registered.
+using NameRegistry = std::unordered_map<CoreString, int32_t, NameHash, std::equal_to<>>;
 
 // At namespace scope, so it is destroyed after the runtime's own exit-time
 // clean-up (a function's static made after that clean-up was registered
@@ -60,20 +68,24 @@ const char* BuiltinName(int32_t id)
 
 int32_t ShaderPropertyID::FromName(const char* name)
 {
+    return FromName(name != nullptr ? std::string_view(name) : std::string_view());
+}
+
+int32_t ShaderPropertyID::FromName(std::string_view name)
+{
     std::unique_ptr<NameRegistry>& registry = PropertyNames();
     if (!registry) {
         InitBuiltinShaderParamNames();
         registry = std::make_unique<NameRegistry>();
     }
-    if (name == nullptr)
-        name = "";
     auto found = registry->find(name);
     if (found != registry->end())
         return found->second;
-    int32_t id = BuiltinID(name);
+    CoreString owned(name);
+    int32_t id = BuiltinID(owned.c_str());
     if (id == kNone)
         id = s_NextUserID++ & kIndexMask;
-    registry->emplace(CoreString(name), id);
+    registry->emplace(std::move(owned), id);
     return id;
 }
 
@@ -95,11 +107,15 @@ const char* ShaderPropertyID::GetName(int32_t id)
 
 int32_t ShaderPropertyID::FromNameHash(uint32_t hash)
 {
+    // Of several names with the hash, the last in byte-wise name order.
+    const CoreString* last = nullptr;
     int32_t id = kNone;
     if (const std::unique_ptr<NameRegistry>& registry = PropertyNames()) {
         for (const auto& [name, entryID] : *registry)
-            if (ShaderPropertyNameHash(name.c_str()) == hash)
+            if (ShaderPropertyNameHash(name.c_str()) == hash && (last == nullptr || *last < name)) {
+                last = &name;
                 id = entryID;
+            }
     }
     return id;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Shader properties, uniforms and texture slots are addressed at run time by
 // an int32 id made from the name once. -1 names no property. The top two bits
@@ -22,6 +23,9 @@ struct ShaderPropertyID {
     // any other new name the next sequence number. The first call makes the
     // registry and has the device build its built-in name tables.
     static int32_t FromName(const char* name);
+    // The same for a name of known length (callers that hold one, such as
+    // the script binding, skip the terminator scan and any copy).
+    static int32_t FromName(std::string_view name);
     // The name of an id: the table's own name for a built-in (not an alias),
     // the registered name for a user id, "<noninit>" for -1 and for a user id
     // never issued.

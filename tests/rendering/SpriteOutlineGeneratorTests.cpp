@@ -113,6 +113,58 @@ TEST(SpriteOutlineGenerator, TracesOuterOutlinesHolesAndIslands)
     }
 }
 
+// Rows of pixels wider than one 64-bit word of the mask: blocks and holes that
+// cross word boundaries or touch the right edge trace exactly.
+TEST(SpriteOutlineGenerator, WideRowsTraceAcrossMaskWords)
+{
+    struct Case {
+        int width;
+        int x0, x1, hx0, hx1;  // the block's columns and its hole's (rows 2 to 6)
+        std::string types;
+        std::vector<double> areas;
+    };
+    const Case cases[] = {
+        {63, 1, 63, 0, 0, "+", {62.0 * 8}},
+        {64, 1, 64, 0, 0, "+", {63.0 * 8}},
+        {65, 0, 65, 0, 0, "+", {65.0 * 8}},
+        // A hole's outline runs through its clear vertices: a w x 4 hole
+        // encloses (w - 2) x 2.
+        {130, 60, 130, 62, 67, "+-", {70.0 * 8, -3.0 * 2}},
+        {200, 120, 140, 125, 131, "+-", {20.0 * 8, -4.0 * 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const Picture picture = Picture::Block(c.width, 10, c.x0, 1, c.x1, 9, c.hx0, 3, c.hx1, 7);
+        const Generated g = Outline(picture, 1, 0, kSpriteOutlineConservative, 0.0f, 0.0f);
+        EXPECT_EQ(Types(g.paths), c.types);
+        ASSERT_EQ(g.paths.size(), c.areas.size());
+        for (size_t i = 0; i < g.paths.size(); ++i)
+            EXPECT_DOUBLE_EQ(SignedArea(g.paths[i].points), c.areas[i]) << "path " << i;
+    }
+}
+
+// Solid means alpha above the tolerance, for every pixel of a row; grown
+// pixels (extrude) count the same way.
+TEST(SpriteOutlineGenerator, AlphaAboveTheToleranceIsSolid)
+{
+    Picture picture = Picture::Block(40, 3, 0, 0, 0, 0);
+    for (int x = 0; x < 40; ++x)
+        picture.rgba[(40 + static_cast<size_t>(x)) * 4 + 3] = x >= 3 && x < 37 ? 101 : 100;
+    for (uint32_t extrude : {0u, 1u}) {
+        SCOPED_TRACE(extrude);
+        SpriteOutlineGenerator generator;
+        generator.Generate(picture.rgba.data(), 40, 3, 100, 1, extrude, kSpriteOutlineConservative, 0.0f, 0.0f);
+        ASSERT_EQ(generator.GetPathCount(), 1);
+        Rectf bounds;
+        ASSERT_TRUE(generator.GetBounds(bounds));
+        const float grown = static_cast<float>(extrude);
+        EXPECT_EQ(bounds.x, 3.0f - grown);
+        EXPECT_EQ(bounds.y, 1.0f - grown);
+        EXPECT_EQ(bounds.width, 34.0f + 2 * grown);
+        EXPECT_EQ(bounds.height, 1.0f + 2 * grown);
+    }
+}
+
 TEST(SpriteOutlineGenerator, NoOpaquePixelsOrNoImageGiveNoPathsAndNoBounds)
 {
     const Picture clear = Picture({"....", "...."});

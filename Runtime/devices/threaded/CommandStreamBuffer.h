@@ -108,9 +108,12 @@ public:
     // they do not fit; the caller then reserves them one by one.
     void* TryGetWriteRun4(uint32_t byteCount)
     {
-        uint32_t start = AlignUp(m_Writer->position, 4);
-        uint32_t end = start + byteCount;
-        if (end > m_Writer->limit)
+        // Records keep the position aligned but for a few (one unaligned
+        // byte at their end): testing for that, rather than aligning, keeps
+        // the position's update to one addition from one record to the next.
+        const uint32_t start = m_Writer->position;
+        const uint32_t end = start + byteCount;
+        if ((start & 3) != 0 || end > m_Writer->limit)
             return nullptr;
         m_Writer->position = end;
         return m_Buffer + start;

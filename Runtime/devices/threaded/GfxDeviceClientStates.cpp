@@ -218,6 +218,20 @@ bool GfxDeviceClient::GetWireframe()
 
 // ---- Transforms ----
 
+namespace {
+
+// A matrix record the stream must make room for (a ring wrapping or waiting
+// for its reader, a recording growing): kept out of line, so the common path
+// of WriteMatrix keeps no frame and saves no registers.
+[[gnu::noinline, gnu::cold]] void WriteMatrixReserving(CommandStreamBuffer& stream, GfxCommandID id,
+                                                       const Matrix4x4f& matrix)
+{
+    stream.WriteValue<uint32_t>(id);
+    std::memcpy(stream.GetWriteDataPointer(sizeof(Matrix4x4f), 4), &matrix, sizeof(Matrix4x4f));
+}
+
+}  // namespace
+
 [[gnu::always_inline]] inline void GfxDeviceClient::WriteMatrix(GfxCommandID id, const Matrix4x4f& matrix)
 {
     CommandStreamBuffer& stream = m_CurrentStream->stream;
@@ -227,13 +241,14 @@ bool GfxDeviceClient::GetWireframe()
         std::memcpy(run + 4, &matrix, sizeof(Matrix4x4f));
         return;
     }
-    WriteId(id);
-    std::memcpy(stream.GetWriteDataPointer(sizeof(Matrix4x4f), 4), &matrix, sizeof(Matrix4x4f));
+    WriteMatrixReserving(stream, id, matrix);
 }
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_MatrixDirty |= 1;
+    // Set once; world matrices come in long runs between the reads that clear it.
+    if ((m_MatrixDirty & 1) == 0)
+        m_MatrixDirty |= 1;
     m_World = matrix;
     if (m_Serializing)
         WriteMatrix(kGfxCmdSetWorldMatrix, matrix);

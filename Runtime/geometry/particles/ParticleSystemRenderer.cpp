@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/core/math/Quaternionf.h"
@@ -43,17 +47,88 @@ Vector3f CameraToWorldDirection(const Matrix4x4f& view, const Vector3f& v)
                     view.Get(0, 2) * v.x + view.Get(1, 2) * v.y + view.Get(2, 2) * v.z);
 }
 
-// Sine and cosine of a rotation (one library call for both); an unrotated
-// particle needs neither.
-inline void SinCos(float x, float& s, float& c)
+// Sines and cosines of particle rotations, four at a time: the angle is
+// reduced to [-pi/4, pi/4] by the nearest multiple of pi/4 (subtracted in
+// three parts, exact for |angle| up to 8192), and the sine and cosine
+// polynomials of that range are swapped and signed by the octant. Within
+// 2 ulp of the library's values. The scalar form makes the same operations in
+// the same order, so a particle's result never depends on its lane; angles
+// beyond the range (and NaN) go to the library.
+constexpr float kFourOverPi = 1.27323954473516f;
+constexpr float kPiOver4Part1 = 0.78515625f;
+constexpr float kPiOver4Part2 = 2.4187564849853515625e-4f;
+constexpr float kPiOver4Part3 = 3.77489497744594108e-8f;
+constexpr float kSin1 = -1.9515295891e-4f, kSin2 = 8.3321608736e-3f, kSin3 = -1.6666654611e-1f;
+constexpr float kCos1 = 2.443315711809948e-5f, kCos2 = -1.388731625493765e-3f, kCos3 = 4.166664568298827e-2f;
+constexpr float kReducedRangeLimit = 8192.0f;
+
+void SinCos(float angle, float& s, float& c)
 {
-    if (x == 0.0f) {
-        s = 0.0f;
-        c = 1.0f;
+    const float x = std::fabs(angle);
+    if (!(x <= kReducedRangeLimit)) {
+        s = std::sin(angle);
+        c = std::cos(angle);
         return;
     }
-    s = std::sin(x);
-    c = std::cos(x);
+    const int32_t octant = (int32_t(x * kFourOverPi) + 1) & ~1;
+    const float y = float(octant);
+    const float r = ((x - y * kPiOver4Part1) - y * kPiOver4Part2) - y * kPiOver4Part3;
+    const float z = r * r;
+    const float cosine = ((kCos1 * z + kCos2) * z + kCos3) * z * z - 0.5f * z + 1.0f;
+    const float sine = ((kSin1 * z + kSin2) * z + kSin3) * z * r + r;
+    const bool swap = (octant & 2) != 0;
+    const bool negateSin = std::signbit(angle) != ((octant & 4) != 0);
+    const bool negateCos = ((octant - 2) & 4) == 0;
+    s = swap ? cosine : sine;
+    c = swap ? sine : cosine;
+    s = negateSin ? -s : s;
+    c = negateCos ? -c : c;
+}
+
+// s[i], c[i] = sine and cosine of angles[i] + offset, for i < n.
+void SinCosOfEach(const float* angles, float offset, size_t n, float* s, float* c)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 signBit = _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u)));
+    const __m128i one = _mm_set1_epi32(1), two = _mm_set1_epi32(2), four = _mm_set1_epi32(4);
+    const __m128 add = _mm_set1_ps(offset);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 angle = _mm_add_ps(_mm_loadu_ps(angles + i), add);
+        const __m128 x = _mm_andnot_ps(signBit, angle);
+        // Out of range or NaN: these four one at a time.
+        if (_mm_movemask_ps(_mm_cmpnle_ps(x, _mm_set1_ps(kReducedRangeLimit))) != 0) {
+            for (size_t k = i; k < i + 4; ++k)
+                SinCos(angles[k] + offset, s[k], c[k]);
+            continue;
+        }
+        const __m128i octant = _mm_andnot_si128(
+            one, _mm_add_epi32(_mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(kFourOverPi))), one));
+        const __m128 y = _mm_cvtepi32_ps(octant);
+        __m128 r = _mm_sub_ps(x, _mm_mul_ps(y, _mm_set1_ps(kPiOver4Part1)));
+        r = _mm_sub_ps(r, _mm_mul_ps(y, _mm_set1_ps(kPiOver4Part2)));
+        r = _mm_sub_ps(r, _mm_mul_ps(y, _mm_set1_ps(kPiOver4Part3)));
+        const __m128 z = _mm_mul_ps(r, r);
+        __m128 cosine = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kCos1), z), _mm_set1_ps(kCos2));
+        cosine = _mm_add_ps(_mm_mul_ps(cosine, z), _mm_set1_ps(kCos3));
+        cosine = _mm_mul_ps(_mm_mul_ps(cosine, z), z);
+        cosine = _mm_add_ps(_mm_sub_ps(cosine, _mm_mul_ps(_mm_set1_ps(0.5f), z)), _mm_set1_ps(1.0f));
+        __m128 sine = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kSin1), z), _mm_set1_ps(kSin2));
+        sine = _mm_add_ps(_mm_mul_ps(sine, z), _mm_set1_ps(kSin3));
+        sine = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(sine, z), r), r);
+        const __m128 swap = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(octant, two), two));
+        const __m128 sinSign = _mm_xor_ps(_mm_and_ps(angle, signBit),
+                                          _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(octant, four), 29)));
+        const __m128 cosSign = _mm_castsi128_ps(
+            _mm_slli_epi32(_mm_andnot_si128(_mm_sub_epi32(octant, two), four), 29));
+        const __m128 sinValue = _mm_or_ps(_mm_and_ps(swap, cosine), _mm_andnot_ps(swap, sine));
+        const __m128 cosValue = _mm_or_ps(_mm_and_ps(swap, sine), _mm_andnot_ps(swap, cosine));
+        _mm_storeu_ps(s + i, _mm_xor_ps(sinValue, sinSign));
+        _mm_storeu_ps(c + i, _mm_xor_ps(cosValue, cosSign));
+    }
+#endif
+    for (; i < n; ++i)
+        SinCos(angles[i] + offset, s[i], c[i]);
 }
 
 struct SheetFrame {
@@ -81,6 +156,21 @@ void SplitFrame(int64_t frame, int tilesX, int64_t& column, int64_t& row)
         row = frame / tilesX;
         column = frame - row * tilesX;
     }
+}
+
+// The rectangles of a sheet frame and of the frame after it (one column
+// on, or the first of the next row), which the vertices blend between.
+struct SheetFrames {
+    SheetFrame now, next;
+};
+
+SheetFrames FramesOf(int64_t frame, int tilesX, float tileWidth, float tileHeight)
+{
+    int64_t column, row;
+    SplitFrame(frame, tilesX, column, row);
+    const bool wraps = column + 1 == tilesX;
+    return {FrameAt(column, row, tileWidth, tileHeight),
+            FrameAt(wraps ? 0 : column + 1, wraps ? row + 1 : row, tileWidth, tileHeight)};
 }
 
 bool QueryStretch(const ParticleSystem& system, ParticleRendererStretch& out)
@@ -381,70 +471,87 @@ void ParticleSystemRenderer::WriteQuads(const ParticleGeometryConstants& k, cons
     const float frameCount = float(int64_t(tilesX) * int64_t(tilesY));
     const float tileWidth = 1.0f / float(tilesX), tileHeight = 1.0f / float(tilesY);
     const bool stretch = k.renderMode == kParticleStretch;
+    const bool flat = k.renderMode == kParticleHorizontalBillboard || k.renderMode == kParticleVerticalBillboard;
     // The camera's right and up in the world, scaled by the bend: the
     // billboard normals' offsets are sums of these.
     const Vector3f bendRight = CameraToWorldDirection(k.view, Vector3f(k.bend, 0.0f, 0.0f));
     const Vector3f bendUp = CameraToWorldDirection(k.view, Vector3f(0.0f, k.bend, 0.0f));
-    for (size_t i = first; i < end; ++i, out += 4) {
-        const size_t r = i - first;
-        const Vector3f P = k.toCamera.MultiplyPoint3(particles.position[i]);
-        const float size = sizes[r];
-        const float h = std::min(k.maxSizeConstant + k.maxSizeSlope * P.z, size) * 0.5f;
-        Vector3f c[4], n[4];
-        if (stretch) {
-            Vector3f v = k.view.MultiplyVector3(particles.velocity[i] + particles.animatedVelocity[i]) -
-                         k.cameraVelocity * k.cameraVelocityScale;
-            const float speed2 = SqrMagnitude(v);
-            Vector3f T = P;
-            float sx = 1.0f, sy = 0.0f;
-            if (speed2 > 0.00001f) {
-                T = P - v * (k.velocityScale + k.lengthScale * size / std::sqrt(speed2));
-                const Vector3f cross = Cross(P, T) * -1.0f;
-                const float length = std::sqrt(cross.x * cross.x + cross.y * cross.y);
-                sx = length > 0.0f ? cross.x / length : 0.0f;
-                sy = length > 0.0f ? cross.y / length : 0.0f;
+    // The rectangles of every frame, once per call when the particles are at
+    // least as many as the frames; other frames are worked out per particle.
+    std::vector<SheetFrames> frameTable;
+    const int64_t frames = int64_t(tilesX) * int64_t(tilesY);
+    if (k.hasSheet && frames <= int64_t(end - first)) {
+        frameTable.resize(size_t(frames));
+        for (int64_t frame = 0; frame < frames; ++frame)
+            frameTable[size_t(frame)] = FramesOf(frame, tilesX, tileWidth, tileHeight);
+    }
+    const int64_t tableFrames = int64_t(frameTable.size());
+    // The rotations' sines and cosines, a block of particles at a time.
+    constexpr size_t kBlock = 64;
+    float sines[kBlock], cosines[kBlock];
+    for (size_t block = first; block < end; block += kBlock) {
+        const size_t blockEnd = std::min(end, block + kBlock);
+        if (!stretch)
+            SinCosOfEach(particles.rotation.data() + block, flat ? 0.7853982f : 0.0f, blockEnd - block, sines,
+                         cosines);
+        for (size_t i = block; i < blockEnd; ++i, out += 4) {
+            const size_t r = i - first;
+            const Vector3f P = k.toCamera.MultiplyPoint3(particles.position[i]);
+            const float size = sizes[r];
+            const float h = std::min(k.maxSizeConstant + k.maxSizeSlope * P.z, size) * 0.5f;
+            Vector3f c[4], n[4];
+            if (stretch) {
+                Vector3f v = k.view.MultiplyVector3(particles.velocity[i] + particles.animatedVelocity[i]) -
+                             k.cameraVelocity * k.cameraVelocityScale;
+                const float speed2 = SqrMagnitude(v);
+                Vector3f T = P;
+                float sx = 1.0f, sy = 0.0f;
+                if (speed2 > 0.00001f) {
+                    T = P - v * (k.velocityScale + k.lengthScale * size / std::sqrt(speed2));
+                    const Vector3f cross = Cross(P, T) * -1.0f;
+                    const float length = std::sqrt(cross.x * cross.x + cross.y * cross.y);
+                    sx = length > 0.0f ? cross.x / length : 0.0f;
+                    sy = length > 0.0f ? cross.y / length : 0.0f;
+                }
+                const Vector3f side(sx * h, sy * h, 0.0f);
+                c[0] = P + side, c[1] = T + side, c[2] = T - side, c[3] = P - side;
+                const Vector3f bent = CameraToWorldDirection(k.view, Vector3f(sx, sy, 0.0f) * k.bend);
+                n[0] = n[1] = k.normalBase + bent;
+                n[2] = n[3] = k.normalBase - bent;
+            } else if (flat) {
+                const float s = sines[i - block], co = cosines[i - block];
+                const Vector3f A = k.axisUp * s + k.axisRight * co, B = k.axisUp * co - k.axisRight * s;
+                c[0] = P + A * h, c[1] = P + B * h, c[2] = P - A * h, c[3] = P - B * h;
+                const Vector3f bentA = CameraToWorldDirection(k.view, A * k.bend);
+                const Vector3f bentB = CameraToWorldDirection(k.view, B * k.bend);
+                n[0] = k.normalBase + bentA, n[1] = k.normalBase + bentB;
+                n[2] = k.normalBase - bentA, n[3] = k.normalBase - bentB;
+            } else {
+                const float s = sines[i - block], co = cosines[i - block];
+                const Vector3f ef((s - co) * h, (s + co) * h, 0.0f), fg((s + co) * h, (co - s) * h, 0.0f);
+                c[0] = P + ef, c[1] = P + fg, c[2] = P - ef, c[3] = P - fg;
+                const Vector3f b0 = bendRight * (s - co) + bendUp * (s + co);
+                const Vector3f b1 = bendRight * (s + co) + bendUp * (co - s);
+                n[0] = k.normalBase + b0, n[1] = k.normalBase + b1, n[2] = k.normalBase - b0,
+                n[3] = k.normalBase - b1;
             }
-            const Vector3f side(sx * h, sy * h, 0.0f);
-            c[0] = P + side, c[1] = T + side, c[2] = T - side, c[3] = P - side;
-            const Vector3f bent = CameraToWorldDirection(k.view, Vector3f(sx, sy, 0.0f) * k.bend);
-            n[0] = n[1] = k.normalBase + bent;
-            n[2] = n[3] = k.normalBase - bent;
-        } else if (k.renderMode == kParticleHorizontalBillboard || k.renderMode == kParticleVerticalBillboard) {
-            float s, co;
-            SinCos(particles.rotation[i] + 0.7853982f, s, co);
-            const Vector3f A = k.axisUp * s + k.axisRight * co, B = k.axisUp * co - k.axisRight * s;
-            c[0] = P + A * h, c[1] = P + B * h, c[2] = P - A * h, c[3] = P - B * h;
-            const Vector3f bentA = CameraToWorldDirection(k.view, A * k.bend);
-            const Vector3f bentB = CameraToWorldDirection(k.view, B * k.bend);
-            n[0] = k.normalBase + bentA, n[1] = k.normalBase + bentB;
-            n[2] = k.normalBase - bentA, n[3] = k.normalBase - bentB;
-        } else {
-            float s, co;
-            SinCos(particles.rotation[i], s, co);
-            const Vector3f ef((s - co) * h, (s + co) * h, 0.0f), fg((s + co) * h, (co - s) * h, 0.0f);
-            c[0] = P + ef, c[1] = P + fg, c[2] = P - ef, c[3] = P - fg;
-            const Vector3f b0 = bendRight * (s - co) + bendUp * (s + co);
-            const Vector3f b1 = bendRight * (s + co) + bendUp * (co - s);
-            n[0] = k.normalBase + b0, n[1] = k.normalBase + b1, n[2] = k.normalBase - b0, n[3] = k.normalBase - b1;
+            SheetFrames sheet;
+            float blend = 0.0f;
+            if (k.hasSheet) {
+                const float f = frameCount * sheetIndices[r];
+                const int64_t frame = int64_t(f);
+                blend = f - float(frame);
+                sheet = frame >= 0 && frame < tableFrames ? frameTable[size_t(frame)]
+                                                          : FramesOf(frame, tilesX, tileWidth, tileHeight);
+            }
+            const SheetFrame& now = sheet.now;
+            const SheetFrame& next = sheet.next;
+            const ColorRGBA32 color = colors[r];
+            out[0] = {c[0], n[0], color, now.uLeft, now.vTop, next.uLeft, next.vTop, blend, 0.0f};
+            out[1] = {c[1], n[1], color, now.uRight, now.vTop, next.uRight, next.vTop, blend, 0.0f};
+            out[2] = {c[2], n[2], color, now.uRight, now.vBottom, next.uRight, next.vBottom, blend, 0.0f};
+            out[3] = {c[3], n[3], color, now.uLeft, now.vBottom, next.uLeft, next.vBottom, blend, 0.0f};
         }
-        SheetFrame now, next;
-        float blend = 0.0f;
-        if (k.hasSheet) {
-            const float f = frameCount * sheetIndices[r];
-            const int64_t frame = int64_t(f);
-            blend = f - float(frame);
-            int64_t column, row;
-            SplitFrame(frame, tilesX, column, row);
-            now = FrameAt(column, row, tileWidth, tileHeight);
-            // The next frame: one column on, or the first of the next row.
-            const bool wraps = column + 1 == tilesX;
-            next = FrameAt(wraps ? 0 : column + 1, wraps ? row + 1 : row, tileWidth, tileHeight);
-        }
-        const ColorRGBA32 color = colors[r];
-        out[0] = {c[0], n[0], color, now.uLeft, now.vTop, next.uLeft, next.vTop, blend, 0.0f};
-        out[1] = {c[1], n[1], color, now.uRight, now.vTop, next.uRight, next.vTop, blend, 0.0f};
-        out[2] = {c[2], n[2], color, now.uRight, now.vBottom, next.uRight, next.vBottom, blend, 0.0f};
-        out[3] = {c[3], n[3], color, now.uLeft, now.vBottom, next.uLeft, next.vBottom, blend, 0.0f};
     }
 }
 

@@ -244,6 +244,21 @@ TEST_F(ClientTest, RecordLayouts)
     EXPECT_EQ(r.Offset() % 4, 1u);
     EXPECT_EQ(r.Id(), uint32_t(kGfxCmdDisableScissor));
 
+    // A matrix record after the unaligned byte starts at the next multiple of
+    // 4, and the client keeps the matrix.
+    Matrix4x4f world;
+    world.MakeTranslation(Vector3f(5.0f, 6.0f, 7.0f));
+    client->SkinOnGPU(nullptr, true);
+    client->SetWorldMatrix(world);
+    Read();
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdSkinOnGPU));
+    r.Value<void*>(8);
+    r.Value<void*>(8);
+    r.Value<uint8_t>(1);
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdSetWorldMatrix));
+    EXPECT_EQ(std::memcmp(r.Bytes(64, 4), &world, 64), 0);
+    EXPECT_EQ(std::memcmp(&client->GetWorldMatrix(), &world, 64), 0);
+
     // Targets: entries beyond the count are null.
     ClientRenderSurface color;
     color.width = color.height = 64;

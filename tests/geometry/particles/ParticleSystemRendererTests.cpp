@@ -188,6 +188,45 @@ TEST(ParticleSystemRendererGeometry, RotatedCornersFollowTheRotationAtAnyAngle)
     EXPECT_TRUE(std::isnan(out[0].position.x));
 }
 
+// Many particles at once (several blocks, every lane, sheet frames from a
+// table) give the same vertices, bit for bit, as each particle alone.
+TEST(ParticleSystemRendererGeometry, ManyParticlesAtOnceMatchEachAlone)
+{
+    const float angles[] = {0.0f, -0.0f, 0.3f, -2.0f, 1.5707964f, 3.1415927f, -4.712389f, 100.0f, -5000.5f,
+                            9000.0f, std::numeric_limits<float>::quiet_NaN()};
+    const float sheetIndices[] = {0.0f, 0.2f, 0.375f, 0.99f, 1.0f, -0.3f, 0.5f};
+    constexpr size_t kCount = 150;
+    ParticleArrays many;
+    many.Resize(kCount);
+    std::vector<ColorRGBA32> colors(kCount);
+    std::vector<float> sizes(kCount), sheet(kCount);
+    for (size_t i = 0; i < kCount; ++i) {
+        many.position[i] = Vector3f(float(i % 7), float(i % 5) - 2.0f, -10.0f - float(i % 3));
+        many.velocity[i] = many.animatedVelocity[i] = Vector3f();
+        many.rotation[i] = angles[i % std::size(angles)] + float(i / std::size(angles)) * 0.01f;
+        colors[i] = ColorRGBA32(uint8_t(i), 20, 30, 40);
+        sizes[i] = 1.0f + float(i % 4);
+        sheet[i] = sheetIndices[i % std::size(sheetIndices)];
+    }
+    for (int mode : {kParticleBillboard, kParticleHorizontalBillboard}) {
+        SCOPED_TRACE(mode);
+        ParticleGeometryConstants k = IdentityConstants(mode);
+        k.axisRight = Vector3f(1, 0, 0), k.axisUp = Vector3f(0, 1, 0);
+        k.bend = 0.5f;
+        k.tilesX = 3, k.tilesY = 2;
+        k.hasSheet = true;
+        std::vector<ParticleBillboardVertex> out(kCount * 4);
+        ParticleSystemRenderer::WriteQuads(k, many, colors.data(), sizes.data(), sheet.data(), 0, kCount, out.data());
+        for (size_t i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(i);
+            ParticleArrays one = OneParticle(many.position[i], many.rotation[i]);
+            ParticleBillboardVertex alone[4];
+            ParticleSystemRenderer::WriteQuads(k, one, &colors[i], &sizes[i], &sheet[i], 0, 1, alone);
+            EXPECT_EQ(std::memcmp(alone, &out[i * 4], sizeof(alone)), 0);
+        }
+    }
+}
+
 TEST(ParticleSystemRendererGeometry, StretchRunsBackAlongVelocityAndCollapsesAtRest)
 {
     const ColorRGBA32 color(255, 255, 255, 255);

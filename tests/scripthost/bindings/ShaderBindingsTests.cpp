@@ -1,6 +1,7 @@
 // orvane-test: engine-api
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -9,6 +10,7 @@
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Shader.h"
 #include "scene/GameObjectTestSupport.h"
@@ -65,6 +67,26 @@ TEST_F(ShaderBindings, PropertyIdsAreFixedPerNameAndMinusOneForNull)
     EXPECT_GE(color, 0);
     EXPECT_EQ(ScriptShader::PropertyToID(ShaderNameText("_Color")), color);
     EXPECT_NE(ScriptShader::PropertyToID(ShaderNameText("_MainTex")), color);
+}
+
+TEST_F(ShaderBindings, PropertyIdsOfScriptNamesMatchTheirUtf8Names)
+{
+    // Non-ASCII and surrogate pairs, and names on both sides of the length the
+    // binding encodes without a heap string.
+    const std::string long64(64, 'x');
+    const std::string long65(65, 'y');
+    const std::string wide = std::string(60, 'w') + "\xE2\x82\xAC\xF0\x9F\x98\x80";
+    for (const std::string& name : {std::string("_Gl\xC3\xB6w"), long64, long65, wide}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ScriptShader::PropertyToID(ShaderNameText(name.c_str())), ShaderPropertyID::FromName(name.c_str()));
+    }
+    // A name ends at its first 0 character, short or long.
+    const char16_t shortUnits[] = {u'_', u'A', 0, u'B'};
+    EXPECT_EQ(ScriptShader::PropertyToID(ScriptString::NewUtf16(shortUnits, 4)), ShaderPropertyID::FromName("_A"));
+    std::u16string longUnits(70, u'z');
+    longUnits[66] = 0;
+    EXPECT_EQ(ScriptShader::PropertyToID(ScriptString::NewUtf16(longUnits.data(), 70)),
+              ShaderPropertyID::FromName(std::string(66, 'z').c_str()));
 }
 
 TEST_F(ShaderBindings, FindGoesThroughTheNameMapWithItsLegacyNames)
