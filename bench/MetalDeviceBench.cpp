@@ -5,6 +5,12 @@
 // allocations and the stand-in objects made per draw after the first frame
 // ("allocations per draw", "objects per draw") and fails when there is any
 // (malloc calls on a fresh thread, where every operator new reaches malloc).
+// The per-draw commit row (a new world matrix, then BeforeDrawCall: the
+// built-in matrices written into the ring block, the block bound and carried
+// forward) runs a pass whose vertex program takes 10 vectors and 2 built-in
+// matrices, beside a loop packing the same constant bytes; the fixed-function row builds the record of the current state and
+// finds its programs, beside a std::map<uint64_t, ...> hit among as many
+// entries.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,8 +19,12 @@
 #include <thread>
 
 #include "Platform/Metal/MetalPlatform.h"
+#include "Runtime/core/math/MatrixKernels.h"
 #include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GpuProgramParameters.h"
+#include "Runtime/devices/gles/FixedFunctionState.h"
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
+#include "Runtime/devices/metal/MetalEntryPoints.h"
 
 #include "MallocCounter.h"
 
@@ -122,6 +132,158 @@ void BM_ThreeStdMapLookups(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThreeStdMapLookups);
+
+// A pass whose vertex program reads 10 vectors and the MVP and world
+// matrices from its constant buffer; a frame every kDrawsPerFrame draws, the
+// GPU one frame behind.
+struct CommitScene : DrawScene {
+    static constexpr int kVectors = 10;
+    static constexpr int kDrawsPerFrame = 1000;
+
+    CommitScene()
+    {
+        const int cb = params.AddConstantBuffer("Globals", 16 * kVectors + 128);
+        params.AddMatrixParam("glstate_matrix_mvp", 0, 0, 4, 4, cb, nullptr);
+        params.AddMatrixParam("_Object2World", 64, 0, 4, 4, cb, nullptr);
+        for (int v = 0; v < kVectors; ++v)
+            params.AddVectorParam(names[v].c_str(), 128 + 16 * v, 0, 4, cb, nullptr);
+        params.MakeReady();
+        values.assign(static_cast<size_t>(params.GetValuesSize()), 0);
+        for (size_t i = 0; i < values.size() / 4; ++i)
+            reinterpret_cast<float*>(values.data())[i] = float(i);
+        Matrix4x4f view, projection;
+        view.MakeTranslation(Vector3f(0, 0, -10));
+        projection.MakeFrustum(-1, 1, 1, -1, 1, 100);
+        device->SetViewMatrix(view);
+        device->SetProjectionMatrix(projection);
+        world.MakeTranslation(Vector3f(1, 2, 3));
+        StartPass();
+        // Every ring buffer made once.
+        for (int i = 0; i < 6 * kDrawsPerFrame; ++i)
+            Commit();
+    }
+    void StartPass()
+    {
+        const GpuProgramParameters* layouts[6] = {nullptr, &params};
+        const uint8_t* buffers[6] = {nullptr, values.data()};
+        device->SetShadersThreadable(&channels, programs, layouts, buffers);
+    }
+    bool Commit()
+    {
+        if (++draws == kDrawsPerFrame) {
+            draws = 0;
+            MetalFrameCompleted(frame);
+            device->MetalDeviceFrameStart(++frame);
+            // The stand-in records every call; a frame's record is dropped.
+            GetMetalRenderContext().encoder->ForgetCalls();
+            StartPass();
+        }
+        device->SetWorldMatrix(world);
+        device->BeforeDrawCall(false);
+        return true;
+    }
+
+    std::string names[kVectors] = {"_V0", "_V1", "_V2", "_V3", "_V4", "_V5", "_V6", "_V7", "_V8", "_V9"};
+    GpuProgramParameters params;
+    std::vector<uint8_t> values;
+    Matrix4x4f world;
+    int draws = 0;
+    int frame = 0;
+};
+
+// Registered before its baseline, like the draw row.
+void BM_MetalPerDrawCommit(benchmark::State& state)
+{
+    CommitScene scene;
+    constexpr int kCountedDraws = 9 * CommitScene::kDrawsPerFrame;
+    uint64_t mallocs = 0, objects = 0;
+    std::thread counter([&] {
+        const uint64_t before = t_MallocCalls, made = mtl::ObjectsCreated();
+        for (int i = 0; i < kCountedDraws; ++i)
+            scene.Commit();
+        mallocs = t_MallocCalls - before;
+        objects = mtl::ObjectsCreated() - made;
+    });
+    counter.join();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.Commit());
+    state.counters["allocations per draw"] = static_cast<double>(mallocs) / kCountedDraws;
+    state.counters["objects per draw"] = static_cast<double>(objects) / kCountedDraws;
+    if (mallocs != 0 || objects != 0)
+        state.SkipWithError("a warm commit allocated or made a stand-in object");
+}
+BENCHMARK(BM_MetalPerDrawCommit);
+
+// The plain baseline: the same 288 constant bytes (the MVP product, the
+// world matrix, 10 vectors) packed into a buffer, moving on by the block.
+void BM_PackSameConstantBytes(benchmark::State& state)
+{
+    Matrix4x4f viewProjection, world, mvp;
+    viewProjection.MakeTranslation(Vector3f(0, 0, -10));
+    world.MakeTranslation(Vector3f(1, 2, 3));
+    float vectors[4 * CommitScene::kVectors];
+    for (int i = 0; i < 4 * CommitScene::kVectors; ++i)
+        vectors[i] = float(i);
+    std::vector<uint8_t> buffer(0x80000);
+    size_t offset = 0;
+    for (auto _ : state) {
+        uint8_t* block = buffer.data() + offset;
+        MultiplyMatrices4x4(viewProjection, world, mvp);
+        std::memcpy(block, mvp.GetPtr(), 64);
+        std::memcpy(block + 64, world.GetPtr(), 64);
+        std::memcpy(block + 128, vectors, sizeof vectors);
+        benchmark::DoNotOptimize(block);
+        offset = offset + 320 + 320 > buffer.size() ? 0 : offset + 320;
+    }
+}
+BENCHMARK(BM_PackSameConstantBytes);
+
+// Fixed-function states that differ in light count and fog, all cached.
+constexpr int kFixedFunctionStates = 32;
+
+void BM_MetalFixedFunctionKeyAndCacheHit(benchmark::State& state)
+{
+    DrawScene scene;
+    GfxDeviceMetal& device = *scene.device;
+    GpuProgram* none[6] = {};
+    const GpuProgramParameters* params[6] = {};
+    const uint8_t* buffers[6] = {};
+    device.SetShadersThreadable(nullptr, none, params, buffers);
+    GfxVertexLight light;
+    light.type = kLightTypeDirectional;
+    for (int i = 0; i < 8; ++i)
+        device.SetLight(i, light);
+    device.SetFFLighting(true, false, 0);
+    GfxFogParams fog;
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    FixedFunctionState key;
+    for (int i = 0; i < kFixedFunctionStates; ++i) {
+        device.DisableLights(i % 8);
+        fog.mode = i / 8;
+        device.EnableFog(fog);
+        device.BuildMetalFixedFunctionState(scene.channels, key);
+        FindMetalFixedFunctionPrograms(key, vertex, fragment);
+    }
+    for (auto _ : state) {
+        device.BuildMetalFixedFunctionState(scene.channels, key);
+        FindMetalFixedFunctionPrograms(key, vertex, fragment);
+        benchmark::DoNotOptimize(vertex);
+        benchmark::DoNotOptimize(fragment);
+    }
+}
+BENCHMARK(BM_MetalFixedFunctionKeyAndCacheHit);
+
+void BM_StdMapUint64HitAmongAsMany(benchmark::State& state)
+{
+    std::map<uint64_t, const void*> map;
+    for (int i = 0; i < kFixedFunctionStates; ++i)
+        map.emplace(uint64_t(i) * 0x9E3779B97F4A7C15ull, &map);
+    const uint64_t key = uint64_t(kFixedFunctionStates - 1) * 0x9E3779B97F4A7C15ull;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.find(key));
+}
+BENCHMARK(BM_StdMapUint64HitAmongAsMany);
 
 }  // namespace
 

@@ -76,6 +76,8 @@ public:
     const std::vector<EncoderCall>& Calls() const { return m_Calls; }
     // How many calls of a kind were recorded.
     int Count(EncoderCall::Kind kind) const;
+    // Drops the calls recorded so far, keeping their storage (long runs).
+    void ForgetCalls() { m_Calls.clear(); }
 
 private:
     EncoderCall& Record(EncoderCall::Kind kind);

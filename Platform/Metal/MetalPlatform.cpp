@@ -1,6 +1,7 @@
 #include "Platform/Metal/MetalPlatform.h"
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -10,9 +11,24 @@ MetalBundle g_Bundle;
 std::atomic<int> g_FrameStarts{0};
 
 constexpr const char* kDescriptorClasses[] = {
-    "MTLRenderPassDescriptor", "MTLRenderPipelineDescriptor", "MTLVertexDescriptor",  "MTLDepthStencilDescriptor",
-    "MTLStencilDescriptor",    "MTLSamplerDescriptor",        "MTLTextureDescriptor", "MTLCompileOptions",
+    "MTLRenderPassDescriptor",
+    "MTLRenderPassAttachmentDescriptor",
+    "MTLRenderPassColorAttachmentDescriptor",
+    "MTLRenderPassDepthAttachmentDescriptor",
+    "MTLRenderPassStencilAttachmentDescriptor",
+    "MTLRenderPipelineDescriptor",
+    "MTLRenderPipelineColorAttachmentDescriptor",
+    "MTLVertexDescriptor",
+    "MTLVertexAttributeDescriptor",
+    "MTLVertexBufferLayoutDescriptor",
+    "MTLDepthStencilDescriptor",
+    "MTLStencilDescriptor",
+    "MTLSamplerDescriptor",
+    "MTLTextureDescriptor",
+    "MTLCompileOptions",
 };
+// Classes a test took out of the framework.
+std::set<std::string> g_HiddenClasses;
 
 }  // namespace
 
@@ -25,6 +41,12 @@ void InstallMetalStandIn(std::shared_ptr<mtl::Device> device)
 {
     g_Device = std::move(device);
     g_Queue = g_Device != nullptr ? g_Device->newCommandQueue() : nullptr;
+    g_HiddenClasses.clear();
+}
+
+void HideMetalBundleClass(const std::string& name)
+{
+    g_HiddenClasses.insert(name);
 }
 
 mtl::CommandQueue* MainDisplayCommandQueue()
@@ -34,6 +56,8 @@ mtl::CommandQueue* MainDisplayCommandQueue()
 
 const char* MetalBundle::classNamed(const std::string& name) const
 {
+    if (g_HiddenClasses.count(name) != 0)
+        return nullptr;
     for (const char* known : kDescriptorClasses)
         if (name == known)
             return known;

@@ -27,6 +27,9 @@ public:
 };
 // The bundle, null when Metal is absent.
 const MetalBundle* GetMetalBundle();
+// Takes a class out of the stand-in framework until the next install (tests
+// of a framework that lacks it).
+void HideMetalBundleClass(const std::string& name);
 
 // The display manager's count of frame starts (startFrameRendering).
 void DisplayManagerStartFrameRendering();

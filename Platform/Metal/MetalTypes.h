@@ -87,7 +87,23 @@ enum class Winding { Clockwise, CounterClockwise };
 enum class FillMode { Fill, Lines };
 enum class SamplerFilter { Nearest, Linear };
 enum class SamplerAddress { Repeat, ClampToEdge };
-enum class VertexFormat { Invalid, Float, Float2, Float3, Float4, Half2, Half3, Half4, UChar4Normalized, UChar2, UChar3, UChar4 };
+enum class VertexFormat {
+    Invalid,
+    Float,
+    Float2,
+    Float3,
+    Float4,
+    Half2,
+    Half3,
+    Half4,
+    UChar4Normalized,
+    UChar2,
+    UChar3,
+    UChar4,
+    Char2Normalized,
+    Char3Normalized,
+    Char4Normalized,
+};
 enum class VertexStepFunction { Constant, PerVertex };
 enum class PrimitiveType { Point, Line, LineStrip, Triangle, TriangleStrip };
 

@@ -1,7 +1,14 @@
 #include "Runtime/devices/GpuProgram.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/shading/TextureEnvironment.h"
 
 namespace {
 
@@ -56,6 +63,34 @@ void ApplyTextureBinding(int unit, int samplerUnit, const Tintscript::TexEnvData
     if (unit >= 0 && unit < 8)
         device->SetTextureTransform(unit, dimension, (texEnv.flags >> 4) & 0xF, (texEnv.flags & 0x100) != 0,
                                     texEnv.matrix);
+}
+
+void ResolveTextureStage(const TexEnvDescription& stage, const Tintscript::PropertySheet* props, int texGenOverride,
+                         Tintscript::TexEnvData& record, float color[4])
+{
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Tintscript::StateVector& constant = stage.constantColor;
+    const Vector4f* whole = constant.property != -1 && props != nullptr ? props->GetVector(constant.property) : nullptr;
+    for (int c = 0; c < 4; ++c) {
+        const Tintscript::StateValue& value = constant.components[c];
+        const float* property = value.property != -1 && props != nullptr ? props->GetFloat(value.property) : nullptr;
+        color[c] = whole != nullptr ? (&whole->x)[c] : property != nullptr ? *property : value.value;
+    }
+    record = Tintscript::TexEnvData();
+    record.propertyID = stage.textureProperty;
+    std::copy(kIdentity, kIdentity + 16, record.matrix);
+    const bool overridden = texGenOverride >= 0 && texGenOverride < 15;
+    const Tintscript::TextureEnvironment* env = Tintscript::FindTexEnvForBinding(stage.textureProperty, props);
+    if (env == nullptr) {
+        record.flags = static_cast<uint16_t>(2 | (overridden ? texGenOverride << 4 : 0) | 1u << 8);
+        return;
+    }
+    const int texGen = overridden ? texGenOverride : env->texGenMode & 15;
+    record.textureID = env->texture;
+    record.mipBias = env->mipBias;
+    record.flags =
+        static_cast<uint16_t>((env->dimension & 15) | texGen << 4 | (env->identityMatrix ? 1u << 8 : 0u));
+    std::memcpy(record.matrix, env->matrix, sizeof(record.matrix));
 }
 
 GpuProgramTextKind ClassifyGpuProgramText(std::string_view text)

@@ -9,6 +9,8 @@
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/shading/ShaderErrors.h"
 
+struct TexEnvDescription;
+
 // A GPU program object a device made from a program text.
 class GpuProgram {
 public:
@@ -53,6 +55,13 @@ struct CreateGpuProgramOutput {
 // get the stage's texture transform (generation mode from bits 4-7, the
 // identity flag from bit 8, the matrix). Nothing without a device.
 void ApplyTextureBinding(int unit, int samplerUnit, const Tintscript::TexEnvData& texEnv);
+
+// A fixed-function texture stage resolved from the properties: its texture
+// record (no texture: a 2D stage with the identity flag; texGenOverride 0-14
+// replaces the texture's generation mode) and its constant colour (the
+// colour property, else each component's property or literal).
+void ResolveTextureStage(const TexEnvDescription& stage, const Tintscript::PropertySheet* props, int texGenOverride,
+                         Tintscript::TexEnvData& record, float color[4]);
 
 // The kind of program a text's prefix selects, tested in this order.
 enum class GpuProgramTextKind {

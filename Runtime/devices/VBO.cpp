@@ -1,6 +1,7 @@
 #include "Runtime/devices/VBO.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/geometry/mesh/Mesh.h"
 
@@ -46,6 +47,19 @@ bool HasStreamWithMode(const VBO& vbo, int mode)
         if (vbo.GetVertexStreamMode(s) == mode && vbo.GetStream(s).channelMask != 0)
             return true;
     return false;
+}
+
+int8_t SignedByteNormal(uint8_t b)
+{
+    static const struct Table {
+        int8_t values[256];
+        Table()
+        {
+            for (int i = 0; i < 256; ++i)
+                values[i] = static_cast<int8_t>(std::lround(127.0 * (2 * i - 255) / 255.0));
+        }
+    } table;
+    return table.values[b];
 }
 
 uint16_t* ConvertQuadIndicesToTriangles(uint16_t* dest, int destBytes, const uint16_t* quads, int quadCount)

@@ -114,6 +114,10 @@ protected:
     bool m_IndicesDynamic = false;
 };
 
+// A byte channel (format 3) holds unsigned bytes read as b / 255 x 2 - 1;
+// APIs take it as the nearest signed normalised byte, this one.
+int8_t SignedByteNormal(uint8_t b);
+
 // Some stream of the buffer has the mode and at least one channel.
 bool HasStreamWithMode(const VBO& vbo, int mode);
 

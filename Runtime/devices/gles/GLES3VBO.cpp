@@ -15,16 +15,6 @@
 
 namespace {
 
-// The signed normalised byte nearest to b / 255 x 2 - 1.
-struct ByteNormalTable {
-    int8_t values[256];
-    ByteNormalTable()
-    {
-        for (int b = 0; b < 256; ++b)
-            values[b] = static_cast<int8_t>(std::lround(127.0 * (2 * b - 255) / 255.0));
-    }
-};
-const ByteNormalTable kByteNormals;
 
 // The shader input slots that have a GL attribute, as a bit mask, and the
 // attribute of each slot (the inverse of kVertexAttributeTargetsGLES30).
@@ -114,7 +104,7 @@ void GLES3VBO::UploadStream(uint32_t stream, DataBufferGLES30& buffer, const uin
         for (int v = 0; v < m_VertexCount; ++v) {
             uint8_t* at = converted.data() + static_cast<size_t>(v) * stride + channel.offset;
             for (int d = 0; d < channel.dimension && channel.offset + d < static_cast<int>(stride); ++d)
-                at[d] = static_cast<uint8_t>(kByteNormals.values[at[d]]);
+                at[d] = static_cast<uint8_t>(SignedByteNormal(at[d]));
         }
     }
     buffer.Upload(size, converted.data());

@@ -191,37 +191,11 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle handle, const T
     const auto* combiners = static_cast<const CombinerStagesGLES20*>(handle.object);
     if (combiners == nullptr)
         return;
-    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const int count = std::min({combiners->count, GetGraphicsCaps().maxTexCoords, kMaxTextureUnitsGLES});
     TexEnvData records[kMaxTextureUnitsGLES] = {};
     float colors[kMaxTextureUnitsGLES][4] = {};
-    for (int stage = 0; stage < count; ++stage) {
-        const TexEnvDescription& description = combiners->stages[stage];
-        // The stage's constant colour: the colour property, else each
-        // component's own property or literal.
-        const Tintscript::StateVector& constant = description.constantColor;
-        const Vector4f* whole = constant.property != -1 && props != nullptr ? props->GetVector(constant.property)
-                                                                            : nullptr;
-        for (int c = 0; c < 4; ++c) {
-            const Tintscript::StateValue& value = constant.components[c];
-            const float* property = value.property != -1 && props != nullptr ? props->GetFloat(value.property)
-                                                                              : nullptr;
-            colors[stage][c] = whole != nullptr ? (&whole->x)[c] : property != nullptr ? *property : value.value;
-        }
-        TexEnvData& record = records[stage];
-        record.propertyID = description.textureProperty;
-        std::copy(kIdentity, kIdentity + 16, record.matrix);
-        const Tintscript::TextureEnvironment* env = FindTexEnvForBinding(description.textureProperty, props);
-        if (env == nullptr) {
-            record.flags = 2 | 1u << 8;
-            continue;
-        }
-        record.textureID = env->texture;
-        record.mipBias = env->mipBias;
-        record.flags = static_cast<uint16_t>((env->dimension & 15) | (env->texGenMode & 15) << 4 |
-                                             (env->identityMatrix ? 1u << 8 : 0u));
-        std::memcpy(record.matrix, env->matrix, sizeof(record.matrix));
-    }
+    for (int stage = 0; stage < count; ++stage)
+        ResolveTextureStage(combiners->stages[stage], props, -1, records[stage], colors[stage]);
     SetTextureCombinersThreadable(handle, records, colors);
 }
 

@@ -9,7 +9,9 @@
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/devices/DrawHelpers.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/metal/MetalClasses.h"
 #include "Runtime/devices/metal/MetalEntryPoints.h"
+#include "Runtime/devices/metal/MetalVBO.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/rendering/CameraRegistry.h"
 
@@ -249,11 +251,7 @@ GfxDeviceMetal* CreateMetalGfxDevice()
 GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : GfxDeviceNull(GfxRenderer::Metal), m_Device(&device)
 {
     // The descriptor classes come from the framework bundle at run time.
-    if (const MetalBundle* bundle = GetMetalBundle())
-        for (const char* name : {"MTLRenderPassDescriptor", "MTLRenderPipelineDescriptor", "MTLVertexDescriptor",
-                                 "MTLDepthStencilDescriptor", "MTLSamplerDescriptor", "MTLTextureDescriptor"})
-            if (bundle->classNamed(name) == nullptr)
-                ErrorString((std::string("Metal: missing class ") + name).c_str());
+    ResolveMetalClasses();
     MetalRenderContext& context = GetMetalRenderContext();
     ResetMetalRenderContext();
     context.device = m_Device;
@@ -274,8 +272,11 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device& device) : GfxDeviceNull(GfxRenderer:
     std::memcpy(m_DefaultAttributes->contents(), ones, sizeof ones);
     m_FogConstants = m_Device->newBuffer(0x8000);
     m_FogConstants->label = "FogConstantBuffer";
-    m_ConstantBlocks[0] = m_Device->newBuffer(4096);
-    m_ConstantBlocks[1] = m_Device->newBuffer(4096);
+    m_Ring = std::make_unique<MetalConstantRing>(*m_Device);
+    m_Ring->BeginFrame(0, MetalCompletedFrameIndex());
+    m_World.MakeIdentity();
+    m_WorldView.MakeIdentity();
+    m_ProjectionAsSet.MakeIdentity();
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
@@ -286,8 +287,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
             context.encoder->endEncoding();
         ResetMetalRenderContext();
     }
-    for (int stage = 0; stage < 2; ++stage)
-        m_Programs[stage] = nullptr;
+    ReleaseMetalScratchIndexRing();
 }
 
 void GfxDeviceMetal::InvalidateState()
@@ -304,6 +304,15 @@ void GfxDeviceMetal::InvalidateState()
     for (auto& stage : m_BoundTextures)
         std::fill(std::begin(stage), std::end(stage), TextureID(-1));
     m_TexturesPending = false;
+    for (int stage = 0; stage < kStages; ++stage) {
+        m_Effective[stage] = m_CallerPrograms[stage] = nullptr;
+        m_EffectiveParams[stage] = nullptr;
+        m_HasArea[stage] = false;
+    }
+    ResetTextureUnits();
+    m_ImmediateVertices.clear();
+    m_ImmediateCurrent = MetalImmediateVertex();
+    m_ImmediateColorSet = false;
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
@@ -427,13 +436,37 @@ void GfxDeviceMetal::PresentFrame()
 void GfxDeviceMetal::MetalDeviceFrameStart(int frameIndex)
 {
     m_FrameIndex = frameIndex;
+    m_Ring->BeginFrame(frameIndex, MetalCompletedFrameIndex());
+    AdvanceMetalScratchIndexRing(frameIndex);
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->AdvanceFrame(frameIndex);
+}
+
+VBO* GfxDeviceMetal::CreateVBO()
+{
+    auto* vbo = new MetalVBO(*this);
+    LinkVBO(*vbo);
+    return vbo;
+}
+
+void GfxDeviceMetal::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = std::make_unique<DynamicMetalVBO>(*this, m_FrameIndex);
+    return *m_DynamicVBO;
 }
 
 void GfxDeviceMetal::MetalBeginRenderPass(uint32_t clearFlags, const float color[4], int stencil, float depth)
 {
     MetalRenderContext& context = GetMetalRenderContext();
     EnsureCommandBuffer(context);
-    if (context.commandBuffer == nullptr)
+    if (context.commandBuffer == nullptr ||
+        !HaveMetalClass(GetMetalClasses().renderPassDescriptor, "MTLRenderPassDescriptor"))
         return;
     MetalTargetSet& targets = context.targets;
     mtl::RenderPassDescriptor pass;

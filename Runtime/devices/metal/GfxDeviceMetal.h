@@ -7,12 +7,16 @@
 #include <string>
 
 #include "Platform/Metal/MetalCommandBuffer.h"
+#include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/metal/GpuProgramMetal.h"
+#include "Runtime/devices/metal/MetalConstantRing.h"
 #include "Runtime/devices/metal/MetalRenderContext.h"
 #include "Runtime/devices/metal/MetalTextureEntryPool.h"
 
-class ChannelAssigns;
+class DynamicMetalVBO;
+struct FixedFunctionState;
 
 // Orders plain records by their bytes: the caches key on whole records whose
 // unused bytes are zero.
@@ -57,6 +61,38 @@ struct MetalVertexLayoutKey {
     int32_t normalTexGenMask;
 };
 
+// A fixed-function texture stage: its matrix, constant colour, combiners
+// and texture-coordinate generation.
+struct MetalTextureUnit {
+    Matrix4x4f matrix;
+    float constantColor[4];
+    uint32_t colorCombiner;
+    uint32_t alphaCombiner;
+    uint8_t dimension;
+    uint8_t texGen;       // 0-5; 255 after a reset
+    uint8_t identity;     // the matrix is the identity
+    uint8_t projective;   // a 2D texture whose matrix has a non-affine last row
+    uint8_t needsPosition;
+    uint8_t needsNormal;
+};
+
+// One immediate-mode vertex as the dynamic buffer draws it (76 bytes).
+struct MetalImmediateVertex {
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[4][3];
+};
+static_assert(sizeof(MetalImmediateVertex) == 76);
+
+// The layout of an immediate-mode draw as its vertex-descriptor cache keys it.
+struct MetalImmediateLayoutKey {
+    int32_t texCoordCount;
+    uint32_t sourceMap;
+    uint32_t positionTexGenMask;
+    uint32_t normalTexGenMask;
+};
+
 struct MetalVertexDescriptorEntry {
     mtl::VertexDescriptorRef descriptor;
     bool usesDefaultAttribute = false;
@@ -66,9 +102,8 @@ struct MetalVertexDescriptorEntry {
 // buffer until the platform takes it, every render encoder and every Metal
 // state object; the platform layer owns drawables, presenting and commits.
 // Render passes open lazily at the first draw or clear after a target
-// change. Parts the later work fills (constant rings, vertex rings,
-// fixed-function generation, immediate mode) keep the null device's
-// behaviour for now. Main thread.
+// change. Every draw's shader constants go into the constant ring; passes
+// without programs draw with generated fixed-function programs. Main thread.
 class GfxDeviceMetal : public GfxDeviceNull {
 public:
     using GfxDevice::SetRenderTargets;
@@ -112,6 +147,34 @@ public:
     void SetInvertProjectionMatrix(bool flipped) override;
     void EnableFog(const GfxFogParams& fog) override;
     void DisableFog() override;
+
+    // ---- Transforms ----
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    // Also resets the world matrix to the identity.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void GetWorldViewMatrix(Matrix4x4f& out) override;
+    const Matrix4x4f& GetWorldMatrix() override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() override;
+    const Matrix4x4f& GetProjectionMatrix() override { return m_ProjectionAsSet; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() override;
+
+    // ---- Fixed-function state ----
+    void SetFFLighting(bool lightingOn, bool separateSpecular, uint8_t colorMaterialMode) override;
+    // Opaque ambient, specular and emission; shininess clamped to 0..1, x 128.
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override;
+    void SetAmbient(const float ambient[4]) override;
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    TextureCombinersHandle CreateTextureCombiners(int count, const TexEnvDescription* texEnvs,
+                                                  const Tintscript::PropertySheet* props,
+                                                  bool hasVertexColorOrLighting, bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& handle) override;
+    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
+                                       const float (*texColors)[4]) override;
     void SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
                              const float matrix[16]) override;
     bool IsPositionRequiredForTexGen(int unit) override;
@@ -121,11 +184,38 @@ public:
 
     // ---- Programs ----
     GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
-    // Sets the programs and opens the encoder; uniform values go to the
-    // program's constant block, textures are bound.
+    // Sets the programs and opens the encoder; a new constant block gets an
+    // area per program, the programs' values go there, textures are bound.
     void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram* programs[6],
                               const GpuProgramParameters* params[6], const uint8_t* paramsBuffer[6]) override;
     bool IsShaderActive(int32_t shaderType) override;
+    void DestroySubProgram(Tintscript::SubProgram* subProgram) override;
+    void SetConstantBufferInfo(int, int) override {}
+    // The per-draw commit: world-view, the built-in matrices of every
+    // program, the constant areas bound, the renderer's property overrides;
+    // then the block is carried forward for the next draw.
+    void BeforeDrawCall(bool immediateMode) override;
+    // Where a stage's constants go for the current draw; null when the
+    // stage has no area.
+    uint8_t* MetalConstantData(int stage);
+    const MetalConstantRing& ConstantRing() const { return *m_Ring; }
+    // The programs the next draw runs (fixed-function ones when the pass
+    // set none), 1 vertex, 2 fragment.
+    GpuProgramMetal* EffectiveProgram(int stage) const { return m_Effective[stage]; }
+
+    // ---- Vertex buffers and immediate mode ----
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
+    size_t ImmediateVertexCount() const { return m_ImmediateVertices.size(); }
+    const MetalImmediateVertex& ImmediateCurrentVertex() const { return m_ImmediateCurrent; }
 
     // ---- Draw preparation ----
     // Binds a vertex buffer at stream 0-3 (Metal buffer stream + 1) when the
@@ -138,6 +228,9 @@ public:
     // A tightly packed single-stream layout of the channels in the mask.
     const MetalVertexDescriptorEntry* MetalGetVertexDescriptorForMask(const ChannelAssigns& channels,
                                                                       uint32_t channelMask);
+    // The 76-byte immediate-mode vertex with texCoordCount coordinate sets
+    // (below 1: the units the source map or texture generation asks for).
+    const MetalVertexDescriptorEntry* MetalGetImmediateVertexDescriptor(int texCoordCount, uint32_t sourceMap);
     // True when the draw may be issued: pipeline, depth-stencil and raster
     // state are on the encoder.
     bool MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, const ChannelAssigns& channels);
@@ -195,9 +288,14 @@ public:
     const mtl::BufferRef& DefaultAttributeBuffer() const { return m_DefaultAttributes; }
     const mtl::BufferRef& FogConstantBuffer() const { return m_FogConstants; }
     int FogMode() const { return m_FogMode; }
+    size_t FogOffset() const { return m_FogOffset; }
     const float* AlphaReference() const { return m_AlphaRef; }
-    // The constant block a stage's uniform values go to (0 vertex, 1 fragment).
-    const mtl::BufferRef& ConstantBlock(int stage) const { return m_ConstantBlocks[stage]; }
+    const MetalTextureUnit& TextureUnit(int unit) const { return m_Units[unit]; }
+    int ActiveTextureUnits() const { return m_ActiveUnits; }
+    const FixedFunctionMaterialGLES& Material() const { return m_Material; }
+    // The fixed-function record of the current state (what a draw without
+    // programs generates its programs from).
+    void BuildMetalFixedFunctionState(const ChannelAssigns& channels, FixedFunctionState& out);
 
 private:
     struct BoundStream {
@@ -218,12 +316,28 @@ private:
     void RegisterTexture(TextureID tex, const mtl::TextureRef& texture);
     void EraseEntry(TextureID tex);
     bool DrawBlockedByEndedEncoder();
+    // Computes built-in matrix `index` of the per-draw list into out.
+    void ComputeBuiltinMatrix(int index, Matrix4x4f& out);
+    void ComputeTextureMatrix(int unit, Matrix4x4f& out);
+    void WriteBuiltins(int stage);
+    void ApplyPropertyOverrides(int stage);
+    // Replaces missing programs by the fixed-function ones of the current
+    // state; false when there are none.
+    bool ChooseFixedFunctionPrograms(const ChannelAssigns& channels);
+    void ResetTextureUnits();
 
     mtl::Device* m_Device;
     std::map<MetalPipelineKey, mtl::RenderPipelineStateRef, MetalRawLess<MetalPipelineKey>> m_Pipelines;
     std::map<MetalDepthStencilKey, mtl::DepthStencilStateRef, MetalRawLess<MetalDepthStencilKey>> m_DepthStencils;
     std::map<MetalVertexLayoutKey, MetalVertexDescriptorEntry, MetalRawLess<MetalVertexLayoutKey>>
         m_VertexDescriptors;
+    std::map<MetalImmediateLayoutKey, MetalVertexDescriptorEntry, MetalRawLess<MetalImmediateLayoutKey>>
+        m_ImmediateDescriptors;
+    // The last key asked for and its entry (map nodes stay put).
+    MetalPipelineKey m_LastPipelineKey = {};
+    const mtl::RenderPipelineStateRef* m_LastPipelineEntry = nullptr;
+    MetalVertexLayoutKey m_LastLayoutKey = {};
+    const MetalVertexDescriptorEntry* m_LastLayoutEntry = nullptr;
     std::map<uint32_t, mtl::SamplerStateRef> m_Samplers;
 
     const DeviceBlendState* m_Blend = nullptr;
@@ -246,10 +360,41 @@ private:
     uint32_t m_TexGenNormalMask = 0;
     int m_FogMode = 0;
 
-    GpuProgramMetal* m_Programs[2] = {};  // vertex, fragment
-    mtl::BufferRef m_ConstantBlocks[2];
-
     static constexpr int kStages = 6;
+    std::unique_ptr<MetalConstantRing> m_Ring;
+    // Per stage (1-5): the program the draw runs, its layout, the program the
+    // caller set, and whether it has a constant area in the current block.
+    GpuProgramMetal* m_Effective[kStages] = {};
+    const GpuProgramParameters* m_EffectiveParams[kStages] = {};
+    GpuProgramMetal* m_CallerPrograms[kStages] = {};
+    bool m_HasArea[kStages] = {};
+    ChannelAssigns m_Channels;
+    Matrix4x4f m_World;
+    Matrix4x4f m_WorldView;
+    Matrix4x4f m_ProjectionAsSet;
+    uint32_t m_MatrixDirty = 7;  // 1 world, 2 view, 4 projection
+
+    // Fixed-function state.
+    static constexpr int kMaxUnits = 8;
+    MetalTextureUnit m_Units[kMaxUnits];
+    int m_ActiveUnits = 0;
+    bool m_Lighting = false;
+    bool m_SeparateSpecular = false;
+    int m_ColorMaterial = 0;
+    int m_LightCount = 0;
+    uint32_t m_LightTypesPacked = 0;  // 4 bits a light
+    FixedFunctionMaterialGLES m_Material;
+    GfxFogParams m_Fog;
+    size_t m_FogOffset = 0;
+    float m_FogWritten[8] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+
+    // Immediate mode.
+    std::vector<MetalImmediateVertex> m_ImmediateVertices;
+    MetalImmediateVertex m_ImmediateCurrent = {};
+    GfxPrimitiveType m_ImmediateType = GfxPrimitiveType::Triangles;
+    bool m_ImmediateColorSet = false;
+
+    std::unique_ptr<DynamicMetalVBO> m_DynamicVBO;
     static constexpr int kUnits = 32;
     TextureID m_BoundTextures[kStages][kUnits];
     int8_t m_BoundSamplerUnits[kStages][kUnits] = {};
@@ -268,6 +413,11 @@ private:
 // the screen size, sets the window rectangle, fills the capabilities. Null
 // without a device object.
 GfxDeviceMetal* CreateMetalGfxDevice();
+// The generated fixed-function programs of a state, made on first use and
+// kept for the process (null when they could not be made); vertex and
+// fragment halves are cached apart, so one half serves many states.
+void FindMetalFixedFunctionPrograms(const FixedFunctionState& state, GpuProgramMetal*& outVertex,
+                                    GpuProgramMetal*& outFragment);
 // Fills GraphicsCaps with the Metal device's fixed answers.
 void InitMetalDeviceCaps(const mtl::Device& device);
 

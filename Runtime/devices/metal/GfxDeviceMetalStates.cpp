@@ -4,8 +4,10 @@
 
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
+#include "Runtime/devices/metal/MetalClasses.h"
 
 namespace {
 
@@ -68,8 +70,11 @@ mtl::VertexFormat VertexFormatFor(int format, int dimension)
                                                 : V::Invalid;
     case 2: return V::UChar4Normalized;
     case 3:
-        return dimension >= 2 && dimension <= 4 ? static_cast<V>(static_cast<int>(V::UChar2) + dimension - 2)
-                                                : V::Invalid;
+        // Bytes read as b / 255 x 2 - 1: the buffers hold them as signed
+        // normalised bytes.
+        return dimension >= 2 && dimension <= 4
+                   ? static_cast<V>(static_cast<int>(V::Char2Normalized) + dimension - 2)
+                   : V::Invalid;
     default: return V::Invalid;
     }
 }
@@ -88,6 +93,13 @@ void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef
     m_Blend = state;
     for (float& value : m_AlphaRef)
         value = alphaRef;
+    static const int alphaReference = [] {
+        int index = -1;
+        FindBuiltinVectorParam("_glesAlphaTestReference", &index);
+        return index;
+    }();
+    if (alphaReference >= 0)
+        GetBuiltinParamValues().GetWritableVector(alphaReference) = Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
 }
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
@@ -149,49 +161,6 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool flipped)
     m_RasterDirty = m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
-{
-    m_FogMode = fog.mode;
-}
-
-void GfxDeviceMetal::DisableFog()
-{
-    m_FogMode = 0;
-}
-
-void GfxDeviceMetal::SetTextureTransform(int unit, int32_t, int32_t texGenMode, bool, const float*)
-{
-    if (unit < 0 || unit >= 8)
-        return;
-    // Object and eye-linear generation read positions; sphere, reflection
-    // and normal maps read normals.
-    const uint32_t bit = 1u << unit;
-    const bool position = texGenMode == 2 || texGenMode == 3;
-    const bool normal = texGenMode == 1 || texGenMode == 4 || texGenMode == 5;
-    m_TexGenPositionMask = position ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-    m_TexGenNormalMask = normal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
-}
-
-bool GfxDeviceMetal::IsPositionRequiredForTexGen(int unit)
-{
-    return unit >= 0 && unit < 8 && (m_TexGenPositionMask >> unit & 1) != 0;
-}
-
-bool GfxDeviceMetal::IsNormalRequiredForTexGen(int unit)
-{
-    return unit >= 0 && unit < 8 && (m_TexGenNormalMask >> unit & 1) != 0;
-}
-
-bool GfxDeviceMetal::IsPositionRequiredForAnyTexGen()
-{
-    return m_TexGenPositionMask != 0;
-}
-
-bool GfxDeviceMetal::IsNormalRequiredForAnyTexGen()
-{
-    return m_TexGenNormalMask != 0;
-}
-
 // ---- Programs ----
 
 GpuProgram* GfxDeviceMetal::CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out)
@@ -200,30 +169,6 @@ GpuProgram* GfxDeviceMetal::CreateGpuProgram(const CoreString& source, CreateGpu
     if (text.rfind("metal_vs", 0) == 0 || text.rfind("metal_fs", 0) == 0)
         return GpuProgramMetal::CreateFromText(text);
     return GfxDeviceNull::CreateGpuProgram(source, out);
-}
-
-void GfxDeviceMetal::SetShadersThreadable(const ChannelAssigns*, GpuProgram* programs[6],
-                                          const GpuProgramParameters* params[6], const uint8_t* paramsBuffer[6])
-{
-    for (int stage = 0; stage < 2; ++stage) {
-        GpuProgram* program = programs[stage + 1];
-        m_Programs[stage] = program != nullptr && program->implType == stage + 1
-                                ? static_cast<GpuProgramMetal*>(program)
-                                : nullptr;
-    }
-    if (DrawBlockedByEndedEncoder())
-        return;
-    MetalEnsureEncoder();
-    for (int stage = 0; stage < 2; ++stage) {
-        if (m_Programs[stage] == nullptr || params[stage + 1] == nullptr || paramsBuffer[stage + 1] == nullptr)
-            continue;
-        m_Programs[stage]->ApplyGpuProgram(*params[stage + 1], paramsBuffer[stage + 1]);
-    }
-}
-
-bool GfxDeviceMetal::IsShaderActive(int32_t shaderType)
-{
-    return (shaderType == 1 || shaderType == 2) && m_Programs[shaderType - 1] != nullptr;
 }
 
 // ---- Draw preparation ----
@@ -265,15 +210,21 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptor(const
     std::memcpy(key.layout, channelLayout, sizeof key.layout);
     key.positionTexGenMask = static_cast<int32_t>(m_TexGenPositionMask);
     key.normalTexGenMask = static_cast<int32_t>(m_TexGenNormalMask);
+    // Draws of one mesh after another ask for the same layout.
+    if (m_LastLayoutEntry != nullptr && std::memcmp(&key, &m_LastLayoutKey, sizeof key) == 0)
+        return m_LastLayoutEntry;
+    m_LastLayoutKey = key;
     auto found = m_VertexDescriptors.find(key);
     if (found != m_VertexDescriptors.end())
-        return &found->second;
+        return m_LastLayoutEntry = &found->second;
 
     bool fixedInputs = false;
     for (int t = 1; t <= 12; ++t)
         fixedInputs |= key.sources[t] >= 0 && key.sources[t] <= 5;
     const int first = fixedInputs ? 1 : 13, last = fixedInputs ? 12 : 28;
 
+    if (!HaveMetalClass(GetMetalClasses().vertexDescriptor, "MTLVertexDescriptor"))
+        return m_LastLayoutEntry = nullptr;
     mtl::CountObjectCreated();
     auto descriptor = std::make_shared<mtl::VertexDescriptor>();
     bool usesDefault = false;
@@ -311,7 +262,8 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptor(const
     }
     if (usesDefault)
         descriptor->layouts[5] = {16, mtl::VertexStepFunction::Constant, 0};
-    return &m_VertexDescriptors.emplace(key, MetalVertexDescriptorEntry{descriptor, usesDefault}).first->second;
+    return m_LastLayoutEntry =
+               &m_VertexDescriptors.emplace(key, MetalVertexDescriptorEntry{descriptor, usesDefault}).first->second;
 }
 
 const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptorForMask(const ChannelAssigns& channels,
@@ -333,11 +285,59 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptorForMas
     return MetalGetVertexDescriptor(channels, layout, static_cast<uint32_t>(offset) & 0xFF);
 }
 
+const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetImmediateVertexDescriptor(int texCoordCount,
+                                                                                   uint32_t sourceMap)
+{
+    MetalImmediateLayoutKey key = {texCoordCount, sourceMap, m_TexGenPositionMask, m_TexGenNormalMask};
+    auto found = m_ImmediateDescriptors.find(key);
+    if (found != m_ImmediateDescriptors.end())
+        return &found->second;
+    if (!HaveMetalClass(GetMetalClasses().vertexDescriptor, "MTLVertexDescriptor"))
+        return nullptr;
+    mtl::CountObjectCreated();
+    auto descriptor = std::make_shared<mtl::VertexDescriptor>();
+    int attribute = 0;
+    auto add = [&](mtl::VertexFormat format, int offset, int buffer) {
+        if (attribute < mtl::kMaxVertexAttributes)
+            descriptor->attributes[attribute++] = {format, offset, buffer};
+    };
+    if ((sourceMap & 1) != 0)
+        add(mtl::VertexFormat::Float3, 0, 1);
+    if ((sourceMap & 2) != 0)
+        add(mtl::VertexFormat::Float3, 12, 1);
+    if ((sourceMap & 4) != 0)
+        add(mtl::VertexFormat::UChar4Normalized, 24, 1);
+    const uint32_t texGenUnits = m_TexGenPositionMask | m_TexGenNormalMask;
+    for (int unit = 0; unit < std::max(texCoordCount, 2); ++unit) {
+        const bool wanted = texCoordCount < 1 ? ((sourceMap >> (3 + unit) & 1) != 0 || (texGenUnits >> unit & 1) != 0)
+                                              : unit < texCoordCount;
+        if (!wanted)
+            continue;
+        const int offset = (m_TexGenPositionMask >> unit & 1) != 0 ? 0
+                           : (m_TexGenNormalMask >> unit & 1) != 0 ? 12
+                                                                   : 28 + 12 * unit;
+        add(mtl::VertexFormat::Float3, offset, 1);
+    }
+    descriptor->layouts[1] = {static_cast<int>(sizeof(MetalImmediateVertex)), mtl::VertexStepFunction::PerVertex, 1};
+    const bool usesDefault = (sourceMap & 32) != 0;
+    if (usesDefault) {
+        add(mtl::VertexFormat::Float4, 0, 5);
+        descriptor->layouts[5] = {16, mtl::VertexStepFunction::Constant, 0};
+    }
+    return &m_ImmediateDescriptors.emplace(key, MetalVertexDescriptorEntry{descriptor, usesDefault}).first->second;
+}
+
 const mtl::RenderPipelineStateRef& GfxDeviceMetal::MetalGetPipelineState(const MetalPipelineKey& key)
 {
+    // Consecutive draws mostly share their pipeline.
+    if (m_LastPipelineEntry != nullptr && std::memcmp(&key, &m_LastPipelineKey, sizeof key) == 0)
+        return *m_LastPipelineEntry;
+    m_LastPipelineKey = key;
     auto found = m_Pipelines.find(key);
     if (found != m_Pipelines.end())
-        return found->second;
+        return *(m_LastPipelineEntry = &found->second);
+    if (!HaveMetalClass(GetMetalClasses().renderPipelineDescriptor, "MTLRenderPipelineDescriptor"))
+        return *(m_LastPipelineEntry = &m_Pipelines.emplace(key, nullptr).first->second);
     const MetalRenderContext& context = GetMetalRenderContext();
     mtl::RenderPipelineDescriptor desc;
     desc.depthAttachmentPixelFormat = static_cast<mtl::PixelFormat>(key.depthFormat);
@@ -369,12 +369,15 @@ const mtl::RenderPipelineStateRef& GfxDeviceMetal::MetalGetPipelineState(const M
     for (const auto& [layoutKey, entry] : m_VertexDescriptors)
         if (entry.descriptor.get() == key.vertexDescriptor)
             desc.vertexDescriptor = entry.descriptor;
+    for (const auto& [layoutKey, entry] : m_ImmediateDescriptors)
+        if (entry.descriptor.get() == key.vertexDescriptor)
+            desc.vertexDescriptor = entry.descriptor;
     mtl::Error error;
     mtl::RenderPipelineStateRef state = m_Device->newRenderPipelineState(desc, &error);
     if (state == nullptr)
         ConsolePrint("Metal: Error creating pipeline state: %s\n%s\n", error.localizedDescription.c_str(),
                      error.localizedFailureReason.c_str());
-    return m_Pipelines.emplace(key, std::move(state)).first->second;
+    return *(m_LastPipelineEntry = &m_Pipelines.emplace(key, std::move(state)).first->second);
 }
 
 mtl::DepthStencilStateRef GfxDeviceMetal::MetalGetDepthStencilState(const DeviceDepthState* depth,
@@ -418,16 +421,19 @@ mtl::DepthStencilStateRef GfxDeviceMetal::MetalGetDepthStencilState(const Device
     return state;
 }
 
-bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, const ChannelAssigns&)
+bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, const ChannelAssigns& channels)
 {
     if (entry == nullptr || DrawBlockedByEndedEncoder())
         return false;
-    // Fixed-function programs are generated by the later work; a draw
-    // without both programs has nothing to run.
-    GpuProgramMetal* vertex = m_Programs[0];
-    GpuProgramMetal* fragment = m_Programs[1];
-    if (vertex == nullptr || fragment == nullptr)
-        return false;
+    // A pass without both programs draws with the fixed-function ones of
+    // the current state.
+    if (m_CallerPrograms[1] == nullptr || m_CallerPrograms[2] == nullptr) {
+        MetalEnsureEncoder();
+        if (!ChooseFixedFunctionPrograms(channels))
+            return false;
+    }
+    GpuProgramMetal* vertex = m_Effective[1];
+    GpuProgramMetal* fragment = m_Effective[2];
 
     MetalRenderContext& context = GetMetalRenderContext();
     const MetalTargetSet& targets = context.targets;
@@ -456,7 +462,7 @@ bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, c
     if (pipeline == nullptr)
         return false;
 
-    MetalEnsureEncoder();
+    BeforeDrawCall(false);
     if (context.encoderState != MetalRenderContext::kEncoderOpen)
         return false;
     mtl::RenderCommandEncoder& encoder = *context.encoder;
@@ -481,8 +487,8 @@ bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, c
         encoder.setTriangleFillMode(m_Wireframe ? mtl::FillMode::Lines : mtl::FillMode::Fill);
     }
     if (key.fogMode > 0) {
-        encoder.setVertexBuffer(m_FogConstants, 0, 6);
-        encoder.setFragmentBuffer(m_FogConstants, 16, 1);
+        encoder.setVertexBuffer(m_FogConstants, m_FogOffset, 6);
+        encoder.setFragmentBuffer(m_FogConstants, m_FogOffset + 16, 1);
     }
     return true;
 }

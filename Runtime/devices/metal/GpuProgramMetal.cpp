@@ -47,8 +47,9 @@ std::string FogBufferDeclaration(int index)
     return text;
 }
 
-// Writes count components of the given value type at destination.
-void WriteComponents(uint8_t* destination, const float* source, int count, int type)
+}  // namespace
+
+void GpuProgramMetal::WriteValue(uint8_t* destination, const float* source, int count, int type)
 {
     switch (type) {
     case 0: std::memcpy(destination, source, sizeof(float) * count); return;
@@ -77,6 +78,8 @@ void WriteComponents(uint8_t* destination, const float* source, int count, int t
     default: return;
     }
 }
+
+namespace {
 
 // Steps over one packed value of the parameter and returns its floats.
 const float* NextValue(const ValueParameter& param, const uint8_t*& values, int& count)
@@ -216,7 +219,7 @@ const uint8_t* GpuProgramMetal::UploadValues(const GpuProgramParameters& params,
         for (const ValueParameter& param : buffers[b].valueParams) {
             const float* source = NextValue(param, values, count);
             if (b == 0 && destination != nullptr)
-                WriteComponents(destination + param.index, source, count, param.type);
+                WriteValue(destination + param.index, source, count, param.type);
         }
     }
     return values;
@@ -231,10 +234,10 @@ void GpuProgramMetal::UploadBuiltinValues(const GpuProgramParameters& params, co
     for (const ValueParameter& param : buffers[0].valueParams) {
         const int index = param.propertyID & 0x3FFFFFFF;
         if (param.rowCount == 1)
-            WriteComponents(destination + param.index, builtinVectors + 4 * index, std::clamp<int>(param.colCount, 1, 4),
+            WriteValue(destination + param.index, builtinVectors + 4 * index, std::clamp<int>(param.colCount, 1, 4),
                             param.type);
         else
-            WriteComponents(destination + param.index, builtinMatrices + 16 * index, 16, param.type);
+            WriteValue(destination + param.index, builtinMatrices + 16 * index, 16, param.type);
     }
 }
 
@@ -245,7 +248,7 @@ void GpuProgramMetal::ApplyGpuProgram(const GpuProgramParameters& params, const 
         return;
     uint8_t* destination = nullptr;
     if (device->GetRenderer() == GfxRenderer::Metal)
-        destination = static_cast<uint8_t*>(static_cast<GfxDeviceMetal*>(device)->ConstantBlock(m_Stage - 1)->contents());
+        destination = static_cast<GfxDeviceMetal*>(device)->MetalConstantData(m_Stage);
     const uint8_t* values = UploadValues(params, valuesBuffer, destination);
     for (const TextureParameter& texture : params.GetTextureParams()) {
         TexEnvData env;

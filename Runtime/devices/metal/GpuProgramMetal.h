@@ -36,6 +36,9 @@ public:
     // program's constant-buffer block); returns the end of the values read.
     static const uint8_t* UploadValues(const GpuProgramParameters& params, const uint8_t* valuesBuffer,
                                        uint8_t* destination);
+    // Writes count components of a value type (0 float, 1 int, 2 bool, 3
+    // half, 4 short) at destination.
+    static void WriteValue(uint8_t* destination, const float* source, int count, int type);
     // Writes the values from the built-in tables (vectors of 4 floats,
     // matrices of 16), indexed by the low 30 bits of each property id.
     static void UploadBuiltinValues(const GpuProgramParameters& params, const float* builtinVectors,

@@ -11,13 +11,23 @@
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/math/MatrixKernels.h"
 #include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
+#include "Runtime/devices/gles/FixedFunctionGLSL.h"
+#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
+#include "Runtime/devices/metal/FixedFunctionMetal.h"
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
+#include "Runtime/devices/metal/MetalClasses.h"
 #include "Runtime/devices/metal/MetalEntryPoints.h"
 #include "Runtime/devices/metal/MetalTextures.h"
+#include "Runtime/devices/metal/MetalVBO.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PixelImage.h"
 
@@ -54,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        vbos.clear();
         for (RenderSurfaceHandle& surface : surfaces)
             device->DestroyRenderSurface(surface);
         for (GpuProgram* program : programs)
@@ -100,6 +111,62 @@ protected:
         const uint8_t* buffers[6] = {};
         device->SetShadersThreadable(nullptr, set, params, buffers);
     }
+    // Both programs with a vertex constant layout.
+    void UseProgramsWithLayout(const GpuProgramParameters& vertexParams)
+    {
+        CreateGpuProgramOutput out;
+        GpuProgram* set[6] = {};
+        set[1] = device->CreateGpuProgram(CoreString(kVertexSource), out);
+        set[2] = device->CreateGpuProgram(CoreString(kFragmentSource), out);
+        programs.push_back(set[1]);
+        programs.push_back(set[2]);
+        const GpuProgramParameters* params[6] = {nullptr, &vertexParams};
+        const uint8_t* buffers[6] = {};
+        device->SetShadersThreadable(nullptr, set, params, buffers);
+    }
+    // The vertex constants the last draw bound, and where.
+    const mtl::EncoderCall* LastVertexConstants()
+    {
+        const auto& calls = Encoder().Calls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->kind == mtl::EncoderCall::SetVertexBuffer && it->index == 0)
+                return &*it;
+        return nullptr;
+    }
+    static const float* Floats(const mtl::EncoderCall& call, size_t extra = 0)
+    {
+        auto* buffer = static_cast<mtl::Buffer*>(const_cast<void*>(call.object));
+        return reinterpret_cast<const float*>(static_cast<uint8_t*>(buffer->contents()) + call.offset + extra);
+    }
+    std::vector<mtl::EncoderCall> Calls(mtl::EncoderCall::Kind kind)
+    {
+        std::vector<mtl::EncoderCall> found;
+        for (const mtl::EncoderCall& call : Encoder().Calls())
+            if (call.kind == kind)
+                found.push_back(call);
+        return found;
+    }
+    // A position-only mesh of `vertices` vertices and the indices.
+    VBO* Mesh(uint32_t vertices, const std::vector<uint16_t>& indices, int streamMode = kStreamModeStatic)
+    {
+        VBO* vbo = device->CreateVBO();
+        vbos.emplace_back(vbo);
+        positions.assign(3 * vertices, 0.5f);
+        VertexBufferData data;
+        data.channels[0] = {0, 0, 0, 3};
+        data.streams[0].channelMask = 1;
+        data.streams[0].stride = 12;
+        data.data = reinterpret_cast<const uint8_t*>(positions.data());
+        data.dataSize = positions.size() * sizeof(float);
+        data.vertexCount = vertices;
+        vbo->SetVertexStreamMode(0, streamMode);
+        vbo->UpdateVertexData(data);
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = static_cast<uint32_t>(indices.size());
+        vbo->UpdateIndexData(index);
+        return vbo;
+    }
     const MetalVertexDescriptorEntry* PositionOnly(ChannelAssigns& channels)
     {
         channels.Bind(0, 1);
@@ -109,6 +176,8 @@ protected:
     std::unique_ptr<GfxDeviceMetal> device;
     std::vector<RenderSurfaceHandle> surfaces;
     std::vector<GpuProgram*> programs;
+    std::vector<std::unique_ptr<VBO>> vbos;
+    std::vector<float> positions;
 };
 
 }  // namespace
@@ -395,9 +464,15 @@ TEST_F(MetalDeviceTest, VertexDescriptorsMapTargetsToAttributes)
     EXPECT_EQ(ones[0], 1.0f);
     EXPECT_EQ(ones[3], 1.0f);
 
-    // Unit 0 generating from normals feeds the normal channel to target 5.
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    device->SetTextureTransform(0, 2, 4, true, identity);
+    // Unit 0 of a fixed-function pass generating from normals feeds the
+    // normal channel to target 5.
+    TexEnvDescription stage;
+    TextureCombinersHandle handle = device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    TexEnvData record = {};
+    record.flags = 2 | 4 << 4 | 1 << 8;
+    const float colors[1][4] = {{1, 1, 1, 1}};
+    device->SetTextureCombinersThreadable(handle, &record, colors);
+    device->DeleteTextureCombiners(handle);
     ChannelAssigns texgen;
     texgen.Bind(0, 1);
     const MetalVertexDescriptorEntry* t = device->MetalGetVertexDescriptorForMask(texgen, 1u | 2u | 8u);
@@ -707,4 +782,715 @@ TEST_F(MetalDeviceTest, SurfaceTextureIdsAndThePoolReuseEntries)
     EXPECT_EQ(pool.Allocate(), freed);
     pool.Allocate();
     EXPECT_EQ(pool.BlockCount(), 2u);
+}
+
+// ---- Constant ring and the per-draw commit ----
+
+TEST_F(MetalDeviceTest, ConstantBlocksAreCarriedForwardWholeAndPassesStartAfterThem)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    GpuProgramParameters big;
+    big.AddConstantBuffer("Big", 204800);
+    UseProgramsWithLayout(big);
+    const MetalConstantRing& ring = device->ConstantRing();
+    const mtl::Buffer* first = ring.CurrentBuffer().get();
+    std::vector<std::pair<const void*, size_t>> bound;
+    for (int draw = 0; draw < 4; ++draw) {
+        if (draw == 1)
+            device->MetalConstantData(1)[100] = 0x5A;  // carried with the block
+        device->BeforeDrawCall(false);
+        bound.emplace_back(LastVertexConstants()->object, LastVertexConstants()->offset);
+    }
+    const mtl::Buffer* second = bound[2].first == first ? nullptr : static_cast<const mtl::Buffer*>(bound[2].first);
+    ASSERT_NE(second, nullptr);
+    const std::vector<std::pair<const void*, size_t>> expected = {
+        {first, 0}, {first, 204800}, {second, 0}, {second, 204800}};
+    EXPECT_EQ(bound, expected);
+    EXPECT_EQ(static_cast<const uint8_t*>(const_cast<mtl::Buffer*>(second)->contents())[100], 0x5A);
+
+    EXPECT_EQ(ring.BuffersMade(), 3);
+
+    // In a new frame, a pass of one such draw after another: the second
+    // layout would end at 614,400, so it starts the next buffer.
+    device->MetalDeviceFrameStart(1);
+    UseProgramsWithLayout(big);
+    device->BeforeDrawCall(false);
+    EXPECT_EQ(LastVertexConstants()->offset, 0u);
+    const void* firstPass = LastVertexConstants()->object;
+    UseProgramsWithLayout(big);
+    EXPECT_EQ(ring.BlockStart(), 0u);
+    EXPECT_NE(ring.CurrentBuffer().get(), firstPass);
+}
+
+TEST_F(MetalDeviceTest, RingBuffersTheGpuMayStillReadAreReplaced)
+{
+    MetalFrameCompleted(0);
+    for (int frame = 1; frame <= 4; ++frame)
+        device->MetalDeviceFrameStart(frame);
+    EXPECT_EQ(device->ConstantRing().BuffersMade(), 4);  // frame 4 reuses frame 0's buffer
+    device->MetalDeviceFrameStart(5);                      // frame 1's buffer is still in flight
+    EXPECT_EQ(device->ConstantRing().BuffersMade(), 5);
+    EXPECT_EQ(device->ConstantRing().CurrentBuffer()->label, "ConstBuffer_5");
+    MetalFrameCompleted(5);
+    device->MetalDeviceFrameStart(6);
+    EXPECT_EQ(device->ConstantRing().BuffersMade(), 5);
+}
+
+TEST_F(MetalDeviceTest, BuiltinMatricesFollowTheTransforms)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    Matrix4x4f world, view, projection;
+    world.SetBasisAndPosition(Vector3f(0, 0, 0), Vector3f(0, 2, 0), Vector3f(-3, 0, 0), Vector3f(0, 0, 4));
+    view.MakeTranslation(Vector3f(1, 2, -5));
+    projection.MakeFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 0.3f, 100.0f);
+    device->SetWorldMatrix(world);
+    device->SetViewMatrix(view);
+    EXPECT_TRUE(device->GetWorldMatrix().IsIdentity(1e-6f));  // the view resets the world
+    device->SetProjectionMatrix(projection);
+    device->SetWorldMatrix(world);
+    device->SetNormalizationBackface(1, false);
+    device->SetInverseScale(0.5f);
+
+    // Unit 0 generates eye-linear coordinates with an identity matrix.
+    TexEnvDescription stage;
+    TextureCombinersHandle handle = device->CreateTextureCombiners(1, &stage, nullptr, false, false);
+    TexEnvData record = {};
+    record.flags = 2 | 3 << 4 | 1 << 8;
+    const float colors[1][4] = {{1, 1, 1, 1}};
+    device->SetTextureCombinersThreadable(handle, &record, colors);
+
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("Globals", 256);
+    params.AddMatrixParam("glstate_matrix_mvp", 0, 0, 4, 4, cb, nullptr);
+    params.AddMatrixParam("_World2Object", 64, 0, 4, 4, cb, nullptr);
+    params.AddMatrixParam("glstate_matrix_texture0", 128, 0, 4, 4, cb, nullptr);
+    params.AddVectorParam("orvane_Scale", 192, 0, 4, cb, nullptr);
+    UseProgramsWithLayout(params);
+    device->BeforeDrawCall(false);
+
+    Matrix4x4f worldView, mvp, halved = world, inverse;
+    MultiplyMatrices4x4(view, world, worldView);
+    MultiplyMatrices4x4(device->GetDeviceProjectionMatrix(), worldView, mvp);
+    ScaleUpper3x3(halved, 0.5f);
+    Matrix4x4f::InvertGeneral(halved, inverse);
+    const Matrix4x4f* expected[3] = {&mvp, &inverse, &worldView};
+    const float* values = Floats(*LastVertexConstants());
+    for (int m = 0; m < 3; ++m)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(values[16 * m + i], expected[m]->GetPtr()[i], 1e-4f) << m << " " << i;
+    EXPECT_EQ(values[48 + 3], 0.5f);
+    device->DeleteTextureCombiners(handle);
+}
+
+// ---- Vertex buffers and rings ----
+
+TEST(MetalRingTest, AWriteAdvancesByItsSizeWithBitSixCarried)
+{
+    const std::pair<uint64_t, uint64_t> cases[] = {{100, 164}, {64, 128}, {32, 32}, {6, 6}};
+    for (const auto& [written, advance] : cases)
+        EXPECT_EQ(MetalRingAdvance(written), advance) << written;
+}
+
+TEST_F(MetalDeviceTest, QuadsAndLongIndexListsDrawWholeThroughTheScratchRing)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    std::vector<uint16_t> quads(44000);
+    for (size_t i = 0; i < quads.size(); ++i)
+        quads[i] = static_cast<uint16_t>(i % 4000);
+    VBO* mesh = Mesh(4000, quads);
+
+    // Two quads: 12 triangle indices from the scratch ring, 2 primitives each.
+    device->GetFrameStats() = GfxDeviceStats();
+    mesh->DrawVBO(channels, 0, 8, GfxPrimitiveType::Quads, 0, 8);
+    std::vector<mtl::EncoderCall> draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].count, 12);
+    EXPECT_EQ(draws[0].object, CurrentMetalScratchSlot().buffer.get());
+    const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(std::memcmp(Floats(draws[0]), expected, sizeof expected), 0);
+    EXPECT_EQ(device->GetFrameStats().primitives, 4);
+
+    // 11,000 quads: 10,666 in the first draw, the rest in a second one.
+    mesh->DrawVBO(channels, 0, 44000, GfxPrimitiveType::Quads, 0, 4000);
+    draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1].count, 63996);
+    EXPECT_EQ(draws[2].count, 6 * 334);
+
+    // Caller indices: 70,000 triangle indices in draws of whole triangles;
+    // quads become triangles as above.
+    std::vector<uint16_t> triangles(70000, 1);
+    mesh->DrawCustomIndexed(channels, triangles.data(), 70000, GfxPrimitiveType::Triangles, 0, 4000, 4000);
+    mesh->DrawCustomIndexed(channels, quads.data() + 4, 4, GfxPrimitiveType::Quads, 0, 4000, 4000);
+    draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 6u);
+    EXPECT_EQ(draws[3].count, 63999);
+    EXPECT_EQ(draws[4].count, 6001);
+    EXPECT_EQ(draws[5].count, 6);
+    const uint16_t quad[6] = {4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(std::memcmp(Floats(draws[5]), quad, sizeof quad), 0);
+}
+
+TEST_F(MetalDeviceTest, PerFrameStreamsRotateAndMissingBuffersAreReported)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    VBO* dynamic = Mesh(4, {0, 1, 2}, kStreamModeDynamic);
+    std::vector<uint8_t*> mapped;
+    for (int i = 0; i < 3; ++i) {
+        VertexStreamData stream;
+        ASSERT_TRUE(dynamic->MapVertexStream(stream, 0));
+        EXPECT_EQ(stream.stride, 12u);
+        mapped.push_back(stream.buffer);
+    }
+    auto& metal = static_cast<MetalVBO&>(*dynamic);
+    const std::vector<uint8_t*> rings = {static_cast<uint8_t*>(metal.StreamBuffer(1, 0)->contents()),
+                                         static_cast<uint8_t*>(metal.StreamBuffer(2, 0)->contents()),
+                                         static_cast<uint8_t*>(metal.StreamBuffer(0, 0)->contents())};
+    EXPECT_EQ(mapped, rings);
+
+    VBO* empty = Mesh(0, {0, 1, 2});
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    ConsoleCapture console;
+    const uint16_t indices[3] = {0, 1, 2};
+    empty->DrawCustomIndexed(channels, indices, 3, GfxPrimitiveType::Triangles, 0, 3, 3);
+    EXPECT_EQ(console.Text(), "metal: VB is null\n");
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::DrawIndexed), 0);
+}
+
+TEST_F(MetalDeviceTest, DynamicChunksDrawByTheirMode)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    auto& dynamic = static_cast<DynamicMetalVBO&>(device->GetDynamicVBO());
+    EXPECT_EQ(dynamic.VertexSlot().capacity, 0x100000u);
+    EXPECT_EQ(dynamic.IndexSlot().capacity, 0x10000u);
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+
+    // Ten vertices as quads: two quads through the shared quad list.
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1u, 10, 0, kDrawQuads, &vertices, &indices));
+    const uint64_t before = dynamic.VertexSlot().writeOffset;
+    dynamic.ReleaseChunk(10, 0);
+    EXPECT_EQ(dynamic.VertexSlot().writeOffset - before, 120u + 64u);  // 120 has bit 6 set
+    device->GetFrameStats() = GfxDeviceStats();
+    dynamic.DrawChunk(channels);
+    std::vector<mtl::EncoderCall> draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].count, 12);
+    const uint16_t firstQuads[12] = {1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4};
+    EXPECT_EQ(std::memcmp(Floats(draws[0]), firstQuads, sizeof firstQuads), 0);
+    EXPECT_EQ(device->GetFrameStats().primitives, 5);
+    EXPECT_EQ(device->GetFrameStats().vertices, 10);
+
+    // Indexed lines read the index slot where the chunk's indices went.
+    ASSERT_TRUE(dynamic.GetChunk(1u, 4, 4, kDrawIndexedLines, &vertices, &indices));
+    ASSERT_NE(indices, nullptr);
+    const uint16_t lines[4] = {0, 1, 2, 3};
+    std::memcpy(indices, lines, sizeof lines);
+    dynamic.ReleaseChunk(4, 4);
+    dynamic.DrawChunk(channels);
+    draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1].value, static_cast<int>(mtl::PrimitiveType::Line));
+    EXPECT_EQ(std::memcmp(Floats(draws[1]), lines, sizeof lines), 0);
+}
+
+// ---- Fixed-function text ----
+
+namespace {
+
+constexpr uint32_t kTextureTimesPrevious = 1u << 24 | 1u << 16 | 1u << 8;  // A texture, B previous, multiply
+constexpr uint32_t kPreviousOnly = 1u << 24;                               // A previous, replace
+
+FixedFunctionState OneStage(uint32_t combiner)
+{
+    FixedFunctionState state;
+    std::memset(&state, 0, sizeof state);
+    state.stageCount = 1;
+    state.colorCombiners[0] = state.alphaCombiners[0] = combiner;
+    return state;
+}
+
+std::string UniformMembers()
+{
+    std::string text;
+    for (const char* m : {"mvp", "mv", "mv_invt", "normalMatrix"})
+        text += std::string("\tfloat4x4\t") + m + ";\n";
+    for (int i = 0; i < 8; ++i)
+        text += "\tfloat4x4\tmatrix_texture" + std::to_string(i) + ";\n";
+    for (const char* m : {"fogColor", "fogParams", "lightmodel_ambient", "ff_color", "mat_ambient", "mat_diffuse",
+                          "mat_specular", "mat_shininess", "mat_emission"})
+        text += std::string("\tfloat4\t") + m + ";\n";
+    for (const char* kind : {"Diffuse", "Position", "SpotDirection", "Atten"})
+        for (int i = 0; i < 8; ++i)
+            text += "\tfloat4\tlight" + std::to_string(i) + kind + ";\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(MetalFixedFunctionTextTest, AnUnlitTexturedStageIsGeneratedByteForByte)
+{
+    const std::string vertex =
+        "struct ffpMtlVProgInput\n{\n\tfloat4\tpos [[attribute(0)]];\n\tfloat4 color [[attribute(1)]];\n"
+        "\tfloat3 texcoord0 [[attribute(2)]];\n};\n"
+        "struct ffpMtlVProgOutput\n{\n\tfloat4\tscreen_pos [[position]];\n\tfloat4\tv_color;\n\tfloat2 texcoord0;\n"
+        "\tfloat\tpoint_sz [[point_size]];\n};\n\n"
+        "struct LightSourceParameters\n{\n\tfloat4\tdiffuse;\n\tfloat4\tposition;\n\tfloat4\tatten;\n"
+        "\tfloat3\tspotDirection;\n};\n"
+        "struct MaterialParameters\n{\n\tfloat4\tdiffuse;\n\tfloat4\tspecular;\n\tfloat\tshininess;\n};\n\n"
+        "struct ffpMtlVProgUniform\n{\n" +
+        UniformMembers() +
+        "};\n"
+        "vertex ffpMtlVProgOutput ffpMtlVProgMain(ffpMtlVProgInput mtl_i [[stage_in]], constant ffpMtlVProgUniform& "
+        "mtl_u [[buffer(0)]])\n{\n\tffpMtlVProgOutput mtl_o;\n\tmtl_o.screen_pos = mtl_u.mvp * mtl_i.pos;\n"
+        "\tmtl_o.point_sz = 1.0f;\n\tmtl_o.texcoord0 = mtl_i.texcoord0.xy;\n\tfloat4 vertexColor = mtl_i.color;\n"
+        "    mtl_o.v_color = vertexColor;\n\treturn mtl_o;\n};\n";
+    const std::string fragment =
+        "struct ffpMtlFShaderInput\n{\n\tfloat4 v_color;\n\tfloat2 texcoord0;\n};\n"
+        "struct ffpMtlFShaderOutput\n{\n\tfloat4 fragData0 [[color(0)]];\n};\n"
+        "struct ffpMtlFShaderUniform\n{\n\tfloat4\ttextureEnvColor0;\n\tfloat4\ttextureEnvColor1;\n"
+        "\tfloat4\ttextureEnvColor2;\n\tfloat4\ttextureEnvColor3;\n\tfloat4\talphaTestReference;\n};\n"
+        "fragment ffpMtlFShaderOutput ffpMtlFShaderMain(\n\tffpMtlFShaderInput mtl_i [[stage_in]],\n"
+        "\ttexture2d<float> tex0 [[texture(0)]], sampler smp0 [[sampler(0)]],\n"
+        "\tconstant ffpMtlFShaderUniform& mtl_u [[buffer(0)]]\n)\n{\n\tffpMtlFShaderOutput mtl_o;\n"
+        "    float4 color = mtl_i.v_color;\n    {\n        /* Combiner 0 */\n"
+        "\t\tfloat4 texture = tex0.sample(smp0, mtl_i.texcoord0.xy);\n\t\tfloat4 prev = mtl_i.v_color;\n"
+        "\t\t(void)prev;\n        color = (texture).rgba * (prev).rgba;\n    }\n"
+        "\tmtl_o.fragData0 = color;\n\treturn mtl_o;\n};\n";
+    const std::string includes = "#include <metal_stdlib>\nusing namespace metal;\n";
+    const FixedFunctionState state = OneStage(kTextureTimesPrevious);
+    EXPECT_EQ(GenerateMetalFixedFunctionSource(state),
+              includes + "\n\n/* Vertex Program */\n\n" + vertex + "\n\n/* Fragment Shader */\n\n" + fragment);
+    // The halves alone start with the includes and have no section comments.
+    EXPECT_EQ(GenerateMetalFixedFunctionVertexSource(state), includes + vertex);
+    EXPECT_EQ(GenerateMetalFixedFunctionFragmentSource(state), includes + fragment);
+}
+
+TEST(MetalFixedFunctionTextTest, InputsAndLightsFollowTheState)
+{
+    // A stage reading only the previous colour has no coordinates, yet the
+    // fragment function takes its texture and sampler.
+    const std::string unread = GenerateMetalFixedFunctionSource(OneStage(kPreviousOnly));
+    EXPECT_EQ(unread.find("texcoord0"), std::string::npos);
+    EXPECT_NE(unread.find("\ttexture2d<float> tex0 [[texture(0)]], sampler smp0 [[sampler(0)]],\n"),
+              std::string::npos);
+
+    // Lit without colour material or vertex colour: position 0, normal 1.
+    FixedFunctionState lit = OneStage(kPreviousOnly);
+    lit.flags = FixedFunctionState::kLighting | FixedFunctionState::kNoVertexColor | FixedFunctionState::kHasNormals;
+    lit.lightCount = 6;
+    lit.lightTypes = 0x221101;  // 4 bits a light from light 0: directional, spot, directional twice, point twice
+    const std::string vertex = GenerateMetalFixedFunctionVertexSource(lit);
+    EXPECT_NE(vertex.find("{\n\tfloat4\tpos [[attribute(0)]];\n\tfloat3 normal [[attribute(1)]];\n};\n"),
+              std::string::npos);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NE(vertex.find("\tlight" + std::to_string(k) + ".atten = mtl_u.light" + std::to_string(k) + "Atten;\n"),
+                  std::string::npos)
+            << k;
+    EXPECT_EQ(vertex.find("LightSourceParameters light6"), std::string::npos);
+    EXPECT_NE(vertex.find("\tcolor += computeDirLight(light0, eyeNormal, mat);\n"), std::string::npos);
+    EXPECT_NE(vertex.find("\tcolor += computeSpotLight(light1, eyePosition, eyeNormal, mat);\n"), std::string::npos);
+    EXPECT_NE(vertex.find("\tcolor += computePointLight(light4, eyePosition, eyeNormal, mat);\n"), std::string::npos);
+
+    // Without normals: emission and ambient only.
+    lit.flags &= ~FixedFunctionState::kHasNormals;
+    const std::string unlit = GenerateMetalFixedFunctionVertexSource(lit);
+    EXPECT_EQ(unlit.find("LightSourceParameters light0"), std::string::npos);
+    EXPECT_NE(unlit.find("\tfloat3 color = mtl_u.mat_emission.rgb + mtl_u.mat_ambient.rgb * "
+                         "mtl_u.lightmodel_ambient.rgb;\n    float alpha = mtl_u.mat_diffuse.a;\n"),
+              std::string::npos);
+}
+
+TEST(MetalFixedFunctionTextTest, TheUnsupportedThreeOperandFormIsAnUnknownOperation)
+{
+    const uint32_t form2 = 1u << 24 | 0x8000u | 2u << 13 | 1u << 16;
+    ConsoleCapture console;
+    std::string metal;
+    EmitCombinerMetal(metal, 0, form2, 0);
+    EXPECT_EQ(metal, "        color = float4(1.0);\n");
+    EXPECT_NE(console.Text().find("Error: Unknown combiner operation 10\n"), std::string::npos);
+    // The GL text reads it as a lerp and warns.
+    std::string glsl;
+    EmitCombinerGLSL(glsl, 0, form2, 0);
+    EXPECT_NE(glsl.find("mix("), std::string::npos);
+    EXPECT_NE(console.Text().find("defaulting to LERP"), std::string::npos);
+    // Such a stage does not read its texture.
+    EXPECT_FALSE(StageReadsTexture(OneStage(form2), 0));
+}
+
+TEST(MetalFixedFunctionTextTest, LayoutsPlaceEveryBuiltin)
+{
+    GpuProgramParameters vertex, fragment;
+    SetupMetalFixedFunctionParameters(vertex, fragment);
+    ASSERT_EQ(vertex.GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(vertex.GetConstantBuffers()[0].size, 1424);
+    EXPECT_EQ(vertex.GetConstantBuffers()[0].valueParams.size(), 41u);
+    EXPECT_EQ(vertex.GetBuiltinIndices().matrices[0].gpuIndex, 0);     // mvp
+    EXPECT_EQ(vertex.GetBuiltinIndices().matrices[14].gpuIndex, 192);  // normal matrix
+    EXPECT_EQ(vertex.GetBuiltinIndices().matrices[13].gpuIndex, 704);  // texture 7
+    int32_t lastOffset = 0;
+    for (const ValueParameter& p : vertex.GetConstantBuffers()[0].valueParams)
+        lastOffset = std::max(lastOffset, p.index);
+    EXPECT_EQ(lastOffset, 1408);
+    ASSERT_EQ(fragment.GetConstantBuffers().size(), 1u);
+    EXPECT_EQ(fragment.GetConstantBuffers()[0].valueParams.size(), 5u);
+}
+
+// ---- Fixed-function state ----
+
+TEST_F(MetalDeviceTest, MaterialLightsAndFogKeepTheirRules)
+{
+    const float color[4] = {0.2f, 0.4f, 0.6f, 0.5f};
+    const std::pair<float, float> shininess[] = {{2.0f, 128.0f}, {-1.0f, 0.0f}, {0.5f, 64.0f}};
+    for (const auto& [given, stored] : shininess) {
+        device->SetMaterial(color, color, color, color, given);
+        EXPECT_EQ(device->Material().shininess, stored) << given;
+    }
+    EXPECT_EQ(device->Material().ambient[3], 1.0f);
+    EXPECT_EQ(device->Material().diffuse[3], 0.5f);
+
+    GfxVertexLight light;
+    light.color = Vector4f(1, 1, 1, 1);
+    light.type = kLightTypeDirectional;
+    for (int i = 0; i < 5; ++i)
+        device->SetLight(i, light);
+    device->DisableLights(3);
+    const BuiltinShaderParamValues& builtins = device->GetBuiltinParamValues();
+    for (int i = 0; i < 8; ++i) {
+        const Vector4f& c = builtins.GetVector(kShaderVecLightColor0 + i);
+        const Vector4f& p = builtins.GetVector(kShaderVecLightPosition0 + i);
+        EXPECT_EQ(c.x == 0 && c.w == 0 && p.x == 0 && p.z == 1 && p.w == 0, i >= 3) << i;
+    }
+
+    // The fog buffer takes an entry per change of values only.
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.start = fog.end = 10.0f;
+    fog.density = 1.0f;
+    fog.color[0] = 1.0f;
+    device->EnableFog(fog);
+    const size_t offset = device->FogOffset();
+    EXPECT_EQ(offset, 32u);
+    device->EnableFog(fog);
+    EXPECT_EQ(device->FogOffset(), offset);
+    float params[4];
+    std::memcpy(params, static_cast<uint8_t*>(device->FogConstantBuffer()->contents()) + offset, sizeof params);
+    EXPECT_FLOAT_EQ(params[0], 1.2011224f);
+    EXPECT_FLOAT_EQ(params[1], 1.442695f);
+    EXPECT_EQ(params[2], 0.0f);  // start = end: no linear range
+    EXPECT_EQ(params[3], 0.0f);
+    uint16_t red = 0;
+    std::memcpy(&red, static_cast<uint8_t*>(device->FogConstantBuffer()->contents()) + offset + 16, 2);
+    EXPECT_EQ(red, 0x3C00);
+    for (int change = 1; change < 1024; ++change) {
+        fog.density = 1.0f + change;
+        device->EnableFog(fog);
+    }
+    EXPECT_EQ(device->FogOffset(), 0u);
+}
+
+TEST_F(MetalDeviceTest, PassesWithoutProgramsDrawGeneratedPrograms)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    const MetalVertexDescriptorEntry* entry = device->MetalGetVertexDescriptorForMask(channels, 1u);
+    GpuProgram* none[6] = {};
+    const GpuProgramParameters* params[6] = {};
+    const uint8_t* buffers[6] = {};
+
+    // No blend state is current after a target change: the default one holds.
+    TexEnvDescription stages[2];
+    stages[0].colorCombiner = stages[0].alphaCombiner = static_cast<int32_t>(kTextureTimesPrevious);
+    stages[1].colorCombiner = stages[1].alphaCombiner = static_cast<int32_t>(kPreviousOnly);
+    TextureCombinersHandle handle = device->CreateTextureCombiners(2, stages, nullptr, false, false);
+    TexEnvData records[2] = {};
+    records[0].flags = records[1].flags = 2 | 1 << 8;
+    const float colors[2][4] = {{0.25f, 0.5f, 0.75f, 1.0f}, {1, 1, 1, 1}};
+    device->SetShadersThreadable(nullptr, none, params, buffers);
+    device->SetTextureCombinersThreadable(handle, records, colors);
+    device->SetFFLighting(false, false, 0);
+    ASSERT_TRUE(device->MetalPrepareDraw(entry, channels));
+    GpuProgramMetal* vertex = device->EffectiveProgram(1);
+    GpuProgramMetal* fragment = device->EffectiveProgram(2);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    EXPECT_FALSE(device->IsShaderActive(1));
+    // The stage colour reaches the fragment constants at offset 0.
+    const mtl::EncoderCall* fragmentConstants = nullptr;
+    for (const mtl::EncoderCall& call : Encoder().Calls())
+        if (call.kind == mtl::EncoderCall::SetFragmentBuffer && call.index == 0)
+            fragmentConstants = &call;
+    ASSERT_NE(fragmentConstants, nullptr);
+    EXPECT_EQ(Floats(*fragmentConstants)[2], 0.75f);
+
+    // Lighting changes only the vertex half: the fragment program is shared.
+    device->SetFFLighting(true, false, 1);
+    ASSERT_TRUE(device->MetalPrepareDraw(entry, channels));
+    EXPECT_NE(device->EffectiveProgram(1), vertex);
+    EXPECT_EQ(device->EffectiveProgram(2), fragment);
+
+    // The blend state's alpha reference follows the four stage colours.
+    device->SetBlendState(device->CreateBlendState(BlendSetup()), 0.25f);
+    ASSERT_TRUE(device->MetalPrepareDraw(entry, channels));
+    for (const mtl::EncoderCall& call : Encoder().Calls())
+        if (call.kind == mtl::EncoderCall::SetFragmentBuffer && call.index == 0)
+            fragmentConstants = &call;
+    EXPECT_EQ(Floats(*fragmentConstants)[16], 0.25f);
+
+    // Out-of-range modes are reported and the draw goes on.
+    ConsoleCapture console;
+    device->SetFFLighting(true, false, 5);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device->SetTextureTransform(0, 2, 7, false, identity);
+    EXPECT_TRUE(device->MetalPrepareDraw(entry, channels));
+    EXPECT_GT(console.Count("Unsupported color material mode"), 0u);
+    EXPECT_GT(console.Count("Unknown TexGen mode 7"), 0u);
+    device->DeleteTextureCombiners(handle);
+}
+
+// ---- Immediate mode ----
+
+TEST_F(MetalDeviceTest, ImmediateTrianglesFlushAtTheFirstWholeTriangleAbove2043)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    device->ImmediateBegin(GfxPrimitiveType::Triangles);
+    for (int i = 0; i < 2046; ++i)
+        device->ImmediateVertex(0, 0, 0);
+    EXPECT_EQ(device->ImmediateVertexCount(), 2046u);  // at 2044 and 2045 it only appended
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::Draw), 0);
+    device->ImmediateVertex(1, 2, 3);
+    EXPECT_EQ(device->ImmediateVertexCount(), 1u);
+    std::vector<mtl::EncoderCall> draws = Calls(mtl::EncoderCall::Draw);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].count, 2046);
+
+    ConsoleCapture console;
+    device->ImmediateTexCoord(1, 0.5f, 0.25f, 0.0f);
+    device->ImmediateTexCoord(5, 9.0f, 9.0f, 9.0f);
+    EXPECT_EQ(console.Count("Invalid unit for GL texcoord (got 5 but only 0..3 valid)"), 1u);
+    EXPECT_EQ(device->ImmediateCurrentVertex().texCoords[1][0], 0.5f);
+    for (const auto& unit : device->ImmediateCurrentVertex().texCoords)
+        EXPECT_NE(unit[0], 9.0f);
+    device->ImmediateEnd();
+
+    // Line strips and points issue no draw.
+    for (GfxPrimitiveType type : {GfxPrimitiveType::LineStrip, GfxPrimitiveType::Points}) {
+        device->ImmediateBegin(type);
+        for (int i = 0; i < 4; ++i)
+            device->ImmediateVertex(float(i), 0, 0);
+        device->ImmediateEnd();
+    }
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::Draw), 2);
+}
+
+// ---- A frame ----
+
+TEST_F(MetalDeviceTest, AFrameOfAProgramMeshAndAFixedFunctionCube)
+{
+    RenderSurfaceMetal* color = Color(8, 8);
+    RenderSurfaceMetal* depth = Depth(8, 8);
+    RenderSurfaceMetal back = *color, backDepth = *depth;
+    back.textureID = backDepth.textureID = 0;
+    MetalBeginFrame(&back, &backDepth, 1);
+    device->BeginFrame();
+    device->ResetFrameStats();
+    const float clearColor[4] = {0, 0, 0, 1};
+    device->Clear(kClearColor | kClearDepth, clearColor, 1.0f, 0);
+    device->SetBlendState(device->CreateBlendState(BlendSetup()), 0.0f);
+    device->SetDepthState(device->CreateDepthState(DepthSetup()));
+    device->SetRasterState(device->CreateRasterState(RasterSetup()));
+
+    Matrix4x4f view, projection, meshWorld, cubeWorld;
+    view.MakeTranslation(Vector3f(0, 0, -10));
+    projection.MakeFrustum(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 100.0f);
+    meshWorld.MakeTranslation(Vector3f(2, 0, 0));
+    cubeWorld.MakeScale(Vector3f(1, 2, 1));
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+
+    // A textured mesh through a program pass.
+    const TextureID tex = CreateTextureID();
+    const uint8_t pixel[4] = {255, 0, 0, 255};
+    device->UploadTexture2D(tex, 2, pixel, 4, 1, 1, 4, 1, 0, 0, 0, 0);
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("Globals", 128);
+    params.AddMatrixParam("glstate_matrix_mvp", 0, 0, 4, 4, cb, nullptr);
+    params.AddMatrixParam("_Object2World", 64, 0, 4, 4, cb, nullptr);
+    GpuProgramParameters fragmentParams;
+    fragmentParams.AddTextureParam("_MainTex", 0, 0, 2, nullptr);
+    TexEnvData env = {};
+    env.textureID = tex;
+    env.flags = 2 | 1 << 8;
+    CreateGpuProgramOutput out;
+    GpuProgram* set[6] = {};
+    set[1] = device->CreateGpuProgram(CoreString(kVertexSource), out);
+    set[2] = device->CreateGpuProgram(CoreString(kFragmentSource), out);
+    programs.push_back(set[1]);
+    programs.push_back(set[2]);
+    const GpuProgramParameters* layouts[6] = {nullptr, &params, &fragmentParams};
+    const uint8_t* values[6] = {nullptr, reinterpret_cast<const uint8_t*>(&env), reinterpret_cast<const uint8_t*>(&env)};
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    device->SetShadersThreadable(&channels, set, layouts, values);
+    device->SetWorldMatrix(meshWorld);
+    Mesh(4, {0, 1, 2, 0, 2, 3})->DrawVBO(channels, 0, 6, GfxPrimitiveType::Triangles, 0, 4);
+    const mtl::EncoderCall meshConstants = *LastVertexConstants();
+
+    // A fixed-function cube.
+    GpuProgram* none[6] = {};
+    const GpuProgramParameters* noLayouts[6] = {};
+    const uint8_t* noValues[6] = {};
+    device->SetShadersThreadable(nullptr, none, noLayouts, noValues);
+    device->SetWorldMatrix(cubeWorld);
+    device->ImmediateShape(kShapeCube, 0, 0, 0, 1);
+    const mtl::EncoderCall cubeConstants = *LastVertexConstants();
+
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 2);
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::SetPipeline), 2);
+    EXPECT_EQ(device->PipelineCount(), 2u);
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::SetFragmentTexture), 1);
+    // The mesh's block: its MVP and world; the cube's: its MVP in the
+    // generated layout, in a later block.
+    Matrix4x4f meshMVP, cubeMVP, product;
+    MultiplyMatrices4x4(view, meshWorld, product);
+    MultiplyMatrices4x4(device->GetDeviceProjectionMatrix(), product, meshMVP);
+    MultiplyMatrices4x4(view, cubeWorld, product);
+    MultiplyMatrices4x4(device->GetDeviceProjectionMatrix(), product, cubeMVP);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(Floats(meshConstants)[i], meshMVP.GetPtr()[i], 1e-5f) << i;
+        EXPECT_EQ(Floats(meshConstants)[16 + i], meshWorld.GetPtr()[i]) << i;
+        EXPECT_NEAR(Floats(cubeConstants)[i], cubeMVP.GetPtr()[i], 1e-5f) << i;
+    }
+    EXPECT_EQ(meshConstants.offset, 0u);
+    EXPECT_GT(cubeConstants.offset, meshConstants.offset);
+    const std::vector<mtl::EncoderCall> draws = Calls(mtl::EncoderCall::DrawIndexed);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].count, 6);
+    EXPECT_EQ(draws[1].count, 36);  // six quads as triangles
+
+    auto* encoder = Context().encoder.get();
+    device->PresentFrame();
+    EXPECT_TRUE(encoder->IsEnded());
+    device->DeleteTexture(tex);
+}
+
+TEST_F(MetalDeviceTest, DescriptorClassesTheFrameworkLacksSkipWhatNeedsThem)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    HideMetalBundleClass("MTLRenderPipelineDescriptor");
+    HideMetalBundleClass("MTLVertexDescriptor");
+    ResolveMetalClasses();
+    EXPECT_EQ(GetMetalClasses().renderPipelineDescriptor, nullptr);
+    EXPECT_NE(GetMetalClasses().vertexAttributeDescriptor, nullptr);
+    ConsoleCapture console;
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    EXPECT_EQ(device->MetalGetVertexDescriptorForMask(channels, 1u), nullptr);
+    EXPECT_EQ(device->MetalGetImmediateVertexDescriptor(0, 1u), nullptr);
+    // Reported once; the draws that need it draw nothing.
+    device->ImmediateBegin(GfxPrimitiveType::Triangles);
+    for (int i = 0; i < 3; ++i)
+        device->ImmediateVertex(0, 0, 0);
+    device->ImmediateEnd();
+    EXPECT_EQ(console.Count("MTLVertexDescriptor"), 1u);
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::Draw), 0);
+    // A pipeline cannot be described either.
+    GpuProgram* set[6] = {nullptr, programs[0], programs[1]};
+    const GpuProgramParameters* params[6] = {};
+    const uint8_t* buffers[6] = {};
+    device->SetShadersThreadable(nullptr, set, params, buffers);
+    MetalPipelineKey key;
+    std::memset(&key, 0, sizeof key);
+    key.vertexProgram = programs[0];
+    EXPECT_EQ(device->MetalGetPipelineState(key), nullptr);
+    EXPECT_EQ(console.Count("MTLRenderPipelineDescriptor"), 1u);
+}
+
+TEST_F(MetalDeviceTest, ByteChannelsAreHeldAsSignedNormalisedBytes)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    struct Vertex {
+        float position[3];
+        uint8_t normal[4];
+    };
+    const Vertex vertices[1] = {{{1, 2, 3}, {0, 255, 128, 127}}};
+    VertexBufferData data;
+    data.channels[0] = {0, 0, 0, 3};
+    data.channels[1] = {0, 12, 3, 4};
+    data.streams[0].channelMask = 3;
+    data.streams[0].stride = sizeof(Vertex);
+    data.data = reinterpret_cast<const uint8_t*>(vertices);
+    data.dataSize = sizeof vertices;
+    data.vertexCount = 1;
+    VBO* vbo = device->CreateVBO();
+    vbos.emplace_back(vbo);
+    vbo->UpdateVertexData(data);
+    const auto* held = static_cast<const int8_t*>(static_cast<MetalVBO*>(vbo)->StreamBuffer(0, 0)->contents()) + 12;
+    const int8_t expected[4] = {-127, 127, 0, 0};  // b / 255 x 2 - 1 to the nearest of 127ths
+    EXPECT_EQ(std::memcmp(held, expected, 4), 0);
+    EXPECT_EQ(vertices[0].normal[0], 0);  // the caller's bytes are untouched
+
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    channels.Bind(1, 3);
+    const uint32_t layout[6] = {0u | 3u << 24, 12u << 8 | 3u << 16 | 4u << 24};
+    const MetalVertexDescriptorEntry* entry = device->MetalGetVertexDescriptor(channels, layout, sizeof(Vertex));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->descriptor->attributes[1].format, mtl::VertexFormat::Char4Normalized);
+}
+
+TEST_F(MetalDeviceTest, CombinerStagesTakeTheirColourAndAtMostEightUnits)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    std::vector<TexEnvDescription> stages(10);
+    const float literal[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    for (int c = 0; c < 4; ++c)
+        stages[0].constantColor.components[c].value = literal[c];
+    TextureCombinersHandle handle = device->CreateTextureCombiners(10, stages.data(), nullptr, false, false);
+    device->SetTextureCombiners(handle, nullptr);
+    EXPECT_EQ(device->ActiveTextureUnits(), 8);
+    EXPECT_EQ(std::memcmp(device->TextureUnit(0).constantColor, literal, sizeof literal), 0);
+    EXPECT_EQ(device->TextureUnit(0).dimension, 2);  // no texture: a 2D stage
+    device->DeleteTextureCombiners(handle);
+    EXPECT_EQ(handle.object, nullptr);
+}
+
+TEST_F(MetalDeviceTest, RendererPropertiesOverrideTheDrawsConstantsOnce)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("Globals", 64);
+    params.AddVectorParam("_Tint", 0, 0, 4, cb, nullptr);
+    params.AddVectorParam("_Cutoff", 16, 0, 4, cb, nullptr);
+    params.AddMatrixParam("_Custom", 32, 3, 4, 4, cb, nullptr);  // half floats
+    UseProgramsWithLayout(params);
+    PropertyBlock block;
+    const float tint[4] = {0.5f, 0.25f, 1.0f, 2.0f};
+    block.AddVector(ShaderPropertyID::FromName("_Tint"), tint);
+    block.AddFloat(ShaderPropertyID::FromName("_Cutoff"), 0.75f);
+    float custom[16] = {};
+    custom[0] = custom[15] = 2.0f;
+    block.AddMatrix(ShaderPropertyID::FromName("_Custom"), custom);
+    device->SetMaterialProperties(block);
+    device->BeforeDrawCall(false);
+    const float* values = Floats(*LastVertexConstants());
+    EXPECT_EQ(std::memcmp(values, tint, sizeof tint), 0);
+    EXPECT_EQ(values[4], 0.75f);  // a single float fills the first component only
+    uint16_t halves[16];
+    std::memcpy(halves, values + 8, sizeof halves);
+    EXPECT_EQ(halves[0], 0x4000);
+    EXPECT_EQ(halves[15], 0x4000);
+    EXPECT_TRUE(device->GetPropertyBlockEntries().empty());  // applied once
 }
