@@ -189,7 +189,7 @@ void BindAllAttributeLocations(GLuint program)
 
 void ReportConstantBuffers(const GpuProgramParameters& params)
 {
-    GfxDevice* device = CurrentGfxDeviceRaw();
+    GfxDevice* device = CurrentRealGfxDevice();
     if (device == nullptr)
         return;
     for (const ConstantBufferParams& buffer : params.GetConstantBuffers())

@@ -117,6 +117,8 @@ void CommandStreamBuffer::ClearHeaders()
         StoreShared(side->committedWrapCount, 0);
     }
     m_Writer->limit = m_Size;
+    m_ReleasePosition = 0;
+    m_ReleaseWrapCount = 0;
 }
 
 void CommandStreamBuffer::Reset()
@@ -215,6 +217,7 @@ void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)
         m_Reader->limit = writerWrap == wrap ? writerPosition : writerWrap == wrap + 1 ? m_Size : 0;
         if (end <= m_Reader->limit)
             break;
+        ReleaseToRecordStart();
         m_ReaderWaiting.fetch_add(1);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         lock.unlock();
@@ -227,6 +230,19 @@ void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)
         m_ReaderWaitTime += MonotonicSecondsSinceStart() - before;
         lock.lock();
     }
+}
+
+void CommandStreamBuffer::ReleaseToRecordStart()
+{
+    // Only forward of what was given back; the caller holds the mutex.
+    const uint32_t committedWrap = m_Reader->committedWrapCount;
+    const bool ahead = m_ReleaseWrapCount != committedWrap || m_ReleasePosition > m_Reader->committedPosition;
+    if (!ahead || m_ReleaseWrapCount - committedWrap > 1)
+        return;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    StoreShared(m_Reader->committedPosition, m_ReleasePosition);
+    StoreShared(m_Reader->committedWrapCount, m_ReleaseWrapCount);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 void CommandStreamBuffer::Publish(CommandStreamHeader& side)

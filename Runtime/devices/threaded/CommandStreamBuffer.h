@@ -148,6 +148,14 @@ public:
         return *GetReadDataPointer<T>(alignment);
     }
     void ReserveRead(uint32_t& start, uint32_t& end);
+    // Marks where the reader's next record begins: a reader that has to
+    // wait for the writer first gives back everything before the mark, so a
+    // run of records that release nothing cannot leave both sides waiting.
+    void MarkReadRecordStart()
+    {
+        m_ReleasePosition = m_Reader->position;
+        m_ReleaseWrapCount = m_Reader->wrapCount;
+    }
     // Gives everything read so far back to the writer.
     void ReadReleaseData();
     // Reads what WriteStreamingData wrote; a null destination skips the data.
@@ -161,6 +169,7 @@ public:
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
     double GetReaderWaitTime() const { return m_ReaderWaitTime; }
     void SetWriterWaitTime(double seconds) { m_WriterWaitTime = seconds; }
+    void SetReaderWaitTime(double seconds) { m_ReaderWaitTime = seconds; }
 
     static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -171,6 +180,7 @@ private:
     void ClearHeaders();
     void GrowFor(uint32_t start, uint32_t end);
     void Publish(CommandStreamHeader& side);
+    void ReleaseToRecordStart();
     static void MoveToStart(CommandStreamHeader& side, uint32_t& start, uint32_t& end);
 
     CommandStreamMode m_Mode = CommandStreamMode::ReadOnlyView;
@@ -187,4 +197,6 @@ private:
     std::atomic<int32_t> m_ReaderWaiting{0};
     double m_ReaderWaitTime = 0.0;
     double m_WriterWaitTime = 0.0;
+    uint32_t m_ReleasePosition = 0;
+    uint32_t m_ReleaseWrapCount = 0;
 };

@@ -15,6 +15,9 @@
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/devices/threaded/ClientRecordAccess.h"
+#include "Runtime/devices/threaded/GfxCommandBlocks.h"
+#include "Runtime/devices/threaded/GfxRenderThread.h"
+#include "Runtime/devices/threaded/ThreadedDisplayList.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr uint32_t kDefaultRingSize = 0x800000;
 constexpr int32_t kCapabilityReplyCapacity = 16384;
+constexpr int kMaxDisplayListDepth = 4;
 
 }  // namespace
 
@@ -47,15 +51,26 @@ GfxDevice* CreateGfxDeviceClient(int rendererType, uint32_t flags, uint32_t ring
     const bool threaded = (flags & kClientThreaded) != 0;
     ConsolePrint("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? 1 : 2);
-    if (!(flags & kClientNoRenderThread)) {
-        // The render thread that would own the API device is not part of
-        // this build yet.
+    const bool noRenderThread = (flags & kClientNoRenderThread) != 0;
+    auto* client =
+        new GfxDeviceClient(threaded, noRenderThread, ringSize != 0 ? ringSize : kDefaultRingSize, callerMemory);
+    if (noRenderThread) {
+        client->SetNoRenderThreadSettings();
+        if (threaded)
+            client->ReadCapabilities();
+        return client;
+    }
+    auto renderThread = std::make_unique<GfxRenderThread>(kMaxDisplayListDepth, &client->GetMainStream());
+    const bool startWorker = threaded && !(flags & kClientDontStartWorker);
+    GfxDevice* api = renderThread->Start(rendererType, startWorker, (flags & kClientApiFlag) != 0);
+    if (api == nullptr) {
+        delete client;
         SetGfxThreadingMode(0);
         return nullptr;
     }
-    auto* client = new GfxDeviceClient(threaded, true, ringSize != 0 ? ringSize : kDefaultRingSize, callerMemory);
-    client->SetNoRenderThreadSettings();
-    if (threaded)
+    client->CopyDeviceSettings(*api);
+    client->SetRenderThread(std::move(renderThread));
+    if (startWorker)
         client->ReadCapabilities();
     return client;
 }
@@ -94,10 +109,20 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRenderThread, uint32_t ri
 
 GfxDeviceClient::~GfxDeviceClient()
 {
-    if (m_Threaded && m_ApiDevice != nullptr) {
-        WriteId(kGfxCmdQuit);
-        Submit();
+    if (m_RenderThread && m_RenderThread->HasWorker()) {
+        // Back to the main stream, should a recording still be open.
+        m_CurrentStream = &m_Streams[0];
+        if (m_OwnershipDepth > 0) {
+            m_OwnershipDepth = 1;
+            ReleaseThreadOwnership();
+        }
+        if (!m_RenderThread->HasQuit()) {
+            WriteId(kGfxCmdQuit);
+            Submit();
+            WaitForRenderThread();
+        }
     }
+    m_RenderThread.reset();
     m_CurrentStream = nullptr;
     m_Streams.reset();
     SetBackBufferColorSurface(nullptr);
@@ -110,6 +135,37 @@ void GfxDeviceClient::CopyDeviceSettings(const GfxDevice& device)
     m_UsesHalfTexelOffset = device.UsesHalfTexelOffset();
     GfxDevice::SetDeviceSetting(device.GetDeviceSetting());
     m_BackBufferDepthFormat = device.GetBackBufferDepthFormat();
+}
+
+void GfxDeviceClient::SetRenderThread(std::unique_ptr<GfxRenderThread> renderThread)
+{
+    m_RenderThread = std::move(renderThread);
+    m_ApiDevice = m_RenderThread->GetApiDevice();
+    // Without a worker the calling thread keeps the context.
+    if (!m_RenderThread->HasWorker())
+        m_Serializing = false;
+}
+
+void GfxDeviceClient::WaitForRenderThread()
+{
+    if (m_RenderThread && m_RenderThread->HasWorker())
+        m_RenderThread->WaitForSignal();
+}
+
+bool GfxDeviceClient::WritesToRing() const
+{
+    return m_Threaded && m_OwnershipDepth == 0 && (m_RenderThread == nullptr || m_RenderThread->HasWorker());
+}
+
+bool GfxDeviceClient::AnswersFromWorker() const
+{
+    return m_Threaded && m_OwnershipDepth == 0 && m_RenderThread && m_RenderThread->HasWorker();
+}
+
+void GfxDeviceClient::SubmitMainStreamAndWait()
+{
+    m_Streams[0].stream.WriteSubmitData();
+    m_RenderThread->WaitForSignal();
 }
 
 void GfxDeviceClient::SetNoRenderThreadSettings()
@@ -216,7 +272,9 @@ void GfxDeviceClient::BeginFrame()
             m_ApiDevice->BeginFrame();
         return;
     }
-    // Waiting for the previous present needs the render thread.
+    // At most one frame ahead: wait for the present that asked to be signalled.
+    if (m_PresentPending && m_RenderThread && m_RenderThread->HasWorker())
+        m_RenderThread->WaitForFrame();
     m_PresentPending = false;
     WriteId(kGfxCmdBeginFrame);
 }
@@ -265,6 +323,7 @@ void GfxDeviceClient::FinishRendering()
     if (m_Serializing) {
         WriteId(kGfxCmdFinishRendering);
         Submit();
+        WaitForRenderThread();
     } else if (m_ApiDevice) {
         m_ApiDevice->FinishRendering();
     }
@@ -292,8 +351,8 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
         ErrorString("CPU fence is invalid or very old!");
         return;
     }
-    // The render thread that counts executed fences comes with the next step;
-    // without one there is nobody to wait for.
+    if (m_RenderThread && m_RenderThread->HasWorker())
+        m_RenderThread->WaitForCPUFence(fence);
 }
 
 void GfxDeviceClient::AcquireThreadOwnership()
@@ -304,6 +363,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     WriteId(kGfxCmdAcquireThreadOwnership);
     Submit();
+    WaitForRenderThread();
     if (m_ApiDevice)
         m_ApiDevice->AcquireThreadOwnership();
     SetGfxRenderThread();
@@ -325,6 +385,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     m_Serializing = true;
     WriteId(kGfxCmdReleaseThreadOwnership);
     Submit();
+    WaitForRenderThread();
 }
 
 // ---- Statistics, plug-ins, displays ----
@@ -403,6 +464,110 @@ int GfxDeviceClient::SetTargetDisplay(uint32_t displayIndex)
         m_ApiDevice->SetTargetDisplay(displayIndex);
     }
     return 1;
+}
+
+// ---- Calls that wait for their answer ----
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out)
+{
+    if (!AnswersFromWorker())
+        return m_ApiDevice ? m_ApiDevice->CreateGpuProgram(source, out) : GfxDevice::CreateGpuProgram(source, out);
+    GpuProgram* result = nullptr;
+    *MainStreamBlock<GfxCmdCreateGpuProgramBlock>(kGfxCmdCreateGpuProgram) =
+        GfxCmdCreateGpuProgramBlock{source.c_str(), &out, &result};
+    SubmitMainStreamAndWait();
+    return result;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (m_ApiDevice == nullptr) {
+        GfxDevice::DestroyGpuProgram(program);
+        return;
+    }
+    AcquireThreadOwnership();
+    m_ApiDevice->DestroyGpuProgram(program);
+    ReleaseThreadOwnership();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination)
+{
+    if (!AnswersFromWorker())
+        return m_ApiDevice ? m_ApiDevice->CaptureScreenshot(x, y, width, height, destination)
+                           : GfxDevice::CaptureScreenshot(x, y, width, height, destination);
+    bool result = false;
+    *MainStreamBlock<GfxCmdCaptureBlock>(kGfxCmdCaptureScreenshot) =
+        GfxCmdCaptureBlock{x, y, width, height, destination, &result};
+    SubmitMainStreamAndWait();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
+{
+    if (!AnswersFromWorker())
+        return m_ApiDevice && !m_Serializing &&
+               m_ApiDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
+    bool result = false;
+    *MainStreamBlock<GfxCmdReadbackBlock>(kGfxCmdReadbackImage) =
+        GfxCmdReadbackBlock{&image, left, bottom, width, height, destX, destY, &result};
+    SubmitMainStreamAndWait();
+    return result;
+}
+
+void GfxDeviceClient::ReservedSyncCall(void* arg)
+{
+    if (!AnswersFromWorker()) {
+        if (m_ApiDevice)
+            m_ApiDevice->ReservedSyncCall(arg);
+        return;
+    }
+    *MainStreamBlock<void*>(kGfxCmdReservedSyncCall) = arg;
+    SubmitMainStreamAndWait();
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* dest, size_t size)
+{
+    if (!AnswersFromWorker()) {
+        if (m_ApiDevice)
+            m_ApiDevice->GetComputeBufferData(id, dest, size);
+        return;
+    }
+    *MainStreamBlock<GfxCmdGetComputeDataBlock>(kGfxCmdGetComputeBufferData) =
+        GfxCmdGetComputeDataBlock{GfxCmdSlot(id), dest, size};
+    SubmitMainStreamAndWait();
+}
+
+SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID tex, int width, int height, int32_t format,
+                                                       int mipCount, int32_t colorSpace)
+{
+    if (!AnswersFromWorker())
+        return m_ApiDevice ? m_ApiDevice->CreateSparseTexture(tex, width, height, format, mipCount, colorSpace)
+                           : SparseTextureInfo();
+    SparseTextureInfo result;
+    *MainStreamBlock<GfxCmdSparseTextureBlock>(kGfxCmdCreateSparseTexture) =
+        GfxCmdSparseTextureBlock{GfxCmdSlot(tex), width, height, format, mipCount, colorSpace, 0, &result};
+    SubmitMainStreamAndWait();
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID tex, int tileX, int tileY, int mip, const uint8_t* srcData,
+                                              int srcSize, int srcPitch)
+{
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UploadSparseTextureTile(tex, tileX, tileY, mip, srcData, srcSize, srcPitch);
+        return;
+    }
+    m_CurrentStream->cannotReplay = true;
+    const int32_t size = srcData != nullptr ? std::max(srcSize, 0) : 0;
+    WriteId(kGfxCmdUploadSparseTextureTile);
+    *Block<GfxCmdSparseTileBlock>(8) = GfxCmdSparseTileBlock{GfxCmdSlot(tex), tileX, tileY, mip, size, srcPitch, 0};
+    if (size != 0)
+        WriteBulkData(srcData, size);
+    Submit();
 }
 
 // ---- Native objects and lost devices: the caller owns the API for the call ----
@@ -488,6 +653,57 @@ bool GfxDeviceClient::BeginRecording()
     m_CurrentStream->shadersSet = false;
     m_Serializing = true;
     return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** out)
+{
+    if (out)
+        *out = nullptr;
+    if (m_RecordingDepth <= 0) {
+        ErrorString("GfxDevice: EndRecording without BeginRecording");
+        return false;
+    }
+    DisplayListContext& recording = *m_CurrentStream;
+    recording.stream.WriteValue<uint32_t>(kGfxCmdEndDisplayList);
+    const bool cannotReplay = recording.cannotReplay;
+    auto* list = new ThreadedDisplayList(recording.stream.GetBuffer(), recording.stream.GetCurrentSize(), recording);
+    recording.Reset();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Serializing = m_RecordingDepth != 0 || WritesToRing();
+    m_CurrentStream = &m_Streams[m_RecordingDepth];
+    // Recording only stored the commands: they take effect now.
+    list->CallOn(*this);
+    if (cannotReplay) {
+        list->Release();
+        return false;
+    }
+    if (out)
+        *out = list;
+    else
+        list->Release();
+    return true;
+}
+
+void GfxDeviceClient::ApplyDisplayListState(int32_t fogState, const GfxFogParams* fog, const uint8_t* shaderKinds)
+{
+    if (fogState == -2)
+        m_Fog.mode = 0;
+    else if (fogState >= 0 && fog)
+        m_Fog = *fog;
+    if (shaderKinds)
+        std::copy(shaderKinds, shaderKinds + 6, m_CurrentStream->shaderKinds);
+}
+
+void DisplayListContext::Reset()
+{
+    stream.Reset();
+    std::fill(std::begin(shaderKinds), std::end(shaderKinds), uint8_t(0));
+    shadersSet = false;
+    cannotReplay = false;
+    fogOffset = -1;
+    patches.Clear();
+    calledLists.clear();
 }
 
 // ---- Capabilities ----

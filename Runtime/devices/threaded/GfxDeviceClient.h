@@ -3,14 +3,19 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxPatchInfo.h"
 #include "Runtime/devices/threaded/ClientDeviceRecords.h"
 #include "Runtime/devices/threaded/CommandStreamBuffer.h"
 #include "Runtime/devices/threaded/GfxCommand.h"
 
 class GfxDeviceNull;
+class GfxDisplayList;
+class GfxRenderThread;
+class ThreadedDynamicVBO;
 struct GraphicsCaps;
 
 // A stream of the client and the recording state that goes with it.
@@ -23,6 +28,14 @@ struct DisplayListContext {
     bool cannotReplay = false;
     // Offset of the recorded fog block, -1 none, -2 fog disabled.
     int32_t fogOffset = -1;
+    // The shader property values in the recorded bytes.
+    GfxPatchInfo patches;
+    // Lists called from the recording: one reference each, handed to the
+    // list made from it.
+    std::vector<GfxDisplayList*> calledLists;
+
+    // Ready for the next recording; the stream keeps its buffer.
+    void Reset();
 };
 
 // The device the engine talks to when rendering runs behind another thread.
@@ -45,6 +58,7 @@ public:
     CommandStreamBuffer& GetCurrentStream() { return m_CurrentStream->stream; }
     DisplayListContext& GetCurrentContext() { return *m_CurrentStream; }
     uint32_t GetTexGenPositionMask() const { return m_TexGenPosition; }
+    const GfxFogParams& GetFogMirror() const { return m_Fog; }
     uint32_t GetTexGenNormalMask() const { return m_TexGenNormal; }
     // Reads areas of capacity bytes from the other party until one comes back
     // less than full; the bytes land in out.
@@ -57,10 +71,25 @@ public:
     void WriteBulkData(const void* data, int32_t size);
     // Copies the renderer settings of the API device.
     void CopyDeviceSettings(const GfxDevice& device);
+    // Takes over the render thread that owns the API device.
+    void SetRenderThread(std::unique_ptr<GfxRenderThread> renderThread);
+    GfxRenderThread* GetRenderThread() const { return m_RenderThread.get(); }
+    // Whether calls outside a recording become records in the ring.
+    bool WritesToRing() const;
+    // What a record names a client buffer by: its handle cell when the
+    // render thread owns the API buffers, else the buffer itself.
+    const void* BufferReference(VBO* vbo) const;
+    // The API buffer behind a client buffer, for direct calls.
+    VBO* ApiBufferOf(VBO* vbo) const;
     void SetNoRenderThreadSettings();
 
     bool BeginRecording();
-    // Ending and playing a recording come with the display lists.
+    // Ends the recording and plays what it recorded once. False, with null,
+    // when it recorded something a replay cannot repeat (an upload).
+    bool EndRecording(GfxDisplayList** out);
+    // After a display list played: its last fog state (-2 disabled, -1
+    // none, else the parameters) and, when it set shaders, their kinds.
+    void ApplyDisplayListState(int32_t fogState, const GfxFogParams* fog, const uint8_t* shaderKinds);
 
     // ---- The device interface ----
     void InvalidateState() override;
@@ -220,8 +249,36 @@ public:
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID bufferHandle,
                                   uint32_t bufferOffset) override;
     int SetTargetDisplay(uint32_t displayIndex) override;
+    GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
+    // Programs are deleted with the context current: behind a worker the
+    // caller holds it for the call.
+    void DestroyGpuProgram(GpuProgram* program) override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
+    void ReservedSyncCall(void* arg) override;
+    void GetComputeBufferData(ComputeBufferID id, void* dest, size_t size) override;
+    SparseTextureInfo CreateSparseTexture(TextureID tex, int width, int height, int32_t format, int mipCount,
+                                          int32_t colorSpace) override;
+    void UploadSparseTextureTile(TextureID tex, int tileX, int tileY, int mip, const uint8_t* srcData, int srcSize,
+                                 int srcPitch) override;
 
 private:
+    // Waits for the render thread to answer the record just submitted
+    // (nothing without one).
+    void WaitForRenderThread();
+    // Calls that return a result: true when they go to the worker, which
+    // they reach through the main stream also while a list is recorded.
+    bool AnswersFromWorker() const;
+    template <class T>
+    T* MainStreamBlock(GfxCommandID id)
+    {
+        CommandStreamBuffer& main = m_Streams[0].stream;
+        main.WriteValue<uint32_t>(id);
+        return main.GetWriteDataPointer<T>(8);
+    }
+    void SubmitMainStreamAndWait();
+    void SetShadersOnApiDevice(Tintscript::SubProgram* programs[], GpuProgram* gpuPrograms[6],
+                               GpuProgramParameters* params[6], const int32_t sizes[6],
+                               const Tintscript::PropertySheet* props);
     template <class T>
     T* Block(uint32_t alignment = 4)
     {
@@ -278,9 +335,12 @@ private:
     uint32_t m_PresentSequence = 0;
     bool m_PresentPending = false;
     LabeledArray<uint8_t> m_ReplyBytes{LabelAllocator<uint8_t>(MemoryLabel::GfxDevice)};
+    LabeledArray<uint8_t> m_ShaderValues{LabelAllocator<uint8_t>(MemoryLabel::GfxDevice)};
     std::unique_ptr<ClientRenderSurface> m_BackBufferColor;
     std::unique_ptr<ClientRenderSurface> m_BackBufferDepth;
     std::unique_ptr<GfxDeviceNull> m_Fallback;
+    std::unique_ptr<GfxRenderThread> m_RenderThread;
+    std::unique_ptr<ThreadedDynamicVBO> m_DynamicVBO;
 };
 
 // The API device of a renderer type (8 OpenGL ES 2.0, 11 OpenGL ES 3.0);
@@ -297,8 +357,9 @@ enum GfxDeviceClientFlags : uint32_t {
 };
 
 // With kClientApiDeviceOnly the API device itself; otherwise a client
-// (ringSize 0: 8 MiB). Without kClientNoRenderThread a render thread is
-// needed, which this build does not make yet: null, threading mode 0.
+// (ringSize 0: 8 MiB). Without kClientNoRenderThread a render thread makes
+// and owns the API device (null, threading mode 0, when none can be made);
+// threaded, its worker executes the ring unless kClientDontStartWorker.
 GfxDevice* CreateGfxDeviceClient(int rendererType, uint32_t flags, uint32_t ringSize, void* callerMemory);
 
 // The capability record as the other party sends it: the strings with their

@@ -15,6 +15,10 @@
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/devices/threaded/ClientRecordAccess.h"
+#include "Runtime/devices/threaded/GfxCommandBlocks.h"
+#include "Runtime/devices/threaded/GfxRenderThread.h"
+#include "Runtime/devices/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/devices/threaded/ThreadedVBO.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
@@ -26,17 +30,42 @@
 
 VBO* GfxDeviceClient::CreateVBO()
 {
-    return FallbackDevice().CreateVBO();
+    if (m_RenderThread == nullptr)
+        return FallbackDevice().CreateVBO();
+    auto* vbo = new ThreadedVBO(*this);
+    LinkVBO(*vbo);
+    return vbo;
 }
 
 void GfxDeviceClient::DeleteVBO(VBO* vbo)
 {
-    FallbackDevice().DeleteVBO(vbo);
+    if (m_RenderThread == nullptr)
+        FallbackDevice().DeleteVBO(vbo);
+    else
+        delete vbo;
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
-    return FallbackDevice().GetDynamicVBO();
+    if (m_RenderThread == nullptr)
+        return FallbackDevice().GetDynamicVBO();
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = std::make_unique<ThreadedDynamicVBO>(*this);
+    return *m_DynamicVBO;
+}
+
+VBO* GfxDeviceClient::ApiBufferOf(VBO* vbo) const
+{
+    auto* threaded = m_RenderThread != nullptr ? dynamic_cast<ThreadedVBO*>(vbo) : nullptr;
+    return threaded ? threaded->GetHandleCell()->buffer.load(std::memory_order_relaxed) : vbo;
+}
+
+const void* GfxDeviceClient::BufferReference(VBO* vbo) const
+{
+    if (m_RenderThread == nullptr || vbo == nullptr)
+        return vbo;
+    auto* threaded = dynamic_cast<ThreadedVBO*>(vbo);
+    return threaded ? static_cast<const void*>(threaded->GetHandleCell()) : nullptr;
 }
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
@@ -62,13 +91,13 @@ void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
     if (!m_Threaded) {
         if (m_ApiDevice && info) {
-            ApiSkinningInfo(info)->SetDestVBO(info->GetDestVBO());
+            ApiSkinningInfo(info)->SetDestVBO(ApiBufferOf(info->GetDestVBO()));
             m_ApiDevice->SkinOnGPU(ApiSkinningInfo(info), lastThisFrame);
         }
         return;
     }
     WritePointer(kGfxCmdSkinOnGPU, ApiSkinningInfo(info));
-    *Block<const void*>(8) = info ? info->GetDestVBO() : nullptr;
+    *Block<const void*>(8) = info ? BufferReference(info->GetDestVBO()) : nullptr;
     *static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(1, 1)) = lastThisFrame ? 1 : 0;
     Submit();
 }
@@ -124,7 +153,7 @@ bool GfxDeviceClient::SkinMesh(const SkinningJobInput& input, VBO* vbo)
     WriteId(kGfxCmdSkinMesh);
     std::memcpy(m_CurrentStream->stream.GetWriteDataPointer(sizeof(SkinningJobInput), 8), &input,
                 sizeof(SkinningJobInput));
-    *Block<VBO*>(8) = vbo;
+    *Block<const void*>(8) = BufferReference(vbo);
     Submit();
     return true;
 }
@@ -172,13 +201,13 @@ void GfxDeviceClient::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount
 void GfxDeviceClient::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int sourceChannels)
 {
     if (!m_Threaded) {
-        if (m_ApiDevice)
-            m_ApiDevice->EndStaticBatching(vbo, matrix, type, sourceChannels);
+        if (m_ApiDevice && ApiBufferOf(&vbo))
+            m_ApiDevice->EndStaticBatching(*ApiBufferOf(&vbo), matrix, type, sourceChannels);
         return;
     }
     WriteId(kGfxCmdEndStaticBatching);
     auto* block = static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(80, 8));
-    VBO* holder = &vbo;
+    const void* holder = BufferReference(&vbo);
     const int32_t tail[2] = {static_cast<int32_t>(type), sourceChannels};
     std::memcpy(block, &holder, 8);
     std::memcpy(block + 8, &matrix, 64);

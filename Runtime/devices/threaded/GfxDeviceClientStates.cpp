@@ -15,6 +15,7 @@
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/devices/threaded/ClientRecordAccess.h"
+#include "Runtime/devices/threaded/GfxRenderThread.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
@@ -557,6 +558,9 @@ void GfxDeviceClient::SynchronizeStats()
             GetFrameStats() = m_ApiDevice->GetFrameStats();
         return;
     }
-    // The render thread's statistics are copied here once it exists.
+    // What arrives here is the copy the render thread made at the previous
+    // synchronisation record; this one is executed in its turn.
+    if (m_RenderThread)
+        m_RenderThread->GetStats(GetFrameStats());
     WriteId(kGfxCmdSynchronizeStats);
 }

@@ -317,15 +317,6 @@ void GfxDeviceClient::ImmediateEnd()
     }
 }
 
-bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                                    int destY)
-{
-    // Read-back waits for the render thread when threaded (next step).
-    if (!m_Serializing && m_ApiDevice)
-        return m_ApiDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
-    return false;
-}
-
 void GfxDeviceClient::BeforeDrawCall(bool /*immediateMode*/) {}
 
 bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit)

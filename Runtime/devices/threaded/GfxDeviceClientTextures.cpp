@@ -348,6 +348,7 @@ void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], c
                 };
                 *main.GetWriteDataPointer<Block16>(8) = Block16{programs[kind], fog, 0};
                 main.WriteSubmitData();
+                WaitForRenderThread();
             } else if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice)) {
                 threadable->CompileProgramForFog(*programs[kind], fog);
             }
@@ -362,8 +363,7 @@ void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], c
     }
     context.shadersSet = true;
     if (!m_Serializing) {
-        if (m_ApiDevice)
-            m_ApiDevice->SetShadersMainThread(programs, props);
+        SetShadersOnApiDevice(programs, gpuPrograms, params, sizes, props);
         return;
     }
     if (!BlockFits(largest))
@@ -384,8 +384,39 @@ void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], c
             continue;
         auto* values =
             static_cast<uint8_t*>(m_CurrentStream->stream.GetWriteDataPointer(static_cast<uint32_t>(sizes[kind]), 1));
-        params[kind]->PrepareValues(props, values, m_CurrentStream->stream.GetBuffer(), nullptr, nullptr);
+        params[kind]->PrepareValues(props, values, m_CurrentStream->stream.GetBuffer(),
+                                    m_IsRecording ? &m_CurrentStream->patches : nullptr, nullptr);
     }
+}
+
+void GfxDeviceClient::SetShadersOnApiDevice(Tintscript::SubProgram* programs[], GpuProgram* gpuPrograms[6],
+                                            GpuProgramParameters* params[6], const int32_t sizes[6],
+                                            const Tintscript::PropertySheet* props)
+{
+    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice);
+    if (threadable == nullptr) {
+        if (m_ApiDevice)
+            m_ApiDevice->SetShadersMainThread(programs, props);
+        return;
+    }
+    // The API device takes the values resolved, as from the render thread.
+    size_t total = 0;
+    for (int kind = 0; kind < 6; ++kind)
+        total += static_cast<size_t>(std::max(sizes[kind], 0));
+    m_ShaderValues.resize(std::max<size_t>(total, 1));
+    const GpuProgramParameters* constParams[6] = {};
+    const uint8_t* buffers[6] = {};
+    uint8_t* at = m_ShaderValues.data();
+    for (int kind = 0; kind < 6; ++kind) {
+        constParams[kind] = params[kind];
+        if (sizes[kind] <= 0)
+            continue;
+        buffers[kind] = at;
+        params[kind]->PrepareValues(props, at, at, nullptr, nullptr);
+        at += sizes[kind];
+    }
+    const ChannelAssigns* channels = programs[1] ? &programs[1]->GetChannels() : nullptr;
+    threadable->SetShadersThreadable(channels, gpuPrograms, constParams, buffers);
 }
 
 bool GfxDeviceClient::IsShaderActive(int32_t shaderType)

@@ -151,3 +151,13 @@ std::vector<FixedFunctionState> FixedFunctionKeyTable()
     }
     return records;
 }
+
+#if defined(ORVANE_TSAN_BUILD)
+// Mesa's software rasteriser synchronises its own worker threads inside the
+// uninstrumented driver, where the thread sanitizer cannot follow it: races
+// reported within the driver are not the engine's.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
+}
+#endif
