@@ -37,20 +37,28 @@ T* Make(ClassID classID)
     return static_cast<T*>(Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
 }
 
-void MakeMaterials(int count, uint32_t hideFlags)
+// Appends what it makes to made when given.
+void MakeMaterials(int count, uint32_t hideFlags, std::vector<Object*>* made = nullptr)
 {
     for (int i = 0; i < count; ++i)
     {
         Material* material = Make<Material>(ClassIDs::Material);
         material->SetHideFlags(hideFlags);
-        material->SetTextureProperty("_MainTex", Make<Texture2D>(ClassIDs::Texture2D));
+        Texture2D* texture = Make<Texture2D>(ClassIDs::Texture2D);
+        material->SetTextureProperty("_MainTex", texture);
+        if (made != nullptr)
+        {
+            made->push_back(material);
+            made->push_back(texture);
+        }
     }
 }
 
 void BM_UnloadUnusedAssets100k(benchmark::State& state)
 {
     StartOnce();
-    MakeMaterials(kMaterials, 4);
+    std::vector<Object*> kept;
+    MakeMaterials(kMaterials, 4, &kept);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -59,6 +67,9 @@ void BM_UnloadUnusedAssets100k(benchmark::State& state)
         UnloadUnusedAssets(false);
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
+    // Every run (and repetition) starts from the same 100000 objects.
+    for (Object* object : kept)
+        DestroyObjectAndFree(object);
 }
 BENCHMARK(BM_UnloadUnusedAssets100k)->Unit(benchmark::kMillisecond);
 

@@ -210,6 +210,35 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
     }
 }
 
+// An object that an earlier destruction takes along (here its event callback)
+// is skipped when its turn comes; the objects after it are still destroyed.
+TEST_F(UnloadUnusedAssetsTest, AnObjectTakenAlongByAnEarlierDestructionIsSkipped)
+{
+    std::vector<InstanceID> created;
+    for (int i = 0; i < 3; ++i)
+        created.push_back(RunTime<Material>(ClassIDs::Material)->GetInstanceID());
+    LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    Object::FindInstanceIDsOfClass(ClassIDs::Material, &inMapOrder, false);
+    std::vector<InstanceID> order;
+    for (InstanceID id : inMapOrder)
+        if (std::find(created.begin(), created.end(), id) != created.end())
+            order.push_back(id);
+    ASSERT_EQ(order.size(), 3u);
+    const auto takeAlong = [](void* userData, Object*, int32_t kind) {
+        if (kind == kObjectEventDestroyed)
+            DestroyObjectAndFree(Object::FindInstanceID(*static_cast<InstanceID*>(userData)));
+    };
+    Object::AttachEventCallback(Object::FindInstanceID(order[0]), takeAlong, &order[1]);
+    const int before = LoadedCount();
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    for (InstanceID id : order)
+        EXPECT_FALSE(Alive(id)) << id;
+    EXPECT_EQ(LoadedCount(), before - 3);
+}
+
 TEST_F(UnloadUnusedAssetsTest, EveryReferenceOfAKeptObjectIsFollowedHoweverManyItHas)
 {
     // From one reference to many, and a chain of kept objects that each reach

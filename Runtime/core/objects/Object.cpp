@@ -55,11 +55,12 @@ void CleanupObjectRegistry()
 [[maybe_unused]] const bool s_ObjectRegistryCallbacks =
     (AddRuntimeInitCleanupCallbacks(InitializeObjectRegistry, CleanupObjectRegistry, 0), true);
 
-// Enters (id, object) into the map; an id already present keeps its entry.
+// Enters (id, object) into the map, with the object's flag word beside it; an
+// id already present keeps its entry.
 void InsertIntoMap(Object* object)
 {
     const InstanceID id = object->GetInstanceID();
-    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object))
+    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object, object->GetFlagBits()))
         ErrorString(PrintfToString("Instance id %d cannot be registered: it is already in use or not valid", id).c_str(),
                     id);
 }
@@ -146,6 +147,7 @@ bool Object::SkipInGarbageScan() const { return false; }
 void Object::SetHideFlags(uint32_t value)
 {
     m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
+    CopyFlagsToRegistry(this);
 }
 
 size_t Object::GetMemoryFootprint() const { return 0; }
@@ -158,7 +160,23 @@ void Object::TransferTypeTree(TypeTreeTransfer&) {}
 
 void Object::CacheClassID()
 {
-    m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
+    StoreClassBits(this);
+    CopyFlagsToRegistry(this);
+}
+
+void Object::StoreClassBits(Object* object)
+{
+    object->m_Bits = (object->m_Bits & ((1u << kClassIDShift) - 1)) |
+                     (static_cast<uint32_t>(object->GetClassID()) << kClassIDShift);
+}
+
+void Object::CopyFlagsToRegistry(const Object* object)
+{
+    // Objects not yet given an id (those being made or read) have no entry.
+    if (object->m_InstanceID == 0 || s_IDMap == nullptr)
+        return;
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
+    s_IDMap->SetTagOf(object->m_InstanceID, object, object->m_Bits);
 }
 
 // ---- Instance ids ----
@@ -167,14 +185,14 @@ Object* Object::AssignNewInstanceID(Object* object)
 {
     std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     object->m_InstanceID = NextRuntimeInstanceID();
-    object->CacheClassID();
+    StoreClassBits(object);
     InsertIntoMap(object);
     return object;
 }
 
 void Object::RegisterInstanceID(Object* object)
 {
-    object->CacheClassID();
+    StoreClassBits(object);
     InsertIntoMap(object);
 }
 
@@ -407,6 +425,7 @@ void Object::SetPersistent(Object* object, bool persistent)
         object->m_Bits |= kPersistentBit;
     else
         object->m_Bits &= ~kPersistentBit;
+    CopyFlagsToRegistry(object);
 }
 
 void InstanceIDToSerializedLocalID(InstanceID id, SerializedObjectReference& reference)
@@ -435,7 +454,7 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
     if (instanceID != 0)
     {
         object->m_InstanceID = instanceID;
-        object->CacheClassID();
+        StoreClassBits(object);
         if (mode == ObjectCreationMode::Register)
         {
             std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
@@ -447,7 +466,7 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
     else if (mode == ObjectCreationMode::RegisterWithoutLock)
     {
         object->m_InstanceID = NextRuntimeInstanceID();
-        object->CacheClassID();
+        StoreClassBits(object);
         InsertIntoMap(object);
     }
     else
