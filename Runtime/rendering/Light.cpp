@@ -61,6 +61,12 @@ Vector3f ForwardOf(const Light& light)
 
 int32_t GlobalPropertyID(const char* name) { return ShaderPropertyID::FromName(name); }
 
+// A point light projects a cube map; every other light a flat texture.
+bool CookieFitsType(const Texture& cookie, int32_t type)
+{
+    return (cookie.GetClassID() == ClassIDs::Cubemap) == (type == kLightPoint);
+}
+
 LightManager* s_LightManager = nullptr;
 
 }  // namespace
@@ -112,8 +118,7 @@ void Light::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     if (Texture* cookie = m_Cookie.Resolve()) {
-        const bool isCubemap = cookie->GetClassID() == ClassIDs::Cubemap;
-        if (isCubemap != (m_Type == kLightPoint)) {
+        if (!CookieFitsType(*cookie, m_Type)) {
             m_Cookie = PPtr<Texture>();
         } else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight()) {
             ErrorString("Spotlight cookies must be square (width and height must be equal)", GetInstanceID());
@@ -248,7 +253,7 @@ ColorRGBA Light::ComputeFinalColor(const ColorRGBA& color, float intensity, bool
 
 void Light::Precalc()
 {
-    Texture* cookie = m_Cookie.Resolve();
+    Texture* cookie = GetUsableCookie();
     switch (m_Type) {
     case kLightPoint:
         m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : BuiltinAttenuationTextureInstanceID();
@@ -383,6 +388,12 @@ void Light::SetCookieSize(float size)
 }
 
 Texture* Light::GetCookie() const { return m_Cookie.Resolve(); }
+
+Texture* Light::GetUsableCookie() const
+{
+    Texture* cookie = m_Cookie.Resolve();
+    return cookie != nullptr && CookieFitsType(*cookie, m_Type) ? cookie : nullptr;
+}
 
 void Light::SetCookie(Texture* cookie)
 {

@@ -152,6 +152,11 @@ public:
     void SetCookieSize(float size);
     Texture* GetCookie() const;
     void SetCookie(Texture* cookie);
+    // The cookie when its kind fits the light's type: a cube map for a point
+    // light, a flat texture for any other; null otherwise. A cookie that does
+    // not fit (set before the type changed, say) is kept until the
+    // consistency check drops it, and the light lights as if it had none.
+    Texture* GetUsableCookie() const;
     PPtr<Flare> GetFlare() const { return m_Flare; }
     void SetFlare(PPtr<Flare> flare) { m_Flare = flare; }
     bool GetDrawHalo() const { return m_DrawHalo; }

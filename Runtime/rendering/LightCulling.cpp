@@ -49,7 +49,7 @@ ActiveLight BasicRecord(Light& light)
     record.light = &light;
     record.lightmappingMode = EffectiveLightmappingMode(light);
     record.cullingMask = light.GetCullingMask();
-    record.hasCookie = light.GetCookie() != nullptr;
+    record.hasCookie = light.GetUsableCookie() != nullptr;
     record.renderMode = light.GetRenderMode();
     record.type = light.GetType();
     return record;

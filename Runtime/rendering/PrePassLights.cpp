@@ -117,7 +117,7 @@ void SetLightProperties(Material& material, const ActiveLight& active, bool asQu
     sheet->SetVector(ShaderPropertyID::FromName("_LightColor"),
                      Vector4f(color.r * scale, color.g * scale, color.b * scale, color.a * scale));
     sheet->SetFloat(ShaderPropertyID::FromName("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
-    Texture* cookie = light.GetCookie();
+    Texture* cookie = light.GetUsableCookie();
     if (cookie == nullptr && light.GetType() == kLightSpot) {
         if (const RenderSettings* settings = CurrentRenderSettings())
             cookie = settings->GetSpotCookie();
@@ -254,7 +254,8 @@ void EnsureLightBuffer(CameraRenderLoop& loop, LightBufferState& state)
 
 // The main directional light's shadow gathered into a screen-sized texture:
 // each pixel's world position (from the depth texture along the ray of the
-// quad's corners) looked up in the map. The map goes back to the pool.
+// quad's corners) looked up in the map, faded out towards the shadow
+// distance. The map goes back to the pool.
 // A soft shadow is then blurred in screen space, where the device allows it.
 RenderTexture* CollectScreenShadows(CameraRenderLoop& loop, const Light& light, RenderTexture* map, int shadowType)
 {
@@ -278,6 +279,11 @@ RenderTexture* CollectScreenShadows(CameraRenderLoop& loop, const Light& light, 
     identity.MakeIdentity();
     device.SetWorldMatrix(identity);
     collect->SetTextureProperty(ShaderPropertyID::FromName("_ShadowMapTexture"), map);
+    // The fade the forward loop gives its receivers, so that the shadow fades
+    // out over the last fifth of the shadow distance instead of ending there.
+    if (const CullResults* results = loop.GetCullResults())
+        SetLightShadowFadeParams(CalculateLightShadowFade(results->shadowCullData, light.GetShadows().m_Strength),
+                                 device);
     const ChannelAssigns* channels = ApplyMaterialPass(*collect, 0);
     GameObject* go = camera.GetGameObjectPtr();
     Matrix4x4f worldToLocal;
@@ -331,6 +337,11 @@ RenderTexture* PrepareLightShadows(PrePassContext& context, const ActiveLight& a
     }
     SetBuiltinVector(device, BuiltinVector("_LightShadowData"),
                      Vector4f(1.0f - light.GetShadows().m_Strength, 0, 0, 0));
+    // A point light's map takes no bias when drawn: the lighting pass brings
+    // its compared distance nearer by the light's bias instead.
+    if (light.GetType() == kLightPoint)
+        SetBuiltinVector(device, BuiltinVector("orvane_LightShadowBias"),
+                         Vector4f(light.GetShadows().m_Bias, 0, 0, 0));
     if (light.GetType() == kLightDirectional)
         shadows = CollectScreenShadows(context.loop, light, shadows, type);
     const float w = static_cast<float>(shadows->GetWidth());

@@ -428,7 +428,8 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "uniform highp vec4 _ProjectionParams;\nuniform highp mat4 _CameraToWorld;\n"
         "uniform highp vec4 _WorldSpaceCameraPos;\nuniform highp mat4 _LightMatrix0;\n"
         "uniform highp mat4 _World2Shadow;\nuniform highp vec4 _LightShadowData;\n"
-        "uniform highp vec4 _LightPositionRange;\n"
+        "uniform highp vec4 _LightPositionRange;\nuniform highp vec4 orvane_ShadowFadeCenterAndType;\n"
+        "uniform highp vec4 orvane_LightmapFade;\n"
         "uniform highp vec4 _ShadowOffsets0;\nuniform highp vec4 _ShadowOffsets1;\n"
         "uniform highp vec4 _ShadowOffsets2;\nuniform highp vec4 _ShadowOffsets3;\n"
         "#if defined(POINT_COOKIE)\nuniform highp samplerCube _LightTexture0;\n"
@@ -459,16 +460,30 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "}\n"
         "#endif\n"
         // A point light's cube map holds the distance to the light over the
-        // range, packed into rgba (8 bits a channel).
+        // range, packed into rgba (8 bits a channel). A lookup lands up to a
+        // texel of the face aside (the sampling offsets hold half a texel
+        // over the face size), soft taps up to 1/74 of a radian further; over
+        // that angle a surface the light meets at angle a comes nearer by up
+        // to tan(a) times as much. The compared distance is brought nearer by
+        // that and by the light's bias (world units,
+        // orvane_LightShadowBias.x), so a lit surface, however grazed, does
+        // not shadow itself.
         "#if defined(SHADOWS_CUBE)\n"
+        "uniform highp vec4 orvane_LightShadowBias;\n"
         "highp float CubeTap(highp vec3 v, highp float dist) {\n"
         "    highp float stored = dot(SAMPLECUBE(_ShadowMapTexture, v),"
         " vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"
         "    return stored < dist ? _LightShadowData.x : 1.0;\n"
         "}\n"
-        "highp float PointShadow(highp vec3 world) {\n"
+        "highp float PointShadow(highp vec3 world, highp float nl) {\n"
         "    highp vec3 v = world - _LightPositionRange.xyz;\n"
-        "    highp float dist = length(v) * _LightPositionRange.w * 0.97;\n"
+        "    highp float spread = abs(_ShadowOffsets0.x) * 4.0;\n"
+        "#ifdef SHADOWS_SOFT\n"
+        "    spread += 0.0135;\n"
+        "#endif\n"
+        "    highp float c = clamp(nl, 0.1, 1.0);\n"
+        "    highp float nearer = spread * sqrt(1.0 - c * c) / c;\n"
+        "    highp float dist = (length(v) * (1.0 - nearer) - orvane_LightShadowBias.x) * _LightPositionRange.w;\n"
         "#ifdef SHADOWS_SOFT\n"
         // Taps 1/128 of the distance apart: about a texel of a 256 face.
         "    highp float d = length(v) * 0.0078125;\n"
@@ -487,6 +502,9 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "    highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);\n"
         "    highp vec3 viewPos = ray * (_ProjectionParams.z / -ray.z) * linear01;\n"
         "    highp vec3 worldPos = (_CameraToWorld * vec4(viewPos.xy, -viewPos.z, 1.0)).xyz;\n"
+        "    highp float fadeDistance = mix(-viewPos.z, distance(worldPos, orvane_ShadowFadeCenterAndType.xyz),"
+        " orvane_ShadowFadeCenterAndType.w);\n"
+        "    highp float shadowFade = clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);\n"
         "#ifdef LIGHT_LOCAL\n"
         "    highp vec3 offset = _LightPos.xyz - worldPos;\n"
         "    highp float x = dot(offset, offset) * _LightPos.w;\n"
@@ -502,10 +520,10 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "    atten *= SAMPLECUBE(_LightTexture0, (_LightMatrix0 * vec4(worldPos, 1.0)).xyz).a;\n"
         "#endif\n"
         "#ifdef SHADOWS_DEPTH\n"
-        "    atten *= SpotShadow(worldPos);\n"
+        "    atten *= mix(SpotShadow(worldPos), 1.0, shadowFade);\n"
         "#endif\n"
         "#ifdef SHADOWS_CUBE\n"
-        "    atten *= PointShadow(worldPos);\n"
+        "    atten *= mix(PointShadow(worldPos, dot(n, toLight)), 1.0, shadowFade);\n"
         "#endif\n"
         "#else\n"
         "    highp vec3 toLight = -_LightDir.xyz;\n"
@@ -517,6 +535,7 @@ std::string LightingPrograms(const char* define, const std::string& output)
         "    atten *= SAMPLE2D(_ShadowMapTexture, uv).r;\n"
         "#endif\n"
         "#endif\n"
+        "    atten *= 1.0 - clamp(fadeDistance * orvane_LightmapFade.z + orvane_LightmapFade.w, 0.0, 1.0);\n"
         "    highp float diffuse = max(dot(n, toLight), 0.0);\n"
         "    highp vec3 toEye = normalize(_WorldSpaceCameraPos.xyz - worldPos);\n"
         "    highp float nh = max(dot(n, normalize(toLight + toEye)), 0.0);\n"
@@ -594,6 +613,12 @@ std::string PrePassLightingShaderText()
     // 8 before the 8-bit buffer runs out); the HDR pass (1) adds the light
     // onto a buffer cleared to black. The normals texture holds the world
     // normal as n x 0.5 + 0.5 in rgb and the shininess (0 to 1) in alpha.
+    // Fades go over the pixel's view depth, or, when
+    // orvane_ShadowFadeCenterAndType.w is 1 (stable fit), its distance from
+    // the culling sphere's centre (xyz): a spot or point light's shadow fades
+    // to lit by _LightShadowData.z and .w (the collected directional shadow
+    // is faded already), the light itself to nothing by orvane_LightmapFade.z
+    // and .w (both zero where nothing fades).
     return std::string("Shader \"") + kPrePassLightingShaderName + "\" {\n    SubShader {\n" +
            LightingPass("DstColor Zero", "exp2(-LightValue())") + LightingPass("One One", "LightValue()") +
            "    }\n    Fallback Off\n}\n";
@@ -639,7 +664,11 @@ std::string PrePassCollectShadowsShaderText()
     // under "SHADOWS_SPLIT_SPHERES", the first whose sphere holds its world
     // position; none (beyond the shadow distance, or a cascade without a
     // matrix): lit. A native map ("SHADOWS_NATIVE", OpenGL ES 3.0) compares
-    // in the sampler; otherwise the map holds depth as a value.
+    // in the sampler; otherwise the map holds depth as a value. The shadow
+    // fades to lit over the last fifth of the shadow distance:
+    // _LightShadowData.z and .w scale and offset the pixel's view depth, or,
+    // when orvane_ShadowFadeCenterAndType.w is 1 (stable fit), its distance
+    // from the culling sphere's centre (xyz).
     auto programs = [](const char* define) {
         return ProgramBlocks(
             "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
@@ -658,7 +687,7 @@ std::string PrePassCollectShadowsShaderText()
                 "uniform highp vec4 _LightSplitsNear;\nuniform highp vec4 _LightSplitsFar;\n"
                 "uniform highp vec4 orvane_ShadowSplitSpheres0;\nuniform highp vec4 orvane_ShadowSplitSpheres1;\n"
                 "uniform highp vec4 orvane_ShadowSplitSpheres2;\nuniform highp vec4 orvane_ShadowSplitSpheres3;\n"
-                "uniform highp vec4 orvane_ShadowSplitSqRadii;\n"
+                "uniform highp vec4 orvane_ShadowSplitSqRadii;\nuniform highp vec4 orvane_ShadowFadeCenterAndType;\n"
                 "highp vec4 CascadeWeights(highp vec3 world, highp float z) {\n"
                 "#ifdef SHADOWS_SPLIT_SPHERES\n"
                 "    highp vec3 d0 = world - orvane_ShadowSplitSpheres0.xyz;\n"
@@ -688,6 +717,9 @@ std::string PrePassCollectShadowsShaderText()
                 "        shadow = nearest < coord.z / coord.w ? _LightShadowData.x : 1.0;\n"
                 "#endif\n"
                 "    }\n"
+                "    highp float fadeDistance = mix(d * _ProjectionParams.z,"
+                " distance(world.xyz, orvane_ShadowFadeCenterAndType.xyz), orvane_ShadowFadeCenterAndType.w);\n"
+                "    shadow = mix(shadow, 1.0, clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n"
                 "    return vec4(shadow, d, 1.0, 1.0);\n"
                 "}\n",
             "Collect()");

@@ -221,6 +221,36 @@ TEST_F(LightTest, CookiesOfTheWrongKindAreClearedAndPickTheTextureAndKeyword)
     }
 }
 
+// Before any consistency check (a cookie set at run time, or a type changed
+// after the cookie), a cookie of the wrong kind is kept but not used.
+TEST_F(LightTest, ACookieOfTheWrongKindIsNotUsedBeforeTheConsistencyCheck)
+{
+    auto* cube = CreateSceneObject<Cubemap>(ClassIDs::Cubemap);
+    Texture2D* square = MakeTexture(64, 64);
+    const struct {
+        LightType setWith, type;
+        Texture* cookie;
+        LightKeyword keyword;
+        InstanceID texture;
+        bool usable;
+    } cases[] = {
+        {kLightPoint, kLightPoint, square, kLightKeywordPoint, m_Attenuation->GetInstanceID(), false},
+        {kLightSpot, kLightPoint, square, kLightKeywordPoint, m_Attenuation->GetInstanceID(), false},
+        {kLightPoint, kLightDirectional, cube, kLightKeywordDirectional, 0, false},
+        {kLightDirectional, kLightDirectional, square, kLightKeywordDirectionalCookie, square->GetInstanceID(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " set with " << c.setWith);
+        Light* light = MakeLight(c.setWith);
+        light->SetCookie(c.cookie);
+        light->SetType(c.type);
+        EXPECT_EQ(light->GetCookie(), c.cookie);
+        EXPECT_EQ(light->GetUsableCookie() != nullptr, c.usable);
+        EXPECT_EQ(light->GetLightKeyword(), c.keyword);
+        EXPECT_EQ(light->GetLightTexture(), c.texture);
+    }
+}
+
 TEST_F(LightTest, SpotLightWithoutCookieUsesTheScenesCookie)
 {
     Texture2D* cookie = MakeTexture(8, 8);

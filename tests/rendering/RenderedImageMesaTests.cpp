@@ -40,9 +40,11 @@
 #include "Runtime/rendering/LODGroup.h"
 #include "Runtime/rendering/LODGroupManager.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/LightmapSettings.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/rendering/Renderer.h"
+#include "Runtime/rendering/ShadowCasterCulling.h"
 #include "Runtime/rendering/ShadowKeywords.h"
 #include "Runtime/rendering/Skybox.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -806,28 +808,44 @@ TEST_F(RenderedImageTest, ThePrePassDrawsADirectionalLightsHardShadow)
         int cascades;
         int type;  // 1 hard, 2 soft
         int projection = 0;  // 0 close fit, 1 stable fit
+        float distance = 20.0f;
     };
     GraphicsCaps& caps = GetGraphicsCaps();
-    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{2, 1, 1}, Case{1, 2}}) {
+    for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{2, 1, 1}, Case{1, 2}, Case{1, 1, 0, 11.0f}, Case{1, 1, 1, 11.0f}}) {
         light->GetShadows().m_Type = c.type;
         // Cascades come with a collector pass.
         caps.hasShadowCollectorPass = c.cascades > 1;
+        EnableShadows(c.distance);
         SetQualityShadowCascades(c.cascades, c.projection);
         RenderFrame();
         caps.hasShadowCollectorPass = false;
-        // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it are lit.
+        // World (1, 0, 10) is in the shadow; (1, +-3.5, 10) above and below it
+        // are lit. Shadows fade out over the last fifth of the shadow
+        // distance: at depth 10 of 11, (10 - 8.8) / 2.2 of the way to lit;
+        // under stable fit over the last fifth of the distance to the culling
+        // sphere's rim (centre k x 11 ahead, radius (1 - k) x 11).
         const Pixel shadowed = At(37, 32);
-        EXPECT_TRUE(Near(shadowed, Pixel{0, 0, 0}, 4)) << c.cascades << " " << c.type << " " << c.projection;
+        const float k = ShadowCullingSphereFactor(*camera);
+        const float band = c.distance * 0.2f;
+        const float fadeDistance = c.projection == 0 ? 10.0f
+                                                     : std::sqrt(0.992f * 0.992f + 0.09f * 0.09f +
+                                                                 (10.0f - k * c.distance) * (10.0f - k * c.distance));
+        const float radius = c.projection == 0 ? c.distance : (1.0f - k) * c.distance;
+        const int faded = static_cast<int>(
+            std::lround(At(37, 13).r * std::clamp((fadeDistance - (radius - band)) / band, 0.0f, 1.0f)));
+        EXPECT_TRUE(Near(shadowed, Pixel{faded, faded, faded}, 4))
+            << c.cascades << " " << c.type << " " << c.projection << " " << c.distance;
         EXPECT_GT(At(37, 13).r, 100) << c.cascades << " " << c.type;
         EXPECT_GT(At(37, 51).r, 100) << c.cascades << " " << c.type;
         // And the wall between the cube and its shadow, (-1.4, 0, 10).
         EXPECT_GT(At(21, 32).r, 100) << c.cascades << " " << c.type << " " << c.projection;
         EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
-        // The wall right of the cube; a cascaded map is sampled filtered.
+        // The wall right of the cube; a cascaded map is sampled filtered, and
+        // a faded shadow is itself in between.
         int between = 0;
         for (int x = 20; x < kSize; ++x)
             between += At(x, 32).r > 10 && At(x, 32).r < 170 ? 1 : 0;
-        if (c.cascades == 1) {
+        if (c.cascades == 1 && faded == 0) {
             EXPECT_EQ(between > 2, c.type == 2) << between;
         }
     }
@@ -866,7 +884,17 @@ TEST_F(RenderedImageTest, PrePassPointAndSpotLightsFindEachPixelsDepthAndTheDept
     RenderFrame();
     EXPECT_TRUE(Near(At(32, 32), Pixel{204, 102, 51}, 3));
     EXPECT_TRUE(Near(At(44, 32), Pixel{0, 0, 0}, 3));
+    // A spot light's flat cookie, kept when it turns back into a point light,
+    // does not fit a point light: it lights as before.
+    Texture2D* white = CreateBuiltinTexture2D(
+        2, 2, TextureFormat::RGBA32,
+        [](Texture2D&, uint8_t* pixel, int, int, int, int) { pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255; },
+        false);
+    ASSERT_NE(white, nullptr);
+    light->SetCookie(white);
     light->SetType(kLightPoint);
+    RenderFrame();
+    EXPECT_TRUE(Near(At(32, 32), Pixel{204, 102, 51}, 3));
 
     // A see-through quad in front shows the depth-normals texture the
     // pre-pass made from its normals and depth: the face's normal looks at
@@ -1030,6 +1058,7 @@ TEST_F(RenderedImageTest, PrePassSpotAndPointLightsSampleTheirShadowMaps)
     };
     const Case cases[] = {{kLightSpot, 1},  {kLightSpot, 2},  {kLightSpot, 1, true}, {kLightSpot, 2, true},
                           {kLightSpot, 0},  {kLightPoint, 1}, {kLightPoint, 2},      {kLightPoint, 0}};
+    int spotLit = 0;
     for (const Case& c : cases) {
         GetGraphicsCaps().noNativeSpotShadowMaps = c.noNativeSpotMaps;
         Light* light = AddLocalLight(c.type, Vector3f(-4, 0, 0), 30.0f);
@@ -1044,12 +1073,71 @@ TEST_F(RenderedImageTest, PrePassSpotAndPointLightsSampleTheirShadowMaps)
             EXPECT_LE(At(37, 32).r, 3) << c.type << " " << c.shadows << " " << c.noNativeSpotMaps;
         else
             EXPECT_GE(At(37, 32).r, 30) << c.type;
+        if (c.type == kLightSpot && c.shadows == 0)
+            spotLit = At(37, 32).r;
         EXPECT_GE(At(37, 13).r, 30) << c.type << " " << c.shadows;
         EXPECT_GE(At(37, 51).r, 30) << c.type << " " << c.shadows;
         EXPECT_EQ(CurrentTempRenderTexturePool()->GetGivenOutCount(), 0);
         light->SetEnabled(false);
     }
     GetGraphicsCaps().noNativeSpotShadowMaps = false;
+
+    // A point light 1 before the wall's left side grazes its right side
+    // (N.L down to 0.1): the wall, its only caster, shadows none of itself,
+    // hard or soft, so every pixel is as lit as without shadows.
+    cube->SetEnabled(false);
+    wall->SetCastShadows(true);
+    Light* grazing = AddLocalLight(kLightPoint, Vector3f(-4, 0, 9), 30.0f);
+    grazing->GetShadows().m_Strength = 1.0f;
+    std::vector<uint8_t> unshadowed;
+    for (const int shadows : {0, 1, 2}) {
+        grazing->GetShadows().m_Type = shadows;
+        RenderFrame();
+        if (shadows == 0) {
+            unshadowed = Pixels();
+            continue;
+        }
+        int speckled = 0;
+        for (size_t i = 0; i < unshadowed.size(); ++i)
+            speckled += std::abs(static_cast<int>(unshadowed[i]) - static_cast<int>(Pixels()[i])) > 3 ? 1 : 0;
+        EXPECT_EQ(speckled, 0) << "shadows " << shadows;
+    }
+    EXPECT_GT(At(40, 32).r, 10);
+    grazing->SetEnabled(false);
+
+    // With the wall (depth 10) past 4/5 of a shadow distance of 11, the
+    // shadow of a light the lightmaps also hold (Auto, baked) fades
+    // (10 - 8.8) / 2.2 of the way to the unshadowed spot light's value above;
+    // a realtime light's does not.
+    cube->SetEnabled(true);
+    wall->SetCastShadows(false);
+    EnableShadows(11.0f);
+    Light* spot = AddLocalLight(kLightSpot, Vector3f(-4, 0, 0), 30.0f);
+    spot->GetGameObjectPtr()->GetTransform()->SetRotation(
+        QuaternionFromEulerRadians(Vector3f(0.0f, std::atan2(4.0f, 10.0f), 0.0f)));
+    spot->SetSpotAngle(90.0f);
+    spot->GetShadows().m_Strength = 1.0f;
+    spot->GetShadows().m_Type = 1;
+    int beside = 0;
+    for (const bool baked : {false, true}) {
+        spot->SetActuallyLightmapped(baked);
+        RenderFrame();
+        EXPECT_NEAR(At(37, 32).r, baked ? spotLit * 1.2f / 2.2f : 0.0f, 3) << baked << " " << spotLit;
+        beside = At(37, 13).r;
+    }
+    // With dual lightmaps the light's second pass lights the lightmapped
+    // wall, fading the light itself out where the far lightmap takes over:
+    // beside the shadow (10 - 8.8) / 2.2 of it is gone.
+    auto* lightmaps = CreateSceneObject<LightmapSettings>(ClassIDs::LightmapSettings);
+    SetManagerSlot(kLightmapSettingsSlot, lightmaps);
+    lightmaps->SetLightmapsMode(LightmapSettings::kDual);
+    wall->SetLightmapIndex(0);
+    RenderFrame();
+    EXPECT_GE(beside, 30);
+    EXPECT_NEAR(At(37, 13).r, beside / 2.2f, 3) << beside;
+    wall->SetLightmapIndex(255);
+    SetManagerSlot(kLightmapSettingsSlot, nullptr);
+    spot->SetEnabled(false);
 
     camera->SetRenderingPath(Camera::kRenderingPathForward);
     wall->SetEnabled(false);
