@@ -90,8 +90,10 @@ RenderCommandEncoder::RenderCommandEncoder(const RenderPassDescriptor& pass) : m
 
 EncoderCall& RenderCommandEncoder::Record(EncoderCall::Kind kind)
 {
-    m_Calls.push_back(EncoderCall{kind});
-    return m_Calls.back();
+    // Made in place: the caller fills its fields in the record itself.
+    EncoderCall& call = m_Calls.emplace_back();
+    call.kind = kind;
+    return call;
 }
 
 void RenderCommandEncoder::setRenderPipelineState(const RenderPipelineStateRef& state)

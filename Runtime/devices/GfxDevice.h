@@ -476,6 +476,21 @@ public:
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParams; }
     // The built-in parameter places of a program that takes none.
     const BuiltinShaderParamIndices& GetEmptyBuiltinParamIndices() const { return m_EmptyBuiltinParamIndices; }
+    // The built-in parameter places of the current program of each program
+    // stage, as the device last published them at a draw; the empty table
+    // for a stage without one. Stages outside 0-5 answer the empty table.
+    static constexpr int kBuiltinParamStages = 6;
+    const BuiltinShaderParamIndices& GetBuiltinParamIndices(int stage) const
+    {
+        return stage >= 0 && stage < kBuiltinParamStages ? *m_BuiltinParamIndices[stage] : m_EmptyBuiltinParamIndices;
+    }
+    // Publishes a stage's table (null: the empty table). The table must
+    // outlive its publication: devices publish again at every draw.
+    void SetBuiltinParamIndices(int stage, const BuiltinShaderParamIndices* indices)
+    {
+        if (stage >= 0 && stage < kBuiltinParamStages)
+            m_BuiltinParamIndices[stage] = indices != nullptr ? indices : &m_EmptyBuiltinParamIndices;
+    }
     // The engine render textures bound as colour targets (null: the back
     // buffer), kept by the render-texture code.
     static constexpr int kMaxActiveRenderTextures = 4;
@@ -575,6 +590,9 @@ private:
 
     BuiltinShaderParamValues m_BuiltinParams;
     BuiltinShaderParamIndices m_EmptyBuiltinParamIndices;
+    const BuiltinShaderParamIndices* m_BuiltinParamIndices[kBuiltinParamStages] = {
+        &m_EmptyBuiltinParamIndices, &m_EmptyBuiltinParamIndices, &m_EmptyBuiltinParamIndices,
+        &m_EmptyBuiltinParamIndices, &m_EmptyBuiltinParamIndices, &m_EmptyBuiltinParamIndices};
     GfxRenderer m_Renderer;
     int m_DeviceSetting = 0;
     bool m_TargetFlippedY = false;

@@ -328,6 +328,8 @@ void GfxDeviceGLES30::BeforeDrawCall(bool /*immediateMode*/)
         if (indices == nullptr)
             return;
     }
+    // The GL program is the vertex stage's.
+    SetBuiltinParamIndices(1, indices);
     UploadBuiltinMatrices(*indices, *blocks);
     const BuiltinShaderParamIndices::VectorParamData& scale = indices->inverseScale;
     if (scale.gpuIndex >= 0 && scale.dimension >= 1 && scale.dimension <= 4)

@@ -319,6 +319,7 @@ void GfxDeviceGLES30::ResetStateRecord()
     m_TexGenPositionMask = 0;
     m_TexGenNormalMask = 0;
     m_State.vertexColorPresent = true;
+    SetBuiltinParamIndices(1, nullptr);
     m_Program = nullptr;
     m_ProgramParams = nullptr;
     m_State.currentProgram = -1;

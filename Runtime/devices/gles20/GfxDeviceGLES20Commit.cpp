@@ -321,6 +321,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool /*immediateMode*/)
         if (indices == nullptr)
             return;
     }
+    // The GL program is the vertex stage's.
+    SetBuiltinParamIndices(1, indices);
     UploadBuiltinMatrices(*indices);
     const BuiltinShaderParamIndices::VectorParamData& scale = indices->inverseScale;
     if (scale.gpuIndex >= 0 && scale.dimension >= 1 && scale.dimension <= 4)

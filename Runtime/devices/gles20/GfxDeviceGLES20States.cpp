@@ -461,6 +461,7 @@ void GfxDeviceGLES20::ResetStateRecord()
     m_TexGenNormalMask = 0;
     m_State.vertexColorPresent = true;
     m_State.currentProgram = -1;
+    SetBuiltinParamIndices(1, nullptr);
     m_Program = nullptr;
     m_ProgramParams = nullptr;
     InvalidateMaterial(m_Material);

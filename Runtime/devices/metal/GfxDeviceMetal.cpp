@@ -308,6 +308,8 @@ void GfxDeviceMetal::InvalidateState()
         m_Effective[stage] = m_CallerPrograms[stage] = nullptr;
         m_EffectiveParams[stage] = nullptr;
         m_HasArea[stage] = false;
+        SetBuiltinParamIndices(stage, nullptr);
+        m_BuiltinSource[stage] = nullptr;
     }
     ResetTextureUnits();
     m_ImmediateVertices.clear();

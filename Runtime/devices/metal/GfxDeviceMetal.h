@@ -317,8 +317,12 @@ private:
     void EraseEntry(TextureID tex);
     bool DrawBlockedByEndedEncoder();
     // Computes built-in matrix `index` of the per-draw list into out.
+    // World-view and view-projection are made when a draw reads them.
+    const Matrix4x4f& WorldView();
+    const Matrix4x4f& ViewProjection();
     void ComputeBuiltinMatrix(int index, Matrix4x4f& out);
     void ComputeTextureMatrix(int unit, Matrix4x4f& out);
+    void ListBuiltins(int stage);
     void WriteBuiltins(int stage);
     void ApplyPropertyOverrides(int stage);
     // Replaces missing programs by the fixed-function ones of the current
@@ -368,11 +372,26 @@ private:
     const GpuProgramParameters* m_EffectiveParams[kStages] = {};
     GpuProgramMetal* m_CallerPrograms[kStages] = {};
     bool m_HasArea[kStages] = {};
+    // Per stage: the built-in values its layout takes, listed once per
+    // layout (the layout they were listed from; null: list again).
+    struct BuiltinSlot {
+        int8_t matrix;
+        int8_t columns;
+        int32_t offset;
+    };
+    const GpuProgramParameters* m_BuiltinSource[kStages] = {};
+    BuiltinSlot m_BuiltinSlots[kStages][kBuiltinPerDrawMatrixCount];
+    int m_BuiltinSlotCount[kStages] = {};
     ChannelAssigns m_Channels;
     Matrix4x4f m_World;
     Matrix4x4f m_WorldView;
+    // Device projection x view, for the model-view-projection product of
+    // draws that need no world-view of their own.
+    Matrix4x4f m_ViewProjection;
     Matrix4x4f m_ProjectionAsSet;
-    uint32_t m_MatrixDirty = 7;  // 1 world, 2 view, 4 projection
+    // 1 world, 2 view (world-view stale), 4 projection (with 2: the
+    // view-projection stale)
+    uint32_t m_MatrixDirty = 7;
 
     // Fixed-function state.
     static constexpr int kMaxUnits = 8;

@@ -54,7 +54,7 @@ void GfxDeviceMetal::SetViewMatrix(const Matrix4x4f& matrix)
     builtins.GetWritableMatrix(kShaderMatView) = matrix;
     MultiplyMatrices4x4(builtins.GetMatrix(kShaderMatProj), matrix, builtins.GetWritableMatrix(kShaderMatViewProj));
     m_World.MakeIdentity();
-    m_MatrixDirty |= 3;
+    m_MatrixDirty |= 1 | 2 | 4;
 }
 
 void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -66,13 +66,28 @@ void GfxDeviceMetal::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_MatrixDirty |= 4;
 }
 
-void GfxDeviceMetal::GetWorldViewMatrix(Matrix4x4f& out)
+const Matrix4x4f& GfxDeviceMetal::WorldView()
 {
     if ((m_MatrixDirty & 3) != 0) {
         MultiplyMatrices4x4(GetBuiltinParamValues().GetMatrix(kShaderMatView), m_World, m_WorldView);
         m_MatrixDirty &= ~3u;
     }
-    out = m_WorldView;
+    return m_WorldView;
+}
+
+const Matrix4x4f& GfxDeviceMetal::ViewProjection()
+{
+    if ((m_MatrixDirty & 4) != 0) {
+        const BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
+        MultiplyMatrices4x4(builtins.GetMatrix(kShaderMatProj), builtins.GetMatrix(kShaderMatView), m_ViewProjection);
+        m_MatrixDirty &= ~4u;
+    }
+    return m_ViewProjection;
+}
+
+void GfxDeviceMetal::GetWorldViewMatrix(Matrix4x4f& out)
+{
+    out = WorldView();
 }
 
 const Matrix4x4f& GfxDeviceMetal::GetViewMatrix()
@@ -97,6 +112,8 @@ void GfxDeviceMetal::SetShadersThreadable(const ChannelAssigns* channels, GpuPro
         m_Effective[stage] = m_CallerPrograms[stage] = metal;
         m_EffectiveParams[stage] = metal != nullptr ? params[stage] : nullptr;
         m_HasArea[stage] = false;
+        // A new pass may bring a new layout at a freed one's address.
+        m_BuiltinSource[stage] = nullptr;
     }
     if (DrawBlockedByEndedEncoder())
         return;
@@ -139,14 +156,14 @@ void GfxDeviceMetal::ComputeTextureMatrix(int unit, Matrix4x4f& out)
     }
     const MetalTextureUnit& u = m_Units[unit];
     switch (u.texGen) {
-    case 3: MultiplyMatrices4x4(u.matrix, m_WorldView, out); return;
+    case 3: MultiplyMatrices4x4(u.matrix, WorldView(), out); return;
     case 4:
     case 5: {
         // Reflection and normal maps: the rotation of world-view without the
         // object's scale.
         const float length = Magnitude(m_World.GetColumn3(0));
         const float scale = length > 0.0f ? 1.0f / length : 1.0f;
-        out = m_WorldView;
+        out = WorldView();
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 4; ++row)
                 out.Get(row, column) *= scale;
@@ -176,8 +193,10 @@ void GfxDeviceMetal::ComputeBuiltinMatrix(int index, Matrix4x4f& out)
     const bool rescale = m_NormalizationMode == 1;
     const float inverseScale = GetBuiltinParamValues().GetInverseScale().w;
     switch (index) {
-    case kMatrixMVP: MultiplyMatrices4x4(GetDeviceProjectionMatrix(), m_WorldView, out); return;
-    case kMatrixMV: out = m_WorldView; return;
+    // (projection x view) x world: a draw that reads only this and the world
+    // matrix makes one product, the view-projection being made once per view.
+    case kMatrixMVP: MultiplyMatrices4x4(ViewProjection(), m_World, out); return;
+    case kMatrixMV: out = WorldView(); return;
     case kMatrixWorld: out = m_World; return;
     case kMatrixWorldInverse:
         out = m_World;
@@ -185,16 +204,16 @@ void GfxDeviceMetal::ComputeBuiltinMatrix(int index, Matrix4x4f& out)
             ScaleUpper3x3(out, inverseScale);
         InvertUpper3x3(out);
         return;
-    case kMatrixMVTranspose: TransposeMatrix4x4(m_WorldView, out); return;
+    case kMatrixMVTranspose: TransposeMatrix4x4(WorldView(), out); return;
     case kMatrixMVInverseTranspose:
-        out = m_WorldView;
+        out = WorldView();
         if (rescale)
             ScaleUpper3x3(out, inverseScale);
         InvertUpper3x3(out);
         out.Transpose();
         return;
     case kMatrixNormal:
-        out = m_WorldView;
+        out = WorldView();
         out.Get(0, 3) = out.Get(1, 3) = out.Get(2, 3) = 0.0f;
         if (rescale)
             ScaleUpper3x3(out, inverseScale);
@@ -203,23 +222,37 @@ void GfxDeviceMetal::ComputeBuiltinMatrix(int index, Matrix4x4f& out)
     }
 }
 
+void GfxDeviceMetal::ListBuiltins(int stage)
+{
+    const BuiltinShaderParamIndices& indices = m_EffectiveParams[stage]->GetBuiltinIndices();
+    int count = 0;
+    for (int i = 0; i < kBuiltinPerDrawMatrixCount; ++i) {
+        const BuiltinShaderParamIndices::MatrixParamData& entry = indices.matrices[i];
+        if (entry.gpuIndex >= 0)
+            m_BuiltinSlots[stage][count++] = {static_cast<int8_t>(i), static_cast<int8_t>(entry.cols), entry.gpuIndex};
+    }
+    m_BuiltinSlotCount[stage] = count;
+    m_BuiltinSource[stage] = m_EffectiveParams[stage];
+}
+
 void GfxDeviceMetal::WriteBuiltins(int stage)
 {
     if (!m_HasArea[stage])
         return;
+    if (m_BuiltinSource[stage] != m_EffectiveParams[stage])
+        ListBuiltins(stage);
     uint8_t* area = m_Ring->StageData(stage);
-    const BuiltinShaderParamIndices& indices = m_EffectiveParams[stage]->GetBuiltinIndices();
     Matrix4x4f m;
-    for (int i = 0; i < kBuiltinPerDrawMatrixCount; ++i) {
-        const BuiltinShaderParamIndices::MatrixParamData& entry = indices.matrices[i];
-        if (entry.gpuIndex < 0)
-            continue;
+    for (int s = 0; s < m_BuiltinSlotCount[stage]; ++s) {
+        const BuiltinSlot slot = m_BuiltinSlots[stage][s];
         // The stored matrices go straight into the block.
-        const Matrix4x4f* stored = i == kMatrixWorld ? &m_World : i == kMatrixMV ? &m_WorldView : nullptr;
+        const Matrix4x4f* stored =
+            slot.matrix == kMatrixWorld ? &m_World : slot.matrix == kMatrixMV ? &WorldView() : nullptr;
         if (stored == nullptr)
-            ComputeBuiltinMatrix(i, m);
-        WriteMatrix(area + entry.gpuIndex, stored != nullptr ? *stored : m, entry.cols);
+            ComputeBuiltinMatrix(slot.matrix, m);
+        WriteMatrix(area + slot.offset, stored != nullptr ? *stored : m, slot.columns);
     }
+    const BuiltinShaderParamIndices& indices = m_EffectiveParams[stage]->GetBuiltinIndices();
     const BuiltinShaderParamIndices::VectorParamData& scale = indices.inverseScale;
     if (scale.gpuIndex >= 0 && scale.dimension >= 1 && scale.dimension <= 4)
         std::memcpy(area + scale.gpuIndex, &GetBuiltinParamValues().GetInverseScale().x,
@@ -262,16 +295,17 @@ void GfxDeviceMetal::ApplyPropertyOverrides(int stage)
 
 void GfxDeviceMetal::BeforeDrawCall(bool /*immediateMode*/)
 {
-    if ((m_MatrixDirty & 3) != 0) {
-        MultiplyMatrices4x4(GetBuiltinParamValues().GetMatrix(kShaderMatView), m_World, m_WorldView);
-        m_MatrixDirty &= ~3u;
-    }
     MetalEnsureEncoder();
     MetalRenderContext& context = GetMetalRenderContext();
     const bool open = context.encoderState == MetalRenderContext::kEncoderOpen;
     for (int stage = 1; stage < kStages; ++stage) {
-        if (m_Effective[stage] == nullptr || m_EffectiveParams[stage] == nullptr)
+        // Each stage's built-in places are published for this draw; a stage
+        // without a program shows the empty table, never an older program's.
+        if (m_Effective[stage] == nullptr || m_EffectiveParams[stage] == nullptr) {
+            SetBuiltinParamIndices(stage, nullptr);
             continue;
+        }
+        SetBuiltinParamIndices(stage, &m_EffectiveParams[stage]->GetBuiltinIndices());
         WriteBuiltins(stage);
         if (!m_HasArea[stage] || !open)
             continue;

@@ -28,6 +28,22 @@ constexpr size_t kFogEntrySize = 32;
 // primitive boundary.
 constexpr size_t kImmediateFlushAfter = 2043;
 
+// True when some fixed input (targets 1-12) takes the normal (channel 1):
+// the twelve source bytes are tested at once for a byte equal to 1.
+bool NormalFeedsFixedInput(const int8_t* sources)
+{
+    uint64_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, sources + 1, sizeof first);
+    std::memcpy(&last, sources + 9, sizeof last);
+    first ^= 0x0101010101010101ull;
+    last ^= 0x01010101u;
+    // Nonzero exactly when a word holds a zero byte.
+    const uint64_t zeroFirst = (first - 0x0101010101010101ull) & ~first & 0x8080808080808080ull;
+    const uint32_t zeroLast = (last - 0x01010101u) & ~last & 0x80808080u;
+    return (zeroFirst | zeroLast) != 0;
+}
+
 const BuiltinVectorSlotsGLES& Slots()
 {
     static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("glstate_lightmodel_ambient");
@@ -48,27 +64,39 @@ struct FixedFunctionPrograms {
     std::map<FixedFunctionState, std::unique_ptr<GpuProgramMetal>, FixedFunctionVertexLess> vertex;
     std::map<FixedFunctionState, std::unique_ptr<GpuProgramMetal>, FixedFunctionFragmentLess> fragment;
     // Each whole state's pair, found through an open-addressed index on the
-    // hash of the state's order words: one probe and one comparison a hit.
+    // hash of the state's order words. A slot holds the order words and the
+    // programs themselves: a hit reads one slot, and the stored state only
+    // when the state has combiner stages.
     struct Pair {
         FixedFunctionProgramKey key;
         GpuProgramMetal* vertex;
         GpuProgramMetal* fragment;
     };
+    struct IndexSlot {
+        FixedFunctionHead head;
+        int32_t pair;  // -1 empty
+        GpuProgramMetal* vertex;
+        GpuProgramMetal* fragment;
+    };
     std::vector<Pair> pairs;
-    std::vector<int32_t> index = std::vector<int32_t>(64, -1);  // pair per slot, -1 empty; a power of two
+    std::vector<IndexSlot> index = std::vector<IndexSlot>(64, IndexSlot{{0, 0}, -1, nullptr, nullptr});  // a power of two
 
     static size_t Hash(const FixedFunctionHead& head)
     {
         const uint64_t h = (head.high * 0x9E3779B97F4A7C15ull) ^ (head.low * 0xC2B2AE3D27D4EB4Full);
         return static_cast<size_t>(h ^ (h >> 29));
     }
-    static bool Same(const FixedFunctionHead& head, const FixedFunctionState& state, const FixedFunctionProgramKey& key)
+    bool Same(const FixedFunctionHead& head, const FixedFunctionState& state, const IndexSlot& slot) const
     {
-        if (head.high != key.head.high || head.low != key.head.low)
+        if (head.high != slot.head.high || head.low != slot.head.low)
             return false;
+        // Equal heads mean equal stage counts.
+        if (state.stageCount == 0)
+            return true;
+        const FixedFunctionState& stored = pairs[static_cast<size_t>(slot.pair)].key.state;
         for (int i = 0; i < state.stageCount && i < 8; ++i)
-            if (state.texGen[i] != key.state.texGen[i] || state.colorCombiners[i] != key.state.colorCombiners[i] ||
-                state.alphaCombiners[i] != key.state.alphaCombiners[i])
+            if (state.texGen[i] != stored.texGen[i] || state.colorCombiners[i] != stored.colorCombiners[i] ||
+                state.alphaCombiners[i] != stored.alphaCombiners[i])
                 return false;
         return true;
     }
@@ -77,18 +105,23 @@ struct FixedFunctionPrograms {
     {
         const size_t mask = index.size() - 1;
         for (size_t slot = Hash(head) & mask;; slot = (slot + 1) & mask)
-            if (index[slot] < 0 || Same(head, state, pairs[static_cast<size_t>(index[slot])].key))
+            if (index[slot].pair < 0 || Same(head, state, index[slot]))
                 return slot;
+    }
+    void Place(size_t pair)
+    {
+        const Pair& p = pairs[pair];
+        index[Slot(p.key.head, p.key.state)] = {p.key.head, static_cast<int32_t>(pair), p.vertex, p.fragment};
     }
     void Add(const FixedFunctionState& state, GpuProgramMetal* vertex, GpuProgramMetal* fragment)
     {
         pairs.push_back({FixedFunctionProgramKey(state), vertex, fragment});
         if (2 * pairs.size() > index.size()) {
-            index.assign(2 * index.size(), -1);
+            index.assign(2 * index.size(), IndexSlot{{0, 0}, -1, nullptr, nullptr});
             for (size_t i = 0; i + 1 < pairs.size(); ++i)
-                index[Slot(pairs[i].key.head, pairs[i].key.state)] = static_cast<int32_t>(i);
+                Place(i);
         }
-        index[Slot(pairs.back().key.head, state)] = static_cast<int32_t>(pairs.size() - 1);
+        Place(pairs.size() - 1);
     }
     GpuProgramParameters vertexParams;
     GpuProgramParameters fragmentParams;
@@ -96,7 +129,8 @@ struct FixedFunctionPrograms {
     FixedFunctionPrograms() { SetupMetalFixedFunctionParameters(vertexParams, fragmentParams); }
 };
 
-FixedFunctionPrograms& Programs()
+// Inlined into its callers: a hit pays the guard's test only.
+[[gnu::always_inline]] inline FixedFunctionPrograms& Programs()
 {
     static FixedFunctionPrograms programs;
     return programs;
@@ -341,9 +375,8 @@ void GfxDeviceMetal::BuildMetalFixedFunctionState(const ChannelAssigns& channels
     const int8_t* sources = channels.GetSourceTable();
     if (sources[2] != 2)
         flags |= FixedFunctionState::kNoVertexColor;
-    for (int target = 1; target <= 12; ++target)
-        if (sources[target] == 1)
-            flags |= FixedFunctionState::kHasNormals;
+    if (NormalFeedsFixedInput(sources))
+        flags |= FixedFunctionState::kHasNormals;
     out.flags = flags;
     const int stages = std::min(m_ActiveUnits, kMaxUnits);
     out.stageCount = static_cast<uint8_t>(stages);
@@ -416,10 +449,10 @@ void FindMetalFixedFunctionPrograms(const FixedFunctionState& state, GpuProgramM
     // The state is looked up in place (copying a record just written field
     // by field into a key would stall on its stores).
     const FixedFunctionHead head = FixedFunctionHead::Program(state);
-    const int32_t found = programs.index[programs.Slot(head, state)];
-    if (found >= 0) {
-        outVertex = programs.pairs[static_cast<size_t>(found)].vertex;
-        outFragment = programs.pairs[static_cast<size_t>(found)].fragment;
+    const FixedFunctionPrograms::IndexSlot& found = programs.index[programs.Slot(head, state)];
+    if (found.pair >= 0) {
+        outVertex = found.vertex;
+        outFragment = found.fragment;
         return;
     }
     MakeFixedFunctionPrograms(programs, state, outVertex, outFragment);

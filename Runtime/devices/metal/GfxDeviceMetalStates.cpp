@@ -158,6 +158,7 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool flipped)
     if (flipped == TargetFlippedY())
         return;
     GfxDevice::SetInvertProjectionMatrix(flipped);
+    m_MatrixDirty |= 4;
     m_RasterDirty = m_DepthStencilDirty = true;
 }
 
@@ -391,6 +392,9 @@ mtl::DepthStencilStateRef GfxDeviceMetal::MetalGetDepthStencilState(const Device
     auto found = m_DepthStencils.find(key);
     if (found != m_DepthStencils.end())
         return found->second;
+    // Not cached: a later resolve that finds the classes makes the state.
+    if (!HaveMetalClass(GetMetalClasses().depthStencilDescriptor, "MTLDepthStencilDescriptor"))
+        return nullptr;
     mtl::DepthStencilDescriptor desc;
     desc.depthCompareFunction = CompareFor(depth->sourceState.depthFunc);
     desc.depthWriteEnabled = depth->sourceState.depthWrite != 0;
@@ -409,6 +413,9 @@ mtl::DepthStencilStateRef GfxDeviceMetal::MetalGetDepthStencilState(const Device
         std::swap(front, back);
         std::swap(hasFront, hasBack);
     }
+    // Without stencil descriptors the state keeps its depth test alone.
+    if ((hasFront || hasBack) && !HaveMetalClass(GetMetalClasses().stencilDescriptor, "MTLStencilDescriptor"))
+        hasFront = hasBack = false;
     desc.hasFrontFaceStencil = hasFront;
     desc.frontFaceStencil = front;
     desc.hasBackFaceStencil = hasBack;
@@ -461,6 +468,15 @@ bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, c
     const mtl::RenderPipelineStateRef& pipeline = MetalGetPipelineState(key);
     if (pipeline == nullptr)
         return false;
+    // A depth-stencil state that cannot be described skips the draw (the
+    // state is asked for again at the next one).
+    mtl::DepthStencilStateRef depthStencil;
+    if (m_DepthStencilDirty) {
+        depthStencil =
+            MetalGetDepthStencilState(depthState, m_Stencil != nullptr ? m_Stencil : m_DefaultStencil, TargetFlippedY());
+        if (depthStencil == nullptr)
+            return false;
+    }
 
     BeforeDrawCall(false);
     if (context.encoderState != MetalRenderContext::kEncoderOpen)
@@ -472,8 +488,7 @@ bool GfxDeviceMetal::MetalPrepareDraw(const MetalVertexDescriptorEntry* entry, c
     }
     if (m_DepthStencilDirty) {
         m_DepthStencilDirty = false;
-        encoder.setDepthStencilState(MetalGetDepthStencilState(
-            depthState, m_Stencil != nullptr ? m_Stencil : m_DefaultStencil, TargetFlippedY()));
+        encoder.setDepthStencilState(depthStencil);
         encoder.setStencilReferenceValue(static_cast<uint32_t>(std::max(m_StencilRef, 0)));
     }
     if (m_RasterDirty && m_Raster != nullptr) {

@@ -8,6 +8,7 @@
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
+#include "Runtime/devices/metal/MetalClasses.h"
 #include "Runtime/devices/metal/MetalEntryPoints.h"
 #include "Runtime/devices/metal/MetalTextures.h"
 #include "Runtime/textures/TextureFormat.h"
@@ -68,6 +69,13 @@ void MetalUploadImage(const uint8_t* data, int32_t sourceFormat, int width, int 
     const size_t imageBytes = pvrtc ? 0 : static_cast<size_t>(ImageByteSize(width, height, uploadFormat));
     texture.replaceRegion({{0, 0, depthOffset}, {width, height, 1}}, level, slice, data,
                           IsCompressedTextureFormat(uploadFormat) ? 0 : rowBytes, imageBytes);
+}
+
+// True when textures can be described; otherwise the missing class is
+// reported (once) and the texture is not made.
+bool CanDescribeTextures()
+{
+    return HaveMetalClass(GetMetalClasses().textureDescriptor, "MTLTextureDescriptor");
 }
 
 mtl::TextureRef& PlaceholderTexture()
@@ -164,7 +172,7 @@ void MetalSetPlaceholderTexture(TextureID tex)
     mtl::TextureRef& placeholder = PlaceholderTexture();
     if (placeholder == nullptr) {
         mtl::Device* device = PlatformMetalDevice();
-        if (device == nullptr)
+        if (device == nullptr || !CanDescribeTextures())
             return;
         mtl::TextureDescriptor desc;
         desc.pixelFormat = PixelFormat::BGRA8Unorm;
@@ -242,6 +250,8 @@ void GfxDeviceMetal::MetalUploadTexture2D(TextureID tex, const uint8_t* data, in
     if (texture == nullptr || texture->width() != width || texture->height() != height ||
         texture->pixelFormat() != pixelFormat || texture->mipmapLevelCount() != levels ||
         texture->textureType() != mtl::TextureType::Type2D) {
+        if (!CanDescribeTextures())
+            return;
         mtl::TextureDescriptor desc;
         desc.pixelFormat = pixelFormat;
         desc.width = width;
@@ -298,6 +308,8 @@ void GfxDeviceMetal::UploadTextureCube(TextureID tex, const uint8_t* data, int, 
     mtl::TextureRef texture = entry != nullptr ? entry->texture : nullptr;
     if (texture == nullptr || texture->width() != edge || texture->pixelFormat() != pixelFormat ||
         texture->mipmapLevelCount() != levels || texture->textureType() != mtl::TextureType::TypeCube) {
+        if (!CanDescribeTextures())
+            return;
         mtl::TextureDescriptor desc;
         desc.textureType = mtl::TextureType::TypeCube;
         desc.pixelFormat = pixelFormat;
@@ -331,6 +343,8 @@ void GfxDeviceMetal::UploadTexture3D(TextureID tex, const uint8_t* data, int, in
     if (texture == nullptr || texture->width() != width || texture->height() != height ||
         texture->depth() != depth || texture->pixelFormat() != pixelFormat ||
         texture->mipmapLevelCount() != mipCount || texture->textureType() != mtl::TextureType::Type3D) {
+        if (!CanDescribeTextures())
+            return;
         mtl::TextureDescriptor desc;
         desc.textureType = mtl::TextureType::Type3D;
         desc.pixelFormat = pixelFormat;
@@ -408,6 +422,9 @@ mtl::SamplerStateRef GfxDeviceMetal::MetalGetSamplerState(uint32_t samplerKey)
     auto found = m_Samplers.find(samplerKey);
     if (found != m_Samplers.end())
         return found->second;
+    // Not cached: a later resolve that finds the class makes the sampler.
+    if (!HaveMetalClass(GetMetalClasses().samplerDescriptor, "MTLSamplerDescriptor"))
+        return nullptr;
     const int filter = samplerKey & 0xFF, wrap = samplerKey >> 8 & 0xFF, anisotropy = samplerKey >> 16 & 0xFF;
     mtl::SamplerDescriptor desc;
     desc.minFilter = desc.magFilter = filter == 0 ? mtl::SamplerFilter::Nearest : mtl::SamplerFilter::Linear;
@@ -433,7 +450,10 @@ void GfxDeviceMetal::SetTexture(int32_t shaderType, int unit, int samplerUnit, T
     MetalTextureEntry* entry = FindEntry(tex);
     if (entry == nullptr)
         return;
+    // Without a sampler the texture could not be read: it is not bound.
     mtl::SamplerStateRef sampler = MetalGetSamplerState(entry->SamplerKey());
+    if (sampler == nullptr)
+        return;
     MetalRenderContext& context = GetMetalRenderContext();
     if (context.encoderState == MetalRenderContext::kEncoderOpen) {
         if (shaderType == 2) {
@@ -472,7 +492,7 @@ RenderSurfaceMetal* MetalInitSurface(RenderSurfaceMetal* surface, bool isColor, 
         return surface;
     }
     mtl::Device* device = PlatformMetalDevice();
-    if (device == nullptr || format == PixelFormat::Invalid)
+    if (device == nullptr || format == PixelFormat::Invalid || !CanDescribeTextures())
         return surface;
     mtl::TextureDescriptor desc;
     desc.textureType = dimension == kDimensionCube ? mtl::TextureType::TypeCube

@@ -1122,6 +1122,8 @@ TEST(GLES20DeviceMesaTest, FixedFunctionDrawsAreCachedAndRender)
         EXPECT_NE(gl.CallsTo("glUniformMatrix4fv").front().find("[2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 1]"),
                   std::string::npos)
             << gl.CallsTo("glUniformMatrix4fv").front();
+        // The draw published the program's built-in places for the vertex stage.
+        EXPECT_NE(&device.GetBuiltinParamIndices(1), &device.GetEmptyBuiltinParamIndices());
     }
     GpuProgram* none[6] = {};
     device.SetShadersThreadable(nullptr, none, params, buffers);

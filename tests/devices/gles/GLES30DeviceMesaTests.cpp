@@ -144,6 +144,13 @@ TEST(GLES30DeviceMesaTest, FixedFunctionProgramsAreLinkedOncePerState)
     EXPECT_EQ(device.FixedFunctionVertexShaderCount(), 1u);
     EXPECT_EQ(device.FixedFunctionFragmentShaderCount(), 2u);
     EXPECT_EQ(ConsoleCapture::Text(), "");
+    // The draw published its program's built-in places for the vertex stage;
+    // forgetting the state forgets them.
+    const BuiltinShaderParamIndices* empty = &device.GetEmptyBuiltinParamIndices();
+    EXPECT_NE(&device.GetBuiltinParamIndices(1), empty);
+    EXPECT_GE(device.GetBuiltinParamIndices(1).matrices[0].gpuIndex, 0);  // the MVP
+    device.InvalidateState();
+    EXPECT_EQ(&device.GetBuiltinParamIndices(1), empty);
 }
 
 // A constant-colour GLSL program drawn through the device's commit.

@@ -879,7 +879,54 @@ TEST_F(MetalDeviceTest, BuiltinMatricesFollowTheTransforms)
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(values[16 * m + i], expected[m]->GetPtr()[i], 1e-4f) << m << " " << i;
     EXPECT_EQ(values[48 + 3], 0.5f);
+
+    // A flipped target flips the product of the next draw, the world unchanged.
+    device->SetInvertProjectionMatrix(true);
+    device->BeforeDrawCall(false);
+    MultiplyMatrices4x4(device->GetDeviceProjectionMatrix(), worldView, mvp);
+    const float* flipped = Floats(*LastVertexConstants());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(flipped[i], mvp.GetPtr()[i], 1e-4f) << i;
+    EXPECT_NEAR(flipped[5], -values[5], 1e-4f);
     device->DeleteTextureCombiners(handle);
+}
+
+TEST_F(MetalDeviceTest, EachStagePublishesItsBuiltinPlacesAtTheDraw)
+{
+    Target(Color(4, 4), Depth(4, 4));
+    const BuiltinShaderParamIndices* empty = &device->GetEmptyBuiltinParamIndices();
+    for (int stage = 0; stage < GfxDevice::kBuiltinParamStages; ++stage)
+        EXPECT_EQ(&device->GetBuiltinParamIndices(stage), empty) << stage;
+    EXPECT_EQ(empty->matrices[0].gpuIndex, -1);
+    EXPECT_EQ(empty->inverseScale.gpuIndex, -1);
+
+    // A program pass: the vertex stage shows its layout's table, the
+    // fragment stage (no parameters) the empty one.
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("Globals", 64);
+    params.AddMatrixParam("glstate_matrix_mvp", 0, 0, 4, 4, cb, nullptr);
+    UseProgramsWithLayout(params);
+    device->BeforeDrawCall(false);
+    EXPECT_EQ(&device->GetBuiltinParamIndices(1), &params.GetBuiltinIndices());
+    EXPECT_EQ(&device->GetBuiltinParamIndices(2), empty);
+
+    // A pass without programs publishes the generated programs' tables.
+    ChannelAssigns channels;
+    const MetalVertexDescriptorEntry* entry = PositionOnly(channels);
+    GpuProgram* none[6] = {};
+    const GpuProgramParameters* noParams[6] = {};
+    const uint8_t* buffers[6] = {};
+    device->SetShadersThreadable(nullptr, none, noParams, buffers);
+    ASSERT_TRUE(device->MetalPrepareDraw(entry, channels));
+    const BuiltinShaderParamIndices& vertex = device->GetBuiltinParamIndices(1);
+    EXPECT_NE(&vertex, &params.GetBuiltinIndices());
+    EXPECT_EQ(vertex.matrices[0].gpuIndex, 0);  // mvp
+    EXPECT_NE(&device->GetBuiltinParamIndices(2), empty);
+
+    // Forgetting the state forgets the tables; stages out of range are empty.
+    device->InvalidateState();
+    for (int stage : {0, 1, 2, 5, -1, 6})
+        EXPECT_EQ(&device->GetBuiltinParamIndices(stage), empty) << stage;
 }
 
 // ---- Vertex buffers and rings ----
@@ -1259,6 +1306,56 @@ TEST_F(MetalDeviceTest, PassesWithoutProgramsDrawGeneratedPrograms)
 
 // ---- Immediate mode ----
 
+TEST_F(MetalDeviceTest, FixedFunctionProgramsAreFoundAgainAcrossTheIndexGrowing)
+{
+    // Seventy states (the index grows twice), half of them differing from
+    // their neighbour only in a combiner stage.
+    ChannelAssigns channels;
+    channels.Bind(0, 1);
+    std::vector<std::pair<GpuProgramMetal*, GpuProgramMetal*>> first;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 70; ++i) {
+            FixedFunctionState state;
+            device->BuildMetalFixedFunctionState(channels, state);
+            state.lightCount = static_cast<uint8_t>(i / 2);
+            state.stageCount = 1;
+            state.colorCombiners[0] = static_cast<uint32_t>(i % 2);
+            GpuProgramMetal* vertex = nullptr;
+            GpuProgramMetal* fragment = nullptr;
+            FindMetalFixedFunctionPrograms(state, vertex, fragment);
+            ASSERT_NE(vertex, nullptr);
+            ASSERT_NE(fragment, nullptr);
+            if (round == 0) {
+                if (i % 2 == 1) {
+                    EXPECT_NE(fragment, first.back().second) << i;  // another combiner
+                }
+                first.emplace_back(vertex, fragment);
+            } else {
+                EXPECT_EQ(vertex, first[static_cast<size_t>(i)].first) << i;
+                EXPECT_EQ(fragment, first[static_cast<size_t>(i)].second) << i;
+            }
+        }
+}
+
+TEST_F(MetalDeviceTest, NormalsCountOnlyWhenTheyFeedAFixedInput)
+{
+    struct Case {
+        int source;
+        int target;
+        bool hasNormals;
+    };
+    const Case cases[] = {{1, 1, true},  {1, 2, true},   {1, 8, true},   {1, 9, true},  {1, 12, true},
+                          {1, 13, false}, {1, 28, false}, {0, 12, false}, {3, 9, false}, {17, 4, false}};
+    for (const Case& c : cases) {
+        ChannelAssigns channels;
+        channels.Bind(0, 0);
+        channels.Bind(c.source, c.target);
+        FixedFunctionState state;
+        device->BuildMetalFixedFunctionState(channels, state);
+        EXPECT_EQ((state.flags & FixedFunctionState::kHasNormals) != 0, c.hasNormals) << c.source << " " << c.target;
+    }
+}
+
 TEST_F(MetalDeviceTest, ImmediateTrianglesFlushAtTheFirstWholeTriangleAbove2043)
 {
     Target(Color(4, 4), Depth(4, 4));
@@ -1415,6 +1512,81 @@ TEST_F(MetalDeviceTest, DescriptorClassesTheFrameworkLacksSkipWhatNeedsThem)
     key.vertexProgram = programs[0];
     EXPECT_EQ(device->MetalGetPipelineState(key), nullptr);
     EXPECT_EQ(console.Count("MTLRenderPipelineDescriptor"), 1u);
+}
+
+TEST_F(MetalDeviceTest, WithoutSamplerOrTextureClassesTexturesAreReportedAndSkipped)
+{
+    const uint8_t pixels[16 * 4] = {};
+    const TextureID made = CreateTextureID();
+    device->UploadTexture2D(made, 2, pixels, 4, 1, 1, 4, 1, 0, 0, 0, 0);
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    HideMetalBundleClass("MTLSamplerDescriptor");
+    HideMetalBundleClass("MTLTextureDescriptor");
+    ResolveMetalClasses();
+    ConsoleCapture console;
+
+    // A texture made earlier cannot be sampled: it is not bound, and binding
+    // it again reports nothing new.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        device->SetTexture(2, 0, 0, made, 2, 0.0f);
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::SetFragmentTexture), 0);
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::SetFragmentSampler), 0);
+    EXPECT_EQ(device->SamplerCount(), 0u);
+    EXPECT_EQ(console.Count("MTLSamplerDescriptor"), 1u);
+
+    // No texture is made: uploads of every kind, surfaces and the placeholder.
+    const TextureID flat = CreateTextureID(), cube = CreateTextureID(), volume = CreateTextureID(),
+                    placeholder = CreateTextureID();
+    device->UploadTexture2D(flat, 2, pixels, 64, 4, 4, 4, 1, 0, 0, 0, 0);
+    device->UploadTextureCube(cube, pixels, 64, 4, 1, 4, 1, 0, 0);
+    device->UploadTexture3D(volume, pixels, 64, 2, 2, 2, 4, 1, 0);
+    MetalSetPlaceholderTexture(placeholder);
+    for (TextureID tex : {flat, cube, volume, placeholder})
+        EXPECT_EQ(device->GetNativeTexturePointer(tex), 0) << tex;
+    RenderSurfaceMetal* color = Color(8, 8, 4);
+    EXPECT_EQ(color->texture, nullptr);
+    EXPECT_EQ(color->auxTexture, nullptr);
+    EXPECT_EQ(Depth(8, 8)->texture, nullptr);
+    EXPECT_EQ(console.Count("MTLTextureDescriptor"), 1u);
+    for (TextureID tex : {made, flat, cube, volume, placeholder})
+        device->DeleteTexture(tex);
+}
+
+TEST_F(MetalDeviceTest, DepthAndStencilStatesTheFrameworkCannotDescribeSkipTheDraw)
+{
+    const DeviceDepthState* depth = device->CreateDepthState(DepthSetup());
+    const DeviceDepthState* noWrite = device->CreateDepthState(DepthSetup{.depthWrite = 0});
+    const DeviceStencilState* stencil = device->CreateStencilState(StencilSetup());
+    Target(Color(4, 4), Depth(4, 4));
+    UsePrograms();
+    ChannelAssigns channels;
+    const MetalVertexDescriptorEntry* entry = PositionOnly(channels);
+    ASSERT_NE(entry, nullptr);
+
+    // Without stencil descriptors a state keeps its depth test and loses its
+    // stencil faces; without depth-stencil descriptors no new state is made.
+    // Each missing class is reported once.
+    HideMetalBundleClass("MTLStencilDescriptor");
+    ResolveMetalClasses();
+    ConsoleCapture console;
+    mtl::DepthStencilStateRef made = device->MetalGetDepthStencilState(depth, stencil, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->descriptor.hasFrontFaceStencil);
+    EXPECT_FALSE(made->descriptor.hasBackFaceStencil);
+    EXPECT_EQ(made->descriptor.depthCompareFunction, mtl::CompareFunction::Less);
+    EXPECT_EQ(console.Count("MTLStencilDescriptor"), 1u);
+    HideMetalBundleClass("MTLDepthStencilDescriptor");
+    ResolveMetalClasses();
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(device->MetalGetDepthStencilState(noWrite, stencil, false), nullptr);
+    EXPECT_EQ(console.Count("MTLDepthStencilDescriptor"), 1u);
+    EXPECT_EQ(device->MetalGetDepthStencilState(depth, stencil, false), made);  // made earlier
+
+    // A draw whose depth-stencil state cannot be made is skipped.
+    device->SetDepthState(noWrite);
+    EXPECT_FALSE(device->MetalPrepareDraw(entry, channels));
+    EXPECT_EQ(Encoder().Count(mtl::EncoderCall::SetDepthStencil), 0);
 }
 
 TEST_F(MetalDeviceTest, ByteChannelsAreHeldAsSignedNormalisedBytes)
