@@ -33,12 +33,19 @@ struct ClientCombinersRecord {
 struct ClientRenderSurface : RenderSurfaceBase {
     RenderSurfaceHandle apiSurface = nullptr;
     int32_t depthFormat = 0;
+    int32_t colorFormat = 0;  // the render-texture format a colour surface was made with
 };
 
-// A compute program handed out at once; the API handle is stored later.
+// A compute program or constant buffer handed out at once; the API handle
+// is stored later, by whoever executes the creation.
 struct ClientComputeHandle {
     ComputeProgramHandle apiHandle;
+    ConstantBufferHandle apiBuffer;
+    uint32_t size = 0;  // of a constant buffer
 };
+
+// The most constant buffers one compute call takes.
+constexpr int kMaxComputeConstantBuffers = 16;
 
 // The engine's handle on an API skinning object: sizes and layout are read
 // from and written to the API object, the destination buffer is the

@@ -103,6 +103,8 @@ void CommandStreamBuffer::Destroy()
     m_Headers[1] = CommandStreamHeader{};
     m_WriterWaiting.store(0);
     m_ReaderWaiting.store(0);
+    m_ReaderClosed.store(false);
+    m_DropReported = false;
     m_ReaderWaitTime = 0.0;
     m_WriterWaitTime = 0.0;
 }
@@ -177,6 +179,10 @@ void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
     if (end > m_Size)
         MoveToStart(*m_Writer, start, end);
     for (;;) {
+        if (IsReaderClosed()) {
+            DropWrite(start, end);
+            return;
+        }
         uint32_t readerPosition = LoadShared(m_Reader->committedPosition);
         uint32_t readerWrap = LoadShared(m_Reader->committedWrapCount);
         uint32_t wrap = m_Writer->wrapCount;
@@ -195,6 +201,32 @@ void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
         m_WriterWaitTime += MonotonicSecondsSinceStart() - before;
         lock.lock();
     }
+}
+
+void CommandStreamBuffer::DropWrite(uint32_t& start, uint32_t& end)
+{
+    // Nobody reads the ring any more: the writer laps it freely, so the
+    // bytes it writes are simply written over later.
+    if (!m_DropReported) {
+        m_DropReported = true;
+        ErrorString("Command stream: the reader has stopped; commands written from now on are dropped");
+    }
+    if (end > m_Size)
+        MoveToStart(*m_Writer, start, end);
+    m_Writer->limit = m_Size;
+}
+
+void CommandStreamBuffer::CloseReader()
+{
+    if (!Waits()) {
+        m_ReaderClosed.store(true, std::memory_order_release);
+        return;
+    }
+    {
+        std::lock_guard guard(*m_Mutex);
+        m_ReaderClosed.store(true, std::memory_order_release);
+    }
+    WakeWriter();
 }
 
 void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)

@@ -161,6 +161,13 @@ public:
     // Reads what WriteStreamingData wrote; a null destination skips the data.
     void ReadStreamingData(void* destination, uint32_t byteCount, uint32_t alignment, uint32_t chunkSize);
 
+    // The reader reads no more (it stopped for good). From then on the
+    // writer never waits: what it writes is dropped (written over in place),
+    // with one error the first time it would have waited. Wakes a writer
+    // already asleep.
+    void CloseReader();
+    bool IsReaderClosed() const { return m_ReaderClosed.load(std::memory_order_acquire); }
+
     // Wake the side sleeping on its semaphore, if it is.
     void WakeReader();
     void WakeWriter();
@@ -182,6 +189,7 @@ private:
     void Publish(CommandStreamHeader& side);
     void ReleaseToRecordStart();
     static void MoveToStart(CommandStreamHeader& side, uint32_t& start, uint32_t& end);
+    void DropWrite(uint32_t& start, uint32_t& end);
 
     CommandStreamMode m_Mode = CommandStreamMode::ReadOnlyView;
     uint8_t* m_Buffer = nullptr;
@@ -195,6 +203,8 @@ private:
     std::unique_ptr<Semaphore> m_ReaderSemaphore;
     std::atomic<int32_t> m_WriterWaiting{0};
     std::atomic<int32_t> m_ReaderWaiting{0};
+    std::atomic<bool> m_ReaderClosed{false};
+    bool m_DropReported = false;
     double m_ReaderWaitTime = 0.0;
     double m_WriterWaitTime = 0.0;
     uint32_t m_ReleasePosition = 0;

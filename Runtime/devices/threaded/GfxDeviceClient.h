@@ -99,6 +99,17 @@ public:
     const DeviceStencilState* CreateStencilState(const StencilSetup& desc) override;
     const DeviceRasterState* CreateRasterState(const RasterSetup& desc) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    // The recording forms: the values their property references name now,
+    // patched on every play when they may change.
+    void RecordSetBlendState(const DeviceBlendState* state, const FloatPropertyRef& alphaRef,
+                             const Tintscript::PropertySheet* props) override;
+    void RecordSetMaterial(const ColorPropertyRef& ambient, const ColorPropertyRef& diffuse,
+                           const ColorPropertyRef& specular, const ColorPropertyRef& emissive,
+                           const FloatPropertyRef& shininess, const Tintscript::PropertySheet* props) override;
+    void RecordSetColor(const ColorPropertyRef& color, const Tintscript::PropertySheet* props) override;
+    void RecordEnableFog(int fogMode, const FloatPropertyRef& start, const FloatPropertyRef& end,
+                         const FloatPropertyRef& density, const ColorPropertyRef& color,
+                         const Tintscript::PropertySheet* props) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
@@ -154,6 +165,11 @@ public:
     void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel, int32_t face) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
+    // Answered on this thread: the first colour target's format (the back
+    // buffer's, as the API device found it at start, without one) behind an
+    // ES 2.0 device, else 0.
+    int32_t GetDefaultRTFormat() override;
+    int32_t GetDefaultHDRRTFormat() override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) override;
@@ -243,6 +259,18 @@ public:
     void SetRandomWriteTargetTexture(int index, TextureID tex) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
     void ClearRandomWriteTargets() override;
+    // At most kMaxComputeConstantBuffers buffers per call (more: an error,
+    // and nothing done).
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override;
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirty, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override;
+    void UpdateComputeResources(int textureCount, const TextureID* textures, const int* textureBindPoints,
+                                int samplerCount, const uint32_t* samplers, int inBufferCount,
+                                const ComputeBufferID* inBuffers, const int* inBindPoints, int outBufferCount,
+                                const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                const uint32_t* outBindPoints) override;
     void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
@@ -292,6 +320,12 @@ private:
     void WriteMatrix(GfxCommandID id, const Matrix4x4f& matrix);
     void WriteInts(GfxCommandID id, std::initializer_list<int32_t> values);
     void WritePointer(GfxCommandID id, const void* pointer);
+    // Write the value a property reference names at out, a block just
+    // reserved in the current stream; while recording, a value that may
+    // change between plays (global sheet, built-in, default) adds a patch.
+    void WriteBoundFloat(const FloatPropertyRef& ref, const Tintscript::PropertySheet* props, float* out);
+    void WriteBoundColor(const ColorPropertyRef& ref, const Tintscript::PropertySheet* props, float* out);
+    size_t RecordedOffset(const void* at) const;
     void UpdateTexGen(int unit, int mode);
     void StoreTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth);
     void WriteTargets(GfxCommandID id, int count, int mipLevel, int32_t face);

@@ -398,6 +398,135 @@ void GfxDeviceClient::ClearRandomWriteTargets()
         m_ApiDevice->ClearRandomWriteTargets();
 }
 
+namespace {
+bool ConstantBufferCountFits(int count)
+{
+    if (count <= kMaxComputeConstantBuffers)
+        return true;
+    ErrorString("GfxDevice: more compute constant buffers in one call than the device takes; nothing done");
+    return false;
+}
+
+ClientComputeHandle* ClientBuffer(const ConstantBufferHandle& handle)
+{
+    return static_cast<ClientComputeHandle*>(handle.object);
+}
+}  // namespace
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* outBuffers)
+{
+    if (count <= 0 || !ConstantBufferCountFits(count))
+        return;
+    for (int i = 0; i < count; ++i) {
+        auto* record = new ClientComputeHandle();
+        record->size = sizes[i];
+        outBuffers[i].object = record;
+    }
+    if (m_Serializing) {
+        WriteInts(kGfxCmdCreateComputeConstantBuffers, {count});
+        for (int i = 0; i < count; ++i)
+            *Block<const void*>(8) = outBuffers[i].object;
+        return;
+    }
+    if (m_ApiDevice == nullptr)
+        return;
+    ConstantBufferHandle api[kMaxComputeConstantBuffers];
+    m_ApiDevice->CreateComputeConstantBuffers(count, sizes, api);
+    for (int i = 0; i < count; ++i)
+        ClientBuffer(outBuffers[i])->apiBuffer = api[i];
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers)
+{
+    if (count <= 0 || !ConstantBufferCountFits(count))
+        return;
+    if (m_Serializing) {
+        // The render thread frees the handles after the API device is done.
+        WriteInts(kGfxCmdDestroyComputeConstantBuffers, {count});
+        for (int i = 0; i < count; ++i)
+            *Block<const void*>(8) = buffers[i].object;
+    } else {
+        ConstantBufferHandle api[kMaxComputeConstantBuffers];
+        for (int i = 0; i < count; ++i) {
+            if (ClientComputeHandle* record = ClientBuffer(buffers[i]))
+                api[i] = record->apiBuffer;
+            delete ClientBuffer(buffers[i]);
+        }
+        if (m_ApiDevice)
+            m_ApiDevice->DestroyComputeConstantBuffers(count, api);
+    }
+    for (int i = 0; i < count; ++i)
+        buffers[i].object = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirty,
+                                                   size_t dataSize, const uint8_t* data, const uint32_t* sizes,
+                                                   const uint32_t* offsets, const int* bindPoints)
+{
+    if (count <= 0 || !ConstantBufferCountFits(count))
+        return;
+    if (m_Serializing) {
+        WriteInts(kGfxCmdUpdateComputeConstantBuffers, {count, static_cast<int32_t>(dirty)});
+        for (int i = 0; i < count; ++i) {
+            *Block<const void*>(8) = buffers[i].object;
+            auto* fields = static_cast<uint32_t*>(m_CurrentStream->stream.GetWriteDataPointer(12, 4));
+            fields[0] = sizes[i];
+            fields[1] = offsets[i];
+            fields[2] = static_cast<uint32_t>(bindPoints[i]);
+        }
+        *Block<uint64_t>(8) = dataSize;
+        m_CurrentStream->stream.WriteStreamingData(data, static_cast<uint32_t>(dataSize), 4,
+                                                   CommandStreamBuffer::kStreamingChunkSize);
+        return;
+    }
+    if (m_ApiDevice == nullptr)
+        return;
+    ConstantBufferHandle api[kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i)
+        if (ClientComputeHandle* record = ClientBuffer(buffers[i]))
+            api[i] = record->apiBuffer;
+    m_ApiDevice->UpdateComputeConstantBuffers(count, api, dirty, dataSize, data, sizes, offsets, bindPoints);
+}
+
+void GfxDeviceClient::UpdateComputeResources(int textureCount, const TextureID* textures,
+                                             const int* textureBindPoints, int samplerCount, const uint32_t* samplers,
+                                             int inBufferCount, const ComputeBufferID* inBuffers,
+                                             const int* inBindPoints, int outBufferCount,
+                                             const ComputeBufferID* outBuffers, const TextureID* outTextures,
+                                             const uint32_t* outBindPoints)
+{
+    textureCount = std::max(textureCount, 0);
+    samplerCount = std::max(samplerCount, 0);
+    inBufferCount = std::max(inBufferCount, 0);
+    outBufferCount = std::max(outBufferCount, 0);
+    if (!m_Serializing) {
+        if (m_ApiDevice)
+            m_ApiDevice->UpdateComputeResources(textureCount, textures, textureBindPoints, samplerCount, samplers,
+                                                inBufferCount, inBuffers, inBindPoints, outBufferCount, outBuffers,
+                                                outTextures, outBindPoints);
+        return;
+    }
+    WriteInts(kGfxCmdUpdateComputeResources, {textureCount});
+    for (int i = 0; i < textureCount; ++i) {
+        *Block<GfxCmdIdSlot>(8) = GfxCmdSlot(textures[i]);
+        *Block<int32_t>(4) = textureBindPoints[i];
+    }
+    *Block<int32_t>(4) = samplerCount;
+    for (int i = 0; i < samplerCount; ++i)
+        *Block<uint32_t>(4) = samplers[i];
+    *Block<int32_t>(4) = inBufferCount;
+    for (int i = 0; i < inBufferCount; ++i) {
+        *Block<GfxCmdIdSlot>(8) = GfxCmdSlot(inBuffers[i]);
+        *Block<int32_t>(4) = inBindPoints[i];
+    }
+    *Block<int32_t>(4) = outBufferCount;
+    for (int i = 0; i < outBufferCount; ++i) {
+        *Block<GfxCmdIdSlot>(8) = GfxCmdSlot(outBuffers[i]);
+        *Block<GfxCmdIdSlot>(8) = GfxCmdSlot(outTextures[i]);
+        *Block<uint32_t>(4) = outBindPoints[i];
+    }
+}
+
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags)
 {
     if (m_Serializing) {

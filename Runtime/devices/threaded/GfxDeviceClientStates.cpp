@@ -150,6 +150,47 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state, float alphaRe
     *Block<float>(4) = alphaRef;
 }
 
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const FloatPropertyRef& alphaRef,
+                                          const Tintscript::PropertySheet* props)
+{
+    WritePointer(kGfxCmdSetBlendState, state);
+    WriteBoundFloat(alphaRef, props, Block<float>(4));
+}
+
+void GfxDeviceClient::RecordSetMaterial(const ColorPropertyRef& ambient, const ColorPropertyRef& diffuse,
+                                        const ColorPropertyRef& specular, const ColorPropertyRef& emissive,
+                                        const FloatPropertyRef& shininess, const Tintscript::PropertySheet* props)
+{
+    WriteId(kGfxCmdSetMaterial);
+    auto* block = static_cast<float*>(m_CurrentStream->stream.GetWriteDataPointer(68, 4));
+    WriteBoundColor(ambient, props, block);
+    WriteBoundColor(diffuse, props, block + 4);
+    WriteBoundColor(specular, props, block + 8);
+    WriteBoundColor(emissive, props, block + 12);
+    WriteBoundFloat(shininess, props, block + 16);
+}
+
+void GfxDeviceClient::RecordSetColor(const ColorPropertyRef& color, const Tintscript::PropertySheet* props)
+{
+    WriteId(kGfxCmdSetColor);
+    WriteBoundColor(color, props, static_cast<float*>(m_CurrentStream->stream.GetWriteDataPointer(16, 4)));
+}
+
+void GfxDeviceClient::RecordEnableFog(int fogMode, const FloatPropertyRef& start, const FloatPropertyRef& end,
+                                      const FloatPropertyRef& density, const ColorPropertyRef& color,
+                                      const Tintscript::PropertySheet* props)
+{
+    WriteId(kGfxCmdEnableFog);
+    auto* block = Block<GfxFogParams>(4);
+    m_CurrentStream->fogOffset = static_cast<int32_t>(RecordedOffset(block));
+    block->mode = fogMode;
+    WriteBoundColor(color, props, block->color);
+    WriteBoundFloat(start, props, &block->start);
+    WriteBoundFloat(end, props, &block->end);
+    WriteBoundFloat(density, props, &block->density);
+    m_Fog = *block;
+}
+
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
     if (!m_Serializing) {

@@ -34,6 +34,7 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID tex, int
     surface->height = height;
     surface->isColor = true;
     surface->textureID = tex;
+    surface->colorFormat = format;
     if (!m_Serializing) {
         if (m_ApiDevice)
             surface->apiSurface = m_ApiDevice->CreateRenderColorSurface(tex, width, height, samples, depth, dimension,
@@ -181,6 +182,27 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     } else if (m_ApiDevice) {
         m_ApiDevice->ResolveColorSurface(ClientApiSurface(source), ClientApiSurface(destination));
     }
+}
+
+int32_t GfxDeviceClient::GetDefaultRTFormat()
+{
+    // Only the ES 2.0 device answers with its target's format; the others
+    // always answer 0.
+    if (m_ApiDevice == nullptr || m_ApiDevice->GetRenderer() != GfxRenderer::OpenGLES20 || !m_RenderThread)
+        return 0;
+    const auto* color = static_cast<const ClientRenderSurface*>(m_ActiveColors[0]);
+    if (color == nullptr || color->isBackBuffer)
+        return m_RenderThread->GetBackBufferRTFormat();
+    const int32_t format = color->colorFormat;
+    const bool supported = format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount &&
+                           GetGraphicsCaps().supportsRenderTextureFormat[format];
+    return supported ? format : 0;
+}
+
+int32_t GfxDeviceClient::GetDefaultHDRRTFormat()
+{
+    const bool esTwo = m_ApiDevice != nullptr && m_ApiDevice->GetRenderer() == GfxRenderer::OpenGLES20;
+    return esTwo && !GetGraphicsCaps().supportsRenderTextureFormat[2] ? GetDefaultRTFormat() : 2;
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)

@@ -22,6 +22,85 @@
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/TextureEnvironment.h"
 
+namespace {
+
+using Tintscript::PropertySheet;
+
+// A recording patches every value that may change between plays: those from
+// the global sheet, the device's built-ins or a default (no source then).
+bool NeedsPatch(PropertySheet::ValueSource source)
+{
+    return source == PropertySheet::kSourceGlobalSheet || source == PropertySheet::kSourceBuiltin ||
+           source == PropertySheet::kSourceDefault;
+}
+
+const void* PatchSource(PropertySheet::ValueSource source, const void* value)
+{
+    return source == PropertySheet::kSourceDefault ? nullptr : value;
+}
+
+// The patch of a recorded combiner binding; false when the texture is found
+// nowhere, so no play could refresh it.
+bool AddBindingPatch(int32_t propertyID, int dimension, const PropertySheet* props, size_t offset,
+                     GfxPatchInfo& patches)
+{
+    PropertySheet::ValueSource source;
+    const Tintscript::TextureProperty* record =
+        PropertySheet::GetTextureRecord(props, propertyID, dimension < 0 ? 2 : dimension, source);
+    if (record == nullptr || source == PropertySheet::kSourceDefault)
+        return false;
+    uint32_t flags = NeedsPatch(source) ? GfxPatchInfo::kTexturePatch : 0;
+    if (record->matrixPropertyID != -1) {
+        PropertySheet::ValueSource matrixSource;
+        int count = 0;
+        PropertySheet::GetMatrixOrArray(props, record->matrixPropertyID, count, matrixSource);
+        if (NeedsPatch(matrixSource))
+            flags |= GfxPatchInfo::kSamplerPatch;
+    }
+    if (flags != 0)
+        patches.AddTexture({propertyID, record->matrixPropertyID, record, record->dimension, offset, flags});
+    return true;
+}
+
+}  // namespace
+
+// ---- Property-bound values ----
+
+void GfxDeviceClient::WriteBoundFloat(const FloatPropertyRef& ref, const Tintscript::PropertySheet* props, float* out)
+{
+    if (ref.index == -1) {
+        *out = ref.value;
+        return;
+    }
+    PropertySheet::ValueSource source;
+    const Vector4f* value = PropertySheet::GetVectorRef(props, ref.index, source);
+    *out = value ? value->x : 0.0f;
+    if (m_IsRecording && NeedsPatch(source))
+        m_CurrentStream->patches.AddFloat(ref.index, PatchSource(source, value), RecordedOffset(out));
+}
+
+void GfxDeviceClient::WriteBoundColor(const ColorPropertyRef& ref, const Tintscript::PropertySheet* props, float* out)
+{
+    if (ref.index == -1) {
+        for (int c = 0; c < 4; ++c)
+            WriteBoundFloat(ref.components[c], props, out + c);
+        return;
+    }
+    PropertySheet::ValueSource source;
+    const Vector4f* value = PropertySheet::GetVectorRef(props, ref.index, source);
+    if (value)
+        std::memcpy(out, value, 16);
+    else
+        std::fill(out, out + 4, 0.0f);
+    if (m_IsRecording && NeedsPatch(source))
+        m_CurrentStream->patches.AddVector(ref.index, PatchSource(source, value), RecordedOffset(out));
+}
+
+size_t GfxDeviceClient::RecordedOffset(const void* at) const
+{
+    return static_cast<size_t>(static_cast<const uint8_t*>(at) - m_CurrentStream->stream.GetBuffer());
+}
+
 // ---- Texture combiners and textures ----
 
 void GfxDeviceClient::UpdateTexGen(int unit, int mode)
@@ -112,13 +191,20 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle handle, const T
     if (!BlockFits(envBytes))
         return;
     WritePointer(kGfxCmdSetTextureCombiners, record);
-    auto* envs = static_cast<TexEnvData*>(m_CurrentStream->stream.GetWriteDataPointer(envBytes, 8));
+    DisplayListContext& context = *m_CurrentStream;
+    auto* envs = static_cast<TexEnvData*>(context.stream.GetWriteDataPointer(envBytes, 8));
     for (int i = 0; i < count; ++i) {
         TexEnvData& out = envs[i];
         std::memset(&out, 0, sizeof(out));
         const TexEnvDescription& stage = record->texEnvs[i];
         out.propertyID = stage.textureProperty;
         const Tintscript::TextureEnvironment* env = Tintscript::FindTexEnvForBinding(stage.textureProperty, props);
+        if (m_IsRecording) {
+            int dimension = -1, texGen = -1;
+            Tintscript::GetTexturePropertyInfo(props, stage.textureProperty, &dimension, &texGen);
+            if (!AddBindingPatch(stage.textureProperty, dimension, props, RecordedOffset(&out), context.patches))
+                context.cannotReplay = true;
+        }
         if (env == nullptr) {
             Matrix4x4f identity;
             identity.MakeIdentity();
@@ -132,12 +218,9 @@ void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle handle, const T
                                           (env->identityMatrix ? 1u << 8 : 0u));
         std::memcpy(out.matrix, env->matrix, sizeof(out.matrix));
     }
-    auto* colors = static_cast<float*>(m_CurrentStream->stream.GetWriteDataPointer(static_cast<uint32_t>(count) * 16, 4));
-    for (int i = 0; i < count; ++i) {
-        const auto& constant = record->texEnvs[i].constantColor;
-        for (int c = 0; c < 4; ++c)
-            colors[i * 4 + c] = constant.components[c].value;
-    }
+    auto* colors = static_cast<float*>(context.stream.GetWriteDataPointer(static_cast<uint32_t>(count) * 16, 4));
+    for (int i = 0; i < count; ++i)
+        WriteBoundColor(record->texEnvs[i].constantColor.AsRef(), props, colors + i * 4);
     Submit();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -140,6 +141,8 @@ GfxDevice* GfxRenderThread::Start(GfxDevice* device, bool startThread)
         return nullptr;
     m_ApiDevice = device;
     SetRealGfxDevice(device);
+    if (device->GetRenderer() == GfxRenderer::OpenGLES20)
+        m_BackBufferRTFormat = device->GetDefaultRTFormat();
     if (startThread) {
         m_Thread = std::make_unique<Thread>();
         m_Thread->SetName("OrvaneGfxDeviceWorker");
@@ -160,6 +163,10 @@ void* GfxRenderThread::Main(void* self)
         threadable->SetRenderThreadActive(true);
     while (!thread->m_Quit.load(std::memory_order_relaxed))
         thread->ExecuteCommand(*thread->m_CurrentStream.load(std::memory_order_relaxed));
+    // Nothing reads the ring from here on: a client that goes on writing
+    // (after a record that stopped the reader) must not wait for room.
+    if (thread->m_MainStream != nullptr)
+        thread->m_MainStream->CloseReader();
     // Whoever destroys the device takes the context next.
     device->ReleaseThreadOwnership();
     return nullptr;
@@ -1003,6 +1010,18 @@ bool GfxRenderThread::ExecuteCompute(uint32_t id, CommandStreamBuffer& stream)
         delete record;
         return true;
     }
+    case kGfxCmdCreateComputeConstantBuffers:
+        CreateConstantBuffers(stream);
+        return true;
+    case kGfxCmdDestroyComputeConstantBuffers:
+        DestroyConstantBuffers(stream);
+        return true;
+    case kGfxCmdUpdateComputeConstantBuffers:
+        UpdateConstantBuffers(stream);
+        return true;
+    case kGfxCmdUpdateComputeResources:
+        UpdateComputeResources(stream);
+        return true;
     case kGfxCmdCreateComputeBuffer: {
         const ComputeBufferID buffer = SlotId(Read<GfxCmdIdSlot>(stream, 8));
         const uint64_t count = Read<uint64_t>(stream, 8);
@@ -1034,6 +1053,118 @@ bool GfxRenderThread::ExecuteCompute(uint32_t id, CommandStreamBuffer& stream)
     default:
         return false;
     }
+}
+
+namespace {
+// The handle pointers of a constant-buffer record, count of them; the client
+// never writes more than kMaxComputeConstantBuffers.
+int ReadConstantBufferHandles(CommandStreamBuffer& stream, ClientComputeHandle* (&records)[kMaxComputeConstantBuffers])
+{
+    const int32_t count = ReadInt(stream);
+    int kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* record = ReadPointerAs<ClientComputeHandle>(stream);
+        if (kept < kMaxComputeConstantBuffers)
+            records[kept++] = record;
+    }
+    if (count > kMaxComputeConstantBuffers)
+        ErrorString("GfxDevice: more compute constant buffers in one record than the device takes; the rest skipped");
+    return kept;
+}
+}  // namespace
+
+void GfxRenderThread::CreateConstantBuffers(CommandStreamBuffer& stream)
+{
+    ClientComputeHandle* records[kMaxComputeConstantBuffers];
+    const int count = ReadConstantBufferHandles(stream, records);
+    uint32_t sizes[kMaxComputeConstantBuffers];
+    ConstantBufferHandle api[kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i)
+        sizes[i] = records[i] ? records[i]->size : 0;
+    if (count > 0)
+        m_ApiDevice->CreateComputeConstantBuffers(count, sizes, api);
+    for (int i = 0; i < count; ++i)
+        if (records[i])
+            records[i]->apiBuffer = api[i];
+    stream.ReadReleaseData();
+}
+
+void GfxRenderThread::DestroyConstantBuffers(CommandStreamBuffer& stream)
+{
+    ClientComputeHandle* records[kMaxComputeConstantBuffers];
+    const int count = ReadConstantBufferHandles(stream, records);
+    ConstantBufferHandle api[kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i) {
+        if (records[i])
+            api[i] = records[i]->apiBuffer;
+        delete records[i];
+    }
+    if (count > 0)
+        m_ApiDevice->DestroyComputeConstantBuffers(count, api);
+    stream.ReadReleaseData();
+}
+
+void GfxRenderThread::UpdateConstantBuffers(CommandStreamBuffer& stream)
+{
+    const int32_t count = ReadInt(stream);
+    const auto dirty = Read<uint32_t>(stream);
+    ConstantBufferHandle api[kMaxComputeConstantBuffers];
+    uint32_t sizes[kMaxComputeConstantBuffers];
+    uint32_t offsets[kMaxComputeConstantBuffers];
+    int bindPoints[kMaxComputeConstantBuffers];
+    int kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* record = ReadPointerAs<ClientComputeHandle>(stream);
+        const uint32_t* fields = &Read<uint32_t[3]>(stream)[0];
+        if (kept == kMaxComputeConstantBuffers)
+            continue;
+        api[kept] = record ? record->apiBuffer : ConstantBufferHandle();
+        sizes[kept] = fields[0];
+        offsets[kept] = fields[1];
+        bindPoints[kept] = static_cast<int>(fields[2]);
+        ++kept;
+    }
+    const auto dataSize = static_cast<uint32_t>(Read<uint64_t>(stream, 8));
+    m_Scratch.resize(dataSize);
+    stream.ReadStreamingData(m_Scratch.data(), dataSize, 4, CommandStreamBuffer::kStreamingChunkSize);
+    if (count > kMaxComputeConstantBuffers)
+        ErrorString("GfxDevice: more compute constant buffers in one record than the device takes; the rest skipped");
+    if (kept > 0)
+        m_ApiDevice->UpdateComputeConstantBuffers(kept, api, dirty, dataSize, m_Scratch.data(), sizes, offsets,
+                                                  bindPoints);
+    stream.ReadReleaseData();
+}
+
+void GfxRenderThread::UpdateComputeResources(CommandStreamBuffer& stream)
+{
+    // Element by element, in the writer's order, into arrays per kind.
+    std::vector<TextureID> textures, outTextures;
+    std::vector<ComputeBufferID> inBuffers, outBuffers;
+    std::vector<int> textureBindPoints, inBindPoints;
+    std::vector<uint32_t> samplers, outBindPoints;
+    const int32_t textureCount = std::max(ReadInt(stream), 0);
+    for (int32_t i = 0; i < textureCount; ++i) {
+        textures.push_back(SlotId(Read<GfxCmdIdSlot>(stream, 8)));
+        textureBindPoints.push_back(ReadInt(stream));
+    }
+    const int32_t samplerCount = std::max(ReadInt(stream), 0);
+    for (int32_t i = 0; i < samplerCount; ++i)
+        samplers.push_back(Read<uint32_t>(stream));
+    const int32_t inCount = std::max(ReadInt(stream), 0);
+    for (int32_t i = 0; i < inCount; ++i) {
+        inBuffers.push_back(SlotId(Read<GfxCmdIdSlot>(stream, 8)));
+        inBindPoints.push_back(ReadInt(stream));
+    }
+    const int32_t outCount = std::max(ReadInt(stream), 0);
+    for (int32_t i = 0; i < outCount; ++i) {
+        outBuffers.push_back(SlotId(Read<GfxCmdIdSlot>(stream, 8)));
+        outTextures.push_back(SlotId(Read<GfxCmdIdSlot>(stream, 8)));
+        outBindPoints.push_back(Read<uint32_t>(stream));
+    }
+    m_ApiDevice->UpdateComputeResources(textureCount, textures.data(), textureBindPoints.data(), samplerCount,
+                                        samplers.data(), inCount, inBuffers.data(), inBindPoints.data(), outCount,
+                                        outBuffers.data(), outTextures.data(), outBindPoints.data());
+    stream.ReadReleaseData();
 }
 
 bool GfxRenderThread::ExecuteBuffers(uint32_t id, CommandStreamBuffer& stream)

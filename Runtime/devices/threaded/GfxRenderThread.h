@@ -25,7 +25,8 @@ class VBO;
 //
 // A record carries no length, so an id the reader does not know leaves it
 // unable to find the next record: it reports the id once and stops reading,
-// as after the quit record. The client's waits then return at once.
+// as after the quit record. The client's waits then return at once, and
+// what it goes on writing is dropped instead of waiting for room.
 class GfxRenderThread {
 public:
     // maxDepth: how deeply display lists may call each other.
@@ -43,6 +44,10 @@ public:
     // The same with an API device made elsewhere (owned from then on).
     GfxDevice* Start(GfxDevice* device, bool startThread);
     GfxDevice* GetApiDevice() const { return m_ApiDevice; }
+    // The API device's default render-texture format while the back buffer
+    // is the target, asked once at start while the context was current on
+    // the starting thread (ES 2.0 only; 0 otherwise).
+    int32_t GetBackBufferRTFormat() const { return m_BackBufferRTFormat; }
     bool HasWorker() const { return m_Thread != nullptr; }
 
     // Executes one record of the stream.
@@ -93,6 +98,10 @@ private:
     bool ExecuteFrame(uint32_t id, CommandStreamBuffer& stream);
     bool ExecuteCompute(uint32_t id, CommandStreamBuffer& stream);
     bool ExecuteBuffers(uint32_t id, CommandStreamBuffer& stream);
+    void CreateConstantBuffers(CommandStreamBuffer& stream);
+    void DestroyConstantBuffers(CommandStreamBuffer& stream);
+    void UpdateConstantBuffers(CommandStreamBuffer& stream);
+    void UpdateComputeResources(CommandStreamBuffer& stream);
 
     // Changed by whichever thread executes (the worker, or a direct play
     // while the worker waits for the context to come back).
@@ -111,6 +120,7 @@ private:
     std::unique_ptr<RecursiveMutex> m_StatsMutex;
     GfxDeviceStats m_Stats;
     GfxDevice* m_ApiDevice = nullptr;
+    int32_t m_BackBufferRTFormat = 0;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Failed{false};
 };

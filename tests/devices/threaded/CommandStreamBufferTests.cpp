@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "Runtime/devices/threaded/CommandStreamBuffer.h"
 
 namespace {
@@ -81,6 +82,37 @@ TEST(CommandStreamBuffer, WriterFillsUpToTheReaderAndOneByteMoreWaitsForARelease
     writer.join();
     EXPECT_TRUE(written.load());
     EXPECT_GT(stream.GetWriterWaitTime(), 0.0);
+}
+
+TEST(CommandStreamBuffer, AfterTheReaderClosesTheWriterDropsWithoutWaiting)
+{
+    ConsoleCapture console;
+    CommandStreamBuffer stream;
+    stream.Create(Mode::ThreadedRing, 64);
+    stream.GetWriteDataPointer(64, 4);
+    // A writer asleep on the full ring wakes when the reader closes, then
+    // laps the ring many times over without ever waiting again.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint32_t i = 0; i < 1000; ++i) {
+            auto* block = static_cast<uint32_t*>(stream.GetWriteDataPointer(12, 4));
+            block[0] = block[1] = block[2] = i;
+            if (i % 7 == 0)
+                stream.WriteSubmitData();
+        }
+        done = true;
+    });
+    LetOtherThreadBlock();
+    EXPECT_FALSE(done.load());
+    stream.CloseReader();
+    writer.join();
+    EXPECT_TRUE(stream.IsReaderClosed());
+    EXPECT_LE(stream.GetWriterHeader().position, 64u);
+    EXPECT_GT(stream.GetWriterHeader().wrapCount, 100u);
+    EXPECT_EQ(ConsoleCapture::Count("the reader has stopped"), 1u) << ConsoleCapture::Text();
+    // A fresh stream reads and writes again.
+    stream.Create(Mode::ThreadedRing, 64);
+    EXPECT_FALSE(stream.IsReaderClosed());
 }
 
 TEST(CommandStreamBuffer, CaughtUpReaderSleepsUntilTheNextSubmit)

@@ -583,6 +583,93 @@ TEST_F(ClientTest, ComputeProgramStreamsItsCode)
     delete static_cast<ClientComputeHandle*>(record);  // the reader of the record frees it
 }
 
+TEST_F(ClientTest, ComputeConstantBufferAndResourceRecordLayouts)
+{
+    const uint32_t sizes[2] = {16, 64};
+    ConstantBufferHandle buffers[2];
+    client->CreateComputeConstantBuffers(2, sizes, buffers);
+    ASSERT_TRUE(buffers[0].IsValid() && buffers[1].IsValid());
+    const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const uint32_t offsets[2] = {0, 4};
+    const int bindPoints[2] = {3, 5};
+    client->UpdateComputeConstantBuffers(2, buffers, 0x3, sizeof(data), data, sizes, offsets, bindPoints);
+    const TextureID textures[1] = {0x21};
+    const int textureBinds[1] = {2};
+    const uint32_t samplers[2] = {7, 9};
+    const ComputeBufferID ins[1] = {0x31};
+    const int inBinds[1] = {4};
+    const ComputeBufferID outs[1] = {0x41};
+    const TextureID outTextures[1] = {0x51};
+    const uint32_t outBinds[1] = {6};
+    client->UpdateComputeResources(1, textures, textureBinds, 2, samplers, 1, ins, inBinds, 1, outs, outTextures,
+                                   outBinds);
+    void* const first = buffers[0].object;
+    void* const second = buffers[1].object;
+    client->DestroyComputeConstantBuffers(2, buffers);
+    EXPECT_FALSE(buffers[0].IsValid() || buffers[1].IsValid());
+    // More buffers than a call takes: an error, nothing written.
+    {
+        ConsoleCapture console;
+        const uint32_t before = Written();
+        uint32_t many[17] = {};
+        ConstantBufferHandle tooMany[17];
+        client->CreateComputeConstantBuffers(17, many, tooMany);
+        EXPECT_EQ(Written(), before);
+        EXPECT_FALSE(tooMany[0].IsValid());
+        EXPECT_EQ(ConsoleCapture::Count("more compute constant buffers"), 1u);
+    }
+
+    TestReader& r = Read();
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdCreateComputeConstantBuffers));
+    EXPECT_EQ(r.Value<int32_t>(), 2);
+    EXPECT_EQ(r.Value<void*>(8), first);
+    EXPECT_EQ(r.Value<void*>(8), second);
+    EXPECT_EQ(static_cast<ClientComputeHandle*>(first)->size, 16u);
+    EXPECT_EQ(static_cast<ClientComputeHandle*>(second)->size, 64u);
+
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdUpdateComputeConstantBuffers));
+    EXPECT_EQ(r.Value<int32_t>(), 2);
+    EXPECT_EQ(r.Value<uint32_t>(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(r.Value<void*>(8), i == 0 ? first : second);
+        EXPECT_EQ(r.Value<uint32_t>(), sizes[i]);
+        EXPECT_EQ(r.Value<uint32_t>(), offsets[i]);
+        EXPECT_EQ(r.Value<int32_t>(), bindPoints[i]);
+    }
+    EXPECT_EQ(r.Value<uint64_t>(8), 8u);
+    uint8_t received[8];
+    client->GetMainStream().ReadStreamingData(received, 8, 4, 4096);
+    EXPECT_EQ(std::memcmp(received, data, 8), 0);
+
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdUpdateComputeResources));
+    EXPECT_EQ(r.Value<int32_t>(), 1);
+    EXPECT_EQ(r.Value<uint32_t>(8), 0x21u);  // ids in 8-byte slots
+    r.Value<uint32_t>();
+    EXPECT_EQ(r.Value<int32_t>(), 2);  // its bind point
+    EXPECT_EQ(r.Value<int32_t>(), 2);  // samplers
+    EXPECT_EQ(r.Value<uint32_t>(), 7u);
+    EXPECT_EQ(r.Value<uint32_t>(), 9u);
+    EXPECT_EQ(r.Value<int32_t>(), 1);
+    EXPECT_EQ(r.Value<uint32_t>(8), 0x31u);
+    r.Value<uint32_t>();
+    EXPECT_EQ(r.Value<int32_t>(), 4);
+    EXPECT_EQ(r.Value<int32_t>(), 1);
+    EXPECT_EQ(r.Value<uint32_t>(8), 0x41u);
+    r.Value<uint32_t>();
+    EXPECT_EQ(r.Value<uint32_t>(8), 0x51u);
+    r.Value<uint32_t>();
+    EXPECT_EQ(r.Value<uint32_t>(), 6u);
+
+    EXPECT_EQ(r.Id(), uint32_t(kGfxCmdDestroyComputeConstantBuffers));
+    EXPECT_EQ(r.Value<int32_t>(), 2);
+    EXPECT_EQ(r.Value<void*>(8), first);
+    EXPECT_EQ(r.Value<void*>(8), second);
+    EXPECT_EQ(r.Offset(), Written());
+    // The reader of the record frees the handles.
+    delete static_cast<ClientComputeHandle*>(first);
+    delete static_cast<ClientComputeHandle*>(second);
+}
+
 TEST_F(ClientTest, StaticBatchingRecordsEndWithASubmit)
 {
     ChannelAssigns channels;

@@ -32,8 +32,12 @@
 #include "Runtime/devices/threaded/GfxDeviceClient.h"
 #include "Runtime/devices/threaded/GfxRenderThread.h"
 #include "Runtime/devices/threaded/ThreadedDisplayList.h"
+#include "Runtime/geometry/mesh/BoneInfluence.h"
+#include "Runtime/devices/GPUSkinningInfo.h"
 #include "Runtime/rendering/SkinningJobInput.h"
+#include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/Program.h"
 #include "devices/gles/GlslProgramCases.h"
 #include "devices/gles/MesaScreen.h"
@@ -42,6 +46,7 @@ namespace render_thread_tests {
 namespace {
 
 constexpr uint32_t kRing = 1u << 20;
+constexpr uint32_t kSmallRing = 1u << 16;
 
 // What the API device saw, with the thread it saw it on. Shared by the test
 // and the worker: read only after a wait on the worker.
@@ -164,6 +169,78 @@ public:
         Log().Add(std::string("UploadSparseTextureTile ") + (data ? "data " : "null ") + std::to_string(size));
     }
     void SetColor(const float* color) override { Log().Add("SetColor " + std::to_string(color[0])); }
+    void EnableFog(const GfxFogParams& fog) override
+    {
+        Log().Add("EnableFog " + std::to_string(fog.color[1]) + " " + std::to_string(fog.density));
+    }
+    void SetBlendState(const DeviceBlendState*, float alphaRef) override
+    {
+        Log().Add("SetBlendState " + std::to_string(alphaRef));
+    }
+    // The null device's combiners handle holds its stage count.
+    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* envs,
+                                       const float (*colors)[4]) override
+    {
+        std::string line = "SetTextureCombiners";
+        char text[64];
+        for (int i = 0; i < *static_cast<const int*>(handle.object); ++i) {
+            std::snprintf(text, sizeof(text), " [%d %g %g %g %g]", static_cast<int>(envs[i].textureID), colors[i][0],
+                          colors[i][1], colors[i][2], colors[i][3]);
+            line += text;
+        }
+        Log().Add(line);
+    }
+
+    // Compute constant buffers: the API handle of a buffer is its size plus
+    // 1000, so the log shows which handle reached which call.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ConstantBufferHandle* out) override
+    {
+        std::string line = "CreateComputeConstantBuffers";
+        for (int i = 0; i < count; ++i) {
+            out[i].object = reinterpret_cast<void*>(static_cast<uintptr_t>(sizes[i] + 1000));
+            line += " " + std::to_string(sizes[i]);
+        }
+        Log().Add(line);
+    }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* buffers) override
+    {
+        std::string line = "DestroyComputeConstantBuffers";
+        for (int i = 0; i < count; ++i)
+            line += " " + std::to_string(reinterpret_cast<uintptr_t>(buffers[i].object));
+        Log().Add(line);
+    }
+    void UpdateComputeConstantBuffers(int count, ConstantBufferHandle* buffers, uint32_t dirty, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int* bindPoints) override
+    {
+        std::string line = "UpdateComputeConstantBuffers dirty " + std::to_string(dirty);
+        for (int i = 0; i < count; ++i)
+            line += " [" + std::to_string(reinterpret_cast<uintptr_t>(buffers[i].object)) + " " +
+                    std::to_string(sizes[i]) + " " + std::to_string(offsets[i]) + " " +
+                    std::to_string(bindPoints[i]) + "]";
+        line += " data";
+        for (size_t i = 0; i < dataSize; ++i)
+            line += " " + std::to_string(data[i]);
+        Log().Add(line);
+    }
+    void UpdateComputeResources(int textureCount, const TextureID* textures, const int* textureBindPoints,
+                                int samplerCount, const uint32_t* samplers, int inCount, const ComputeBufferID* ins,
+                                const int* inBindPoints, int outCount, const ComputeBufferID* outs,
+                                const TextureID* outTextures, const uint32_t* outBindPoints) override
+    {
+        std::string line = "UpdateComputeResources";
+        for (int i = 0; i < textureCount; ++i)
+            line += " tex " + std::to_string(textures[i]) + "@" + std::to_string(textureBindPoints[i]);
+        for (int i = 0; i < samplerCount; ++i)
+            line += " sampler " + std::to_string(samplers[i]);
+        for (int i = 0; i < inCount; ++i)
+            line += " in " + std::to_string(ins[i]) + "@" + std::to_string(inBindPoints[i]);
+        for (int i = 0; i < outCount; ++i)
+            line += " out " + std::to_string(outs[i]) + "/" + std::to_string(outTextures[i]) + "@" +
+                    std::to_string(outBindPoints[i]);
+        Log().Add(line);
+    }
+
     VBO* CreateVBO() override
     {
         Log().Add("CreateVBO");
@@ -298,6 +375,48 @@ TEST(GfxRenderThreadTest, AnsweredCallsReturnAfterTheWorkerFinishedThem)
     EXPECT_EQ(client->GetNextCPUFence(), fence + 1);
 }
 
+TEST(GfxRenderThreadTest, ComputeConstantBuffersAndResourcesReachTheApiDeviceWithItsHandles)
+{
+    for (bool threaded : {true, false}) {
+        auto client = MakeClient(new LogDevice(), threaded);
+        client->FinishRendering();
+        Log().Take();
+        const uint32_t sizes[2] = {16, 64};
+        ConstantBufferHandle buffers[2];
+        client->CreateComputeConstantBuffers(2, sizes, buffers);
+        std::vector<uint8_t> data(5000);  // more than one streamed chunk
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i);
+        const uint32_t offsets[2] = {0, 16};
+        const int bindPoints[2] = {1, 2};
+        client->UpdateComputeConstantBuffers(2, buffers, 0x2, data.size(), data.data(), sizes, offsets, bindPoints);
+        const TextureID textures[1] = {21};
+        const int textureBinds[1] = {3};
+        const uint32_t samplers[1] = {8};
+        const ComputeBufferID ins[2] = {31, 32};
+        const int inBinds[2] = {4, 5};
+        const ComputeBufferID outs[1] = {41};
+        const TextureID outTextures[1] = {51};
+        const uint32_t outBinds[1] = {6};
+        client->UpdateComputeResources(1, textures, textureBinds, 1, samplers, 2, ins, inBinds, 1, outs, outTextures,
+                                       outBinds);
+        client->UpdateComputeResources(0, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr,
+                                       nullptr);
+        client->DestroyComputeConstantBuffers(2, buffers);
+        client->FinishRendering();
+        std::vector<std::string> lines = Log().Take();
+        ASSERT_EQ(lines.size(), 6u) << threaded;
+        const std::string at = threaded ? " @worker" : " @main";
+        EXPECT_EQ(lines[0], "CreateComputeConstantBuffers 16 64" + at);
+        const std::string update = "UpdateComputeConstantBuffers dirty 2 [1016 16 0 1] [1064 64 16 2] data 0 1 2";
+        EXPECT_EQ(lines[1].substr(0, update.size()), update);
+        EXPECT_NE(lines[1].find(" 133 134 135" + at), std::string::npos);  // the last of 5,000 bytes, mod 256
+        EXPECT_EQ(lines[2], "UpdateComputeResources tex 21@3 sampler 8 in 31@4 in 32@5 out 41/51@6" + at);
+        EXPECT_EQ(lines[3], "UpdateComputeResources" + at);
+        EXPECT_EQ(lines[4], "DestroyComputeConstantBuffers 1016 1064" + at);
+    }
+}
+
 TEST(GfxRenderThreadTest, RecordsThatReleaseNothingStillDrainARingTheyOverfill)
 {
     // 2,000 matrices of 68 bytes pass through a 64 KiB ring.
@@ -400,7 +519,7 @@ TEST(GfxRenderThreadTest, AnUnknownIdStopsTheReaderOnce)
 TEST(GfxRenderThreadTest, AfterAnUnreadableRecordTheClientNoLongerWaits)
 {
     ConsoleCapture console;
-    auto client = MakeClient(new LogDevice(), true);
+    auto client = MakeClient(new LogDevice(), true, kSmallRing);
     client->GetMainStream().WriteValue<uint32_t>(10002);
     client->GetMainStream().WriteSubmitData();
     client->FinishRendering();
@@ -408,8 +527,16 @@ TEST(GfxRenderThreadTest, AfterAnUnreadableRecordTheClientNoLongerWaits)
     std::vector<uint8_t> pixels(16, 0);
     EXPECT_FALSE(client->CaptureScreenshot(0, 0, 2, 2, pixels.data()));
     EXPECT_TRUE(client->GetRenderThread()->HasFailed());
+    // Going on writing far more than the ring holds drops it, with one
+    // error, instead of waiting for a reader that is gone.
+    Matrix4x4f world;
+    world.MakeIdentity();
+    for (int i = 0; i < 4 * static_cast<int>(kSmallRing / 64); ++i)
+        client->SetWorldMatrix(world);
+    client->FinishRendering();
     client.reset();
     EXPECT_EQ(ConsoleCapture::Count("Gfx command not handled: 10002"), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("commands written from now on are dropped"), 1u) << ConsoleCapture::Text();
 }
 
 // ---- Display lists ----
@@ -589,6 +716,104 @@ TEST(ThreadedDisplayListTest, TheLastFogRecordOfAListBecomesTheClientsFogAfterEa
     for (GfxDisplayList* list : {disables, enables, noFog})
         list->Release();
     SetCurrentGfxDevice(nullptr);
+}
+
+TEST(ThreadedDisplayListTest, RecordedPropertyBoundStatesTakeTheGlobalValuesOfEachPlay)
+{
+    const int32_t tint = ShaderPropertyID::FromName("_RecordedTint");
+    const int32_t cutoff = ShaderPropertyID::FromName("_RecordedCutoff");
+    for (bool threaded : {true, false}) {
+        auto client = MakeClient(new LogDevice(), threaded);
+        SetCurrentGfxDevice(client.get());
+        Tintscript::PropertySheet& globals = Tintscript::GlobalShaderPropertySheet();
+        globals.SetVector(tint, Vector4f(0.25f, 0.5f, 0.0f, 1.0f));
+        globals.SetFloat(cutoff, 0.5f);
+        ColorPropertyRef color;
+        color.index = tint;
+        FloatPropertyRef alpha{0.0f, cutoff};
+        FloatPropertyRef literal{0.125f, -1};
+        const DeviceBlendState* blend = client->CreateBlendState(BlendSetup{});
+        GfxDisplayList* list = Record(*client, [&] {
+            SetColorFromProperties(color, nullptr);
+            SetBlendStateFromProperties(blend, alpha, nullptr);
+            EnableFogFromProperties(1, literal, literal, alpha, color, nullptr);
+        });
+        EXPECT_EQ(client->GetFogMirror().density, 0.5f);
+        globals.SetVector(tint, Vector4f(0.75f, 1.0f, 0.0f, 1.0f));
+        globals.SetFloat(cutoff, 0.25f);
+        client->FinishRendering();
+        Log().Take();
+        list->Call();
+        client->FinishRendering();
+        const std::string at = threaded ? " @worker" : " @main";
+        const std::vector<std::string> lines = Log().Take();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+                  (std::vector<std::string>{"SetColor 0.750000" + at, "SetBlendState 0.250000" + at,
+                                            "EnableFog 1.000000 0.250000" + at}));
+        // The client's fog mirror takes the list's fog as played.
+        EXPECT_EQ(client->GetFogMirror().density, 0.25f);
+        EXPECT_EQ(client->GetFogMirror().start, 0.125f);
+        list->Release();
+        client.reset();
+        Tintscript::ReleaseGlobalShaderPropertySheet();
+        SetCurrentGfxDevice(nullptr);
+    }
+}
+
+TEST(ThreadedDisplayListTest, RecordedCombinersTakeTheGlobalTextureAndColoursOfEachPlay)
+{
+    const int32_t texture = ShaderPropertyID::FromName("_RecordedCombinerTex");
+    const int32_t color = ShaderPropertyID::FromName("_RecordedCombinerColor");
+    const int32_t alpha = ShaderPropertyID::FromName("_RecordedCombinerAlpha");
+    for (bool threaded : {true, false}) {
+        auto client = MakeClient(new LogDevice(), threaded);
+        SetCurrentGfxDevice(client.get());
+        const int savedUnits = GetGraphicsCaps().maxTexUnits;
+        GetGraphicsCaps().maxTexUnits = 2;
+        Tintscript::PropertySheet& globals = Tintscript::GlobalShaderPropertySheet();
+        globals.AddTextureProperty(texture, 5, 2);
+        globals.SetVector(color, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+        globals.SetFloat(alpha, 0.5f);
+        // Stage 0: a vector property; stage 1: a literal and a float property.
+        TexEnvDescription stages[2];
+        stages[0].textureProperty = stages[1].textureProperty = texture;
+        stages[0].constantColor.property = color;
+        stages[1].constantColor.components[0] = {0.125f, -1};
+        stages[1].constantColor.components[3] = {0.0f, alpha};
+        TextureCombinersHandle combiners = client->CreateTextureCombiners(2, stages, nullptr, false, false);
+        ASSERT_TRUE(combiners.IsValid());
+        client->FinishRendering();
+        Log().Take();
+        GfxDisplayList* list = Record(*client, [&] { client->SetTextureCombiners(combiners, nullptr); });
+        client->FinishRendering();
+        const std::string at = threaded ? " @worker" : " @main";
+        EXPECT_EQ(Log().Take().front(), "SetTextureCombiners [5 0.25 0.5 0.75 1] [5 0.125 0 0 0.5]" + at);
+        globals.AddTextureProperty(texture, 6, 2);
+        globals.SetVector(color, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+        globals.SetFloat(alpha, 0.75f);
+        list->Call();
+        client->FinishRendering();
+        EXPECT_EQ(Log().Take().front(), "SetTextureCombiners [6 1 0 0 1] [6 0.125 0 0 0.75]" + at);
+        list->Release();
+
+        // A texture found nowhere cannot be refreshed: the list is refused
+        // after its one play.
+        stages[0].textureProperty = ShaderPropertyID::FromName("_RecordedCombinerNowhere");
+        TextureCombinersHandle missing = client->CreateTextureCombiners(1, stages, nullptr, false, false);
+        ASSERT_TRUE(client->BeginRecording());
+        client->SetTextureCombiners(missing, nullptr);
+        GfxDisplayList* refused = nullptr;
+        EXPECT_FALSE(client->EndRecording(&refused));
+        EXPECT_EQ(refused, nullptr);
+        client->DeleteTextureCombiners(missing);
+        client->DeleteTextureCombiners(combiners);
+        client->FinishRendering();
+        client.reset();
+        GetGraphicsCaps().maxTexUnits = savedUnits;
+        Tintscript::ReleaseGlobalShaderPropertySheet();
+        SetCurrentGfxDevice(nullptr);
+    }
 }
 
 TEST(ThreadedDisplayListTest, AnUploadPlaysOnceInPlaceAndTheListIsRefused)
@@ -887,6 +1112,38 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     device.BeginStaticBatching(assigns, GfxPrimitiveType::Triangles);
     device.StaticBatchMesh(3, 3, IndexBufferData{kMeshIndices, 6}, 3 * sizeof(uint16_t), 3);
     device.EndStaticBatching(*mesh, identity, TransformType(0), ChannelBit(kChannelVertex));
+
+    // A triangle skinned by transform feedback into its own vertex buffer
+    // (one bone per vertex, two bones), then drawn from it; the ES 2.0
+    // device makes no skinning object.
+    static const float kSkinSource[9] = {-0.2f, -0.2f, 0, 0.2f, -0.2f, 0, 0.0f, 0.2f, 0};
+    static const int32_t kSkin[3] = {0, 1, 1};
+    VertexBufferData skinData = data;
+    skinData.data = reinterpret_cast<const uint8_t*>(kSkinSource);
+    skinData.vertexCount = 3;
+    skinData.dataSize = sizeof(kSkinSource);
+    VBO* skinned = device.CreateVBO();
+    skinned->UpdateVertexData(skinData);
+    skinned->UpdateIndexData(IndexBufferData{kMeshIndices, 3});
+    GPUSkinningInfo* skinning = device.CreateGPUSkinningInfo();
+    EXPECT_EQ(skinning != nullptr, version == 3);
+    if (skinning != nullptr) {
+        skinning->SetVertexCount(3);
+        skinning->SetChannelMap(ChannelBit(kChannelVertex));
+        skinning->SetStride(12);
+        skinning->SetBonesPerVertex(1);
+        skinning->SetDestVBO(skinned);
+        device.UpdateSkinSourceData(skinning, kSkinSource, reinterpret_cast<const BoneInfluence*>(kSkin), true);
+        Matrix4x4f bones[2] = {identity, identity};
+        bones[0].Get(0, 3) = 0.5f;
+        bones[0].Get(1, 3) = 0.5f;
+        bones[1].Get(0, 0) = bones[1].Get(1, 1) = 2.0f;
+        bones[1].Get(0, 3) = -0.4f;
+        bones[1].Get(1, 3) = 0.1f;
+        device.UpdateSkinBonePoses(skinning, 2, bones);
+        device.SkinOnGPU(skinning, true);
+        skinned->DrawVBO(assigns, 0, 3, GfxPrimitiveType::Triangles, 0, 3);
+    }
     device.SetBlendState(device.CreateBlendState(BlendSetup{}), 0.0f);
 
     SceneResult result;
@@ -897,6 +1154,8 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     device.SynchronizeStats();
     result.stats = device.GetFrameStats();
 
+    device.DeleteGPUSkinningInfo(skinning);
+    device.DeleteVBO(skinned);
     device.DeleteVBO(mesh);
     for (RenderSurfaceHandle surface : {off, offDepth, screen, screenDepth})
         device.DestroyRenderSurface(surface);
@@ -943,6 +1202,7 @@ TEST(GfxRenderThreadMesaTest, TheThreadedClientDrawsWhatTheDeviceDraws)
     EXPECT_NE(pixel(48, 16)[2], 128);
     EXPECT_EQ(pixel(6, 48)[0], 255);  // the mesh drawn alone
     EXPECT_EQ(pixel(60, 4)[0], 255);  // the batched one
+    EXPECT_EQ(pixel(25, 44)[0], 255);  // the skinned triangle, where only its bones put it
     EXPECT_GT(direct.stats.batchedDrawCalls, 0);
     EXPECT_GT(direct.stats.drawCalls, 2);
 
@@ -967,6 +1227,25 @@ TEST(GfxRenderThreadMesaTest, TheDirectClientDrawsWhatTheDeviceDraws)
     EXPECT_EQ(ConsoleCapture::Count("Don't call SetShadersMainThread"), 0u);
 }
 
+// The default render-texture formats with the back buffer, then with an
+// RGB565 and an RGBA target.
+std::vector<int32_t> DefaultFormats(GfxDevice& device)
+{
+    SetCurrentGfxDevice(&device);
+    std::vector<int32_t> formats = {device.GetDefaultRTFormat(), device.GetDefaultHDRRTFormat()};
+    for (int32_t format : {4, 0}) {
+        RenderSurfaceHandle color = device.CreateRenderColorSurface(CreateTextureID(), 8, 8, 1, 0, 2, format, 0);
+        device.SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), 0, -1);
+        formats.push_back(device.GetDefaultRTFormat());
+        RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+        device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
+        device.DestroyRenderSurface(color);
+    }
+    device.FinishRendering();
+    SetCurrentGfxDevice(nullptr);
+    return formats;
+}
+
 TEST(GfxRenderThreadMesaTest, TheThreadedClientDrawsWhatTheES2DeviceDraws)
 {
     ConsoleCapture console;
@@ -974,17 +1253,23 @@ TEST(GfxRenderThreadMesaTest, TheThreadedClientDrawsWhatTheES2DeviceDraws)
     ASSERT_TRUE(mesa.started);
     SetGLESExtensionString(nullptr);
     SceneResult direct;
+    std::vector<int32_t> directFormats;
     {
         std::unique_ptr<GfxDeviceGLES20> device(CreateGfxDeviceGLES20());
         ASSERT_NE(device, nullptr);
         direct = DrawScene(*device, 2);
+        directFormats = DefaultFormats(*device);
     }
+    ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[4]);
+    EXPECT_EQ(directFormats[2], 4);
     EXPECT_GT(direct.stats.drawCalls, 2);
     EXPECT_EQ(direct.pixels[4 * (60 * kSize + 60) + 2], 128);  // the clear
     EXPECT_EQ(direct.pixels[4 * (48 * kSize + 6)], 255);       // the mesh
     std::unique_ptr<GfxDevice> client(CreateGfxDeviceClient(8, kClientThreaded, kRing, nullptr));
     ASSERT_NE(client, nullptr);
     ExpectSameScene(direct, DrawScene(*client, 2));
+    // Answered on the client's thread, as the device answers.
+    EXPECT_EQ(DefaultFormats(*client), directFormats);
     client.reset();
     EXPECT_EQ(ConsoleCapture::Count("Gfx command not handled"), 0u);
 }
