@@ -1,7 +1,6 @@
 #include "Runtime/persistence/UnusedAssetScan.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 
 #include "Runtime/core/logging/LogAssert.h"
@@ -26,14 +25,6 @@ constexpr size_t kPrefetchDistance = 16;
 // How many objects ahead the blocks an object owns are fetched: by then the
 // object itself has had time to arrive.
 constexpr size_t kOwnedBlocksDistance = 8;
-
-// Asks the memory system for every line of an instance-id map page.
-void FetchPage(const InstanceIDMap::Page* page)
-{
-    const char* bytes = reinterpret_cast<const char*>(page);
-    for (size_t offset = 0; offset < sizeof(InstanceIDMap::Page); offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
 
 uint64_t TicksNow()
 {
@@ -157,49 +148,50 @@ int UnusedAssetScan::FindLiveObjects()
     // Later counts follow the change of the map's size, which deciding the
     // roots below may already change by loading.
     m_RegisteredAtStart = map->Size();
-    m_RemovalsAtStart = Object::RegistryRemovalCount();
     m_Records.reserve(m_RegisteredAtStart);
     m_Marks.reserve(m_RegisteredAtStart);
     m_MarkStack.reserve(m_RegisteredAtStart);
-    // The walk reads the map's pages only: each entry's flag word (class,
-    // hide flags, persistence) lies beside its pointer there, so no object is
-    // touched. Objects of classes outside the class-id space are not counted
-    // as loaded and get no record; nor do run-time scene objects. The others
-    // keep the map's order, which is the order of destruction. A root test
-    // that may load (and so change the map) waits until the walk is over.
+    // The walk follows the ids, and so mostly the objects' addresses; the
+    // object a few slots ahead (in this page or the next) is fetched while the
+    // current one is read. Objects of classes outside the class-id space are
+    // not counted as loaded and get no record; nor do run-time scene objects.
+    // The others keep the map's order, which is the order of destruction. A
+    // root test that may load (and so change the map) waits until the walk is
+    // over.
     LabeledArray<int32_t> decideLater{LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)};
     int loadedObjects = 0;
     const LabeledArray<InstanceIDMap::Page*>& pages = map->Pages();
     for (size_t p = 0; p < pages.size(); ++p)
     {
-        const InstanceIDMap::Page* page = pages[p];
-        // Pages are apart from each other and too short for the hardware to
-        // notice the stream: the next one is fetched whole while this one is read.
-        if (p + 1 < pages.size())
-            FetchPage(pages[p + 1]);
-        for (size_t word = 0; word < InstanceIDMap::kPageSlots / 64; ++word)
-            for (uint64_t held = page->held[word]; held != 0; held &= held - 1)
-            {
-                const size_t slot = word * 64 + static_cast<size_t>(std::countr_zero(held));
-                Object* object = page->ObjectAt(slot);
-                const uint32_t flagWord = page->TagAt(slot);
-                if (object == nullptr || !Object::IsDerivedFrom(Object::ClassIDOfFlagBits(flagWord), ClassIDs::Object))
-                    continue;
-                ++loadedObjects;
-                UnusedAssetRecord record = MakeRecord(page->IDAt(slot), object, flagWord);
-                if (IsRunTimeSceneObject(record))
-                    continue;
-                if (IsDecidedLater(record))
-                    decideLater.push_back(static_cast<int32_t>(m_Records.size()));
-                else if (IsRoot(record, flagWord))
-                    record.flags |= UnusedAssetRecord::kRootBit;
-                AddRecord(record);
-            }
+        const InstanceIDMap::Page& page = *pages[p];
+        const InstanceIDMap::Page* next = p + 1 < pages.size() ? pages[p + 1] : nullptr;
+        for (size_t slot = 0; slot < InstanceIDMap::kPageSlots; ++slot)
+        {
+            const size_t ahead = slot + kPrefetchDistance;
+            if (ahead < InstanceIDMap::kPageSlots)
+                __builtin_prefetch(page.ObjectAt(ahead));
+            else if (next != nullptr)
+                __builtin_prefetch(next->ObjectAt(ahead - InstanceIDMap::kPageSlots));
+            if (!page.Holds(slot))
+                continue;
+            Object* object = page.ObjectAt(slot);
+            if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
+                continue;
+            ++loadedObjects;
+            UnusedAssetRecord record = MakeRecord(page.IDAt(slot), object);
+            if (IsRunTimeSceneObject(record))
+                continue;
+            if (IsDecidedLater(record))
+                decideLater.push_back(static_cast<int32_t>(m_Records.size()));
+            else if (IsRoot(record))
+                record.flags |= UnusedAssetRecord::kRootBit;
+            AddRecord(record);
+        }
     }
     for (const int32_t index : decideLater)
     {
         UnusedAssetRecord& record = m_Records[static_cast<size_t>(index)];
-        if (!IsRoot(record, record.object->GetFlagBits()))
+        if (!IsRoot(record))
             continue;
         record.flags |= UnusedAssetRecord::kRootBit;
         MarkRecord(index);
@@ -215,14 +207,13 @@ int UnusedAssetScan::FindLiveObjects()
         MarkRecord(static_cast<int>(m_Records.size() - 1));
 }
 
-[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object,
-                                                                            uint32_t flagWord)
+[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object)
 {
     UnusedAssetRecord record;
     record.object = object;
     record.instanceID = id;
-    record.flags = static_cast<uint32_t>(Object::ClassIDOfFlagBits(flagWord)) & UnusedAssetRecord::kClassIDMask;
-    if (Object::IsPersistentFlagBits(flagWord))
+    record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
+    if (object->IsPersistent())
         record.flags |= UnusedAssetRecord::kStoredInFileBit;
     return record;
 }
@@ -233,7 +224,7 @@ bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
     return record.GetClassID() == ClassIDs::ScriptBehaviour && !record.IsStoredInFile();
 }
 
-[[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record, uint32_t flagWord)
+[[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
 {
     const ClassID classID = record.GetClassID();
     if (classID == ClassIDs::AssetBundle)
@@ -245,24 +236,10 @@ bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
         if (Object::IsDerivedFrom(classID, ClassIDs::Component))
             return true;
     }
-    return (Object::HideFlagsOfFlagBits(flagWord) & kHideFlagDontSave) != 0;
+    return (record.object->GetHideFlags() & kHideFlagDontSave) != 0;
 }
 
 namespace {
-
-// The number of bits set: the count instruction where the build targets it,
-// else a few shifts and one multiply (no library call).
-int CountBits(uint64_t word)
-{
-#if defined(__POPCNT__)
-    return std::popcount(word);
-#else
-    word -= (word >> 1) & 0x5555555555555555u;
-    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<int>((word * 0x0101010101010101u) >> 56);
-#endif
-}
 
 // Fibonacci hashing of a page key into a table of 2^(32 - shift) slots.
 size_t PageIndexSlot(uint32_t pageKey, uint32_t shift) { return (pageKey * 0x9E3779B9u) >> shift; }
@@ -324,7 +301,7 @@ int UnusedAssetScan::FindRecord(InstanceID id) const
     const uint64_t bit = uint64_t{1} << (slot & 63);
     if ((word & bit) == 0)
         return -1;
-    const int below = (slot >= 64 ? CountBits(page->present[0]) : 0) + CountBits(word & (bit - 1));
+    const int below = (slot >= 64 ? __builtin_popcountll(page->present[0]) : 0) + __builtin_popcountll(word & (bit - 1));
     return static_cast<int>(page->firstRecord) + below;
 }
 
@@ -454,37 +431,30 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
 
 void UnusedAssetScan::DeleteObjects()
 {
+    // Each object is looked up by its id when its turn comes, under the
+    // registry mutex: one that an earlier destructor took with it is skipped.
     // The records give the objects ahead of time to fetch, and, closer, the
-    // blocks their destructors free. While nothing but this loop has taken
-    // objects out of the registry since the records were made (the removal
-    // count says so), every unmarked record's object is alive and is destroyed
-    // as recorded. Once something else has (a destructor or an event callback
-    // that destroys other objects), each object is looked up by its id when
-    // its turn comes, under the registry mutex: one already gone is skipped,
-    // and only a record whose id still names its object is asked for its
-    // blocks.
+    // blocks their destructors free. An object that is fetched ahead may have
+    // been destroyed by an earlier destructor: only a record whose id still
+    // names its object is asked for its blocks.
     Object::LockRegistry();
-    uint64_t ownRemovals = m_RemovalsAtStart;
-    bool recordsValid = true;
     const size_t count = m_Records.size();
     for (size_t i = 0; i < count; ++i)
     {
-        recordsValid = recordsValid && Object::RegistryRemovalCount() == ownRemovals;
         if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
             __builtin_prefetch(m_Records[i + kPrefetchDistance].object);
         if (i + kOwnedBlocksDistance < count && !IsMarked(i + kOwnedBlocksDistance))
         {
             const UnusedAssetRecord& ahead = m_Records[i + kOwnedBlocksDistance];
-            if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
+            if (Object::FindInstanceID(ahead.instanceID) == ahead.object)
                 ahead.object->FetchOwnedBlocks();
         }
         if (IsMarked(i))
             continue;
-        Object* object = recordsValid ? m_Records[i].object : Object::FindInstanceID(m_Records[i].instanceID);
+        Object* object = Object::FindInstanceID(m_Records[i].instanceID);
         if (object == nullptr)
             continue;
         Object::UnregisterInstanceID(object);
-        ++ownRemovals;
         Object::DeleteWithoutUnregister(object);
     }
     Object::UnlockRegistry();

@@ -70,13 +70,12 @@ private:
     // Makes the records and decides the roots; answers the number of loaded
     // objects (those of classes in the class-id space).
     int FindLiveObjects();
-    // The record of a loaded object from its flag word, its root bit not yet decided.
-    static UnusedAssetRecord MakeRecord(InstanceID id, Object* object, uint32_t flagWord);
+    // The record of a loaded object, its root bit not yet decided.
+    static UnusedAssetRecord MakeRecord(InstanceID id, Object* object);
     // Whether the root test of the record may load objects (and so change the
     // instance-id map): it then waits until the map's walk is over.
     static bool IsDecidedLater(const UnusedAssetRecord& record);
-    // flagWord: the object's (for its hide flags).
-    static bool IsRoot(const UnusedAssetRecord& record, uint32_t flagWord);
+    static bool IsRoot(const UnusedAssetRecord& record);
     // Fills the page index.
     void CreateObjectMapping();
     void MarkObjects();
@@ -111,10 +110,6 @@ private:
     bool m_IncludeScripts;
     // Object::RegisteredObjectCount() when the live objects were listed.
     size_t m_RegisteredAtStart = 0;
-    // Object::RegistryRemovalCount() before the records were made: while the
-    // count only grows by the pass's own removals, every record's object is
-    // still the one it names.
-    uint64_t m_RemovalsAtStart = 0;
     LabeledArray<UnusedAssetRecord> m_Records;
     // One byte per record, same index.
     LabeledArray<uint8_t> m_Marks;

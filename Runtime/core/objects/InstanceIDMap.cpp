@@ -51,7 +51,7 @@ InstanceIDMap::~InstanceIDMap()
         FreeWithLabel(page, MemoryLabel::STL);
 }
 
-bool InstanceIDMap::Insert(InstanceID id, Object* object, uint32_t tag)
+bool InstanceIDMap::Insert(InstanceID id, Object* object)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
@@ -64,7 +64,6 @@ bool InstanceIDMap::Insert(InstanceID id, Object* object, uint32_t tag)
         return false;
     slot = SlotValue(object);
     const size_t index = key & (kPageSlots - 1);
-    page->tags[index] = tag;
     page->held[index / 64] |= uint64_t{1} << (index % 64);
     ++page->live;
     ++m_Size;
@@ -97,19 +96,6 @@ bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
     return true;
 }
 
-bool InstanceIDMap::SetTagOf(InstanceID id, const Object* object, uint32_t tag)
-{
-    if (id == kEmptyKey || id == kDeletedKey)
-        return false;
-    const uint32_t key = KeyOf(id);
-    Page* page = FindPage(key >> kPageBits);
-    const size_t slot = key & (kPageSlots - 1);
-    if (page == nullptr || !page->Holds(slot) || page->ObjectAt(slot) != object)
-        return false;
-    page->tags[slot] = tag;
-    return true;
-}
-
 void InstanceIDMap::EraseSlot(Page* page, size_t slot)
 {
     page->slots[slot] = 0;
@@ -127,7 +113,7 @@ InstanceIDMap::Page* InstanceIDMap::AddPage(uint32_t pageKey)
 {
     void* memory = AllocateWithLabel(sizeof(Page), kPageAlignment, MemoryLabel::STL, kAllocateOptionNone, __FILE__,
                                      __LINE__);
-    Page* page = new (memory) Page{pageKey, 0, {}, {}, {}};
+    Page* page = new (memory) Page{pageKey, 0, {}, {}};
     const auto at = std::lower_bound(m_Pages.begin(), m_Pages.end(), pageKey,
                                      [](const Page* p, uint32_t k) { return p->pageKey < k; });
     m_Pages.insert(at, page);

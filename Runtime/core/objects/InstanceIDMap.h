@@ -42,11 +42,7 @@ struct InstanceIDHash {
 // order their ids were handed out, which is mostly the order they were
 // allocated in. The ids -1 and -2 (the empty and deleted keys of the map's
 // serialized-file counterpart) are refused. A null object may be entered: it
-// is present, and found as null. Each entry also keeps a word of its owner's
-// choosing beside the pointer (the object registry keeps the object's flag
-// word there: class, hide flags, persistence), so that a walk that decides by
-// those alone reads the pages and not the objects. Pages and directory are
-// allocated under STL.
+// is present, and found as null. Pages and directory are allocated under STL.
 class InstanceIDMap {
 public:
     // An entry of a walk.
@@ -62,20 +58,17 @@ public:
     // kPageSlots neighbouring keys; a slot holds 0 when the key is absent,
     // else the object's address with bit 0 set (objects are aligned). A bit
     // per slot tells the walk where the entries are, so that a page with few
-    // entries is crossed in a few steps. tags holds each entry's word (left as
-    // it was when the key is erased: only a held slot's word means anything).
+    // entries is crossed in a few steps.
     struct Page {
         uint32_t pageKey;
         uint32_t live;
         uint64_t held[kPageSlots / 64];
         uintptr_t slots[kPageSlots];
-        uint32_t tags[kPageSlots];
 
         bool Holds(size_t slot) const { return slots[slot] != 0; }
         // The first slot at or after the given one that holds an entry, or kPageSlots.
         size_t NextHeld(size_t slot) const;
         Object* ObjectAt(size_t slot) const { return reinterpret_cast<Object*>(slots[slot] & ~uintptr_t{1}); }
-        uint32_t TagAt(size_t slot) const { return tags[slot]; }
         InstanceID IDAt(size_t slot) const { return IDOfKey((pageKey << kPageBits) | static_cast<uint32_t>(slot)); }
     };
 
@@ -106,10 +99,8 @@ public:
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
     // False (and the map unchanged) when the id is already present, or is one of
-    // the two reserved keys. The entry's word starts as tag.
-    bool Insert(InstanceID id, Object* object, uint32_t tag = 0);
-    // Replaces the entry's word only while the id names this object; true when it did.
-    bool SetTagOf(InstanceID id, const Object* object, uint32_t tag);
+    // the two reserved keys.
+    bool Insert(InstanceID id, Object* object);
     // True when the id was present.
     bool Erase(InstanceID id);
     // Erases the id only while it names this object; true when it did.

@@ -55,12 +55,11 @@ void CleanupObjectRegistry()
 [[maybe_unused]] const bool s_ObjectRegistryCallbacks =
     (AddRuntimeInitCleanupCallbacks(InitializeObjectRegistry, CleanupObjectRegistry, 0), true);
 
-// Enters (id, object) into the map, with the object's flag word beside it; an
-// id already present keeps its entry.
+// Enters (id, object) into the map; an id already present keeps its entry.
 void InsertIntoMap(Object* object)
 {
     const InstanceID id = object->GetInstanceID();
-    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object, object->GetFlagBits()))
+    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object))
         ErrorString(PrintfToString("Instance id %d cannot be registered: it is already in use or not valid", id).c_str(),
                     id);
 }
@@ -147,7 +146,6 @@ bool Object::SkipInGarbageScan() const { return false; }
 void Object::SetHideFlags(uint32_t value)
 {
     m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
-    CopyFlagsToRegistry(this);
 }
 
 size_t Object::GetMemoryFootprint() const { return 0; }
@@ -160,23 +158,7 @@ void Object::TransferTypeTree(TypeTreeTransfer&) {}
 
 void Object::CacheClassID()
 {
-    StoreClassBits(this);
-    CopyFlagsToRegistry(this);
-}
-
-void Object::StoreClassBits(Object* object)
-{
-    object->m_Bits = (object->m_Bits & ((1u << kClassIDShift) - 1)) |
-                     (static_cast<uint32_t>(object->GetClassID()) << kClassIDShift);
-}
-
-void Object::CopyFlagsToRegistry(const Object* object)
-{
-    // Objects not yet given an id (those being made or read) have no entry.
-    if (object->m_InstanceID == 0 || s_IDMap == nullptr)
-        return;
-    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
-    s_IDMap->SetTagOf(object->m_InstanceID, object, object->m_Bits);
+    m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
 }
 
 // ---- Instance ids ----
@@ -185,14 +167,14 @@ Object* Object::AssignNewInstanceID(Object* object)
 {
     std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     object->m_InstanceID = NextRuntimeInstanceID();
-    StoreClassBits(object);
+    object->CacheClassID();
     InsertIntoMap(object);
     return object;
 }
 
 void Object::RegisterInstanceID(Object* object)
 {
-    StoreClassBits(object);
+    object->CacheClassID();
     InsertIntoMap(object);
 }
 
@@ -425,7 +407,6 @@ void Object::SetPersistent(Object* object, bool persistent)
         object->m_Bits |= kPersistentBit;
     else
         object->m_Bits &= ~kPersistentBit;
-    CopyFlagsToRegistry(object);
 }
 
 void InstanceIDToSerializedLocalID(InstanceID id, SerializedObjectReference& reference)
@@ -454,7 +435,7 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
     if (instanceID != 0)
     {
         object->m_InstanceID = instanceID;
-        StoreClassBits(object);
+        object->CacheClassID();
         if (mode == ObjectCreationMode::Register)
         {
             std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
@@ -466,7 +447,7 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
     else if (mode == ObjectCreationMode::RegisterWithoutLock)
     {
         object->m_InstanceID = NextRuntimeInstanceID();
-        StoreClassBits(object);
+        object->CacheClassID();
         InsertIntoMap(object);
     }
     else

@@ -121,10 +121,6 @@ public:
     ClassID GetCachedClassID() const { return static_cast<ClassID>(m_Bits >> kClassIDShift); }
     // The whole flag word.
     uint32_t GetFlagBits() const { return m_Bits; }
-    // The fields above, read from a copy of the flag word.
-    static ClassID ClassIDOfFlagBits(uint32_t bits) { return static_cast<ClassID>(bits >> kClassIDShift); }
-    static uint32_t HideFlagsOfFlagBits(uint32_t bits) { return (bits >> kHideFlagsShift) & kHideFlagsMask; }
-    static bool IsPersistentFlagBits(uint32_t bits) { return (bits & kPersistentBit) != 0; }
     ObjectEventNode* GetEventList() const { return m_EventList; }
     uint32_t GetScriptHandle() const { return m_ScriptHandle; }
     ScriptObject* GetScriptObject() const { return m_ScriptObject; }
@@ -134,10 +130,6 @@ public:
     void SetInstanceID(InstanceID id) { m_InstanceID = id; }
     // Stores GetClassID() in the class bits.
     void CacheClassID();
-    // The instance-id map keeps a copy of the flag word beside each registered
-    // object (InstanceIDMap tags): walks over every object read the class,
-    // hide flags and persistence there. Every change of the word below updates
-    // that copy.
 
     // ---- Instance ids (the registry lock guards the map and the counter; see ObjectRegistryLock) ----
 
@@ -267,10 +259,6 @@ public:
     static uint32_t s_DerivationMatrix[kDerivationMatrixWords];
 
 private:
-    // The class bits of GetClassID(), no copy made (the object is not yet entered).
-    static void StoreClassBits(Object* object);
-    // Copies the flag word to the object's map entry, if it has one.
-    static void CopyFlagsToRegistry(const Object* object);
     // Written under the registry lock only; read anywhere.
     static std::atomic<uint64_t> s_RegistryRemovals;
 

@@ -99,37 +99,6 @@ TEST_F(ObjectTest, HideFlagsKeepFourBitsAndLeaveTheRestOfTheWord)
     DestroyObjectAndFree(object);
 }
 
-// Walks over every object read the flag word from the map's copy: every change
-// of the word reaches it, and an unregistered object with the same id leaves
-// the registered one's copy alone.
-TEST_F(ObjectTest, TheInstanceIdMapKeepsEachObjectsFlagWord)
-{
-    Object* object = CreateRuntime(ClassIDs::EditorExtension);
-    const auto copyInMap = [&] {
-        const InstanceID id = object->GetInstanceID();
-        const uint32_t key = InstanceIDMap::KeyOf(id);
-        for (const InstanceIDMap::Page* page : Object::RegisteredObjects()->Pages())
-            if (page->pageKey == key >> InstanceIDMap::kPageBits)
-                return page->TagAt(key & (InstanceIDMap::kPageSlots - 1));
-        return ~0u;
-    };
-    EXPECT_EQ(copyInMap(), object->GetFlagBits());
-    EXPECT_EQ(Object::ClassIDOfFlagBits(copyInMap()), ClassIDs::EditorExtension);
-    object->SetHideFlags(0x4);
-    EXPECT_EQ(Object::HideFlagsOfFlagBits(copyInMap()), 0x4u);
-    Object::SetPersistent(object, true);
-    EXPECT_TRUE(Object::IsPersistentFlagBits(copyInMap()));
-    Object::SetPersistent(object, false);
-    EXPECT_EQ(copyInMap(), object->GetFlagBits());
-
-    EditorExtension stranger(MemoryLabel::Renderer, ObjectCreationMode::Register);
-    stranger.SetInstanceID(object->GetInstanceID());
-    stranger.SetHideFlags(0x8);
-    EXPECT_EQ(copyInMap(), object->GetFlagBits());
-    stranger.SetInstanceID(0);
-    DestroyObjectAndFree(object);
-}
-
 TEST_F(ObjectTest, CreationModesDecideWhetherTheObjectIsRegistered)
 {
     struct Case {
