@@ -18,6 +18,7 @@
 #include "Runtime/devices/gles20/GLES2VBO.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/devices/gles20/GraphicsCapsGLES20.h"
+#include "QuadFrameScene.h"
 #include "TemporaryFolder.h"
 
 // On Mesa's OpenGL ES 2.0 context, into a 64 x 64 framebuffer, each frame
@@ -42,19 +43,11 @@ const char* const kProgram =
     "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n"
     "#ifdef FRAGMENT\nvoid main() {\n  gl_FragColor = vec4(1.0, 0.5, 0.0, 1.0);\n}\n#endif\n";
 
-const float kQuad[12] = {-0.02f, -0.02f, 0, 0.02f, -0.02f, 0, 0.02f, 0.02f, 0, -0.02f, 0.02f, 0};
-const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-int ConsoleSilencer(int, const char*, va_list)
-{
-    return 0;
-}
-
 struct Scene {
     Scene()
     {
         setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
-        SetConsoleLogHook(&ConsoleSilencer);
+        SilenceConsole();
         ready = StartGLESRendering(2);
         if (!ready)
             return;
@@ -67,39 +60,13 @@ struct Scene {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         device = std::make_unique<GfxDeviceGLES20>();
-        device->SetViewport(0, 0, kSize, kSize);
+        SetUpFlatView(*device, kSize);
         program = device->CreateGpuProgram(CoreString((std::string("!!GLES") + kProgram).c_str()), output);
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->SetRasterState(device->CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
-        device->SetDepthState(device->CreateDepthState(DepthSetup{0, kFuncDisabled}));
         assigns.Bind(kChannelVertex, 1);
         for (int i = 0; i < kMeshes; ++i) {
-            VBO* vbo = device->CreateVBO();
-            VertexBufferData data;
-            data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-            data.streams[0].channelMask = ChannelBit(kChannelVertex);
-            data.streams[0].stride = 12;
-            data.data = reinterpret_cast<const uint8_t*>(kQuad);
-            data.vertexCount = 4;
-            data.dataSize = sizeof(kQuad);
-            vbo->UpdateVertexData(data);
-            vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-            vbos.push_back(vbo);
-            Matrix4x4f world;
-            world.MakeIdentity();
-            world.Get(0, 3) = -0.95f + 1.9f * static_cast<float>(i % 40) / 40.0f;
-            world.Get(1, 3) = -0.95f + 1.9f * static_cast<float>(i / 40) / 25.0f;
-            worlds.push_back(world);
-            GLuint buffers[2];
-            glGenBuffers(2, buffers);
-            glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
-            rawBuffers.push_back({buffers[0], buffers[1]});
+            vbos.push_back(CreateQuadVBO(*device));
+            worlds.push_back(GridWorld(i, 40, 25));
+            rawBuffers.push_back(CreateRawQuadBuffers());
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -114,13 +81,7 @@ struct Scene {
         WarmUp();
     }
 
-    void UseProgramOnDevice()
-    {
-        GpuProgram* programs[6] = {nullptr, program};
-        const GpuProgramParameters* params[6] = {nullptr, &output.Params()};
-        const uint8_t* values[6] = {};
-        device->SetShadersThreadable(nullptr, programs, params, values);
-    }
+    void UseProgramOnDevice() { UsePassProgram(*device, program, output.Params()); }
 
     void WarmUp();
 
@@ -134,11 +95,7 @@ struct Scene {
     ChannelAssigns assigns;
     std::vector<VBO*> vbos;
     std::vector<Matrix4x4f> worlds;
-    struct RawBuffers {
-        GLuint vertices;
-        GLuint indices;
-    };
-    std::vector<RawBuffers> rawBuffers;
+    std::vector<RawQuadBuffers> rawBuffers;
     GLuint glslProgram = 0;
     GLint mvpLocation = -1;
 };

@@ -15,6 +15,7 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "devices/gles/MesaScreen.h"
+#include "QuadFrameScene.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
 
 // One frame of 1,000 meshes, each with its own vertex and index buffer and
@@ -29,61 +30,22 @@ namespace {
 constexpr int kMeshes = 1000;
 constexpr int kSize = 64;
 
-const char* const kProgram =
-    "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-    "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n"
-    "#ifdef FRAGMENT\nout lowp vec4 color;\nvoid main() {\n  color = vec4(1.0, 0.5, 0.0, 1.0);\n}\n#endif\n";
-
-const float kQuad[12] = {-0.02f, -0.02f, 0, 0.02f, -0.02f, 0, 0.02f, 0.02f, 0, -0.02f, 0.02f, 0};
-const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-int ConsoleSilencer(int, const char*, va_list)
-{
-    return 0;
-}
-
 struct Scene {
     Scene()
     {
-        SetConsoleLogHook(&ConsoleSilencer);
+        SilenceConsole();
         screen.emplace(kSize);
         ready = screen->mesa.started;
         if (!ready)
             return;
         device = std::make_unique<GfxDeviceGLES30>();
-        device->SetViewport(0, 0, kSize, kSize);
-        program = device->CreateGpuProgram(CoreString((std::string("!!GLES3") + kProgram).c_str()), output);
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->SetRasterState(device->CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
-        device->SetDepthState(device->CreateDepthState(DepthSetup{0, kFuncDisabled}));
+        SetUpFlatView(*device, kSize);
+        program = device->CreateGpuProgram(CoreString((std::string("!!GLES3") + kQuadProgramES3).c_str()), output);
         assigns.Bind(kChannelVertex, 1);
         for (int i = 0; i < kMeshes; ++i) {
-            VBO* vbo = device->CreateVBO();
-            VertexBufferData data;
-            data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-            data.streams[0].channelMask = ChannelBit(kChannelVertex);
-            data.streams[0].stride = 12;
-            data.data = reinterpret_cast<const uint8_t*>(kQuad);
-            data.vertexCount = 4;
-            data.dataSize = sizeof(kQuad);
-            vbo->UpdateVertexData(data);
-            vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-            vbos.push_back(vbo);
-            Matrix4x4f world;
-            world.MakeIdentity();
-            world.Get(0, 3) = -0.95f + 1.9f * static_cast<float>(i % 40) / 40.0f;
-            world.Get(1, 3) = -0.95f + 1.9f * static_cast<float>(i / 40) / 25.0f;
-            worlds.push_back(world);
-            GLuint buffers[2];
-            glGenBuffers(2, buffers);
-            glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(kQuad), kQuad, GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kQuadIndices), kQuadIndices, GL_STATIC_DRAW);
-            rawBuffers.push_back({buffers[0], buffers[1]});
+            vbos.push_back(CreateQuadVBO(*device));
+            worlds.push_back(GridWorld(i, 40, 25));
+            rawBuffers.push_back(CreateRawQuadBuffers());
         }
         UseProgramOnDevice();
         glslProgram = static_cast<GlslGpuProgramGLES*>(program)->Program(0);
@@ -92,13 +54,7 @@ struct Scene {
     }
 
     // The pass's program, as the pass set-up hands it to the device.
-    void UseProgramOnDevice()
-    {
-        GpuProgram* programs[6] = {nullptr, program};
-        const GpuProgramParameters* params[6] = {nullptr, &output.Params()};
-        const uint8_t* values[6] = {};
-        device->SetShadersThreadable(nullptr, programs, params, values);
-    }
+    void UseProgramOnDevice() { UsePassProgram(*device, program, output.Params()); }
 
     // Both paths draw a few frames first, so that neither pays for the
     // driver's first draws of this state.
@@ -112,11 +68,7 @@ struct Scene {
     ChannelAssigns assigns;
     std::vector<VBO*> vbos;
     std::vector<Matrix4x4f> worlds;
-    struct RawBuffers {
-        GLuint vertices;
-        GLuint indices;
-    };
-    std::vector<RawBuffers> rawBuffers;
+    std::vector<RawQuadBuffers> rawBuffers;
     GLuint glslProgram = 0;
     GLint mvpLocation = -1;
 };

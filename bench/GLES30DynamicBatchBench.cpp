@@ -14,6 +14,7 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "devices/gles/MesaScreen.h"
+#include "QuadFrameScene.h"
 
 // One frame of 300 small meshes (a quad each, with its own vertex and index
 // buffer and world matrix) into a 64 x 64 framebuffer on Mesa through the
@@ -25,58 +26,24 @@ namespace {
 constexpr int kMeshes = 300;
 constexpr int kSize = 64;
 
-const char* const kProgram =
-    "#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-    "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n"
-    "#ifdef FRAGMENT\nout lowp vec4 color;\nvoid main() {\n  color = vec4(1.0, 0.5, 0.0, 1.0);\n}\n#endif\n";
-
-const float kQuad[12] = {-0.02f, -0.02f, 0, 0.02f, -0.02f, 0, 0.02f, 0.02f, 0, -0.02f, 0.02f, 0};
-const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-int ConsoleSilencer(int, const char*, va_list)
-{
-    return 0;
-}
-
 struct Scene {
     Scene()
     {
-        SetConsoleLogHook(&ConsoleSilencer);
+        SilenceConsole();
         screen.emplace(kSize, MesaScreen::kColorOnly);
         ready = screen->mesa.started;
         if (!ready)
             return;
         device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(device.get());
-        device->SetViewport(0, 0, kSize, kSize);
-        program = device->CreateGpuProgram(CoreString((std::string("!!GLES3") + kProgram).c_str()), output);
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        device->SetProjectionMatrix(identity);
-        device->SetViewMatrix(identity);
-        device->SetRasterState(device->CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
-        device->SetDepthState(device->CreateDepthState(DepthSetup{0, kFuncDisabled}));
-        GpuProgram* programs[6] = {nullptr, program};
-        const GpuProgramParameters* params[6] = {nullptr, &output.Params()};
-        const uint8_t* values[6] = {};
-        device->SetShadersThreadable(nullptr, programs, params, values);
+        SetUpFlatView(*device, kSize);
+        program = device->CreateGpuProgram(CoreString((std::string("!!GLES3") + kQuadProgramES3).c_str()), output);
+        UsePassProgram(*device, program, output.Params());
         assigns.Bind(kChannelVertex, 1);
-        data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = ChannelBit(kChannelVertex);
-        data.streams[0].stride = 12;
-        data.data = reinterpret_cast<const uint8_t*>(kQuad);
-        data.vertexCount = 4;
-        data.dataSize = sizeof(kQuad);
+        data = QuadVertexData();
         for (int i = 0; i < kMeshes; ++i) {
-            VBO* vbo = device->CreateVBO();
-            vbo->UpdateVertexData(data);
-            vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-            vbos.push_back(vbo);
-            Matrix4x4f world;
-            world.MakeIdentity();
-            world.Get(0, 3) = -0.95f + 1.9f * static_cast<float>(i % 20) / 20.0f;
-            world.Get(1, 3) = -0.95f + 1.9f * static_cast<float>(i / 20) / 15.0f;
-            worlds.push_back(world);
+            vbos.push_back(CreateQuadVBO(*device));
+            worlds.push_back(GridWorld(i, 20, 15));
         }
     }
 

@@ -22,6 +22,7 @@
 #include "Runtime/shading/Program.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "devices/gles/MesaScreen.h"
+#include "QuadFrameScene.h"
 
 // The 1,000-mesh frame of the OpenGL ES 3.0 frame benchmark (each mesh its
 // own vertex and index buffer and world matrix, one GLSL program, a 64 x 64
@@ -37,43 +38,15 @@ namespace {
 constexpr int kMeshes = 1000;
 constexpr int kSize = 64;
 
-const char* const kProgram =
-    "!!GLES3#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-    "void main() {\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n"
-    "#ifdef FRAGMENT\nout lowp vec4 color;\nvoid main() {\n  color = vec4(1.0, 0.5, 0.0, 1.0);\n}\n#endif\n";
-
-const float kQuad[12] = {-0.02f, -0.02f, 0, 0.02f, -0.02f, 0, 0.02f, 0.02f, 0, -0.02f, 0.02f, 0};
-const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-int ConsoleSilencer(int, const char*, va_list)
-{
-    return 0;
-}
+const std::string kProgram = std::string("!!GLES3") + kQuadProgramES3;
 
 // One device's share of the scene: its program and its 1,000 buffers.
 struct Meshes {
     void Create(GfxDevice& device)
     {
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        device.SetViewport(0, 0, kSize, kSize);
-        device.SetProjectionMatrix(identity);
-        device.SetViewMatrix(identity);
-        device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
-        device.SetDepthState(device.CreateDepthState(DepthSetup{0, kFuncDisabled}));
-        for (int i = 0; i < kMeshes; ++i) {
-            VBO* vbo = device.CreateVBO();
-            VertexBufferData data;
-            data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-            data.streams[0].channelMask = ChannelBit(kChannelVertex);
-            data.streams[0].stride = 12;
-            data.data = reinterpret_cast<const uint8_t*>(kQuad);
-            data.vertexCount = 4;
-            data.dataSize = sizeof(kQuad);
-            vbo->UpdateVertexData(data);
-            vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
-            vbos.push_back(vbo);
-        }
+        SetUpFlatView(device, kSize);
+        for (int i = 0; i < kMeshes; ++i)
+            vbos.push_back(CreateQuadVBO(device));
     }
     void Draw(GfxDevice& device, const std::vector<Matrix4x4f>& worlds, ChannelAssigns& assigns)
     {
@@ -88,7 +61,7 @@ struct Meshes {
 struct Scene {
     Scene()
     {
-        SetConsoleLogHook(&ConsoleSilencer);
+        SilenceConsole();
         screen.emplace(kSize);
         ready = screen->mesa.started;
         if (!ready)
@@ -98,22 +71,17 @@ struct Scene {
         if (!ready)
             return;
         SetCurrentGfxDevice(client.get());
-        for (int i = 0; i < kMeshes; ++i) {
-            Matrix4x4f world;
-            world.MakeIdentity();
-            world.Get(0, 3) = -0.95f + 1.9f * static_cast<float>(i % 40) / 40.0f;
-            world.Get(1, 3) = -0.95f + 1.9f * static_cast<float>(i / 40) / 25.0f;
-            worlds.push_back(world);
-        }
+        for (int i = 0; i < kMeshes; ++i)
+            worlds.push_back(GridWorld(i, 40, 25));
         assigns.Bind(kChannelVertex, 1);
-        subProgram = std::make_unique<Tintscript::SubProgram>(CoreString(kProgram));
+        subProgram = std::make_unique<Tintscript::SubProgram>(CoreString(kProgram.c_str()));
         threaded.Create(*client);
         client->FinishRendering();
 
         // The direct device shares the context: it takes it while it draws.
         client->AcquireThreadOwnership();
         direct = std::make_unique<GfxDeviceGLES30>();
-        directProgram = direct->CreateGpuProgram(CoreString(kProgram), directOutput);
+        directProgram = direct->CreateGpuProgram(CoreString(kProgram.c_str()), directOutput);
         directMeshes.Create(*direct);
         client->ReleaseThreadOwnership();
     }
@@ -123,13 +91,7 @@ struct Scene {
         Tintscript::SubProgram* programs[6] = {nullptr, subProgram.get()};
         client->SetShadersMainThread(programs, nullptr);
     }
-    void UseProgramOnDirect()
-    {
-        GpuProgram* programs[6] = {nullptr, directProgram};
-        const GpuProgramParameters* params[6] = {nullptr, &directOutput.Params()};
-        const uint8_t* values[6] = {};
-        direct->SetShadersThreadable(nullptr, programs, params, values);
-    }
+    void UseProgramOnDirect() { UsePassProgram(*direct, directProgram, directOutput.Params()); }
 
     std::optional<MesaScreen> screen;
     bool ready = false;
@@ -224,7 +186,7 @@ constexpr int32_t kFirstProperty = 9000;
 struct ListScene {
     ListScene()
     {
-        SetConsoleLogHook(&ConsoleSilencer);
+        SilenceConsole();
         client = std::make_unique<GfxDeviceClient>(true, false, 1u << 22, nullptr);
         auto renderThread = std::make_unique<GfxRenderThread>(4, &client->GetMainStream());
         renderThread->Start(new GfxDeviceNull(GfxRenderer::OpenGLES30), true);

@@ -17,15 +17,13 @@
 #include "Runtime/devices/SkinningJobs.h"
 #include "Runtime/devices/StaticBatcher.h"
 #include "Runtime/devices/VBO.h"
+#include "tests/devices/StubVBO.h"
 
 namespace {
 
 // A buffer that remembers its last custom indexed draw.
-class CapturingVBO : public VBO {
+class CapturingVBO : public StubVBO {
 public:
-    void UpdateVertexData(const VertexBufferData&) override {}
-    void UpdateIndexData(const IndexBufferData&) override {}
-    void DrawVBO(ChannelAssigns&, uint32_t, uint32_t, GfxPrimitiveType, uint32_t, uint32_t) override {}
     void DrawCustomIndexed(ChannelAssigns&, const void* indices, uint32_t indexCount, GfxPrimitiveType topology,
                            uint32_t rangeBegin, uint32_t rangeEnd, uint32_t vertexCount) override
     {
@@ -37,10 +35,6 @@ public:
         drawnVertices = vertexCount;
         ++draws;
     }
-    bool MapVertexStream(VertexStreamData&, uint32_t) override { return false; }
-    void UnmapVertexStream(uint32_t) override {}
-    bool IsVertexBufferLost() const override { return false; }
-    int GetRuntimeMemorySize() const override { return 0; }
 
     std::vector<uint16_t> drawn;
     GfxPrimitiveType drawnTopology = GfxPrimitiveType::Points;

@@ -20,6 +20,7 @@
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 #include "Runtime/physics/MemoryStream.h"
 #include "platform/KitErrorLog.h"
+#include "platform/PhysicsKitCooking.h"
 
 namespace kit_cloth_tests {
 
@@ -85,14 +86,21 @@ protected:
         NxInitCooking(nullptr, nullptr);
     }
 
-    NxClothMesh* Cook(const Sheet& sheet, uint32_t flags = uint32_t(NxMesh16BitIndices) | uint32_t(NxClothMeshTearable))
+    // The sheet's points and 16-bit triangles in a cloth or triangle mesh
+    // description.
+    template <typename MeshDesc>
+    static void DescribeSheet(MeshDesc& desc, const Sheet& sheet)
     {
-        NxClothMeshDesc desc;
         desc.numVertices = uint32_t(sheet.points.size());
         desc.numTriangles = uint32_t(sheet.triangles.size() / 3);
         desc.triangleStrideBytes = 6;
         desc.points = sheet.points.data();
         desc.triangles = sheet.triangles.data();
+    }
+    NxClothMesh* Cook(const Sheet& sheet, uint32_t flags = uint32_t(NxMesh16BitIndices) | uint32_t(NxClothMeshTearable))
+    {
+        NxClothMeshDesc desc;
+        DescribeSheet(desc, sheet);
         desc.flags = flags;
         MemoryStream stream(nullptr, 0);
         if (!NxCookClothMesh(desc, stream))
@@ -110,25 +118,19 @@ protected:
         desc.flags = flags;
         return scene->createCloth(desc);
     }
-    NxConvexMesh* CookConvex(const std::vector<NxVec3>& points)
+    NxConvexMesh* CookConvex(const std::vector<NxVec3>& points) { return CookConvexMesh(*sdk, points); }
+    // The eight corners of the box from `low` to `high`.
+    static std::vector<NxVec3> BoxCorners(NxVec3 low, NxVec3 high)
     {
-        NxConvexMeshDesc desc;
-        desc.numVertices = uint32_t(points.size());
-        desc.points = points.data();
-        desc.flags = NxConvexComputeConvex;
-        MemoryStream stream(nullptr, 0);
-        EXPECT_TRUE(NxCookConvexMesh(desc, stream));
-        MemoryStream reader(const_cast<uint8_t*>(stream.GetData()), stream.GetWriteLength());
-        return sdk->createConvexMesh(reader);
+        std::vector<NxVec3> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.push_back({i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z});
+        return corners;
     }
     NxTriangleMesh* CookTriangles(const Sheet& sheet)
     {
         NxTriangleMeshDesc desc;
-        desc.numVertices = uint32_t(sheet.points.size());
-        desc.numTriangles = uint32_t(sheet.triangles.size() / 3);
-        desc.triangleStrideBytes = 6;
-        desc.points = sheet.points.data();
-        desc.triangles = sheet.triangles.data();
+        DescribeSheet(desc, sheet);
         desc.flags = NxMesh16BitIndices;
         MemoryStream stream(nullptr, 0);
         EXPECT_TRUE(NxCookTriangleMesh(desc, stream));
@@ -265,11 +267,8 @@ TEST_F(PhysicsKitCloth, DroppedOnASphereRestsOnItWithinThickness)
 // top at height 0.
 TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels)
 {
-    std::vector<NxVec3> cube;
-    for (int i = 0; i < 8; ++i)
-        cube.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 0.0f : -2.0f, i & 4 ? 1.0f : -1.0f});
     NxConvexShapeDesc convex;
-    convex.meshData = CookConvex(cube);
+    convex.meshData = CookConvex(BoxCorners({-1.0f, -2.0f, -1.0f}, {1.0f, 0.0f, 1.0f}));
     NxTriangleMeshShapeDesc floor;
     floor.meshData = CookTriangles(Sheet(4, 4.0f));
     NxWheelShapeDesc wheel;
@@ -315,11 +314,8 @@ TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels
 
 TEST_F(PhysicsKitCloth, ParticlesInsideAConvexHullLeaveThroughTheNearestFace)
 {
-    std::vector<NxVec3> cube;
-    for (int i = 0; i < 8; ++i)
-        cube.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
     NxConvexShapeDesc convex;
-    convex.meshData = CookConvex(cube);
+    convex.meshData = CookConvex(BoxCorners({-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}));
     StaticShape(convex, {});
     Buffers buffers(9, 24);
     Sheet sheet(2, 0.5f);
@@ -338,11 +334,8 @@ TEST_F(PhysicsKitCloth, ParticlesInsideAConvexHullLeaveThroughTheNearestFace)
 // it down, one-way leaves it where it is.
 TEST_F(PhysicsKitCloth, TwoWayCollisionPushesADynamicConvexBody)
 {
-    std::vector<NxVec3> cube;
-    for (int i = 0; i < 8; ++i)
-        cube.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     NxConvexShapeDesc convex;
-    convex.meshData = CookConvex(cube);
+    convex.meshData = CookConvex(BoxCorners({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
     for (const bool twoWay : {true, false}) {
         SCOPED_TRACE(twoWay);
         NxBodyDesc body;

@@ -16,6 +16,7 @@
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 #include "Runtime/physics/MemoryStream.h"
 #include "platform/KitErrorLog.h"
+#include "platform/PhysicsKitCooking.h"
 
 namespace kit_mesh_tests {
 
@@ -90,17 +91,7 @@ protected:
         MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
         return sdk->createTriangleMesh(stream);
     }
-    NxConvexMesh* CookConvex(const std::vector<NxVec3>& points)
-    {
-        NxConvexMeshDesc desc;
-        desc.numVertices = uint32_t(points.size());
-        desc.points = points.data();
-        desc.flags = NxConvexComputeConvex;
-        MemoryStream stream(nullptr, 0);
-        EXPECT_TRUE(NxCookConvexMesh(desc, stream));
-        MemoryStream reader(const_cast<uint8_t*>(stream.GetData()), stream.GetWriteLength());
-        return sdk->createConvexMesh(reader);
-    }
+    NxConvexMesh* CookConvex(const std::vector<NxVec3>& points) { return CookConvexMesh(*sdk, points); }
     NxActor* StaticMeshActor(NxTriangleMesh* mesh, NxVec3 position = {})
     {
         NxTriangleMeshShapeDesc shape;

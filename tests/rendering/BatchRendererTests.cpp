@@ -12,6 +12,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "tests/devices/RecordingGfxDevice.h"
+#include "tests/devices/StubVBO.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace {
@@ -24,23 +25,13 @@ void Log(const std::string& line)
         g_Log->push_back(line);
 }
 
-class LoggingVBO : public VBO {
+class LoggingVBO : public StubVBO {
 public:
-    void UpdateVertexData(const VertexBufferData&) override {}
-    void UpdateIndexData(const IndexBufferData&) override {}
     void DrawVBO(ChannelAssigns&, uint32_t firstIndexByte, uint32_t indexCount, GfxPrimitiveType, uint32_t,
                  uint32_t) override
     {
         Log("DrawVBO " + std::to_string(firstIndexByte) + " " + std::to_string(indexCount));
     }
-    void DrawCustomIndexed(ChannelAssigns&, const void*, uint32_t, GfxPrimitiveType, uint32_t, uint32_t,
-                           uint32_t) override
-    {
-    }
-    bool MapVertexStream(VertexStreamData&, uint32_t) override { return false; }
-    void UnmapVertexStream(uint32_t) override {}
-    bool IsVertexBufferLost() const override { return false; }
-    int GetRuntimeMemorySize() const override { return 0; }
 };
 
 // Logs world matrices, single draws and dynamic batches.

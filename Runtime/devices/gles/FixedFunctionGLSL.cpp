@@ -5,6 +5,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/DeviceStateGLES.h"
+#include "Runtime/devices/gles/FixedFunctionCombiner.h"
 
 namespace {
 
@@ -331,37 +332,17 @@ void EmitOperandGLSL(std::string& out, int stage, int target, int modifier, int 
             break;
     }
     out += ')';
-    if (modifier > 3)
-        return;
-    const bool alpha = modifier == 1 || modifier == 3;
-    if (target == 0)
-        out += alpha ? ".aaaa" : ".rgba";
-    else if (target == 1)
-        out += alpha ? ".aaa" : ".rgb";
-    else
-        out += ".a";
+    out += CombinerOperandSwizzle(target, modifier);
 }
 
 void EmitCombinerGLSL(std::string& out, int stage, uint32_t word, int target)
 {
-    const int sourceB = word & 3;
-    const int modifierB = (word >> 2) & 63;
-    const int sourceA = (word >> 16) & 3;
-    const int modifierA = (word >> 18) & 63;
-    const int scale = static_cast<int>(word >> 24);
-    int operation = (word >> 8) & 255;
-    int sourceC = 0;
-    int modifierC = 0;
-    if (word & 0x8000u) {
-        sourceC = (word >> 8) & 3;
-        modifierC = static_cast<int>(((word >> 10) & 6) | 1);
-        static const int kThreeOperand[4] = {5, 8, 5, 9};
-        const int form = (word >> 13) & 3;
-        if (form == 2)
-            ErrorString("Combiner function not supported by OpenGLES, defaulting to LERP!");
-        operation = kThreeOperand[form];
+    FixedFunctionCombiner c = DecodeFixedFunctionCombiner(word);
+    if (c.threeOperandForm == 2) {
+        ErrorString("Combiner function not supported by OpenGLES, defaulting to LERP!");
+        c.operation = 5;
     }
-    if (operation == 6 || operation == 7) {
+    if (c.operation == 6 || c.operation == 7) {
         if (target == 2)
             return;  // the colour line has written alpha already
         if (target == 1)
@@ -374,60 +355,60 @@ void EmitCombinerGLSL(std::string& out, int stage, uint32_t word, int target)
     const auto operand = [&](int source, int modifier, int t) {
         EmitOperandGLSL(out, stage, t, modifier, source);
     };
-    switch (operation) {
-        case 0: operand(sourceA, modifierA, target); break;
-        case 1: operand(sourceA, modifierA, target); out += " * "; operand(sourceB, modifierB, target); break;
+    switch (c.operation) {
+        case 0: operand(c.sourceA, c.modifierA, target); break;
+        case 1: operand(c.sourceA, c.modifierA, target); out += " * "; operand(c.sourceB, c.modifierB, target); break;
         case 2:
         case 3:
         case 4:
             out += '(';
-            operand(sourceA, modifierA, target);
-            out += operation == 4 ? " - " : " + ";
-            operand(sourceB, modifierB, target);
-            if (operation == 3)
+            operand(c.sourceA, c.modifierA, target);
+            out += c.operation == 4 ? " - " : " + ";
+            operand(c.sourceB, c.modifierB, target);
+            if (c.operation == 3)
                 out += " - " + type + "(0.5)";
             out += ')';
             break;
         case 5:
             out += "mix(";
-            operand(sourceB, modifierB, target);
+            operand(c.sourceB, c.modifierB, target);
             out += ", ";
-            operand(sourceA, modifierA, target);
+            operand(c.sourceA, c.modifierA, target);
             out += ", ";
-            operand(sourceC, modifierC, 2);
+            operand(c.sourceC, c.modifierC, 2);
             out += ')';
             break;
         case 6:
         case 7:
-            out += type + (operation == 6 ? "(vec3(4.0 * dot(" : "(4.0 * dot(");
-            operand(sourceA, modifierA, 1);
+            out += type + (c.operation == 6 ? "(vec3(4.0 * dot(" : "(4.0 * dot(");
+            operand(c.sourceA, c.modifierA, 1);
             out += " - vec3(0.5), ";
-            operand(sourceB, modifierB, 1);
+            operand(c.sourceB, c.modifierB, 1);
             out += " - vec3(0.5))";
-            if (operation == 6) {
+            if (c.operation == 6) {
                 out += "), ";
-                operand(sourceA, modifierA, 2);
+                operand(c.sourceA, c.modifierA, 2);
             }
             out += ')';
             break;
         case 8:
         case 9:
             out += '(';
-            operand(sourceA, modifierA, target);
+            operand(c.sourceA, c.modifierA, target);
             out += " * ";
-            operand(sourceC, modifierC, target);
-            out += operation == 8 ? " + " : " - ";
-            operand(sourceB, modifierB, target);
+            operand(c.sourceC, c.modifierC, target);
+            out += c.operation == 8 ? " + " : " - ";
+            operand(c.sourceB, c.modifierB, target);
             out += ')';
             break;
         default: {
-            const std::string message = "Error: Unsupported combiner operation " + std::to_string(operation) + "\n";
+            const std::string message = "Error: Unsupported combiner operation " + std::to_string(c.operation) + "\n";
             ErrorString(message.c_str());
             out += type + "(1.0)";
             break;
         }
     }
-    if (scale != 1)
-        out += " * float(" + std::to_string(scale) + ".0)";
+    if (c.scale != 1)
+        out += " * float(" + std::to_string(c.scale) + ".0)";
     out += ";\n";
 }

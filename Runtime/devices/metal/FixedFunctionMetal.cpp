@@ -6,41 +6,17 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GpuProgramParameters.h"
+#include "Runtime/devices/gles/FixedFunctionCombiner.h"
 
 namespace {
 
 constexpr const char* kIncludes = "#include <metal_stdlib>\nusing namespace metal;\n";
 
-// A combiner word taken apart; the unsupported three-operand form is
-// operation 10.
-struct Combiner {
-    int sourceA, modifierA, sourceB, modifierB, sourceC, modifierC, operation, scale;
-};
-
-Combiner Decode(uint32_t word)
-{
-    Combiner c;
-    c.sourceB = word & 3;
-    c.modifierB = (word >> 2) & 63;
-    c.sourceA = (word >> 16) & 3;
-    c.modifierA = (word >> 18) & 63;
-    c.scale = static_cast<int>(word >> 24);
-    c.operation = (word >> 8) & 255;
-    c.sourceC = 0;
-    c.modifierC = 0;
-    if ((word & 0x8000u) != 0) {
-        c.sourceC = (word >> 8) & 3;
-        c.modifierC = static_cast<int>(((word >> 10) & 6) | 1);
-        static constexpr int kThreeOperand[4] = {5, 8, 10, 9};
-        c.operation = kThreeOperand[(word >> 13) & 3];
-    }
-    return c;
-}
-
 bool ReadsTexture(uint32_t word)
 {
-    const Combiner c = Decode(word);
-    return c.operation < 10 && (c.sourceA == 1 || c.sourceB == 1 || c.sourceC == 1);
+    const FixedFunctionCombiner c = DecodeFixedFunctionCombiner(word);
+    return c.operation < FixedFunctionCombiner::kUnsupportedOperation &&
+           (c.sourceA == 1 || c.sourceB == 1 || c.sourceC == 1);
 }
 
 bool IsCube(const FixedFunctionState& s, int stage)
@@ -424,20 +400,12 @@ void EmitOperandMetal(std::string& out, int stage, int target, int modifier, int
         break;
     }
     out += ')';
-    if (modifier > 3)
-        return;
-    const bool alpha = modifier == 1 || modifier == 3;
-    if (target == 0)
-        out += alpha ? ".aaaa" : ".rgba";
-    else if (target == 1)
-        out += alpha ? ".aaa" : ".rgb";
-    else
-        out += ".a";
+    out += CombinerOperandSwizzle(target, modifier);
 }
 
 void EmitCombinerMetal(std::string& out, int stage, uint32_t word, int target)
 {
-    const Combiner c = Decode(word);
+    const FixedFunctionCombiner c = DecodeFixedFunctionCombiner(word);
     static constexpr const char* kTargets[3] = {"", ".rgb", ".a"};
     static constexpr const char* kTypes[3] = {"float4", "float3", "float"};
     const std::string type = kTypes[target];

@@ -15,6 +15,7 @@
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/devices/threaded/ClientRecordAccess.h"
+#include "Runtime/devices/threaded/GfxCommandBlocks.h"
 #include "Runtime/rendering/SkinningJobInput.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
@@ -233,14 +234,8 @@ void GfxDeviceClient::SetTexture(int32_t shaderType, int unit, int samplerUnit, 
         return;
     }
     WriteId(kGfxCmdSetTexture);
-    struct Block32 {
-        int32_t shaderType, unit, samplerUnit, pad;
-        GfxCmdIdSlot tex;
-        int32_t dimension;
-        float mipBias;
-    };
-    static_assert(sizeof(Block32) == 32);
-    *Block<Block32>(8) = Block32{shaderType, unit, samplerUnit, 0, GfxCmdSlot(tex), dimension, mipBias};
+    *Block<GfxCmdSetTextureBlock>(8) =
+        GfxCmdSetTextureBlock{shaderType, unit, samplerUnit, 0, GfxCmdSlot(tex), dimension, mipBias};
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
@@ -252,15 +247,8 @@ void GfxDeviceClient::SetTextureParams(TextureID tex, int32_t dimension, int32_t
         return;
     }
     WriteId(kGfxCmdSetTextureParams);
-    struct Block32 {
-        GfxCmdIdSlot tex;
-        int32_t dimension, filter, wrap, aniso;
-        uint8_t hasMipMap, pad[3];
-        int32_t colorSpace;
-    };
-    static_assert(sizeof(Block32) == 32);
-    *Block<Block32>(8) =
-        Block32{GfxCmdSlot(tex), dimension, filterMode, wrapMode, anisoLevel, uint8_t(hasMipMap ? 1 : 0), {}, colorSpace};
+    *Block<GfxCmdTextureParamsBlock>(8) = GfxCmdTextureParamsBlock{
+        GfxCmdSlot(tex), dimension, filterMode, wrapMode, anisoLevel, uint8_t(hasMipMap ? 1 : 0), {}, colorSpace};
     Submit();
 }
 
@@ -294,11 +282,7 @@ void GfxDeviceClient::SetTextureName(TextureID tex, const char* name)
     if (!BlockFits(length))
         return;
     WriteId(kGfxCmdSetTextureName);
-    struct Block16 {
-        GfxCmdIdSlot tex;
-        int32_t length, pad;
-    };
-    *Block<Block16>(8) = Block16{GfxCmdSlot(tex), static_cast<int32_t>(length), 0};
+    *Block<GfxCmdTextureNameBlock>(8) = GfxCmdTextureNameBlock{GfxCmdSlot(tex), static_cast<int32_t>(length), 0};
     std::memcpy(m_CurrentStream->stream.GetWriteDataPointer(length, 1), text, length);
 }
 
@@ -327,15 +311,9 @@ void GfxDeviceClient::UploadTexture2D(TextureID tex, int32_t dimension, const ui
     }
     m_CurrentStream->cannotReplay = true;
     WriteId(kGfxCmdUploadTexture2D);
-    struct Block48 {
-        GfxCmdIdSlot tex;
-        int32_t dimension, srcSize, width, height, format, mipCount;
-        uint32_t uploadFlags;
-        int32_t skipMipLevels, usage, colorSpace;
-    };
-    static_assert(sizeof(Block48) == 48);
-    *Block<Block48>(8) = Block48{GfxCmdSlot(tex), dimension, srcSize,     width,         height,    format,
-                                 mipCount,  uploadFlags, skipMipLevels, usageMode, colorSpace};
+    *Block<GfxCmdUpload2DBlock>(8) = GfxCmdUpload2DBlock{
+        GfxCmdSlot(tex), dimension, srcSize, width, height, format, mipCount, uploadFlags, skipMipLevels, usageMode,
+        colorSpace};
     WriteBulkData(srcData, srcSize);
 }
 
@@ -350,12 +328,8 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID tex, const uint8_t* srcDa
     }
     m_CurrentStream->cannotReplay = true;
     WriteId(kGfxCmdUploadTextureSubData2D);
-    struct Block40 {
-        GfxCmdIdSlot tex;
-        int32_t srcSize, mipLevel, x, y, width, height, format, colorSpace;
-    };
-    static_assert(sizeof(Block40) == 40);
-    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, mipLevel, x, y, width, height, format, colorSpace};
+    *Block<GfxCmdUploadSubBlock>(8) =
+        GfxCmdUploadSubBlock{GfxCmdSlot(tex), srcSize, mipLevel, x, y, width, height, format, colorSpace};
     WriteBulkData(srcData, srcSize);
 }
 
@@ -371,14 +345,9 @@ void GfxDeviceClient::UploadTextureCube(TextureID tex, const uint8_t* srcData, i
     }
     m_CurrentStream->cannotReplay = true;
     WriteId(kGfxCmdUploadTextureCube);
-    struct Block40 {
-        GfxCmdIdSlot tex;
-        int32_t srcSize, faceDataSize, size, format, mipCount;
-        uint32_t uploadFlags;
-        int32_t colorSpace, pad;
-    };
-    static_assert(sizeof(Block40) == 40);
-    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace, 0};
+    *Block<GfxCmdUploadCubeBlock>(8) =
+        GfxCmdUploadCubeBlock{GfxCmdSlot(tex), srcSize,     faceDataSize, size, format,
+                              mipCount,        uploadFlags, colorSpace,   0};
     WriteBulkData(srcData, srcSize);
 }
 
@@ -392,14 +361,8 @@ void GfxDeviceClient::UploadTexture3D(TextureID tex, const uint8_t* srcData, int
     }
     m_CurrentStream->cannotReplay = true;
     WriteId(kGfxCmdUploadTexture3D);
-    struct Block40 {
-        GfxCmdIdSlot tex;
-        int32_t srcSize, width, height, depth, format, mipCount;
-        uint32_t uploadFlags;
-        int32_t pad;
-    };
-    static_assert(sizeof(Block40) == 40);
-    *Block<Block40>(8) = Block40{GfxCmdSlot(tex), srcSize, width, height, depth, format, mipCount, uploadFlags, 0};
+    *Block<GfxCmdUpload3DBlock>(8) =
+        GfxCmdUpload3DBlock{GfxCmdSlot(tex), srcSize, width, height, depth, format, mipCount, uploadFlags, 0};
     WriteBulkData(srcData, srcSize);
 }
 
@@ -425,11 +388,8 @@ void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], c
                 // also while recording; waiting for it needs the render thread.
                 CommandStreamBuffer& main = m_Streams[0].stream;
                 main.WriteValue<uint32_t>(kGfxCmdCompileProgramForFog);
-                struct Block16 {
-                    Tintscript::SubProgram* subProgram;
-                    int32_t fogMode, pad;
-                };
-                *main.GetWriteDataPointer<Block16>(8) = Block16{programs[kind], fog, 0};
+                *main.GetWriteDataPointer<GfxCmdCompileForFogBlock>(8) =
+                    GfxCmdCompileForFogBlock{programs[kind], fog, 0};
                 main.WriteSubmitData();
                 WaitForRenderThread();
             } else if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice)) {
@@ -452,13 +412,7 @@ void GfxDeviceClient::SetShadersMainThread(Tintscript::SubProgram* programs[], c
     if (!BlockFits(largest))
         return;
     WriteId(kGfxCmdSetShaders);
-    struct Block120 {
-        GpuProgram* programs[6];
-        GpuProgramParameters* params[6];
-        int32_t sizes[6];
-    };
-    static_assert(sizeof(Block120) == 120);
-    auto* block = Block<Block120>(8);
+    auto* block = Block<GfxCmdSetShadersBlock>(8);
     std::copy(gpuPrograms, gpuPrograms + 6, block->programs);
     std::copy(params, params + 6, block->params);
     std::copy(sizes, sizes + 6, block->sizes);

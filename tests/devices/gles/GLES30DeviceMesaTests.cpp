@@ -30,6 +30,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
 #include "TemporaryFolder.h"
+#include "devices/PositionVertexData.h"
 #include "devices/gles/GlslProgramCases.h"
 #include "devices/gles/MesaGLES.h"
 #include "devices/gles/MesaScreen.h"
@@ -190,21 +191,10 @@ public:
     explicit RedTriangle(GfxDeviceGLES30& device) : m_Device(device)
     {
         program = CreateRedProgram(device, m_Output);
-        Matrix4x4f identity;
-        identity.MakeIdentity();
-        device.SetProjectionMatrix(identity);
-        device.SetViewMatrix(identity);
-        device.SetWorldMatrix(identity);
-        device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+        SetClipSpaceTransforms(device);
         vbo = device.CreateVBO();
         static const float kVertices[9] = {-1, -1, 0, 1, -1, 0, -1, 1, 0};
-        VertexBufferData data;
-        data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.streams[0].channelMask = ChannelBit(kChannelVertex);
-        data.streams[0].stride = 12;
-        data.data = reinterpret_cast<const uint8_t*>(kVertices);
-        data.vertexCount = 3;
-        data.dataSize = sizeof(kVertices);
+        VertexBufferData data = PositionVertexData(kVertices, 3);
         vbo->UpdateVertexData(data);
         static const uint16_t kIndices[3] = {0, 1, 2};
         vbo->UpdateIndexData(IndexBufferData{kIndices, 3});
@@ -533,12 +523,7 @@ TEST(GLES30DeviceMesaTest, TextureUploadsThroughTheDeviceFillTheLevelsTheyName)
 // depth test off.
 void SetUpFixedFunctionPass(GfxDeviceGLES30& device)
 {
-    Matrix4x4f identity;
-    identity.MakeIdentity();
-    device.SetProjectionMatrix(identity);
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
-    device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+    SetClipSpaceTransforms(device);
     device.SetShadersThreadable(nullptr, std::array<GpuProgram*, 6>{}.data(),
                                 std::array<const GpuProgramParameters*, 6>{}.data(),
                                 std::array<const uint8_t*, 6>{}.data());
@@ -555,19 +540,7 @@ TEST(GLES30DeviceMesaTest, AnImmediateCubeUnderALitPassCoversItsSquareOnly)
     SetCurrentGfxDevice(&device);
     ClearBlack(device);
     SetUpFixedFunctionPass(device);
-    const float emissive[4] = {0.0f, 0.6f, 0.2f, 1.0f};
-    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    device.SetFFLighting(true, false, 0);
-    device.SetAmbient(grey);
-    device.SetMaterial(grey, grey, none, emissive, 0.0f);
-    GfxVertexLight light;
-    light.position = Vector3f(0.0f, 0.0f, 1.0f);
-    light.color = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    light.type = kLightTypeDirectional;
-    device.SetLight(0, light);
-    device.DisableLights(1);
-    device.ImmediateShape(0, 0.0f, 0.0f, 0.0f, 0.5f);
+    DrawLitImmediateShape(device, 0, 0.0f, 0.0f, 0.0f, 0.5f);
     EXPECT_EQ(device.GetFrameStats().drawCalls, 1);
     EXPECT_EQ(device.GetFrameStats().vertices, 24);
 
@@ -601,13 +574,7 @@ TEST(GLES30DeviceMesaTest, AStaticBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
     // high right (vertices 3-5).
     static const float kVertices[18] = {-0.9f, -0.9f, 0, 0.1f, -0.9f, 0, -0.9f, 0.2f, 0,
                                         0.9f,  0.9f,  0, 0.9f, -0.3f, 0, -0.2f, 0.9f, 0};
-    VertexBufferData data;
-    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = ChannelBit(kChannelVertex);
-    data.streams[0].stride = 12;
-    data.data = reinterpret_cast<const uint8_t*>(kVertices);
-    data.vertexCount = 6;
-    data.dataSize = sizeof(kVertices);
+    VertexBufferData data = PositionVertexData(kVertices, 6);
     VBO* vbo = device.CreateVBO();
     vbo->UpdateVertexData(data);
     static const uint16_t kIndices[6] = {0, 1, 2, 3, 4, 5};
@@ -654,13 +621,7 @@ TEST(GLES30DeviceMesaTest, ADynamicBatchDrawsTheSamePixelsAsItsMeshesOneByOne)
     RedTriangle red(device);
     static const float kQuad[12] = {-0.3f, -0.2f, 0, 0.3f, -0.2f, 0, 0.3f, 0.2f, 0, -0.3f, 0.2f, 0};
     static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-    VertexBufferData data;
-    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = ChannelBit(kChannelVertex);
-    data.streams[0].stride = 12;
-    data.data = reinterpret_cast<const uint8_t*>(kQuad);
-    data.vertexCount = 4;
-    data.dataSize = sizeof(kQuad);
+    VertexBufferData data = PositionVertexData(kQuad, 4);
     VBO* vbo = device.CreateVBO();
     vbo->UpdateVertexData(data);
     vbo->UpdateIndexData(IndexBufferData{kIndices, 6});

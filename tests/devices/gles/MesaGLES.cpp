@@ -1,5 +1,7 @@
 #include "devices/gles/MesaGLES.h"
 
+#include "Runtime/devices/GfxDevice.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -161,3 +163,30 @@ extern "C" const char* __tsan_default_suppressions()
     return "race:swrast_dri.so\n";
 }
 #endif
+
+void SetClipSpaceTransforms(GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.MakeIdentity();
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+}
+
+void DrawLitImmediateShape(GfxDevice& device, int shape, float x, float y, float z, float size)
+{
+    const float emissive[4] = {0.0f, 0.6f, 0.2f, 1.0f};
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    device.SetFFLighting(true, false, 0);
+    device.SetAmbient(grey);
+    device.SetMaterial(grey, grey, none, emissive, 0.0f);
+    GfxVertexLight light;
+    light.position = Vector3f(0.0f, 0.0f, 1.0f);
+    light.color = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    light.type = kLightTypeDirectional;
+    device.SetLight(0, light);
+    device.DisableLights(1);
+    device.ImmediateShape(shape, x, y, z, size);
+}

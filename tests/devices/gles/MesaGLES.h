@@ -12,6 +12,8 @@
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
 #include "TemporaryFolder.h"
 
+class GfxDevice;
+
 // An OpenGL ES context of one version on Mesa's software rasteriser, with the
 // driver's own shader cache in a fresh folder and the entry points the
 // program code takes from the device loaders filled in.
@@ -37,3 +39,12 @@ private:
 // cube, generation, matrix and projection bits, every fog mode and every
 // alpha-test code.
 std::vector<FixedFunctionState> FixedFunctionKeyTable();
+
+// Identity projection, view and world matrices and no culling, so that
+// positions given in clip space are drawn where they are.
+void SetClipSpaceTransforms(GfxDevice& device);
+
+// Draws the built-in shape `shape` around (x, y, z) under fixed-function
+// lighting: a grey material with a green-blue emissive colour, grey ambient and
+// one white directional light shining down -z. Lighting stays on afterwards.
+void DrawLitImmediateShape(GfxDevice& device, int shape, float x, float y, float z, float size);

@@ -98,8 +98,10 @@ protected:
         RenderSurfaceHandle colors[1] = {color};
         device->SetRenderTargets(1, colors, depth, mip, face);
     }
-    // Both programs set, as the pass set-up does.
-    void UsePrograms(const char* vertex = kVertexSource, const char* fragment = kFragmentSource)
+    // Both programs set, as the pass set-up does, the vertex program with
+    // its constant layout when there is one.
+    void UsePrograms(const char* vertex = kVertexSource, const char* fragment = kFragmentSource,
+                     const GpuProgramParameters* vertexParams = nullptr)
     {
         CreateGpuProgramOutput out;
         GpuProgram* set[6] = {};
@@ -107,22 +109,14 @@ protected:
         set[2] = device->CreateGpuProgram(CoreString(fragment), out);
         programs.push_back(set[1]);
         programs.push_back(set[2]);
-        const GpuProgramParameters* params[6] = {};
+        const GpuProgramParameters* params[6] = {nullptr, vertexParams};
         const uint8_t* buffers[6] = {};
         device->SetShadersThreadable(nullptr, set, params, buffers);
     }
     // Both programs with a vertex constant layout.
     void UseProgramsWithLayout(const GpuProgramParameters& vertexParams)
     {
-        CreateGpuProgramOutput out;
-        GpuProgram* set[6] = {};
-        set[1] = device->CreateGpuProgram(CoreString(kVertexSource), out);
-        set[2] = device->CreateGpuProgram(CoreString(kFragmentSource), out);
-        programs.push_back(set[1]);
-        programs.push_back(set[2]);
-        const GpuProgramParameters* params[6] = {nullptr, &vertexParams};
-        const uint8_t* buffers[6] = {};
-        device->SetShadersThreadable(nullptr, set, params, buffers);
+        UsePrograms(kVertexSource, kFragmentSource, &vertexParams);
     }
     // The vertex constants the last draw bound, and where.
     const mtl::EncoderCall* LastVertexConstants()

@@ -40,6 +40,8 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/Program.h"
 #include "devices/gles/GlslProgramCases.h"
+#include "devices/PositionVertexData.h"
+#include "devices/StubVBO.h"
 #include "devices/gles/MesaScreen.h"
 
 namespace render_thread_tests {
@@ -74,7 +76,7 @@ DeviceLog& Log()
 }
 
 // An API buffer that logs what reaches it.
-class LogVBO : public VBO {
+class LogVBO : public StubVBO {
 public:
     void UpdateVertexData(const VertexBufferData& data) override
     {
@@ -89,14 +91,6 @@ public:
     {
         Log().Add("DrawVBO " + std::to_string(indexCount));
     }
-    void DrawCustomIndexed(ChannelAssigns&, const void*, uint32_t, GfxPrimitiveType, uint32_t, uint32_t,
-                           uint32_t) override
-    {
-    }
-    bool MapVertexStream(VertexStreamData&, uint32_t) override { return false; }
-    void UnmapVertexStream(uint32_t) override {}
-    bool IsVertexBufferLost() const override { return false; }
-    int GetRuntimeMemorySize() const override { return 0; }
     void SetVertexStreamMode(uint32_t stream, int mode) override
     {
         Log().Add("SetVertexStreamMode " + std::to_string(stream) + " " + std::to_string(mode));
@@ -862,14 +856,7 @@ TEST(ThreadedDisplayListTest, ADirectClientWritesRecordsOnlyWhileRecording)
 
 VertexBufferData Triangle(const float* positions)
 {
-    VertexBufferData data;
-    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = ChannelBit(kChannelVertex);
-    data.streams[0].stride = 12;
-    data.data = reinterpret_cast<const uint8_t*>(positions);
-    data.vertexCount = 3;
-    data.dataSize = 36;
-    return data;
+    return PositionVertexData(positions, 3);
 }
 
 TEST(ThreadedVBOTest, TheRenderThreadMakesUpdatesDrawsAndDeletesTheApiBuffer)
@@ -1028,10 +1015,7 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
 
     Matrix4x4f identity;
     identity.MakeIdentity();
-    device.SetProjectionMatrix(identity);
-    device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
-    device.SetRasterState(device.CreateRasterState(RasterSetup{kCullOff, 0, 0.0f}));
+    SetClipSpaceTransforms(device);
     device.SetDepthState(device.CreateDepthState(DepthSetup{0, kFuncAlways}));
 
     const TextureID offTexture = CreateTextureID();
@@ -1056,19 +1040,7 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     Quad(device, -1.0f, -1.0f, 0.2f, 1.0f);
 
     SetPass(device, nullptr);
-    const float emissive[4] = {0.0f, 0.6f, 0.2f, 1.0f};
-    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    device.SetFFLighting(true, false, 0);
-    device.SetAmbient(grey);
-    device.SetMaterial(grey, grey, none, emissive, 0.0f);
-    GfxVertexLight light;
-    light.position = Vector3f(0.0f, 0.0f, 1.0f);
-    light.color = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    light.type = kLightTypeDirectional;
-    device.SetLight(0, light);
-    device.DisableLights(1);
-    device.ImmediateShape(0, 0.5f, -0.5f, 0.0f, 0.25f);
+    DrawLitImmediateShape(device, 0, 0.5f, -0.5f, 0.0f, 0.25f);
     device.SetFFLighting(false, false, 0);
 
     BlendSetup additive;
@@ -1078,13 +1050,7 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     SetPass(device, redProgram.get());
     static const float kQuad[12] = {-0.3f, -0.2f, 0, 0.3f, -0.2f, 0, 0.3f, 0.2f, 0, -0.3f, 0.2f, 0};
     static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-    VertexBufferData data;
-    data.channels[kChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.streams[0].channelMask = ChannelBit(kChannelVertex);
-    data.streams[0].stride = 12;
-    data.data = reinterpret_cast<const uint8_t*>(kQuad);
-    data.vertexCount = 4;
-    data.dataSize = sizeof(kQuad);
+    VertexBufferData data = PositionVertexData(kQuad, 4);
     ChannelAssigns assigns;
     assigns.Bind(kChannelVertex, 1);
     device.BeginDynamicBatching(assigns, ChannelBit(kChannelVertex), 8, 12, GfxPrimitiveType::Triangles);
@@ -1101,10 +1067,7 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     static const float kMesh[18] = {-0.9f, 0.3f, 0, -0.3f, 0.3f, 0, -0.9f, 0.9f, 0,
                                     0.3f,  -0.9f, 0, 0.9f, -0.9f, 0, 0.9f, -0.3f, 0};
     static const uint16_t kMeshIndices[6] = {0, 1, 2, 3, 4, 5};
-    VertexBufferData meshData = data;
-    meshData.data = reinterpret_cast<const uint8_t*>(kMesh);
-    meshData.vertexCount = 6;
-    meshData.dataSize = sizeof(kMesh);
+    VertexBufferData meshData = PositionVertexData(kMesh, 6);
     VBO* mesh = device.CreateVBO();
     mesh->UpdateVertexData(meshData);
     mesh->UpdateIndexData(IndexBufferData{kMeshIndices, 6});
@@ -1118,10 +1081,7 @@ SceneResult DrawScene(GfxDevice& device, int version = 3)
     // device makes no skinning object.
     static const float kSkinSource[9] = {-0.2f, -0.2f, 0, 0.2f, -0.2f, 0, 0.0f, 0.2f, 0};
     static const int32_t kSkin[3] = {0, 1, 1};
-    VertexBufferData skinData = data;
-    skinData.data = reinterpret_cast<const uint8_t*>(kSkinSource);
-    skinData.vertexCount = 3;
-    skinData.dataSize = sizeof(kSkinSource);
+    VertexBufferData skinData = PositionVertexData(kSkinSource, 3);
     VBO* skinned = device.CreateVBO();
     skinned->UpdateVertexData(skinData);
     skinned->UpdateIndexData(IndexBufferData{kMeshIndices, 3});

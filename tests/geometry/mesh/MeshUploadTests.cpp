@@ -7,12 +7,13 @@
 
 #include "Runtime/devices/ChannelAssigns.h"
 #include "tests/devices/RecordingGfxDevice.h"
+#include "tests/devices/StubVBO.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace {
 
 // A buffer that keeps what it was handed.
-class UploadRecordingVBO : public VBO {
+class UploadRecordingVBO : public StubVBO {
 public:
     void UpdateVertexData(const VertexBufferData& data) override
     {
@@ -24,16 +25,7 @@ public:
         ++indexUploads;
         indexCount = data.count;
     }
-    void DrawVBO(ChannelAssigns&, uint32_t, uint32_t, GfxPrimitiveType, uint32_t, uint32_t) override {}
-    void DrawCustomIndexed(ChannelAssigns&, const void*, uint32_t, GfxPrimitiveType, uint32_t, uint32_t,
-                           uint32_t) override
-    {
-    }
-    bool MapVertexStream(VertexStreamData&, uint32_t) override { return false; }
-    void UnmapVertexStream(uint32_t) override {}
-    bool IsVertexBufferLost() const override { return false; }
     void UnloadSourceVertices() override { ++unloads; }
-    int GetRuntimeMemorySize() const override { return 0; }
 
     int vertexUploads = 0;
     int indexUploads = 0;
