@@ -86,6 +86,8 @@ bool CommandStreamBuffer::OwnsBuffer() const
 
 void CommandStreamBuffer::Destroy()
 {
+    if (m_Buffer != nullptr)
+        BeforeWrittenBytesReused();
     if (m_Buffer != nullptr && OwnsBuffer())
         ORVANE_FREE(kStreamLabel, m_Buffer);
     if (m_Buffer != nullptr)
@@ -125,7 +127,14 @@ void CommandStreamBuffer::ClearHeaders()
 
 void CommandStreamBuffer::Reset()
 {
+    BeforeWrittenBytesReused();
     ClearHeaders();
+}
+
+void CommandStreamBuffer::SetBeforeWrittenBytesReused(WrittenBytesHandler handler, void* owner)
+{
+    m_BytesReusedHandler = handler;
+    m_BytesReusedOwner = owner;
 }
 
 uint32_t CommandStreamBuffer::GetCurrentSize() const
@@ -160,6 +169,9 @@ void CommandStreamBuffer::GrowFor(uint32_t start, uint32_t end)
 
 void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
 {
+    // Growing moves the bytes; a ring may wrap over them, now or after a
+    // wait, and a dropping writer laps freely.
+    BeforeWrittenBytesReused();
     if (m_Mode == CommandStreamMode::GrowableRecording) {
         GrowFor(start, end);
         return;

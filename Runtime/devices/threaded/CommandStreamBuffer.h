@@ -42,8 +42,17 @@ static_assert(sizeof(CommandStreamHeader) == 20, "the caller-memory layout holds
 // without a submit still drains. A caller-memory stream keeps its headers and
 // data in the caller's block and its mutex and semaphores beside it, in this
 // object: both sides live in this process.
+//
+// An owner that keeps pointers into bytes it wrote can ask to be told before
+// any written bytes can be written over or freed: a ring that wraps or
+// waits for room, a recording that grows, a writer whose reader has stopped,
+// Reset and Destroy all call its handler first.
 class CommandStreamBuffer {
 public:
+    // Called, with the owner it was set with, before written bytes can be
+    // reused or freed; the bytes are still intact during the call.
+    using WrittenBytesHandler = void (*)(void* owner);
+
     // Chunk and alignment of every streamed transfer, and the marker that
     // follows each chunk.
     static constexpr uint32_t kStreamingChunkSize = 4096;
@@ -71,6 +80,9 @@ public:
     void Destroy();
     // Back to the just-created positions; the buffer and its size stay.
     void Reset();
+    // The handler (null: none) the stream calls before written bytes can be
+    // reused. It stays through Create, Reset and Destroy, which call it.
+    void SetBeforeWrittenBytesReused(WrittenBytesHandler handler, void* owner);
 
     CommandStreamMode GetMode() const { return m_Mode; }
     uint8_t* GetBuffer() const { return m_Buffer; }
@@ -119,7 +131,8 @@ public:
         return m_Buffer + start;
     }
     // Makes the block [start, end) available, moving it to offset 0 when it
-    // passes the end of a ring and waiting for the reader when needed.
+    // passes the end of a ring and waiting for the reader when needed. The
+    // owner's handler runs first.
     void ReserveWrite(uint32_t& start, uint32_t& end);
     // Publishes everything written so far.
     void WriteSubmitData();
@@ -190,6 +203,11 @@ private:
     void ReleaseToRecordStart();
     static void MoveToStart(CommandStreamHeader& side, uint32_t& start, uint32_t& end);
     void DropWrite(uint32_t& start, uint32_t& end);
+    void BeforeWrittenBytesReused() const
+    {
+        if (m_BytesReusedHandler != nullptr)
+            m_BytesReusedHandler(m_BytesReusedOwner);
+    }
 
     CommandStreamMode m_Mode = CommandStreamMode::ReadOnlyView;
     uint8_t* m_Buffer = nullptr;
@@ -209,4 +227,6 @@ private:
     double m_WriterWaitTime = 0.0;
     uint32_t m_ReleasePosition = 0;
     uint32_t m_ReleaseWrapCount = 0;
+    WrittenBytesHandler m_BytesReusedHandler = nullptr;
+    void* m_BytesReusedOwner = nullptr;
 };

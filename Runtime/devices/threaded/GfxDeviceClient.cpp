@@ -88,6 +88,9 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRenderThread, uint32_t ri
             m_Streams[0].stream.Create(CommandStreamMode::ThreadedRing, ringSize);
     }
     m_Streams[1].stream.Create(CommandStreamMode::GrowableRecording, 0);
+    // Either stream may hold the world matrix's record.
+    for (int i = 0; i < 2; ++i)
+        m_Streams[i].stream.SetBeforeWrittenBytesReused(&GfxDeviceClient::KeepWorldOutOfStream, this);
     m_CurrentStream = &m_Streams[0];
     m_World.MakeIdentity();
     m_CallerProjection.MakeIdentity();

@@ -122,6 +122,8 @@ public:
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     void GetWorldViewMatrix(Matrix4x4f& out) override;
+    // Valid until the client's next call that writes: while serializing it
+    // is the matrix inside the record just written.
     const Matrix4x4f& GetWorldMatrix() override;
     const Matrix4x4f& GetViewMatrix() override;
     const Matrix4x4f& GetProjectionMatrix() override;
@@ -317,7 +319,12 @@ private:
     // False, with an error and nothing written, when one block of a record
     // is larger than the stream can ever hold.
     bool BlockFits(uint32_t bytes);
-    void WriteMatrix(GfxCommandID id, const Matrix4x4f& matrix);
+    // Writes the record; returns where its matrix lies in the stream.
+    const Matrix4x4f* WriteMatrix(GfxCommandID id, const Matrix4x4f& matrix);
+    // The streams call this before bytes they hold can be written over or
+    // freed: a world matrix read from a record moves into m_World.
+    static void KeepWorldOutOfStream(void* client);
+    void KeepWorldOutOfStream();
     void WriteInts(GfxCommandID id, std::initializer_list<int32_t> values);
     void WritePointer(GfxCommandID id, const void* pointer);
     // Write the value a property reference names at out, a block just
@@ -345,7 +352,10 @@ private:
     std::map<DepthSetup, std::unique_ptr<ClientDepthState>> m_DepthCache;
     std::map<StencilSetup, std::unique_ptr<ClientStencilState>> m_StencilCache;
     std::map<RasterSetup, std::unique_ptr<ClientRasterState>> m_RasterCache;
+    // The world matrix lies at m_WorldAt: m_World, or, while serializing,
+    // the record that set it, until the stream can reuse its bytes.
     Matrix4x4f m_World;
+    const Matrix4x4f* m_WorldAt = &m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_DeviceProjection;
     Matrix4x4f m_ViewProjection;
@@ -353,6 +363,10 @@ private:
     Vector4f m_Ambient;
     Matrix4x4f m_CallerProjection;
     Matrix4x4f m_WorldView;
+    // Where the world matrix of m_WorldView was read. A place in a stream
+    // gets new bytes only after KeepWorldOutOfStream, which marks the world
+    // dirty (bit 0; view bit 1, projection bit 2).
+    const Matrix4x4f* m_WorldViewFrom = nullptr;
     int32_t m_MatrixDirty = 7;
     int32_t m_Viewport[4] = {};
     int32_t m_Scissor[4] = {};

@@ -28,6 +28,7 @@
 void GfxDeviceClient::InvalidateState()
 {
     m_World.MakeIdentity();
+    m_WorldAt = &m_World;
     m_WorldView.MakeIdentity();
     m_View.MakeIdentity();
     m_DeviceProjection.MakeIdentity();
@@ -264,37 +265,60 @@ namespace {
 
 // A matrix record the stream must make room for (a ring wrapping or waiting
 // for its reader, a recording growing): kept out of line, so the common path
-// of WriteMatrix keeps no frame and saves no registers.
-[[gnu::noinline, gnu::cold]] void WriteMatrixReserving(CommandStreamBuffer& stream, GfxCommandID id,
-                                                       const Matrix4x4f& matrix)
+// of WriteMatrix keeps no frame and saves no registers. The matrix is taken
+// by value: making room may reuse the bytes it was read from.
+[[gnu::noinline, gnu::cold]] const Matrix4x4f* WriteMatrixReserving(CommandStreamBuffer& stream, GfxCommandID id,
+                                                                    Matrix4x4f matrix)
 {
     stream.WriteValue<uint32_t>(id);
-    std::memcpy(stream.GetWriteDataPointer(sizeof(Matrix4x4f), 4), &matrix, sizeof(Matrix4x4f));
+    void* block = stream.GetWriteDataPointer(sizeof(Matrix4x4f), 4);
+    std::memcpy(block, &matrix, sizeof(Matrix4x4f));
+    return static_cast<const Matrix4x4f*>(block);
 }
 
 }  // namespace
 
-[[gnu::always_inline]] inline void GfxDeviceClient::WriteMatrix(GfxCommandID id, const Matrix4x4f& matrix)
+[[gnu::always_inline]] inline const Matrix4x4f* GfxDeviceClient::WriteMatrix(GfxCommandID id,
+                                                                             const Matrix4x4f& matrix)
 {
     CommandStreamBuffer& stream = m_CurrentStream->stream;
     if (auto* run = static_cast<uint8_t*>(stream.TryGetWriteRun4(4 + sizeof(Matrix4x4f)))) {
         const uint32_t word = id;
         std::memcpy(run, &word, 4);
         std::memcpy(run + 4, &matrix, sizeof(Matrix4x4f));
-        return;
+        return reinterpret_cast<const Matrix4x4f*>(run + 4);
     }
-    WriteMatrixReserving(stream, id, matrix);
+    return WriteMatrixReserving(stream, id, matrix);
+}
+
+void GfxDeviceClient::KeepWorldOutOfStream(void* client)
+{
+    static_cast<GfxDeviceClient*>(client)->KeepWorldOutOfStream();
+}
+
+void GfxDeviceClient::KeepWorldOutOfStream()
+{
+    // Whatever lay in a stream may be written over from now on, the record
+    // of the last world-view product included.
+    if (m_WorldAt != &m_World) {
+        m_World = *m_WorldAt;
+        m_WorldAt = &m_World;
+    }
+    m_MatrixDirty |= 1;
 }
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    // Set once; world matrices come in long runs between the reads that clear it.
-    if ((m_MatrixDirty & 1) == 0)
-        m_MatrixDirty |= 1;
+    // While serializing the record is the only copy: world matrices come in
+    // long runs between the reads of the world-view product.
+    if (m_Serializing) {
+        m_WorldAt = WriteMatrix(kGfxCmdSetWorldMatrix, matrix);
+        return;
+    }
     m_World = matrix;
-    if (m_Serializing)
-        WriteMatrix(kGfxCmdSetWorldMatrix, matrix);
-    else if (m_ApiDevice)
+    m_WorldAt = &m_World;
+    m_MatrixDirty |= 1;
+    if (m_ApiDevice)
         m_ApiDevice->SetWorldMatrix(matrix);
 }
 
@@ -306,6 +330,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     m_ViewProjection = m_DeviceProjection;
     m_ViewProjection *= m_View;
     m_World.MakeIdentity();
+    m_WorldAt = &m_World;
     if (m_Serializing)
         WriteMatrix(kGfxCmdSetViewMatrix, matrix);
     else if (m_ApiDevice)
@@ -327,9 +352,10 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDeviceClient::GetWorldViewMatrix(Matrix4x4f& out)
 {
-    if (m_MatrixDirty & 3) {
+    if ((m_MatrixDirty & 3) != 0 || m_WorldViewFrom != m_WorldAt) {
         m_WorldView = m_View;
-        m_WorldView *= m_World;
+        m_WorldView *= *m_WorldAt;
+        m_WorldViewFrom = m_WorldAt;
         m_MatrixDirty &= ~3;
     }
     out = m_WorldView;
@@ -337,7 +363,7 @@ void GfxDeviceClient::GetWorldViewMatrix(Matrix4x4f& out)
 
 const Matrix4x4f& GfxDeviceClient::GetWorldMatrix()
 {
-    return m_World;
+    return *m_WorldAt;
 }
 
 const Matrix4x4f& GfxDeviceClient::GetViewMatrix()

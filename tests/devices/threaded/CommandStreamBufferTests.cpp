@@ -153,6 +153,69 @@ TEST(CommandStreamBuffer, RecordingGrowsOnFirstUseAndReportsTheBytesWritten)
     EXPECT_EQ(stream.GetCurrentSize(), 9008u);
 }
 
+// An owner keeping a pointer to one written word: the handler reads the word
+// each time the stream says written bytes may be reused.
+struct WordWatcher {
+    const uint32_t* word = nullptr;
+    std::vector<uint32_t> seen;
+    static void Saw(void* owner)
+    {
+        auto* watcher = static_cast<WordWatcher*>(owner);
+        if (watcher->word != nullptr)
+            watcher->seen.push_back(*watcher->word);
+    }
+};
+
+TEST(CommandStreamBuffer, WrittenBytesHandlerRunsBeforeTheBytesCanBeReused)
+{
+    struct Case {
+        const char* name;
+        Mode mode;
+        uint32_t size;
+        void (*reuse)(CommandStreamBuffer&);
+    };
+    const Case cases[] = {
+        {"ring wraps", Mode::ThreadedRing, 64,
+         [](CommandStreamBuffer& s) {
+             s.GetWriteDataPointer(52, 4);  // up to the end exactly
+             s.WriteSubmitData();
+             s.GetReadDataPointer(4, 4);
+             s.GetReadDataPointer(8, 4);
+             s.GetReadDataPointer(52, 4);
+             s.ReadReleaseData();
+             std::memset(s.GetWriteDataPointer(8, 4), 0, 8);
+             EXPECT_EQ(s.GetWriterHeader().wrapCount, 1u);
+         }},
+        {"recording grows", Mode::GrowableRecording, 0,
+         [](CommandStreamBuffer& s) { std::memset(s.GetWriteDataPointer(20000, 4), 0, 20000); }},
+        {"writes dropped after the reader closed", Mode::ThreadedRing, 64,
+         [](CommandStreamBuffer& s) {
+             s.CloseReader();
+             std::memset(s.GetWriteDataPointer(60, 4), 0, 60);
+         }},
+        {"reset", Mode::ThreadedRing, 64, [](CommandStreamBuffer& s) { s.Reset(); }},
+        {"destroy", Mode::GrowableRecording, 0, [](CommandStreamBuffer& s) { s.Destroy(); }},
+        {"created anew", Mode::GrowableRecording, 0,
+         [](CommandStreamBuffer& s) { s.Create(Mode::ThreadedRing, 64); }},
+    };
+    ConsoleCapture console;
+    for (const Case& c : cases) {
+        CommandStreamBuffer stream;
+        stream.Create(c.mode, c.size);
+        WordWatcher watcher;
+        stream.SetBeforeWrittenBytesReused(&WordWatcher::Saw, &watcher);
+        auto* word = static_cast<uint32_t*>(stream.GetWriteDataPointer(4, 4));
+        *word = 0xC0FFEE;
+        watcher.word = word;
+        stream.GetWriteDataPointer(8, 4);  // room enough: nothing is reused
+        EXPECT_TRUE(watcher.seen.empty()) << c.name;
+        c.reuse(stream);
+        ASSERT_FALSE(watcher.seen.empty()) << c.name;
+        EXPECT_EQ(watcher.seen.front(), 0xC0FFEEu) << c.name;
+        watcher.word = nullptr;
+    }
+}
+
 TEST(CommandStreamBuffer, StreamingLayoutAndSkippingReads)
 {
     std::vector<uint8_t> data(10000);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/threaded/GfxDeviceClient.h"
+#include "Runtime/devices/threaded/ThreadedDisplayList.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/Program.h"
 
@@ -481,6 +483,124 @@ TEST_F(ClientTest, RecordingSwitchesStreamsAndDoesNotNest)
     EXPECT_EQ(ConsoleCapture::Count("display list recording does not nest"), 1u);
     EXPECT_EQ(&client->GetCurrentContext(), recording);
     EXPECT_EQ(client->GetCurrentStream().GetCurrentSize(), 68u);
+}
+
+// While serializing, the client reads the world matrix from the record that
+// set it: the matrix must outlive the stream writing over, moving or
+// dropping those bytes, and a world-view product must not be reused for a
+// new world that lands where an earlier one lay.
+TEST_F(ClientTest, WorldMatrixSurvivesTheStreamReusingItsBytes)
+{
+    auto translation = [](float x) {
+        Matrix4x4f m;
+        m.MakeTranslation(Vector3f(x, 2.0f, 3.0f));
+        return m;
+    };
+    auto product = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        Matrix4x4f m = a;
+        m *= b;
+        return m;
+    };
+    const Matrix4x4f view = translation(1.0f);
+    Matrix4x4f world;
+    world.MakeScale(Vector3f(2.0f, 3.0f, 4.0f));
+    world.Get(0, 3) = 5.0f;
+    const Matrix4x4f other = translation(-7.0f);
+    auto expectWorldView = [&](const Matrix4x4f& expected, const char* name) {
+        Matrix4x4f worldView;
+        client->GetWorldViewMatrix(worldView);
+        EXPECT_EQ(std::memcmp(&worldView, &expected, 64), 0) << name;
+    };
+
+    CommandStreamBuffer& ring = client->GetMainStream();
+    auto drain = [&] {
+        TestReader& r = Read();
+        while (r.Offset() != Written())
+            r.Bytes(4, 4);
+        ring.ReadReleaseData();
+    };
+    // Blocks of a third of the ring tile it: seven of them write over every
+    // byte at least once.
+    auto lapTheRing = [&] {
+        drain();
+        const uint32_t third = ring.GetCurrentSize() / 3;
+        for (int i = 0; i < 7; ++i) {
+            std::memset(ring.GetWriteDataPointer(third, 4), 0xEE, third);
+            Read().Bytes(third, 4);
+            ring.ReadReleaseData();
+        }
+    };
+    // Ends the recording and plays the reader's part of the list's call.
+    auto endRecording = [&] {
+        drain();
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client->EndRecording(&list));
+        TestReader& r = Read();
+        EXPECT_EQ(r.Id(), uint32_t(kGfxCmdCallDisplayList));
+        EXPECT_EQ(r.Value<GfxDisplayList*>(8), list);
+        ring.ReadReleaseData();
+        list->Release();
+        list->Release();
+    };
+    auto setWorld = [&] {
+        client->SetWorldMatrix(world);
+        expectWorldView(product(view, world), "before");
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the ring wraps", [&] {
+             setWorld();
+             lapTheRing();
+         }},
+        {"the ring wraps while a recording is open", [&] {
+             setWorld();
+             ASSERT_TRUE(client->BeginRecording());
+             lapTheRing();
+         }},
+        {"the recording grows", [&] {
+             ASSERT_TRUE(client->BeginRecording());
+             setWorld();
+             std::memset(client->GetCurrentStream().GetWriteDataPointer(100000, 4), 0xEE, 100000);
+         }},
+        {"the recording resets and a new world lands in the same place", [&] {
+             ASSERT_TRUE(client->BeginRecording());
+             setWorld();
+             const Matrix4x4f* first = &client->GetWorldMatrix();
+             client->GetCurrentStream().Reset();
+             client->SetWorldMatrix(other);
+             ASSERT_EQ(&client->GetWorldMatrix(), first);
+             expectWorldView(product(view, other), "other world");
+             client->GetCurrentStream().Reset();
+             client->SetWorldMatrix(world);
+         }},
+        {"the recording ends", [&] {
+             ASSERT_TRUE(client->BeginRecording());
+             setWorld();
+             endRecording();
+         }},
+        {"the ring drops writes after its reader stopped", [&] {
+             setWorld();
+             ConsoleCapture console;
+             ring.CloseReader();
+             for (int i = 0; i < 4 * static_cast<int>(kRing / 64); ++i)
+                 client->SetViewport(0, 0, 1, 1);
+             EXPECT_EQ(ConsoleCapture::Count("commands written from now on are dropped"), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        client->SetViewMatrix(view);
+        c.run();
+        EXPECT_EQ(std::memcmp(&client->GetWorldMatrix(), &world, 64), 0) << c.name;
+        expectWorldView(product(view, world), c.name);
+        if (client->IsRecording())
+            endRecording();
+        if (!ring.IsReaderClosed())
+            drain();
+    }
 }
 
 TEST_F(ClientTest, BlocksLargerThanTheRingAreRefusedWhole)
