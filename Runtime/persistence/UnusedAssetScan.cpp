@@ -1,10 +1,12 @@
 #include "Runtime/persistence/UnusedAssetScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/InstanceIDMap.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/persistence/PersistentManager.h"
@@ -20,11 +22,72 @@ namespace {
 constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
-// How many objects ahead of the one being read are fetched.
+// How many objects ahead of the one being followed or destroyed are fetched.
 constexpr size_t kPrefetchDistance = 16;
+// How many slots ahead of the one being listed the object is fetched: listing
+// reads one line of each object and little else, so it runs further ahead.
+constexpr size_t kListingDistance = 64;
 // How many objects ahead the blocks an object owns are fetched: by then the
 // object itself has had time to arrive.
 constexpr size_t kOwnedBlocksDistance = 8;
+
+constexpr size_t kCacheLine = 64;
+// The bytes before a block that its free reads.
+constexpr size_t kBlockHeaderBytes = 16;
+// At most this many bytes of an object are fetched ahead of destroying it,
+// and this many when its class declares no size.
+constexpr size_t kMaxObjectBytesFetched = 5 * kCacheLine;
+constexpr size_t kDefaultBytesFetched = 3 * kCacheLine;
+// The lines of an object fetched ahead of following its references.
+constexpr size_t kLinesFollowed = 3;
+// How many slots ahead of the one being read the instance-id map's slots are
+// fetched while listing: the slot read to fetch an object ahead must be there
+// by then.
+constexpr size_t kSlotPrefetchDistance = kListingDistance + 2 * kCacheLine / sizeof(uintptr_t);
+
+// Asks the memory system for every line of the bytes [first, end), for
+// writing when the flag says so.
+void FetchLines(const char* first, const char* end, bool forWriting)
+{
+    const uintptr_t endAddress = reinterpret_cast<uintptr_t>(end);
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(first) & ~uintptr_t{kCacheLine - 1}; line < endAddress;
+         line += kCacheLine)
+    {
+        if (forWriting)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+        else
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+}
+
+// Asks the memory system for the lines of an object that following its
+// references reads: the engine's assets keep their references and the
+// arrays that hold more of them within their first few lines.
+void FetchObjectToFollow(const Object* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (size_t line = 0; line < kLinesFollowed; ++line)
+        __builtin_prefetch(bytes + line * kCacheLine);
+}
+
+// Asks the memory system, for writing, for the bytes a destruction touches:
+// the object's, and those just before it, where the memory system keeps the
+// block's header.
+void FetchObjectToDestroy(const Object* object, size_t objectBytes)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    FetchLines(bytes - kBlockHeaderBytes, bytes + objectBytes, true);
+}
+
+// Asks the memory system for the line of the slot the given number of slots
+// past a page's first, in the page or, past its end, in the next one (if any).
+void FetchSlotLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next, size_t slot)
+{
+    if (slot < InstanceIDMap::kPageSlots)
+        __builtin_prefetch(&page.slots[slot]);
+    else if (next != nullptr)
+        __builtin_prefetch(&next->slots[slot - InstanceIDMap::kPageSlots]);
+}
 
 uint64_t TicksNow()
 {
@@ -57,6 +120,7 @@ UnusedAssetScan::UnusedAssetScan(bool includeScripts)
       m_Pages(LabelAllocator<PageRecords>(MemoryLabel::GarbageCollector)),
       m_PageIndex(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
+      m_BytesFetched(static_cast<size_t>(kClassIDCount), 0, LabelAllocator<uint16_t>(MemoryLabel::GarbageCollector)),
       m_Collector(*this),
       m_Remap(kScanTransferOptions, false)
 {
@@ -148,16 +212,19 @@ int UnusedAssetScan::FindLiveObjects()
     // Later counts follow the change of the map's size, which deciding the
     // roots below may already change by loading.
     m_RegisteredAtStart = map->Size();
+    m_RemovalsAtStart = Object::RegistryRemovalCount();
     m_Records.reserve(m_RegisteredAtStart);
     m_Marks.reserve(m_RegisteredAtStart);
     m_MarkStack.reserve(m_RegisteredAtStart);
+    m_Pages.reserve(map->Pages().size());
     // The walk follows the ids, and so mostly the objects' addresses; the
     // object a few slots ahead (in this page or the next) is fetched while the
     // current one is read. Objects of classes outside the class-id space are
     // not counted as loaded and get no record; nor do run-time scene objects.
-    // The others keep the map's order, which is the order of destruction. A
-    // root test that may load (and so change the map) waits until the walk is
-    // over.
+    // The others keep the map's order, which is the order of destruction, and
+    // each page of the map that gives records gets its entry of the id mapping
+    // as it is walked. A root test that may load (and so change the map) waits
+    // until the walk is over.
     LabeledArray<int32_t> decideLater{LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)};
     int loadedObjects = 0;
     const LabeledArray<InstanceIDMap::Page*>& pages = map->Pages();
@@ -165,9 +232,12 @@ int UnusedAssetScan::FindLiveObjects()
     {
         const InstanceIDMap::Page& page = *pages[p];
         const InstanceIDMap::Page* next = p + 1 < pages.size() ? pages[p + 1] : nullptr;
+        PageRecords entry{page.pageKey, static_cast<uint32_t>(m_Records.size()), {0, 0}};
         for (size_t slot = 0; slot < InstanceIDMap::kPageSlots; ++slot)
         {
-            const size_t ahead = slot + kPrefetchDistance;
+            if (slot % (kCacheLine / sizeof(uintptr_t)) == 0)
+                FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
+            const size_t ahead = slot + kListingDistance;
             if (ahead < InstanceIDMap::kPageSlots)
                 __builtin_prefetch(page.ObjectAt(ahead));
             else if (next != nullptr)
@@ -185,8 +255,11 @@ int UnusedAssetScan::FindLiveObjects()
                 decideLater.push_back(static_cast<int32_t>(m_Records.size()));
             else if (IsRoot(record))
                 record.flags |= UnusedAssetRecord::kRootBit;
+            entry.present[slot >> 6] |= uint64_t{1} << (slot & 63);
             AddRecord(record);
         }
+        if (m_Records.size() != entry.firstRecord)
+            m_Pages.push_back(entry);
     }
     for (const int32_t index : decideLater)
     {
@@ -201,21 +274,45 @@ int UnusedAssetScan::FindLiveObjects()
 
 [[gnu::always_inline]] inline void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
 {
+    const ClassID classID = record.GetClassID();
+    if (static_cast<uint32_t>(classID) < static_cast<uint32_t>(kClassIDCount) &&
+        m_BytesFetched[static_cast<size_t>(classID)] == 0)
+        NoteBytesFetched(classID);
     m_Records.push_back(record);
-    m_Marks.push_back(IsLeafClass(record.GetClassID()) ? 0 : kFollowed);
+    m_Marks.push_back(IsLeafClass(classID) ? 0 : kFollowed);
     if (record.IsRoot())
         MarkRecord(static_cast<int>(m_Records.size() - 1));
 }
 
 [[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object)
 {
+    // The class cached in the flag word at registration, unless the object
+    // has none there.
+    ClassID classID = object->GetCachedClassID();
+    if (classID == 0)
+        classID = object->GetClassID();
     UnusedAssetRecord record;
     record.object = object;
     record.instanceID = id;
-    record.flags = static_cast<uint32_t>(object->GetClassID()) & UnusedAssetRecord::kClassIDMask;
+    record.flags = static_cast<uint32_t>(classID) & UnusedAssetRecord::kClassIDMask;
     if (object->IsPersistent())
         record.flags |= UnusedAssetRecord::kStoredInFileBit;
     return record;
+}
+
+void UnusedAssetScan::NoteBytesFetched(ClassID classID)
+{
+    const ClassRecord* classRecord = Object::FindClassRecord(classID);
+    const size_t instanceSize = classRecord != nullptr && classRecord->instanceSize > 0
+                                    ? static_cast<size_t>(classRecord->instanceSize)
+                                    : kDefaultBytesFetched;
+    m_BytesFetched[static_cast<size_t>(classID)] = static_cast<uint16_t>(std::min(instanceSize, kMaxObjectBytesFetched));
+}
+
+size_t UnusedAssetScan::BytesFetchedOf(const UnusedAssetRecord& record) const
+{
+    const uint32_t classID = static_cast<uint32_t>(record.GetClassID());
+    return classID < static_cast<uint32_t>(kClassIDCount) ? m_BytesFetched[classID] : kDefaultBytesFetched;
 }
 
 bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
@@ -241,6 +338,20 @@ bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
 
 namespace {
 
+// The number of bits set: the count instruction where the build targets it,
+// else a few shifts and one multiply (neither a loop nor a library call).
+int CountBits(uint64_t word)
+{
+#if defined(__POPCNT__)
+    return std::popcount(word);
+#else
+    word -= (word >> 1) & 0x5555555555555555u;
+    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((word * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // Fibonacci hashing of a page key into a table of 2^(32 - shift) slots.
 size_t PageIndexSlot(uint32_t pageKey, uint32_t shift) { return (pageKey * 0x9E3779B9u) >> shift; }
 
@@ -248,18 +359,7 @@ size_t PageIndexSlot(uint32_t pageKey, uint32_t shift) { return (pageKey * 0x9E3
 
 void UnusedAssetScan::CreateObjectMapping()
 {
-    // The records are in key order: each page of keys that has some gets one
-    // entry, in order, with a bit per record.
-    m_Pages.reserve(m_Records.size() / InstanceIDMap::kPageSlots + 16);
-    for (size_t i = 0; i < m_Records.size(); ++i)
-    {
-        const uint32_t key = InstanceIDMap::KeyOf(m_Records[i].instanceID);
-        const uint32_t pageKey = key >> InstanceIDMap::kPageBits;
-        if (m_Pages.empty() || m_Pages.back().pageKey != pageKey)
-            m_Pages.push_back(PageRecords{pageKey, static_cast<uint32_t>(i), {0, 0}});
-        const uint32_t slot = key & (InstanceIDMap::kPageSlots - 1);
-        m_Pages.back().present[slot >> 6] |= uint64_t{1} << (slot & 63);
-    }
+    // The page entries were made with the records; they are indexed by page key.
     uint32_t bits = 4;
     while ((size_t{1} << bits) < 2 * m_Pages.size())
         ++bits;
@@ -290,18 +390,27 @@ const UnusedAssetScan::PageRecords* UnusedAssetScan::FindPage(uint32_t pageKey) 
     }
 }
 
-int UnusedAssetScan::FindRecord(InstanceID id) const
+int UnusedAssetScan::FindRecord(InstanceID id)
 {
     const uint32_t key = InstanceIDMap::KeyOf(id);
-    const PageRecords* page = FindPage(key >> InstanceIDMap::kPageBits);
-    if (page == nullptr)
-        return -1;
+    const uint32_t pageKey = key >> InstanceIDMap::kPageBits;
+    // References mostly name objects made near the one that holds them, and
+    // marking goes from record to neighbouring record: the page of the last
+    // lookup is tried first.
+    const PageRecords* page = m_LastPage;
+    if (page == nullptr || page->pageKey != pageKey)
+    {
+        page = FindPage(pageKey);
+        if (page == nullptr)
+            return -1;
+        m_LastPage = page;
+    }
     const uint32_t slot = key & (InstanceIDMap::kPageSlots - 1);
     const uint64_t word = page->present[slot >> 6];
     const uint64_t bit = uint64_t{1} << (slot & 63);
     if ((word & bit) == 0)
         return -1;
-    const int below = (slot >= 64 ? __builtin_popcountll(page->present[0]) : 0) + __builtin_popcountll(word & (bit - 1));
+    const int below = (slot >= 64 ? CountBits(page->present[0]) : 0) + CountBits(word & (bit - 1));
     return static_cast<int>(page->firstRecord) + below;
 }
 
@@ -349,7 +458,7 @@ void UnusedAssetScan::DrainMarkStack()
         // destroys nothing, so every record's object is alive here.
         const size_t depth = m_MarkStack.size();
         if (depth > kPrefetchDistance)
-            __builtin_prefetch(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kPrefetchDistance])].object);
+            FetchObjectToFollow(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kPrefetchDistance])].object);
         if (depth > kOwnedBlocksDistance)
             m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kOwnedBlocksDistance])].object->FetchOwnedBlocks();
         const int recordIndex = m_MarkStack.back();
@@ -431,30 +540,40 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
 
 void UnusedAssetScan::DeleteObjects()
 {
-    // Each object is looked up by its id when its turn comes, under the
-    // registry mutex: one that an earlier destructor took with it is skipped.
-    // The records give the objects ahead of time to fetch, and, closer, the
-    // blocks their destructors free. An object that is fetched ahead may have
-    // been destroyed by an earlier destructor: only a record whose id still
-    // names its object is asked for its blocks.
+    // Records are destroyed in order under the registry mutex. While the
+    // registry's removal count has grown only by this loop's own removals,
+    // every record's object is still alive and named by its id, and is
+    // destroyed through the record. Once anything else removed an object (an
+    // event callback or a destructor that destroys others), each remaining
+    // object is looked up by its id when its turn comes, and one taken along
+    // is skipped. The records give the objects ahead of time to fetch, and,
+    // closer, the blocks their destructors free; a record's blocks are asked
+    // for only while its object is known to be alive.
     Object::LockRegistry();
+    uint64_t expectedRemovals = m_RemovalsAtStart;
+    bool recordsValid = true;
     const size_t count = m_Records.size();
     for (size_t i = 0; i < count; ++i)
     {
+        recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;
         if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
-            __builtin_prefetch(m_Records[i + kPrefetchDistance].object);
+        {
+            const UnusedAssetRecord& ahead = m_Records[i + kPrefetchDistance];
+            FetchObjectToDestroy(ahead.object, BytesFetchedOf(ahead));
+        }
         if (i + kOwnedBlocksDistance < count && !IsMarked(i + kOwnedBlocksDistance))
         {
             const UnusedAssetRecord& ahead = m_Records[i + kOwnedBlocksDistance];
-            if (Object::FindInstanceID(ahead.instanceID) == ahead.object)
+            if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
                 ahead.object->FetchOwnedBlocks();
         }
         if (IsMarked(i))
             continue;
-        Object* object = Object::FindInstanceID(m_Records[i].instanceID);
+        Object* object = recordsValid ? m_Records[i].object : Object::FindInstanceID(m_Records[i].instanceID);
         if (object == nullptr)
             continue;
         Object::UnregisterInstanceID(object);
+        ++expectedRemovals;
         Object::DeleteWithoutUnregister(object);
     }
     Object::UnlockRegistry();

@@ -15,8 +15,8 @@ class ScriptObject;
 // One loaded object of the scan: what the pass needs of it, read from the
 // object once, so that mapping, following and deleting walk this array instead
 // of the objects. The records keep the instance-id map's order, which is the
-// order of the ids' keys (InstanceIDMap::KeyOf): an id's record is found by
-// bisection. Whether it is marked lives apart (UnusedAssetScan::m_Marks),
+// order of the ids' keys (InstanceIDMap::KeyOf): an id's record is found
+// through the entries of its page of keys (see UnusedAssetScan). Whether it is marked lives apart (UnusedAssetScan::m_Marks),
 // where marking, which jumps from record to record, finds it in a small array.
 struct UnusedAssetRecord {
     static constexpr uint32_t kClassIDMask = 0x1FFFFFFFu;
@@ -67,8 +67,9 @@ public:
     static bool IsLeafClass(ClassID classID);
 
 private:
-    // Makes the records and decides the roots; answers the number of loaded
-    // objects (those of classes in the class-id space).
+    // Makes the records and the page entries of the id mapping, and decides
+    // the roots; answers the number of loaded objects (those of classes in the
+    // class-id space).
     int FindLiveObjects();
     // The record of a loaded object, its root bit not yet decided.
     static UnusedAssetRecord MakeRecord(InstanceID id, Object* object);
@@ -76,7 +77,7 @@ private:
     // instance-id map): it then waits until the map's walk is over.
     static bool IsDecidedLater(const UnusedAssetRecord& record);
     static bool IsRoot(const UnusedAssetRecord& record);
-    // Fills the page index.
+    // Indexes the page entries by page key.
     void CreateObjectMapping();
     void MarkObjects();
     // Follows references until the mark stack is empty.
@@ -87,9 +88,14 @@ private:
     // may destroy or has to follow; roots are marked at once.
     void AddRecord(const UnusedAssetRecord& record);
     void MarkRecord(int recordIndex);
+    // Notes how many bytes of the objects of a class in the class-id space
+    // are fetched ahead of destroying them: their declared size, bounded.
+    void NoteBytesFetched(ClassID classID);
+    // Those bytes for the record's object.
+    size_t BytesFetchedOf(const UnusedAssetRecord& record) const;
     bool IsMarked(size_t recordIndex) const { return (m_Marks[recordIndex] & kMarked) != 0; }
     // The record index of a loaded object's id (marked or not), or -1.
-    int FindRecord(InstanceID id) const;
+    int FindRecord(InstanceID id);
     void MarkGameObjectOf(Object* component);
     void AddScriptRoot(ScriptObject* root);
     static void ReportReachableScriptObjects(ScriptObject** objects, int count, void* userData);
@@ -110,6 +116,10 @@ private:
     bool m_IncludeScripts;
     // Object::RegisteredObjectCount() when the live objects were listed.
     size_t m_RegisteredAtStart = 0;
+    // Object::RegistryRemovalCount() before the records were made: while the
+    // count has grown only by the pass's own removals, every record's object
+    // is still the one its id names.
+    uint64_t m_RemovalsAtStart = 0;
     LabeledArray<UnusedAssetRecord> m_Records;
     // One byte per record, same index.
     LabeledArray<uint8_t> m_Marks;
@@ -121,7 +131,12 @@ private:
     LabeledArray<PageRecords> m_Pages;
     LabeledArray<int32_t> m_PageIndex;
     uint32_t m_PageIndexShift = 32;
+    // The page entry FindRecord found last (m_Pages is complete by then), or null.
+    const PageRecords* m_LastPage = nullptr;
     LabeledArray<int32_t> m_MarkStack;
+    // Per class id, the bytes of its objects fetched ahead of destroying them
+    // (their declared size, bounded), 0 while not yet known.
+    LabeledArray<uint16_t> m_BytesFetched;
     ScriptLivenessState* m_ScriptScan = nullptr;
     GenericSlowGarbageCollector m_Collector;
     ReferenceRemapTransfer m_Remap;

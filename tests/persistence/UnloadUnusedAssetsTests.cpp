@@ -211,32 +211,53 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
 }
 
 // An object that an earlier destruction takes along (here its event callback)
-// is skipped when its turn comes; the objects after it are still destroyed.
+// is skipped when its turn comes; the objects after it are still destroyed,
+// each once. The one taken along lies next to the first or further on, near
+// and beyond the distances at which the pass fetches objects ahead (under
+// ASan, a freed object read ahead of its turn is reported).
 TEST_F(UnloadUnusedAssetsTest, AnObjectTakenAlongByAnEarlierDestructionIsSkipped)
 {
-    std::vector<InstanceID> created;
-    for (int i = 0; i < 3; ++i)
-        created.push_back(RunTime<Material>(ClassIDs::Material)->GetInstanceID());
-    LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
-    Object::FindInstanceIDsOfClass(ClassIDs::Material, &inMapOrder, false);
-    std::vector<InstanceID> order;
-    for (InstanceID id : inMapOrder)
-        if (std::find(created.begin(), created.end(), id) != created.end())
-            order.push_back(id);
-    ASSERT_EQ(order.size(), 3u);
-    const auto takeAlong = [](void* userData, Object*, int32_t kind) {
-        if (kind == kObjectEventDestroyed)
-            DestroyObjectAndFree(Object::FindInstanceID(*static_cast<InstanceID*>(userData)));
-    };
-    Object::AttachEventCallback(Object::FindInstanceID(order[0]), takeAlong, &order[1]);
-    const int before = LoadedCount();
+    for (size_t takenAlong : {1u, 2u, 7u, 8u, 9u, 16u, 17u, 30u})
+    {
+        SCOPED_TRACE(takenAlong);
+        std::vector<InstanceID> created;
+        for (int i = 0; i < 32; ++i)
+            created.push_back(RunTime<Material>(ClassIDs::Material)->GetInstanceID());
+        LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+        Object::FindInstanceIDsOfClass(ClassIDs::Material, &inMapOrder, false);
+        std::vector<InstanceID> order;
+        for (InstanceID id : inMapOrder)
+            if (std::find(created.begin(), created.end(), id) != created.end())
+                order.push_back(id);
+        ASSERT_EQ(order.size(), created.size());
+        std::vector<InstanceID> destroyed;
+        const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
+            if (kind == kObjectEventDestroyed)
+                static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
+        };
+        for (InstanceID id : order)
+            Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
+        const auto takeAlong = [](void* userData, Object*, int32_t kind) {
+            if (kind == kObjectEventDestroyed)
+                DestroyObjectAndFree(Object::FindInstanceID(*static_cast<InstanceID*>(userData)));
+        };
+        Object::AttachEventCallback(Object::FindInstanceID(order[0]), takeAlong, &order[takenAlong]);
+        const int before = LoadedCount();
 
-    ConsoleCapture console;
-    UnloadUnusedAssets(false);
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
 
-    for (InstanceID id : order)
-        EXPECT_FALSE(Alive(id)) << id;
-    EXPECT_EQ(LoadedCount(), before - 3);
+        for (InstanceID id : order)
+            EXPECT_FALSE(Alive(id)) << id;
+        EXPECT_EQ(LoadedCount(), before - static_cast<int>(order.size()));
+        // The callbacks run newest first: the one taken along goes before the
+        // first finishes; the others follow in the map's order.
+        std::vector<InstanceID> expected{order[takenAlong], order[0]};
+        for (size_t i = 1; i < order.size(); ++i)
+            if (i != takenAlong)
+                expected.push_back(order[i]);
+        EXPECT_EQ(destroyed, expected);
+    }
 }
 
 TEST_F(UnloadUnusedAssetsTest, EveryReferenceOfAKeptObjectIsFollowedHoweverManyItHas)
@@ -387,16 +408,22 @@ TEST_F(UnloadUnusedAssetsTest, ManagersAreRootsButLeafClassesAreNotFollowed)
 
 TEST_F(UnloadUnusedAssetsTest, RunTimeGameObjectsAreLeftAlone)
 {
+    // Run-time game objects and transforms are neither counted as unloaded
+    // nor destroyed; stored ones that nothing uses are unloaded like any asset.
     auto* gameObject = RunTime<GameObject>(ClassIDs::GameObject);
     auto* transform = RunTime<Object>(ClassIDs::Transform);
     const InstanceID ids[] = {gameObject->GetInstanceID(), transform->GetInstanceID()};
+    const InstanceID storedIDs[] = {Stored<GameObject>(ClassIDs::GameObject)->GetInstanceID(),
+                                    Stored<Object>(ClassIDs::Transform)->GetInstanceID()};
 
     ConsoleCapture console;
     UnloadUnusedAssets(false);
 
     for (InstanceID id : ids)
         EXPECT_TRUE(Alive(id));
-    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(0, 2)), 1u) << ConsoleCapture::Text();
+    for (InstanceID id : storedIDs)
+        EXPECT_FALSE(Alive(id)) << id;
+    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(2, 2)), 1u) << ConsoleCapture::Text();
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnEmptyWorldReportsNothingUnloadedAndTheTimings)
