@@ -207,7 +207,7 @@ void GameObject::TransferComponentList(TransferT& transfer)
         }
     }
     transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
-    m_ComponentClassSet = kUnknownClassSet;
+    ComponentListChanged();
 }
 
 void GameObject::ReadComponentListFromImage(BinaryReadTransfer& transfer)
@@ -217,7 +217,7 @@ void GameObject::ReadComponentListFromImage(BinaryReadTransfer& transfer)
     uint32_t count = 0;
     const uint8_t* bytes = transfer.ReadResourceImageArray(kEntrySize, count);
     m_Component.clear();
-    m_ComponentClassSet = kUnknownClassSet;
+    ComponentListChanged();
     m_Component.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         int32_t entry[3];
@@ -422,7 +422,7 @@ void GameObject::UpdateActiveListMembership()
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
-    m_ComponentClassSet = kUnknownClassSet;
+    ComponentListChanged();
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->OnAwake(IsActiveInHierarchy() ? 8 : 0);
@@ -434,7 +434,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AttachComponentRaw(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetCachedClassID(), TaggedPPtr<Component>(component)});
-    m_ComponentClassSet = kUnknownClassSet;
+    ComponentListChanged();
     component->SetGameObjectInternal(this);
 }
 
@@ -442,7 +442,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 {
     Component* component = m_Component[index].component.Resolve();
     m_Component.erase(m_Component.begin() + index);
-    m_ComponentClassSet = kUnknownClassSet;
+    ComponentListChanged();
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
     UpdateMessageMask();
@@ -567,7 +567,11 @@ void GameObject::GetComponentsOfClassInChildren(ClassID classID, LabeledArray<Co
                 childObject->GetComponentsOfClassInChildren(classID, out);
 }
 
-void GameObject::SwapComponents(int a, int b) { std::swap(m_Component[a], m_Component[b]); }
+void GameObject::SwapComponents(int a, int b)
+{
+    std::swap(m_Component[a], m_Component[b]);
+    Transform::NoteHierarchyChange();
+}
 
 // ---- Layer, tag ----
 
@@ -633,6 +637,12 @@ void GameObject::SendInternalMessage(const InternalMessageId& message, MessagePa
         if (Object::FindInstanceID(self) == nullptr)
             return;
     }
+}
+
+void GameObject::ComponentListChanged()
+{
+    m_ComponentClassSet = kUnknownClassSet;
+    Transform::NoteHierarchyChange();
 }
 
 uint64_t GameObject::ComputeComponentClassSet()
@@ -701,7 +711,7 @@ void GameObject::RemoveUnloadableComponents()
                         .c_str(),
                     GetInstanceID());
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
-        m_ComponentClassSet = kUnknownClassSet;
+        ComponentListChanged();
     }
 }
 
@@ -731,7 +741,7 @@ void GameObject::RemoveBrokenComponents()
         if (component != nullptr)
             component->SetHideFlags(13);
         m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
-        m_ComponentClassSet = kUnknownClassSet;
+        ComponentListChanged();
     }
 }
 
@@ -766,7 +776,7 @@ void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
                             .c_str(),
                         GetInstanceID());
             m_Component.erase(m_Component.begin() + static_cast<std::ptrdiff_t>(i));
-            m_ComponentClassSet = kUnknownClassSet;
+            ComponentListChanged();
             continue;
         }
         const ClassID actual = component->GetCachedClassID();
@@ -777,7 +787,7 @@ void GameObject::RemoveDuplicateEntriesAndFixClassIDs()
                             .c_str(),
                         GetInstanceID());
             m_Component[i].classID = actual;
-            m_ComponentClassSet = kUnknownClassSet;
+            ComponentListChanged();
         }
         ++i;
     }
@@ -833,7 +843,7 @@ void GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool force)
         else
             MergeTransformInto(*extra, *kept, false);
         m_Component.erase(m_Component.begin() + removedIndex);
-        m_ComponentClassSet = kUnknownClassSet;
+        ComponentListChanged();
         removed->SetGameObjectInternal(nullptr);
         DestroyObjectAndFree(removed);
         if (removedIndex == survivor)

@@ -169,7 +169,7 @@ public:
     // it is worked out again on next use.
     ComponentList& GetComponentListInternal()
     {
-        m_ComponentClassSet = kUnknownClassSet;
+        ComponentListChanged();
         return m_Component;
     }
     // Swaps two entries of the list.
@@ -249,6 +249,9 @@ private:
     void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
     uint64_t ComputeComponentClassSet();
+    // After any change to the list: forgets the derived class set and counts a
+    // hierarchy change (see Transform::HierarchyChangeCount).
+    void ComponentListChanged();
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);

@@ -295,11 +295,20 @@ bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, 
 
 // ---- Destroying ----
 
+// A game object of a listed hierarchy (listed in pre-order), with the index
+// just past the entries of its subtree.
+struct ListedGameObject {
+    GameObject* go;
+    size_t end;
+};
+using HierarchyList = LabeledArray<ListedGameObject>;
+
 // The arrays a hierarchy destruction works in: the objects to free, in order,
-// and the children lists of the walks.
+// the children lists of the walks, and the hierarchy as listed once.
 struct DestroyArrays {
     LabeledArray<Object*> batch{LabelAllocator<Object*>(MemoryLabel::GarbageCollector)};
     LabeledArray<GameObject*> walk{LabelAllocator<GameObject*>(MemoryLabel::TempAlloc)};
+    HierarchyList listed{LabelAllocator<ListedGameObject>(MemoryLabel::TempAlloc)};
 };
 
 // The arrays of the last destruction, kept (emptied, with their capacity) for
@@ -320,6 +329,7 @@ void ReturnDestroyArrays(DestroyArrays* arrays)
 {
     arrays->batch.clear();
     arrays->walk.clear();
+    arrays->listed.clear();
     if (s_SpareDestroyArrays == nullptr)
         s_SpareDestroyArrays = arrays;
     else
@@ -388,6 +398,27 @@ void CutWalk(LabeledArray<GameObject*>& walk, size_t first)
     walk.erase(walk.begin() + static_cast<ptrdiff_t>(first), walk.end());
 }
 
+void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk, ChildFetch fetch);
+
+// Marks the game object and its components as being destroyed (their
+// callbacks run) and counts the objects it adds to the batch.
+void PrepareGameObject(GameObject& go, size_t& count)
+{
+    go.WillDestroyGameObject();
+    count += static_cast<size_t>(go.GetComponentCount()) + 1;
+}
+
+// Lists the game object's children as they are now, then prepares each.
+void PrepareChildren(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk, ChildFetch fetch)
+{
+    const size_t first = walk.size();
+    AppendChildGameObjects(go, walk, fetch);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i)
+        PrepareHierarchy(*walk[i], count, walk, fetch);
+    CutWalk(walk, first);
+}
+
 void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk, ChildFetch fetch)
 {
     if (go.IsActivating())
@@ -395,14 +426,103 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
         ErrorString(kActivatingGameObjectText, go.GetInstanceID());
         return;
     }
-    go.WillDestroyGameObject();
-    count += static_cast<size_t>(go.GetComponentCount()) + 1;
-    const size_t first = walk.size();
-    AppendChildGameObjects(go, walk, fetch);
-    const size_t end = walk.size();
-    for (size_t i = first; i < end; ++i)
-        PrepareHierarchy(*walk[i], count, walk, fetch);
-    CutWalk(walk, first);
+    PrepareGameObject(go, count);
+    PrepareChildren(go, count, walk, fetch);
+}
+
+// Where the hierarchy's and the registry's change counts stood when a
+// hierarchy was listed: the list still describes the hierarchy while both
+// stand there (no callback re-parented, added, removed or freed anything).
+struct ListStamp {
+    uint64_t hierarchyChanges = Transform::HierarchyChangeCount();
+    uint64_t registryRemovals = Object::RegistryRemovalCount();
+
+    bool Holds() const
+    {
+        return Transform::HierarchyChangeCount() == hierarchyChanges &&
+               Object::RegistryRemovalCount() == registryRemovals;
+    }
+};
+
+// Lists the hierarchy of go (go first) in pre-order, once, for the passes
+// below to run over instead of walking the transforms again. Resolves
+// nothing: false, with a partial list, when a link on the way is not resolved
+// yet (the walks that resolve as they go then run, so that nothing is loaded
+// earlier than it would be).
+bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch)
+{
+    const size_t self = listed.size();
+    listed.push_back(ListedGameObject{&go, 0});
+    if (Transform* transform = go.GetTransform())
+    {
+        if (fetch == ChildFetch::kAhead)
+            transform->FetchChildren();
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+        {
+            const TaggedPPtr<Transform>& entry = transform->ChildEntry(i);
+            if (!entry.IsResolved())
+                return false;
+            Transform* child = entry.GetResolvedOrNull();
+            if (child == nullptr)
+                continue;
+            if (child->IsAttached() && child->GetResolvedGameObjectOrNull() == nullptr)
+                return false;
+            GameObject* childObject = child->GetGameObjectPtr();
+            if (childObject != nullptr && !ListHierarchy(*childObject, listed, fetch))
+                return false;
+        }
+    }
+    listed[self].end = listed.size();
+    return true;
+}
+
+// Prepares the listed game objects in the order PrepareHierarchy visits them:
+// each children list that walk would take equals the listed one while the
+// stamp holds. Once a callback has changed the hierarchy, the children of the
+// game object just prepared and the subtrees of the listed game objects still
+// ahead are walked as they are. True when the list still describes everything
+// prepared, with no game object skipped.
+bool PrepareListed(const HierarchyList& listed, const ListStamp& stamp, size_t& count, LabeledArray<GameObject*>& walk)
+{
+    bool intact = true;
+    for (size_t i = 0; i < listed.size();)
+    {
+        GameObject& go = *listed[i].go;
+        if (go.IsActivating())
+        {
+            // Skipped with its subtree; the collection walk meets it again.
+            ErrorString(kActivatingGameObjectText, go.GetInstanceID());
+            intact = false;
+            i = listed[i].end;
+            continue;
+        }
+        PrepareGameObject(go, count);
+        if (!stamp.Holds())
+        {
+            PrepareChildren(go, count, walk, ChildFetch::kSkip);
+            for (size_t next = listed[i].end; next < listed.size(); next = listed[next].end)
+                PrepareHierarchy(*listed[next].go, count, walk, ChildFetch::kSkip);
+            return false;
+        }
+        ++i;
+    }
+    return intact;
+}
+
+// Takes the game object's transform out of its parent's list (the messages of
+// that go out). True when the list that the stamp dates still describes the
+// hierarchy after it: the stamp then counts the detach's own change.
+bool DetachListedRoot(GameObject& go, ListStamp& stamp)
+{
+    Transform* transform = go.GetTransform();
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    if (parent == nullptr)
+        return true;
+    const int siblings = parent->GetChildCount();
+    transform->RemoveFromParent(true);
+    ++stamp.hierarchyChanges;
+    // Holding first: the parent is still there when nothing was freed.
+    return stamp.Holds() && parent->GetChildCount() == siblings - 1;
 }
 
 [[gnu::noinline]] void DetachFromFile(Object* object)
@@ -420,6 +540,14 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     batch.push_back(object);
 }
 
+// Adds the game object's components, then the game object, to the batch.
+void CollectGameObject(GameObject& go, LabeledArray<Object*>& batch)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        CollectObject(go.GetComponentAtIndex(i), batch);
+    CollectObject(&go, batch);
+}
+
 void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray<GameObject*>& walk)
 {
     if (go.IsActivating())
@@ -435,9 +563,16 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray
     for (size_t i = first; i < end; ++i)
         CollectHierarchy(*walk[i], batch, walk);
     CutWalk(walk, first);
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-        CollectObject(go.GetComponentAtIndex(i), batch);
-    CollectObject(&go, batch);
+    CollectGameObject(go, batch);
+}
+
+// CollectHierarchy over listed entry index: the children's subtrees in order,
+// then the game object's own objects.
+void CollectListed(const HierarchyList& listed, size_t index, LabeledArray<Object*>& batch)
+{
+    for (size_t child = index + 1; child < listed[index].end; child = listed[child].end)
+        CollectListed(listed, child, batch);
+    CollectGameObject(*listed[index].go, batch);
 }
 
 void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
@@ -824,11 +959,20 @@ void DestroyGameObject(GameObject* go)
         return;
     size_t count = 0;
     DestroyArrays* arrays = TakeDestroyArrays();
-    PrepareHierarchy(*go, count, arrays->walk, fetch);
-    if (Transform* transform = go->GetTransform())
-        transform->RemoveFromParent(true);
+    // The hierarchy is listed once; preparing and collecting run over the list
+    // while nothing changes the hierarchy, and walk it where something did.
+    ListStamp stamp;
+    bool listIntact = ListHierarchy(*go, arrays->listed, fetch);
+    if (listIntact)
+        listIntact = PrepareListed(arrays->listed, stamp, count, arrays->walk);
+    else
+        PrepareHierarchy(*go, count, arrays->walk, fetch);
+    listIntact = DetachListedRoot(*go, stamp) && listIntact;
     arrays->batch.reserve(count);
-    CollectHierarchy(*go, arrays->batch, arrays->walk);
+    if (listIntact && stamp.Holds())
+        CollectListed(arrays->listed, 0, arrays->batch);
+    else
+        CollectHierarchy(*go, arrays->batch, arrays->walk);
     DestroyBatch(arrays->batch);
     ReturnDestroyArrays(arrays);
 }

@@ -3,6 +3,7 @@
 // lookup in TransformFind.cpp.
 #include "Runtime/scene/Transform.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/core/logging/LogAssert.h"
@@ -18,6 +19,11 @@ constexpr uint32_t kLocalValuesChanged = kPositionChanged | kRotationChanged | k
 constexpr uint32_t kAwakeChange = kLocalValuesChanged | kRefreshed;                            // 0x4B
 constexpr uint32_t kChildChange = kPositionChanged | kInheritedChange;                        // 0x101
 constexpr uint32_t kSendsTransformChangedBit = 8;
+
+// Objects read on loading threads change their lists too, hence the atomic
+// increment (a lost one could bring the count back to a value a walk saw);
+// the count is only compared, so relaxed order is enough.
+constinit std::atomic<uint64_t> s_HierarchyChanges{0};
 
 void SanitizeNonFinite(float& value)
 {
@@ -138,9 +144,33 @@ Transform::ChildList::iterator Transform::FindChild(const Transform* child)
 void Transform::EraseChild(const Transform* child)
 {
     auto it = FindChild(child);
-    if (it != m_Children.end())
-        m_Children.erase(it);
+    if (it == m_Children.end())
+        return;
+    m_Children.erase(it);
+    NoteHierarchyChange();
 }
+
+void Transform::AppendChildEntry(Transform* child)
+{
+    m_Children.emplace_back(child);
+    NoteHierarchyChange();
+}
+
+void Transform::ClearChildEntries()
+{
+    m_Children.clear();
+    NoteHierarchyChange();
+}
+
+void Transform::EraseChildEntryAt(size_t index)
+{
+    m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
+    NoteHierarchyChange();
+}
+
+uint64_t Transform::HierarchyChangeCount() { return s_HierarchyChanges.load(std::memory_order_relaxed); }
+
+void Transform::NoteHierarchyChange() { s_HierarchyChanges.fetch_add(1, std::memory_order_relaxed); }
 
 // ---- Messages ----
 
@@ -263,7 +293,7 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     if (oldParent != nullptr)
         oldParent->EraseChild(this);
     if (newParent != nullptr)
-        newParent->m_Children.emplace_back(this);
+        newParent->AppendChildEntry(this);
     m_Father.SetObject(newParent);
 
     uint32_t mask = kParentChanged;
@@ -293,10 +323,12 @@ void Transform::RemoveFromParent(bool sendMessages)
         SendToSubtree(kOnBeforeTransformParentChanged);
 
     ChildList& siblings = parent->m_Children;
-    if (!siblings.empty() && siblings.back().Resolve() == this)
+    if (!siblings.empty() && siblings.back().Resolve() == this) {
         siblings.pop_back();
-    else
+        NoteHierarchyChange();
+    } else {
         parent->EraseChild(this);
+    }
 
     if (sendMessages && GetGameObjectPtr() != nullptr) {
         PropagateChangeMask(kParentChanged);
@@ -311,6 +343,7 @@ void Transform::SetAsFirstSibling()
         return;
     parent->EraseChild(this);
     parent->m_Children.insert(parent->m_Children.begin(), TaggedPPtr<Transform>(this));
+    NoteHierarchyChange();
     PropagateChangeMask(kSiblingOrderChanged);
 }
 
@@ -376,25 +409,25 @@ void Transform::CheckConsistency()
 
     if (Transform* parent = GetParent())
         if (parent->FindChild(this) == parent->m_Children.end())
-            parent->m_Children.emplace_back(this);
+            parent->AppendChildEntry(this);
 
     size_t index = 0;
     while (index < m_Children.size()) {
         Transform* child = m_Children[index].Resolve();
         if (child == nullptr) {
             ErrorString("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
+            EraseChildEntryAt(index);
             continue;
         }
         if (child->GetParent() != this) {
             ErrorString("CheckConsistency: Transform child has another parent", child->GetInstanceID());
-            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
+            EraseChildEntryAt(index);
             continue;
         }
         bool removedDuplicate = false;
         for (size_t later = index + 1; later < m_Children.size();) {
             if (m_Children[later].Resolve() == child) {
-                m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(later));
+                EraseChildEntryAt(later);
                 removedDuplicate = true;
             } else {
                 ++later;

@@ -91,6 +91,9 @@ public:
     int GetChildCount() const { return static_cast<int>(m_Children.size()); }
     // Resolves entry index (the caller checks the index).
     Transform* ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
+    // Entry index as stored: a walk that must not resolve (nor load) anything
+    // tells a null entry from one not resolved yet (the caller checks the index).
+    const TaggedPPtr<Transform>& ChildEntry(int index) const { return m_Children[static_cast<size_t>(index)]; }
     // Asks the memory system for the children's transforms, their game
     // objects and those game objects' components, for a walk about to
     // visit them: the fetches of all the children overlap instead of each
@@ -103,13 +106,23 @@ public:
     // Removes child's entry keeping the others' order; no message.
     void EraseChild(const Transform* child);
     // Appends child's entry as is; no message (for the game object's repair).
-    void AppendChildEntry(Transform* child) { m_Children.emplace_back(child); }
+    void AppendChildEntry(Transform* child);
     // Makes room for count child entries (a clone knows its child count ahead).
     void ReserveChildEntries(size_t count) { m_Children.reserve(count); }
     // Sets m_Father as is; no message (for the game object's repair).
     void SetFatherEntry(Transform* father) { m_Father.SetObject(father); }
     // Clears the child list as is; no message (for the game object's repair).
-    void ClearChildEntries() { m_Children.clear(); }
+    void ClearChildEntries();
+
+    // ---- Hierarchy changes ----
+
+    // A count that grows with every change to any transform's child list and
+    // to any game object's component list (what decides which game objects lie
+    // below which). A walk that listed a hierarchy earlier reuses its list
+    // while the count (and the registry's removal count) stand where they did.
+    static uint64_t HierarchyChangeCount();
+    // Counts one such change; any thread.
+    static void NoteHierarchyChange();
 
     // Path lookup by slash-separated names; null when not found.
     Transform* Find(const char* path);
@@ -199,6 +212,8 @@ private:
     void BreakParentCycle();
     void SendToSubtree(const InternalMessageId& message);
     void SendToGameObject(const InternalMessageId& message);
+    // Erases entry index keeping the others' order, and counts the change.
+    void EraseChildEntryAt(size_t index);
     bool IsOwnChild(Transform* child) const { return child != nullptr && child->GetParent() == this; }
 
     Quaternionf m_LocalRotation;

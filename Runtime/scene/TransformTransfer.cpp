@@ -114,12 +114,16 @@ void Transform::TransferRead(BinaryReadTransfer& transfer)
 {
     Component::TransferRead(transfer);
     TransferFields(transfer);
+    if (!transfer.IsSkipHierarchyLinks())
+        NoteHierarchyChange();
 }
 
 void Transform::TransferReferences(ReferenceRemapTransfer& transfer)
 {
     Component::TransferReferences(transfer);
     TransferFields(transfer);
+    if (!transfer.IsSkipHierarchyLinks())
+        NoteHierarchyChange();
 }
 
 void Transform::TransferTypeTree(TypeTreeTransfer& transfer)

@@ -519,6 +519,78 @@ TEST_F(GameObjectUtilityTest, DestructionsStartedFromDestroyCallbacksFinishTheir
     EXPECT_EQ(ConsoleCapture::Text(), "");
 }
 
+// An announcement callback that changes the part of the hierarchy not yet
+// announced: what is below each game object when its turn comes is told and
+// destroyed, what was taken out of the hierarchy stays.
+TEST_F(GameObjectUtilityTest, HierarchyChangedByAnAnnouncementIsDestroyedAsItStandsThen)
+{
+    struct Case {
+        const char* name;
+        // Run from A's announcement; Outside is a root outside the hierarchy.
+        std::function<void(GameObject& b, GameObject& b1, GameObject& outside)> change;
+        std::vector<std::string> told;
+        bool b1Survives;
+        bool newSurvives;
+    };
+    auto attachNew = [](GameObject& parent) {
+        GameObject* added = CreateGameObject("New", {"Transform", "MeshFilter"});
+        added->GetTransform()->SetParent(parent.GetTransform(), SetParentMode::KeepLocal);
+    };
+    const std::vector<Case> cases = {
+        {"a new child of a later game object",
+         [&](GameObject& b, GameObject&, GameObject&) { attachNew(b); },
+         {"will R", "will A", "will A1", "will B", "will B1", "will New"}, false, false},
+        {"a new child of a later child",
+         [&](GameObject&, GameObject& b1, GameObject&) { attachNew(b1); },
+         {"will R", "will A", "will A1", "will B", "will B1", "will New"}, false, false},
+        {"a later child moved out",
+         [](GameObject&, GameObject& b1, GameObject& outside) {
+             b1.GetTransform()->SetParent(outside.GetTransform(), SetParentMode::KeepLocal);
+         },
+         {"will R", "will A", "will A1", "will B"}, true, false},
+        {"a later child destroyed",
+         [](GameObject&, GameObject& b1, GameObject&) { DestroyObjectChecked(&b1, false); },
+         {"will R", "will A", "will B1", "will A1", "will B"}, false, false},
+        {"a new game object outside",
+         [&](GameObject&, GameObject&, GameObject& outside) { attachNew(outside); },
+         {"will R", "will A", "will A1", "will B", "will B1"}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* outside = CreateGameObject("Outside", {"Transform"});
+        auto make = [](const char* name, GameObject* parent) {
+            GameObject* go = CreateGameObject(name, {"Transform", "MeshFilter"});
+            if (parent != nullptr)
+                go->GetTransform()->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
+            return go;
+        };
+        GameObject* root = make("R", nullptr);
+        GameObject* a = make("A", root);
+        make("A1", a);
+        GameObject* b = make("B", root);
+        GameObject* b1 = make("B1", b);
+        const InstanceID b1ID = b1->GetInstanceID();
+        static_cast<Probe*>(a->GetComponentAtIndex(1))->onWillDestroy = [&c, b, b1, outside] {
+            c.change(*b, *b1, *outside);
+        };
+        const size_t before = Object::RegisteredObjectCount();
+        Log().clear();
+
+        DestroyObjectChecked(root, false);
+        std::vector<std::string> told;
+        for (const std::string& line : Log())
+            if (line.rfind("will ", 0) == 0)
+                told.push_back(line);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(Alive(b1ID), c.b1Survives);
+        const size_t kept = (c.b1Survives ? 3u : 0u) + (c.newSurvives ? 3u : 0u);
+        EXPECT_EQ(Object::RegisteredObjectCount(), before - 15 + kept);
+        EXPECT_EQ(ConsoleCapture::Text(), "");
+        DestroyObjectChecked(outside, false);
+    }
+}
+
 TEST_F(GameObjectUtilityTest, SecondDestroyFromADestroyCallbackIsReported)
 {
     GameObject* go = CreateGameObject("X", {"Transform", "MeshFilter"});

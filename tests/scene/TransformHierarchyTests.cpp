@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "Runtime/scene/InternalMessages.h"
@@ -197,6 +198,49 @@ TEST(TransformHierarchy, RemoveFromParentUnlinksAndKeepsFather)
     T(a)->RemoveFromParent(true);
     EXPECT_EQ(T(p)->GetChildCount(), 0);
     EXPECT_EQ(T(a)->GetParent(), T(p));
+}
+
+// A walk reuses a hierarchy it listed while the change count stands: every
+// edit of a child list or a component list moves it, a refused edit does not.
+TEST(TransformHierarchy, EveryHierarchyEditMovesTheChangeCount)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    SetParentOf(a, p);
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"re-parenting", [&] { SetParentOf(b, p); }, true},
+        {"moving to the front", [&] { T(b)->SetAsFirstSibling(); }, true},
+        {"removing from the parent", [&] { T(b)->RemoveFromParent(true); }, true},
+        {"appending an entry", [&] { T(p)->AppendChildEntry(T(b)); }, true},
+        {"erasing an entry", [&] { T(p)->EraseChild(T(b)); }, true},
+        {"erasing an absent entry", [&] { T(p)->EraseChild(T(b)); }, false},
+        {"a refused re-parenting", [&] { T(p)->SetParent(T(a), SetParentMode::KeepLocal); }, false},
+        {"removing a component",
+         [&] {
+             Component* removed = a->GetComponentAtIndex(1);
+             a->RemoveComponentAtIndex(1);
+             DestroyObjectAndFree(removed);
+         },
+         true},
+        {"adding a component",
+         [&] { a->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID)); }, true},
+        {"swapping components", [&] { a->SwapComponents(0, 1); }, true},
+        {"clearing the child list", [&] { T(p)->ClearChildEntries(); }, true},
+        {"moving values only", [&] { T(a)->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = Transform::HierarchyChangeCount();
+        c.edit();
+        EXPECT_EQ(Transform::HierarchyChangeCount() != before, c.moves);
+    }
 }
 
 TEST(TransformHierarchy, FindTriesEverySiblingOfTheSameName)
