@@ -133,8 +133,18 @@ void BM_PassStateApplyCachedKey(benchmark::State& state)
 }
 BENCHMARK(BM_PassStateApplyCachedKey);
 
+// GCC guesses the device's type and, in place of each virtual call, compares
+// the vtable entry with the null device's function and runs its empty body
+// inline. The engine's Apply cannot know the device, so the loop below must
+// make its calls through the vtable as well.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ORVANE_BENCH_VIRTUAL_CALLS [[gnu::optimize("no-devirtualize-speculatively")]]
+#else
+#define ORVANE_BENCH_VIRTUAL_CALLS
+#endif
+
 // The device calls Apply makes, issued directly with the same states.
-void BM_PassStateDeviceCallsDirect(benchmark::State& state)
+ORVANE_BENCH_VIRTUAL_CALLS void BM_PassStateDeviceCallsDirect(benchmark::State& state)
 {
     NullDeviceScope scope;
     Tintscript::CompiledShader* shader = BuildApplyShader();

@@ -230,13 +230,14 @@ uint32_t ComputeStatePropertiesHash(const int32_t* ids, int count, const Propert
 {
     if (count <= 0)
         return 0;
+    // Without the caller's sheet a lookup reads the global sheet and the
+    // built-ins: the values beyond the sheet.
+    const auto beyondSheet = [](int32_t id) { return GetFloatPropertyValue(nullptr, id); };
+    if (sheet != nullptr)
+        return sheet->HashFloats(ids, count, kValuesHashSeed, beyondSheet);
     Hash32Builder hash(kValuesHashSeed);
-    if (sheet != nullptr) {
-        sheet->HashFloats(ids, count, hash, &GetFloatPropertyValue);
-    } else {
-        for (int i = 0; i < count; ++i)
-            hash.Add(std::bit_cast<uint32_t>(*GetFloatPropertyValue(nullptr, ids[i])));
-    }
+    for (int i = 0; i < count; ++i)
+        hash.Add(std::bit_cast<uint32_t>(*beyondSheet(ids[i])));
     return hash.Finish();
 }
 

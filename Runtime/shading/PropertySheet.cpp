@@ -303,24 +303,36 @@ void PropertySheet::SetTextureScaleOffsetComponent(int32_t id, int component, fl
 
 void PropertySheet::SetBuffer(int32_t id, ComputeBufferID buffer) { Insert(m_Buffers, id) = buffer; }
 
-void PropertySheet::HashFloats(const int32_t* ids, int count, Hash32Builder& hash,
-                               const float* (*fallback)(const PropertySheet*, int32_t)) const
+uint32_t PropertySheet::HashFloats(const int32_t* ids, int count, uint32_t seed,
+                                   const float* (*beyondSheet)(int32_t)) const
 {
-    const int32_t* storedIds = m_Values.Ids();
-    const Vector4f* const* stored = m_Values.Pointers();
-    const size_t size = m_Values.Size();
-    uint32_t cursor = 0;
-    for (int i = 0; i < count; ++i) {
-        const int32_t id = ids[i];
-        float value;
-        if (cursor < size && storedIds[cursor] == id) {
-            value = stored[cursor++]->x;
+    const int32_t* const storedIds = m_Values.Ids();
+    const int32_t* const storedEnd = storedIds + m_Values.Size();
+    const Vector4f* const* const stored = m_Values.Pointers();
+    // The entry after the previous find, walked as two pointers: ids in the
+    // sheet's order cost a compare and a load each.
+    const int32_t* nextId = storedIds;
+    const Vector4f* const* nextValue = stored;
+    // The builder never leaves this function, so it stays in registers, also
+    // across the beyondSheet calls.
+    Hash32Builder hash(seed);
+    const int32_t* const idsEnd = ids + std::max(count, 0);
+    for (const int32_t* id = ids; id != idsEnd; ++id) {
+        const float* value;
+        if (nextId != storedEnd && *nextId == *id) [[likely]] {
+            value = &(*nextValue)->x;
+            ++nextId;
+            ++nextValue;
         } else {
-            const Vector4f* found = ShaderPropertyID::IsUser(id) ? m_Values.FindFrom(id, cursor) : nullptr;
-            value = found != nullptr ? found->x : *fallback(this, id);
+            uint32_t cursor = static_cast<uint32_t>(nextId - storedIds);
+            const Vector4f* found = ShaderPropertyID::IsUser(*id) ? m_Values.FindFrom(*id, cursor) : nullptr;
+            value = found != nullptr ? &found->x : beyondSheet(*id);
+            nextId = storedIds + cursor;
+            nextValue = stored + cursor;
         }
-        hash.Add(std::bit_cast<uint32_t>(value));
+        hash.Add(std::bit_cast<uint32_t>(*value));
     }
+    return hash.Finish();
 }
 
 const float* PropertySheet::GetFloat(int32_t id) const

@@ -14,7 +14,6 @@
 #include "Runtime/shading/TextureEnvironment.h"
 #include "Runtime/shading/ThreadSharedObject.h"
 
-class Hash32Builder;
 class Material;
 class Texture;
 
@@ -143,11 +142,11 @@ public:
     // The same for ids asked mostly in ascending order: the entry after the
     // previous find is tried first (cursor starts at 0).
     const Vector4f* FindValueFrom(int32_t id, uint32_t& cursor) const { return m_Values.FindFrom(id, cursor); }
-    // Adds the bits of the stored float of each id to the hash; an id the
-    // sheet lacks (also -1 and built-in ids) adds *fallback(this, id). Ids in
-    // the sheet's order cost a step each.
-    void HashFloats(const int32_t* ids, int count, Hash32Builder& hash,
-                    const float* (*fallback)(const PropertySheet*, int32_t)) const;
+    // ComputeHash32 (with the seed) of the stored float of each id, in the
+    // ids' order; an id the sheet lacks (also -1 and built-in ids) gives
+    // *beyondSheet(id), the value found without this sheet. Ids in the
+    // sheet's order cost a step each.
+    uint32_t HashFloats(const int32_t* ids, int count, uint32_t seed, const float* (*beyondSheet)(int32_t)) const;
     // The stored buffer handle, null when absent.
     const ComputeBufferID* FindBuffer(int32_t id) const { return m_Buffers.Find(id); }
     const TextureEntry* FindTextureEntry(int32_t id) const;

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CompiledShaderFixture.h"
 #include "ConsoleCapture.h"
+#include "Runtime/core/utility/Hash.h"
 #include "Runtime/shading/CompiledShader.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/shading/ShaderPropertyLookup.h"
 
 using namespace Tintscript;
 using namespace ShaderFixture;
@@ -187,5 +190,52 @@ TEST(ComputeStatePropertiesHash, FollowsTheValuesOnTheStackAndInLongLists)
     GlobalShaderPropertySheet().SetFloat(ids[1], 1.0f);
     GlobalShaderPropertySheet().SetFloat(ids[2], 2.0f);
     EXPECT_EQ(ComputeStatePropertiesHash(ids.data(), 3, &empty), shortHash);
+    ReleaseGlobalShaderPropertySheet();
+}
+
+// The key is ComputeHash32 of the floats the state resolver reads, whichever
+// sheet holds them and in whatever order the ids come.
+TEST(ComputeStatePropertiesHash, EqualsTheHashOfTheResolvedValues)
+{
+    const int32_t a = ShaderPropertyID::FromName("_KeyA");
+    const int32_t b = ShaderPropertyID::FromName("_KeyB");
+    const int32_t c = ShaderPropertyID::FromName("_KeyC");
+    const int32_t d = ShaderPropertyID::FromName("_KeyD");
+    using Values = std::vector<std::pair<int32_t, float>>;
+    const struct {
+        const char* name;
+        Values caller;
+        Values global;
+        bool nullCaller;
+    } sheets[] = {
+        {"caller only", {{a, 1.5f}, {b, 2.5f}, {c, -3.0f}, {d, 4.0f}}, {}, false},
+        {"global only", {}, {{a, 5.0f}, {b, 6.0f}, {c, 7.0f}, {d, 8.0f}}, false},
+        {"both, the caller's first", {{a, 1.0f}, {c, 3.0f}}, {{a, 9.0f}, {b, 2.0f}, {d, 4.0f}}, false},
+        {"missing", {}, {}, false},
+        {"no caller sheet", {}, {{b, 0.25f}, {d, 0.75f}}, true},
+    };
+    const std::vector<int32_t> orders[] = {
+        {a, b, c, d}, {d, c, b, a}, {b, -1, d, a, c}, {c}, {a, a, d},
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        ReleaseGlobalShaderPropertySheet();
+        for (const auto& [id, value] : sheet.global)
+            GlobalShaderPropertySheet().SetFloat(id, value);
+        PropertySheet caller;
+        for (const auto& [id, value] : sheet.caller)
+            caller.SetFloat(id, value);
+        const PropertySheet* used = sheet.nullCaller ? nullptr : &caller;
+        for (const std::vector<int32_t>& ids : orders) {
+            std::vector<float> values;
+            for (int32_t id : ids) {
+                PropertyValueSource source;
+                values.push_back(*LookupShaderFloat(used, id, &source));
+            }
+            const uint32_t reference = ComputeHash32(values.data(), values.size() * sizeof(float), 0x9747b28c);
+            EXPECT_EQ(ComputeStatePropertiesHash(ids.data(), static_cast<int>(ids.size()), used), reference)
+                << ids.size() << " ids from " << ids[0];
+        }
+    }
     ReleaseGlobalShaderPropertySheet();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -200,6 +201,97 @@ TEST_F(PassStateTest, DeclaredPropertiesUseTheCallersKey)
     EXPECT_EQ(shader->statePropertyIDs.size(), 1u);
     state.Apply(77, sheet, nullptr);
     EXPECT_EQ(state.FindDeviceStates(77), nullptr);
+
+    // The key a material computes from its sheet names the states of the
+    // value it sees: its own, else the global one, else 0.
+    const float kNone = -1.0f;
+    const struct {
+        float caller;
+        float global;
+        int32_t depthFunc;
+    } cases[] = {{2.0f, 6.0f, 2}, {2.0f, kNone, 2}, {kNone, 6.0f, 6}, {kNone, kNone, 0}};
+    const LabeledArray<int32_t>& ids = shader->statePropertyIDs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.caller << " over " << c.global);
+        ReleaseGlobalShaderPropertySheet();
+        if (c.global != kNone)
+            GlobalShaderPropertySheet().SetFloat(ID("_ZTest"), c.global);
+        PropertySheet* caller = new PropertySheet();
+        if (c.caller != kNone)
+            caller->SetFloat(ID("_ZTest"), c.caller);
+        const auto key =
+            static_cast<int32_t>(ComputeStatePropertiesHash(ids.data(), static_cast<int>(ids.size()), caller));
+        shader->UpdatePropertyStates(key, caller);
+        const PassDeviceStates* entry = state.FindDeviceStates(key);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->depth->sourceState.depthFunc, c.depthFunc);
+        {
+            RecordingGfxDevice recording;
+            state.Apply(key, caller, nullptr);
+            const CoreString expected = PrintfToString("SetDepthState %p", static_cast<const void*>(entry->depth));
+            EXPECT_EQ(Calls(recording, expected.c_str()), 1);
+        }
+        SetCurrentGfxDevice(&device);
+        caller->Release();
+    }
+    ReleaseGlobalShaderPropertySheet();
+}
+
+TEST_F(PassStateTest, AChangedInputBetweenAppliesReachesTheDevice)
+{
+    // Each pass reads _Input; the call the device gets for a value.
+    using Expected = std::function<CoreString(const PassState&, float)>;
+    const auto depthStateOf = [](const PassState& state, float value) -> const void* {
+        for (const PassDeviceStates& entry : state.deviceStates)
+            if (entry.depth->sourceState.depthFunc == static_cast<int32_t>(value))
+                return entry.depth;
+        return nullptr;
+    };
+    const struct {
+        const char* body;
+        float first;
+        float second;
+        Expected expected;
+    } cases[] = {
+        {"Color ([_Input], 0.5, 1, 1)", 0.25f, 0.75f,
+         [](const PassState&, float v) { return PrintfToString("SetColor (%g, 0.5, 1, 1)", v); }},
+        {"AlphaTest Greater [_Input]", 0.25f, 0.5f,
+         [](const PassState& s, float v) {
+             return PrintfToString("SetBlendState %p %g", static_cast<const void*>(s.deviceStates[0].blend), v);
+         }},
+        {"Stencil { Ref [_Input] Comp Always Pass Replace }", 3.0f, 5.0f,
+         [](const PassState& s, float v) {
+             return PrintfToString("SetStencilState %p %d", static_cast<const void*>(s.deviceStates[0].stencil),
+                                   static_cast<int>(v));
+         }},
+        {"Lighting On Material { Shininess [_Input] }", 0.25f, 0.5f,
+         [](const PassState&, float v) {
+             return PrintfToString("SetMaterial (0, 0, 0, 1) (0, 0, 0, 1) (0, 0, 0, 1) (0, 0, 0, 1) %g", v);
+         }},
+        {"Fog { Mode Linear Density [_Input] }", 0.125f, 0.5f,
+         [](const PassState&, float v) { return PrintfToString("EnableFog 1 (0, 0, 0, 0) 0 0 %g", v); }},
+        // Undeclared: Apply computes the key from the value at each apply.
+        {"ZTest [_Input]", 3.0f, 6.0f,
+         [depthStateOf](const PassState& s, float v) {
+             return PrintfToString("SetDepthState %p", depthStateOf(s, v));
+         }},
+    };
+    std::vector<PassState*> states;
+    for (const auto& c : cases)
+        states.push_back(&BuildPass(c.body).state);
+    RecordingGfxDevice recording;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.body);
+        PassState& state = *states[i];
+        for (float value : {c.first, c.second}) {
+            sheet->SetFloat(ID("_Input"), value);
+            recording.calls.clear();
+            state.Apply(0, sheet, nullptr);
+            const CoreString expected = c.expected(state, value);
+            EXPECT_EQ(Calls(recording, expected.c_str()), 1) << expected.c_str();
+        }
+    }
 }
 
 TEST(PassStateValues, CodesSaturateWithoutUndefinedCasts)

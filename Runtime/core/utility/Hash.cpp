@@ -103,14 +103,3 @@ uint64_t ComputeHash64(const void* data, size_t length, uint64_t seed)
     hash ^= hash >> kShift64;
     return hash;
 }
-
-uint32_t Hash32Builder::Finish() const
-{
-    uint32_t hash = m_Hash;
-    Mix32(hash, 0);  // no tail bytes
-    Mix32(hash, m_Length);
-    hash ^= hash >> 13;
-    hash *= kMultiplier32;
-    hash ^= hash >> 15;
-    return hash;
-}

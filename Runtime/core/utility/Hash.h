@@ -28,7 +28,19 @@ public:
         m_Hash = (m_Hash * kMultiplier) ^ word;
         m_Length += 4;
     }
-    uint32_t Finish() const;
+    // Inline, as Add: a key made of a few words would spend as long in the
+    // call as in the mixing.
+    uint32_t Finish() const
+    {
+        Hash32Builder tail = *this;
+        tail.Add(0);  // no tail bytes
+        tail.Add(m_Length);
+        uint32_t hash = tail.m_Hash;
+        hash ^= hash >> 13;
+        hash *= kMultiplier;
+        hash ^= hash >> 15;
+        return hash;
+    }
 
 private:
     static constexpr uint32_t kMultiplier = 0x5bd1e995u;
