@@ -24,10 +24,10 @@ public:
     // The leaves of the spans looked up most recently, kept by a caller that
     // asks about the same addresses again and again (a thread's cache): one
     // way per span number modulo kWays, so the blocks of up to kWays
-    // neighbouring spans (512 KiB) are all found without a look-up. Leaves
+    // neighbouring spans (1 MiB) are all found without a look-up. Leaves
     // live as long as the map, so a remembered one stays valid.
     struct Hint {
-        static constexpr size_t kWays = 64;
+        static constexpr size_t kWays = 128;
         struct Way {
             uintptr_t span = ~uintptr_t(0);
             void* leaf = nullptr;
@@ -59,14 +59,8 @@ public:
     // caller error, as with any heap.
     uint8_t TakeLive(const void* address, Hint& hint)
     {
-        Leaf* leaf = FindLeaf(Address(address), hint);
-        if (leaf == nullptr)
-            return 0;
-        std::atomic<uint8_t>& live = LiveByte(leaf, address);
-        const uint8_t tag = live.load(std::memory_order_acquire);
-        if (tag != 0)
-            live.store(0, std::memory_order_relaxed);
-        return tag;
+        std::atomic<uint8_t>* live = FindByte(address, hint);
+        return live != nullptr ? Take(*live) : 0;
     }
     uint8_t TakeLive(const void* address);
     // The address's byte when the hint knows its span (no look-up); null
@@ -77,6 +71,22 @@ public:
         if (way.span != (Address(address) >> 13))
             return nullptr;
         return &LiveByte(static_cast<Leaf*>(way.leaf), address);
+    }
+    // The address's byte, found through the hint, which learns the span when
+    // it did not know it; null when no block was ever held in the span.
+    std::atomic<uint8_t>* FindByte(const void* address, Hint& hint) const
+    {
+        Leaf* leaf = FindLeaf(Address(address), hint);
+        return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
+    }
+    // Clears a live block's byte and answers its tag; 0 (nothing changed)
+    // when the byte marks no live block.
+    static uint8_t Take(std::atomic<uint8_t>& live)
+    {
+        const uint8_t tag = live.load(std::memory_order_acquire);
+        if (tag != 0)
+            live.store(0, std::memory_order_relaxed);
+        return tag;
     }
 
     // Bytes of the tables and of the leaves that hold blocks.

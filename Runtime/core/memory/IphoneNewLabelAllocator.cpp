@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,27 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
     return fresh;
 }
 
+bool IphoneNewLabelAllocator::FreeLive(ThreadCache& cache, void* ptr)
+{
+    std::atomic<uint8_t>* live = m_Blocks.FindByte(ptr, cache.mapHint);
+    const uint8_t tag = live != nullptr ? BlockAddressMap::Take(*live) : 0;
+    if (tag == 0)
+        return false;
+    if (tag != BlockAddressMap::kNoTag && m_Depot.Park(cache, tag, ptr, &ReleaseParkedBlock, this))
+        return true;
+    m_Blocks.Release(ptr);
+    std::free(ptr);
+    return true;
+}
+
+bool IphoneNewLabelAllocator::FreeWithCache(void* ptr, ThreadCache* caches)
+{
+    if (m_CacheIndex < 0 || (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
+        return false;
+    ThreadCache& cache = caches[m_CacheIndex];
+    return cache.IsAttachedTo(this) && FreeLive(cache, ptr);
+}
+
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
@@ -136,13 +158,10 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
         if (ThreadCache* caches = ThreadCache::CurrentSet(); caches != nullptr && FreeToCache(ptr, caches))
             return true;
     }
-    ThreadCache* cache = CurrentCache();
-    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
-    if (tag == 0)
+    if (ThreadCache* cache = CurrentCache())
+        return FreeLive(*cache, ptr);
+    if (!Untrack(ptr))
         return false;
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr && m_Depot.Park(*cache, tag, ptr, &ReleaseParkedBlock, this))
-        return true;
-    m_Blocks.Release(ptr);
     std::free(ptr);
     return true;
 }

@@ -71,6 +71,13 @@ public:
             return false;
         return caches[m_CacheIndex].ParkLiveBlock(ptr);
     }
+    // The free for a block FreeToCache could not park: the block is looked up
+    // in the map through the thread's cache of this allocator (whose hint
+    // learns its span), then parks in its bin, making room through the
+    // depot, or goes back to the system heap. False, with nothing changed,
+    // when the pointer is not a live block of this allocator or the thread's
+    // cache of it is not set up yet.
+    bool FreeWithCache(void* ptr, ThreadCache* caches);
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
 
 private:
@@ -92,6 +99,9 @@ private:
     }
 
     ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
+    // Frees a live block of this allocator through the calling thread's
+    // attached cache; false when the pointer is none.
+    bool FreeLive(ThreadCache& cache, void* ptr);
     bool Track(void* ptr);
     bool Untrack(void* ptr);
     // A parked block that goes back to the system heap: out of the map, then freed.

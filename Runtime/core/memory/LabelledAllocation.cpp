@@ -9,7 +9,9 @@
 // A request at up to 16-byte alignment for a label whose heap keeps thread
 // caches is served first from the calling thread's cache of that heap, and a
 // free first parks the block there: one thread-local load, no virtual call and
-// no lock. Whatever the cache cannot do goes the full way through the manager.
+// no lock. A block the cache cannot park at once is looked up by the label's
+// heap through the same cache; whatever that heap does not own goes the full
+// way through the manager.
 
 void* AllocateWithLabel(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line)
 {
@@ -35,21 +37,42 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel labe
     return AllocationManager::Instance().Reallocate(ptr, size, align, label, options, file, line);
 }
 
+// The free entry point's way for a block the thread's cache could not park at
+// once (its span was not among the cache's recent ones, or its bin was full):
+// the label's heap looks the block up through that cache, and only a block it
+// does not own goes the full way through the manager.
+struct [[gnu::visibility("hidden")]] LabelledFree {
+    [[gnu::noinline]] static void MissedByCache(void* ptr, MemoryLabel label, ThreadCache* caches) noexcept
+    {
+        if (label == MemoryLabel::NewDelete) {
+            if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
+                heap != nullptr && heap->FreeWithCache(ptr, caches))
+                return;
+        } else if (auto* heap = AllocationManager::CachedHeapFor(label);
+                   heap != nullptr && heap->FreeWithCache(ptr, caches)) {
+            return;
+        }
+        AllocationManager::FreeThroughManager(ptr, label);
+    }
+};
+
 void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
 {
     if (ptr == nullptr)
         return;
-    if (ThreadCache* caches = ThreadCache::CurrentSet()) {
-        if (label == MemoryLabel::NewDelete) {
-            if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
-                heap != nullptr && heap->FreeToCache(ptr, caches))
-                return;
-        } else if (auto* heap = AllocationManager::CachedHeapFor(label);
-                   heap != nullptr && heap->FreeToCache(ptr, caches)) {
-            return;
-        }
+    ThreadCache* caches = ThreadCache::CurrentSet();
+    if (caches == nullptr) {
+        AllocationManager::FreeThroughManager(ptr, label);
+        return;
     }
-    AllocationManager::FreeThroughManager(ptr, label);
+    if (label == MemoryLabel::NewDelete) {
+        if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
+            heap != nullptr && heap->FreeToCache(ptr, caches))
+            return;
+    } else if (auto* heap = AllocationManager::CachedHeapFor(label); heap != nullptr && heap->FreeToCache(ptr, caches)) {
+        return;
+    }
+    LabelledFree::MissedByCache(ptr, label, caches);
 }
 
 void* operator new(size_t size, MemoryLabel label, bool, size_t align, const char* file, int line)

@@ -1,5 +1,6 @@
 #include "Runtime/core/memory/OrvaneDefaultAllocator.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -192,6 +193,29 @@ void OrvaneDefaultAllocator<LLAlloc>::ReleaseBlock(void* user)
 }
 
 template <class LLAlloc>
+bool OrvaneDefaultAllocator<LLAlloc>::FreeLive(ThreadCache& cache, void* ptr)
+{
+    std::atomic<uint8_t>* live = m_Blocks.FindByte(ptr, cache.mapHint);
+    const uint8_t tag = live != nullptr ? BlockAddressMap::Take(*live) : 0;
+    if (tag == 0)
+        return false;
+    CountFreed(cache, static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)));
+    if (tag != BlockAddressMap::kNoTag && m_Depot.Park(cache, tag, ptr, &ReleaseParkedBlock, this))
+        return true;
+    ReleaseBlock(ptr);
+    return true;
+}
+
+template <class LLAlloc>
+bool OrvaneDefaultAllocator<LLAlloc>::FreeWithCache(void* ptr, ThreadCache* caches)
+{
+    if (m_CacheIndex < 0)
+        return false;
+    ThreadCache& cache = caches[m_CacheIndex];
+    return cache.IsAttachedTo(this) && FreeLive(cache, ptr);
+}
+
+template <class LLAlloc>
 bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
@@ -200,13 +224,11 @@ bool OrvaneDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
         if (ThreadCache* caches = ThreadCache::CurrentSet(); caches != nullptr && FreeToCache(ptr, caches))
             return true;
     }
-    ThreadCache* cache = CurrentCache();
-    const uint8_t tag = cache != nullptr ? m_Blocks.TakeLive(ptr, cache->mapHint) : m_Blocks.TakeLive(ptr);
-    if (tag == 0)
+    if (ThreadCache* cache = CurrentCache())
+        return FreeLive(*cache, ptr);
+    if (m_Blocks.TakeLive(ptr) == 0)
         return false;
-    Count(cache, -static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
-    if (tag != BlockAddressMap::kNoTag && cache != nullptr && m_Depot.Park(*cache, tag, ptr, &ReleaseParkedBlock, this))
-        return true;
+    CountDetached(-static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)), -1);
     ReleaseBlock(ptr);
     return true;
 }

@@ -75,6 +75,13 @@ public:
         CountFreed(cache, static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)));
         return true;
     }
+    // The free for a block FreeToCache could not park: the block is looked up
+    // in the map through the thread's cache of this heap (whose hint learns
+    // its span), then parks in its bin, making room through the depot, or
+    // goes back to the system heap. False, with nothing changed, when the
+    // pointer is not a live block of this heap or the thread's cache of it
+    // is not set up yet.
+    bool FreeWithCache(void* ptr, ThreadCache* caches);
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
 
     size_t GetAllocatedMemorySize() const override;
@@ -108,6 +115,9 @@ private:
 
     ThreadCache* CurrentCache() { return m_CacheIndex >= 0 ? ThreadCache::Find(m_CacheIndex, this) : nullptr; }
     void* AllocateBlock(size_t size, size_t align, size_t rawSize, size_t bin);
+    // Frees a live block of this heap through the calling thread's attached
+    // cache; false when the pointer is none.
+    bool FreeLive(ThreadCache& cache, void* ptr);
     void ReleaseBlock(void* user);
     static void DropParkedBlock(void* user, void* heap);
     // A parked block that goes back to the system heap: out of the map, then freed.

@@ -189,6 +189,64 @@ TEST_F(FullySetUp, AWarmCacheLeavesABlockOfAnotherLabelToItsOwner)
     }
 }
 
+TEST_F(FullySetUp, BlocksFreedFarApartThroughTheEntryPointEndOnlyTheirOwnLife)
+{
+    // Blocks of many sizes spread over several times the spans a thread's
+    // cache remembers, freed in long jumps: most frees miss the cache's
+    // recent spans and many bins overflow into the depot. Under its own label
+    // or another, each free ends exactly its block's life, the others stay
+    // live and the owner's counts stay exact.
+    const struct {
+        MemoryLabel from;
+        MemoryLabel to;
+    } cases[] = {
+        {MemoryLabel::Default, MemoryLabel::Default},      {MemoryLabel::BaseObject, MemoryLabel::BaseObject},
+        {MemoryLabel::NewDelete, MemoryLabel::NewDelete},  {MemoryLabel::Default, MemoryLabel::BaseObject},
+        {MemoryLabel::NewDelete, MemoryLabel::Texture},    {MemoryLabel::BaseObject, MemoryLabel::NewDelete},
+    };
+    constexpr size_t kCount = 12000;  // about 4 MiB: hundreds of 8 KiB spans
+    constexpr size_t kStride = 4999;  // coprime to the count: every block once
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(GetMemoryLabelName(c.from)) + " freed as " + GetMemoryLabelName(c.to));
+        BaseAllocator* owner = Manager().GetAllocator(c.from);
+        const bool counts = c.from != MemoryLabel::NewDelete;  // the system heap keeps no statistics
+        const size_t usedBefore = owner->GetAllocatedMemorySize();
+        const uint32_t liveBefore = owner->GetLiveAllocationCount();
+        std::vector<void*> blocks(kCount);
+        std::vector<size_t> sizes(kCount);
+        size_t liveBytes = 0;
+        for (size_t i = 0; i < kCount; ++i) {
+            sizes[i] = 24 + (i * 53) % 700;
+            blocks[i] = Allocate(sizes[i], c.from);
+            ASSERT_NE(blocks[i], nullptr);
+            liveBytes += sizes[i];
+        }
+        std::vector<bool> freed(kCount, false);
+        for (size_t step = 0, i = 0; step < kCount / 2; ++step, i = (i + kStride) % kCount) {
+            FreeWithLabel(blocks[i], c.to);
+            freed[i] = true;
+            liveBytes -= sizes[i];
+        }
+        size_t wrong = 0;
+        for (size_t i = 0; i < kCount; ++i)
+            wrong += owner->Contains(blocks[i]) == freed[i] ? 1 : 0;
+        EXPECT_EQ(wrong, 0u);
+        if (counts) {
+            EXPECT_EQ(owner->GetLiveAllocationCount(), liveBefore + kCount - kCount / 2);
+            EXPECT_EQ(owner->GetAllocatedMemorySize(), usedBefore + liveBytes);
+        }
+        for (size_t i = 0; i < kCount; ++i)
+            if (!freed[i])
+                FreeWithLabel(blocks[i], c.to);
+        wrong = 0;
+        for (void* p : blocks)
+            wrong += owner->Contains(p) ? 1 : 0;
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(owner->GetAllocatedMemorySize(), usedBefore);
+        EXPECT_EQ(owner->GetLiveAllocationCount(), liveBefore);
+    }
+}
+
 TEST_F(FullySetUp, BlocksCrossThreadsThroughTheEntryPointsAndStatisticsStayExact)
 {
     // Worker threads take blocks, free half of them themselves (so that

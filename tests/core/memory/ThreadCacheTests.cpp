@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <barrier>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,12 +27,20 @@ struct HeapKind {
     // serves the same request again; the system heap may hand out a larger
     // block than asked for, which is then parked in a larger class.
     bool reusesEveryParkedBlock;
+    // The heap's free through the calling thread's set of caches.
+    bool (*freeWithCache)(BaseAllocator& heap, void* ptr, ThreadCache* caches);
 };
 
 const HeapKind kHeaps[] = {
-    {"default heap", [] { return std::unique_ptr<BaseAllocator>(new DefaultHeap("test heap")); }, true},
+    {"default heap", [] { return std::unique_ptr<BaseAllocator>(new DefaultHeap("test heap")); }, true,
+     [](BaseAllocator& heap, void* ptr, ThreadCache* caches) {
+         return static_cast<DefaultHeap&>(heap).FreeWithCache(ptr, caches);
+     }},
     {"system heap", [] { return std::unique_ptr<BaseAllocator>(new IphoneNewLabelAllocator("test system heap")); },
-     false},
+     false,
+     [](BaseAllocator& heap, void* ptr, ThreadCache* caches) {
+         return static_cast<IphoneNewLabelAllocator&>(heap).FreeWithCache(ptr, caches);
+     }},
 };
 }  // namespace
 
@@ -88,7 +97,7 @@ TEST(ThreadCache, BlocksSpreadOverManySpansAreFreedOneByOne)
         SCOPED_TRACE(kind.name);
         std::unique_ptr<BaseAllocator> heap = kind.make();
         constexpr size_t kSize = 500;
-        constexpr size_t kCount = 4000;  // about 2 MiB: hundreds of 8 KiB spans
+        constexpr size_t kCount = 8000;  // about 4 MiB: hundreds of 8 KiB spans
         std::vector<char*> blocks;
         for (size_t i = 0; i < kCount; ++i)
             blocks.push_back(static_cast<char*>(heap->Allocate(kSize, 16)));
@@ -121,6 +130,46 @@ TEST(ThreadCache, BlocksSpreadOverManySpansAreFreedOneByOne)
             EXPECT_EQ(heap->GetLiveAllocationCount(), 0u);
             EXPECT_EQ(heap->GetAllocatedMemorySize(), 0u);
         }
+    }
+}
+
+// The free a heap falls back on when a thread's cache could not park a block
+// at once: it takes only a live block of its own heap, and only through a
+// cache the heap has set up on that thread; anything else is left as it was.
+TEST(ThreadCache, AFreeThroughTheCacheTakesOnlyLiveBlocksOfItsHeap)
+{
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        std::unique_ptr<BaseAllocator> other = kind.make();
+        constexpr size_t kSize = 56;
+        void* mine = heap->Allocate(kSize, 16);
+        void* theirs = other->Allocate(kSize, 16);
+        void* foreign = std::malloc(kSize);
+        std::thread fresh([&] {
+            other->Deallocate(other->Allocate(kSize, 16));  // the thread's caches exist, not the heap's
+            ThreadCache* caches = ThreadCache::CurrentSet();
+            ASSERT_NE(caches, nullptr);
+            EXPECT_FALSE(kind.freeWithCache(*heap, mine, caches));
+            EXPECT_TRUE(heap->Contains(mine));
+        });
+        fresh.join();
+
+        heap->Deallocate(heap->Allocate(kSize, 16));  // sets up this thread's cache of the heap
+        ThreadCache* caches = ThreadCache::CurrentSet();
+        ASSERT_NE(caches, nullptr);
+        EXPECT_FALSE(kind.freeWithCache(*heap, theirs, caches));
+        EXPECT_TRUE(other->Contains(theirs));
+        EXPECT_FALSE(kind.freeWithCache(*heap, foreign, caches));
+        EXPECT_FALSE(kind.freeWithCache(*heap, static_cast<char*>(mine) + 16, caches));
+        EXPECT_TRUE(kind.freeWithCache(*heap, mine, caches));
+        EXPECT_FALSE(heap->Contains(mine));
+        EXPECT_FALSE(kind.freeWithCache(*heap, mine, caches));  // parked, not live
+        void* again = heap->Allocate(kSize, 16);
+        EXPECT_EQ(again, mine);  // parked in this thread's cache, served from there first
+        heap->Deallocate(again);
+        other->Deallocate(theirs);
+        std::free(foreign);
     }
 }
 
