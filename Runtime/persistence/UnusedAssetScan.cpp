@@ -6,6 +6,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/InstanceIDMap.h"
 #include "Runtime/core/objects/Object.h"
@@ -547,8 +548,9 @@ void UnusedAssetScan::DeleteObjects()
     // event callback or a destructor that destroys others), each remaining
     // object is looked up by its id when its turn comes, and one taken along
     // is skipped. The records give the objects ahead of time to fetch, and,
-    // closer, the blocks their destructors free; a record's blocks are asked
-    // for only while its object is known to be alive.
+    // closer, what freeing an object reads in the memory system and the
+    // blocks its destructor frees; these are asked for only while the
+    // record's object is known to be alive.
     Object::LockRegistry();
     uint64_t expectedRemovals = m_RemovalsAtStart;
     bool recordsValid = true;
@@ -565,7 +567,10 @@ void UnusedAssetScan::DeleteObjects()
         {
             const UnusedAssetRecord& ahead = m_Records[i + kOwnedBlocksDistance];
             if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
-                ahead.object->FetchOwnedBlocks();
+            {
+                PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
+                ahead.object->FetchOwnedBlocksToDestroy();
+            }
         }
         if (IsMarked(i))
             continue;

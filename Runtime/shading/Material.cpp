@@ -155,6 +155,28 @@ void Material::FetchOwnedBlocks() const
         __builtin_prefetch(m_SavedProperties.GetTexEnvs().data());
 }
 
+namespace {
+
+// Asks for the first line of a saved-property array's storage and for what
+// freeing that storage reads in the memory system.
+template <class Value>
+void FetchArrayToFree(const OrvanePropertySheet::Map<Value>& values)
+{
+    if (values.capacity() == 0)
+        return;
+    __builtin_prefetch(values.data());
+    PrefetchForFree(values.data(), values.get_allocator().GetLabel());
+}
+
+}  // namespace
+
+void Material::FetchOwnedBlocksToDestroy() const
+{
+    FetchArrayToFree(m_SavedProperties.GetTexEnvs());
+    FetchArrayToFree(m_SavedProperties.GetFloats());
+    FetchArrayToFree(m_SavedProperties.GetColors());
+}
+
 void Material::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     transfer.SetNodeVersion(kTypeVersion);

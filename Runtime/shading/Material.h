@@ -59,6 +59,7 @@ public:
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void FetchOwnedBlocks() const override;
+    void FetchOwnedBlocksToDestroy() const override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
     // ---- Creation ----

@@ -79,6 +79,23 @@ public:
         Leaf* leaf = FindLeaf(Address(address), hint);
         return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
     }
+    // The address's byte, through the hint when it knows the span, else
+    // through the tables; the hint learns nothing. Null when no block was
+    // ever held in the span (any address may be asked).
+    const std::atomic<uint8_t>* PeekByte(const void* address, const Hint& hint) const
+    {
+        const Hint::Way& way = hint.WayOf(Address(address));
+        Leaf* leaf = way.span == (Address(address) >> 13) ? static_cast<Leaf*>(way.leaf) : FindLeaf(Address(address));
+        return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
+    }
+    // Asks the memory system, for writing, for the line of the address's
+    // byte, which TakeLive and a thread cache's park read and clear. Changes
+    // nothing; does nothing for an address outside every held span.
+    void Prefetch(const void* address, const Hint& hint) const
+    {
+        if (const std::atomic<uint8_t>* live = PeekByte(address, hint))
+            __builtin_prefetch(live, 1);
+    }
     // Clears a live block's byte and answers its tag; 0 (nothing changed)
     // when the byte marks no live block.
     static uint8_t Take(std::atomic<uint8_t>& live)

@@ -75,6 +75,19 @@ void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
     LabelledFree::MissedByCache(ptr, label, caches);
 }
 
+void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept
+{
+    const ThreadCache* caches = ThreadCache::CurrentSet();
+    if (caches == nullptr)
+        return;
+    if (label == MemoryLabel::NewDelete) {
+        if (const IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap())
+            heap->PrefetchForFree(ptr, caches);
+    } else if (const auto* heap = AllocationManager::CachedHeapFor(label)) {
+        heap->PrefetchForFree(ptr, caches);
+    }
+}
+
 void* operator new(size_t size, MemoryLabel label, bool, size_t align, const char* file, int line)
 {
     return AllocateWithLabel(size, align, label, kAllocateOptionNone, file, line);

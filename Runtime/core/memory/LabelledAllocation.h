@@ -18,6 +18,11 @@ enum AllocationOptions : int {
 void* AllocateWithLabel(size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel label, int options, const char* file, int line);
 void FreeWithLabel(void* ptr, MemoryLabel label) noexcept;
+// Asks the memory system ahead of time for what FreeWithLabel(ptr, label) on
+// this thread will read beyond the block and its header, so that a loop that
+// frees many blocks can fetch them a few frees ahead. Takes no lock and
+// changes nothing; any pointer may be given (null, foreign, already freed).
+void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept;
 
 // Labelled placement new; the matching delete runs only when a constructor throws.
 void* operator new(size_t size, MemoryLabel label, bool ignored, size_t align, const char* file, int line);

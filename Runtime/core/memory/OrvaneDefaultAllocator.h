@@ -82,6 +82,15 @@ public:
     // pointer is not a live block of this heap or the thread's cache of it
     // is not set up yet.
     bool FreeWithCache(void* ptr, ThreadCache* caches);
+    // Asks the memory system ahead of time for what a later free of the
+    // pointer through the thread's cache of this heap reads beyond the block
+    // itself: the block's byte in the map. Changes nothing, and does nothing
+    // useful (but no harm) for a pointer this heap does not own.
+    [[gnu::always_inline]] void PrefetchForFree(const void* ptr, const ThreadCache* caches) const
+    {
+        if (m_CacheIndex >= 0)
+            m_Blocks.Prefetch(ptr, caches[m_CacheIndex].mapHint);
+    }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
 
     size_t GetAllocatedMemorySize() const override;

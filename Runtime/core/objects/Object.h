@@ -106,6 +106,9 @@ public:
     // walks over many objects call it a few steps ahead, once the object itself
     // has been fetched. None in the base.
     virtual void FetchOwnedBlocks() const {}
+    // The same ahead of the object's destruction, together with what freeing
+    // those blocks reads in the memory system. By default the blocks alone.
+    virtual void FetchOwnedBlocksToDestroy() const { FetchOwnedBlocks(); }
     virtual void TransferTypeTree(TypeTreeTransfer& transfer);
 
     // ---- Fields ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -452,4 +453,43 @@ TEST(ExternalAllocationRegistry, ADuplicateKeyIsReportedAndTheFirstEntryKept)
     Manager().UnregisterExternalAllocation(&key, "third.cpp", 10);
     Manager().RegisterExternalAllocation(&key, 30, nullptr, "fourth.cpp", 11);
     EXPECT_EQ(LogCapture::Entries().size(), 1u);
+}
+
+TEST_F(FullySetUp, AskingAheadForAFreeChangesNothingWhateverThePointer)
+{
+    // Asking ahead is a hint: for a live block of the label's heap, a block of
+    // another heap, a freed block or an address no heap knows, the owner's
+    // counts and blocks stay as they were and a later free still ends exactly
+    // the block's life.
+    int onStack = 0;
+    void* foreign = std::malloc(64);
+    ASSERT_NE(foreign, nullptr);
+    for (MemoryLabel label : {MemoryLabel::Default, MemoryLabel::BaseObject, MemoryLabel::NewDelete,
+                              MemoryLabel::Texture, MemoryLabel::StaticString, kCustomLabel}) {
+        SCOPED_TRACE(GetMemoryLabelName(label));
+        // Labels past the built-in ones are served by the default heap.
+        BaseAllocator* owner = Manager().GetAllocator(label == kCustomLabel ? MemoryLabel::Default : label);
+        const MemoryLabel otherLabel = label == MemoryLabel::NewDelete ? MemoryLabel::Default : MemoryLabel::NewDelete;
+        void* other = Allocate(80, otherLabel);
+        void* freed = Allocate(80, label);
+        ASSERT_TRUE(other != nullptr && freed != nullptr);
+        FreeWithLabel(freed, label);
+        const size_t usedBefore = owner->GetAllocatedMemorySize();
+        void* live = Allocate(80, label);
+        ASSERT_NE(live, nullptr);
+        const size_t usedWithLive = owner->GetAllocatedMemorySize();
+        const uint32_t liveCount = owner->GetLiveAllocationCount();
+        const void* pointers[] = {nullptr, live, other, freed, foreign, &onStack,
+                                  static_cast<char*>(live) + 8, reinterpret_cast<void*>(~uintptr_t(0) << 4),
+                                  reinterpret_cast<void*>(uintptr_t(1) << 46)};
+        for (const void* p : pointers)
+            PrefetchForFree(p, label);
+        EXPECT_EQ(owner->GetAllocatedMemorySize(), usedWithLive);
+        EXPECT_EQ(owner->GetLiveAllocationCount(), liveCount);
+        EXPECT_TRUE(owner->Contains(live));
+        FreeWithLabel(live, label);
+        EXPECT_TRUE(Released(owner, live, usedBefore));
+        FreeWithLabel(other, otherLabel);
+    }
+    std::free(foreign);
 }

@@ -395,3 +395,37 @@ TEST(ThreadCache, TheDepotHoldsBatchesUpToItsCapacityWhichMayGrow)
     EXPECT_EQ(depot.GetHeldBytes(), 0u);
     ThreadCache::ReleaseIndex(index, countRelease, &released);
 }
+
+TEST(ThreadCache, TheMapPeeksAtTheByteAFreeTakesWithoutLearningTheSpan)
+{
+    // Blocks in spans the hint knows and in spans it does not: peeking names
+    // the byte TakeLive would clear, found through the hint or the tables,
+    // and leaves the hint as it was; an address in no held span has none.
+    BlockAddressMap map;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < 64; ++i)
+        blocks.push_back(std::aligned_alloc(16, 16 + (i % 8) * 48 + (i % 3) * 8192));
+    for (void* block : blocks)
+        ASSERT_EQ(map.Add(block, 7), BlockAddressMap::AddResult::kAdded);
+    auto learned = std::make_unique<BlockAddressMap::Hint>();
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        ASSERT_NE(map.FindByte(blocks[i], *learned), nullptr);
+    const BlockAddressMap::Hint before = *learned;
+    for (void* block : blocks) {
+        BlockAddressMap::Hint fresh;
+        const std::atomic<uint8_t>* expected = map.FindByte(block, fresh);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(map.PeekByte(block, *learned), expected);
+        EXPECT_EQ(expected->load(), 7);
+    }
+    EXPECT_EQ(std::memcmp(&before, learned.get(), sizeof(before)), 0);
+    int onStack = 0;
+    EXPECT_EQ(map.PeekByte(&onStack, *learned), nullptr);
+    EXPECT_EQ(map.PeekByte(nullptr, *learned), nullptr);
+    EXPECT_EQ(map.PeekByte(reinterpret_cast<void*>(~uintptr_t(0) << 4), *learned), nullptr);
+    for (void* block : blocks) {
+        EXPECT_EQ(map.TakeLive(block, *learned), 7);
+        map.Release(block);
+        std::free(block);
+    }
+}
