@@ -353,29 +353,78 @@ void GameObject::RefreshActivation()
         ActivateGameObject(kNormalDeactivate);
 }
 
-void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue)
+void GameObject::DeactivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed,
+                                  const HierarchyStamp& stamp)
+{
+    const bool wasActive = IsActiveInHierarchy();
+    m_IsActive = false;
+    if (!wasActive)
+        return;
+    ActivationQueue queue(MemoryLabel::TempAlloc);
+    ActivateListed(deactivationMode, listed, 0, stamp, queue);
+    queue.AwakeAllInScriptOrder(8);
+}
+
+bool GameObject::BeginActivation(bool& active, bool& changed)
 {
     if (m_ActivationInProgress)
     {
         ErrorString("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
+        return false;
     }
     m_ActivationInProgress = true;
     const uint8_t old = m_ActiveCache;
     m_ActiveCache = kActiveUnknown;
-    const bool active = IsActiveInHierarchy();
-    const bool changed = old == kActiveUnknown || (old != 0) != active;
-    ActivateChildren(deactivationMode, queue);
+    active = IsActiveInHierarchy();
+    changed = old == kActiveUnknown || (old != 0) != active;
+    return true;
+}
+
+void GameObject::FinishActivation(bool active, bool changed, int32_t deactivationMode, ActivationQueue& queue)
+{
     if (changed)
         ApplyActivationChange(active, deactivationMode, queue);
     m_ActivationInProgress = false;
 }
 
-void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
+void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue)
+{
+    bool active = false;
+    bool changed = false;
+    if (!BeginActivation(active, changed))
+        return;
+    ActivateChildren(deactivationMode, queue, 0);
+    FinishActivation(active, changed, deactivationMode, queue);
+}
+
+bool GameObject::ActivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed, size_t index,
+                                const HierarchyStamp& stamp, ActivationQueue& queue)
+{
+    bool active = false;
+    bool changed = false;
+    if (!BeginActivation(active, changed))
+        return true;
+    // The listed children are this game object's children in order while the
+    // stamp holds; after a change, the walk goes on from the next child index.
+    bool holds = true;
+    for (size_t child = index + 1; child < listed[index].end; child = listed[child].end)
+    {
+        holds = listed[child].go->ActivateListed(deactivationMode, listed, child, stamp, queue) && stamp.Holds();
+        if (!holds)
+        {
+            ActivateChildren(deactivationMode, queue, listed[child].childIndex + 1);
+            break;
+        }
+    }
+    FinishActivation(active, changed, deactivationMode, queue);
+    return holds && stamp.Holds();
+}
+
+void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first)
 {
     if (Transform* transform = GetTransform())
         transform->FetchChildren();
-    for (int i = 0;; ++i)
+    for (int i = first;; ++i)
     {
         Transform* transform = GetTransform();
         if (transform == nullptr || i >= transform->GetChildCount())
@@ -637,6 +686,16 @@ void GameObject::SendInternalMessage(const InternalMessageId& message, MessagePa
         if (Object::FindInstanceID(self) == nullptr)
             return;
     }
+}
+
+HierarchyStamp HierarchyStamp::Now()
+{
+    return HierarchyStamp{Transform::HierarchyChangeCount(), Object::RegistryRemovalCount()};
+}
+
+bool HierarchyStamp::Holds() const
+{
+    return Transform::HierarchyChangeCount() == hierarchyChanges && Object::RegistryRemovalCount() == registryRemovals;
 }
 
 void GameObject::ComponentListChanged()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/EditorExtension.h"
@@ -14,6 +16,28 @@ class Component;
 class Transform;
 class InternalMessageId;
 struct MessagePayload;
+class GameObject;
+
+// Where the hierarchy's change count (Transform::HierarchyChangeCount) and the
+// registry's removal count stood when a walk listed a hierarchy: the list still
+// describes the hierarchy while both stand there (nothing was re-parented,
+// added, removed or freed since).
+struct HierarchyStamp {
+    uint64_t hierarchyChanges;
+    uint64_t registryRemovals;
+
+    static HierarchyStamp Now();
+    bool Holds() const;
+};
+
+// One game object of a hierarchy listed in pre-order: the index just past the
+// entries of its subtree, and the index of its transform in its parent's child
+// list (the root's is unused).
+struct ListedGameObject {
+    GameObject* go;
+    size_t end;
+    int childIndex;
+};
 
 // The scene node (ClassID 1): an ordered list of components, a layer, a tag, an
 // own active flag and a name. The transform is always the first component.
@@ -125,6 +149,12 @@ public:
     void SetActive(bool active);
     void Activate();
     void Deactivate(int32_t deactivationMode);
+    // Deactivate over this game object's hierarchy as listed (this game object
+    // first) while stamp holds: the same passes, callbacks and errors in the
+    // same order, without walking the transforms. Once a callback has changed
+    // the hierarchy, the rest of the pass walks the transforms as they are.
+    void DeactivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed,
+                          const HierarchyStamp& stamp);
     void SetActiveRecursively(bool active);
     // One activation pass over the hierarchy: deactivations immediately,
     // activations awakened (mode 8) afterwards through an activation queue.
@@ -253,7 +283,17 @@ private:
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
-    void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
+    // ActivateRecursively over listed entry index (this game object); false
+    // once the list no longer describes the hierarchy.
+    bool ActivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed, size_t index,
+                        const HierarchyStamp& stamp, ActivationQueue& queue);
+    // The first half of an activation step: marks the pass and works out the
+    // state again. False (with the error) when a pass is already running here.
+    bool BeginActivation(bool& active, bool& changed);
+    void FinishActivation(bool active, bool changed, int32_t deactivationMode, ActivationQueue& queue);
+    // Activates the children from child index first on, reading the child list
+    // as it is at each step.
+    void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
     void RemoveUnloadableComponents();
     void RemoveBrokenComponents();

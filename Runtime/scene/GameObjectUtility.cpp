@@ -295,12 +295,6 @@ bool CanAddComponent(GameObject& go, ClassID classID, ScriptClass* scriptClass, 
 
 // ---- Destroying ----
 
-// A game object of a listed hierarchy (listed in pre-order), with the index
-// just past the entries of its subtree.
-struct ListedGameObject {
-    GameObject* go;
-    size_t end;
-};
 using HierarchyList = LabeledArray<ListedGameObject>;
 
 // The arrays a hierarchy destruction works in: the objects to free, in order,
@@ -430,29 +424,16 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     PrepareChildren(go, count, walk, fetch);
 }
 
-// Where the hierarchy's and the registry's change counts stood when a
-// hierarchy was listed: the list still describes the hierarchy while both
-// stand there (no callback re-parented, added, removed or freed anything).
-struct ListStamp {
-    uint64_t hierarchyChanges = Transform::HierarchyChangeCount();
-    uint64_t registryRemovals = Object::RegistryRemovalCount();
-
-    bool Holds() const
-    {
-        return Transform::HierarchyChangeCount() == hierarchyChanges &&
-               Object::RegistryRemovalCount() == registryRemovals;
-    }
-};
-
-// Lists the hierarchy of go (go first) in pre-order, once, for the passes
-// below to run over instead of walking the transforms again. Resolves
+// Lists the hierarchy of go (go first, at child index childIndex of its
+// parent) in pre-order, once, for the deactivation and the passes below to run
+// over instead of walking the transforms again. Resolves
 // nothing: false, with a partial list, when a link on the way is not resolved
 // yet (the walks that resolve as they go then run, so that nothing is loaded
 // earlier than it would be).
-bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch)
+bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch, int childIndex)
 {
     const size_t self = listed.size();
-    listed.push_back(ListedGameObject{&go, 0});
+    listed.push_back(ListedGameObject{&go, 0, childIndex});
     if (Transform* transform = go.GetTransform())
     {
         if (fetch == ChildFetch::kAhead)
@@ -468,7 +449,7 @@ bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch)
             if (child->IsAttached() && child->GetResolvedGameObjectOrNull() == nullptr)
                 return false;
             GameObject* childObject = child->GetGameObjectPtr();
-            if (childObject != nullptr && !ListHierarchy(*childObject, listed, fetch))
+            if (childObject != nullptr && !ListHierarchy(*childObject, listed, fetch, i))
                 return false;
         }
     }
@@ -482,7 +463,7 @@ bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch)
 // game object just prepared and the subtrees of the listed game objects still
 // ahead are walked as they are. True when the list still describes everything
 // prepared, with no game object skipped.
-bool PrepareListed(const HierarchyList& listed, const ListStamp& stamp, size_t& count, LabeledArray<GameObject*>& walk)
+bool PrepareListed(const HierarchyList& listed, const HierarchyStamp& stamp, size_t& count, LabeledArray<GameObject*>& walk)
 {
     bool intact = true;
     for (size_t i = 0; i < listed.size();)
@@ -512,7 +493,7 @@ bool PrepareListed(const HierarchyList& listed, const ListStamp& stamp, size_t& 
 // Takes the game object's transform out of its parent's list (the messages of
 // that go out). True when the list that the stamp dates still describes the
 // hierarchy after it: the stamp then counts the detach's own change.
-bool DetachListedRoot(GameObject& go, ListStamp& stamp)
+bool DetachListedRoot(GameObject& go, HierarchyStamp& stamp)
 {
     Transform* transform = go.GetTransform();
     Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
@@ -946,6 +927,16 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
         DestroyObjectAndFree(object);
 }
 
+// Lists the hierarchy anew when the list no longer describes it.
+bool RelistIfChanged(GameObject& go, HierarchyList& listed, HierarchyStamp& stamp, bool listIntact)
+{
+    if (listIntact && stamp.Holds())
+        return true;
+    listed.clear();
+    stamp = HierarchyStamp::Now();
+    return ListHierarchy(go, listed, ChildFetch::kSkip, -1);
+}
+
 void DestroyGameObject(GameObject* go)
 {
     if (go == nullptr)
@@ -954,15 +945,23 @@ void DestroyGameObject(GameObject* go)
     // Deactivating an active hierarchy walks all of it: the walks below then
     // find it in the cache.
     const ChildFetch fetch = go->IsActiveInHierarchy() ? ChildFetch::kSkip : ChildFetch::kAhead;
-    go->Deactivate(kWillDestroyGameObject);
-    if (!IsAlive(id))
-        return;
-    size_t count = 0;
     DestroyArrays* arrays = TakeDestroyArrays();
-    // The hierarchy is listed once; preparing and collecting run over the list
-    // while nothing changes the hierarchy, and walk it where something did.
-    ListStamp stamp;
-    bool listIntact = ListHierarchy(*go, arrays->listed, fetch);
+    // The hierarchy is listed once; deactivating, preparing and collecting run
+    // over the list while nothing changes the hierarchy, and walk it where
+    // something did.
+    HierarchyStamp stamp = HierarchyStamp::Now();
+    bool listIntact = ListHierarchy(*go, arrays->listed, ChildFetch::kAhead, -1);
+    if (listIntact)
+        go->DeactivateListed(kWillDestroyGameObject, arrays->listed, stamp);
+    else
+        go->Deactivate(kWillDestroyGameObject);
+    if (!IsAlive(id))
+    {
+        ReturnDestroyArrays(arrays);
+        return;
+    }
+    listIntact = RelistIfChanged(*go, arrays->listed, stamp, listIntact);
+    size_t count = 0;
     if (listIntact)
         listIntact = PrepareListed(arrays->listed, stamp, count, arrays->walk);
     else

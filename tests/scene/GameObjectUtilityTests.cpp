@@ -591,6 +591,88 @@ TEST_F(GameObjectUtilityTest, HierarchyChangedByAnAnnouncementIsDestroyedAsItSta
     }
 }
 
+// A deactivation callback that changes the hierarchy while it is being
+// deactivated for destruction: the rest of the pass goes over the hierarchy as
+// it stands then (the children lists read at each step), and what was taken
+// out of it stays.
+TEST_F(GameObjectUtilityTest, HierarchyChangedByADeactivationIsDeactivatedAsItStandsThen)
+{
+    struct Case {
+        const char* name;
+        // Run from A1's deactivation; Outside is a root outside the hierarchy.
+        std::function<void(GameObject& root, GameObject& a1, GameObject& b, GameObject& b1, GameObject& outside)> change;
+        std::vector<std::string> deactivated;
+        bool b1Survives;
+        // The objects that stay (New, refused under A1, stays a root), and
+        // whether the refusal is told.
+        size_t keptObjects;
+        bool refused;
+    };
+    const char* const kRefused = "Cannot change GameObject hierarchy while activating or deactivating the parent.";
+    auto attachNew = [](GameObject& parent) {
+        GameObject* added = CreateGameObject("New", {"Transform", "MeshFilter"});
+        added->GetTransform()->SetParent(parent.GetTransform(), SetParentMode::KeepLocal);
+    };
+    const std::vector<Case> cases = {
+        {"a new child of a later game object",
+         [&](GameObject&, GameObject&, GameObject& b, GameObject&, GameObject&) { attachNew(b); },
+         {"deactivate A1 3", "deactivate A 3", "deactivate B1 3", "deactivate New 3", "deactivate B 3",
+          "deactivate R 3"},
+         false, 0, false},
+        {"a new child of the game object being deactivated (refused)",
+         [&](GameObject&, GameObject& a1, GameObject&, GameObject&, GameObject&) { attachNew(a1); },
+         {"deactivate A1 3", "deactivate A 3", "deactivate B1 3", "deactivate B 3", "deactivate R 3"}, false, 3, true},
+        {"a later child moved out",
+         [](GameObject&, GameObject&, GameObject&, GameObject& b1, GameObject& outside) {
+             b1.GetTransform()->SetParent(outside.GetTransform(), SetParentMode::KeepLocal);
+         },
+         {"deactivate A1 3", "deactivate A 3", "deactivate B 3", "deactivate R 3"}, true, 3, false},
+        {"a later child destroyed",
+         [](GameObject&, GameObject&, GameObject&, GameObject& b1, GameObject&) { DestroyObjectChecked(&b1, false); },
+         {"deactivate A1 3", "deactivate B1 3", "deactivate A 3", "deactivate B 3", "deactivate R 3"}, false, 0, false},
+        {"a later sibling moved first",
+         [](GameObject&, GameObject&, GameObject& b, GameObject&, GameObject&) {
+             b.GetTransform()->SetAsFirstSibling();
+         },
+         {"deactivate A1 3", "deactivate A 3", "deactivate R 3"}, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* outside = CreateGameObject("Outside", {"Transform"});
+        auto make = [](const char* name, GameObject* parent) {
+            GameObject* go = CreateGameObject(name, {"Transform", "MeshFilter"});
+            if (parent != nullptr)
+                go->GetTransform()->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
+            return go;
+        };
+        GameObject* root = make("R", nullptr);
+        GameObject* a = make("A", root);
+        GameObject* a1 = make("A1", a);
+        GameObject* b = make("B", root);
+        GameObject* b1 = make("B1", b);
+        const InstanceID b1ID = b1->GetInstanceID();
+        static_cast<Probe*>(a1->GetComponentAtIndex(1))->onDeactivate = [&c, root, a1, b, b1, outside] {
+            c.change(*root, *a1, *b, *b1, *outside);
+        };
+        const size_t before = Object::RegisteredObjectCount();
+        Log().clear();
+        ConsoleCapture::Text().clear();
+
+        DestroyObjectChecked(root, false);
+        std::vector<std::string> deactivated;
+        for (const std::string& line : Log())
+            if (line.rfind("deactivate ", 0) == 0)
+                deactivated.push_back(line);
+        EXPECT_EQ(deactivated, c.deactivated);
+        EXPECT_EQ(Alive(b1ID), c.b1Survives);
+        EXPECT_EQ(Object::RegisteredObjectCount(), before - 15 + c.keptObjects);
+        EXPECT_EQ(ConsoleCapture::Count(kRefused), c.refused ? 1u : 0u);
+        EXPECT_EQ(ConsoleCapture::Count("GameObject is already being activated"), 0u);
+        DestroyObjectChecked(outside, false);
+    }
+}
+
 TEST_F(GameObjectUtilityTest, SecondDestroyFromADestroyCallbackIsReported)
 {
     GameObject* go = CreateGameObject("X", {"Transform", "MeshFilter"});
