@@ -102,6 +102,32 @@ protected:
 
     static bool Alive(InstanceID id) { return Object::FindInstanceID(id) != nullptr; }
 
+    // R with the children A and B, A with the child A1 and B with the child B1;
+    // each game object has a Transform and a probe (component 1).
+    struct FiveNodeTree {
+        GameObject* root;
+        GameObject* a;
+        GameObject* a1;
+        GameObject* b;
+        GameObject* b1;
+    };
+    static FiveNodeTree MakeFiveNodeTree()
+    {
+        auto make = [](const char* name, GameObject* parent) {
+            GameObject* go = CreateGameObject(name, {"Transform", "MeshFilter"});
+            if (parent != nullptr)
+                go->GetTransform()->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
+            return go;
+        };
+        FiveNodeTree tree{};
+        tree.root = make("R", nullptr);
+        tree.a = make("A", tree.root);
+        tree.a1 = make("A1", tree.a);
+        tree.b = make("B", tree.root);
+        tree.b1 = make("B1", tree.b);
+        return tree;
+    }
+
     ConsoleCapture console;
 };
 
@@ -559,17 +585,11 @@ TEST_F(GameObjectUtilityTest, HierarchyChangedByAnAnnouncementIsDestroyedAsItSta
     {
         SCOPED_TRACE(c.name);
         GameObject* outside = CreateGameObject("Outside", {"Transform"});
-        auto make = [](const char* name, GameObject* parent) {
-            GameObject* go = CreateGameObject(name, {"Transform", "MeshFilter"});
-            if (parent != nullptr)
-                go->GetTransform()->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-            return go;
-        };
-        GameObject* root = make("R", nullptr);
-        GameObject* a = make("A", root);
-        make("A1", a);
-        GameObject* b = make("B", root);
-        GameObject* b1 = make("B1", b);
+        const FiveNodeTree tree = MakeFiveNodeTree();
+        GameObject* root = tree.root;
+        GameObject* a = tree.a;
+        GameObject* b = tree.b;
+        GameObject* b1 = tree.b1;
         const InstanceID b1ID = b1->GetInstanceID();
         static_cast<Probe*>(a->GetComponentAtIndex(1))->onWillDestroy = [&c, b, b1, outside] {
             c.change(*b, *b1, *outside);
@@ -640,17 +660,11 @@ TEST_F(GameObjectUtilityTest, HierarchyChangedByADeactivationIsDeactivatedAsItSt
     {
         SCOPED_TRACE(c.name);
         GameObject* outside = CreateGameObject("Outside", {"Transform"});
-        auto make = [](const char* name, GameObject* parent) {
-            GameObject* go = CreateGameObject(name, {"Transform", "MeshFilter"});
-            if (parent != nullptr)
-                go->GetTransform()->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-            return go;
-        };
-        GameObject* root = make("R", nullptr);
-        GameObject* a = make("A", root);
-        GameObject* a1 = make("A1", a);
-        GameObject* b = make("B", root);
-        GameObject* b1 = make("B1", b);
+        const FiveNodeTree tree = MakeFiveNodeTree();
+        GameObject* root = tree.root;
+        GameObject* a1 = tree.a1;
+        GameObject* b = tree.b;
+        GameObject* b1 = tree.b1;
         const InstanceID b1ID = b1->GetInstanceID();
         static_cast<Probe*>(a1->GetComponentAtIndex(1))->onDeactivate = [&c, root, a1, b, b1, outside] {
             c.change(*root, *a1, *b, *b1, *outside);
