@@ -70,7 +70,7 @@ void SplitFullName(const char* fullName, std::string& nameSpace, std::string& na
 std::string FormatInvocationFrames(const ScriptThread& thread)
 {
     std::string trace;
-    const std::vector<const ScriptMethod*>& frames = thread.Frames();
+    const std::span<const ScriptMethod* const> frames = thread.Frames();
     for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
     {
         if (!trace.empty())
@@ -84,7 +84,9 @@ std::string FormatInvocationFrames(const ScriptThread& thread)
 
 // ---- Start-up ----
 
-ScriptRuntime& ScriptRuntime::Get()
+ScriptRuntime& ScriptRuntime::Get() { return ProcessRuntime(); }
+
+ScriptRuntime& ScriptRuntime::ProcessRuntime()
 {
     static ScriptRuntime* const runtime = new ScriptRuntime();
     return *runtime;
@@ -533,23 +535,37 @@ void ScriptRuntime::Raise(ScriptImage* image, const char* nameSpace, const char*
 
 ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception)
 {
+    return InvokeHere(method, target, args, exception);
+}
+
+ScriptObject* ScriptRuntime::InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
+                                                    ScriptObject** exception)
+{
+    return ProcessRuntime().InvokeHere(method, target, args, exception);
+}
+
+ScriptObject* ScriptRuntime::InvokeNoArgsOnProcessRuntime(ScriptMethod* method, ScriptObject* target,
+                                                          ScriptObject** exception)
+{
+    return ProcessRuntime().InvokeHere(method, target, nullptr, exception);
+}
+
+ScriptObject* ScriptRuntime::InvokeHere(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception)
+{
     if (exception != nullptr)
         *exception = nullptr;
     if (method == nullptr)
         return nullptr;
     ScriptThread* thread = CurrentThread();
-    if (thread != nullptr)
-        thread->EnterInvocation(*method, target, args);
+    const size_t depthBefore = thread != nullptr ? thread->EnterInvocation(*method, target, args) : 0;
     ScriptObject* result = nullptr;
     ScriptObject* raised = nullptr;
+    const ScriptInvoker invoker = method->Invoker();
     try
     {
-        if (method->Invoker() == nullptr)
-            Raise(m_Corlib, "System", "Exception",
-                  PrintfToString("The method '%s' has no body", method->Name()).c_str());
-        if (target == nullptr && !method->IsStatic())
-            Raise(m_Corlib, "System", "NullReferenceException", "");
-        result = method->Invoker()(*this, target, args);
+        if (invoker == nullptr || (target == nullptr && !method->IsStatic())) [[unlikely]]
+            RaiseUncallable(*method);
+        result = invoker(*this, target, args);
     }
     catch (const ScriptException& error)
     {
@@ -559,20 +575,37 @@ ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, 
     {
         raised = NewException(m_ExceptionClass, error.what());
     }
+    if (raised != nullptr) [[unlikely]]
+    {
+        FinishRaisedInvocation(raised, thread, depthBefore, exception);
+        return nullptr;
+    }
+    if (thread != nullptr)
+        thread->LeaveInvocation(depthBefore, result);
+    return result;
+}
+
+void ScriptRuntime::RaiseUncallable(const ScriptMethod& method)
+{
+    if (method.Invoker() == nullptr)
+        Raise(m_Corlib, "System", "Exception", PrintfToString("The method '%s' has no body", method.Name()).c_str());
+    Raise(m_Corlib, "System", "NullReferenceException", "");
+}
+
+void ScriptRuntime::FinishRaisedInvocation(ScriptObject* raised, ScriptThread* thread, size_t depthBefore,
+                                           ScriptObject** exception)
+{
     if (exception != nullptr)
         *exception = raised;
-    if (raised != nullptr)
-        result = nullptr;
-    if (raised != nullptr && thread != nullptr)
+    if (thread != nullptr)
         RecordStackTrace(raised, *thread);
     // Nobody asked for the exception and no script frame is left to take it:
     // it escapes the thread's script code. The frame is left afterwards, so
     // its roots stay held while the event runs.
-    if (raised != nullptr && exception == nullptr && thread != nullptr && thread->InvocationDepth() == 1)
+    if (exception == nullptr && thread != nullptr && depthBefore == 0)
         RaiseUnhandledException(raised);
     if (thread != nullptr)
-        thread->LeaveInvocation(raised != nullptr ? raised : result);
-    return result;
+        thread->LeaveInvocation(depthBefore, raised);
 }
 
 void ScriptRuntime::RaiseUnhandledException(ScriptObject* raised)

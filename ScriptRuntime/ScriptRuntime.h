@@ -106,6 +106,13 @@ public:
     // the root domain's unhandled-exception event runs with it on the calling
     // thread before the call returns.
     ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
+    // Invoke on the process's runtime (Get()) in one call, for the engine's
+    // per-frame and per-command calls.
+    static ScriptObject* InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
+                                                ScriptObject** exception);
+    // The same for a method without parameters.
+    static ScriptObject* InvokeNoArgsOnProcessRuntime(ScriptMethod* method, ScriptObject* target,
+                                                      ScriptObject** exception);
 
     // ---- Collection ----
     ScriptHeap& Heap() { return m_Heap; }
@@ -128,6 +135,17 @@ public:
 
 private:
     ScriptRuntime();
+    // The bodies of Get and Invoke, written into the entry points above so
+    // that a per-frame call makes a single call into the runtime.
+    [[gnu::always_inline]] static inline ScriptRuntime& ProcessRuntime();
+    [[gnu::always_inline]] inline ScriptObject* InvokeHere(ScriptMethod* method, ScriptObject* target, void** args,
+                                                         ScriptObject** exception);
+    // Raises what calling the method on a null target or without a body raises.
+    [[noreturn, gnu::cold, gnu::noinline]] void RaiseUncallable(const ScriptMethod& method);
+    // Invoke's ending once the call raised: stores, traces or reports the
+    // exception and leaves the frame.
+    [[gnu::cold, gnu::noinline]] void FinishRaisedInvocation(ScriptObject* raised, ScriptThread* thread,
+                                                             size_t depthBefore, ScriptObject** exception);
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 

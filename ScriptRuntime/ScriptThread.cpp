@@ -8,12 +8,14 @@ namespace {
 constexpr size_t kReservedFrames = 32;
 }  // namespace
 
-ScriptThread::ScriptThread(ScriptDomain* domain) : m_Domain(domain) { m_Frames.reserve(kReservedFrames); }
+ScriptThread::ScriptThread(ScriptDomain* domain) : m_Domain(domain), m_Frames(kReservedFrames) {}
+
+void ScriptThread::GrowFrames() { m_Frames.resize(m_Frames.size() * 2); }
 
 void ScriptThread::NoteAllocation(ScriptObject* object)
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);
-    (m_Frames.empty() ? m_Fresh : m_Roots).push_back(object);
+    (m_Depth == 0 ? m_Fresh : m_Roots).push_back(object);
 }
 
 void ScriptThread::ForgetFreshAllocations()

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class ScriptDomain;
@@ -24,18 +25,24 @@ class ScriptObject;
 // takes no lock; a collector on another thread reads the count with acquire
 // and then the slots below it. Roots past the array, and allocations, go into
 // vectors under the roots mutex.
+//
+// Entering an invocation hands back the depth it started at, and leaving
+// writes that depth back rather than counting down: back-to-back calls then
+// do not wait on each other's update of the frame count.
 class ScriptThread {
 public:
     explicit ScriptThread(ScriptDomain* domain);
 
     ScriptDomain* Domain() const { return m_Domain; }
-    int InvocationDepth() const { return static_cast<int>(m_Frames.size()); }
+    int InvocationDepth() const { return static_cast<int>(m_Depth); }
     // The methods of the invocations in flight, outermost first (owner thread only).
-    const std::vector<const ScriptMethod*>& Frames() const { return m_Frames; }
+    std::span<const ScriptMethod* const> Frames() const { return {m_Frames.data(), m_Depth}; }
 
     // Owner thread only; called on every invocation, so defined below.
-    inline void EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
-    inline void LeaveInvocation(ScriptObject* result);
+    // EnterInvocation returns the depth before the call, which the matching
+    // LeaveInvocation takes back.
+    inline size_t EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
+    inline void LeaveInvocation(size_t depthBefore, ScriptObject* result);
     void NoteAllocation(ScriptObject* object);
     void ForgetFreshAllocations();
 
@@ -61,9 +68,12 @@ private:
     void PinPastCapacity(ScriptObject* object);
     void PinParameters(const ScriptMethod& method, void** args);
     void ClearRootsPastCapacity();
+    void GrowFrames();
 
     ScriptDomain* m_Domain;
+    // The frame stack: the first m_Depth entries are in flight.
     std::vector<const ScriptMethod*> m_Frames;
+    size_t m_Depth = 0;
     std::atomic<size_t> m_PinnedCount{0};
     std::array<std::atomic<ScriptObject*>, kPinnedCapacity> m_Pinned{};
     std::mutex m_RootsMutex;
@@ -73,19 +83,24 @@ private:
     std::vector<ScriptObject*> m_Fresh;
 };
 
-void ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args)
+size_t ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args)
 {
-    m_Frames.push_back(&method);
+    const size_t depth = m_Depth;
+    if (depth == m_Frames.size()) [[unlikely]]
+        GrowFrames();
+    m_Frames[depth] = &method;
+    m_Depth = depth + 1;
     if (target != nullptr)
         Pin(target);
     if (args != nullptr)
         PinParameters(method, args);
+    return depth;
 }
 
-void ScriptThread::LeaveInvocation(ScriptObject* result)
+void ScriptThread::LeaveInvocation(size_t depthBefore, ScriptObject* result)
 {
-    m_Frames.pop_back();
-    if (!m_Frames.empty())
+    m_Depth = depthBefore;
+    if (depthBefore != 0) [[unlikely]]
     {
         if (result != nullptr)
             Pin(result);
@@ -93,14 +108,14 @@ void ScriptThread::LeaveInvocation(ScriptObject* result)
     }
     m_PinnedCount.store(0, std::memory_order_release);
     // Only this thread writes m_Roots, so it may look without the lock.
-    if (!m_Roots.empty())
+    if (!m_Roots.empty()) [[unlikely]]
         ClearRootsPastCapacity();
 }
 
 void ScriptThread::Pin(ScriptObject* object)
 {
     const size_t count = m_PinnedCount.load(std::memory_order_relaxed);
-    if (count == kPinnedCapacity)
+    if (count == kPinnedCapacity) [[unlikely]]
     {
         PinPastCapacity(object);
         return;

@@ -276,10 +276,8 @@ void GameObject::CopyFieldsWithoutHierarchyLinks(const GameObject& source)
 
 // ---- Activity ----
 
-bool GameObject::IsActiveInHierarchy()
+bool GameObject::ResolveActiveInHierarchy()
 {
-    if (m_ActiveCache != kActiveUnknown)
-        return m_ActiveCache != 0;
     m_ActiveCache = m_IsActive && !IsPersistent() ? 1 : 0;
     if (m_ActiveCache != 0)
     {

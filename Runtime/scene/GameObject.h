@@ -142,7 +142,10 @@ public:
     // ---- Activity ----
 
     // The cached active-in-hierarchy state, computed when not known yet.
-    bool IsActiveInHierarchy();
+    bool IsActiveInHierarchy()
+    {
+        return m_ActiveCache != kActiveUnknown ? m_ActiveCache != 0 : ResolveActiveInHierarchy();
+    }
     bool IsSelfActive() const { return m_IsActive; }
     // Sets the own flag only (no activation pass).
     void SetSelfActiveInternal(bool active) { m_IsActive = active; }
@@ -279,6 +282,8 @@ private:
     void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
     uint64_t ComputeComponentClassSet();
+    // Works out and caches the active-in-hierarchy state (the parent's first).
+    bool ResolveActiveInHierarchy();
     // After any change to the list: forgets the derived class set and counts a
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();

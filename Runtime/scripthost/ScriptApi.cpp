@@ -254,9 +254,7 @@ ScriptMethod* ScriptApi::ClassImplementationOf(ScriptClass* klass, ScriptMethod*
 ScriptObject* ScriptApi::RuntimeInvoke(ScriptMethod* method, ScriptObject* target, void** args,
                                        ScriptObject** exception)
 {
-    // The runtime lives as long as the process: looked up on the first call only.
-    static ScriptRuntime& runtime = Runtime();
-    return runtime.Invoke(method, target, args, exception);
+    return ScriptRuntime::InvokeOnProcessRuntime(method, target, args, exception);
 }
 
 // ---- Fields ----

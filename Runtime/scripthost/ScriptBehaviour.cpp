@@ -12,6 +12,7 @@
 #include "Runtime/scene/LateBehaviourManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/CoroutineRecord.h"
+#include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptAssetCache.h"
@@ -20,6 +21,7 @@
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/textures/RenderTexture.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 
 namespace {
 
@@ -246,7 +248,11 @@ void ScriptBehaviour::CallMethodAtIndex(int32_t index)
     ScriptMethod* method = MethodAt(index);
     if (method == nullptr || !IsGameObjectActive())
         return;
-    InvokeNoArgsLogged(method, GetScriptObject(), GetInstanceID());
+    // InvokeNoArgsLogged written out: this runs for every component every frame.
+    ScriptObject* exception = nullptr;
+    ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, GetScriptObject(), &exception);
+    if (exception != nullptr) [[unlikely]]
+        LogScriptException(exception, GetInstanceID());
 }
 
 void ScriptBehaviour::CallOnRenderObject()

@@ -1,7 +1,7 @@
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
 
 #include "Runtime/scripthost/LogScriptException.h"
-#include "Runtime/scripthost/ScriptApi.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 
 ScriptObject* ScriptingInvocationNoArgs::InvokeChecked(ScriptObject*& exceptionSlot)
 {
@@ -15,7 +15,9 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, S
     exceptionSlot = nullptr;
     if (method == nullptr)
         return nullptr;
-    ScriptObject* result = ScriptApi::RuntimeInvoke(method, target, arguments, &exceptionSlot);
+    ScriptObject* result = arguments == nullptr
+                               ? ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, target, &exceptionSlot)
+                               : ScriptRuntime::InvokeOnProcessRuntime(method, target, arguments, &exceptionSlot);
     if (exceptionSlot == nullptr)
         return result;
     exception = exceptionSlot;
@@ -29,7 +31,7 @@ ScriptObject* InvokeNoArgsLogged(ScriptMethod* method, ScriptObject* target, Ins
     if (method == nullptr)
         return nullptr;
     ScriptObject* exception = nullptr;
-    ScriptApi::RuntimeInvoke(method, target, nullptr, &exception);
+    ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, target, &exception);
     if (exception != nullptr)
         LogScriptException(exception, contextInstanceID);
     return exception;

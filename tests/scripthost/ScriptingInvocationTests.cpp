@@ -86,6 +86,19 @@ public:
         stall.Invoke();
         RaiseScriptException(stall.exception);
     }
+    // Calls itself through the runtime `levels` times, then stalls; raises
+    // what the deepest call raised again.
+    void Descend(int32_t levels)
+    {
+        if (levels == 0)
+            Stall();
+        ScriptingInvocation deeper(ScriptApi::FindMethod(ObjectClassOf(this), "Descend", 1, 0));
+        deeper.target = this;
+        deeper.logException = false;
+        deeper.arguments.AddInt(levels - 1);
+        deeper.Invoke();
+        RaiseScriptException(deeper.exception);
+    }
 
 private:
     static ScriptClass* ObjectClassOf(ScriptObject* object) { return ScriptApi::ObjectClass(object); }
@@ -97,7 +110,7 @@ ORVANE_SCRIPT_STRUCT(InvocationTests::Spring, FIELD(length), FIELD(coils));
 ORVANE_SCRIPT_CLASS(InvocationTests::Part, System::Object, METHOD(Inherited));
 ORVANE_SCRIPT_CLASS(InvocationTests::Car, InvocationTests::Part, METHOD(Stall), METHOD(StallChecked), METHOD(Steer),
                     METHOD(IsFaster), METHOD(Gear), METHOD(Honk), METHOD(Compress), METHOD(Take), METHOD(Twice),
-                    METHOD(Relay));
+                    METHOD(Relay), METHOD(Descend));
 
 using namespace InvocationTests;
 
@@ -216,6 +229,29 @@ TEST_F(ScriptingInvocationTest, AnExceptionCarriesTheChainOfMethodsItWasRaisedIn
     EXPECT_EQ(ScriptStringToUtf8(static_cast<System::Exception*>(relay.exception)->_stackTraceString),
               "InvocationTests.Car:Stall ()\nInvocationTests.Car:Relay ()");
     EXPECT_EQ(ScriptApi::CurrentThread()->Frames().size(), 0u);
+}
+
+TEST_F(ScriptingInvocationTest, ATraceListsEveryFrameOfADeepChainAndTheChainUnwindsFully)
+{
+    // Deeper than the frame stack holds before it first grows.
+    constexpr int32_t kCalls = 70;
+    ScriptingInvocation descend = CallOnCar("Descend");
+    descend.logException = false;
+    descend.arguments.AddInt(kCalls - 1);
+    EXPECT_EQ(descend.Invoke(), nullptr);
+    ASSERT_NE(descend.exception, nullptr);
+    std::string expected;
+    for (int32_t i = 0; i < kCalls; ++i)
+        expected += std::string(i == 0 ? "" : "\n") + "InvocationTests.Car:Descend ()";
+    EXPECT_EQ(ScriptStringToUtf8(static_cast<System::Exception*>(descend.exception)->_stackTraceString), expected);
+    EXPECT_EQ(ScriptApi::CurrentThread()->Frames().size(), 0u);
+    // The thread is back at the outermost level: a new call starts a one-frame trace.
+    ScriptingInvocation relay = CallOnCar("Relay");
+    relay.logException = false;
+    relay.Invoke();
+    ASSERT_NE(relay.exception, nullptr);
+    EXPECT_EQ(ScriptStringToUtf8(static_cast<System::Exception*>(relay.exception)->_stackTraceString),
+              "InvocationTests.Car:Stall ()\nInvocationTests.Car:Relay ()");
 }
 
 TEST_F(ScriptingInvocationTest, AReusedCommandKeepsTheLastExceptionUntilTheCallerClearsIt)
