@@ -16,16 +16,10 @@ void BinaryReadTransfer::TypelessBytes(uint32_t count, void* destination)
     AlignTo4();
 }
 
-uint32_t BinaryReadTransfer::ReadElementCount(size_t minElementSize)
+uint32_t BinaryReadTransfer::RefuseElementCount(uint64_t needed)
 {
-    uint32_t count = 0;
-    m_Cursor.ReadValue(count);
-    const uint64_t needed = static_cast<uint64_t>(count) * minElementSize;
-    if (needed > m_Cursor.RemainingInRange()) {
-        m_Cursor.CheckBounds(m_Cursor.Position(), static_cast<size_t>(needed));
-        return 0;
-    }
-    return count;
+    m_Cursor.CheckBounds(m_Cursor.Position(), static_cast<size_t>(needed));
+    return 0;
 }
 
 void BinaryReadTransfer::ReadCoreString(CoreString& value)

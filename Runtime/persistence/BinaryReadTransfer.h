@@ -33,13 +33,22 @@ public:
     InstanceID StoredReferenceToInstanceID(int32_t first, int32_t second) const;
     // Reads an element count; 0 (after logging the corruption) when count
     // elements of at least minElementSize bytes cannot fit in what remains.
-    uint32_t ReadElementCount(size_t minElementSize);
+    uint32_t ReadElementCount(size_t minElementSize)
+    {
+        uint32_t count = 0;
+        m_Cursor.ReadValue(count);
+        const uint64_t needed = static_cast<uint64_t>(count) * minElementSize;
+        return needed <= m_Cursor.RemainingInRange() ? count : RefuseElementCount(needed);
+    }
     // Resolves the (count, offset) pair of an array kept in the selected
     // resource image: the bytes, or null (count set to 0) when the image is
     // missing or the pair lies outside it. Clears the selection.
     const uint8_t* ReadResourceImageArray(size_t elementSize, uint32_t& count);
 
 private:
+    // Logs the corruption of a count whose elements cannot fit; 0.
+    uint32_t RefuseElementCount(uint64_t needed);
+
     template <class Vector>
     void TransferVector(Vector& value);
 

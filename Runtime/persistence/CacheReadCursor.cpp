@@ -46,13 +46,18 @@ void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t siz
     const size_t readable = static_cast<size_t>(m_End - m_BlockStart);
     if (m_RangeEnd - blockBase < readable)
         m_End = m_BlockStart + (m_RangeEnd - blockBase);
-    Seek(position);
+    // The block of position is the one just locked: only a start past the
+    // source or a range that wraps around needs the full check (which logs).
+    if ((position > m_SourceLength || m_RangeEnd < position) && !CheckBounds(position, 0))
+        return;
+    m_Current = m_BlockStart + (position - blockBase);
 }
 
 size_t CacheReadCursor::End()
 {
     const size_t position = Position();
-    CheckBounds(position, 0);
+    if (position < m_RangeStart || position > m_ReadableEnd)
+        CheckBounds(position, 0);
     UnlockCurrentBlock();
     return position;
 }

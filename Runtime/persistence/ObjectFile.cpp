@@ -54,6 +54,7 @@ public:
     }
 
     bool Failed() const { return m_Failed; }
+    bool IsSwapped() const { return m_Swapped; }
     void Fail() { m_Failed = true; }
     size_t Remaining() const { return static_cast<size_t>(m_End - m_Current); }
 
@@ -64,21 +65,6 @@ public:
             value = ByteSwap32(value);
         return value;
     }
-    uint16_t ReadU16()
-    {
-        uint16_t value = 0;
-        if (Take(&value, sizeof(value)) && m_Swapped)
-            value = ByteSwap16(value);
-        return value;
-    }
-    // The low 32 bits of an 8-byte id: the first word in the target's order,
-    // the second in byte-swapped files.
-    uint32_t ReadLongIDLow32()
-    {
-        const uint32_t first = ReadU32();
-        const uint32_t second = ReadU32();
-        return m_Swapped ? second : first;
-    }
     void ReadWords(void* destination, size_t words)
     {
         auto* out = static_cast<uint8_t*>(destination);
@@ -86,6 +72,14 @@ public:
             const uint32_t word = ReadU32();
             std::memcpy(out + i * sizeof(word), &word, sizeof(word));
         }
+    }
+    // The next size bytes, read by the caller; the caller has checked that
+    // they are there.
+    const uint8_t* TakeBytes(size_t size)
+    {
+        const uint8_t* bytes = m_Current;
+        m_Current += size;
+        return bytes;
     }
     // A zero-terminated string; a missing terminator fails the parse.
     bool ReadString(CoreString* out)
@@ -305,33 +299,9 @@ bool ObjectFile::ParseMetadataWith(MetadataParser& parser, uint32_t version, uin
     const size_t entrySize = (longIDs ? 8 : 4) + 4 + 4 + 4 + 2 + 2;
     if (parser.Failed() || static_cast<uint64_t>(objectCount) * entrySize > parser.Remaining())
         return false;
-    m_Objects.clear();
-    m_Objects.reserve(objectCount);
-
-    for (uint32_t i = 0; i < objectCount; ++i) {
-        const uint32_t localID = longIDs ? parser.ReadLongIDLow32() : parser.ReadU32();
-        const uint32_t byteStart = parser.ReadU32();
-        const uint32_t byteSize = parser.ReadU32();
-        const uint32_t typeID = parser.ReadU32();
-        const uint16_t classID = parser.ReadU16();
-        const uint16_t destroyed = parser.ReadU16();
-        if (parser.Failed())
-            return false;
-        const uint64_t absoluteStart = static_cast<uint64_t>(byteStart) + dataOffset;
-        if (absoluteStart > INT32_MAX || byteSize > INT32_MAX || absoluteStart + byteSize > dataEnd)
-            return false;
-        ObjectFileEntry entry;
-        entry.localID = static_cast<int32_t>(localID);
-        // Lookups are binary searches: ids out of order would hide objects.
-        if (!m_Objects.empty() && entry.localID <= m_Objects.back().localID)
-            return false;
-        entry.byteStart = static_cast<uint32_t>(absoluteStart);
-        entry.byteSize = byteSize;
-        entry.typeID = UnaliasClassID(static_cast<int32_t>(typeID));
-        entry.classID = static_cast<int16_t>(UnaliasClassID(static_cast<int16_t>(classID)));
-        entry.destroyed = destroyed;
-        m_Objects.push_back(entry);
-    }
+    const uint8_t* table = parser.TakeBytes(static_cast<size_t>(objectCount) * entrySize);
+    if (!ParseObjectTable(table, objectCount, longIDs, parser.IsSwapped(), dataOffset, dataEnd))
+        return false;
 
     const bool builtinResources = (m_Options & kBuiltinResourceFile) != 0;
     if (typeTreeCount == 0 && !m_Objects.empty() && !builtinResources && !PassesVersionCheck(fileVersion)) {
@@ -363,6 +333,52 @@ bool ObjectFile::ParseMetadataWith(MetadataParser& parser, uint32_t version, uin
     if (version >= 5)
         parser.ReadString(nullptr);
     return !parser.Failed();
+}
+
+bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool longIDs, bool swapped,
+                                  uint32_t dataOffset, uint64_t dataEnd)
+{
+    const auto word = [swapped](const uint8_t* at) {
+        uint32_t value;
+        std::memcpy(&value, at, sizeof(value));
+        return swapped ? ByteSwap32(value) : value;
+    };
+    const auto halfWord = [swapped](const uint8_t* at) {
+        uint16_t value;
+        std::memcpy(&value, at, sizeof(value));
+        return swapped ? ByteSwap16(value) : value;
+    };
+    m_Objects.clear();
+    m_Objects.reserve(count);
+    const uint8_t* at = table;
+    for (uint32_t i = 0; i < count; ++i) {
+        // The low 32 bits of an 8-byte id: the first word in the target's
+        // order, the second in byte-swapped files.
+        const uint32_t localID = word(longIDs && swapped ? at + 4 : at);
+        at += longIDs ? 8 : 4;
+        const uint32_t byteStart = word(at);
+        const uint32_t byteSize = word(at + 4);
+        const uint32_t typeID = word(at + 8);
+        const uint16_t classID = halfWord(at + 12);
+        const uint16_t destroyed = halfWord(at + 14);
+        at += 16;
+        const uint64_t absoluteStart = static_cast<uint64_t>(byteStart) + dataOffset;
+        if (absoluteStart > INT32_MAX || byteSize > INT32_MAX || absoluteStart + byteSize > dataEnd)
+            return false;
+        // Lookups are binary searches: ids out of order would hide objects.
+        if (i > 0 && static_cast<int32_t>(localID) <= m_Objects.back().localID)
+            return false;
+        // Filled in place: an entry assembled on the stack and copied whole
+        // is reloaded before its narrow fields have reached memory.
+        ObjectFileEntry& entry = m_Objects.emplace_back();
+        entry.localID = static_cast<int32_t>(localID);
+        entry.byteStart = static_cast<uint32_t>(absoluteStart);
+        entry.byteSize = byteSize;
+        entry.typeID = UnaliasClassID(static_cast<int32_t>(typeID));
+        entry.classID = static_cast<int16_t>(UnaliasClassID(static_cast<int16_t>(classID)));
+        entry.destroyed = destroyed;
+    }
+    return true;
 }
 
 bool ObjectFile::PassesVersionCheck(const CoreString& fileVersion) const

@@ -149,6 +149,10 @@ private:
     bool ParseMetadataSwapped(uint32_t version, uint32_t dataOffset, const uint8_t* metadata, size_t length,
                               uint64_t dataEnd);
     bool ParseMetadataWith(MetadataParser& parser, uint32_t version, uint32_t dataOffset, uint64_t dataEnd);
+    // Decodes count table entries of the metadata into m_Objects; false on an
+    // entry outside the data or out of id order.
+    bool ParseObjectTable(const uint8_t* table, uint32_t count, bool longIDs, bool swapped, uint32_t dataOffset,
+                          uint64_t dataEnd);
     bool PassesVersionCheck(const CoreString& fileVersion) const;
     const ObjectFileEntry* FindEntry(int32_t localID) const;
     // FindEntry for ReadObject: objects are mostly read in table order, so the
