@@ -110,9 +110,13 @@ public:
     // per-frame and per-command calls.
     static ScriptObject* InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
                                                 ScriptObject** exception);
-    // The same for a method without parameters.
-    static ScriptObject* InvokeNoArgsOnProcessRuntime(ScriptMethod* method, ScriptObject* target,
-                                                      ScriptObject** exception);
+    // The same for a method without parameters. Called only from inside the
+    // engine library, so it is kept out of the library's exported symbols and
+    // the engine's per-frame calls reach it directly rather than through the
+    // library's call table.
+    [[gnu::visibility("hidden")]] static ScriptObject* InvokeNoArgsOnProcessRuntime(ScriptMethod* method,
+                                                                                    ScriptObject* target,
+                                                                                    ScriptObject** exception);
 
     // ---- Collection ----
     ScriptHeap& Heap() { return m_Heap; }
@@ -136,8 +140,10 @@ public:
 private:
     ScriptRuntime();
     // The bodies of Get and Invoke, written into the entry points above so
-    // that a per-frame call makes a single call into the runtime.
-    [[gnu::always_inline]] static inline ScriptRuntime& ProcessRuntime();
+    // that a per-frame call makes a single call into the runtime. Kept inside
+    // the library, so the runtime's pointer is read in place rather than
+    // through the library's address table.
+    [[gnu::always_inline, gnu::visibility("hidden")]] static inline ScriptRuntime& ProcessRuntime();
     [[gnu::always_inline]] inline ScriptObject* InvokeHere(ScriptMethod* method, ScriptObject* target, void** args,
                                                          ScriptObject** exception);
     // Raises what calling the method on a null target or without a body raises.

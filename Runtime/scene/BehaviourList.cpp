@@ -80,21 +80,36 @@ void BehaviourList::CallEach(Operation operation)
 {
     ScopedCount walk(m_Walks);
     const size_t count = m_Slots.size();
-    for (size_t i = 0; i < count; ++i)
+    // While the behaviour kFetchBehaviourAhead slots on exists, so does the
+    // one kFetchScriptObjectAhead on: the bulk of the walk fetches without
+    // bound checks, the last slots fetch only what is left.
+    const size_t fetchedAll = count > kFetchBehaviourAhead ? count - kFetchBehaviourAhead : 0;
+    size_t i = 0;
+    for (; i < fetchedAll; ++i)
     {
         // Written out here: a separate function would only prefetch, and the
         // compiler drops calls to functions without effects.
-        if (i + kFetchBehaviourAhead < count)
-            FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
+        FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
+        if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
+        {
+            __builtin_prefetch(ahead->GetScriptObject());
+            // Each call is preceded by its game object's active check.
+            if (const GameObject* go = ahead->GetResolvedGameObjectOrNull())
+                go->FetchActiveState();
+        }
+        // Read afresh after every call: the slot may have been emptied.
+        if (Behaviour* behaviour = m_Slots[i].owner)
+            (behaviour->*operation)();
+    }
+    for (; i < count; ++i)
+    {
         if (i + kFetchScriptObjectAhead < count)
             if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
             {
                 __builtin_prefetch(ahead->GetScriptObject());
-                // Each call is preceded by its game object's active check.
                 if (const GameObject* go = ahead->GetResolvedGameObjectOrNull())
                     go->FetchActiveState();
             }
-        // Read afresh after every call: the slot may have been emptied.
         if (Behaviour* behaviour = m_Slots[i].owner)
             (behaviour->*operation)();
     }

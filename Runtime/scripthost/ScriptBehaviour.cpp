@@ -138,19 +138,36 @@ void ScriptBehaviour::Deactivate(int32_t mode)
     Behaviour::Deactivate(mode);
 }
 
+void ScriptBehaviour::CallPerFrameMethod(int32_t index)
+{
+    if (!HasScriptObject())
+        return;
+    EnsureStarted();
+    if (!IsStillBound())
+        return;
+    ScriptMethod* method = MethodAt(index);
+    if (method == nullptr || !IsGameObjectActive())
+        return;
+    // InvokeNoArgsLogged written out: this runs for every component every frame.
+    ScriptObject* exception = nullptr;
+    ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, GetScriptObject(), &exception);
+    if (exception != nullptr) [[unlikely]]
+        LogScriptException(exception, GetInstanceID());
+}
+
 void ScriptBehaviour::Update()
 {
-    CallMethodAtIndex(ScriptAssetCache::kUpdate);
+    CallPerFrameMethod(ScriptAssetCache::kUpdate);
 }
 
 void ScriptBehaviour::FixedUpdate()
 {
-    CallMethodAtIndex(ScriptAssetCache::kFixedUpdate);
+    CallPerFrameMethod(ScriptAssetCache::kFixedUpdate);
 }
 
 void ScriptBehaviour::LateUpdate()
 {
-    CallMethodAtIndex(ScriptAssetCache::kLateUpdate);
+    CallPerFrameMethod(ScriptAssetCache::kLateUpdate);
 }
 
 void ScriptBehaviour::AddToManager()
@@ -240,19 +257,7 @@ void ScriptBehaviour::RemoveFromManager()
 
 void ScriptBehaviour::CallMethodAtIndex(int32_t index)
 {
-    if (!HasScriptObject())
-        return;
-    EnsureStarted();
-    if (!IsStillBound())
-        return;
-    ScriptMethod* method = MethodAt(index);
-    if (method == nullptr || !IsGameObjectActive())
-        return;
-    // InvokeNoArgsLogged written out: this runs for every component every frame.
-    ScriptObject* exception = nullptr;
-    ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, GetScriptObject(), &exception);
-    if (exception != nullptr) [[unlikely]]
-        LogScriptException(exception, GetInstanceID());
+    CallPerFrameMethod(index);
 }
 
 void ScriptBehaviour::CallOnRenderObject()

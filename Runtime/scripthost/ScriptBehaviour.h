@@ -208,6 +208,9 @@ private:
     bool IsStillBound() const;
     bool IsGameObjectActive() const;
     bool CallMethodLogged(int32_t index);
+    // CallMethodAtIndex's body, written into Update, FixedUpdate and
+    // LateUpdate so that a pass's call runs it without a further jump.
+    [[gnu::always_inline]] inline void CallPerFrameMethod(int32_t index);
     void CallAwake();
     // Runs Start (once) before the first per-frame call.
     void EnsureStarted()
