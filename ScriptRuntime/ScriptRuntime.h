@@ -107,13 +107,14 @@ public:
     // thread before the call returns.
     ScriptObject* Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception);
     // Invoke on the process's runtime (Get()) in one call, for the engine's
-    // per-frame and per-command calls.
-    static ScriptObject* InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
-                                                ScriptObject** exception);
-    // The same for a method without parameters. Called only from inside the
-    // engine library, so it is kept out of the library's exported symbols and
-    // the engine's per-frame calls reach it directly rather than through the
-    // library's call table.
+    // per-frame and per-command calls. Both are called only from inside the
+    // engine library, so they are kept out of its exported symbols: the
+    // engine's calls reach them directly rather than through the library's
+    // call table.
+    [[gnu::visibility("hidden")]] static ScriptObject* InvokeOnProcessRuntime(ScriptMethod* method,
+                                                                              ScriptObject* target, void** args,
+                                                                              ScriptObject** exception);
+    // The same for a method without parameters.
     [[gnu::visibility("hidden")]] static ScriptObject* InvokeNoArgsOnProcessRuntime(ScriptMethod* method,
                                                                                     ScriptObject* target,
                                                                                     ScriptObject** exception);

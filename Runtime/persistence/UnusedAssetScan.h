@@ -16,8 +16,9 @@ class ScriptObject;
 // object once, so that mapping, following and deleting walk this array instead
 // of the objects. The records keep the instance-id map's order, which is the
 // order of the ids' keys (InstanceIDMap::KeyOf): an id's record is found
-// through the entries of its page of keys (see UnusedAssetScan). Whether it is marked lives apart (UnusedAssetScan::m_Marks),
-// where marking, which jumps from record to record, finds it in a small array.
+// through the entries of its page of keys (see UnusedAssetScan). Whether it is
+// marked lives apart (UnusedAssetScan::m_Marks), where marking, which jumps
+// from record to record, finds it in a small array.
 struct UnusedAssetRecord {
     static constexpr uint32_t kClassIDMask = 0x1FFFFFFFu;
     static constexpr uint32_t kStoredInFileBit = 0x40000000u;

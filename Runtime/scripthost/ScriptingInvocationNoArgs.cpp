@@ -15,9 +15,7 @@ ScriptObject* ScriptingInvocationNoArgs::InvokeWithArguments(void** arguments, S
     exceptionSlot = nullptr;
     if (method == nullptr)
         return nullptr;
-    ScriptObject* result = arguments == nullptr
-                               ? ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, target, &exceptionSlot)
-                               : ScriptRuntime::InvokeOnProcessRuntime(method, target, arguments, &exceptionSlot);
+    ScriptObject* result = ScriptRuntime::InvokeOnProcessRuntime(method, target, arguments, &exceptionSlot);
     if (exceptionSlot == nullptr)
         return result;
     exception = exceptionSlot;

@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -131,8 +130,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
 
 bool IphoneNewLabelAllocator::FreeLive(ThreadCache& cache, void* ptr)
 {
-    std::atomic<uint8_t>* live = m_Blocks.FindByte(ptr, cache.mapHint);
-    const uint8_t tag = live != nullptr ? BlockAddressMap::Take(*live) : 0;
+    const uint8_t tag = m_Blocks.TakeLive(ptr, cache.mapHint);
     if (tag == 0)
         return false;
     if (tag != BlockAddressMap::kNoTag && m_Depot.Park(cache, tag, ptr, &ReleaseParkedBlock, this))

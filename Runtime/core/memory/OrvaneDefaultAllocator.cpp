@@ -1,6 +1,5 @@
 #include "Runtime/core/memory/OrvaneDefaultAllocator.h"
 
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -195,8 +194,7 @@ void OrvaneDefaultAllocator<LLAlloc>::ReleaseBlock(void* user)
 template <class LLAlloc>
 bool OrvaneDefaultAllocator<LLAlloc>::FreeLive(ThreadCache& cache, void* ptr)
 {
-    std::atomic<uint8_t>* live = m_Blocks.FindByte(ptr, cache.mapHint);
-    const uint8_t tag = live != nullptr ? BlockAddressMap::Take(*live) : 0;
+    const uint8_t tag = m_Blocks.TakeLive(ptr, cache.mapHint);
     if (tag == 0)
         return false;
     CountFreed(cache, static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)));
