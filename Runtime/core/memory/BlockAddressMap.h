@@ -70,7 +70,12 @@ public:
         const Hint::Way& way = hint.WayOf(Address(address));
         if (way.span != (Address(address) >> 13))
             return nullptr;
-        return &LiveByte(static_cast<Leaf*>(way.leaf), address);
+        // A way names a span only together with the span's leaf (an empty
+        // way's span lies past every address), so the byte is never null.
+        auto* leaf = static_cast<Leaf*>(way.leaf);
+        if (leaf == nullptr)
+            __builtin_unreachable();
+        return &LiveByte(leaf, address);
     }
     // The address's byte, found through the hint, which learns the span when
     // it did not know it; null when no block was ever held in the span.
@@ -94,6 +99,14 @@ public:
     void Prefetch(const void* address, const Hint& hint) const
     {
         if (const std::atomic<uint8_t>* live = PeekByte(address, hint))
+            __builtin_prefetch(live, 1);
+    }
+    // The same through a hint that learns the span when it did not know it,
+    // so that the free which follows finds the byte without a look-up. The
+    // hint must be one this map's owner keeps (its thread's cache in use).
+    void PrefetchAndLearn(const void* address, Hint& hint) const
+    {
+        if (const std::atomic<uint8_t>* live = FindByte(address, hint))
             __builtin_prefetch(live, 1);
     }
     // Clears a live block's byte and answers its tag; 0 (nothing changed)

@@ -77,7 +77,7 @@ void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
 
 void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept
 {
-    const ThreadCache* caches = ThreadCache::CurrentSet();
+    ThreadCache* caches = ThreadCache::CurrentSet();
     if (caches == nullptr)
         return;
     if (label == MemoryLabel::NewDelete) {

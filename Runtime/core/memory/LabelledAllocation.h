@@ -21,7 +21,8 @@ void FreeWithLabel(void* ptr, MemoryLabel label) noexcept;
 // Asks the memory system ahead of time for what FreeWithLabel(ptr, label) on
 // this thread will read beyond the block and its header, so that a loop that
 // frees many blocks can fetch them a few frees ahead. Takes no lock and
-// changes nothing; any pointer may be given (null, foreign, already freed).
+// changes nothing the caller can see (the thread's cache may learn where the
+// block lies); any pointer may be given (null, foreign, already freed).
 void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept;
 
 // Labelled placement new; the matching delete runs only when a constructor throws.

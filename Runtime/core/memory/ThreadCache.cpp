@@ -130,7 +130,10 @@ ThreadCache* ThreadCache::Attach(int index, ThreadCacheOwner* owner)
 
 void ThreadCache::SetRoom(bool inUse)
 {
-    for (size_t bin = 0; bin < kBinCount; ++bin)
+    // Bin 0 holds no class: its tag marks a block that is not live, and a
+    // free of such a block must find no room.
+    m_Room[0] = 0;
+    for (size_t bin = 1; bin < kBinCount; ++bin)
         m_Room[bin] = inUse ? static_cast<uint16_t>(BatchSize(bin)) : 0;
 }
 

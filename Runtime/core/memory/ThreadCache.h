@@ -48,6 +48,10 @@ public:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kBinCount = 65;  // classes of 0 to 1024 bytes
     static constexpr size_t kMaxBlockBytes = (kBinCount - 1) * kGranule;
+    // Every value a block's map byte can hold has a room entry: those of no
+    // bin (0 for a block that is not live, BlockAddressMap::kNoTag for one
+    // that is never parked) have none, so a free tests the room alone.
+    static constexpr size_t kTagCount = 256;
 
     // A free index, or -1 when all are taken (the heap then runs uncached).
     static int AcquireIndex();
@@ -86,7 +90,8 @@ public:
         return block;
     }
     // Parks a block of at least 16 bytes in the bin's current chain; false
-    // when that chain is full or the cache is not in use by a heap.
+    // when that chain is full, the cache is not in use by a heap or the value
+    // (any map tag, below kTagCount) names no bin.
     bool Push(size_t bin, void* block)
     {
         if (m_Room[bin] == 0)
@@ -104,8 +109,9 @@ public:
         std::atomic<uint8_t>* live = BlockAddressMap::HintedByte(block, mapHint);
         if (live == nullptr)
             return false;
+        // A tag of no bin finds no room.
         const uint8_t tag = live->load(std::memory_order_acquire);
-        if (tag == 0 || tag == BlockAddressMap::kNoTag || !Push(tag, block))
+        if (!Push(tag, block))
             return false;
         live->store(0, std::memory_order_relaxed);
         return true;
@@ -160,8 +166,9 @@ private:
 
     std::atomic<ThreadCacheOwner*> m_Owner{nullptr};
     void* m_Heads[kBinCount] = {};
-    // Blocks each bin's current chain may still take; none while no heap uses the cache.
-    uint16_t m_Room[kBinCount] = {};
+    // Blocks each bin's current chain may still take; none while no heap
+    // uses the cache, and never any past the last bin (see kTagCount).
+    uint16_t m_Room[kTagCount] = {};
     // Each bin's spare chain: null or a full batch.
     void* m_Spares[kBinCount] = {};
 };

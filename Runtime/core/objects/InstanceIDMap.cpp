@@ -10,8 +10,6 @@ namespace {
 // A page starts on a cache line: a walk reads its slots line by line.
 constexpr size_t kPageAlignment = 64;
 
-uintptr_t SlotValue(Object* object) { return reinterpret_cast<uintptr_t>(object) | 1u; }
-
 }  // namespace
 
 size_t InstanceIDMap::Page::NextHeld(size_t slot) const
@@ -40,6 +38,7 @@ void InstanceIDMap::Iterator::SkipEmpty()
 InstanceIDMap::InstanceIDMap()
     : m_Directory(kMinimumDirectory, DirectorySlot{0, nullptr}, LabelAllocator<DirectorySlot>(MemoryLabel::STL)),
       m_DirectoryShift(32 - 6),
+      m_DirectoryMask(kMinimumDirectory - 1),
       m_Pages(LabelAllocator<Page*>(MemoryLabel::STL))
 {
     static_assert(kMinimumDirectory == size_t{1} << 6);
@@ -83,25 +82,9 @@ bool InstanceIDMap::Erase(InstanceID id)
     return true;
 }
 
-bool InstanceIDMap::EraseEntryOf(InstanceID id, const Object* object)
+void InstanceIDMap::PageEmptied(Page* page)
 {
-    if (id == kEmptyKey || id == kDeletedKey)
-        return false;
-    const uint32_t key = KeyOf(id);
-    Page* page = FindPage(key >> kPageBits);
-    const size_t slot = key & (kPageSlots - 1);
-    if (page == nullptr || !page->Holds(slot) || page->ObjectAt(slot) != object)
-        return false;
-    EraseSlot(page, slot);
-    return true;
-}
-
-void InstanceIDMap::EraseSlot(Page* page, size_t slot)
-{
-    page->slots[slot] = 0;
-    page->held[slot / 64] &= ~(uint64_t{1} << (slot % 64));
-    --m_Size;
-    if (--page->live != 0 || page == m_SparePage)
+    if (page == m_SparePage)
         return;
     Page* previous = m_SparePage;
     m_SparePage = page;
@@ -141,7 +124,7 @@ void InstanceIDMap::RemovePage(Page* page)
 
 void InstanceIDMap::PlaceInDirectory(Page* page)
 {
-    const size_t mask = m_Directory.size() - 1;
+    const size_t mask = m_DirectoryMask;
     size_t i = HomeOf(page->pageKey);
     while (m_Directory[i].page != nullptr)
         i = (i + 1) & mask;
@@ -152,7 +135,7 @@ void InstanceIDMap::RemoveFromDirectory(uint32_t pageKey)
 {
     // Linear probing without tombstones: the entries after the hole move back
     // into it unless their home lies cyclically after the hole.
-    const size_t mask = m_Directory.size() - 1;
+    const size_t mask = m_DirectoryMask;
     size_t hole = HomeOf(pageKey);
     while (m_Directory[hole].pageKey != pageKey || m_Directory[hole].page == nullptr)
         hole = (hole + 1) & mask;
@@ -170,6 +153,7 @@ void InstanceIDMap::RemoveFromDirectory(uint32_t pageKey)
 void InstanceIDMap::ResizeDirectory(size_t slotCount)
 {
     m_Directory.assign(slotCount, DirectorySlot{0, nullptr});
+    m_DirectoryMask = slotCount - 1;
     uint32_t bits = 0;
     while ((size_t{1} << bits) < slotCount)
         ++bits;

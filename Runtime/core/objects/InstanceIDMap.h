@@ -103,8 +103,18 @@ public:
     bool Insert(InstanceID id, Object* object);
     // True when the id was present.
     bool Erase(InstanceID id);
-    // Erases the id only while it names this object; true when it did.
-    bool EraseEntryOf(InstanceID id, const Object* object);
+    // Erases the id only while it names this object; true when it did. The
+    // reserved ids are never entered, so their slots never name an object.
+    bool EraseEntryOf(InstanceID id, const Object* object)
+    {
+        const uint32_t key = KeyOf(id);
+        Page* page = FindPage(key >> kPageBits);
+        const size_t slot = key & (kPageSlots - 1);
+        if (page == nullptr || page->slots[slot] != SlotValue(object))
+            return false;
+        EraseSlot(page, slot);
+        return true;
+    }
     Object* Find(InstanceID id) const
     {
         const uintptr_t* slot = SlotOf(id);
@@ -143,10 +153,12 @@ private:
     };
     static constexpr size_t kMinimumDirectory = 64;
 
+    // The slot value of an entry: the object's address with bit 0 set.
+    static uintptr_t SlotValue(const Object* object) { return reinterpret_cast<uintptr_t>(object) | 1u; }
     size_t HomeOf(uint32_t pageKey) const { return (pageKey * 0x9E3779B9u) >> m_DirectoryShift; }
     Page* FindPage(uint32_t pageKey) const
     {
-        const size_t mask = m_Directory.size() - 1;
+        const size_t mask = m_DirectoryMask;
         for (size_t i = HomeOf(pageKey);; i = (i + 1) & mask)
         {
             const DirectorySlot& slot = m_Directory[i];
@@ -167,12 +179,23 @@ private:
     void RemoveFromDirectory(uint32_t pageKey);
     // Rebuilds the directory with the given number of slots (a power of two).
     void ResizeDirectory(size_t slotCount);
-    // Empties the slot of a page; a page it empties becomes the spare, and
-    // the earlier spare is freed when it is still empty.
-    void EraseSlot(Page* page, size_t slot);
+    // Empties the slot of a page that holds an entry.
+    void EraseSlot(Page* page, size_t slot)
+    {
+        page->slots[slot] = 0;
+        page->held[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+        --m_Size;
+        if (--page->live == 0)
+            PageEmptied(page);
+    }
+    // A page that has just lost its last entry becomes the spare, and the
+    // earlier spare is freed when it is still empty.
+    [[gnu::noinline]] void PageEmptied(Page* page);
 
     LabeledArray<DirectorySlot> m_Directory;
     uint32_t m_DirectoryShift = 32;
+    // The directory's slot count less one.
+    size_t m_DirectoryMask = 0;
     // Every page, sorted by page key.
     LabeledArray<Page*> m_Pages;
     size_t m_Size = 0;

@@ -104,6 +104,15 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
     return count;
 }
 
+// Tells the object's listeners that it is going away and empties its list;
+// out of line, so that unregistering an object without listeners needs no
+// stack frame. A listener may detach itself: the list is read again after.
+[[gnu::noinline]] void AnnounceDestroyed(Object* object, ObjectEventNode*& list)
+{
+    Object::FireEvent(object, kObjectEventDestroyed);
+    list = ObjectEventManager::Clear(ObjectEventManager::GetPool(), list);
+}
+
 bool IsTwinAlive(ScriptObjectHandles& handles, ScriptObject* twin)
 {
     if (twin == nullptr)
@@ -313,11 +322,8 @@ void Object::DestroyByInstanceID(InstanceID id)
 
 void Object::UnregisterInstanceID(Object* object)
 {
-    if (object->m_EventList != nullptr)
-    {
-        FireEvent(object, kObjectEventDestroyed);
-        object->m_EventList = ObjectEventManager::Clear(ObjectEventManager::GetPool(), object->m_EventList);
-    }
+    if (object->m_EventList != nullptr) [[unlikely]]
+        AnnounceDestroyed(object, object->m_EventList);
     // Only the object's own entry is erased: an object whose id was refused at
     // registration must not take another object's entry with it.
     if (s_IDMap != nullptr && object->m_InstanceID != 0)

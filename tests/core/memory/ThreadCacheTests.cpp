@@ -29,17 +29,25 @@ struct HeapKind {
     bool reusesEveryParkedBlock;
     // The heap's free through the calling thread's set of caches.
     bool (*freeWithCache)(BaseAllocator& heap, void* ptr, ThreadCache* caches);
+    // The heap's request ahead of such a free.
+    void (*prefetchForFree)(const BaseAllocator& heap, const void* ptr, ThreadCache* caches);
 };
 
 const HeapKind kHeaps[] = {
     {"default heap", [] { return std::unique_ptr<BaseAllocator>(new DefaultHeap("test heap")); }, true,
      [](BaseAllocator& heap, void* ptr, ThreadCache* caches) {
          return static_cast<DefaultHeap&>(heap).FreeWithCache(ptr, caches);
+     },
+     [](const BaseAllocator& heap, const void* ptr, ThreadCache* caches) {
+         static_cast<const DefaultHeap&>(heap).PrefetchForFree(ptr, caches);
      }},
     {"system heap", [] { return std::unique_ptr<BaseAllocator>(new IphoneNewLabelAllocator("test system heap")); },
      false,
      [](BaseAllocator& heap, void* ptr, ThreadCache* caches) {
          return static_cast<IphoneNewLabelAllocator&>(heap).FreeWithCache(ptr, caches);
+     },
+     [](const BaseAllocator& heap, const void* ptr, ThreadCache* caches) {
+         static_cast<const IphoneNewLabelAllocator&>(heap).PrefetchForFree(ptr, caches);
      }},
 };
 }  // namespace
@@ -170,6 +178,67 @@ TEST(ThreadCache, AFreeThroughTheCacheTakesOnlyLiveBlocksOfItsHeap)
         heap->Deallocate(again);
         other->Deallocate(theirs);
         std::free(foreign);
+    }
+}
+
+// Asking ahead for a free teaches the thread's cache of the heap where the
+// block lies, so that the free finds it at once; a cache the heap has not set
+// up on that thread must learn nothing, or it would keep a leaf of the heap's
+// map past the heap's end, and the next heap to take the cache's index would
+// free through a leaf that is gone. Blocks of that next heap, in the same
+// spans, must still be freed exactly by that thread.
+TEST(ThreadCache, AskingAheadForAFreeTeachesOnlyACacheInUse)
+{
+    for (const HeapKind& kind : kHeaps) {
+        SCOPED_TRACE(kind.name);
+        constexpr size_t kSize = 56;
+        constexpr int kBlocks = 64;
+        std::unique_ptr<BaseAllocator> heap = kind.make();
+        std::vector<void*> blocks;
+        for (int i = 0; i < kBlocks; ++i)
+            blocks.push_back(heap->Allocate(kSize, 16));
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        int stage = 0;
+        auto advanceTo = [&](int next) {
+            std::lock_guard<std::mutex> lock(mutex);
+            stage = next;
+            changed.notify_all();
+        };
+        auto waitFor = [&](int wanted) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stage == wanted; });
+        };
+        std::thread asker([&] {
+            std::unique_ptr<BaseAllocator> own = kind.make();
+            own->Deallocate(own->Allocate(kSize, 16));  // the thread's caches exist, not its cache of the heap
+            ThreadCache* caches = ThreadCache::CurrentSet();
+            ASSERT_NE(caches, nullptr);
+            for (void* p : blocks)
+                kind.prefetchForFree(*heap, p, caches);
+            advanceTo(1);
+            waitFor(2);
+            // The blocks of the heap that took over, freed here.
+            for (void* p : blocks) {
+                EXPECT_TRUE(heap->TryDeallocate(p));
+                EXPECT_FALSE(heap->Contains(p));
+                EXPECT_FALSE(heap->TryDeallocate(p));
+            }
+        });
+        waitFor(1);
+        for (void* p : blocks)
+            heap->Deallocate(p);
+        heap.reset();
+        // The same sizes again at once: mostly the same addresses.
+        heap = kind.make();
+        for (void*& p : blocks)
+            p = heap->Allocate(kSize, 16);
+        advanceTo(2);
+        asker.join();
+        if (dynamic_cast<DefaultHeap*>(heap.get()) != nullptr) {
+            EXPECT_EQ(heap->GetLiveAllocationCount(), 0u);
+        }
     }
 }
 
