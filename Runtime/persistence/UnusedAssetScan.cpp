@@ -16,6 +16,7 @@
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/shading/Material.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ UnusedAssetScan::UnusedAssetScan(bool includeScripts)
       m_PageIndex(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_BytesFetched(static_cast<size_t>(kClassIDCount), 0, LabelAllocator<uint16_t>(MemoryLabel::GarbageCollector)),
+      m_ClassKinds(static_cast<size_t>(kClassIDCount), 0, LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector)),
       m_Collector(*this),
       m_Remap(kScanTransferOptions, false)
 {
@@ -194,17 +196,6 @@ void UnusedAssetScan::Run()
                  ElapsedMilliseconds(marked, deleted));
 }
 
-namespace {
-
-// Scene objects made at run time are neither destroyed nor followed by the pass.
-bool IsRunTimeSceneObject(const UnusedAssetRecord& record)
-{
-    const ClassID classID = record.GetClassID();
-    return !record.IsStoredInFile() && (classID == ClassIDs::GameObject || classID == ClassIDs::Transform);
-}
-
-}  // namespace
-
 int UnusedAssetScan::FindLiveObjects()
 {
     const InstanceIDMap* map = Object::RegisteredObjects();
@@ -230,42 +221,11 @@ int UnusedAssetScan::FindLiveObjects()
     int loadedObjects = 0;
     const LabeledArray<InstanceIDMap::Page*>& pages = map->Pages();
     for (size_t p = 0; p < pages.size(); ++p)
-    {
-        const InstanceIDMap::Page& page = *pages[p];
-        const InstanceIDMap::Page* next = p + 1 < pages.size() ? pages[p + 1] : nullptr;
-        PageRecords entry{page.pageKey, static_cast<uint32_t>(m_Records.size()), {0, 0}};
-        for (size_t slot = 0; slot < InstanceIDMap::kPageSlots; ++slot)
-        {
-            if (slot % (kCacheLine / sizeof(uintptr_t)) == 0)
-                FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
-            const size_t ahead = slot + kListingDistance;
-            if (ahead < InstanceIDMap::kPageSlots)
-                __builtin_prefetch(page.ObjectAt(ahead));
-            else if (next != nullptr)
-                __builtin_prefetch(next->ObjectAt(ahead - InstanceIDMap::kPageSlots));
-            if (!page.Holds(slot))
-                continue;
-            Object* object = page.ObjectAt(slot);
-            if (object == nullptr || !Object::IsDerivedFrom(object->GetCachedClassID(), ClassIDs::Object))
-                continue;
-            ++loadedObjects;
-            UnusedAssetRecord record = MakeRecord(page.IDAt(slot), object);
-            if (IsRunTimeSceneObject(record))
-                continue;
-            if (IsDecidedLater(record))
-                decideLater.push_back(static_cast<int32_t>(m_Records.size()));
-            else if (IsRoot(record))
-                record.flags |= UnusedAssetRecord::kRootBit;
-            entry.present[slot >> 6] |= uint64_t{1} << (slot & 63);
-            AddRecord(record);
-        }
-        if (m_Records.size() != entry.firstRecord)
-            m_Pages.push_back(entry);
-    }
+        ListPage(*pages[p], p + 1 < pages.size() ? pages[p + 1] : nullptr, decideLater, loadedObjects);
     for (const int32_t index : decideLater)
     {
         UnusedAssetRecord& record = m_Records[static_cast<size_t>(index)];
-        if (!IsRoot(record))
+        if (!IsRoot(record, KindOf(record.GetClassID())))
             continue;
         record.flags |= UnusedAssetRecord::kRootBit;
         MarkRecord(index);
@@ -273,25 +233,121 @@ int UnusedAssetScan::FindLiveObjects()
     return loadedObjects;
 }
 
-[[gnu::always_inline]] inline void UnusedAssetScan::AddRecord(const UnusedAssetRecord& record)
+void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
+                               LabeledArray<int32_t>& decideLater, int& loadedObjects)
 {
-    const ClassID classID = record.GetClassID();
-    if (static_cast<uint32_t>(classID) < static_cast<uint32_t>(kClassIDCount) &&
-        m_BytesFetched[static_cast<size_t>(classID)] == 0)
-        NoteBytesFetched(classID);
-    m_Records.push_back(record);
-    m_Marks.push_back(IsLeafClass(classID) ? 0 : kFollowed);
-    if (record.IsRoot())
-        MarkRecord(static_cast<int>(m_Records.size() - 1));
+    constexpr size_t kSlotsPerLine = kCacheLine / sizeof(uintptr_t);
+    PageListing listing;
+    listing.entry = PageRecords{page.pageKey, static_cast<uint32_t>(m_Records.size()), {0, 0}};
+    // The slots whose object ahead lies in this page, then those whose object
+    // ahead lies in the next one (if any).
+    constexpr size_t kSameAhead = InstanceIDMap::kPageSlots - kListingDistance;
+    for (size_t slot = 0; slot < kSameAhead; ++slot)
+    {
+        if (slot % kSlotsPerLine == 0)
+            FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
+        __builtin_prefetch(page.ObjectAt(slot + kListingDistance));
+        ListSlot(page, slot, listing, decideLater, loadedObjects);
+    }
+    for (size_t slot = kSameAhead; slot < InstanceIDMap::kPageSlots; ++slot)
+    {
+        if (slot % kSlotsPerLine == 0)
+            FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
+        if (next != nullptr)
+            __builtin_prefetch(next->ObjectAt(slot - kSameAhead));
+        ListSlot(page, slot, listing, decideLater, loadedObjects);
+    }
+    if (listing.count == 0)
+        return;
+    m_Records.insert(m_Records.end(), listing.records, listing.records + listing.count);
+    m_Marks.insert(m_Marks.end(), listing.marks, listing.marks + listing.count);
+    m_Pages.push_back(listing.entry);
 }
 
-[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object)
+[[gnu::always_inline]] inline void UnusedAssetScan::ListSlot(const InstanceIDMap::Page& page, size_t slot,
+                                                             PageListing& listing, LabeledArray<int32_t>& decideLater,
+                                                             int& loadedObjects)
 {
+    if (!page.Holds(slot))
+        return;
+    Object* object = page.ObjectAt(slot);
+    if (object == nullptr)
+        return;
+    // Only objects whose cached class derives from Object in the class-id
+    // space count as loaded.
+    const ClassID cachedClassID = object->GetCachedClassID();
+    if (static_cast<uint32_t>(cachedClassID) >= static_cast<uint32_t>(kClassIDCount))
+        return;
+    uint8_t kind = KindOf(cachedClassID);
+    if ((kind & kKindObject) == 0)
+        return;
+    ++loadedObjects;
     // The class cached in the flag word at registration, unless the object
     // has none there.
-    ClassID classID = object->GetCachedClassID();
+    ClassID classID = cachedClassID;
     if (classID == 0)
+    {
         classID = object->GetClassID();
+        kind = KindOf(classID);
+    }
+    UnusedAssetRecord record = MakeRecord(page.IDAt(slot), object, classID);
+    // Scene objects made at run time are neither destroyed nor followed.
+    if ((kind & kKindSceneObject) != 0 && !record.IsStoredInFile())
+        return;
+    const uint32_t recordIndex = listing.entry.firstRecord + listing.count;
+    uint8_t mark = (kind & kKindLeaf) != 0 ? 0 : kFollowed;
+    if (IsDecidedLater(record, kind))
+    {
+        decideLater.push_back(static_cast<int32_t>(recordIndex));
+    }
+    else if (IsRoot(record, kind))
+    {
+        // Marked at once, as MarkRecord does.
+        record.flags |= UnusedAssetRecord::kRootBit;
+        mark |= kMarked;
+        if ((mark & kFollowed) != 0)
+            m_MarkStack.push_back(static_cast<int32_t>(recordIndex));
+    }
+    listing.entry.present[slot >> 6] |= uint64_t{1} << (slot & 63);
+    listing.records[listing.count] = record;
+    listing.marks[listing.count] = mark;
+    ++listing.count;
+}
+
+[[gnu::always_inline]] inline uint8_t UnusedAssetScan::KindOf(ClassID classID)
+{
+    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(kClassIDCount))
+        return WorkOutKind(classID);
+    uint8_t& kind = m_ClassKinds[static_cast<size_t>(classID)];
+    if (kind == 0)
+    {
+        kind = WorkOutKind(classID);
+        NoteBytesFetched(classID);
+    }
+    return kind;
+}
+
+uint8_t UnusedAssetScan::WorkOutKind(ClassID classID)
+{
+    uint8_t kind = kKindKnown;
+    if (Object::IsDerivedFrom(classID, ClassIDs::Object))
+        kind |= kKindObject;
+    if (Object::IsDerivedFrom(classID, ClassIDs::Component))
+        kind |= kKindComponent;
+    if (IsLeafClass(classID))
+        kind |= kKindLeaf;
+    if (classID == ClassIDs::GameObject || classID == ClassIDs::Transform)
+        kind |= kKindSceneObject;
+    if (classID == ClassIDs::ScriptBehaviour)
+        kind |= kKindScriptBehaviour;
+    if (classID == ClassIDs::AssetBundle)
+        kind |= kKindAssetBundle;
+    return kind;
+}
+
+[[gnu::always_inline]] inline UnusedAssetRecord UnusedAssetScan::MakeRecord(InstanceID id, Object* object,
+                                                                           ClassID classID)
+{
     UnusedAssetRecord record;
     record.object = object;
     record.instanceID = id;
@@ -316,22 +372,21 @@ size_t UnusedAssetScan::BytesFetchedOf(const UnusedAssetRecord& record) const
     return classID < static_cast<uint32_t>(kClassIDCount) ? m_BytesFetched[classID] : kDefaultBytesFetched;
 }
 
-bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record)
+[[gnu::always_inline]] inline bool UnusedAssetScan::IsDecidedLater(const UnusedAssetRecord& record, uint8_t kind)
 {
     // A script component's game object may still have to be loaded.
-    return record.GetClassID() == ClassIDs::ScriptBehaviour && !record.IsStoredInFile();
+    return (kind & kKindScriptBehaviour) != 0 && !record.IsStoredInFile();
 }
 
-[[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record)
+[[gnu::always_inline]] inline bool UnusedAssetScan::IsRoot(const UnusedAssetRecord& record, uint8_t kind)
 {
-    const ClassID classID = record.GetClassID();
-    if (classID == ClassIDs::AssetBundle)
+    if ((kind & kKindAssetBundle) != 0)
         return true;
     if (!record.IsStoredInFile())
     {
-        if (classID == ClassIDs::ScriptBehaviour)
+        if ((kind & kKindScriptBehaviour) != 0)
             return static_cast<Component*>(record.object)->GetGameObjectPtr() != nullptr;
-        if (Object::IsDerivedFrom(classID, ClassIDs::Component))
+        if ((kind & kKindComponent) != 0)
             return true;
     }
     return (record.object->GetHideFlags() & kHideFlagDontSave) != 0;
@@ -415,7 +470,7 @@ int UnusedAssetScan::FindRecord(InstanceID id)
     return static_cast<int>(page->firstRecord) + below;
 }
 
-void UnusedAssetScan::MarkRecord(int recordIndex)
+[[gnu::always_inline]] inline void UnusedAssetScan::MarkRecord(int recordIndex)
 {
     uint8_t& mark = m_Marks[static_cast<size_t>(recordIndex)];
     mark |= kMarked;
@@ -524,6 +579,9 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
         MarkObject(transform->GetParent());
         return;
     }
+    case ClassIDs::Material:
+        MarkReferencesOfMaterial(*static_cast<const Material*>(object));
+        return;
     case ClassIDs::ScriptBehaviour:
         if (m_IncludeScripts)
         {
@@ -539,42 +597,64 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
     object->TransferReferences(m_Remap);
 }
 
+void UnusedAssetScan::MarkReferencesOfMaterial(const Material& material)
+{
+    MarkInstanceID(material.GetShaderInstanceID());
+    for (const auto& entry : material.GetSavedProperties().GetTexEnvs())
+        MarkInstanceID(entry.second.m_Texture.GetInstanceID());
+}
+
+void UnusedAssetScan::ListUnmarkedRecords(LabeledArray<int32_t>& out) const
+{
+    const size_t count = m_Marks.size();
+    for (size_t i = 0; i < count; ++i)
+        if (!IsMarked(i))
+            out.push_back(static_cast<int32_t>(i));
+}
+
 void UnusedAssetScan::DeleteObjects()
 {
-    // Records are destroyed in order under the registry mutex. While the
-    // registry's removal count has grown only by this loop's own removals,
-    // every record's object is still alive and named by its id, and is
-    // destroyed through the record. Once anything else removed an object (an
-    // event callback or a destructor that destroys others), each remaining
-    // object is looked up by its id when its turn comes, and one taken along
-    // is skipped. The records give the objects ahead of time to fetch, and,
-    // closer, what freeing an object reads in the memory system and the
-    // blocks its destructor frees; these are asked for only while the
-    // record's object is known to be alive.
+    // The unmarked records are destroyed in order under the registry mutex.
+    // While the registry's removal count has grown only by this loop's own
+    // removals, every record's object is still alive and named by its id, and
+    // is destroyed through the record. Once anything else removed an object
+    // (an event callback or a destructor that destroys others), each
+    // remaining object is looked up by its id when its turn comes, and one
+    // taken along is skipped. The records give the objects ahead of time to
+    // fetch, and, closer, what freeing an object reads in the memory system
+    // and the blocks its destructor frees; these are asked for only while the
+    // record's object is known to be alive. The mark stack, empty once
+    // marking is over and made with room for every record, lists the
+    // unmarked records.
+    LabeledArray<int32_t>& doomed = m_MarkStack;
+    doomed.clear();
+    ListUnmarkedRecords(doomed);
+    // Destroying objects changes neither array.
+    const int32_t* const order = doomed.data();
+    const UnusedAssetRecord* const records = m_Records.data();
     Object::LockRegistry();
     uint64_t expectedRemovals = m_RemovalsAtStart;
     bool recordsValid = true;
-    const size_t count = m_Records.size();
+    const size_t count = doomed.size();
     for (size_t i = 0; i < count; ++i)
     {
         recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;
-        if (i + kPrefetchDistance < count && !IsMarked(i + kPrefetchDistance))
+        if (i + kPrefetchDistance < count)
         {
-            const UnusedAssetRecord& ahead = m_Records[i + kPrefetchDistance];
+            const UnusedAssetRecord& ahead = records[order[i + kPrefetchDistance]];
             FetchObjectToDestroy(ahead.object, BytesFetchedOf(ahead));
         }
-        if (i + kOwnedBlocksDistance < count && !IsMarked(i + kOwnedBlocksDistance))
+        if (i + kOwnedBlocksDistance < count)
         {
-            const UnusedAssetRecord& ahead = m_Records[i + kOwnedBlocksDistance];
+            const UnusedAssetRecord& ahead = records[order[i + kOwnedBlocksDistance]];
             if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
             {
                 PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
                 ahead.object->FetchOwnedBlocksToDestroy();
             }
         }
-        if (IsMarked(i))
-            continue;
-        Object* object = recordsValid ? m_Records[i].object : Object::FindInstanceID(m_Records[i].instanceID);
+        const UnusedAssetRecord& record = records[order[i]];
+        Object* object = recordsValid ? record.object : Object::FindInstanceID(record.instanceID);
         if (object == nullptr)
             continue;
         Object::UnregisterInstanceID(object);

@@ -5,9 +5,11 @@
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/InstanceID.h"
+#include "Runtime/core/objects/InstanceIDMap.h"
 #include "Runtime/persistence/GenericSlowGarbageCollector.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 
+class Material;
 class Object;
 class ScriptLivenessState;
 class ScriptObject;
@@ -68,16 +70,55 @@ public:
     static bool IsLeafClass(ClassID classID);
 
 private:
+    // The records of a page of keys (InstanceIDMap::kPageBits): the index of
+    // the first, and a bit for each key of the page that has one.
+    struct PageRecords {
+        uint32_t pageKey;
+        uint32_t firstRecord;
+        uint64_t present[2];
+    };
+
+    // Bits of a class's kind (KindOf).
+    static constexpr uint8_t kKindKnown = 1;
+    // The class derives from Object in the class-id space: its objects count
+    // as loaded.
+    static constexpr uint8_t kKindObject = 2;
+    static constexpr uint8_t kKindComponent = 4;
+    static constexpr uint8_t kKindLeaf = 8;
+    // GameObject or Transform.
+    static constexpr uint8_t kKindSceneObject = 16;
+    static constexpr uint8_t kKindScriptBehaviour = 32;
+    static constexpr uint8_t kKindAssetBundle = 64;
+
     // Makes the records and the page entries of the id mapping, and decides
     // the roots; answers the number of loaded objects (those of classes in the
     // class-id space).
     int FindLiveObjects();
+    // Lists the loaded objects of one page of the instance-id map (see
+    // FindLiveObjects); next is the page after it, or null.
+    void ListPage(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
+                  LabeledArray<int32_t>& decideLater, int& loadedObjects);
+    // What listing one page gives, gathered before it is appended to the
+    // records, the mark bytes and the page entries.
+    struct PageListing {
+        PageRecords entry;
+        uint32_t count = 0;
+        UnusedAssetRecord records[InstanceIDMap::kPageSlots];
+        uint8_t marks[InstanceIDMap::kPageSlots];
+    };
+    // Lists the object of one slot of the page; roots are marked at once.
+    void ListSlot(const InstanceIDMap::Page& page, size_t slot, PageListing& listing,
+                  LabeledArray<int32_t>& decideLater, int& loadedObjects);
+    // What the listing needs of a class (kKind* bits), worked out on the
+    // class's first object in the pass; any class id.
+    uint8_t KindOf(ClassID classID);
+    static uint8_t WorkOutKind(ClassID classID);
     // The record of a loaded object, its root bit not yet decided.
-    static UnusedAssetRecord MakeRecord(InstanceID id, Object* object);
-    // Whether the root test of the record may load objects (and so change the
-    // instance-id map): it then waits until the map's walk is over.
-    static bool IsDecidedLater(const UnusedAssetRecord& record);
-    static bool IsRoot(const UnusedAssetRecord& record);
+    static UnusedAssetRecord MakeRecord(InstanceID id, Object* object, ClassID classID);
+    // Whether the root test of a record of the kind may load objects (and so
+    // change the instance-id map): it then waits until the map's walk is over.
+    static bool IsDecidedLater(const UnusedAssetRecord& record, uint8_t kind);
+    static bool IsRoot(const UnusedAssetRecord& record, uint8_t kind);
     // Indexes the page entries by page key.
     void CreateObjectMapping();
     void MarkObjects();
@@ -85,13 +126,16 @@ private:
     void DrainMarkStack();
     void MarkManagers();
     void DeleteObjects();
-    // Appends the record (and its mark byte) of a loaded object that the pass
-    // may destroy or has to follow; roots are marked at once.
-    void AddRecord(const UnusedAssetRecord& record);
+    // Marks what a material refers to: the references its reference
+    // transfer visits, in the same order, read straight from the material.
+    void MarkReferencesOfMaterial(const Material& material);
     void MarkRecord(int recordIndex);
     // Notes how many bytes of the objects of a class in the class-id space
     // are fetched ahead of destroying them: their declared size, bounded.
     void NoteBytesFetched(ClassID classID);
+    // The indexes of the records the pass destroys (those left unmarked), in
+    // record order.
+    void ListUnmarkedRecords(LabeledArray<int32_t>& out) const;
     // Those bytes for the record's object.
     size_t BytesFetchedOf(const UnusedAssetRecord& record) const;
     bool IsMarked(size_t recordIndex) const { return (m_Marks[recordIndex] & kMarked) != 0; }
@@ -100,14 +144,6 @@ private:
     void MarkGameObjectOf(Object* component);
     void AddScriptRoot(ScriptObject* root);
     static void ReportReachableScriptObjects(ScriptObject** objects, int count, void* userData);
-
-    // The records of a page of keys (InstanceIDMap::kPageBits): the index of
-    // the first, and a bit for each key of the page that has one.
-    struct PageRecords {
-        uint32_t pageKey;
-        uint32_t firstRecord;
-        uint64_t present[2];
-    };
 
     // Bits of a mark byte.
     static constexpr uint8_t kMarked = 1;
@@ -134,10 +170,14 @@ private:
     uint32_t m_PageIndexShift = 32;
     // The page entry FindRecord found last (m_Pages is complete by then), or null.
     const PageRecords* m_LastPage = nullptr;
+    // The records to follow while marking; the records to destroy afterwards.
     LabeledArray<int32_t> m_MarkStack;
     // Per class id, the bytes of its objects fetched ahead of destroying them
     // (their declared size, bounded), 0 while not yet known.
     LabeledArray<uint16_t> m_BytesFetched;
+    // Per class id, its kind, 0 while not yet known. Worked out afresh by
+    // each pass: classes may be recorded between passes.
+    LabeledArray<uint8_t> m_ClassKinds;
     ScriptLivenessState* m_ScriptScan = nullptr;
     GenericSlowGarbageCollector m_Collector;
     ReferenceRemapTransfer m_Remap;

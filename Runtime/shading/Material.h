@@ -57,6 +57,9 @@ public:
     // the shader's missing defaults to its saved properties.
     void TransferWrite(BinaryWriteTransfer& transfer) override;
     void TransferRead(BinaryReadTransfer& transfer) override;
+    // The shader, then every saved texture. The unused-asset scan reads the
+    // same references straight from the material (UnusedAssetScan::
+    // MarkReferencesOfMaterial): a reference added here is added there too.
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void FetchOwnedBlocks() const override;
     void FetchOwnedBlocksToDestroy() const override;
@@ -94,6 +97,8 @@ public:
             return m_ResolvedShader;
         return ResolveShader();
     }
+    // The shader's id as stored, without resolving it.
+    InstanceID GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
     // Null only empties the reference; a shader is stored and the sheet
     // rebuilt, the state cache dropped.
     void SetShader(Shader* shader);

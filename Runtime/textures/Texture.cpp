@@ -68,7 +68,9 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
 
 Texture::~Texture()
 {
-    Texture::ReleaseMainThreadResources();
+    // A subclass's destructor that already released leaves nothing to do.
+    if (m_TextureID != kNoTextureID || m_Users.capacity() != 0)
+        Texture::ReleaseMainThreadResources();
 }
 
 ClassID Texture::GetClassID() const
@@ -78,14 +80,33 @@ ClassID Texture::GetClassID() const
 
 bool Texture::ReleaseMainThreadResources()
 {
-    if (m_TextureID != kNoTextureID) {
-        RemoveTextureIDMapEntry(m_TextureID);
-        if (GfxDevice* device = CurrentRealGfxDevice())
-            device->FreeTextureID(m_TextureID);
-        m_TextureID = kNoTextureID;
-    }
-    DetachAllUsers();
+    TextureID noOtherID = kNoTextureID;
+    ReleaseTextureIDs(noOtherID);
     return true;
+}
+
+namespace {
+
+// Removes the id (unless 0) from the texture-id map, frees it on the device
+// (if any) and sets it to 0.
+void ReleaseTextureID(TextureID& id, GfxDevice* device)
+{
+    if (id == kNoTextureID)
+        return;
+    RemoveTextureIDMapEntry(id);
+    if (device != nullptr)
+        device->FreeTextureID(id);
+    id = kNoTextureID;
+}
+
+}  // namespace
+
+void Texture::ReleaseTextureIDs(TextureID& otherID)
+{
+    GfxDevice* device = CurrentRealGfxDevice();
+    ReleaseTextureID(otherID, device);
+    ReleaseTextureID(m_TextureID, device);
+    DetachAllUsers();
 }
 
 void Texture::CheckConsistency()
@@ -183,6 +204,9 @@ void Texture::RemoveUser(Tintscript::TextureEnvironment* user, int index)
 
 void Texture::DetachAllUsers()
 {
+    // No users and no list to free.
+    if (m_Users.capacity() == 0)
+        return;
     for (Tintscript::TextureEnvironment* user : m_Users) {
         user->ownerTexture = nullptr;
         user->ownerIndex = -1;

@@ -134,6 +134,10 @@ public:
     void NotifyUVScaleChanged();
 
 protected:
+    // What ReleaseMainThreadResources does, for a subclass that keeps a
+    // second texture id: that id (unless 0) is removed from the texture-id
+    // map, freed on the device and set to 0 first, then the texture's own.
+    void ReleaseTextureIDs(TextureID& otherID);
     void SetTexelSize(float x, float y)
     {
         m_TexelSizeX = x;

@@ -219,7 +219,10 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode)
 
 Texture2D::~Texture2D()
 {
-    Texture2D::ReleaseMainThreadResources();
+    // ReleaseMainThreadResources, in full: the base's destructor then finds
+    // nothing left to release.
+    Texture2D::UnloadFromDevice(true);
+    ReleaseTextureIDs(m_UnscaledTextureID);
     FreeImageData();
 }
 
@@ -231,13 +234,8 @@ ClassID Texture2D::GetClassID() const
 bool Texture2D::ReleaseMainThreadResources()
 {
     UnloadFromDevice(true);
-    if (m_UnscaledTextureID != kNoTextureID) {
-        RemoveTextureIDMapEntry(m_UnscaledTextureID);
-        if (GfxDevice* device = CurrentRealGfxDevice())
-            device->FreeTextureID(m_UnscaledTextureID);
-        m_UnscaledTextureID = kNoTextureID;
-    }
-    return Texture::ReleaseMainThreadResources();
+    ReleaseTextureIDs(m_UnscaledTextureID);
+    return true;
 }
 
 void Texture2D::Reset()

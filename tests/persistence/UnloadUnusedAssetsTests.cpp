@@ -17,6 +17,7 @@
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/textures/Texture2D.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
@@ -298,6 +299,39 @@ TEST_F(UnloadUnusedAssetsTest, EveryReferenceOfAKeptObjectIsFollowedHoweverManyI
             EXPECT_FALSE(Alive(id)) << id;
         for (InstanceID id : keptIDs)
             DestroyObjectAndFree(Object::FindInstanceID(id));
+    }
+}
+
+TEST_F(UnloadUnusedAssetsTest, AKeptMaterialKeepsItsShaderAndEverySavedTexture)
+{
+    // Whether the material is kept decides for its shader and its textures
+    // alike, stored or made at run time.
+    for (const bool kept : {true, false})
+    {
+        SCOPED_TRACE(kept);
+        auto* material = RunTime<Material>(ClassIDs::Material);
+        if (kept)
+            material->SetHideFlags(4);
+        auto* shader = Stored<Shader>(ClassIDs::Shader);
+        material->SetShader(shader);
+        ASSERT_EQ(material->GetShaderInstanceID(), shader->GetInstanceID());
+        std::vector<InstanceID> used{material->GetInstanceID(), shader->GetInstanceID()};
+        for (const char* name : {"_MainTex", "_BumpMap", "_Detail"})
+        {
+            auto* texture = used.size() % 2 == 0 ? Stored<Texture2D>(ClassIDs::Texture2D)
+                                                 : RunTime<Texture2D>(ClassIDs::Texture2D);
+            material->SetTextureProperty(name, texture);
+            used.push_back(texture->GetInstanceID());
+        }
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        for (InstanceID id : used)
+            EXPECT_EQ(Alive(id), kept) << id;
+        for (InstanceID id : used)
+            if (Object* object = Object::FindInstanceID(id))
+                DestroyObjectAndFree(object);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/shading/TextureEnvironment.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PNGCodec.h"
 #include "Runtime/textures/images/PixelImage.h"
@@ -93,6 +94,43 @@ TEST_F(Texture2DTest, MipMapsOnARestrictedDeviceUploadAScaledAndAPaddedImage)
     ASSERT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(device.uploads[0].bytes, scaledBytes);
     EXPECT_EQ(device.uploads[1].bytes, paddedBytes);
+}
+
+TEST_F(Texture2DTest, DestroyingATextureReleasesBothItsIdsAndSurfacesAndDetachesItsUsers)
+{
+    struct Case {
+        const char* name;
+        int width;
+        bool padded;  // a scaled and a padded surface, each under its own id
+    };
+    const Case cases[] = {{"one surface", 64, false}, {"scaled and padded", 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().npotSupport = 1;
+        Texture2D* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+        ASSERT_TRUE(texture->InitTexture(c.width, 64, TextureFormat::RGBA32, kTextureOptionMipMaps));
+        texture->Apply(false, false);
+        const TextureID id = texture->GetTextureID();
+        const TextureID unscaledID = texture->GetUnscaledTextureID();
+        ASSERT_EQ(unscaledID != id, c.padded);
+        ASSERT_EQ(FindTextureInIDMap(unscaledID), texture);
+        Tintscript::TextureEnvironment users[2];
+        for (Tintscript::TextureEnvironment& user : users)
+            texture->AddUser(&user);
+        device.calls.clear();
+
+        DestroyObjectAndFree(texture);
+
+        EXPECT_EQ(FindTextureInIDMap(id), nullptr);
+        EXPECT_EQ(FindTextureInIDMap(unscaledID), nullptr);
+        EXPECT_EQ(CountCalls("DeleteTexture " + Id(id)), 1);
+        EXPECT_EQ(CountCalls("DeleteTexture " + Id(unscaledID)), 1);
+        EXPECT_EQ(CountCalls("DeleteTexture "), c.padded ? 2 : 1);
+        for (const Tintscript::TextureEnvironment& user : users) {
+            EXPECT_EQ(user.ownerTexture, nullptr);
+            EXPECT_EQ(user.ownerIndex, -1);
+        }
+    }
 }
 
 TEST_F(Texture2DTest, ASixBySixDXT1TextureIsEightByEightOnEveryDevice)
