@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstring>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -34,6 +35,9 @@ constexpr size_t kListingDistance = 64;
 constexpr size_t kOwnedBlocksDistance = 8;
 
 constexpr size_t kCacheLine = 64;
+// Slots of the instance-id map in a cache line, and in a word of bits.
+constexpr size_t kSlotsPerLine = kCacheLine / sizeof(uintptr_t);
+constexpr size_t kSlotsPerWord = 64;
 // The bytes before a block that its free reads.
 constexpr size_t kBlockHeaderBytes = 16;
 // At most this many bytes of an object are fetched ahead of destroying it,
@@ -47,25 +51,34 @@ constexpr size_t kLinesFollowed = 3;
 // by then.
 constexpr size_t kSlotPrefetchDistance = kListingDistance + 2 * kCacheLine / sizeof(uintptr_t);
 
-// Asks the memory system for every line of the bytes [first, end), for
-// writing when the flag says so.
-void FetchLines(const char* first, const char* end, bool forWriting)
+// The most lines the bytes a destruction touches can span: the block's
+// header and the bytes fetched of the object, from any alignment.
+constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetched + kCacheLine - 1) / kCacheLine + 1;
+// Asks the memory system, for writing, for every line of the bytes
+// [first, end) (not empty, at most kMaxLinesToDestroy lines): one request
+// per line, without a loop. Always inlined: a call to a function that only
+// asks for lines may be dropped as having no effect.
+[[gnu::always_inline]] inline void FetchLinesForWriting(const char* first, const char* end)
 {
-    const uintptr_t endAddress = reinterpret_cast<uintptr_t>(end);
-    for (uintptr_t line = reinterpret_cast<uintptr_t>(first) & ~uintptr_t{kCacheLine - 1}; line < endAddress;
-         line += kCacheLine)
+    const uintptr_t firstLine = reinterpret_cast<uintptr_t>(first) & ~uintptr_t{kCacheLine - 1};
+    const size_t lines = (reinterpret_cast<uintptr_t>(end) - 1 - firstLine) / kCacheLine + 1;
+    const char* const line = reinterpret_cast<const char*>(firstLine);
+    static_assert(kMaxLinesToDestroy == 7);
+    switch (std::min(lines, kMaxLinesToDestroy))
     {
-        if (forWriting)
-            __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
-        else
-            __builtin_prefetch(reinterpret_cast<const void*>(line));
+    case 7: __builtin_prefetch(line + 6 * kCacheLine, 1); [[fallthrough]];
+    case 6: __builtin_prefetch(line + 5 * kCacheLine, 1); [[fallthrough]];
+    case 5: __builtin_prefetch(line + 4 * kCacheLine, 1); [[fallthrough]];
+    case 4: __builtin_prefetch(line + 3 * kCacheLine, 1); [[fallthrough]];
+    case 3: __builtin_prefetch(line + 2 * kCacheLine, 1); [[fallthrough]];
+    case 2: __builtin_prefetch(line + kCacheLine, 1); [[fallthrough]];
+    default: __builtin_prefetch(line, 1);
     }
 }
-
 // Asks the memory system for the lines of an object that following its
 // references reads: the engine's assets keep their references and the
 // arrays that hold more of them within their first few lines.
-void FetchObjectToFollow(const Object* object)
+[[gnu::always_inline]] inline void FetchObjectToFollow(const Object* object)
 {
     const char* bytes = reinterpret_cast<const char*>(object);
     for (size_t line = 0; line < kLinesFollowed; ++line)
@@ -75,15 +88,16 @@ void FetchObjectToFollow(const Object* object)
 // Asks the memory system, for writing, for the bytes a destruction touches:
 // the object's, and those just before it, where the memory system keeps the
 // block's header.
-void FetchObjectToDestroy(const Object* object, size_t objectBytes)
+[[gnu::always_inline]] inline void FetchObjectToDestroy(const Object* object, size_t objectBytes)
 {
     const char* bytes = reinterpret_cast<const char*>(object);
-    FetchLines(bytes - kBlockHeaderBytes, bytes + objectBytes, true);
+    FetchLinesForWriting(bytes - kBlockHeaderBytes, bytes + objectBytes);
 }
 
 // Asks the memory system for the line of the slot the given number of slots
 // past a page's first, in the page or, past its end, in the next one (if any).
-void FetchSlotLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next, size_t slot)
+[[gnu::always_inline]] inline void FetchSlotLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
+                                                 size_t slot)
 {
     if (slot < InstanceIDMap::kPageSlots)
         __builtin_prefetch(&page.slots[slot]);
@@ -236,52 +250,99 @@ int UnusedAssetScan::FindLiveObjects()
 void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
                                LabeledArray<int32_t>& decideLater, int& loadedObjects)
 {
-    constexpr size_t kSlotsPerLine = kCacheLine / sizeof(uintptr_t);
+    // Each half of the page fills one word of the page's bits. The objects
+    // fetched ahead of the slots of the first half are those of the second,
+    // those fetched ahead of the second half's the next page's first (for the
+    // last page, its own second half's again: a hint only).
+    static_assert(InstanceIDMap::kPageSlots == 2 * kSlotsPerWord && kListingDistance == kSlotsPerWord);
     PageListing listing;
-    listing.entry = PageRecords{page.pageKey, static_cast<uint32_t>(m_Records.size()), {0, 0}};
-    // The slots whose object ahead lies in this page, then those whose object
-    // ahead lies in the next one (if any).
-    constexpr size_t kSameAhead = InstanceIDMap::kPageSlots - kListingDistance;
-    for (size_t slot = 0; slot < kSameAhead; ++slot)
-    {
-        if (slot % kSlotsPerLine == 0)
-            FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
-        __builtin_prefetch(page.ObjectAt(slot + kListingDistance));
-        ListSlot(page, slot, listing, decideLater, loadedObjects);
-    }
-    for (size_t slot = kSameAhead; slot < InstanceIDMap::kPageSlots; ++slot)
-    {
-        if (slot % kSlotsPerLine == 0)
-            FetchSlotLine(page, next, slot + kSlotPrefetchDistance);
-        if (next != nullptr)
-            __builtin_prefetch(next->ObjectAt(slot - kSameAhead));
-        ListSlot(page, slot, listing, decideLater, loadedObjects);
-    }
-    if (listing.count == 0)
+    PageCursor cursor{listing.Records(), listing.marks, listing.marks, static_cast<uint32_t>(m_Records.size()), 0};
+    const uint32_t keyBase = page.pageKey << InstanceIDMap::kPageBits;
+    const uint32_t firstRecord = cursor.firstRecord;
+    PageRecords entry{page.pageKey, {firstRecord, 0}, {0, 0}};
+    entry.present[0] = ListWord(page, next, 0, &page.slots[kSlotsPerWord], keyBase, cursor, decideLater);
+    entry.firstRecord[1] = firstRecord + static_cast<uint32_t>(cursor.records - listing.Records());
+    entry.present[1] = ListWord(page, next, kSlotsPerWord, next != nullptr ? next->slots : &page.slots[kSlotsPerWord],
+                                keyBase, cursor, decideLater);
+    const size_t count = static_cast<size_t>(cursor.records - listing.Records());
+    loadedObjects += static_cast<int>(count) + cursor.loadedUnlisted;
+    if (count == 0)
         return;
-    m_Records.insert(m_Records.end(), listing.records, listing.records + listing.count);
-    m_Marks.insert(m_Marks.end(), listing.marks, listing.marks + listing.count);
-    m_Pages.push_back(listing.entry);
+    m_Records.insert(m_Records.end(), listing.Records(), cursor.records);
+    m_Marks.insert(m_Marks.end(), listing.marks, listing.marks + count);
+    m_Pages.push_back(entry);
 }
 
-[[gnu::always_inline]] inline void UnusedAssetScan::ListSlot(const InstanceIDMap::Page& page, size_t slot,
-                                                             PageListing& listing, LabeledArray<int32_t>& decideLater,
-                                                             int& loadedObjects)
+[[gnu::always_inline]] inline uint64_t UnusedAssetScan::ListWord(const InstanceIDMap::Page& page,
+                                                                 const InstanceIDMap::Page* next, size_t firstSlot,
+                                                                 const uintptr_t* ahead, uint32_t keyBase,
+                                                                 PageCursor& cursor,
+                                                                 LabeledArray<int32_t>& decideLater)
 {
-    if (!page.Holds(slot))
-        return;
-    Object* object = page.ObjectAt(slot);
-    if (object == nullptr)
-        return;
-    // Only objects whose cached class derives from Object in the class-id
-    // space count as loaded.
-    const ClassID cachedClassID = object->GetCachedClassID();
-    if (static_cast<uint32_t>(cachedClassID) >= static_cast<uint32_t>(kClassIDCount))
-        return;
-    uint8_t kind = KindOf(cachedClassID);
-    if ((kind & kKindObject) == 0)
-        return;
-    ++loadedObjects;
+    const uintptr_t* const slots = &page.slots[firstSlot];
+    uint64_t present = 0;
+    for (size_t i = 0; i < kSlotsPerWord; ++i)
+    {
+        if (i % kSlotsPerLine == 0)
+            FetchSlotLine(page, next, firstSlot + i + kSlotPrefetchDistance);
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead[i] & ~uintptr_t{1}));
+        Object* object = reinterpret_cast<Object*>(slots[i] & ~uintptr_t{1});
+        if (object == nullptr)
+            continue;
+        // Only objects whose cached class derives from Object in the class-id
+        // space count as loaded.
+        const ClassID cachedClassID = object->GetCachedClassID();
+        if (static_cast<uint32_t>(cachedClassID) >= static_cast<uint32_t>(kClassIDCount))
+            continue;
+        const uint8_t kind = KindOf(cachedClassID);
+        const InstanceID id = InstanceIDMap::IDOfKey(keyBase | static_cast<uint32_t>(firstSlot + i));
+        if ((kind & kKindPlain) != 0)
+        {
+            ListPlainObject(object, id, cachedClassID, kind, cursor);
+        }
+        else
+        {
+            if ((kind & kKindObject) == 0)
+                continue;
+            if (!ListOtherObject(object, id, cachedClassID, kind, cursor.RecordIndex(), decideLater, cursor.records,
+                                 cursor.mark))
+            {
+                ++cursor.loadedUnlisted;
+                continue;
+            }
+        }
+        ++cursor.records;
+        ++cursor.mark;
+        present |= uint64_t{1} << i;
+    }
+    return present;
+}
+
+[[gnu::always_inline]] inline void UnusedAssetScan::ListPlainObject(Object* object, InstanceID id, ClassID classID,
+                                                                    uint8_t kind, PageCursor& cursor)
+{
+    // As IsRoot decides for a class of this kind: a component made at run
+    // time, or an object not saved.
+    const bool storedInFile = object->IsPersistent();
+    const bool root = (object->GetHideFlags() & kHideFlagDontSave) != 0 ||
+                      ((kind & kKindComponent) != 0 && !storedInFile);
+    UnusedAssetRecord record;
+    record.object = object;
+    record.instanceID = id;
+    record.flags = (static_cast<uint32_t>(classID) & UnusedAssetRecord::kClassIDMask) |
+                   (storedInFile ? UnusedAssetRecord::kStoredInFileBit : 0) | (root ? UnusedAssetRecord::kRootBit : 0);
+    ::new (static_cast<void*>(cursor.records)) UnusedAssetRecord(record);
+    const bool followed = (kind & kKindLeaf) == 0;
+    *cursor.mark = static_cast<uint8_t>((followed ? kFollowed : 0) | (root ? kMarked : 0));
+    // A root is marked at once, as MarkRecord does.
+    if (root && followed)
+        m_MarkStack.push_back(static_cast<int32_t>(cursor.RecordIndex()));
+}
+
+bool UnusedAssetScan::ListOtherObject(Object* object, InstanceID id, ClassID cachedClassID, uint8_t kind,
+                                      uint32_t recordIndex, LabeledArray<int32_t>& decideLater,
+                                      UnusedAssetRecord* recordOut, uint8_t* markOut)
+{
     // The class cached in the flag word at registration, unless the object
     // has none there.
     ClassID classID = cachedClassID;
@@ -290,11 +351,10 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
         classID = object->GetClassID();
         kind = KindOf(classID);
     }
-    UnusedAssetRecord record = MakeRecord(page.IDAt(slot), object, classID);
+    UnusedAssetRecord record = MakeRecord(id, object, classID);
     // Scene objects made at run time are neither destroyed nor followed.
     if ((kind & kKindSceneObject) != 0 && !record.IsStoredInFile())
-        return;
-    const uint32_t recordIndex = listing.entry.firstRecord + listing.count;
+        return false;
     uint8_t mark = (kind & kKindLeaf) != 0 ? 0 : kFollowed;
     if (IsDecidedLater(record, kind))
     {
@@ -308,22 +368,24 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
         if ((mark & kFollowed) != 0)
             m_MarkStack.push_back(static_cast<int32_t>(recordIndex));
     }
-    listing.entry.present[slot >> 6] |= uint64_t{1} << (slot & 63);
-    listing.records[listing.count] = record;
-    listing.marks[listing.count] = mark;
-    ++listing.count;
+    ::new (static_cast<void*>(recordOut)) UnusedAssetRecord(record);
+    *markOut = mark;
+    return true;
 }
 
 [[gnu::always_inline]] inline uint8_t UnusedAssetScan::KindOf(ClassID classID)
 {
     if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(kClassIDCount))
         return WorkOutKind(classID);
-    uint8_t& kind = m_ClassKinds[static_cast<size_t>(classID)];
-    if (kind == 0)
-    {
-        kind = WorkOutKind(classID);
-        NoteBytesFetched(classID);
-    }
+    const uint8_t kind = m_ClassKinds[static_cast<size_t>(classID)];
+    return kind != 0 ? kind : NoteClass(classID);
+}
+
+uint8_t UnusedAssetScan::NoteClass(ClassID classID)
+{
+    const uint8_t kind = WorkOutKind(classID);
+    m_ClassKinds[static_cast<size_t>(classID)] = kind;
+    NoteBytesFetched(classID);
     return kind;
 }
 
@@ -342,6 +404,9 @@ uint8_t UnusedAssetScan::WorkOutKind(ClassID classID)
         kind |= kKindScriptBehaviour;
     if (classID == ClassIDs::AssetBundle)
         kind |= kKindAssetBundle;
+    constexpr uint8_t kListedApart = kKindSceneObject | kKindScriptBehaviour | kKindAssetBundle;
+    if (classID != 0 && (kind & kKindObject) != 0 && (kind & kListedApart) == 0)
+        kind |= kKindPlain;
     return kind;
 }
 
@@ -446,7 +511,7 @@ const UnusedAssetScan::PageRecords* UnusedAssetScan::FindPage(uint32_t pageKey) 
     }
 }
 
-int UnusedAssetScan::FindRecord(InstanceID id)
+[[gnu::always_inline]] inline int UnusedAssetScan::FindRecord(InstanceID id)
 {
     const uint32_t key = InstanceIDMap::KeyOf(id);
     const uint32_t pageKey = key >> InstanceIDMap::kPageBits;
@@ -466,8 +531,7 @@ int UnusedAssetScan::FindRecord(InstanceID id)
     const uint64_t bit = uint64_t{1} << (slot & 63);
     if ((word & bit) == 0)
         return -1;
-    const int below = (slot >= 64 ? CountBits(page->present[0]) : 0) + CountBits(word & (bit - 1));
-    return static_cast<int>(page->firstRecord) + below;
+    return static_cast<int>(page->firstRecord[slot >> 6]) + CountBits(word & (bit - 1));
 }
 
 [[gnu::always_inline]] inline void UnusedAssetScan::MarkRecord(int recordIndex)
@@ -478,13 +542,18 @@ int UnusedAssetScan::FindRecord(InstanceID id)
         m_MarkStack.push_back(recordIndex);
 }
 
-void UnusedAssetScan::MarkInstanceID(InstanceID id)
+[[gnu::always_inline]] inline void UnusedAssetScan::MarkID(InstanceID id)
 {
     if (id == 0)
         return;
     const int recordIndex = FindRecord(id);
     if (recordIndex >= 0 && !IsMarked(static_cast<size_t>(recordIndex)))
         MarkRecord(recordIndex);
+}
+
+void UnusedAssetScan::MarkInstanceID(InstanceID id)
+{
+    MarkID(id);
 }
 
 void UnusedAssetScan::MarkObject(Object* object)
@@ -599,17 +668,42 @@ void UnusedAssetScan::MarkReferencesOf(int recordIndex)
 
 void UnusedAssetScan::MarkReferencesOfMaterial(const Material& material)
 {
-    MarkInstanceID(material.GetShaderInstanceID());
+    MarkID(material.GetShaderInstanceID());
     for (const auto& entry : material.GetSavedProperties().GetTexEnvs())
-        MarkInstanceID(entry.second.m_Texture.GetInstanceID());
+        MarkID(entry.second.m_Texture.GetInstanceID());
 }
 
-void UnusedAssetScan::ListUnmarkedRecords(LabeledArray<int32_t>& out) const
+void UnusedAssetScan::KeepUnmarkedRecords()
 {
-    const size_t count = m_Marks.size();
-    for (size_t i = 0; i < count; ++i)
-        if (!IsMarked(i))
-            out.push_back(static_cast<int32_t>(i));
+    // Marks are read eight at a time: eight marked records are passed over,
+    // eight unmarked ones moved, at once.
+    constexpr uint64_t kAllMarked = 0x0101010101010101u * kMarked;
+    UnusedAssetRecord* const records = m_Records.data();
+    const uint8_t* const marks = m_Marks.data();
+    const size_t count = m_Records.size();
+    size_t kept = 0;
+    for (size_t first = 0; first < count; first += sizeof(uint64_t))
+    {
+        const size_t end = std::min(count, first + sizeof(uint64_t));
+        if (end - first == sizeof(uint64_t))
+        {
+            uint64_t word;
+            std::memcpy(&word, marks + first, sizeof(word));
+            if ((word & kAllMarked) == kAllMarked)
+                continue;
+            if ((word & kAllMarked) == 0)
+            {
+                std::copy(records + first, records + first + sizeof(uint64_t), records + kept);
+                kept += sizeof(uint64_t);
+                continue;
+            }
+        }
+        for (size_t i = first; i < end; ++i)
+            if ((marks[i] & kMarked) == 0)
+                records[kept++] = records[i];
+    }
+    m_Records.resize(kept);
+    m_Marks.clear();
 }
 
 void UnusedAssetScan::DeleteObjects()
@@ -623,37 +717,33 @@ void UnusedAssetScan::DeleteObjects()
     // taken along is skipped. The records give the objects ahead of time to
     // fetch, and, closer, what freeing an object reads in the memory system
     // and the blocks its destructor frees; these are asked for only while the
-    // record's object is known to be alive. The mark stack, empty once
-    // marking is over and made with room for every record, lists the
-    // unmarked records.
-    LabeledArray<int32_t>& doomed = m_MarkStack;
-    doomed.clear();
-    ListUnmarkedRecords(doomed);
-    // Destroying objects changes neither array.
-    const int32_t* const order = doomed.data();
+    // record's object is known to be alive. Only the unmarked records are
+    // kept for this.
+    KeepUnmarkedRecords();
+    // Destroying objects does not change the records.
     const UnusedAssetRecord* const records = m_Records.data();
     Object::LockRegistry();
     uint64_t expectedRemovals = m_RemovalsAtStart;
     bool recordsValid = true;
-    const size_t count = doomed.size();
+    const size_t count = m_Records.size();
     for (size_t i = 0; i < count; ++i)
     {
         recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;
         if (i + kPrefetchDistance < count)
         {
-            const UnusedAssetRecord& ahead = records[order[i + kPrefetchDistance]];
+            const UnusedAssetRecord& ahead = records[i + kPrefetchDistance];
             FetchObjectToDestroy(ahead.object, BytesFetchedOf(ahead));
         }
         if (i + kOwnedBlocksDistance < count)
         {
-            const UnusedAssetRecord& ahead = records[order[i + kOwnedBlocksDistance]];
+            const UnusedAssetRecord& ahead = records[i + kOwnedBlocksDistance];
             if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
             {
                 PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
                 ahead.object->FetchOwnedBlocksToDestroy();
             }
         }
-        const UnusedAssetRecord& record = records[order[i]];
+        const UnusedAssetRecord& record = records[i];
         Object* object = recordsValid ? record.object : Object::FindInstanceID(record.instanceID);
         if (object == nullptr)
             continue;

@@ -43,10 +43,10 @@ struct UnusedAssetRecord {
 // stays unmarked is destroyed and the persistent manager closes the files it
 // no longer needs. Run() prints the count and the timings. Main thread only.
 // Ids are mapped to records through the records' order, which is the order of
-// the ids' keys: per page of keys, the index of its first record and a bit per
-// key that has a record, so that an id's record index is that first index plus
-// the number of bits below the id's. The pass fills no table as large as the
-// object count.
+// the ids' keys: per half of a page of keys, the index of its first record and
+// a bit per key that has a record, so that an id's record index is that first
+// index plus the number of bits below the id's in its half. The pass fills no
+// table as large as the object count.
 class UnusedAssetScan {
 public:
     explicit UnusedAssetScan(bool includeScripts);
@@ -70,11 +70,12 @@ public:
     static bool IsLeafClass(ClassID classID);
 
 private:
-    // The records of a page of keys (InstanceIDMap::kPageBits): the index of
-    // the first, and a bit for each key of the page that has one.
+    // The records of a page of keys (InstanceIDMap::kPageBits): for each half
+    // of the page, the index of its first record and a bit for each of its
+    // keys that has one.
     struct PageRecords {
         uint32_t pageKey;
-        uint32_t firstRecord;
+        uint32_t firstRecord[2];
         uint64_t present[2];
     };
 
@@ -89,6 +90,9 @@ private:
     static constexpr uint8_t kKindSceneObject = 16;
     static constexpr uint8_t kKindScriptBehaviour = 32;
     static constexpr uint8_t kKindAssetBundle = 64;
+    // Listed by the flag word alone (ListPlainObject): a class other than
+    // Object deriving from Object, and none of the three above.
+    static constexpr uint8_t kKindPlain = 128;
 
     // Makes the records and the page entries of the id mapping, and decides
     // the roots; answers the number of loaded objects (those of classes in the
@@ -99,19 +103,44 @@ private:
     void ListPage(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
                   LabeledArray<int32_t>& decideLater, int& loadedObjects);
     // What listing one page gives, gathered before it is appended to the
-    // records, the mark bytes and the page entries.
+    // records and the mark bytes. Written before read: the records' storage
+    // is left uninitialised.
     struct PageListing {
-        PageRecords entry;
-        uint32_t count = 0;
-        UnusedAssetRecord records[InstanceIDMap::kPageSlots];
+        alignas(UnusedAssetRecord) unsigned char recordBytes[sizeof(UnusedAssetRecord) * InstanceIDMap::kPageSlots];
         uint8_t marks[InstanceIDMap::kPageSlots];
+        UnusedAssetRecord* Records() { return reinterpret_cast<UnusedAssetRecord*>(recordBytes); }
     };
-    // Lists the object of one slot of the page; roots are marked at once.
-    void ListSlot(const InstanceIDMap::Page& page, size_t slot, PageListing& listing,
-                  LabeledArray<int32_t>& decideLater, int& loadedObjects);
+    // Where the listing of a page writes next, and how many loaded objects it
+    // met that get no record.
+    struct PageCursor {
+        UnusedAssetRecord* records;
+        uint8_t* mark;
+        uint8_t* marksStart;
+        uint32_t firstRecord;
+        int loadedUnlisted;
+        // The index the record written next gets.
+        uint32_t RecordIndex() const { return firstRecord + static_cast<uint32_t>(mark - marksStart); }
+    };
+    // Lists the 64 slots of the page from firstSlot on (one word of its bits,
+    // which it answers); ahead are the slots whose objects are fetched ahead
+    // of them, one for one.
+    uint64_t ListWord(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next, size_t firstSlot,
+                      const uintptr_t* ahead, uint32_t keyBase, PageCursor& cursor,
+                      LabeledArray<int32_t>& decideLater);
+    // Writes the record and the mark byte of a loaded object whose class is
+    // of a plain kind (kKindPlain), with its class cached; a root is queued to
+    // be followed unless a leaf.
+    void ListPlainObject(Object* object, InstanceID id, ClassID classID, uint8_t kind, PageCursor& cursor);
+    // The same for any other loaded object; answers whether it gets a record
+    // (run-time scene objects do not).
+    bool ListOtherObject(Object* object, InstanceID id, ClassID cachedClassID, uint8_t kind, uint32_t recordIndex,
+                         LabeledArray<int32_t>& decideLater, UnusedAssetRecord* recordOut, uint8_t* markOut);
     // What the listing needs of a class (kKind* bits), worked out on the
     // class's first object in the pass; any class id.
     uint8_t KindOf(ClassID classID);
+    // Works out and keeps the kind of a class in the class-id space met for
+    // the first time in the pass, and notes its bytes fetched.
+    uint8_t NoteClass(ClassID classID);
     static uint8_t WorkOutKind(ClassID classID);
     // The record of a loaded object, its root bit not yet decided.
     static UnusedAssetRecord MakeRecord(InstanceID id, Object* object, ClassID classID);
@@ -130,12 +159,14 @@ private:
     // transfer visits, in the same order, read straight from the material.
     void MarkReferencesOfMaterial(const Material& material);
     void MarkRecord(int recordIndex);
+    // MarkInstanceID, in place.
+    void MarkID(InstanceID id);
     // Notes how many bytes of the objects of a class in the class-id space
     // are fetched ahead of destroying them: their declared size, bounded.
     void NoteBytesFetched(ClassID classID);
-    // The indexes of the records the pass destroys (those left unmarked), in
-    // record order.
-    void ListUnmarkedRecords(LabeledArray<int32_t>& out) const;
+    // Keeps only the records the pass destroys (those left unmarked), in
+    // their order, at the front of the records; the marks are dropped.
+    void KeepUnmarkedRecords();
     // Those bytes for the record's object.
     size_t BytesFetchedOf(const UnusedAssetRecord& record) const;
     bool IsMarked(size_t recordIndex) const { return (m_Marks[recordIndex] & kMarked) != 0; }
@@ -170,7 +201,7 @@ private:
     uint32_t m_PageIndexShift = 32;
     // The page entry FindRecord found last (m_Pages is complete by then), or null.
     const PageRecords* m_LastPage = nullptr;
-    // The records to follow while marking; the records to destroy afterwards.
+    // The records to follow while marking.
     LabeledArray<int32_t> m_MarkStack;
     // Per class id, the bytes of its objects fetched ahead of destroying them
     // (their declared size, bounded), 0 while not yet known.

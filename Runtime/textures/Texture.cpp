@@ -20,14 +20,19 @@ using TextureTable = google::dense_hash_map<TextureID, Texture*>;
 constexpr TextureID kEmptySlotID = kNoTextureID;
 constexpr TextureID kErasedSlotID = -1;
 
-TextureTable& TextureIDMap()
+[[gnu::noinline]] TextureTable MakeTextureIDMap()
 {
-    static TextureTable table = [] {
-        TextureTable made;
-        made.set_empty_key(kEmptySlotID);
-        made.set_deleted_key(kErasedSlotID);
-        return made;
-    }();
+    TextureTable made;
+    made.set_empty_key(kEmptySlotID);
+    made.set_deleted_key(kErasedSlotID);
+    return made;
+}
+
+// Made on first use; the making stays out of line, so that every use checks
+// the guard in place.
+[[gnu::always_inline]] inline TextureTable& TextureIDMap()
+{
+    static TextureTable table = MakeTextureIDMap();
     return table;
 }
 
@@ -89,11 +94,12 @@ namespace {
 
 // Removes the id (unless 0) from the texture-id map, frees it on the device
 // (if any) and sets it to 0.
-void ReleaseTextureID(TextureID& id, GfxDevice* device)
+void ReleaseTextureID(TextureID& id, TextureTable& table, GfxDevice* device)
 {
     if (id == kNoTextureID)
         return;
-    RemoveTextureIDMapEntry(id);
+    if (IsListableID(id))
+        table.erase(id);
     if (device != nullptr)
         device->FreeTextureID(id);
     id = kNoTextureID;
@@ -103,9 +109,14 @@ void ReleaseTextureID(TextureID& id, GfxDevice* device)
 
 void Texture::ReleaseTextureIDs(TextureID& otherID)
 {
-    GfxDevice* device = CurrentRealGfxDevice();
-    ReleaseTextureID(otherID, device);
-    ReleaseTextureID(m_TextureID, device);
+    if (otherID != kNoTextureID || m_TextureID != kNoTextureID)
+    {
+        // The device and the map are looked up once for both ids.
+        GfxDevice* device = CurrentRealGfxDevice();
+        TextureTable& table = TextureIDMap();
+        ReleaseTextureID(otherID, table, device);
+        ReleaseTextureID(m_TextureID, table, device);
+    }
     DetachAllUsers();
 }
 

@@ -563,11 +563,15 @@ void Texture2D::UnloadFromDevice(bool forceUnloadAll)
 {
     if (m_Unreloadable && !forceUnloadAll)
         return;
-    GfxDevice* device = CurrentGfxDevice();
-    if (device != nullptr && m_Uploaded)
-        device->DeleteTexture(GetTextureID());
-    if (device != nullptr && m_UnscaledUploaded)
-        device->DeleteTexture(m_UnscaledTextureID);
+    // Nothing uploaded: no device to ask.
+    if (m_Uploaded || m_UnscaledUploaded)
+    {
+        GfxDevice* device = CurrentGfxDevice();
+        if (device != nullptr && m_Uploaded)
+            device->DeleteTexture(GetTextureID());
+        if (device != nullptr && m_UnscaledUploaded)
+            device->DeleteTexture(m_UnscaledTextureID);
+    }
     m_Uploaded = false;
     m_UnscaledUploaded = false;
 }

@@ -211,6 +211,71 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
     }
 }
 
+// Kept and unused objects in runs of every length, from single ones to runs
+// longer than a page of ids: exactly the unused ones are destroyed, in the
+// instance-id map's order, and the kept ones stay.
+TEST_F(UnloadUnusedAssetsTest, RunsOfKeptAndUnusedObjectsAreSortedOut)
+{
+    struct Case {
+        const char* name;
+        // Lengths of alternating runs, the first of kept objects.
+        std::vector<int> runs;
+    };
+    const Case cases[] = {
+        {"all kept", {300}},
+        {"none kept", {0, 300}},
+        {"one by one", std::vector<int>(64, 1)},
+        {"runs around eight", {8, 8, 7, 9, 9, 7, 16, 1, 1, 16, 8, 15, 17, 8}},
+        {"long runs across pages", {3, 150, 200, 5, 1, 129, 64}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<InstanceID> created;
+        std::vector<InstanceID> kept;
+        for (size_t run = 0; run < c.runs.size(); ++run)
+        {
+            for (int i = 0; i < c.runs[run]; ++i)
+            {
+                auto* texture = RunTime<Texture2D>(ClassIDs::Texture2D);
+                created.push_back(texture->GetInstanceID());
+                if (run % 2 == 0)
+                {
+                    texture->SetHideFlags(4);
+                    kept.push_back(texture->GetInstanceID());
+                }
+            }
+        }
+        std::sort(created.begin(), created.end());
+        std::sort(kept.begin(), kept.end());
+        LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+        const int before = Object::FindInstanceIDsOfClass(ClassIDs::Object, &inMapOrder, false);
+        std::vector<InstanceID> expected;
+        for (InstanceID id : inMapOrder)
+            if (std::binary_search(created.begin(), created.end(), id) &&
+                !std::binary_search(kept.begin(), kept.end(), id))
+                expected.push_back(id);
+        std::vector<InstanceID> destroyed;
+        const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
+            if (kind == kObjectEventDestroyed)
+                static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
+        };
+        for (InstanceID id : created)
+            Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
+
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+
+        EXPECT_EQ(destroyed, expected);
+        for (InstanceID id : kept)
+            EXPECT_TRUE(Alive(id)) << id;
+        const int unloaded = static_cast<int>(expected.size());
+        EXPECT_EQ(ConsoleCapture::Count(UnloadLine(unloaded, before - unloaded)), 1u) << ConsoleCapture::Text();
+        for (InstanceID id : kept)
+            DestroyObjectAndFree(Object::FindInstanceID(id));
+    }
+}
+
 // An object that an earlier destruction takes along (here its event callback)
 // is skipped when its turn comes; the objects after it are still destroyed,
 // each once. The one taken along lies next to the first or further on, near
