@@ -13,13 +13,7 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "ScriptRuntime/ScriptThread.h"
 
-namespace {
-
-// The calling thread's runtime thread, read on every invocation: a plain
-// pointer in the static TLS block, so reading it is one load.
-thread_local ScriptThread* t_CurrentThread __attribute__((tls_model("initial-exec"))) = nullptr;
-
-}  // namespace
+constinit thread_local ScriptThread* ScriptRuntime::s_CurrentThread __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Detaches a thread that ends while attached on its way out.
 class ScriptThreadSlot {
@@ -27,7 +21,7 @@ public:
     ScriptThread* thread = nullptr;
     ~ScriptThreadSlot()
     {
-        if (thread != nullptr && thread == t_CurrentThread)
+        if (thread != nullptr && thread == ScriptRuntime::s_CurrentThread)
             ScriptRuntime::Get().DetachCurrentThread(thread);
     }
 };
@@ -533,18 +527,20 @@ void ScriptRuntime::Raise(ScriptImage* image, const char* nameSpace, const char*
 
 // ---- Invocation ----
 
-ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception)
+// The entry points start on a cache line, so that the few lines their common
+// path spans do not depend on where the linker happens to place them.
+[[gnu::aligned(64)]] ScriptObject* ScriptRuntime::Invoke(ScriptMethod* method, ScriptObject* target, void** args, ScriptObject** exception)
 {
     return InvokeHere(method, target, args, exception);
 }
 
-ScriptObject* ScriptRuntime::InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
+[[gnu::aligned(64)]] ScriptObject* ScriptRuntime::InvokeOnProcessRuntime(ScriptMethod* method, ScriptObject* target, void** args,
                                                     ScriptObject** exception)
 {
     return ProcessRuntime().InvokeHere(method, target, args, exception);
 }
 
-ScriptObject* ScriptRuntime::InvokeNoArgsOnProcessRuntime(ScriptMethod* method, ScriptObject* target,
+[[gnu::aligned(64)]] ScriptObject* ScriptRuntime::InvokeNoArgsOnProcessRuntime(ScriptMethod* method, ScriptObject* target,
                                                           ScriptObject** exception)
 {
     return ProcessRuntime().InvokeHere(method, target, nullptr, exception);
@@ -583,6 +579,38 @@ ScriptObject* ScriptRuntime::InvokeHere(ScriptMethod* method, ScriptObject* targ
     if (thread != nullptr)
         thread->LeaveInvocation(depthBefore, result);
     return result;
+}
+
+ScriptObject* ScriptRuntime::InvokeNoArgsOutOfLine(ScriptMethod& method, ScriptObject& target)
+{
+    ScriptObject* exception = nullptr;
+    InvokeNoArgsOnProcessRuntime(&method, &target, &exception);
+    return exception;
+}
+
+ScriptObject* ScriptRuntime::TakeThrownInvocation(ScriptThread& thread, size_t depthBefore)
+{
+    ScriptObject* raised = nullptr;
+    try
+    {
+        throw;
+    }
+    catch (const ScriptException& error)
+    {
+        raised = error.Object();
+    }
+    catch (const std::exception& error)
+    {
+        raised = NewException(m_ExceptionClass, error.what());
+    }
+    if (raised == nullptr) [[unlikely]]
+    {
+        thread.LeaveInvocation(depthBefore, nullptr);
+        return nullptr;
+    }
+    ScriptObject* exception = nullptr;
+    FinishRaisedInvocation(raised, &thread, depthBefore, &exception);
+    return exception;
 }
 
 void ScriptRuntime::RaiseUncallable(const ScriptMethod& method)
@@ -663,27 +691,27 @@ size_t ScriptRuntime::Collect()
 
 // ---- Threads ----
 
-ScriptThread* ScriptRuntime::CurrentThread() { return t_CurrentThread; }
+ScriptThread* ScriptRuntime::CurrentThread() { return s_CurrentThread; }
 
 ScriptThread* ScriptRuntime::AttachCurrentThread()
 {
-    if (t_CurrentThread != nullptr)
-        return t_CurrentThread;
-    auto* thread = new ScriptThread(&m_Domain);
+    if (s_CurrentThread != nullptr)
+        return s_CurrentThread;
+    auto* thread = new ScriptThread(*this, &m_Domain);
     {
         std::lock_guard<std::mutex> lock(m_ThreadsMutex);
         m_Threads.push_back(thread);
     }
-    t_CurrentThread = thread;
+    s_CurrentThread = thread;
     t_ThreadSlot.thread = thread;
     return thread;
 }
 
 void ScriptRuntime::DetachCurrentThread(ScriptThread* thread)
 {
-    if (thread == nullptr || thread != t_CurrentThread)
+    if (thread == nullptr || thread != s_CurrentThread)
         return;
-    t_CurrentThread = nullptr;
+    s_CurrentThread = nullptr;
     t_ThreadSlot.thread = nullptr;
     DetachThread(thread);
 }

@@ -17,6 +17,7 @@
 #include "ScriptRuntime/ScriptHandleTable.h"
 #include "ScriptRuntime/ScriptHeap.h"
 #include "ScriptRuntime/ScriptImage.h"
+#include "ScriptRuntime/ScriptThread.h"
 
 class ScriptArray;
 class ScriptObject;
@@ -118,6 +119,12 @@ public:
     [[gnu::visibility("hidden")]] static ScriptObject* InvokeNoArgsOnProcessRuntime(ScriptMethod* method,
                                                                                     ScriptObject* target,
                                                                                     ScriptObject** exception);
+    // The engine's per-frame call of a method without parameters on a
+    // target: InvokeNoArgsOnProcessRuntime with an exception slot, written
+    // into the caller so that a call on an attached thread makes no call
+    // into the runtime besides the method's own. The raised exception, or null.
+    [[gnu::always_inline]] static inline ScriptObject* InvokeNoArgsForEngine(ScriptMethod& method,
+                                                                            ScriptObject& target);
 
     // ---- Collection ----
     ScriptHeap& Heap() { return m_Heap; }
@@ -147,6 +154,16 @@ private:
     [[gnu::always_inline, gnu::visibility("hidden")]] static inline ScriptRuntime& ProcessRuntime();
     [[gnu::always_inline]] inline ScriptObject* InvokeHere(ScriptMethod* method, ScriptObject* target, void** args,
                                                          ScriptObject** exception);
+    // InvokeNoArgsForEngine on a thread that is not attached or for a method
+    // without a body: the call made by the runtime's own entry point.
+    [[gnu::cold, gnu::noinline, gnu::visibility("hidden")]] static ScriptObject* InvokeNoArgsOutOfLine(
+        ScriptMethod& method, ScriptObject& target);
+    // InvokeNoArgsForEngine's ending once the call threw (called from inside
+    // its handler): takes the script exception the thrown one stands for, as
+    // Invoke does, and finishes the invocation with it. Anything else is
+    // thrown on to the caller, as from Invoke.
+    [[gnu::cold, gnu::noinline, gnu::visibility("hidden")]] ScriptObject* TakeThrownInvocation(ScriptThread& thread,
+                                                                                             size_t depthBefore);
     // Raises what calling the method on a null target or without a body raises.
     [[noreturn, gnu::cold, gnu::noinline]] void RaiseUncallable(const ScriptMethod& method);
     // Invoke's ending once the call raised: stores, traces or reports the
@@ -167,6 +184,11 @@ private:
     void RecordStackTrace(ScriptObject* raised, const ScriptThread& thread);
     void RaiseUnhandledException(ScriptObject* raised);
     static void ClearCurrentThreadSlot();
+
+    // The calling thread's runtime thread, read on every invocation: a plain
+    // pointer in the static TLS block, so reading it is one load.
+    [[gnu::visibility("hidden")]] static constinit thread_local ScriptThread* s_CurrentThread
+        __attribute__((tls_model("initial-exec")));
 
     ScriptDomain m_Domain;
     ScriptHeap m_Heap;
@@ -194,6 +216,26 @@ private:
 
     friend class ScriptThreadSlot;
 };
+
+ScriptObject* ScriptRuntime::InvokeNoArgsForEngine(ScriptMethod& method, ScriptObject& target)
+{
+    ScriptThread* const thread = s_CurrentThread;
+    const ScriptInvoker invoker = method.Invoker();
+    if (thread == nullptr || invoker == nullptr) [[unlikely]]
+        return InvokeNoArgsOutOfLine(method, target);
+    const size_t depthBefore = thread->EnterInvocation(method, &target, nullptr);
+    ScriptObject* result;
+    try
+    {
+        result = invoker(thread->Runtime(), &target, nullptr);
+    }
+    catch (...)
+    {
+        return thread->Runtime().TakeThrownInvocation(*thread, depthBefore);
+    }
+    thread->LeaveInvocation(depthBefore, result);
+    return nullptr;
+}
 
 template <class Visit>
 void ScriptRuntime::ForEachStaticReference(bool skipCorlib, Visit&& visit)

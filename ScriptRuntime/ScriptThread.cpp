@@ -8,7 +8,10 @@ namespace {
 constexpr size_t kReservedFrames = 32;
 }  // namespace
 
-ScriptThread::ScriptThread(ScriptDomain* domain) : m_Domain(domain), m_Frames(kReservedFrames) {}
+ScriptThread::ScriptThread(ScriptRuntime& runtime, ScriptDomain* domain)
+    : m_Domain(domain), m_Frames(kReservedFrames), m_Runtime(&runtime)
+{
+}
 
 void ScriptThread::GrowFrames() { m_Frames.resize(m_Frames.size() * 2); }
 

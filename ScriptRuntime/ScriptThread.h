@@ -10,6 +10,7 @@
 class ScriptDomain;
 class ScriptMethod;
 class ScriptObject;
+class ScriptRuntime;
 
 // A native thread attached to the runtime, with the collector roots it holds:
 // - while it runs script code (inside RuntimeInvoke), the invocation's target
@@ -31,8 +32,10 @@ class ScriptObject;
 // do not wait on each other's update of the frame count.
 class ScriptThread {
 public:
-    explicit ScriptThread(ScriptDomain* domain);
+    ScriptThread(ScriptRuntime& runtime, ScriptDomain* domain);
 
+    // The runtime the thread is attached to.
+    ScriptRuntime& Runtime() const { return *m_Runtime; }
     ScriptDomain* Domain() const { return m_Domain; }
     int InvocationDepth() const { return static_cast<int>(m_Depth); }
     // The methods of the invocations in flight, outermost first (owner thread only).
@@ -81,6 +84,7 @@ private:
     // invocations; written by the owner under the mutex.
     std::vector<ScriptObject*> m_Roots;
     std::vector<ScriptObject*> m_Fresh;
+    ScriptRuntime* m_Runtime;
 };
 
 size_t ScriptThread::EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args)

@@ -149,23 +149,27 @@ void ScriptBehaviour::CallPerFrameMethod(int32_t index)
     if (method == nullptr || !IsGameObjectActive())
         return;
     // InvokeNoArgsLogged written out: this runs for every component every frame.
-    ScriptObject* exception = nullptr;
-    ScriptRuntime::InvokeNoArgsOnProcessRuntime(method, GetScriptObject(), &exception);
-    if (exception != nullptr) [[unlikely]]
-        LogScriptException(exception, GetInstanceID());
+    if (ScriptObject* exception = ScriptRuntime::InvokeNoArgsForEngine(*method, *GetScriptObject())) [[unlikely]]
+        LogPerFrameException(exception);
 }
 
-void ScriptBehaviour::Update()
+void ScriptBehaviour::LogPerFrameException(ScriptObject* exception) const
+{
+    LogScriptException(exception, GetInstanceID());
+}
+
+// The per-frame entry points start on a cache line, as the runtime's do.
+[[gnu::aligned(64)]] void ScriptBehaviour::Update()
 {
     CallPerFrameMethod(ScriptAssetCache::kUpdate);
 }
 
-void ScriptBehaviour::FixedUpdate()
+[[gnu::aligned(64)]] void ScriptBehaviour::FixedUpdate()
 {
     CallPerFrameMethod(ScriptAssetCache::kFixedUpdate);
 }
 
-void ScriptBehaviour::LateUpdate()
+[[gnu::aligned(64)]] void ScriptBehaviour::LateUpdate()
 {
     CallPerFrameMethod(ScriptAssetCache::kLateUpdate);
 }

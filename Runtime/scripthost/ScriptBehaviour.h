@@ -211,6 +211,8 @@ private:
     // CallMethodAtIndex's body, written into Update, FixedUpdate and
     // LateUpdate so that a pass's call runs it without a further jump.
     [[gnu::always_inline]] inline void CallPerFrameMethod(int32_t index);
+    // Logs what a per-frame call raised, out of the way of the calls that raise nothing.
+    [[gnu::cold, gnu::noinline]] void LogPerFrameException(ScriptObject* exception) const;
     void CallAwake();
     // Runs Start (once) before the first per-frame call.
     void EnsureStarted()

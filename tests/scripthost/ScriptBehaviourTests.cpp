@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "ScriptRuntime/ScriptThread.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace OrvaneEngine {
@@ -74,6 +78,42 @@ struct Recorder : OrvaneEngine::ScriptBehaviour {
 
 struct AbstractScript : OrvaneEngine::ScriptBehaviour {};
 
+// An Update that fails the way HowItFails() says. A script exception is one
+// made beforehand (Raised()), so that its trace can be read afterwards.
+struct Faulty : OrvaneEngine::ScriptBehaviour {
+    enum class Failure { None, ScriptException, NativeException, ExceptionOfANestedCall };
+    static Failure& HowItFails()
+    {
+        static Failure failure = Failure::None;
+        return failure;
+    }
+    static System::Exception*& Raised()
+    {
+        static System::Exception* raised = nullptr;
+        return raised;
+    }
+    void Update()
+    {
+        Calls().push_back("Faulty");
+        switch (HowItFails()) {
+        case Failure::None:
+            break;
+        case Failure::ScriptException:
+            throw ::ScriptException(Raised());
+        case Failure::NativeException:
+            throw std::runtime_error("engine stalled");
+        case Failure::ExceptionOfANestedCall: {
+            ScriptObject* exception = nullptr;
+            ScriptApi::RuntimeInvoke(ScriptApi::FindMethod(GetClass(), "Stall", 0, 0), this, nullptr, &exception);
+            if (exception != nullptr)
+                throw ::ScriptException(exception);
+            break;
+        }
+        }
+    }
+    void Stall() { throw ::ScriptException(Raised()); }
+};
+
 // Told "OnRenderObject" by the camera registry; may disable another receiver.
 struct RenderObjectReceiver : OrvaneEngine::ScriptBehaviour {
     static ::Behaviour*& DisableOnRender()
@@ -98,6 +138,7 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
 ORVANE_SCRIPT_CLASS(Racing::Recorder, OrvaneEngine::ScriptBehaviour, METHOD(Awake), METHOD(OnEnable), METHOD(Start),
                     METHOD(Update), METHOD(OnDisable), METHOD(OnDestroy));
 ORVANE_SCRIPT_CLASS(Racing::AbstractScript, OrvaneEngine::ScriptBehaviour, CLASS_FLAGS(0x80));
+ORVANE_SCRIPT_CLASS(Racing::Faulty, OrvaneEngine::ScriptBehaviour, METHOD(Update), METHOD(Stall));
 ORVANE_SCRIPT_CLASS(Racing::RenderObjectReceiver, OrvaneEngine::ScriptBehaviour, METHOD(Start), METHOD(OnRenderObject));
 
 namespace {
@@ -179,6 +220,46 @@ TEST_F(ScriptBehaviourTest, AwakeThatRaisesLeavesTheComponentDisabled)
     EXPECT_FALSE(component->GetEnabled());
     EXPECT_FALSE(component->IsStartCalled());
     EXPECT_FALSE(ConsoleCapture::Text().empty());  // the exception was logged
+}
+
+TEST_F(ScriptBehaviourTest, AnExceptionFromUpdateIsLoggedWithItsTraceAndThePassGoesOn)
+{
+    using Failure = Racing::Faulty::Failure;
+    struct Case {
+        Failure failure;
+        const char* trace;  // of the script exception; null: the exception is made from a native one
+    };
+    const Case cases[] = {
+        {Failure::ScriptException, "Racing.Faulty:Update ()"},
+        {Failure::NativeException, nullptr},
+        {Failure::ExceptionOfANestedCall, "Racing.Faulty:Stall ()\nRacing.Faulty:Update ()"},
+    };
+    AddScript("Recorder");
+    AddScript("Faulty");
+    AddScript("Recorder");
+    RunFrame();
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        auto* raised = static_cast<System::Exception*>(
+            runtime.NewException(runtime.CorlibClass("System", "ArgumentException"), "bad lap"));
+        Racing::Faulty::Raised() = raised;
+        Racing::Faulty::HowItFails() = c.failure;
+        Calls().clear();
+        ConsoleCapture capture;
+        RunFrame();
+        Racing::Faulty::HowItFails() = Failure::None;
+        EXPECT_EQ(Calls(), (Log{"Update", "Faulty", "Update"}));
+        EXPECT_EQ(ConsoleCapture::Count("(Filename: "), 1u) << ConsoleCapture::Text();  // logged once
+        if (c.trace != nullptr) {
+            EXPECT_EQ(ScriptString::ToUtf8(raised->_stackTraceString), c.trace);
+        }
+        // The failed call left the thread's frames and roots as they were before it.
+        EXPECT_TRUE(ScriptRuntime::CurrentThread()->Frames().empty());
+    }
+    Calls().clear();
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Update", "Faulty", "Update"}));
 }
 
 TEST_F(ScriptBehaviourTest, DestroyingAgainFromOnDestroyIsReportedOnceAndCallsNothingTwice)
