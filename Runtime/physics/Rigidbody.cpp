@@ -85,8 +85,13 @@ Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Component(lab
 
 Rigidbody::~Rigidbody()
 {
-    ReleaseActor(false);
-    DeleteInterpolationNode();
+    // Without an actor there is no interpolation node either, and what is left
+    // of releasing it, leaving the depth list, the list node's own destructor
+    // does.
+    if (m_Actor != nullptr)
+        ReleaseActor(false);
+    if (m_InterpolationNode != nullptr)
+        DeleteInterpolationNode();
 }
 
 ClassID Rigidbody::GetClassID() const { return ClassIDs::Rigidbody; }

@@ -8,10 +8,8 @@ ActiveGameObjectList* s_Untagged = nullptr;
 uint64_t s_NamesVersion = 0;
 }  // namespace
 
-void ActiveGameObjectNode::Unlink()
+void ActiveGameObjectNode::UnlinkLinked()
 {
-    if (!IsLinked())
-        return;
     ChangeActiveGameObjectNamesVersion();
     previous->next = next;
     next->previous = previous;

@@ -12,7 +12,14 @@ struct ActiveGameObjectNode {
 
     bool IsLinked() const { return next != nullptr; }
     // Removes the node from its list; nothing when unlinked.
-    void Unlink();
+    void Unlink()
+    {
+        if (IsLinked())
+            UnlinkLinked();
+    }
+
+private:
+    void UnlinkLinked();
 };
 
 // A circular list of game objects: entering puts a game object at the newest

@@ -351,6 +351,13 @@ void GameObject::RefreshActivation()
         ActivateGameObject(kNormalDeactivate);
 }
 
+struct GameObject::ListedPass {
+    int32_t deactivationMode;
+    std::span<const ListedGameObject> listed;
+    const HierarchyStamp& stamp;
+    ActivationQueue& queue;
+};
+
 void GameObject::DeactivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed,
                                   const HierarchyStamp& stamp)
 {
@@ -359,7 +366,8 @@ void GameObject::DeactivateListed(int32_t deactivationMode, std::span<const List
     if (!wasActive)
         return;
     ActivationQueue queue(MemoryLabel::TempAlloc);
-    ActivateListed(deactivationMode, listed, 0, stamp, queue);
+    const ListedPass pass{deactivationMode, listed, stamp, queue};
+    ActivateListed(pass, 0);
     queue.AwakeAllInScriptOrder(8);
 }
 
@@ -395,27 +403,28 @@ void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& 
     FinishActivation(active, changed, deactivationMode, queue);
 }
 
-bool GameObject::ActivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed, size_t index,
-                                const HierarchyStamp& stamp, ActivationQueue& queue)
+bool GameObject::ActivateListed(const ListedPass& pass, size_t index)
 {
     bool active = false;
     bool changed = false;
+    const ListedGameObject& self = pass.listed[index];
     if (!BeginActivation(active, changed))
-        return true;
+        return pass.stamp.Holds();
     // The listed children are this game object's children in order while the
     // stamp holds; after a change, the walk goes on from the next child index.
+    // A child's answer already says whether the stamp holds after it.
     bool holds = true;
-    for (size_t child = index + 1; child < listed[index].end; child = listed[child].end)
+    for (size_t child = index + 1; child < self.end; child = pass.listed[child].end)
     {
-        holds = listed[child].go->ActivateListed(deactivationMode, listed, child, stamp, queue) && stamp.Holds();
+        holds = pass.listed[child].go->ActivateListed(pass, child);
         if (!holds)
         {
-            ActivateChildren(deactivationMode, queue, listed[child].childIndex + 1);
+            ActivateChildren(pass.deactivationMode, pass.queue, pass.listed[child].childIndex + 1);
             break;
         }
     }
-    FinishActivation(active, changed, deactivationMode, queue);
-    return holds && stamp.Holds();
+    FinishActivation(active, changed, pass.deactivationMode, pass.queue);
+    return holds && pass.stamp.Holds();
 }
 
 void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first)
@@ -435,23 +444,28 @@ void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& que
 
 void GameObject::ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue)
 {
+    if (!active)
+    {
+        DeactivateComponents(deactivationMode);
+        return;
+    }
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        Component* component = m_Component[i].component.Resolve();
-        if (component == nullptr)
-            continue;
-        if (active)
+        if (Component* component = m_Component[i].component.Resolve())
         {
             component->SetGameObjectInternal(this);
             queue.Add(component);
         }
-        else
-            component->Deactivate(deactivationMode);
     }
-    if (active)
-        UpdateActiveListMembership();
-    else
-        m_ActiveNode.Unlink();
+    UpdateActiveListMembership();
+}
+
+void GameObject::DeactivateComponents(int32_t deactivationMode)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->Deactivate(deactivationMode);
+    m_ActiveNode.Unlink();
 }
 
 void GameObject::UpdateActiveListMembership()

@@ -181,6 +181,9 @@ public:
     void RemoveComponentAtIndex(int index);
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
     Component* GetComponentAtIndex(int index);
+    // Entry index as stored: a walk that must not resolve (nor load) anything
+    // tells a null entry from one not resolved yet (the caller checks the index).
+    const TaggedPPtr<Component>& ComponentEntry(int index) const { return m_Component[index].component; }
     ClassID GetComponentClassIDAtIndex(int index) const { return m_Component[index].classID; }
     int GetComponentIndex(const Component* component);
     Component* QueryComponentExact(ClassID classID);
@@ -288,10 +291,11 @@ private:
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
-    // ActivateRecursively over listed entry index (this game object); false
-    // once the list no longer describes the hierarchy.
-    bool ActivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed, size_t index,
-                        const HierarchyStamp& stamp, ActivationQueue& queue);
+    // What one activation pass over a listed hierarchy works with.
+    struct ListedPass;
+    // ActivateRecursively over the pass's listed entry index (this game
+    // object); false once the list no longer describes the hierarchy.
+    bool ActivateListed(const ListedPass& pass, size_t index);
     // The first half of an activation step: marks the pass and works out the
     // state again. False (with the error) when a pass is already running here.
     bool BeginActivation(bool& active, bool& changed);
@@ -300,6 +304,8 @@ private:
     // as it is at each step.
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
+    // The deactivating half of ApplyActivationChange.
+    void DeactivateComponents(int32_t deactivationMode);
     void RemoveUnloadableComponents();
     void RemoveBrokenComponents();
     void RemoveDuplicateEntriesAndFixClassIDs();

@@ -346,22 +346,39 @@ void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.
 // the object fetched earlier).
 constexpr size_t kFetchObjectAhead = 8;
 constexpr size_t kFetchEntryAhead = 4;
+static_assert(kFetchEntryAhead <= kFetchObjectAhead);
+
+// Unregisters and deletes one object of the batch; null entries are skipped.
+[[gnu::always_inline]] inline void DestroyBatchEntry(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Object::UnregisterInstanceID(object);
+    Object::DeleteWithoutUnregister(object);
+}
 
 void DestroyBatch(const LabeledArray<Object*>& batch)
 {
     Object::LockRegistry();
+    Object* const* objects = batch.data();
     const size_t count = batch.size();
-    for (size_t i = 0; i < count; ++i)
+    // Every entry but the last few has both entries ahead of it: that part
+    // runs without checking the bounds.
+    const size_t bothAhead = count > kFetchObjectAhead ? count - kFetchObjectAhead : 0;
+    size_t i = 0;
+    for (; i < bothAhead; ++i)
     {
-        if (i + kFetchObjectAhead < count && batch[i + kFetchObjectAhead] != nullptr)
-            __builtin_prefetch(batch[i + kFetchObjectAhead], 1);
-        if (i + kFetchEntryAhead < count && batch[i + kFetchEntryAhead] != nullptr)
-            Object::PrefetchRegistryEntry(batch[i + kFetchEntryAhead]);
-        Object* object = batch[i];
-        if (object == nullptr)
-            continue;
-        Object::UnregisterInstanceID(object);
-        Object::DeleteWithoutUnregister(object);
+        if (Object* ahead = objects[i + kFetchObjectAhead])
+            __builtin_prefetch(ahead, 1);
+        if (Object* ahead = objects[i + kFetchEntryAhead])
+            Object::PrefetchRegistryEntry(ahead);
+        DestroyBatchEntry(objects[i]);
+    }
+    for (; i < count; ++i)
+    {
+        if (i + kFetchEntryAhead < count && objects[i + kFetchEntryAhead] != nullptr)
+            Object::PrefetchRegistryEntry(objects[i + kFetchEntryAhead]);
+        DestroyBatchEntry(objects[i]);
     }
     Object::UnlockRegistry();
 }
@@ -424,14 +441,52 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     PrepareChildren(go, count, walk, fetch);
 }
 
+// What listing a hierarchy makes: the game objects in pre-order and, in the
+// order the collection takes them (see CollectListed), the objects it would
+// collect from them. The objects are complete while every component entry met
+// was resolved already (a null entry adds nothing).
+struct HierarchyListing {
+    HierarchyList& listed;
+    LabeledArray<Object*>& objects;
+    bool objectsComplete = true;
+
+    void Clear()
+    {
+        listed.clear();
+        objects.clear();
+        objectsComplete = true;
+    }
+};
+
+// Appends the game object's components, then the game object, as CollectGameObject
+// takes them, without resolving anything.
+void ListObjectsOf(GameObject& go, HierarchyListing& listing)
+{
+    if (!listing.objectsComplete)
+        return;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        const TaggedPPtr<Component>& entry = go.ComponentEntry(i);
+        if (!entry.IsResolved())
+        {
+            listing.objectsComplete = false;
+            return;
+        }
+        if (Component* component = entry.GetResolvedOrNull())
+            listing.objects.push_back(component);
+    }
+    listing.objects.push_back(&go);
+}
+
 // Lists the hierarchy of go (go first, at child index childIndex of its
 // parent) in pre-order, once, for the deactivation and the passes below to run
-// over instead of walking the transforms again. Resolves
-// nothing: false, with a partial list, when a link on the way is not resolved
-// yet (the walks that resolve as they go then run, so that nothing is loaded
-// earlier than it would be).
-bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch, int childIndex)
+// over instead of walking the transforms again, and its objects as the
+// collection would take them. Resolves nothing: false, with a partial list,
+// when a link on the way is not resolved yet (the walks that resolve as they
+// go then run, so that nothing is loaded earlier than it would be).
+bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, int childIndex)
 {
+    HierarchyList& listed = listing.listed;
     const size_t self = listed.size();
     listed.push_back(ListedGameObject{&go, 0, childIndex});
     if (Transform* transform = go.GetTransform())
@@ -449,10 +504,11 @@ bool ListHierarchy(GameObject& go, HierarchyList& listed, ChildFetch fetch, int 
             if (child->IsAttached() && child->GetResolvedGameObjectOrNull() == nullptr)
                 return false;
             GameObject* childObject = child->GetGameObjectPtr();
-            if (childObject != nullptr && !ListHierarchy(*childObject, listed, fetch, i))
+            if (childObject != nullptr && !ListHierarchy(*childObject, listing, fetch, i))
                 return false;
         }
     }
+    ListObjectsOf(go, listing);
     listed[self].end = listed.size();
     return true;
 }
@@ -545,6 +601,15 @@ void CollectHierarchy(GameObject& go, LabeledArray<Object*>& batch, LabeledArray
         CollectHierarchy(*walk[i], batch, walk);
     CutWalk(walk, first);
     CollectGameObject(go, batch);
+}
+
+// What CollectObject does besides adding to the batch, over objects listed
+// for it in batch order.
+void DetachPersistentFromFiles(const LabeledArray<Object*>& objects)
+{
+    for (Object* object : objects)
+        if (object->IsPersistent())
+            DetachFromFile(object);
 }
 
 // CollectHierarchy over listed entry index: the children's subtrees in order,
@@ -928,13 +993,31 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 }
 
 // Lists the hierarchy anew when the list no longer describes it.
-bool RelistIfChanged(GameObject& go, HierarchyList& listed, HierarchyStamp& stamp, bool listIntact)
+bool RelistIfChanged(GameObject& go, HierarchyListing& listing, HierarchyStamp& stamp, bool listIntact)
 {
     if (listIntact && stamp.Holds())
         return true;
-    listed.clear();
+    listing.Clear();
     stamp = HierarchyStamp::Now();
-    return ListHierarchy(go, listed, ChildFetch::kSkip, -1);
+    return ListHierarchy(go, listing, ChildFetch::kSkip, -1);
+}
+
+// Fills the batch as CollectHierarchy would: from the listing while it still
+// describes the hierarchy.
+void CollectIntoBatch(GameObject& go, const HierarchyListing& listing, bool listIntact, const HierarchyStamp& stamp,
+                      DestroyArrays& arrays)
+{
+    if (listIntact && stamp.Holds() && listing.objectsComplete)
+    {
+        // The listed objects are the batch already.
+        DetachPersistentFromFiles(arrays.batch);
+        return;
+    }
+    arrays.batch.clear();
+    if (listIntact && stamp.Holds())
+        CollectListed(arrays.listed, 0, arrays.batch);
+    else
+        CollectHierarchy(go, arrays.batch, arrays.walk);
 }
 
 void DestroyGameObject(GameObject* go)
@@ -950,7 +1033,8 @@ void DestroyGameObject(GameObject* go)
     // over the list while nothing changes the hierarchy, and walk it where
     // something did.
     HierarchyStamp stamp = HierarchyStamp::Now();
-    bool listIntact = ListHierarchy(*go, arrays->listed, ChildFetch::kAhead, -1);
+    HierarchyListing listing{arrays->listed, arrays->batch};
+    bool listIntact = ListHierarchy(*go, listing, ChildFetch::kAhead, -1);
     if (listIntact)
         go->DeactivateListed(kWillDestroyGameObject, arrays->listed, stamp);
     else
@@ -960,7 +1044,7 @@ void DestroyGameObject(GameObject* go)
         ReturnDestroyArrays(arrays);
         return;
     }
-    listIntact = RelistIfChanged(*go, arrays->listed, stamp, listIntact);
+    listIntact = RelistIfChanged(*go, listing, stamp, listIntact);
     size_t count = 0;
     if (listIntact)
         listIntact = PrepareListed(arrays->listed, stamp, count, arrays->walk);
@@ -968,10 +1052,7 @@ void DestroyGameObject(GameObject* go)
         PrepareHierarchy(*go, count, arrays->walk, fetch);
     listIntact = DetachListedRoot(*go, stamp) && listIntact;
     arrays->batch.reserve(count);
-    if (listIntact && stamp.Holds())
-        CollectListed(arrays->listed, 0, arrays->batch);
-    else
-        CollectHierarchy(*go, arrays->batch, arrays->walk);
+    CollectIntoBatch(*go, listing, listIntact, stamp, *arrays);
     DestroyBatch(arrays->batch);
     ReturnDestroyArrays(arrays);
 }

@@ -20,11 +20,6 @@ constexpr uint32_t kAwakeChange = kLocalValuesChanged | kRefreshed;             
 constexpr uint32_t kChildChange = kPositionChanged | kInheritedChange;                        // 0x101
 constexpr uint32_t kSendsTransformChangedBit = 8;
 
-// Objects read on loading threads change their lists too, hence the atomic
-// increment (a lost one could bring the count back to a value a walk saw);
-// the count is only compared, so relaxed order is enough.
-constinit std::atomic<uint64_t> s_HierarchyChanges{0};
-
 void SanitizeNonFinite(float& value)
 {
     if (!std::isfinite(value))
@@ -32,6 +27,8 @@ void SanitizeNonFinite(float& value)
 }
 
 }  // namespace
+
+constinit std::atomic<uint64_t> Transform::s_HierarchyChanges{0};
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
@@ -167,8 +164,6 @@ void Transform::EraseChildEntryAt(size_t index)
     m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(index));
     NoteHierarchyChange();
 }
-
-uint64_t Transform::HierarchyChangeCount() { return s_HierarchyChanges.load(std::memory_order_relaxed); }
 
 void Transform::NoteHierarchyChange() { s_HierarchyChanges.fetch_add(1, std::memory_order_relaxed); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/core/math/Matrix33f.h"
@@ -120,7 +121,7 @@ public:
     // to any game object's component list (what decides which game objects lie
     // below which). A walk that listed a hierarchy earlier reuses its list
     // while the count (and the registry's removal count) stand where they did.
-    static uint64_t HierarchyChangeCount();
+    static uint64_t HierarchyChangeCount() { return s_HierarchyChanges.load(std::memory_order_relaxed); }
     // Counts one such change; any thread.
     static void NoteHierarchyChange();
 
@@ -228,6 +229,11 @@ private:
     uint8_t m_SendsTransformChanged = 0;
     mutable ChildList m_Children;
     mutable TaggedPPtr<Transform> m_Father;
+
+    // Objects read on loading threads change their lists too, hence the atomic
+    // increment (a lost one could bring the count back to a value a walk saw);
+    // the count is only compared, so relaxed order is enough.
+    static std::atomic<uint64_t> s_HierarchyChanges;
 };
 
 // Normalises a rotation; a length below 1e-5 (or a non-finite one) gives the

@@ -687,6 +687,52 @@ TEST_F(GameObjectUtilityTest, HierarchyChangedByADeactivationIsDeactivatedAsItSt
     }
 }
 
+// The deactivation for destruction tells only the game objects that were
+// active in the hierarchy, each working out its state from the parent its
+// transform names, whatever list the parent's transform keeps.
+TEST_F(GameObjectUtilityTest, DestructionDeactivatesWhatWasActiveUnderItsOwnParent)
+{
+    struct Case {
+        const char* name;
+        // Run before the destruction; Outside is an active root outside the hierarchy.
+        std::function<void(const FiveNodeTree& tree, GameObject& outside)> arrange;
+        std::vector<std::string> deactivated;
+    };
+    const std::vector<Case> cases = {
+        {"all active", [](const FiveNodeTree&, GameObject&) {},
+         {"deactivate A1 3", "deactivate A 3", "deactivate B1 3", "deactivate B 3", "deactivate R 3"}},
+        {"a child inactive itself", [](const FiveNodeTree& tree, GameObject&) { tree.a->SetActive(false); },
+         {"deactivate B1 3", "deactivate B 3", "deactivate R 3"}},
+        {"a leaf inactive itself", [](const FiveNodeTree& tree, GameObject&) { tree.b1->SetActive(false); },
+         {"deactivate A1 3", "deactivate A 3", "deactivate B 3", "deactivate R 3"}},
+        {"a leaf naming an active parent outside",
+         [](const FiveNodeTree& tree, GameObject& outside) {
+             tree.a1->GetTransform()->SetFatherEntry(outside.GetTransform());
+         },
+         {"deactivate A 3", "deactivate B1 3", "deactivate B 3", "deactivate R 3"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* outside = CreateGameObject("Outside", {"Transform"});
+        const FiveNodeTree tree = MakeFiveNodeTree();
+        c.arrange(tree, *outside);
+        const size_t before = Object::RegisteredObjectCount();
+        Log().clear();
+        ConsoleCapture::Text().clear();
+
+        DestroyObjectChecked(tree.root, false);
+        std::vector<std::string> deactivated;
+        for (const std::string& line : Log())
+            if (line.rfind("deactivate ", 0) == 0)
+                deactivated.push_back(line);
+        EXPECT_EQ(deactivated, c.deactivated);
+        EXPECT_EQ(Object::RegisteredObjectCount(), before - 15);
+        EXPECT_EQ(ConsoleCapture::Text(), "");
+        DestroyObjectChecked(outside, false);
+    }
+}
+
 TEST_F(GameObjectUtilityTest, SecondDestroyFromADestroyCallbackIsReported)
 {
     GameObject* go = CreateGameObject("X", {"Transform", "MeshFilter"});
@@ -717,6 +763,46 @@ TEST_F(GameObjectUtilityTest, PersistentObjectsAreMarkedDestroyedInTheirFile)
     DestroyGameObject(go);
     EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{id, 1}}));
     EXPECT_FALSE(Alive(id));
+}
+
+// Every persistent object of a destroyed hierarchy is marked destroyed in its
+// file, in the order the objects are destroyed: children first, each game
+// object's components before it.
+TEST_F(GameObjectUtilityTest, PersistentObjectsOfAHierarchyAreMarkedDestroyedInDestructionOrder)
+{
+    InMemoryPersistentManager files;
+    const FiveNodeTree tree = MakeFiveNodeTree();
+    const std::vector<Object*> persistent = {tree.root->GetTransform(), tree.a->GetComponentAtIndex(1), tree.a1};
+    for (Object* object : persistent)
+        Object::SetPersistent(object, true);
+    const InstanceID rootTransform = persistent[0]->GetInstanceID();
+    const InstanceID aProbe = persistent[1]->GetInstanceID();
+    const InstanceID a1 = persistent[2]->GetInstanceID();
+    const size_t before = Object::RegisteredObjectCount();
+
+    DestroyObjectChecked(tree.root, false);
+    EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{a1, 1}, {aProbe, 1}, {rootTransform, 1}}));
+    EXPECT_EQ(Object::RegisteredObjectCount(), before - 15);
+}
+
+// A component entry not resolved yet when the destruction starts is loaded
+// when a pass reaches it, and the component is destroyed with the rest.
+TEST_F(GameObjectUtilityTest, ComponentLoadedDuringTheDestructionIsDestroyedWithItsHierarchy)
+{
+    InMemoryPersistentManager files;
+    const FiveNodeTree tree = MakeFiveNodeTree();
+    // A file's object: a positive id, loaded on first use.
+    constexpr InstanceID id = 4242;
+    ASSERT_FALSE(Alive(id));
+    files.stored[id] = Probe::kClassID;
+    tree.a1->GetComponentListInternal().push_back({Probe::kClassID, TaggedPPtr<Component>::FromInstanceID(id)});
+    const size_t before = Object::RegisteredObjectCount();
+
+    DestroyObjectChecked(tree.root, false);
+    EXPECT_EQ(files.reads, (std::vector<InstanceID>{id}));
+    EXPECT_EQ(files.detaches, (std::vector<std::pair<InstanceID, int>>{{id, 1}}));
+    EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(Object::RegisteredObjectCount(), before - 15);
 }
 
 TEST_F(GameObjectUtilityTest, AssetBundlesAreNotDestroyedDirectly)
