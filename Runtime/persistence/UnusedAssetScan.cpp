@@ -33,6 +33,10 @@ constexpr size_t kListingDistance = 64;
 // How many objects ahead the blocks an object owns are fetched: by then the
 // object itself has had time to arrive.
 constexpr size_t kOwnedBlocksDistance = 8;
+// The same two distances while following references: following an object
+// does much less work than destroying one, so the fetches run further ahead.
+constexpr size_t kFollowDistance = 32;
+constexpr size_t kFollowedBlocksDistance = 16;
 
 constexpr size_t kCacheLine = 64;
 // Slots of the instance-id map in a cache line, and in a word of bits.
@@ -582,10 +586,10 @@ void UnusedAssetScan::DrainMarkStack()
         // one fetched earlier (its references often lie there). Marking
         // destroys nothing, so every record's object is alive here.
         const size_t depth = m_MarkStack.size();
-        if (depth > kPrefetchDistance)
-            FetchObjectToFollow(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kPrefetchDistance])].object);
-        if (depth > kOwnedBlocksDistance)
-            m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kOwnedBlocksDistance])].object->FetchOwnedBlocks();
+        if (depth > kFollowDistance)
+            FetchObjectToFollow(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowDistance])].object);
+        if (depth > kFollowedBlocksDistance)
+            m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowedBlocksDistance])].object->FetchOwnedBlocks();
         const int recordIndex = m_MarkStack.back();
         m_MarkStack.pop_back();
         MarkReferencesOf(recordIndex);

@@ -157,15 +157,20 @@ void Material::FetchOwnedBlocks() const
 
 namespace {
 
-// Asks for the first line of a saved-property array's storage and for what
-// freeing that storage reads in the memory system.
+// Asks, for writing, for the first line of a saved-property array's storage
+// (the free links the block through it) and for the word before it, where
+// the memory system keeps the block's header: a block starting a line has
+// its header in the line before. Then for what freeing that storage reads
+// in the memory system's map.
 template <class Value>
 void FetchArrayToFree(const OrvanePropertySheet::Map<Value>& values)
 {
     if (values.capacity() == 0)
         return;
-    __builtin_prefetch(values.data());
-    PrefetchForFree(values.data(), values.get_allocator().GetLabel());
+    const char* const block = reinterpret_cast<const char*>(values.data());
+    __builtin_prefetch(block - sizeof(uint32_t));
+    __builtin_prefetch(block, 1);
+    PrefetchForFree(block, values.get_allocator().GetLabel());
 }
 
 }  // namespace
