@@ -110,6 +110,39 @@ std::string UnloadLine(int unloaded, int now)
            std::to_string(now) + ".\n";
 }
 
+// Runs a pass and checks that it destroys, in the instance-id map's order,
+// exactly the loaded objects that are not kept (and, when among is given, are
+// listed there, both sorted), keeps the kept ones and prints its line; then
+// destroys the kept ones.
+void ExpectPassDestroysAllBut(const std::vector<InstanceID>& kept, const std::vector<InstanceID>* among = nullptr)
+{
+    LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
+    const int before = Object::FindInstanceIDsOfClass(ClassIDs::Object, &inMapOrder, false);
+    std::vector<InstanceID> expected;
+    for (InstanceID id : inMapOrder)
+        if ((among == nullptr || std::binary_search(among->begin(), among->end(), id)) &&
+            !std::binary_search(kept.begin(), kept.end(), id))
+            expected.push_back(id);
+    std::vector<InstanceID> destroyed;
+    const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
+        if (kind == kObjectEventDestroyed)
+            static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
+    };
+    for (InstanceID id : among != nullptr ? *among : std::vector<InstanceID>(inMapOrder.begin(), inMapOrder.end()))
+        Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
+
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+
+    EXPECT_EQ(destroyed, expected);
+    for (InstanceID id : kept)
+        EXPECT_NE(Object::FindInstanceID(id), nullptr) << id;
+    const int unloaded = static_cast<int>(expected.size());
+    EXPECT_EQ(ConsoleCapture::Count(UnloadLine(unloaded, before - unloaded)), 1u) << ConsoleCapture::Text();
+    for (InstanceID id : kept)
+        DestroyObjectAndFree(Object::FindInstanceID(id));
+}
+
 }  // namespace
 
 TEST_F(UnloadUnusedAssetsTest, ATextureHeldOnlyByAnUnreferencedMaterialGoesWithIt)
@@ -184,30 +217,7 @@ TEST_F(UnloadUnusedAssetsTest, ManyCandidatesAreDestroyedInTheInstanceIdMapsOrde
         }
         std::sort(kept.begin(), kept.end());
         // Expected: every other object, in the instance-id map's order.
-        LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
-        const int before = Object::FindInstanceIDsOfClass(ClassIDs::Object, &inMapOrder, false);
-        std::vector<InstanceID> expected;
-        for (InstanceID id : inMapOrder)
-            if (!std::binary_search(kept.begin(), kept.end(), id))
-                expected.push_back(id);
-        std::vector<InstanceID> destroyed;
-        const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
-            if (kind == kObjectEventDestroyed)
-                static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
-        };
-        for (InstanceID id : inMapOrder)
-            Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
-
-        ConsoleCapture console;
-        UnloadUnusedAssets(false);
-
-        EXPECT_EQ(destroyed, expected);
-        for (InstanceID id : kept)
-            EXPECT_TRUE(Alive(id)) << id;
-        const int unloaded = static_cast<int>(expected.size());
-        EXPECT_EQ(ConsoleCapture::Count(UnloadLine(unloaded, before - unloaded)), 1u) << ConsoleCapture::Text();
-        for (InstanceID id : kept)
-            DestroyObjectAndFree(Object::FindInstanceID(id));
+        ExpectPassDestroysAllBut(kept);
     }
 }
 
@@ -248,31 +258,7 @@ TEST_F(UnloadUnusedAssetsTest, RunsOfKeptAndUnusedObjectsAreSortedOut)
         }
         std::sort(created.begin(), created.end());
         std::sort(kept.begin(), kept.end());
-        LabeledArray<InstanceID> inMapOrder{LabelAllocator<InstanceID>(MemoryLabel::TempAlloc)};
-        const int before = Object::FindInstanceIDsOfClass(ClassIDs::Object, &inMapOrder, false);
-        std::vector<InstanceID> expected;
-        for (InstanceID id : inMapOrder)
-            if (std::binary_search(created.begin(), created.end(), id) &&
-                !std::binary_search(kept.begin(), kept.end(), id))
-                expected.push_back(id);
-        std::vector<InstanceID> destroyed;
-        const auto recordDestruction = [](void* userData, Object* sender, int32_t kind) {
-            if (kind == kObjectEventDestroyed)
-                static_cast<std::vector<InstanceID>*>(userData)->push_back(sender->GetInstanceID());
-        };
-        for (InstanceID id : created)
-            Object::AttachEventCallback(Object::FindInstanceID(id), recordDestruction, &destroyed);
-
-        ConsoleCapture console;
-        UnloadUnusedAssets(false);
-
-        EXPECT_EQ(destroyed, expected);
-        for (InstanceID id : kept)
-            EXPECT_TRUE(Alive(id)) << id;
-        const int unloaded = static_cast<int>(expected.size());
-        EXPECT_EQ(ConsoleCapture::Count(UnloadLine(unloaded, before - unloaded)), 1u) << ConsoleCapture::Text();
-        for (InstanceID id : kept)
-            DestroyObjectAndFree(Object::FindInstanceID(id));
+        ExpectPassDestroysAllBut(kept, &created);
     }
 }
 

@@ -82,20 +82,11 @@ public:
     // pointer is not a live block of this heap or the thread's cache of it
     // is not set up yet.
     bool FreeWithCache(void* ptr, ThreadCache* caches);
-    // Asks the memory system ahead of time for what a later free of the
-    // pointer through the thread's cache of this heap reads beyond the block
-    // itself: the block's byte in the map. The cache's map hint learns the
-    // block's span, so that the free finds the byte without a look-up;
-    // nothing else changes. Does nothing useful (but no harm) for a pointer
-    // this heap does not own, and nothing at all while the thread's cache of
-    // it is not set up (a hint of a cache out of use stays empty).
+    // Asks ahead for what a later free of the pointer through the thread's
+    // cache of this heap reads beyond the block (ThreadCache::PrefetchForFree).
     [[gnu::always_inline]] void PrefetchForFree(const void* ptr, ThreadCache* caches) const
     {
-        if (m_CacheIndex < 0)
-            return;
-        ThreadCache& cache = caches[m_CacheIndex];
-        if (cache.IsAttachedTo(this))
-            m_Blocks.PrefetchAndLearn(ptr, cache.mapHint);
+        ThreadCache::PrefetchForFree(caches, m_CacheIndex, this, m_Blocks, ptr);
     }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
 

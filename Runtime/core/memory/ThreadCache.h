@@ -78,6 +78,22 @@ public:
     {
         return m_Owner.load(std::memory_order_relaxed) == owner;
     }
+    // For a heap's free fast path asked ahead of time: when the calling
+    // thread's cache at the index is in use by the owner, asks the memory
+    // system for the block's byte in the owner's map and lets the cache's map
+    // hint learn the block's span, so that the free finds the byte without a
+    // look-up; nothing else changes. Any pointer may be asked about: one the
+    // owner does not hold is harmless. Does nothing for a cache out of use
+    // (its hint stays empty) or a heap without caches (index below 0).
+    [[gnu::always_inline]] static void PrefetchForFree(ThreadCache* caches, int index, const ThreadCacheOwner* owner,
+                                                       const BlockAddressMap& blocks, const void* ptr)
+    {
+        if (index < 0)
+            return;
+        ThreadCache& cache = caches[index];
+        if (cache.IsAttachedTo(owner))
+            blocks.PrefetchAndLearn(ptr, cache.mapHint);
+    }
 
     // The most recently parked block of the bin's current chain, or null.
     void* Pop(size_t bin)
