@@ -67,11 +67,24 @@ constexpr size_t kFetchScriptObjectAhead = 8;
 // two cache lines.
 constexpr size_t kHotFieldBytes = 64;
 
-inline void FetchFields(const Behaviour* behaviour)
+// Prefetch-only helpers are forced inline: a call to a function without
+// effects would be dropped by the compiler.
+[[gnu::always_inline]] inline void FetchFields(const Behaviour* behaviour)
 {
     const char* first = reinterpret_cast<const char*>(behaviour);
     __builtin_prefetch(first);
     __builtin_prefetch(first + kHotFieldBytes - 1);
+}
+
+// What a per-frame call reads beyond the behaviour: its script object and
+// its game object's active state (each call is preceded by that check).
+[[gnu::always_inline]] inline void FetchCallTargets(const Behaviour* behaviour)
+{
+    if (behaviour == nullptr)
+        return;
+    __builtin_prefetch(behaviour->GetScriptObject());
+    if (const GameObject* go = behaviour->GetResolvedGameObjectOrNull())
+        go->FetchActiveState();
 }
 
 }  // namespace
@@ -87,16 +100,8 @@ void BehaviourList::CallEach(Operation operation)
     size_t i = 0;
     for (; i < fetchedAll; ++i)
     {
-        // Written out here: a separate function would only prefetch, and the
-        // compiler drops calls to functions without effects.
         FetchFields(m_Slots[i + kFetchBehaviourAhead].owner);
-        if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
-        {
-            __builtin_prefetch(ahead->GetScriptObject());
-            // Each call is preceded by its game object's active check.
-            if (const GameObject* go = ahead->GetResolvedGameObjectOrNull())
-                go->FetchActiveState();
-        }
+        FetchCallTargets(m_Slots[i + kFetchScriptObjectAhead].owner);
         // Read afresh after every call: the slot may have been emptied.
         if (Behaviour* behaviour = m_Slots[i].owner)
             (behaviour->*operation)();
@@ -104,12 +109,7 @@ void BehaviourList::CallEach(Operation operation)
     for (; i < count; ++i)
     {
         if (i + kFetchScriptObjectAhead < count)
-            if (const Behaviour* ahead = m_Slots[i + kFetchScriptObjectAhead].owner)
-            {
-                __builtin_prefetch(ahead->GetScriptObject());
-                if (const GameObject* go = ahead->GetResolvedGameObjectOrNull())
-                    go->FetchActiveState();
-            }
+            FetchCallTargets(m_Slots[i + kFetchScriptObjectAhead].owner);
         if (Behaviour* behaviour = m_Slots[i].owner)
             (behaviour->*operation)();
     }
