@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,38 @@ TEST(DesktopWindowTest, DeliversTheDesktopsEvents)
     EXPECT_FALSE(window.ReadPixels(rgb));
 }
 
+// The environment of the players started while it lives: the virtual server's
+// display, and no leak check under the address sanitizer. That runtime's
+// leak check reads the dynamic thread-local blocks of every thread at exit
+// and takes a block starting 16 bytes past a page boundary for the header an
+// old C library put there; the GL driver's window path allocates such blocks,
+// so now and then the check reads a made-up range and crashes the player at
+// exit. The headless players of these tests keep the leak check.
+class WindowedPlayerEnvironment {
+public:
+    explicit WindowedPlayerEnvironment(const std::string& display)
+    {
+        if (const char* options = std::getenv("ASAN_OPTIONS"))
+            m_SanitizerOptions = options;
+        setenv("DISPLAY", display.c_str(), 1);
+        const std::string options = m_SanitizerOptions ? *m_SanitizerOptions + ":detect_leaks=0" : "detect_leaks=0";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    ~WindowedPlayerEnvironment()
+    {
+        unsetenv("DISPLAY");
+        if (m_SanitizerOptions)
+            setenv("ASAN_OPTIONS", m_SanitizerOptions->c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+    }
+    WindowedPlayerEnvironment(const WindowedPlayerEnvironment&) = delete;
+    WindowedPlayerEnvironment& operator=(const WindowedPlayerEnvironment&) = delete;
+
+private:
+    std::optional<std::string> m_SanitizerOptions;
+};
+
 class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -417,9 +450,8 @@ TEST_F(PlayerWindow, ShowsTheFramesOfTheHeadlessPlayer)
     {
         VirtualXServer server(xServer);
         ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
-        setenv("DISPLAY", server.DisplayName().c_str(), 1);
+        const WindowedPlayerEnvironment environment(server.DisplayName());
         ASSERT_EQ(Play("window", {"-window"}), 0) << ReadText(Log("window"));
-        unsetenv("DISPLAY");
     }
     EXPECT_NE(ReadText(Log("window")).find("Frames run: 60"), std::string::npos) << ReadText(Log("window"));
 
@@ -451,9 +483,11 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
 {
     VirtualXServer server(xServer);
     ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.DisplayName().c_str(), 1);
-    const pid_t player = StartProgram(Player({"-window"}), Log("closed"));
-    unsetenv("DISPLAY");
+    pid_t player = -1;
+    {
+        const WindowedPlayerEnvironment environment(server.DisplayName());
+        player = StartProgram(Player({"-window"}), Log("closed"));
+    }
     ASSERT_GT(player, 0);
 
     // The player's window is the only one on the server.
@@ -483,8 +517,9 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     for (int attempt = 0; attempt < 1000 && ReadText(Log("closed")).find("Countdown") == std::string::npos; ++attempt)
         usleep(20000);
     EventSender(server.DisplayName()).Close(window);
-    EXPECT_EQ(WaitForProgram(player), 0);
+    const int status = WaitForProgram(player);
     const std::string log = ReadText(Log("closed"));
+    EXPECT_EQ(status, 0) << log;
     const size_t frames = log.find("Frames run: ");
     ASSERT_NE(frames, std::string::npos) << log;
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
