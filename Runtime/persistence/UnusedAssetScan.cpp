@@ -27,8 +27,9 @@ constexpr uint32_t kHideFlagDontSave = 4;
 constexpr uint32_t kScanTransferOptions = 0x2002000;
 // How many objects ahead of the one being followed or destroyed are fetched.
 constexpr size_t kPrefetchDistance = 16;
-// How many slots ahead of the one being listed the object is fetched: listing
-// reads one line of each object and little else, so it runs further ahead.
+// How many slots ahead of the one being listed the object is fetched (when
+// listing reads it at all): listing reads one line of such an object and
+// little else, so it runs further ahead.
 constexpr size_t kListingDistance = 64;
 // How many objects ahead the blocks an object owns are fetched: by then the
 // object itself has had time to arrive.
@@ -41,6 +42,7 @@ constexpr size_t kFollowedBlocksDistance = 16;
 constexpr size_t kCacheLine = 64;
 // Slots of the instance-id map in a cache line, and in a word of bits.
 constexpr size_t kSlotsPerLine = kCacheLine / sizeof(uintptr_t);
+constexpr size_t kFlagWordsPerLine = kCacheLine / sizeof(uint32_t);
 constexpr size_t kSlotsPerWord = 64;
 // The bytes before a block that its free reads.
 constexpr size_t kBlockHeaderBytes = 16;
@@ -107,6 +109,15 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
         __builtin_prefetch(&page.slots[slot]);
     else if (next != nullptr)
         __builtin_prefetch(&next->slots[slot - InstanceIDMap::kPageSlots]);
+}
+// The same for the line of the slot's flag word.
+[[gnu::always_inline]] inline void FetchFlagWordLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
+                                                     size_t slot)
+{
+    if (slot < InstanceIDMap::kPageSlots)
+        __builtin_prefetch(&page.flagWords[slot]);
+    else if (next != nullptr)
+        __builtin_prefetch(&next->flagWords[slot - InstanceIDMap::kPageSlots]);
 }
 
 uint64_t TicksNow()
@@ -227,9 +238,10 @@ int UnusedAssetScan::FindLiveObjects()
     m_Marks.reserve(m_RegisteredAtStart);
     m_MarkStack.reserve(m_RegisteredAtStart);
     m_Pages.reserve(map->Pages().size());
-    // The walk follows the ids, and so mostly the objects' addresses; the
-    // object a few slots ahead (in this page or the next) is fetched while the
-    // current one is read. Objects of classes outside the class-id space are
+    // The walk follows the ids through the map's pages, whose copies of the
+    // objects' flag words decide for objects of a plain kind without reading
+    // them; any other object is read, and fetched a few slots ahead (in this
+    // page or the next). Objects of classes outside the class-id space are
     // not counted as loaded and get no record; nor do run-time scene objects.
     // The others keep the map's order, which is the order of destruction, and
     // each page of the map that gives records gets its entry of the id mapping
@@ -237,7 +249,7 @@ int UnusedAssetScan::FindLiveObjects()
     // until the walk is over.
     LabeledArray<int32_t> decideLater{LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)};
     int loadedObjects = 0;
-    const LabeledArray<InstanceIDMap::Page*>& pages = map->Pages();
+    const InstanceIDMap::PageList pages = map->Pages();
     for (size_t p = 0; p < pages.size(); ++p)
         ListPage(*pages[p], p + 1 < pages.size() ? pages[p + 1] : nullptr, decideLater, loadedObjects);
     for (const int32_t index : decideLater)
@@ -255,18 +267,23 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
                                LabeledArray<int32_t>& decideLater, int& loadedObjects)
 {
     // Each half of the page fills one word of the page's bits. The objects
-    // fetched ahead of the slots of the first half are those of the second,
-    // those fetched ahead of the second half's the next page's first (for the
-    // last page, its own second half's again: a hint only).
+    // (not of a plain kind) fetched ahead of the slots of the first half are
+    // those of the second, those fetched ahead of the second half's the next
+    // page's first (for the last page, its own second half's again: a hint
+    // only).
     static_assert(InstanceIDMap::kPageSlots == 2 * kSlotsPerWord && kListingDistance == kSlotsPerWord);
     PageListing listing;
     PageCursor cursor{listing.Records(), listing.marks, listing.marks, static_cast<uint32_t>(m_Records.size()), 0};
     const uint32_t keyBase = page.pageKey << InstanceIDMap::kPageBits;
     const uint32_t firstRecord = cursor.firstRecord;
     PageRecords entry{page.pageKey, {firstRecord, 0}, {0, 0}};
-    entry.present[0] = ListWord(page, next, 0, &page.slots[kSlotsPerWord], keyBase, cursor, decideLater);
+    const InstanceIDMap::Page& secondAhead = next != nullptr ? *next : page;
+    const size_t secondAheadFirst = next != nullptr ? 0 : kSlotsPerWord;
+    entry.present[0] = ListWord(page, next, 0, SlotsAhead{&page.slots[kSlotsPerWord], &page.flagWords[kSlotsPerWord]},
+                                keyBase, cursor, decideLater);
     entry.firstRecord[1] = firstRecord + static_cast<uint32_t>(cursor.records - listing.Records());
-    entry.present[1] = ListWord(page, next, kSlotsPerWord, next != nullptr ? next->slots : &page.slots[kSlotsPerWord],
+    entry.present[1] = ListWord(page, next, kSlotsPerWord,
+                                SlotsAhead{&secondAhead.slots[secondAheadFirst], &secondAhead.flagWords[secondAheadFirst]},
                                 keyBase, cursor, decideLater);
     const size_t count = static_cast<size_t>(cursor.records - listing.Records());
     loadedObjects += static_cast<int>(count) + cursor.loadedUnlisted;
@@ -279,30 +296,35 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
 
 [[gnu::always_inline]] inline uint64_t UnusedAssetScan::ListWord(const InstanceIDMap::Page& page,
                                                                  const InstanceIDMap::Page* next, size_t firstSlot,
-                                                                 const uintptr_t* ahead, uint32_t keyBase,
+                                                                 const SlotsAhead& ahead, uint32_t keyBase,
                                                                  PageCursor& cursor,
                                                                  LabeledArray<int32_t>& decideLater)
 {
     const uintptr_t* const slots = &page.slots[firstSlot];
+    const uint32_t* const flagWords = &page.flagWords[firstSlot];
     uint64_t present = 0;
     for (size_t i = 0; i < kSlotsPerWord; ++i)
     {
         if (i % kSlotsPerLine == 0)
             FetchSlotLine(page, next, firstSlot + i + kSlotPrefetchDistance);
-        __builtin_prefetch(reinterpret_cast<const void*>(ahead[i] & ~uintptr_t{1}));
+        if (i % kFlagWordsPerLine == 0)
+            FetchFlagWordLine(page, next, firstSlot + i + kSlotPrefetchDistance);
+        FetchUnlessPlain(ahead, i);
         Object* object = reinterpret_cast<Object*>(slots[i] & ~uintptr_t{1});
         if (object == nullptr)
             continue;
         // Only objects whose cached class derives from Object in the class-id
-        // space count as loaded.
-        const ClassID cachedClassID = object->GetCachedClassID();
+        // space count as loaded. The map's copy of the flag word tells the
+        // class and flags without touching the object.
+        const uint32_t flagBits = flagWords[i];
+        const ClassID cachedClassID = Object::CachedClassIDInFlagBits(flagBits);
         if (static_cast<uint32_t>(cachedClassID) >= static_cast<uint32_t>(kClassIDCount))
             continue;
         const uint8_t kind = KindOf(cachedClassID);
         const InstanceID id = InstanceIDMap::IDOfKey(keyBase | static_cast<uint32_t>(firstSlot + i));
         if ((kind & kKindPlain) != 0)
         {
-            ListPlainObject(object, id, cachedClassID, kind, cursor);
+            ListPlainObject(object, id, cachedClassID, kind, flagBits, cursor);
         }
         else
         {
@@ -322,13 +344,21 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     return present;
 }
 
+[[gnu::always_inline]] inline void UnusedAssetScan::FetchUnlessPlain(const SlotsAhead& ahead, size_t i) const
+{
+    const uint32_t classID = static_cast<uint32_t>(Object::CachedClassIDInFlagBits(ahead.flagWords[i]));
+    if (classID < static_cast<uint32_t>(kClassIDCount) && (m_ClassKinds[classID] & kKindPlain) == 0)
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead.slots[i] & ~uintptr_t{1}));
+}
+
 [[gnu::always_inline]] inline void UnusedAssetScan::ListPlainObject(Object* object, InstanceID id, ClassID classID,
-                                                                    uint8_t kind, PageCursor& cursor)
+                                                                    uint8_t kind, uint32_t flagBits,
+                                                                    PageCursor& cursor)
 {
     // As IsRoot decides for a class of this kind: a component made at run
     // time, or an object not saved.
-    const bool storedInFile = object->IsPersistent();
-    const bool root = (object->GetHideFlags() & kHideFlagDontSave) != 0 ||
+    const bool storedInFile = Object::IsPersistentInFlagBits(flagBits);
+    const bool root = (Object::HideFlagsInFlagBits(flagBits) & kHideFlagDontSave) != 0 ||
                       ((kind & kKindComponent) != 0 && !storedInFile);
     UnusedAssetRecord record;
     record.object = object;
@@ -338,9 +368,14 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     ::new (static_cast<void*>(cursor.records)) UnusedAssetRecord(record);
     const bool followed = (kind & kKindLeaf) == 0;
     *cursor.mark = static_cast<uint8_t>((followed ? kFollowed : 0) | (root ? kMarked : 0));
-    // A root is marked at once, as MarkRecord does.
+    // A root is marked at once, as MarkRecord does. Its references are
+    // followed once the walk is over: it is fetched now, while the walk goes
+    // on, so that following finds it near at hand.
     if (root && followed)
+    {
+        __builtin_prefetch(object);
         m_MarkStack.push_back(static_cast<int32_t>(cursor.RecordIndex()));
+    }
 }
 
 bool UnusedAssetScan::ListOtherObject(Object* object, InstanceID id, ClassID cachedClassID, uint8_t kind,

@@ -14,9 +14,10 @@ class Object;
 class ScriptLivenessState;
 class ScriptObject;
 
-// One loaded object of the scan: what the pass needs of it, read from the
-// object once, so that mapping, following and deleting walk this array instead
-// of the objects. The records keep the instance-id map's order, which is the
+// One loaded object of the scan: what the pass needs of it, read once (from
+// the instance-id map's copy of its flag word where that tells enough, else
+// from the object), so that mapping, following and deleting walk this array
+// instead of the objects. The records keep the instance-id map's order, which is the
 // order of the ids' keys (InstanceIDMap::KeyOf): an id's record is found
 // through the entries of its page of keys (see UnusedAssetScan). Whether it is
 // marked lives apart (UnusedAssetScan::m_Marks), where marking, which jumps
@@ -121,16 +122,25 @@ private:
         // The index the record written next gets.
         uint32_t RecordIndex() const { return firstRecord + static_cast<uint32_t>(mark - marksStart); }
     };
+    // The slots (and their flag words) whose objects are fetched ahead of
+    // the slots being listed, one for one.
+    struct SlotsAhead {
+        const uintptr_t* slots;
+        const uint32_t* flagWords;
+    };
     // Lists the 64 slots of the page from firstSlot on (one word of its bits,
-    // which it answers); ahead are the slots whose objects are fetched ahead
-    // of them, one for one.
+    // which it answers), deciding by the map's copies of the flag words.
     uint64_t ListWord(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next, size_t firstSlot,
-                      const uintptr_t* ahead, uint32_t keyBase, PageCursor& cursor,
+                      const SlotsAhead& ahead, uint32_t keyBase, PageCursor& cursor,
                       LabeledArray<int32_t>& decideLater);
+    // Fetches the object of the i-th slot ahead unless its class is known to
+    // be of a plain kind (those are listed without being read).
+    void FetchUnlessPlain(const SlotsAhead& ahead, size_t i) const;
     // Writes the record and the mark byte of a loaded object whose class is
-    // of a plain kind (kKindPlain), with its class cached; a root is queued to
-    // be followed unless a leaf.
-    void ListPlainObject(Object* object, InstanceID id, ClassID classID, uint8_t kind, PageCursor& cursor);
+    // of a plain kind (kKindPlain), with its class cached, from its flag word
+    // alone; a root is queued to be followed unless a leaf.
+    void ListPlainObject(Object* object, InstanceID id, ClassID classID, uint8_t kind, uint32_t flagBits,
+                         PageCursor& cursor);
     // The same for any other loaded object; answers whether it gets a record
     // (run-time scene objects do not).
     bool ListOtherObject(Object* object, InstanceID id, ClassID cachedClassID, uint8_t kind, uint32_t recordIndex,

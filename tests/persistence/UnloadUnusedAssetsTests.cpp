@@ -262,6 +262,47 @@ TEST_F(UnloadUnusedAssetsTest, RunsOfKeptAndUnusedObjectsAreSortedOut)
     }
 }
 
+// The pass decides by each object's flags as they are when it runs, however
+// often they changed since the object was registered: an unsaved object is
+// kept, and a run-time component too, unless it belongs to a file.
+TEST_F(UnloadUnusedAssetsTest, FlagsChangedAfterRegistrationDecideWhatIsKept)
+{
+    struct Case {
+        const char* name;
+        ClassID classID;
+        std::vector<uint32_t> hideFlags;
+        std::vector<bool> persistent;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"texture hidden from saving", ClassIDs::Texture2D, {4}, {}, true},
+        {"texture hidden then saved again", ClassIDs::Texture2D, {4, 0}, {}, false},
+        {"texture saved then hidden", ClassIDs::Texture2D, {0, 13}, {}, true},
+        {"texture with other hide flags", ClassIDs::Texture2D, {1, 2, 8}, {}, false},
+        {"material hidden, in a file", ClassIDs::Material, {4}, {true}, true},
+        {"run-time component", MaterialUser::kClassID, {}, {}, true},
+        {"component moved into a file", MaterialUser::kClassID, {}, {true}, false},
+        {"component moved into a file and out", MaterialUser::kClassID, {}, {true, false}, true},
+        {"component in a file, hidden", MaterialUser::kClassID, {4}, {true}, true},
+    };
+    std::vector<InstanceID> created;
+    std::vector<InstanceID> kept;
+    for (const Case& c : cases)
+    {
+        Object* object = RunTime<Object>(c.classID);
+        for (uint32_t flags : c.hideFlags)
+            object->SetHideFlags(flags);
+        for (bool persistent : c.persistent)
+            Object::SetPersistent(object, persistent);
+        created.push_back(object->GetInstanceID());
+        if (c.kept)
+            kept.push_back(object->GetInstanceID());
+    }
+    std::sort(created.begin(), created.end());
+    std::sort(kept.begin(), kept.end());
+    ExpectPassDestroysAllBut(kept, &created);
+}
+
 // An object that an earlier destruction takes along (here its event callback)
 // is skipped when its turn comes; the objects after it are still destroyed,
 // each once. The one taken along lies next to the first or further on, near

@@ -46,11 +46,11 @@ InstanceIDMap::InstanceIDMap()
 
 InstanceIDMap::~InstanceIDMap()
 {
-    for (Page* page : m_Pages)
+    for (Page* page : Pages())
         FreeWithLabel(page, MemoryLabel::STL);
 }
 
-bool InstanceIDMap::Insert(InstanceID id, Object* object)
+bool InstanceIDMap::Insert(InstanceID id, Object* object, uint32_t flagWord)
 {
     if (id == kEmptyKey || id == kDeletedKey)
         return false;
@@ -63,6 +63,7 @@ bool InstanceIDMap::Insert(InstanceID id, Object* object)
         return false;
     slot = SlotValue(object);
     const size_t index = key & (kPageSlots - 1);
+    page->flagWords[index] = flagWord;
     page->held[index / 64] |= uint64_t{1} << (index % 64);
     ++page->live;
     ++m_Size;
@@ -82,6 +83,17 @@ bool InstanceIDMap::Erase(InstanceID id)
     return true;
 }
 
+bool InstanceIDMap::SetFlagWordOf(InstanceID id, const Object* object, uint32_t flagWord)
+{
+    const uint32_t key = KeyOf(id);
+    Page* page = FindPage(key >> kPageBits);
+    const size_t slot = key & (kPageSlots - 1);
+    if (page == nullptr || page->slots[slot] != SlotValue(object))
+        return false;
+    page->flagWords[slot] = flagWord;
+    return true;
+}
+
 void InstanceIDMap::PageEmptied(Page* page)
 {
     if (page == m_SparePage)
@@ -96,12 +108,10 @@ InstanceIDMap::Page* InstanceIDMap::AddPage(uint32_t pageKey)
 {
     void* memory = AllocateWithLabel(sizeof(Page), kPageAlignment, MemoryLabel::STL, kAllocateOptionNone, __FILE__,
                                      __LINE__);
-    Page* page = new (memory) Page{pageKey, 0, {}, {}};
-    const auto at = std::lower_bound(m_Pages.begin(), m_Pages.end(), pageKey,
-                                     [](const Page* p, uint32_t k) { return p->pageKey < k; });
-    m_Pages.insert(at, page);
+    Page* page = new (memory) Page{pageKey, 0, {}, {}, {}};
+    InsertPageAt(PageIndexOf(pageKey), page);
     // At most half of the directory is in use.
-    if (m_Pages.size() * 2 > m_Directory.size())
+    if (PageCount() * 2 > m_Directory.size())
         ResizeDirectory(m_Directory.size() * 2);
     else
         PlaceInDirectory(page);
@@ -111,15 +121,65 @@ InstanceIDMap::Page* InstanceIDMap::AddPage(uint32_t pageKey)
 void InstanceIDMap::RemovePage(Page* page)
 {
     const uint32_t pageKey = page->pageKey;
-    const auto at = std::lower_bound(m_Pages.begin(), m_Pages.end(), pageKey,
-                                     [](const Page* p, uint32_t k) { return p->pageKey < k; });
-    m_Pages.erase(at);
+    ErasePageAt(PageIndexOf(pageKey));
     FreeWithLabel(page, MemoryLabel::STL);
     // Below an eighth in use the directory halves (never below its floor).
-    if (m_Directory.size() > kMinimumDirectory && m_Pages.size() * 8 < m_Directory.size())
+    if (m_Directory.size() > kMinimumDirectory && PageCount() * 8 < m_Directory.size())
         ResizeDirectory(m_Directory.size() / 2);
     else
         RemoveFromDirectory(pageKey);
+}
+
+size_t InstanceIDMap::PageIndexOf(uint32_t pageKey) const
+{
+    const PageList pages = Pages();
+    return static_cast<size_t>(std::lower_bound(pages.begin(), pages.end(), pageKey,
+                                                [](const Page* p, uint32_t k) { return p->pageKey < k; }) -
+                               pages.begin());
+}
+
+void InstanceIDMap::InsertPageAt(size_t index, Page* page)
+{
+    const size_t count = PageCount();
+    if (index > count / 2)
+    {
+        m_Pages.insert(m_Pages.begin() + static_cast<ptrdiff_t>(m_FirstPage + index), page);
+        return;
+    }
+    if (m_FirstPage == 0)
+    {
+        // Free places in front, as many as there are pages: pages added in
+        // front one after another move the list once each time it doubles.
+        const size_t room = std::max(count, size_t{4});
+        m_Pages.insert(m_Pages.begin(), room, nullptr);
+        m_FirstPage = room;
+    }
+    Page** const first = m_Pages.data() + m_FirstPage;
+    std::move(first, first + index, first - 1);
+    --m_FirstPage;
+    m_Pages[m_FirstPage + index] = page;
+}
+
+void InstanceIDMap::ErasePageAt(size_t index)
+{
+    const size_t count = PageCount();
+    if (index >= count / 2)
+    {
+        m_Pages.erase(m_Pages.begin() + static_cast<ptrdiff_t>(m_FirstPage + index));
+        return;
+    }
+    Page** const first = m_Pages.data() + m_FirstPage;
+    std::move_backward(first, first + index, first + index + 1);
+    *first = nullptr;
+    ++m_FirstPage;
+    // Pages removed in front one after another (the oldest loaded ids) leave
+    // at most about twice as many free places as pages.
+    if (m_FirstPage > 2 * PageCount() + 8)
+    {
+        const size_t dropped = m_FirstPage - PageCount();
+        m_Pages.erase(m_Pages.begin(), m_Pages.begin() + static_cast<ptrdiff_t>(dropped));
+        m_FirstPage -= dropped;
+    }
 }
 
 void InstanceIDMap::PlaceInDirectory(Page* page)
@@ -158,6 +218,6 @@ void InstanceIDMap::ResizeDirectory(size_t slotCount)
     while ((size_t{1} << bits) < slotCount)
         ++bits;
     m_DirectoryShift = 32 - bits;
-    for (Page* page : m_Pages)
+    for (Page* page : Pages())
         PlaceInDirectory(page);
 }

@@ -58,18 +58,24 @@ public:
     // kPageSlots neighbouring keys; a slot holds 0 when the key is absent,
     // else the object's address with bit 0 set (objects are aligned). A bit
     // per slot tells the walk where the entries are, so that a page with few
-    // entries is crossed in a few steps.
+    // entries is crossed in a few steps. Apart from the slots, so that a walk
+    // over the addresses reads no more lines, each entry keeps the flag word
+    // it was given (see Insert): walks that decide by an object's class and
+    // flags read them here, without touching the object.
     struct Page {
         uint32_t pageKey;
         uint32_t live;
         uint64_t held[kPageSlots / 64];
         uintptr_t slots[kPageSlots];
+        uint32_t flagWords[kPageSlots];
 
         bool Holds(size_t slot) const { return slots[slot] != 0; }
         // The first slot at or after the given one that holds an entry, or kPageSlots.
         size_t NextHeld(size_t slot) const;
         Object* ObjectAt(size_t slot) const { return reinterpret_cast<Object*>(slots[slot] & ~uintptr_t{1}); }
         InstanceID IDAt(size_t slot) const { return IDOfKey((pageKey << kPageBits) | static_cast<uint32_t>(slot)); }
+        // The flag word of the entry in the slot (meaningless for an empty slot).
+        uint32_t FlagWordAt(size_t slot) const { return flagWords[slot]; }
     };
 
     // Walks the live entries in key order.
@@ -99,8 +105,13 @@ public:
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
     // False (and the map unchanged) when the id is already present, or is one of
-    // the two reserved keys.
-    bool Insert(InstanceID id, Object* object);
+    // the two reserved keys. The entry keeps the flag word given with it (the
+    // object registry gives the object's Object::GetFlagBits; the map never
+    // reads the object).
+    bool Insert(InstanceID id, Object* object, uint32_t flagWord = 0);
+    // Replaces the flag word of the id's entry while the id names this object;
+    // true when it did.
+    bool SetFlagWordOf(InstanceID id, const Object* object, uint32_t flagWord);
     // True when the id was present.
     bool Erase(InstanceID id);
     // Erases the id only while it names this object; true when it did. The
@@ -132,11 +143,26 @@ public:
             __builtin_prefetch(&page->slots[KeyOf(id) & (kPageSlots - 1)], 1);
     }
     size_t Size() const { return m_Size; }
-    // The pages in key order; each holds at least one entry, but for the spare.
-    const LabeledArray<Page*>& Pages() const { return m_Pages; }
+    // A view of the map's pages in key order, valid until the map changes.
+    class PageList {
+    public:
+        PageList(Page* const* first, size_t count) : m_First(first), m_Count(count) {}
+        size_t size() const { return m_Count; }
+        bool empty() const { return m_Count == 0; }
+        Page* operator[](size_t index) const { return m_First[index]; }
+        Page* const* begin() const { return m_First; }
+        Page* const* end() const { return m_First + m_Count; }
 
-    Iterator begin() const { return Iterator(m_Pages.data(), m_Pages.data() + m_Pages.size()); }
-    Iterator end() const { return Iterator(m_Pages.data() + m_Pages.size(), m_Pages.data() + m_Pages.size()); }
+    private:
+        Page* const* m_First;
+        size_t m_Count;
+    };
+
+    // The pages in key order; each holds at least one entry, but for the spare.
+    PageList Pages() const { return PageList(FirstPage(), PageCount()); }
+
+    Iterator begin() const { return Iterator(FirstPage(), FirstPage() + PageCount()); }
+    Iterator end() const { return Iterator(FirstPage() + PageCount(), FirstPage() + PageCount()); }
 
     static uint32_t KeyOf(InstanceID id)
     {
@@ -175,6 +201,14 @@ private:
     }
     Page* AddPage(uint32_t pageKey);
     void RemovePage(Page* page);
+    Page* const* FirstPage() const { return m_Pages.data() + m_FirstPage; }
+    size_t PageCount() const { return m_Pages.size() - m_FirstPage; }
+    // The place of the first page whose key is not below the given one.
+    size_t PageIndexOf(uint32_t pageKey) const;
+    // Inserts or erases a page at a place of the list, moving the pages on
+    // the shorter side of it.
+    void InsertPageAt(size_t index, Page* page);
+    void ErasePageAt(size_t index);
     void PlaceInDirectory(Page* page);
     void RemoveFromDirectory(uint32_t pageKey);
     // Rebuilds the directory with the given number of slots (a power of two).
@@ -196,8 +230,12 @@ private:
     uint32_t m_DirectoryShift = 32;
     // The directory's slot count less one.
     size_t m_DirectoryMask = 0;
-    // Every page, sorted by page key.
+    // Every page, sorted by page key, from m_FirstPage on; the places before
+    // it are free, so that a page added or removed near the front moves the
+    // pages before it, not the whole list (run-time ids count down, and a
+    // pass of destruction over the oldest pages empties them in key order).
     LabeledArray<Page*> m_Pages;
+    size_t m_FirstPage = 0;
     size_t m_Size = 0;
     Page* m_SparePage = nullptr;
 };

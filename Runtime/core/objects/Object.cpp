@@ -55,15 +55,6 @@ void CleanupObjectRegistry()
 [[maybe_unused]] const bool s_ObjectRegistryCallbacks =
     (AddRuntimeInitCleanupCallbacks(InitializeObjectRegistry, CleanupObjectRegistry, 0), true);
 
-// Enters (id, object) into the map; an id already present keeps its entry.
-void InsertIntoMap(Object* object)
-{
-    const InstanceID id = object->GetInstanceID();
-    if (s_IDMap == nullptr || id == 0 || !s_IDMap->Insert(id, object))
-        ErrorString(PrintfToString("Instance id %d cannot be registered: it is already in use or not valid", id).c_str(),
-                    id);
-}
-
 InstanceID NextRuntimeInstanceID()
 {
     s_RuntimeIDCounter -= 2;
@@ -132,6 +123,7 @@ Object::Object(MemoryLabel label, ObjectCreationMode)
       m_Bits(static_cast<uint32_t>(label) & kLabelMask),
       m_EventList(nullptr),
       m_ScriptHandle(0),
+      m_InRegistry(false),
       m_ScriptObject(nullptr)
 {
 }
@@ -154,7 +146,13 @@ bool Object::SkipInGarbageScan() const { return false; }
 
 void Object::SetHideFlags(uint32_t value)
 {
-    m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
+    const uint32_t bits =
+        (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
+    if (bits == m_Bits)
+        return;
+    m_Bits = bits;
+    if (m_InRegistry)
+        CopyFlagBitsToRegistry();
 }
 
 size_t Object::GetMemoryFootprint() const { return 0; }
@@ -167,10 +165,35 @@ void Object::TransferTypeTree(TypeTreeTransfer&) {}
 
 void Object::CacheClassID()
 {
-    m_Bits = (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
+    const uint32_t bits =
+        (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
+    if (bits == m_Bits)
+        return;
+    m_Bits = bits;
+    if (m_InRegistry)
+        CopyFlagBitsToRegistry();
 }
 
 // ---- Instance ids ----
+
+void Object::InsertIntoMap(Object* object)
+{
+    const InstanceID id = object->m_InstanceID;
+    if (s_IDMap != nullptr && id != 0 && s_IDMap->Insert(id, object, object->m_Bits))
+    {
+        object->m_InRegistry = true;
+        return;
+    }
+    ErrorString(PrintfToString("Instance id %d cannot be registered: it is already in use or not valid", id).c_str(),
+                id);
+}
+
+void Object::CopyFlagBitsToRegistry()
+{
+    std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
+    if (s_IDMap != nullptr && m_InRegistry)
+        s_IDMap->SetFlagWordOf(m_InstanceID, this, m_Bits);
+}
 
 Object* Object::AssignNewInstanceID(Object* object)
 {
@@ -329,6 +352,7 @@ void Object::UnregisterInstanceID(Object* object)
     if (s_IDMap != nullptr && object->m_InstanceID != 0)
         s_IDMap->EraseEntryOf(object->m_InstanceID, object);
     object->m_InstanceID = 0;
+    object->m_InRegistry = false;
     // One writer at a time (the lock), so no locked read-modify-write.
     s_RegistryRemovals.store(s_RegistryRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
@@ -409,10 +433,12 @@ const char* Object::ClassName(const Object* object) { return GetClassNameByID(ob
 
 void Object::SetPersistent(Object* object, bool persistent)
 {
-    if (persistent)
-        object->m_Bits |= kPersistentBit;
-    else
-        object->m_Bits &= ~kPersistentBit;
+    const uint32_t bits = persistent ? object->m_Bits | kPersistentBit : object->m_Bits & ~kPersistentBit;
+    if (bits == object->m_Bits)
+        return;
+    object->m_Bits = bits;
+    if (object->m_InRegistry)
+        object->CopyFlagBitsToRegistry();
 }
 
 void InstanceIDToSerializedLocalID(InstanceID id, SerializedObjectReference& reference)

@@ -117,13 +117,19 @@ public:
     // The label the object was allocated with (flag bits 0-12).
     MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Bits & kLabelMask); }
     // Hide flags (flag bits 15-18).
-    uint32_t GetHideFlags() const { return (m_Bits >> kHideFlagsShift) & kHideFlagsMask; }
+    uint32_t GetHideFlags() const { return HideFlagsInFlagBits(m_Bits); }
     // Whether the object belongs to a serialized file (flag bit 19).
-    bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
+    bool IsPersistent() const { return IsPersistentInFlagBits(m_Bits); }
     // The class id cached at registration (flag bits 20-31).
-    ClassID GetCachedClassID() const { return static_cast<ClassID>(m_Bits >> kClassIDShift); }
-    // The whole flag word.
+    ClassID GetCachedClassID() const { return CachedClassIDInFlagBits(m_Bits); }
+    // The whole flag word. A registered object's entry in the instance-id map
+    // keeps a copy of it (InstanceIDMap::Page::FlagWordAt), kept in step by
+    // every change of the word.
     uint32_t GetFlagBits() const { return m_Bits; }
+    // The fields above, read from a flag word.
+    static uint32_t HideFlagsInFlagBits(uint32_t bits) { return (bits >> kHideFlagsShift) & kHideFlagsMask; }
+    static bool IsPersistentInFlagBits(uint32_t bits) { return (bits & kPersistentBit) != 0; }
+    static ClassID CachedClassIDInFlagBits(uint32_t bits) { return static_cast<ClassID>(bits >> kClassIDShift); }
     ObjectEventNode* GetEventList() const { return m_EventList; }
     uint32_t GetScriptHandle() const { return m_ScriptHandle; }
     ScriptObject* GetScriptObject() const { return m_ScriptObject; }
@@ -265,6 +271,13 @@ private:
     // Written under the registry lock only; read anywhere.
     static std::atomic<uint64_t> s_RegistryRemovals;
 
+    // Enters (id, object) and the flag word into the map; an id already
+    // present keeps its entry.
+    static void InsertIntoMap(Object* object);
+    // Copies the flag word to the object's entry in the map after a change,
+    // under the registry lock; nothing for an object without an entry.
+    void CopyFlagBitsToRegistry();
+
 private:
     static constexpr uint32_t kLabelMask = 0x1FFFu;
     static constexpr uint32_t kHideFlagsShift = 15;
@@ -276,6 +289,9 @@ private:
     uint32_t m_Bits;
     ObjectEventNode* m_EventList;
     uint32_t m_ScriptHandle;
+    // Whether the object has an entry in the instance-id map (set and cleared
+    // under the registry lock, by the thread that registers or unregisters it).
+    bool m_InRegistry;
     ScriptObject* m_ScriptObject;
 };
 

@@ -547,6 +547,75 @@ TEST_F(ObjectTest, TheInstanceIdMapRefusesReservedAndTakenIdsAndKeepsNullObjects
     EXPECT_FALSE(map.Contains(-12));
 }
 
+// The flag word the instance-id map keeps with the id's entry (walks read it
+// instead of the object's); the id must be in the map.
+uint32_t FlagWordInMap(InstanceID id)
+{
+    const uint32_t key = InstanceIDMap::KeyOf(id);
+    for (const InstanceIDMap::Page* page : Object::RegisteredObjects()->Pages())
+        if (page->pageKey == key >> InstanceIDMap::kPageBits && page->Holds(key & (InstanceIDMap::kPageSlots - 1)))
+            return page->FlagWordAt(key & (InstanceIDMap::kPageSlots - 1));
+    ADD_FAILURE() << "id " << id << " is not in the map";
+    return 0;
+}
+
+// Every change of a registered object's flag word reaches the map's copy, and
+// an object registered after its flags changed brings its word along; a stale
+// copy would have the unused-asset pass keep or drop the wrong objects.
+TEST_F(ObjectTest, TheInstanceIdMapKeepsARegisteredObjectsFlagWordInStep)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Object*);
+    };
+    const Case cases[] = {
+        {"hide flags set", [](Object* o) { o->SetHideFlags(0xF); }},
+        {"hide flags changed", [](Object* o) { o->SetHideFlags(0x4); }},
+        {"hide flags cleared", [](Object* o) { o->SetHideFlags(0); }},
+        {"made persistent", [](Object* o) { Object::SetPersistent(o, true); }},
+        {"made persistent again", [](Object* o) { Object::SetPersistent(o, true); }},
+        {"made transient", [](Object* o) { Object::SetPersistent(o, false); }},
+        {"class cached again", [](Object* o) { o->CacheClassID(); }},
+    };
+    Object* registered = CreateRuntime(ClassIDs::EditorExtension);
+    // Made for a loaded id and left unregistered, as the loading thread does.
+    Object* unregistered =
+        Object::CreateByClassID(ClassIDs::EditorExtension, 4001, MemoryLabel::BaseObject, ObjectCreationMode::LoadingThread);
+    ASSERT_NE(unregistered, nullptr);
+    ASSERT_EQ(Object::FindInstanceID(4001), nullptr);
+    EXPECT_EQ(FlagWordInMap(registered->GetInstanceID()), registered->GetFlagBits());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change(registered);
+        EXPECT_EQ(FlagWordInMap(registered->GetInstanceID()), registered->GetFlagBits());
+        c.change(unregistered);
+        EXPECT_EQ(Object::FindInstanceID(4001), nullptr);
+    }
+
+    unregistered->SetHideFlags(0x4);
+    Object::SetPersistent(unregistered, true);
+    Object::RegisterInstanceIDLocked(unregistered);
+    EXPECT_EQ(FlagWordInMap(4001), unregistered->GetFlagBits());
+    EXPECT_EQ(Object::HideFlagsInFlagBits(FlagWordInMap(4001)), 0x4u);
+    EXPECT_TRUE(Object::IsPersistentInFlagBits(FlagWordInMap(4001)));
+    EXPECT_EQ(Object::CachedClassIDInFlagBits(FlagWordInMap(4001)), ClassIDs::EditorExtension);
+
+    // Once unregistered, an object's changes leave the id's next entry alone.
+    const InstanceID id = registered->GetInstanceID();
+    Object::LockRegistry();
+    Object::UnregisterInstanceID(registered);
+    Object::UnlockRegistry();
+    Object* successor = Object::CreateByClassID(ClassIDs::EditorExtension, id, MemoryLabel::BaseObject,
+                                                ObjectCreationMode::Register);
+    registered->SetHideFlags(0x8);
+    Object::SetPersistent(registered, true);
+    EXPECT_EQ(FlagWordInMap(id), successor->GetFlagBits());
+    Object::DeleteWithoutUnregister(registered);
+    DestroyObjectAndFree(successor);
+    DestroyObjectAndFree(unregistered);
+}
+
 // A walk follows the ids (each sign and parity as one run, in the order the
 // counters hand them out) and emptied pages are freed but for the last one:
 // ids counting down forever leave no trail of empty pages.
@@ -606,8 +675,9 @@ TEST_F(ObjectTest, TheInstanceIdMapWalksInIdOrderAndFreesEmptiedPages)
 // moves its entries back on erasure; a wrong move loses pages or leaves ones
 // that can no longer be found. Runs of runtime ids, loaded ids, a mix and ids
 // scattered at random (one page each, many sharing directory probe runs) are
-// inserted and erased in a shuffled order and checked against a plain map
-// along the way.
+// inserted and erased in a shuffled order, or in key order (pages emptied
+// from the front of the list, as a pass of destruction does), and checked
+// against a plain map along the way.
 TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrinking)
 {
     struct Case {
@@ -615,6 +685,8 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         InstanceID first;
         InstanceID step;
         int count;
+        // Erased in the order of their keys instead of shuffled.
+        bool inKeyOrder = false;
     };
     // How many erasures pass between two full checks (walk and every lookup),
     // the part that grows with the square of the count: the thread sanitizer
@@ -630,6 +702,8 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         {"loaded ids", 1, 1, 3000},
         {"ids across zero", -3001, 1, 6000},
         {"scattered ids", 0, 0, 30000},
+        {"runtime ids in key order", -12, -2, 40000, true},
+        {"loaded ids in key order", 1, 1, 20000, true},
     };
     for (const Case& c : cases)
     {
@@ -649,7 +723,12 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
             expected.emplace(id, object);
             ids.push_back(id);
         }
-        std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+        if (c.inKeyOrder)
+            std::sort(ids.begin(), ids.end(), [](InstanceID a, InstanceID b) {
+                return InstanceIDMap::KeyOf(a) < InstanceIDMap::KeyOf(b);
+            });
+        else
+            std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
         for (size_t i = 0; i < ids.size(); ++i)
         {
             ASSERT_FALSE(map.EraseEntryOf(ids[i], nullptr));
