@@ -488,7 +488,12 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, 
 {
     HierarchyList& listed = listing.listed;
     const size_t self = listed.size();
-    listed.push_back(ListedGameObject{&go, 0, childIndex});
+    // Filled in place: a whole entry built aside and copied in is read back
+    // from the stack as one wide load over separate narrow stores, which
+    // stalls every listed game object.
+    ListedGameObject& entry = listed.emplace_back();
+    entry.go = &go;
+    entry.childIndex = childIndex;
     if (Transform* transform = go.GetTransform())
     {
         if (fetch == ChildFetch::kAhead)
