@@ -100,24 +100,18 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
     FetchLinesForWriting(bytes - kBlockHeaderBytes, bytes + objectBytes);
 }
 
-// Asks the memory system for the line of the slot the given number of slots
-// past a page's first, in the page or, past its end, in the next one (if any).
-[[gnu::always_inline]] inline void FetchSlotLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
-                                                 size_t slot)
+// Asks the memory system for the line of the entry the given number of slots
+// past a page's first, in one of the page's per-slot arrays (addresses or flag
+// words): in the page or, past its end, in the next one (if any).
+template <typename Entry>
+[[gnu::always_inline]] inline void FetchEntryLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
+                                                  Entry (InstanceIDMap::Page::*entries)[InstanceIDMap::kPageSlots],
+                                                  size_t slot)
 {
     if (slot < InstanceIDMap::kPageSlots)
-        __builtin_prefetch(&page.slots[slot]);
+        __builtin_prefetch(&(page.*entries)[slot]);
     else if (next != nullptr)
-        __builtin_prefetch(&next->slots[slot - InstanceIDMap::kPageSlots]);
-}
-// The same for the line of the slot's flag word.
-[[gnu::always_inline]] inline void FetchFlagWordLine(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
-                                                     size_t slot)
-{
-    if (slot < InstanceIDMap::kPageSlots)
-        __builtin_prefetch(&page.flagWords[slot]);
-    else if (next != nullptr)
-        __builtin_prefetch(&next->flagWords[slot - InstanceIDMap::kPageSlots]);
+        __builtin_prefetch(&(next->*entries)[slot - InstanceIDMap::kPageSlots]);
 }
 
 uint64_t TicksNow()
@@ -306,9 +300,9 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     for (size_t i = 0; i < kSlotsPerWord; ++i)
     {
         if (i % kSlotsPerLine == 0)
-            FetchSlotLine(page, next, firstSlot + i + kSlotPrefetchDistance);
+            FetchEntryLine(page, next, &InstanceIDMap::Page::slots, firstSlot + i + kSlotPrefetchDistance);
         if (i % kFlagWordsPerLine == 0)
-            FetchFlagWordLine(page, next, firstSlot + i + kSlotPrefetchDistance);
+            FetchEntryLine(page, next, &InstanceIDMap::Page::flagWords, firstSlot + i + kSlotPrefetchDistance);
         FetchUnlessPlain(ahead, i);
         Object* object = reinterpret_cast<Object*>(slots[i] & ~uintptr_t{1});
         if (object == nullptr)
