@@ -85,10 +85,9 @@ bool InstanceIDMap::Erase(InstanceID id)
 
 bool InstanceIDMap::SetFlagWordOf(InstanceID id, const Object* object, uint32_t flagWord)
 {
-    const uint32_t key = KeyOf(id);
-    Page* page = FindPage(key >> kPageBits);
-    const size_t slot = key & (kPageSlots - 1);
-    if (page == nullptr || page->slots[slot] != SlotValue(object))
+    size_t slot = 0;
+    Page* page = PageNaming(id, object, slot);
+    if (page == nullptr)
         return false;
     page->flagWords[slot] = flagWord;
     return true;

@@ -118,10 +118,9 @@ public:
     // reserved ids are never entered, so their slots never name an object.
     bool EraseEntryOf(InstanceID id, const Object* object)
     {
-        const uint32_t key = KeyOf(id);
-        Page* page = FindPage(key >> kPageBits);
-        const size_t slot = key & (kPageSlots - 1);
-        if (page == nullptr || page->slots[slot] != SlotValue(object))
+        size_t slot = 0;
+        Page* page = PageNaming(id, object, slot);
+        if (page == nullptr)
             return false;
         EraseSlot(page, slot);
         return true;
@@ -191,6 +190,15 @@ private:
             if (slot.page == nullptr || slot.pageKey == pageKey)
                 return slot.page;
         }
+    }
+    // The page whose slot for the id (given in slot) names this object; null
+    // when the id does not name it.
+    Page* PageNaming(InstanceID id, const Object* object, size_t& slot) const
+    {
+        const uint32_t key = KeyOf(id);
+        Page* page = FindPage(key >> kPageBits);
+        slot = key & (kPageSlots - 1);
+        return page != nullptr && page->slots[slot] == SlotValue(object) ? page : nullptr;
     }
     // The slot of a present or absent id whose page exists; null when there is no page.
     const uintptr_t* SlotOf(InstanceID id) const
