@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -140,8 +141,6 @@ ScriptClass* EngineObjectScriptClass()
 
 UnusedAssetScan::UnusedAssetScan(bool includeScripts)
     : m_IncludeScripts(includeScripts),
-      m_Records(LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector)),
-      m_Marks(LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector)),
       m_Pages(LabelAllocator<PageRecords>(MemoryLabel::GarbageCollector)),
       m_PageIndex(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
       m_MarkStack(LabelAllocator<int32_t>(MemoryLabel::GarbageCollector)),
@@ -157,6 +156,40 @@ UnusedAssetScan::~UnusedAssetScan()
 {
     if (m_ScriptScan != nullptr)
         ScriptApi::LivenessEnd(m_ScriptScan);
+    if (m_RecordCapacity != 0)
+    {
+        LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector).deallocate(m_Records, m_RecordCapacity);
+        LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector).deallocate(m_Marks, m_RecordCapacity);
+    }
+}
+
+void UnusedAssetScan::ReserveRecords(size_t capacity)
+{
+    if (capacity <= m_RecordCapacity)
+        return;
+    LabelAllocator<UnusedAssetRecord> recordAllocator(MemoryLabel::GarbageCollector);
+    LabelAllocator<uint8_t> markAllocator(MemoryLabel::GarbageCollector);
+    UnusedAssetRecord* const records = recordAllocator.allocate(capacity);
+    uint8_t* marks = nullptr;
+    try
+    {
+        marks = markAllocator.allocate(capacity);
+    }
+    catch (...)
+    {
+        recordAllocator.deallocate(records, capacity);
+        throw;
+    }
+    if (m_RecordCapacity != 0)
+    {
+        std::uninitialized_copy(m_Records, m_Records + m_RecordCount, records);
+        std::uninitialized_copy(m_Marks, m_Marks + m_RecordCount, marks);
+        recordAllocator.deallocate(m_Records, m_RecordCapacity);
+        markAllocator.deallocate(m_Marks, m_RecordCapacity);
+    }
+    m_Records = records;
+    m_Marks = marks;
+    m_RecordCapacity = capacity;
 }
 
 bool UnusedAssetScan::IsLeafClass(ClassID classID)
@@ -228,8 +261,7 @@ int UnusedAssetScan::FindLiveObjects()
     // roots below may already change by loading.
     m_RegisteredAtStart = map->Size();
     m_RemovalsAtStart = Object::RegistryRemovalCount();
-    m_Records.reserve(m_RegisteredAtStart);
-    m_Marks.reserve(m_RegisteredAtStart);
+    ReserveRecords(m_RegisteredAtStart);
     m_MarkStack.reserve(m_RegisteredAtStart);
     m_Pages.reserve(map->Pages().size());
     // The walk follows the ids through the map's pages, whose copies of the
@@ -266,8 +298,13 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     // page's first (for the last page, its own second half's again: a hint
     // only).
     static_assert(InstanceIDMap::kPageSlots == 2 * kSlotsPerWord && kListingDistance == kSlotsPerWord);
-    PageListing listing;
-    PageCursor cursor{listing.Records(), listing.marks, listing.marks, static_cast<uint32_t>(m_Records.size()), 0};
+    // Each entry of the page gives at most one record; the room for them was
+    // made before the walk unless the map has grown since.
+    if (m_RecordCount + page.live > m_RecordCapacity)
+        ReserveRecords(std::max(2 * m_RecordCapacity, m_RecordCount + page.live));
+    UnusedAssetRecord* const records = m_Records + m_RecordCount;
+    uint8_t* const marks = m_Marks + m_RecordCount;
+    PageCursor cursor{records, marks, marks, static_cast<uint32_t>(m_RecordCount), 0};
     const uint32_t keyBase = page.pageKey << InstanceIDMap::kPageBits;
     const uint32_t firstRecord = cursor.firstRecord;
     PageRecords entry{page.pageKey, {firstRecord, 0}, {0, 0}};
@@ -275,16 +312,15 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     const size_t secondAheadFirst = next != nullptr ? 0 : kSlotsPerWord;
     entry.present[0] = ListWord(page, next, 0, SlotsAhead{&page.slots[kSlotsPerWord], &page.flagWords[kSlotsPerWord]},
                                 keyBase, cursor, decideLater);
-    entry.firstRecord[1] = firstRecord + static_cast<uint32_t>(cursor.records - listing.Records());
+    entry.firstRecord[1] = firstRecord + static_cast<uint32_t>(cursor.records - records);
     entry.present[1] = ListWord(page, next, kSlotsPerWord,
                                 SlotsAhead{&secondAhead.slots[secondAheadFirst], &secondAhead.flagWords[secondAheadFirst]},
                                 keyBase, cursor, decideLater);
-    const size_t count = static_cast<size_t>(cursor.records - listing.Records());
+    const size_t count = static_cast<size_t>(cursor.records - records);
     loadedObjects += static_cast<int>(count) + cursor.loadedUnlisted;
     if (count == 0)
         return;
-    m_Records.insert(m_Records.end(), listing.Records(), cursor.records);
-    m_Marks.insert(m_Marks.end(), listing.marks, listing.marks + count);
+    m_RecordCount += count;
     m_Pages.push_back(entry);
 }
 
@@ -632,7 +668,7 @@ void UnusedAssetScan::MarkObjects()
     ScriptClass* wrapperClass = m_IncludeScripts ? EngineObjectScriptClass() : nullptr;
     if (wrapperClass != nullptr)
     {
-        m_ScriptScan = ScriptApi::LivenessBegin(wrapperClass, static_cast<int>(m_Records.size() * 2),
+        m_ScriptScan = ScriptApi::LivenessBegin(wrapperClass, static_cast<int>(m_RecordCount * 2),
                                                 &ReportReachableScriptObjects, this, nullptr, nullptr);
         ScriptApi::LivenessFromStatics(m_ScriptScan);
     }
@@ -711,9 +747,9 @@ void UnusedAssetScan::KeepUnmarkedRecords()
     // Marks are read eight at a time: eight marked records are passed over,
     // eight unmarked ones moved, at once.
     constexpr uint64_t kAllMarked = 0x0101010101010101u * kMarked;
-    UnusedAssetRecord* const records = m_Records.data();
-    const uint8_t* const marks = m_Marks.data();
-    const size_t count = m_Records.size();
+    UnusedAssetRecord* const records = m_Records;
+    const uint8_t* const marks = m_Marks;
+    const size_t count = m_RecordCount;
     size_t kept = 0;
     for (size_t first = 0; first < count; first += sizeof(uint64_t))
     {
@@ -735,8 +771,7 @@ void UnusedAssetScan::KeepUnmarkedRecords()
             if ((marks[i] & kMarked) == 0)
                 records[kept++] = records[i];
     }
-    m_Records.resize(kept);
-    m_Marks.clear();
+    m_RecordCount = kept;
 }
 
 void UnusedAssetScan::DeleteObjects()
@@ -754,11 +789,11 @@ void UnusedAssetScan::DeleteObjects()
     // kept for this.
     KeepUnmarkedRecords();
     // Destroying objects does not change the records.
-    const UnusedAssetRecord* const records = m_Records.data();
+    const UnusedAssetRecord* const records = m_Records;
     Object::LockRegistry();
     uint64_t expectedRemovals = m_RemovalsAtStart;
     bool recordsValid = true;
-    const size_t count = m_Records.size();
+    const size_t count = m_RecordCount;
     for (size_t i = 0; i < count; ++i)
     {
         recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;

@@ -103,16 +103,8 @@ private:
     // FindLiveObjects); next is the page after it, or null.
     void ListPage(const InstanceIDMap::Page& page, const InstanceIDMap::Page* next,
                   LabeledArray<int32_t>& decideLater, int& loadedObjects);
-    // What listing one page gives, gathered before it is appended to the
-    // records and the mark bytes. Written before read: the records' storage
-    // is left uninitialised.
-    struct PageListing {
-        alignas(UnusedAssetRecord) unsigned char recordBytes[sizeof(UnusedAssetRecord) * InstanceIDMap::kPageSlots];
-        uint8_t marks[InstanceIDMap::kPageSlots];
-        UnusedAssetRecord* Records() { return reinterpret_cast<UnusedAssetRecord*>(recordBytes); }
-    };
-    // Where the listing of a page writes next, and how many loaded objects it
-    // met that get no record.
+    // Where the listing of a page writes next (in place, in the records and
+    // the mark bytes), and how many loaded objects it met that get no record.
     struct PageCursor {
         UnusedAssetRecord* records;
         uint8_t* mark;
@@ -175,7 +167,8 @@ private:
     // are fetched ahead of destroying them: their declared size, bounded.
     void NoteBytesFetched(ClassID classID);
     // Keeps only the records the pass destroys (those left unmarked), in
-    // their order, at the front of the records; the marks are dropped.
+    // their order, at the front of the records; the marks no longer match
+    // the records after it.
     void KeepUnmarkedRecords();
     // Those bytes for the record's object.
     size_t BytesFetchedOf(const UnusedAssetRecord& record) const;
@@ -198,9 +191,16 @@ private:
     // count has grown only by the pass's own removals, every record's object
     // is still the one its id names.
     uint64_t m_RemovalsAtStart = 0;
-    LabeledArray<UnusedAssetRecord> m_Records;
-    // One byte per record, same index.
-    LabeledArray<uint8_t> m_Marks;
+    // The records and, one byte per record at the same index, their marks:
+    // blocks of the GarbageCollector label with room for every object
+    // registered when the walk starts, written in place by the listing.
+    UnusedAssetRecord* m_Records = nullptr;
+    uint8_t* m_Marks = nullptr;
+    size_t m_RecordCount = 0;
+    size_t m_RecordCapacity = 0;
+    // Gives the records and the marks room for at least the given count,
+    // keeping those written.
+    void ReserveRecords(size_t capacity);
     // The page of keys of the given page key, or null.
     const PageRecords* FindPage(uint32_t pageKey) const;
 

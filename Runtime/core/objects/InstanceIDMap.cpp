@@ -120,7 +120,9 @@ InstanceIDMap::Page* InstanceIDMap::AddPage(uint32_t pageKey)
 void InstanceIDMap::RemovePage(Page* page)
 {
     const uint32_t pageKey = page->pageKey;
-    ErasePageAt(PageIndexOf(pageKey));
+    if (page == m_LastErasedPage)
+        m_LastErasedPage = nullptr;
+    ErasePageAt(PlaceOf(page));
     FreeWithLabel(page, MemoryLabel::STL);
     // Below an eighth in use the directory halves (never below its floor).
     if (m_Directory.size() > kMinimumDirectory && PageCount() * 8 < m_Directory.size())
@@ -135,6 +137,18 @@ size_t InstanceIDMap::PageIndexOf(uint32_t pageKey) const
     return static_cast<size_t>(std::lower_bound(pages.begin(), pages.end(), pageKey,
                                                 [](const Page* p, uint32_t k) { return p->pageKey < k; }) -
                                pages.begin());
+}
+
+size_t InstanceIDMap::PlaceOf(const Page* page) const
+{
+    // A pass of destruction empties the oldest pages in key order, and the
+    // page removed is the spare emptied before the last one: mostly the
+    // first or second of the list, found without reading the other pages.
+    const PageList pages = Pages();
+    for (size_t index = 0; index < std::min(pages.size(), size_t{2}); ++index)
+        if (pages[index] == page)
+            return index;
+    return PageIndexOf(page->pageKey);
 }
 
 void InstanceIDMap::InsertPageAt(size_t index, Page* page)

@@ -118,10 +118,17 @@ public:
     // reserved ids are never entered, so their slots never name an object.
     bool EraseEntryOf(InstanceID id, const Object* object)
     {
-        size_t slot = 0;
-        Page* page = PageNaming(id, object, slot);
-        if (page == nullptr)
+        const uint32_t key = KeyOf(id);
+        const size_t slot = key & (kPageSlots - 1);
+        // Erasures come in runs over one page (objects made together are
+        // destroyed together, and a pass of destruction goes in key order):
+        // the page of the last erasure is tried before the directory.
+        Page* page = m_LastErasedPage;
+        if (page == nullptr || page->pageKey != key >> kPageBits)
+            page = FindPage(key >> kPageBits);
+        if (page == nullptr || page->slots[slot] != SlotValue(object))
             return false;
+        m_LastErasedPage = page;
         EraseSlot(page, slot);
         return true;
     }
@@ -213,6 +220,8 @@ private:
     size_t PageCount() const { return m_Pages.size() - m_FirstPage; }
     // The place of the first page whose key is not below the given one.
     size_t PageIndexOf(uint32_t pageKey) const;
+    // The place of a page of the list.
+    size_t PlaceOf(const Page* page) const;
     // Inserts or erases a page at a place of the list, moving the pages on
     // the shorter side of it.
     void InsertPageAt(size_t index, Page* page);
@@ -246,4 +255,6 @@ private:
     size_t m_FirstPage = 0;
     size_t m_Size = 0;
     Page* m_SparePage = nullptr;
+    // The page of the last EraseEntryOf, while in the map (null once freed).
+    Page* m_LastErasedPage = nullptr;
 };
