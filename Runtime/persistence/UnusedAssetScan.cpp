@@ -92,6 +92,28 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
         __builtin_prefetch(bytes + line * kCacheLine);
 }
 
+// Asks the memory system for what following a record's object reads of it:
+// for a material only the lines of its references (following it by its
+// recorded class never reads its first line, where its class's table lies),
+// for any other object its first lines.
+[[gnu::always_inline]] inline void FetchRecordToFollow(const UnusedAssetRecord& record)
+{
+    if (record.GetClassID() == ClassIDs::Material)
+        static_cast<const Material*>(record.object)->FetchReferenceFields();
+    else
+        FetchObjectToFollow(record.object);
+}
+
+// Object::FetchOwnedBlocks of a record's object; a material's is called
+// without reading its class's table.
+[[gnu::always_inline]] inline void FetchOwnedBlocksOf(const UnusedAssetRecord& record)
+{
+    if (record.GetClassID() == ClassIDs::Material)
+        static_cast<const Material*>(record.object)->Material::FetchOwnedBlocks();
+    else
+        record.object->FetchOwnedBlocks();
+}
+
 // Asks the memory system, for writing, for the bytes a destruction touches:
 // the object's, and those just before it, where the memory system keeps the
 // block's header.
@@ -399,13 +421,10 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     const bool followed = (kind & kKindLeaf) == 0;
     *cursor.mark = static_cast<uint8_t>((followed ? kFollowed : 0) | (root ? kMarked : 0));
     // A root is marked at once, as MarkRecord does. Its references are
-    // followed once the walk is over: it is fetched now, while the walk goes
-    // on, so that following finds it near at hand.
+    // followed once the walk is over, which fetches it ahead then: asking
+    // for it here holds up the walk more than it saves the following.
     if (root && followed)
-    {
-        __builtin_prefetch(object);
         m_MarkStack.push_back(static_cast<int32_t>(cursor.RecordIndex()));
-    }
 }
 
 bool UnusedAssetScan::ListOtherObject(Object* object, InstanceID id, ClassID cachedClassID, uint8_t kind,
@@ -652,9 +671,9 @@ void UnusedAssetScan::DrainMarkStack()
         // destroys nothing, so every record's object is alive here.
         const size_t depth = m_MarkStack.size();
         if (depth > kFollowDistance)
-            FetchObjectToFollow(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowDistance])].object);
+            FetchRecordToFollow(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowDistance])]);
         if (depth > kFollowedBlocksDistance)
-            m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowedBlocksDistance])].object->FetchOwnedBlocks();
+            FetchOwnedBlocksOf(m_Records[static_cast<size_t>(m_MarkStack[depth - 1 - kFollowedBlocksDistance])]);
         const int recordIndex = m_MarkStack.back();
         m_MarkStack.pop_back();
         MarkReferencesOf(recordIndex);

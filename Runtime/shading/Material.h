@@ -59,10 +59,26 @@ public:
     void TransferRead(BinaryReadTransfer& transfer) override;
     // The shader, then every saved texture. The unused-asset scan reads the
     // same references straight from the material (UnusedAssetScan::
-    // MarkReferencesOfMaterial): a reference added here is added there too.
+    // MarkReferencesOfMaterial): a reference added here is added there too,
+    // and its line to FetchReferenceFields.
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void FetchOwnedBlocks() const override;
     void FetchOwnedBlocksToDestroy() const override;
+    // Asks the memory system for the lines that following the material's
+    // references reads of it (the shader reference and the bounds of the
+    // saved textures), without reading it: a hint only, for a walk that
+    // knows the class without the object. Always inlined: a call that only
+    // asks for lines may be dropped as having no effect.
+    [[gnu::always_inline]] void FetchReferenceFields() const
+    {
+        // The array's bounds lie somewhere in the array object, which may
+        // straddle two lines: both of its ends are asked for.
+        const auto& texEnvs = m_SavedProperties.GetTexEnvs();
+        const char* const texEnvsFirst = reinterpret_cast<const char*>(&texEnvs);
+        __builtin_prefetch(&m_Shader);
+        __builtin_prefetch(texEnvsFirst);
+        __builtin_prefetch(texEnvsFirst + sizeof(texEnvs) - 1);
+    }
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
     // ---- Creation ----
