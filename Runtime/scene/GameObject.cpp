@@ -351,24 +351,56 @@ void GameObject::RefreshActivation()
         ActivateGameObject(kNormalDeactivate);
 }
 
-struct GameObject::ListedPass {
+struct GameObject::ListingPass {
     int32_t deactivationMode;
-    std::span<const ListedGameObject> listed;
-    const HierarchyStamp& stamp;
+    HierarchyListing& listing;
     ActivationQueue& queue;
+    bool complete;
 };
 
-void GameObject::DeactivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed,
-                                  const HierarchyStamp& stamp)
+bool GameObject::DeactivateListing(int32_t deactivationMode, HierarchyListing& listing, const HierarchyStamp& stamp)
 {
     const bool wasActive = IsActiveInHierarchy();
     m_IsActive = false;
     if (!wasActive)
-        return;
+        return false;
     ActivationQueue queue(MemoryLabel::TempAlloc);
-    const ListedPass pass{deactivationMode, listed, stamp, queue};
-    ActivateListed(pass, 0);
+    ListingPass pass{deactivationMode, listing, queue, true};
+    ActivateListing(pass, -1);
     queue.AwakeAllInScriptOrder(8);
+    return pass.complete && stamp.Holds();
+}
+
+void GameObject::ActivateListing(ListingPass& pass, int childIndex)
+{
+    LabeledArray<ListedGameObject>& listed = pass.listing.listed;
+    const size_t self = listed.size();
+    ListedGameObject& entry = listed.emplace_back();
+    entry.go = this;
+    entry.end = self + 1;
+    entry.childIndex = childIndex;
+    bool active = false;
+    bool changed = false;
+    if (!BeginActivation(active, changed))
+    {
+        // Its subtree is not walked, so not listed.
+        pass.complete = false;
+        return;
+    }
+    if (Transform* transform = GetTransform())
+        transform->FetchChildren();
+    for (int i = 0;; ++i)
+    {
+        Transform* transform = GetTransform();
+        if (transform == nullptr || i >= transform->GetChildCount())
+            break;
+        Transform* child = ChildOf(transform, i);
+        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
+            childObject->ActivateListing(pass, i);
+    }
+    listed[self].end = listed.size();
+    FinishActivation(active, changed, pass.deactivationMode, pass.queue);
+    ListOwnObjects(pass.listing);
 }
 
 bool GameObject::BeginActivation(bool& active, bool& changed)
@@ -399,39 +431,15 @@ void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& 
     bool changed = false;
     if (!BeginActivation(active, changed))
         return;
-    ActivateChildren(deactivationMode, queue, 0);
+    ActivateChildren(deactivationMode, queue);
     FinishActivation(active, changed, deactivationMode, queue);
 }
 
-bool GameObject::ActivateListed(const ListedPass& pass, size_t index)
-{
-    bool active = false;
-    bool changed = false;
-    const ListedGameObject& self = pass.listed[index];
-    if (!BeginActivation(active, changed))
-        return pass.stamp.Holds();
-    // The listed children are this game object's children in order while the
-    // stamp holds; after a change, the walk goes on from the next child index.
-    // A child's answer already says whether the stamp holds after it.
-    bool holds = true;
-    for (size_t child = index + 1; child < self.end; child = pass.listed[child].end)
-    {
-        holds = pass.listed[child].go->ActivateListed(pass, child);
-        if (!holds)
-        {
-            ActivateChildren(pass.deactivationMode, pass.queue, pass.listed[child].childIndex + 1);
-            break;
-        }
-    }
-    FinishActivation(active, changed, pass.deactivationMode, pass.queue);
-    return holds && pass.stamp.Holds();
-}
-
-void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first)
+void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
 {
     if (Transform* transform = GetTransform())
         transform->FetchChildren();
-    for (int i = first;; ++i)
+    for (int i = 0;; ++i)
     {
         Transform* transform = GetTransform();
         if (transform == nullptr || i >= transform->GetChildCount())
@@ -758,6 +766,23 @@ void GameObject::WillDestroyGameObject()
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component.Resolve())
             component->WillDestroyGameObject();
+}
+
+void GameObject::ListOwnObjects(HierarchyListing& listing)
+{
+    if (!listing.objectsComplete)
+        return;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (!pair.component.IsResolved())
+        {
+            listing.objectsComplete = false;
+            return;
+        }
+        if (Component* component = pair.component.GetResolvedOrNull())
+            listing.objects.push_back(component);
+    }
+    listing.objects.push_back(this);
 }
 
 namespace {

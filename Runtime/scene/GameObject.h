@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/EditorExtension.h"
@@ -37,6 +36,24 @@ struct ListedGameObject {
     GameObject* go;
     size_t end;
     int childIndex;
+};
+
+// A hierarchy listed for its destruction: the game objects in pre-order and,
+// in the order the destruction frees them (each game object's children's
+// subtrees in order, then its components, then itself), its objects. The
+// objects are complete while every component entry met was resolved already
+// (a null entry adds nothing).
+struct HierarchyListing {
+    LabeledArray<ListedGameObject>& listed;
+    LabeledArray<Object*>& objects;
+    bool objectsComplete = true;
+
+    void Clear()
+    {
+        listed.clear();
+        objects.clear();
+        objectsComplete = true;
+    }
 };
 
 // The scene node (ClassID 1): an ordered list of components, a layer, a tag, an
@@ -152,12 +169,12 @@ public:
     void SetActive(bool active);
     void Activate();
     void Deactivate(int32_t deactivationMode);
-    // Deactivate over this game object's hierarchy as listed (this game object
-    // first) while stamp holds: the same passes, callbacks and errors in the
-    // same order, without walking the transforms. Once a callback has changed
-    // the hierarchy, the rest of the pass walks the transforms as they are.
-    void DeactivateListed(int32_t deactivationMode, std::span<const ListedGameObject> listed,
-                          const HierarchyStamp& stamp);
+    // Deactivate, listing this game object's hierarchy (this game object
+    // first) and its objects as the pass walks it. True when the pass walked
+    // the whole hierarchy and nothing changed it since stamp: the listing then
+    // describes it. False, with nothing listed, when this game object was not
+    // active in the hierarchy (nothing to walk).
+    bool DeactivateListing(int32_t deactivationMode, HierarchyListing& listing, const HierarchyStamp& stamp);
     void SetActiveRecursively(bool active);
     // One activation pass over the hierarchy: deactivations immediately,
     // activations awakened (mode 8) afterwards through an activation queue.
@@ -261,6 +278,10 @@ public:
 
     // Sets the being-destroyed flag, then tells every component.
     void WillDestroyGameObject();
+    // Appends the components, then this game object, to the listing's
+    // objects, resolving nothing: at an entry not resolved yet the objects
+    // are marked incomplete instead (and nothing more is appended).
+    void ListOwnObjects(HierarchyListing& listing);
     // Keeps one transform and moves it to index 0 (see the repair).
     void EnsureUniqueTransform(bool preferPlainTransform, bool force);
     // The repair of a game object read from a file, before it is awakened:
@@ -291,18 +312,18 @@ private:
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
-    // What one activation pass over a listed hierarchy works with.
-    struct ListedPass;
-    // ActivateRecursively over the pass's listed entry index (this game
-    // object); false once the list no longer describes the hierarchy.
-    bool ActivateListed(const ListedPass& pass, size_t index);
+    // What one deactivation pass that lists as it walks works with.
+    struct ListingPass;
+    // ActivateRecursively, listing this game object (at child index
+    // childIndex of its parent) before its subtree and its objects after the
+    // subtree's, as the pass walks them.
+    void ActivateListing(ListingPass& pass, int childIndex);
     // The first half of an activation step: marks the pass and works out the
     // state again. False (with the error) when a pass is already running here.
     bool BeginActivation(bool& active, bool& changed);
     void FinishActivation(bool active, bool changed, int32_t deactivationMode, ActivationQueue& queue);
-    // Activates the children from child index first on, reading the child list
-    // as it is at each step.
-    void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue, int first);
+    // Activates the children, reading the child list as it is at each step.
+    void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
     // The deactivating half of ApplyActivationChange.
     void DeactivateComponents(int32_t deactivationMode);

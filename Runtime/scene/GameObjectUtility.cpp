@@ -441,47 +441,10 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     PrepareChildren(go, count, walk, fetch);
 }
 
-// What listing a hierarchy makes: the game objects in pre-order and, in the
-// order the collection takes them (see CollectListed), the objects it would
-// collect from them. The objects are complete while every component entry met
-// was resolved already (a null entry adds nothing).
-struct HierarchyListing {
-    HierarchyList& listed;
-    LabeledArray<Object*>& objects;
-    bool objectsComplete = true;
-
-    void Clear()
-    {
-        listed.clear();
-        objects.clear();
-        objectsComplete = true;
-    }
-};
-
-// Appends the game object's components, then the game object, as CollectGameObject
-// takes them, without resolving anything.
-void ListObjectsOf(GameObject& go, HierarchyListing& listing)
-{
-    if (!listing.objectsComplete)
-        return;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-    {
-        const TaggedPPtr<Component>& entry = go.ComponentEntry(i);
-        if (!entry.IsResolved())
-        {
-            listing.objectsComplete = false;
-            return;
-        }
-        if (Component* component = entry.GetResolvedOrNull())
-            listing.objects.push_back(component);
-    }
-    listing.objects.push_back(&go);
-}
-
 // Lists the hierarchy of go (go first, at child index childIndex of its
-// parent) in pre-order, once, for the deactivation and the passes below to run
-// over instead of walking the transforms again, and its objects as the
-// collection would take them. Resolves nothing: false, with a partial list,
+// parent) in pre-order, once, for the passes below to run over instead of
+// walking the transforms again, and its objects as the collection would take
+// them. Resolves nothing: false, with a partial list,
 // when a link on the way is not resolved yet (the walks that resolve as they
 // go then run, so that nothing is loaded earlier than it would be).
 bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, int childIndex)
@@ -513,7 +476,7 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, 
                 return false;
         }
     }
-    ListObjectsOf(go, listing);
+    go.ListOwnObjects(listing);
     listed[self].end = listed.size();
     return true;
 }
@@ -1032,18 +995,25 @@ void DestroyGameObject(GameObject* go)
     const InstanceID id = go->GetInstanceID();
     // Deactivating an active hierarchy walks all of it: the walks below then
     // find it in the cache.
-    const ChildFetch fetch = go->IsActiveInHierarchy() ? ChildFetch::kSkip : ChildFetch::kAhead;
+    const bool active = go->IsActiveInHierarchy();
+    const ChildFetch fetch = active ? ChildFetch::kSkip : ChildFetch::kAhead;
     DestroyArrays* arrays = TakeDestroyArrays();
-    // The hierarchy is listed once; deactivating, preparing and collecting run
-    // over the list while nothing changes the hierarchy, and walk it where
-    // something did.
+    // The hierarchy is listed once: by the deactivation as it walks an active
+    // hierarchy, else on its own (there is nothing to deactivate). Preparing
+    // and collecting run over the list while nothing changes the hierarchy,
+    // and walk it where something did.
     HierarchyStamp stamp = HierarchyStamp::Now();
     HierarchyListing listing{arrays->listed, arrays->batch};
-    bool listIntact = ListHierarchy(*go, listing, ChildFetch::kAhead, -1);
-    if (listIntact)
-        go->DeactivateListed(kWillDestroyGameObject, arrays->listed, stamp);
+    bool listIntact = false;
+    if (active)
+    {
+        listIntact = go->DeactivateListing(kWillDestroyGameObject, listing, stamp);
+    }
     else
+    {
+        listIntact = ListHierarchy(*go, listing, ChildFetch::kAhead, -1);
         go->Deactivate(kWillDestroyGameObject);
+    }
     if (!IsAlive(id))
     {
         ReturnDestroyArrays(arrays);
