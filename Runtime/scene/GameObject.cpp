@@ -31,6 +31,25 @@ bool IsTransformComponent(const Component* component)
     return component != nullptr && IsTransformClass(component->GetClassID());
 }
 
+// Calls visit(child game object, child index) for the game object of every
+// child of go's transform, reading the child list as it is at each step (a
+// visit may change it).
+template <class Visit>
+void VisitChildObjects(GameObject& go, Visit&& visit)
+{
+    if (Transform* transform = go.GetTransform())
+        transform->FetchChildren();
+    for (int i = 0;; ++i)
+    {
+        Transform* transform = go.GetTransform();
+        if (transform == nullptr || i >= transform->GetChildCount())
+            return;
+        Transform* child = ChildOf(transform, i);
+        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
+            visit(*childObject, i);
+    }
+}
+
 int IndexOfChild(const Transform& parent, const Transform* child)
 {
     for (int i = 0; i < parent.GetChildCount(); ++i)
@@ -387,17 +406,7 @@ void GameObject::ActivateListing(ListingPass& pass, int childIndex)
         pass.complete = false;
         return;
     }
-    if (Transform* transform = GetTransform())
-        transform->FetchChildren();
-    for (int i = 0;; ++i)
-    {
-        Transform* transform = GetTransform();
-        if (transform == nullptr || i >= transform->GetChildCount())
-            break;
-        Transform* child = ChildOf(transform, i);
-        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-            childObject->ActivateListing(pass, i);
-    }
+    VisitChildObjects(*this, [&pass](GameObject& child, int index) { child.ActivateListing(pass, index); });
     listed[self].end = listed.size();
     FinishActivation(active, changed, pass.deactivationMode, pass.queue);
     ListOwnObjects(pass.listing);
@@ -437,17 +446,9 @@ void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& 
 
 void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
 {
-    if (Transform* transform = GetTransform())
-        transform->FetchChildren();
-    for (int i = 0;; ++i)
-    {
-        Transform* transform = GetTransform();
-        if (transform == nullptr || i >= transform->GetChildCount())
-            return;
-        Transform* child = ChildOf(transform, i);
-        if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-            childObject->ActivateRecursively(deactivationMode, queue);
-    }
+    VisitChildObjects(*this, [deactivationMode, &queue](GameObject& child, int) {
+        child.ActivateRecursively(deactivationMode, queue);
+    });
 }
 
 void GameObject::ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue)
