@@ -4,7 +4,6 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
-#include <memory>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -178,40 +177,19 @@ UnusedAssetScan::~UnusedAssetScan()
 {
     if (m_ScriptScan != nullptr)
         ScriptApi::LivenessEnd(m_ScriptScan);
-    if (m_RecordCapacity != 0)
-    {
+    if (m_Records != nullptr)
         LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector).deallocate(m_Records, m_RecordCapacity);
+    if (m_Marks != nullptr)
         LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector).deallocate(m_Marks, m_RecordCapacity);
-    }
 }
 
-void UnusedAssetScan::ReserveRecords(size_t capacity)
+void UnusedAssetScan::AllocateRecords(size_t capacity)
 {
-    if (capacity <= m_RecordCapacity)
-        return;
-    LabelAllocator<UnusedAssetRecord> recordAllocator(MemoryLabel::GarbageCollector);
-    LabelAllocator<uint8_t> markAllocator(MemoryLabel::GarbageCollector);
-    UnusedAssetRecord* const records = recordAllocator.allocate(capacity);
-    uint8_t* marks = nullptr;
-    try
-    {
-        marks = markAllocator.allocate(capacity);
-    }
-    catch (...)
-    {
-        recordAllocator.deallocate(records, capacity);
-        throw;
-    }
-    if (m_RecordCapacity != 0)
-    {
-        std::uninitialized_copy(m_Records, m_Records + m_RecordCount, records);
-        std::uninitialized_copy(m_Marks, m_Marks + m_RecordCount, marks);
-        recordAllocator.deallocate(m_Records, m_RecordCapacity);
-        markAllocator.deallocate(m_Marks, m_RecordCapacity);
-    }
-    m_Records = records;
-    m_Marks = marks;
+    // Each block is kept as soon as it is made, so that the destructor frees
+    // it should the other one fail.
     m_RecordCapacity = capacity;
+    m_Records = LabelAllocator<UnusedAssetRecord>(MemoryLabel::GarbageCollector).allocate(capacity);
+    m_Marks = LabelAllocator<uint8_t>(MemoryLabel::GarbageCollector).allocate(capacity);
 }
 
 bool UnusedAssetScan::IsLeafClass(ClassID classID)
@@ -283,7 +261,7 @@ int UnusedAssetScan::FindLiveObjects()
     // roots below may already change by loading.
     m_RegisteredAtStart = map->Size();
     m_RemovalsAtStart = Object::RegistryRemovalCount();
-    ReserveRecords(m_RegisteredAtStart);
+    AllocateRecords(m_RegisteredAtStart);
     m_MarkStack.reserve(m_RegisteredAtStart);
     m_Pages.reserve(map->Pages().size());
     // The walk follows the ids through the map's pages, whose copies of the
@@ -320,10 +298,8 @@ void UnusedAssetScan::ListPage(const InstanceIDMap::Page& page, const InstanceID
     // page's first (for the last page, its own second half's again: a hint
     // only).
     static_assert(InstanceIDMap::kPageSlots == 2 * kSlotsPerWord && kListingDistance == kSlotsPerWord);
-    // Each entry of the page gives at most one record; the room for them was
-    // made before the walk unless the map has grown since.
-    if (m_RecordCount + page.live > m_RecordCapacity)
-        ReserveRecords(std::max(2 * m_RecordCapacity, m_RecordCount + page.live));
+    // Each entry gives at most one record, and the map does not change during
+    // the walk: the room made for every entry before it holds them all.
     UnusedAssetRecord* const records = m_Records + m_RecordCount;
     uint8_t* const marks = m_Marks + m_RecordCount;
     PageCursor cursor{records, marks, marks, static_cast<uint32_t>(m_RecordCount), 0};

@@ -198,9 +198,9 @@ private:
     uint8_t* m_Marks = nullptr;
     size_t m_RecordCount = 0;
     size_t m_RecordCapacity = 0;
-    // Gives the records and the marks room for at least the given count,
-    // keeping those written.
-    void ReserveRecords(size_t capacity);
+    // Makes the blocks of the records and the marks, with room for the given
+    // count (once, before the walk).
+    void AllocateRecords(size_t capacity);
     // The page of keys of the given page key, or null.
     const PageRecords* FindPage(uint32_t pageKey) const;
 

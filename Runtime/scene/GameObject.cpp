@@ -392,12 +392,7 @@ bool GameObject::DeactivateListing(int32_t deactivationMode, HierarchyListing& l
 
 void GameObject::ActivateListing(ListingPass& pass, int childIndex)
 {
-    LabeledArray<ListedGameObject>& listed = pass.listing.listed;
-    const size_t self = listed.size();
-    ListedGameObject& entry = listed.emplace_back();
-    entry.go = this;
-    entry.end = self + 1;
-    entry.childIndex = childIndex;
+    const size_t self = pass.listing.AddGameObject(*this, childIndex);
     bool active = false;
     bool changed = false;
     if (!BeginActivation(active, changed))
@@ -407,7 +402,7 @@ void GameObject::ActivateListing(ListingPass& pass, int childIndex)
         return;
     }
     VisitChildObjects(*this, [&pass](GameObject& child, int index) { child.ActivateListing(pass, index); });
-    listed[self].end = listed.size();
+    pass.listing.listed[self].end = pass.listing.listed.size();
     FinishActivation(active, changed, pass.deactivationMode, pass.queue);
     ListOwnObjects(pass.listing);
 }

@@ -54,6 +54,20 @@ struct HierarchyListing {
         objects.clear();
         objectsComplete = true;
     }
+    // Lists a game object (at child index childIndex of its parent) and
+    // answers its place; its subtree ends right after it until the caller
+    // sets the end. Filled in place: a whole entry built aside and copied in
+    // is read back from the stack as one wide load over separate narrow
+    // stores, which stalls every listed game object.
+    size_t AddGameObject(GameObject& go, int childIndex)
+    {
+        const size_t self = listed.size();
+        ListedGameObject& entry = listed.emplace_back();
+        entry.go = &go;
+        entry.end = self + 1;
+        entry.childIndex = childIndex;
+        return self;
+    }
 };
 
 // The scene node (ClassID 1): an ordered list of components, a layer, a tag, an

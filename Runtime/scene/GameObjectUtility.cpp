@@ -444,19 +444,12 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
 // Lists the hierarchy of go (go first, at child index childIndex of its
 // parent) in pre-order, once, for the passes below to run over instead of
 // walking the transforms again, and its objects as the collection would take
-// them. Resolves nothing: false, with a partial list,
-// when a link on the way is not resolved yet (the walks that resolve as they
-// go then run, so that nothing is loaded earlier than it would be).
+// them. Resolves nothing: false, with a partial list, when a link on the way
+// is not resolved yet (the walks that resolve as they go then run, so that
+// nothing is loaded earlier than it would be).
 bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, int childIndex)
 {
-    HierarchyList& listed = listing.listed;
-    const size_t self = listed.size();
-    // Filled in place: a whole entry built aside and copied in is read back
-    // from the stack as one wide load over separate narrow stores, which
-    // stalls every listed game object.
-    ListedGameObject& entry = listed.emplace_back();
-    entry.go = &go;
-    entry.childIndex = childIndex;
+    const size_t self = listing.AddGameObject(go, childIndex);
     if (Transform* transform = go.GetTransform())
     {
         if (fetch == ChildFetch::kAhead)
@@ -477,7 +470,7 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, 
         }
     }
     go.ListOwnObjects(listing);
-    listed[self].end = listed.size();
+    listing.listed[self].end = listing.listed.size();
     return true;
 }
 

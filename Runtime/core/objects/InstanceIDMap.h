@@ -118,15 +118,12 @@ public:
     // reserved ids are never entered, so their slots never name an object.
     bool EraseEntryOf(InstanceID id, const Object* object)
     {
-        const uint32_t key = KeyOf(id);
-        const size_t slot = key & (kPageSlots - 1);
         // Erasures come in runs over one page (objects made together are
         // destroyed together, and a pass of destruction goes in key order):
         // the page of the last erasure is tried before the directory.
-        Page* page = m_LastErasedPage;
-        if (page == nullptr || page->pageKey != key >> kPageBits)
-            page = FindPage(key >> kPageBits);
-        if (page == nullptr || page->slots[slot] != SlotValue(object))
+        size_t slot = 0;
+        Page* page = PageNaming(id, object, slot, m_LastErasedPage);
+        if (page == nullptr)
             return false;
         m_LastErasedPage = page;
         EraseSlot(page, slot);
@@ -199,11 +196,12 @@ private:
         }
     }
     // The page whose slot for the id (given in slot) names this object; null
-    // when the id does not name it.
-    Page* PageNaming(InstanceID id, const Object* object, size_t& slot) const
+    // when the id does not name it. A likely page, when given, is tried
+    // before the directory.
+    Page* PageNaming(InstanceID id, const Object* object, size_t& slot, Page* likely = nullptr) const
     {
         const uint32_t key = KeyOf(id);
-        Page* page = FindPage(key >> kPageBits);
+        Page* page = likely != nullptr && likely->pageKey == key >> kPageBits ? likely : FindPage(key >> kPageBits);
         slot = key & (kPageSlots - 1);
         return page != nullptr && page->slots[slot] == SlotValue(object) ? page : nullptr;
     }

@@ -146,13 +146,7 @@ bool Object::SkipInGarbageScan() const { return false; }
 
 void Object::SetHideFlags(uint32_t value)
 {
-    const uint32_t bits =
-        (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift);
-    if (bits == m_Bits)
-        return;
-    m_Bits = bits;
-    if (m_InRegistry)
-        CopyFlagBitsToRegistry();
+    SetFlagBits((m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((value & kHideFlagsMask) << kHideFlagsShift));
 }
 
 size_t Object::GetMemoryFootprint() const { return 0; }
@@ -165,13 +159,7 @@ void Object::TransferTypeTree(TypeTreeTransfer&) {}
 
 void Object::CacheClassID()
 {
-    const uint32_t bits =
-        (m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift);
-    if (bits == m_Bits)
-        return;
-    m_Bits = bits;
-    if (m_InRegistry)
-        CopyFlagBitsToRegistry();
+    SetFlagBits((m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift));
 }
 
 // ---- Instance ids ----
@@ -188,8 +176,13 @@ void Object::InsertIntoMap(Object* object)
                 id);
 }
 
-void Object::CopyFlagBitsToRegistry()
+void Object::SetFlagBits(uint32_t bits)
 {
+    if (bits == m_Bits)
+        return;
+    m_Bits = bits;
+    if (!m_InRegistry)
+        return;
     std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     if (s_IDMap != nullptr && m_InRegistry)
         s_IDMap->SetFlagWordOf(m_InstanceID, this, m_Bits);
@@ -433,12 +426,7 @@ const char* Object::ClassName(const Object* object) { return GetClassNameByID(ob
 
 void Object::SetPersistent(Object* object, bool persistent)
 {
-    const uint32_t bits = persistent ? object->m_Bits | kPersistentBit : object->m_Bits & ~kPersistentBit;
-    if (bits == object->m_Bits)
-        return;
-    object->m_Bits = bits;
-    if (object->m_InRegistry)
-        object->CopyFlagBitsToRegistry();
+    object->SetFlagBits(persistent ? object->m_Bits | kPersistentBit : object->m_Bits & ~kPersistentBit);
 }
 
 void InstanceIDToSerializedLocalID(InstanceID id, SerializedObjectReference& reference)

@@ -274,9 +274,9 @@ private:
     // Enters (id, object) and the flag word into the map; an id already
     // present keeps its entry.
     static void InsertIntoMap(Object* object);
-    // Copies the flag word to the object's entry in the map after a change,
-    // under the registry lock; nothing for an object without an entry.
-    void CopyFlagBitsToRegistry();
+    // Sets the flag word and, after a change, copies it to the object's entry
+    // in the map under the registry lock (nothing for an object without one).
+    void SetFlagBits(uint32_t bits);
 
 private:
     static constexpr uint32_t kLabelMask = 0x1FFFu;
