@@ -24,14 +24,15 @@ namespace {
 Transform* ParentOf(const Transform* transform) { return transform != nullptr ? transform->GetParent() : nullptr; }
 Transform* ChildOf(const Transform* transform, int index) { return transform->ChildAt(index); }
 
-bool IsTransformClass(ClassID classID) { return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform; }
-
 bool IsTransformComponent(const Component* component)
 {
-    return component != nullptr && IsTransformClass(component->GetClassID());
+    if (component == nullptr)
+        return false;
+    const ClassID classID = component->GetClassID();
+    return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
 }
 
-// Calls visit(child game object, child index) for the game object of every
+// Calls visit(child game object) for the game object of every
 // child of go's transform, reading the child list as it is at each step (a
 // visit may change it).
 template <class Visit>
@@ -46,7 +47,7 @@ void VisitChildObjects(GameObject& go, Visit&& visit)
             return;
         Transform* child = ChildOf(transform, i);
         if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
-            visit(*childObject, i);
+            visit(*childObject);
     }
 }
 
@@ -385,63 +386,60 @@ bool GameObject::DeactivateListing(int32_t deactivationMode, HierarchyListing& l
         return false;
     ActivationQueue queue(MemoryLabel::TempAlloc);
     ListingPass pass{deactivationMode, listing, queue, true};
-    ActivateListing(pass, -1);
+    ActivateListing(pass);
     queue.AwakeAllInScriptOrder(8);
     return pass.complete && stamp.Holds();
 }
 
-void GameObject::ActivateListing(ListingPass& pass, int childIndex)
+void GameObject::ActivateListing(ListingPass& pass)
 {
-    const size_t self = pass.listing.AddGameObject(*this, childIndex);
-    bool active = false;
-    bool changed = false;
-    if (!BeginActivation(active, changed))
+    const size_t self = pass.listing.AddGameObject(*this);
+    const ActivationStep step = BeginActivation();
+    if (!step.begun)
     {
         // Its subtree is not walked, so not listed.
         pass.complete = false;
         return;
     }
-    VisitChildObjects(*this, [&pass](GameObject& child, int index) { child.ActivateListing(pass, index); });
+    VisitChildObjects(*this, [&pass](GameObject& child) { child.ActivateListing(pass); });
     pass.listing.listed[self].end = pass.listing.listed.size();
-    FinishActivation(active, changed, pass.deactivationMode, pass.queue);
+    FinishActivation(step, pass.deactivationMode, pass.queue);
     ListOwnObjects(pass.listing);
 }
 
-bool GameObject::BeginActivation(bool& active, bool& changed)
+GameObject::ActivationStep GameObject::BeginActivation()
 {
     if (m_ActivationInProgress)
     {
         ErrorString("GameObject is already being activated or deactivated.", GetInstanceID());
-        return false;
+        return ActivationStep{false, false, false};
     }
     m_ActivationInProgress = true;
     const uint8_t old = m_ActiveCache;
     m_ActiveCache = kActiveUnknown;
-    active = IsActiveInHierarchy();
-    changed = old == kActiveUnknown || (old != 0) != active;
-    return true;
+    const bool active = IsActiveInHierarchy();
+    return ActivationStep{true, active, old == kActiveUnknown || (old != 0) != active};
 }
 
-void GameObject::FinishActivation(bool active, bool changed, int32_t deactivationMode, ActivationQueue& queue)
+void GameObject::FinishActivation(ActivationStep step, int32_t deactivationMode, ActivationQueue& queue)
 {
-    if (changed)
-        ApplyActivationChange(active, deactivationMode, queue);
+    if (step.changed)
+        ApplyActivationChange(step.active, deactivationMode, queue);
     m_ActivationInProgress = false;
 }
 
 void GameObject::ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue)
 {
-    bool active = false;
-    bool changed = false;
-    if (!BeginActivation(active, changed))
+    const ActivationStep step = BeginActivation();
+    if (!step.begun)
         return;
     ActivateChildren(deactivationMode, queue);
-    FinishActivation(active, changed, deactivationMode, queue);
+    FinishActivation(step, deactivationMode, queue);
 }
 
 void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& queue)
 {
-    VisitChildObjects(*this, [deactivationMode, &queue](GameObject& child, int) {
+    VisitChildObjects(*this, [deactivationMode, &queue](GameObject& child) {
         child.ActivateRecursively(deactivationMode, queue);
     });
 }
@@ -539,7 +537,7 @@ Component* GameObject::QueryComponentDerived(ClassID classID)
     return nullptr;
 }
 
-Transform* GameObject::GetTransform()
+Transform* GameObject::FindTransformEntry()
 {
     for (ComponentPair& pair : m_Component)
         if (IsTransformClass(pair.classID))
@@ -768,14 +766,16 @@ void GameObject::ListOwnObjects(HierarchyListing& listing)
 {
     if (!listing.objectsComplete)
         return;
-    for (const ComponentPair& pair : m_Component)
+    // The bounds are read once: appending cannot change the list.
+    const ComponentPair* const end = m_Component.end();
+    for (const ComponentPair* pair = m_Component.begin(); pair != end; ++pair)
     {
-        if (!pair.component.IsResolved())
+        if (!pair->component.IsResolved())
         {
             listing.objectsComplete = false;
             return;
         }
-        if (Component* component = pair.component.GetResolvedOrNull())
+        if (Component* component = pair->component.GetResolvedOrNull())
             listing.objects.push_back(component);
     }
     listing.objects.push_back(this);

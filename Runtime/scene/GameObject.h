@@ -29,13 +29,11 @@ struct HierarchyStamp {
     bool Holds() const;
 };
 
-// One game object of a hierarchy listed in pre-order: the index just past the
-// entries of its subtree, and the index of its transform in its parent's child
-// list (the root's is unused).
+// One game object of a hierarchy listed in pre-order, with the index just past
+// the entries of its subtree.
 struct ListedGameObject {
     GameObject* go;
     size_t end;
-    int childIndex;
 };
 
 // A hierarchy listed for its destruction: the game objects in pre-order and,
@@ -54,18 +52,16 @@ struct HierarchyListing {
         objects.clear();
         objectsComplete = true;
     }
-    // Lists a game object (at child index childIndex of its parent) and
-    // answers its place; its subtree ends right after it until the caller
-    // sets the end. Filled in place: a whole entry built aside and copied in
-    // is read back from the stack as one wide load over separate narrow
-    // stores, which stalls every listed game object.
-    size_t AddGameObject(GameObject& go, int childIndex)
+    // Lists a game object and answers its place; its subtree ends right
+    // after it until the caller sets the end. Filled in place: a whole entry
+    // built aside and copied in is read back from the stack as one wide load
+    // over separate narrow stores, which stalls every listed game object.
+    size_t AddGameObject(GameObject& go)
     {
         const size_t self = listed.size();
         ListedGameObject& entry = listed.emplace_back();
         entry.go = &go;
         entry.end = self + 1;
-        entry.childIndex = childIndex;
         return self;
     }
 };
@@ -219,8 +215,11 @@ public:
     int GetComponentIndex(const Component* component);
     Component* QueryComponentExact(ClassID classID);
     Component* QueryComponentDerived(ClassID classID);
-    // The first Transform or RectTransform entry; null when none.
-    Transform* GetTransform();
+    // The first Transform or RectTransform entry; null when none. The repair
+    // keeps the transform first, where it is read in place (defined inline in
+    // Transform.h, which this header includes at its end); only a list
+    // without it there is searched.
+    inline Transform* GetTransform();
     int CountDerivedComponents(ClassID classID) const;
     // The first entry whose class derives from a class that classID conflicts
     // with (see ComponentRequirements); null when none.
@@ -319,6 +318,12 @@ private:
     // The list as (count, offset) into the selected resource image, bounded by the image.
     void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
+    static bool IsTransformClass(ClassID classID)
+    {
+        return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
+    }
+    // GetTransform past a first entry that is not a transform.
+    Transform* FindTransformEntry();
     uint64_t ComputeComponentClassSet();
     // Works out and caches the active-in-hierarchy state (the parent's first).
     bool ResolveActiveInHierarchy();
@@ -328,14 +333,21 @@ private:
     void ActivateRecursively(int32_t deactivationMode, ActivationQueue& queue);
     // What one deactivation pass that lists as it walks works with.
     struct ListingPass;
-    // ActivateRecursively, listing this game object (at child index
-    // childIndex of its parent) before its subtree and its objects after the
-    // subtree's, as the pass walks them.
-    void ActivateListing(ListingPass& pass, int childIndex);
+    // ActivateRecursively, listing this game object before its subtree and
+    // its objects after the subtree's, as the pass walks them.
+    void ActivateListing(ListingPass& pass);
+    // What the first half of an activation step found: whether it began (not
+    // when a pass is already running here), the state worked out again, and
+    // whether it differs from the cached one.
+    struct ActivationStep {
+        bool begun;
+        bool active;
+        bool changed;
+    };
     // The first half of an activation step: marks the pass and works out the
-    // state again. False (with the error) when a pass is already running here.
-    bool BeginActivation(bool& active, bool& changed);
-    void FinishActivation(bool active, bool changed, int32_t deactivationMode, ActivationQueue& queue);
+    // state again. Not begun (with the error) when a pass is already running here.
+    ActivationStep BeginActivation();
+    void FinishActivation(ActivationStep step, int32_t deactivationMode, ActivationQueue& queue);
     // Activates the children, reading the child list as it is at each step.
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
     void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
@@ -385,3 +397,6 @@ CoreString ObjectDescription(Object* object);
 CoreString ComponentDisplayName(Component* component);
 // The object when its class derives from ScriptBehaviour, else null.
 Object* DynamicCastToScriptBehaviour(Object* object);
+
+// GameObject::GetTransform is defined with the Transform class, complete there.
+#include "Runtime/scene/Transform.h"

@@ -441,15 +441,14 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
     PrepareChildren(go, count, walk, fetch);
 }
 
-// Lists the hierarchy of go (go first, at child index childIndex of its
-// parent) in pre-order, once, for the passes below to run over instead of
-// walking the transforms again, and its objects as the collection would take
-// them. Resolves nothing: false, with a partial list, when a link on the way
+// Lists the hierarchy of go (go first) in pre-order, once, for the passes
+// below to run over instead of walking the transforms again, and its objects
+// as the collection would take them. Resolves nothing: false, with a partial list, when a link on the way
 // is not resolved yet (the walks that resolve as they go then run, so that
 // nothing is loaded earlier than it would be).
-bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, int childIndex)
+bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch)
 {
-    const size_t self = listing.AddGameObject(go, childIndex);
+    const size_t self = listing.AddGameObject(go);
     if (Transform* transform = go.GetTransform())
     {
         if (fetch == ChildFetch::kAhead)
@@ -465,7 +464,7 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch, 
             if (child->IsAttached() && child->GetResolvedGameObjectOrNull() == nullptr)
                 return false;
             GameObject* childObject = child->GetGameObjectPtr();
-            if (childObject != nullptr && !ListHierarchy(*childObject, listing, fetch, i))
+            if (childObject != nullptr && !ListHierarchy(*childObject, listing, fetch))
                 return false;
         }
     }
@@ -960,7 +959,7 @@ bool RelistIfChanged(GameObject& go, HierarchyListing& listing, HierarchyStamp& 
         return true;
     listing.Clear();
     stamp = HierarchyStamp::Now();
-    return ListHierarchy(go, listing, ChildFetch::kSkip, -1);
+    return ListHierarchy(go, listing, ChildFetch::kSkip);
 }
 
 // Fills the batch as CollectHierarchy would: from the listing while it still
@@ -1004,7 +1003,7 @@ void DestroyGameObject(GameObject* go)
     }
     else
     {
-        listIntact = ListHierarchy(*go, listing, ChildFetch::kAhead, -1);
+        listIntact = ListHierarchy(*go, listing, ChildFetch::kAhead);
         go->Deactivate(kWillDestroyGameObject);
     }
     if (!IsAlive(id))

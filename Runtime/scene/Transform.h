@@ -236,6 +236,13 @@ private:
     static std::atomic<uint64_t> s_HierarchyChanges;
 };
 
+inline Transform* GameObject::GetTransform()
+{
+    if (!m_Component.empty() && IsTransformClass(m_Component[0].classID))
+        return static_cast<Transform*>(m_Component[0].component.Resolve());
+    return FindTransformEntry();
+}
+
 // Normalises a rotation; a length below 1e-5 (or a non-finite one) gives the
 // identity.
 Quaternionf NormalizeRotationOrIdentity(const Quaternionf& rotation);
