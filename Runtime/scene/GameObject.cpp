@@ -424,7 +424,12 @@ GameObject::ActivationStep GameObject::BeginActivation()
 void GameObject::FinishActivation(ActivationStep step, int32_t deactivationMode, ActivationQueue& queue)
 {
     if (step.changed)
-        ApplyActivationChange(step.active, deactivationMode, queue);
+    {
+        if (step.active)
+            ActivateComponents(queue);
+        else
+            DeactivateComponents(deactivationMode);
+    }
     m_ActivationInProgress = false;
 }
 
@@ -444,13 +449,8 @@ void GameObject::ActivateChildren(int32_t deactivationMode, ActivationQueue& que
     });
 }
 
-void GameObject::ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue)
+void GameObject::ActivateComponents(ActivationQueue& queue)
 {
-    if (!active)
-    {
-        DeactivateComponents(deactivationMode);
-        return;
-    }
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         if (Component* component = m_Component[i].component.Resolve())

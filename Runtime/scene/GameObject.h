@@ -350,8 +350,10 @@ private:
     void FinishActivation(ActivationStep step, int32_t deactivationMode, ActivationQueue& queue);
     // Activates the children, reading the child list as it is at each step.
     void ActivateChildren(int32_t deactivationMode, ActivationQueue& queue);
-    void ApplyActivationChange(bool active, int32_t deactivationMode, ActivationQueue& queue);
-    // The deactivating half of ApplyActivationChange.
+    // What a step whose state changed does, by the new state: the components
+    // are awakened through the queue and the game object joins its active
+    // list, or they are deactivated and it leaves the list.
+    void ActivateComponents(ActivationQueue& queue);
     void DeactivateComponents(int32_t deactivationMode);
     void RemoveUnloadableComponents();
     void RemoveBrokenComponents();
