@@ -32,19 +32,18 @@ bool IsTransformComponent(const Component* component)
     return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
 }
 
-// Calls visit(child game object) for the game object of every
-// child of go's transform, reading the child list as it is at each step (a
-// visit may change it).
+// Calls visit(child game object) for the game object of every child of go's
+// transform, reading the child list as it is at each step: a visit may change
+// it, so each step after the first looks the transform up again (the first
+// uses the one whose children were just fetched).
 template <class Visit>
 void VisitChildObjects(GameObject& go, Visit&& visit)
 {
-    if (Transform* transform = go.GetTransform())
+    Transform* transform = go.GetTransform();
+    if (transform != nullptr)
         transform->FetchChildren();
-    for (int i = 0;; ++i)
+    for (int i = 0; transform != nullptr && i < transform->GetChildCount(); ++i, transform = go.GetTransform())
     {
-        Transform* transform = go.GetTransform();
-        if (transform == nullptr || i >= transform->GetChildCount())
-            return;
         Transform* child = ChildOf(transform, i);
         if (GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr)
             visit(*childObject);

@@ -53,15 +53,13 @@ struct HierarchyListing {
         objectsComplete = true;
     }
     // Lists a game object and answers its place; its subtree ends right
-    // after it until the caller sets the end. Filled in place: a whole entry
-    // built aside and copied in is read back from the stack as one wide load
-    // over separate narrow stores, which stalls every listed game object.
+    // after it until the caller sets the end. Constructed in place: a whole
+    // entry built aside and copied in is read back from the stack as one wide
+    // load over separate narrow stores, which stalls every listed game object.
     size_t AddGameObject(GameObject& go)
     {
         const size_t self = listed.size();
-        ListedGameObject& entry = listed.emplace_back();
-        entry.go = &go;
-        entry.end = self + 1;
+        listed.emplace_back(&go, self + 1);
         return self;
     }
 };
