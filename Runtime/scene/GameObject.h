@@ -316,6 +316,7 @@ private:
     // The list as (count, offset) into the selected resource image, bounded by the image.
     void ReadComponentListFromImage(BinaryReadTransfer& transfer);
 
+    // The classes GetTransform answers with.
     static bool IsTransformClass(ClassID classID)
     {
         return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;

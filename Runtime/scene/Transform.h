@@ -236,6 +236,8 @@ private:
     static std::atomic<uint64_t> s_HierarchyChanges;
 };
 
+// Declared with GameObject: the first entry is read in place when it is the
+// transform, where the repair keeps it; any other list is searched.
 inline Transform* GameObject::GetTransform()
 {
     if (!m_Component.empty() && IsTransformClass(m_Component[0].classID))
