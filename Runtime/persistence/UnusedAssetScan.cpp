@@ -52,10 +52,11 @@ constexpr size_t kMaxObjectBytesFetched = 5 * kCacheLine;
 constexpr size_t kDefaultBytesFetched = 3 * kCacheLine;
 // The lines of an object fetched ahead of following its references.
 constexpr size_t kLinesFollowed = 3;
-// How many slots ahead of the one being read the instance-id map's slots are
-// fetched while listing: the slot read to fetch an object ahead must be there
-// by then.
-constexpr size_t kSlotPrefetchDistance = kListingDistance + 2 * kCacheLine / sizeof(uintptr_t);
+// How many slots ahead of the one being read the instance-id map's slots and
+// flag words are fetched while listing: a whole word of slots past the ones
+// whose objects are fetched ahead, so that the slots and flag words those
+// fetches read have arrived by then.
+constexpr size_t kSlotPrefetchDistance = 2 * kListingDistance;
 
 // The most lines the bytes a destruction touches can span: the block's
 // header and the bytes fetched of the object, from any alignment.
