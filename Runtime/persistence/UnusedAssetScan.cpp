@@ -114,6 +114,16 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
         record.object->FetchOwnedBlocks();
 }
 
+// Object::FetchOwnedBlocksToDestroy of a record's object; a material's is
+// called without reading its class's table.
+[[gnu::always_inline]] inline void FetchOwnedBlocksToDestroyOf(const UnusedAssetRecord& record)
+{
+    if (record.GetClassID() == ClassIDs::Material)
+        static_cast<const Material*>(record.object)->Material::FetchOwnedBlocksToDestroy();
+    else
+        record.object->FetchOwnedBlocksToDestroy();
+}
+
 // Asks the memory system, for writing, for the bytes a destruction touches:
 // the object's, and those just before it, where the memory system keeps the
 // block's header.
@@ -804,7 +814,7 @@ void UnusedAssetScan::DeleteObjects()
             if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
             {
                 PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
-                ahead.object->FetchOwnedBlocksToDestroy();
+                FetchOwnedBlocksToDestroyOf(ahead);
             }
         }
         const UnusedAssetRecord& record = records[i];
