@@ -25,8 +25,13 @@ namespace {
 constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
-// How many objects ahead of the one being followed or destroyed are fetched.
-constexpr size_t kPrefetchDistance = 16;
+// How many objects ahead of the one being destroyed its first line is
+// fetched, and then, once that line (with the object's label) has had time to
+// arrive, the rest of it together with what its free reads in the memory
+// system: that look-up runs ahead on its own, from the object's address and
+// label alone.
+constexpr size_t kFirstLineDistance = 48;
+constexpr size_t kPrefetchDistance = 24;
 // How many slots ahead of the one being listed the object is fetched (when
 // listing reads it at all): listing reads one line of such an object and
 // little else, so it runs further ahead.
@@ -122,6 +127,14 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
         static_cast<const Material*>(record.object)->Material::FetchOwnedBlocksToDestroy();
     else
         record.object->FetchOwnedBlocksToDestroy();
+}
+
+// Whether a record's object, a few records ahead of the one being destroyed,
+// is still alive and may be read: always while the records are valid, else
+// when its id still names it.
+[[gnu::always_inline]] inline bool IsAliveAhead(const UnusedAssetRecord& record, bool recordsValid)
+{
+    return recordsValid || Object::FindInstanceID(record.instanceID) == record.object;
 }
 
 // Asks the memory system, for writing, for the bytes a destruction touches:
@@ -789,8 +802,9 @@ void UnusedAssetScan::DeleteObjects()
     // (an event callback or a destructor that destroys others), each
     // remaining object is looked up by its id when its turn comes, and one
     // taken along is skipped. The records give the objects ahead of time to
-    // fetch, and, closer, what freeing an object reads in the memory system
-    // and the blocks its destructor frees; these are asked for only while the
+    // fetch, first their first lines, then the rest of them with what freeing
+    // them reads in the memory system, and, closer, the blocks their
+    // destructors free; what reads an object is asked for only while the
     // record's object is known to be alive. Only the unmarked records are
     // kept for this.
     KeepUnmarkedRecords();
@@ -803,19 +817,20 @@ void UnusedAssetScan::DeleteObjects()
     for (size_t i = 0; i < count; ++i)
     {
         recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;
+        if (i + kFirstLineDistance < count)
+            __builtin_prefetch(records[i + kFirstLineDistance].object);
         if (i + kPrefetchDistance < count)
         {
             const UnusedAssetRecord& ahead = records[i + kPrefetchDistance];
             FetchObjectToDestroy(ahead.object, BytesFetchedOf(ahead));
+            if (IsAliveAhead(ahead, recordsValid))
+                PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
         }
         if (i + kOwnedBlocksDistance < count)
         {
             const UnusedAssetRecord& ahead = records[i + kOwnedBlocksDistance];
-            if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
-            {
-                PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
+            if (IsAliveAhead(ahead, recordsValid))
                 FetchOwnedBlocksToDestroyOf(ahead);
-            }
         }
         const UnusedAssetRecord& record = records[i];
         Object* object = recordsValid ? record.object : Object::FindInstanceID(record.instanceID);
