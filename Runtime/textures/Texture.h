@@ -163,8 +163,8 @@ protected:
     void SetLightmapFormatRaw(int32_t usage) { m_LightmapFormat = usage; }
 
 private:
-    // The ids of ReleaseTextureIDs, either of them possibly 0, the device and
-    // the map looked up once for both.
+    // Releases the two ids of ReleaseTextureIDs (either may be 0), looking up
+    // the device and the map once for both.
     void ReleaseIDPair(TextureID& otherID);
     void DetachUsersAndFreeList();
 
