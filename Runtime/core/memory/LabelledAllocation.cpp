@@ -56,6 +56,23 @@ struct [[gnu::visibility("hidden")]] LabelledFree {
     }
 };
 
+constinit std::atomic<uint32_t> LabelledCaches::s_Entries[kBuiltinMemoryLabelCount] = {};
+
+void LabelledCaches::Publish(MemoryLabel label, int cacheIndex)
+{
+    const auto index = static_cast<uint32_t>(label);
+    if (cacheIndex < 0 || index >= static_cast<uint32_t>(kBuiltinMemoryLabelCount))
+        return;
+    const size_t offset = static_cast<size_t>(cacheIndex) * sizeof(ThreadCache);
+    s_Entries[index].store(static_cast<uint32_t>(offset + kBias), std::memory_order_relaxed);
+}
+
+void LabelledCaches::Withdraw()
+{
+    for (std::atomic<uint32_t>& entry : s_Entries)
+        entry.store(kNone, std::memory_order_relaxed);
+}
+
 void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
 {
     if (ptr == nullptr)
@@ -65,17 +82,15 @@ void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
         AllocationManager::FreeThroughManager(ptr, label);
         return;
     }
-    if (label == MemoryLabel::NewDelete) {
-        if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
-            heap != nullptr && heap->FreeToCache(ptr, caches))
+    if (ThreadCache* cache = LabelledCaches::Of(caches, label)) {
+        if (label == MemoryLabel::NewDelete ? IphoneNewLabelAllocator::ParkInCache(*cache, ptr)
+                                            : OrvaneDefaultAllocator<LowLevelAllocator>::ParkInCache(*cache, ptr))
             return;
-    } else if (auto* heap = AllocationManager::CachedHeapFor(label); heap != nullptr && heap->FreeToCache(ptr, caches)) {
-        return;
     }
     LabelledFree::MissedByCache(ptr, label, caches);
 }
 
-void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept
+void PrefetchForFreeAndLearn(const void* ptr, MemoryLabel label) noexcept
 {
     ThreadCache* caches = ThreadCache::CurrentSet();
     if (caches == nullptr)
