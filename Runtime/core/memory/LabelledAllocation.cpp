@@ -37,13 +37,16 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel labe
     return AllocationManager::Instance().Reallocate(ptr, size, align, label, options, file, line);
 }
 
-// The free entry point's way for a block the thread's cache could not park at
-// once (its span was not among the cache's recent ones, or its bin was full):
+// The free entry point's way for a pointer the thread's cache could not park
+// at once (null, its span was not among the cache's recent ones, or its bin
+// was full):
 // the label's heap looks the block up through that cache, and only a block it
 // does not own goes the full way through the manager.
 struct [[gnu::visibility("hidden")]] LabelledFree {
     [[gnu::noinline]] static void MissedByCache(void* ptr, MemoryLabel label, ThreadCache* caches) noexcept
     {
+        if (ptr == nullptr)
+            return;
         if (label == MemoryLabel::NewDelete) {
             if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
                 heap != nullptr && heap->FreeWithCache(ptr, caches))
@@ -73,13 +76,13 @@ void LabelledCaches::Withdraw()
         entry.store(kNone, std::memory_order_relaxed);
 }
 
+// Null is left to the ways past the cache: no span the cache knows holds it.
 void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
 {
-    if (ptr == nullptr)
-        return;
     ThreadCache* caches = ThreadCache::CurrentSet();
     if (caches == nullptr) {
-        AllocationManager::FreeThroughManager(ptr, label);
+        if (ptr != nullptr)
+            AllocationManager::FreeThroughManager(ptr, label);
         return;
     }
     if (ThreadCache* cache = LabelledCaches::Of(caches, label)) {
