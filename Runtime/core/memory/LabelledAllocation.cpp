@@ -39,9 +39,8 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel labe
 
 // The free entry point's way for a pointer the thread's cache could not park
 // at once (null, its span was not among the cache's recent ones, or its bin
-// was full):
-// the label's heap looks the block up through that cache, and only a block it
-// does not own goes the full way through the manager.
+// was full): the label's heap looks the block up through that cache, and only
+// a block it does not own goes the full way through the manager.
 struct [[gnu::visibility("hidden")]] LabelledFree {
     [[gnu::noinline]] static void MissedByCache(void* ptr, MemoryLabel label, ThreadCache* caches) noexcept
     {
