@@ -274,6 +274,11 @@ private:
     // Enters (id, object) and the flag word into the map; an id already
     // present keeps its entry.
     static void InsertIntoMap(Object* object);
+    // The part of UnregisterInstanceID after the events: the id is set to 0,
+    // the removal counted and the object's own entry erased.
+    [[gnu::always_inline]] static inline void LeaveRegistry(Object* object);
+    // The same after the destroyed event was sent to the object's listeners.
+    [[gnu::noinline]] static void AnnounceAndLeaveRegistry(Object* object);
     // Sets the flag word and, after a change, copies it to the object's entry
     // in the map under the registry lock (nothing for an object without one).
     void SetFlagBits(uint32_t bits);
