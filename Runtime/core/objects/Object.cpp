@@ -127,12 +127,6 @@ Object::Object(MemoryLabel label, ObjectCreationMode)
 {
 }
 
-Object::~Object()
-{
-    if (m_ScriptObject != nullptr)
-        SetScriptObject(this, nullptr);
-}
-
 bool Object::ReleaseMainThreadResources() { return false; }
 void Object::OnAwake(int32_t) {}
 void Object::OnAwakeThreaded() {}
@@ -369,13 +363,6 @@ void Object::PrefetchRegistryEntry(const Object* object)
 {
     if (s_IDMap != nullptr)
         s_IDMap->Prefetch(object->m_InstanceID);
-}
-
-void Object::DeleteWithoutUnregister(Object* object)
-{
-    const MemoryLabel label = object->GetMemoryLabel();
-    object->~Object();
-    FreeWithLabel(object, label);
 }
 
 void SetImmediateDestroyForbidden(bool forbidden) { s_ImmediateDestroyForbidden = forbidden; }

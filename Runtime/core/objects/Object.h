@@ -70,8 +70,14 @@ public:
 
     // ---- Virtual operations (in this order; every class overrides some) ----
 
-    // Releases the script twin.
-    virtual ~Object();
+    // Releases the script twin. Inline, so that the destructor of a class
+    // made from Object ends in the test for a twin (the release itself is out
+    // of line).
+    virtual ~Object()
+    {
+        if (m_ScriptObject != nullptr) [[unlikely]]
+            SetScriptObject(this, nullptr);
+    }
     // Releases what must be released on the main thread; false in the base.
     virtual bool ReleaseMainThreadResources();
     // Called after the object was loaded, created or changed; mode is a bit set
@@ -196,8 +202,14 @@ public:
     // (nor freed) in between, so callers may keep a resolved pointer with the
     // count it was resolved at instead of looking the id up again.
     static uint64_t RegistryRemovalCount() { return s_RegistryRemovals.load(std::memory_order_relaxed); }
-    // Runs the destructor and frees the memory under the object's label.
-    static void DeleteWithoutUnregister(Object* object);
+    // Runs the destructor and frees the memory under the object's label
+    // (inline: the loops that destroy many objects call it once an object).
+    static void DeleteWithoutUnregister(Object* object)
+    {
+        const MemoryLabel label = object->GetMemoryLabel();
+        object->~Object();
+        FreeWithLabel(object, label);
+    }
     // Asks the memory system for the id map's slot of the object's id, ahead of
     // a walk that unregisters it (a hint only; nothing changes).
     static void PrefetchRegistryEntry(const Object* object);
