@@ -44,7 +44,8 @@ InstanceIDMap::InstanceIDMap()
       m_DirectoryShift(32 - 6),
       m_DirectoryMask(kMinimumDirectory - 1),
       m_Pages(LabelAllocator<Page*>(MemoryLabel::STL)),
-      m_LastErasedPage(&s_NoErasedPage)
+      m_LastErasedPage(&s_NoErasedPage),
+      m_EarlierErasedPage(&s_NoErasedPage)
 {
     static_assert(kMinimumDirectory == size_t{1} << 6);
     static_assert(kPageBits > 0, "the stand-in page's key must lie above every page key");
@@ -101,9 +102,14 @@ bool InstanceIDMap::SetFlagWordOf(InstanceID id, const Object* object, uint32_t 
 
 bool InstanceIDMap::EraseEntryInOtherPage(uint32_t key, const Object* object)
 {
-    Page* page = FindPage(key >> kPageBits);
-    if (page == nullptr)
-        return false;
+    Page* page = m_EarlierErasedPage;
+    if (page->pageKey != key >> kPageBits)
+    {
+        page = FindPage(key >> kPageBits);
+        if (page == nullptr)
+            return false;
+    }
+    m_EarlierErasedPage = m_LastErasedPage;
     m_LastErasedPage = page;
     return EraseEntryIn(page, key, object);
 }
@@ -137,6 +143,8 @@ void InstanceIDMap::RemovePage(Page* page)
     const uint32_t pageKey = page->pageKey;
     if (page == m_LastErasedPage)
         m_LastErasedPage = &s_NoErasedPage;
+    if (page == m_EarlierErasedPage)
+        m_EarlierErasedPage = &s_NoErasedPage;
     ErasePageAt(PlaceOf(page));
     FreeWithLabel(page, MemoryLabel::STL);
     // Below an eighth in use the directory halves (never below its floor).

@@ -136,17 +136,6 @@ public:
         const uintptr_t* slot = SlotOf(id);
         return slot != nullptr && *slot != 0;
     }
-    // Asks the memory system for the id's slot (a hint only), ahead of its
-    // EraseEntryOf: done when the id lies in the page of the last erasure,
-    // as it mostly does in a pass of destruction. (Not through the directory:
-    // the compiler drops a prefetch whose address comes out of a lookup loop.)
-    void Prefetch(InstanceID id) const
-    {
-        const uint32_t key = KeyOf(id);
-        const Page* page = m_LastErasedPage;
-        if (page->pageKey == key >> kPageBits)
-            __builtin_prefetch(&page->slots[key & (kPageSlots - 1)], 1);
-    }
     size_t Size() const { return m_Size; }
     // A view of the map's pages in key order, valid until the map changes.
     class PageList {
@@ -216,8 +205,10 @@ private:
         return true;
     }
     // EraseEntryOf for a key outside the page of the last erasure: the page
-    // found through the directory is remembered in its place. Out of line, off
-    // the path of an erasure in the page of the one before.
+    // remembered before it is tried before the directory (a pass over a
+    // hierarchy goes back and forth between a parent's page and a child's),
+    // and the page found is remembered as the last. Out of line, off the path
+    // of an erasure in the page of the one before.
     [[gnu::noinline]] bool EraseEntryInOtherPage(uint32_t key, const Object* object);
     // The slot of a present or absent id whose page exists; null when there is no page.
     const uintptr_t* SlotOf(InstanceID id) const
@@ -272,4 +263,6 @@ private:
     // key no id has (page keys have 32 - kPageBits bits), so that the test
     // for it is the page key compare alone.
     Page* m_LastErasedPage;
+    // The page remembered as the last before it; never null either.
+    Page* m_EarlierErasedPage;
 };

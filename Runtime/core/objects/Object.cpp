@@ -359,12 +359,6 @@ void Object::AnnounceAndLeaveRegistry(Object* object)
     LeaveRegistry(object);
 }
 
-void Object::PrefetchRegistryEntry(const Object* object)
-{
-    if (s_IDMap != nullptr)
-        s_IDMap->Prefetch(object->m_InstanceID);
-}
-
 void SetImmediateDestroyForbidden(bool forbidden) { s_ImmediateDestroyForbidden = forbidden; }
 bool IsImmediateDestroyForbidden() { return s_ImmediateDestroyForbidden; }
 
