@@ -25,8 +25,13 @@ namespace {
 constexpr uint32_t kHideFlagDontSave = 4;
 // Options of the scan's reference transfer.
 constexpr uint32_t kScanTransferOptions = 0x2002000;
-// How many objects ahead of the one being followed or destroyed are fetched.
-constexpr size_t kPrefetchDistance = 16;
+// How many objects ahead of the one being destroyed its first line is
+// fetched, and then, once that line (with the object's label) has had time to
+// arrive, the rest of it together with what its free reads in the memory
+// system: that look-up runs ahead on its own, from the object's address and
+// label alone.
+constexpr size_t kFirstLineDistance = 48;
+constexpr size_t kPrefetchDistance = 24;
 // How many slots ahead of the one being listed the object is fetched (when
 // listing reads it at all): listing reads one line of such an object and
 // little else, so it runs further ahead.
@@ -52,10 +57,11 @@ constexpr size_t kMaxObjectBytesFetched = 5 * kCacheLine;
 constexpr size_t kDefaultBytesFetched = 3 * kCacheLine;
 // The lines of an object fetched ahead of following its references.
 constexpr size_t kLinesFollowed = 3;
-// How many slots ahead of the one being read the instance-id map's slots are
-// fetched while listing: the slot read to fetch an object ahead must be there
-// by then.
-constexpr size_t kSlotPrefetchDistance = kListingDistance + 2 * kCacheLine / sizeof(uintptr_t);
+// How many slots ahead of the one being read the instance-id map's slots and
+// flag words are fetched while listing: a whole word of slots past the ones
+// whose objects are fetched ahead, so that the slots and flag words those
+// fetches read have arrived by then.
+constexpr size_t kSlotPrefetchDistance = 2 * kListingDistance;
 
 // The most lines the bytes a destruction touches can span: the block's
 // header and the bytes fetched of the object, from any alignment.
@@ -111,6 +117,24 @@ constexpr size_t kMaxLinesToDestroy = (kBlockHeaderBytes + kMaxObjectBytesFetche
         static_cast<const Material*>(record.object)->Material::FetchOwnedBlocks();
     else
         record.object->FetchOwnedBlocks();
+}
+
+// Object::FetchOwnedBlocksToDestroy of a record's object; a material's is
+// called without reading its class's table.
+[[gnu::always_inline]] inline void FetchOwnedBlocksToDestroyOf(const UnusedAssetRecord& record)
+{
+    if (record.GetClassID() == ClassIDs::Material)
+        static_cast<const Material*>(record.object)->Material::FetchOwnedBlocksToDestroy();
+    else
+        record.object->FetchOwnedBlocksToDestroy();
+}
+
+// Whether a record's object, a few records ahead of the one being destroyed,
+// is still alive and may be read: always while the records are valid, else
+// when its id still names it.
+[[gnu::always_inline]] inline bool IsAliveAhead(const UnusedAssetRecord& record, bool recordsValid)
+{
+    return recordsValid || Object::FindInstanceID(record.instanceID) == record.object;
 }
 
 // Asks the memory system, for writing, for the bytes a destruction touches:
@@ -778,8 +802,9 @@ void UnusedAssetScan::DeleteObjects()
     // (an event callback or a destructor that destroys others), each
     // remaining object is looked up by its id when its turn comes, and one
     // taken along is skipped. The records give the objects ahead of time to
-    // fetch, and, closer, what freeing an object reads in the memory system
-    // and the blocks its destructor frees; these are asked for only while the
+    // fetch, first their first lines, then the rest of them with what freeing
+    // them reads in the memory system, and, closer, the blocks their
+    // destructors free; what reads an object is asked for only while the
     // record's object is known to be alive. Only the unmarked records are
     // kept for this.
     KeepUnmarkedRecords();
@@ -792,19 +817,20 @@ void UnusedAssetScan::DeleteObjects()
     for (size_t i = 0; i < count; ++i)
     {
         recordsValid = recordsValid && Object::RegistryRemovalCount() == expectedRemovals;
+        if (i + kFirstLineDistance < count)
+            __builtin_prefetch(records[i + kFirstLineDistance].object);
         if (i + kPrefetchDistance < count)
         {
             const UnusedAssetRecord& ahead = records[i + kPrefetchDistance];
             FetchObjectToDestroy(ahead.object, BytesFetchedOf(ahead));
+            if (IsAliveAhead(ahead, recordsValid))
+                PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
         }
         if (i + kOwnedBlocksDistance < count)
         {
             const UnusedAssetRecord& ahead = records[i + kOwnedBlocksDistance];
-            if (recordsValid || Object::FindInstanceID(ahead.instanceID) == ahead.object)
-            {
-                PrefetchForFree(ahead.object, ahead.object->GetMemoryLabel());
-                ahead.object->FetchOwnedBlocksToDestroy();
-            }
+            if (IsAliveAhead(ahead, recordsValid))
+                FetchOwnedBlocksToDestroyOf(ahead);
         }
         const UnusedAssetRecord& record = records[i];
         Object* object = recordsValid ? record.object : Object::FindInstanceID(record.instanceID);

@@ -151,8 +151,14 @@ void Material::TransferReferences(ReferenceRemapTransfer& transfer)
 
 void Material::FetchOwnedBlocks() const
 {
-    if (!m_SavedProperties.GetTexEnvs().empty())
-        __builtin_prefetch(m_SavedProperties.GetTexEnvs().data());
+    // Following the material reads the texture reference of every saved
+    // texture environment, and an environment may straddle two lines: the
+    // lines of the first one's reference and of the last one's are asked for.
+    const auto& texEnvs = m_SavedProperties.GetTexEnvs();
+    if (texEnvs.empty())
+        return;
+    __builtin_prefetch(&texEnvs.front().second.m_Texture);
+    __builtin_prefetch(&texEnvs.back().second.m_Texture);
 }
 
 namespace {

@@ -71,13 +71,14 @@ public:
     // asks for lines may be dropped as having no effect.
     [[gnu::always_inline]] void FetchReferenceFields() const
     {
-        // The array's bounds lie somewhere in the array object, which may
-        // straddle two lines: both of its ends are asked for.
+        // The shader reference and the array object of the saved textures
+        // lie side by side: from the reference to the array's bounds, which
+        // the array object keeps ahead of its capacity (its last word), 32
+        // bytes across at most two lines. Both ends are asked for.
         const auto& texEnvs = m_SavedProperties.GetTexEnvs();
-        const char* const texEnvsFirst = reinterpret_cast<const char*>(&texEnvs);
+        static_assert(sizeof(texEnvs) == 4 * sizeof(void*));
         __builtin_prefetch(&m_Shader);
-        __builtin_prefetch(texEnvsFirst);
-        __builtin_prefetch(texEnvsFirst + sizeof(texEnvs) - 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&texEnvs) + sizeof(texEnvs) - sizeof(void*) - 1);
     }
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
@@ -228,7 +229,12 @@ private:
     bool HasCompiledShader() const;
     const ChannelAssigns* ApplyShadowPass(Shader* shader, int subShader, bool caster);
 
+    // The shader reference and the saved properties come first and side by
+    // side: following the material's references reads the shader's id and
+    // the bounds of the saved textures, 32 bytes together (see
+    // FetchReferenceFields).
     PPtr<Shader> m_Shader;
+    OrvanePropertySheet m_SavedProperties;
     // m_Shader resolved: the pointer, the id it was resolved from and the
     // registry's removal count then (see Object::RegistryRemovalCount).
     mutable Shader* m_ResolvedShader = nullptr;
@@ -238,7 +244,6 @@ private:
     bool m_StateCacheStale = true;
     int32_t m_CustomRenderQueue = -1;
     InstanceID m_OwnerRenderer = 0;
-    OrvanePropertySheet m_SavedProperties;
     std::vector<CoreString> m_ShaderKeywords;
     KeywordSet m_KeywordSet = 0;
     uint32_t m_ShadowCollectorHash = 0;

@@ -107,17 +107,12 @@ void ReleaseTextureID(TextureID& id, TextureTable& table, GfxDevice* device)
 
 }  // namespace
 
-void Texture::ReleaseTextureIDs(TextureID& otherID)
+void Texture::ReleaseIDPair(TextureID& otherID)
 {
-    if (otherID != kNoTextureID || m_TextureID != kNoTextureID)
-    {
-        // The device and the map are looked up once for both ids.
-        GfxDevice* device = CurrentRealGfxDevice();
-        TextureTable& table = TextureIDMap();
-        ReleaseTextureID(otherID, table, device);
-        ReleaseTextureID(m_TextureID, table, device);
-    }
-    DetachAllUsers();
+    GfxDevice* device = CurrentRealGfxDevice();
+    TextureTable& table = TextureIDMap();
+    ReleaseTextureID(otherID, table, device);
+    ReleaseTextureID(m_TextureID, table, device);
 }
 
 void Texture::CheckConsistency()
@@ -213,11 +208,8 @@ void Texture::RemoveUser(Tintscript::TextureEnvironment* user, int index)
     user->ownerIndex = -1;
 }
 
-void Texture::DetachAllUsers()
+void Texture::DetachUsersAndFreeList()
 {
-    // No users and no list to free.
-    if (m_Users.capacity() == 0)
-        return;
     for (Tintscript::TextureEnvironment* user : m_Users) {
         user->ownerTexture = nullptr;
         user->ownerIndex = -1;

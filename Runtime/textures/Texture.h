@@ -127,7 +127,12 @@ public:
     // Moves the last user into index and detaches user.
     void RemoveUser(Tintscript::TextureEnvironment* user, int index);
     // Detaches every user and frees the list.
-    void DetachAllUsers();
+    void DetachAllUsers()
+    {
+        // No users and no list to free.
+        if (m_Users.capacity() != 0)
+            DetachUsersAndFreeList();
+    }
     int GetUserCount() const { return static_cast<int>(m_Users.size()); }
     Tintscript::TextureEnvironment* GetUser(int index) const { return m_Users[static_cast<size_t>(index)]; }
     void NotifyMipBiasChanged();
@@ -137,7 +142,13 @@ protected:
     // What ReleaseMainThreadResources does, for a subclass that keeps a
     // second texture id: that id (unless 0) is removed from the texture-id
     // map, freed on the device and set to 0 first, then the texture's own.
-    void ReleaseTextureIDs(TextureID& otherID);
+    void ReleaseTextureIDs(TextureID& otherID)
+    {
+        // Released already: no device or map to look up.
+        if (otherID != kNoTextureID || m_TextureID != kNoTextureID)
+            ReleaseIDPair(otherID);
+        DetachAllUsers();
+    }
     void SetTexelSize(float x, float y)
     {
         m_TexelSizeX = x;
@@ -152,6 +163,11 @@ protected:
     void SetLightmapFormatRaw(int32_t usage) { m_LightmapFormat = usage; }
 
 private:
+    // Releases the two ids of ReleaseTextureIDs (either may be 0), looking up
+    // the device and the map once for both.
+    void ReleaseIDPair(TextureID& otherID);
+    void DetachUsersAndFreeList();
+
     GLTextureSettings m_TextureSettings;
     TextureID m_TextureID;
     int32_t m_LightmapFormat = 0;

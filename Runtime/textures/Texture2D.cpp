@@ -220,10 +220,12 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode)
 Texture2D::~Texture2D()
 {
     // ReleaseMainThreadResources, in full: the base's destructor then finds
-    // nothing left to release.
-    Texture2D::UnloadFromDevice(true);
+    // nothing left to release. A texture with nothing uploaded has no
+    // surface to delete.
+    if (m_Uploaded || m_UnscaledUploaded)
+        Texture2D::UnloadFromDevice(true);
     ReleaseTextureIDs(m_UnscaledTextureID);
-    FreeImageData();
+    FreeBuffer(m_ImageData);
 }
 
 ClassID Texture2D::GetClassID() const

@@ -133,6 +133,37 @@ TEST_F(Texture2DTest, DestroyingATextureReleasesBothItsIdsAndSurfacesAndDetaches
     }
 }
 
+TEST_F(Texture2DTest, DestroyingATextureDeletesOnlyTheSurfacesStillUploaded)
+{
+    struct Case {
+        const char* name;
+        bool upload;
+        bool unloadFirst;  // the surfaces are deleted before the texture is
+        int deletesOnDestroy;
+    };
+    const Case cases[] = {{"never uploaded", false, false, 0},
+                          {"uploaded", true, false, 1},
+                          {"uploaded, then unloaded", true, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture2D* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+        ASSERT_TRUE(texture->InitTexture(64, 64, TextureFormat::RGBA32, kTextureOptionMipMaps));
+        if (c.upload)
+            texture->Apply(false, false);
+        if (c.unloadFirst) {
+            texture->UnloadFromDevice(false);
+            EXPECT_EQ(CountCalls("DeleteTexture " + Id(texture->GetTextureID())), 1);
+        }
+        const TextureID id = texture->GetTextureID();
+        device.calls.clear();
+
+        DestroyObjectAndFree(texture);
+
+        EXPECT_EQ(CountCalls("DeleteTexture "), c.deletesOnDestroy);
+        EXPECT_EQ(FindTextureInIDMap(id), nullptr);
+    }
+}
+
 TEST_F(Texture2DTest, ASixBySixDXT1TextureIsEightByEightOnEveryDevice)
 {
     for (int32_t support : {0, 1, 2}) {

@@ -316,16 +316,21 @@ void AllocationManager::PublishCachedHeaps(std::initializer_list<DefaultHeap*> h
 {
     for (int32_t i = 0; i < kBuiltinMemoryLabelCount; ++i) {
         for (DefaultHeap* heap : heaps) {
-            if (m_LabelAllocators[i] == heap && heap->HasThreadCaches())
+            if (m_LabelAllocators[i] == heap && heap->HasThreadCaches()) {
                 s_CachedHeaps[i].store(heap, std::memory_order_release);
+                LabelledCaches::Publish(static_cast<MemoryLabel>(i), heap->GetCacheIndex());
+            }
         }
     }
-    if (m_SystemHeap->HasThreadCaches())
+    if (m_SystemHeap->HasThreadCaches()) {
         s_CachedSystemHeap.store(m_SystemHeap, std::memory_order_release);
+        LabelledCaches::Publish(MemoryLabel::NewDelete, m_SystemHeap->GetCacheIndex());
+    }
 }
 
 void AllocationManager::WithdrawCachedHeaps()
 {
+    LabelledCaches::Withdraw();
     for (std::atomic<DefaultHeap*>& entry : s_CachedHeaps)
         entry.store(nullptr, std::memory_order_release);
     s_CachedSystemHeap.store(nullptr, std::memory_order_release);

@@ -64,7 +64,7 @@ private:
     friend void* AllocateWithLabel(size_t, size_t, MemoryLabel, int, const char*, int);
     friend void* ReallocateWithLabel(void*, size_t, size_t, MemoryLabel, int, const char*, int);
     friend void FreeWithLabel(void*, MemoryLabel) noexcept;
-    friend void PrefetchForFree(const void*, MemoryLabel) noexcept;
+    friend void PrefetchForFreeAndLearn(const void*, MemoryLabel) noexcept;
     friend struct LabelledFree;
 
     // The manager and its request paths are reached only through the entry

@@ -79,7 +79,7 @@ BlockAddressMap::Leaf* BlockAddressMap::FindLeafAndHint(uintptr_t a, Hint& hint)
     if (leaf != nullptr) {
         Hint::Way& way = hint.WayOf(a);
         way.span = span;
-        way.leaf = leaf;
+        way.bytes = reinterpret_cast<uintptr_t>(leaf->live) - span * kLeafBytes;
     }
     return leaf;
 }

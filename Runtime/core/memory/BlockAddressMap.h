@@ -30,7 +30,10 @@ public:
         static constexpr size_t kWays = 128;
         struct Way {
             uintptr_t span = ~uintptr_t(0);
-            void* leaf = nullptr;
+            // The address of the span's leaf less the span's first granule
+            // number: the byte of an address a in the span lies at
+            // bytes + (a >> 4), without masking a.
+            uintptr_t bytes = 0;
         };
         Way ways[kWays];
 
@@ -52,7 +55,7 @@ public:
     // Marks a held block live again (after it left a thread cache).
     void MarkLive(const void* block, uint8_t tag, Hint& hint)
     {
-        LiveByte(FindLeaf(Address(block), hint), block).store(tag, std::memory_order_release);
+        FindByte(block, hint)->store(tag, std::memory_order_release);
     }
     // Clears the byte of a live block and answers its tag; 0 when the address
     // is not a live block. Two threads freeing the same block at once is a
@@ -72,16 +75,19 @@ public:
             return nullptr;
         // A way names a span only together with the span's leaf (an empty
         // way's span lies past every address), so the byte is never null.
-        auto* leaf = static_cast<Leaf*>(way.leaf);
-        if (leaf == nullptr)
+        std::atomic<uint8_t>* byte = &WayByte(way, address);
+        if (byte == nullptr)
             __builtin_unreachable();
-        return &LiveByte(leaf, address);
+        return byte;
     }
     // The address's byte, found through the hint, which learns the span when
     // it did not know it; null when no block was ever held in the span.
     std::atomic<uint8_t>* FindByte(const void* address, Hint& hint) const
     {
-        Leaf* leaf = FindLeaf(Address(address), hint);
+        const Hint::Way& way = hint.WayOf(Address(address));
+        if ((Address(address) >> 13) == way.span)
+            return &WayByte(way, address);
+        Leaf* leaf = FindLeafAndHint(Address(address), hint);
         return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
     }
     // The address's byte, through the hint when it knows the span, else
@@ -90,7 +96,9 @@ public:
     const std::atomic<uint8_t>* PeekByte(const void* address, const Hint& hint) const
     {
         const Hint::Way& way = hint.WayOf(Address(address));
-        Leaf* leaf = way.span == (Address(address) >> 13) ? static_cast<Leaf*>(way.leaf) : FindLeaf(Address(address));
+        if (way.span == (Address(address) >> 13))
+            return &WayByte(way, address);
+        Leaf* leaf = FindLeaf(Address(address));
         return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
     }
     // Asks the memory system, for writing, for the line of the address's
@@ -133,18 +141,16 @@ private:
     struct Level1;
 
     Leaf* FindLeaf(uintptr_t address) const;
-    Leaf* FindLeaf(uintptr_t address, Hint& hint) const
-    {
-        const Hint::Way& way = hint.WayOf(address);
-        if ((address >> 13) == way.span)
-            return static_cast<Leaf*>(way.leaf);
-        return FindLeafAndHint(address, hint);
-    }
     Leaf* FindLeafAndHint(uintptr_t address, Hint& hint) const;
     static uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
     static std::atomic<uint8_t>& LiveByte(Leaf* leaf, const void* p)
     {
         return leaf->live[(Address(p) >> 4) & (kLeafBytes - 1)];
+    }
+    // The byte of an address in the span the way names (Hint::Way::bytes).
+    static std::atomic<uint8_t>& WayByte(const Hint::Way& way, const void* p)
+    {
+        return *reinterpret_cast<std::atomic<uint8_t>*>(way.bytes + (Address(p) >> 4));
     }
     Leaf* FindOrCreateLeaf(uintptr_t address);
     template <class Table>

@@ -67,9 +67,16 @@ public:
     // cache has looked at recently, when its bin has room.
     [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
     {
+        return ParkInCache(caches[m_CacheIndex], ptr);
+    }
+    // FreeToCache in the thread's cache of an allocator of this kind, found
+    // by the caller (the labelled entry points keep a table of them): the
+    // allocator itself is not read.
+    [[gnu::always_inline]] static bool ParkInCache(ThreadCache& cache, void* ptr)
+    {
         if ((reinterpret_cast<uintptr_t>(ptr) & (ThreadCache::kGranule - 1)) != 0)
             return false;
-        return caches[m_CacheIndex].ParkLiveBlock(ptr);
+        return cache.ParkLiveBlock(ptr);
     }
     // The free for a block FreeToCache could not park: the block is looked up
     // in the map through the thread's cache of this allocator (whose hint
@@ -85,6 +92,8 @@ public:
         ThreadCache::PrefetchForFree(caches, m_CacheIndex, this, m_Blocks, ptr);
     }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
+    // The index of the allocator's caches in every thread's set; -1 without caches.
+    int GetCacheIndex() const { return m_CacheIndex; }
 
 private:
     void AttachThreadCache(ThreadCache&) override {}

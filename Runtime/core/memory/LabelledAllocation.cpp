@@ -37,13 +37,15 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t align, MemoryLabel labe
     return AllocationManager::Instance().Reallocate(ptr, size, align, label, options, file, line);
 }
 
-// The free entry point's way for a block the thread's cache could not park at
-// once (its span was not among the cache's recent ones, or its bin was full):
-// the label's heap looks the block up through that cache, and only a block it
-// does not own goes the full way through the manager.
+// The free entry point's way for a pointer the thread's cache could not park
+// at once (null, its span was not among the cache's recent ones, or its bin
+// was full): the label's heap looks the block up through that cache, and only
+// a block it does not own goes the full way through the manager.
 struct [[gnu::visibility("hidden")]] LabelledFree {
     [[gnu::noinline]] static void MissedByCache(void* ptr, MemoryLabel label, ThreadCache* caches) noexcept
     {
+        if (ptr == nullptr)
+            return;
         if (label == MemoryLabel::NewDelete) {
             if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
                 heap != nullptr && heap->FreeWithCache(ptr, caches))
@@ -56,26 +58,41 @@ struct [[gnu::visibility("hidden")]] LabelledFree {
     }
 };
 
+constinit std::atomic<uint32_t> LabelledCaches::s_Entries[kBuiltinMemoryLabelCount] = {};
+
+void LabelledCaches::Publish(MemoryLabel label, int cacheIndex)
+{
+    const auto index = static_cast<uint32_t>(label);
+    if (cacheIndex < 0 || index >= static_cast<uint32_t>(kBuiltinMemoryLabelCount))
+        return;
+    const size_t offset = static_cast<size_t>(cacheIndex) * sizeof(ThreadCache);
+    s_Entries[index].store(static_cast<uint32_t>(offset + kBias), std::memory_order_relaxed);
+}
+
+void LabelledCaches::Withdraw()
+{
+    for (std::atomic<uint32_t>& entry : s_Entries)
+        entry.store(kNone, std::memory_order_relaxed);
+}
+
+// Null is left to the ways past the cache: no span the cache knows holds it.
 void FreeWithLabel(void* ptr, MemoryLabel label) noexcept
 {
-    if (ptr == nullptr)
-        return;
     ThreadCache* caches = ThreadCache::CurrentSet();
     if (caches == nullptr) {
-        AllocationManager::FreeThroughManager(ptr, label);
+        if (ptr != nullptr)
+            AllocationManager::FreeThroughManager(ptr, label);
         return;
     }
-    if (label == MemoryLabel::NewDelete) {
-        if (IphoneNewLabelAllocator* heap = AllocationManager::CachedSystemHeap();
-            heap != nullptr && heap->FreeToCache(ptr, caches))
+    if (ThreadCache* cache = LabelledCaches::Of(caches, label)) {
+        if (label == MemoryLabel::NewDelete ? IphoneNewLabelAllocator::ParkInCache(*cache, ptr)
+                                            : OrvaneDefaultAllocator<LowLevelAllocator>::ParkInCache(*cache, ptr))
             return;
-    } else if (auto* heap = AllocationManager::CachedHeapFor(label); heap != nullptr && heap->FreeToCache(ptr, caches)) {
-        return;
     }
     LabelledFree::MissedByCache(ptr, label, caches);
 }
 
-void PrefetchForFree(const void* ptr, MemoryLabel label) noexcept
+void PrefetchForFreeAndLearn(const void* ptr, MemoryLabel label) noexcept
 {
     ThreadCache* caches = ThreadCache::CurrentSet();
     if (caches == nullptr)

@@ -69,7 +69,13 @@ public:
     // has looked at recently, when its bin has room.
     [[gnu::always_inline]] bool FreeToCache(void* ptr, ThreadCache* caches)
     {
-        ThreadCache& cache = caches[m_CacheIndex];
+        return ParkInCache(caches[m_CacheIndex], ptr);
+    }
+    // FreeToCache in the thread's cache of a heap of this kind, found by the
+    // caller (the labelled entry points keep a table of them): the heap
+    // itself is not read.
+    [[gnu::always_inline]] static bool ParkInCache(ThreadCache& cache, void* ptr)
+    {
         if (!cache.ParkLiveBlock(ptr))
             return false;
         CountFreed(cache, static_cast<int64_t>(AllocationHeader::RequestedSize(ptr)));
@@ -89,6 +95,8 @@ public:
         ThreadCache::PrefetchForFree(caches, m_CacheIndex, this, m_Blocks, ptr);
     }
     bool HasThreadCaches() const { return m_CacheIndex >= 0; }
+    // The index of the heap's caches in every thread's set; -1 without caches.
+    int GetCacheIndex() const { return m_CacheIndex; }
 
     size_t GetAllocatedMemorySize() const override;
     size_t GetTotalUsedSize() const override;

@@ -162,12 +162,12 @@ public:
 
 private:
     friend struct ThreadCacheSet;
-    // Blocks a bin may park, in its two chains: about 16 KiB of them, between
-    // 16 and 256.
+    // Blocks a bin may park, in its two chains: about 32 KiB of them, between
+    // 32 and 256.
     static uint16_t BinCapacity(size_t bin)
     {
-        const size_t blocks = size_t(1024) >> std::bit_width(bin);
-        return static_cast<uint16_t>(blocks < 16 ? 16 : (blocks > 256 ? 256 : blocks));
+        const size_t blocks = size_t(2048) >> std::bit_width(bin);
+        return static_cast<uint16_t>(blocks < 32 ? 32 : (blocks > 256 ? 256 : blocks));
     }
     // Gives every bin's current chain room for a batch (the cache is taken
     // into use) or none (it is out of use; its bins must be empty).

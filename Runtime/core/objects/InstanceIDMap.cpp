@@ -10,6 +10,10 @@ namespace {
 // A page starts on a cache line: a walk reads its slots line by line.
 constexpr size_t kPageAlignment = 64;
 
+// The stand-in for the page of the last erasure while there is none: its key
+// lies above every page key, and it holds nothing.
+constinit InstanceIDMap::Page s_NoErasedPage{~uint32_t{0}, 0, {}, {}, {}};
+
 }  // namespace
 
 size_t InstanceIDMap::Page::NextHeld(size_t slot) const
@@ -39,9 +43,12 @@ InstanceIDMap::InstanceIDMap()
     : m_Directory(kMinimumDirectory, DirectorySlot{0, nullptr}, LabelAllocator<DirectorySlot>(MemoryLabel::STL)),
       m_DirectoryShift(32 - 6),
       m_DirectoryMask(kMinimumDirectory - 1),
-      m_Pages(LabelAllocator<Page*>(MemoryLabel::STL))
+      m_Pages(LabelAllocator<Page*>(MemoryLabel::STL)),
+      m_LastErasedPage(&s_NoErasedPage),
+      m_EarlierErasedPage(&s_NoErasedPage)
 {
     static_assert(kMinimumDirectory == size_t{1} << 6);
+    static_assert(kPageBits > 0, "the stand-in page's key must lie above every page key");
 }
 
 InstanceIDMap::~InstanceIDMap()
@@ -93,6 +100,20 @@ bool InstanceIDMap::SetFlagWordOf(InstanceID id, const Object* object, uint32_t 
     return true;
 }
 
+bool InstanceIDMap::EraseEntryInOtherPage(uint32_t key, const Object* object)
+{
+    Page* page = m_EarlierErasedPage;
+    if (page->pageKey != key >> kPageBits)
+    {
+        page = FindPage(key >> kPageBits);
+        if (page == nullptr)
+            return false;
+    }
+    m_EarlierErasedPage = m_LastErasedPage;
+    m_LastErasedPage = page;
+    return EraseEntryIn(page, key, object);
+}
+
 void InstanceIDMap::PageEmptied(Page* page)
 {
     if (page == m_SparePage)
@@ -121,7 +142,9 @@ void InstanceIDMap::RemovePage(Page* page)
 {
     const uint32_t pageKey = page->pageKey;
     if (page == m_LastErasedPage)
-        m_LastErasedPage = nullptr;
+        m_LastErasedPage = &s_NoErasedPage;
+    if (page == m_EarlierErasedPage)
+        m_EarlierErasedPage = &s_NoErasedPage;
     ErasePageAt(PlaceOf(page));
     FreeWithLabel(page, MemoryLabel::STL);
     // Below an eighth in use the directory halves (never below its floor).

@@ -121,13 +121,10 @@ public:
         // Erasures come in runs over one page (objects made together are
         // destroyed together, and a pass of destruction goes in key order):
         // the page of the last erasure is tried before the directory.
-        size_t slot = 0;
-        Page* page = PageNaming(id, object, slot, m_LastErasedPage);
-        if (page == nullptr)
-            return false;
-        m_LastErasedPage = page;
-        EraseSlot(page, slot);
-        return true;
+        const uint32_t key = KeyOf(id);
+        if (m_LastErasedPage->pageKey != key >> kPageBits) [[unlikely]]
+            return EraseEntryInOtherPage(key, object);
+        return EraseEntryIn(m_LastErasedPage, key, object);
     }
     Object* Find(InstanceID id) const
     {
@@ -138,12 +135,6 @@ public:
     {
         const uintptr_t* slot = SlotOf(id);
         return slot != nullptr && *slot != 0;
-    }
-    // Asks the memory system for the id's slot (a hint only).
-    void Prefetch(InstanceID id) const
-    {
-        if (const Page* page = FindPage(KeyOf(id) >> kPageBits))
-            __builtin_prefetch(&page->slots[KeyOf(id) & (kPageSlots - 1)], 1);
     }
     size_t Size() const { return m_Size; }
     // A view of the map's pages in key order, valid until the map changes.
@@ -196,15 +187,29 @@ private:
         }
     }
     // The page whose slot for the id (given in slot) names this object; null
-    // when the id does not name it. A likely page, when given, is tried
-    // before the directory.
-    Page* PageNaming(InstanceID id, const Object* object, size_t& slot, Page* likely = nullptr) const
+    // when the id does not name it.
+    Page* PageNaming(InstanceID id, const Object* object, size_t& slot) const
     {
         const uint32_t key = KeyOf(id);
-        Page* page = likely != nullptr && likely->pageKey == key >> kPageBits ? likely : FindPage(key >> kPageBits);
+        Page* page = FindPage(key >> kPageBits);
         slot = key & (kPageSlots - 1);
         return page != nullptr && page->slots[slot] == SlotValue(object) ? page : nullptr;
     }
+    // Erases the key's entry from its page while it names this object.
+    bool EraseEntryIn(Page* page, uint32_t key, const Object* object)
+    {
+        const size_t slot = key & (kPageSlots - 1);
+        if (page->slots[slot] != SlotValue(object))
+            return false;
+        EraseSlot(page, slot);
+        return true;
+    }
+    // EraseEntryOf for a key outside the page of the last erasure: the page
+    // remembered before it is tried before the directory (a pass over a
+    // hierarchy goes back and forth between a parent's page and a child's),
+    // and the page found is remembered as the last. Out of line, off the path
+    // of an erasure in the page of the one before.
+    [[gnu::noinline]] bool EraseEntryInOtherPage(uint32_t key, const Object* object);
     // The slot of a present or absent id whose page exists; null when there is no page.
     const uintptr_t* SlotOf(InstanceID id) const
     {
@@ -253,6 +258,11 @@ private:
     size_t m_FirstPage = 0;
     size_t m_Size = 0;
     Page* m_SparePage = nullptr;
-    // The page of the last EraseEntryOf, while in the map (null once freed).
-    Page* m_LastErasedPage = nullptr;
+    // The page of the last EraseEntryOf, while in the map; never null: before
+    // the first erasure and once that page is freed, a stand-in page whose
+    // key no id has (page keys have 32 - kPageBits bits), so that the test
+    // for it is the page key compare alone.
+    Page* m_LastErasedPage;
+    // The page remembered as the last before it; never null either.
+    Page* m_EarlierErasedPage;
 };

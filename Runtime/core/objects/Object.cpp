@@ -95,10 +95,9 @@ int CollectOfClass(ClassID classID, LabeledArray<T>* out, bool sorted, Value val
     return count;
 }
 
-// Tells the object's listeners that it is going away and empties its list;
-// out of line, so that unregistering an object without listeners needs no
-// stack frame. A listener may detach itself: the list is read again after.
-[[gnu::noinline]] void AnnounceDestroyed(Object* object, ObjectEventNode*& list)
+// Tells the object's listeners that it is going away and empties its list.
+// A listener may detach itself: the list is read again after.
+void AnnounceDestroyed(Object* object, ObjectEventNode*& list)
 {
     Object::FireEvent(object, kObjectEventDestroyed);
     list = ObjectEventManager::Clear(ObjectEventManager::GetPool(), list);
@@ -126,12 +125,6 @@ Object::Object(MemoryLabel label, ObjectCreationMode)
       m_InRegistry(false),
       m_ScriptObject(nullptr)
 {
-}
-
-Object::~Object()
-{
-    if (m_ScriptObject != nullptr)
-        SetScriptObject(this, nullptr);
 }
 
 bool Object::ReleaseMainThreadResources() { return false; }
@@ -336,31 +329,34 @@ void Object::DestroyByInstanceID(InstanceID id)
     }
 }
 
-void Object::UnregisterInstanceID(Object* object)
+void Object::LeaveRegistry(Object* object)
 {
-    if (object->m_EventList != nullptr) [[unlikely]]
-        AnnounceDestroyed(object, object->m_EventList);
-    // Only the object's own entry is erased: an object whose id was refused at
-    // registration must not take another object's entry with it.
-    if (s_IDMap != nullptr && object->m_InstanceID != 0)
-        s_IDMap->EraseEntryOf(object->m_InstanceID, object);
+    // The object's fields and the count change first: the erasure is the last
+    // step, so that an emptied page is handed on without a frame kept here.
+    const InstanceID id = object->m_InstanceID;
     object->m_InstanceID = 0;
     object->m_InRegistry = false;
     // One writer at a time (the lock), so no locked read-modify-write.
     s_RegistryRemovals.store(s_RegistryRemovals.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // Only the object's own entry is erased: an object whose id was refused at
+    // registration must not take another object's entry with it. An object
+    // without an id has no entry either (the id 0 is never entered), which
+    // the same slot compare finds.
+    if (InstanceIDMap* map = s_IDMap)
+        map->EraseEntryOf(id, object);
 }
 
-void Object::PrefetchRegistryEntry(const Object* object)
+void Object::UnregisterInstanceID(Object* object)
 {
-    if (s_IDMap != nullptr)
-        s_IDMap->Prefetch(object->m_InstanceID);
+    if (object->m_EventList != nullptr) [[unlikely]]
+        return AnnounceAndLeaveRegistry(object);
+    LeaveRegistry(object);
 }
 
-void Object::DeleteWithoutUnregister(Object* object)
+void Object::AnnounceAndLeaveRegistry(Object* object)
 {
-    const MemoryLabel label = object->GetMemoryLabel();
-    object->~Object();
-    FreeWithLabel(object, label);
+    AnnounceDestroyed(object, object->m_EventList);
+    LeaveRegistry(object);
 }
 
 void SetImmediateDestroyForbidden(bool forbidden) { s_ImmediateDestroyForbidden = forbidden; }

@@ -70,8 +70,14 @@ public:
 
     // ---- Virtual operations (in this order; every class overrides some) ----
 
-    // Releases the script twin.
-    virtual ~Object();
+    // Releases the script twin. Inline, so that the destructor of a class
+    // made from Object ends in the test for a twin (the release itself is out
+    // of line).
+    virtual ~Object()
+    {
+        if (m_ScriptObject != nullptr) [[unlikely]]
+            SetScriptObject(this, nullptr);
+    }
     // Releases what must be released on the main thread; false in the base.
     virtual bool ReleaseMainThreadResources();
     // Called after the object was loaded, created or changed; mode is a bit set
@@ -196,11 +202,20 @@ public:
     // (nor freed) in between, so callers may keep a resolved pointer with the
     // count it was resolved at instead of looking the id up again.
     static uint64_t RegistryRemovalCount() { return s_RegistryRemovals.load(std::memory_order_relaxed); }
-    // Runs the destructor and frees the memory under the object's label.
-    static void DeleteWithoutUnregister(Object* object);
-    // Asks the memory system for the id map's slot of the object's id, ahead of
-    // a walk that unregisters it (a hint only; nothing changes).
-    static void PrefetchRegistryEntry(const Object* object);
+    // Runs the destructor and frees the memory under the object's label
+    // (inline: the loops that destroy many objects call it once an object).
+    static void DeleteWithoutUnregister(Object* object)
+    {
+        const MemoryLabel label = object->GetMemoryLabel();
+        object->~Object();
+        FreeWithLabel(object, label);
+    }
+    // A hint given ahead of a walk that unregisters the object; nothing changes.
+    // It asks for nothing: such a walk erases its entries in runs over one page
+    // of the id map, which UnregisterInstanceID finds without the directory and
+    // the memory system mostly holds already, and asking for the slot ahead
+    // cost more than the wait it saved.
+    static void PrefetchRegistryEntry(const Object*) {}
 
     // ---- Events (main thread) ----
 
@@ -274,6 +289,11 @@ private:
     // Enters (id, object) and the flag word into the map; an id already
     // present keeps its entry.
     static void InsertIntoMap(Object* object);
+    // The part of UnregisterInstanceID after the events: the id is set to 0,
+    // the removal counted and the object's own entry erased.
+    [[gnu::always_inline]] static inline void LeaveRegistry(Object* object);
+    // The same after the destroyed event was sent to the object's listeners.
+    [[gnu::noinline]] static void AnnounceAndLeaveRegistry(Object* object);
     // Sets the flag word and, after a change, copies it to the object's entry
     // in the map under the registry lock (nothing for an object without one).
     void SetFlagBits(uint32_t bits);

@@ -350,6 +350,34 @@ TEST_F(FullySetUp, ReallocatingANullPointerAllocates)
     FreeWithLabel(nullptr, MemoryLabel::Texture);
 }
 
+TEST_F(FullySetUp, FreeingNullChangesNothingUnderAnyLabelOnAnyThread)
+{
+    // Null reaches the cache's fast path like any pointer, on a thread whose
+    // caches are warm and on one that has none yet: under every kind of
+    // label it must change no heap's counts.
+    const MemoryLabel labels[] = {MemoryLabel::Default, MemoryLabel::BaseObject, MemoryLabel::NewDelete,
+                                  MemoryLabel::TempAlloc, MemoryLabel::StaticString, kCustomLabel};
+    auto freeNullUnderEveryLabel = [&] {
+        for (MemoryLabel label : labels) {
+            void* warm = Allocate(48, label);
+            FreeWithLabel(warm, label);
+            BaseAllocator* owner = Manager().GetAllocator(label == kCustomLabel ? MemoryLabel::Default : label);
+            const size_t usedBefore = owner->GetAllocatedMemorySize();
+            const uint32_t liveBefore = owner->GetLiveAllocationCount();
+            FreeWithLabel(nullptr, label);
+            EXPECT_EQ(owner->GetAllocatedMemorySize(), usedBefore) << GetMemoryLabelName(label);
+            EXPECT_EQ(owner->GetLiveAllocationCount(), liveBefore) << GetMemoryLabelName(label);
+        }
+    };
+    freeNullUnderEveryLabel();
+    std::thread fresh([&] {
+        for (MemoryLabel label : labels)
+            FreeWithLabel(nullptr, label);
+        freeNullUnderEveryLabel();
+    });
+    fresh.join();
+}
+
 TEST_F(FullySetUp, TempAllocWithoutAThreadStackComesFromTheDefaultHeap)
 {
     std::thread worker([] {

@@ -687,6 +687,11 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         int count;
         // Erased in the order of their keys instead of shuffled.
         bool inKeyOrder = false;
+        // Erased by their objects (EraseEntryOf) instead of by id alone, taking
+        // the ids of the first and the second half of the key order in turn:
+        // erasures that go back and forth between two pages, whose pages are
+        // freed while remembered by the map's erasures.
+        bool byObjectHalvesInTurn = false;
     };
     // How many erasures pass between two full checks (walk and every lookup),
     // the part that grows with the square of the count: the thread sanitizer
@@ -704,6 +709,8 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
         {"scattered ids", 0, 0, 30000},
         {"runtime ids in key order", -12, -2, 40000, true},
         {"loaded ids in key order", 1, 1, 20000, true},
+        {"runtime ids by object, halves in turn", -12, -2, 20000, true, true},
+        {"loaded ids by object, halves in turn", 1, 1, 5000, true, true},
     };
     for (const Case& c : cases)
     {
@@ -729,10 +736,32 @@ TEST_F(ObjectTest, TheInstanceIdMapFindsEveryLiveIdThroughGrowthErasureAndShrink
             });
         else
             std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+        if (c.byObjectHalvesInTurn)
+        {
+            std::vector<InstanceID> inTurn;
+            const size_t half = (ids.size() + 1) / 2;
+            for (size_t i = 0; i < half; ++i)
+            {
+                inTurn.push_back(ids[i]);
+                if (half + i < ids.size())
+                    inTurn.push_back(ids[half + i]);
+            }
+            ids = inTurn;
+        }
         for (size_t i = 0; i < ids.size(); ++i)
         {
-            ASSERT_FALSE(map.EraseEntryOf(ids[i], nullptr));
-            ASSERT_TRUE(map.Erase(ids[i]));
+            if (c.byObjectHalvesInTurn)
+            {
+                Object* const object = expected.at(ids[i]);
+                ASSERT_FALSE(map.EraseEntryOf(ids[i], reinterpret_cast<Object*>(reinterpret_cast<intptr_t>(object) + 16)));
+                ASSERT_TRUE(map.EraseEntryOf(ids[i], object));
+                ASSERT_FALSE(map.EraseEntryOf(ids[i], object));
+            }
+            else
+            {
+                ASSERT_FALSE(map.EraseEntryOf(ids[i], nullptr));
+                ASSERT_TRUE(map.Erase(ids[i]));
+            }
             expected.erase(ids[i]);
             // A new entry now and then lets the table shrink between erasures.
             if (i % 7 == 0)
