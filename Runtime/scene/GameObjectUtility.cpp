@@ -342,11 +342,8 @@ void FreeSpareDestroyArrays()
 void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.c_str(), context); }
 
 // How far ahead of the object being destroyed the batch asks the memory
-// system for an object, and for the id map's slot of an object's id (read from
-// the object fetched earlier).
+// system for an object.
 constexpr size_t kFetchObjectAhead = 8;
-constexpr size_t kFetchEntryAhead = 4;
-static_assert(kFetchEntryAhead <= kFetchObjectAhead);
 
 // Unregisters and deletes one object of the batch; null entries are skipped.
 [[gnu::always_inline]] inline void DestroyBatchEntry(Object* object)
@@ -362,24 +359,18 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
     Object::LockRegistry();
     Object* const* objects = batch.data();
     const size_t count = batch.size();
-    // Every entry but the last few has both entries ahead of it: that part
-    // runs without checking the bounds.
-    const size_t bothAhead = count > kFetchObjectAhead ? count - kFetchObjectAhead : 0;
+    // Every entry but the last few has an entry to ask for ahead of it: that
+    // part runs without checking the bounds.
+    const size_t withAhead = count > kFetchObjectAhead ? count - kFetchObjectAhead : 0;
     size_t i = 0;
-    for (; i < bothAhead; ++i)
+    for (; i < withAhead; ++i)
     {
         if (Object* ahead = objects[i + kFetchObjectAhead])
             __builtin_prefetch(ahead, 1);
-        if (Object* ahead = objects[i + kFetchEntryAhead])
-            Object::PrefetchRegistryEntry(ahead);
         DestroyBatchEntry(objects[i]);
     }
     for (; i < count; ++i)
-    {
-        if (i + kFetchEntryAhead < count && objects[i + kFetchEntryAhead] != nullptr)
-            Object::PrefetchRegistryEntry(objects[i + kFetchEntryAhead]);
         DestroyBatchEntry(objects[i]);
-    }
     Object::UnlockRegistry();
 }
 

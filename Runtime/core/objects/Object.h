@@ -210,12 +210,6 @@ public:
         object->~Object();
         FreeWithLabel(object, label);
     }
-    // A hint given ahead of a walk that unregisters the object; nothing changes.
-    // It asks for nothing: such a walk erases its entries in runs over one page
-    // of the id map, which UnregisterInstanceID finds without the directory and
-    // the memory system mostly holds already, and asking for the slot ahead
-    // cost more than the wait it saved.
-    static void PrefetchRegistryEntry(const Object*) {}
 
     // ---- Events (main thread) ----
 
