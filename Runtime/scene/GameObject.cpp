@@ -24,14 +24,6 @@ namespace {
 Transform* ParentOf(const Transform* transform) { return transform != nullptr ? transform->GetParent() : nullptr; }
 Transform* ChildOf(const Transform* transform, int index) { return transform->ChildAt(index); }
 
-bool IsTransformComponent(const Component* component)
-{
-    if (component == nullptr)
-        return false;
-    const ClassID classID = component->GetClassID();
-    return classID == ClassIDs::Transform || classID == ClassIDs::RectTransform;
-}
-
 // Calls visit(child game object) for the game object of every child of go's
 // transform, reading the child list as it is at each step: a visit may change
 // it, so each step after the first looks the transform up again (the first
@@ -903,7 +895,7 @@ void GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool force)
     for (int i = 0; i < static_cast<int>(m_Component.size());)
     {
         Component* component = m_Component[i].component.Resolve();
-        if (!IsTransformComponent(component))
+        if (component == nullptr || !IsTransformClass(component->GetClassID()))
         {
             ++i;
             continue;

@@ -434,9 +434,9 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
 
 // Lists the hierarchy of go (go first) in pre-order, once, for the passes
 // below to run over instead of walking the transforms again, and its objects
-// as the collection would take them. Resolves nothing: false, with a partial list, when a link on the way
-// is not resolved yet (the walks that resolve as they go then run, so that
-// nothing is loaded earlier than it would be).
+// as the collection would take them. Resolves nothing: false, with a partial
+// list, when a link on the way is not resolved yet (the walks that resolve as
+// they go then run, so that nothing is loaded earlier than it would be).
 bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch)
 {
     const size_t self = listing.AddGameObject(go);

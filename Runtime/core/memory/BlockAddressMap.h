@@ -74,19 +74,15 @@ public:
         if (way.span != (Address(address) >> 13))
             return nullptr;
         // A way names a span only together with the span's leaf (an empty
-        // way's span lies past every address), so the byte is never null.
-        std::atomic<uint8_t>* byte = &WayByte(way, address);
-        if (byte == nullptr)
-            __builtin_unreachable();
-        return byte;
+        // way's span lies past every address).
+        return &WayByte(way, address);
     }
     // The address's byte, found through the hint, which learns the span when
     // it did not know it; null when no block was ever held in the span.
     std::atomic<uint8_t>* FindByte(const void* address, Hint& hint) const
     {
-        const Hint::Way& way = hint.WayOf(Address(address));
-        if ((Address(address) >> 13) == way.span)
-            return &WayByte(way, address);
+        if (std::atomic<uint8_t>* byte = HintedByte(address, hint))
+            return byte;
         Leaf* leaf = FindLeafAndHint(Address(address), hint);
         return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
     }
@@ -95,9 +91,8 @@ public:
     // ever held in the span (any address may be asked).
     const std::atomic<uint8_t>* PeekByte(const void* address, const Hint& hint) const
     {
-        const Hint::Way& way = hint.WayOf(Address(address));
-        if (way.span == (Address(address) >> 13))
-            return &WayByte(way, address);
+        if (const std::atomic<uint8_t>* byte = HintedByte(address, hint))
+            return byte;
         Leaf* leaf = FindLeaf(Address(address));
         return leaf != nullptr ? &LiveByte(leaf, address) : nullptr;
     }
