@@ -1,6 +1,11 @@
 #include "ScriptRuntime/ScriptString.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "ScriptRuntime/ScriptRuntime.h"
@@ -10,6 +15,53 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the run of ASCII bytes (below 0x80) that starts bytes[0..count).
+size_t AsciiRunLength(const unsigned char* bytes, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16)
+    {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        if (high != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#endif
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof(word));
+        if (const uint64_t high = word & 0x8080808080808080u; high != 0)
+            return i + static_cast<size_t>(__builtin_ctzll(high) / 8);  // little-endian byte order
+    }
+    while (i < count && bytes[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// One UTF-16 unit per ASCII byte.
+void WidenAscii(const unsigned char* bytes, size_t count, char16_t* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+    if (i + 8 <= count)
+    {
+        const __m128i chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        i += 8;
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<char16_t>(bytes[i]);
+}
 
 // Decodes UTF-8 into UTF-16 units (out may be null to count them). A byte
 // that does not start a well-formed sequence becomes U+FFFD.
@@ -27,14 +79,11 @@ size_t DecodeUtf8(const unsigned char* bytes, size_t count, char16_t* out)
         if (lead < 0x80)
         {
             // A run of ASCII: one unit a byte.
-            size_t end = i + 1;
-            while (end < count && bytes[end] < 0x80)
-                ++end;
+            const size_t run = AsciiRunLength(bytes + i, count - i);
             if (out != nullptr)
-                for (size_t k = i; k < end; ++k)
-                    out[units + (k - i)] = static_cast<char16_t>(bytes[k]);
-            units += end - i;
-            i = end;
+                WidenAscii(bytes + i, run, out + units);
+            units += run;
+            i += run;
             continue;
         }
         uint32_t code = 0;

@@ -15,18 +15,6 @@ ScriptThread::ScriptThread(ScriptRuntime& runtime, ScriptDomain* domain)
 
 void ScriptThread::GrowFrames() { m_Frames.resize(m_Frames.size() * 2); }
 
-void ScriptThread::NoteAllocation(ScriptObject* object)
-{
-    std::lock_guard<std::mutex> lock(m_RootsMutex);
-    (m_Depth == 0 ? m_Fresh : m_Roots).push_back(object);
-}
-
-void ScriptThread::ForgetFreshAllocations()
-{
-    std::lock_guard<std::mutex> lock(m_RootsMutex);
-    m_Fresh.clear();
-}
-
 void ScriptThread::PinPastCapacity(ScriptObject* object)
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);

@@ -24,8 +24,10 @@ class ScriptRuntime;
 // The roots of an invocation go into a fixed array of atomic slots that the
 // owner fills and publishes with a release store of the slot count, so a call
 // takes no lock; a collector on another thread reads the count with acquire
-// and then the slots below it. Roots past the array, and allocations, go into
-// vectors under the roots mutex.
+// and then the slots below it; allocations inside an invocation are pinned
+// the same way. Roots past the array go into a vector under the roots mutex.
+// Allocations outside invocations go into a vector guarded by the heap's
+// world lock, which every allocation and every collection holds.
 //
 // Entering an invocation hands back the depth it started at, and leaving
 // writes that depth back rather than counting down: back-to-back calls then
@@ -46,20 +48,21 @@ public:
     // LeaveInvocation takes back.
     inline size_t EnterInvocation(const ScriptMethod& method, ScriptObject* target, void** args);
     inline void LeaveInvocation(size_t depthBefore, ScriptObject* result);
-    void NoteAllocation(ScriptObject* object);
-    void ForgetFreshAllocations();
+    // Owner thread, under the heap's world lock.
+    inline void NoteAllocation(ScriptObject* object);
+    void ForgetFreshAllocations() { m_Fresh.clear(); }
 
-    // Any thread (the collector).
+    // Any thread (the collector), under the heap's world lock.
     template <class Visit>
     void ForEachRoot(Visit&& visit)
     {
         const size_t pinned = m_PinnedCount.load(std::memory_order_acquire);
         for (size_t i = 0; i < pinned; ++i)
             visit(m_Pinned[i].load(std::memory_order_relaxed));
+        for (ScriptObject* object : m_Fresh)
+            visit(object);
         std::lock_guard<std::mutex> lock(m_RootsMutex);
         for (ScriptObject* object : m_Roots)
-            visit(object);
-        for (ScriptObject* object : m_Fresh)
             visit(object);
     }
 
@@ -80,9 +83,10 @@ private:
     std::atomic<size_t> m_PinnedCount{0};
     std::array<std::atomic<ScriptObject*>, kPinnedCapacity> m_Pinned{};
     std::mutex m_RootsMutex;
-    // Invocation roots past the pinned slots and allocations made inside
-    // invocations; written by the owner under the mutex.
+    // Invocation roots past the pinned slots; written by the owner under the mutex.
     std::vector<ScriptObject*> m_Roots;
+    // Allocations outside invocations, since the thread's last collection;
+    // under the heap's world lock.
     std::vector<ScriptObject*> m_Fresh;
     ScriptRuntime* m_Runtime;
 };
@@ -114,6 +118,14 @@ void ScriptThread::LeaveInvocation(size_t depthBefore, ScriptObject* result)
     // Only this thread writes m_Roots, so it may look without the lock.
     if (!m_Roots.empty()) [[unlikely]]
         ClearRootsPastCapacity();
+}
+
+void ScriptThread::NoteAllocation(ScriptObject* object)
+{
+    if (m_Depth == 0)
+        m_Fresh.push_back(object);
+    else
+        Pin(object);
 }
 
 void ScriptThread::Pin(ScriptObject* object)

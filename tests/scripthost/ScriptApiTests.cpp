@@ -71,6 +71,43 @@ TEST(ScriptApiStrings, Utf8TextBecomesUtf16Units)
     EXPECT_EQ(*reinterpret_cast<char16_t*>(reinterpret_cast<char*>(string) + 20), u'a');
 }
 
+// Long ASCII runs are taken many bytes at a time: a multi-byte character or
+// a stray byte at any place in texts of any length around those steps must
+// come out where it stood, with every ASCII unit around it.
+TEST(ScriptApiStrings, Utf8RunsOfEveryLengthKeepEachUnitInPlace)
+{
+    struct Insert {
+        std::string bytes;
+        std::u16string units;
+    };
+    const Insert inserts[] = {{"", u""}, {"\xc3\xa9", u"\u00e9"}, {"\xff", u"\uFFFD"}, {"\xe2\x82\xac", u"\u20ac"}};
+    for (size_t length = 0; length <= 40; ++length)
+        for (size_t at = 0; at <= length; ++at)
+            for (const Insert& insert : inserts)
+            {
+                std::string bytes;
+                std::u16string units;
+                for (size_t i = 0; i < length; ++i)
+                {
+                    if (i == at)
+                    {
+                        bytes += insert.bytes;
+                        units += insert.units;
+                    }
+                    bytes += static_cast<char>('!' + i % 90);
+                    units += static_cast<char16_t>('!' + i % 90);
+                }
+                if (at == length)
+                {
+                    bytes += insert.bytes;
+                    units += insert.units;
+                }
+                ScriptString* string = ScriptApi::NewStringUtf8Len(bytes.data(), static_cast<int>(bytes.size()));
+                ASSERT_NE(string, nullptr);
+                ASSERT_EQ(string->View(), std::u16string_view(units)) << "length " << length << " at " << at;
+            }
+}
+
 TEST(ScriptApiMethods, FindMethodFollowsCountAndFlags)
 {
     ScriptClass* derived = ClassNamed("Derived");
