@@ -475,13 +475,14 @@ void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreati
     }
 
     if (object == nullptr) {
-        object = Object::CreateByClassID(entry.classID, instanceID, MemoryLabel::BaseObject, loadMode);
+        object = Object::CreateByClassID(entry.classID, instanceID, MemoryLabel::BaseObject, loadMode, persistent);
         if (object == nullptr) {
             ErrorString(PrintfToString("Could not produce class with ID %d", static_cast<int>(entry.classID)).c_str());
             return;
         }
+    } else {
+        Object::SetPersistent(object, persistent);
     }
-    Object::SetPersistent(object, persistent);
     ReadObjectData(entry, loadMode, *object);
     if ((m_Options & kBuiltinResourceFile) != 0)
         object->SetHideFlags(kAllHideFlags);

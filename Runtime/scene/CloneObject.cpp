@@ -195,7 +195,7 @@ void RecordInTable(TempRemapTable& table, ClonedPairs& created)
 // Clones every component of source onto clone, in list order.
 void CloneComponents(GameObject& source, GameObject& clone, ClonedPairs& created)
 {
-    GameObject::ComponentList& sourceList = source.GetComponentListInternal();
+    GameObject::ComponentList& sourceList = source.GetComponentListToWalk();
     GameObject::ComponentList& cloneList = clone.GetComponentListInternal();
     cloneList.reserve(sourceList.size());
     for (GameObject::ComponentPair& entry : sourceList) {

@@ -236,6 +236,9 @@ public:
         ComponentListChanged();
         return m_Component;
     }
+    // The list to walk without changing it: entries may be resolved in place,
+    // which changes neither the list nor what the game object derives from it.
+    ComponentList& GetComponentListToWalk() { return m_Component; }
     // Swaps two entries of the list.
     void SwapComponents(int a, int b);
 

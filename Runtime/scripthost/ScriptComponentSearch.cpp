@@ -70,7 +70,7 @@ Component* MatchEntry(GameObject::ComponentPair& entry, const SearchTarget& targ
 
 Component* FindFirstMatch(GameObject& gameObject, const SearchTarget& target)
 {
-    GameObject::ComponentList& entries = gameObject.GetComponentListInternal();
+    GameObject::ComponentList& entries = gameObject.GetComponentListToWalk();
     for (GameObject::ComponentPair& entry : entries)
         if (Component* component = MatchEntry(entry, target))
             return component;
@@ -81,7 +81,7 @@ void CollectOn(GameObject& gameObject, const SearchTarget& target, bool includeI
 {
     if (!includeInactive && !gameObject.IsActiveInHierarchy())
         return;
-    GameObject::ComponentList& entries = gameObject.GetComponentListInternal();
+    GameObject::ComponentList& entries = gameObject.GetComponentListToWalk();
     for (GameObject::ComponentPair& entry : entries)
     {
         Component* component = MatchEntry(entry, target);

@@ -15,7 +15,7 @@ GameObject* FindGameObject(InstanceID id)
 // The script component of the entry when it has a script object; else null.
 ScriptBehaviour* ReceiverAt(GameObject& gameObject, int index)
 {
-    GameObject::ComponentPair& entry = gameObject.GetComponentListInternal()[static_cast<size_t>(index)];
+    GameObject::ComponentPair& entry = gameObject.GetComponentListToWalk()[static_cast<size_t>(index)];
     if (entry.classID != ClassIDs::ScriptBehaviour)
         return nullptr;
     Component* component = entry.component.Resolve();

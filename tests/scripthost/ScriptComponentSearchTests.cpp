@@ -153,6 +153,8 @@ TEST_F(ScriptComponentSearchTest, GetComponentFindsTheFirstMatchByEngineOrScript
         {GameScriptClass("Car"), sportsCar},
         {GameScriptClass("SportsCar"), sportsCar},
     };
+    // A search only reads the list: it counts as no change of the hierarchy.
+    const uint64_t hierarchyChanges = Transform::HierarchyChangeCount();
     for (const Case& c : cases)
     {
         ASSERT_NE(c.type, nullptr);
@@ -162,6 +164,7 @@ TEST_F(ScriptComponentSearchTest, GetComponentFindsTheFirstMatchByEngineOrScript
         EXPECT_EQ(GetComponentOfClass(*go, c.type), expected);
     }
     EXPECT_EQ(GetComponentOfClass(*go, nullptr), nullptr);
+    EXPECT_EQ(Transform::HierarchyChangeCount(), hierarchyChanges);
 }
 
 TEST_F(ScriptComponentSearchTest, NullTypeAndNullListRaiseArgumentExceptions)

@@ -113,8 +113,11 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
     {
         SCOPED_TRACE(c.method);
         ScriptLog().clear();
+        // Finding the receivers only reads the list: no change of the hierarchy.
+        const uint64_t hierarchyChanges = Transform::HierarchyChangeCount();
         EXPECT_EQ(SendMessageToGameObject(*c.target, c.method, argument), c.expected);
         EXPECT_EQ(ScriptLog(), c.log);
+        EXPECT_EQ(Transform::HierarchyChangeCount(), hierarchyChanges);
     }
 }
 

@@ -439,7 +439,8 @@ void SerializedLocalIDToInstanceID(const SerializedObjectReference& reference, I
 
 // ---- Creation ----
 
-Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLabel label, ObjectCreationMode mode)
+Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLabel label, ObjectCreationMode mode,
+                                bool persistent)
 {
     const ClassRecord* record = FindClassRecord(classID);
     if (record == nullptr || record->factory == nullptr)
@@ -447,6 +448,8 @@ Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLa
     Object* object = record->factory(label, mode);
     if (object == nullptr)
         return nullptr;
+    if (persistent)
+        SetPersistent(object, true);
 
     if (instanceID != 0)
     {

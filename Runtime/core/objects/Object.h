@@ -268,9 +268,10 @@ public:
     static void CollectDerivedClassIDs(ClassID baseClassID, LabeledArray<ClassID>& out, bool onlyConcrete);
     // Creates an object by its class. instanceID 0: a new run-time id; otherwise
     // the given id (registered per mode). Null for unknown and abstract classes.
-    // The object is not awakened.
+    // The object is not awakened. persistent sets its persistent flag before it
+    // is registered, so its map entry takes the flag word in the same step.
     static Object* CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLabel label,
-                                   ObjectCreationMode mode);
+                                   ObjectCreationMode mode, bool persistent = false);
 
     // Words of the derivation matrix: bit (derived * kClassIDCount + base).
     static constexpr int kDerivationMatrixWords = (kClassIDCount * kClassIDCount + 63) / 64 * 2;

@@ -611,6 +611,15 @@ TEST_F(ObjectTest, TheInstanceIdMapKeepsARegisteredObjectsFlagWordInStep)
     registered->SetHideFlags(0x8);
     Object::SetPersistent(registered, true);
     EXPECT_EQ(FlagWordInMap(id), successor->GetFlagBits());
+
+    // Made persistent as it is created (as a file's objects are): the entry
+    // has the flag from its insertion on.
+    Object* persistent = Object::CreateByClassID(ClassIDs::EditorExtension, 4003, MemoryLabel::BaseObject,
+                                                 ObjectCreationMode::Register, true);
+    ASSERT_NE(persistent, nullptr);
+    EXPECT_TRUE(persistent->IsPersistent());
+    EXPECT_EQ(FlagWordInMap(4003), persistent->GetFlagBits());
+    DestroyObjectAndFree(persistent);
     Object::DeleteWithoutUnregister(registered);
     DestroyObjectAndFree(successor);
     DestroyObjectAndFree(unregistered);
