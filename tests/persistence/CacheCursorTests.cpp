@@ -29,7 +29,7 @@ std::vector<uint8_t> Pattern(size_t size)
 // A memory source that records how it is used.
 class CountingReader : public CacheReaderBase {
 public:
-    CountingReader(std::vector<uint8_t> data, size_t blockSize) : m_Data(std::move(data)), m_BlockSize(blockSize) {}
+    CountingReader(std::vector<uint8_t> data, size_t blockSize) : CacheReaderBase(blockSize), m_Data(std::move(data)) {}
 
     struct Direct {
         size_t position, length;
@@ -48,12 +48,11 @@ public:
     {
         locks.push_back(index);
         ++lockedNow;
-        const size_t start = index * m_BlockSize;
+        const size_t start = index * GetBlockSize();
         begin = m_Data.data() + std::min(start, m_Data.size());
-        end = m_Data.data() + std::min(start + m_BlockSize, m_Data.size());
+        end = m_Data.data() + std::min(start + GetBlockSize(), m_Data.size());
     }
     void UnlockBlock(size_t) override { --lockedNow; }
-    size_t GetBlockSize() const override { return m_BlockSize; }
     const char* GetPathName() const override { return "counting"; }
     size_t GetFileLength() const override { return m_Data.size(); }
     const uint8_t* GetAddressOfMemory() override { return m_Data.data(); }
@@ -62,7 +61,6 @@ public:
 
 private:
     std::vector<uint8_t> m_Data;
-    size_t m_BlockSize;
 };
 
 class CacheTest : public testing::Test {
@@ -248,6 +246,48 @@ TEST_F(CacheTest, FileBlocksMatchTheFileInAnyReadingOrder)
         ASSERT_EQ(expected, static_cast<size_t>(end - begin)) << index;
         EXPECT_EQ(0, std::memcmp(begin, bytes.data() + index * kBlock, expected)) << index;
         file.UnlockBlock(index);
+    }
+}
+
+// Locks and unlocks interleaved so that the block locked last is evicted,
+// moved to another entry by an eviction, or locked again while still locked:
+// every lock must hand out the bytes of its own block, and the lock counts
+// must keep locked blocks and evict the least recently locked unlocked one.
+TEST_F(CacheTest, InterleavedLocksGetTheirOwnBlockAndKeepTheEvictionOrder)
+{
+    struct Case {
+        const char* what;
+        const char* steps; // L<index> locks, U<index> unlocks
+        std::vector<size_t> cached;
+    };
+    const Case cases[] = {
+        {"the block locked last moves when an older one is evicted", "L0 U0 L1 U1 L2 U2 L1 U1 L0 U0", {0, 1}},
+        {"the block locked last is the one evicted", "L0 L1 U1 L2 U2 U0 L1 U1", {1, 2}},
+        {"an unlock evicts and moves the block locked last", "L0 L1 L2 U0 U2 L3 U1 U3 L4 U4", {3, 4}},
+        {"nested locks of one block while others come and go", "L1 L2 L3 U3 L1 U1 U2 L4 U1 U4 L5 U5", {4, 5}},
+        {"a block locked twice stays until both unlock", "L0 L0 U0 L1 U1 L2 U2 L3 U3", {0, 3}},
+    };
+    constexpr size_t kBlock = 64;
+    const std::vector<uint8_t> bytes = Pattern(kBlock * 6);
+    const std::string path = WriteTempFile(bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileCacherRead file(path.c_str(), kBlock, 2);
+        for (const char* step = c.steps; *step != '\0'; step += step[2] == '\0' ? 2 : 3) {
+            const size_t index = static_cast<size_t>(step[1] - '0');
+            if (step[0] == 'U') {
+                file.UnlockBlock(index);
+                continue;
+            }
+            uint8_t* begin = nullptr;
+            uint8_t* end = nullptr;
+            file.LockBlock(index, begin, end);
+            ASSERT_EQ(kBlock, static_cast<size_t>(end - begin)) << step;
+            ASSERT_EQ(0, std::memcmp(begin, bytes.data() + index * kBlock, kBlock)) << step;
+        }
+        EXPECT_EQ(c.cached.size(), file.GetCachedBlockCount());
+        for (size_t index : c.cached)
+            EXPECT_TRUE(file.IsBlockCached(index)) << index;
     }
 }
 
