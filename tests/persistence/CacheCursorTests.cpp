@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -143,6 +144,76 @@ TEST_F(CacheTest, OutOfRangeReadLogsOnceYieldsZerosAndFreezesTheCursor)
     EXPECT_EQ(8u, cursor.Position());
     EXPECT_EQ(1u, ConsoleCapture::Count("corrupted"));
     EXPECT_TRUE(cursor.IsOutOfBounds());
+}
+
+// The range's end bounds every block the cursor reaches, not only the first:
+// a read that stays inside a later block but runs past the range is caught.
+TEST_F(CacheTest, ReadsPastTheRangeEndAreCaughtInEveryBlock)
+{
+    struct Case {
+        const char* what;
+        size_t start, size;
+        size_t seekTo; // SIZE_MAX: no seek
+        std::vector<size_t> reads; // all fit but the last
+        const char* message;
+    };
+    const Case cases[] = {
+        {"in the first block", 4, 10, SIZE_MAX, {4, 4, 4}, "[Position out of bounds! 16 > 14]"},
+        {"in the block a crossing read reached", 10, 20, SIZE_MAX, {8, 8, 4, 2}, "[Position out of bounds! 32 > 30]"},
+        {"in the block a seek reached", 2, 38, 36, {2, 2, 2}, "[Position out of bounds! 42 > 40]"},
+        {"after a read that ended at a block end", 0, 20, SIZE_MAX, {16, 4, 1}, "[Position out of bounds! 21 > 20]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture log;
+        CountingReader reader(Pattern(64), 16);
+        CacheReadCursor cursor;
+        cursor.Begin(reader, c.start, c.size);
+        size_t position = c.start;
+        if (c.seekTo != SIZE_MAX) {
+            cursor.Seek(c.seekTo);
+            position = c.seekTo;
+        }
+        for (size_t i = 0; i + 1 < c.reads.size(); ++i) {
+            std::vector<uint8_t> out(c.reads[i]);
+            cursor.Read(out.data(), out.size());
+            EXPECT_EQ(0, std::memcmp(out.data(), reader.Data().data() + position, out.size())) << i;
+            position += out.size();
+        }
+        EXPECT_EQ(nullptr, cursor.TakeFromBlock(c.reads.back()));
+        EXPECT_EQ(position, cursor.Position());
+        std::vector<uint8_t> last(c.reads.back(), 0xAA);
+        cursor.Read(last.data(), last.size());
+        EXPECT_EQ(std::vector<uint8_t>(last.size(), 0), last);
+        EXPECT_EQ(1u, ConsoleCapture::Count(c.message)) << ConsoleCapture::Text();
+        EXPECT_TRUE(cursor.IsOutOfBounds());
+        cursor.End();
+        EXPECT_EQ(0, reader.lockedNow);
+    }
+}
+
+// TakeFromBlock hands out bytes of the locked block in place, up to its end
+// exactly, and nothing that would cross into the next block.
+TEST_F(CacheTest, BytesTakenInPlaceStayInsideTheLockedBlock)
+{
+    CountingReader reader(Pattern(64), 16);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 0, 64);
+    cursor.Seek(20);
+    const uint8_t* taken = cursor.TakeFromBlock(12);
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(0, std::memcmp(taken, reader.Data().data() + 20, 12));
+    EXPECT_EQ(32u, cursor.Position());
+    // At the block end nothing but an empty run is in place.
+    EXPECT_EQ(nullptr, cursor.TakeFromBlock(1));
+    EXPECT_EQ(32u, cursor.Position());
+    cursor.Seek(40);
+    EXPECT_EQ(nullptr, cursor.TakeFromBlock(9));
+    EXPECT_EQ(40u, cursor.Position());
+    taken = cursor.TakeFromBlock(8);
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(0, std::memcmp(taken, reader.Data().data() + 40, 8));
+    EXPECT_EQ(48u, cursor.End());
 }
 
 TEST_F(CacheTest, SeekBeforeTheRangeIsReportedAsBelowItsStart)
