@@ -22,21 +22,37 @@ uint32_t BinaryReadTransfer::RefuseElementCount(uint64_t needed)
     return 0;
 }
 
+uint32_t BinaryReadTransfer::BoundElementCount(uint32_t count, uint64_t needed)
+{
+    return needed <= m_Cursor.RemainingInRange() ? count : RefuseElementCount(needed);
+}
+
 void BinaryReadTransfer::ReadCoreString(CoreString& value)
 {
     if (m_Cursor.GetActiveResourceImage() != nullptr) {
-        uint32_t count = 0;
-        const uint8_t* bytes = ReadResourceImageArray(1, count);
-        value.assign(reinterpret_cast<const char*>(bytes), count);
+        ReadResourceImageString(value);
         return;
     }
     uint32_t length = 0;
-    if (const uint8_t* bytes = ReadElementsInPlace(1, length)) {
-        // Appending to the cleared string copies without the overlap checks of assign.
-        value.clear();
-        value.append(reinterpret_cast<const char*>(bytes), length);
+    const uint8_t* bytes = ReadElementsInPlace(1, length);
+    if (bytes == nullptr) {
+        ReadStringAcrossBlocks(value, length);
         return;
     }
+    // Appending to the cleared string copies without the overlap checks of assign.
+    value.clear();
+    value.append(reinterpret_cast<const char*>(bytes), length);
+}
+
+void BinaryReadTransfer::ReadResourceImageString(CoreString& value)
+{
+    uint32_t count = 0;
+    const uint8_t* bytes = ReadResourceImageArray(1, count);
+    value.assign(reinterpret_cast<const char*>(bytes), count);
+}
+
+void BinaryReadTransfer::ReadStringAcrossBlocks(CoreString& value, uint32_t length)
+{
     value.resize(length);
     if (length > 0)
         ReadBytes(value.data(), length);

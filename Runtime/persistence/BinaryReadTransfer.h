@@ -74,16 +74,29 @@ private:
             if (const uint8_t* bytes = m_Cursor.TakeFromBlock(static_cast<size_t>(needed)))
                 return bytes;
         }
-        if (needed > m_Cursor.RemainingInRange())
-            count = RefuseElementCount(needed);
+        count = BoundElementCount(count, needed);
         return nullptr;
     }
+    // count when its elements (needed bytes) fit in what remains, else 0
+    // after logging the corruption.
+    [[gnu::noinline]] uint32_t BoundElementCount(uint32_t count, uint64_t needed);
+    // ReadCoreString of a string in the selected resource image, and of one
+    // of length bytes at the cursor that are not all in the locked block.
+    [[gnu::noinline]] void ReadResourceImageString(CoreString& value);
+    [[gnu::noinline]] void ReadStringAcrossBlocks(CoreString& value, uint32_t length);
 
     template <class Vector>
     void TransferVector(Vector& value);
     // Makes value the count plain elements stored at bytes (any alignment).
     template <class Vector>
     static void AssignElements(Vector& value, const uint8_t* bytes, size_t count);
+    // The same for bytes misaligned for the element type: the elements are
+    // made first and the bytes copied over them.
+    template <class Vector>
+    [[gnu::noinline]] static void CopyElements(Vector& value, const uint8_t* bytes, size_t count);
+    // Reads count plain elements at the cursor that are not all in the locked block.
+    template <class Vector>
+    [[gnu::noinline]] void ReadElementsAcrossBlocks(Vector& value, uint32_t count);
 
     uint32_t m_Options;
     CacheReadCursor m_Cursor;
@@ -103,10 +116,7 @@ void BinaryReadTransfer::TransferVector(Vector& value)
         } else if (const uint8_t* bytes = ReadElementsInPlace(sizeof(Element), count)) {
             AssignElements(value, bytes, count);
         } else {
-            value.clear();
-            value.resize(count);
-            if (count > 0)
-                ReadBytes(value.data(), count * sizeof(Element));
+            ReadElementsAcrossBlocks(value, count);
         }
     } else {
         const uint32_t count = ReadElementCount(kIsPrimitive<Element> ? sizeof(Element) : 1);
@@ -121,19 +131,33 @@ template <class Vector>
 void BinaryReadTransfer::AssignElements(Vector& value, const uint8_t* bytes, size_t count)
 {
     using Element = typename Vector::value_type;
-    // Aligned bytes are copied into the vector as it takes them; otherwise the
-    // elements are made first and the bytes copied over them.
     if constexpr (requires(const Element* first) { value.assign(first, first); }) {
+        // Aligned bytes are copied into the vector as it takes them.
         if (reinterpret_cast<uintptr_t>(bytes) % alignof(Element) == 0) {
             const auto* first = reinterpret_cast<const Element*>(bytes);
             value.assign(first, first + count);
             return;
         }
     }
+    CopyElements(value, bytes, count);
+}
+
+template <class Vector>
+void BinaryReadTransfer::CopyElements(Vector& value, const uint8_t* bytes, size_t count)
+{
     value.clear();
     value.resize(count);
     if (count > 0)
-        std::memcpy(value.data(), bytes, count * sizeof(Element));
+        std::memcpy(value.data(), bytes, count * sizeof(typename Vector::value_type));
+}
+
+template <class Vector>
+void BinaryReadTransfer::ReadElementsAcrossBlocks(Vector& value, uint32_t count)
+{
+    value.clear();
+    value.resize(count);
+    if (count > 0)
+        ReadBytes(value.data(), count * sizeof(typename Vector::value_type));
 }
 
 template <class T>

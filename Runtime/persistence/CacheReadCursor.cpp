@@ -24,7 +24,7 @@ size_t CacheReadCursor::BlockOf(size_t position) const
     return position / m_BlockSize;
 }
 
-void CacheReadCursor::LockBlockAt(size_t index)
+inline void CacheReadCursor::LockBlockAt(size_t index)
 {
     m_BlockIndex = index;
     m_BlockBase = index * m_BlockSize;
@@ -44,7 +44,8 @@ void CacheReadCursor::UnlockCurrentBlock()
 
 void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t size)
 {
-    UnlockCurrentBlock();
+    if (m_BlockIndex != kNoBlock)
+        UnlockCurrentBlock();
     m_Source = &source;
     m_BlockSize = source.GetBlockSize();
     m_RangeStart = position;
