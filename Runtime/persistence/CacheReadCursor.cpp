@@ -7,15 +7,6 @@
 #include "Runtime/persistence/ResourceImage.h"
 #include "Runtime/persistence/StreamedDataRef.h"
 
-namespace {
-constexpr size_t kNoBlock = static_cast<size_t>(-1);
-}
-
-CacheReadCursor::~CacheReadCursor()
-{
-    UnlockCurrentBlock();
-}
-
 size_t CacheReadCursor::BlockOf(size_t position) const
 {
     // Below 4 GB a 32-bit division gives the same quotient several times faster.
@@ -59,15 +50,6 @@ void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t siz
     if ((position > m_SourceLength || m_RangeEnd < position) && !CheckBounds(position, 0))
         return;
     m_Current = m_BlockStart + (position - m_BlockBase);
-}
-
-size_t CacheReadCursor::End()
-{
-    const size_t position = Position();
-    if (position < m_RangeStart || position > m_ReadableEnd)
-        CheckBounds(position, 0);
-    UnlockCurrentBlock();
-    return position;
 }
 
 void CacheReadCursor::Seek(size_t position)

@@ -21,11 +21,22 @@ public:
     CacheReadCursor() = default;
     CacheReadCursor(const CacheReadCursor&) = delete;
     CacheReadCursor& operator=(const CacheReadCursor&) = delete;
-    ~CacheReadCursor();
+    ~CacheReadCursor()
+    {
+        if (m_BlockIndex != kNoBlock)
+            UnlockCurrentBlock();
+    }
 
     void Begin(CacheReaderBase& source, size_t position, size_t size);
     // Unlocks the block; returns the absolute position reached.
-    size_t End();
+    size_t End()
+    {
+        const size_t position = Position();
+        if (position < m_RangeStart || position > m_ReadableEnd)
+            CheckBounds(position, 0);
+        UnlockCurrentBlock();
+        return position;
+    }
     void Seek(size_t position);
     size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + m_BlockBase; }
 
@@ -102,6 +113,8 @@ public:
     CacheReaderBase* GetSource() const { return m_Source; }
 
 private:
+    static constexpr size_t kNoBlock = static_cast<size_t>(-1);
+
     void ReadLargeAcrossBlocks(void* destination, size_t n);
     size_t BlockOf(size_t position) const;
     // Locks block index; m_End is the end of its bytes or of the range,
@@ -113,7 +126,7 @@ private:
     uint8_t* m_BlockStart = nullptr;
     uint8_t* m_End = nullptr;
     CacheReaderBase* m_Source = nullptr;
-    size_t m_BlockIndex = static_cast<size_t>(-1);
+    size_t m_BlockIndex = kNoBlock;
     // The position of m_BlockStart.
     size_t m_BlockBase = 0;
     size_t m_BlockSize = 0;
