@@ -110,20 +110,18 @@ void FileCacherRead::FillReadAhead(size_t position)
     ReadDirect(m_ReadAhead, position, m_ReadAheadLength);
 }
 
-FileCacherRead::Block& FileCacherRead::FindOrLoadBlock(size_t index)
-{
-    Block* found = FindBlock(index);
-    return found != nullptr ? *found : LoadBlock(index);
-}
-
 void FileCacherRead::LockBlock(size_t index, uint8_t*& begin, uint8_t*& end)
 {
-    Block& block = IsLockedLast(index) ? *m_LockedLast : FindOrLoadBlock(index);
-    m_LockedLast = &block;
-    block.lastUse = ++m_UseCounter;
-    ++block.lockCount;
-    begin = block.data;
-    end = block.end;
+    if (IsLockedLast(index))
+        HandOut(*m_LockedLast, begin, end);
+    else
+        LockOtherBlock(index, begin, end);
+}
+
+void FileCacherRead::LockOtherBlock(size_t index, uint8_t*& begin, uint8_t*& end)
+{
+    Block* found = FindBlock(index);
+    HandOut(found != nullptr ? *found : LoadBlock(index), begin, end);
 }
 
 void FileCacherRead::UnlockBlock(size_t index)

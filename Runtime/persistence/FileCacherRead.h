@@ -53,8 +53,18 @@ private:
     Block* FindBlock(size_t index);
     const Block* FindBlock(size_t index) const;
     bool IsLockedLast(size_t index) const { return m_LockedLast != nullptr && m_LockedLast->index == index; }
-    // The cached block of index, else block index read into the cache.
-    Block& FindOrLoadBlock(size_t index);
+    // Locks block, which becomes the block locked last, and gives its bytes.
+    void HandOut(Block& block, uint8_t*& begin, uint8_t*& end)
+    {
+        m_LockedLast = &block;
+        block.lastUse = ++m_UseCounter;
+        ++block.lockCount;
+        begin = block.data;
+        end = block.end;
+    }
+    // LockBlock of a block other than the one locked last: the cached block
+    // of index, else block index read into the cache.
+    [[gnu::noinline]] void LockOtherBlock(size_t index, uint8_t*& begin, uint8_t*& end);
     // Reads block index into a spare or new buffer and caches it.
     Block& LoadBlock(size_t index);
     // Fills data with the bytes of block index, from the read-ahead buffer when
