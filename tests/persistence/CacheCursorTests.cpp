@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,39 @@ public:
 
 private:
     std::vector<uint8_t> m_Data;
+};
+
+// A source of 16 GB whose bytes are computed from their position (with its
+// high bits), made block by block as they are locked.
+class GeneratedReader : public CacheReaderBase {
+public:
+    static constexpr size_t kLength = size_t(16) << 30;
+
+    explicit GeneratedReader(size_t blockSize) : CacheReaderBase(blockSize) {}
+
+    static uint8_t ByteAt(size_t position) { return static_cast<uint8_t>(position * 13 + (position >> 32) * 101); }
+
+    void ReadDirect(void* buffer, size_t position, size_t length) override
+    {
+        for (size_t i = 0; i < length; ++i)
+            static_cast<uint8_t*>(buffer)[i] = ByteAt(position + i);
+    }
+    void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override
+    {
+        std::vector<uint8_t>& block = m_Blocks[index];
+        const size_t start = index * GetBlockSize();
+        block.resize(std::min(GetBlockSize(), kLength - std::min(start, kLength)));
+        ReadDirect(block.data(), start, block.size());
+        begin = block.data();
+        end = block.data() + block.size();
+    }
+    void UnlockBlock(size_t index) override { m_Blocks.erase(index); }
+    const char* GetPathName() const override { return "generated"; }
+    size_t GetFileLength() const override { return kLength; }
+    const uint8_t* GetAddressOfMemory() override { return nullptr; }
+
+private:
+    std::map<size_t, std::vector<uint8_t>> m_Blocks;
 };
 
 class CacheTest : public testing::Test {
@@ -214,6 +248,32 @@ TEST_F(CacheTest, BytesTakenInPlaceStayInsideTheLockedBlock)
     ASSERT_NE(nullptr, taken);
     EXPECT_EQ(0, std::memcmp(taken, reader.Data().data() + 40, 8));
     EXPECT_EQ(48u, cursor.End());
+}
+
+// Positions on both sides of 4 GB find their block (the quotient is taken in
+// 32 bits only where that is exact), also for reads that cross a block.
+TEST_F(CacheTest, PositionsBeyondFourGigabytesFindTheirBlock)
+{
+    const size_t kFourGB = size_t(1) << 32;
+    const size_t positions[] = {100, kFourGB - 7168 * 2 - 3, kFourGB - 5, kFourGB + 5000, 3 * kFourGB + 7};
+    for (size_t blockSize : {size_t(7168), size_t(4096)}) {
+        for (size_t position : positions) {
+            SCOPED_TRACE(std::to_string(position) + " in blocks of " + std::to_string(blockSize));
+            GeneratedReader reader(blockSize);
+            CacheReadCursor cursor;
+            cursor.Begin(reader, position, 2 * blockSize);
+            std::vector<uint8_t> out(blockSize + 16);
+            cursor.Read(out.data(), 16);
+            cursor.ReadLarge(out.data() + 16, blockSize);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(GeneratedReader::ByteAt(position + i), out[i]) << i;
+            cursor.Seek(position + blockSize + 1);
+            uint8_t byte = 0;
+            cursor.ReadByte(byte);
+            EXPECT_EQ(GeneratedReader::ByteAt(position + blockSize + 1), byte);
+            EXPECT_EQ(position + blockSize + 2, cursor.End());
+        }
+    }
 }
 
 TEST_F(CacheTest, SeekBeforeTheRangeIsReportedAsBelowItsStart)
