@@ -22,15 +22,37 @@ uint32_t BinaryReadTransfer::RefuseElementCount(uint64_t needed)
     return 0;
 }
 
+uint32_t BinaryReadTransfer::BoundElementCount(uint32_t count, uint64_t needed)
+{
+    return needed <= m_Cursor.RemainingInRange() ? count : RefuseElementCount(needed);
+}
+
 void BinaryReadTransfer::ReadCoreString(CoreString& value)
 {
     if (m_Cursor.GetActiveResourceImage() != nullptr) {
-        uint32_t count = 0;
-        const uint8_t* bytes = ReadResourceImageArray(1, count);
-        value.assign(reinterpret_cast<const char*>(bytes), count);
+        ReadResourceImageString(value);
         return;
     }
-    const uint32_t length = ReadElementCount(1);
+    uint32_t length = 0;
+    const uint8_t* bytes = ReadElementsInPlace(1, length);
+    if (bytes == nullptr) {
+        ReadStringAcrossBlocks(value, length);
+        return;
+    }
+    // Appending to the cleared string copies without the overlap checks of assign.
+    value.clear();
+    value.append(reinterpret_cast<const char*>(bytes), length);
+}
+
+void BinaryReadTransfer::ReadResourceImageString(CoreString& value)
+{
+    uint32_t count = 0;
+    const uint8_t* bytes = ReadResourceImageArray(1, count);
+    value.assign(reinterpret_cast<const char*>(bytes), count);
+}
+
+void BinaryReadTransfer::ReadStringAcrossBlocks(CoreString& value, uint32_t length)
+{
     value.resize(length);
     if (length > 0)
         ReadBytes(value.data(), length);
@@ -62,21 +84,8 @@ const uint8_t* BinaryReadTransfer::ReadResourceImageArray(size_t elementSize, ui
     return bytes;
 }
 
-InstanceID BinaryReadTransfer::ReadReference()
+InstanceID BinaryReadTransfer::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
 {
-    int32_t first = 0;
-    int32_t second = 0;
-    m_Cursor.ReadValue(first);
-    m_Cursor.ReadValue(second);
-    return StoredReferenceToInstanceID(first, second);
-}
-
-InstanceID BinaryReadTransfer::StoredReferenceToInstanceID(int32_t first, int32_t second) const
-{
-    if ((m_Options & kSerializedFileData) == 0)
-        return first;
-    if (second == 0)
-        return 0;
     PersistentManager* manager = PersistentManagerInstance();
-    return manager == nullptr ? 0 : manager->LocalRefToInstanceID(SerializedObjectReference{first, second});
+    return manager == nullptr ? 0 : manager->LocalRefToInstanceID(SerializedObjectReference{fileID, pathID});
 }

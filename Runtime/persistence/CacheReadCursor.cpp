@@ -7,20 +7,22 @@
 #include "Runtime/persistence/ResourceImage.h"
 #include "Runtime/persistence/StreamedDataRef.h"
 
-namespace {
-constexpr size_t kNoBlock = static_cast<size_t>(-1);
-}
-
-CacheReadCursor::~CacheReadCursor()
+size_t CacheReadCursor::BlockOf(size_t position) const
 {
-    UnlockCurrentBlock();
+    // Below 4 GB a 32-bit division gives the same quotient several times faster.
+    if (((position | m_BlockSize) >> 32) == 0)
+        return static_cast<uint32_t>(position) / static_cast<uint32_t>(m_BlockSize);
+    return position / m_BlockSize;
 }
 
-void CacheReadCursor::LockBlockAt(size_t index)
+inline void CacheReadCursor::LockBlockAt(size_t index)
 {
     m_BlockIndex = index;
+    m_BlockBase = index * m_BlockSize;
     m_Source->LockBlock(index, m_BlockStart, m_End);
     m_Current = m_BlockStart;
+    if (m_RangeEnd - m_BlockBase < static_cast<size_t>(m_End - m_BlockStart))
+        m_End = m_BlockStart + (m_RangeEnd - m_BlockBase);
 }
 
 void CacheReadCursor::UnlockCurrentBlock()
@@ -33,7 +35,8 @@ void CacheReadCursor::UnlockCurrentBlock()
 
 void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t size)
 {
-    UnlockCurrentBlock();
+    if (m_BlockIndex != kNoBlock)
+        UnlockCurrentBlock();
     m_Source = &source;
     m_BlockSize = source.GetBlockSize();
     m_RangeStart = position;
@@ -41,25 +44,12 @@ void CacheReadCursor::Begin(CacheReaderBase& source, size_t position, size_t siz
     m_SourceLength = source.GetFileLength();
     m_ReadableEnd = std::min(m_RangeEnd, m_SourceLength);
     m_OutOfBounds = false;
-    LockBlockAt(position / m_BlockSize);
-    const size_t blockBase = m_BlockIndex * m_BlockSize;
-    const size_t readable = static_cast<size_t>(m_End - m_BlockStart);
-    if (m_RangeEnd - blockBase < readable)
-        m_End = m_BlockStart + (m_RangeEnd - blockBase);
+    LockBlockAt(BlockOf(position));
     // The block of position is the one just locked: only a start past the
     // source or a range that wraps around needs the full check (which logs).
     if ((position > m_SourceLength || m_RangeEnd < position) && !CheckBounds(position, 0))
         return;
-    m_Current = m_BlockStart + (position - blockBase);
-}
-
-size_t CacheReadCursor::End()
-{
-    const size_t position = Position();
-    if (position < m_RangeStart || position > m_ReadableEnd)
-        CheckBounds(position, 0);
-    UnlockCurrentBlock();
-    return position;
+    m_Current = m_BlockStart + (position - m_BlockBase);
 }
 
 void CacheReadCursor::Seek(size_t position)
@@ -67,12 +57,12 @@ void CacheReadCursor::Seek(size_t position)
     CheckBounds(position, 0);
     if (m_OutOfBounds)
         return;
-    const size_t index = position / m_BlockSize;
+    const size_t index = BlockOf(position);
     if (index != m_BlockIndex) {
         UnlockCurrentBlock();
         LockBlockAt(index);
     }
-    m_Current = m_BlockStart + (position - index * m_BlockSize);
+    m_Current = m_BlockStart + (position - m_BlockBase);
 }
 
 bool CacheReadCursor::CheckBounds(size_t position, size_t length)

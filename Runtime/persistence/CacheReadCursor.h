@@ -10,8 +10,9 @@ class ResourceImage;
 struct StreamedDataRef;
 
 // Walks the byte range [start, start + size) of a CacheReaderBase, holding one
-// block locked. Reads that stay inside the locked block are an inline compare
-// and copy; everything else goes out of line. A read outside the range logs
+// block locked. What the cursor reads of the locked block ends at the range's
+// end: reads that stay inside it are an inline compare and copy, everything
+// else goes out of line and is checked. A read outside the range logs
 // the corruption message once, sets the out-of-bounds flag and yields zeros;
 // from then on seeks are ignored. The source's length is taken once, at Begin:
 // it must not change while the cursor walks it.
@@ -20,13 +21,24 @@ public:
     CacheReadCursor() = default;
     CacheReadCursor(const CacheReadCursor&) = delete;
     CacheReadCursor& operator=(const CacheReadCursor&) = delete;
-    ~CacheReadCursor();
+    ~CacheReadCursor()
+    {
+        if (m_BlockIndex != kNoBlock)
+            UnlockCurrentBlock();
+    }
 
     void Begin(CacheReaderBase& source, size_t position, size_t size);
     // Unlocks the block; returns the absolute position reached.
-    size_t End();
+    size_t End()
+    {
+        const size_t position = Position();
+        if (position < m_RangeStart || position > m_ReadableEnd)
+            CheckBounds(position, 0);
+        UnlockCurrentBlock();
+        return position;
+    }
     void Seek(size_t position);
-    size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + m_BlockIndex * m_BlockSize; }
+    size_t Position() const { return static_cast<size_t>(m_Current - m_BlockStart) + m_BlockBase; }
 
     // Inline read of n bytes (n at most the block size).
     void Read(void* destination, size_t n)
@@ -43,6 +55,17 @@ public:
     void ReadByte(uint8_t& value) { Read(&value, 1); }
 
     void ReadAcrossBlocks(void* destination, size_t n);
+    // The next n bytes in place when they lie in the locked block and the
+    // range (the position moves past them); otherwise null and the position
+    // stays. The bytes have no particular alignment.
+    const uint8_t* TakeFromBlock(size_t n)
+    {
+        if (m_End - m_Current < static_cast<ptrdiff_t>(n))
+            return nullptr;
+        const uint8_t* bytes = m_Current;
+        m_Current += n;
+        return bytes;
+    }
     // Bulk read of any length; whole blocks go straight from the source.
     void ReadLarge(void* destination, size_t n)
     {
@@ -90,7 +113,12 @@ public:
     CacheReaderBase* GetSource() const { return m_Source; }
 
 private:
+    static constexpr size_t kNoBlock = static_cast<size_t>(-1);
+
     void ReadLargeAcrossBlocks(void* destination, size_t n);
+    size_t BlockOf(size_t position) const;
+    // Locks block index; m_End is the end of its bytes or of the range,
+    // whichever comes first.
     void LockBlockAt(size_t index);
     void UnlockCurrentBlock();
 
@@ -98,7 +126,9 @@ private:
     uint8_t* m_BlockStart = nullptr;
     uint8_t* m_End = nullptr;
     CacheReaderBase* m_Source = nullptr;
-    size_t m_BlockIndex = static_cast<size_t>(-1);
+    size_t m_BlockIndex = kNoBlock;
+    // The position of m_BlockStart.
+    size_t m_BlockBase = 0;
     size_t m_BlockSize = 0;
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;

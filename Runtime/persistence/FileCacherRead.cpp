@@ -12,8 +12,8 @@
 #include "Runtime/core/utility/StringUtility.h"
 
 FileCacherRead::FileCacherRead(const char* path, size_t blockSize, size_t maxBlocks)
-    : m_Blocks(LabelAllocator<Block>(MemoryLabel::File)),
-      m_BlockSize(blockSize),
+    : CacheReaderBase(blockSize),
+      m_Blocks(LabelAllocator<Block>(MemoryLabel::File)),
       m_MaxBlocks(maxBlocks),
       m_Path(path)
 {
@@ -40,8 +40,8 @@ FileCacherRead::~FileCacherRead()
 
 size_t FileCacherRead::BytesInBlock(size_t index) const
 {
-    const size_t start = index * m_BlockSize;
-    return start < m_FileSize ? std::min(m_BlockSize, m_FileSize - start) : 0;
+    const size_t start = index * GetBlockSize();
+    return start < m_FileSize ? std::min(GetBlockSize(), m_FileSize - start) : 0;
 }
 
 FileCacherRead::Block* FileCacherRead::FindBlock(size_t index)
@@ -69,19 +69,21 @@ FileCacherRead::Block& FileCacherRead::LoadBlock(size_t index)
         block.data = m_SpareBuffer;
         m_SpareBuffer = nullptr;
     } else {
-        block.data = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, m_BlockSize));
+        block.data = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, GetBlockSize()));
     }
     block.index = index;
     const size_t bytes = BytesInBlock(index);
+    block.end = block.data + bytes;
     if (bytes > 0)
         ReadBlockBytes(index, block.data, bytes);
     m_Blocks.push_back(block);
+    m_LockedLast = nullptr;
     return m_Blocks.back();
 }
 
 void FileCacherRead::ReadBlockBytes(size_t index, uint8_t* data, size_t bytes)
 {
-    const size_t position = index * m_BlockSize;
+    const size_t position = index * GetBlockSize();
     const bool follows = index == m_LastLoaded + 1;
     m_LastLoaded = index;
     if (follows && !IsInReadAhead(position, bytes))
@@ -100,7 +102,7 @@ bool FileCacherRead::IsInReadAhead(size_t position, size_t bytes) const
 
 void FileCacherRead::FillReadAhead(size_t position)
 {
-    const size_t capacity = kReadAheadBlocks * m_BlockSize;
+    const size_t capacity = kReadAheadBlocks * GetBlockSize();
     if (m_ReadAhead == nullptr)
         m_ReadAhead = static_cast<uint8_t*>(ORVANE_MALLOC(MemoryLabel::File, capacity));
     m_ReadAheadStart = position;
@@ -110,20 +112,24 @@ void FileCacherRead::FillReadAhead(size_t position)
 
 void FileCacherRead::LockBlock(size_t index, uint8_t*& begin, uint8_t*& end)
 {
+    if (IsLockedLast(index))
+        HandOut(*m_LockedLast, begin, end);
+    else
+        LockOtherBlock(index, begin, end);
+}
+
+void FileCacherRead::LockOtherBlock(size_t index, uint8_t*& begin, uint8_t*& end)
+{
     Block* found = FindBlock(index);
-    Block& block = found != nullptr ? *found : LoadBlock(index);
-    block.lastUse = ++m_UseCounter;
-    ++block.lockCount;
-    begin = block.data;
-    end = block.data + BytesInBlock(index);
+    HandOut(found != nullptr ? *found : LoadBlock(index), begin, end);
 }
 
 void FileCacherRead::UnlockBlock(size_t index)
 {
-    Block* found = FindBlock(index);
-    if (found == nullptr)
+    Block* block = IsLockedLast(index) ? m_LockedLast : FindBlock(index);
+    if (block == nullptr)
         return;
-    if (--found->lockCount == 0 && m_Blocks.size() > m_MaxBlocks)
+    if (--block->lockCount == 0 && m_Blocks.size() > m_MaxBlocks)
         EvictOne();
 }
 
@@ -142,6 +148,7 @@ void FileCacherRead::EvictOne()
         ORVANE_FREE(MemoryLabel::File, victim->data);
     *victim = m_Blocks.back();
     m_Blocks.pop_back();
+    m_LockedLast = nullptr;
 }
 
 void FileCacherRead::ReadDirect(void* buffer, size_t position, size_t length)

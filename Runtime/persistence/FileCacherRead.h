@@ -10,8 +10,10 @@
 // read, so a file read front to back allocates its buffers once. A block that
 // follows the one loaded last is read together with the next few blocks into
 // a read-ahead buffer, from which those blocks are then copied: a file read
-// front to back takes one system call per kReadAheadBlocks blocks. Used by one
-// thread at a time.
+// front to back takes one system call per kReadAheadBlocks blocks. A lock or
+// unlock of the block locked last is answered without a search (a cursor
+// walking a file locks the same block again and again). Used by one thread at
+// a time.
 class FileCacherRead final : public CacheReaderBase {
 public:
     // Opens the file; when it cannot be opened logs "Could not open file <path>
@@ -27,7 +29,6 @@ public:
     void ReadDirect(void* buffer, size_t position, size_t length) override;
     void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override;
     void UnlockBlock(size_t index) override;
-    size_t GetBlockSize() const override { return m_BlockSize; }
     const char* GetPathName() const override { return m_Path.c_str(); }
     size_t GetFileLength() const override { return m_FileSize; }
     // Not contiguous: logs and returns null.
@@ -39,6 +40,8 @@ public:
 private:
     struct Block {
         uint8_t* data = nullptr;
+        // data + the bytes of the block that lie inside the file.
+        uint8_t* end = nullptr;
         size_t index = 0;
         int32_t lockCount = 0;
         uint32_t lastUse = 0;
@@ -49,6 +52,19 @@ private:
     // The cached block of index, or null (a few blocks: a linear search).
     Block* FindBlock(size_t index);
     const Block* FindBlock(size_t index) const;
+    bool IsLockedLast(size_t index) const { return m_LockedLast != nullptr && m_LockedLast->index == index; }
+    // Locks block, which becomes the block locked last, and gives its bytes.
+    void HandOut(Block& block, uint8_t*& begin, uint8_t*& end)
+    {
+        m_LockedLast = &block;
+        block.lastUse = ++m_UseCounter;
+        ++block.lockCount;
+        begin = block.data;
+        end = block.end;
+    }
+    // LockBlock of a block other than the one locked last: the cached block
+    // of index, else block index read into the cache.
+    [[gnu::noinline]] void LockOtherBlock(size_t index, uint8_t*& begin, uint8_t*& end);
     // Reads block index into a spare or new buffer and caches it.
     Block& LoadBlock(size_t index);
     // Fills data with the bytes of block index, from the read-ahead buffer when
@@ -71,7 +87,9 @@ private:
     size_t m_ReadAheadLength = 0;
     // The index of the block loaded last (none yet: the largest size_t).
     size_t m_LastLoaded = static_cast<size_t>(-1);
-    size_t m_BlockSize;
+    // The block locked last, while m_Blocks is unchanged since: whatever adds
+    // or removes a block resets it (the entries move).
+    Block* m_LockedLast = nullptr;
     size_t m_MaxBlocks;
     size_t m_FileSize = 0;
     uint32_t m_UseCounter = 0;

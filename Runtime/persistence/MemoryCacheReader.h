@@ -9,12 +9,11 @@ class MemoryCacheReader final : public CacheReaderBase {
 public:
     static constexpr size_t kBlockSize = 256;
 
-    explicit MemoryCacheReader(const LabeledArray<uint8_t>& data) : m_Data(data) {}
+    explicit MemoryCacheReader(const LabeledArray<uint8_t>& data) : CacheReaderBase(kBlockSize), m_Data(data) {}
 
     void ReadDirect(void* buffer, size_t position, size_t length) override;
     void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override;
     void UnlockBlock(size_t index) override;
-    size_t GetBlockSize() const override { return kBlockSize; }
     const char* GetPathName() const override { return "MemoryStream"; }
     size_t GetFileLength() const override { return m_Data.size(); }
     const uint8_t* GetAddressOfMemory() override { return m_Data.data(); }

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ std::vector<uint8_t> Pattern(size_t size)
 // A memory source that records how it is used.
 class CountingReader : public CacheReaderBase {
 public:
-    CountingReader(std::vector<uint8_t> data, size_t blockSize) : m_Data(std::move(data)), m_BlockSize(blockSize) {}
+    CountingReader(std::vector<uint8_t> data, size_t blockSize) : CacheReaderBase(blockSize), m_Data(std::move(data)) {}
 
     struct Direct {
         size_t position, length;
@@ -48,12 +50,11 @@ public:
     {
         locks.push_back(index);
         ++lockedNow;
-        const size_t start = index * m_BlockSize;
+        const size_t start = index * GetBlockSize();
         begin = m_Data.data() + std::min(start, m_Data.size());
-        end = m_Data.data() + std::min(start + m_BlockSize, m_Data.size());
+        end = m_Data.data() + std::min(start + GetBlockSize(), m_Data.size());
     }
     void UnlockBlock(size_t) override { --lockedNow; }
-    size_t GetBlockSize() const override { return m_BlockSize; }
     const char* GetPathName() const override { return "counting"; }
     size_t GetFileLength() const override { return m_Data.size(); }
     const uint8_t* GetAddressOfMemory() override { return m_Data.data(); }
@@ -62,7 +63,39 @@ public:
 
 private:
     std::vector<uint8_t> m_Data;
-    size_t m_BlockSize;
+};
+
+// A source of 16 GB whose bytes are computed from their position (with its
+// high bits), made block by block as they are locked.
+class GeneratedReader : public CacheReaderBase {
+public:
+    static constexpr size_t kLength = size_t(16) << 30;
+
+    explicit GeneratedReader(size_t blockSize) : CacheReaderBase(blockSize) {}
+
+    static uint8_t ByteAt(size_t position) { return static_cast<uint8_t>(position * 13 + (position >> 32) * 101); }
+
+    void ReadDirect(void* buffer, size_t position, size_t length) override
+    {
+        for (size_t i = 0; i < length; ++i)
+            static_cast<uint8_t*>(buffer)[i] = ByteAt(position + i);
+    }
+    void LockBlock(size_t index, uint8_t*& begin, uint8_t*& end) override
+    {
+        std::vector<uint8_t>& block = m_Blocks[index];
+        const size_t start = index * GetBlockSize();
+        block.resize(std::min(GetBlockSize(), kLength - std::min(start, kLength)));
+        ReadDirect(block.data(), start, block.size());
+        begin = block.data();
+        end = block.data() + block.size();
+    }
+    void UnlockBlock(size_t index) override { m_Blocks.erase(index); }
+    const char* GetPathName() const override { return "generated"; }
+    size_t GetFileLength() const override { return kLength; }
+    const uint8_t* GetAddressOfMemory() override { return nullptr; }
+
+private:
+    std::map<size_t, std::vector<uint8_t>> m_Blocks;
 };
 
 class CacheTest : public testing::Test {
@@ -145,6 +178,102 @@ TEST_F(CacheTest, OutOfRangeReadLogsOnceYieldsZerosAndFreezesTheCursor)
     EXPECT_EQ(8u, cursor.Position());
     EXPECT_EQ(1u, ConsoleCapture::Count("corrupted"));
     EXPECT_TRUE(cursor.IsOutOfBounds());
+}
+
+// The range's end bounds every block the cursor reaches, not only the first:
+// a read that stays inside a later block but runs past the range is caught.
+TEST_F(CacheTest, ReadsPastTheRangeEndAreCaughtInEveryBlock)
+{
+    struct Case {
+        const char* what;
+        size_t start, size;
+        size_t seekTo; // SIZE_MAX: no seek
+        std::vector<size_t> reads; // all fit but the last
+        const char* message;
+    };
+    const Case cases[] = {
+        {"in the first block", 4, 10, SIZE_MAX, {4, 4, 4}, "[Position out of bounds! 16 > 14]"},
+        {"in the block a crossing read reached", 10, 20, SIZE_MAX, {8, 8, 4, 2}, "[Position out of bounds! 32 > 30]"},
+        {"in the block a seek reached", 2, 38, 36, {2, 2, 2}, "[Position out of bounds! 42 > 40]"},
+        {"after a read that ended at a block end", 0, 20, SIZE_MAX, {16, 4, 1}, "[Position out of bounds! 21 > 20]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCapture log;
+        CountingReader reader(Pattern(64), 16);
+        CacheReadCursor cursor;
+        cursor.Begin(reader, c.start, c.size);
+        size_t position = c.start;
+        if (c.seekTo != SIZE_MAX) {
+            cursor.Seek(c.seekTo);
+            position = c.seekTo;
+        }
+        for (size_t i = 0; i + 1 < c.reads.size(); ++i) {
+            std::vector<uint8_t> out(c.reads[i]);
+            cursor.Read(out.data(), out.size());
+            EXPECT_EQ(0, std::memcmp(out.data(), reader.Data().data() + position, out.size())) << i;
+            position += out.size();
+        }
+        EXPECT_EQ(nullptr, cursor.TakeFromBlock(c.reads.back()));
+        EXPECT_EQ(position, cursor.Position());
+        std::vector<uint8_t> last(c.reads.back(), 0xAA);
+        cursor.Read(last.data(), last.size());
+        EXPECT_EQ(std::vector<uint8_t>(last.size(), 0), last);
+        EXPECT_EQ(1u, ConsoleCapture::Count(c.message)) << ConsoleCapture::Text();
+        EXPECT_TRUE(cursor.IsOutOfBounds());
+        cursor.End();
+        EXPECT_EQ(0, reader.lockedNow);
+    }
+}
+
+// TakeFromBlock hands out bytes of the locked block in place, up to its end
+// exactly, and nothing that would cross into the next block.
+TEST_F(CacheTest, BytesTakenInPlaceStayInsideTheLockedBlock)
+{
+    CountingReader reader(Pattern(64), 16);
+    CacheReadCursor cursor;
+    cursor.Begin(reader, 0, 64);
+    cursor.Seek(20);
+    const uint8_t* taken = cursor.TakeFromBlock(12);
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(0, std::memcmp(taken, reader.Data().data() + 20, 12));
+    EXPECT_EQ(32u, cursor.Position());
+    // At the block end nothing but an empty run is in place.
+    EXPECT_EQ(nullptr, cursor.TakeFromBlock(1));
+    EXPECT_EQ(32u, cursor.Position());
+    cursor.Seek(40);
+    EXPECT_EQ(nullptr, cursor.TakeFromBlock(9));
+    EXPECT_EQ(40u, cursor.Position());
+    taken = cursor.TakeFromBlock(8);
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(0, std::memcmp(taken, reader.Data().data() + 40, 8));
+    EXPECT_EQ(48u, cursor.End());
+}
+
+// Positions on both sides of 4 GB find their block (the quotient is taken in
+// 32 bits only where that is exact), also for reads that cross a block.
+TEST_F(CacheTest, PositionsBeyondFourGigabytesFindTheirBlock)
+{
+    const size_t kFourGB = size_t(1) << 32;
+    const size_t positions[] = {100, kFourGB - 7168 * 2 - 3, kFourGB - 5, kFourGB + 5000, 3 * kFourGB + 7};
+    for (size_t blockSize : {size_t(7168), size_t(4096)}) {
+        for (size_t position : positions) {
+            SCOPED_TRACE(std::to_string(position) + " in blocks of " + std::to_string(blockSize));
+            GeneratedReader reader(blockSize);
+            CacheReadCursor cursor;
+            cursor.Begin(reader, position, 2 * blockSize);
+            std::vector<uint8_t> out(blockSize + 16);
+            cursor.Read(out.data(), 16);
+            cursor.ReadLarge(out.data() + 16, blockSize);
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(GeneratedReader::ByteAt(position + i), out[i]) << i;
+            cursor.Seek(position + blockSize + 1);
+            uint8_t byte = 0;
+            cursor.ReadByte(byte);
+            EXPECT_EQ(GeneratedReader::ByteAt(position + blockSize + 1), byte);
+            EXPECT_EQ(position + blockSize + 2, cursor.End());
+        }
+    }
 }
 
 TEST_F(CacheTest, SeekBeforeTheRangeIsReportedAsBelowItsStart)
@@ -248,6 +377,48 @@ TEST_F(CacheTest, FileBlocksMatchTheFileInAnyReadingOrder)
         ASSERT_EQ(expected, static_cast<size_t>(end - begin)) << index;
         EXPECT_EQ(0, std::memcmp(begin, bytes.data() + index * kBlock, expected)) << index;
         file.UnlockBlock(index);
+    }
+}
+
+// Locks and unlocks interleaved so that the block locked last is evicted,
+// moved to another entry by an eviction, or locked again while still locked:
+// every lock must hand out the bytes of its own block, and the lock counts
+// must keep locked blocks and evict the least recently locked unlocked one.
+TEST_F(CacheTest, InterleavedLocksGetTheirOwnBlockAndKeepTheEvictionOrder)
+{
+    struct Case {
+        const char* what;
+        const char* steps; // L<index> locks, U<index> unlocks
+        std::vector<size_t> cached;
+    };
+    const Case cases[] = {
+        {"the block locked last moves when an older one is evicted", "L0 U0 L1 U1 L2 U2 L1 U1 L0 U0", {0, 1}},
+        {"the block locked last is the one evicted", "L0 L1 U1 L2 U2 U0 L1 U1", {1, 2}},
+        {"an unlock evicts and moves the block locked last", "L0 L1 L2 U0 U2 L3 U1 U3 L4 U4", {3, 4}},
+        {"nested locks of one block while others come and go", "L1 L2 L3 U3 L1 U1 U2 L4 U1 U4 L5 U5", {4, 5}},
+        {"a block locked twice stays until both unlock", "L0 L0 U0 L1 U1 L2 U2 L3 U3", {0, 3}},
+    };
+    constexpr size_t kBlock = 64;
+    const std::vector<uint8_t> bytes = Pattern(kBlock * 6);
+    const std::string path = WriteTempFile(bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileCacherRead file(path.c_str(), kBlock, 2);
+        for (const char* step = c.steps; *step != '\0'; step += step[2] == '\0' ? 2 : 3) {
+            const size_t index = static_cast<size_t>(step[1] - '0');
+            if (step[0] == 'U') {
+                file.UnlockBlock(index);
+                continue;
+            }
+            uint8_t* begin = nullptr;
+            uint8_t* end = nullptr;
+            file.LockBlock(index, begin, end);
+            ASSERT_EQ(kBlock, static_cast<size_t>(end - begin)) << step;
+            ASSERT_EQ(0, std::memcmp(begin, bytes.data() + index * kBlock, kBlock)) << step;
+        }
+        EXPECT_EQ(c.cached.size(), file.GetCachedBlockCount());
+        for (size_t index : c.cached)
+            EXPECT_TRUE(file.IsBlockCached(index)) << index;
     }
 }
 

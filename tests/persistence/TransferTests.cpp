@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -13,6 +14,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/MemoryCacherReadBlocks.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/ResourceImage.h"
@@ -94,6 +96,60 @@ public:
     void TransferReferences(ReferenceRemapTransfer& t) override { TransferFields(t); }
     void TransferTypeTree(TypeTreeTransfer& t) override { TransferFields(t); }
 };
+
+// A stored array: `at` filler bytes, the element count, the elements, filler.
+template <class T>
+std::vector<uint8_t> StoredArray(size_t at, const T* values, uint32_t count)
+{
+    std::vector<uint8_t> bytes(at, 0xEE);
+    const auto* countBytes = reinterpret_cast<const uint8_t*>(&count);
+    bytes.insert(bytes.end(), countBytes, countBytes + sizeof(count));
+    const auto* valueBytes = reinterpret_cast<const uint8_t*>(values);
+    bytes.insert(bytes.end(), valueBytes, valueBytes + count * sizeof(T));
+    bytes.resize(bytes.size() + 8, 0xEE);
+    return bytes;
+}
+
+// Serves bytes as blocks of kBlockSize that start `shift` bytes past an
+// aligned address.
+class ShiftedBlocks {
+public:
+    static constexpr size_t kBlockSize = 64;
+
+    ShiftedBlocks(const std::vector<uint8_t>& bytes, size_t shift)
+        : m_Storage(shift + bytes.size() + kBlockSize), m_Length(bytes.size())
+    {
+        std::memcpy(m_Storage.data() + shift, bytes.data(), bytes.size());
+        for (size_t at = 0; at < bytes.size(); at += kBlockSize)
+            m_Blocks.push_back(m_Storage.data() + shift + at);
+    }
+    MemoryCacherReadBlocks Source() { return MemoryCacherReadBlocks(m_Blocks.data(), m_Length, kBlockSize); }
+
+private:
+    std::vector<uint8_t> m_Storage;
+    std::vector<uint8_t*> m_Blocks;
+    size_t m_Length;
+};
+
+// Reads the array stored at `at` into a value that held something else.
+template <class Value, class Stored>
+void ExpectStoredArrayReads(size_t at, size_t shift, const Stored& stored, Value stale)
+{
+    const auto* first = stored.data();
+    const uint32_t count = static_cast<uint32_t>(stored.size());
+    ShiftedBlocks blocks(StoredArray(at, first, count), shift);
+    MemoryCacherReadBlocks source = blocks.Source();
+    BinaryReadTransfer transfer;
+    transfer.GetCursor().Begin(source, 0, source.GetFileLength());
+    transfer.GetCursor().Seek(at);
+    Value value = stale;
+    transfer.Transfer(value, "value");
+    EXPECT_EQ(Value(stored.begin(), stored.end()), value);
+    size_t end = at + sizeof(count) + count * sizeof(*first);
+    if constexpr (std::is_same_v<Value, CoreString>)
+        end = (end + 3) & ~static_cast<size_t>(3); // strings are aligned after
+    EXPECT_EQ(end, transfer.GetCursor().End());
+}
 
 class TransferTest : public testing::Test {
 protected:
@@ -358,6 +414,42 @@ TEST_F(TransferTest, ReadingMoreThanTheDataHoldsIsReported)
     ReadObjectFromBytes(object, bytes, 0);
     EXPECT_EQ(0, object.value);
     EXPECT_EQ(1u, ConsoleCapture::Count("Error while reading serialized data."));
+}
+
+// Arrays and strings read the same whether their bytes lie inside the locked
+// block, end exactly at its end, cross into the next one (count included), or
+// are misaligned for the element type: blocks at odd and even unaligned
+// addresses, and doubles that follow their 4-byte count.
+TEST_F(TransferTest, ArraysAndStringsReadTheSameInsideAndAcrossBlocksAtAnyAlignment)
+{
+    struct Case {
+        const char* what;
+        size_t at;
+    };
+    const Case cases[] = {
+        {"at the block start", 0},
+        {"inside the block, doubles aligned", 4},
+        {"inside the block, doubles misaligned", 16},
+        {"floats ending at the block end", 40},
+        {"elements crossing into the next block", 52},
+        {"count crossing into the next block", 62},
+    };
+    const std::vector<float> floats = {1.5f, -2.25f, 3.0f, 1e20f, -0.0f};
+    const std::vector<double> doubles = {1.0 / 3.0, -7.5, 2e300, 4.0, -1e-300};
+    const std::vector<uint16_t> shorts = {1, 0xFFFF, 3, 0x8000, 5};
+    const std::string text = "eleven char";
+    for (const Case& c : cases) {
+        for (size_t shift : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", blocks shifted by " + std::to_string(shift));
+            ConsoleCapture log;
+            ExpectStoredArrayReads(c.at, shift, floats, std::vector<float>(9, 7.0f));
+            ExpectStoredArrayReads(c.at, shift, doubles, std::vector<double>(2, 7.0));
+            ExpectStoredArrayReads(c.at, shift, shorts, std::vector<uint16_t>());
+            ExpectStoredArrayReads(c.at, shift, text, CoreString("a stale text longer than the stored one"));
+            ExpectStoredArrayReads(c.at, shift, text, CoreString());
+            EXPECT_EQ("", ConsoleCapture::Text());
+        }
+    }
 }
 
 } // namespace
