@@ -150,11 +150,6 @@ void Object::TransferRead(BinaryReadTransfer&) {}
 void Object::TransferReferences(ReferenceRemapTransfer&) {}
 void Object::TransferTypeTree(TypeTreeTransfer&) {}
 
-void Object::CacheClassID()
-{
-    SetFlagBits((m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift));
-}
-
 // ---- Instance ids ----
 
 void Object::InsertIntoMap(Object* object)
@@ -169,13 +164,8 @@ void Object::InsertIntoMap(Object* object)
                 id);
 }
 
-void Object::SetFlagBits(uint32_t bits)
+void Object::CopyFlagBitsToRegistry()
 {
-    if (bits == m_Bits)
-        return;
-    m_Bits = bits;
-    if (!m_InRegistry)
-        return;
     std::lock_guard<ObjectRegistryLock> lock(s_RegistryLock);
     if (s_IDMap != nullptr && m_InRegistry)
         s_IDMap->SetFlagWordOf(m_InstanceID, this, m_Bits);

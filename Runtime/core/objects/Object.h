@@ -144,7 +144,10 @@ public:
     // and loading paths before the object is registered.
     void SetInstanceID(InstanceID id) { m_InstanceID = id; }
     // Stores GetClassID() in the class bits.
-    void CacheClassID();
+    void CacheClassID()
+    {
+        SetFlagBits((m_Bits & ((1u << kClassIDShift) - 1)) | (static_cast<uint32_t>(GetClassID()) << kClassIDShift));
+    }
 
     // ---- Instance ids (the registry lock guards the map and the counter; see ObjectRegistryLock) ----
 
@@ -291,7 +294,15 @@ private:
     [[gnu::noinline]] static void AnnounceAndLeaveRegistry(Object* object);
     // Sets the flag word and, after a change, copies it to the object's entry
     // in the map under the registry lock (nothing for an object without one).
-    void SetFlagBits(uint32_t bits);
+    void SetFlagBits(uint32_t bits)
+    {
+        if (bits == m_Bits)
+            return;
+        m_Bits = bits;
+        if (m_InRegistry)
+            CopyFlagBitsToRegistry();
+    }
+    [[gnu::noinline]] void CopyFlagBitsToRegistry();
 
 private:
     static constexpr uint32_t kLabelMask = 0x1FFFu;
