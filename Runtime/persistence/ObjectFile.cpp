@@ -335,27 +335,30 @@ bool ObjectFile::ParseMetadataWith(MetadataParser& parser, uint32_t version, uin
     return !parser.Failed();
 }
 
-bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool longIDs, bool swapped,
-                                  uint32_t dataOffset, uint64_t dataEnd)
+namespace {
+
+// ObjectFile::ParseObjectTable for one byte order and id width, so that the
+// loop over the entries tests neither.
+template <bool kSwapped, bool kLongIDs>
+bool ParseObjectEntries(const uint8_t* table, uint32_t count, uint32_t dataOffset, uint64_t dataEnd,
+                        LabeledArray<ObjectFileEntry>& objects)
 {
-    const auto word = [swapped](const uint8_t* at) {
+    const auto word = [](const uint8_t* at) {
         uint32_t value;
         std::memcpy(&value, at, sizeof(value));
-        return swapped ? ByteSwap32(value) : value;
+        return kSwapped ? ByteSwap32(value) : value;
     };
-    const auto halfWord = [swapped](const uint8_t* at) {
+    const auto halfWord = [](const uint8_t* at) {
         uint16_t value;
         std::memcpy(&value, at, sizeof(value));
-        return swapped ? ByteSwap16(value) : value;
+        return kSwapped ? ByteSwap16(value) : value;
     };
-    m_Objects.clear();
-    m_Objects.reserve(count);
     const uint8_t* at = table;
     for (uint32_t i = 0; i < count; ++i) {
         // The low 32 bits of an 8-byte id: the first word in the target's
         // order, the second in byte-swapped files.
-        const uint32_t localID = word(longIDs && swapped ? at + 4 : at);
-        at += longIDs ? 8 : 4;
+        const uint32_t localID = word(kLongIDs && kSwapped ? at + 4 : at);
+        at += kLongIDs ? 8 : 4;
         const uint32_t byteStart = word(at);
         const uint32_t byteSize = word(at + 4);
         const uint32_t typeID = word(at + 8);
@@ -366,11 +369,11 @@ bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool lon
         if (absoluteStart > INT32_MAX || byteSize > INT32_MAX || absoluteStart + byteSize > dataEnd)
             return false;
         // Lookups are binary searches: ids out of order would hide objects.
-        if (i > 0 && static_cast<int32_t>(localID) <= m_Objects.back().localID)
+        if (i > 0 && static_cast<int32_t>(localID) <= objects.back().localID)
             return false;
         // Filled in place: an entry assembled on the stack and copied whole
         // is reloaded before its narrow fields have reached memory.
-        ObjectFileEntry& entry = m_Objects.emplace_back();
+        ObjectFileEntry& entry = objects.emplace_back();
         entry.localID = static_cast<int32_t>(localID);
         entry.byteStart = static_cast<uint32_t>(absoluteStart);
         entry.byteSize = byteSize;
@@ -379,6 +382,20 @@ bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool lon
         entry.destroyed = destroyed;
     }
     return true;
+}
+
+}  // namespace
+
+bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool longIDs, bool swapped,
+                                  uint32_t dataOffset, uint64_t dataEnd)
+{
+    m_Objects.clear();
+    m_Objects.reserve(count);
+    if (swapped)
+        return longIDs ? ParseObjectEntries<true, true>(table, count, dataOffset, dataEnd, m_Objects)
+                       : ParseObjectEntries<true, false>(table, count, dataOffset, dataEnd, m_Objects);
+    return longIDs ? ParseObjectEntries<false, true>(table, count, dataOffset, dataEnd, m_Objects)
+                   : ParseObjectEntries<false, false>(table, count, dataOffset, dataEnd, m_Objects);
 }
 
 bool ObjectFile::PassesVersionCheck(const CoreString& fileVersion) const
