@@ -393,9 +393,9 @@ void GameObject::ActivateListing(ListingPass& pass)
         return;
     }
     VisitChildObjects(*this, [&pass](GameObject& child) { child.ActivateListing(pass); });
-    pass.listing.listed[self].end = pass.listing.listed.size();
+    pass.listing.EndSubtree(self);
     FinishActivation(step, pass.deactivationMode, pass.queue);
-    ListOwnObjects(pass.listing);
+    pass.listing.listed[self].quietDestroy = ListOwnObjects(pass.listing);
 }
 
 GameObject::ActivationStep GameObject::BeginActivation()
@@ -753,10 +753,12 @@ void GameObject::WillDestroyGameObject()
             component->WillDestroyGameObject();
 }
 
-void GameObject::ListOwnObjects(HierarchyListing& listing)
+bool GameObject::ListOwnObjects(HierarchyListing& listing)
 {
     if (!listing.objectsComplete)
-        return;
+        return false;
+    // The callback traits every listed component's class has.
+    uint8_t shared = 0xFF;
     // The bounds are read once: appending cannot change the list.
     const ComponentPair* const end = m_Component.end();
     for (const ComponentPair* pair = m_Component.begin(); pair != end; ++pair)
@@ -764,12 +766,16 @@ void GameObject::ListOwnObjects(HierarchyListing& listing)
         if (!pair->component.IsResolved())
         {
             listing.objectsComplete = false;
-            return;
+            return false;
         }
         if (Component* component = pair->component.GetResolvedOrNull())
+        {
+            shared &= component->GetClassCallbackTraits();
             listing.objects.push_back(component);
+        }
     }
     listing.objects.push_back(this);
+    return (shared & kKeepsComponentWillDestroyGameObject) != 0;
 }
 
 namespace {

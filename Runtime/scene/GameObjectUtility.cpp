@@ -410,6 +410,18 @@ void PrepareGameObject(GameObject& go, size_t& count)
     count += static_cast<size_t>(go.GetComponentCount()) + 1;
 }
 
+// PrepareGameObject for a listed game object, while the list describes it: a
+// game object whose components do not hear the call gets the flag alone.
+void PrepareListedGameObject(const ListedGameObject& entry, size_t& count)
+{
+    GameObject& go = *entry.go;
+    if (entry.quietDestroy)
+        go.WillDestroyQuietGameObject();
+    else
+        go.WillDestroyGameObject();
+    count += static_cast<size_t>(go.GetComponentCount()) + 1;
+}
+
 // Lists the game object's children as they are now, then prepares each.
 void PrepareChildren(GameObject& go, size_t& count, LabeledArray<GameObject*>& walk, ChildFetch fetch)
 {
@@ -459,8 +471,8 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch)
                 return false;
         }
     }
-    go.ListOwnObjects(listing);
-    listing.listed[self].end = listing.listed.size();
+    listing.listed[self].quietDestroy = go.ListOwnObjects(listing);
+    listing.EndSubtree(self);
     return true;
 }
 
@@ -484,7 +496,7 @@ bool PrepareListed(const HierarchyList& listed, const HierarchyStamp& stamp, siz
             i = listed[i].end;
             continue;
         }
-        PrepareGameObject(go, count);
+        PrepareListedGameObject(listed[i], count);
         if (!stamp.Holds())
         {
             PrepareChildren(go, count, walk, ChildFetch::kSkip);
