@@ -339,6 +339,9 @@ private:
     uint64_t ComputeComponentClassSet();
     // Works out and caches the active-in-hierarchy state (the parent's first).
     bool ResolveActiveInHierarchy();
+    // Its body, inline in the activation steps (the parent's state comes from
+    // ResolveActiveInHierarchy when not cached).
+    bool WorkOutActiveInHierarchy();
     // After any change to the list: forgets the derived class set and counts a
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();
