@@ -175,5 +175,5 @@ void DeclareBoxColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::BoxCollider, ClassIDs::Collider, "BoxCollider", sizeof(BoxCollider),
-                           &ProduceObject<BoxCollider>, false);
+                           &ProduceObject<BoxCollider>, false, ComponentCallbackTraitsOf<BoxCollider>());
 }

@@ -249,5 +249,5 @@ void DeclareCapsuleColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::CapsuleCollider, ClassIDs::Collider, "CapsuleCollider", sizeof(CapsuleCollider),
-                           &ProduceObject<CapsuleCollider>, false);
+                           &ProduceObject<CapsuleCollider>, false, ComponentCallbackTraitsOf<CapsuleCollider>());
 }

@@ -446,7 +446,8 @@ void DeclareCharacterControllerClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::CharacterController, ClassIDs::Collider, "CharacterController",
-                           sizeof(CharacterController), &ProduceObject<CharacterController>, false);
+                           sizeof(CharacterController), &ProduceObject<CharacterController>, false,
+                           ComponentCallbackTraitsOf<CharacterController>());
 }
 
 void InitializeCharacterControllerClass()

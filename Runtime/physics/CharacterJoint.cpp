@@ -187,5 +187,5 @@ void DeclareCharacterJointClass()
 {
     Object::DeclareBaseClass(ClassIDs::Joint);
     Object::AddClassRecord(ClassIDs::CharacterJoint, ClassIDs::Joint, "CharacterJoint", sizeof(CharacterJoint),
-                           &ProduceObject<CharacterJoint>, false);
+                           &ProduceObject<CharacterJoint>, false, ComponentCallbackTraitsOf<CharacterJoint>());
 }

@@ -220,5 +220,6 @@ void DeclareConfigurableJointClass()
 {
     Object::DeclareBaseClass(ClassIDs::Joint);
     Object::AddClassRecord(ClassIDs::ConfigurableJoint, ClassIDs::Joint, "ConfigurableJoint",
-                           sizeof(ConfigurableJoint), &ProduceObject<ConfigurableJoint>, false);
+                           sizeof(ConfigurableJoint), &ProduceObject<ConfigurableJoint>, false,
+                           ComponentCallbackTraitsOf<ConfigurableJoint>());
 }

@@ -90,5 +90,5 @@ void DeclareConstantForceClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::ConstantForce, ClassIDs::Behaviour, "ConstantForce", sizeof(ConstantForce),
-                           &ProduceObject<ConstantForce>, false);
+                           &ProduceObject<ConstantForce>, false, ComponentCallbackTraitsOf<ConstantForce>());
 }

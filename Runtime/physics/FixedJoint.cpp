@@ -67,5 +67,5 @@ void DeclareFixedJointClass()
 {
     Object::DeclareBaseClass(ClassIDs::Joint);
     Object::AddClassRecord(ClassIDs::FixedJoint, ClassIDs::Joint, "FixedJoint", sizeof(FixedJoint),
-                           &ProduceObject<FixedJoint>, false);
+                           &ProduceObject<FixedJoint>, false, ComponentCallbackTraitsOf<FixedJoint>());
 }

@@ -122,5 +122,5 @@ void DeclareHingeJointClass()
 {
     Object::DeclareBaseClass(ClassIDs::Joint);
     Object::AddClassRecord(ClassIDs::HingeJoint, ClassIDs::Joint, "HingeJoint", sizeof(HingeJoint),
-                           &ProduceObject<HingeJoint>, false);
+                           &ProduceObject<HingeJoint>, false, ComponentCallbackTraitsOf<HingeJoint>());
 }

@@ -263,7 +263,7 @@ void DeclareMeshColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::MeshCollider, ClassIDs::Collider, "MeshCollider", sizeof(MeshCollider),
-                           &ProduceObject<MeshCollider>, false);
+                           &ProduceObject<MeshCollider>, false, ComponentCallbackTraitsOf<MeshCollider>());
 }
 
 void InitializeMeshColliderClass()

@@ -191,5 +191,5 @@ void DeclareRaycastColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::RaycastCollider, ClassIDs::Collider, "RaycastCollider", sizeof(RaycastCollider),
-                           &ProduceObject<RaycastCollider>, false);
+                           &ProduceObject<RaycastCollider>, false, ComponentCallbackTraitsOf<RaycastCollider>());
 }

@@ -674,7 +674,7 @@ void DeclareRigidbodyClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::Rigidbody, ClassIDs::Component, "Rigidbody", sizeof(Rigidbody),
-                           &ProduceObject<Rigidbody>, false);
+                           &ProduceObject<Rigidbody>, false, ComponentCallbackTraitsOf<Rigidbody>());
 }
 
 void RegisterRigidbodyMessageHandlers()

@@ -183,5 +183,5 @@ void DeclareSphereColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::SphereCollider, ClassIDs::Collider, "SphereCollider", sizeof(SphereCollider),
-                           &ProduceObject<SphereCollider>, false);
+                           &ProduceObject<SphereCollider>, false, ComponentCallbackTraitsOf<SphereCollider>());
 }

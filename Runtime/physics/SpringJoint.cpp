@@ -139,5 +139,5 @@ void DeclareSpringJointClass()
 {
     Object::DeclareBaseClass(ClassIDs::Joint);
     Object::AddClassRecord(ClassIDs::SpringJoint, ClassIDs::Joint, "SpringJoint", sizeof(SpringJoint),
-                           &ProduceObject<SpringJoint>, false);
+                           &ProduceObject<SpringJoint>, false, ComponentCallbackTraitsOf<SpringJoint>());
 }

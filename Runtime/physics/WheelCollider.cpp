@@ -376,5 +376,5 @@ void DeclareWheelColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider);
     Object::AddClassRecord(ClassIDs::WheelCollider, ClassIDs::Collider, "WheelCollider", sizeof(WheelCollider),
-                           &ProduceObject<WheelCollider>, false);
+                           &ProduceObject<WheelCollider>, false, ComponentCallbackTraitsOf<WheelCollider>());
 }

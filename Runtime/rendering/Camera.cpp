@@ -724,7 +724,7 @@ void DeclareCameraClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::Camera, ClassIDs::Behaviour, "Camera", sizeof(Camera), &ProduceObject<Camera>,
-                           false);
+                           false, ComponentCallbackTraitsOf<Camera>());
 }
 
 void InitializeCameraClass()

@@ -30,5 +30,5 @@ void DeclareFlareLayerClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::FlareLayer, ClassIDs::Behaviour, "FlareLayer", sizeof(FlareLayer),
-                           &ProduceObject<FlareLayer>, false);
+                           &ProduceObject<FlareLayer>, false, ComponentCallbackTraitsOf<FlareLayer>());
 }

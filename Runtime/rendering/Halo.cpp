@@ -93,7 +93,8 @@ void Halo::UpdateHalo()
 void DeclareHaloClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
-    Object::AddClassRecord(ClassIDs::Halo, ClassIDs::Behaviour, "Halo", sizeof(Halo), &ProduceObject<Halo>, false);
+    Object::AddClassRecord(ClassIDs::Halo, ClassIDs::Behaviour, "Halo", sizeof(Halo), &ProduceObject<Halo>, false,
+    ComponentCallbackTraitsOf<Halo>());
 }
 
 void InitializeHaloClass()

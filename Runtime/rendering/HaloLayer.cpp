@@ -8,5 +8,5 @@ void DeclareHaloLayerClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::HaloLayer, ClassIDs::Behaviour, "HaloLayer", sizeof(HaloLayer),
-                           &ProduceObject<HaloLayer>, false);
+                           &ProduceObject<HaloLayer>, false, ComponentCallbackTraitsOf<HaloLayer>());
 }

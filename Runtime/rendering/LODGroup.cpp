@@ -266,7 +266,7 @@ void DeclareLODGroupClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::LODGroup, ClassIDs::Component, "LODGroup", sizeof(LODGroup),
-                           &ProduceObject<LODGroup>, false);
+                           &ProduceObject<LODGroup>, false, ComponentCallbackTraitsOf<LODGroup>());
 }
 
 void InitializeLODGroupClass()

@@ -119,7 +119,7 @@ void DeclareLensFlareClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::LensFlare, ClassIDs::Behaviour, "LensFlare", sizeof(LensFlare),
-                           &ProduceObject<LensFlare>, false);
+                           &ProduceObject<LensFlare>, false, ComponentCallbackTraitsOf<LensFlare>());
 }
 
 void InitializeLensFlareClass()

@@ -630,7 +630,8 @@ float AtDistanceSquared(const Light& light, float distanceSquared)
 void DeclareLightClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
-    Object::AddClassRecord(ClassIDs::Light, ClassIDs::Behaviour, "Light", sizeof(Light), &ProduceObject<Light>, false);
+    Object::AddClassRecord(ClassIDs::Light, ClassIDs::Behaviour, "Light", sizeof(Light), &ProduceObject<Light>, false,
+    ComponentCallbackTraitsOf<Light>());
 }
 
 void InitializeLightClass()

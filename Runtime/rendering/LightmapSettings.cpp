@@ -208,5 +208,5 @@ void DeclareLightProbeGroupClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::LightProbeGroup, ClassIDs::Behaviour, "LightProbeGroup", sizeof(LightProbeGroup),
-                           &ProduceObject<LightProbeGroup>, false);
+                           &ProduceObject<LightProbeGroup>, false, ComponentCallbackTraitsOf<LightProbeGroup>());
 }

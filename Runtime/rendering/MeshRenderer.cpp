@@ -277,7 +277,7 @@ void DeclareMeshRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::MeshRenderer, ClassIDs::Renderer, "MeshRenderer", sizeof(MeshRenderer),
-                           &ProduceObject<MeshRenderer>, false);
+                           &ProduceObject<MeshRenderer>, false, ComponentCallbackTraitsOf<MeshRenderer>());
 }
 
 void InitializeMeshRendererClass()

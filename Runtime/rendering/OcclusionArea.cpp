@@ -61,5 +61,5 @@ void DeclareOcclusionAreaClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::OcclusionArea, ClassIDs::Component, "OcclusionArea", sizeof(OcclusionArea),
-                           &ProduceObject<OcclusionArea>, false);
+                           &ProduceObject<OcclusionArea>, false, ComponentCallbackTraitsOf<OcclusionArea>());
 }

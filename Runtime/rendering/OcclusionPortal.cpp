@@ -82,5 +82,6 @@ void DeclareOcclusionPortalClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::OcclusionPortal, ClassIDs::Component, "OcclusionPortal",
-                           sizeof(OcclusionPortal), &ProduceObject<OcclusionPortal>, false);
+                           sizeof(OcclusionPortal), &ProduceObject<OcclusionPortal>, false,
+                           ComponentCallbackTraitsOf<OcclusionPortal>());
 }

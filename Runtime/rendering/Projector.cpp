@@ -326,5 +326,5 @@ void DeclareProjectorClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::Projector, ClassIDs::Behaviour, "Projector", sizeof(Projector),
-                           &ProduceObject<Projector>, false);
+                           &ProduceObject<Projector>, false, ComponentCallbackTraitsOf<Projector>());
 }

@@ -176,5 +176,5 @@ void DeclareSkyboxClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::Skybox, ClassIDs::Behaviour, "Skybox", sizeof(Skybox), &ProduceObject<Skybox>,
-                           false);
+                           false, ComponentCallbackTraitsOf<Skybox>());
 }

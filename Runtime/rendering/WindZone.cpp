@@ -153,5 +153,5 @@ void DeclareWindZoneClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::WindZone, ClassIDs::Behaviour, "WindZone", sizeof(WindZone),
-                           &ProduceObject<WindZone>, false);
+                           &ProduceObject<WindZone>, false, ComponentCallbackTraitsOf<WindZone>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/core/objects/EditorExtension.h"
 #include "Runtime/core/objects/TaggedPPtr.h"
@@ -87,6 +88,28 @@ private:
 
     mutable TaggedPPtr<GameObject> m_GameObject;
 };
+
+// The callback traits (Object::AddClassRecord) of component classes: which
+// of the component callbacks a class leaves as Component's own, which do
+// nothing, so that walks over many components may leave them out. A class
+// recorded without traits has every callback made.
+enum ComponentCallbackTraits : uint8_t {
+    kKeepsComponentWillDestroyGameObject = 1u << 0,
+};
+
+// The traits of component class T, read off its declarations: a callback is
+// Component's own when no class from Component down to T declares it again
+// (its member pointer then still names Component's). The class must answer
+// its own class id, the id its traits are recorded under.
+template <class T>
+constexpr uint8_t ComponentCallbackTraitsOf()
+{
+    static_assert(std::is_base_of_v<Component, T>);
+    uint8_t traits = 0;
+    if constexpr (std::is_same_v<decltype(&T::WillDestroyGameObject), void (Component::*)()>)
+        traits |= kKeepsComponentWillDestroyGameObject;
+    return traits;
+}
 
 // Register callback: ("Component", 2, base EditorExtension, concrete).
 void DeclareComponentClass();

@@ -287,7 +287,9 @@ void GameObject::CopyFieldsWithoutHierarchyLinks(const GameObject& source)
 
 // ---- Activity ----
 
-bool GameObject::ResolveActiveInHierarchy()
+bool GameObject::ResolveActiveInHierarchy() { return WorkOutActiveInHierarchy(); }
+
+[[gnu::always_inline]] inline bool GameObject::WorkOutActiveInHierarchy()
 {
     m_ActiveCache = m_IsActive && !IsPersistent() ? 1 : 0;
     if (m_ActiveCache != 0)
@@ -393,26 +395,35 @@ void GameObject::ActivateListing(ListingPass& pass)
         return;
     }
     VisitChildObjects(*this, [&pass](GameObject& child) { child.ActivateListing(pass); });
-    pass.listing.listed[self].end = pass.listing.listed.size();
+    pass.listing.EndSubtree(self);
     FinishActivation(step, pass.deactivationMode, pass.queue);
-    ListOwnObjects(pass.listing);
+    pass.listing.listed[self].quietDestroy = ListOwnObjects(pass.listing);
 }
 
-GameObject::ActivationStep GameObject::BeginActivation()
+namespace {
+[[gnu::noinline]] void ReportActivationInProgress(InstanceID id)
 {
-    if (m_ActivationInProgress)
+    ErrorString("GameObject is already being activated or deactivated.", id);
+}
+}  // namespace
+
+// Inline: every step of a pass over a hierarchy begins here.
+[[gnu::always_inline]] inline GameObject::ActivationStep GameObject::BeginActivation()
+{
+    if (m_ActivationInProgress) [[unlikely]]
     {
-        ErrorString("GameObject is already being activated or deactivated.", GetInstanceID());
+        ReportActivationInProgress(GetInstanceID());
         return ActivationStep{false, false, false};
     }
     m_ActivationInProgress = true;
     const uint8_t old = m_ActiveCache;
     m_ActiveCache = kActiveUnknown;
-    const bool active = IsActiveInHierarchy();
+    const bool active = WorkOutActiveInHierarchy();
     return ActivationStep{true, active, old == kActiveUnknown || (old != 0) != active};
 }
 
-void GameObject::FinishActivation(ActivationStep step, int32_t deactivationMode, ActivationQueue& queue)
+[[gnu::always_inline]] inline void GameObject::FinishActivation(ActivationStep step, int32_t deactivationMode,
+                                                                 ActivationQueue& queue)
 {
     if (step.changed)
     {
@@ -453,7 +464,8 @@ void GameObject::ActivateComponents(ActivationQueue& queue)
     UpdateActiveListMembership();
 }
 
-void GameObject::DeactivateComponents(int32_t deactivationMode)
+// Inline in the activation steps, the one place it runs from.
+[[gnu::always_inline]] inline void GameObject::DeactivateComponents(int32_t deactivationMode)
 {
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component.Resolve())
@@ -753,10 +765,12 @@ void GameObject::WillDestroyGameObject()
             component->WillDestroyGameObject();
 }
 
-void GameObject::ListOwnObjects(HierarchyListing& listing)
+bool GameObject::ListOwnObjects(HierarchyListing& listing)
 {
     if (!listing.objectsComplete)
-        return;
+        return false;
+    // The callback traits every listed component's class has.
+    uint8_t shared = 0xFF;
     // The bounds are read once: appending cannot change the list.
     const ComponentPair* const end = m_Component.end();
     for (const ComponentPair* pair = m_Component.begin(); pair != end; ++pair)
@@ -764,12 +778,16 @@ void GameObject::ListOwnObjects(HierarchyListing& listing)
         if (!pair->component.IsResolved())
         {
             listing.objectsComplete = false;
-            return;
+            return false;
         }
         if (Component* component = pair->component.GetResolvedOrNull())
+        {
+            shared &= component->GetClassCallbackTraits();
             listing.objects.push_back(component);
+        }
     }
     listing.objects.push_back(this);
+    return (shared & kKeepsComponentWillDestroyGameObject) != 0;
 }
 
 namespace {

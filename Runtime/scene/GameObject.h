@@ -30,10 +30,13 @@ struct HierarchyStamp {
 };
 
 // One game object of a hierarchy listed in pre-order, with the index just past
-// the entries of its subtree.
+// the entries of its subtree, and whether its destruction tells none of its
+// components: set when its own objects were listed and no listed component's
+// class hears WillDestroyGameObject (see ComponentCallbackTraits).
 struct ListedGameObject {
     GameObject* go;
-    size_t end;
+    uint32_t end;
+    bool quietDestroy = false;
 };
 
 // A hierarchy listed for its destruction: the game objects in pre-order and,
@@ -59,9 +62,11 @@ struct HierarchyListing {
     size_t AddGameObject(GameObject& go)
     {
         const size_t self = listed.size();
-        listed.emplace_back(&go, self + 1);
+        listed.emplace_back(&go, static_cast<uint32_t>(self + 1));
         return self;
     }
+    // The subtree of the game object listed at self ends here.
+    void EndSubtree(size_t self) { listed[self].end = static_cast<uint32_t>(listed.size()); }
 };
 
 // The scene node (ClassID 1): an ordered list of components, a layer, a tag, an
@@ -292,10 +297,15 @@ public:
 
     // Sets the being-destroyed flag, then tells every component.
     void WillDestroyGameObject();
+    // WillDestroyGameObject for a game object whose listing found that none of
+    // its components hears it (ListedGameObject::quietDestroy): the flag alone.
+    void WillDestroyQuietGameObject() { m_BeingDestroyed = true; }
     // Appends the components, then this game object, to the listing's
     // objects, resolving nothing: at an entry not resolved yet the objects
-    // are marked incomplete instead (and nothing more is appended).
-    void ListOwnObjects(HierarchyListing& listing);
+    // are marked incomplete instead (and nothing more is appended). True
+    // when everything was appended and no appended component's class hears
+    // WillDestroyGameObject.
+    bool ListOwnObjects(HierarchyListing& listing);
     // Keeps one transform and moves it to index 0 (see the repair).
     void EnsureUniqueTransform(bool preferPlainTransform, bool force);
     // The repair of a game object read from a file, before it is awakened:
@@ -329,6 +339,9 @@ private:
     uint64_t ComputeComponentClassSet();
     // Works out and caches the active-in-hierarchy state (the parent's first).
     bool ResolveActiveInHierarchy();
+    // Its body, inline in the activation steps (the parent's state comes from
+    // ResolveActiveInHierarchy when not cached).
+    bool WorkOutActiveInHierarchy();
     // After any change to the list: forgets the derived class set and counts a
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();

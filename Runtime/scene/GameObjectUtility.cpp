@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/LabelledFreeLoop.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/Object.h"
@@ -345,18 +346,22 @@ void ReportError(const CoreString& text, InstanceID context) { ErrorString(text.
 // system for an object.
 constexpr size_t kFetchObjectAhead = 8;
 
-// Unregisters and deletes one object of the batch; null entries are skipped.
-[[gnu::always_inline]] inline void DestroyBatchEntry(Object* object)
+// Unregisters and deletes one object of the batch (as DeleteWithoutUnregister
+// does, the memory freed through the batch's loop).
+[[gnu::always_inline]] inline void DestroyBatchEntry(Object* object, LabelledFreeLoop& frees)
 {
-    if (object == nullptr)
-        return;
     Object::UnregisterInstanceID(object);
-    Object::DeleteWithoutUnregister(object);
+    const MemoryLabel label = object->GetMemoryLabel();
+    object->~Object();
+    frees.Free(object, label);
 }
 
+// The batch holds no null entry: the collection and the listing leave null
+// components out.
 void DestroyBatch(const LabeledArray<Object*>& batch)
 {
     Object::LockRegistry();
+    LabelledFreeLoop frees;
     Object* const* objects = batch.data();
     const size_t count = batch.size();
     // Every entry but the last few has an entry to ask for ahead of it: that
@@ -365,12 +370,11 @@ void DestroyBatch(const LabeledArray<Object*>& batch)
     size_t i = 0;
     for (; i < withAhead; ++i)
     {
-        if (Object* ahead = objects[i + kFetchObjectAhead])
-            __builtin_prefetch(ahead, 1);
-        DestroyBatchEntry(objects[i]);
+        __builtin_prefetch(objects[i + kFetchObjectAhead], 1);
+        DestroyBatchEntry(objects[i], frees);
     }
     for (; i < count; ++i)
-        DestroyBatchEntry(objects[i]);
+        DestroyBatchEntry(objects[i], frees);
     Object::UnlockRegistry();
 }
 
@@ -407,6 +411,18 @@ void PrepareHierarchy(GameObject& go, size_t& count, LabeledArray<GameObject*>& 
 void PrepareGameObject(GameObject& go, size_t& count)
 {
     go.WillDestroyGameObject();
+    count += static_cast<size_t>(go.GetComponentCount()) + 1;
+}
+
+// PrepareGameObject for a listed game object, while the list describes it: a
+// game object whose components do not hear the call gets the flag alone.
+void PrepareListedGameObject(const ListedGameObject& entry, size_t& count)
+{
+    GameObject& go = *entry.go;
+    if (entry.quietDestroy)
+        go.WillDestroyQuietGameObject();
+    else
+        go.WillDestroyGameObject();
     count += static_cast<size_t>(go.GetComponentCount()) + 1;
 }
 
@@ -459,8 +475,8 @@ bool ListHierarchy(GameObject& go, HierarchyListing& listing, ChildFetch fetch)
                 return false;
         }
     }
-    go.ListOwnObjects(listing);
-    listing.listed[self].end = listing.listed.size();
+    listing.listed[self].quietDestroy = go.ListOwnObjects(listing);
+    listing.EndSubtree(self);
     return true;
 }
 
@@ -484,7 +500,7 @@ bool PrepareListed(const HierarchyList& listed, const HierarchyStamp& stamp, siz
             i = listed[i].end;
             continue;
         }
-        PrepareGameObject(go, count);
+        PrepareListedGameObject(listed[i], count);
         if (!stamp.Holds())
         {
             PrepareChildren(go, count, walk, ChildFetch::kSkip);

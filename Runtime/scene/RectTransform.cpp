@@ -17,5 +17,5 @@ void DeclareRectTransformClass()
 {
     Object::DeclareBaseClass(ClassIDs::Transform);
     Object::AddClassRecord(ClassIDs::RectTransform, ClassIDs::Transform, "RectTransform", sizeof(RectTransform),
-                           &ProduceObject<RectTransform>, false);
+                           &ProduceObject<RectTransform>, false, ComponentCallbackTraitsOf<RectTransform>());
 }

@@ -441,5 +441,5 @@ void DeclareTransformClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::Transform, ClassIDs::Component, "Transform", sizeof(Transform),
-                           &ProduceObject<Transform>, false);
+                           &ProduceObject<Transform>, false, ComponentCallbackTraitsOf<Transform>());
 }

@@ -386,5 +386,5 @@ void DeclareScriptBehaviourClass()
 {
     Object::DeclareBaseClass(ClassIDs::Behaviour);
     Object::AddClassRecord(ClassIDs::ScriptBehaviour, ClassIDs::Behaviour, "ScriptBehaviour", sizeof(ScriptBehaviour),
-                           &ProduceObject<ScriptBehaviour>, false);
+                           &ProduceObject<ScriptBehaviour>, false, ComponentCallbackTraitsOf<ScriptBehaviour>());
 }

@@ -392,7 +392,7 @@ void DeclareSpriteRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::SpriteRenderer, ClassIDs::Renderer, "SpriteRenderer", sizeof(SpriteRenderer),
-                           &ProduceObject<SpriteRenderer>, false);
+                           &ProduceObject<SpriteRenderer>, false, ComponentCallbackTraitsOf<SpriteRenderer>());
 }
 
 void InitializeSpriteRendererClass()

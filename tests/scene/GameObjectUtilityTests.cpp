@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -495,6 +496,90 @@ TEST_F(GameObjectUtilityTest, HierarchyIsToldFirstThenDestroyedChildrenFirst)
                      }));
     EXPECT_EQ(outside->GetTransform()->GetChildCount(), 0);
     EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+// Component classes that leave WillDestroyGameObject as Component's own are
+// recorded so; a class that declares it again, or one recorded without
+// traits (the probe, in place of MeshFilter), has it called.
+TEST_F(GameObjectUtilityTest, ClassesAreRecordedWithTheDestroyCallbackTheyKeep)
+{
+    static_assert(ComponentCallbackTraitsOf<Transform>() == kKeepsComponentWillDestroyGameObject);
+    static_assert(ComponentCallbackTraitsOf<Probe>() == 0);
+    struct Case {
+        ClassID classID;
+        bool keeps;
+    };
+    for (Case c : {Case{ClassIDs::Transform, true}, Case{ClassIDs::RectTransform, true},
+                   Case{ClassIDs::Rigidbody, true}, Case{ClassIDs::ScriptBehaviour, false},
+                   Case{Probe::kClassID, false}, Case{ClassIDs::Component, false}, Case{ClassIDs::GameObject, false}})
+        EXPECT_EQ((Object::ClassCallbackTraits(c.classID) & kKeepsComponentWillDestroyGameObject) != 0, c.keeps)
+            << Object::GetClassNameByID(c.classID);
+}
+
+// Game objects whose components all keep Component's WillDestroyGameObject
+// (a transform alone here) are only marked as being destroyed, in the same
+// turn as the others: every probe is still told, and sees the game objects
+// before it in the walk marked and those after it not yet. A probe added
+// during the announcement to such a game object is told too.
+TEST_F(GameObjectUtilityTest, AnnouncementMarksQuietGameObjectsInTurnAndTellsEveryProbe)
+{
+    struct Case {
+        const char* name;
+        // The game objects with a probe, besides A (whose probe runs the change).
+        std::vector<std::string> probed;
+        bool addProbeToB;
+        std::vector<std::string> told;
+    };
+    const std::vector<Case> cases = {
+        {"a probe on A alone", {}, false, {"will A", "marked R A"}},
+        {"probes on A and B1", {"B1"}, false, {"will A", "marked R A", "will B1", "marked R A A1 B B1"}},
+        {"probes on A and the root", {"R"}, false, {"will R", "marked R", "will A", "marked R A"}},
+        {"a probe added to B from A's announcement", {}, true, {"will A", "marked R A", "will B"}},
+    };
+    const char* const order[] = {"R", "A", "A1", "B", "B1"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, GameObject*> nodes;
+        for (const char* name : order)
+        {
+            const bool probed = std::string(name) == "A" ||
+                                std::find(c.probed.begin(), c.probed.end(), name) != c.probed.end();
+            nodes[name] =
+                probed ? CreateGameObject(name, {"Transform", "MeshFilter"}) : CreateGameObject(name, {"Transform"});
+        }
+        for (const char* child : {"A", "B"})
+            nodes[child]->GetTransform()->SetParent(nodes["R"]->GetTransform(), SetParentMode::KeepLocal);
+        nodes["A1"]->GetTransform()->SetParent(nodes["A"]->GetTransform(), SetParentMode::KeepLocal);
+        nodes["B1"]->GetTransform()->SetParent(nodes["B"]->GetTransform(), SetParentMode::KeepLocal);
+        auto logMarked = [&nodes, &order] {
+            std::string marked = "marked";
+            for (const char* name : order)
+                if (nodes[name]->IsBeingDestroyed())
+                    marked += std::string(" ") + name;
+            Log().push_back(marked);
+        };
+        for (const char* name : order)
+            if (nodes[name]->GetComponentCount() > 1)
+                static_cast<Probe*>(nodes[name]->GetComponentAtIndex(1))->onWillDestroy = logMarked;
+        if (c.addProbeToB)
+            static_cast<Probe*>(nodes["A"]->GetComponentAtIndex(1))->onWillDestroy = [&nodes, logMarked] {
+                logMarked();
+                Add(*nodes["B"], Probe::kClassID);
+            };
+        const size_t before = Object::RegisteredObjectCount();
+        Log().clear();
+
+        DestroyObjectChecked(nodes["R"], false);
+        std::vector<std::string> told;
+        for (const std::string& line : Log())
+            if (line.rfind("will ", 0) == 0 || line.rfind("marked", 0) == 0)
+                told.push_back(line);
+        EXPECT_EQ(told, c.told);
+        // Five game objects with their transforms, and the probes made before.
+        EXPECT_EQ(Object::RegisteredObjectCount(), before - 10 - (1 + c.probed.size()));
+        EXPECT_EQ(ConsoleCapture::Text(), "");
+    }
 }
 
 // A destroy callback that destroys another hierarchy starts a destruction

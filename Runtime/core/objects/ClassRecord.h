@@ -16,4 +16,6 @@ struct ClassRecord {
     // The declared size of an instance.
     int32_t instanceSize = 0;
     bool isAbstract = false;
+    // See Object::AddClassRecord.
+    uint8_t callbackTraits = 0;
 };

@@ -123,6 +123,7 @@ void BuildExistenceAndMatrix()
 }  // namespace
 
 uint32_t Object::s_DerivationMatrix[Object::kDerivationMatrixWords];
+uint8_t Object::s_CallbackTraits[Object::kCallbackTraitsCount];
 
 void CreateClassRegistryTables()
 {
@@ -136,6 +137,8 @@ void DestroyClassRegistryTables()
     ORVANE_DELETE(s_Tables, MemoryLabel::BaseObject);
     s_Tables = nullptr;
     std::memset(Object::s_DerivationMatrix, 0, sizeof(Object::s_DerivationMatrix));
+    // The classes of a later set-up may record other traits under the same ids.
+    std::memset(Object::s_CallbackTraits, 0, sizeof(Object::s_CallbackTraits));
 }
 
 void SetClassCallbacks(ClassID classID, ClassCallback registerClass, ClassCallback initialize,
@@ -193,7 +196,7 @@ Object* ProduceNothing(MemoryLabel, ObjectCreationMode) { return nullptr; }
 void DeclareObjectClass() { Object::AddClassRecord(ClassIDs::Object, kNoClassID, "Object", sizeof(Object), nullptr, true); }
 
 void Object::AddClassRecord(ClassID classID, ClassID baseClassID, const char* name, int32_t instanceSize,
-                            ObjectFactory factory, bool isAbstract)
+                            ObjectFactory factory, bool isAbstract, uint8_t callbackTraits)
 {
     if (s_Tables == nullptr)
     {
@@ -210,6 +213,9 @@ void Object::AddClassRecord(ClassID classID, ClassID baseClassID, const char* na
     record.name = name;
     record.instanceSize = instanceSize;
     record.isAbstract = isAbstract;
+    record.callbackTraits = callbackTraits;
+    if (classID >= 0 && classID < kClassIDCount)
+        s_CallbackTraits[classID] = callbackTraits;
     s_Tables->names.emplace(record.name, classID);
     IndexClassRecord(*s_Tables, record);
 }

@@ -128,6 +128,9 @@ public:
     bool IsPersistent() const { return IsPersistentInFlagBits(m_Bits); }
     // The class id cached at registration (flag bits 20-31).
     ClassID GetCachedClassID() const { return CachedClassIDInFlagBits(m_Bits); }
+    // ClassCallbackTraits of the cached class id, one byte read: walks over
+    // many objects ask it once an object. 0 before the id is cached.
+    uint8_t GetClassCallbackTraits() const { return s_CallbackTraits[m_Bits >> kClassIDShift]; }
     // The whole flag word. A registered object's entry in the instance-id map
     // keeps a copy of it (InstanceIDMap::Page::FlagWordAt), kept in step by
     // every change of the word.
@@ -241,8 +244,11 @@ public:
 
     // Records a class unless its id is already recorded (the first stays). The
     // base record is looked up by baseClassID (none when not recorded).
+    // callbackTraits are bits that the layer defining the class's callbacks
+    // gives them (for components see ComponentCallbackTraits): 0, the
+    // default, claims nothing, and every callback is made.
     static void AddClassRecord(ClassID classID, ClassID baseClassID, const char* name, int32_t instanceSize,
-                               ObjectFactory factory, bool isAbstract);
+                               ObjectFactory factory, bool isAbstract, uint8_t callbackTraits = 0);
     // Runs the register callback of baseClassID (from the class-callback table;
     // DeclareObjectClass for 0) when that class is not recorded yet.
     static void DeclareBaseClass(ClassID baseClassID);
@@ -276,9 +282,20 @@ public:
     static Object* CreateByClassID(ClassID classID, InstanceID instanceID, MemoryLabel label,
                                    ObjectCreationMode mode, bool persistent = false);
 
+    // The callback traits the class was recorded with; 0 for ids outside the
+    // class-id space and unrecorded ids.
+    static uint8_t ClassCallbackTraits(ClassID classID)
+    {
+        return static_cast<uint32_t>(classID) < static_cast<uint32_t>(kClassIDCount) ? s_CallbackTraits[classID] : 0;
+    }
+
     // Words of the derivation matrix: bit (derived * kClassIDCount + base).
     static constexpr int kDerivationMatrixWords = (kClassIDCount * kClassIDCount + 63) / 64 * 2;
     static uint32_t s_DerivationMatrix[kDerivationMatrixWords];
+    // The recorded classes' callback traits, by class id, over every id the
+    // class bits of a flag word hold (those past the class-id space stay 0).
+    static constexpr size_t kCallbackTraitsCount = size_t{1} << 12;
+    static uint8_t s_CallbackTraits[kCallbackTraitsCount];
 
 private:
     // Written under the registry lock only; read anywhere.
@@ -310,6 +327,7 @@ private:
     static constexpr uint32_t kHideFlagsMask = 0xFu;
     static constexpr uint32_t kPersistentBit = 1u << 19;
     static constexpr uint32_t kClassIDShift = 20;
+    static_assert(kCallbackTraitsCount == size_t{1} << (32 - kClassIDShift), "one traits byte per cached class id");
 
     InstanceID m_InstanceID;
     uint32_t m_Bits;

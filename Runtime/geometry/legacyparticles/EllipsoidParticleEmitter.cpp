@@ -104,5 +104,6 @@ void DeclareEllipsoidParticleEmitterClass()
     Object::DeclareBaseClass(ClassIDs::ParticleEmitter);
     Object::AddClassRecord(ClassIDs::EllipsoidParticleEmitter, ClassIDs::ParticleEmitter,
                            "EllipsoidParticleEmitter", sizeof(EllipsoidParticleEmitter),
-                           &ProduceObject<EllipsoidParticleEmitter>, false);
+                           &ProduceObject<EllipsoidParticleEmitter>, false,
+                           ComponentCallbackTraitsOf<EllipsoidParticleEmitter>());
 }

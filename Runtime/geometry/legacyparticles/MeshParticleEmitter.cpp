@@ -287,5 +287,6 @@ void DeclareMeshParticleEmitterClass()
 {
     Object::DeclareBaseClass(ClassIDs::ParticleEmitter);
     Object::AddClassRecord(ClassIDs::MeshParticleEmitter, ClassIDs::ParticleEmitter, "MeshParticleEmitter",
-                           sizeof(MeshParticleEmitter), &ProduceObject<MeshParticleEmitter>, false);
+                           sizeof(MeshParticleEmitter), &ProduceObject<MeshParticleEmitter>, false,
+                           ComponentCallbackTraitsOf<MeshParticleEmitter>());
 }

@@ -184,5 +184,6 @@ void DeclareParticleAnimatorClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::ParticleAnimator, ClassIDs::Component, "ParticleAnimator",
-                           sizeof(ParticleAnimator), &ProduceObject<ParticleAnimator>, false);
+                           sizeof(ParticleAnimator), &ProduceObject<ParticleAnimator>, false,
+                           ComponentCallbackTraitsOf<ParticleAnimator>());
 }

@@ -430,5 +430,6 @@ void DeclareParticleRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::ParticleRenderer, ClassIDs::Renderer, "ParticleRenderer",
-                           sizeof(ParticleRenderer), &ProduceObject<ParticleRenderer>, false);
+                           sizeof(ParticleRenderer), &ProduceObject<ParticleRenderer>, false,
+                           ComponentCallbackTraitsOf<ParticleRenderer>());
 }

@@ -9,5 +9,5 @@ void DeclarePipelineClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::Pipeline, ClassIDs::Component, "Pipeline", sizeof(Pipeline),
-                           &ProduceObject<Pipeline>, false);
+                           &ProduceObject<Pipeline>, false, ComponentCallbackTraitsOf<Pipeline>());
 }

@@ -167,5 +167,6 @@ void DeclareWorldParticleColliderClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::WorldParticleCollider, ClassIDs::Component, "WorldParticleCollider",
-                           sizeof(WorldParticleCollider), &ProduceObject<WorldParticleCollider>, false);
+                           sizeof(WorldParticleCollider), &ProduceObject<WorldParticleCollider>, false,
+                           ComponentCallbackTraitsOf<WorldParticleCollider>());
 }

@@ -216,5 +216,5 @@ void DeclareLineRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::LineRenderer, ClassIDs::Renderer, "LineRenderer", sizeof(LineRenderer),
-                           &ProduceObject<LineRenderer>, false);
+                           &ProduceObject<LineRenderer>, false, ComponentCallbackTraitsOf<LineRenderer>());
 }

@@ -241,7 +241,7 @@ void DeclareTrailRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::TrailRenderer, ClassIDs::Renderer, "TrailRenderer", sizeof(TrailRenderer),
-                           &ProduceObject<TrailRenderer>, false);
+                           &ProduceObject<TrailRenderer>, false, ComponentCallbackTraitsOf<TrailRenderer>());
 }
 
 void InitializeTrailRendererClass()

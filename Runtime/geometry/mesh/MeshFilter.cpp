@@ -148,7 +148,7 @@ void DeclareMeshFilterClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::MeshFilter, ClassIDs::Component, "MeshFilter", sizeof(MeshFilter),
-                           &ProduceObject<MeshFilter>, false);
+                           &ProduceObject<MeshFilter>, false, ComponentCallbackTraitsOf<MeshFilter>());
 }
 
 void InitializeMeshFilterClass()

@@ -1250,7 +1250,7 @@ void DeclareParticleSystemClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::ParticleSystem, ClassIDs::Component, "ParticleSystem", sizeof(ParticleSystem),
-                           &ProduceObject<ParticleSystem>, false);
+                           &ProduceObject<ParticleSystem>, false, ComponentCallbackTraitsOf<ParticleSystem>());
 }
 
 void InitializeParticleSystemClass()

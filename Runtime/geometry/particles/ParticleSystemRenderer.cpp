@@ -1067,7 +1067,8 @@ void DeclareParticleSystemRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::ParticleSystemRenderer, ClassIDs::Renderer, "ParticleSystemRenderer",
-                           sizeof(ParticleSystemRenderer), &ProduceObject<ParticleSystemRenderer>, false);
+                           sizeof(ParticleSystemRenderer), &ProduceObject<ParticleSystemRenderer>, false,
+                           ComponentCallbackTraitsOf<ParticleSystemRenderer>());
 }
 
 void InitializeParticleSystemRendererClass()

@@ -551,7 +551,8 @@ void DeclareSkinnedMeshRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::SkinnedMeshRenderer, ClassIDs::Renderer, "SkinnedMeshRenderer",
-                           sizeof(SkinnedMeshRenderer), &ProduceObject<SkinnedMeshRenderer>, false);
+                           sizeof(SkinnedMeshRenderer), &ProduceObject<SkinnedMeshRenderer>, false,
+                           ComponentCallbackTraitsOf<SkinnedMeshRenderer>());
 }
 
 void InitializeSkinnedMeshRendererClass()

@@ -134,5 +134,5 @@ void DeclareBoxCollider2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider2D);
     Object::AddClassRecord(ClassIDs::BoxCollider2D, ClassIDs::Collider2D, "BoxCollider2D", sizeof(BoxCollider2D),
-                           &ProduceObject<BoxCollider2D>, false);
+                           &ProduceObject<BoxCollider2D>, false, ComponentCallbackTraitsOf<BoxCollider2D>());
 }

@@ -115,5 +115,6 @@ void DeclareCircleCollider2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider2D);
     Object::AddClassRecord(ClassIDs::CircleCollider2D, ClassIDs::Collider2D, "CircleCollider2D",
-                           sizeof(CircleCollider2D), &ProduceObject<CircleCollider2D>, false);
+                           sizeof(CircleCollider2D), &ProduceObject<CircleCollider2D>, false,
+                           ComponentCallbackTraitsOf<CircleCollider2D>());
 }

@@ -66,5 +66,6 @@ void DeclareDistanceJoint2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::AnchoredJoint2D);
     Object::AddClassRecord(ClassIDs::DistanceJoint2D, ClassIDs::AnchoredJoint2D, "DistanceJoint2D",
-                           sizeof(DistanceJoint2D), &ProduceObject<DistanceJoint2D>, false);
+                           sizeof(DistanceJoint2D), &ProduceObject<DistanceJoint2D>, false,
+                           ComponentCallbackTraitsOf<DistanceJoint2D>());
 }

@@ -126,5 +126,5 @@ void DeclareEdgeCollider2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::Collider2D);
     Object::AddClassRecord(ClassIDs::EdgeCollider2D, ClassIDs::Collider2D, "EdgeCollider2D", sizeof(EdgeCollider2D),
-                           &ProduceObject<EdgeCollider2D>, false);
+                           &ProduceObject<EdgeCollider2D>, false, ComponentCallbackTraitsOf<EdgeCollider2D>());
 }

@@ -92,5 +92,5 @@ void DeclareHingeJoint2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::AnchoredJoint2D);
     Object::AddClassRecord(ClassIDs::HingeJoint2D, ClassIDs::AnchoredJoint2D, "HingeJoint2D", sizeof(HingeJoint2D),
-                           &ProduceObject<HingeJoint2D>, false);
+                           &ProduceObject<HingeJoint2D>, false, ComponentCallbackTraitsOf<HingeJoint2D>());
 }

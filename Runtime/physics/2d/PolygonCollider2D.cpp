@@ -109,5 +109,6 @@ void DeclarePolygonCollider2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::PolygonColliderBase2D);
     Object::AddClassRecord(ClassIDs::PolygonCollider2D, ClassIDs::PolygonColliderBase2D, "PolygonCollider2D",
-                           sizeof(PolygonCollider2D), &ProduceObject<PolygonCollider2D>, false);
+                           sizeof(PolygonCollider2D), &ProduceObject<PolygonCollider2D>, false,
+                           ComponentCallbackTraitsOf<PolygonCollider2D>());
 }

@@ -558,5 +558,5 @@ void DeclareRigidbody2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::Component);
     Object::AddClassRecord(ClassIDs::Rigidbody2D, ClassIDs::Component, "Rigidbody2D", sizeof(Rigidbody2D),
-                           &ProduceObject<Rigidbody2D>, false);
+                           &ProduceObject<Rigidbody2D>, false, ComponentCallbackTraitsOf<Rigidbody2D>());
 }

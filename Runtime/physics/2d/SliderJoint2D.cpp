@@ -108,5 +108,5 @@ void DeclareSliderJoint2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::AnchoredJoint2D);
     Object::AddClassRecord(ClassIDs::SliderJoint2D, ClassIDs::AnchoredJoint2D, "SliderJoint2D", sizeof(SliderJoint2D),
-                           &ProduceObject<SliderJoint2D>, false);
+                           &ProduceObject<SliderJoint2D>, false, ComponentCallbackTraitsOf<SliderJoint2D>());
 }

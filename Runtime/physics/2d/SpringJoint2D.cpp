@@ -81,5 +81,6 @@ void DeclareSpringJoint2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::AnchoredJoint2D);
     Object::AddClassRecord(ClassIDs::SpringJoint2D, ClassIDs::AnchoredJoint2D, "SpringJoint2D",
-                           sizeof(SpringJoint2D), &ProduceObject<SpringJoint2D>, false);
+                           sizeof(SpringJoint2D), &ProduceObject<SpringJoint2D>, false,
+                           ComponentCallbackTraitsOf<SpringJoint2D>());
 }

@@ -82,5 +82,5 @@ void DeclareWheelJoint2DClass()
 {
     Object::DeclareBaseClass(ClassIDs::AnchoredJoint2D);
     Object::AddClassRecord(ClassIDs::WheelJoint2D, ClassIDs::AnchoredJoint2D, "WheelJoint2D", sizeof(WheelJoint2D),
-                           &ProduceObject<WheelJoint2D>, false);
+                           &ProduceObject<WheelJoint2D>, false, ComponentCallbackTraitsOf<WheelJoint2D>());
 }

@@ -250,5 +250,5 @@ void DeclareClothRendererClass()
 {
     Object::DeclareBaseClass(ClassIDs::Renderer);
     Object::AddClassRecord(ClassIDs::ClothRenderer, ClassIDs::Renderer, "ClothRenderer", sizeof(ClothRenderer),
-                           &ProduceObject<ClothRenderer>, false);
+                           &ProduceObject<ClothRenderer>, false, ComponentCallbackTraitsOf<ClothRenderer>());
 }

@@ -258,5 +258,5 @@ void DeclareInteractiveClothClass()
 {
     Object::DeclareBaseClass(ClassIDs::Cloth);
     Object::AddClassRecord(ClassIDs::InteractiveCloth, ClassIDs::Cloth, "InteractiveCloth", sizeof(InteractiveCloth),
-                           &ProduceObject<InteractiveCloth>, false);
+                           &ProduceObject<InteractiveCloth>, false, ComponentCallbackTraitsOf<InteractiveCloth>());
 }

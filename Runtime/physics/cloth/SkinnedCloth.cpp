@@ -296,5 +296,5 @@ void DeclareSkinnedClothClass()
 {
     Object::DeclareBaseClass(ClassIDs::Cloth);
     Object::AddClassRecord(ClassIDs::SkinnedCloth, ClassIDs::Cloth, "SkinnedCloth", sizeof(SkinnedCloth),
-                           &ProduceObject<SkinnedCloth>, false);
+                           &ProduceObject<SkinnedCloth>, false, ComponentCallbackTraitsOf<SkinnedCloth>());
 }

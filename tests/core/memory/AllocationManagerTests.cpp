@@ -12,6 +12,7 @@
 #include "core/memory/MemoryOverviewText.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/LabelledFreeLoop.h"
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/TLSAllocator.h"
 #include "core/memory/LogCapture.h"
@@ -481,6 +482,58 @@ TEST(ExternalAllocationRegistry, ADuplicateKeyIsReportedAndTheFirstEntryKept)
     Manager().UnregisterExternalAllocation(&key, "third.cpp", 10);
     Manager().RegisterExternalAllocation(&key, 30, nullptr, "fourth.cpp", 11);
     EXPECT_EQ(LogCapture::Entries().size(), 1u);
+}
+
+TEST_F(FullySetUp, AFreeLoopEndsEachBlocksLifeAsTheEntryPointDoes)
+{
+    // One loop frees blocks under labels that change from free to free: a
+    // label with a cache, the system label, one without a cache, one past
+    // the built-in ones and a label other than the block's own. Each free
+    // ends exactly its block's life, the owner's counts stay exact, and a
+    // block parked in the thread's cache is the next one handed out.
+    const struct {
+        MemoryLabel allocated;
+        MemoryLabel freed;
+        size_t size;
+    } cases[] = {
+        {MemoryLabel::BaseObject, MemoryLabel::BaseObject, 160}, {MemoryLabel::BaseObject, MemoryLabel::BaseObject, 96},
+        {MemoryLabel::NewDelete, MemoryLabel::NewDelete, 48},     {MemoryLabel::BaseObject, MemoryLabel::BaseObject, 96},
+        {MemoryLabel::StaticString, MemoryLabel::StaticString, 32}, {kCustomLabel, kCustomLabel, 64},
+        {MemoryLabel::Default, MemoryLabel::BaseObject, 80},      {MemoryLabel::BaseObject, MemoryLabel::Default, 80},
+        {MemoryLabel::Texture, MemoryLabel::Texture, 200},        {MemoryLabel::BaseObject, MemoryLabel::BaseObject, 160},
+    };
+    auto ownerOf = [](MemoryLabel label) {
+        return Manager().GetAllocator(label == kCustomLabel ? MemoryLabel::Default : label);
+    };
+    std::vector<void*> blocks;
+    for (const auto& c : cases) {
+        blocks.push_back(Allocate(c.size, c.allocated));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    LabelledFreeLoop frees;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(std::string(GetMemoryLabelName(c.allocated)) + " freed as " + GetMemoryLabelName(c.freed));
+        BaseAllocator* owner = ownerOf(c.allocated);
+        ASSERT_EQ(Manager().GetAllocatorContaining(blocks[i]), owner);
+        const size_t used = owner->GetAllocatedMemorySize();
+        const uint32_t live = owner->GetLiveAllocationCount();
+        frees.Free(blocks[i], c.freed);
+        // The system heap keeps no counts; the fallback heap answers
+        // ownership by pool range.
+        if (live > 0) {
+            EXPECT_EQ(owner->GetLiveAllocationCount(), live - 1);
+            EXPECT_LT(owner->GetAllocatedMemorySize(), used);
+        }
+        if (std::string(owner->GetName()) != "ALLOC_FALLBACK") {
+            EXPECT_FALSE(owner->Contains(blocks[i]));
+        }
+        if (c.allocated == c.freed && c.allocated == MemoryLabel::BaseObject) {
+            void* again = Allocate(c.size, c.allocated);
+            EXPECT_EQ(again, blocks[i]);
+            FreeWithLabel(again, c.allocated);
+        }
+    }
 }
 
 TEST_F(FullySetUp, AskingAheadForAFreeChangesNothingWhateverThePointer)

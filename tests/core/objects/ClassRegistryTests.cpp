@@ -117,6 +117,9 @@ TEST_F(ClassListTest, EveryConcreteClassCreatesAnInstanceOfItsOwnClass)
         }
         ASSERT_NE(object, nullptr) << id;
         EXPECT_EQ(object->GetClassID(), id);
+        // The walks read the traits through the cached class id: each object
+        // must get those of its own record.
+        EXPECT_EQ(object->GetClassCallbackTraits(), Object::ClassCallbackTraits(id)) << id;
         EXPECT_EQ(Object::FindInstanceID(object->GetInstanceID()), object);
         EXPECT_EQ(object->GetMemoryLabel(), MemoryLabel::BaseObject);
         DestroyObjectAndFree(object);
@@ -180,6 +183,31 @@ TEST_F(ClassTablesTest, DeclaringAClassDeclaresItsBasesFirstAndOnlyOnce)
 
     // Not in the matrix until it is built.
     EXPECT_FALSE(Object::IsDerivedFrom(ClassIDs::Transform, ClassIDs::Component));
+}
+
+TEST_F(ClassTablesTest, CallbackTraitsBelongToTheRecordThatIsKept)
+{
+    constexpr uint8_t kTraits = 0x5;
+    Object::AddClassRecord(ClassIDs::Object, kNoClassID, "Object", sizeof(Object), nullptr, true);
+    Object::AddClassRecord(200, ClassIDs::Object, "First", 8, nullptr, true, kTraits);
+    Object::AddClassRecord(200, ClassIDs::Object, "Second", 8, nullptr, true, 0);
+    Object::AddClassRecord(201, ClassIDs::Object, "Plain", 8, nullptr, true);
+    Object::AddClassRecord(203, ClassIDs::Object, "Late", 8, nullptr, true, 0);
+    Object::AddClassRecord(203, ClassIDs::Object, "Later", 8, nullptr, true, kTraits);
+    Object::AddClassRecord(5000, ClassIDs::Object, "Outside", 8, nullptr, true, kTraits);
+    struct Case {
+        ClassID classID;
+        uint8_t traits;
+    };
+    for (Case c : {Case{200, kTraits}, Case{201, 0}, Case{202, 0}, Case{203, 0}, Case{5000, 0}, Case{-1, 0},
+                   Case{kClassIDCount, 0}})
+        EXPECT_EQ(Object::ClassCallbackTraits(c.classID), c.traits) << c.classID;
+    EXPECT_EQ(Object::FindClassRecord(5000)->callbackTraits, kTraits);
+
+    // A later set-up records its own classes under the same ids.
+    RunRuntimeCleanupCallbacks();
+    StartObjectRuntime(false);
+    EXPECT_EQ(Object::ClassCallbackTraits(200), 0);
 }
 
 TEST_F(ClassTablesTest, ClassCallbacksRunInClassIdOrderAndALaterRegistrationWins)
