@@ -3,7 +3,9 @@
 # optimised build (build/), building what is missing first, and prints one
 # line a row: its name, the figure, the baseline measured in the same run, the
 # ratio and the goal; then "N passed, M failed" (rows at or under their goal
-# pass). Medians of ORVANE_BENCH_REPETITIONS runs (5 by default).
+# pass). Medians of ORVANE_BENCH_REPETITIONS runs (5 by default), the runs of
+# a row's benchmark and of its baseline taken in turn (in random order), so
+# that both meet the same load of the machine.
 #   ./bench.sh             every row
 #   ./bench.sh <pattern>   the rows whose name or program matches the pattern
 # A baseline "peer:<scene>" is the frame or step time that the peer engine
@@ -38,6 +40,7 @@ fi
 for program in $programs; do
   names=$(echo "$rows" | awk -F'|' -v p="$program" '$2 == p { print $3; print $4 }' | sort -u | paste -sd'|')
   ./build/"$program" --benchmark_filter="^($names)(/(iterations|manual_time|real_time)[^/]*)*\$" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, -v p="$program" -v r="$repetitions" '
       NR > 1 {
