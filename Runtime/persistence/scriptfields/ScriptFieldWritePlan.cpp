@@ -148,7 +148,7 @@ inline void WriteStringAt(StepStream& stream, const uint8_t* field)
     const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
     // In place when the longest text the units can make fits.
     uint8_t* place =
-        units.size() <= kScriptFieldDirectUnits ? stream.AlignedRoom(4 + 3 * units.size() + 3) : nullptr;
+        units.size() <= kScriptFieldDirectUnits ? stream.AlignedRoom(ScriptFieldStringRoom(units.size())) : nullptr;
     if (place == nullptr) {
         WriteScriptFieldString(stream.Store(), string);
         stream.Load();
@@ -283,11 +283,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, const Script
         case StepKind::Bytes: {
             const auto count = static_cast<size_t>(step->size);
             if (uint8_t* place = stream.AlignedRoom(4 * count)) {
-                // Little-endian words: each byte followed by its three zeros.
-                for (size_t i = 0; i < count; ++i) {
-                    const uint32_t word = field[i];
-                    std::memcpy(place + 4 * i, &word, sizeof(word));
-                }
+                PlaceScriptFieldByteWords(place, field, count);
                 stream.Advance(4 * count);
             } else {
                 WriteScriptFieldBytes(stream.Store(), field, count);
