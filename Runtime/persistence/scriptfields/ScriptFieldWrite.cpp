@@ -541,8 +541,11 @@ bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteSte
         return true;
     }
     if (IsByteCommand(operation) || operation == &WriteByteRun) {
-        step.kind = Kind::Bytes;
-        step.size = operation == &WriteByteRun ? record.byteCount : 1;
+        // One-byte fields only: a copy of no bytes followed by them.
+        step.kind = Kind::Copy;
+        step.size = 0;
+        step.bytes = operation == &WriteByteRun ? record.byteCount : 1;
+        step.byteOffset = record.offset;
         return true;
     }
     if (operation == &WriteMatrixField) {

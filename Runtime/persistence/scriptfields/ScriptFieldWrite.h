@@ -230,7 +230,8 @@ inline size_t PlaceScriptFieldString(uint8_t* place, std::u16string_view units)
 }
 
 // The step a command of a finished write list becomes when it needs no
-// command to run: sets kind, offset, size, elementSize and alignAfter of
-// step for single fields, joined runs and arrays of plain elements; false
+// command to run: sets kind, offset, size, bytes, byteOffset, elementSize
+// and alignAfter of step for single fields, joined runs (one-byte fields as
+// a copy of no bytes followed by them) and arrays of plain elements; false
 // for every other command.
 bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteStep& step);
