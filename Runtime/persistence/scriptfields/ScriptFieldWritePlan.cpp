@@ -269,18 +269,26 @@ void CopyEnds(uint8_t* to, const uint8_t* from, size_t n)
     stream.Load();
 }
 
-// The string a field holds: its count, UTF-8 text and the align's zeros.
-[[gnu::always_inline]] inline void WriteStringAt(StepStream& stream, const uint8_t* field)
+// The count strings held from field on, a pointer apart: each its count,
+// UTF-8 text and the align's zeros. A placed string keeps the stream
+// 4-aligned, so the alignment is looked at only after a string written
+// through the cursor.
+[[gnu::always_inline]] inline void WriteStringsAt(StepStream& stream, const uint8_t* field, size_t count)
 {
-    auto* string = LoadHeldReference<ScriptString>(field);
-    const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
-    // In place when the longest text the units can make fits.
-    if (units.size() <= kScriptFieldDirectUnits && stream.HasAlignedRoom(ScriptFieldStringRoom(units.size()))) {
-        stream.Advance(PlaceScriptFieldString(stream.At(), units));
-        return;
+    bool aligned = stream.IsAlignedTo4();
+    for (size_t i = 0; i < count; ++i) {
+        auto* string = LoadHeldReference<ScriptString>(field + i * sizeof(void*));
+        const std::u16string_view units = string == nullptr ? std::u16string_view() : string->View();
+        // In place when the longest text the units can make fits.
+        if (aligned && units.size() <= kScriptFieldDirectUnits &&
+            stream.HasRoom(ScriptFieldStringRoom(units.size()))) {
+            stream.Advance(PlaceScriptFieldString(stream.At(), units));
+            continue;
+        }
+        WriteScriptFieldString(stream.Store(), string);
+        stream.Load();
+        aligned = stream.IsAlignedTo4();
     }
-    WriteScriptFieldString(stream.Store(), string);
-    stream.Load();
 }
 
 // The references of the count engine-object wrappers held from field on, a
@@ -340,7 +348,7 @@ void CopyEnds(uint8_t* to, const uint8_t* from, size_t n)
 // An Array or List step: the count, the elements as they lie, the align of
 // small elements; the step's command for what it does not cover.
 [[gnu::always_inline]] inline void WriteElementsAt(const PlanRun& run, StepStream& stream,
-                                                   const ScriptFieldWriteStep& step, const StepData& data)
+                                                   const ScriptFieldWriteStep& step, StepData data)
 {
     ScriptArray* array = nullptr;
     int32_t count = 0;
@@ -401,8 +409,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, StepData roo
             WriteCopyAt(stream, *step, fields);
             break;
         case StepKind::String:
-            for (int32_t i = 0; i < step->size; ++i)
-                WriteStringAt(stream, fields + step->offset + i * sizeof(void*));
+            WriteStringsAt(stream, fields + step->offset, static_cast<size_t>(step->size));
             break;
         case StepKind::Matrix: {
             // Held column by column, written row by row.
