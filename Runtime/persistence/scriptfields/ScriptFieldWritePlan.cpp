@@ -240,6 +240,14 @@ void CopyEnds(uint8_t* to, const uint8_t* from, size_t n)
     command.operation(command.record, context);
 }
 
+// The same for data held member by member, which stays in registers up to
+// the call.
+[[gnu::noinline]] void RunStepCommandOn(const PlanRun& run, const ScriptFieldWriteStep& step, uint8_t* fields,
+                                        ScriptClass* klass, bool isObject)
+{
+    RunStepCommand(run, step, StepData{fields, klass, isObject});
+}
+
 // A new object for a nested class field that holds null, stored in it;
 // null when none could be made.
 [[gnu::noinline]] ScriptObject* MakeNestedObject(const ScriptFieldWriteStep& header, uint8_t* slot)
@@ -348,13 +356,14 @@ void CopyEnds(uint8_t* to, const uint8_t* from, size_t n)
 // An Array or List step: the count, the elements as they lie, the align of
 // small elements; the step's command for what it does not cover.
 [[gnu::always_inline]] inline void WriteElementsAt(const PlanRun& run, StepStream& stream,
-                                                   const ScriptFieldWriteStep& step, StepData data)
+                                                   const ScriptFieldWriteStep& step, uint8_t* fields,
+                                                   ScriptClass* klass, bool isObject)
 {
     ScriptArray* array = nullptr;
     int32_t count = 0;
-    if (!FindPlainElements(step, data.fields + step.offset, array, count)) {
+    if (!FindPlainElements(step, fields + step.offset, array, count)) {
         stream.Store();
-        RunStepCommand(run, step, data);
+        RunStepCommandOn(run, step, fields, klass, isObject);
         stream.Load();
         return;
     }
@@ -428,7 +437,7 @@ void RunSteps(const PlanRun& run, const ScriptFieldWriteStep* step, StepData roo
             break;
         case StepKind::Array:
         case StepKind::List:
-            WriteElementsAt(run, stream, *step, StepData{fields, klass, isObject});
+            WriteElementsAt(run, stream, *step, fields, klass, isObject);
             break;
         case StepKind::NestedValue:
         case StepKind::NestedObject: {
