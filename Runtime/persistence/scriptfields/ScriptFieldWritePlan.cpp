@@ -167,31 +167,33 @@ void CopyEnds(uint8_t* to, const uint8_t* from, size_t n)
 }
 
 // Copies n bytes. Up to kInlineBytes without a call: the first and the
-// last 4, 8, 16, 32 or 64 bytes (overlapping where n is smaller than twice
-// that), longer copies 64 bytes at a time and then the last 64.
+// last 4, 8, 16 or 32 bytes (overlapping where n is smaller than twice
+// that), longer runs 64 bytes at a time and then the last 64. Each size
+// takes at most three compares.
 [[gnu::always_inline]] inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t n)
 {
     constexpr size_t kInlineBytes = 512;
-    if (n > 64) {
-        if (n > kInlineBytes) {
-            std::memcpy(to, from, n);
-            return;
+    if (n <= 16) {
+        if (n >= 8) {
+            CopyEnds<8>(to, from, n);
+        } else if (n >= 4) {
+            CopyEnds<4>(to, from, n);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
         }
+    } else if (n <= 64) {
+        if (n > 32)
+            CopyEnds<32>(to, from, n);
+        else
+            CopyEnds<16>(to, from, n);
+    } else if (n <= kInlineBytes) {
         for (size_t i = 0; i + 64 < n; i += 64)
             std::memcpy(to + i, from + i, 64);
         std::memcpy(to + n - 64, from + n - 64, 64);
-    } else if (n > 32) {
-        CopyEnds<32>(to, from, n);
-    } else if (n > 16) {
-        CopyEnds<16>(to, from, n);
-    } else if (n >= 8) {
-        CopyEnds<8>(to, from, n);
-    } else if (n >= 4) {
-        CopyEnds<4>(to, from, n);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
+    } else {
+        std::memcpy(to, from, n);
     }
 }
 
