@@ -418,6 +418,30 @@ TEST_F(ScriptFieldWriteTest, ArraysWriteTheirCountAndElementsAndPadSmallElements
               (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
 }
 
+// Arrays of every length up to past the longest copy made without a call:
+// their count, their elements as they lie, the align of one-byte elements.
+TEST_F(ScriptFieldWriteTest, ArraysOfEveryLengthWriteEachElement)
+{
+    auto* object = NewScriptObject<Arrays>();
+    for (int32_t length = 0; length <= 140; ++length) {
+        object->flags = Array<bool>::New(length);
+        object->ints = Array<int32_t>::New(length);
+        Bytes expected;
+        expected.Int(length);
+        for (int32_t i = 0; i < length; ++i) {
+            (*object->flags)[i] = i % 3 == 1;
+            expected.Byte(i % 3 == 1 ? 1 : 0);
+        }
+        expected.Align().Int(length);
+        for (int32_t i = 0; i < length; ++i) {
+            (*object->ints)[i] = 1000 * i + 7;
+            expected.Int(1000 * i + 7);
+        }
+        expected.Int(0).Int(0).Int(0).Int(0).Int(0);
+        EXPECT_EQ(WriteScriptFields(object), std::vector<uint8_t>(expected)) << length << " elements";
+    }
+}
+
 // ---- Joined commands and the write plan ----
 
 // The bytes of writing an object after `prefix` bytes of stream (the write
