@@ -91,38 +91,47 @@ struct ScriptFieldCommandList {
 
 // What one step of a write plan does (ScriptFieldWritePlan.h).
 enum class ScriptFieldWriteStepKind : uint8_t {
-    Copy,          // size bytes at offset, as they lie
-    Bytes,         // size one-byte fields at offset, each followed by an align
-    Matrix,        // a Matrix4x4 at offset, held by columns, written by rows
+    Copy,          // size bytes at offset, as they lie, then the bytes one-byte fields at byteOffset, each
+                   // followed by an align
     String,        // the size strings referenced from offset on, a pointer apart
+    Matrix,        // a Matrix4x4 at offset, held by columns, written by rows
     Reference,     // the size engine-object wrappers referenced from offset on, a pointer apart
     Array,         // the array referenced at offset: its count, then its elements as they lie
     List,          // the same for the items and used count of the List referenced at offset
-    NestedValue,   // the value-type body at offset; the next size steps are its fields
-    NestedObject,  // the object referenced at offset (made when null); the next size steps are its fields
+    NestedValue,   // the value-type body at offset; its fields are the next size steps, the last an End
+    NestedObject,  // the object referenced at offset (made when null); the same steps follow
+    // The same for a nested class whose fields are one Copy: run by this
+    // step, which then goes on behind the End.
+    NestedValueCopy,
+    NestedObjectCopy,
+    End,           // the end of the root's or a nested class's steps
     Command,       // the step's command, run through its operation
 };
 
-// One step of a write plan: a flat record read by one loop. Every step keeps
-// the index of the command it stands for; a step meets a case it does not
-// cover (an array of another class than it knows, a field holding no List)
-// by running that command.
+// One step of a write plan: a flat record read by one loop. Every step but
+// an End keeps the index of the command it stands for; a step meets a case
+// it does not cover (an array of another class than it knows, a field
+// holding no List) by running that command.
 struct ScriptFieldWriteStep {
     ScriptFieldWriteStepKind kind = ScriptFieldWriteStepKind::Command;
     bool alignAfter = false;  // Array, List: elements of 1 or 2 bytes
     uint16_t elementSize = 0; // Array, List
     // Offset of the field in its object, counting the object header.
     int32_t offset = 0;
-    // Copy, Bytes: the bytes covered; String, Reference: the fields;
-    // NestedValue, NestedObject: the steps that follow.
+    // Copy: the bytes copied; String, Reference: the fields; NestedValue,
+    // NestedObject: the steps that follow.
     int32_t size = 0;
+    // Copy: the one-byte fields written after the copied bytes, and where
+    // they lie (counting the object header).
+    int32_t bytes = 0;
+    int32_t byteOffset = 0;
     uint32_t command = 0;
-    // Array, List: the array class whose elements the step copies;
-    // NestedObject: the class of the object made for a null field.
-    ScriptClass* klass = nullptr;
     // List: where the List keeps its items array and its used count (-1: none).
     int32_t listItemsOffset = -1;
     int32_t listSizeOffset = -1;
+    // Array, List: the array class whose elements the step copies;
+    // NestedObject: the class of the object made for a null field.
+    ScriptClass* klass = nullptr;
 };
 
 // A finished write list compiled into steps; list is the list the steps'

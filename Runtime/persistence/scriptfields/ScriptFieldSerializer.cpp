@@ -330,18 +330,13 @@ void TransferScriptFields(BinaryReadTransfer& transfer, ScriptObject* scriptObje
     TransferWithKey(transfer, kScriptTransferRead, scriptObject, scriptClass, scriptAssetCache);
 }
 
-// Writes run the write plan compiled with the class's cached list, else one
-// compiled for the list at hand.
-void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,
-                          ScriptAssetCache* scriptAssetCache)
+namespace {
+
+// A write without an installed plan: the plan cached with the list the
+// cache makes now, else one compiled for the list at hand.
+[[gnu::noinline]] void WriteWithoutInstalledPlan(BinaryWriteTransfer& transfer, ScriptObject* scriptObject,
+                                                 ScriptClass* scriptClass, ScriptAssetCache* scriptAssetCache)
 {
-    const ScriptFieldCommandCache* installed =
-        scriptAssetCache == nullptr ? nullptr : scriptAssetCache->GetFieldCommandCache();
-    if (installed != nullptr && installed->writePlan.list != nullptr)
-    {
-        RunScriptFieldWritePlan(installed->writePlan, transfer, scriptObject, scriptClass);
-        return;
-    }
     bool depthErrorReported = false;
     const ScriptFieldCommandList* list =
         GetScriptFieldCommandList(scriptAssetCache, kScriptTransferWrite, depthErrorReported);
@@ -366,6 +361,23 @@ void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptObject* scriptObj
     ScriptFieldWritePlan plan;
     CompileScriptFieldWritePlan(*list, plan);
     RunScriptFieldWritePlan(plan, transfer, scriptObject, scriptClass);
+}
+
+}  // namespace
+
+// Writes run the write plan compiled with the class's cached list; the
+// rest is out of line, so that this path saves no registers.
+void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,
+                          ScriptAssetCache* scriptAssetCache)
+{
+    const ScriptFieldCommandCache* installed =
+        scriptAssetCache == nullptr ? nullptr : scriptAssetCache->GetFieldCommandCache();
+    if (installed != nullptr && installed->writePlan.list != nullptr)
+    {
+        RunScriptFieldWritePlan(installed->writePlan, transfer, scriptObject, scriptClass);
+        return;
+    }
+    WriteWithoutInstalledPlan(transfer, scriptObject, scriptClass, scriptAssetCache);
 }
 
 void TransferScriptFields(ReferenceRemapTransfer& transfer, ScriptObject* scriptObject, ScriptClass* scriptClass,

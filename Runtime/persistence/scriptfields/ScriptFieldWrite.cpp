@@ -466,13 +466,9 @@ void WriteNestedClassArray(const ScriptFieldRecord& record, ScriptDataContext& c
 
 size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out)
 {
-    // ASCII is copied as it is met; the first other unit hands the rest to
-    // the encoder.
-    size_t ascii = 0;
-    while (ascii < units.size() && units[ascii] != 0 && units[ascii] < 0x80) {
-        out[ascii] = static_cast<unsigned char>(units[ascii]);
-        ++ascii;
-    }
+    // ASCII is narrowed as it is met; the first other unit hands the rest
+    // to the encoder.
+    const size_t ascii = NarrowScriptFieldAscii(units, out);
     if (ascii == units.size() || units[ascii] == 0)
         return ascii;
     const std::u16string_view rest = units.substr(ascii, units.find(u'\0', ascii) - ascii);
@@ -482,11 +478,7 @@ size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out)
 void WriteScriptFieldBytes(CacheWriteCursor& cursor, const uint8_t* bytes, size_t count)
 {
     if (uint8_t* place = cursor.AlignedRoomFor(4 * count)) {
-        // Little-endian words: each byte followed by its three zeros.
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t word = bytes[i];
-            std::memcpy(place + 4 * i, &word, sizeof(word));
-        }
+        PlaceScriptFieldByteWords(place, bytes, count);
         cursor.Skip(4 * count);
         return;
     }
@@ -515,7 +507,7 @@ void WriteScriptFieldString(CacheWriteCursor& cursor, ScriptString* string)
     // Short texts are encoded straight from the string's units: into the
     // stream when it has room, else into a buffer.
     if (units.size() <= kScriptFieldDirectUnits) {
-        if (uint8_t* place = cursor.AlignedRoomFor(4 + 3 * units.size() + 3)) {
+        if (uint8_t* place = cursor.AlignedRoomFor(ScriptFieldStringRoom(units.size()))) {
             cursor.Skip(PlaceScriptFieldString(place, units));
             return;
         }
@@ -549,8 +541,11 @@ bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteSte
         return true;
     }
     if (IsByteCommand(operation) || operation == &WriteByteRun) {
-        step.kind = Kind::Bytes;
-        step.size = operation == &WriteByteRun ? record.byteCount : 1;
+        // One-byte fields only: a copy of no bytes followed by them.
+        step.kind = Kind::Copy;
+        step.size = 0;
+        step.bytes = operation == &WriteByteRun ? record.byteCount : 1;
+        step.byteOffset = record.offset;
         return true;
     }
     if (operation == &WriteMatrixField) {

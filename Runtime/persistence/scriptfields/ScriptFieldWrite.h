@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/persistence/scriptfields/ScriptFieldCommand.h"
 
 // The write kind of script-field serialization: what each serialized script
@@ -86,6 +90,65 @@ constexpr size_t kScriptFieldDirectUnits = 256;
 // bytes a unit); returns their count.
 size_t EncodeScriptFieldText(std::u16string_view units, unsigned char* out);
 
+#if defined(__SSE2__)
+// Whether the eight (NarrowEightAscii) or four units at in are all ASCII
+// other than NUL; then their bytes are placed at out. Saturated to bytes,
+// units outside 1 to 127 become 0 or a byte with its high bit set.
+inline bool NarrowEightAscii(const char16_t* in, uint8_t* out)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_setzero_si128());
+    const __m128i other = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    if ((_mm_movemask_epi8(other) & 0xFF) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+    return true;
+}
+
+inline bool NarrowFourAscii(const char16_t* in, uint8_t* out)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), _mm_setzero_si128());
+    const __m128i other = _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    if ((_mm_movemask_epi8(other) & 0x0F) != 0)
+        return false;
+    const auto four = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    std::memcpy(out, &four, sizeof(four));
+    return true;
+}
+#endif
+
+// The count of units from the first on that are ASCII other than NUL, whose
+// bytes are placed at out (room for units.size() bytes).
+inline size_t NarrowScriptFieldAscii(std::u16string_view units, uint8_t* out)
+{
+    const size_t count = units.size();
+    const char16_t* in = units.data();
+    size_t done = 0;
+#if defined(__SSE2__)
+    // Eight units at a time (four for shorter texts), the last group
+    // overlapping the one before; a group that holds other units leaves the
+    // rest to the loop below.
+    if (count >= 8) {
+        for (;;) {
+            const size_t first = done + 8 <= count ? done : count - 8;
+            if (!NarrowEightAscii(in + first, out + first))
+                break;
+            done = first + 8;
+            if (done == count)
+                return count;
+        }
+    } else if (count >= 4 && NarrowFourAscii(in, out)) {
+        done = 4;
+        if (count == 4 || NarrowFourAscii(in + count - 4, out + count - 4))
+            return count;
+    }
+#endif
+    while (done < count && in[done] != 0 && in[done] < 0x80) {
+        out[done] = static_cast<uint8_t>(in[done]);
+        ++done;
+    }
+    return done;
+}
+
 // The serialized forms placed straight into memory, for writers that hold
 // the room: the 64 bytes of a matrix held column by column (element (row,
 // column) at float 4 * column + row), placed row by row ...
@@ -93,6 +156,19 @@ inline void PlaceScriptFieldMatrix(uint8_t* place, const uint8_t* columns)
 {
     constexpr size_t kFloat = sizeof(float);
     constexpr size_t kColumn = 4 * kFloat;
+#if defined(__SSE2__)
+    // The four columns in registers, transposed by shuffles (the bits of
+    // every float stay as they are).
+    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float*>(columns));
+    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float*>(columns + kColumn));
+    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float*>(columns + 2 * kColumn));
+    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float*>(columns + 3 * kColumn));
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    _mm_storeu_ps(reinterpret_cast<float*>(place), c0);
+    _mm_storeu_ps(reinterpret_cast<float*>(place + kColumn), c1);
+    _mm_storeu_ps(reinterpret_cast<float*>(place + 2 * kColumn), c2);
+    _mm_storeu_ps(reinterpret_cast<float*>(place + 3 * kColumn), c3);
+#else
     for (size_t row = 0; row < 4; ++row) {
         // The row's elements lie a column apart; gathered in registers and
         // placed with one store.
@@ -104,32 +180,58 @@ inline void PlaceScriptFieldMatrix(uint8_t* place, const uint8_t* columns)
         std::memcpy(&values[3], first + 3 * kColumn, kFloat);
         std::memcpy(place + row * kColumn, values, sizeof(values));
     }
+#endif
 }
 
-// ... and a string of units (at most kScriptFieldDirectUnits) at a 4-aligned
-// place with room for 4 + 3 * units.size() + 3 bytes: its count, its text
-// and the align's zeros. Returns the bytes the stream moves on (the last of
-// the three zeros may lie past them). ASCII is copied here, other text
+// ... count one-byte values, each as a little-endian word (the byte and
+// three zeros), at a 4-aligned place with room for 4 * count bytes ...
+inline void PlaceScriptFieldByteWords(uint8_t* place, const uint8_t* bytes, size_t count)
+{
+#if defined(__SSE2__)
+    if (count >= 4) {
+        // Four bytes widened at a time, the last four overlapping the ones
+        // before.
+        const auto placeFour = [&](size_t first) {
+            uint32_t four = 0;
+            std::memcpy(&four, bytes + first, sizeof(four));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i halves = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(place + 4 * first), _mm_unpacklo_epi16(halves, zero));
+        };
+        for (size_t first = 0; first + 4 < count; first += 4)
+            placeFour(first);
+        placeFour(count - 4);
+        return;
+    }
+#endif
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t word = bytes[i];
+        std::memcpy(place + 4 * i, &word, sizeof(word));
+    }
+}
+
+// ... and a string's units (at most kScriptFieldDirectUnits) at a 4-aligned
+// place with room for ScriptFieldStringRoom(units.size()) bytes: its count,
+// its text and the align's zeros. Returns the bytes the stream moves on (up
+// to four zeros may lie past them). ASCII is narrowed here, other text
 // encoded by EncodeScriptFieldText.
+constexpr size_t ScriptFieldStringRoom(size_t units) { return 4 + 3 * units + 4; }
 inline size_t PlaceScriptFieldString(uint8_t* place, std::u16string_view units)
 {
     uint8_t* text = place + 4;
-    size_t size = 0;
-    while (size < units.size() && units[size] != 0 && units[size] < 0x80) {
-        text[size] = static_cast<uint8_t>(units[size]);
-        ++size;
-    }
+    size_t size = NarrowScriptFieldAscii(units, text);
     if (size < units.size() && units[size] != 0)
         size = EncodeScriptFieldText(units, text);
     const auto count = static_cast<int32_t>(size);
     std::memcpy(place, &count, sizeof(count));
-    constexpr uint8_t kZeros[3] = {};
-    std::memcpy(text + size, kZeros, sizeof(kZeros));
+    constexpr uint32_t kZeros = 0;
+    std::memcpy(text + size, &kZeros, sizeof(kZeros));
     return (4 + size + 3) & ~size_t(3);
 }
 
 // The step a command of a finished write list becomes when it needs no
-// command to run: sets kind, offset, size, elementSize and alignAfter of
-// step for single fields, joined runs and arrays of plain elements; false
+// command to run: sets kind, offset, size, bytes, byteOffset, elementSize
+// and alignAfter of step for single fields, joined runs (one-byte fields as
+// a copy of no bytes followed by them) and arrays of plain elements; false
 // for every other command.
 bool DescribeWriteCommand(const ScriptFieldCommand& command, ScriptFieldWriteStep& step);

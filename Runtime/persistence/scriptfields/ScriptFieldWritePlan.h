@@ -6,11 +6,13 @@ class BinaryWriteTransfer;
 
 // The write kind's finished list (ScriptFieldWrite.h), compiled once per
 // class into a flat plan of steps (ScriptFieldWriteStep): one copy for each
-// run of fields written as their bytes, one step for each string, matrix,
-// reference or plain array, and nested classes inline behind their header
-// step. A write is one loop over the steps, with no call through a command's
-// operation and no context built per field; what a step does not cover runs
-// its command.
+// run of fields written as their bytes (taking the one-byte fields that
+// follow it along), one step for each string, matrix, reference or plain
+// array, and nested classes inline behind their header step, closed by an
+// End (a nested class of one copy is written by its header step). A write
+// is one loop over the steps, with no call through a command's operation
+// and no context built per field; what a step does not cover runs its
+// command.
 //
 // Running a plan writes the bytes running its list writes, wherever the
 // stream stands, and makes the same objects (a nested class field or array

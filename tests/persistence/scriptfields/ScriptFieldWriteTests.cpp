@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/persistence/TransferFlags.h"
@@ -147,6 +148,36 @@ public:
     int32_t after;
 };
 
+// Numbers, one-byte fields behind them and padding between fields: the
+// write plan copies each run of numbers with the one-byte fields that
+// follow it, and never the padding.
+class Packed : public ScriptObject {
+public:
+    int32_t first;
+    float second;
+    bool f0, f1, f2, f3, f4, f5, f6, f7, f8;
+    int32_t afterPad;  // 3 padding bytes before it
+    Gear gear;
+    double precise;    // 7 padding bytes before it
+    Mode mode;
+    bool last;
+    OrvaneEngine::Matrix4x4 pose;
+    Inner* inner;      // a nested class of one copy
+    Pair pair;         // a nested value of one copy
+    ScriptString* name;
+};
+
+// Runs of three, five and eight one-byte fields, each behind a number.
+class ByteRuns : public ScriptObject {
+public:
+    int32_t r3;
+    bool t0, t1, t2;
+    int32_t r5;
+    uint8_t u0, u1, u2, u3, u4;
+    int32_t r8;
+    bool v0, v1, v2, v3, v4, v5, v6, v7;
+};
+
 }  // namespace WriteTests
 
 ORVANE_SCRIPT_ENUM(WriteTests::Gear);
@@ -176,12 +207,29 @@ ORVANE_SCRIPT_CLASS(WriteTests::Counter, System::Object, IMPLEMENTS(OrvaneEngine
                     FIELD(value), PRIVATE_FIELD(afterCalls), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
 ORVANE_SCRIPT_CLASS(WriteTests::Styled, System::Object, FIELD(style), FIELD(offsets), FIELD(styles));
 ORVANE_SCRIPT_CLASS(WriteTests::WithHugeEnum, System::Object, FIELD(huge), FIELD(after));
+ORVANE_SCRIPT_CLASS(WriteTests::Packed, System::Object, FIELD(first), FIELD(second), FIELD(f0), FIELD(f1), FIELD(f2),
+                    FIELD(f3), FIELD(f4), FIELD(f5), FIELD(f6), FIELD(f7), FIELD(f8), FIELD(afterPad), FIELD(gear),
+                    FIELD(precise), FIELD(mode), FIELD(last), FIELD(pose), FIELD(inner), FIELD(pair), FIELD(name));
+ORVANE_SCRIPT_CLASS(WriteTests::ByteRuns, System::Object, FIELD(r3), FIELD(t0), FIELD(t1), FIELD(t2), FIELD(r5),
+                    FIELD(u0), FIELD(u1), FIELD(u2), FIELD(u3), FIELD(u4), FIELD(r8), FIELD(v0), FIELD(v1), FIELD(v2),
+                    FIELD(v3), FIELD(v4), FIELD(v5), FIELD(v6), FIELD(v7));
 
 // The tests live in the classes' namespace, which keeps its names to this file.
 namespace WriteTests {
 using namespace ScriptFieldKindTests;
 
 using ScriptFieldWriteTest = ScriptFieldKindTest;
+
+// A new script object whose fields, and the padding between them, hold
+// 0xCD bytes until they are set.
+template <class T>
+T* NewFilledScriptObject()
+{
+    T* object = NewScriptObject<T>();
+    std::memset(reinterpret_cast<uint8_t*>(object) + kScriptObjectHeaderSize, 0xCD,
+                sizeof(T) - kScriptObjectHeaderSize);
+    return object;
+}
 
 // ---- Single fields ----
 
@@ -262,6 +310,25 @@ TEST_F(ScriptFieldWriteTest, MatrixIsWrittenRowByRowFromItsColumns)
     EXPECT_EQ(written[4], 2.0f);
     EXPECT_EQ(written[8], 3.0f);
     EXPECT_EQ(written[12], 4.0f);
+}
+
+// The matrix's elements are moved, not computed with: a signalling NaN and
+// a negative zero keep their bits.
+TEST_F(ScriptFieldWriteTest, MatrixElementsKeepTheirBits)
+{
+    auto* object = NewScriptObject<OneMatrix>();
+    auto* columns = reinterpret_cast<uint32_t*>(&object->matrix);
+    for (uint32_t i = 0; i < 16; ++i)
+        columns[i] = 0x3F800000u + i;
+    columns[1] = 0x7F800001u;  // signalling NaN at (1, 0)
+    columns[6] = 0x80000000u;  // -0 at (2, 1)
+    const std::vector<uint8_t> bytes = WriteScriptFields(object);
+    ASSERT_EQ(bytes.size(), 64u);
+    uint32_t written[16];
+    std::memcpy(written, bytes.data(), sizeof(written));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(written[4 * row + column], columns[4 * column + row]) << "e" << row << column;
 }
 
 TEST_F(ScriptFieldWriteTest, StringsAreCountedUtf8UpToTheFirstNulThenAligned)
@@ -349,6 +416,30 @@ TEST_F(ScriptFieldWriteTest, ArraysWriteTheirCountAndElementsAndPadSmallElements
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// Arrays of every length up to past the longest copy made without a call:
+// their count, their elements as they lie, the align of one-byte elements.
+TEST_F(ScriptFieldWriteTest, ArraysOfEveryLengthWriteEachElement)
+{
+    auto* object = NewScriptObject<Arrays>();
+    for (int32_t length = 0; length <= 140; ++length) {
+        object->flags = Array<bool>::New(length);
+        object->ints = Array<int32_t>::New(length);
+        Bytes expected;
+        expected.Int(length);
+        for (int32_t i = 0; i < length; ++i) {
+            (*object->flags)[i] = i % 3 == 1;
+            expected.Byte(i % 3 == 1 ? 1 : 0);
+        }
+        expected.Align().Int(length);
+        for (int32_t i = 0; i < length; ++i) {
+            (*object->ints)[i] = 1000 * i + 7;
+            expected.Int(1000 * i + 7);
+        }
+        expected.Int(0).Int(0).Int(0).Int(0).Int(0);
+        EXPECT_EQ(WriteScriptFields(object), std::vector<uint8_t>(expected)) << length << " elements";
+    }
 }
 
 // ---- Joined commands and the write plan ----
@@ -475,8 +566,34 @@ protected:
         labels->title = Text("Lap");
         labels->note = Text("\xC3\xA9t\xC3\xA9");
         labels->follow = NewEngineObject<GameObject>(ClassIDs::GameObject);
-        m_Objects = {singles, arrays, damaged, noItems, texts, longText, nulText, wideText,
-                     matrix, outer, references, styled, counter, labels};
+        auto* packed = NewFilledScriptObject<Packed>();
+        packed->first = -1;
+        packed->second = 2.5f;
+        packed->f0 = packed->f4 = packed->f8 = true;
+        packed->f1 = packed->f2 = packed->f3 = packed->f5 = packed->f6 = packed->f7 = false;
+        packed->afterPad = 0x01020304;
+        packed->gear = Gear::High;
+        packed->precise = -0.125;
+        packed->mode = Mode::Race;
+        packed->last = true;
+        packed->inner = nullptr;
+        packed->pair = {5, 6};
+        packed->name = Text("Formula");
+        auto* byteRuns = NewFilledScriptObject<ByteRuns>();
+        byteRuns->r3 = 3;
+        byteRuns->t0 = byteRuns->t2 = true;
+        byteRuns->t1 = false;
+        byteRuns->r5 = 5;
+        byteRuns->u0 = 0xFF;
+        byteRuns->u1 = 0x80;
+        byteRuns->u2 = 0;
+        byteRuns->u3 = 0x7F;
+        byteRuns->u4 = 1;
+        byteRuns->r8 = 8;
+        byteRuns->v0 = byteRuns->v3 = byteRuns->v7 = true;
+        byteRuns->v1 = byteRuns->v2 = byteRuns->v4 = byteRuns->v5 = byteRuns->v6 = false;
+        m_Objects = {singles, arrays, damaged, noItems, texts,  longText, nulText,  wideText,
+                     matrix,  outer,  references, styled, counter, labels, packed, byteRuns};
     }
 
     std::vector<ScriptObject*> m_Objects;
@@ -518,6 +635,82 @@ TEST_F(WriteVariantsTest, ThePlanWritesWhatOneCommandAFieldWrites)
             const std::vector<uint8_t> expected = RunWriteList(perField, object, prefix);
             EXPECT_EQ(RunWritePlan(finished, object, prefix), expected);
             EXPECT_EQ(RunWritePlan(perField, object, prefix), expected);
+        }
+    }
+}
+
+// Each run of numbers is written with the one-byte fields behind it, each
+// of those a word; padding between fields is never written. A null nested
+// class field of one copy gets an object that stays.
+TEST_F(ScriptFieldWriteTest, RunsTakeTheOneByteFieldsBehindThemAndNoPadding)
+{
+    auto* object = NewFilledScriptObject<Packed>();
+    object->first = -1;
+    object->second = 2.5f;
+    object->f0 = object->f4 = object->f8 = true;
+    object->f1 = object->f2 = object->f3 = object->f5 = object->f6 = object->f7 = false;
+    object->afterPad = 0x01020304;
+    object->gear = Gear::High;
+    object->precise = -0.125;
+    object->mode = Mode::Race;
+    object->last = true;
+    auto* columns = reinterpret_cast<float*>(&object->pose);
+    for (int i = 0; i < 16; ++i)
+        columns[i] = static_cast<float>(i);
+    object->inner = nullptr;
+    object->pair = {5, 6};
+    object->name = nullptr;
+
+    Bytes expected;
+    expected.Int(-1).Float(2.5f);
+    for (int flag : {1, 0, 0, 0, 1, 0, 0, 0, 1})
+        expected.Byte(static_cast<uint8_t>(flag)).Align();
+    expected.Int(0x01020304).Byte(2).Align().Value(-0.125).Int(7).Byte(1).Align();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            expected.Float(columns[4 * column + row]);
+    expected.Int(5).Int(5).Int(6).Int(0);
+    EXPECT_EQ(WriteScriptFields(object), std::vector<uint8_t>(expected));
+    ASSERT_NE(object->inner, nullptr);
+    EXPECT_EQ(object->inner->value, 5);
+}
+
+// Strings of every length up to 40 units, ASCII but for one NUL or other
+// character at each place (or none): the count and UTF-8 bytes up to the
+// first NUL, then the align, at aligned and unaligned stream positions and
+// across a block boundary.
+TEST_F(ScriptFieldWriteTest, StringsOfEveryLengthAreTheirUtf8UpToTheFirstNul)
+{
+    struct Other {
+        const char* name;
+        std::string utf8;
+    };
+    const Other others[] = {
+        {"NUL", std::string(1, '\0')},        {"U+0080", "\xC2\x80"},
+        {"U+00E9", "\xC3\xA9"},               {"U+00FF", "\xC3\xBF"},
+        {"U+0100", "\xC4\x80"},               {"U+2192", "\xE2\x86\x92"},
+        {"U+FFFD", "\xEF\xBF\xBD"},           {"U+1F600", "\xF0\x9F\x98\x80"},
+    };
+    constexpr size_t kStringPrefixes[] = {0, 1, 2, 250, 252, 253};
+    auto* object = NewScriptObject<OneString>();
+    const ScriptFieldCommandList list = PerFieldWriteList(object);
+    for (size_t length = 0; length <= 40; ++length) {
+        for (const Other& other : others) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string text;
+                for (size_t i = 0; i < length; ++i)
+                    text += i == at ? other.utf8 : std::string(1, static_cast<char>('a' + i % 26));
+                object->text = ScriptString::NewUtf8(text.data(), text.size());
+                const std::string written = text.substr(0, text.find('\0'));
+                for (size_t prefix : kStringPrefixes) {
+                    Bytes expected;
+                    for (size_t i = 0; i < prefix; ++i)
+                        expected.Byte(0xEE);
+                    expected.Text(written.c_str());
+                    ASSERT_EQ(RunWritePlan(list, object, prefix), std::vector<uint8_t>(expected))
+                        << length << " units, " << other.name << " at " << at << ", after " << prefix << " bytes";
+                }
+            }
         }
     }
 }
