@@ -231,6 +231,24 @@ T* NewFilledScriptObject()
     return object;
 }
 
+// A Packed object (padding 0xCD) with its numbers and one-byte fields set
+// and no nested object.
+Packed* NewPackedWithNumbers()
+{
+    auto* packed = NewFilledScriptObject<Packed>();
+    packed->first = -1;
+    packed->second = 2.5f;
+    packed->f0 = packed->f4 = packed->f8 = true;
+    packed->f1 = packed->f2 = packed->f3 = packed->f5 = packed->f6 = packed->f7 = false;
+    packed->afterPad = 0x01020304;
+    packed->gear = Gear::High;
+    packed->precise = -0.125;
+    packed->mode = Mode::Race;
+    packed->last = true;
+    packed->inner = nullptr;
+    return packed;
+}
+
 // ---- Single fields ----
 
 TEST_F(ScriptFieldWriteTest, SingleFieldsFollowTheSerializedLayout)
@@ -290,6 +308,20 @@ TEST_F(ScriptFieldWriteTest, Color32IsItsFourChannelBytes)
     EXPECT_EQ(WriteScriptFields(object), (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
+// The 64 bytes written for a matrix are its elements' bits row by row, the
+// matrix being held column by column.
+void ExpectWrittenRowByRow(const std::vector<uint8_t>& bytes, const OrvaneEngine::Matrix4x4* matrix)
+{
+    ASSERT_EQ(bytes.size(), 64u);
+    uint32_t columns[16];
+    std::memcpy(columns, matrix, sizeof(columns));
+    uint32_t written[16];
+    std::memcpy(written, bytes.data(), sizeof(written));
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(written[4 * row + column], columns[4 * column + row]) << "e" << row << column;
+}
+
 TEST_F(ScriptFieldWriteTest, MatrixIsWrittenRowByRowFromItsColumns)
 {
     auto* object = NewScriptObject<OneMatrix>();
@@ -299,12 +331,9 @@ TEST_F(ScriptFieldWriteTest, MatrixIsWrittenRowByRowFromItsColumns)
         columns[i] = static_cast<float>(i + 1);  // column c holds 4c+1 ... 4c+4
 
     const std::vector<uint8_t> bytes = WriteScriptFields(object);
-    ASSERT_EQ(bytes.size(), 64u);
+    ASSERT_NO_FATAL_FAILURE(ExpectWrittenRowByRow(bytes, &object->matrix));
     float written[16];
     std::memcpy(written, bytes.data(), sizeof(written));
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(written[4 * row + column], columns[4 * column + row]) << "e" << row << column;
     // The first column (1, 2, 3, 4) lands at the 1st, 5th, 9th and 13th float.
     EXPECT_EQ(written[0], 1.0f);
     EXPECT_EQ(written[4], 2.0f);
@@ -322,13 +351,7 @@ TEST_F(ScriptFieldWriteTest, MatrixElementsKeepTheirBits)
         columns[i] = 0x3F800000u + i;
     columns[1] = 0x7F800001u;  // signalling NaN at (1, 0)
     columns[6] = 0x80000000u;  // -0 at (2, 1)
-    const std::vector<uint8_t> bytes = WriteScriptFields(object);
-    ASSERT_EQ(bytes.size(), 64u);
-    uint32_t written[16];
-    std::memcpy(written, bytes.data(), sizeof(written));
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(written[4 * row + column], columns[4 * column + row]) << "e" << row << column;
+    ExpectWrittenRowByRow(WriteScriptFields(object), &object->matrix);
 }
 
 TEST_F(ScriptFieldWriteTest, StringsAreCountedUtf8UpToTheFirstNulThenAligned)
@@ -566,17 +589,7 @@ protected:
         labels->title = Text("Lap");
         labels->note = Text("\xC3\xA9t\xC3\xA9");
         labels->follow = NewEngineObject<GameObject>(ClassIDs::GameObject);
-        auto* packed = NewFilledScriptObject<Packed>();
-        packed->first = -1;
-        packed->second = 2.5f;
-        packed->f0 = packed->f4 = packed->f8 = true;
-        packed->f1 = packed->f2 = packed->f3 = packed->f5 = packed->f6 = packed->f7 = false;
-        packed->afterPad = 0x01020304;
-        packed->gear = Gear::High;
-        packed->precise = -0.125;
-        packed->mode = Mode::Race;
-        packed->last = true;
-        packed->inner = nullptr;
+        auto* packed = NewPackedWithNumbers();
         packed->pair = {5, 6};
         packed->name = Text("Formula");
         auto* byteRuns = NewFilledScriptObject<ByteRuns>();
@@ -644,16 +657,7 @@ TEST_F(WriteVariantsTest, ThePlanWritesWhatOneCommandAFieldWrites)
 // class field of one copy gets an object that stays.
 TEST_F(ScriptFieldWriteTest, RunsTakeTheOneByteFieldsBehindThemAndNoPadding)
 {
-    auto* object = NewFilledScriptObject<Packed>();
-    object->first = -1;
-    object->second = 2.5f;
-    object->f0 = object->f4 = object->f8 = true;
-    object->f1 = object->f2 = object->f3 = object->f5 = object->f6 = object->f7 = false;
-    object->afterPad = 0x01020304;
-    object->gear = Gear::High;
-    object->precise = -0.125;
-    object->mode = Mode::Race;
-    object->last = true;
+    auto* object = NewPackedWithNumbers();
     auto* columns = reinterpret_cast<float*>(&object->pose);
     for (int i = 0; i < 16; ++i)
         columns[i] = static_cast<float>(i);
