@@ -34,6 +34,7 @@ struct HierarchyStamp {
 // components: set when its own objects were listed and no listed component's
 // class hears WillDestroyGameObject (see ComponentCallbackTraits).
 struct ListedGameObject {
+    ListedGameObject(GameObject* go_, uint32_t end_) : go(go_), end(end_) {}
     GameObject* go;
     uint32_t end;
     bool quietDestroy = false;

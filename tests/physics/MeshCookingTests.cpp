@@ -189,9 +189,9 @@ TEST_F(MeshCooking, OneTriangleCooksAsTwo)
 TEST_F(MeshCooking, EqualPositionsWeldAndTheRemapNamesWhereEachWent)
 {
     MakeCube();
-    LabeledArray<Vector3f> positions(LabelAllocator<Vector3f>(MemoryLabel::TempAlloc));
-    LabeledArray<uint16_t> indices(LabelAllocator<uint16_t>(MemoryLabel::TempAlloc));
-    LabeledArray<uint16_t> remap(LabelAllocator<uint16_t>(MemoryLabel::TempAlloc));
+    LabeledArray<Vector3f> positions{LabelAllocator<Vector3f>(MemoryLabel::TempAlloc)};
+    LabeledArray<uint16_t> indices{LabelAllocator<uint16_t>(MemoryLabel::TempAlloc)};
+    LabeledArray<uint16_t> remap{LabelAllocator<uint16_t>(MemoryLabel::TempAlloc)};
     ASSERT_TRUE(GetCollisionData(*mesh, positions, indices, remap));
     EXPECT_EQ(positions.size(), 8u);
     ASSERT_EQ(remap.size(), 24u);

@@ -122,6 +122,7 @@ public:
     {
         Record("SetPresentSurfacesMTL " + NameOf(color) + " " + NameOf(depth));
     }
+    using GfxDeviceNull::SetRenderTargets;
     void SetRenderTargets(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
     {
         Record("SetRenderTargets " + NameOf(color) + " " + NameOf(depth));

@@ -169,7 +169,7 @@ TEST_F(PreloadManagerTest, TwoLoadsQueuedInOneFrameRunInQueueOrderOnTheLoadingTh
     ASSERT_TRUE(RunFramesUntil([&] { return journal.Count("cleanup B") == 1; }));
 
     EXPECT_EQ(first->performedOn, "OrvanePreload");
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if defined(ORVANE_SANITIZER_BUILD)
     EXPECT_GE(first->stackSize, 512u * 1024u);  // the sanitizer runtime adds its own share
 #else
     EXPECT_EQ(first->stackSize, 512u * 1024u);
@@ -455,7 +455,7 @@ TEST_F(AssetPreloadTest, AnAdditiveLevelReadsItsObjectsOffTheMainThreadAndActiva
     EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::RenderSettings, nullptr, false), 0)
         << "an additive load leaves the level's per-level managers out";
 
-    LabeledArray<Object*> things(LabelAllocator<Object*>(MemoryLabel::DynamicArray));
+    LabeledArray<Object*> things{LabelAllocator<Object*>(MemoryLabel::DynamicArray)};
     Object::FindObjectsOfClass(StoredThing::kClassID, &things, false);
     for (Object* thing : things)
         DestroyObjectAndFree(thing);

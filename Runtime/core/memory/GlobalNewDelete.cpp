@@ -2,6 +2,9 @@
 // allocation manager under label NewDelete with 16-byte alignment (or more when
 // asked). The throwing forms never return null: after the one out-of-memory
 // report they run the new-handler, if any, and otherwise throw std::bad_alloc.
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
 #include <new>
 
 #include "Runtime/core/memory/LabelledAllocation.h"
@@ -42,6 +45,20 @@ inline void* AllocateOrThrow(size_t size, size_t align, const char* file)
 void Free(void* ptr) noexcept { FreeWithLabel(ptr, MemoryLabel::NewDelete); }
 
 size_t AlignOf(std::align_val_t align) { return static_cast<size_t>(align); }
+
+// Clang's address sanitizer poisons the element count that an array of
+// objects with destructors keeps in front of its elements (in the first
+// max(alignment, 8) bytes of the block), and only the sanitizer's own
+// allocator lifts that on free. The engine's heap reuses the block's bytes, so
+// the array forms of delete lift it before handing the block back (without
+// the sanitizer, or under GCC's, this does nothing).
+void FreeArray(void* ptr, size_t size, size_t align) noexcept
+{
+    if (ptr != nullptr)
+        ASAN_UNPOISON_MEMORY_REGION(ptr, std::min(size, std::max(align, sizeof(size_t))));
+    Free(ptr);
+}
+constexpr size_t kUnknownSize = ~size_t{0};
 }  // namespace
 
 void* operator new(size_t size) { return AllocateOrThrow(size, 16, kNewFile); }
@@ -64,14 +81,20 @@ void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&)
 }
 
 void operator delete(void* ptr) noexcept { Free(ptr); }
-void operator delete[](void* ptr) noexcept { Free(ptr); }
+void operator delete[](void* ptr) noexcept { FreeArray(ptr, kUnknownSize, 16); }
 void operator delete(void* ptr, size_t) noexcept { Free(ptr); }
-void operator delete[](void* ptr, size_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, size_t size) noexcept { FreeArray(ptr, size, 16); }
 void operator delete(void* ptr, std::align_val_t) noexcept { Free(ptr); }
-void operator delete[](void* ptr, std::align_val_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, std::align_val_t align) noexcept { FreeArray(ptr, kUnknownSize, AlignOf(align)); }
 void operator delete(void* ptr, size_t, std::align_val_t) noexcept { Free(ptr); }
-void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { Free(ptr); }
+void operator delete[](void* ptr, size_t size, std::align_val_t align) noexcept
+{
+    FreeArray(ptr, size, AlignOf(align));
+}
 void operator delete(void* ptr, const std::nothrow_t&) noexcept { Free(ptr); }
-void operator delete[](void* ptr, const std::nothrow_t&) noexcept { Free(ptr); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { FreeArray(ptr, kUnknownSize, 16); }
 void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Free(ptr); }
-void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Free(ptr); }
+void operator delete[](void* ptr, std::align_val_t align, const std::nothrow_t&) noexcept
+{
+    FreeArray(ptr, kUnknownSize, AlignOf(align));
+}

@@ -19,10 +19,12 @@ struct MetalTextureEntryPool::Block {
             storage[i][0] = static_cast<unsigned char>(i + 1);
     }
     MetalTextureEntry* At(int i) { return reinterpret_cast<MetalTextureEntry*>(storage[i]); }
+    // The slots' bytes as one run (a row's own bounds end after its entry).
+    const unsigned char* Bytes() const { return reinterpret_cast<const unsigned char*>(&storage); }
     bool Owns(const MetalTextureEntry* entry) const
     {
         const auto* p = reinterpret_cast<const unsigned char*>(entry);
-        return p >= storage[0] && p < storage[0] + sizeof storage;
+        return p >= Bytes() && p < Bytes() + sizeof storage;
     }
     MetalTextureEntry* Take()
     {
@@ -34,7 +36,7 @@ struct MetalTextureEntryPool::Block {
     }
     void Give(MetalTextureEntry* entry)
     {
-        const int i = static_cast<int>((reinterpret_cast<unsigned char*>(entry) - storage[0]) / sizeof(MetalTextureEntry));
+        const int i = static_cast<int>((reinterpret_cast<const unsigned char*>(entry) - Bytes()) / sizeof(MetalTextureEntry));
         if (!live[i])
             return;
         entry->~MetalTextureEntry();

@@ -200,9 +200,10 @@ TEST(CommandStreamBuffer, WrittenBytesHandlerRunsBeforeTheBytesCanBeReused)
     };
     ConsoleCapture console;
     for (const Case& c : cases) {
+        // The watcher outlives the stream, whose destruction still calls it.
+        WordWatcher watcher;
         CommandStreamBuffer stream;
         stream.Create(c.mode, c.size);
-        WordWatcher watcher;
         stream.SetBeforeWrittenBytesReused(&WordWatcher::Saw, &watcher);
         auto* word = static_cast<uint32_t*>(stream.GetWriteDataPointer(4, 4));
         *word = 0xC0FFEE;

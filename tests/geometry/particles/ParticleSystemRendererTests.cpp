@@ -433,7 +433,7 @@ TEST_F(ParticleSystemRendererTest, BoundsFollowTheSystemAndItsRendererlessChildr
     ParticleSceneFixture::SetSingleBurst(*system, 5, 0.0f);
     system->GetInitialModule().startSpeed.scalar = 0.0f;
     system->GetInitialModule().startSize.scalar = 1.0f;
-    auto makeChild = [this](Transform& parent, const Vector3f& at, bool ownRenderer) {
+    auto makeChild = [](Transform& parent, const Vector3f& at, bool ownRenderer) {
         GameObject* go = MakeGameObject("child", false, true);
         go->GetTransform()->Reset();
         go->GetTransform()->SetParent(&parent, SetParentMode::KeepLocal);
