@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
 # Shared set-up for run.sh and test.sh: installs the Debian packages that are
 # missing, then configures and builds into the given build folder.
-# Usage: setup.sh <build-dir> [sanitizer] [target...]   (no targets: build everything)
+# Usage: setup.sh <build-dir> [sanitizer] [test file...]
+#        setup.sh <build-dir> [sanitizer] --targets <target>...
+# No test files: build everything. Test files (as "ObjectTests", or any other
+# target name) narrow the build folder's tests to those files and build just
+# them; --targets builds just the named targets and leaves the folder's tests
+# as they are.
 # The sanitizer is "", "address", "thread" or "fuzz" (the libFuzzer targets,
 # built with clang).
+# Where the output is not a terminal, the build's progress lines go to
+# <build-dir>/build.log only: what the compiler says is shown as it comes.
 set -euo pipefail
 cd "$(dirname "$0")"
 build_dir=${1:-build}
 sanitize=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
+test_files=()
+if [ "${1:-}" = "--targets" ]; then
+  shift
+else
+  test_files=("$@")
+fi
 targets=("$@")
 source .ci/timing.sh
 stage=$(stage_name "$build_dir")
-compilers=()
-if [ "$sanitize" = "fuzz" ]; then
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  sanitize=""
-fi
+# The address-sanitizer build and the fuzzing build compile with clang: its
+# unoptimised test code compiles in about half GCC's time, and the address
+# build links every fuzz target as a libFuzzer program too. (The thread
+# sanitizer stays with GCC, whose runtime leaves operator new to the engine.)
+options=()
+case "$sanitize" in
+  address) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  fuzz) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON)
+        sanitize="" ;;
+esac
 
 packages=(build-essential cmake ninja-build ccache pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev libsparsehash-dev
@@ -35,7 +53,7 @@ packages+=(libx11-dev xvfb xauth)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi
-if [ ${#compilers[@]} -gt 0 ]; then
+if [ ${#options[@]} -gt 0 ]; then
   packages+=(clang libclang-rt-dev)
 fi
 # Installs the packages that are missing, then configures the build folder.
@@ -53,19 +71,27 @@ install_and_configure() {
   # The compiler cache holds the plain and both sanitizer trees of the engine
   # at its full size, for every checkout on the machine.
   ccache --max-size=20G >/dev/null
-  # Named targets build only the test files among them (and what else is named).
-  local test_files
-  test_files=$(IFS=';'; echo "${targets[*]}")
-  cmake -S . -B "$build_dir" -G Ninja "${compilers[@]}" -DORVANE_SANITIZE="$sanitize" \
-        -DORVANE_TEST_FILES="$test_files" >/dev/null
+  # Named test files narrow the folder's tests to them (and what else is named).
+  local test_file_list
+  test_file_list=$(IFS=';'; echo "${test_files[*]}")
+  cmake -S . -B "$build_dir" -G Ninja "${options[@]}" -DORVANE_SANITIZE="$sanitize" \
+        -DORVANE_TEST_FILES="$test_file_list" >/dev/null
 }
 
 build() {
+  local command=(cmake --build "$build_dir" -j "$(nproc)")
   if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
-  else
-    cmake --build "$build_dir" -j "$(nproc)"
+    command+=(--target "${targets[@]}")
   fi
+  if [ -t 1 ]; then
+    "${command[@]}"
+    return
+  fi
+  # Ninja's "[n/m] ..." lines only say how far the build is.
+  local log=$build_dir/build.log status=0
+  "${command[@]}" 2>&1 | tee "$log" | grep --line-buffered -v '^\[[0-9]*/[0-9]*\] ' || status=${PIPESTATUS[0]}
+  [ "$status" -eq 0 ] || echo "The build failed: $log holds all it printed" >&2
+  return "$status"
 }
 
 timed "$stage set-up" install_and_configure

@@ -25,9 +25,10 @@ elseif(NOT ORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND ORVANE_TEST_COMPILE_OPTIONS -g0)
 endif()
 
-# The test framework's headers, parsed once per build into a precompiled
-# header that every test program reuses (each program's sources would parse
-# them again otherwise: a few seconds per program). The holder compiles with
+# The test framework's headers and those the engine's units share, parsed
+# once per build into a precompiled header that every test program reuses
+# (each program's sources would parse them again otherwise: a few seconds per
+# program). The holder compiles with
 # the test programs' own flags and usage requirements, as reuse needs.
 function(_orvane_test_pch)
   if(TARGET orvane_test_pch)
@@ -41,7 +42,7 @@ function(_orvane_test_pch)
   target_link_libraries(orvane_test_pch PRIVATE orvane_tools orvane_engine_core GTest::gtest GTest::gmock)
   target_include_directories(orvane_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(orvane_test_pch PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
-  target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORVANE_ENGINE_PCH_HEADERS})
 endfunction()
 
 # One test program from <source> (a test file or a jumbo unit of several),
