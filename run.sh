@@ -5,7 +5,9 @@
 # into build/frames/, the finishing order and lap times printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh build
+# Only what the race needs is built: the player, the data builder and what
+# they link (./test.sh builds the rest into the same folder).
+./setup.sh build "" --targets orvane-player orvane-databuilder
 # The player's data folder is "Data" beside the program: four cars, one lap,
 # a 3 s countdown.
 rm -rf build/Data build/frames

@@ -38,6 +38,13 @@ fi
 # all of them, with about half the CPU time.
 jobs=$(nproc)
 if [ "$jobs" -gt 2 ]; then jobs=$((jobs / 2)); fi
-run_tests() { (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${filter[@]}"); }
+# Every line CTest prints goes to the log; the terminal gets the output of
+# each test that failed, in full, and the verdict last.
+log=$build_dir/tests.log
+status=0
+run_tests() { (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${filter[@]}") > "$log" 2>&1 || status=$?; }
 source .ci/timing.sh
 timed "$(stage_name "$build_dir") tests" run_tests
+.ci/test-report "$log"
+exit "$status"
+
