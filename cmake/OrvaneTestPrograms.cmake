@@ -24,11 +24,13 @@ if(ORVANE_SANITIZE STREQUAL "address")
 elseif(NOT ORVANE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND ORVANE_TEST_COMPILE_OPTIONS -g0)
 endif()
+# The warnings a precompiled header's standard headers would raise (see CMakeLists.txt).
+list(APPEND ORVANE_TEST_COMPILE_OPTIONS ${ORVANE_PCH_OPTIONS})
 
 # The test framework's headers and those the engine's units share, parsed
 # once per build into a precompiled header that every test program reuses
 # (each program's sources would parse them again otherwise: a few seconds per
-# program). The holder compiles with
+# program). With ORVANE_PCH only (see CMakeLists.txt). The holder compiles with
 # the test programs' own flags and usage requirements, as reuse needs.
 function(_orvane_test_pch)
   if(TARGET orvane_test_pch)
@@ -61,8 +63,10 @@ function(_orvane_test_program name source engine_api)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
-  _orvane_test_pch()
-  target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
+  if(ORVANE_PCH)
+    _orvane_test_pch()
+    target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
+  endif()
 
   # Every test case is a CTest test of its own, found by listing the program
   # after each link; the list is read by CTest through an include file that
