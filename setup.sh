@@ -56,6 +56,11 @@ fi
 if [ ${#options[@]} -gt 0 ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# A plain build's test programs compile with clang too (only the named
+# targets are built with --targets, which need no tests).
+if [ ${#test_files[@]} -gt 0 ] || [ ${#targets[@]} -eq 0 ]; then
+  packages+=(clang)
+fi
 # Installs the packages that are missing, then configures the build folder.
 install_and_configure() {
   local missing=() p

@@ -27,6 +27,19 @@ endif()
 # The warnings a precompiled header's standard headers would raise (see CMakeLists.txt).
 list(APPEND ORVANE_TEST_COMPILE_OPTIONS ${ORVANE_PCH_OPTIONS})
 
+# In a plain GCC build, clang compiles the test programs where it is
+# installed: their unoptimised code compiles in about a third less time, and
+# the engine they test keeps the build's compiler (both use the same standard
+# library). cmake/compile-with-cache runs it, through the compiler cache.
+set(ORVANE_TEST_LAUNCHER)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ORVANE_SANITIZE)
+  find_program(ORVANE_TEST_CLANG clang++)
+  if(ORVANE_TEST_CLANG)
+    set(ORVANE_TEST_LAUNCHER sh ${CMAKE_SOURCE_DIR}/cmake/compile-with-cache ${CMAKE_SOURCE_DIR}
+        "${CCACHE_PROGRAM}" --clang ${ORVANE_TEST_CLANG})
+  endif()
+endif()
+
 # The test framework's headers and those the engine's units share, parsed
 # once per build into a precompiled header that every test program reuses
 # (each program's sources would parse them again otherwise: a few seconds per
@@ -44,6 +57,9 @@ function(_orvane_test_pch)
   target_link_libraries(orvane_test_pch PRIVATE orvane_tools orvane_engine_core GTest::gtest GTest::gmock)
   target_include_directories(orvane_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(orvane_test_pch PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+  if(ORVANE_TEST_LAUNCHER)
+    set_property(TARGET orvane_test_pch PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
+  endif()
   target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORVANE_ENGINE_PCH_HEADERS})
 endfunction()
 
@@ -63,6 +79,9 @@ function(_orvane_test_program name source engine_api)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+  if(ORVANE_TEST_LAUNCHER)
+    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
+  endif()
   if(ORVANE_PCH)
     _orvane_test_pch()
     target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
