@@ -17,8 +17,10 @@ build_dir=${1:-build}
 sanitize=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
 test_files=()
+targets_only=
 if [ "${1:-}" = "--targets" ]; then
   shift
+  targets_only=yes
 else
   test_files=("$@")
 fi
@@ -58,7 +60,7 @@ if [ ${#options[@]} -gt 0 ]; then
 fi
 # A plain build's test programs compile with clang too (only the named
 # targets are built with --targets, which need no tests).
-if [ ${#test_files[@]} -gt 0 ] || [ ${#targets[@]} -eq 0 ]; then
+if [ -z "$targets_only" ]; then
   packages+=(clang)
 fi
 # Installs the packages that are missing, then configures the build folder.
