@@ -30,7 +30,8 @@ stage=$(stage_name "$build_dir")
 # The address-sanitizer build and the fuzzing build compile with clang: its
 # unoptimised test code compiles in about half GCC's time, and the address
 # build links every fuzz target as a libFuzzer program too. (The thread
-# sanitizer stays with GCC, whose runtime leaves operator new to the engine.)
+# sanitizer's engine stays with GCC, whose runtime leaves operator new to the
+# engine; its test programs compile with clang, as in the plain build.)
 options=()
 case "$sanitize" in
   address) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;

@@ -27,12 +27,14 @@ endif()
 # The warnings a precompiled header's standard headers would raise (see CMakeLists.txt).
 list(APPEND ORVANE_TEST_COMPILE_OPTIONS ${ORVANE_PCH_OPTIONS})
 
-# In a plain GCC build, clang compiles the test programs where it is
-# installed: their unoptimised code compiles in about a third less time, and
-# the engine they test keeps the build's compiler (both use the same standard
-# library). cmake/compile-with-cache runs it, through the compiler cache.
+# In a plain or thread-sanitizer GCC build, clang compiles the test programs
+# where it is installed: their unoptimised code compiles in about a third less
+# time, and the engine they test keeps the build's compiler (both use the same
+# standard library; clang's thread-sanitizer checks call the same runtime
+# entry points as GCC's, whose runtime the programs link). cmake/compile-with-cache
+# runs it, through the compiler cache.
 set(ORVANE_TEST_LAUNCHER)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ORVANE_SANITIZE)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ORVANE_SANITIZE STREQUAL "address")
   find_program(ORVANE_TEST_CLANG clang++)
   if(ORVANE_TEST_CLANG)
     set(ORVANE_TEST_LAUNCHER sh ${CMAKE_SOURCE_DIR}/cmake/compile-with-cache ${CMAKE_SOURCE_DIR}
