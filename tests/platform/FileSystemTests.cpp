@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
+#include "NamedPipe.h"
 #include "Platform/POSIX/FileSystem.h"
 #include "TemporaryFolder.h"
 
@@ -54,6 +57,36 @@ TEST_F(FileSystemTest, CreatesOneDirectoryLevel)
     EXPECT_FALSE(DirectoryExists(PathOf("file")));
 }
 
+TEST_F(FileSystemTest, CreatesADirectoryWithTheFoldersAboveIt)
+{
+    EXPECT_TRUE(CreateDirectoriesAt(PathOf("a/b//c/")));
+    EXPECT_TRUE(DirectoryExists(PathOf("a/b/c")));
+    EXPECT_TRUE(CreateDirectoriesAt(PathOf("a/b/c")));  // already there
+
+    WriteText("file", "x");
+    for (const char* inTheWay : {"file", "file/below/deeper"})
+    {
+        SCOPED_TRACE(inTheWay);
+        errno = 0;
+        EXPECT_FALSE(CreateDirectoriesAt(PathOf(inTheWay)));
+        EXPECT_EQ(errno, ENOTDIR);
+    }
+    EXPECT_TRUE(FileExists(PathOf("file")));
+
+    fs::create_directory(m_Folder + "/sealed");
+    fs::permissions(m_Folder + "/sealed", fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0)  // the superuser writes anyway
+    {
+        errno = 0;
+        EXPECT_FALSE(CreateDirectoriesAt(PathOf("sealed/inner/x")));
+        EXPECT_EQ(errno, EACCES);
+    }
+
+    SetBaseFolder(CoreString(m_Folder.c_str()));
+    EXPECT_TRUE(CreateDirectoriesAt("relative/inner"));
+    EXPECT_TRUE(DirectoryExists(PathOf("relative/inner")));
+}
+
 TEST_F(FileSystemTest, ReadsAndWritesWholeFiles)
 {
     const std::string text("binary\0data", 11);
@@ -73,6 +106,64 @@ TEST_F(FileSystemTest, ReadsAndWritesWholeFiles)
     EXPECT_TRUE(ReadFileIntoBuffer(PathOf("blob"), buffer, 11));
     EXPECT_FALSE(ReadFileIntoBuffer(PathOf("blob"), buffer, 12));
     EXPECT_FALSE(ReadFileIntoBuffer(PathOf("absent"), buffer, 1));
+}
+
+// Only regular files are read. A folder has no file size (the end of an
+// indexed ext4 folder is at 2^63-1), and a pipe without a writer is opened
+// without waiting for one.
+TEST_F(FileSystemTest, ReadsTakeRegularFilesOnlyAndNeverWait)
+{
+    fs::create_directory(m_Folder + "/folder");
+    const NamedPipe pipe(m_Folder + "/pipe");
+    for (const char* name : {"folder", "pipe", "absent"})
+    {
+        SCOPED_TRACE(name);
+        int64_t size = -2;
+        int64_t boundedSize = 0;
+        bool intoBuffer = true;
+        bool intoString = true;
+        bool bounded = true;
+        CoreString text = "stale";
+        std::vector<uint8_t> bytes{1};
+        EXPECT_TRUE(pipe.Returns([&] {
+            char buffer[1];
+            size = FileSizeAtPath(PathOf(name));
+            intoBuffer = ReadFileIntoBuffer(PathOf(name), buffer, 1);
+            intoString = ReadFileIntoString(PathOf(name), text);
+            boundedSize = BoundedFileSizeAtPath(PathOf(name), 1 << 20);
+            bounded = ReadBoundedFile(PathOf(name), 1 << 20, bytes);
+        }));
+        EXPECT_EQ(size, 0);
+        EXPECT_FALSE(intoBuffer);
+        EXPECT_FALSE(intoString);
+        EXPECT_TRUE(text.empty());
+        EXPECT_EQ(boundedSize, -1);
+        EXPECT_FALSE(bounded);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+// The bounded reads take a regular file of at most the bound, never through
+// a link at the path; the other reads follow links as they always did.
+TEST_F(FileSystemTest, BoundedReadsStopAtTheBoundAndAtLinks)
+{
+    WriteText("five", "12345");
+    fs::create_symlink(m_Folder + "/five", m_Folder + "/link");
+    struct Case {
+        const char* name;
+        size_t bound;
+        int64_t size;
+    };
+    for (const Case& c : {Case{"five", 5, 5}, Case{"five", 100, 5}, Case{"five", 4, -1}, Case{"link", 100, -1},
+                          Case{"absent", 100, -1}})
+    {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
+        EXPECT_EQ(BoundedFileSizeAtPath(PathOf(c.name), c.bound), c.size);
+        std::vector<uint8_t> bytes{1};
+        EXPECT_EQ(ReadBoundedFile(PathOf(c.name), c.bound, bytes), c.size >= 0);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.size >= 0 ? "12345" : "");
+    }
+    EXPECT_EQ(FileSizeAtPath(PathOf("link")), 5);
 }
 
 TEST_F(FileSystemTest, RelativePathsResolveAgainstTheBaseFolder)
