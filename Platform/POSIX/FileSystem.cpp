@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <strings.h>
@@ -308,10 +309,70 @@ bool IsTemporaryName(std::string_view name)
            });
 }
 
+// The folder that holds the path's last part.
+std::string ParentFolderOf(const CoreString& path)
+{
+    const std::string text(path.c_str());
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+}
+
+// Unlinks the temporaries of the folder itself: regular files only (checked
+// without following links), nothing below it.
+void RemoveTemporaryFilesIn(const std::string& folder)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* directory = fdopendir(folderFd);
+    if (directory == nullptr)
+    {
+        ::close(folderFd);
+        return;
+    }
+    while (dirent* entry = readdir(directory))
+    {
+        struct stat info;
+        if (IsTemporaryName(entry->d_name) &&
+            fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+    closedir(directory);
+}
+
+// The folders (by their real paths) this process has cleaned of temporaries.
+struct CleanedFolders
+{
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+CleanedFolders& FoldersCleanedOfTemporaries()
+{
+    static CleanedFolders cleaned;
+    return cleaned;
+}
+
+// A folder is cleaned under the lock, and an atomic write into it starts only
+// after this returns: while it is cleaned, no temporary of this process is
+// there, and it is never cleaned again. A missing folder is not marked.
+void RemoveStaleTemporariesOnFirstUse(const std::string& folder)
+{
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr)
+        return;
+    const std::string key(real);
+    std::free(real);
+    CleanedFolders& cleaned = FoldersCleanedOfTemporaries();
+    std::lock_guard<std::mutex> lock(cleaned.mutex);
+    if (cleaned.paths.insert(key).second)
+        RemoveTemporaryFilesIn(key);
+}
 }  // namespace
 
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path)
 {
+    RemoveStaleTemporariesOnFirstUse(ParentFolderOf(AbsolutePath(path)));
     const std::string target(AbsolutePath(path).c_str());
     std::string temporary = target;
     temporary.append(kTemporaryMark).append(kTemporarySuffix);
@@ -344,23 +405,7 @@ bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreStri
 
 void RemoveStaleTemporaryFiles(const CoreString& folder)
 {
-    const int folderFd = ::open(AbsolutePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return;
-    DIR* directory = fdopendir(folderFd);
-    if (directory == nullptr)
-    {
-        ::close(folderFd);
-        return;
-    }
-    while (dirent* entry = readdir(directory))
-    {
-        struct stat info;
-        if (IsTemporaryName(entry->d_name) &&
-            fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            unlinkat(dirfd(directory), entry->d_name, 0);
-    }
-    closedir(directory);
+    RemoveStaleTemporariesOnFirstUse(std::string(AbsolutePath(folder).c_str()));
 }
 
 bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries)

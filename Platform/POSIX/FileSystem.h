@@ -48,10 +48,14 @@ bool WriteBufferToFile(const void* data, size_t length, const CoreString& path);
 // target and flushes the folder: a reader finds the old file or the whole new
 // one, never part of it, and the file lands at the path itself (a symbolic
 // link there is replaced, not followed). The folder must exist. False, with
-// errno set and no temporary file left, when a step fails.
+// errno set and no temporary file left, when a step fails. The first write
+// into a folder removes the temporaries left there (RemoveStaleTemporaryFiles).
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path);
 // Removes, from the folder itself, the temporary files of atomic writes that
-// were cut short ("<name>.XXXXXX.tmp" regular files).
+// were cut short ("<name>.XXXXXX.tmp" regular files; links and folders are
+// kept, nothing below is looked at). Done once per folder (however its path is
+// spelled) in a process, before this process's first atomic write into it:
+// any later temporary there may be one this process is still writing.
 void RemoveStaleTemporaryFiles(const CoreString& folder);
 
 // Adds the folder (as passed) joined with each entry's name. Skips ".", "..",

@@ -28,6 +28,14 @@ protected:
         std::ofstream(m_Folder + "/" + name, std::ios::binary) << text;
     }
 
+    std::set<std::string> NamesIn(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_Folder + "/" + folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
     TemporaryFolder m_Temporary;
     const std::string& m_Folder = m_Temporary.Path();
 };
@@ -276,4 +284,53 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfAtomicWritesAreRemovedAndNothingElse
     EXPECT_EQ(names, (std::set<std::string>{"notes.tmp", "shot.png", "a.b.tmp", "c.ABCDE.tmp", "d.ABC-EF.tmp",
                                             "folder.ABCDEF.tmp", "link.ABCDEF.tmp"}));
     RemoveStaleTemporaryFiles(PathOf("absent"));  // a missing folder is left alone
+}
+
+// Every folder an atomic write goes into is cleaned of the temporaries that
+// cut-short writes left there, once, before this process first writes into
+// it: a temporary that turns up later may be one this process is writing, so
+// neither a later write (through any spelling of the folder's path) nor a
+// later RemoveStaleTemporaryFiles takes it.
+TEST_F(FileSystemTest, TheFirstAtomicWriteIntoAFolderRemovesItsStaleTemporaries)
+{
+    fs::create_directories(m_Folder + "/frames/sub");
+    for (const char* name : {"frames/shot1.png.Ab12Cd.tmp", "frames/notes.tmp", "frames/keep.png",
+                             "frames/sub/shot.png.Ab12Cd.tmp", "outside.Ab12Cd.tmp"})
+        WriteText(name, "x");
+    fs::create_symlink(m_Folder + "/outside.Ab12Cd.tmp", m_Folder + "/frames/link.Zz99Zz.tmp");
+    fs::create_directory(m_Folder + "/frames/folder.Ab12Cd.tmp");
+
+    ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf("frames/shot2.png")));
+    EXPECT_EQ(NamesIn("frames"), (std::set<std::string>{"folder.Ab12Cd.tmp", "keep.png", "link.Zz99Zz.tmp",
+                                                        "notes.tmp", "shot2.png", "sub"}));
+    EXPECT_TRUE(fs::exists(m_Folder + "/frames/sub/shot.png.Ab12Cd.tmp")) << "not recursed into";
+    EXPECT_TRUE(fs::exists(m_Folder + "/outside.Ab12Cd.tmp")) << "not followed";
+
+    WriteText("frames/shot3.png.Qw12Er.tmp", "being written");
+    fs::create_directory_symlink(m_Folder + "/frames", m_Folder + "/alias");
+    for (const char* path : {"frames/shot4.png", "alias/shot5.png", "frames/sub/../shot6.png", "frames/./shot7.png"})
+        ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf(path))) << path;
+    RemoveStaleTemporaryFiles(PathOf("alias"));
+    EXPECT_TRUE(fs::exists(m_Folder + "/frames/shot3.png.Qw12Er.tmp"));
+
+    ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf("frames/sub/shot.png")));
+    EXPECT_EQ(NamesIn("frames/sub"), std::set<std::string>{"shot.png"}) << "a folder of its own";
+}
+
+// RemoveStaleTemporaryFiles is the same first use: a write after it leaves
+// the folder's temporaries alone. A folder that is not there yet is cleaned
+// when it first is.
+TEST_F(FileSystemTest, AFolderIsCleanedOfTemporariesOnlyOnce)
+{
+    fs::create_directory(m_Folder + "/prefs");
+    RemoveStaleTemporaryFiles(PathOf("prefs"));
+    WriteText("prefs/prefs.Ab12Cd.tmp", "being written");
+    ASSERT_TRUE(WriteBufferToFileAtomically("x", 1, PathOf("prefs/prefs")));
+    EXPECT_EQ(NamesIn("prefs"), (std::set<std::string>{"prefs", "prefs.Ab12Cd.tmp"}));
+
+    RemoveStaleTemporaryFiles(PathOf("later"));
+    fs::create_directory(m_Folder + "/later");
+    WriteText("later/prefs.Ab12Cd.tmp", "left over");
+    ASSERT_TRUE(WriteBufferToFileAtomically("x", 1, PathOf("later/prefs")));
+    EXPECT_EQ(NamesIn("later"), std::set<std::string>{"prefs"});
 }
