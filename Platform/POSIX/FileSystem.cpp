@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <strings.h>
@@ -83,6 +84,60 @@ bool RemoveEntryAt(int folderFd, const char* name)
     return unlinkat(folderFd, name, AT_REMOVEDIR) == 0;
 }
 
+// Opens the regular file for reading; O_NONBLOCK keeps the open of a pipe or
+// device from waiting for a writer, and the type is checked on what was
+// opened. Its descriptor and size, or -1 when it is not a regular file.
+int OpenRegularFile(const CoreString& path, int extraFlags, off_t& size)
+{
+    const int fd = ::open(AbsolutePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+// Reads exactly length bytes; false at an error or an early end of the file.
+bool ReadAllFrom(int fd, void* buffer, size_t length)
+{
+    char* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t count = ::read(fd, bytes + done, length - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// A folder of the path, made unless it is there; a non-folder in the way
+// fails with ENOTDIR.
+bool MakeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0755) == 0)
+        return true;
+    const int failure = errno;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        errno = failure;
+        return false;
+    }
+    if (S_ISDIR(info.st_mode))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
 bool IsFileLocked(const CoreString& absolutePath)
 {
     const int fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -128,47 +183,85 @@ bool CreateDirectoryAt(const CoreString& path)
     return ::mkdir(AbsolutePath(path).c_str(), 0755) == 0;
 }
 
+bool CreateDirectoriesAt(const CoreString& path)
+{
+    const std::string full(AbsolutePath(path).c_str());
+    if (full.empty())
+    {
+        errno = ENOENT;
+        return false;
+    }
+    // Each folder from the top down; "/" and empty parts of "a//b" are skipped.
+    for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1))
+    {
+        if (full[slash - 1] != '/' && !MakeFolder(full.substr(0, slash)))
+            return false;
+    }
+    return MakeFolder(full);
+}
+
 int64_t FileSizeAtPath(const CoreString& path)
 {
-    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
-    if (file == nullptr)
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, 0, size);
+    if (fd < 0)
         return 0;
-    int64_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0)
-        size = ftello(file);
-    std::fclose(file);
+    ::close(fd);
     return size;
 }
 
 bool ReadFileIntoBuffer(const CoreString& path, void* buffer, size_t length)
 {
-    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
-    if (file == nullptr)
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, 0, size);
+    if (fd < 0)
         return false;
-    bool read = false;
-    if (fseeko(file, 0, SEEK_END) == 0 && ftello(file) >= static_cast<off_t>(length) && fseeko(file, 0, SEEK_SET) == 0)
-        read = std::fread(buffer, 1, length, file) == length;
-    std::fclose(file);
+    const bool read = static_cast<uint64_t>(size) >= length && ReadAllFrom(fd, buffer, length);
+    ::close(fd);
     return read;
 }
 
 bool ReadFileIntoString(const CoreString& path, CoreString& text)
 {
-    FILE* file = std::fopen(AbsolutePath(path).c_str(), "rb");
-    if (file == nullptr)
+    text.clear();
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, 0, size);
+    if (fd < 0)
         return false;
-    off_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0)
-        size = ftello(file);
-    bool read = false;
-    if (size >= 0 && fseeko(file, 0, SEEK_SET) == 0)
-    {
-        text.resize(static_cast<size_t>(size));
-        read = std::fread(text.data(), 1, text.size(), file) == text.size();
-    }
-    std::fclose(file);
+    text.resize(static_cast<size_t>(size));
+    const bool read = ReadAllFrom(fd, text.data(), text.size());
+    ::close(fd);
     if (!read)
         text.clear();
+    return read;
+}
+
+int64_t BoundedFileSizeAtPath(const CoreString& path, size_t maxLength)
+{
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, O_NOFOLLOW, size);
+    if (fd < 0)
+        return -1;
+    ::close(fd);
+    return static_cast<uint64_t>(size) <= maxLength ? size : -1;
+}
+
+bool ReadBoundedFile(const CoreString& path, size_t maxLength, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, O_NOFOLLOW, size);
+    if (fd < 0)
+        return false;
+    bool read = false;
+    if (static_cast<uint64_t>(size) <= maxLength)
+    {
+        bytes.resize(static_cast<size_t>(size));
+        read = ReadAllFrom(fd, bytes.data(), bytes.size());
+    }
+    ::close(fd);
+    if (!read)
+        bytes.clear();
     return read;
 }
 
@@ -215,10 +308,71 @@ bool IsTemporaryName(std::string_view name)
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
            });
 }
+
+// The folder that holds the path's last part.
+std::string ParentFolderOf(const CoreString& path)
+{
+    const std::string text(path.c_str());
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+}
+
+// Unlinks the temporaries of the folder itself: regular files only (checked
+// without following links), nothing below it.
+void RemoveTemporaryFilesIn(const std::string& folder)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* directory = fdopendir(folderFd);
+    if (directory == nullptr)
+    {
+        ::close(folderFd);
+        return;
+    }
+    while (dirent* entry = readdir(directory))
+    {
+        struct stat info;
+        if (IsTemporaryName(entry->d_name) &&
+            fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+    closedir(directory);
+}
+
+// The folders (by their real paths) this process has cleaned of temporaries.
+struct CleanedFolders
+{
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+CleanedFolders& FoldersCleanedOfTemporaries()
+{
+    static CleanedFolders cleaned;
+    return cleaned;
+}
+
+// A folder is cleaned under the lock, and an atomic write into it starts only
+// after this returns: while it is cleaned, no temporary of this process is
+// there, and it is never cleaned again. A missing folder is not marked.
+void RemoveStaleTemporariesOnFirstUse(const std::string& folder)
+{
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr)
+        return;
+    const std::string key(real);
+    std::free(real);
+    CleanedFolders& cleaned = FoldersCleanedOfTemporaries();
+    std::lock_guard<std::mutex> lock(cleaned.mutex);
+    if (cleaned.paths.insert(key).second)
+        RemoveTemporaryFilesIn(key);
+}
 }  // namespace
 
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path)
 {
+    RemoveStaleTemporariesOnFirstUse(ParentFolderOf(AbsolutePath(path)));
     const std::string target(AbsolutePath(path).c_str());
     std::string temporary = target;
     temporary.append(kTemporaryMark).append(kTemporarySuffix);
@@ -251,23 +405,7 @@ bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreStri
 
 void RemoveStaleTemporaryFiles(const CoreString& folder)
 {
-    const int folderFd = ::open(AbsolutePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return;
-    DIR* directory = fdopendir(folderFd);
-    if (directory == nullptr)
-    {
-        ::close(folderFd);
-        return;
-    }
-    while (dirent* entry = readdir(directory))
-    {
-        struct stat info;
-        if (IsTemporaryName(entry->d_name) &&
-            fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            unlinkat(dirfd(directory), entry->d_name, 0);
-    }
-    closedir(directory);
+    RemoveStaleTemporariesOnFirstUse(std::string(AbsolutePath(folder).c_str()));
 }
 
 bool ListDirectoryEntries(const CoreString& folder, std::set<CoreString>& entries)

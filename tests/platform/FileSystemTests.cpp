@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
+#include "NamedPipe.h"
 #include "Platform/POSIX/FileSystem.h"
 #include "TemporaryFolder.h"
 
@@ -23,6 +26,14 @@ protected:
     void WriteText(const std::string& name, const std::string& text) const
     {
         std::ofstream(m_Folder + "/" + name, std::ios::binary) << text;
+    }
+
+    std::set<std::string> NamesIn(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_Folder + "/" + folder))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     TemporaryFolder m_Temporary;
@@ -54,6 +65,36 @@ TEST_F(FileSystemTest, CreatesOneDirectoryLevel)
     EXPECT_FALSE(DirectoryExists(PathOf("file")));
 }
 
+TEST_F(FileSystemTest, CreatesADirectoryWithTheFoldersAboveIt)
+{
+    EXPECT_TRUE(CreateDirectoriesAt(PathOf("a/b//c/")));
+    EXPECT_TRUE(DirectoryExists(PathOf("a/b/c")));
+    EXPECT_TRUE(CreateDirectoriesAt(PathOf("a/b/c")));  // already there
+
+    WriteText("file", "x");
+    for (const char* inTheWay : {"file", "file/below/deeper"})
+    {
+        SCOPED_TRACE(inTheWay);
+        errno = 0;
+        EXPECT_FALSE(CreateDirectoriesAt(PathOf(inTheWay)));
+        EXPECT_EQ(errno, ENOTDIR);
+    }
+    EXPECT_TRUE(FileExists(PathOf("file")));
+
+    fs::create_directory(m_Folder + "/sealed");
+    fs::permissions(m_Folder + "/sealed", fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0)  // the superuser writes anyway
+    {
+        errno = 0;
+        EXPECT_FALSE(CreateDirectoriesAt(PathOf("sealed/inner/x")));
+        EXPECT_EQ(errno, EACCES);
+    }
+
+    SetBaseFolder(CoreString(m_Folder.c_str()));
+    EXPECT_TRUE(CreateDirectoriesAt("relative/inner"));
+    EXPECT_TRUE(DirectoryExists(PathOf("relative/inner")));
+}
+
 TEST_F(FileSystemTest, ReadsAndWritesWholeFiles)
 {
     const std::string text("binary\0data", 11);
@@ -73,6 +114,64 @@ TEST_F(FileSystemTest, ReadsAndWritesWholeFiles)
     EXPECT_TRUE(ReadFileIntoBuffer(PathOf("blob"), buffer, 11));
     EXPECT_FALSE(ReadFileIntoBuffer(PathOf("blob"), buffer, 12));
     EXPECT_FALSE(ReadFileIntoBuffer(PathOf("absent"), buffer, 1));
+}
+
+// Only regular files are read. A folder has no file size (the end of an
+// indexed ext4 folder is at 2^63-1), and a pipe without a writer is opened
+// without waiting for one.
+TEST_F(FileSystemTest, ReadsTakeRegularFilesOnlyAndNeverWait)
+{
+    fs::create_directory(m_Folder + "/folder");
+    const NamedPipe pipe(m_Folder + "/pipe");
+    for (const char* name : {"folder", "pipe", "absent"})
+    {
+        SCOPED_TRACE(name);
+        int64_t size = -2;
+        int64_t boundedSize = 0;
+        bool intoBuffer = true;
+        bool intoString = true;
+        bool bounded = true;
+        CoreString text = "stale";
+        std::vector<uint8_t> bytes{1};
+        EXPECT_TRUE(pipe.Returns([&] {
+            char buffer[1];
+            size = FileSizeAtPath(PathOf(name));
+            intoBuffer = ReadFileIntoBuffer(PathOf(name), buffer, 1);
+            intoString = ReadFileIntoString(PathOf(name), text);
+            boundedSize = BoundedFileSizeAtPath(PathOf(name), 1 << 20);
+            bounded = ReadBoundedFile(PathOf(name), 1 << 20, bytes);
+        }));
+        EXPECT_EQ(size, 0);
+        EXPECT_FALSE(intoBuffer);
+        EXPECT_FALSE(intoString);
+        EXPECT_TRUE(text.empty());
+        EXPECT_EQ(boundedSize, -1);
+        EXPECT_FALSE(bounded);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+// The bounded reads take a regular file of at most the bound, never through
+// a link at the path; the other reads follow links as they always did.
+TEST_F(FileSystemTest, BoundedReadsStopAtTheBoundAndAtLinks)
+{
+    WriteText("five", "12345");
+    fs::create_symlink(m_Folder + "/five", m_Folder + "/link");
+    struct Case {
+        const char* name;
+        size_t bound;
+        int64_t size;
+    };
+    for (const Case& c : {Case{"five", 5, 5}, Case{"five", 100, 5}, Case{"five", 4, -1}, Case{"link", 100, -1},
+                          Case{"absent", 100, -1}})
+    {
+        SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
+        EXPECT_EQ(BoundedFileSizeAtPath(PathOf(c.name), c.bound), c.size);
+        std::vector<uint8_t> bytes{1};
+        EXPECT_EQ(ReadBoundedFile(PathOf(c.name), c.bound, bytes), c.size >= 0);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.size >= 0 ? "12345" : "");
+    }
+    EXPECT_EQ(FileSizeAtPath(PathOf("link")), 5);
 }
 
 TEST_F(FileSystemTest, RelativePathsResolveAgainstTheBaseFolder)
@@ -185,4 +284,53 @@ TEST_F(FileSystemTest, StaleTemporaryFilesOfAtomicWritesAreRemovedAndNothingElse
     EXPECT_EQ(names, (std::set<std::string>{"notes.tmp", "shot.png", "a.b.tmp", "c.ABCDE.tmp", "d.ABC-EF.tmp",
                                             "folder.ABCDEF.tmp", "link.ABCDEF.tmp"}));
     RemoveStaleTemporaryFiles(PathOf("absent"));  // a missing folder is left alone
+}
+
+// Every folder an atomic write goes into is cleaned of the temporaries that
+// cut-short writes left there, once, before this process first writes into
+// it: a temporary that turns up later may be one this process is writing, so
+// neither a later write (through any spelling of the folder's path) nor a
+// later RemoveStaleTemporaryFiles takes it.
+TEST_F(FileSystemTest, TheFirstAtomicWriteIntoAFolderRemovesItsStaleTemporaries)
+{
+    fs::create_directories(m_Folder + "/frames/sub");
+    for (const char* name : {"frames/shot1.png.Ab12Cd.tmp", "frames/notes.tmp", "frames/keep.png",
+                             "frames/sub/shot.png.Ab12Cd.tmp", "outside.Ab12Cd.tmp"})
+        WriteText(name, "x");
+    fs::create_symlink(m_Folder + "/outside.Ab12Cd.tmp", m_Folder + "/frames/link.Zz99Zz.tmp");
+    fs::create_directory(m_Folder + "/frames/folder.Ab12Cd.tmp");
+
+    ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf("frames/shot2.png")));
+    EXPECT_EQ(NamesIn("frames"), (std::set<std::string>{"folder.Ab12Cd.tmp", "keep.png", "link.Zz99Zz.tmp",
+                                                        "notes.tmp", "shot2.png", "sub"}));
+    EXPECT_TRUE(fs::exists(m_Folder + "/frames/sub/shot.png.Ab12Cd.tmp")) << "not recursed into";
+    EXPECT_TRUE(fs::exists(m_Folder + "/outside.Ab12Cd.tmp")) << "not followed";
+
+    WriteText("frames/shot3.png.Qw12Er.tmp", "being written");
+    fs::create_directory_symlink(m_Folder + "/frames", m_Folder + "/alias");
+    for (const char* path : {"frames/shot4.png", "alias/shot5.png", "frames/sub/../shot6.png", "frames/./shot7.png"})
+        ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf(path))) << path;
+    RemoveStaleTemporaryFiles(PathOf("alias"));
+    EXPECT_TRUE(fs::exists(m_Folder + "/frames/shot3.png.Qw12Er.tmp"));
+
+    ASSERT_TRUE(WriteBufferToFileAtomically("png", 3, PathOf("frames/sub/shot.png")));
+    EXPECT_EQ(NamesIn("frames/sub"), std::set<std::string>{"shot.png"}) << "a folder of its own";
+}
+
+// RemoveStaleTemporaryFiles is the same first use: a write after it leaves
+// the folder's temporaries alone. A folder that is not there yet is cleaned
+// when it first is.
+TEST_F(FileSystemTest, AFolderIsCleanedOfTemporariesOnlyOnce)
+{
+    fs::create_directory(m_Folder + "/prefs");
+    RemoveStaleTemporaryFiles(PathOf("prefs"));
+    WriteText("prefs/prefs.Ab12Cd.tmp", "being written");
+    ASSERT_TRUE(WriteBufferToFileAtomically("x", 1, PathOf("prefs/prefs")));
+    EXPECT_EQ(NamesIn("prefs"), (std::set<std::string>{"prefs", "prefs.Ab12Cd.tmp"}));
+
+    RemoveStaleTemporaryFiles(PathOf("later"));
+    fs::create_directory(m_Folder + "/later");
+    WriteText("later/prefs.Ab12Cd.tmp", "left over");
+    ASSERT_TRUE(WriteBufferToFileAtomically("x", 1, PathOf("later/prefs")));
+    EXPECT_EQ(NamesIn("later"), std::set<std::string>{"prefs"});
 }

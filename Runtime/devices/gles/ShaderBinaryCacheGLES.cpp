@@ -2,11 +2,14 @@
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "Platform/POSIX/FileSystem.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
@@ -14,16 +17,37 @@
 namespace {
 
 constexpr int kVivanteFamily = 5;
+constexpr size_t kFormatBytes = 4;
+
+struct BinaryCacheState {
+    std::string folder;
+    // Why the cache is off is said once a process.
+    bool offSaid = false;
+    bool failureSaid = false;
+};
+
+BinaryCacheState& BinaryCache()
+{
+    static BinaryCacheState state;
+    return state;
+}
 
 std::string& Folder()
 {
-    static std::string folder;
-    return folder;
+    return BinaryCache().folder;
 }
 
 CoreString PathOf(const std::string& key)
 {
     return CoreString((Folder() + key).c_str());
+}
+
+void WarnOnceAboutCache(bool& said, const char* message)
+{
+    if (said)
+        return;
+    said = true;
+    WarningString(message);
 }
 
 bool HasBinaryEntries()
@@ -45,13 +69,30 @@ bool InitShaderBinaryCache()
     GL().glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats < 1)
         return false;
+    return OpenShaderBinaryCacheFolder();
+}
+
+bool OpenShaderBinaryCacheFolder()
+{
+    BinaryCacheState& state = BinaryCache();
+    state.folder.clear();
     const CoreString caches = GetCachesFolder();
-    if (!caches.empty() && !DirectoryExists(caches))
-        CreateDirectoryAt(caches);
-    Folder() = std::string(caches.c_str()) + "/OrvaneShaderCache/";
-    const CoreString folder(Folder().c_str());
-    if (!DirectoryExists(folder))
-        CreateDirectoryAt(folder);
+    // A relative caches folder would put the cache wherever the process runs.
+    if (caches.empty() || caches[0] != '/') {
+        WarnOnceAboutCache(state.offSaid, "The shader binary cache is off: no caches folder is known "
+                                          "(XDG_CACHE_HOME and HOME are unset or not absolute paths).");
+        return false;
+    }
+    const std::string folder = std::string(caches.c_str()) + "/OrvaneShaderCache";
+    if (!CreateDirectoriesAt(CoreString(folder.c_str()))) {
+        const int failure = errno;
+        const CoreString message = PrintfToString("The shader binary cache is off: its folder '%s' could not be "
+                                                  "created: %s",
+                                                  folder.c_str(), std::strerror(failure));
+        WarnOnceAboutCache(state.failureSaid, message.c_str());
+        return false;
+    }
+    state.folder = folder + "/";
     return true;
 }
 
@@ -82,23 +123,21 @@ std::string ShaderBinaryCacheKey(const std::string& vertexText, const std::strin
 
 bool ProgramBinaryCacheHas(const std::string& key)
 {
-    return !Folder().empty() && FileSizeAtPath(PathOf(key)) >= 4;
+    return !Folder().empty() &&
+           BoundedFileSizeAtPath(PathOf(key), kMaxShaderBinaryCacheEntryBytes) >= static_cast<int64_t>(kFormatBytes);
 }
 
 bool LinkProgramFromBinaryCache(GLuint program, const std::string& key)
 {
     if (!HasBinaryEntries() || Folder().empty())
         return false;
-    const CoreString path = PathOf(key);
-    const int64_t size = FileSizeAtPath(path);
-    if (size < 4)
-        return false;
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (!ReadFileIntoBuffer(path, data.data(), data.size()))
+    std::vector<uint8_t> data;
+    if (!ReadBoundedFile(PathOf(key), kMaxShaderBinaryCacheEntryBytes, data) || data.size() < kFormatBytes)
         return false;
     uint32_t format;
-    std::memcpy(&format, data.data(), 4);
-    CurrentGlesEntryPoints->programBinary(program, format, data.data() + 4, static_cast<GLsizei>(size - 4));
+    std::memcpy(&format, data.data(), kFormatBytes);
+    CurrentGlesEntryPoints->programBinary(program, format, data.data() + kFormatBytes,
+                                          static_cast<GLsizei>(data.size() - kFormatBytes));
     GLint linked = GL_FALSE;
     GL().glGetProgramiv(program, GL_LINK_STATUS, &linked);
     return linked == GL_TRUE;
@@ -110,15 +149,20 @@ void WriteProgramToBinaryCache(GLuint program, const std::string& key)
         return;
     GLint length = 0;
     GL().glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-    if (length <= 0)
+    // A binary past the bound would never be read back.
+    if (length <= 0 || static_cast<size_t>(length) > kMaxShaderBinaryCacheEntryBytes - kFormatBytes)
         return;
-    std::vector<uint8_t> data(static_cast<size_t>(length) + 4);
+    std::vector<uint8_t> data(static_cast<size_t>(length) + kFormatBytes);
     GLenum format = 0;
     GLsizei written = 0;
-    CurrentGlesEntryPoints->getProgramBinary(program, length, &written, &format, data.data() + 4);
-    if (written <= 0)
+    CurrentGlesEntryPoints->getProgramBinary(program, length, &written, &format, data.data() + kFormatBytes);
+    if (written <= 0 || written > length)
         return;
     const uint32_t format32 = format;
-    std::memcpy(data.data(), &format32, 4);
-    WriteBufferToFileAtomically(data.data(), static_cast<size_t>(written) + 4, PathOf(key));
+    std::memcpy(data.data(), &format32, kFormatBytes);
+    const CoreString path = PathOf(key);
+    // The rename cannot replace a folder; any other entry it replaces.
+    if (DirectoryExists(path))
+        RemovePathRecursively(path);
+    WriteBufferToFileAtomically(data.data(), static_cast<size_t>(written) + kFormatBytes, path);
 }

@@ -2,14 +2,39 @@
 // OpenGL ES 3.0 on Mesa: the version is fixed for the process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "ConsoleCapture.h"
+#include "NamedPipe.h"
 #include "Runtime/devices/gles/ShaderBinaryCacheGLES.h"
 #include "devices/gles/GlslProgramCases.h"
 #include "devices/gles/MesaGLES.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kVertex =
+    "attribute highp vec4 _glesVertex;\nuniform highp mat4 mvp;\nvoid main() {\n  gl_Position = mvp * _glesVertex;\n}\n";
+const char* const kFragment =
+    "precision mediump float;\nuniform lowp vec4 tint;\nvoid main() {\n  gl_FragColor = tint;\n}\n";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 TEST(GLES30MesaTest, TheContextIsExactlyTheVersionAsked)
 {
@@ -51,6 +76,80 @@ TEST(GLES30MesaTest, TheCacheIsUsedWhenTheDriverOffersBinaries)
     EXPECT_EQ(ShaderBinaryCacheFolder(), caches.Path() + "/OrvaneShaderCache/");
     // The MD5 of the vertex text, a NUL and the fragment text.
     EXPECT_EQ(ShaderBinaryCacheKey("a", "b"), "70350f6027bce3713f6b76473084309b");
+}
+
+// Whatever stands at a program's path in the cache other than a binary the
+// driver links is passed over (a pipe is not waited on), and the next save
+// puts the program's binary there, from which it links again.
+TEST(GLES30MesaTest, BadCacheEntriesAreIgnoredAndReplacedOnTheNextSave)
+{
+    TemporaryFolder caches;
+    SetCachesFolder(caches.Path().c_str());
+    MesaGLES mesa(3);
+    ASSERT_TRUE(mesa.started);
+    ASSERT_TRUE(InitShaderBinaryCache());
+    const std::string key = ShaderBinaryCacheKey(kVertex, kFragment);
+    const std::string path = ShaderBinaryCacheFolder() + key;
+    const GLuint compiled = MesaGLES::Link(kVertex, kFragment);
+    ASSERT_NE(compiled, 0u);
+    const auto linksFromCache = [&] {
+        const GLuint program = GL().glCreateProgram();
+        bool linked = true;
+        EXPECT_TRUE(ReturnsWithin([&] { linked = LinkProgramFromBinaryCache(program, key); },
+                                  [&] { ReleasePipeReaders(path); }));
+        GL().glDeleteProgram(program);
+        while (GL().glGetError() != GL_NO_ERROR) {
+        }
+        return linked;
+    };
+    WriteProgramToBinaryCache(compiled, key);
+    ASSERT_TRUE(linksFromCache());
+    const std::string binary = ReadBytes(path);
+    ASSERT_GT(binary.size(), 8u);
+    const std::string elsewhere = caches.Path() + "/elsewhere";
+    WriteBytes(elsewhere, binary);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder", [&] {
+             fs::create_directories(path + "/inside");
+             WriteBytes(path + "/inside/file", binary);
+         }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a file past the bound", [&] {
+             WriteBytes(path, binary);
+             fs::resize_file(path, kMaxShaderBinaryCacheEntryBytes + 1);
+         }},
+        {"a file without a whole format word", [&] { WriteBytes(path, binary.substr(0, 3)); }},
+        {"a cut-short binary", [&] { WriteBytes(path, binary.substr(0, binary.size() / 2)); }},
+        {"a damaged binary", [&] {
+             std::string bytes = binary;
+             for (size_t at = 8; at < bytes.size(); at += 7)
+                 bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+             WriteBytes(path, bytes);
+         }},
+        {"a format the driver does not know", [&] {
+             std::string bytes = binary;
+             bytes[0] = static_cast<char>(bytes[0] ^ 0x7F);
+             WriteBytes(path, bytes);
+         }},
+        {"a link to a good binary", [&] { fs::create_symlink(elsewhere, path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make();
+        EXPECT_FALSE(linksFromCache());
+        WriteProgramToBinaryCache(compiled, key);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(ReadBytes(path), binary);
+        EXPECT_TRUE(linksFromCache());
+    }
+    EXPECT_EQ(ReadBytes(elsewhere), binary) << "a link's target is left alone";
+    GL().glDeleteProgram(compiled);
 }
 
 TEST(GLES30ProgramTest, LinksAndReflects) { glsl_program_cases::LinksAndReflects(3); }
