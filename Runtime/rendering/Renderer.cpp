@@ -7,6 +7,7 @@
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/rendering/RendererAnimationBinding.h"
 #include "Runtime/rendering/LODGroup.h"
@@ -139,7 +140,7 @@ void Renderer::ProcessPendingRenderers()
 
 bool Renderer::ShouldBeInScene()
 {
-    if (!m_Enabled || !m_Renderable)
+    if (!m_Enabled || !m_Renderable || m_AwaitingIntegration)
         return false;
     GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActiveInHierarchy();
@@ -219,6 +220,7 @@ void Renderer::RemoveFromScene()
 void Renderer::OnAwake(int32_t mode)
 {
     Component::OnAwake(mode);
+    m_AwaitingIntegration = false;
     if ((mode & 1) == 0)
         UpdateVisibility(m_Renderable);
     GameObject* gameObject = GetGameObjectPtr();
@@ -557,6 +559,7 @@ void Renderer::TransferWrite(BinaryWriteTransfer& transfer)
 void Renderer::TransferRead(BinaryReadTransfer& transfer)
 {
     Component::TransferRead(transfer);
+    m_AwaitingIntegration = (transfer.GetOptions() & kLoadingThreadRead) != 0;
     TransferFields(transfer);
     const TagManager* tags = GetTagManagerPtr();
     m_SortingLayerIndex =

@@ -19,7 +19,8 @@ class Transform;
 // UpdateAllRenderers) as its enabled state and its game object's activity
 // change, marks its bounds dirty when the transform or geometry changes,
 // answers culling's visibility calls with "OnBecameVisible" and
-// "OnBecameInvisible", and saves the fields all renderers share. Main thread.
+// "OnBecameInvisible", and saves the fields all renderers share. Main thread,
+// except a read on the loading thread (see TransferRead).
 class Renderer : public Component, public BaseRenderer {
 public:
     Renderer(MemoryLabel label, ObjectCreationMode mode, RendererType type = kRendererMesh);
@@ -29,12 +30,16 @@ public:
 
     ClassID GetClassID() const override;
     // Scene and pending-list membership follow the game object's activity;
-    // the sorting key is recomputed.
+    // the sorting key is recomputed. Ends the wait of a loading-thread read.
     void OnAwake(int32_t mode) override;
     void CheckConsistency() override;
     // One empty material slot.
     void Reset() override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // A read on the loading thread (kLoadingThreadRead) leaves the renderer
+    // waiting for its integration: until its next awake, on the main thread,
+    // it belongs in no scene and never looks at its game object, which is
+    // not integrated yet (what needs the game object waits for the awake).
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
@@ -80,9 +85,14 @@ public:
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool value);
     // Sets the renderable gate (subclasses with nothing to draw clear it) and
-    // brings scene membership in line.
+    // brings scene membership in line; while waiting for integration the gate
+    // is only stored.
     void UpdateVisibility(bool renderable);
+    // Enabled, renderable and on an active game object; false while waiting
+    // for integration, without looking at the game object.
     bool ShouldBeInScene();
+    // Read on the loading thread and not awakened since.
+    bool IsAwaitingIntegration() const { return m_AwaitingIntegration; }
 
     // Resizes the material list (new slots empty).
     void SetMaterialCount(int count);
@@ -173,6 +183,7 @@ private:
     PropertyBlock* m_PropertyBlock = nullptr;
     bool m_Enabled = true;
     bool m_Renderable = true;
+    bool m_AwaitingIntegration = false;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
     int m_LastLightProbeCell = -1;
