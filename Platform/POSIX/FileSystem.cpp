@@ -198,7 +198,12 @@ bool WriteAllTo(int fd, const void* data, size_t length)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
+        {
+            // A write that took nothing without an error is a short write.
+            if (count == 0)
+                errno = EIO;
             return false;
+        }
         written += static_cast<size_t>(count);
     }
     return true;
@@ -227,11 +232,15 @@ bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreStri
     const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporarySuffix.size()));
     if (fd < 0)
         return false;
-    const bool written = WriteAllTo(fd, data, length) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0)
+    // The first step that fails gives the reason: later steps (the close
+    // after a failed write, the unlink) must not overwrite its errno.
+    int failure = WriteAllTo(fd, data, length) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
     {
-        const int failure = errno;
         ::unlink(temporary.c_str());
         errno = failure;
         return false;
