@@ -71,8 +71,10 @@ bool HeadlessFrames::SaveFramesInto(const std::string& folder, std::string& erro
     const std::filesystem::path path = std::filesystem::absolute(folder, code);
     if (!code)
         std::filesystem::create_directories(path, code);
-    if (code || !std::filesystem::is_directory(path)) {
-        error = "The frames folder \"" + folder + "\" could not be made";
+    if (!code && !std::filesystem::is_directory(path))
+        code = std::make_error_code(std::errc::not_a_directory);
+    if (code) {
+        error = "The frames folder \"" + folder + "\" could not be made: " + code.message();
         return false;
     }
     m_Folder = path.string();

@@ -1,11 +1,14 @@
 #include "Classes/OrvaneAppController.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -24,8 +27,8 @@
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
 #include "Runtime/player/Screenshot.h"
+#include "Runtime/player/ScreenshotWriter.h"
 #include "Runtime/textures/TextureFormat.h"
-#include "Runtime/textures/images/PNGCodec.h"
 
 namespace {
 
@@ -41,22 +44,82 @@ bool CanCreateRenderingApi(int apiLevel)
 
 constexpr int kDisplayRefreshRate = 60;
 constexpr int kLargestScreenSide = 8192;
+constexpr int kLargestWholeNumber = std::numeric_limits<int>::max();
 constexpr uint32_t kBatchRandomSeed = 52;
 
-// The value of a whole-number option: `fallback` when the option is absent,
-// nothing when its value is not a decimal number from 0 to INT_MAX written
-// alone (no sign, no spaces, nothing after it).
-std::optional<int> WholeNumberOption(const char* name, int fallback)
+// A value-taking option as the command line gives it.
+struct OptionText {
+    // The flag is on the command line.
+    bool given = false;
+    // No value follows the flag: it is the last entry, or the next entry is
+    // another flag (one beginning with "-" where no digit follows the dash;
+    // "-1" is a value, refused where a number must not be negative).
+    bool missing = false;
+    std::string value;
+};
+
+bool IsFlagEntry(const char* entry)
 {
-    if (!HasCommandLineArgument(name))
+    return entry[0] == '-' && !std::isdigit(static_cast<unsigned char>(entry[1]));
+}
+
+OptionText ReadOption(const char* name)
+{
+    OptionText option;
+    option.given = HasCommandLineArgument(name);
+    if (!option.given)
+        return option;
+    const char* entry = GetCommandLineEntryAfter(name);
+    option.missing = entry == nullptr || IsFlagEntry(entry);
+    if (!option.missing)
+        option.value = entry;
+    return option;
+}
+
+// Says why the option is refused; `expected` tells what its value must be.
+void ReportBadOption(const char* name, const OptionText& option, const std::string& expected)
+{
+    if (option.missing)
+        std::fprintf(stderr, "Missing value for -%s (%s is expected)\n", name, expected.c_str());
+    else
+        std::fprintf(stderr, "Invalid value for -%s: \"%s\" (%s is expected)\n", name, option.value.c_str(),
+                     expected.c_str());
+}
+
+// The value of a whole-number option: `fallback` when the option is absent;
+// nothing, after saying why, when its value is missing or is not a decimal
+// number from `least` to `most` written alone (no sign, no spaces, nothing
+// after it).
+std::optional<int> WholeNumberOption(const char* name, int fallback, int least, int most)
+{
+    const OptionText option = ReadOption(name);
+    if (!option.given)
         return fallback;
-    const CoreString text = GetFirstCommandLineValue(name);
-    const char* end = text.data() + text.size();
+    const char* begin = option.value.data();
+    const char* end = begin + option.value.size();
     int value = 0;
-    const auto [rest, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text[0] == '-' || error != std::errc() || rest != end)
+    const auto [rest, error] = std::from_chars(begin, end, value);
+    if (option.missing || option.value.empty() || begin[0] == '-' || error != std::errc() || rest != end ||
+        value < least || value > most) {
+        ReportBadOption(name, option,
+                        "a whole number from " + std::to_string(least) + " to " + std::to_string(most));
         return std::nullopt;
+    }
     return value;
+}
+
+// The value of a text option: "" when the option is absent; nothing, after
+// saying why, when its value is missing or empty.
+std::optional<std::string> TextOption(const char* name, const char* expected)
+{
+    const OptionText option = ReadOption(name);
+    if (!option.given)
+        return std::string();
+    if (option.missing || option.value.empty()) {
+        ReportBadOption(name, option, expected);
+        return std::nullopt;
+    }
+    return option.value;
 }
 
 }  // namespace
@@ -64,35 +127,24 @@ std::optional<int> WholeNumberOption(const char* name, int fallback)
 int OrvaneAppController::Run(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit then fails (and is reported) like one
+    // on a full disk, instead of ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     PlayerApi::ParseCommandLine(argc, argv);
     int frames = 0;
     {
         // Texts of the engine's allocators must be gone before the runtime's teardown.
-        const std::optional<int> frameCount = WholeNumberOption("frames", 0);
-        if (!frameCount) {
-            std::fprintf(stderr, "Invalid value for -frames: \"%s\" (a whole number from 0 to 2147483647 is expected)\n",
-                         GetFirstCommandLineValue("frames").c_str());
+        const std::optional<int> frameCount = WholeNumberOption("frames", 0, 0, kLargestWholeNumber);
+        if (!frameCount)
             return 2;
-        }
         frames = *frameCount;
-        if (!ReadHeadlessOptions())
+        if (!ReadHeadlessOptions() || !ReadCaptureOptions())
             return 2;
-        const std::optional<int> captureFrame = WholeNumberOption("captureframe", 0);
-        if (!captureFrame) {
-            std::fprintf(stderr,
-                         "Invalid value for -captureframe: \"%s\" (a whole number from 0 to 2147483647 is expected)\n",
-                         GetFirstCommandLineValue("captureframe").c_str());
+        const std::optional<std::string> appFolder = TextOption("appfolder", "a folder path");
+        if (!appFolder)
             return 2;
-        }
-        m_CaptureFrame = *captureFrame;
-        m_CaptureFile = GetFirstCommandLineValue("capturefile").c_str();
-        if (m_CaptureFrame > 0 && m_CaptureFile.empty()) {
-            std::fprintf(stderr, "-captureframe needs -capturefile <path>\n");
-            return 2;
-        }
-        const CoreString appFolder = GetFirstCommandLineValue("appfolder");
-        if (!appFolder.empty())
-            SetApplicationBundleFolder(appFolder);
+        if (!appFolder->empty())
+            SetApplicationBundleFolder(CoreString(appFolder->c_str()));
     }
 
     const bool windowed = HasCommandLineArgument("window");
@@ -132,39 +184,63 @@ int OrvaneAppController::Run(int argc, char** argv)
     const bool stopTextMissing = m_Frames.WaitsForStopText() && !m_Frames.StopTextLogged();
     if (stopTextMissing)
         std::fprintf(stderr, "The run ended before \"%s\" was printed\n", m_Frames.StopText().c_str());
+    // Nor has one that lost a frame it was asked to save (each loss was
+    // reported when it happened); waits for the last file.
+    const int lostFrames = LostScreenshotCount() + m_LostWindowCaptures;
+    if (lostFrames > 0)
+        std::fprintf(stderr, "Frames that could not be saved: %d\n", lostFrames);
     // The screen goes while the device that holds its surfaces still exists;
     // the player's cleanup then destroys the device.
     DestroyGLESScreen();
     PlayerApi::Cleanup();
     SetPlayerHost(nullptr);
     CloseWindow();
-    return stopTextMissing ? 1 : 0;
+    return stopTextMissing || lostFrames > 0 ? 1 : 0;
 }
 
 bool OrvaneAppController::ReadHeadlessOptions()
 {
-    const std::optional<int> width = WholeNumberOption("width", 0);
-    const std::optional<int> height = WholeNumberOption("height", 0);
-    for (const auto& [name, value] : {std::pair{"width", width}, {"height", height}})
-        if (!value || (HasCommandLineArgument(name) && (*value < 1 || *value > kLargestScreenSide))) {
-            std::fprintf(stderr, "Invalid value for -%s: \"%s\" (a whole number from 1 to %d is expected)\n", name,
-                         GetFirstCommandLineValue(name).c_str(), kLargestScreenSide);
-            return false;
-        }
+    const std::optional<int> width = WholeNumberOption("width", 0, 1, kLargestScreenSide);
+    if (!width)
+        return false;
+    const std::optional<int> height = WholeNumberOption("height", 0, 1, kLargestScreenSide);
+    if (!height)
+        return false;
     if (*width > 0 || *height > 0) {
         HeadlessScreen& screen = GetHeadlessScreen();
         screen.SetSurfaceSize(*width > 0 ? *width : screen.GetSurfaceWidth(),
                               *height > 0 ? *height : screen.GetSurfaceHeight());
     }
-    if (HasCommandLineArgument("framesfolder")) {
+    const std::optional<std::string> framesFolder = TextOption("framesfolder", "a folder path");
+    const std::optional<std::string> stopText = TextOption("untillog", "a non-empty text");
+    if (!framesFolder || !stopText)
+        return false;
+    if (!framesFolder->empty()) {
         std::string error;
-        if (!m_Frames.SaveFramesInto(GetFirstCommandLineValue("framesfolder").c_str(), error)) {
+        if (!m_Frames.SaveFramesInto(*framesFolder, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
     }
-    if (HasCommandLineArgument("untillog"))
-        m_Frames.StopWhenLogged(GetFirstCommandLineValue("untillog").c_str());
+    if (!stopText->empty())
+        m_Frames.StopWhenLogged(*stopText);
+    return true;
+}
+
+bool OrvaneAppController::ReadCaptureOptions()
+{
+    const std::optional<int> captureFrame = WholeNumberOption("captureframe", 0, 0, kLargestWholeNumber);
+    if (!captureFrame)
+        return false;
+    const std::optional<std::string> captureFile = TextOption("capturefile", "a file path");
+    if (!captureFile)
+        return false;
+    m_CaptureFrame = *captureFrame;
+    m_CaptureFile = *captureFile;
+    if (m_CaptureFrame > 0 && m_CaptureFile.empty()) {
+        std::fprintf(stderr, "-captureframe needs -capturefile <path>\n");
+        return false;
+    }
     return true;
 }
 
@@ -244,12 +320,15 @@ void OrvaneAppController::CaptureWindowIfDue()
     std::vector<uint8_t> rgb;
     if (!m_Window.ReadPixels(rgb)) {
         ErrorString("The window's pixels could not be read");
+        ++m_LostWindowCaptures;
         return;
     }
     const int width = m_Window.GetWidth();
     const PixelImageRef image(width, m_Window.GetHeight(), width * 3, TextureFormat::RGB24, rgb.data());
-    if (!WriteImagePNGFile(image, CoreString(m_CaptureFile.c_str())))
-        ErrorString("Failed to store screen shot");
+    // As the headless captures are stored: a kill during the write leaves
+    // the previous capture whole, never a part of the new one.
+    if (!StoreScreenshotPNG(image, CoreString(m_CaptureFile.c_str())))
+        ++m_LostWindowCaptures;
 }
 
 void OrvaneAppController::CloseWindow()

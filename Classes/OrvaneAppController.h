@@ -43,6 +43,14 @@
 //   -capturefile <path>   path: the window's pixels as the X server shows
 //                         them after the frame was presented, or headless
 //                         the screen read back before it is presented
+//
+// An option given without its value (last, or followed by another flag), with
+// an empty one, or with a number out of its range (negative ones included) is
+// refused, naming the option and the value, with exit status 2 before
+// anything starts. Saved frames are written through a temporary file beside
+// each (a kill during the write leaves the previous file whole). A frame that
+// could not be saved is reported with its path and the reason as it happens;
+// the run still plays to its end and then exits with status 1.
 class OrvaneAppController : public PlayerHost {
 public:
     // Runs the application; returns the process exit status.
@@ -57,6 +65,9 @@ private:
     // Reads the headless options into m_Frames and the screen; false (after
     // printing why) when one is malformed.
     bool ReadHeadlessOptions();
+    // Reads -captureframe and -capturefile; false (after printing why) when
+    // one is malformed or a frame to capture has no file.
+    bool ReadCaptureOptions();
     // One frame of the host: the device input, the player's frame (rendered
     // and presented), then the clock's step. Returns whether the run goes on.
     bool RunFrame(int frame, int frames);
@@ -90,6 +101,8 @@ private:
     // The frame written to m_CaptureFile (from 1), 0 for none.
     int m_CaptureFrame = 0;
     std::string m_CaptureFile;
+    // Window captures that could not be read or stored.
+    int m_LostWindowCaptures = 0;
     int m_RenderingApi = 3;
     int m_FramesPresented = 0;
     // Display-link ticks per frame (60 Hz ticks).

@@ -291,7 +291,12 @@ bool WriteAllTo(int fd, const void* data, size_t length)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
+        {
+            // A write that took nothing without an error is a short write.
+            if (count == 0)
+                errno = EIO;
             return false;
+        }
         written += static_cast<size_t>(count);
     }
     return true;
@@ -372,8 +377,10 @@ void RemoveStaleTemporariesOnFirstUse(const std::string& folder)
 
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path)
 {
-    RemoveStaleTemporariesOnFirstUse(ParentFolderOf(AbsolutePath(path)));
-    const std::string target(AbsolutePath(path).c_str());
+    const CoreString absolutePath = AbsolutePath(path);
+    const std::string folder = ParentFolderOf(absolutePath);
+    RemoveStaleTemporariesOnFirstUse(folder);
+    const std::string target(absolutePath.c_str());
     std::string temporary = target;
     temporary.append(kTemporaryMark).append(kTemporarySuffix);
     // mkstemps creates a new file (never through a link), readable and
@@ -381,19 +388,21 @@ bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreStri
     const int fd = ::mkstemps(temporary.data(), static_cast<int>(kTemporarySuffix.size()));
     if (fd < 0)
         return false;
-    const bool written = WriteAllTo(fd, data, length) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0)
+    // The first step that fails gives the reason: later steps (the close
+    // after a failed write, the unlink) must not overwrite its errno.
+    int failure = WriteAllTo(fd, data, length) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
     {
-        const int failure = errno;
         ::unlink(temporary.c_str());
         errno = failure;
         return false;
     }
     // The rename itself is made durable; a folder that cannot be opened still
     // holds the new file.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0)
     {

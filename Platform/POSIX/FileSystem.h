@@ -48,8 +48,10 @@ bool WriteBufferToFile(const void* data, size_t length, const CoreString& path);
 // target and flushes the folder: a reader finds the old file or the whole new
 // one, never part of it, and the file lands at the path itself (a symbolic
 // link there is replaced, not followed). The folder must exist. False, with
-// errno set and no temporary file left, when a step fails. The first write
-// into a folder removes the temporaries left there (RemoveStaleTemporaryFiles).
+// no temporary file left, when a step fails: creating the temporary, writing
+// it, flushing it, closing it or renaming it; errno then holds that step's
+// reason (EIO for a write that took no bytes without an error). The first
+// write into a folder removes the temporaries left there (RemoveStaleTemporaryFiles).
 bool WriteBufferToFileAtomically(const void* data, size_t length, const CoreString& path);
 // Removes, from the folder itself, the temporary files of atomic writes that
 // were cut short ("<name>.XXXXXX.tmp" regular files; links and folders are

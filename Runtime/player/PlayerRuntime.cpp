@@ -1,8 +1,15 @@
 #include "Runtime/player/PlayerRuntime.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/POSIX/FileSystem.h"
@@ -101,6 +108,69 @@ void RunTeardownAtExit()
     CleanupPlayerRuntime();
 }
 
+// ---- Data files ----
+
+// Why the file at the path cannot be read: empty when it is a regular file
+// that opens for reading.
+std::string FileReadProblem(const char* path)
+{
+    struct stat info;
+    if (::stat(path, &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+bool IsMissing(const char* path)
+{
+    struct stat info;
+    return ::stat(path, &info) != 0 && errno == ENOENT;
+}
+
+// What stops the player before it loads the data folder's main file: empty
+// when that file can be read.
+std::string MainDataProblem(const CoreString& dataFolder)
+{
+    const CoreString folder = AbsolutePath(dataFolder);
+    const CoreString file = JoinPath(folder, kMainDataFileName);
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0) {
+        // Not there (nor the folder): no data. Otherwise the folder is in the
+        // way: not a folder, or one that cannot be searched.
+        if (errno == ENOENT)
+            return "No mainData file was found, quitting player!";
+        return PrintfToString("The data folder \"%s\" cannot be read: %s", folder.c_str(), std::strerror(errno)).c_str();
+    }
+    const std::string problem = FileReadProblem(file.c_str());
+    if (problem.empty())
+        return {};
+    return PrintfToString("The mainData file \"%s\" cannot be read: %s", file.c_str(), problem.c_str()).c_str();
+}
+
+// What makes the default resources file unusable: empty when it opens as a
+// serialized file, and when the data has none (its built-in assets are then
+// reported missing one by one as they are asked for).
+std::string DefaultResourcesProblem(PersistentManager& manager, const CoreString& path)
+{
+    const CoreString file = AbsolutePath(path);
+    if (IsMissing(file.c_str()))
+        return {};
+    std::string problem = FileReadProblem(file.c_str());
+    // A file the loader refuses has been reported with the loader's reason.
+    if (problem.empty() && manager.GetObjectFile(BuiltinResourceTable::kDefaultResourcesPath) == nullptr)
+        problem = "its contents were refused";
+    if (problem.empty())
+        return {};
+    return PrintfToString("The resources file \"%s\" cannot be read: %s", file.c_str(), problem.c_str()).c_str();
+}
+
 // ---- Object cleanup passes ----
 
 LabeledArray<InstanceID> LiveInstanceIDs()
@@ -194,8 +264,8 @@ void CleanupPlayerRuntime()
 bool PlayerInitEngineNoGraphics(const CoreString& dataFolder, const CoreString& applicationFolder)
 {
     PlayerState& state = State();
-    if (!FileExists(JoinPath(dataFolder, kMainDataFileName))) {
-        ConsolePrint("No mainData file was found, quitting player!\n");
+    if (const std::string problem = MainDataProblem(dataFolder); !problem.empty()) {
+        ConsolePrint("%s\n", problem.c_str());
         return false;
     }
     // Preference and screenshot writes that a kill cut short leave their
@@ -206,8 +276,8 @@ bool PlayerInitEngineNoGraphics(const CoreString& dataFolder, const CoreString& 
     SetPersistentManagerInstance(state.persistentManager);
     state.dataFolder = dataFolder;
     state.persistentManager->RemapPathName("mainData", JoinPath(dataFolder, kMainDataFileName));
-    state.persistentManager->RemapPathName("library/orvane default resources",
-                                           applicationFolder + "/" + "Data/orvane default resources");
+    const CoreString resourcesFile = applicationFolder + "/" + "Data/orvane default resources";
+    state.persistentManager->RemapPathName("library/orvane default resources", resourcesFile);
     state.persistentManager->RemapPathName(CoreString("resources/orvane_builtin_extra"),
                                            "Resources/orvane_builtin_extra");
 
@@ -220,6 +290,13 @@ bool PlayerInitEngineNoGraphics(const CoreString& dataFolder, const CoreString& 
     const CoreString error = PreloadSettingsManagers(kMainDataFileName);
     if (!error.empty()) {
         ConsolePrint("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    // The data draws with the built-in shaders of the resources file: a data
+    // folder whose file cannot be read is not played without them.
+    if (const std::string problem = DefaultResourcesProblem(*state.persistentManager, resourcesFile);
+        !problem.empty()) {
+        ConsolePrint("%s\n", problem.c_str());
         return false;
     }
     return true;

@@ -23,6 +23,8 @@ struct ScreenshotState {
     bool requested = false;
     CoreString requestedPath;
     int superSize = 0;
+    // Captures whose read-back failed.
+    int failedReadbacks = 0;
     ScreenshotWriter writer;
 };
 
@@ -199,12 +201,19 @@ void CaptureScreenshotIfRequested()
     else
     {
         ErrorString(kCaptureFailed);
+        ++state.failedReadbacks;
     }
     state.requested = false;
     state.requestedPath = CoreString();
 }
 
 void JoinScreenshotWriter() { Screenshots().writer.Join(); }
+
+int LostScreenshotCount()
+{
+    ScreenshotState& state = Screenshots();
+    return state.failedReadbacks + state.writer.FailedJobCount();
+}
 
 void FinishScreenshots()
 {

@@ -35,6 +35,10 @@ bool IsScreenshotRequested();
 void CaptureScreenshotIfRequested();
 // Waits for the file being written.
 void JoinScreenshotWriter();
+// How many captures were lost since start-up: their read-back failed or their
+// file could not be stored. Waits for the file being written. (A script's
+// request refused for its path never became a capture.)
+int LostScreenshotCount();
 // Engine cleanup: waits for the file being written and ends the writer thread,
 // then frees the image memory kept for the next capture (neither may outlive
 // the engine's allocators).

@@ -1,35 +1,52 @@
 #include "Runtime/player/ScreenshotWriter.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "Platform/POSIX/FileSystem.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PNGCodec.h"
 
 namespace {
 
-bool StoreAsPNG(const ScreenshotJob& job)
+const char* const kStoreFailed = "Failed to store screen shot";
+
+void ReportStoreFailure(const CoreString& path, const char* reason)
 {
-    // Without alpha: the frame's alpha is whatever the last draw left.
-    PixelImage rgb(job.image.GetWidth(), job.image.GetHeight(), TextureFormat::RGB24);
-    BlitImage(rgb, job.image, kBlitCopy);
-    ImageBytes bytes = ImageBytes(LabelAllocator<uint8_t>(MemoryLabel::Texture));
-    if (rgb.IsEmpty() || !EncodeImagePNG(rgb, bytes))
-        return false;
-    // Through a temporary beside the file: a kill during the write leaves the
-    // previous file whole, and a link at the path is replaced, not followed.
-    return WriteBufferToFileAtomically(bytes.data(), bytes.size(), job.path);
+    ErrorString(PrintfToString("%s \"%s\": %s", kStoreFailed, path.c_str(), reason).c_str());
 }
 
-void StoreOrReport(const ScreenshotJob& job)
+// Without alpha: the frame's alpha is whatever the last draw left.
+bool StoreAsPNG(const ScreenshotJob& job)
 {
-    if (!StoreAsPNG(job))
-        ErrorString("Failed to store screen shot");
+    PixelImage rgb(job.image.GetWidth(), job.image.GetHeight(), TextureFormat::RGB24);
+    BlitImage(rgb, job.image, kBlitCopy);
+    return StoreScreenshotPNG(rgb, job.path);
 }
 
 }  // namespace
+
+bool StoreScreenshotPNG(const PixelImageRef& image, const CoreString& path)
+{
+    ImageBytes bytes = ImageBytes(LabelAllocator<uint8_t>(MemoryLabel::Texture));
+    if (image.IsEmpty() || !EncodeImagePNG(image, bytes))
+    {
+        ReportStoreFailure(path, "the image could not be encoded as PNG");
+        return false;
+    }
+    if (!WriteBufferToFileAtomically(bytes.data(), bytes.size(), path))
+    {
+        // Taken at once: logging may make calls of its own.
+        const int failure = errno;
+        ReportStoreFailure(path, std::strerror(failure));
+        return false;
+    }
+    return true;
+}
 
 ScreenshotWriter::~ScreenshotWriter()
 {
@@ -73,6 +90,13 @@ void ScreenshotWriter::Join()
     m_Changed.wait(lock, [this] { return m_Job == nullptr; });
 }
 
+int ScreenshotWriter::FailedJobCount()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Changed.wait(lock, [this] { return m_Job == nullptr; });
+    return m_FailedJobs;
+}
+
 PixelImage ScreenshotWriter::TakeSpareImage()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -81,7 +105,7 @@ PixelImage ScreenshotWriter::TakeSpareImage()
 
 void ScreenshotWriter::WriteJob(ScreenshotJob* job)
 {
-    StoreOrReport(*job);
+    StoreAsPNG(*job);
     ORVANE_DELETE(job, kScreenshotJobLabel);
 }
 
@@ -101,7 +125,7 @@ void ScreenshotWriter::WriteJobsUntilQuit()
             return;
         ScreenshotJob* job = m_Job;
         lock.unlock();
-        StoreOrReport(*job);
+        const bool stored = StoreAsPNG(*job);
         PixelImage spare = job->recycleImage ? std::move(job->image) : PixelImage();
         // Freed before the writer reports itself idle: once Join or Stop
         // returns, nothing of the job is left to free on this thread (the
@@ -110,6 +134,8 @@ void ScreenshotWriter::WriteJobsUntilQuit()
         lock.lock();
         if (!spare.IsEmpty())
             m_Spare = std::move(spare);
+        if (!stored)
+            ++m_FailedJobs;
         m_Job = nullptr;
         lock.unlock();
         m_Changed.notify_all();

@@ -8,6 +8,14 @@
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/textures/images/PixelImage.h"
 
+// Encodes the image as a PNG file (RGB for an RGB24 image) and writes it to
+// the path through a temporary file beside it (WriteBufferToFileAtomically):
+// a kill during the write leaves the previous file whole, and a link at the
+// path is replaced, not followed. On failure logs "Failed to store screen
+// shot" with the path and the reason (the failing call's error) and returns
+// false. Any thread.
+bool StoreScreenshotPNG(const PixelImageRef& image, const CoreString& path);
+
 // One captured frame on its way to a file.
 struct ScreenshotJob {
     CoreString path;
@@ -46,12 +54,14 @@ public:
     // next capture to read back into without fresh (not yet touched) pages;
     // an empty image when there is none. Does not wait for the writer.
     PixelImage TakeSpareImage();
+    // How many of the jobs handed over since the writer was made could not
+    // be stored; waits for the file being written.
+    int FailedJobCount();
 
     static constexpr MemoryLabel kScreenshotJobLabel = MemoryLabel::Texture;
 
-    // The writer thread's work on one job: the image converted to RGB24,
-    // encoded as PNG and written to the job's path; on failure the error
-    // "Failed to store screen shot". Frees the job.
+    // The writer thread's work on one job: the image converted to RGB24 and
+    // stored with StoreScreenshotPNG. Frees the job.
     static void WriteJob(ScreenshotJob* job);
 
 private:
@@ -67,4 +77,5 @@ private:
     ScreenshotJob* m_Job = nullptr;
     bool m_Quit = false;
     PixelImage m_Spare;
+    int m_FailedJobs = 0;
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -267,6 +270,56 @@ TEST_F(FileSystemTest, AtomicWritesReplaceTheFileAtThePathItself)
     for (const auto& entry : fs::directory_iterator(m_Folder))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"link.png", "shot.png", "taken"}));
+}
+
+// A failed atomic write answers the reason of the step that failed in errno,
+// leaves the old file (when there is one) as it was and no temporary behind:
+// creating the temporary (no folder, a file in the folder's place), writing
+// it (past the file-size limit, as on a full disk) or renaming it (a folder
+// in the file's place).
+TEST_F(FileSystemTest, AFailedAtomicWriteGivesTheReasonOfTheFailingStep)
+{
+    struct Case {
+        const char* what;
+        const char* path;
+        int error;
+        bool limitFileSize;
+    };
+    const Case cases[] = {
+        {"no folder", "absent/shot.png", ENOENT, false},
+        {"a file in the folder's place", "file/shot.png", ENOTDIR, false},
+        {"a folder in the file's place", "taken", EISDIR, false},
+        {"past the file-size limit", "old.png", EFBIG, true},
+    };
+    WriteText("file", "x");
+    WriteText("old.png", "old");
+    fs::create_directory(m_Folder + "/taken");
+    // A write past the limit then fails with EFBIG instead of ending the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const std::string bytes(4096, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rlimit limit = previousLimit;
+        if (c.limitFileSize)
+            limit.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        errno = 0;
+        const bool written = WriteBufferToFileAtomically(bytes.data(), bytes.size(), PathOf(c.path));
+        const int error = errno;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+
+    std::ifstream old(m_Folder + "/old.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), "old");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"file", "old.png", "taken"}));
 }
 
 TEST_F(FileSystemTest, StaleTemporaryFilesOfAtomicWritesAreRemovedAndNothingElse)

@@ -9,14 +9,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/UIKit/DesktopWindow.h"
 #include "tests/TemporaryFolder.h"
+#include "tests/player/ProgramRuns.h"
 
 // Last: Xlib's macros (None, Status, True) would reach the headers above.
 #include <X11/Xlib.h>
@@ -27,13 +31,6 @@
 // of the race, read back from the X server after it was presented, matches
 // frame 60 of a headless run).
 namespace {
-
-extern "C" char** environ;
-
-std::filesystem::path ProgramFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
 
 // The program's path when it is found on PATH; empty otherwise.
 std::string FindOnPath(const char* program)
@@ -49,52 +46,6 @@ std::string FindOnPath(const char* program)
         start = end + 1;
     }
     return {};
-}
-
-// Starts the program, its output (both streams) into the file; -1 when it cannot be started.
-pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& output)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? child : -1;
-}
-
-// The started program's exit status once it ends (-1 when it did not exit).
-int WaitForProgram(pid_t child)
-{
-    if (child < 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs the program to its end; its exit status.
-int RunProgram(const std::vector<std::string>& arguments, const std::string& output)
-{
-    return WaitForProgram(StartProgram(arguments, output));
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            text.append(buffer, read);
-        std::fclose(file);
-    }
-    return text;
 }
 
 // A virtual X server on a display number of its own choosing, stopped with the object.
@@ -523,6 +474,35 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     const size_t frames = log.find("Frames run: ");
     ASSERT_NE(frames, std::string::npos) << log;
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
+}
+
+// The window's capture is written as the headless frames are: a write that
+// fails part way (past the file-size limit, as on a full disk) leaves the
+// previous capture whole under its name and no part of the new one beside
+// it; the run plays on to its last frame, says which file it lost and why,
+// and exits with status 1.
+TEST_F(PlayerWindow, AFailedCaptureLeavesThePreviousOneWhole)
+{
+    const std::string capture = folder.Path() + "/window.png";
+    std::ofstream(capture, std::ios::binary) << "previous capture";
+    int status = -1;
+    {
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        const WindowedPlayerEnvironment environment(server.DisplayName());
+        status = RunProgramWithFileSizeLimit(
+            Player({"-window", "-batchmode", "-frames", "60", "-captureframe", "60", "-capturefile", capture}),
+            Log("limited"), 1024);
+    }
+    const std::string log = ReadText(Log("limited"));
+    EXPECT_EQ(status, 1) << log;
+    EXPECT_NE(log.find("Frames run: 60"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed to store screen shot \"" + capture + "\": " + std::strerror(EFBIG)), std::string::npos)
+        << log;
+    EXPECT_EQ(ReadText(capture), "previous capture");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("window.png."), std::string::npos)
+            << entry.path() << " is left beside the capture";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "Runtime/player/Screenshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +26,8 @@
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/ScreenshotRenderPass.h"
+#include "Runtime/player/ScreenshotWriter.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/TextureQualityLimits.h"
 #include "TemporaryFolder.h"
 #include "player/ScreenshotTestSupport.h"
@@ -232,6 +238,91 @@ TEST_F(ScreenshotTest, AnUnwritableFileIsReportedByTheWriter)
     JoinScreenshotWriter();
     EXPECT_EQ(ConsoleCapture::Count("Failed to store screen shot"), 1u) << ConsoleCapture::Text();
     EXPECT_EQ(ConsoleCapture::Count("Failed to capture screen shot"), 0u);
+}
+
+// Each lost capture is reported with its path and the reason of the failing
+// call, and counted: a file that cannot be stored (no folder, a file in the
+// folder's place, a folder in the file's place) as well as a failed
+// read-back. A capture that is stored counts nothing.
+TEST_F(ScreenshotTest, ALostCaptureIsReportedWithItsPathAndReasonAndCounted)
+{
+    std::ofstream(PathOf("file")) << "x";
+    std::filesystem::create_directory(PathOf("taken.png"));
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"absent/shot.png", ENOENT},
+        {"file/shot.png", ENOTDIR},
+        {"taken.png", EISDIR},
+    };
+    int lost = LostScreenshotCount();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConsoleCapture console;
+        const std::string path = PathOf(c.name);
+        RequestScreenshot(path.c_str(), 1);
+        CaptureScreenshotIfRequested();
+        EXPECT_EQ(LostScreenshotCount(), ++lost) << "counted once its file failed";
+        const std::string message = "Failed to store screen shot \"" + path + "\": " + std::strerror(c.error);
+        EXPECT_EQ(ConsoleCapture::Count(message), 1u) << ConsoleCapture::Text();
+    }
+
+    RequestScreenshot(PathOf("stored.png").c_str(), 1);
+    CaptureScreenshotIfRequested();
+    EXPECT_EQ(LostScreenshotCount(), lost);
+
+    device.failingReadback = device.readbacks;
+    {
+        ConsoleCapture console;
+        RequestScreenshot(PathOf("unread.png").c_str(), 1);
+        CaptureScreenshotIfRequested();
+    }
+    EXPECT_EQ(LostScreenshotCount(), lost + 1);
+}
+
+// A stored PNG replaces the file at the path only once it is whole: a write
+// that fails part way (past the file-size limit, as on a full disk) leaves
+// the previous file as it was and nothing else beside it.
+TEST_F(ScreenshotTest, AStoredPNGReplacesThePreviousFileOnlyWhenWhole)
+{
+    const std::string path = PathOf("capture.png");
+    std::ofstream(path, std::ios::binary) << "previous capture";
+    // Varied pixels: the PNG is larger than the limit.
+    std::vector<uint8_t> rgb(64 * 48 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<uint8_t>(i * 7);
+    const PixelImageRef image(64, 48, 64 * 3, TextureFormat::RGB24, rgb.data());
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 64;
+    bool stored = true;
+    {
+        ConsoleCapture console;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        stored = StoreScreenshotPNG(image, CoreString(path.c_str()));
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        const std::string message = "Failed to store screen shot \"" + path + "\": " + std::strerror(EFBIG);
+        EXPECT_EQ(ConsoleCapture::Count(message), 1u) << ConsoleCapture::Text();
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(stored);
+    std::ifstream previous(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(previous), std::istreambuf_iterator<char>()),
+              "previous capture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
+              1)
+        << "no temporary is left beside the capture";
+
+    ASSERT_TRUE(StoreScreenshotPNG(image, CoreString(path.c_str())));
+    const DecodedPNG png = DecodePNGFile(path);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, 64);
+    EXPECT_EQ(png.height, 48);
 }
 
 TEST_F(ScreenshotTest, ASecondCaptureWaitsUntilTheFirstFileIsWritten)

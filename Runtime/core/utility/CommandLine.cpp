@@ -66,6 +66,14 @@ CoreString GetFirstCommandLineValue(const char* name)
     return values.empty() ? CoreString() : values.front();
 }
 
+const char* GetCommandLineEntryAfter(const char* name)
+{
+    const int flag = FindFlag(name);
+    if (flag < 0 || flag + 1 >= s_CommandLine.argumentCount)
+        return nullptr;
+    return s_CommandLine.argumentVector[flag + 1];
+}
+
 bool IsBatchModeRun()
 {
     return s_CommandLine.batchMode;

@@ -27,6 +27,11 @@ std::vector<CoreString> GetCommandLineValues(const char* name);
 // The first of GetCommandLineValues(name), or "".
 CoreString GetFirstCommandLineValue(const char* name);
 
+// The entry right after the first "-<name>", whatever it begins with (so
+// "-1" after "-width" is returned too); null when the flag is absent or is
+// the last entry.
+const char* GetCommandLineEntryAfter(const char* name);
+
 // The flags read by SetupCommandLine.
 bool IsBatchModeRun();
 bool IsAutomatedRun();

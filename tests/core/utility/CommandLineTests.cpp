@@ -119,6 +119,34 @@ TEST(CommandLine, ValuesFollowTheFirstMatchingFlagUpToTheNextDash)
     }
 }
 
+// The entry after a flag is taken as it is, even when it begins with "-",
+// so that a program can tell "-width -1" from "-width" without a value.
+TEST(CommandLine, TheEntryAfterAFlagIsTakenWhateverItBeginsWith)
+{
+    struct Case {
+        Arguments arguments;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {{"player", "-width", "-1"}, "-1"},
+        {{"player", "-WIDTH", "160", "-width", "8"}, "160"},
+        {{"player", "-width", "-batchmode"}, "-batchmode"},
+        {{"player", "-width", ""}, ""},
+        {{"player", "-width"}, nullptr},
+        {{"player", "width", "3"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        c.arguments.Install();
+        const char* entry = GetCommandLineEntryAfter("width");
+        SCOPED_TRACE(c.entry != nullptr ? c.entry : "(none)");
+        if (c.entry == nullptr)
+            EXPECT_EQ(entry, nullptr);
+        else
+            EXPECT_STREQ(entry, c.entry);
+    }
+    EXPECT_EQ(GetCommandLineEntryAfter(nullptr), nullptr);
+}
+
 TEST(CommandLine, AFlagWithoutValuesIsStillGiven)
 {
     Arguments arguments({"player", "-fmodprofiler", "-fmoddebuglevel", "2"});

@@ -1,0 +1,249 @@
+// orvane-test: own-program (runs the player and the data builder next to it)
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/TemporaryFolder.h"
+#include "tests/player/ProgramRuns.h"
+
+// The player program as a person runs it: what it says and the status it
+// exits with for a command line it cannot follow, for data it cannot read and
+// for frames it was asked to save and could not.
+namespace {
+
+namespace fs = std::filesystem;
+
+// The thread sanitizer's frames are too slow for the race to end within a run.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kFramesTooSlowForARace = true;
+#else
+constexpr bool kFramesTooSlowForARace = false;
+#endif
+#else
+constexpr bool kFramesTooSlowForARace = false;
+#endif
+
+std::string PlayerProgram()
+{
+    return (ProgramFolder() / "orvane-player").string();
+}
+
+std::string DataBuilderProgram()
+{
+    return (ProgramFolder() / "orvane-databuilder").string();
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& rest)
+{
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+// A value-taking option without its value (last, or followed by another
+// flag), with an empty value, or with a number that is negative, malformed or
+// out of range is refused before anything starts: one line naming the option
+// and the value as given, exit status 2. So is a frames folder that cannot
+// be made, with the reason.
+TEST(PlayerCommandLine, ABadOptionIsRefusedNamingItsValue)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/file";
+    std::ofstream(file) << "x";
+    const std::string frameRange = "a whole number from 0 to 2147483647 is expected";
+    const std::string sideRange = "a whole number from 1 to 8192 is expected";
+    const struct {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"-frames"}, "Missing value for -frames (" + frameRange + ")"},
+        {{"-frames", "-width", "16"}, "Missing value for -frames (" + frameRange + ")"},
+        {{"-frames", "-1"}, "Invalid value for -frames: \"-1\" (" + frameRange + ")"},
+        {{"-width", "-1"}, "Invalid value for -width: \"-1\" (" + sideRange + ")"},
+        {{"-width"}, "Missing value for -width (" + sideRange + ")"},
+        {{"-height", ""}, "Invalid value for -height: \"\" (" + sideRange + ")"},
+        {{"-height", "12.5"}, "Invalid value for -height: \"12.5\" (" + sideRange + ")"},
+        {{"-captureframe", "-3"}, "Invalid value for -captureframe: \"-3\" (" + frameRange + ")"},
+        {{"-captureframe"}, "Missing value for -captureframe (" + frameRange + ")"},
+        {{"-captureframe", "3"}, "-captureframe needs -capturefile <path>"},
+        {{"-captureframe", "3", "-capturefile"}, "Missing value for -capturefile (a file path is expected)"},
+        {{"-capturefile", ""}, "Invalid value for -capturefile: \"\" (a file path is expected)"},
+        {{"-untillog"}, "Missing value for -untillog (a non-empty text is expected)"},
+        {{"-untillog", "-frames", "5"}, "Missing value for -untillog (a non-empty text is expected)"},
+        {{"-untillog", ""}, "Invalid value for -untillog: \"\" (a non-empty text is expected)"},
+        {{"-framesfolder"}, "Missing value for -framesfolder (a folder path is expected)"},
+        {{"-framesfolder", ""}, "Invalid value for -framesfolder: \"\" (a folder path is expected)"},
+        {{"-framesfolder", file}, "The frames folder \"" + file + "\" could not be made: " + std::strerror(ENOTDIR)},
+        {{"-framesfolder", file + "/frames"},
+         "The frames folder \"" + file + "/frames\" could not be made: " + std::strerror(ENOTDIR)},
+        {{"-appfolder"}, "Missing value for -appfolder (a folder path is expected)"},
+        {{"-appfolder", ""}, "Invalid value for -appfolder: \"\" (a folder path is expected)"},
+    };
+    const std::string log = folder.Path() + "/player.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        const int status = RunProgram(Joined({PlayerProgram(), "-batchmode"}, c.options), log);
+        EXPECT_EQ(ReadText(log), c.message + "\n");
+        EXPECT_EQ(status, 2);
+    }
+}
+
+// Data the player cannot read stops it before the first frame, with a line
+// that names the file or folder and the reason, and exit status 1: the Data
+// folder, its main file or its resources file unreadable (a file or a folder
+// in the way, a resources file the loader refuses). Data that is not there
+// at all keeps its message.
+TEST(PlayerData, DataThatCannotBeReadIsRefusedNamingTheFile)
+{
+    TemporaryFolder folder;
+    const std::string built = folder.Path() + "/built/Data";
+    ASSERT_EQ(RunProgram({DataBuilderProgram(), built}, folder.Path() + "/builder.log"), 0)
+        << ReadText(folder.Path() + "/builder.log");
+    const auto makeFolder = [](const std::string& path) {
+        fs::remove(path);
+        fs::create_directory(path);
+    };
+    const auto makeFile = [](const std::string& path, const std::string& text) {
+        fs::remove_all(path);
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    const struct {
+        const char* what;
+        const char* damaged;  // below the application folder
+        std::function<void(const std::string&)> damage;
+        std::string message;  // "@" stands for the damaged path
+    } cases[] = {
+        {"a file in the Data folder's place", "Data", [&](const std::string& path) { makeFile(path, "x"); },
+         "The data folder \"@\" cannot be read: Not a directory"},
+        {"a folder in mainData's place", "Data/mainData", makeFolder,
+         "The mainData file \"@\" cannot be read: Is a directory"},
+        {"a folder in the resources file's place", "Data/orvane default resources", makeFolder,
+         "The resources file \"@\" cannot be read: Is a directory"},
+        {"a resources file that is not a serialized file", "Data/orvane default resources",
+         [&](const std::string& path) { makeFile(path, "not a serialized file"); },
+         "The resources file \"@\" cannot be read: its contents were refused"},
+        {"no mainData", "Data/mainData", [](const std::string& path) { fs::remove(path); },
+         "No mainData file was found, quitting player!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string application = folder.Path() + "/app";
+        fs::remove_all(application);
+        fs::create_directory(application);
+        fs::copy(built, application + "/Data");
+        const std::string damaged = application + "/" + c.damaged;
+        c.damage(damaged);
+        std::string message = c.message;
+        if (const size_t at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, damaged);
+
+        const std::string log = folder.Path() + "/player.log";
+        const int status = RunProgram({PlayerProgram(), "-appfolder", application, "-batchmode", "-frames", "5"}, log);
+        const std::string output = ReadText(log);
+        EXPECT_NE(output.find(message + "\n   engine intialization failed\n"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Frames run"), std::string::npos) << output;
+        EXPECT_EQ(status, 1);
+    }
+}
+
+// A frame the player was asked to save and could not is reported as it is
+// lost, with its path and the reason; the race still plays to its end, every
+// other frame is saved, and the run then exits with status 1.
+class PlayerLostFrames : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kFramesTooSlowForARace)
+            GTEST_SKIP() << "the race does not end within a run under the thread sanitizer";
+        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "1"}, Path("builder.log")),
+                  0)
+            << ReadText(Path("builder.log"));
+    }
+
+    std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+
+    std::vector<std::string> RaceToTheEnd(const std::vector<std::string>& options) const
+    {
+        return Joined({PlayerProgram(), "-appfolder", application, "-batchmode", "-frames", "2700", "-width", "160",
+                       "-height", "120", "-untillog", "Race over"},
+                      options);
+    }
+
+    TemporaryFolder folder;
+    const std::string application = folder.Path() + "/race";
+};
+
+// Why a file cannot be made in /proc, as the kernel answers it.
+std::string ReasonUnderProc()
+{
+    const int fd = open("/proc/orvane-test.tmp", O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        close(fd);
+        unlink("/proc/orvane-test.tmp");
+        return "a file could be made in /proc";
+    }
+    return std::strerror(errno);
+}
+
+TEST_F(PlayerLostFrames, ALostFrameIsReportedWithItsPathAndTheRunEndsWithStatusOne)
+{
+    fs::create_directories(Path("frames/frame_00030.png"));
+    std::ofstream(Path("file")) << "x";
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string lostFile;
+        std::string reason;
+    } cases[] = {
+        {"a folder in a frame's place", {"-framesfolder", Path("frames")}, Path("frames/frame_00030.png"),
+         std::strerror(EISDIR)},
+        {"a file in the capture's folder's place", {"-captureframe", "45", "-capturefile", Path("file/shot.png")},
+         Path("file/shot.png"), std::strerror(ENOTDIR)},
+        {"a capture where no file can be made", {"-captureframe", "45", "-capturefile", "/proc/orvane-shot.png"},
+         "/proc/orvane-shot.png", ReasonUnderProc()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int status = RunProgram(RaceToTheEnd(c.options), Path("player.log"));
+        const std::string output = ReadText(Path("player.log"));
+        EXPECT_NE(output.find("Failed to store screen shot \"" + c.lostFile + "\": " + c.reason + "\n"),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("Race over"), std::string::npos) << output;
+        EXPECT_NE(output.find("Frames run: "), std::string::npos) << output;
+        EXPECT_NE(output.find("Frames that could not be saved: 1\n"), std::string::npos) << output;
+        EXPECT_EQ(status, 1);
+    }
+    EXPECT_TRUE(fs::is_regular_file(Path("frames/frame_00060.png"))) << "the frames after the lost one are saved";
+    EXPECT_TRUE(fs::is_directory(Path("frames/frame_00030.png")));
+}
+
+// Frames that do not fit (past the file-size limit, as on a full disk) are
+// lost one by one, each reported, none left in part under its name.
+TEST_F(PlayerLostFrames, FramesThatDoNotFitAreEachReported)
+{
+    const int status = RunProgramWithFileSizeLimit(RaceToTheEnd({"-framesfolder", Path("frames")}), Path("player.log"),
+                                                   1024);
+    const std::string output = ReadText(Path("player.log"));
+    const std::string reason = std::strerror(EFBIG);
+    for (const char* frame : {"frame_00030.png", "frame_00060.png", "frame_00090.png"})
+        EXPECT_NE(output.find("Failed to store screen shot \"" + Path("frames/") + frame + "\": " + reason + "\n"),
+                  std::string::npos)
+            << frame << "\n"
+            << output;
+    EXPECT_NE(output.find("Race over"), std::string::npos) << output;
+    EXPECT_NE(output.find("Frames that could not be saved: "), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(Path("frames"))) << "no frame, whole or in part, is left";
+    EXPECT_EQ(status, 1);
+}
+
+}  // namespace
