@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "Scripts/EngineApi/Resources.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr char kIndent = '\t';
 // Containers nested deeper than this parse as Null.
 constexpr int32_t kMaxParseDepth = 500;
+// The most of a text that a message about a container quotes.
+constexpr size_t kMaxQuoted = 256;
 // Printing stops below this depth (two per nesting level).
 constexpr int32_t kMaxPrintDepth = 1000;
 
@@ -23,6 +26,8 @@ constexpr const char* kBecameArray = "JsonNode: a node that was not an array bec
 constexpr const char* kBecameObject = "JsonNode: a node that was not an object became one to take a member";
 constexpr const char* kUnreadable = "JsonNode: unreadable text, read as null: ";
 constexpr const char* kTooDeep = "JsonNode: text nested deeper than 500 levels, read as null";
+constexpr const char* kIgnoredAfterClose = "JsonNode: text after a closing bracket, ignored: ";
+constexpr const char* kUnclosed = "JsonNode: text ends inside an unclosed bracket, its unfinished members are dropped";
 constexpr const char* kPrintTooDeep = "JsonNode: tree nested too deep to print";
 constexpr const char* kNotAnObjectMap = "JsonNode: only an object can become a map of texts";
 
@@ -161,56 +166,11 @@ void AppendNumber(std::string& out, float value)
         out += *c == 'e' ? 'E' : *c;
 }
 
-void ParseInto(JsonNode& node, std::string_view text, int32_t depth);
-
-// Cuts a container's text into members at depth 0 outside quotes.
-void ParseContainer(JsonNode& node, std::string_view text, int32_t depth)
-{
-    if (text.size() < 2)
-        return;
-    size_t lastCut = 0;
-    int32_t nesting = 0;
-    bool inQuotes = false;
-    bool keyTaken = false;
-    auto member = [&](size_t stop) {
-        auto value = std::make_shared<JsonNode>();
-        ParseInto(*value, text.substr(lastCut + 1, stop - lastCut - 1), depth + 1);
-        node.values.push_back(std::move(value));
-    };
-    for (size_t at = 1; at < text.size(); ++at)
-    {
-        const char c = text[at];
-        if (c == '"')
-            inQuotes = !inQuotes;
-        if (c == '[' || c == '{')
-            ++nesting;
-        if (!inQuotes && nesting == 0)
-        {
-            if (c == ':' && !keyTaken)
-            {
-                if (at >= lastCut + 3)
-                    node.keys.emplace_back(text.substr(lastCut + 2, at - lastCut - 3));
-                else
-                    LogMessage("JsonNode: a member name could not be cut at position " + std::to_string(at) +
-                               " of a text of length " + std::to_string(text.size()) + ": " + std::string(text));
-                keyTaken = true;
-                lastCut = at;
-            }
-            else if (c == ',')
-            {
-                member(at);
-                keyTaken = false;
-                lastCut = at;
-            }
-            else if (c == ']' || c == '}')
-                member(at);
-        }
-        if (c == ']' || c == '}')
-            --nesting;
-    }
-}
-
-void ParseInto(JsonNode& node, std::string_view text, int32_t depth)
+// A member that is no container: true or false in any case, null, a string
+// (the text between its first and last character), a number, or a text that
+// cannot be read. A text that starts with a bracket gets here only when the
+// cutting pass left it whole for being nested too deep.
+void ReadLiteral(JsonNode& node, std::string_view text)
 {
     if (text.empty())
         return;
@@ -243,17 +203,285 @@ void ParseInto(JsonNode& node, std::string_view text, int32_t depth)
         break;
     }
     if (text[0] != '[' && text[0] != '{')
-    {
         LogWarning(kUnreadable + std::string(text));
-        return;
-    }
-    if (depth > kMaxParseDepth)
-    {
+    else
         LogWarning(kTooDeep);
+}
+
+constexpr size_t kNone = std::string_view::npos;
+
+// Where a container's text is cut at its nesting depth 0 outside quotes: at a
+// colon that ends a member name, or at a comma or the closing bracket that
+// ends a member value.
+struct Cut {
+    size_t at = 0;
+    // For a value that starts with a bracket, the container it is (an index
+    // into Outline::containers); kNone for any other.
+    size_t child = kNone;
+    bool key = false;
+};
+
+// A container found by the cutting pass.
+struct ContainerSpan {
+    size_t open = 0;
+    // The closing bracket it ends at; kNone when the text ends first.
+    size_t close = kNone;
+    // Its cuts, in text order: Outline::cuts[firstCut .. firstCut + cutCount - 1].
+    size_t firstCut = 0;
+    size_t cutCount = 0;
+};
+
+// The containers of a text that starts with a bracket; the first is the
+// text's own.
+struct Outline {
+    std::vector<ContainerSpan> containers;
+    std::vector<Cut> cuts;
+};
+
+// Finds the containers of a text and their cuts in one pass over it, every
+// character read once. Brackets count for nesting inside quotes too. A
+// container ends at the first closing bracket at its depth 0; one outside
+// quotes also ends its last member. A member that starts with a bracket is a
+// container of its own, down to kMaxParseDepth levels; below that it stays
+// one piece of text. Nothing is read or logged here: a member that starts
+// with a bracket can still turn out to be a name, which is never read.
+class Cutter {
+public:
+    explicit Cutter(std::string_view text) : text_(text) {}
+    // The text must start with a bracket.
+    Outline Run();
+
+private:
+    // A container whose closing bracket is not reached yet.
+    struct OpenContainer {
+        size_t container = 0;
+        size_t lastCut = 0;
+        // The container that the current member starts with, while it is
+        // not known whether the member is a name or a value.
+        size_t startingChild = kNone;
+        bool keyTaken = false;
+        std::vector<Cut> cuts;
+    };
+
+    void Step(size_t at);
+    void OpenBracket(size_t at);
+    void CloseBracket(size_t at);
+    void CutAt(size_t at, bool key);
+    size_t Open(size_t at);
+    void Close(size_t at);
+    // Outside quotes and outside brackets opened within the current member.
+    bool AtMemberDepth() const { return innerBrackets_ == 0 && !inQuotes_; }
+    OpenContainer& Innermost() { return open_[openCount_ - 1]; }
+
+    std::string_view text_;
+    Outline outline_;
+    // The open containers, outermost first; entries past openCount_ are kept
+    // for the capacity of their cut lists.
+    std::vector<OpenContainer> open_;
+    size_t openCount_ = 0;
+    // Brackets opened inside the innermost container's current member and
+    // not closed yet (those of a text that is no container).
+    size_t innerBrackets_ = 0;
+    bool inQuotes_ = false;
+};
+
+Outline Cutter::Run()
+{
+    Open(0);
+    for (size_t at = 1; at < text_.size() && openCount_ > 0; ++at)
+        Step(at);
+    while (openCount_ > 0)
+        Close(kNone);
+    return std::move(outline_);
+}
+
+void Cutter::Step(size_t at)
+{
+    switch (text_[at])
+    {
+    case '"':
+        inQuotes_ = !inQuotes_;
+        break;
+    case '[':
+    case '{':
+        OpenBracket(at);
+        break;
+    case ']':
+    case '}':
+        CloseBracket(at);
+        break;
+    case ':':
+        if (AtMemberDepth() && !Innermost().keyTaken)
+            CutAt(at, true);
+        break;
+    case ',':
+        if (AtMemberDepth())
+            CutAt(at, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void Cutter::OpenBracket(size_t at)
+{
+    const bool memberStart = innerBrackets_ == 0 && at == Innermost().lastCut + 1;
+    if (memberStart && openCount_ < static_cast<size_t>(kMaxParseDepth))
+    {
+        const size_t child = Open(at);
+        open_[openCount_ - 2].startingChild = child;  // the container the child opened in
+    }
+    else
+        ++innerBrackets_;
+}
+
+void Cutter::CloseBracket(size_t at)
+{
+    if (innerBrackets_ > 0)
+    {
+        --innerBrackets_;
         return;
     }
-    node.type = text[0] == '[' ? JsonNode::Array : JsonNode::Object;
-    ParseContainer(node, text, depth);
+    if (!inQuotes_)
+        CutAt(at, false);
+    Close(at);
+}
+
+void Cutter::CutAt(size_t at, bool key)
+{
+    OpenContainer& container = Innermost();
+    container.cuts.push_back({at, key ? kNone : container.startingChild, key});
+    container.startingChild = kNone;
+    container.keyTaken = key;
+    container.lastCut = at;
+}
+
+size_t Cutter::Open(size_t at)
+{
+    const size_t index = outline_.containers.size();
+    outline_.containers.push_back({at});
+    if (openCount_ == open_.size())
+        open_.emplace_back();
+    OpenContainer& container = open_[openCount_++];
+    container.container = index;
+    container.lastCut = at;
+    container.startingChild = kNone;
+    container.keyTaken = false;
+    container.cuts.clear();
+    return index;
+}
+
+void Cutter::Close(size_t at)
+{
+    OpenContainer& container = Innermost();
+    ContainerSpan& span = outline_.containers[container.container];
+    span.close = at;
+    span.firstCut = outline_.cuts.size();
+    span.cutCount = container.cuts.size();
+    outline_.cuts.insert(outline_.cuts.end(), container.cuts.begin(), container.cuts.end());
+    --openCount_;
+}
+
+// The text as a message quotes it: its start when it is long, so that the
+// messages about the members of one large container do not each repeat it.
+std::string Excerpt(std::string_view text)
+{
+    if (text.size() <= kMaxQuoted)
+        return std::string(text);
+    size_t length = kMaxQuoted;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;  // not inside a UTF-8 sequence
+    return std::string(text.substr(0, length)) + "...";
+}
+
+// Text that the parser skips is reported unless it is white space.
+void WarnOfIgnoredText(std::string_view text)
+{
+    for (const char c : text)
+        if (!IsSpace(c))
+        {
+            LogWarning(kIgnoredAfterClose + Excerpt(text));
+            return;
+        }
+}
+
+// Builds the nodes of the containers that an outline found, logging in text
+// order what cannot be read.
+class Builder {
+public:
+    Builder(std::string_view text, const Outline& outline) : text_(text), outline_(outline) {}
+    // Fills `node` with a container whose text (as its parent cut it) ends
+    // before `end`.
+    void Fill(JsonNode& node, size_t container, size_t end) const;
+
+private:
+    void TakeKey(JsonNode& node, const ContainerSpan& span, size_t end, size_t lastCut, size_t at) const;
+    JsonNode::Ref Value(size_t lastCut, const Cut& cut) const;
+
+    std::string_view text_;
+    const Outline& outline_;
+};
+
+void Builder::Fill(JsonNode& node, size_t container, size_t end) const
+{
+    const ContainerSpan& span = outline_.containers[container];
+    node.type = text_[span.open] == '[' ? JsonNode::Array : JsonNode::Object;
+    size_t lastCut = span.open;
+    for (size_t i = span.firstCut; i < span.firstCut + span.cutCount; ++i)
+    {
+        const Cut& cut = outline_.cuts[i];
+        if (cut.key)
+            TakeKey(node, span, end, lastCut, cut.at);
+        else
+            node.values.push_back(Value(lastCut, cut));
+        lastCut = cut.at;
+    }
+}
+
+// The name between the cut before it and the colon, less the character
+// after that cut and the one before the colon (its quotes).
+void Builder::TakeKey(JsonNode& node, const ContainerSpan& span, size_t end, size_t lastCut, size_t at) const
+{
+    if (at >= lastCut + 3)
+    {
+        node.keys.emplace_back(text_.substr(lastCut + 2, at - lastCut - 3));
+        return;
+    }
+    const std::string_view text = text_.substr(span.open, end - span.open);
+    LogMessage("JsonNode: a member name could not be cut at position " + std::to_string(at - span.open) +
+               " of a text of length " + std::to_string(text.size()) + ": " + Excerpt(text));
+}
+
+JsonNode::Ref Builder::Value(size_t lastCut, const Cut& cut) const
+{
+    auto value = std::make_shared<JsonNode>();
+    if (cut.child == kNone)
+    {
+        ReadLiteral(*value, text_.substr(lastCut + 1, cut.at - lastCut - 1));
+        return value;
+    }
+    Fill(*value, cut.child, cut.at);
+    // A container cut by its parent has been closed before that cut.
+    const size_t close = outline_.containers[cut.child].close;
+    WarnOfIgnoredText(text_.substr(close + 1, cut.at - close - 1));
+    return value;
+}
+
+// The tree of a cleaned text.
+void ParseCleaned(JsonNode& node, std::string_view text)
+{
+    if (text.empty() || (text[0] != '[' && text[0] != '{'))
+    {
+        ReadLiteral(node, text);
+        return;
+    }
+    const Outline outline = Cutter(text).Run();
+    Builder(text, outline).Fill(node, 0, text.size());
+    const size_t close = outline.containers[0].close;
+    if (close == kNone)
+        LogWarning(kUnclosed);
+    else
+        WarnOfIgnoredText(text.substr(close + 1));
 }
 
 }  // namespace
@@ -277,7 +505,7 @@ JsonNode::Ref JsonNode::Parse(const char* text)
 JsonNode::Ref JsonNode::Parse(std::string_view text)
 {
     auto node = NewNull();
-    ParseInto(*node, Cleaned(text), 1);
+    ParseCleaned(*node, Cleaned(text));
     return node;
 }
 

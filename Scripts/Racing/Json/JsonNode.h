@@ -13,7 +13,11 @@ namespace Racing {
 // The race scripts' JSON tree, with its own small grammar: the parser first
 // deletes the escape pairs backslash-n, -t and -r, the indentation unit (a
 // tab), line feeds and backslashes from the whole text, then cuts containers
-// at the commas and colons it finds at nesting depth 0 outside quotes.
+// at the commas and colons it finds at nesting depth 0 outside quotes, in one
+// pass over the text. Brackets count for nesting inside quotes too. A
+// container ends at the first closing bracket at its depth 0; what follows it
+// up to the next cut of its parent (for the outermost, up to the end of the
+// text) is ignored.
 // Strings keep their text exactly (no escapes); numbers are 32-bit floats
 // read and printed in the C locale. Printing a tree and parsing the text
 // gives the tree back for the forms the printer writes.
@@ -25,7 +29,10 @@ namespace Racing {
 // Errors reach the caller as script exceptions: a string of a single quote
 // ("System"."ArgumentException") and a number beyond the float range
 // ("System"."OverflowException"). Unreadable text, nesting deeper than 500
-// levels and the conversions of Add and AddField log a warning.
+// levels, ignored text other than white space, a text that ends inside a
+// container and the conversions of Add and AddField log a warning, one for
+// each. The messages about member names and ignored text quote only the
+// start of a long text.
 class JsonNode {
 public:
     using Ref = std::shared_ptr<JsonNode>;
@@ -53,7 +60,8 @@ public:
     static Ref NewObject() { return std::make_shared<JsonNode>(Object); }
     static Ref NewArray() { return std::make_shared<JsonNode>(Array); }
 
-    // The tree of a text; null text gives a Null node.
+    // The tree of a text, in time in proportion to its length; null text
+    // gives a Null node.
     static Ref Parse(const char* text);
     static Ref Parse(std::string_view text);
     // The text asset at a resources path, prepared by JoinWithoutComments; a
