@@ -10,8 +10,12 @@
 #                                    its seeds (CI)
 # A target may write seeds of its own (files the data builder makes) into the
 # folder ORVANE_FUZZ_SEEDS names: build-fuzz/seeds/<Name>/.
+# A fuzzing run reports an input that runs longer than fuzz_timeout seconds
+# as a hang (libFuzzer's own default waits 20 minutes).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+fuzz_timeout=25
 
 targets=()
 for source in fuzz/*Fuzz.cpp; do
@@ -71,4 +75,4 @@ mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
 mapfile -t folders < <(seed_folders "$target")
 read -r -a flags <<< "$(target_flags "$target")"
 ASAN_OPTIONS="$(target_asan_options "$target")" ORVANE_FUZZ_SEEDS="build-fuzz/seeds/$name" exec ./build-fuzz/"$target" "${flags[@]}" \
-  -max_total_time=$((minutes * 60)) -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" "${folders[@]}"
+  -max_total_time=$((minutes * 60)) -timeout="$fuzz_timeout" -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" "${folders[@]}"

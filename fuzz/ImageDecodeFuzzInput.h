@@ -22,10 +22,13 @@
 //   2: a compressed level: format selector, width and height (16 bits each,
 //      little-endian), then the level's bytes, through the block decoder and
 //      the DXT pixel reads.
-// Destinations are capped at 4096 x 4096 pixels. Shared by the libFuzzer
-// target and the corpus replay test.
+// Destinations and levels are capped at 256 x 256 pixels (in any shape, so a
+// level 65535 wide still decodes): every decoding path is reached at that size,
+// and a larger cap spends the fuzzer's time filling and freeing pixels rather
+// than decoding. The engine keeps its own bounds (Texture2D::InitTexture).
+// Shared by the libFuzzer target and the corpus replay test.
 
-constexpr int32_t kImageDecodeFuzzMaxPixels = 4096 * 4096;
+constexpr int32_t kImageDecodeFuzzMaxPixels = 256 * 256;
 
 inline void StartImageDecodeFuzzRuntime()
 {

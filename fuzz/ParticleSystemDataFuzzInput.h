@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,12 @@
 // object link left out). The system is read onto an active game object,
 // awakened, and simulated for one second from a restart. Shared by the
 // libFuzzer target and the corpus replay test.
+//
+// The stored particle cap is lowered to kParticleFuzzMaxParticles after the
+// read: the engine lets a system hold a million particles, and stepping that
+// many (up to the most steps a frame takes) in the instrumented build outlasts
+// the fuzzer's timeout, while every path of the step is reached with fewer.
+constexpr int32_t kParticleFuzzMaxParticles = 1000;
 
 inline void StartParticleSystemFuzzRuntime()
 {
@@ -53,6 +60,8 @@ inline int FeedParticleSystemInput(const uint8_t* data, size_t size)
     go->AddComponentInternal(CreateParticleFuzzObject<Transform>(ClassIDs::Transform));
     auto* system = CreateParticleFuzzObject<ParticleSystem>(ClassIDs::ParticleSystem);
     ReadObjectFromBytes(*system, bytes, kSkipHierarchyLinks);
+    int32_t& cap = system->GetInitialModule().maxNumParticles;
+    cap = std::min(cap, kParticleFuzzMaxParticles);
     go->AddComponentInternal(system);
     go->OnAwake(4);
     go->Activate();

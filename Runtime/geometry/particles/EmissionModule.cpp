@@ -7,12 +7,12 @@ EmissionModule::EmissionModule() : ParticleSystemModule(true) {}
 
 void EmissionModule::CheckConsistency()
 {
-    rate.scalar = std::max(rate.scalar, 0.0f);
+    rate.scalar = std::isnan(rate.scalar) ? 0.0f : std::max(rate.scalar, 0.0f);
     rate.BuildFastForms();
     // Stored data may claim more bursts than the module holds.
     m_BurstCount = uint8_t(BurstCount());
     for (int i = 0; i < BurstCount(); ++i)
-        burstTimes[i] = std::max(burstTimes[i], 0.0f);
+        burstTimes[i] = std::isnan(burstTimes[i]) ? 0.0f : std::max(burstTimes[i], 0.0f);
 }
 
 float EmissionModule::RateAt(float time, float duration)

@@ -34,7 +34,7 @@ public:
     EmissionModule();
 
     // Rate scalar raised to 0 (fast forms rebuilt), burst count cut to 4,
-    // burst times in use raised to 0.
+    // burst times in use raised to 0; a stored NaN takes 0.
     void CheckConsistency();
 
     // The particles emitted between cycle times t0 and t1 (seconds) of a step

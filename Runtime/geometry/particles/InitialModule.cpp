@@ -1,6 +1,7 @@
 #include "Runtime/geometry/particles/InitialModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/EngineModules.h"
@@ -17,7 +18,8 @@ InitialModule::InitialModule() : ParticleSystemModule(true), m_Random(0) {}
 
 void InitialModule::CheckConsistency()
 {
-    startLifetime.scalar = std::clamp(startLifetime.scalar, 0.05f, 100000.0f);
+    const float lifetime = startLifetime.scalar;
+    startLifetime.scalar = std::isnan(lifetime) ? 1.0f : std::clamp(lifetime, 0.05f, 100000.0f);
     startLifetime.BuildFastForms();
     startSize.scalar = std::max(startSize.scalar, 0.0f);
     startSize.BuildFastForms();
@@ -28,6 +30,12 @@ void InitialModule::CheckConsistency()
         maxNumParticles = kParticleLimit;
     }
     maxNumParticles = std::max(maxNumParticles, 0);
+}
+
+float InitialModule::LongestStartLifetime() const
+{
+    const float longest = startLifetime.FindRange().second;
+    return longest < 0.0f ? 0.0f : longest;
 }
 
 void InitialModule::ResetSeed(const ParticleMainSettings& main)
@@ -45,7 +53,9 @@ InitialModule::StartValues InitialModule::DrawStartValues(float t)
                        ? MinMaxGradient::EvaluateGradient(startColor.maxGradient, t, true)
                        : startColor.Evaluate(t, k);
     values.size = startSize.Evaluate(t, r);
-    values.lifetime = std::max(startLifetime.Evaluate(t, r), 0.0f);
+    // A curve that gives no number gives no life (a NaN lifetime never ends).
+    const float lifetime = startLifetime.Evaluate(t, r);
+    values.lifetime = lifetime > 0.0f ? lifetime : 0.0f;
     values.rotation = startRotation.Evaluate(t, r);
     return values;
 }

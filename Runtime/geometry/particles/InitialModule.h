@@ -28,10 +28,17 @@ public:
 
     InitialModule();
 
-    // Start lifetime scalar kept in 0.05 … 100000, start size scalar at 0 or
-    // more (fast forms rebuilt), maxNumParticles kept in 0 … kParticleLimit
-    // (an error names a value above the limit).
+    // Start lifetime scalar kept in 0.05 … 100000 (a stored NaN takes the
+    // default 1), start size scalar at 0 or more (fast forms rebuilt),
+    // maxNumParticles kept in 0 … kParticleLimit (an error names a value
+    // above the limit).
     void CheckConsistency();
+
+    // The longest start lifetime the curves can give (FindRange's highest),
+    // raised to 0 as every particle's is. Stored curves may reach past any
+    // span a float resolves, or to no number: the callers that measure a
+    // span by it (prewarm) refuse those.
+    float LongestStartLifetime() const;
 
     // Seeds the generator from the settings' randomSeed, or from
     // NextParticleSeed when that is 0. Main thread.

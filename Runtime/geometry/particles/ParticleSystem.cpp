@@ -34,6 +34,8 @@ constexpr float kMinFrameTime = 0.0001f;
 constexpr float kMinStepLength = 0.00001f;
 // The most steps one frame (or one Simulate call) takes.
 constexpr int kMaxStepsPerFrame = 10000;
+// The most fixed steps a prewarm winds the emission through.
+constexpr int kMaxPrewarmWindSteps = 1 << 20;
 
 // The systems stepped each frame; each knows its own index.
 struct ParticleJobQueue {
@@ -355,7 +357,10 @@ bool ParticleSystem::IsAlive() const
 
 void ParticleSystem::Step(float frameDt, bool fixed, bool procedural)
 {
-    const float dt = std::max(m_Main.speed, 0.0f) * frameDt;
+    // An infinite stored speed over a frame of no time (or a span of no
+    // number) asks for no time.
+    const float scaled = std::max(m_Main.speed, 0.0f) * frameDt;
+    const float dt = std::isnan(scaled) ? 0.0f : scaled;
     float h = dt;
     if (fixed)
         h = FixedStepLength();
@@ -391,7 +396,7 @@ void ParticleSystem::StepLoop(float h, bool procedural)
         s.accumulatedTime = std::max(-s.delayRemaining, 0.0f);
         s.delayRemaining = std::max(s.delayRemaining, 0.0f);
     }
-    if (s.accumulatedTime < h)
+    if (!(s.accumulatedTime >= h))
         return;
     // A stored speed can ask for more steps than a frame can take (and more
     // than the float clock can count down): the time beyond the most steps
@@ -572,7 +577,7 @@ void ParticleSystem::UpdateBounds()
         m_State.boundsMin = m_State.boundsMax = Vector3f();
         return;
     }
-    const float longest = m_Initial.startLifetime.FindRange().second;
+    const float longest = m_Initial.LongestStartLifetime();
     Vector3f low;
     Vector3f high;
     if (IsProcedural()) {
@@ -726,7 +731,7 @@ float ParticleSystem::ChainFrom(float base, std::vector<const ParticleSystem*>& 
             if (target == nullptr || std::find(visited.begin(), visited.end(), target) != visited.end())
                 continue;
             visited.push_back(target);
-            const float reach = target->m_Initial.startLifetime.FindRange().second + base;
+            const float reach = target->m_Initial.LongestStartLifetime() + base;
             longest = std::max(longest, reach);
             if (target->m_Sub->enabled)
                 longest = std::max(longest, target->ChainFrom(reach, visited));
@@ -746,7 +751,7 @@ bool ParticleSystem::Prewarm(float& simulateTime, float t)
 {
     const float f = FixedStepLength();
     const float length = m_Main.lengthInSec;
-    float longest = m_Initial.startLifetime.FindRange().second;
+    float longest = m_Initial.LongestStartLifetime();
     if (!m_Main.looping && longest + length < t)
         return false;
     if (m_Sub->enabled)
@@ -765,15 +770,23 @@ bool ParticleSystem::Prewarm(float& simulateTime, float t)
         skipped = std::fabs(start);
         if (start < 0.0f)
             start += std::ceil(-start / length) * length;
-        while (start < 0.0f)
-            start += length;
+        // Rounding can leave it short of the cycle, by more than whole
+        // cycles can make up once it is far from 0.
+        if (start < 0.0f)
+            start = std::fmod(start, length) + length;
     }
-    m_State.time = std::fmod(start, length);
     const float end = skipped + start;
     if (!(start + f > start) || !(end + f > end)) {
         ErrorString(kPrewarmPrecisionError, GetInstanceID());
         return false;
     }
+    m_State.time = std::fmod(start, length);
+    // Only the last steps of a longer span are wound through, on the same
+    // grid of steps: the ones before would only turn the carried fraction,
+    // which a float clock that far out rounds away anyway.
+    const float excess = std::floor((end - start) / f) - float(kMaxPrewarmWindSteps);
+    if (excess > 0.0f)
+        start += excess * f;
     ParticleEmissionState wound;
     if (start + 0.0001f < end) {
         for (;;) {
@@ -1036,9 +1049,12 @@ void ParticleSystem::EmitFromEvent(const SubEmitterEvent& event, bool toStaging)
             JoinQueue();
     }
     const float f = FixedStepLength();
-    if (f > kMinFrameTime)
-        for (float age = event.age; age >= f && first < set.Count(); age -= f)
-            UpdateParticles(set, first, f);
+    if (!(f > kMinFrameTime))
+        return;
+    // Caught up in at most as many steps as a frame takes.
+    float age = event.age;
+    for (int n = 0; n < kMaxStepsPerFrame && age >= f && first < set.Count(); ++n, age -= f)
+        UpdateParticles(set, first, f);
 }
 
 void ParticleSystem::ReplaySubEmitterEvents()

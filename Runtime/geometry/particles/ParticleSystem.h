@@ -91,7 +91,8 @@ public:
     // How much of a requested span `t` a restart must really simulate; sets
     // the cycle time and the emission accumulator for it. False when nothing
     // would be alive or when the fixed step no longer advances the window
-    // (an error is logged).
+    // (an error is logged; the cycle time is left as it was). The window
+    // covers the longest start lifetime, kept to InitialModule's limit.
     bool Prewarm(float& simulateTime, float t);
     // Sets canBeProcedural from the settings (after every read transfer).
     void DetermineProcedural();
