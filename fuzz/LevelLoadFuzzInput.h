@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -84,9 +85,13 @@ inline void RemoveLevelHarnessFolder()
     std::filesystem::remove_all(LevelHarnessFolder(), ignored);
 }
 
+// Writes a whole data folder for the harness (scene 1 the level under test,
+// scene 2 a level to leave it for); false when it could not be written.
+using LevelHarnessDataWriter = std::function<bool(const std::string& dataFolder)>;
+
 // The data is written by a child process: the builder needs the classes
 // registered, which the player's own start-up does again.
-inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, LevelContents contents)
+inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, const LevelHarnessDataWriter& write)
 {
     char pattern[] = "/tmp/orvane-level-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -99,7 +104,7 @@ inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, LevelContents c
     if (child < 0)
         return false;
     if (child == 0)
-        _exit(WriteLevelHarnessData(dataFolder, contents) ? 0 : 1);
+        _exit(write(dataFolder) ? 0 : 1);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
@@ -107,14 +112,14 @@ inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, LevelContents c
     return !harness.soundLevel.empty();
 }
 
-// Writes the data (the level under test made by contents), starts the player
-// on it and loads scene 0. Once per process: later calls return the running
-// harness whatever they pass.
-inline LevelLoadHarness& StartLevelLoadHarness(LevelContents contents = &AddDamageableLevel)
+// Writes the data with write, starts the player on it and loads scene 0.
+// Once per process, shared with StartLevelLoadHarness: later calls of either
+// return the running harness whatever they pass.
+inline LevelLoadHarness& StartLevelLoadHarnessOn(const LevelHarnessDataWriter& write)
 {
-    static LevelLoadHarness harness = [contents] {
+    static LevelLoadHarness harness = [&write] {
         LevelLoadHarness started;
-        if (!PrepareLevelHarnessFolder(started, contents)) {
+        if (!PrepareLevelHarnessFolder(started, write)) {
             std::fprintf(stderr, "level harness: the data folder could not be written\n");
             std::abort();
         }
@@ -127,6 +132,13 @@ inline LevelLoadHarness& StartLevelLoadHarness(LevelContents contents = &AddDama
         return started;
     }();
     return harness;
+}
+
+// The harness on its own data, the level under test made by contents.
+inline LevelLoadHarness& StartLevelLoadHarness(LevelContents contents = &AddDamageableLevel)
+{
+    return StartLevelLoadHarnessOn(
+        [contents](const std::string& dataFolder) { return WriteLevelHarnessData(dataFolder, contents); });
 }
 
 // Loads the scene as a single load, running frames until it is done (at most
@@ -167,19 +179,40 @@ inline void FeedLevelInput(const uint8_t* data, size_t size)
     LoadSceneAndPlay(2, 1);
 }
 
+// One 4-byte word of a file overwritten with a value.
+struct WordDamage {
+    size_t at;
+    uint32_t value;
+};
+
+// The damages of every strideWords-th word from the word at firstWord: each
+// word overwritten by each of all ones, 0, 1 and 2, where that changes it.
+inline std::vector<WordDamage> WordDamages(const std::vector<uint8_t>& data, size_t firstWord = 0,
+                                           size_t strideWords = 1)
+{
+    static constexpr uint32_t kValues[] = {0xFFFFFFFFu, 0u, 1u, 2u};
+    std::vector<WordDamage> damages;
+    for (size_t at = firstWord * 4; at + 4 <= data.size(); at += strideWords * 4) {
+        for (uint32_t value : kValues)
+            if (std::memcmp(data.data() + at, &value, 4) != 0)
+                damages.push_back({at, value});
+    }
+    return damages;
+}
+
+inline std::vector<uint8_t> DamagedCopy(const std::vector<uint8_t>& data, WordDamage damage)
+{
+    std::vector<uint8_t> copy = data;
+    std::memcpy(copy.data() + damage.at, &damage.value, 4);
+    return copy;
+}
+
 // The sound level and its copies with one 4-byte word overwritten by each of
 // all ones, 0, 1 and 2 (copies equal to the sound level are left out).
 inline std::vector<std::vector<uint8_t>> DamagedLevelVariants(const std::vector<uint8_t>& level)
 {
     std::vector<std::vector<uint8_t>> variants{level};
-    static constexpr uint32_t kValues[] = {0xFFFFFFFFu, 0u, 1u, 2u};
-    for (size_t at = 0; at + 4 <= level.size(); at += 4) {
-        for (uint32_t value : kValues) {
-            std::vector<uint8_t> copy = level;
-            std::memcpy(copy.data() + at, &value, 4);
-            if (copy != level)
-                variants.push_back(std::move(copy));
-        }
-    }
+    for (const WordDamage& damage : WordDamages(level))
+        variants.push_back(DamagedCopy(level, damage));
     return variants;
 }

@@ -853,6 +853,12 @@ void GameObject::CheckConsistency()
     EnsureUniqueTransform(false, false);
 }
 
+void GameObject::UnresolveComponentEntries()
+{
+    for (ComponentPair& pair : m_Component)
+        pair.component.SetInstanceID(pair.component.GetInstanceID());
+}
+
 void GameObject::RepairLoadedLinks()
 {
     RemoveUnloadableComponents();

@@ -309,6 +309,11 @@ public:
     bool ListOwnObjects(HierarchyListing& listing);
     // Keeps one transform and moves it to index 0 (see the repair).
     void EnsureUniqueTransform(bool preferPlainTransform, bool force);
+    // Turns every resolved entry back into its component's instance id, so
+    // that the next lookup finds the component by id again: an entry whose
+    // component is destroyed afterwards reads as missing rather than being
+    // followed. Every entry must still name a live component (or be null).
+    void UnresolveComponentEntries();
     // The repair of a game object read from a file, before it is awakened:
     // CheckConsistency, and before the transform is chosen, entries naming a
     // component already listed are removed and each entry's class id is set

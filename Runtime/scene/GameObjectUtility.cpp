@@ -1252,6 +1252,19 @@ void AttachUnlistedComponents(const LabeledArray<InstanceID>& components)
             component->AttachToUnlistingGameObject(false);
 }
 
+// A game object's repair may destroy a component that a game object repaired
+// after it lists too (a transform that names a game object with a transform of
+// its own is destroyed there as the extra one): the lists hold ids again
+// before the first repair, so that such an entry is looked up, reads as
+// missing and is removed, rather than followed to the freed component.
+// Nothing is destroyed before this.
+void UnresolveComponentLists(const LabeledArray<InstanceID>& gameObjects)
+{
+    for (InstanceID id : gameObjects)
+        if (GameObject* go = FindLoaded<GameObject>(id))
+            go->UnresolveComponentEntries();
+}
+
 // Nothing in a level owns a component without a game object, and nothing
 // would ever destroy it; the hierarchy no longer links to it.
 void DestroyComponentsWithoutGameObjects(const LabeledArray<InstanceID>& components)
@@ -1276,6 +1289,7 @@ void RepairLoadedHierarchies(const LabeledArray<InstanceID>& loadedIDs)
     const LoadedHierarchy loaded(loadedIDs);
     RepairTransformLinks(loaded.transforms);
     AttachUnlistedComponents(loaded.components);
+    UnresolveComponentLists(loaded.gameObjects);
     for (InstanceID id : loaded.gameObjects)
         if (GameObject* go = FindLoaded<GameObject>(id))
             go->RepairLoadedLinks();

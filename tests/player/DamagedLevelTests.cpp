@@ -1,11 +1,16 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "LevelFileTestSupport.h"
+#include "Runtime/persistence/PersistentManager.h"
+#include "Runtime/player/PlayerRuntime.h"
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
@@ -152,6 +157,84 @@ TEST(DamagedLevelTest, AComponentListedByTwoGameObjectsStaysWithTheOneItNames)
     EXPECT_EQ(FindGameObject("Root")->GetComponentCount(), 1);
     EXPECT_EQ(FindGameObject("Child")->GetComponentCount(), 2);
     LeaveForTheSoundLevel();
+}
+
+// ---- A component the repair destroys while another game object lists it ----
+
+bool WriteDemoData(const std::string& dataFolder)
+{
+    StartDataBuilderRuntime();
+    std::string error;
+    if (BuildDemoData(dataFolder, error))
+        return true;
+    std::fprintf(stderr, "demo data: %s\n", error.c_str());
+    return false;
+}
+
+// Queues a background load of the scene and runs one frame, which starts the
+// loading thread; returns once the thread waits for the main thread, with the
+// scene's shared assets read or the whole level (progress 0.9), so that the
+// level is integrated by whatever runs the next preload steps. A hang guard
+// of a few seconds bounds the wait.
+PreloadLevelOperation* StartBackgroundLoad(int sceneIndex)
+{
+    CoreString levelPath;
+    CoreString assetPath;
+    int index = sceneIndex;
+    if (!ResolveLevelPaths(CoreString(), sceneIndex, levelPath, assetPath, index))
+        return nullptr;
+    PreloadLevelOperation* operation = CreateLoadLevelOperation(levelPath, assetPath, index, 0, false);
+    PlayerApi::RunLoopNoQuitCheck();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (operation != nullptr && !PersistentManagerInstance()->HasObjectsToIntegrate() &&
+           operation->GetProgress() < 0.9f && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return operation;
+}
+
+// The demo's "Menu" level (scene 1) with the transform of its game object
+// "Floor" naming the level's root game object, also "Menu", as its game
+// object (the word 06 00 00 00 as the builder writes the level), loaded in
+// the background and integrated by the player's shutdown. The root's repair
+// takes that transform as a second one of its own and destroys it; the floor,
+// repaired after it, still lists it and must read it as missing (and get a
+// transform of its own), not follow it.
+TEST(DamagedLevelTest, AComponentTheRepairDestroyedReadsAsMissingWhenTheShutdownIntegratesTheLevel)
+{
+    LevelLoadHarness& harness = StartLevelLoadHarnessOn(&WriteDemoData);
+    const LevelFileObjects level(harness.appFolder + "/Data/" + LevelFileName(1), harness.soundLevel);
+    ASSERT_TRUE(level.Valid()) << "the reader refused the demo's Menu level";
+    const int32_t root = level.GameObjectNamed("Menu");
+    const int32_t floor = level.GameObjectNamed("Floor");
+    ASSERT_NE(root, 0) << "the demo's Menu level has no game object \"Menu\"";
+    ASSERT_NE(floor, 0) << "the demo's Menu level has no game object \"Floor\"";
+    const size_t word = level.TransformOwnerWord(floor);
+    ASSERT_NE(word, LevelFileObjects::kNotFound) << "the floor's transform does not name the floor";
+    const std::vector<uint8_t> damaged = DamagedCopy(harness.soundLevel, {word, static_cast<uint32_t>(root)});
+    ASSERT_TRUE(WriteLevelFile(harness, damaged.data(), damaged.size()));
+
+    ConsoleCapture capture;
+    PreloadLevelOperation* operation = StartBackgroundLoad(1);
+    ASSERT_NE(operation, nullptr);
+    ASSERT_FALSE(operation->IsDone()) << "the level was integrated before the shutdown";
+    ASSERT_TRUE(ShutdownPlayer(false, true));
+    EXPECT_TRUE(operation->IsDone());
+    operation->DropReference();
+
+    const std::string text = ConsoleCapture::Text();
+    EXPECT_EQ(GetLoadedLevelIndex(), 1) << text;
+    EXPECT_NE(text.find("Component Transform could not be loaded when loading game object. Cleaning up!"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Transform component could not be found on game object. Adding one!"), std::string::npos)
+        << text;
+    GameObject* floorObject = FindGameObject("Floor");
+    ASSERT_NE(floorObject, nullptr);
+    ASSERT_NE(floorObject->GetTransform(), nullptr);
+    EXPECT_EQ(floorObject->GetTransform()->GetGameObjectPtr(), floorObject);
+    GameObject* rootObject = FindGameObject("Menu");
+    ASSERT_NE(rootObject, nullptr);
+    EXPECT_EQ(rootObject->CountDerivedComponents(ClassIDs::Transform), 1);
 }
 
 // ---- Hierarchies that cannot be walked ----
