@@ -6,7 +6,6 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Intersection.h"
-#include "Runtime/core/threads/MainThread.h"
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/lines/StripBuildState.h"
@@ -78,15 +77,11 @@ void LineRenderer::TransferWrite(BinaryWriteTransfer& transfer)
     TransferFields(transfer);
 }
 
-// The scene membership looks at the game object, whose link is followed on
-// the main thread only: a read on a loading thread, before that game object
-// is in, leaves the membership to the renderer's awakening.
 void LineRenderer::TransferRead(BinaryReadTransfer& transfer)
 {
     Renderer::TransferRead(transfer);
     TransferFields(transfer);
-    if (CurrentThreadIsMainThread())
-        RefreshRenderable();
+    RefreshRenderable();
     MarkBoundsDirty();
 }
 
