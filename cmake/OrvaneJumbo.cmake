@@ -2,18 +2,19 @@
 # unit, so the headers they share are parsed once per batch instead of once
 # per file.
 #
-# orvane_jumbo_sources(<out-var> <name> <batch-size> <source>...)
+# orvane_jumbo_sources(<out-var> <name> <batch-size> [DEPTH <n>] <source>...)
 #   Splits the sources (absolute paths inside the source tree), folder by
 #   folder, into batches of at most <batch-size> files of near-equal size and
 #   writes one source per batch into <build>/jumbo/<name>/, which includes its
 #   files by their path relative to the source root. The list of those sources
-#   goes to <out-var>.
+#   goes to <out-var>. With DEPTH, a folder is the first <n> levels of the
+#   path: the files of its subfolders are batched together.
 #
 # A source holding the line "// orvane-build: own-unit" is compiled on its own
 # (a file whose pragmas must not reach the files batched after it).
 #
-# Batches never cross a folder, so adding or removing a file recompiles only
-# its own folder's batches. The generated files hold no absolute path (the
+# Batches never cross a folder (or the DEPTH levels that count as one), so
+# adding or removing a file recompiles only its own folder's batches. The generated files hold no absolute path (the
 # compiler finds the sources through the source root on the include path), so
 # the compiler cache sees the same text in every checkout. A file is rewritten
 # only when its text changes.
@@ -50,10 +51,18 @@ function(_orvane_jumbo_folder jumbo_dir folder batch_size written_var)
 endfunction()
 
 function(orvane_jumbo_sources out_var name batch_size)
+  cmake_parse_arguments(PARSE_ARGV 3 jumbo "" "DEPTH" "")
+  # The folder's first DEPTH levels.
+  set(top_levels "^[^/]+")
+  if(jumbo_DEPTH)
+    foreach(level RANGE 2 ${jumbo_DEPTH})
+      string(APPEND top_levels "(/[^/]+)?")
+    endforeach()
+  endif()
   # "folder|path" keys sort each folder's files next to each other.
   set(keys)
   set(own_units)
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS jumbo_UNPARSED_ARGUMENTS)
     file(STRINGS ${source} own_unit REGEX "^// orvane-build: own-unit")
     if(own_unit)
       list(APPEND own_units ${source})
@@ -61,6 +70,9 @@ function(orvane_jumbo_sources out_var name batch_size)
     endif()
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     get_filename_component(folder ${relative} DIRECTORY)
+    if(jumbo_DEPTH)
+      string(REGEX MATCH "${top_levels}" folder "${folder}")
+    endif()
     list(APPEND keys "${folder}|${relative}")
   endforeach()
   list(SORT keys)

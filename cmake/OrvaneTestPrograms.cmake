@@ -121,7 +121,11 @@ function(_orvane_test_program_set set_name suffix engine_api)
   if(NOT ARGN)
     return()
   endif()
-  orvane_jumbo_sources(units ${set_name} ${ORVANE_TEST_BATCH} ${ARGN})
+  # The files of an area of the tests (tests/core, tests/Racing, ...) share
+  # programs across its subfolders: a program's fixed cost (the test
+  # framework's instantiations, the shared test headers, its link and its
+  # listing) is paid once for up to a batch of files.
+  orvane_jumbo_sources(units ${set_name} ${ORVANE_TEST_BATCH} DEPTH 2 ${ARGN})
   foreach(unit IN LISTS units)
     get_filename_component(stem ${unit} NAME_WE)
     string(REGEX REPLACE "_([0-9]+)$" "${suffix}_\\1" name ${stem})

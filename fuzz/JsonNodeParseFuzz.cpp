@@ -47,8 +47,17 @@ void StartJsonNodeFuzzRuntime()
 
 }  // namespace
 
+// The nodes, their texts and the warnings' script strings are garbage once an
+// input is done; the script heap collects only when asked, as a player asks
+// between frames, so the target asks every few hundred inputs.
+constexpr unsigned kInputsPerCollection = 256;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartJsonNodeFuzzRuntime();
-    return FeedJsonNodeInput(data, size);
+    const int result = FeedJsonNodeInput(data, size);
+    static unsigned inputs = 0;
+    if (++inputs % kInputsPerCollection == 0)
+        ScriptApi::CollectGarbage(0);
+    return result;
 }

@@ -1,3 +1,4 @@
+// orvane-test: own-program (its registrations stand in for engine functions of the same names)
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 
 #include <gtest/gtest.h>

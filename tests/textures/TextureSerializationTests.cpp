@@ -15,13 +15,13 @@
 
 namespace {
 
-using Bytes = LabeledArray<uint8_t>;
+using SerializedBytes = LabeledArray<uint8_t>;
 
 class TextureSerializationTest : public TextureTest {
 protected:
-    static Bytes Write(Object& object)
+    static SerializedBytes Write(Object& object)
     {
-        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)};
+        SerializedBytes bytes{LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)};
         WriteObjectToBytes(object, bytes, 0);
         return bytes;
     }
@@ -29,14 +29,14 @@ protected:
     template <class T>
     T* RoundTrip(T& source, ClassID classID)
     {
-        const Bytes bytes = Write(source);
+        const SerializedBytes bytes = Write(source);
         T* copy = Make<T>(classID);
         ReadObjectFromBytes(*copy, bytes, 0);
         EXPECT_EQ(Write(*copy), bytes);
         return copy;
     }
-    static void Put32(Bytes& bytes, size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
-    static int32_t Get32(const Bytes& bytes, size_t offset)
+    static void Put32(SerializedBytes& bytes, size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
+    static int32_t Get32(const SerializedBytes& bytes, size_t offset)
     {
         int32_t value;
         std::memcpy(&value, bytes.data() + offset, 4);
@@ -65,7 +65,7 @@ TEST_F(TextureSerializationTest, ATexture2DRoundTripsByteForByte)
     texture->SetMipMapBias(-0.5f);
     texture->SetLightmapFormat(6);
     texture->SetStoredColorSpace(1);
-    const Bytes bytes = Write(*texture);
+    const SerializedBytes bytes = Write(*texture);
     // Three bools then padding: the image count sits at a 4-byte boundary.
     EXPECT_EQ(Get32(bytes, kImageCountAt), 1);
     EXPECT_EQ(Get32(bytes, kByteCountAt), texture->GetCompleteImageSize());
@@ -146,7 +146,7 @@ TEST_F(TextureSerializationTest, DataThatDoesNotDescribeItsBytesLeavesAnEmptyTex
 {
     Texture2D* texture = Make();
     ASSERT_TRUE(texture->InitTexture(4, 4, TextureFormat::RGBA32, 0));
-    const Bytes valid = Write(*texture);
+    const SerializedBytes valid = Write(*texture);
     struct Case {
         const char* what;
         size_t offset;
@@ -164,7 +164,7 @@ TEST_F(TextureSerializationTest, DataThatDoesNotDescribeItsBytesLeavesAnEmptyTex
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        Bytes bytes = valid;
+        SerializedBytes bytes = valid;
         Put32(bytes, c.offset, c.value);
         Texture2D* copy = Make();
         ReadObjectFromBytes(*copy, bytes, 0);
@@ -183,7 +183,7 @@ TEST_F(TextureSerializationTest, AVolumeWhoseSizeDoesNotMatchItsBytesIsEmptied)
 {
     auto* volume = Make<Texture3D>(ClassIDs::Texture3D);
     ASSERT_TRUE(volume->InitTexture(4, 4, 4, TextureFormat::RGBA32, false));
-    Bytes bytes = Write(*volume);
+    SerializedBytes bytes = Write(*volume);
     Put32(bytes, 4, 1024);  // m_Width
     LogCapture log;
     auto* copy = Make<Texture3D>(ClassIDs::Texture3D);

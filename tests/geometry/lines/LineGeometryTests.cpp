@@ -33,7 +33,7 @@ std::vector<StripVertex> Build(StripBuildState& state, const std::vector<Vector3
     return vertices;
 }
 
-void ExpectNear(const Vector3f& got, const Vector3f& want)
+void ExpectPointNear(const Vector3f& got, const Vector3f& want)
 {
     EXPECT_NEAR(got.x, want.x, 1e-5f);
     EXPECT_NEAR(got.y, want.y, 1e-5f);
@@ -56,10 +56,10 @@ TEST(StripBuildTest, PointsBecomeTwoSidedVerticesAcrossTheLine)
     state.bounds = bounds;
     const std::vector<StripVertex> v =
         Build(state, {Vector3f(0.0f, 0.0f, -5.0f), Vector3f(1.0f, 0.0f, -5.0f), Vector3f(2.0f, 0.0f, -5.0f)});
-    ExpectNear(v[0].position, Vector3f(0.0f, -0.5f, -5.0f));
-    ExpectNear(v[1].position, Vector3f(0.0f, 0.5f, -5.0f));
-    ExpectNear(v[2].position, Vector3f(1.0f, -1.0f, -5.0f));
-    ExpectNear(v[5].position, Vector3f(2.0f, 1.5f, -5.0f));
+    ExpectPointNear(v[0].position, Vector3f(0.0f, -0.5f, -5.0f));
+    ExpectPointNear(v[1].position, Vector3f(0.0f, 0.5f, -5.0f));
+    ExpectPointNear(v[2].position, Vector3f(1.0f, -1.0f, -5.0f));
+    ExpectPointNear(v[5].position, Vector3f(2.0f, 1.5f, -5.0f));
     const float uv[6][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {0.5f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(v[i].u, uv[i][0]) << i;
@@ -68,19 +68,19 @@ TEST(StripBuildTest, PointsBecomeTwoSidedVerticesAcrossTheLine)
     EXPECT_EQ(v[0].color.rgba, state.startColor.rgba);
     EXPECT_EQ(v[2].color.rgba, ColorRGBA32(128, 0, 128, 255).rgba);
     EXPECT_EQ(v[5].color.rgba, state.endColor.rgba);
-    ExpectNear(bounds[0], Vector3f(0.0f, 0.0f, -5.0f));
-    ExpectNear(bounds[1], Vector3f(2.0f, 0.0f, -5.0f));
+    ExpectPointNear(bounds[0], Vector3f(0.0f, 0.0f, -5.0f));
+    ExpectPointNear(bounds[1], Vector3f(2.0f, 0.0f, -5.0f));
 
     // Points on one line of sight have no side: both vertices coincide.
     // Width 0 collapses the ribbon onto the line.
     state.startWidth = state.endWidth = 0.0f;
     const std::vector<StripVertex> sight = Build(state, {Vector3f(0.0f, 0.0f, -1.0f), Vector3f(0.0f, 0.0f, -5.0f)});
-    ExpectNear(sight[0].position, sight[1].position);
-    ExpectNear(sight[2].position, Vector3f(0.0f, 0.0f, -5.0f));
+    ExpectPointNear(sight[0].position, sight[1].position);
+    ExpectPointNear(sight[2].position, Vector3f(0.0f, 0.0f, -5.0f));
     state.startWidth = state.endWidth = 2.0f;
     const std::vector<StripVertex> aligned =
         Build(state, {Vector3f(0.0f, 0.0f, -1.0f), Vector3f(0.0f, 0.0f, -5.0f)});
-    ExpectNear(aligned[0].position, aligned[1].position);
+    ExpectPointNear(aligned[0].position, aligned[1].position);
 }
 
 TEST(StripBuildTest, GradientSamplesBlendNeighbouringKeysPerChannel)
@@ -147,7 +147,7 @@ protected:
         ASSERT_EQ(capture.stream.released.back(), uint32_t(world.size() * 2));
         for (size_t i = 0; i < world.size(); ++i) {
             const CapturingStreamVBO::Vertex a = capture.stream.At(0, 2 * i), b = capture.stream.At(0, 2 * i + 1);
-            ExpectNear(Vector3f((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, a.z),
+            ExpectPointNear(Vector3f((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, a.z),
                        camera->ViewMatrix().MultiplyPoint3(world[i]));
             EXPECT_FLOAT_EQ(a.u, float(i) / float(world.size() - 1));
             EXPECT_EQ(a.v, 1.0f);
@@ -220,17 +220,17 @@ TEST_F(LineRendererTest, OutOfRangePointsLogAndBoundsIgnoreTheWidth)
                   std::string::npos);
     }
     EXPECT_EQ(line->GetPositionCount(), 2);
-    ExpectNear(line->GetPosition(1), Vector3f(5.0f, 2.0f, 3.0f));
+    ExpectPointNear(line->GetPosition(1), Vector3f(5.0f, 2.0f, 3.0f));
 
     line->GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 100.0f, 0.0f));
     const TransformInfo& info = line->GetTransformInfo();
-    ExpectNear(info.worldAABB.m_Center, Vector3f(2.0f, 2.0f, 3.0f));
-    ExpectNear(info.worldAABB.m_Extent, Vector3f(3.0f, 0.0f, 0.0f));
-    ExpectNear(info.localAABB.m_Center, Vector3f(2.0f, -98.0f, 3.0f));
+    ExpectPointNear(info.worldAABB.m_Center, Vector3f(2.0f, 2.0f, 3.0f));
+    ExpectPointNear(info.worldAABB.m_Extent, Vector3f(3.0f, 0.0f, 0.0f));
+    ExpectPointNear(info.localAABB.m_Center, Vector3f(2.0f, -98.0f, 3.0f));
     line->SetUseWorldSpace(false);
     line->GetTransformInfo();
-    ExpectNear(info.worldAABB.m_Center, Vector3f(2.0f, 102.0f, 3.0f));
-    ExpectNear(info.localAABB.m_Extent, Vector3f(3.0f, 0.0f, 0.0f));
+    ExpectPointNear(info.worldAABB.m_Center, Vector3f(2.0f, 102.0f, 3.0f));
+    ExpectPointNear(info.localAABB.m_Extent, Vector3f(3.0f, 0.0f, 0.0f));
 }
 
 TEST_F(LineRendererTest, SavedPointsParametersAndSpaceReadBackIntoAnotherLine)
@@ -265,7 +265,7 @@ TEST_F(LineRendererTest, SavedPointsParametersAndSpaceReadBackIntoAnotherLine)
     WriteObjectToBytes(*line, bytes, 0);
     ReadObjectFromBytes(*copy, bytes, 0);
     ASSERT_EQ(copy->GetPositionCount(), 3);
-    ExpectNear(copy->GetPosition(2), points[2]);
+    ExpectPointNear(copy->GetPosition(2), points[2]);
     EXPECT_EQ(copy->GetEndWidth(), 2.0f);
     EXPECT_EQ(copy->GetParameters().endColor.rgba, ColorRGBA32(5, 6, 7, 8).rgba);
     EXPECT_FALSE(copy->GetUseWorldSpace());
@@ -343,7 +343,7 @@ TEST_F(TrailRendererTest, ResetDefaultsAndRecordingBeyondTheMinimumDistance)
     EXPECT_EQ(trail->GetPointCount(), 1);
     Frame(0.1, Vector3f(0.0f, 0.0f, 10.6f));
     ASSERT_EQ(trail->GetPointCount(), 2);
-    ExpectNear(trail->GetPoint(0), Vector3f(0.0f, 0.0f, 10.6f));
+    ExpectPointNear(trail->GetPoint(0), Vector3f(0.0f, 0.0f, 10.6f));
     EXPECT_TRUE(trail->HadTrail());
 
     // Two points draw with the newest end at the object's current position.
@@ -352,19 +352,19 @@ TEST_F(TrailRendererTest, ResetDefaultsAndRecordingBeyondTheMinimumDistance)
     ASSERT_EQ(capture.stream.drawn.size(), 1u);
     EXPECT_EQ(capture.stream.askedMask, 13u);
     const CapturingStreamVBO::Vertex a = capture.stream.At(0, 0), b = capture.stream.At(0, 1);
-    ExpectNear(Vector3f((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, a.z),
+    ExpectPointNear(Vector3f((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, a.z),
                camera->ViewMatrix().MultiplyPoint3(Vector3f(0.2f, 0.0f, 10.6f)));
     EXPECT_EQ(a.color, 0xFFFFFFFFu);
     // The stored box becomes the drawn points' box plus half the width.
     const TransformInfo& info = trail->GetTransformInfo();
-    ExpectNear(info.worldAABB.m_Center, Vector3f(0.1f, 0.0f, 10.3f));
-    ExpectNear(info.worldAABB.m_Extent, Vector3f(0.6f, 0.5f, 0.8f));
+    ExpectPointNear(info.worldAABB.m_Center, Vector3f(0.1f, 0.0f, 10.3f));
+    ExpectPointNear(info.worldAABB.m_Extent, Vector3f(0.6f, 0.5f, 0.8f));
 
     // The points age away m_Time after they were recorded; the moved object
     // starts again from one point.
     Frame(6.0, Vector3f(3.0f, 0.0f, 10.6f));
     ASSERT_EQ(trail->GetPointCount(), 1);
-    ExpectNear(trail->GetPoint(0), Vector3f(3.0f, 0.0f, 10.6f));
+    ExpectPointNear(trail->GetPoint(0), Vector3f(3.0f, 0.0f, 10.6f));
 }
 
 TEST_F(TrailRendererTest, ZeroTimeNeverHoldsTwoPointsAndReadingAutodestructOffForgetsThePastTrail)
