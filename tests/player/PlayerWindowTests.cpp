@@ -78,10 +78,7 @@ private:
         // whenever its last client leaves.
         const std::vector<std::string> arguments{program, "-displayfd", displayFd, "-screen", "0", "1280x720x24",
                                                  "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char*> argv = SpawnArguments(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);

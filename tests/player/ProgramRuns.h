@@ -21,14 +21,22 @@ inline std::filesystem::path ProgramFolder()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
-// Starts the program with both output streams on the descriptor; -1 when it
-// cannot be started.
-inline pid_t StartProgramOn(const std::vector<std::string>& arguments, int outputFd)
+// The arguments as posix_spawn takes them (null-terminated; they point into
+// the strings, which must outlive the list).
+inline std::vector<char*> SpawnArguments(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Starts the program with both output streams on the descriptor; -1 when it
+// cannot be started.
+inline pid_t StartProgramOn(const std::vector<std::string>& arguments, int outputFd)
+{
+    std::vector<char*> argv = SpawnArguments(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
