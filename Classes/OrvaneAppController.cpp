@@ -1,11 +1,14 @@
 #include "Classes/OrvaneAppController.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -47,6 +51,76 @@ constexpr int kLargestScreenSide = 8192;
 constexpr int kLargestWholeNumber = std::numeric_limits<int>::max();
 constexpr uint32_t kBatchRandomSeed = 52;
 
+// The options the player takes, in the order its usage text lists them;
+// `value` names what follows a value-taking option (null for a flag).
+struct PlayerOption {
+    const char* name;
+    const char* value;
+    const char* description;
+};
+
+constexpr PlayerOption kPlayerOptions[] = {
+    {"appfolder", "<folder>", "the folder whose Data is played (default: the program's folder)"},
+    {"frames", "<n>", "run n frames, then quit (with -window and no -frames: until it closes)"},
+    {"batchmode", nullptr, "frames follow a simulated clock and the random numbers a fixed seed"},
+    {"width", "<w>", "the screen's width in pixels (1 to 8192)"},
+    {"height", "<h>", "the screen's height in pixels (1 to 8192)"},
+    {"framesfolder", "<folder>", "save every 30th frame and the last as PNG files into the folder"},
+    {"untillog", "<text>", "end the run at the frame that prints a line holding the text"},
+    {"window", nullptr, "show the frames in a window on the X server DISPLAY names"},
+    {"captureframe", "<n>", "save frame n (from 1) as a PNG file to the -capturefile path"},
+    {"capturefile", "<path>", "the file -captureframe writes"},
+    {"verbose", nullptr, "the graphics device also prints the driver's extension list"},
+};
+
+bool IsHelpEntry(const char* entry)
+{
+    return std::strcmp(entry, "-help") == 0 || std::strcmp(entry, "--help") == 0 || std::strcmp(entry, "-h") == 0;
+}
+
+void PrintUsage(std::FILE* stream)
+{
+    std::fprintf(stream, "usage: orvane-player [options]\n");
+    for (const PlayerOption& option : kPlayerOptions) {
+        const std::string entry = std::string("-") + option.name + (option.value ? std::string(" ") + option.value : "");
+        std::fprintf(stream, "  %-24s%s\n", entry.c_str(), option.description);
+    }
+    std::fprintf(stream, "  %-24s%s\n", "-help, --help, -h", "print this text and quit");
+}
+
+// The option the entry names ("-<name>", letters in any case), or null.
+const PlayerOption* FindOption(const char* entry)
+{
+    if (entry[0] != '-')
+        return nullptr;
+    for (const PlayerOption& option : kPlayerOptions)
+        if (strcasecmp(entry + 1, option.name) == 0)
+            return &option;
+    return nullptr;
+}
+
+// An entry that begins with "-" where no digit follows the dash ("-1" is a
+// value, refused where a number must not be negative).
+bool IsFlagEntry(const char* entry)
+{
+    return entry[0] == '-' && !std::isdigit(static_cast<unsigned char>(entry[1]));
+}
+
+// The first entry that is neither an option of the player nor the value
+// after a value-taking one; null when there is none. A value-taking option
+// followed by a flag takes no value (the option's own check reports it).
+const char* FirstUnknownEntry(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        const PlayerOption* option = FindOption(argv[index]);
+        if (option == nullptr)
+            return argv[index];
+        if (option->value != nullptr && index + 1 < argc && !IsFlagEntry(argv[index + 1]))
+            ++index;
+    }
+    return nullptr;
+}
+
 // A value-taking option as the command line gives it.
 struct OptionText {
     // The flag is on the command line.
@@ -57,11 +131,6 @@ struct OptionText {
     bool missing = false;
     std::string value;
 };
-
-bool IsFlagEntry(const char* entry)
-{
-    return entry[0] == '-' && !std::isdigit(static_cast<unsigned char>(entry[1]));
-}
 
 OptionText ReadOption(const char* name)
 {
@@ -126,6 +195,18 @@ std::optional<std::string> TextOption(const char* name, const char* expected)
 
 int OrvaneAppController::Run(int argc, char** argv)
 {
+    // Asked for the usage, or given an entry it does not take: nothing starts.
+    for (int index = 1; index < argc; ++index) {
+        if (IsHelpEntry(argv[index])) {
+            PrintUsage(stdout);
+            return 0;
+        }
+    }
+    if (const char* unknown = FirstUnknownEntry(argc, argv)) {
+        std::fprintf(stderr, "Unknown option: %s\n", unknown);
+        PrintUsage(stderr);
+        return 2;
+    }
     std::signal(SIGPIPE, SIG_IGN);
     // A write past the file-size limit then fails (and is reported) like one
     // on a full disk, instead of ending the run.
@@ -155,6 +236,8 @@ int OrvaneAppController::Run(int argc, char** argv)
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 
     SetPlayerHost(this);
+    // Read by the device's set-up when it is made.
+    GetGraphicsCaps().printExtensions = HasCommandLineArgument("verbose");
     PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
     m_RenderingApi = ChooseRenderingApi();
     ConsolePrint("Rendering API level: %d\n", m_RenderingApi);

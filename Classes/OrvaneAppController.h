@@ -43,7 +43,15 @@
 //   -capturefile <path>   path: the window's pixels as the X server shows
 //                         them after the frame was presented, or headless
 //                         the screen read back before it is presented
+//   -verbose              the graphics device also prints the driver's
+//                         extension list
+//   -help, --help, -h     print the usage (every option, one line each) and
+//                         exit with status 0, before anything starts
 //
+// An entry that is none of these (nor the value after a value-taking one) is
+// refused as "Unknown option: <entry>", followed by the usage, with exit
+// status 2 before anything starts. Option names match in any letter case; of
+// a repeated option the first is taken.
 // An option given without its value (last, or followed by another flag), with
 // an empty one, or with a number out of its range (negative ones included) is
 // refused, naming the option and the value, with exit status 2 before

@@ -16,6 +16,10 @@ struct GraphicsCaps {
 
     GraphicsCaps();
 
+    // Set by the host before the device is made: the device's set-up then
+    // also prints the driver's extension list on the console.
+    bool printExtensions = false;
+
     std::string rendererName;
     std::string vendorName;
     std::string versionString;

@@ -7,6 +7,11 @@
 //                                  the flags break it (no waypoints, cars
 //                                  without wheels) to check how the game copes,
 //                                  or leave its camera drawing nothing
+//   orvane-databuilder -help (or --help, -h)             the usage and every option
+//
+// An option it does not take, or -race without its folder, is refused with
+// the usage and exit status 2 before anything is written.
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -33,19 +38,88 @@ std::optional<int> Count(const char* text)
     return value;
 }
 
-int Usage(const char* program)
+// The usage lines, then every option with what it does.
+void PrintUsage(std::FILE* stream, const char* program)
 {
-    std::fprintf(stderr,
+    std::fprintf(stream,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
                  "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw]\n",
                  program, program);
+    std::fprintf(stream,
+                 "  -race <data folder>  write the race (8 cars, 3 laps, a 5 s countdown unless given) in place of "
+                 "the demo data\n"
+                 "  -nowaypoints         after -race: a track without waypoints\n"
+                 "  -nowheels            after -race: cars without wheels\n"
+                 "  -nodraw              after -race: a camera that draws nothing\n"
+                 "  -help, --help, -h    print this text and quit\n");
+}
+
+int Usage(const char* program)
+{
+    PrintUsage(stderr, program);
     return 2;
+}
+
+bool IsHelpEntry(const char* entry)
+{
+    return std::strcmp(entry, "-help") == 0 || std::strcmp(entry, "--help") == 0 || std::strcmp(entry, "-h") == 0;
+}
+
+// An entry that begins with "-" where no digit follows the dash.
+bool IsFlagEntry(const char* entry)
+{
+    return entry[0] == '-' && !std::isdigit(static_cast<unsigned char>(entry[1]));
+}
+
+bool IsBreakingFlag(const char* entry)
+{
+    return std::strcmp(entry, "-nowaypoints") == 0 || std::strcmp(entry, "-nowheels") == 0 ||
+           std::strcmp(entry, "-nodraw") == 0;
+}
+
+// The first entry that looks like an option and is none the builder takes
+// (-race first, the breaking flags anywhere after it); null when there is none.
+const char* FirstUnknownOption(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        const bool known = (index == 1 && std::strcmp(argv[index], "-race") == 0) || IsBreakingFlag(argv[index]);
+        if (IsFlagEntry(argv[index]) && !known)
+            return argv[index];
+    }
+    return nullptr;
+}
+
+// Whether the command line asks for the usage, or is refused: either way
+// nothing is built. Sets `status` to the exit status then.
+bool AnswersWithoutBuilding(int argc, char** argv, int& status)
+{
+    for (int index = 1; index < argc; ++index) {
+        if (IsHelpEntry(argv[index])) {
+            PrintUsage(stdout, argv[0]);
+            status = 0;
+            return true;
+        }
+    }
+    status = 2;
+    if (const char* unknown = FirstUnknownOption(argc, argv)) {
+        std::fprintf(stderr, "Unknown option: %s\n", unknown);
+        Usage(argv[0]);
+        return true;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "-race") == 0 && (argc < 3 || IsFlagEntry(argv[2]))) {
+        std::fprintf(stderr, "Missing value for -race (a data folder is expected)\n");
+        Usage(argv[0]);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (int status = 0; AnswersWithoutBuilding(argc, argv, status))
+        return status;
     const bool race = argc >= 2 && std::strcmp(argv[1], "-race") == 0;
     RaceData::Options options;
     // The breaking flags come last.

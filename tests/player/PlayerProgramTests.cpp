@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,121 @@ TEST(PlayerCommandLine, ABadOptionIsRefusedNamingItsValue)
         const int status = RunProgram(Joined({PlayerProgram(), "-batchmode"}, c.options), log);
         EXPECT_EQ(ReadText(log), c.message + "\n");
         EXPECT_EQ(status, 2);
+    }
+}
+
+// Asked for their usage, the player and the data builder print it and exit
+// with status 0; given an option they do not take, or -race without its
+// folder, they say so, print the usage and exit with status 2. Either way
+// nothing runs and nothing is written.
+TEST(ProgramCommandLine, HelpPrintsTheUsageAndAnUnknownOptionIsRefused)
+{
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/Data";
+    const std::string player = PlayerProgram();
+    const std::string builder = DataBuilderProgram();
+    const std::string playerUsage = "usage: orvane-player [options]\n";
+    const std::string builderUsage = "usage: " + builder + " <data folder>\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string start;  // what the output begins with
+        int status;
+    } cases[] = {
+        {{player, "--help"}, playerUsage, 0},
+        {{player, "-help"}, playerUsage, 0},
+        {{player, "-h"}, playerUsage, 0},
+        {{player, "-appfolder", folder.Path(), "-frames", "5", "-h"}, playerUsage, 0},
+        {{player, "-bogus"}, "Unknown option: -bogus\n" + playerUsage, 2},
+        {{player, "-batchmode", "-frames", "5", "--frames"}, "Unknown option: --frames\n" + playerUsage, 2},
+        {{player, "-appfolder", folder.Path(), "stray"}, "Unknown option: stray\n" + playerUsage, 2},
+        {{builder, "--help"}, builderUsage, 0},
+        {{builder, data, "-help"}, builderUsage, 0},
+        {{builder, "-race", data, "4", "1", "-h"}, builderUsage, 0},
+        {{builder, "-bogus", data}, "Unknown option: -bogus\n" + builderUsage, 2},
+        {{builder, data, "--race"}, "Unknown option: --race\n" + builderUsage, 2},
+        {{builder, "-race", data, "4", "1", "-nowheels", "-wheels"}, "Unknown option: -wheels\n" + builderUsage, 2},
+        {{builder, "-race"}, "Missing value for -race (a data folder is expected)\n" + builderUsage, 2},
+        {{builder, "-race", "-nowheels"}, "Missing value for -race (a data folder is expected)\n" + builderUsage, 2},
+    };
+    const std::string log = folder.Path() + "/output.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const int status = RunProgram(c.arguments, log);
+        const std::string output = ReadText(log);
+        EXPECT_EQ(output.rfind(c.start, 0), 0u) << output;
+        EXPECT_NE(output.find("  -help, --help, -h "), std::string::npos) << output;
+        EXPECT_EQ(output.find("Frames run"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Data written"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(data)) << "nothing is written";
+        EXPECT_FALSE(fs::exists("--help")) << "nothing is written";
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+// The options a usage text lists: the entries beginning with "-" in the
+// option column of its lines that begin with "  -" (before the two spaces
+// that start the description).
+std::set<std::string> UsageOptions(const std::string& usage)
+{
+    std::set<std::string> options;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(2, line.find("  ", 2) - 2));
+        for (std::string word; words >> word;)
+            if (word[0] == '-')
+                options.insert(word.back() == ',' ? word.substr(0, word.size() - 1) : word);
+    }
+    return options;
+}
+
+// The options the README's bullet for a folder names: the words beginning
+// with "-" in its `code` spans.
+std::set<std::string> ReadmeOptions(const std::string& readme, const std::string& bullet)
+{
+    const size_t start = readme.find("\n- `" + bullet + "`");
+    if (start == std::string::npos)
+        return {};
+    const size_t end = readme.find("\n- ", start + 1);
+    const std::string text = readme.substr(start + 1, end - start - 1);
+    std::set<std::string> options;
+    for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open + 1)) {
+        const size_t close = text.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        std::istringstream words(text.substr(open + 1, close - open - 1));
+        for (std::string word; words >> word;)
+            if (word.size() > 1 && word[0] == '-')
+                options.insert(word);
+        open = close;
+    }
+    return options;
+}
+
+fs::path SourceFolder()
+{
+    const char* root = std::getenv("ORVANE_SOURCE_DIR");
+    return root != nullptr && *root != '\0' ? fs::path(root) : ProgramFolder().parent_path();
+}
+
+// The README lists every option each program's usage text lists, and no other.
+TEST(ProgramCommandLine, TheReadmeListsTheOptionsOfEachUsageText)
+{
+    TemporaryFolder folder;
+    const std::string readme = ReadText((SourceFolder() / "README.md").string());
+    ASSERT_FALSE(readme.empty()) << "README.md is read from " << SourceFolder();
+    const struct {
+        std::string program;
+        std::string bullet;
+    } cases[] = {{PlayerProgram(), "Classes/"}, {DataBuilderProgram(), "Tools/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string log = folder.Path() + "/usage.log";
+        ASSERT_EQ(RunProgram({c.program, "--help"}, log), 0);
+        const std::set<std::string> usage = UsageOptions(ReadText(log));
+        EXPECT_GT(usage.size(), 3u) << ReadText(log);
+        EXPECT_EQ(ReadmeOptions(readme, c.bullet), usage);
     }
 }
 

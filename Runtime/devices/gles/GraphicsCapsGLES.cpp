@@ -83,6 +83,8 @@ void InitCapsGLESShared(GraphicsCaps& caps)
     ConsolePrint("Renderer: %s\n", caps.rendererName.c_str());
     ConsolePrint("Vendor:   %s\n", caps.vendorName.c_str());
     ConsolePrint("Version:  %s\n", caps.versionString.c_str());
+    if (!caps.printExtensions)
+        return;
     if (const GLubyte* extensions = GL().glGetString(GL_EXTENSIONS))
         PrintLongText(reinterpret_cast<const char*>(extensions));
     else

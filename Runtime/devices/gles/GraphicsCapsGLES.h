@@ -6,5 +6,6 @@ struct GraphicsCaps;
 // own set-up after its entry points are loaded: driver strings, GPU family
 // flags, a few GL limits, the video-memory estimate and the flags that depend
 // on the shared entry points (CurrentGlesEntryPoints). Prints the driver
-// strings and the extension list on the console.
+// strings on the console, and the extension list when caps.printExtensions
+// is set.
 void InitCapsGLESShared(GraphicsCaps& caps);

@@ -139,6 +139,7 @@ TEST_F(CapsFixture, VideoMemoryIsAQuarterOfTheNextPowerOfTwo)
 TEST_F(CapsFixture, LimitsAndConsoleLines)
 {
     ConsoleCapture console;
+    caps.printExtensions = true;
     InitCapsGLESShared(caps);
     EXPECT_EQ(caps.maxVertexAttribs, 16);
     EXPECT_EQ(caps.maxVaryingVectors, 15);
@@ -154,6 +155,15 @@ TEST_F(CapsFixture, LimitsAndConsoleLines)
     SetGLESExtensionString(nullptr);
     InitCapsGLESShared(caps);
     EXPECT_NE(ConsoleCapture::Text().find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos);
+}
+
+// The extension list is printed only when the host asked for it.
+TEST_F(CapsFixture, TheExtensionListIsPrintedOnlyWhenAskedFor)
+{
+    ConsoleCapture console;
+    InitCapsGLESShared(caps);
+    EXPECT_EQ(ConsoleCapture::Text(), "Renderer: llvmpipe (LLVM 15.0.6, 256 bits)\nVendor:   Mesa/X.org\nVersion:  "
+                                      "OpenGL ES 3.0 Mesa 22.3.6\n");
 }
 
 TEST_F(CapsFixture, EntryPointFlagsNeedTheExtensionAndTheEntries)
