@@ -2,23 +2,72 @@
 # Installs what is missing, builds, writes the race's data with the data
 # builder and plays the race headless: every frame drawn through the
 # OpenGL ES 3.0 device, every 30th frame and the last one saved as PNG files
-# into build/frames/, the finishing order and lap times printed at the end.
+# into build/frames/, frame 180 copied to build/race.png.
+#
+# The player's whole log (both streams) goes to build/player.log; the
+# terminal shows the build's progress, the race's own lines (the countdown,
+# each finish, the finishing order with lap times, the frame count) and any
+# warning or error, then where the frames, the picture and the log are. The
+# exit status is the player's.
+#
+#   ./run.sh                        the race
+#   ./run.sh -- <player options>    the race with more options for the player,
+#                                   given ahead of this script's own, so they
+#                                   win (the player takes the first of a
+#                                   repeated option): ./run.sh -- -window
+#   ./run.sh -help (or --help, -h)  the usage
+# Any other option is refused with the usage and status 2.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+usage() {
+  cat <<'EOF'
+usage: ./run.sh [-- <player options>...]
+  -- <player options>  give the player these options ahead of the script's own (./build/orvane-player -help lists them)
+  -help, --help, -h    print this text and quit
+EOF
+}
+
+player_options=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -help | --help | -h) usage; exit 0 ;;
+    --) shift; player_options=("$@"); break ;;
+    *) echo "Unknown option: $1" >&2; usage >&2; exit 2 ;;
+  esac
+done
+
+# Left out of the terminal: the start-up's report of the device and the
+# engine, the script runtime's notes on engine types and methods the scripts
+# do not bind, and the source line and blank lines that end each message.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Unable to find (type|method .* in) \[[^]]*\]|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+show() { grep -vE "$quiet" "$@" || true; }
+
 # Only what the race needs is built: the player, the data builder and what
 # they link (./test.sh builds the rest into the same folder).
 ./setup.sh build "" --targets orvane-player orvane-databuilder
 # The player's data folder is "Data" beside the program: four cars, one lap,
 # a 3 s countdown.
-rm -rf build/Data build/frames
-./build/orvane-databuilder -race build/Data 4 1 3
+rm -rf build/Data build/frames build/race.png
+./build/orvane-databuilder -race build/Data 4 1 3 2>&1 | show
 # Batch mode runs on a simulated clock, so the race takes as long as its work
 # and plays the same every time; the run ends with the frame that prints
 # "Race over" (or fails after 3 minutes of race time).
-./build/orvane-player -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
-  -framesfolder build/frames -untillog "Race over" "$@"
-# The README's picture is frame 180 of this run (the field just after the
-# start); runs with options of their own leave it alone.
-if [ $# -eq 0 ]; then
-  cp build/frames/frame_00180.png docs/race.png
+status=0
+./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
+  -framesfolder build/frames -untillog "Race over" > build/player.log 2>&1 || status=$?
+show build/player.log
+# The README's picture (docs/race.png) is frame 180 of this run (the field
+# just after the start).
+if [ -f build/frames/frame_00180.png ]; then
+  cp build/frames/frame_00180.png build/race.png
 fi
+echo
+if [ -d build/frames ]; then
+  echo "Frames:  build/frames/ ($(find build/frames -name '*.png' | wc -l) PNG files)"
+fi
+if [ -f build/race.png ]; then
+  echo "Picture: build/race.png (frame 180)"
+fi
+echo "Log:     build/player.log"
+exit "$status"
