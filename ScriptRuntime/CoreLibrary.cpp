@@ -117,6 +117,7 @@ ORVANE_SCRIPT_CLASS(System::UnhandledExceptionEventArgs, System::EventArgs, PRIV
                     METHOD(get_ExceptionObject));
 ORVANE_SCRIPT_CLASS(System::UnhandledExceptionEventHandler, System::MulticastDelegate, CLASS_FLAGS(kClassSealed),
                     METHOD(Invoke));
+ORVANE_SCRIPT_INTERFACE(System::IDisposable, ABSTRACT_METHOD(Dispose, void()));
 ORVANE_SCRIPT_INTERFACE(System::Collections::IEnumerator, ABSTRACT_METHOD(MoveNext, bool()),
                         ABSTRACT_METHOD(get_Current, ScriptObject*()), ABSTRACT_METHOD(Reset, void()));
 

@@ -75,6 +75,10 @@ namespace Security {
 class SecurityException : public SystemException {};
 }  // namespace Security
 
+// The disposal interface ("Dispose") of objects that hold on to something
+// until told to let go, such as an enumerator.
+class IDisposable : public ScriptObject {};
+
 namespace Collections {
 
 // The enumerator interface ("MoveNext", "get_Current", "Reset"); coroutines

@@ -26,6 +26,24 @@ enum RowKind {
 constexpr const char* kEngine = "OrvaneEngine.dll";
 constexpr const char* kCorlib = "mscorlib.dll";
 
+// The subsystem, not built yet, that brings the script class a row names.
+// The engine's script API defines none of these classes so far: until their
+// subsystem lands nothing calls them, so such a row is looked up quietly (a
+// class that is there anyway, as in a test's assembly, is taken; a missing
+// one stays null without a report). A subsystem that lands takes the mark
+// off its rows, which then report as any other.
+enum class Awaits {
+    kNothing,
+    kText,               // fonts, text layout and what it hands back
+    kGui,                // the immediate-mode GUI: styles, input events, windows
+    kUi,                 // the UI's meshes
+    kAnimation,          // animation events, animator states, humanoid bones
+    kAssetBundles,       // asset bundles, their requests and download cache
+    kScriptStackTraces,  // StackTraceUtility: the runtime keeps no script stack
+    kGradients,          // the script-side colour gradient and its keys
+    kSocialPlatforms,    // achievements, scores and user profiles
+};
+
 // One lookup of the table: where to look and which member receives the result.
 struct Row {
     RowKind kind;
@@ -35,6 +53,7 @@ struct Row {
     const char* methodName;
     ScriptClass* C::*classSlot;
     ScriptMethod* C::*methodSlot;
+    Awaits awaits = Awaits::kNothing;
 
     static constexpr Row Class(RowKind kind, const char* assembly, const char* nameSpace, const char* className,
                                ScriptClass* C::*slot)
@@ -46,6 +65,13 @@ struct Row {
     {
         return Row{kind, assembly, nameSpace, className, methodName, nullptr, slot};
     }
+    // This row with its class brought by `subsystem`.
+    constexpr Row Await(Awaits subsystem) const
+    {
+        Row row = *this;
+        row.awaits = subsystem;
+        return row;
+    }
 };
 
 constexpr Row kRows[] = {
@@ -56,7 +82,7 @@ constexpr Row kRows[] = {
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Vector3", &C::vector3),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Vector4", &C::vector4),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Rect", &C::rect),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "RectOffset", &C::rectOffset),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "RectOffset", &C::rectOffset).Await(Awaits::kGui),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Quaternion", &C::quaternion),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Matrix4x4", &C::matrix4x4),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Bounds", &C::bounds),
@@ -74,8 +100,8 @@ constexpr Row kRows[] = {
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForSeconds", &C::waitForSeconds),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForFixedUpdate", &C::waitForFixedUpdate),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForEndOfFrame", &C::waitForEndOfFrame),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CharacterInfo", &C::characterInfo),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Font", "InvokeTextureRebuilt_Internal", &C::fontInvokeTextureRebuilt),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CharacterInfo", &C::characterInfo).Await(Awaits::kText),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Font", "InvokeTextureRebuilt_Internal", &C::fontInvokeTextureRebuilt).Await(Awaits::kText),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "WWW", &C::www),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "Mesh", &C::mesh),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Coroutine", &C::coroutine),
@@ -85,7 +111,7 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "Collision2D", &C::collision2D),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ContactPoint2D", &C::contactPoint2D),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Object", &C::engineObject),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Event", &C::event),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Event", &C::event).Await(Awaits::kGui),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SerializeField", &C::serializeField),
     Row::Class(kEngineClass, kEngine, "OrvaneEngine", "SerializePrivateVariables", &C::serializePrivateVariables),
     Row::Class(kEngineClass, kEngine, "OrvaneEngine", "HideInInspector", &C::hideInInspector),
@@ -99,8 +125,8 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "NetworkPlayer", &C::networkPlayer),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "NetworkViewID", &C::networkViewID),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "NetworkMessageInfo", &C::networkMessageInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GUIStyle", &C::guiStyle),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "TextGenerator", &C::textGenerator),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GUIStyle", &C::guiStyle).Await(Awaits::kGui),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "TextGenerator", &C::textGenerator).Await(Awaits::kText),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationCurve", &C::animationCurve),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "BoneWeight", &C::boneWeight),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "Terrain", &C::terrain),
@@ -108,15 +134,15 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "TreePrototype", &C::treePrototype),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "TreeInstance", &C::treeInstance),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "SplatPrototype", &C::splatPrototype),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationEvent", &C::animationEvent),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleRequest", &C::assetBundleRequest),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationEvent", &C::animationEvent).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleRequest", &C::assetBundleRequest).Await(Awaits::kAssetBundles),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ResourceRequest", &C::resourceRequest),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AsyncOperation", &C::asyncOperation),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleCreateRequest", &C::assetBundleCreateRequest),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CacheIndex", &C::cacheIndex),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleCreateRequest", &C::assetBundleCreateRequest).Await(Awaits::kAssetBundles),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CacheIndex", &C::cacheIndex).Await(Awaits::kAssetBundles),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "CachedFile", &C::cachedFile),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Keyframe", &C::keyframe),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Event", &C::eventSecondEntry),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Event", &C::eventSecondEntry).Await(Awaits::kGui),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ImageEffectOpaque", &C::imageEffectOpaque),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ImageEffectTransformsToLDR", &C::imageEffectTransformsToLDR),
     Row::Class(kRequiredClass, kCorlib, "System.Collections", "IEnumerator", &C::iEnumerator),
@@ -138,38 +164,38 @@ constexpr Row kRows[] = {
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SetupCoroutine", "InvokeMember", &C::setupCoroutineInvokeMember),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SetupCoroutine", "InvokeStatic", &C::setupCoroutineInvokeStatic),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "AttributeHelperEngine", "CheckIsEditorScript", &C::checkIsEditorScript),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStackTrace", &C::extractStackTrace),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", &C::extractStringFromExceptionInternal),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "PostprocessStacktrace", &C::postprocessStacktrace),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStackTrace", &C::extractStackTrace).Await(Awaits::kScriptStackTraces),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", &C::extractStringFromExceptionInternal).Await(Awaits::kScriptStackTraces),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "PostprocessStacktrace", &C::postprocessStacktrace).Await(Awaits::kScriptStackTraces),
     Row::Method(kRequiredMethod, kCorlib, "System.Collections", "IEnumerator", "MoveNext", &C::iEnumeratorMoveNext),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Application", "CallLogCallback", &C::callLogCallback),
     Row::Method(kRequiredMethod, kCorlib, "System.Collections", "IEnumerator", "get_Current", &C::iEnumeratorGetCurrent),
     Row::Method(kRequiredMethod, kCorlib, "System", "IDisposable", "Dispose", &C::iDisposableDispose),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Event", "Internal_MakeMasterEventCurrent", &C::makeMasterEventCurrent),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Event", "Internal_MakeMasterEventCurrent", &C::makeMasterEventCurrent).Await(Awaits::kGui),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SendMouseEvents", "DoSendMouseEvents", &C::doSendMouseEvents),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "SetProjectFolder", &C::setProjectFolder),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "SetProjectFolder", &C::setProjectFolder).Await(Awaits::kScriptStackTraces),
     Row::Class(kRequiredClass, kCorlib, "System", "Enum", &C::systemEnum),
     Row::Class(kSingleArray, kEngine, "OrvaneEngine", "", &C::floatSingleArray),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Gradient", &C::gradient),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientColorKey", &C::gradientColorKey),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientAlphaKey", &C::gradientAlphaKey),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Gradient", &C::gradient).Await(Awaits::kGradients),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientColorKey", &C::gradientColorKey).Await(Awaits::kGradients),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientAlphaKey", &C::gradientAlphaKey).Await(Awaits::kGradients),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ProceduralPropertyDescription", &C::proceduralPropertyDescription),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorStateInfo", &C::animatorStateInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorTransitionInfo", &C::animatorTransitionInfo),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorStateInfo", &C::animatorStateInfo).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorTransitionInfo", &C::animatorTransitionInfo).Await(Awaits::kAnimation),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "AnimationInfo", &C::animationInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UILineInfo", &C::uiLineInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementData", &C::gcAchievementData),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", &C::gcAchievementDescriptionData),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcScoreData", &C::gcScoreData),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcUserProfileData", &C::gcUserProfileData),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex).Await(Awaits::kUi),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo).Await(Awaits::kText),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UILineInfo", &C::uiLineInfo).Await(Awaits::kText),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform).Await(Awaits::kSocialPlatforms),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementData", &C::gcAchievementData).Await(Awaits::kSocialPlatforms),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", &C::gcAchievementDescriptionData).Await(Awaits::kSocialPlatforms),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcScoreData", &C::gcScoreData).Await(Awaits::kSocialPlatforms),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcUserProfileData", &C::gcUserProfileData).Await(Awaits::kSocialPlatforms),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "WebCamDevice", &C::webCamDevice),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Display", &C::display),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Display", "RecreateDisplayList", &C::recreateDisplayList),
@@ -186,11 +212,25 @@ constexpr Row kRows[] = {
 static_assert(std::size(kRows) == sizeof(CommonScriptClasses) / sizeof(void*),
               "every member of CommonScriptClasses has exactly one lookup row");
 
-ScriptClass* FindEngineClassThroughManager(const Row& row)
+// The kind a row is looked up as: a row awaiting its subsystem reports nothing.
+RowKind LookupKind(const Row& row)
+{
+    if (row.awaits == Awaits::kNothing)
+        return row.kind;
+    switch (row.kind)
+    {
+    case kRequiredClass: return kOptionalClass;
+    case kRequiredMethod: return kOptionalMethod;
+    case kEngineClass: return kOptionalEngineClass;
+    default: return row.kind;
+    }
+}
+
+ScriptClass* FindEngineClassThroughManager(const Row& row, bool optional)
 {
     if (!HasManagerInSlot(kScriptingManagerSlot))
         return nullptr;
-    return ScriptingManagerInstance().FindEngineClass(row.className, row.nameSpace, row.kind == kOptionalEngineClass);
+    return ScriptingManagerInstance().FindEngineClass(row.className, row.nameSpace, optional);
 }
 
 ScriptClass* FindOptionalClass(const Row& row)
@@ -202,7 +242,8 @@ ScriptClass* FindOptionalClass(const Row& row)
 
 void PerformRow(const Row& row, CommonScriptClasses& classes)
 {
-    switch (row.kind)
+    const RowKind kind = LookupKind(row);
+    switch (kind)
     {
     case kRequiredClass:
         classes.*row.classSlot = FindRequiredScriptClass(row.assembly, row.nameSpace, row.className);
@@ -218,7 +259,7 @@ void PerformRow(const Row& row, CommonScriptClasses& classes)
         break;
     case kEngineClass:
     case kOptionalEngineClass:
-        classes.*row.classSlot = FindEngineClassThroughManager(row);
+        classes.*row.classSlot = FindEngineClassThroughManager(row, kind == kOptionalEngineClass);
         break;
     case kSingleArray:
         classes.*row.classSlot =

@@ -230,9 +230,12 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     ScriptingManager& manager = CreateAwakeManager();
     const CommonScriptClasses& common = manager.GetCommonClasses();
 
-    EXPECT_EQ(common.characterInfo, nullptr);
-    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.CharacterInfo"), 1u);
+    EXPECT_EQ(common.quaternion, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.Quaternion"), 1u);
     EXPECT_EQ(common.waitForFixedUpdate, EngineScriptClass("WaitForFixedUpdate"));
+    // A class of the text subsystem, not built yet, is missing silently.
+    EXPECT_EQ(common.characterInfo, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("CharacterInfo"), 0u);
     // An optional class is missing silently.
     EXPECT_EQ(common.raycastHit, nullptr);
     EXPECT_EQ(ConsoleCapture::Count("RaycastHit"), 0u);
@@ -247,10 +250,14 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     EXPECT_STREQ(ScriptApi::ClassNamespace(common.formerlySerializedAs), "OrvaneEngine.Serialization");
     EXPECT_EQ(ConsoleCapture::Count("FormerlySerializedAsAttribute"), 0u);
     // A missing required method names its class.
-    EXPECT_EQ(ConsoleCapture::Count("Unable to find method ExtractStackTrace in "
-                                    "[OrvaneEngine.dll]OrvaneEngine.StackTraceUtility"),
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find method CheckIsEditorScript in "
+                                    "[OrvaneEngine.dll]OrvaneEngine.AttributeHelperEngine"),
               1u);
+    // The stack-trace methods wait for the script side's stack traces: the
+    // one the assembly has is taken, the missing ones are not reported.
     EXPECT_NE(common.setProjectFolder, nullptr);
+    EXPECT_EQ(common.extractStackTrace, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("ExtractStackTrace"), 0u);
 }
 
 TEST_F(ScriptingManagerTest, CommonClassesComeFromTheirAssemblies)

@@ -1,0 +1,40 @@
+// orvane-test: game-scripts
+// The script manager awakened over the engine's script API and the game's
+// scripts, as the player and the data builder start it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleCapture.h"
+#include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace GameScriptsStartupTests {
+
+// What the manager's awakening writes to the console.
+std::string AwakeLog(ScriptingManager& manager)
+{
+    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+    names.emplace_back("OrvaneEngine.dll");
+    names.emplace_back("GameScripts.dll");
+    manager.SetAssemblyNames(names);
+    ConsoleCapture capture;
+    manager.OnAwake(1);
+    return ConsoleCapture::Text();
+}
+
+TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
+{
+    StartSceneRuntime();
+    ScriptApi::CurrentDomain();
+    auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
+
+    const std::string log = AwakeLog(*manager);
+
+    EXPECT_EQ(log.find("Unable to find"), std::string::npos) << log;
+    EXPECT_NE(manager->GetCommonClasses().iDisposableDispose, nullptr);
+}
+
+}  // namespace GameScriptsStartupTests
