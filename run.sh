@@ -38,9 +38,8 @@ while [ $# -gt 0 ]; do
 done
 
 # Left out of the terminal: the start-up's report of the device and the
-# engine, the script runtime's notes on engine types and methods the scripts
-# do not bind, and the source line and blank lines that end each message.
-quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Unable to find (type|method .* in) \[[^]]*\]|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+# engine, and the source line and blank lines that end each message.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
 show() { grep -vE "$quiet" "$@" || true; }
 
 # Only what the race needs is built: the player, the data builder and what
