@@ -381,7 +381,8 @@ bool OrvaneAppController::OpenWindow()
         std::fprintf(stderr, "Cannot open a window: %s (leave out -window to play headless)\n", error.c_str());
         return false;
     }
-    UseGLESWindow(m_Window.NativeDisplay(), m_Window.NativeWindow(), m_Window.NativeVisual());
+    UseGLESWindow(m_Window.NativeDisplay(), m_Window.NativeWindow(), m_Window.NativeVisual(),
+                  m_Window.NativeConnectionFd());
     return true;
 }
 

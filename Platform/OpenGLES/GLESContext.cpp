@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <malloc.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +27,20 @@ struct WindowRequest {
     void* display = nullptr;
     unsigned long window = 0;
     unsigned long visualId = 0;
+    int connectionFd = -1;
 };
 
 ContextState g_State;
 WindowRequest g_Window;
+
+// Whether the peer of the socket has closed it or it failed, without reading.
+bool HasHungUp(int fd)
+{
+    if (fd < 0)
+        return false;
+    pollfd connection{fd, POLLRDHUP, 0};
+    return poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+}
 
 bool Fail(const char* what)
 {
@@ -187,10 +198,10 @@ int GLESContextMajorVersion()
     return g_State.majorVersion;
 }
 
-void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId)
+void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId, int connectionFd)
 {
     if (g_State.context == EGL_NO_CONTEXT)
-        g_Window = WindowRequest{x11Display, x11Window, visualId};
+        g_Window = WindowRequest{x11Display, x11Window, visualId, connectionFd};
 }
 
 bool HasGLESWindow()
@@ -202,6 +213,10 @@ bool SwapGLESWindow()
 {
     if (g_State.surface == EGL_NO_SURFACE)
         return true;
+    // Checked last before the swap: from here to the driver's own look at the
+    // connection nothing touches the socket, so it cannot find it lost there.
+    if (HasHungUp(g_Window.connectionFd))
+        return false;
     if (eglSwapBuffers(g_State.display, g_State.surface) != EGL_TRUE)
         return Fail("the window surface cannot be presented");
     return true;

@@ -28,14 +28,17 @@ void ReportGLESContextLost();
 int GLESContextMajorVersion();
 
 // Before the first StartGLESRendering: the context is made on that X
-// server's display (an Xlib Display*), with a window surface on the window
-// (its visual must be visualId) that is current whenever the context is.
-// Ignored once a context exists.
-void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId);
+// server's display (an Xlib Display*, connected through the socket
+// connectionFd), with a window surface on the window (its visual must be
+// visualId) that is current whenever the context is. Ignored once a context
+// exists.
+void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId, int connectionFd);
 // Whether the context draws into a window surface.
 bool HasGLESWindow();
 // Shows the window surface's finished frame; false, with an error, when EGL
-// refuses. Nothing without a window surface (true).
+// refuses. Nothing without a window surface (true). Nothing either, and
+// false without an error, once the server has hung up: the driver, finding
+// the connection lost while it presents, spins forever.
 bool SwapGLESWindow();
 // Ends rendering: releases the context and destroys the window surface and
 // the context; the display stays initialised (nothing of it is used again).

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +35,24 @@ uint8_t Channel(unsigned long pixel, unsigned long mask)
         ++shift;
     const unsigned long maximum = mask >> shift;
     return static_cast<uint8_t>(((pixel & mask) >> shift) * 255ul / maximum);
+}
+
+// Xlib's handler of a lost connection, for every display; by default it
+// reports the loss and ends the process. This one hands over to the display's
+// exit handler, which ends the process unless the display has one of its own.
+int LeaveLostConnectionToExitHandler(Display* /*display*/)
+{
+    return 0;
+}
+
+// The window's exit handler, called whenever Xlib finds the connection lost;
+// the display then fails every call without touching the socket.
+void NoteConnectionLost(Display* display, void* lost)
+{
+    bool& connectionLost = *static_cast<bool*>(lost);
+    if (!connectionLost)
+        std::fprintf(stderr, "The connection to the X display \"%s\" was lost\n", DisplayString(display));
+    connectionLost = true;
 }
 
 void WaitUntilMapped(Display* display, Window window)
@@ -91,6 +110,10 @@ bool DesktopWindow::Open(int width, int height, const char* title, std::string& 
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     XMapWindow(display, window);
     WaitUntilMapped(display, window);
+    m_ConnectionLost = false;
+    m_Destroyed = false;
+    XSetIOErrorHandler(LeaveLostConnectionToExitHandler);
+    XSetIOErrorExitHandler(display, NoteConnectionLost, &m_ConnectionLost);
     m_Display = display;
     m_Window = window;
     m_Visual = XVisualIDFromVisual(DefaultVisual(display, screen));
@@ -104,12 +127,18 @@ void DesktopWindow::Close()
 {
     if (m_Display == nullptr)
         return;
-    XDestroyWindow(AsDisplay(m_Display), m_Window);
+    // A window destroyed from outside is gone already (destroying it again
+    // would be a failed request, which ends the process), and a lost
+    // connection takes no more requests.
+    if (!m_Destroyed && !m_ConnectionLost)
+        XDestroyWindow(AsDisplay(m_Display), m_Window);
     XCloseDisplay(AsDisplay(m_Display));
     m_Display = nullptr;
     m_Window = 0;
     m_Visual = 0;
     m_CloseAtom = 0;
+    m_ConnectionLost = false;
+    m_Destroyed = false;
     m_Width = m_Height = 0;
 }
 
@@ -149,11 +178,24 @@ void DesktopWindow::TakeEvents(std::vector<Event>& events)
                 continue;
             event.kind = Event::Kind::Close;
             break;
+        case DestroyNotify:
+            m_Destroyed |= x.xdestroywindow.window == m_Window;
+            continue;
         default:
             continue;
         }
         events.push_back(event);
     }
+    if (m_Destroyed || m_ConnectionLost) {
+        Event closed;
+        closed.kind = Event::Kind::Close;
+        events.push_back(closed);
+    }
+}
+
+int DesktopWindow::NativeConnectionFd() const
+{
+    return m_Display != nullptr ? ConnectionNumber(AsDisplay(m_Display)) : -1;
 }
 
 bool DesktopWindow::ReadPixels(std::vector<uint8_t>& rgb)

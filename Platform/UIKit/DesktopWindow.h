@@ -8,6 +8,15 @@
 // on the display the DISPLAY variable names, a fixed size, mapped before
 // Open returns. The graphics context draws into it through its native
 // handles; the host takes its input events once per frame. Main thread only.
+//
+// The window can end from outside in three ways, each of which arrives as a
+// Close event: the desktop closes it (the window manager's close box), another
+// client destroys it, or the connection to the X server is lost (the server
+// stopped, or the client was killed on it). A lost connection does not end the
+// process: it is reported on the standard error, and the window then only
+// waits to be closed. (Opening a window leaves a lost connection of any
+// display to that display's exit handler, which by default ends the process
+// without a report.)
 class DesktopWindow {
 public:
     // One input event of the window. Positions are window pixels, origin top left.
@@ -35,7 +44,8 @@ public:
     // is not positive.
     bool Open(int width, int height, const char* title, std::string& error);
     // Destroys the window and closes the connection (nothing when not open).
-    // Whatever draws into the window must have let go of it first.
+    // Whatever draws into the window must have let go of it first. A window
+    // destroyed from outside, or a lost connection, is only let go of.
     void Close();
     bool IsOpen() const { return m_Display != nullptr; }
 
@@ -44,12 +54,15 @@ public:
     void* NativeDisplay() const { return m_Display; }
     unsigned long NativeWindow() const { return m_Window; }
     unsigned long NativeVisual() const { return m_Visual; }
+    // The connection's socket (-1 when not open).
+    int NativeConnectionFd() const;
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
 
     // Appends the events that arrived since the last call, without waiting.
-    // Holding a key down repeats no events. Closing the window from the
-    // desktop arrives as a Close event.
+    // Holding a key down repeats no events. The desktop's close request adds
+    // a Close event; a window destroyed or cut off from its server ends the
+    // events with one on every call from then on.
     void TakeEvents(std::vector<Event>& events);
 
     // The window's pixels as the X server shows them: RGB24, width * 3 bytes
@@ -62,6 +75,10 @@ private:
     unsigned long m_Window = 0;
     unsigned long m_Visual = 0;
     unsigned long m_CloseAtom = 0;
+    // Set by Xlib's handler of a lost connection, which is handed its address.
+    bool m_ConnectionLost = false;
+    // Set when the server reported the window destroyed.
+    bool m_Destroyed = false;
     int m_Width = 0;
     int m_Height = 0;
 };

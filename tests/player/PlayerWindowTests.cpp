@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,16 @@ public:
     ~VirtualXServer() { Stop(); }
     const std::string& DisplayName() const { return m_Display; }
 
+    // Stops the server now, as when the desktop session ends.
+    void Stop()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        m_Pid = -1;
+    }
+
 private:
     void Start(const std::string& program)
     {
@@ -104,15 +115,6 @@ private:
             return false;
         XCloseDisplay(display);
         return true;
-    }
-
-    void Stop()
-    {
-        if (m_Pid > 0) {
-            kill(m_Pid, SIGTERM);
-            waitpid(m_Pid, nullptr, 0);
-        }
-        m_Pid = -1;
     }
 
     pid_t m_Pid = -1;
@@ -225,6 +227,43 @@ private:
     Display* m_Display = nullptr;
 };
 
+// The ways a window ends from outside other than the desktop's close request,
+// each done by a second client of the server (or to the server itself).
+struct OutsideEnd {
+    const char* name;
+    void (*end)(VirtualXServer& server, Window window);
+};
+
+void DestroyFromOutside(VirtualXServer& server, Window window)
+{
+    ::Display* other = XOpenDisplay(server.DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
+// Closes the connection of the client that made the window.
+void KillTheWindowsClient(VirtualXServer& server, Window window)
+{
+    ::Display* other = XOpenDisplay(server.DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    XKillClient(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+}
+
+void StopTheServer(VirtualXServer& server, Window /*window*/)
+{
+    server.Stop();
+}
+
+constexpr OutsideEnd kOutsideEnds[] = {
+    {"destroyed by another client", DestroyFromOutside},
+    {"its client killed on the server", KillTheWindowsClient},
+    {"the server stopped", StopTheServer},
+};
+
 TEST(DesktopWindowTest, RefusesWithoutAnXServer)
 {
     const struct {
@@ -322,6 +361,46 @@ TEST(DesktopWindowTest, DeliversTheDesktopsEvents)
     EXPECT_FALSE(window.ReadPixels(rgb));
 }
 
+// A window that ends from outside ends its events with a Close event, on
+// every call from then on, and closes without ending the process (a request
+// about a window that is gone, or on a lost connection, would end it).
+TEST(DesktopWindowTest, EndsWithACloseEventWhenItEndsFromOutside)
+{
+    const std::string xServer = VirtualXServerProgram();
+    if (xServer.empty())
+        GTEST_SKIP() << kNoXvfb;
+    for (const OutsideEnd& outside : kOutsideEnds) {
+        SCOPED_TRACE(outside.name);
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server.DisplayName().c_str(), 1);
+        DesktopWindow window;
+        std::string error;
+        ASSERT_TRUE(window.Open(64, 32, "test", error)) << error;
+        unsetenv("DISPLAY");
+        std::vector<DesktopWindow::Event> events;
+        window.TakeEvents(events);
+        EXPECT_TRUE(events.empty());
+
+        outside.end(server, window.NativeWindow());
+        for (int attempt = 0; attempt < 200 && events.empty(); ++attempt) {
+            window.TakeEvents(events);
+            if (events.empty())
+                usleep(10000);
+        }
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DesktopWindow::Event::Kind::Close);
+        events.clear();
+        window.TakeEvents(events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, DesktopWindow::Event::Kind::Close);
+        std::vector<uint8_t> rgb;
+        EXPECT_FALSE(window.ReadPixels(rgb));
+        window.Close();
+        EXPECT_FALSE(window.IsOpen());
+    }
+}
+
 // The environment of the players started while it lives: the virtual server's
 // display, and no leak check under the address sanitizer. That runtime's
 // leak check reads the dynamic thread-local blocks of every thread at exit
@@ -353,6 +432,50 @@ public:
 private:
     std::optional<std::string> m_SanitizerOptions;
 };
+
+// The only top-level window on the server once one is shown; 0 when none
+// is within 10 s.
+Window TheOnlyWindow(const std::string& display)
+{
+    ::Display* desktop = XOpenDisplay(display.c_str());
+    if (desktop == nullptr)
+        return 0;
+    Window window = 0;
+    for (int attempt = 0; attempt < 500 && window == 0; ++attempt) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XQueryTree(desktop, DefaultRootWindow(desktop), &root, &parent, &children, &count);
+        if (count > 0)
+            window = children[0];
+        if (children != nullptr)
+            XFree(children);
+        if (window == 0)
+            usleep(20000);
+    }
+    XCloseDisplay(desktop);
+    return window;
+}
+
+constexpr int kStillRunning = -2;
+
+// The started program's exit status once it ends (-1 when it did not exit);
+// one still running after the limit is killed: kStillRunning.
+int WaitForProgramWithin(pid_t child, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return kStillRunning;
+        }
+        usleep(10000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class PlayerWindow : public ::testing::Test {
 protected:
@@ -386,6 +509,30 @@ protected:
                                          "-capturefile", folder.Path() + "/" + name + ".png"};
         options.insert(options.end(), extra.begin(), extra.end());
         return RunProgram(Player(options), Log(name));
+    }
+
+    // The windowed player without a frame count, its output into <name>.log.
+    pid_t StartUntilClosed(const VirtualXServer& server, const char* name) const
+    {
+        const WindowedPlayerEnvironment environment(server.DisplayName());
+        return StartProgram(Player({"-window"}), Log(name));
+    }
+
+    // The player's window, the only one on the server, once the race counts
+    // down in it (frames run). When none is shown the player is killed and
+    // the test fails with its log: 0.
+    Window WaitForTheWindow(const VirtualXServer& server, pid_t player, const char* name) const
+    {
+        const Window window = TheOnlyWindow(server.DisplayName());
+        if (window == 0) {
+            kill(player, SIGKILL);
+            WaitForProgram(player);
+            ADD_FAILURE() << "no window was shown\n" << ReadText(Log(name));
+            return 0;
+        }
+        for (int attempt = 0; attempt < 1000 && ReadText(Log(name)).find("Countdown") == std::string::npos; ++attempt)
+            usleep(20000);
+        return window;
     }
 
     TemporaryFolder folder;
@@ -431,39 +578,10 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
 {
     VirtualXServer server(xServer);
     ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
-    pid_t player = -1;
-    {
-        const WindowedPlayerEnvironment environment(server.DisplayName());
-        player = StartProgram(Player({"-window"}), Log("closed"));
-    }
+    const pid_t player = StartUntilClosed(server, "closed");
     ASSERT_GT(player, 0);
-
-    // The player's window is the only one on the server.
-    ::Display* desktop = XOpenDisplay(server.DisplayName().c_str());
-    ASSERT_NE(desktop, nullptr);
-    Window window = 0;
-    for (int attempt = 0; attempt < 500 && window == 0; ++attempt) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XQueryTree(desktop, DefaultRootWindow(desktop), &root, &parent, &children, &count);
-        if (count > 0)
-            window = children[0];
-        if (children != nullptr)
-            XFree(children);
-        if (window == 0)
-            usleep(20000);
-    }
-    XCloseDisplay(desktop);
-    if (window == 0) {
-        kill(player, SIGKILL);
-        WaitForProgram(player);
-        FAIL() << "no window was shown\n" << ReadText(Log("closed"));
-    }
-    // Frames run while the window is open: the race counts down.
-    for (int attempt = 0; attempt < 1000 && ReadText(Log("closed")).find("Countdown") == std::string::npos; ++attempt)
-        usleep(20000);
+    const Window window = WaitForTheWindow(server, player, "closed");
+    ASSERT_NE(window, 0u);
     EventSender(server.DisplayName()).Close(window);
     const int status = WaitForProgram(player);
     const std::string log = ReadText(Log("closed"));
@@ -471,6 +589,36 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     const size_t frames = log.find("Frames run: ");
     ASSERT_NE(frames, std::string::npos) << log;
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
+}
+
+// A window that ends from outside ends the run as closing it does, within
+// moments: the player shuts down with status 0 and says how many frames ran.
+// A lost connection is reported; a destroyed window is no failed request.
+TEST_F(PlayerWindow, EndsWhenTheWindowEndsFromOutside)
+{
+    for (const OutsideEnd& outside : kOutsideEnds) {
+        SCOPED_TRACE(outside.name);
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        const std::string display = server.DisplayName();
+        const pid_t player = StartUntilClosed(server, "outside");
+        ASSERT_GT(player, 0);
+        const Window window = WaitForTheWindow(server, player, "outside");
+        ASSERT_NE(window, 0u);
+        outside.end(server, window);
+        const int status = WaitForProgramWithin(player, std::chrono::seconds(10));
+        const std::string log = ReadText(Log("outside"));
+        ASSERT_NE(status, kStillRunning) << "the player still ran 10 s later\n" << log;
+        EXPECT_EQ(status, 0) << log;
+        const size_t frames = log.find("Frames run: ");
+        ASSERT_NE(frames, std::string::npos) << log;
+        EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
+        EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+        const bool connectionLost = outside.end != DestroyFromOutside;
+        EXPECT_EQ(log.find("The connection to the X display \"" + display + "\" was lost") != std::string::npos,
+                  connectionLost)
+            << log;
+    }
 }
 
 // The window's capture is written as the headless frames are: a write that
