@@ -37,29 +37,41 @@ ScriptString* TextOf(ScriptObject* message)
 
 }  // namespace
 
-void Debug::LogMessage(ScriptObject* message) { Internal_Log(0, TextOf(message), nullptr); }
-void Debug::LogWarningMessage(ScriptObject* message) { Internal_Log(1, TextOf(message), nullptr); }
-void Debug::LogErrorMessage(ScriptObject* message) { Internal_Log(2, TextOf(message), nullptr); }
+void Debug::LogMessage(ScriptObject* message, SourceLocation caller)
+{
+    Internal_Log(0, TextOf(message), nullptr, caller);
+}
 
-void Debug::LogWarningMessage(ScriptObject* message, Object* context)
+void Debug::LogWarningMessage(ScriptObject* message, SourceLocation caller)
+{
+    Internal_Log(1, TextOf(message), nullptr, caller);
+}
+
+void Debug::LogErrorMessage(ScriptObject* message, SourceLocation caller)
+{
+    Internal_Log(2, TextOf(message), nullptr, caller);
+}
+
+void Debug::LogWarningMessage(ScriptObject* message, Object* context, SourceLocation caller)
 {
     if (message == nullptr)
         ScriptApi::RaiseNullReferenceForObject();
-    Internal_Log(1, TextOf(message), context);
+    Internal_Log(1, TextOf(message), context, caller);
 }
 
-void Debug::LogErrorMessage(ScriptObject* message, Object* context)
+void Debug::LogErrorMessage(ScriptObject* message, Object* context, SourceLocation caller)
 {
     if (message == nullptr)
         ScriptApi::RaiseNullReferenceForObject();
-    Internal_Log(2, TextOf(message), context);
+    Internal_Log(2, TextOf(message), context, caller);
 }
 
-void Debug::Internal_Log(int32_t level, ScriptString* message, Object* context)
+void Debug::Internal_Log(int32_t level, ScriptString* message, Object* context, SourceLocation caller)
 {
-    static ScriptCallable<void(int32_t, ScriptString*, Object*)> call(
-        "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object)");
-    call(level, message, context);
+    static ScriptCallable<void(int32_t, ScriptString*, Object*, ScriptString*, int32_t)> call(
+        "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object,System.String,"
+        "System.Int32)");
+    call(level, message, context, ScriptApi::NewStringUtf8(caller.file), caller.line);
 }
 
 void Debug::LogException(System::Exception* exception, Object* context)

@@ -68,7 +68,10 @@ void ScriptBehaviour::StopCoroutine_Auto(Coroutine* routine)
     call(this, routine);
 }
 
-void ScriptBehaviour::PrintMessage(ScriptObject* message) { Debug::LogMessage(message); }
+void ScriptBehaviour::PrintMessage(ScriptObject* message, SourceLocation caller)
+{
+    Debug::LogMessage(message, caller);
+}
 
 void ScriptBehaviour::StopAllCoroutines()
 {

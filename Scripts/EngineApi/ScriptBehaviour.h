@@ -4,6 +4,7 @@
 #include "ScriptRuntime/ScriptCoroutine.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/SourceLocation.h"
 
 namespace OrvaneEngine {
 
@@ -44,8 +45,9 @@ public:
 
     // ---- Printing ----
 
-    // Logs the message as Debug.LogMessage does (null as the null text).
-    static void PrintMessage(ScriptObject* message);
+    // Logs the message as Debug.LogMessage does (null as the null text), as
+    // from the line that calls it.
+    static void PrintMessage(ScriptObject* message, SourceLocation caller = SourceLocation::Current());
 
 private:
     void StopCoroutineViaEnumerator_Auto(System::Collections::IEnumerator* routine);

@@ -17,9 +17,9 @@ std::string Utf8(ScriptString* text)
     return text == nullptr ? std::string() : ScriptString::ToUtf8(text);
 }
 
-void Log(const std::string& text)
+void Log(const std::string& text, OrvaneEngine::SourceLocation caller = OrvaneEngine::SourceLocation::Current())
 {
-    OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(text.c_str()));
+    OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(text.c_str()), caller);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ constexpr const char* kSplitEntryFormatWithError = "%s\n%s \n(Error: %li Filenam
 // Installed at start-up on the main thread; atomics only so that threads
 // which log concurrently read a whole pointer.
 std::atomic<ConsoleLogHook> s_ConsoleHook{nullptr};
-std::atomic<FILE*> s_ConsoleStream{nullptr};
 std::atomic<ScriptLogCallback> s_ScriptLogCallback{nullptr};
 std::atomic<bool> s_ScriptLogCallbackAnyThread{false};
 std::atomic<StackTraceHook> s_StackTraceHook{nullptr};
@@ -39,26 +38,43 @@ public:
     DispatchReentryGuard& operator=(const DispatchReentryGuard&) = delete;
 };
 
-FILE* ConsoleStream()
+// Entries that report a problem go to standard error, log entries to
+// standard output.
+FILE* EntryStream(LogType type) { return type == LogType::Log ? stdout : stderr; }
+
+// The error, assert and warning levels go to standard error, the others to
+// standard output.
+FILE* LevelStream(int level) { return level >= 0 && level < kConsoleLevelLog ? stderr : stdout; }
+
+// The console hook sees the text first; the stream gets it unless the hook
+// returns 0.
+int ConsoleWriteV(int level, FILE* stream, const char* format, va_list args)
 {
-    FILE* stream = s_ConsoleStream.load(std::memory_order_relaxed);
-    if (stream == nullptr) {
-        stream = stdout;
-        s_ConsoleStream.store(stream, std::memory_order_relaxed);
+    if (ConsoleLogHook hook = s_ConsoleHook.load(std::memory_order_relaxed)) {
+        va_list hookArgs;
+        va_copy(hookArgs, args);
+        const int keep = hook(level, format, hookArgs);
+        va_end(hookArgs);
+        if (keep == 0)
+            return 0;
     }
-    return stream;
+    if (stream == nullptr)
+        return 0;
+    const int written = std::vfprintf(stream, format, args);
+    std::fflush(stream);
+    return written;
 }
 
-__attribute__((format(printf, 2, 3))) void ConsolePrintAtLevel(int level, const char* format, ...)
+__attribute__((format(printf, 3, 4))) void ConsolePrintAtLevel(int level, FILE* stream, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    ConsolePrintV(level, format, args);
+    ConsoleWriteV(level, stream, format, args);
     va_end(args);
 }
 
-void PrintEntryToConsole(int level, const char* message, const char* consoleTrace, int errorNumber, const char* file,
-                         int line)
+void PrintEntryToConsole(int level, FILE* stream, const char* message, const char* consoleTrace, int errorNumber,
+                         const char* file, int line)
 {
     const long errorValue = errorNumber;
     const long lineValue = line;
@@ -66,16 +82,17 @@ void PrintEntryToConsole(int level, const char* message, const char* consoleTrac
     const int length = std::snprintf(consoleText, sizeof(consoleText), "%s\n%s", message, consoleTrace);
     if (length >= 0 && static_cast<size_t>(length) < sizeof(consoleText)) {
         if (errorNumber != 0)
-            ConsolePrintAtLevel(level, kEntryFormatWithError, consoleText, errorValue, file, lineValue);
+            ConsolePrintAtLevel(level, stream, kEntryFormatWithError, consoleText, errorValue, file, lineValue);
         else
-            ConsolePrintAtLevel(level, kEntryFormat, consoleText, file, lineValue);
+            ConsolePrintAtLevel(level, stream, kEntryFormat, consoleText, file, lineValue);
         return;
     }
     // Same bytes, with message and trace passed apart.
     if (errorNumber != 0)
-        ConsolePrintAtLevel(level, kSplitEntryFormatWithError, message, consoleTrace, errorValue, file, lineValue);
+        ConsolePrintAtLevel(level, stream, kSplitEntryFormatWithError, message, consoleTrace, errorValue, file,
+                            lineValue);
     else
-        ConsolePrintAtLevel(level, kSplitEntryFormat, message, consoleTrace, file, lineValue);
+        ConsolePrintAtLevel(level, stream, kSplitEntryFormat, message, consoleTrace, file, lineValue);
 }
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
@@ -152,25 +169,12 @@ void DispatchLogEntry(const char* message, const char* scriptTrace, const char* 
         (s_ScriptLogCallbackAnyThread.load(std::memory_order_relaxed) || CurrentThreadIsMainThread()))
         callback(message, scriptTrace, type);
 
-    PrintEntryToConsole(ConsoleLevelForMode(mode), message, consoleTrace, errorNumber, file, line);
+    PrintEntryToConsole(ConsoleLevelForMode(mode), EntryStream(type), message, consoleTrace, errorNumber, file, line);
 }
 
 int ConsolePrintV(int level, const char* format, va_list args)
 {
-    if (ConsoleLogHook hook = s_ConsoleHook.load(std::memory_order_relaxed)) {
-        va_list hookArgs;
-        va_copy(hookArgs, args);
-        const int keep = hook(level, format, hookArgs);
-        va_end(hookArgs);
-        if (keep == 0)
-            return 0;
-    }
-    FILE* stream = ConsoleStream();
-    if (stream == nullptr)
-        return 0;
-    const int written = std::vfprintf(stream, format, args);
-    std::fflush(stream);
-    return written;
+    return ConsoleWriteV(level, LevelStream(level), format, args);
 }
 
 void ConsolePrint(const char* format, ...)

@@ -10,7 +10,9 @@
 // ReportLogEntry classifies an entry by its mode bits, lets the stack-trace
 // hook attach traces, hands it to the script log callback and prints it on the
 // console as "<message>\n<console trace> \n(Filename: <file> Line: <line>)\n\n"
-// (with "Error: <n> " before "Filename" when the error number is not 0).
+// (with "Error: <n> " before "Filename" when the error number is not 0):
+// entries of type Log on standard output, all others (errors, asserts,
+// warnings, exceptions) on standard error.
 // Any thread may log. An entry raised while the same thread is already inside
 // DispatchLogEntry (from the callback or the console hook) is dropped. Without
 // a stack-trace hook nothing on this path takes heap memory.
@@ -31,6 +33,7 @@ enum LogMode : int {
 };
 
 // Console levels: 0 error, 1 assert, 2 warning, 3 log, 5 plain console output.
+constexpr int kConsoleLevelLog = 3;
 constexpr int kConsoleLevelPlain = 5;
 
 using ConsoleLogHook = int (*)(int level, const char* format, va_list args);
@@ -55,8 +58,10 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 // returns 0 nothing is written to the console stream.
 void SetConsoleLogHook(ConsoleLogHook hook);
 
-// The console sink: standard output (taken on the first write), flushed after
-// each message. Returns the characters written, 0 when nothing was.
+// The console sink: standard error for the error, assert and warning levels,
+// standard output for the others, flushed after each message (so the two
+// keep their order where they share a file or pipe). Returns the characters
+// written, 0 when nothing was.
 int ConsolePrintV(int level, const char* format, va_list args);
 // Plain console output at kConsoleLevelPlain.
 void ConsolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,7 @@
 // The script-callable functions behind the script-side Debug: logging from
-// scripts (the script's level chooses the kind of entry), logging a caught
-// exception, and the debug-build flag. Drawing and breaking are accepted and
-// do nothing in the player.
+// scripts (the script's level chooses the kind of entry, the script's call
+// site its file and line), logging a caught exception, and the debug-build
+// flag. Drawing and breaking are accepted and do nothing in the player.
 #include <cstdint>
 #include <string>
 
@@ -14,9 +14,6 @@
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
 namespace {
-
-// Where script log entries say they come from.
-constexpr int kScriptLogLine = 1;
 
 int ModeForLevel(int32_t level)
 {
@@ -31,10 +28,12 @@ int ModeForLevel(int32_t level)
     }
 }
 
-void Debug_Internal_Log(int32_t level, ScriptString* message, ScriptObject* context)
+// `file` and `line` are where the script logged (no file: "").
+void Debug_Internal_Log(int32_t level, ScriptString* message, ScriptObject* context, ScriptString* file, int32_t line)
 {
     const std::string text = ScriptStringToUtf8(message);
-    ReportLogEntry(text.c_str(), 0, __FILE__, kScriptLogLine, ModeForLevel(level), ScriptApi::WrapperInstanceID(context),
+    const std::string fileText = ScriptStringToUtf8(file);
+    ReportLogEntry(text.c_str(), 0, fileText.c_str(), line, ModeForLevel(level), ScriptApi::WrapperInstanceID(context),
                    0);
 }
 

@@ -57,9 +57,10 @@ float* PresetField(RacerAIBrain& brain, int index)
     return fields[index];
 }
 
-void PresetError(const std::string& message)
+void PresetError(const std::string& message,
+                 OrvaneEngine::SourceLocation caller = OrvaneEngine::SourceLocation::Current())
 {
-    OrvaneEngine::Debug::LogErrorMessage(Text("The AI preset could not be applied: " + message));
+    OrvaneEngine::Debug::LogErrorMessage(Text("The AI preset could not be applied: " + message), caller);
     OrvaneEngine::Debug::Break();
 }
 

@@ -7,6 +7,7 @@
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/SourceLocation.h"
 
 namespace Racing {
 
@@ -17,11 +18,17 @@ namespace Racing {
     runtime.Raise(runtime.CorlibImage(), "System", exceptionName, message.c_str());
 }
 
-inline void LogMessage(const std::string& text) { OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(text.c_str())); }
-
-inline void LogWarning(const std::string& text)
+// Logged as from the line that calls them.
+inline void LogMessage(const std::string& text,
+                       OrvaneEngine::SourceLocation caller = OrvaneEngine::SourceLocation::Current())
 {
-    OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str()));
+    OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(text.c_str()), caller);
+}
+
+inline void LogWarning(const std::string& text,
+                       OrvaneEngine::SourceLocation caller = OrvaneEngine::SourceLocation::Current())
+{
+    OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str()), caller);
 }
 
 // True for a live engine object (neither null nor destroyed).

@@ -168,6 +168,9 @@ TEST_F(RaceFrame, TheRaceIsOverOnlyWhenEveryRacerIsDone)
     EXPECT_TRUE(race->raceFinished);
     EXPECT_TRUE(race->raceOver);
     EXPECT_EQ(ConsoleCapture::Count("Race over"), 1u);
+    // Logged through the race scripts' helper, as from the race manager's line.
+    EXPECT_EQ(ConsoleCapture::Count("Race over\n \n(Filename: Scripts/Racing/Race/RaceManager.cpp Line: "), 1u)
+        << ConsoleCapture::Text();
 }
 
 TEST_F(RaceFrame, ThePlayersFinishOpensTheResultsWhenThatEndsTheRace)

@@ -105,13 +105,17 @@ TEST(LogAssertAllocation, WatcherNoticesHeapUse)
 TEST(LogAssertAllocation, LoggingWithoutStackTraceHookTakesNoHeapMemory)
 {
     const std::string longMessage(20000, 'm');
-    // The stream's buffer is allocated by its first write: do that first, then
-    // send the console to /dev/null.
-    ConsolePrint("warm-up\n");
+    // Send the console (errors and warnings go to standard error) to
+    // /dev/null; a stream's buffer is allocated by its first write: do that
+    // on both before watching.
     std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    ConsolePrint("warm-up\n");
+    ReportLogEntry("warm-up", 0, "", 0, kLogModeWarning, 0, 0);
     SetConsoleLogHook(SilentHook);
     SetScriptLogCallback(CountingCallback, false);
 
@@ -124,8 +128,10 @@ TEST(LogAssertAllocation, LoggingWithoutStackTraceHookTakesNoHeapMemory)
     const bool heapUsed = StopWatching();
 
     std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
     close(devNull);
     EXPECT_FALSE(heapUsed);
     EXPECT_EQ(g_CallbackCalls, 4);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/core/logging/LogAssert.h"
@@ -48,25 +49,33 @@ void RecordCallback(const char* message, const char* stackTrace, LogType type)
     g_Callbacks.push_back({message, stackTrace, type});
 }
 
-// Redirects the process's standard output into a temporary file.
-class StdoutCapture {
+// Redirects the process's standard output and standard error, or one of
+// them, into one temporary file, as a terminal shows both.
+class OutputCapture {
 public:
-    StdoutCapture()
+    explicit OutputCapture(std::vector<int> descriptors = {STDOUT_FILENO, STDERR_FILENO})
+        : m_Descriptors(std::move(descriptors))
     {
-        std::fflush(stdout);
-        m_Saved = dup(STDOUT_FILENO);
+        FlushStandardStreams();
         m_File = std::tmpfile();
-        dup2(fileno(m_File), STDOUT_FILENO);
+        for (int descriptor : m_Descriptors) {
+            m_Saved.push_back(dup(descriptor));
+            dup2(fileno(m_File), descriptor);
+        }
     }
-    ~StdoutCapture() { Finish(); }
+    ~OutputCapture() { Finish(); }
+    OutputCapture(const OutputCapture&) = delete;
+    OutputCapture& operator=(const OutputCapture&) = delete;
 
     std::string Finish()
     {
         if (m_File == nullptr)
             return m_Text;
-        std::fflush(stdout);
-        dup2(m_Saved, STDOUT_FILENO);
-        close(m_Saved);
+        FlushStandardStreams();
+        for (size_t i = 0; i < m_Descriptors.size(); ++i) {
+            dup2(m_Saved[i], m_Descriptors[i]);
+            close(m_Saved[i]);
+        }
         std::rewind(m_File);
         char buffer[4096];
         size_t got;
@@ -78,7 +87,14 @@ public:
     }
 
 private:
-    int m_Saved = -1;
+    static void FlushStandardStreams()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+
+    std::vector<int> m_Descriptors;
+    std::vector<int> m_Saved;
     FILE* m_File = nullptr;
     std::string m_Text;
 };
@@ -86,16 +102,74 @@ private:
 
 TEST(LogAssert, EntryWithoutErrorNumberPrintsTheTwoLineForm)
 {
-    StdoutCapture capture;
+    OutputCapture capture;
     ReportLogEntry("msg", 0, "", 77, kLogModeError, 0, 0);
     EXPECT_EQ(capture.Finish(), "msg\n \n(Filename:  Line: 77)\n\n");
 }
 
 TEST(LogAssert, EntryWithErrorNumberPrintsItBeforeTheFileName)
 {
-    StdoutCapture capture;
+    OutputCapture capture;
     ReportLogEntry("boom", -12, "Foo.cpp", 3, kLogModeError, 0, 0);
     EXPECT_EQ(capture.Finish(), "boom\n \n(Error: -12 Filename: Foo.cpp Line: 3)\n\n");
+}
+
+namespace {
+// What reached standard output and standard error while `print` ran.
+struct Streams {
+    std::string out;
+    std::string err;
+};
+
+template <class Print>
+Streams StreamsOf(Print print)
+{
+    OutputCapture out({STDOUT_FILENO});
+    OutputCapture err({STDERR_FILENO});
+    print();
+    return {out.Finish(), err.Finish()};
+}
+
+__attribute__((format(printf, 2, 3))) void PrintAtLevel(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    ConsolePrintV(level, format, args);
+    va_end(args);
+}
+}  // namespace
+
+TEST(LogAssert, ProblemsGoToStandardErrorAndMessagesToStandardOutput)
+{
+    struct Case {
+        int mode;
+        bool toStandardError;
+    };
+    const Case cases[] = {
+        {kLogModeError, true},        {kLogModeAssert, true},         {kLogModeWarning, true},
+        {kLogModeLog, false},         {kLogModeScriptError, true},    {kLogModeScriptWarning, true},
+        {kLogModeScriptLog, false},   {kLogModeScriptException, true}, {0x804, true},
+        {0x1000, true},
+    };
+    const std::string entry = "m\n \n(Filename: f Line: 7)\n\n";
+    for (const Case& c : cases) {
+        const Streams streams = StreamsOf([&] { ReportLogEntry("m", 0, "f", 7, c.mode, 0, 0); });
+        EXPECT_EQ(streams.err, c.toStandardError ? entry : "") << std::hex << c.mode;
+        EXPECT_EQ(streams.out, c.toStandardError ? "" : entry) << std::hex << c.mode;
+    }
+    // Plain console output, and text printed at a console level by itself.
+    const Streams plain = StreamsOf([] {
+        ConsolePrint("plain\n");
+        PrintLongText("long\ntext");
+    });
+    EXPECT_EQ(plain.out, "plain\nlong\ntext\n");
+    EXPECT_EQ(plain.err, "");
+    for (int level : {0, 1, 2, 3, kConsoleLevelPlain}) {
+        const Streams streams = StreamsOf([&] { PrintAtLevel(level, "level %d\n", level); });
+        const std::string text = "level " + std::to_string(level) + "\n";
+        EXPECT_EQ(streams.err, level < 3 ? text : "") << level;
+        EXPECT_EQ(streams.out, level < 3 ? "" : text) << level;
+    }
 }
 
 TEST(LogAssert, HookReceivesTheEntryFormatWithTheConsoleTextAsFirstArgument)
@@ -113,7 +187,7 @@ TEST(LogAssert, HookReceivesTheEntryFormatWithTheConsoleTextAsFirstArgument)
 TEST(LogAssert, VeryLongMessagesPrintTheSameBytes)
 {
     const std::string message(20000, 'm');
-    StdoutCapture capture;
+    OutputCapture capture;
     ReportLogEntry(message.c_str(), 0, "", 4, kLogModeLog, 0, 0);
     ReportLogEntry(message.c_str(), 9, "x", 5, kLogModeLog, 0, 0);
     EXPECT_EQ(capture.Finish(), message + "\n \n(Filename:  Line: 4)\n\n" + message +
@@ -162,7 +236,7 @@ void CallbackThatLogsAgain(const char* message, const char* stackTrace, LogType 
 TEST(LogAssert, EntryRaisedInsideTheScriptLogCallbackIsDropped)
 {
     SetScriptLogCallback(CallbackThatLogsAgain, false);
-    StdoutCapture capture;
+    OutputCapture capture;
     ReportLogEntry("outer", 0, "", 1, kLogModeWarning, 0, 0);
     ReportLogEntry("next", 0, "", 3, kLogModeWarning, 0, 0);
     EXPECT_EQ(capture.Finish(), "plain output is no log entry\n"
@@ -212,7 +286,7 @@ TEST(LogAssert, ConsoleHookDecidesWhetherTextReachesTheStream)
     SetConsoleLogHook(RecordConsole);
     {
         g_HookResult = 0;
-        StdoutCapture capture;
+        OutputCapture capture;
         ReportLogEntry("entry", 0, "", 1, kLogModeError, 0, 0);
         ConsolePrint("plain %d\n", 5);
         PrintLongText("long\ntext");
@@ -222,7 +296,7 @@ TEST(LogAssert, ConsoleHookDecidesWhetherTextReachesTheStream)
     {
         g_HookResult = 1;
         g_Console.clear();
-        StdoutCapture capture;
+        OutputCapture capture;
         ReportLogEntry("entry", 0, "", 1, kLogModeError, 0, 0);
         ConsolePrint("plain %d\n", 5);
         EXPECT_EQ(capture.Finish(), "entry\n \n(Filename:  Line: 1)\n\nplain 5\n");
@@ -265,7 +339,7 @@ TEST(LogAssert, StackTraceHookFillsTracesAndReplacesFileAndLine)
 {
     SetStackTraceHook(FillingStackTraceHook);
     SetScriptLogCallback(RecordCallback, false);
-    StdoutCapture capture;
+    OutputCapture capture;
     ReportLogEntry("null reference", 0, "engine.cpp", 40, 0x4100, 1234, 0);
     EXPECT_EQ(capture.Finish(), "null reference\nCar.Update ()\n[Car.cs line 12] \n(Filename: Car.cs Line: 12)\n\n");
 

@@ -55,9 +55,9 @@ TEST(MemoryPool, SmallBlocksAreRaisedToEightBytes)
 TEST(MemoryPool, RefusesRequestsLargerThanTheBlock)
 {
     MemoryPool pool("EventManager", 24, 4096, MemoryLabel::PoolAlloc);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     void* block = pool.Allocate(32);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(block, nullptr);
     EXPECT_NE(output.find("requested larger amount than block size! requested: 32, blocksize: 24"), std::string::npos)
         << output;
@@ -123,11 +123,11 @@ TEST(MemoryPool, ReportsOutOfMemoryWhenNoBubbleCanBeHad)
     capped.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256u << 20);
 
     MemoryPool pool("huge", 1u << 30, 1u << 30, MemoryLabel::PoolAlloc);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
     void* block = pool.AllocateBlock();
     setrlimit(RLIMIT_AS, &previous);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(block, nullptr);
     EXPECT_NE(output.find("out of memory!"), std::string::npos) << output;

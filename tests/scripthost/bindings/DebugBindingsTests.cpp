@@ -15,6 +15,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -27,6 +28,7 @@ struct Entry {
     int mode;
     InstanceID context;
     std::string file;
+    int line;
 };
 
 std::vector<Entry>& Entries()
@@ -36,10 +38,10 @@ std::vector<Entry>& Entries()
 }
 
 // Sees every log entry before it is written.
-void RecordEntry(const char* message, CoreString&, CoreString&, int, CoreString& file, int&, int mode,
+void RecordEntry(const char* message, CoreString&, CoreString&, int, CoreString& file, int& line, int mode,
                  InstanceID instanceID)
 {
-    Entries().push_back({message, mode, instanceID, std::string(file.c_str())});
+    Entries().push_back({message, mode, instanceID, std::string(file.c_str()), line});
 }
 
 class DebugBindings : public ::testing::Test {
@@ -61,10 +63,12 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
     auto* context = static_cast<OrvaneEngine::Object*>(ObjectToScriptWrapper(car));
     ASSERT_NE(context, nullptr);
     ConsoleCapture console;
-    // The messages' own engine call, as a member logging with a context makes it.
-    static ScriptCallable<void(int32_t, ScriptString*, OrvaneEngine::Object*)> internalLog(
-        "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object)");
-    internalLog(0, ScriptApi::NewStringUtf8("lap 1"), context);
+    // The messages' own engine call, as a member logging with a context makes
+    // it, from where the script logged.
+    static ScriptCallable<void(int32_t, ScriptString*, OrvaneEngine::Object*, ScriptString*, int32_t)> internalLog(
+        "OrvaneEngine.Debug::Internal_Log(System.Int32,System.String,OrvaneEngine.Object,System.String,System.Int32)");
+    ScriptString* raceManager = ScriptApi::NewStringUtf8("Scripts/Racing/Race/RaceManager.cpp");
+    internalLog(0, ScriptApi::NewStringUtf8("lap 1"), context, raceManager, 646);
     Debug::LogWarningMessage(ScriptApi::NewStringUtf8("low fuel"));
     Debug::LogErrorMessage(ScriptApi::NewStringUtf8("crash"));
 
@@ -74,7 +78,7 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
     };
     const Case cases[] = {{7, kLogModeScriptError}, {-1, kLogModeScriptError}, {1, kLogModeScriptWarning}};
     for (const Case& c : cases)
-        internalLog(c.level, ScriptApi::NewStringUtf8("level"), nullptr);
+        internalLog(c.level, ScriptApi::NewStringUtf8("level"), nullptr, raceManager, 646);
 
     ASSERT_EQ(Entries().size(), 6u);
     EXPECT_EQ(Entries()[0].message, "lap 1");
@@ -85,8 +89,45 @@ TEST_F(DebugBindings, TheLevelChoosesTheKindOfScriptEntry)
     EXPECT_EQ(Entries()[2].mode, 0x4100);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(Entries()[3 + i].mode, cases[i].mode) << cases[i].level;
-    EXPECT_NE(Entries()[0].file.find("DebugBindings"), std::string::npos);
+    EXPECT_EQ(Entries()[0].file, "Scripts/Racing/Race/RaceManager.cpp");
+    EXPECT_EQ(Entries()[0].line, 646);
     EXPECT_NE(console.Text().find("low fuel"), std::string::npos);
+}
+
+TEST_F(DebugBindings, EntriesNameTheFileAndLineOfTheScriptCallThatLogged)
+{
+    using OrvaneEngine::Object;
+    GameObject* car = MakeGameObject("Car", false);
+    auto* context = static_cast<Object*>(ObjectToScriptWrapper(car));
+    ConsoleCapture console;
+    // Each call is a script's call site: its line is the one on its row.
+    struct Case {
+        void (*log)(Object* context);
+        int line;
+        int mode;
+    };
+    const Case cases[] = {
+        {[](Object*) { Debug::LogMessage(ScriptString::NewUtf8("m")); }, __LINE__, kLogModeScriptLog},
+        {[](Object*) { Debug::LogWarningMessage(ScriptString::NewUtf8("w")); }, __LINE__, kLogModeScriptWarning},
+        {[](Object*) { Debug::LogErrorMessage(ScriptString::NewUtf8("e")); }, __LINE__, kLogModeScriptError},
+        {[](Object* c) { Debug::LogWarningMessage(ScriptString::NewUtf8("w"), c); }, __LINE__, kLogModeScriptWarning},
+        {[](Object* c) { Debug::LogErrorMessage(ScriptString::NewUtf8("e"), c); }, __LINE__, kLogModeScriptError},
+        {[](Object*) { OrvaneEngine::ScriptBehaviour::PrintMessage(nullptr); }, __LINE__, kLogModeScriptLog},
+    };
+    // The file relative to the source root, as the engine's own entries.
+    const std::string file = "tests/scripthost/bindings/DebugBindingsTests.cpp";
+    for (const Case& c : cases)
+    {
+        Entries().clear();
+        ConsoleCapture::Text().clear();
+        c.log(context);
+        ASSERT_EQ(Entries().size(), 1u) << c.line;
+        EXPECT_EQ(Entries()[0].mode, c.mode) << c.line;
+        EXPECT_EQ(Entries()[0].file, file) << c.line;
+        EXPECT_EQ(Entries()[0].line, c.line);
+        const std::string where = "(Filename: " + file + " Line: " + std::to_string(c.line) + ")";
+        EXPECT_NE(ConsoleCapture::Text().find(where), std::string::npos) << ConsoleCapture::Text();
+    }
 }
 
 TEST_F(DebugBindings, MessagesAreLoggedInTheirTextForm)
