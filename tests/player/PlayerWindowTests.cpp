@@ -234,23 +234,26 @@ struct OutsideEnd {
     void (*end)(VirtualXServer& server, Window window);
 };
 
-void DestroyFromOutside(VirtualXServer& server, Window window)
+// Makes one request about the window from a second client, and waits until
+// the server has carried it out.
+void RequestAsSecondClient(VirtualXServer& server, Window window, int (*request)(::Display*, XID))
 {
     ::Display* other = XOpenDisplay(server.DisplayName().c_str());
     ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, window);
+    request(other, window);
     XSync(other, False);
     XCloseDisplay(other);
+}
+
+void DestroyFromOutside(VirtualXServer& server, Window window)
+{
+    RequestAsSecondClient(server, window, &XDestroyWindow);
 }
 
 // Closes the connection of the client that made the window.
 void KillTheWindowsClient(VirtualXServer& server, Window window)
 {
-    ::Display* other = XOpenDisplay(server.DisplayName().c_str());
-    ASSERT_NE(other, nullptr);
-    XKillClient(other, window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    RequestAsSecondClient(server, window, &XKillClient);
 }
 
 void StopTheServer(VirtualXServer& server, Window /*window*/)
