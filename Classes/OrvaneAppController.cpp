@@ -70,6 +70,7 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"window", nullptr, "show the frames in a window on the X server DISPLAY names"},
     {"captureframe", "<n>", "save frame n (from 1) as a PNG file to the -capturefile path"},
     {"capturefile", "<path>", "the file -captureframe writes"},
+    {"autopilot", nullptr, "the autopilot drives the player's car (as in batch mode and without -window)"},
     {"verbose", nullptr, "the graphics device also prints the driver's extension list"},
 };
 
@@ -239,6 +240,10 @@ int OrvaneAppController::Run(int argc, char** argv)
     // Read by the device's set-up when it is made.
     GetGraphicsCaps().printExtensions = HasCommandLineArgument("verbose");
     PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
+    // The keys drive only in a window, and never where the run must replay.
+    auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
+    if (input != nullptr)
+        input->SetPersonAtControls(windowed && !IsBatchModeRun() && !HasCommandLineArgument("autopilot"));
     m_RenderingApi = ChooseRenderingApi();
     ConsolePrint("Rendering API level: %d\n", m_RenderingApi);
     PlayerApi::InitGraphics();

@@ -107,6 +107,12 @@ public:
     bool GetQuitRequested() const { return m_QuitRequested; }
     void SetQuitRequested(bool requested) { m_QuitRequested = requested; }
 
+    // Whether a person gives this run its input. The host says so when it
+    // shows a window and the run is not left to the autopilot (batch mode,
+    // -autopilot); until then nobody does. Not serialized.
+    bool IsPersonAtControls() const { return m_PersonAtControls; }
+    void SetPersonAtControls(bool person) { m_PersonAtControls = person; }
+
 private:
     using KeySet = std::bitset<kKeyCodeCount>;
     using JoystickRow = float[kJoystickAxisCount];
@@ -133,6 +139,7 @@ private:
     Vector2f m_CompositionCursorPos;
     int32_t m_IMECompositionMode = 0;
     bool m_QuitRequested = false;
+    bool m_PersonAtControls = false;
     bool m_EmulateMouseFromTouches = true;
 };
 

@@ -58,6 +58,12 @@ bool Input::GetButtonUp(ScriptString* buttonName)
     return call(buttonName) != 0;
 }
 
+bool Input::get_personAtControls()
+{
+    static ScriptCallable<int32_t()> call("OrvaneEngine.Input::get_personAtControls()");
+    return call() != 0;
+}
+
 bool Input::GetMouseButton(int32_t button)
 {
     static ScriptCallable<int32_t(int32_t)> call("OrvaneEngine.Input::GetMouseButton(System.Int32)");

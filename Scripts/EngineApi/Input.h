@@ -32,6 +32,11 @@ public:
     static float GetAxisRaw(ScriptString* axisName);
     static bool GetButtonDown(ScriptString* buttonName);
     static bool GetButtonUp(ScriptString* buttonName);
+    // Whether a person gives this run its input: only when the player shows
+    // a window and the run is neither in batch mode nor left to -autopilot.
+    // A controller that reads a person's input hands its car to the
+    // autopilot when nobody is there.
+    static bool get_personAtControls();
 
     // ---- Mouse (0 is the primary button) ----
     static bool GetMouseButton(int32_t button);

@@ -12,6 +12,8 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/KeyNames.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/TagManager.h"
@@ -33,6 +35,7 @@
 #include "Scripts/Racing/Camera/ChaseCamera.h"
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/CarWheel.h"
+#include "Scripts/Racing/Car/LegacyHumanController.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
@@ -329,7 +332,8 @@ private:
         const Vector3f slot = RaceTrack::GridSlots(m_Options.cars)[static_cast<size_t>(index)];
         GameObject* body = Node(("Car " + std::to_string(index)).c_str());
         body->SetLayer(kCarLayer);
-        // The first car stands for the player's catalogue car, driven by an AI racer.
+        // The first car stands for the player's catalogue car, driven from the
+        // keys, or by its AI racer when nobody is at the controls.
         if (index == 0)
         {
             body->SetTag(static_cast<uint16_t>(StringToTag(Racing::RaceNames::PlayerTag)));
@@ -374,6 +378,10 @@ private:
         }
         Node(Racing::AINames::FrontSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, 2.2f});
         Node(Racing::AINames::RearSensorChildName, body)->GetTransform()->SetLocalPosition({0, 0, -2.2f});
+        // The AI drivers see the player's car through its awareness, the
+        // first detectable part of the car, whoever drives it.
+        if (index == 0)
+            AddScriptComponent(body, "RacerAIAwareness");
         auto* controller = AddScript<Racing::C2AiController>(body, "C2AiController");
         OE::Behaviour* ai = index % 2 == 0 ? BasicRacer(body) : AdvancedRacer(body, index / 2);
         auto* racer = AddScript<Racing::RacerRegister>(body, "RacerRegister");
@@ -381,6 +389,21 @@ private:
             return;
         racer->drivingController = racer->autopilotController = controller;
         racer->aiDriver = racer->autopilotDriver = ai;
+        if (index == 0)
+            AddPlayerController(body, *racer);
+    }
+
+    // The player's car starts with the keys' controller on and its AI racer
+    // and AI controller off; when nobody is at the controls, that controller
+    // hands the car to them through the register.
+    void AddPlayerController(GameObject* body, Racing::RacerRegister& racer)
+    {
+        auto* human = AddScript<Racing::LegacyHumanController>(body, "LegacyHumanController");
+        if (human == nullptr || racer.autopilotDriver == nullptr || racer.autopilotController == nullptr)
+            return;
+        racer.playerController = human;
+        racer.autopilotDriver->set_enabled(false);
+        racer.autopilotController->set_enabled(false);
     }
 
     // The body's look: a painted hull and a dark cabin (children, so their
@@ -462,6 +485,36 @@ void AddLayers(DataBuilder& builder)
     physics->SetLayersCollide(kEliminatedLayer, kEliminatedLayer, false);
 }
 
+// The axes the player's car is driven by, after the default ones: throttle
+// on up or w, brake on down or s (steering is the default "Horizontal": the
+// left and right arrows, a and d), the handbrake on space, gear changes on e
+// and q, the lights on l and a respawn on r.
+void AddDrivingAxes(DataBuilder& builder)
+{
+    auto* input = static_cast<InputManager*>(builder.Find(kFile, ClassIDs::InputManager));
+    if (input == nullptr)
+        return;
+    const auto pair = [](const char* name, const char* key, const char* altKey) {
+        InputAxis axis(name);
+        axis.MakeKeyAxis(KeyNameToCode(key), 0, KeyNameToCode(altKey), 0);
+        return axis;
+    };
+    const auto button = [](const char* name, const char* key) {
+        InputAxis axis(name);
+        axis.MakeButton(KeyNameToCode(key), 0);
+        return axis;
+    };
+    using Human = Racing::LegacyHumanController;
+    InputManager::AxisList& axes = input->GetAxes();
+    axes.push_back(pair(Human::kThrottleAxis, "up", "w"));
+    axes.push_back(pair(Human::kBrakeAxis, "down", "s"));
+    axes.push_back(button(Human::kHandbrakeAxis, "space"));
+    axes.push_back(button(Human::kShiftUpButton, "e"));
+    axes.push_back(button(Human::kShiftDownButton, "q"));
+    axes.push_back(button(Human::kLightsButton, "l"));
+    axes.push_back(button(Human::kRespawnButton, "r"));
+}
+
 // A text asset of the resources under the path.
 void AddTextResource(DataBuilder& builder, ResourceManager& resources, const std::string& path,
                      const std::string& text)
@@ -531,6 +584,7 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     AddLevelManagers(builder, kFile);
     RegisterDefaultTagsAndLayers();
     AddLayers(builder);
+    AddDrivingAxes(builder);
     AddResources(builder);
     RaceScene scene(builder, options);
     if (!scene.Build(error))

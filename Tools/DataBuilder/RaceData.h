@@ -10,7 +10,9 @@
 // on the grid: even slots basic AI racers, odd slots advanced ones (their
 // driving styles cycling through the built-in presets), each with an AI
 // controller, a register and its sensor children; the first car carries the
-// player tag and is the race manager's player car. The project settings name
+// player tag, is the race manager's player car and is driven from the keys
+// (its AI racer and AI controller start off and take over when nobody is at
+// the controls). The input manager holds the driving axes. The project settings name
 // the car layer and the eliminated layer; eliminated (and freshly respawned)
 // cars pass through the cars and through each other but not through the
 // track. The AI drivers' names and the presets are text assets of the

@@ -1,8 +1,9 @@
 // orvane-test: game-scripts
 // The legacy keyboard controllers: the free-drive throttle with traction
 // control and the shift override, arrows steering right when both are held,
-// the race controller's instant throttle and brake release, its start-up and
-// its respawn on a closed route.
+// the race controller's instant throttle and brake release, its start-up,
+// its handover to the autopilot when nobody is at the controls, and its
+// respawn on a closed route.
 #include <gtest/gtest.h>
 
 #include "ConsoleCapture.h"
@@ -11,6 +12,18 @@
 #include "Scripts/EngineApi/Rigidbody.h"
 #include "Scripts/Racing/Car/LegacyFreeDriveController.h"
 #include "Scripts/Racing/Car/LegacyHumanController.h"
+
+namespace LegacyTests {
+
+// Stand-ins for the AI racer and the AI car controller: the handover only
+// switches them.
+class StandInDriver : public OrvaneEngine::ScriptBehaviour {};
+class StandInController : public OrvaneEngine::ScriptBehaviour {};
+
+}  // namespace LegacyTests
+
+ORVANE_SCRIPT_CLASS(LegacyTests::StandInDriver, OrvaneEngine::ScriptBehaviour);
+ORVANE_SCRIPT_CLASS(LegacyTests::StandInController, OrvaneEngine::ScriptBehaviour);
 
 using Racing::LegacyFreeDriveController;
 using Racing::LegacyHumanController;
@@ -121,6 +134,47 @@ TEST_F(Legacy, TheRaceControllerHoldsTheCarBeforeTheStartAndScalesTheInertia)
     EXPECT_EQ(car.engine->gear, 1);
     EXPECT_EQ(car.engine->steering, 0.0f);
     EXPECT_FALSE(car.setup->engineSettings->automatic);
+}
+
+// Nobody at the controls: the start switches the car's autopilot on and the
+// controller off, and leaves the car's body as it was. A person there, or a
+// car without an autopilot, keeps the controller driving.
+TEST_F(Legacy, TheRaceControllerHandsTheCarToTheAutopilotWhenNobodyIsAtTheControls)
+{
+    const struct {
+        const char* name;
+        bool person;
+        bool autopilot;
+        bool handedOver;
+    } cases[] = {
+        {"nobody, with an autopilot", false, true, true},
+        {"a person, with an autopilot", true, true, false},
+        {"nobody, without an autopilot", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input->SetPersonAtControls(c.person);
+        car = RacingCar({0, 0.62f, 0});
+        auto* controller = AddScript<LegacyHumanController>(car.body);
+        auto* driver = AddScript<LegacyTests::StandInDriver>(car.body);
+        auto* autopilot = AddScript<LegacyTests::StandInController>(car.body);
+        driver->set_enabled(false);
+        autopilot->set_enabled(false);
+        racer->playerController = controller;
+        if (c.autopilot) {
+            racer->autopilotDriver = driver;
+            racer->autopilotController = autopilot;
+        }
+        Step();
+        auto* body = Script<OE::Rigidbody>(BodyOf(car.body));
+        const OE::Vector3 inertia = body->get_inertiaTensor();
+        controller->Start();
+        EXPECT_EQ(driver->get_enabled(), c.handedOver);
+        EXPECT_EQ(autopilot->get_enabled(), c.handedOver);
+        EXPECT_EQ(controller->get_enabled(), !c.handedOver);
+        RaceTests::ExpectNear(body->get_inertiaTensor(), c.handedOver ? inertia : inertia * car.setup->inertiaFactor,
+                              1e-3f);
+    }
 }
 
 TEST_F(Legacy, WithoutARaceManagerTheStartFails)

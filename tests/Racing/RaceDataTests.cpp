@@ -2,7 +2,9 @@
 // The race's data folder as the data builder writes it, read back: the
 // project settings let eliminated cars pass through cars and each other but
 // not the track, the resources hold the AI names and the presets, and the
-// race's scripts keep the settings they were written with.
+// race's scripts keep the settings they were written with, and the player's
+// car is driven from the input manager's driving axes unless its autopilot
+// takes over.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +19,8 @@
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/physics/PhysicsManager.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/player/KeyNames.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -24,9 +28,11 @@
 #include "Scripts/Racing/AI/AINames.h"
 #include "Scripts/Racing/AI/AIPresets.h"
 #include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/Racing/Car/LegacyHumanController.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
+#include "Scripts/Racing/Race/RacerRegister.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -162,6 +168,63 @@ TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)
     EXPECT_EQ(presets, (std::vector<int32_t>{0, 1}));
     EXPECT_GT(waypoints, 20);
     EXPECT_EQ(enabledWaypoints, 0);
+}
+
+// The player's car starts with the keys' controller on and its AI racer and
+// AI controller off, wired to its register's autopilot; the AI drivers see it
+// through its awareness, its first detectable part. The other cars drive
+// themselves.
+TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
+{
+    std::map<std::string, std::vector<std::pair<std::string, bool>>> parts;
+    Racing::RacerRegister* playerRacer = nullptr;
+    ScriptBehaviour* human = nullptr;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+    {
+        const std::string car = component->GetGameObject().GetName();
+        const std::string name = component->ScriptClassName().c_str();
+        if (car.rfind("Car ", 0) != 0)
+            continue;
+        parts[car].emplace_back(name, component->GetEnabled());
+        if (car == "Car 0" && name == "RacerRegister")
+            playerRacer = static_cast<Racing::RacerRegister*>(component->GetScriptObject());
+        if (name == "LegacyHumanController")
+            human = component;
+    }
+    using Parts = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(parts["Car 0"], (Parts{{"CarSetup", true},
+                                     {"CarEngine", true},
+                                     {"RacerAIAwareness", true},
+                                     {"C2AiController", false},
+                                     {"RacerBasicAI", false},
+                                     {"RacerRegister", true},
+                                     {"LegacyHumanController", true}}));
+    EXPECT_EQ(parts["Car 1"], (Parts{{"CarSetup", true},
+                                     {"CarEngine", true},
+                                     {"C2AiController", true},
+                                     {"RacerProAI", true},
+                                     {"RacerRegister", true}}));
+    ASSERT_NE(playerRacer, nullptr);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(playerRacer->playerController, human->GetScriptObject());
+    EXPECT_NE(playerRacer->autopilotDriver, nullptr);
+    EXPECT_NE(playerRacer->autopilotController, nullptr);
+
+    const std::vector<InputManager*> input = Read<InputManager>(ClassIDs::InputManager);
+    ASSERT_EQ(input.size(), 1u);
+    std::map<std::string, std::pair<std::string, std::string>> axes;
+    for (const InputAxis& axis : input[0]->GetAxes())
+        axes.emplace(axis.m_Name.c_str(), std::pair(std::string(KeyCodeToName(axis.positiveButton).c_str()),
+                                                    std::string(KeyCodeToName(axis.altPositiveButton).c_str())));
+    using Human = Racing::LegacyHumanController;
+    const std::pair<const char*, std::pair<std::string, std::string>> expected[] = {
+        {"Horizontal", {"right", "d"}},       {Human::kThrottleAxis, {"up", "w"}},
+        {Human::kBrakeAxis, {"down", "s"}},   {Human::kHandbrakeAxis, {"space", ""}},
+        {Human::kShiftUpButton, {"e", ""}},   {Human::kShiftDownButton, {"q", ""}},
+        {Human::kLightsButton, {"l", ""}},    {Human::kRespawnButton, {"r", ""}},
+    };
+    for (const auto& [name, keys] : expected)
+        EXPECT_EQ(axes[name], keys) << name;
 }
 
 }  // namespace RaceDataTests

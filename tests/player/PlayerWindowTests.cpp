@@ -594,6 +594,91 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
 }
 
+// Frame 300 of a windowed race of the player's car alone on the wall clock,
+// seen by the chase camera behind it, 320 x 180, into <name>.png. With
+// `drive`, the up arrow is held from about frame 100 to the end and the
+// left arrow for the two seconds after it.
+int PlayWindowedRace(const std::string& xServer, const std::string& folder, const std::string& name, bool drive,
+                     std::vector<std::string> extra = {})
+{
+    VirtualXServer server(xServer);
+    if (server.DisplayName().empty())
+        return -1;
+    const WindowedPlayerEnvironment environment(server.DisplayName());
+    const std::string log = folder + "/" + name + ".log";
+    std::vector<std::string> arguments{(ProgramFolder() / "orvane-player").string(),
+                                       "-appfolder",
+                                       folder + "/alone",
+                                       "-window",
+                                       "-frames",
+                                       "300",
+                                       "-width",
+                                       "320",
+                                       "-height",
+                                       "180",
+                                       "-captureframe",
+                                       "300",
+                                       "-capturefile",
+                                       folder + "/" + name + ".png"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const pid_t player = StartProgram(arguments, log);
+    if (player <= 0)
+        return -1;
+    const Window window = TheOnlyWindow(server.DisplayName());
+    for (int attempt = 0; attempt < 1000 && ReadText(log).find("Countdown") == std::string::npos; ++attempt)
+        usleep(20000);
+    if (drive && window != 0) {
+        EventSender keys(server.DisplayName());
+        // The countdown starts on the first frame; frame 100 is 1.6 s later.
+        usleep(1600000);
+        keys.Key(window, XK_Up, true);
+        keys.Key(window, XK_Left, true);
+        usleep(2000000);
+        keys.Key(window, XK_Left, false);
+    }
+    return WaitForProgramWithin(player, std::chrono::seconds(120));
+}
+
+// The share of pixels, from 0 to 1, that differ by more than 24 in a channel.
+double DifferingShare(const Image& a, const Image& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        int difference = 0;
+        for (size_t c = 0; c < 3; ++c)
+            difference = std::max(difference, std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])));
+        differing += difference > 24 ? 1 : 0;
+    }
+    return a.rgb.empty() ? 0.0 : static_cast<double>(differing) / static_cast<double>(a.rgb.size() / 3);
+}
+
+// Played in a window, outside batch mode, the player's car is driven from the
+// keys: with the throttle and left held it has left the grid and turned by
+// frame 300, so the chase camera behind it sees another picture than in a
+// run where nobody touched the keys, in which the car still stands on the
+// grid. With -autopilot the car drives off by itself.
+TEST_F(PlayerWindow, TheKeysDriveThePlayersCar)
+{
+    const std::string data = folder.Path() + "/alone/Data";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "1", "1", "1"}, Log("alone")),
+              0)
+        << ReadText(Log("alone"));
+    ASSERT_EQ(PlayWindowedRace(xServer, folder.Path(), "still", false), 0) << ReadText(Log("still"));
+    ASSERT_EQ(PlayWindowedRace(xServer, folder.Path(), "driven", true), 0) << ReadText(Log("driven"));
+    ASSERT_EQ(PlayWindowedRace(xServer, folder.Path(), "autopilot", false, {"-autopilot"}), 0)
+        << ReadText(Log("autopilot"));
+    Image still;
+    ASSERT_TRUE(ReadPNG(folder.Path() + "/still.png", still));
+    for (const char* moved : {"driven", "autopilot"}) {
+        SCOPED_TRACE(moved);
+        Image image;
+        ASSERT_TRUE(ReadPNG(folder.Path() + "/" + moved + ".png", image));
+        ASSERT_EQ(image.rgb.size(), still.rgb.size());
+        // A car that has not moved gives the same picture to the pixel.
+        EXPECT_GT(DifferingShare(still, image), 0.2);
+    }
+}
+
 // A window that ends from outside ends the run as closing it does, within
 // moments: the player shuts down with status 0 and says how many frames ran.
 // A lost connection is reported; a destroyed window is no failed request.

@@ -56,6 +56,8 @@ float Input_GetAxisRaw(ScriptString* name) { return Input().GetAxisRaw(ScriptStr
 int32_t Input_GetButtonDown(ScriptString* name) { return Input().GetButtonDown(ScriptStringToUtf8(name)) ? 1 : 0; }
 int32_t Input_GetButtonUp(ScriptString* name) { return Input().GetButtonUp(ScriptStringToUtf8(name)) ? 1 : 0; }
 
+int32_t Input_get_personAtControls() { return Input().IsPersonAtControls() ? 1 : 0; }
+
 // ---- Mouse (emulated from touches) ----
 // A button outside 0..6 has no key code and reads as not pressed.
 
@@ -113,6 +115,7 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetAxis", &Input_GetAxis);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetAxisRaw", &Input_GetAxisRaw);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetButtonDown", &Input_GetButtonDown);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetButtonUp", &Input_GetButtonUp);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::get_personAtControls", &Input_get_personAtControls);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetMouseButton", &Input_GetMouseButton);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetMouseButtonDown", &Input_GetMouseButtonDown);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Input::GetMouseButtonUp", &Input_GetMouseButtonUp);

@@ -49,6 +49,13 @@ void LegacyHumanController::Start()
     OrvaneEngine::GameObject* host = OrvaneEngine::GameObject::Find(Text(RaceNames::RaceManagerObjectName));
     raceManager = Required(host)->GetComponent<RaceManager>();
     racer = GetComponent<RacerRegister>();
+    // Nobody to read the keys of: the car's autopilot drives, and this
+    // controller, switched off by the handover, leaves the car alone.
+    if (!Input::get_personAtControls() && Alive(racer)) {
+        racer->EngageAutopilot();
+        if (!get_enabled())
+            return;
+    }
     StartCar();
     waypointRoot = Required(raceManager)->waypointContainer;
     waypoints = TrackRespawn::Waypoints(waypointRoot);

@@ -24,6 +24,10 @@ class RacerRegister;
 // nearest one (TrackRespawn::ProjectionPoint); its parts then spend
 // respawnLayerTime seconds on the eliminated layer.
 //
+// With no person at the controls (batch mode, -autopilot, no window) the
+// start step hands the car to its racer's autopilot, when the car has one,
+// and does nothing more.
+//
 // Without a race manager object the start step fails with a null-reference
 // error, and so does every frame update after it.
 class LegacyHumanController : public LegacyCarController {

@@ -136,6 +136,13 @@ TEST_F(InputBindings, AxesAndButtonsComeFromTheInputManager)
     EXPECT_TRUE(Input::GetButtonUp(Str("Jump")));
 }
 
+TEST_F(InputBindings, NobodyIsAtTheControlsUntilTheHostSaysSo)
+{
+    EXPECT_FALSE(Input::get_personAtControls());
+    input->SetPersonAtControls(true);
+    EXPECT_TRUE(Input::get_personAtControls());
+}
+
 TEST_F(InputBindings, TheMouseIsEmulatedFromTouches)
 {
     HeadlessInputSource touches;
