@@ -21,6 +21,7 @@
 #include "Runtime/persistence/TypeTreeConverter.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/PhysicMaterial.h"
+#include "fuzz/LevelLoadFuzzInput.h"
 
 // Objects stored in an older layout of their class (fields renamed, added,
 // removed, retyped, reordered) load by the type tree their file stores.
@@ -148,6 +149,26 @@ TEST_F(StoredTypeTreeTest, AnOlderPhysicMaterialLoadsByName)
     EXPECT_FLOAT_EQ(0.75f, material->bounciness);       // from "bouncyness"
     EXPECT_EQ(3, material->frictionCombine);            // from UInt8
     EXPECT_EQ(2, material->bounceCombine);
+}
+
+// The level the level-load fuzz target starts from reaches the read by
+// stored trees.
+TEST_F(StoredTypeTreeTest, TheOlderLayoutLevelSeedReadsByItsTrees)
+{
+    MemoryBlocks source(OlderLayoutLevel());
+    ObjectFile file;
+    ASSERT_TRUE(source.Open(file));
+    ConsoleCapture console;
+    for (int32_t localID : {1, 2}) {
+        auto* material = static_cast<PhysicMaterial*>(Read(file, localID));
+        ASSERT_NE(nullptr, material);
+        EXPECT_STREQ("older", material->GetName());
+        EXPECT_FLOAT_EQ(0.25f, material->staticFriction);
+        EXPECT_FLOAT_EQ(0.5f, material->bounciness);
+        EXPECT_EQ(2, material->frictionCombine);
+        EXPECT_FLOAT_EQ(0.4f, material->dynamicFriction);
+    }
+    EXPECT_EQ("", ConsoleCapture::Text());
 }
 
 TEST_F(StoredTypeTreeTest, FieldsReorderedRetypedAddedAndRemoved)
