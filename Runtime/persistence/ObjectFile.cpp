@@ -564,7 +564,8 @@ void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreati
         return;
     }
 
-    if (object == nullptr) {
+    const bool created = object == nullptr;
+    if (created) {
         object = Object::CreateByClassID(entry.classID, instanceID, MemoryLabel::BaseObject, loadMode, persistent);
         if (object == nullptr) {
             ErrorString(PrintfToString("Could not produce class with ID %d", static_cast<int>(entry.classID)).c_str());
@@ -573,18 +574,19 @@ void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreati
     } else {
         Object::SetPersistent(object, persistent);
     }
-    ReadObjectData(entry, loadMode, *object);
+    ReadObjectData(entry, loadMode, created, *object);
     if ((m_Options & kBuiltinResourceFile) != 0)
         object->SetHideFlags(kAllHideFlags);
 }
 
-void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, Object& object)
+void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, bool created,
+                                Object& object)
 {
     uint32_t options = m_Options | kSerializedFileData;
     if (loadMode == ObjectCreationMode::LoadingThread)
         options |= kLoadingThreadRead;
-    if (const TypeTreeConverter* converter = ConverterFor(entry, object, options)) {
-        ReadConvertedObjectData(entry, options, *converter, object);
+    if (StoredType* converted = ConvertedTypeFor(entry, object, options)) {
+        ReadConvertedObjectData(entry, options, *converted, created, object);
         return;
     }
     BinaryReadTransfer transfer(options);
@@ -601,7 +603,8 @@ void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode
         ReportSizeMismatch(entry, consumed, entry.byteSize);
 }
 
-const TypeTreeConverter* ObjectFile::ConverterFor(const ObjectFileEntry& entry, Object& object, uint32_t options)
+ObjectFile::StoredType* ObjectFile::ConvertedTypeFor(const ObjectFileEntry& entry, Object& object,
+                                                     uint32_t options)
 {
     if (m_StoredTypes.empty())
         return nullptr;
@@ -622,28 +625,42 @@ const TypeTreeConverter* ObjectFile::ConverterFor(const ObjectFileEntry& entry, 
     }
     // A type id shared by objects of another class (damaged data) describes
     // none of them reliably.
-    return stored.resolvedClassID == object.GetClassID() ? stored.converter.get() : nullptr;
+    return stored.converter != nullptr && stored.resolvedClassID == object.GetClassID() ? &stored : nullptr;
 }
 
-void ObjectFile::ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options,
-                                         const TypeTreeConverter& converter, Object& object)
+void ObjectFile::ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options, StoredType& type,
+                                         bool created, Object& object)
 {
-    m_StoredBytes.resize(entry.byteSize);
-    {
-        CacheReadCursor cursor;
-        cursor.Begin(*m_Reader, static_cast<size_t>(m_StartOffset) + entry.byteStart, entry.byteSize);
-        cursor.ReadLarge(m_StoredBytes.data(), m_StoredBytes.size());
-        cursor.End();
+    const TypeTreeConverter& converter = *type.converter;
+    // The stored bytes are used in place when they lie in one block.
+    CacheReadCursor storedCursor;
+    storedCursor.Begin(*m_Reader, static_cast<size_t>(m_StartOffset) + entry.byteStart, entry.byteSize);
+    const uint8_t* stored = storedCursor.TakeFromBlock(entry.byteSize);
+    if (stored == nullptr) {
+        m_StoredBytes.resize(entry.byteSize);
+        storedCursor.ReadLarge(m_StoredBytes.data(), m_StoredBytes.size());
+        stored = m_StoredBytes.data();
     }
     // The fields the stored data lacks keep the object's values: its data as
     // it stands, with references as instance ids (the persistent manager is
-    // not asked to name them in this file).
-    m_DefaultBytes.clear();
-    if (converter.NeedsDefaults())
-        WriteObjectToBytes(object, m_DefaultBytes, options & ~kSerializedFileData);
+    // not asked to name them in this file; they read back as null). Objects
+    // made for the read hold their class's defaults, written once per type.
+    const LabeledArray<uint8_t>* defaults = &m_DefaultBytes;
+    if (converter.NeedsDefaults()) {
+        const uint32_t writeOptions = options & ~kSerializedFileData;
+        if (!created) {
+            m_DefaultBytes.clear();
+            WriteObjectToBytes(object, m_DefaultBytes, writeOptions);
+        } else {
+            if (!type.haveClassDefaults)
+                WriteObjectToBytes(object, type.classDefaults, writeOptions);
+            type.haveClassDefaults = true;
+            defaults = &type.classDefaults;
+        }
+    }
     const TypeTreeConverter::Result converted =
-        converter.Convert(m_StoredBytes.data(), m_StoredBytes.size(), m_DefaultBytes.data(), m_DefaultBytes.size(),
-                          m_ConvertedBytes);
+        converter.Convert(stored, entry.byteSize, defaults->data(), defaults->size(), m_ConvertedBytes);
+    storedCursor.End();
 
     MemoryCacheReader reader(m_ConvertedBytes);
     BinaryReadTransfer transfer(options);

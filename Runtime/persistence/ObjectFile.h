@@ -177,12 +177,14 @@ private:
     // FindEntry for ReadObject: objects are mostly read in table order, so the
     // entry after the one read last is tried before the search.
     const ObjectFileEntry* FindEntryToRead(int32_t localID);
-    void ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, Object& object);
-    // The converter an object of the entry's type needs to be read by its
-    // stored tree; null when it is read as its class reads it. Decided on the
+    // created: the object was made for this read (it holds its class's defaults).
+    void ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, bool created, Object& object);
+    struct StoredType;
+    // The stored type of the entry when its objects are read by its stored
+    // tree; null when they are read as their class reads them. Decided on the
     // first object of each stored type.
-    const TypeTreeConverter* ConverterFor(const ObjectFileEntry& entry, Object& object, uint32_t options);
-    void ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options, const TypeTreeConverter& converter,
+    StoredType* ConvertedTypeFor(const ObjectFileEntry& entry, Object& object, uint32_t options);
+    void ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options, StoredType& type, bool created,
                                  Object& object);
     void ReportSizeMismatch(const ObjectFileEntry& entry, size_t consumed, size_t expected) const;
     void TakeImages(ResourceImage* const images[3]);
@@ -201,6 +203,10 @@ private:
         bool resolved = false;
         ClassID resolvedClassID = 0;
         std::unique_ptr<TypeTreeConverter> converter;
+        // The data of an object of the class as made for a read (the class's
+        // defaults), taken from the first one when the converter needs it.
+        LabeledArray<uint8_t> classDefaults{LabelAllocator<uint8_t>(MemoryLabel::Serialization)};
+        bool haveClassDefaults = false;
     };
     using StoredTypeList = std::vector<StoredType, StaticLabelAllocator<StoredType, MemoryLabel::Serialization>>;
 

@@ -1,5 +1,6 @@
 #include "Runtime/persistence/TypeTreeConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -335,7 +336,10 @@ struct TypeTreeConverter::Run {
 
     Stream in;
     Stream defaults;
+    // The output: its first outputSize bytes (the vector is kept larger, so
+    // that appending is a copy).
     LabeledArray<uint8_t>* out = nullptr;
+    size_t outputSize = 0;
     size_t outputCap = 0;
     bool damaged = false;
     bool overflowed = false;
@@ -363,17 +367,20 @@ struct TypeTreeConverter::Run {
     // Appends size bytes (zeros when bytes is null); nothing past the cap.
     void Append(const uint8_t* bytes, size_t size)
     {
-        if (overflowed || size > outputCap - out->size()) {
+        if (overflowed || size > outputCap - outputSize) {
             overflowed = true;
             damaged = true;
             return;
         }
+        if (size > out->size() - outputSize)
+            out->resize(std::max(out->size() * 2, outputSize + size));
         if (bytes != nullptr)
-            out->insert(out->end(), bytes, bytes + size);
+            std::memcpy(out->data() + outputSize, bytes, size);
         else
-            out->resize(out->size() + size, 0);
+            std::memset(out->data() + outputSize, 0, size);
+        outputSize += size;
     }
-    void PadOutput() { Append(nullptr, ((out->size() + 3) & ~size_t{3}) - out->size()); }
+    void PadOutput() { Append(nullptr, ((outputSize + 3) & ~size_t{3}) - outputSize); }
     // An array's element count; 0 (damaged) when that many elements of at
     // least minSize bytes cannot fit in what remains.
     uint32_t ReadCount(Stream& stream, uint32_t minElementSize)
@@ -429,7 +436,7 @@ public:
         if (node.fixedSize >= 0) {
             const size_t size = static_cast<size_t>(node.fixedSize);
             m_Run.Append(m_Run.Take(stream, size), size);
-        } else if ((stream.position & 3) == (m_Run.out->size() & 3)) {
+        } else if ((stream.position & 3) == (m_Run.outputSize & 3)) {
             // In the same phase of alignment the bytes, padding included, are
             // the same in both layouts.
             const size_t start = stream.position;
@@ -482,8 +489,7 @@ TypeTreeConverter::Result TypeTreeConverter::Convert(const uint8_t* stored, size
     // Conversion can widen data (numbers, fields added to array elements),
     // never without bound.
     run.outputCap = size * 64 + run.defaults.size + 65536;
-    out.clear();
-    out.reserve(size + run.defaults.size);
+    out.resize(std::max(out.capacity(), size + run.defaults.size + 64));
     const bool withDefaults = m_NeedsDefaults && defaults != nullptr;
     if (m_RootPlan >= 0) {
         RunPlan(m_RootPlan, run, withDefaults);
@@ -494,6 +500,7 @@ TypeTreeConverter::Result TypeTreeConverter::Convert(const uint8_t* stored, size
         else
             walk.WriteZero(0);
     }
+    out.resize(run.outputSize);
     Result result;
     result.storedConsumed = run.in.position;
     result.damaged = run.damaged;
