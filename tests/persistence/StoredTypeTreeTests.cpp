@@ -149,6 +149,16 @@ TEST_F(StoredTypeTreeTest, AnOlderPhysicMaterialLoadsByName)
     EXPECT_FLOAT_EQ(0.75f, material->bounciness);       // from "bouncyness"
     EXPECT_EQ(3, material->frictionCombine);            // from UInt8
     EXPECT_EQ(2, material->bounceCombine);
+
+    // Read again into the same object: what the file lacks keeps its value.
+    material->dynamicFriction = 0.9f;
+    material->bounciness = 0.0f;
+    Object* same = material;
+    file.ReadObject(1, 2, ObjectCreationMode::Register, true, same);
+    EXPECT_EQ(material, same);
+    EXPECT_FLOAT_EQ(0.9f, material->dynamicFriction);
+    EXPECT_FLOAT_EQ(0.75f, material->bounciness);
+    EXPECT_EQ("", ConsoleCapture::Text());
 }
 
 // The level the level-load fuzz target starts from reaches the read by
