@@ -35,10 +35,13 @@ struct MetalPipelineKey {
     uint64_t colorFormats[4];
     uint64_t depthFormat;
     uint64_t stencilFormat;
-    int32_t fogMode;
-    int32_t sampleCount;
-    uint8_t depthWrite;
-    uint8_t hasStencil;
+    // Words throughout: a draw writes its key member by member just before
+    // comparing it with the last one, and each word compared is then a word
+    // stored (narrow neighbours would be read as one, waiting on two stores).
+    int64_t fogMode;
+    int64_t sampleCount;
+    uint64_t depthWrite;
+    uint64_t hasStencil;
 };
 
 struct MetalDepthStencilKey {

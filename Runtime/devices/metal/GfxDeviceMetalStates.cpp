@@ -385,8 +385,8 @@ const mtl::RenderPipelineStateRef& GfxDeviceMetal::MetalGetPipelineState(const M
     }
     auto* vertex = static_cast<GpuProgramMetal*>(const_cast<void*>(key.vertexProgram));
     auto* fragment = static_cast<GpuProgramMetal*>(const_cast<void*>(key.fragmentProgram));
-    desc.vertexFunction = vertex != nullptr ? vertex->GetFunction(key.fogMode) : nullptr;
-    desc.fragmentFunction = fragment != nullptr ? fragment->GetFunction(key.fogMode) : nullptr;
+    desc.vertexFunction = vertex != nullptr ? vertex->GetFunction(static_cast<int>(key.fogMode)) : nullptr;
+    desc.fragmentFunction = fragment != nullptr ? fragment->GetFunction(static_cast<int>(key.fogMode)) : nullptr;
     for (const auto& [layoutKey, entry] : m_VertexDescriptors)
         if (entry.descriptor.get() == key.vertexDescriptor)
             desc.vertexDescriptor = entry.descriptor;
