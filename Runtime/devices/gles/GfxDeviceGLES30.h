@@ -21,6 +21,7 @@
 class FixedFunctionProgramGLES;
 class FramebufferCacheGLES30;
 class RenderSurfaceGLES30;
+class TransformFeedbackSkinningInfo;
 struct FramebufferGLES30;
 
 // The OpenGL ES 3.0 device. It keeps one record of what it last told GL
@@ -151,13 +152,17 @@ public:
     DynamicVBO& GetDynamicVBO() override;
     // Transform-feedback skinning (TransformFeedbackSkinningInfo) when the
     // capabilities have it, else null; the other slots forward to the info
-    // and do nothing for null.
+    // and do nothing for null. The device knows its live infos, to rebuild
+    // them after a context loss.
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+    // After a context loss: the skinning programs are forgotten and every live
+    // info rebuilds its source buffer (ReloadResources runs it).
+    void RecreateSkinningAfterContextLoss();
     // Immediate mode (ImmediateModeGLES30), made on first use; its quad
     // index buffer goes back to the pool with InvalidateState.
     void ImmediateVertex(float x, float y, float z) override;
@@ -338,6 +343,7 @@ private:
     FramebufferGLES30* m_DefaultFramebuffer = nullptr;
     std::unique_ptr<DynamicVBO> m_DynamicVBO;
     std::unique_ptr<ImmediateModeGLES30> m_Immediate;
+    std::vector<TransformFeedbackSkinningInfo*> m_SkinningInfos;
 };
 
 // The OpenGL ES 3.0 device of CurrentRealGfxDevice; null when that device is

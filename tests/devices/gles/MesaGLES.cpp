@@ -2,6 +2,8 @@
 
 #include "Runtime/devices/GfxDevice.h"
 
+#include <GLES3/gl3.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -48,6 +50,27 @@ MesaGLES::MesaGLES(int majorVersion)
     GetGraphicsCaps().maxVertexTextureUnits = value;
     GetGraphicsCaps().builtinsInUniformBlocks = majorVersion == 3;
     GetGraphicsCaps().highPrecisionFragment = majorVersion == 3;
+}
+
+void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures)
+{
+    constexpr GLuint kNameLimit = 4096;
+    for (GLuint name = 1; name < kNameLimit; ++name) {
+        if (glIsProgram(name))
+            glDeleteProgram(name);
+        else if (glIsShader(name))
+            glDeleteShader(name);
+        if (!alsoBuffersAndTextures)
+            continue;
+        if (glIsBuffer(name))
+            glDeleteBuffers(1, &name);
+        if (glIsTexture(name))
+            glDeleteTextures(1, &name);
+        if (glIsVertexArray(name))
+            glDeleteVertexArrays(1, &name);
+        if (glIsTransformFeedback(name))
+            glDeleteTransformFeedbacks(1, &name);
+    }
 }
 
 GLuint MesaGLES::Link(const std::string& vertex, const std::string& fragment)
