@@ -55,6 +55,10 @@ MesaGLES::MesaGLES(int majorVersion)
 void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures)
 {
     constexpr GLuint kNameLimit = 4096;
+    // Objects still bound would only be flagged for deletion.
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     for (GLuint name = 1; name < kNameLimit; ++name) {
         if (glIsProgram(name))
             glDeleteProgram(name);
