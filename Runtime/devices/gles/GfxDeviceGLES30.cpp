@@ -131,6 +131,7 @@ void GfxDeviceGLES30::ReloadResources()
     if (m_Immediate)
         m_Immediate->ForgetLostBuffers();
     RecreateSkinningAfterContextLoss();
+    m_UniformBuffers.RecreateAfterContextLoss();
     ForgetBufferPool();
     const ListElement& head = GetVBOList();
     for (ListElement* element = head.GetNext(); element != &head; element = element->GetNext())

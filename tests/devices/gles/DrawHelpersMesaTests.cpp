@@ -1,8 +1,8 @@
-// The shared draw helpers on the OpenGL ES 3.0 device on Mesa, read back from
-// a small screen framebuffer: a clear of part of the target drawn as a quad
-// with the built-in clear shader, meshes drawn under the view of the camera
-// being rendered, a material drawing alike after a context loss, and the
-// filtering render textures get on the device.
+// The shared draw helpers on the OpenGL ES devices on Mesa (3.0 unless a test
+// says 2.0), read back from a small framebuffer: a clear of part of the target
+// drawn as a quad with the built-in clear shader, meshes drawn under the view
+// of the camera being rendered, a material drawing alike after a context
+// loss, and the filtering render textures get on the device.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -15,8 +15,13 @@
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/DrawHelpers.h"
+#include "Runtime/devices/GLESExtensions.h"
+#include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/devices/gles/GraphicsCapsGLES30.h"
+#include "Runtime/devices/gles20/GfxDeviceGLES20.h"
+#include "Runtime/devices/gles20/GraphicsCapsGLES20.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
@@ -30,7 +35,6 @@
 #include "Runtime/textures/RenderTexture.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaGLES.h"
-#include "devices/gles/MesaScreen.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace draw_helpers_mesa_tests {
@@ -38,28 +42,51 @@ namespace draw_helpers_mesa_tests {
 constexpr int kSize = 32;
 constexpr int32_t kClearShaderLocalID = 68;
 
-// A flat "_Color", both sides, positions as given.
-const char* const kUnlitShaderText =
-    "Shader \"Test/Unlit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
-    "SubShader { Pass { Cull Off BindChannels { Bind \"vertex\", vertex }\n"
-    "Program \"vp\" { SubProgram \"gles3\" { \"!!GLES3#version 300 es\n#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
-    "#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\nuniform lowp vec4 _Color;\n"
-    "void main() { _glesFragColor = _Color; }\n#endif\n\" } }\n"
-    "Program \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n} } Fallback Off }";
+// A flat "_Color", both sides, positions as given; programs for both
+// OpenGL ES versions.
+std::string UnlitShaderText()
+{
+    return "Shader \"Test/Unlit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "SubShader { Pass { Cull Off BindChannels { Bind \"vertex\", vertex }\n" +
+           ProgramBlocks("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+                         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n", "uniform lowp vec4 _Color;\n",
+                         "_Color") +
+           "} } Fallback Off }";
+}
 
-// The device over the screen, the scene runtime, and the built-in clear
-// shader at its place in the default resources.
+// The context, a kSize x kSize framebuffer (RGBA8 colour, D24S8 depth and
+// stencil) bound as the screen, the device, the scene runtime, and the
+// built-in clear shader at its place in the default resources.
 class DrawHelpersMesaTest : public ::testing::Test {
 protected:
+    explicit DrawHelpersMesaTest(int version = 3) : mesa(version), m_Version(version) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(screen.mesa.started && screen.complete);
+        ASSERT_TRUE(mesa.started) << "no OpenGL ES " << m_Version << ".0 context";
+        SetGLESExtensionString(nullptr);
+        if (m_Version == 2)
+            InitCapsGLES20Device(GetGraphicsCaps());
+        else
+            InitCapsGLES30Device(GetGraphicsCaps());
+        glGenRenderbuffers(2, m_Renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glGenFramebuffers(1, &m_Framebuffer);
+        BindScreen();
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         StartSceneRuntime();
         SetPersistentManagerInstance(&m_PersistentManager);
         BuiltinResourcesInstance().Fill();
-        device = new GfxDeviceGLES30();
+        if (m_Version == 2)
+            device = new GfxDeviceGLES20();
+        else
+            device = new GfxDeviceGLES30();
         SetCurrentGfxDevice(device);
         const InstanceID id = m_PersistentManager.InstanceIDForPathAndLocalID(
             BuiltinResourceTable::kDefaultResourcesPath, kClearShaderLocalID);
@@ -81,7 +108,11 @@ protected:
         SetCurrentGfxDevice(nullptr);
         delete device;
         SetPersistentManagerInstance(nullptr);
+        glDeleteFramebuffers(1, &m_Framebuffer);
+        glDeleteRenderbuffers(2, m_Renderbuffers);
     }
+
+    void BindScreen() { glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer); }
 
     void ClearAll(const float color[4])
     {
@@ -130,7 +161,7 @@ protected:
     Material* MakeMaterial()
     {
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        EXPECT_TRUE(shader->SetScriptText(kUnlitShaderText)) << ConsoleCapture::Text();
+        EXPECT_TRUE(shader->SetScriptText(UnlitShaderText().c_str())) << ConsoleCapture::Text();
         Material* material = Material::NewFromShader(shader, 0);
         material->SetColorProperty(ShaderPropertyID::FromName("_Color"), ColorRGBA(1, 0, 0, 1));
         return material;
@@ -157,33 +188,85 @@ protected:
         DrawMeshWithMatrix(assigns, mesh, identity, 0, kNoScaleTransform);
     }
 
+    // A clear of the left half after a full one: the left half takes the
+    // clear colour, the right half keeps its own, and the matrices are as
+    // before.
+    void ClearTheLeftHalf()
+    {
+        const float blue[4] = {0, 0, 1, 1};
+        const float red[4] = {1, 0, 0, 1};
+        ClearAll(blue);
+        Matrix4x4f projection;
+        projection.MakeIdentity();
+        projection.Get(0, 0) = 0.5f;
+        device->SetProjectionMatrix(projection);
+        device->SetViewport(0, 0, kSize / 2, kSize);
+        GraphicsClear(kClearColor | kClearDepth, red, 1.0f, 0);
+        const std::vector<uint8_t> pixels = Pixels();
+        EXPECT_EQ(CountOther(pixels, 0, kSize / 2, kRed), 0);
+        EXPECT_EQ(CountOther(pixels, kSize / 2, kSize, kBlue), 0);
+        EXPECT_EQ(device->GetProjectionMatrix().Get(0, 0), 0.5f) << "the matrices are as before the clear";
+        EXPECT_TRUE(device->GetViewMatrix().IsIdentity(1e-6f));
+    }
+
+    // A frame's pixels before and after a simulated context loss: a clear,
+    // a partial clear (a fixed-function program) and a material's square.
+    // The square is dynamic: a static mesh's buffer on the ES 2.0 device
+    // keeps no copy to be made again from.
+    void DrawAcrossAContextLoss()
+    {
+        Material* material = MakeMaterial();
+        Mesh* square = MakeSquare();
+        square->SetDynamicHint();
+        auto frame = [&] {
+            const float blue[4] = {0, 0, 1, 1};
+            const float green[4] = {0, 1, 0, 1};
+            ClearAll(blue);
+            device->SetViewport(0, 0, kSize / 4, kSize);
+            GraphicsClear(kClearColor, green, 1.0f, 0);
+            device->SetViewport(0, 0, kSize, kSize);
+            DrawWithMaterial(*material, *square);
+            return Pixels();
+        };
+        const std::vector<uint8_t> before = frame();
+        ASSERT_GT(CountOther(before, 0, kSize, kBlue), 0);
+        const uint8_t green[4] = {0, 255, 0, 255};
+        ASSERT_EQ(CountOther(before, 0, kSize / 4, green), 0);
+
+        ReportGLESContextLost();
+        DeleteGLObjectsOfALostContext(true);
+        ASSERT_TRUE(device->HandleInvalidState());
+        BindScreen();
+        EXPECT_EQ(frame(), before);
+    }
+
+    static constexpr uint8_t kBlue[4] = {0, 0, 255, 255};
+    static constexpr uint8_t kRed[4] = {255, 0, 0, 255};
+
     ConsoleCapture console;
-    MesaScreen screen{kSize};
-    GfxDeviceGLES30* device = nullptr;
+    MesaGLES mesa;
+    GfxDevice* device = nullptr;
 
 private:
+    int m_Version = 3;
+    GLuint m_Renderbuffers[2] = {};
+    GLuint m_Framebuffer = 0;
     PathNamePersistentManager m_PersistentManager;
 };
 
-constexpr uint8_t kBlue[4] = {0, 0, 255, 255};
-constexpr uint8_t kRed[4] = {255, 0, 0, 255};
+class DrawHelpersGLES20MesaTest : public DrawHelpersMesaTest {
+protected:
+    DrawHelpersGLES20MesaTest() : DrawHelpersMesaTest(2) {}
+};
 
 TEST_F(DrawHelpersMesaTest, AClearOfTheLeftHalfLeavesTheRightHalfAsItWas)
 {
-    const float blue[4] = {0, 0, 1, 1};
-    const float red[4] = {1, 0, 0, 1};
-    ClearAll(blue);
-    Matrix4x4f projection;
-    projection.MakeIdentity();
-    projection.Get(0, 0) = 0.5f;
-    device->SetProjectionMatrix(projection);
-    device->SetViewport(0, 0, kSize / 2, kSize);
-    GraphicsClear(kClearColor | kClearDepth, red, 1.0f, 0);
-    const std::vector<uint8_t> pixels = Pixels();
-    EXPECT_EQ(CountOther(pixels, 0, kSize / 2, kRed), 0);
-    EXPECT_EQ(CountOther(pixels, kSize / 2, kSize, kBlue), 0);
-    EXPECT_EQ(device->GetProjectionMatrix().Get(0, 0), 0.5f) << "the matrices are as before the clear";
-    EXPECT_TRUE(device->GetViewMatrix().IsIdentity(1e-6f));
+    ClearTheLeftHalf();
+}
+
+TEST_F(DrawHelpersGLES20MesaTest, AClearOfTheLeftHalfLeavesTheRightHalfAsItWas)
+{
+    ClearTheLeftHalf();
 }
 
 TEST_F(DrawHelpersMesaTest, AMeshLandsWhereTheViewOfTheCameraBeingRenderedPutsIt)
@@ -220,21 +303,12 @@ TEST_F(DrawHelpersMesaTest, AMeshLandsWhereTheViewOfTheCameraBeingRenderedPutsIt
 
 TEST_F(DrawHelpersMesaTest, AMaterialDrawsTheSamePixelsAfterAContextLoss)
 {
-    const float blue[4] = {0, 0, 1, 1};
-    Material* material = MakeMaterial();
-    Mesh* square = MakeSquare();
-    ClearAll(blue);
-    DrawWithMaterial(*material, *square);
-    const std::vector<uint8_t> before = Pixels();
-    ASSERT_GT(CountOther(before, 0, kSize, kBlue), 0);
+    DrawAcrossAContextLoss();
+}
 
-    ReportGLESContextLost();
-    DeleteGLObjectsOfALostContext(false);
-    ASSERT_TRUE(device->HandleInvalidState());
-    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
-    ClearAll(blue);
-    DrawWithMaterial(*material, *square);
-    EXPECT_EQ(Pixels(), before);
+TEST_F(DrawHelpersGLES20MesaTest, AMaterialDrawsTheSamePixelsAfterAContextLoss)
+{
+    DrawAcrossAContextLoss();
 }
 
 TEST_F(DrawHelpersMesaTest, DepthShadowAndHalfFloatTargetsAreSampledByPoint)

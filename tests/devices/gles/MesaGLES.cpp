@@ -55,10 +55,14 @@ MesaGLES::MesaGLES(int majorVersion)
 void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures)
 {
     constexpr GLuint kNameLimit = 4096;
-    // Objects still bound would only be flagged for deletion.
+    // Objects still bound would only be flagged for deletion. Vertex arrays
+    // and transform feedback exist from OpenGL ES 3.0 on.
+    const bool es3 = GLESContextMajorVersion() >= 3;
     glUseProgram(0);
-    glBindVertexArray(0);
-    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    if (es3) {
+        glBindVertexArray(0);
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    }
     for (GLuint name = 1; name < kNameLimit; ++name) {
         if (glIsProgram(name))
             glDeleteProgram(name);
@@ -70,6 +74,8 @@ void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures)
             glDeleteBuffers(1, &name);
         if (glIsTexture(name))
             glDeleteTextures(1, &name);
+        if (!es3)
+            continue;
         if (glIsVertexArray(name))
             glDeleteVertexArrays(1, &name);
         if (glIsTransformFeedback(name))
