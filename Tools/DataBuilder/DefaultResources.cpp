@@ -108,13 +108,13 @@ std::string ErrorShaderText()
 
 std::string ClearShaderText()
 {
-    // Fixed-function passes (the vertex colour, unlit), so that every device,
-    // Metal included, builds them for itself.
+    // Fixed-function passes (the vertex colour, unlit, never fogged), so that
+    // every device, Metal included, builds them for itself.
     std::string text = std::string("Shader \"") + kClearShaderName + "\" {\n    SubShader {\n";
     // Bit 0 clears colour, bit 1 depth, bit 2 stencil.
     for (int bits = 0; bits < 8; ++bits) {
         text += "        Pass {\n";
-        text += "            ZTest Always Cull Off Lighting Off\n";
+        text += "            ZTest Always Cull Off Lighting Off Fog { Mode Off }\n";
         text += (bits & 1) != 0 ? "            ColorMask RGBA\n" : "            ColorMask 0\n";
         text += (bits & 2) != 0 ? "            ZWrite On\n" : "            ZWrite Off\n";
         if ((bits & 4) != 0)
