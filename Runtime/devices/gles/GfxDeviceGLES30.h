@@ -160,9 +160,6 @@ public:
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
-    // After a context loss: the skinning programs are forgotten and every live
-    // info rebuilds its source buffer (ReloadResources runs it).
-    void RecreateSkinningAfterContextLoss();
     // Immediate mode (ImmediateModeGLES30), made on first use; its quad
     // index buffer goes back to the pool with InvalidateState.
     void ImmediateVertex(float x, float y, float z) override;
@@ -268,6 +265,9 @@ private:
     void ApplyPropertyBlock(UniformValueCacheGLES* cache);
     void ApplyPropertyEntry(UniformValueCacheGLES& cache, const PropertyEntry& entry, const float* values);
     void ClearFixedFunctionCaches();
+    // After a context loss: the skinning programs are forgotten and every live
+    // skinning info rebuilds its source buffer.
+    void RecreateSkinningAfterContextLoss();
     // The pieces the surfaces, framebuffers and buffers code serves.
     void BindDefaultTarget();
     void BindTarget(FramebufferGLES30& framebuffer);
