@@ -14,6 +14,7 @@
 #include "Runtime/core/math/MatrixKernels.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/DrawHelpers.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
@@ -25,12 +26,17 @@
 #include "Runtime/devices/metal/MetalEntryPoints.h"
 #include "Runtime/devices/metal/MetalTextures.h"
 #include "Runtime/devices/metal/MetalVBO.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PixelImage.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "scene/GameObjectTestSupport.h"
 
 namespace {
 
@@ -292,6 +298,30 @@ TEST_F(MetalDeviceTest, ClearAfterATargetChangeBecomesTheLoadActions)
     device->Clear(kClearColor, red, 1.0f, 0);
     EXPECT_EQ(PassCount(), passes);
     EXPECT_EQ(Context().encoderState, MetalRenderContext::kEncoderOpen);
+}
+
+TEST_F(MetalDeviceTest, AClearOfPartOfAnOpenPassIsDrawnWithTheClearShader)
+{
+    StartSceneRuntime();
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    const InstanceID id =
+        persistentManager.InstanceIDForPathAndLocalID(BuiltinResourceTable::kDefaultResourcesPath, 68);
+    auto* clear = static_cast<Shader*>(
+        Object::CreateByClassID(ClassIDs::Shader, id, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    ASSERT_TRUE(clear->SetScriptText(ClearShaderText().c_str()));
+    RenderSurfaceMetal* color = Color(4, 4);
+    Target(color, Depth(4, 4));
+    const float red[4] = {1, 0, 0, 1};
+    device->Clear(kClearColor, red, 1.0f, 0);
+    auto draws = [this] { return Encoder().Count(mtl::EncoderCall::Draw) + Encoder().Count(mtl::EncoderCall::DrawIndexed); };
+    ASSERT_EQ(draws(), 0) << "the first clear is the pass's load action";
+    device->SetViewport(0, 0, 2, 4);
+    GraphicsClear(kClearColor, red, 1.0f, 0);
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(Context().encoderState, MetalRenderContext::kEncoderOpen);
+    SetPersistentManagerInstance(nullptr);
 }
 
 TEST_F(MetalDeviceTest, AttachmentsFollowTheSurfaces)
