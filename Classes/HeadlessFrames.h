@@ -16,6 +16,9 @@ public:
     // advances by frameSeconds at each AdvanceClock and at nothing else.
     void UseSimulatedClock(double frameSeconds);
     bool UsesSimulatedClock() const { return m_FrameSeconds > 0.0; }
+    // The step of every AdvanceClock from now on (the frame time changed);
+    // nothing while the clock is not simulated.
+    void SetFrameSeconds(double frameSeconds);
     void AdvanceClock();
 
     // Saves frames into the folder (made when missing; relative to the
