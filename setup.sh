@@ -53,6 +53,8 @@ packages+=(nlohmann-json3-dev)
 packages+=(lld)
 # The player's desktop window (Xlib), and the virtual X server its test shows it on.
 packages+=(libx11-dev xvfb xauth)
+# ./bench.sh reads the benchmark programs' JSON reports with Python.
+packages+=(python3)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -7,6 +7,13 @@
 #include "Scripts/EngineApi/ValueTypeSupport.h"
 #include "Scripts/EngineApi/Vector3.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ORVANE_QUATERNION_LANES 1
+#else
+#define ORVANE_QUATERNION_LANES 0
+#endif
+
 namespace OrvaneEngine {
 
 // A rotation: x, y, z (vector part) and w (scalar part), laid out like the
@@ -84,8 +91,41 @@ struct Quaternion {
     friend bool operator!=(Quaternion a, Quaternion b) { return op_Inequality(a, b); }
 };
 
+// The rotation matrix of q times p. Where the processor has 128-bit vectors
+// the three columns are built in lanes and summed as column0·px + column1·py
+// + column2·pz: every lane takes the same operations in the same order as the
+// scalar form below, so both give the same bits.
 inline Vector3 Quaternion::op_Multiply(Quaternion q, Vector3 p)
 {
+#if ORVANE_QUATERNION_LANES
+    const __m128 v = _mm_setr_ps(q.x, q.y, q.z, q.w);
+    const __m128 twice = _mm_add_ps(v, v);  // X Y Z
+    const __m128 squares = _mm_mul_ps(v, twice);  // xx yy zz
+    // 1 - (yy + zz), 1 - (xx + zz), 1 - (xx + yy)
+    const __m128 diagonal =
+        _mm_sub_ps(_mm_set1_ps(1.0f), _mm_add_ps(_mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 0, 0, 1)),
+                                                 _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 1, 2, 2))));
+    // xy xz yz, and wz wy wx
+    const __m128 products =
+        _mm_mul_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 0)), _mm_shuffle_ps(twice, twice, _MM_SHUFFLE(3, 2, 2, 1)));
+    const __m128 wProducts =
+        _mm_mul_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)), _mm_shuffle_ps(twice, twice, _MM_SHUFFLE(3, 0, 1, 2)));
+    const __m128 sums = _mm_add_ps(products, wProducts);  // xy + wz, xz + wy, yz + wx
+    const __m128 differences = _mm_sub_ps(products, wProducts);  // xy - wz, xz - wy, yz - wx
+    // (diagonal 0, sum 0, difference 1), (difference 0, diagonal 1, sum 2), (sum 1, difference 2, diagonal 2)
+    const __m128 low0 = _mm_unpacklo_ps(diagonal, sums);
+    const __m128 column0 = _mm_shuffle_ps(low0, differences, _MM_SHUFFLE(1, 1, 1, 0));
+    const __m128 low1 = _mm_unpacklo_ps(differences, diagonal);
+    const __m128 column1 = _mm_shuffle_ps(low1, sums, _MM_SHUFFLE(2, 2, 3, 0));
+    const __m128 mixed = _mm_shuffle_ps(sums, differences, _MM_SHUFFLE(2, 2, 1, 1));
+    const __m128 column2 = _mm_shuffle_ps(mixed, diagonal, _MM_SHUFFLE(2, 2, 2, 0));
+    const __m128 rotated = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(column0, _mm_set1_ps(p.x)), _mm_mul_ps(column1, _mm_set1_ps(p.y))),
+        _mm_mul_ps(column2, _mm_set1_ps(p.z)));
+    float lanes[4];
+    _mm_storeu_ps(lanes, rotated);
+    return {lanes[0], lanes[1], lanes[2]};
+#else
     const float X = q.x * 2.0f, Y = q.y * 2.0f, Z = q.z * 2.0f;
     const float xx = q.x * X, yy = q.y * Y, zz = q.z * Z;
     const float xy = q.x * Y, xz = q.x * Z, yz = q.y * Z;
@@ -93,6 +133,7 @@ inline Vector3 Quaternion::op_Multiply(Quaternion q, Vector3 p)
     return {(1.0f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z,
             (xy + wz) * p.x + (1.0f - (xx + zz)) * p.y + (yz - wx) * p.z,
             (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z};
+#endif
 }
 
 }  // namespace OrvaneEngine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <cmath>
@@ -286,6 +287,46 @@ TEST_F(ValueTypes, RotationEngineCallsKeepTheirFallbacks)
     ConsoleCapture capture;
     EXPECT_TRUE(Same(Quaternion::LookRotation(Vector3(0, 0, 0)), Quaternion(0, 0, 0, 1)));
     EXPECT_EQ(ConsoleCapture::Count("Look rotation viewing vector is zero"), 1u);
+}
+
+namespace {
+
+// p rotated by the rotation matrix of q, written out one component at a time.
+Vector3 RotatedByMatrixOf(Quaternion q, Vector3 p)
+{
+    const float X = q.x * 2.0f, Y = q.y * 2.0f, Z = q.z * 2.0f;
+    const float xx = q.x * X, yy = q.y * Y, zz = q.z * Z;
+    const float xy = q.x * Y, xz = q.x * Z, yz = q.y * Z;
+    const float wx = q.w * X, wy = q.w * Y, wz = q.w * Z;
+    const float rx = (1.0f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z;
+    const float ry = (xy + wz) * p.x + (1.0f - (xx + zz)) * p.y + (yz - wx) * p.z;
+    const float rz = (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z;
+    return {rx, ry, rz};
+}
+
+}  // namespace
+
+TEST_F(ValueTypes, RotatingAVectorGivesTheBitsOfTheMatrixFormEvenForLongRotations)
+{
+    // A fixed pseudo-random walk over unit and non-unit rotations and points.
+    uint32_t state = 12345u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 8.0f - 4.0f;
+    };
+    for (int i = 0; i < 10000; ++i) {
+        const Quaternion q(next(), next(), next(), next());
+        const Vector3 p(next(), next(), next());
+        const Vector3 got = q * p;
+        const Vector3 expected = RotatedByMatrixOf(q, p);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof(Vector3)), 0)
+            << "q = (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << "), p = (" << p.x << ", " << p.y
+            << ", " << p.z << ")";
+    }
+    // Nothing is normalized: w alone leaves p as it is; x = 2 makes the diagonal 1, -7, -7.
+    EXPECT_TRUE(Same(Quaternion(0, 0, 0, 2) * Vector3(1, 2, 3), Vector3(1, 2, 3)));
+    EXPECT_TRUE(Same(Quaternion(2, 0, 0, 0) * Vector3(1, 2, 3), Vector3(1, -14, -21)));
+    EXPECT_TRUE(std::isnan((Quaternion(kNaN, 0, 0, 1) * Vector3(1, 2, 3)).y));
 }
 
 TEST_F(ValueTypes, EulerAnglesAreDegreesInZeroTo360)

@@ -7,24 +7,26 @@ const uint32_t* RadixRanker::Sort(const uint32_t* keys, uint32_t count, bool isS
 {
     PrepareRanks(count);
     if (count == 0)
-        return m_Ranks.data();
+        return m_Ranks.get();
     if (BuildHistograms(keys, count, isSigned))
-        return m_Ranks.data();
+        return m_Ranks.get();
     for (int pass = 0; pass < 4; ++pass)
         RunPass(keys, count, pass, isSigned);
-    return m_Ranks.data();
+    return m_Ranks.get();
 }
 
 void RadixRanker::PrepareRanks(uint32_t count)
 {
     // A permutation of another length may name keys that do not exist.
-    if (count == m_Count && m_Ranks.size() >= count)
+    if (count == m_Count && m_Capacity >= count)
         return;
-    if (count > m_Ranks.size()) {
-        m_Ranks.resize(count);
-        m_Scratch.resize(count);
+    if (count > m_Capacity) {
+        // Both are written before they are read: they need no clearing.
+        m_Ranks = std::make_unique_for_overwrite<uint32_t[]>(count);
+        m_Scratch = std::make_unique_for_overwrite<uint32_t[]>(count);
+        m_Capacity = count;
     }
-    std::iota(m_Ranks.begin(), m_Ranks.begin() + count, 0u);
+    std::iota(m_Ranks.get(), m_Ranks.get() + count, 0u);
     m_Count = count;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Ranks 32-bit keys with a least-significant-byte-first radix sort: Sort gives
 // the permutation that lists the keys in ascending order, stable for equal
@@ -19,7 +19,7 @@ public:
     // Returns count entries, valid until the next call.
     const uint32_t* Sort(const uint32_t* keys, uint32_t count, bool isSigned);
 
-    const uint32_t* GetRanks() const { return m_Ranks.data(); }
+    const uint32_t* GetRanks() const { return m_Ranks.get(); }
 
 private:
     // Resets the permutation to 0, 1, ..., count - 1 when count is new.
@@ -31,8 +31,9 @@ private:
     // same for every key.
     void RunPass(const uint32_t* keys, uint32_t count, int pass, bool isSigned);
 
-    std::vector<uint32_t> m_Ranks;
-    std::vector<uint32_t> m_Scratch;
+    std::unique_ptr<uint32_t[]> m_Ranks;
+    std::unique_ptr<uint32_t[]> m_Scratch;
+    uint32_t m_Capacity = 0;
     uint32_t m_Count = 0;
     uint32_t m_Histograms[4][256] = {};
     uint32_t m_Offsets[256] = {};

@@ -20,8 +20,9 @@ bool TriangleAdjacency::Build(uint32_t triangleCount, const uint32_t* indices)
     // belongs to face r / 3, so records start out ordered by face and the
     // ranker's first order, the identity, is that order.
     const uint32_t edgeCount = triangleCount * 3;
-    std::vector<uint32_t> smaller(edgeCount);
-    std::vector<uint32_t> larger(edgeCount);
+    // Every record is written below: the columns need no clearing first.
+    const auto smaller = std::make_unique_for_overwrite<uint32_t[]>(edgeCount);
+    const auto larger = std::make_unique_for_overwrite<uint32_t[]>(edgeCount);
     for (uint32_t f = 0; f < triangleCount; ++f) {
         const uint32_t* corners = indices + 3 * f;
         constexpr uint32_t kNoLink = AdjacentFace::kNoLink;
@@ -37,9 +38,9 @@ bool TriangleAdjacency::Build(uint32_t triangleCount, const uint32_t* indices)
 
     // Face, then smaller, then larger vertex: the last key orders first.
     RadixRanker ranker;
-    ranker.Sort(smaller.data(), edgeCount, true);
-    const uint32_t* order = ranker.Sort(larger.data(), edgeCount, true);
-    if (!LinkSharedEdges(order, smaller.data(), larger.data())) {
+    ranker.Sort(smaller.get(), edgeCount, true);
+    const uint32_t* order = ranker.Sort(larger.get(), edgeCount, true);
+    if (!LinkSharedEdges(order, smaller.get(), larger.get())) {
         m_Faces.clear();
         return false;
     }
