@@ -53,6 +53,9 @@ packages+=(nlohmann-json3-dev)
 packages+=(lld)
 # The player's desktop window (Xlib), and the virtual X server its test shows it on.
 packages+=(libx11-dev xvfb xauth)
+# Web requests over libcurl, LZMA-compressed web files (the decoder's C
+# sources come with the headers), and the HTTP server the request tests run.
+packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi
