@@ -64,8 +64,10 @@ public:
     // After the last byte was fed: waits for the worker, then integrates.
     void WaitAndIntegrate();
 
-    // The chunks taken and not yet returned (for tests).
+    // The chunks taken and not yet returned.
     int GetChunksInFlight() const { return m_ChunksInFlight.load(); }
+    // Free chunk buffers the process keeps for the next chunks (at most 4).
+    static size_t PooledChunkBuffers();
 
 private:
     friend void AbortAllWebFileStreams();

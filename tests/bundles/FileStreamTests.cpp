@@ -14,21 +14,12 @@
 #include "Runtime/bundles/UncompressedFileStream.h"
 #include "Runtime/bundles/WebFile.h"
 #include "Tools/DataBuilder/WebFileWriter.h"
+#include "bundles/WebFileTestSupport.h"
 
 namespace {
 
+using WebFileTests::Pattern;
 using WebFileWriter::File;
-
-std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
-{
-    std::vector<uint8_t> bytes(size);
-    uint32_t state = seed;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
 
 // The bytes of the body stored in the stream's blocks.
 std::vector<uint8_t> Stored(const FileStream& /*stream*/, const FileStream::DirectoryEntry& entry)
