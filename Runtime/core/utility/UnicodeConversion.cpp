@@ -79,6 +79,13 @@ ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourc
                                     char16_t* targetEnd, bool lenient)
 {
     while (source < sourceEnd) {
+        // Runs of ASCII widen byte by byte.
+        if (*source < 0x80) {
+            if (target == targetEnd)
+                return ConversionResult::kTargetExhausted;
+            *target++ = *source++;
+            continue;
+        }
         const int trailing = TrailingBytes(*source);
         if (trailing >= sourceEnd - source)
             return ConversionResult::kSourceExhausted;
