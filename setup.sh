@@ -55,6 +55,9 @@ packages+=(lld)
 packages+=(libx11-dev xvfb xauth)
 # ./bench.sh reads the benchmark programs' JSON reports with Python.
 packages+=(python3)
+# Web requests over libcurl, LZMA-compressed web files (the decoder's C
+# sources come with the headers), and the HTTP server the request tests run.
+packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -5,7 +5,7 @@
 #include "Platform/GameKit/GameCenterCallbacks.h"
 #include "Platform/UIKit/PendingHostEvents.h"
 #include "Runtime/IMGUI/GUIManager.h"
-#include "Runtime/bundles/WebStreams.h"
+#include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/GameManager.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -141,7 +141,7 @@ void AdvanceTime()
 
 void UpdateStreamingAndPreloading()
 {
-    UpdateWebStreams();
+    IntegrateWebFileStreams();
     PreloadManagerInstance().UpdatePerFrame();
 }
 

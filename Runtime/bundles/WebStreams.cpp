@@ -1,3 +1,0 @@
-#include "Runtime/bundles/WebStreams.h"
-
-void UpdateWebStreams() {}
