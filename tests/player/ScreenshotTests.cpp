@@ -385,17 +385,27 @@ TEST_F(ScreenshotTest, FinishingEndsTheWriterThreadAndALaterCaptureStartsItAgain
         return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                              std::filesystem::directory_iterator());
     };
+    // A joined thread can still be listed for a moment after its join
+    // returned: the count is taken once it has settled (within 2 s).
+    const auto settled = [&](long most) {
+        long count = threads();
+        for (int attempt = 0; attempt < 1000 && count > most; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            count = threads();
+        }
+        return count;
+    };
     // A runtime that starts a helper thread of its own with the process's
     // first thread (the thread sanitizer does) has done so before counting.
     std::thread([] {}).join();
     FinishScreenshots();
-    const auto before = threads();
+    const long before = settled(1);
     for (const char* name : {"first.png", "second.png"})
     {
         RequestScreenshot(PathOf(name).c_str(), 1);
         CaptureScreenshotIfRequested();
         FinishScreenshots();
-        EXPECT_EQ(threads(), before) << name;
+        EXPECT_EQ(settled(before), before) << name;
         EXPECT_TRUE(DecodePNGFile(PathOf(name)).ok) << name;
     }
 }
