@@ -665,16 +665,22 @@ GfxDevice* CurrentGfxDeviceRaw();
 
 // Behind a render thread the current device is a recording client and the
 // real device owns the API. The devices' own helpers, the vertex buffers and
-// the built-in parameter code reach the API through CurrentRealGfxDevice: the
-// real device when one is set, else the current device.
+// the built-in parameter code reach the API through CurrentRealGfxDevice: on
+// a thread that executes for a render thread, that render thread's device;
+// elsewhere the real device when one is set, else the current device.
 GfxDevice* CurrentRealGfxDevice();
-// Stores the real device (owned from then on) and records the calling thread
-// as the render thread.
+// Stores the real device and records the calling thread as the render
+// thread. The device stays its render thread's: replacing it destroys
+// nothing, since another client's worker may still be executing on it.
 void SetRealGfxDevice(GfxDevice* device);
+// The real device of the calling thread alone (null: none of its own);
+// returns the one it replaces.
+GfxDevice* SetThreadRealGfxDevice(GfxDevice* device);
 // Records the calling thread as the render thread.
 void SetGfxRenderThread();
-// Destroys the real device, when one is set, and clears it.
-void DestroyRealGfxDevice();
+// Before a device that may be the real device is destroyed: clears it
+// wherever it is (the process's, the calling thread's), and nothing else.
+void ForgetRealGfxDevice(const GfxDevice* device);
 // 1 threaded client, 2 client without a render thread; 0 until a client
 // device is made (never in this player).
 void SetGfxThreadingMode(int mode);

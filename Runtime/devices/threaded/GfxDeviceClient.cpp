@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/ChannelAssigns.h"
@@ -370,6 +371,9 @@ void GfxDeviceClient::AcquireThreadOwnership()
     if (m_ApiDevice)
         m_ApiDevice->AcquireThreadOwnership();
     SetGfxRenderThread();
+    // This thread now calls the API device itself, whatever other clients
+    // the process runs.
+    m_ThreadRealDeviceBefore = SetThreadRealGfxDevice(m_ApiDevice);
     m_Serializing = false;
 }
 
@@ -385,6 +389,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     if (m_ApiDevice)
         m_ApiDevice->ReleaseThreadOwnership();
+    SetThreadRealGfxDevice(std::exchange(m_ThreadRealDeviceBefore, nullptr));
     m_Serializing = true;
     WriteId(kGfxCmdReleaseThreadOwnership);
     Submit();

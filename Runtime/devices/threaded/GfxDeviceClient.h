@@ -379,6 +379,8 @@ private:
     uint32_t m_TexGenNormal = 0;
 
     int32_t m_OwnershipDepth = 0;
+    // The calling thread's own real device before it took the context.
+    GfxDevice* m_ThreadRealDeviceBefore = nullptr;
     uint32_t m_CPUFence = 0;
     uint32_t m_PresentSequence = 0;
     bool m_PresentPending = false;

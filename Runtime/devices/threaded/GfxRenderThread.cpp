@@ -122,11 +122,12 @@ GfxRenderThread::~GfxRenderThread()
     while (m_Depth.load() > 0)
         LeaveDisplayList();
     if (m_ApiDevice != nullptr) {
-        // The worker gave the context up when it ended.
+        // The worker gave the context up when it ended. The device is this
+        // render thread's own: another client's may be the real one now.
         m_ApiDevice->AcquireThreadOwnership();
         SetGfxRenderThread();
-        DestroyRealGfxDevice();
-        m_ApiDevice = nullptr;
+        ForgetRealGfxDevice(m_ApiDevice);
+        delete std::exchange(m_ApiDevice, nullptr);
     }
 }
 
@@ -159,6 +160,7 @@ void* GfxRenderThread::Main(void* self)
     GfxDevice* device = thread->m_ApiDevice;
     device->AcquireThreadOwnership();
     SetGfxRenderThread();
+    SetThreadRealGfxDevice(device);
     if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(device))
         threadable->SetRenderThreadActive(true);
     while (!thread->m_Quit.load(std::memory_order_relaxed))
@@ -1354,6 +1356,9 @@ void GfxRenderThread::PlayDisplayList(ThreadedDisplayList& list)
     list.Retain();
     if (!EnterDisplayList(list))
         return;
+    // The calling thread executes for this device meanwhile.
+    GfxDevice* previous = SetThreadRealGfxDevice(m_ApiDevice);
     while (m_Depth.load(std::memory_order_relaxed) > outer && !HasFailed())
         ExecuteCommand(*m_CurrentStream.load(std::memory_order_relaxed));
+    SetThreadRealGfxDevice(previous);
 }

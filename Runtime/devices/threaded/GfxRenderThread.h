@@ -119,7 +119,7 @@ private:
     std::atomic<uint32_t> m_ExecutedFences{0};
     std::unique_ptr<RecursiveMutex> m_StatsMutex;
     GfxDeviceStats m_Stats;
-    GfxDevice* m_ApiDevice = nullptr;
+    GfxDevice* m_ApiDevice = nullptr;  // owned
     int32_t m_BackBufferRTFormat = 0;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Failed{false};

@@ -1187,6 +1187,67 @@ TEST(GfxRenderThreadMesaTest, TheDirectClientDrawsWhatTheDeviceDraws)
     EXPECT_EQ(ConsoleCapture::Count("Don't call SetShadersMainThread"), 0u);
 }
 
+// A threaded client over a logging device that plays a recorded list.
+struct ListScene {
+    ListScene() : client(MakeClient(new LogDevice(), true))
+    {
+        SetCurrentGfxDevice(client.get());
+        list = Record(*client, [&] {
+            SetColor(*client, 0.25f);
+            SetColor(*client, 0.75f);
+        });
+        client->FinishRendering();
+        SetCurrentGfxDevice(nullptr);
+        Log().Take();
+    }
+    ~ListScene() { list->Release(); }
+    void Play()
+    {
+        SetCurrentGfxDevice(client.get());
+        list->Call();
+        client->FinishRendering();
+        SetCurrentGfxDevice(nullptr);
+        EXPECT_EQ(Log().Take(), Worker({"SetColor 0.250000", "SetColor 0.750000", "FinishRendering"}));
+    }
+
+    std::unique_ptr<GfxDeviceClient> client;
+    GfxDisplayList* list = nullptr;
+};
+
+// Two threaded clients in one process, each with its worker and API device:
+// the mesh scene on Mesa and a display-list scene, started in either order,
+// frames taken in turn, and the second one ended while the first goes on.
+TEST(GfxRenderThreadMesaTest, AMeshSceneAndADisplayListSceneTakeTurnsInOneProcess)
+{
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    const SceneResult direct = DirectScene();
+    for (bool listFirst : {true, false}) {
+        std::unique_ptr<ListScene> lists;
+        if (listFirst)
+            lists = std::make_unique<ListScene>();
+        std::unique_ptr<GfxDevice> meshes(CreateGfxDeviceClient(11, kClientThreaded, kRing, nullptr));
+        ASSERT_NE(meshes, nullptr);
+        if (!listFirst)
+            lists = std::make_unique<ListScene>();
+        // Each frame counts its own draws.
+        auto frame = [&] {
+            meshes->ResetFrameStats();
+            ExpectSameScene(direct, DrawScene(*meshes));
+        };
+        for (int turn = 0; turn < 2; ++turn) {
+            frame();
+            lists->Play();
+        }
+        lists.reset();
+        EXPECT_EQ(Log().Take(), (std::vector<std::string>{"Release @worker", "Acquire @main", "destroyed @main"}));
+        frame();
+        meshes.reset();
+    }
+    EXPECT_EQ(ConsoleCapture::Count("Gfx command not handled"), 0u);
+}
+
 // The default render-texture formats with the back buffer, then with an
 // RGB565 and an RGBA target.
 std::vector<int32_t> DefaultFormats(GfxDevice& device)
