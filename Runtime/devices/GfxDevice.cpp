@@ -344,6 +344,26 @@ void GfxDevice::ForgetNativeTexture(TextureID tex)
     NativeTextures().erase(tex);
 }
 
+void GfxDevice::AddListener(GfxDeviceListener& listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), &listener) == m_Listeners.end())
+        m_Listeners.push_back(&listener);
+}
+
+void GfxDevice::RemoveListener(GfxDeviceListener& listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), &listener), m_Listeners.end());
+}
+
+void GfxDevice::NotifyListenersOfInvalidState()
+{
+    // A listener may remove itself while it is told.
+    const std::vector<GfxDeviceListener*> listeners = m_Listeners;
+    for (GfxDeviceListener* listener : listeners)
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end())
+            listener->OnDeviceInvalidState();
+}
+
 void GfxDevice::LinkVBO(VBO& vbo)
 {
     m_VBOList.InsertAfter(vbo);

@@ -42,6 +42,16 @@ class VBO;
 struct TexEnvData;
 struct TexEnvDescription;
 
+// Told by a device that found its API context invalid, before it restores
+// it (the client device does so for the OpenGL ES 2.0 renderers).
+class GfxDeviceListener {
+public:
+    virtual void OnDeviceInvalidState() = 0;
+
+protected:
+    ~GfxDeviceListener() = default;
+};
+
 // The graphics device interface: the operations every device implements
 // (pure here) and the base behaviour the others share. The base is always in
 // a valid state, draws nothing, and reads back a black frame. It keeps the
@@ -319,6 +329,10 @@ public:
     virtual bool IsValidState() { return true; }
     // Tries to restore a lost device; true when rendering may go on.
     virtual bool HandleInvalidState() { return true; }
+    // Listeners the device tells of an invalid state, in the order added; a
+    // listener added twice is told once. Removed before it goes away.
+    void AddListener(GfxDeviceListener& listener);
+    void RemoveListener(GfxDeviceListener& listener);
     virtual void ReservedOperationC() {}
     // Waits for the GPU to finish (nothing on the null device).
     virtual void FinishRendering() {}
@@ -575,6 +589,8 @@ protected:
     void LinkVBO(VBO& vbo);
     // Removes the id's native texture mapping.
     void ForgetNativeTexture(TextureID tex);
+    // Tells every listener of the invalid state.
+    void NotifyListenersOfInvalidState();
 
 private:
     struct SurfacePair {
@@ -614,6 +630,7 @@ private:
     SurfacePair m_Active;
     SurfacePair m_Present;
     std::vector<OwnedSurface*> m_OwnedSurfaces;
+    std::vector<GfxDeviceListener*> m_Listeners;
     GfxDeviceStats m_FrameStats;
     GfxDeviceStats m_SavedStats;
     // The property overrides of SetMaterialProperties, read at draw time.

@@ -253,18 +253,24 @@ const uint8_t* GfxRenderThread::ReadBufferData(CommandStreamBuffer& stream, uint
 
 void GfxRenderThread::WriteReply(CommandStreamBuffer& stream, const void* source, uint32_t length)
 {
-    const int32_t capacity = std::max(ReadInt(stream), 0);
-    auto* area = static_cast<uint8_t*>(
-        const_cast<void*>(stream.GetReadDataPointer(CommandStreamBuffer::AlignUp(static_cast<uint32_t>(capacity), 4) + 4, 4)));
-    // The client reads on while an area comes back full; one area is all
-    // that is ever sent, so a reply that does not fit is cut short (and then
-    // fails to parse) rather than leaving the client waiting.
-    const uint32_t copied = capacity > 0 ? std::min(length, static_cast<uint32_t>(capacity - 1)) : 0;
-    if (copied > 0)
-        std::memcpy(area + 4, source, copied);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(area)).store(static_cast<int32_t>(copied));
-    stream.ReadReleaseData();
+    const auto capacity = static_cast<uint32_t>(std::max(ReadInt(stream), 0));
+    const uint32_t areaBytes = CommandStreamBuffer::AlignUp(capacity, 4) + 4;
+    // The client reserves another area of the same size after each one that
+    // comes back full, so a reply longer than the area (a small ring offers
+    // a small one) is sent in as many as it takes, the last one shorter.
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    uint32_t sent = 0;
+    uint32_t copied;
+    do {
+        auto* area = static_cast<uint8_t*>(const_cast<void*>(stream.GetReadDataPointer(areaBytes, 4)));
+        copied = std::min(length - sent, capacity);
+        if (copied > 0)
+            std::memcpy(area + 4, bytes + sent, copied);
+        sent += copied;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(area)).store(static_cast<int32_t>(copied));
+        stream.ReadReleaseData();
+    } while (capacity > 0 && copied == capacity);
 }
 
 // ---- Execution ----
