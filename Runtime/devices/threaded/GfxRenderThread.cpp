@@ -127,6 +127,7 @@ GfxRenderThread::~GfxRenderThread()
         m_ApiDevice->AcquireThreadOwnership();
         SetGfxRenderThread();
         ForgetRealGfxDevice(m_ApiDevice);
+        m_Threadable = nullptr;
         delete std::exchange(m_ApiDevice, nullptr);
     }
 }
@@ -141,6 +142,8 @@ GfxDevice* GfxRenderThread::Start(GfxDevice* device, bool startThread)
     if (device == nullptr)
         return nullptr;
     m_ApiDevice = device;
+    // Asked once: most records go past the threadable device's operations.
+    m_Threadable = dynamic_cast<GfxThreadableDevice*>(device);
     SetRealGfxDevice(device);
     if (device->GetRenderer() == GfxRenderer::OpenGLES20)
         m_BackBufferRTFormat = device->GetDefaultRTFormat();
@@ -161,8 +164,8 @@ void* GfxRenderThread::Main(void* self)
     device->AcquireThreadOwnership();
     SetGfxRenderThread();
     SetThreadRealGfxDevice(device);
-    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-        threadable->SetRenderThreadActive(true);
+    if (thread->m_Threadable != nullptr)
+        thread->m_Threadable->SetRenderThreadActive(true);
     while (!thread->m_Quit.load(std::memory_order_relaxed))
         thread->ExecuteCommand(*thread->m_CurrentStream.load(std::memory_order_relaxed));
     // Nothing reads the ring from here on: a client that goes on writing
@@ -445,7 +448,7 @@ bool GfxRenderThread::ExecuteState(uint32_t id, CommandStreamBuffer& stream)
 bool GfxRenderThread::ExecuteTextures(uint32_t id, CommandStreamBuffer& stream)
 {
     GfxDevice& device = *m_ApiDevice;
-    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice);
+    GfxThreadableDevice* threadable = m_Threadable;
     switch (id) {
     case kGfxCmdCreateTextureCombiners: {
         auto* record = ReadPointerAs<ClientCombinersRecord>(stream);

@@ -9,6 +9,7 @@
 #include "Runtime/devices/threaded/CommandStreamBuffer.h"
 
 class GfxDevice;
+class GfxThreadableDevice;
 class RecursiveMutex;
 class Semaphore;
 class SkinningJobs;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<RecursiveMutex> m_StatsMutex;
     GfxDeviceStats m_Stats;
     GfxDevice* m_ApiDevice = nullptr;  // owned
+    GfxThreadableDevice* m_Threadable = nullptr;  // the same device, when it is threadable
     int32_t m_BackBufferRTFormat = 0;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Failed{false};
