@@ -1,10 +1,12 @@
 #include "Runtime/devices/GfxDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/SystemInfo.h"
@@ -39,9 +41,13 @@ namespace {
 GfxDevice* g_CurrentDevice = nullptr;
 // The device CreateGfxDeviceForRenderer made; it lives until the next creation.
 std::unique_ptr<GfxDevice> g_CreatedDevice;
-// Behind a render thread: the device that owns the API, and that thread.
-std::unique_ptr<GfxDevice> g_RealDevice;
+// Behind a render thread: the device that owns the API (the render thread
+// started last; each render thread owns its own), and that thread.
+std::atomic<GfxDevice*> g_RealDevice{nullptr};
 std::thread::id g_RenderThread;
+// The API device of the render thread the calling thread executes for: a
+// process may run several clients, each with its own worker and device.
+thread_local GfxDevice* t_RealDevice = nullptr;
 int g_ThreadingMode = 0;
 
 // The created device goes at the runtime's shutdown, after every other
@@ -336,6 +342,26 @@ uint32_t GfxDevice::GetNativeTextureHandle(TextureID tex)
 void GfxDevice::ForgetNativeTexture(TextureID tex)
 {
     NativeTextures().erase(tex);
+}
+
+void GfxDevice::AddListener(GfxDeviceListener& listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), &listener) == m_Listeners.end())
+        m_Listeners.push_back(&listener);
+}
+
+void GfxDevice::RemoveListener(GfxDeviceListener& listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), &listener), m_Listeners.end());
+}
+
+void GfxDevice::NotifyListenersOfInvalidState()
+{
+    // A listener may remove itself while it is told.
+    const std::vector<GfxDeviceListener*> listeners = m_Listeners;
+    for (GfxDeviceListener* listener : listeners)
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end())
+            listener->OnDeviceInvalidState();
 }
 
 void GfxDevice::LinkVBO(VBO& vbo)
@@ -693,14 +719,21 @@ GfxDevice* CurrentGfxDeviceRaw()
 
 GfxDevice* CurrentRealGfxDevice()
 {
-    return g_RealDevice != nullptr ? g_RealDevice.get() : g_CurrentDevice;
+    if (t_RealDevice != nullptr)
+        return t_RealDevice;
+    GfxDevice* real = g_RealDevice.load(std::memory_order_acquire);
+    return real != nullptr ? real : g_CurrentDevice;
 }
 
 void SetRealGfxDevice(GfxDevice* device)
 {
-    if (device != g_RealDevice.get())
-        g_RealDevice.reset(device);
+    g_RealDevice.store(device, std::memory_order_release);
     SetGfxRenderThread();
+}
+
+GfxDevice* SetThreadRealGfxDevice(GfxDevice* device)
+{
+    return std::exchange(t_RealDevice, device);
 }
 
 void SetGfxRenderThread()
@@ -708,9 +741,12 @@ void SetGfxRenderThread()
     g_RenderThread = std::this_thread::get_id();
 }
 
-void DestroyRealGfxDevice()
+void ForgetRealGfxDevice(const GfxDevice* device)
 {
-    g_RealDevice.reset();
+    GfxDevice* expected = const_cast<GfxDevice*>(device);
+    g_RealDevice.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    if (t_RealDevice == device)
+        t_RealDevice = nullptr;
 }
 
 void SetGfxThreadingMode(int mode)

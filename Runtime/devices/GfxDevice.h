@@ -42,6 +42,16 @@ class VBO;
 struct TexEnvData;
 struct TexEnvDescription;
 
+// Told by a device that found its API context invalid, before it restores
+// it (the client device does so for the OpenGL ES 2.0 renderers).
+class GfxDeviceListener {
+public:
+    virtual void OnDeviceInvalidState() = 0;
+
+protected:
+    ~GfxDeviceListener() = default;
+};
+
 // The graphics device interface: the operations every device implements
 // (pure here) and the base behaviour the others share. The base is always in
 // a valid state, draws nothing, and reads back a black frame. It keeps the
@@ -319,6 +329,10 @@ public:
     virtual bool IsValidState() { return true; }
     // Tries to restore a lost device; true when rendering may go on.
     virtual bool HandleInvalidState() { return true; }
+    // Listeners the device tells of an invalid state, in the order added; a
+    // listener added twice is told once. Removed before it goes away.
+    void AddListener(GfxDeviceListener& listener);
+    void RemoveListener(GfxDeviceListener& listener);
     virtual void ReservedOperationC() {}
     // Waits for the GPU to finish (nothing on the null device).
     virtual void FinishRendering() {}
@@ -575,6 +589,8 @@ protected:
     void LinkVBO(VBO& vbo);
     // Removes the id's native texture mapping.
     void ForgetNativeTexture(TextureID tex);
+    // Tells every listener of the invalid state.
+    void NotifyListenersOfInvalidState();
 
 private:
     struct SurfacePair {
@@ -614,6 +630,7 @@ private:
     SurfacePair m_Active;
     SurfacePair m_Present;
     std::vector<OwnedSurface*> m_OwnedSurfaces;
+    std::vector<GfxDeviceListener*> m_Listeners;
     GfxDeviceStats m_FrameStats;
     GfxDeviceStats m_SavedStats;
     // The property overrides of SetMaterialProperties, read at draw time.
@@ -665,16 +682,22 @@ GfxDevice* CurrentGfxDeviceRaw();
 
 // Behind a render thread the current device is a recording client and the
 // real device owns the API. The devices' own helpers, the vertex buffers and
-// the built-in parameter code reach the API through CurrentRealGfxDevice: the
-// real device when one is set, else the current device.
+// the built-in parameter code reach the API through CurrentRealGfxDevice: on
+// a thread that executes for a render thread, that render thread's device;
+// elsewhere the real device when one is set, else the current device.
 GfxDevice* CurrentRealGfxDevice();
-// Stores the real device (owned from then on) and records the calling thread
-// as the render thread.
+// Stores the real device and records the calling thread as the render
+// thread. The device stays its render thread's: replacing it destroys
+// nothing, since another client's worker may still be executing on it.
 void SetRealGfxDevice(GfxDevice* device);
+// The real device of the calling thread alone (null: none of its own);
+// returns the one it replaces.
+GfxDevice* SetThreadRealGfxDevice(GfxDevice* device);
 // Records the calling thread as the render thread.
 void SetGfxRenderThread();
-// Destroys the real device, when one is set, and clears it.
-void DestroyRealGfxDevice();
+// Before a device that may be the real device is destroyed: clears it
+// wherever it is (the process's, the calling thread's), and nothing else.
+void ForgetRealGfxDevice(const GfxDevice* device);
 // 1 threaded client, 2 client without a render thread; 0 until a client
 // device is made (never in this player).
 void SetGfxThreadingMode(int mode);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ConsoleCapture.h"
 #include "Runtime/devices/GfxDeviceNull.h"
@@ -94,14 +95,26 @@ TEST(GfxDeviceSlotsTest, TheRealDeviceStandsInFrontOfTheCurrentOneWhileSet)
     RecordingGfxDevice current;
     EXPECT_EQ(CurrentRealGfxDevice(), &current);
     EXPECT_EQ(CurrentGfxDeviceRaw(), &current);
-    auto* real = new GfxDeviceNull();
-    SetRealGfxDevice(real);
-    SetRealGfxDevice(real);  // the same device again stays
-    EXPECT_EQ(CurrentRealGfxDevice(), real);
+    GfxDeviceNull real;
+    SetRealGfxDevice(&real);
+    SetRealGfxDevice(&real);  // the same device again stays
+    EXPECT_EQ(CurrentRealGfxDevice(), &real);
     EXPECT_EQ(CurrentGfxDevice(), &current);
-    DestroyRealGfxDevice();
+    // Another render thread's device replaces it without destroying it, and
+    // forgetting the first one then leaves the second in place.
+    GfxDeviceNull other;
+    SetRealGfxDevice(&other);
+    EXPECT_EQ(CurrentRealGfxDevice(), &other);
+    ForgetRealGfxDevice(&real);
+    EXPECT_EQ(CurrentRealGfxDevice(), &other);
+    // A thread that executes for a device of its own sees that one.
+    EXPECT_EQ(SetThreadRealGfxDevice(&real), nullptr);
+    EXPECT_EQ(CurrentRealGfxDevice(), &real);
+    std::thread([&] { EXPECT_EQ(CurrentRealGfxDevice(), &other); }).join();
+    ForgetRealGfxDevice(&real);
+    EXPECT_EQ(CurrentRealGfxDevice(), &other);
+    ForgetRealGfxDevice(&other);
     EXPECT_EQ(CurrentRealGfxDevice(), &current);
-    DestroyRealGfxDevice();  // nothing left to destroy
 }
 
 TEST(RecordingGfxDeviceTest, LogsTargetBufferAndTextureCallsWithTheirArguments)

@@ -38,6 +38,7 @@
 // without a rendering API, its base. The context must be current on the
 // calling thread; no GL error is checked.
 class FixedFunctionProgramGLES;
+struct GraphicsCaps;
 
 class GfxDeviceGLES20 : public GfxDeviceNull, public TextureUploadHostGLES20 {
 public:
@@ -365,6 +366,11 @@ private:
     std::map<FramebufferKeyGLES20, GLuint> m_Framebuffers;
     std::set<RenderSurfaceGLES20*> m_Surfaces;
 };
+
+// Whether the device makes a colour surface of that render-texture format:
+// render to texture is supported, and the format is. Anything else is
+// refused with a null surface.
+bool AcceptsColorSurfaceGLES20(const GraphicsCaps& caps, int32_t format);
 
 // Creates the device: the context of OpenGL ES 2.0 becomes current, the
 // capabilities are filled, then the device is built. Null when no context

@@ -150,9 +150,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID tex, int
                                                              int /*depth*/, int32_t dimension, int32_t format,
                                                              uint32_t createFlags)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || format < 0 || format >= GraphicsCaps::kRenderTextureFormatCount ||
-        !caps.supportsRenderTextureFormat[format])
+    if (!AcceptsColorSurfaceGLES20(GetGraphicsCaps(), format))
         return nullptr;
     RenderSurfaceGLES20* surface = NewSurface(tex, width, height, samples, true);
     surface->format = format;
@@ -312,6 +310,12 @@ bool GfxDeviceGLES20::SetRenderTargetsGLES20(int count, RenderSurfaceHandle* col
     // The colour mask depends on the target: the next blend state re-applies it.
     m_CurrentBlend = nullptr;
     return true;
+}
+
+bool AcceptsColorSurfaceGLES20(const GraphicsCaps& caps, int32_t format)
+{
+    return caps.hasRenderToTexture && format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount &&
+           caps.supportsRenderTextureFormat[format];
 }
 
 int32_t GfxDeviceGLES20::GetDefaultRTFormat()

@@ -7,6 +7,7 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/core/threads/CpuRelax.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/threads/Semaphore.h"
 
@@ -22,9 +23,35 @@ void StoreShared(uint32_t& field, uint32_t value)
 {
     std::atomic_ref<uint32_t>(field).store(value);
 }
+void PublishShared(uint32_t& field, uint32_t value)
+{
+    std::atomic_ref<uint32_t>(field).store(value, std::memory_order_release);
+}
+
+// The other side publishes every few records: looking again for a short
+// while (some tens of microseconds) is much cheaper than sleeping on the
+// semaphore and being woken (a post, a wake-up, and the time a loaded
+// machine takes to run the sleeper again). The committed pair shares its
+// cache line with the other side's position, which that side stores at
+// every block, so it is looked at only every few pauses: a spinning side
+// that kept taking the line away would slow the side it waits for.
+constexpr int kSpinLooks = 32;
+constexpr int kPausesPerLook = 128;
+
+// True when the other side published another position within the spin.
+bool SpinUntilMoved(const CommandStreamHeader& other, uint32_t position, uint32_t wrap)
+{
+    for (int look = 0; look < kSpinLooks; ++look) {
+        if (LoadShared(other.committedPosition) != position || LoadShared(other.committedWrapCount) != wrap)
+            return true;
+        for (int pause = 0; pause < kPausesPerLook; ++pause)
+            CpuRelax();
+    }
+    return false;
+}
 }  // namespace
 
-CommandStreamBuffer::CommandStreamBuffer() : m_Reader(&m_Headers[0]), m_Writer(&m_Headers[1]) {}
+CommandStreamBuffer::CommandStreamBuffer() : m_Reader(&m_ReaderSide.header), m_Writer(&m_WriterSide.header) {}
 
 CommandStreamBuffer::~CommandStreamBuffer()
 {
@@ -35,8 +62,8 @@ void CommandStreamBuffer::Create(CommandStreamMode mode, uint32_t size)
 {
     Destroy();
     m_Mode = mode;
-    m_Reader = &m_Headers[0];
-    m_Writer = &m_Headers[1];
+    m_Reader = &m_ReaderSide.header;
+    m_Writer = &m_WriterSide.header;
     if (size > 0)
         m_Buffer = static_cast<uint8_t*>(ORVANE_MALLOC_ALIGNED(kStreamLabel, size, 16));
     m_Size = size;
@@ -99,16 +126,16 @@ void CommandStreamBuffer::Destroy()
     m_Buffer = nullptr;
     m_Size = 0;
     m_GrowthStep = kDefaultGrowthStep;
-    m_Reader = &m_Headers[0];
-    m_Writer = &m_Headers[1];
-    m_Headers[0] = CommandStreamHeader{};
-    m_Headers[1] = CommandStreamHeader{};
+    m_Reader = &m_ReaderSide.header;
+    m_Writer = &m_WriterSide.header;
+    m_ReaderSide.header = CommandStreamHeader{};
+    m_WriterSide.header = CommandStreamHeader{};
     m_WriterWaiting.store(0);
     m_ReaderWaiting.store(0);
     m_ReaderClosed.store(false);
-    m_DropReported = false;
-    m_ReaderWaitTime = 0.0;
-    m_WriterWaitTime = 0.0;
+    m_WriterSide.dropReported = false;
+    m_ReaderSide.waitTime = 0.0;
+    m_WriterSide.waitTime = 0.0;
 }
 
 void CommandStreamBuffer::ClearHeaders()
@@ -121,8 +148,8 @@ void CommandStreamBuffer::ClearHeaders()
         StoreShared(side->committedWrapCount, 0);
     }
     m_Writer->limit = m_Size;
-    m_ReleasePosition = 0;
-    m_ReleaseWrapCount = 0;
+    m_ReaderSide.releasePosition = 0;
+    m_ReaderSide.releaseWrapCount = 0;
 }
 
 void CommandStreamBuffer::Reset()
@@ -190,6 +217,7 @@ void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
         Publish(*m_Writer);
     if (end > m_Size)
         MoveToStart(*m_Writer, start, end);
+    bool spun = false;
     for (;;) {
         if (IsReaderClosed()) {
             DropWrite(start, end);
@@ -201,6 +229,19 @@ void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
         m_Writer->limit = readerWrap == wrap ? m_Size : wrap == readerWrap + 1 ? readerPosition : 0;
         if (end <= m_Writer->limit)
             break;
+        if (!spun) {
+            // A reader asleep is woken to read what was published above.
+            spun = true;
+            lock.unlock();
+            WakeReader();
+            const double before = MonotonicSecondsSinceStart();
+            const bool moved = SpinUntilMoved(*m_Reader, readerPosition, readerWrap);
+            m_WriterSide.waitTime += MonotonicSecondsSinceStart() - before;
+            lock.lock();
+            if (moved)
+                continue;
+        }
+        spun = false;
         m_WriterWaiting.fetch_add(1);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         lock.unlock();
@@ -210,7 +251,7 @@ void CommandStreamBuffer::ReserveWrite(uint32_t& start, uint32_t& end)
         WakeReader();
         double before = MonotonicSecondsSinceStart();
         m_WriterSemaphore->WaitForSignal();
-        m_WriterWaitTime += MonotonicSecondsSinceStart() - before;
+        m_WriterSide.waitTime += MonotonicSecondsSinceStart() - before;
         lock.lock();
     }
 }
@@ -219,8 +260,8 @@ void CommandStreamBuffer::DropWrite(uint32_t& start, uint32_t& end)
 {
     // Nobody reads the ring any more: the writer laps it freely, so the
     // bytes it writes are simply written over later.
-    if (!m_DropReported) {
-        m_DropReported = true;
+    if (!m_WriterSide.dropReported) {
+        m_WriterSide.dropReported = true;
         ErrorString("Command stream: the reader has stopped; commands written from now on are dropped");
     }
     if (end > m_Size)
@@ -254,6 +295,7 @@ void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)
     std::unique_lock lock(*m_Mutex);
     if (end > m_Size)
         MoveToStart(*m_Reader, start, end);
+    bool spun = false;
     for (;;) {
         uint32_t writerPosition = LoadShared(m_Writer->committedPosition);
         uint32_t writerWrap = LoadShared(m_Writer->committedWrapCount);
@@ -262,6 +304,19 @@ void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)
         if (end <= m_Reader->limit)
             break;
         ReleaseToRecordStart();
+        if (!spun) {
+            // A writer asleep is woken to use the room given back above.
+            spun = true;
+            lock.unlock();
+            WakeWriter();
+            const double before = MonotonicSecondsSinceStart();
+            const bool moved = SpinUntilMoved(*m_Writer, writerPosition, writerWrap);
+            m_ReaderSide.waitTime += MonotonicSecondsSinceStart() - before;
+            lock.lock();
+            if (moved)
+                continue;
+        }
+        spun = false;
         m_ReaderWaiting.fetch_add(1);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         lock.unlock();
@@ -271,7 +326,7 @@ void CommandStreamBuffer::ReserveRead(uint32_t& start, uint32_t& end)
         WakeWriter();
         double before = MonotonicSecondsSinceStart();
         m_ReaderSemaphore->WaitForSignal();
-        m_ReaderWaitTime += MonotonicSecondsSinceStart() - before;
+        m_ReaderSide.waitTime += MonotonicSecondsSinceStart() - before;
         lock.lock();
     }
 }
@@ -280,25 +335,29 @@ void CommandStreamBuffer::ReleaseToRecordStart()
 {
     // Only forward of what was given back; the caller holds the mutex.
     const uint32_t committedWrap = m_Reader->committedWrapCount;
-    const bool ahead = m_ReleaseWrapCount != committedWrap || m_ReleasePosition > m_Reader->committedPosition;
-    if (!ahead || m_ReleaseWrapCount - committedWrap > 1)
+    const bool ahead = m_ReaderSide.releaseWrapCount != committedWrap ||
+                       m_ReaderSide.releasePosition > m_Reader->committedPosition;
+    if (!ahead || m_ReaderSide.releaseWrapCount - committedWrap > 1)
         return;
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    StoreShared(m_Reader->committedPosition, m_ReleasePosition);
-    StoreShared(m_Reader->committedWrapCount, m_ReleaseWrapCount);
+    StoreShared(m_Reader->committedPosition, m_ReaderSide.releasePosition);
+    StoreShared(m_Reader->committedWrapCount, m_ReaderSide.releaseWrapCount);
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
 void CommandStreamBuffer::Publish(CommandStreamHeader& side)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The release store orders every byte written (or read) before it; the
+    // full fence after it orders it before the look at the other side's
+    // waiting flag, which that side raises before it looks at this
+    // position once more and sleeps.
     if (side.committedWrapCount == side.wrapCount) {
-        StoreShared(side.committedPosition, side.position);
+        PublishShared(side.committedPosition, side.position);
     } else {
         // The other side must never see a new position with an old lap.
         std::lock_guard guard(*m_Mutex);
-        StoreShared(side.committedPosition, side.position);
-        StoreShared(side.committedWrapCount, side.wrapCount);
+        PublishShared(side.committedPosition, side.position);
+        PublishShared(side.committedWrapCount, side.wrapCount);
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
@@ -317,15 +376,17 @@ void CommandStreamBuffer::ReadReleaseData()
 
 void CommandStreamBuffer::WakeReader()
 {
+    // Looked at first: a locked exchange at every publish would pull the
+    // flag's line away from the other side even while nobody sleeps.
     int32_t expected = 1;
-    if (m_ReaderWaiting.compare_exchange_strong(expected, 0))
+    if (m_ReaderWaiting.load(std::memory_order_relaxed) == 1 && m_ReaderWaiting.compare_exchange_strong(expected, 0))
         m_ReaderSemaphore->Signal();
 }
 
 void CommandStreamBuffer::WakeWriter()
 {
     int32_t expected = 1;
-    if (m_WriterWaiting.compare_exchange_strong(expected, 0))
+    if (m_WriterWaiting.load(std::memory_order_relaxed) == 1 && m_WriterWaiting.compare_exchange_strong(expected, 0))
         m_WriterSemaphore->Signal();
 }
 

@@ -37,9 +37,10 @@ static_assert(sizeof(CommandStreamHeader) == 20, "the caller-memory layout holds
 // The writer publishes with WriteSubmitData; the reader gives bytes back with
 // ReadReleaseData. A side whose cached limit is exhausted consults the other
 // side's published position under the mutex and, when there is still no room
-// (or no data), sleeps on its semaphore until the other side publishes. A
-// writer that has to wait publishes what it wrote first, so a ring filled
-// without a submit still drains. A caller-memory stream keeps its headers and
+// (or no data), watches that position for a short while, then sleeps on its
+// semaphore until the other side publishes. A writer that has to wait
+// publishes what it wrote first, so a ring filled without a submit still
+// drains. A caller-memory stream keeps its headers and
 // data in the caller's block and its mutex and semaphores beside it, in this
 // object: both sides live in this process.
 //
@@ -166,8 +167,8 @@ public:
     // run of records that release nothing cannot leave both sides waiting.
     void MarkReadRecordStart()
     {
-        m_ReleasePosition = m_Reader->position;
-        m_ReleaseWrapCount = m_Reader->wrapCount;
+        m_ReaderSide.releasePosition = m_Reader->position;
+        m_ReaderSide.releaseWrapCount = m_Reader->wrapCount;
     }
     // Gives everything read so far back to the writer.
     void ReadReleaseData();
@@ -185,11 +186,12 @@ public:
     void WakeReader();
     void WakeWriter();
 
-    // Seconds each side has spent asleep; the writer's can be cleared.
-    double GetWriterWaitTime() const { return m_WriterWaitTime; }
-    double GetReaderWaitTime() const { return m_ReaderWaitTime; }
-    void SetWriterWaitTime(double seconds) { m_WriterWaitTime = seconds; }
-    void SetReaderWaitTime(double seconds) { m_ReaderWaitTime = seconds; }
+    // Seconds each side has spent waiting for the other (spinning, then
+    // asleep); either can be cleared by its own side.
+    double GetWriterWaitTime() const { return m_WriterSide.waitTime; }
+    double GetReaderWaitTime() const { return m_ReaderSide.waitTime; }
+    void SetWriterWaitTime(double seconds) { m_WriterSide.waitTime = seconds; }
+    void SetReaderWaitTime(double seconds) { m_ReaderSide.waitTime = seconds; }
 
     static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
@@ -209,24 +211,39 @@ private:
             m_BytesReusedHandler(m_BytesReusedOwner);
     }
 
+    // The two sides run on two threads and each writes its own header at
+    // every block: each side's header and private fields get a cache line
+    // of their own, apart from the fields both only read, so that neither
+    // side's stores take the line the other is reading.
+    static constexpr size_t kLine = 64;
+    struct alignas(kLine) ReaderSide {
+        CommandStreamHeader header;
+        uint32_t releasePosition;
+        uint32_t releaseWrapCount;
+        double waitTime;
+    };
+    struct alignas(kLine) WriterSide {
+        CommandStreamHeader header;
+        bool dropReported;
+        double waitTime;
+    };
+
+    // Read by both sides, written only at creation.
     CommandStreamMode m_Mode = CommandStreamMode::ReadOnlyView;
     uint8_t* m_Buffer = nullptr;
     uint32_t m_Size = 0;
     uint32_t m_GrowthStep = kDefaultGrowthStep;
     CommandStreamHeader* m_Reader;
     CommandStreamHeader* m_Writer;
-    CommandStreamHeader m_Headers[2] = {};
     std::unique_ptr<RecursiveMutex> m_Mutex;
     std::unique_ptr<Semaphore> m_WriterSemaphore;
     std::unique_ptr<Semaphore> m_ReaderSemaphore;
-    std::atomic<int32_t> m_WriterWaiting{0};
-    std::atomic<int32_t> m_ReaderWaiting{0};
-    std::atomic<bool> m_ReaderClosed{false};
-    bool m_DropReported = false;
-    double m_ReaderWaitTime = 0.0;
-    double m_WriterWaitTime = 0.0;
-    uint32_t m_ReleasePosition = 0;
-    uint32_t m_ReleaseWrapCount = 0;
     WrittenBytesHandler m_BytesReusedHandler = nullptr;
     void* m_BytesReusedOwner = nullptr;
+    // Changed only when a side goes to sleep, wakes or stops.
+    alignas(kLine) std::atomic<int32_t> m_WriterWaiting{0};
+    std::atomic<int32_t> m_ReaderWaiting{0};
+    std::atomic<bool> m_ReaderClosed{false};
+    ReaderSide m_ReaderSide = {};
+    WriterSide m_WriterSide = {};
 };

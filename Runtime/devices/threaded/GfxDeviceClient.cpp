@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/threads/CpuRelax.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/devices/GPUSkinningInfo.h"
 #include "Runtime/devices/GfxDeviceNull.h"
@@ -231,7 +233,7 @@ void GfxDeviceClient::ReadReply(LabeledArray<uint8_t>& out, int32_t capacity)
         // Without a render thread another party fills the area: only the
         // cell is watched.
         while ((length = cell.load()) == -1)
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+            CpuRelax();
         if (length > 0 && length <= capacity)
             out.insert(out.end(), area + 4, area + 4 + length);
     } while (length >= capacity);
@@ -239,8 +241,19 @@ void GfxDeviceClient::ReadReply(LabeledArray<uint8_t>& out, int32_t capacity)
 
 void GfxDeviceClient::ReadCapabilities()
 {
+    // A reply area that does not fit in the ring could never be reserved.
+    // The record's head and the area must fit in half of it, so that the
+    // area can always move to the ring's start when it does not fit at its
+    // end; a reply longer than the area then comes in several.
+    const uint64_t ring = m_CurrentStream->stream.GetMaxBlockSize();
+    const uint64_t fitting = ring > 16 ? ((ring - 8) / 2 - 4) & ~uint64_t(3) : 0;
+    const auto capacity = static_cast<int32_t>(std::min<uint64_t>(kCapabilityReplyCapacity, fitting));
+    if (capacity < 4) {
+        ErrorString("GfxDevice: the command stream is too small for the capability reply");
+        return;
+    }
     WriteId(kGfxCmdReadCapabilities);
-    ReadReply(m_ReplyBytes, kCapabilityReplyCapacity);
+    ReadReply(m_ReplyBytes, capacity);
     if (!ParseGraphicsCaps(m_ReplyBytes.data(), m_ReplyBytes.size(), GetGraphicsCaps()))
         ErrorString("GfxDevice: the capability reply could not be read");
 }
@@ -370,6 +383,9 @@ void GfxDeviceClient::AcquireThreadOwnership()
     if (m_ApiDevice)
         m_ApiDevice->AcquireThreadOwnership();
     SetGfxRenderThread();
+    // This thread now calls the API device itself, whatever other clients
+    // the process runs.
+    m_ThreadRealDeviceBefore = SetThreadRealGfxDevice(m_ApiDevice);
     m_Serializing = false;
 }
 
@@ -385,6 +401,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     if (m_ApiDevice)
         m_ApiDevice->ReleaseThreadOwnership();
+    SetThreadRealGfxDevice(std::exchange(m_ThreadRealDeviceBefore, nullptr));
     m_Serializing = true;
     WriteId(kGfxCmdReleaseThreadOwnership);
     Submit();
@@ -626,6 +643,10 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (IsValidState())
         return true;
+    // The renderer the client stands for is its API device's.
+    const int renderer = static_cast<int>(m_ApiDevice->GetRenderer());
+    if (renderer == 8 || renderer == 10)
+        NotifyListenersOfInvalidState();
     ReloadGraphicsResources(kReleaseRenderTextures);
     const bool wasInsideFrame = IsInsideFrame();
     if (wasInsideFrame)

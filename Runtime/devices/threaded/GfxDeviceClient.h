@@ -64,7 +64,8 @@ public:
     // less than full; the bytes land in out.
     void ReadReply(LabeledArray<uint8_t>& out, int32_t capacity);
     // Asks the other party for its capabilities and stores them as the
-    // process's GraphicsCaps.
+    // process's GraphicsCaps. The reply comes in areas of 16 KiB at most, or
+    // of what a smaller ring can hold.
     void ReadCapabilities();
     // Bulk bytes after an upload record: chunked when more than half the
     // stream and not recording, else inline between two submits.
@@ -379,6 +380,8 @@ private:
     uint32_t m_TexGenNormal = 0;
 
     int32_t m_OwnershipDepth = 0;
+    // The calling thread's own real device before it took the context.
+    GfxDevice* m_ThreadRealDeviceBefore = nullptr;
     uint32_t m_CPUFence = 0;
     uint32_t m_PresentSequence = 0;
     bool m_PresentPending = false;

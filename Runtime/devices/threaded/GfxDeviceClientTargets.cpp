@@ -190,13 +190,14 @@ int32_t GfxDeviceClient::GetDefaultRTFormat()
     // always answer 0.
     if (m_ApiDevice == nullptr || m_ApiDevice->GetRenderer() != GfxRenderer::OpenGLES20 || !m_RenderThread)
         return 0;
+    // The device asks the target it has: a colour target it refused (it
+    // made no surface for it) leaves the back buffer's format. Whether it
+    // refused follows from the capabilities alone, so the client knows at
+    // once what the render thread will find.
     const auto* color = static_cast<const ClientRenderSurface*>(m_ActiveColors[0]);
-    if (color == nullptr || color->isBackBuffer)
+    if (color == nullptr || color->isBackBuffer || !AcceptsColorSurfaceGLES20(GetGraphicsCaps(), color->colorFormat))
         return m_RenderThread->GetBackBufferRTFormat();
-    const int32_t format = color->colorFormat;
-    const bool supported = format >= 0 && format < GraphicsCaps::kRenderTextureFormatCount &&
-                           GetGraphicsCaps().supportsRenderTextureFormat[format];
-    return supported ? format : 0;
+    return color->colorFormat;
 }
 
 int32_t GfxDeviceClient::GetDefaultHDRRTFormat()

@@ -122,11 +122,13 @@ GfxRenderThread::~GfxRenderThread()
     while (m_Depth.load() > 0)
         LeaveDisplayList();
     if (m_ApiDevice != nullptr) {
-        // The worker gave the context up when it ended.
+        // The worker gave the context up when it ended. The device is this
+        // render thread's own: another client's may be the real one now.
         m_ApiDevice->AcquireThreadOwnership();
         SetGfxRenderThread();
-        DestroyRealGfxDevice();
-        m_ApiDevice = nullptr;
+        ForgetRealGfxDevice(m_ApiDevice);
+        m_Threadable = nullptr;
+        delete std::exchange(m_ApiDevice, nullptr);
     }
 }
 
@@ -140,6 +142,8 @@ GfxDevice* GfxRenderThread::Start(GfxDevice* device, bool startThread)
     if (device == nullptr)
         return nullptr;
     m_ApiDevice = device;
+    // Asked once: most records go past the threadable device's operations.
+    m_Threadable = dynamic_cast<GfxThreadableDevice*>(device);
     SetRealGfxDevice(device);
     if (device->GetRenderer() == GfxRenderer::OpenGLES20)
         m_BackBufferRTFormat = device->GetDefaultRTFormat();
@@ -159,8 +163,9 @@ void* GfxRenderThread::Main(void* self)
     GfxDevice* device = thread->m_ApiDevice;
     device->AcquireThreadOwnership();
     SetGfxRenderThread();
-    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-        threadable->SetRenderThreadActive(true);
+    SetThreadRealGfxDevice(device);
+    if (thread->m_Threadable != nullptr)
+        thread->m_Threadable->SetRenderThreadActive(true);
     while (!thread->m_Quit.load(std::memory_order_relaxed))
         thread->ExecuteCommand(*thread->m_CurrentStream.load(std::memory_order_relaxed));
     // Nothing reads the ring from here on: a client that goes on writing
@@ -251,18 +256,24 @@ const uint8_t* GfxRenderThread::ReadBufferData(CommandStreamBuffer& stream, uint
 
 void GfxRenderThread::WriteReply(CommandStreamBuffer& stream, const void* source, uint32_t length)
 {
-    const int32_t capacity = std::max(ReadInt(stream), 0);
-    auto* area = static_cast<uint8_t*>(
-        const_cast<void*>(stream.GetReadDataPointer(CommandStreamBuffer::AlignUp(static_cast<uint32_t>(capacity), 4) + 4, 4)));
-    // The client reads on while an area comes back full; one area is all
-    // that is ever sent, so a reply that does not fit is cut short (and then
-    // fails to parse) rather than leaving the client waiting.
-    const uint32_t copied = capacity > 0 ? std::min(length, static_cast<uint32_t>(capacity - 1)) : 0;
-    if (copied > 0)
-        std::memcpy(area + 4, source, copied);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(area)).store(static_cast<int32_t>(copied));
-    stream.ReadReleaseData();
+    const auto capacity = static_cast<uint32_t>(std::max(ReadInt(stream), 0));
+    const uint32_t areaBytes = CommandStreamBuffer::AlignUp(capacity, 4) + 4;
+    // The client reserves another area of the same size after each one that
+    // comes back full, so a reply longer than the area (a small ring offers
+    // a small one) is sent in as many as it takes, the last one shorter.
+    const auto* bytes = static_cast<const uint8_t*>(source);
+    uint32_t sent = 0;
+    uint32_t copied;
+    do {
+        auto* area = static_cast<uint8_t*>(const_cast<void*>(stream.GetReadDataPointer(areaBytes, 4)));
+        copied = std::min(length - sent, capacity);
+        if (copied > 0)
+            std::memcpy(area + 4, bytes + sent, copied);
+        sent += copied;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(area)).store(static_cast<int32_t>(copied));
+        stream.ReadReleaseData();
+    } while (capacity > 0 && copied == capacity);
 }
 
 // ---- Execution ----
@@ -437,7 +448,7 @@ bool GfxRenderThread::ExecuteState(uint32_t id, CommandStreamBuffer& stream)
 bool GfxRenderThread::ExecuteTextures(uint32_t id, CommandStreamBuffer& stream)
 {
     GfxDevice& device = *m_ApiDevice;
-    auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_ApiDevice);
+    GfxThreadableDevice* threadable = m_Threadable;
     switch (id) {
     case kGfxCmdCreateTextureCombiners: {
         auto* record = ReadPointerAs<ClientCombinersRecord>(stream);
@@ -1354,6 +1365,9 @@ void GfxRenderThread::PlayDisplayList(ThreadedDisplayList& list)
     list.Retain();
     if (!EnterDisplayList(list))
         return;
+    // The calling thread executes for this device meanwhile.
+    GfxDevice* previous = SetThreadRealGfxDevice(m_ApiDevice);
     while (m_Depth.load(std::memory_order_relaxed) > outer && !HasFailed())
         ExecuteCommand(*m_CurrentStream.load(std::memory_order_relaxed));
+    SetThreadRealGfxDevice(previous);
 }

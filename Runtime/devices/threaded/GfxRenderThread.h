@@ -9,6 +9,7 @@
 #include "Runtime/devices/threaded/CommandStreamBuffer.h"
 
 class GfxDevice;
+class GfxThreadableDevice;
 class RecursiveMutex;
 class Semaphore;
 class SkinningJobs;
@@ -119,7 +120,8 @@ private:
     std::atomic<uint32_t> m_ExecutedFences{0};
     std::unique_ptr<RecursiveMutex> m_StatsMutex;
     GfxDeviceStats m_Stats;
-    GfxDevice* m_ApiDevice = nullptr;
+    GfxDevice* m_ApiDevice = nullptr;  // owned
+    GfxThreadableDevice* m_Threadable = nullptr;  // the same device, when it is threadable
     int32_t m_BackBufferRTFormat = 0;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_Failed{false};

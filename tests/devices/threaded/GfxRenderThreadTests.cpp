@@ -350,6 +350,95 @@ TEST(GfxRenderThreadTest, PresentsArePacedOneFrameAheadAndCarryTheirRecord)
     EXPECT_EQ(Log().Take(), Worker({"PresentFrame", "PresentFrame", "PresentFrameForPlayer 7", "FinishRendering"}));
 }
 
+// An API device whose context is lost until its HandleInvalidState, which
+// restores it or not.
+class LostDevice : public GfxDeviceNull {
+public:
+    LostDevice(GfxRenderer renderer, bool restores) : GfxDeviceNull(renderer), m_Restores(restores) {}
+    bool IsValidState() override { return m_Valid.load(); }
+    bool HandleInvalidState() override
+    {
+        Log().Add("HandleInvalidState");
+        m_Valid.store(m_Restores);
+        return m_Restores;
+    }
+    void BeginFrame() override { Log().Add("BeginFrame"); }
+    void EndFrame() override { Log().Add("EndFrame"); }
+    void AcquireThreadOwnership() override { Log().Add("Acquire"); }
+    void ReleaseThreadOwnership() override { Log().Add("Release"); }
+
+private:
+    bool m_Restores;
+    std::atomic<bool> m_Valid{false};
+};
+
+struct InvalidStateListener : GfxDeviceListener {
+    void OnDeviceInvalidState() override { Log().Add("listener"); }
+};
+
+TEST(GfxRenderThreadTest, AnInvalidStateTellsTheListenersOfTheES2RendererAndReopensTheFrame)
+{
+    struct Case {
+        GfxRenderer renderer;
+        bool restores;
+        std::vector<std::string> calls;
+        bool result;
+    };
+    const std::vector<Case> cases = {
+        {GfxRenderer::OpenGLES20, true,
+         {"listener @main", "EndFrame @worker", "Release @worker", "Acquire @main", "HandleInvalidState @main",
+          "Release @main", "Acquire @worker", "BeginFrame @worker"},
+         true},
+        {GfxRenderer::OpenGLES30, true,
+         {"EndFrame @worker", "Release @worker", "Acquire @main", "HandleInvalidState @main", "Release @main",
+          "Acquire @worker", "BeginFrame @worker"},
+         true},
+        {GfxRenderer::OpenGLES20, false,
+         {"listener @main", "EndFrame @worker", "Release @worker", "Acquire @main", "HandleInvalidState @main",
+          "Release @main", "Acquire @worker"},
+         false},
+    };
+    for (const Case& c : cases) {
+        auto client = MakeClient(new LostDevice(c.renderer, c.restores), true);
+        InvalidStateListener listener;
+        client->AddListener(listener);
+        client->AddListener(listener);  // told once all the same
+        client->BeginFrame();
+        client->FinishRendering();
+        Log().Take();
+        EXPECT_EQ(client->HandleInvalidState(), c.result);
+        client->FinishRendering();
+        EXPECT_EQ(Log().Take(), c.calls) << static_cast<int>(c.renderer) << " " << c.restores;
+        // Once valid, nothing more happens.
+        if (c.restores) {
+            EXPECT_TRUE(client->HandleInvalidState());
+            client->FinishRendering();
+            EXPECT_EQ(Log().Take(), std::vector<std::string>{});
+        }
+        client->RemoveListener(listener);
+    }
+}
+
+TEST(GfxRenderThreadTest, SmallRingsReadTheCapabilitiesInAsManyAreasAsTheyTake)
+{
+    ConsoleCapture console;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    // Longer than the area of the smaller rings.
+    caps.rendererName = std::string(600, 'r');
+    for (uint32_t ring : {16384u, 4096u, 1024u, 256u}) {
+        auto client = MakeClient(new LogDevice(), true, ring);
+        EXPECT_EQ(ConsoleCapture::Count("capability reply could not be read"), 0u) << ring;
+        EXPECT_EQ(GetGraphicsCaps().rendererName, std::string(600, 'r'));
+        const float red[4] = {1, 0, 0, 1};
+        client->Clear(kClearColor, red, 1.0f, 0);
+        client->FinishRendering();
+        client.reset();
+        Log().Take();
+    }
+    caps = saved;
+}
+
 TEST(GfxRenderThreadTest, AnsweredCallsReturnAfterTheWorkerFinishedThem)
 {
     auto client = MakeClient(new LogDevice(), true);
@@ -1187,21 +1276,94 @@ TEST(GfxRenderThreadMesaTest, TheDirectClientDrawsWhatTheDeviceDraws)
     EXPECT_EQ(ConsoleCapture::Count("Don't call SetShadersMainThread"), 0u);
 }
 
+// A threaded client over a logging device that plays a recorded list.
+struct ListScene {
+    ListScene() : client(MakeClient(new LogDevice(), true))
+    {
+        SetCurrentGfxDevice(client.get());
+        list = Record(*client, [&] {
+            SetColor(*client, 0.25f);
+            SetColor(*client, 0.75f);
+        });
+        client->FinishRendering();
+        SetCurrentGfxDevice(nullptr);
+        Log().Take();
+    }
+    ~ListScene() { list->Release(); }
+    void Play()
+    {
+        SetCurrentGfxDevice(client.get());
+        list->Call();
+        client->FinishRendering();
+        SetCurrentGfxDevice(nullptr);
+        EXPECT_EQ(Log().Take(), Worker({"SetColor 0.250000", "SetColor 0.750000", "FinishRendering"}));
+    }
+
+    std::unique_ptr<GfxDeviceClient> client;
+    GfxDisplayList* list = nullptr;
+};
+
+// Two threaded clients in one process, each with its worker and API device:
+// the mesh scene on Mesa and a display-list scene, started in either order,
+// frames taken in turn, and the second one ended while the first goes on.
+TEST(GfxRenderThreadMesaTest, AMeshSceneAndADisplayListSceneTakeTurnsInOneProcess)
+{
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
+    ASSERT_TRUE(screen.mesa.started && screen.complete);
+    const SceneResult direct = DirectScene();
+    for (bool listFirst : {true, false}) {
+        std::unique_ptr<ListScene> lists;
+        if (listFirst)
+            lists = std::make_unique<ListScene>();
+        std::unique_ptr<GfxDevice> meshes(CreateGfxDeviceClient(11, kClientThreaded, kRing, nullptr));
+        ASSERT_NE(meshes, nullptr);
+        if (!listFirst)
+            lists = std::make_unique<ListScene>();
+        // Each frame counts its own draws.
+        auto frame = [&] {
+            meshes->ResetFrameStats();
+            ExpectSameScene(direct, DrawScene(*meshes));
+        };
+        for (int turn = 0; turn < 2; ++turn) {
+            frame();
+            lists->Play();
+        }
+        lists.reset();
+        EXPECT_EQ(Log().Take(), (std::vector<std::string>{"Release @worker", "Acquire @main", "destroyed @main"}));
+        frame();
+        meshes.reset();
+    }
+    EXPECT_EQ(ConsoleCapture::Count("Gfx command not handled"), 0u);
+}
+
 // The default render-texture formats with the back buffer, then with an
-// RGB565 and an RGBA target.
+// RGB565 and an RGBA target, then with an RGB565 target that the device
+// refuses (no render to texture).
 std::vector<int32_t> DefaultFormats(GfxDevice& device)
 {
     SetCurrentGfxDevice(&device);
     std::vector<int32_t> formats = {device.GetDefaultRTFormat(), device.GetDefaultHDRRTFormat()};
-    for (int32_t format : {4, 0}) {
-        RenderSurfaceHandle color = device.CreateRenderColorSurface(CreateTextureID(), 8, 8, 1, 0, 2, format, 0);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool renderToTexture = caps.hasRenderToTexture;
+    struct Target {
+        int32_t format;
+        bool renderToTexture;
+    };
+    for (Target target : {Target{4, true}, Target{0, true}, Target{4, false}}) {
+        // The worker reads the capabilities: they change only between waits.
+        device.FinishRendering();
+        caps.hasRenderToTexture = renderToTexture && target.renderToTexture;
+        RenderSurfaceHandle color =
+            device.CreateRenderColorSurface(CreateTextureID(), 8, 8, 1, 0, 2, target.format, 0);
         device.SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), 0, -1);
         formats.push_back(device.GetDefaultRTFormat());
         RenderSurfaceHandle back = device.GetBackBufferColorSurface();
         device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, -1);
         device.DestroyRenderSurface(color);
+        device.FinishRendering();
+        caps.hasRenderToTexture = renderToTexture;
     }
-    device.FinishRendering();
     SetCurrentGfxDevice(nullptr);
     return formats;
 }
@@ -1222,6 +1384,7 @@ TEST(GfxRenderThreadMesaTest, TheThreadedClientDrawsWhatTheES2DeviceDraws)
     }
     ASSERT_TRUE(GetGraphicsCaps().supportsRenderTextureFormat[4]);
     EXPECT_EQ(directFormats[2], 4);
+    EXPECT_EQ(directFormats[4], directFormats[0]);  // the refused target: the back buffer's
     EXPECT_GT(direct.stats.drawCalls, 2);
     EXPECT_EQ(direct.pixels[4 * (60 * kSize + 60) + 2], 128);  // the clear
     EXPECT_EQ(direct.pixels[4 * (48 * kSize + 6)], 255);       // the mesh
