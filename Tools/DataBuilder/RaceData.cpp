@@ -173,23 +173,19 @@ private:
         grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
         m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}));
         m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}));
+        // The walls' boxes hold the cars on the road; two meshes show them,
+        // their pieces red and white in turn.
         GameObject* walls = Node("Walls");
-        Material* wallPaint[2] = {m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}),
-                                  m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1})};
-        int index = 0;
         for (const RaceTrack::Wall& wall : RaceTrack::Walls())
         {
             GameObject* piece = Node("Wall", walls);
             Place(piece, wall.centre, wall.yawDegrees);
             AddBoxCollider(piece, wall.size);
-            // The model is a child so its scale leaves the collider alone.
-            // Neighbouring pieces overlap: every other one a little thicker
-            // and taller, so their faces are never in one plane.
-            GameObject* model = Node("Wall model", piece);
-            const float swell = (index / 2) % 2 == 0 ? 1.0f : 1.04f;
-            model->GetTransform()->SetLocalScale({wall.size.x * swell, wall.size.y * swell, wall.size.z});
-            m_Look.AddModel(*model, *m_Look.Cube(), *wallPaint[(index++ / 2) % 2]);
         }
+        m_Look.AddModel(*Node("Barriers red", walls), *m_Look.Barriers(0),
+                        *m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}));
+        m_Look.AddModel(*Node("Barriers white", walls), *m_Look.Barriers(1),
+                        *m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1}));
     }
 
     // The sun and the ambient light, and by the start line a flag on a pole

@@ -208,6 +208,37 @@ Mesh* RaceLook::Road()
     return m_Road;
 }
 
+Mesh* RaceLook::Barriers(int stripe)
+{
+    Mesh*& mesh = m_Barriers[stripe & 1];
+    if (mesh != nullptr || (mesh = NewMesh(stripe == 0 ? "Barriers 0" : "Barriers 1")) == nullptr)
+        return mesh;
+    MeshData barriers;
+    const Vector3f up(0, 1, 0);
+    const Vector3f top(0, RaceTrack::kWallHeight, 0);
+    const std::vector<RaceTrack::WallOutline> outlines = RaceTrack::WallOutlines();
+    // The outlines come in left and right pairs: a stripe is every other pair.
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (static_cast<int>(i / 2 % 2) != (stripe & 1))
+            continue;
+        const RaceTrack::WallOutline& piece = outlines[i];
+        // Horizontal, away from the back edge.
+        Vector3f toRoad(piece.roadEnd.z - piece.roadStart.z, 0, piece.roadStart.x - piece.roadEnd.x);
+        toRoad = toRoad / Magnitude(toRoad);
+        if (Dot(piece.roadStart - piece.backStart, toRoad) < 0)
+            toRoad = toRoad * -1.0f;
+        barriers.Quad(barriers.Vertex(piece.roadStart + top, up), barriers.Vertex(piece.roadEnd + top, up),
+                      barriers.Vertex(piece.backEnd + top, up), barriers.Vertex(piece.backStart + top, up));
+        barriers.Quad(barriers.Vertex(piece.roadStart, toRoad), barriers.Vertex(piece.roadEnd, toRoad),
+                      barriers.Vertex(piece.roadEnd + top, toRoad), barriers.Vertex(piece.roadStart + top, toRoad));
+        const Vector3f toBack = toRoad * -1.0f;
+        barriers.Quad(barriers.Vertex(piece.backStart, toBack), barriers.Vertex(piece.backEnd, toBack),
+                      barriers.Vertex(piece.backEnd + top, toBack), barriers.Vertex(piece.backStart + top, toBack));
+    }
+    barriers.FillInto(*mesh);
+    return mesh;
+}
+
 Mesh* RaceLook::Wheel()
 {
     if (m_Wheel != nullptr || (m_Wheel = NewMesh("Wheel")) == nullptr)

@@ -34,6 +34,11 @@ public:
     // The road: a flat ribbon along the track's centre line, as wide as the
     // space between the walls, a little above the ground.
     Mesh* Road();
+    // Every other piece of the track's walls (the first, third, ... when
+    // `stripe` is 0, the others when it is 1): prisms on the pieces'
+    // outlines, as tall as the walls, with their top, road and back faces
+    // (the neighbouring pieces hide the ends).
+    Mesh* Barriers(int stripe);
     // A flat square of side 1 in the xz plane from 0 to 1.
     Mesh* Square();
     // A wheel: a cylinder of diameter 1 and width 1 around the x axis.
@@ -69,6 +74,7 @@ private:
     class Shader* m_RibbonShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
+    Mesh* m_Barriers[2] = {nullptr, nullptr};
     Mesh* m_Square = nullptr;
     Mesh* m_Wheel = nullptr;
     Mesh* m_Flag = nullptr;
