@@ -245,14 +245,15 @@ private:
         go->GetTransform()->SetLocalPosition({0, -0.5f, -2.1f});
         auto* trail = Add<TrailRenderer>(go, ClassIDs::TrailRenderer);
         trail->Reset();
-        trail->SetTime(1.0f);
+        trail->SetTime(0.4f);
         trail->SetMinVertexDistance(0.5f);
-        trail->SetWidths(0.6f, 0.05f);
+        trail->SetWidths(0.6f, 0.0f);
+        // Half see-through at the car, gone at the tail; narrowing to nothing.
         for (int i = 0; i < TrailRenderer::kColorCount; ++i) {
-            const auto level = static_cast<uint8_t>(255 - 45 * i);
-            trail->SetColor(i, ColorRGBA32(level, level, level, 255));
+            const auto alpha = static_cast<uint8_t>(140 - 35 * i);
+            trail->SetColor(i, ColorRGBA32(255, 255, 255, alpha));
         }
-        PaintRibbon(*trail, m_Look.Ribbon("Trail", {0.75f, 0.85f, 1.0f, 1}));
+        PaintRibbon(*trail, m_Look.Trail("Trail", {0.75f, 0.85f, 1.0f, 1}));
     }
 
     static void PaintRibbon(Renderer& renderer, Material* material)

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kLitShaderName = "Orvane/Race Lit";
 constexpr const char* kRibbonShaderName = "Orvane/Race Ribbon";
+constexpr const char* kTrailShaderName = "Orvane/Race Trail";
 // The road lies this far above the ground, clear of its depth.
 constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
@@ -70,19 +71,27 @@ RaceLook::RaceLook(DataBuilder& builder, std::string fileName) : m_Builder(build
     }
 }
 
-std::string RaceLook::RibbonShaderText()
+std::string RaceLook::RibbonShaderText() { return RibbonShaderText(false); }
+
+std::string RaceLook::TrailShaderText() { return RibbonShaderText(true); }
+
+std::string RaceLook::RibbonShaderText(bool blended)
 {
     const std::string programs =
         ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
                       "uniform highp mat4 glstate_matrix_mvp;\nuniform lowp vec4 _Color;\n",
                       "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor * _Color;\n",
                       "varying lowp vec4 color;\n", "color");
-    return std::string("Shader \"") + kRibbonShaderName +
+    // Blended: over everything opaque, without hiding what comes after.
+    const std::string tags = blended ? "\"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\""
+                                     : "\"RenderType\" = \"Opaque\"";
+    const std::string state = blended ? "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n" : "";
+    return std::string("Shader \"") + (blended ? kTrailShaderName : kRibbonShaderName) +
            "\" {\n"
            "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
            "    SubShader {\n"
-           "        Tags { \"RenderType\" = \"Opaque\" }\n"
-           "        Pass {\n"
+           "        Tags { " + tags + " }\n"
+           "        Pass {\n" + state +
            "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n" +
            programs +
            "        }\n"
@@ -93,18 +102,29 @@ std::string RaceLook::RibbonShaderText()
 
 Material* RaceLook::Ribbon(const char* name, const ColorRGBA& color)
 {
-    if (m_RibbonShader == nullptr) {
-        m_RibbonShader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
-        if (m_RibbonShader == nullptr)
+    return RibbonMaterial(m_RibbonShader, RibbonShaderText(), "Race-Ribbon.shader", name, color);
+}
+
+Material* RaceLook::Trail(const char* name, const ColorRGBA& color)
+{
+    return RibbonMaterial(m_TrailShader, TrailShaderText(), "Race-Trail.shader", name, color);
+}
+
+Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, const char* fileName, const char* name,
+                                   const ColorRGBA& color)
+{
+    if (shader == nullptr) {
+        shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+        if (shader == nullptr)
             return nullptr;
-        m_RibbonShader->TextAsset::SetScriptText(RibbonShaderText().c_str());
-        m_RibbonShader->SetName("Race-Ribbon.shader");
+        shader->TextAsset::SetScriptText(text.c_str());
+        shader->SetName(fileName);
     }
     auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
     if (material == nullptr)
         return nullptr;
     material->SetName(name);
-    material->SetShader(m_RibbonShader);
+    material->SetShader(shader);
     material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
     return material;
 }

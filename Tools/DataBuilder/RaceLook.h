@@ -28,6 +28,9 @@ public:
     // A material for lines and trails: their vertex colours times the colour,
     // unlit (their vertices carry no normals).
     Material* Ribbon(const char* name, const ColorRGBA& color);
+    // The same for trails, blended by the vertex colours' alpha over what is
+    // drawn before it: after the opaque geometry, writing no depth.
+    Material* Trail(const char* name, const ColorRGBA& color);
 
     // The unit cube around the origin.
     Mesh* Cube();
@@ -64,14 +67,21 @@ public:
     static std::string LitShaderText();
     // The ribbon shader's Tintscript text.
     static std::string RibbonShaderText();
+    // The trail shader's Tintscript text.
+    static std::string TrailShaderText();
 
 private:
     Mesh* NewMesh(const char* name);
+    static std::string RibbonShaderText(bool blended);
+    // A material of the ribbon or trail shader, made in `shader` the first time.
+    Material* RibbonMaterial(class Shader*& shader, const std::string& text, const char* fileName, const char* name,
+                             const ColorRGBA& color);
 
     DataBuilder& m_Builder;
     std::string m_File;
     class Shader* m_Shader = nullptr;
     class Shader* m_RibbonShader = nullptr;
+    class Shader* m_TrailShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
     Mesh* m_Barriers[2] = {nullptr, nullptr};

@@ -134,7 +134,7 @@ TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
 
     const std::vector<TrailRenderer*> trails = Read<TrailRenderer>(ClassIDs::TrailRenderer);
     ASSERT_EQ(trails.size(), 1u);
-    EXPECT_EQ(trails[0]->GetTime(), 1.0f);
+    EXPECT_EQ(trails[0]->GetTime(), 0.4f);
     EXPECT_NE(trails[0]->GetMaterial(0).Resolve(), nullptr);
     Transform* car = trails[0]->GetGameObject().GetTransform()->GetParent();
     ASSERT_NE(car, nullptr);
