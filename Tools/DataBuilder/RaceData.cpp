@@ -196,6 +196,8 @@ private:
         GameObject* sun = Node("Sun");
         sun->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({50 / kDegrees, -40 / kDegrees, 0}));
         m_Look.AddSun(*sun);
+        // The light shines along the sun's forward direction.
+        m_Look.AddSky(RotateVectorByQuat(sun->GetTransform()->GetLocalRotation(), Vector3f(0, 0, 1)) * -1.0f);
         const Vector3f foot = RaceTrack::CentreLine(0) + Vector3f(-RaceTrack::kHalfWidth - 3, 0, 0);
         GameObject* pole = Node("Flag pole");
         pole->GetTransform()->SetLocalPosition(foot + Vector3f(0, 3, 0));

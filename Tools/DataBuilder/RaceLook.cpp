@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kLitShaderName = "Orvane/Race Lit";
 constexpr const char* kRibbonShaderName = "Orvane/Race Ribbon";
 constexpr const char* kTrailShaderName = "Orvane/Race Trail";
+constexpr const char* kSkyShaderName = "Orvane/Race Sky";
 // The road lies this far above the ground, clear of its depth.
 constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
@@ -329,9 +330,61 @@ void RaceLook::AddSun(GameObject& gameObject)
     light->SetIntensity(0.6f);
 }
 
+std::string RaceLook::SkyShaderText()
+{
+    // The skybox's vertices are directions from the camera. Up from the
+    // horizon the colour goes over to the zenith's; where the direction meets
+    // the sun's, within about two degrees, the sun's disc is added, its rim
+    // soft.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    direction = _glesVertex.xyz;\n",
+        "precision mediump float;\nvarying highp vec3 direction;\nuniform lowp vec4 _Horizon;\n"
+        "uniform lowp vec4 _Zenith;\nuniform lowp vec4 _SunColor;\nuniform highp vec4 _SunDirection;\n",
+        "vec4(mix(_Horizon.rgb, _Zenith.rgb, clamp(normalize(direction).y * 2.0, 0.0, 1.0)) + _SunColor.rgb * "
+        "smoothstep(0.9990, 0.9995, dot(normalize(direction), _SunDirection.xyz)), 1.0)");
+    return std::string("Shader \"") + kSkyShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _Horizon (\"Horizon\", Color) = (0.80,0.88,0.95,1)\n"
+           "        _Zenith (\"Zenith\", Color) = (0.25,0.50,0.85,1)\n"
+           "        _SunColor (\"Sun\", Color) = (1,0.95,0.8,1)\n"
+           "        _SunDirection (\"Towards the sun\", Color) = (0,1,0,0)\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Background\" \"RenderType\" = \"Background\" }\n"
+           "        Pass {\n"
+           "            ZWrite Off\n            Cull Off\n            BindChannels { Bind \"vertex\", vertex }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+void RaceLook::AddSky(const Vector3f& towardsSun)
+{
+    auto* settings = static_cast<RenderSettings*>(m_Builder.Find(m_File, ClassIDs::RenderSettings));
+    auto* shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (settings == nullptr || shader == nullptr || material == nullptr)
+        return;
+    shader->TextAsset::SetScriptText(SkyShaderText().c_str());
+    shader->SetName("Race-Sky.shader");
+    material->SetName("Sky");
+    material->SetShader(shader);
+    const Vector3f towards = towardsSun / Magnitude(towardsSun);
+    auto& properties = material->GetSavedProperties();
+    properties.GetColor(ShaderPropertyID::FromName("_Horizon")) = ColorRGBA(0.80f, 0.88f, 0.95f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_Zenith")) = ColorRGBA(0.25f, 0.50f, 0.85f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_SunColor")) = ColorRGBA(1.0f, 0.95f, 0.80f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_SunDirection")) = ColorRGBA(towards.x, towards.y, towards.z, 0.0f);
+    settings->SetSkyboxMaterial(PPtr<Material>(material));
+}
+
 void RaceLook::SetUpCamera(Camera& camera)
 {
-    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetClearFlags(Camera::kClearSkybox);
     camera.SetBackgroundColor(ColorRGBA(0.53f, 0.75f, 0.92f, 1.0f));
     camera.SetFar(600.0f);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/core/math/ColorRGBA.h"
+#include "Runtime/core/math/Vector3f.h"
 
 class Camera;
 class DataBuilder;
@@ -58,7 +59,10 @@ public:
                          const std::vector<Transform*>& bones);
     // A directional light, slightly warm, from above and to one side.
     void AddSun(GameObject& gameObject);
-    // A sky-blue solid background.
+    // The sky: a skybox material of the render settings, from a pale horizon
+    // to a deep blue zenith, with the sun's disc in the direction towards it.
+    void AddSky(const Vector3f& towardsSun);
+    // Clears to the sky (to sky blue where there is none) and sees 600 m far.
     static void SetUpCamera(Camera& camera);
     // The level's ambient light (the render settings of the file).
     void SetAmbient(const ColorRGBA& color);
@@ -67,6 +71,8 @@ public:
     static std::string LitShaderText();
     // The ribbon shader's Tintscript text.
     static std::string RibbonShaderText();
+    // The sky shader's Tintscript text.
+    static std::string SkyShaderText();
     // The trail shader's Tintscript text.
     static std::string TrailShaderText();
 
