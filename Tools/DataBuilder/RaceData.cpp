@@ -173,23 +173,19 @@ private:
         grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
         m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}));
         m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}));
+        // The walls' boxes hold the cars on the road; two meshes show them,
+        // their pieces red and white in turn.
         GameObject* walls = Node("Walls");
-        Material* wallPaint[2] = {m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}),
-                                  m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1})};
-        int index = 0;
         for (const RaceTrack::Wall& wall : RaceTrack::Walls())
         {
             GameObject* piece = Node("Wall", walls);
             Place(piece, wall.centre, wall.yawDegrees);
             AddBoxCollider(piece, wall.size);
-            // The model is a child so its scale leaves the collider alone.
-            // Neighbouring pieces overlap: every other one a little thicker
-            // and taller, so their faces are never in one plane.
-            GameObject* model = Node("Wall model", piece);
-            const float swell = (index / 2) % 2 == 0 ? 1.0f : 1.04f;
-            model->GetTransform()->SetLocalScale({wall.size.x * swell, wall.size.y * swell, wall.size.z});
-            m_Look.AddModel(*model, *m_Look.Cube(), *wallPaint[(index++ / 2) % 2]);
         }
+        m_Look.AddModel(*Node("Barriers red", walls), *m_Look.Barriers(0),
+                        *m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}));
+        m_Look.AddModel(*Node("Barriers white", walls), *m_Look.Barriers(1),
+                        *m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1}));
     }
 
     // The sun and the ambient light, and by the start line a flag on a pole
@@ -200,6 +196,8 @@ private:
         GameObject* sun = Node("Sun");
         sun->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({50 / kDegrees, -40 / kDegrees, 0}));
         m_Look.AddSun(*sun);
+        // The light shines along the sun's forward direction.
+        m_Look.AddSky(RotateVectorByQuat(sun->GetTransform()->GetLocalRotation(), Vector3f(0, 0, 1)) * -1.0f);
         const Vector3f foot = RaceTrack::CentreLine(0) + Vector3f(-RaceTrack::kHalfWidth - 3, 0, 0);
         GameObject* pole = Node("Flag pole");
         pole->GetTransform()->SetLocalPosition(foot + Vector3f(0, 3, 0));
@@ -249,14 +247,15 @@ private:
         go->GetTransform()->SetLocalPosition({0, -0.5f, -2.1f});
         auto* trail = Add<TrailRenderer>(go, ClassIDs::TrailRenderer);
         trail->Reset();
-        trail->SetTime(1.0f);
+        trail->SetTime(0.4f);
         trail->SetMinVertexDistance(0.5f);
-        trail->SetWidths(0.6f, 0.05f);
+        trail->SetWidths(0.6f, 0.0f);
+        // Half see-through at the car, gone at the tail; narrowing to nothing.
         for (int i = 0; i < TrailRenderer::kColorCount; ++i) {
-            const auto level = static_cast<uint8_t>(255 - 45 * i);
-            trail->SetColor(i, ColorRGBA32(level, level, level, 255));
+            const auto alpha = static_cast<uint8_t>(140 - 35 * i);
+            trail->SetColor(i, ColorRGBA32(255, 255, 255, alpha));
         }
-        PaintRibbon(*trail, m_Look.Ribbon("Trail", {0.75f, 0.85f, 1.0f, 1}));
+        PaintRibbon(*trail, m_Look.Trail("Trail", {0.75f, 0.85f, 1.0f, 1}));
     }
 
     static void PaintRibbon(Renderer& renderer, Material* material)

@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kLitShaderName = "Orvane/Race Lit";
 constexpr const char* kRibbonShaderName = "Orvane/Race Ribbon";
+constexpr const char* kTrailShaderName = "Orvane/Race Trail";
+constexpr const char* kSkyShaderName = "Orvane/Race Sky";
 // The road lies this far above the ground, clear of its depth.
 constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
@@ -70,19 +72,27 @@ RaceLook::RaceLook(DataBuilder& builder, std::string fileName) : m_Builder(build
     }
 }
 
-std::string RaceLook::RibbonShaderText()
+std::string RaceLook::RibbonShaderText() { return RibbonShaderText(false); }
+
+std::string RaceLook::TrailShaderText() { return RibbonShaderText(true); }
+
+std::string RaceLook::RibbonShaderText(bool blended)
 {
     const std::string programs =
         ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
                       "uniform highp mat4 glstate_matrix_mvp;\nuniform lowp vec4 _Color;\n",
                       "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor * _Color;\n",
                       "varying lowp vec4 color;\n", "color");
-    return std::string("Shader \"") + kRibbonShaderName +
+    // Blended: over everything opaque, without hiding what comes after.
+    const std::string tags = blended ? "\"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\""
+                                     : "\"RenderType\" = \"Opaque\"";
+    const std::string state = blended ? "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n" : "";
+    return std::string("Shader \"") + (blended ? kTrailShaderName : kRibbonShaderName) +
            "\" {\n"
            "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
            "    SubShader {\n"
-           "        Tags { \"RenderType\" = \"Opaque\" }\n"
-           "        Pass {\n"
+           "        Tags { " + tags + " }\n"
+           "        Pass {\n" + state +
            "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n" +
            programs +
            "        }\n"
@@ -93,18 +103,29 @@ std::string RaceLook::RibbonShaderText()
 
 Material* RaceLook::Ribbon(const char* name, const ColorRGBA& color)
 {
-    if (m_RibbonShader == nullptr) {
-        m_RibbonShader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
-        if (m_RibbonShader == nullptr)
+    return RibbonMaterial(m_RibbonShader, RibbonShaderText(), "Race-Ribbon.shader", name, color);
+}
+
+Material* RaceLook::Trail(const char* name, const ColorRGBA& color)
+{
+    return RibbonMaterial(m_TrailShader, TrailShaderText(), "Race-Trail.shader", name, color);
+}
+
+Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, const char* fileName, const char* name,
+                                   const ColorRGBA& color)
+{
+    if (shader == nullptr) {
+        shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+        if (shader == nullptr)
             return nullptr;
-        m_RibbonShader->TextAsset::SetScriptText(RibbonShaderText().c_str());
-        m_RibbonShader->SetName("Race-Ribbon.shader");
+        shader->TextAsset::SetScriptText(text.c_str());
+        shader->SetName(fileName);
     }
     auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
     if (material == nullptr)
         return nullptr;
     material->SetName(name);
-    material->SetShader(m_RibbonShader);
+    material->SetShader(shader);
     material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
     return material;
 }
@@ -208,6 +229,37 @@ Mesh* RaceLook::Road()
     return m_Road;
 }
 
+Mesh* RaceLook::Barriers(int stripe)
+{
+    Mesh*& mesh = m_Barriers[stripe & 1];
+    if (mesh != nullptr || (mesh = NewMesh(stripe == 0 ? "Barriers 0" : "Barriers 1")) == nullptr)
+        return mesh;
+    MeshData barriers;
+    const Vector3f up(0, 1, 0);
+    const Vector3f top(0, RaceTrack::kWallHeight, 0);
+    const std::vector<RaceTrack::WallOutline> outlines = RaceTrack::WallOutlines();
+    // The outlines come in left and right pairs: a stripe is every other pair.
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (static_cast<int>(i / 2 % 2) != (stripe & 1))
+            continue;
+        const RaceTrack::WallOutline& piece = outlines[i];
+        // Horizontal, away from the back edge.
+        Vector3f toRoad(piece.roadEnd.z - piece.roadStart.z, 0, piece.roadStart.x - piece.roadEnd.x);
+        toRoad = toRoad / Magnitude(toRoad);
+        if (Dot(piece.roadStart - piece.backStart, toRoad) < 0)
+            toRoad = toRoad * -1.0f;
+        barriers.Quad(barriers.Vertex(piece.roadStart + top, up), barriers.Vertex(piece.roadEnd + top, up),
+                      barriers.Vertex(piece.backEnd + top, up), barriers.Vertex(piece.backStart + top, up));
+        barriers.Quad(barriers.Vertex(piece.roadStart, toRoad), barriers.Vertex(piece.roadEnd, toRoad),
+                      barriers.Vertex(piece.roadEnd + top, toRoad), barriers.Vertex(piece.roadStart + top, toRoad));
+        const Vector3f toBack = toRoad * -1.0f;
+        barriers.Quad(barriers.Vertex(piece.backStart, toBack), barriers.Vertex(piece.backEnd, toBack),
+                      barriers.Vertex(piece.backEnd + top, toBack), barriers.Vertex(piece.backStart + top, toBack));
+    }
+    barriers.FillInto(*mesh);
+    return mesh;
+}
+
 Mesh* RaceLook::Wheel()
 {
     if (m_Wheel != nullptr || (m_Wheel = NewMesh("Wheel")) == nullptr)
@@ -278,9 +330,61 @@ void RaceLook::AddSun(GameObject& gameObject)
     light->SetIntensity(0.6f);
 }
 
+std::string RaceLook::SkyShaderText()
+{
+    // The skybox's vertices are directions from the camera. Up from the
+    // horizon the colour goes over to the zenith's; where the direction meets
+    // the sun's, within about two degrees, the sun's disc is added, its rim
+    // soft.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    direction = _glesVertex.xyz;\n",
+        "precision mediump float;\nvarying highp vec3 direction;\nuniform lowp vec4 _Horizon;\n"
+        "uniform lowp vec4 _Zenith;\nuniform lowp vec4 _SunColor;\nuniform highp vec4 _SunDirection;\n",
+        "vec4(mix(_Horizon.rgb, _Zenith.rgb, clamp(normalize(direction).y * 2.0, 0.0, 1.0)) + _SunColor.rgb * "
+        "smoothstep(0.9990, 0.9995, dot(normalize(direction), _SunDirection.xyz)), 1.0)");
+    return std::string("Shader \"") + kSkyShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _Horizon (\"Horizon\", Color) = (0.80,0.88,0.95,1)\n"
+           "        _Zenith (\"Zenith\", Color) = (0.25,0.50,0.85,1)\n"
+           "        _SunColor (\"Sun\", Color) = (1,0.95,0.8,1)\n"
+           "        _SunDirection (\"Towards the sun\", Color) = (0,1,0,0)\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Background\" \"RenderType\" = \"Background\" }\n"
+           "        Pass {\n"
+           "            ZWrite Off\n            Cull Off\n            BindChannels { Bind \"vertex\", vertex }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+void RaceLook::AddSky(const Vector3f& towardsSun)
+{
+    auto* settings = static_cast<RenderSettings*>(m_Builder.Find(m_File, ClassIDs::RenderSettings));
+    auto* shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (settings == nullptr || shader == nullptr || material == nullptr)
+        return;
+    shader->TextAsset::SetScriptText(SkyShaderText().c_str());
+    shader->SetName("Race-Sky.shader");
+    material->SetName("Sky");
+    material->SetShader(shader);
+    const Vector3f towards = towardsSun / Magnitude(towardsSun);
+    auto& properties = material->GetSavedProperties();
+    properties.GetColor(ShaderPropertyID::FromName("_Horizon")) = ColorRGBA(0.80f, 0.88f, 0.95f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_Zenith")) = ColorRGBA(0.25f, 0.50f, 0.85f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_SunColor")) = ColorRGBA(1.0f, 0.95f, 0.80f, 1.0f);
+    properties.GetColor(ShaderPropertyID::FromName("_SunDirection")) = ColorRGBA(towards.x, towards.y, towards.z, 0.0f);
+    settings->SetSkyboxMaterial(PPtr<Material>(material));
+}
+
 void RaceLook::SetUpCamera(Camera& camera)
 {
-    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetClearFlags(Camera::kClearSkybox);
     camera.SetBackgroundColor(ColorRGBA(0.53f, 0.75f, 0.92f, 1.0f));
     camera.SetFar(600.0f);
 }

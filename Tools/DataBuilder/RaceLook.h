@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/core/math/ColorRGBA.h"
+#include "Runtime/core/math/Vector3f.h"
 
 class Camera;
 class DataBuilder;
@@ -28,12 +29,20 @@ public:
     // A material for lines and trails: their vertex colours times the colour,
     // unlit (their vertices carry no normals).
     Material* Ribbon(const char* name, const ColorRGBA& color);
+    // The same for trails, blended by the vertex colours' alpha over what is
+    // drawn before it: after the opaque geometry, writing no depth.
+    Material* Trail(const char* name, const ColorRGBA& color);
 
     // The unit cube around the origin.
     Mesh* Cube();
     // The road: a flat ribbon along the track's centre line, as wide as the
     // space between the walls, a little above the ground.
     Mesh* Road();
+    // Every other piece of the track's walls (the first, third, ... when
+    // `stripe` is 0, the others when it is 1): prisms on the pieces'
+    // outlines, as tall as the walls, with their top, road and back faces
+    // (the neighbouring pieces hide the ends).
+    Mesh* Barriers(int stripe);
     // A flat square of side 1 in the xz plane from 0 to 1.
     Mesh* Square();
     // A wheel: a cylinder of diameter 1 and width 1 around the x axis.
@@ -50,7 +59,10 @@ public:
                          const std::vector<Transform*>& bones);
     // A directional light, slightly warm, from above and to one side.
     void AddSun(GameObject& gameObject);
-    // A sky-blue solid background.
+    // The sky: a skybox material of the render settings, from a pale horizon
+    // to a deep blue zenith, with the sun's disc in the direction towards it.
+    void AddSky(const Vector3f& towardsSun);
+    // Clears to the sky (to sky blue where there is none) and sees 600 m far.
     static void SetUpCamera(Camera& camera);
     // The level's ambient light (the render settings of the file).
     void SetAmbient(const ColorRGBA& color);
@@ -59,16 +71,26 @@ public:
     static std::string LitShaderText();
     // The ribbon shader's Tintscript text.
     static std::string RibbonShaderText();
+    // The sky shader's Tintscript text.
+    static std::string SkyShaderText();
+    // The trail shader's Tintscript text.
+    static std::string TrailShaderText();
 
 private:
     Mesh* NewMesh(const char* name);
+    static std::string RibbonShaderText(bool blended);
+    // A material of the ribbon or trail shader, made in `shader` the first time.
+    Material* RibbonMaterial(class Shader*& shader, const std::string& text, const char* fileName, const char* name,
+                             const ColorRGBA& color);
 
     DataBuilder& m_Builder;
     std::string m_File;
     class Shader* m_Shader = nullptr;
     class Shader* m_RibbonShader = nullptr;
+    class Shader* m_TrailShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
+    Mesh* m_Barriers[2] = {nullptr, nullptr};
     Mesh* m_Square = nullptr;
     Mesh* m_Wheel = nullptr;
     Mesh* m_Flag = nullptr;

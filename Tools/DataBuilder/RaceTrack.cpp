@@ -8,8 +8,34 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kBend = kPi * kRadius;
-// The longest wall piece.
+// The longest wall piece on a straight, and the pieces of a bend.
 constexpr float kWallPiece = 10.0f;
+constexpr int kBendWallPieces = 16;
+
+// The distances along the track (from the start line) where wall pieces
+// begin, one lap of them: every section of the loop cut into equal pieces,
+// so that a piece never spans a straight and a bend.
+std::vector<float> WallStarts()
+{
+    std::vector<float> starts;
+    float sectionStart = -kLineZ;
+    for (int section = 0; section < 4; ++section) {
+        const bool bend = section % 2 == 1;
+        const float length = bend ? kBend : kStraight;
+        const int pieces = bend ? kBendWallPieces : static_cast<int>(std::ceil(length / kWallPiece));
+        for (int i = 0; i < pieces; ++i)
+            starts.push_back(sectionStart + length * static_cast<float>(i) / static_cast<float>(pieces));
+        sectionStart += length;
+    }
+    return starts;
+}
+
+// The point `offset` metres right of the centre line (negative: left).
+Vector3f Beside(float along, float offset)
+{
+    const Vector3f heading = Heading(along);
+    return CentreLine(along) + Vector3f(heading.z, 0, -heading.x) * offset;
+}
 
 }  // namespace
 
@@ -67,30 +93,43 @@ std::vector<Vector3f> GridSlots(int count)
     return slots;
 }
 
+std::vector<WallOutline> WallOutlines()
+{
+    const std::vector<float> starts = WallStarts();
+    std::vector<WallOutline> outlines;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const float start = starts[i];
+        const float end = i + 1 < starts.size() ? starts[i + 1] : starts[0] + Length();
+        for (float side : {-1.0f, 1.0f}) {
+            const float road = side * kHalfWidth;
+            const float back = side * (kHalfWidth + kWallThickness);
+            outlines.push_back({Beside(start, road), Beside(end, road), Beside(start, back), Beside(end, back)});
+        }
+    }
+    return outlines;
+}
+
 std::vector<Wall> Walls()
 {
     std::vector<Wall> walls;
-    const int pieces = static_cast<int>(std::ceil(Length() / kWallPiece));
-    const float step = Length() / static_cast<float>(pieces);
-    for (int i = 0; i < pieces; ++i)
-    {
-        const float mid = (static_cast<float>(i) + 0.5f) * step;
-        const Vector3f heading = Heading(mid);
-        // Right of the direction of travel, seen from above.
-        const Vector3f right(heading.z, 0, -heading.x);
-        const float yaw = std::atan2(heading.x, heading.z) * 180.0f / kPi;
-        for (float side : {-1.0f, 1.0f})
-        {
-            const float offset = kHalfWidth + kWallThickness / 2;
-            // The loop turns right: in a bend the right-hand wall is the inner,
-            // shorter one.
-            const float curve = InBend(mid) ? (kRadius - side * offset) / kRadius : 1.0f;
-            Wall wall;
-            wall.centre = CentreLine(mid) + right * (side * offset) + Vector3f(0, kWallHeight / 2, 0);
-            wall.size = Vector3f(kWallThickness, kWallHeight, step * curve + 0.5f);
-            wall.yawDegrees = yaw;
-            walls.push_back(wall);
-        }
+    for (const WallOutline& outline : WallOutlines()) {
+        const Vector3f roadEdge = outline.roadEnd - outline.roadStart;
+        const Vector3f backEdge = outline.backEnd - outline.backStart;
+        const bool roadShorter = Magnitude(roadEdge) <= Magnitude(backEdge);
+        const Vector3f edgeStart = roadShorter ? outline.roadStart : outline.backStart;
+        const Vector3f edge = roadShorter ? roadEdge : backEdge;
+        const float length = Magnitude(edge);
+        const Vector3f along = edge / length;
+        // Across the edge, towards the outline's other edge.
+        Vector3f across(along.z, 0, -along.x);
+        const Vector3f otherStart = roadShorter ? outline.backStart : outline.roadStart;
+        if (Dot(otherStart - edgeStart, across) < 0)
+            across = across * -1.0f;
+        Wall wall;
+        wall.centre = edgeStart + edge * 0.5f + across * (kWallThickness / 2) + Vector3f(0, kWallHeight / 2, 0);
+        wall.size = Vector3f(kWallThickness, kWallHeight, length);
+        wall.yawDegrees = std::atan2(along.x, along.z) * 180.0f / kPi;
+        walls.push_back(wall);
     }
     return walls;
 }

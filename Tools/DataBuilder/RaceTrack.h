@@ -46,6 +46,21 @@ std::vector<Vector3f> Waypoints();
 // The grid slot positions (ground level) in grid order: slot 1 first.
 std::vector<Vector3f> GridSlots(int count);
 
+// One piece of wall seen from above: the corners of its foot (at ground
+// level) on the road side and at the back, where the piece starts and where
+// it ends along the track. Neighbouring pieces share their end lines, which
+// are radial in the bends, so the pieces meet without overlapping.
+struct WallOutline {
+    Vector3f roadStart;
+    Vector3f roadEnd;
+    Vector3f backStart;
+    Vector3f backEnd;
+};
+// The walls on both sides of the whole loop, the left and the right piece of
+// each stretch one after the other: pieces of at most 10 m on the straights,
+// sixteen pieces a bend.
+std::vector<WallOutline> WallOutlines();
+
 // One wall box: its centre, its size along (x, y, z) of its own frame, and
 // its yaw in degrees (the box's z axis along the track).
 struct Wall {
@@ -53,7 +68,10 @@ struct Wall {
     Vector3f size;
     float yawDegrees = 0.0f;
 };
-// The walls on both sides of the whole loop, in pieces of at most 10 m.
+// The box of each outline, in the same order: as long as the outline's
+// shorter edge and standing on it, so that no two boxes overlap (in the bends
+// a notch of about a tenth of a metre opens between neighbours on the
+// longer edge's side).
 std::vector<Wall> Walls();
 
 }  // namespace RaceTrack

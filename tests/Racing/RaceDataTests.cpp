@@ -7,6 +7,8 @@
 // takes over.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/ResourceManager.h"
+#include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
@@ -131,7 +134,7 @@ TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
 
     const std::vector<TrailRenderer*> trails = Read<TrailRenderer>(ClassIDs::TrailRenderer);
     ASSERT_EQ(trails.size(), 1u);
-    EXPECT_EQ(trails[0]->GetTime(), 1.0f);
+    EXPECT_EQ(trails[0]->GetTime(), 0.4f);
     EXPECT_NE(trails[0]->GetMaterial(0).Resolve(), nullptr);
     Transform* car = trails[0]->GetGameObject().GetTransform()->GetParent();
     ASSERT_NE(car, nullptr);
@@ -225,6 +228,56 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
     };
     for (const auto& [name, keys] : expected)
         EXPECT_EQ(axes[name], keys) << name;
+}
+
+// A wall box seen from above: its centre, its unit axes across and along,
+// and its half sizes along them.
+struct Footprint {
+    Vector3f centre;
+    Vector3f axes[2];
+    float half[2];
+};
+
+// How far the two footprints overlap along the axis: at most 0 when the axis
+// separates them.
+float OverlapAlong(const Footprint& a, const Footprint& b, const Vector3f& axis)
+{
+    auto reach = [&](const Footprint& f) {
+        return f.half[0] * std::fabs(Dot(f.axes[0], axis)) + f.half[1] * std::fabs(Dot(f.axes[1], axis));
+    };
+    return reach(a) + reach(b) - std::fabs(Dot(b.centre - a.centre, axis));
+}
+
+// The track's walls stand on the ground in boxes that never pass into each
+// other, in the bends too; they only touch (to a millimetre).
+TEST_F(RaceDataTest, NoTwoWallBoxesOverlap)
+{
+    std::vector<Footprint> walls;
+    for (BoxCollider* box : Read<BoxCollider>(ClassIDs::BoxCollider))
+    {
+        if (std::string(box->GetGameObject().GetName()) != "Wall")
+            continue;
+        const Transform* transform = box->GetGameObject().GetTransform();
+        Footprint f;
+        f.centre = transform->GetPosition();
+        f.centre.y = 0;
+        f.axes[0] = transform->TransformDirection({1, 0, 0});
+        f.axes[1] = transform->TransformDirection({0, 0, 1});
+        f.half[0] = box->GetSize().x / 2;
+        f.half[1] = box->GetSize().z / 2;
+        walls.push_back(f);
+    }
+    ASSERT_GT(walls.size(), 60u);
+    constexpr float kTouch = 1e-3f;
+    for (size_t i = 0; i < walls.size(); ++i)
+        for (size_t j = i + 1; j < walls.size(); ++j)
+        {
+            float least = std::numeric_limits<float>::max();
+            for (const Footprint* f : {&walls[i], &walls[j]})
+                for (const Vector3f& axis : f->axes)
+                    least = std::min(least, OverlapAlong(walls[i], walls[j], axis));
+            EXPECT_LE(least, kTouch) << "walls " << i << " and " << j;
+        }
 }
 
 }  // namespace RaceDataTests

@@ -1,9 +1,10 @@
 // Checks a saved frame of the race as a person would: the image is not one
-// colour, the sky colour fills the top rows, the road colour covers part of
-// the lower half and a car's body colour shows somewhere.
+// colour, the sky fills the top rows, the road colour covers part of the
+// lower half and a car's body colour shows somewhere.
 //
-//   RaceFrameCheck <frame.png> <sky r,g,b> <road r,g,b> <car r,g,b>
+//   RaceFrameCheck <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>
 //
+// The sky's pixels lie on the way from the horizon's colour to the zenith's.
 // Colours match within a small tolerance (software rasterisers of other
 // versions may round differently). Exit status 0 when every check holds;
 // otherwise 1, after printing what failed and the frame's commonest colours.
@@ -58,8 +59,35 @@ bool Near(const Colour& a, const Colour& b)
     return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance && std::abs(a.b - b.b) <= kTolerance;
 }
 
-// The share of the rows [top, bottom) whose pixels are near the colour.
-double Share(const Image& image, int top, int bottom, const Colour& colour)
+struct Gradient {
+    Colour from, to;
+};
+
+bool Parse(const char* text, Gradient& gradient)
+{
+    Colour& a = gradient.from;
+    Colour& b = gradient.to;
+    return std::sscanf(text, "%d,%d,%d-%d,%d,%d", &a.r, &a.g, &a.b, &b.r, &b.g, &b.b) == 6;
+}
+
+// Whether the colour is near one of the gradient's steps.
+bool Near(const Colour& colour, const Gradient& gradient)
+{
+    constexpr int kSteps = 64;
+    for (int i = 0; i <= kSteps; ++i) {
+        auto mix = [&](int a, int b) { return a + (b - a) * i / kSteps; };
+        const Colour step{mix(gradient.from.r, gradient.to.r), mix(gradient.from.g, gradient.to.g),
+                          mix(gradient.from.b, gradient.to.b)};
+        if (Near(colour, step))
+            return true;
+    }
+    return false;
+}
+
+// The share of the rows [top, bottom) whose pixels are near the colour (or
+// the gradient).
+template <class Target>
+double Share(const Image& image, int top, int bottom, const Target& colour)
 {
     long near = 0;
     for (int y = top; y < bottom; ++y)
@@ -91,9 +119,11 @@ void PrintCommonColours(const Image& image)
 
 int main(int argc, char** argv)
 {
-    Colour sky, road, car;
+    Gradient sky;
+    Colour road, car;
     if (argc != 5 || !Parse(argv[2], sky) || !Parse(argv[3], road) || !Parse(argv[4], car)) {
-        std::fprintf(stderr, "usage: %s <frame.png> <sky r,g,b> <road r,g,b> <car r,g,b>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>\n",
+                     argv[0]);
         return 2;
     }
     Image image;
@@ -113,7 +143,7 @@ int main(int argc, char** argv)
         for (int x = 0; x < image.width && uniform; ++x)
             uniform = Near(image.At(x, y), first);
     check(!uniform, "the image is not one colour");
-    check(Share(image, 0, image.height / 8, sky) == 1.0, "the sky colour fills the top rows");
+    check(Share(image, 0, image.height / 8, sky) == 1.0, "the sky fills the top rows");
     check(Share(image, image.height / 2, image.height, road) >= 0.10, "the road colour covers part of the lower half");
     check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
     if (!good) {

@@ -63,4 +63,14 @@ TEST(RaceTrack, WallsLineBothSidesWithoutCrossingTheTrack)
         EXPECT_NEAR(away, RaceTrack::kHalfWidth + RaceTrack::kWallThickness / 2, 0.3f);
         EXPECT_LE(wall.size.z, 10.0f * 1.5f + 0.5f);
     }
+    // Each side's pieces close round the loop: every piece begins where the
+    // one before it on that side ends.
+    const std::vector<RaceTrack::WallOutline> outlines = RaceTrack::WallOutlines();
+    ASSERT_EQ(outlines.size(), walls.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        const RaceTrack::WallOutline& before = outlines[(i + outlines.size() - 2) % outlines.size()];
+        EXPECT_LT(Magnitude(outlines[i].roadStart - before.roadEnd), 1e-3f) << i;
+        EXPECT_LT(Magnitude(outlines[i].backStart - before.backEnd), 1e-3f) << i;
+    }
 }
