@@ -49,7 +49,7 @@ private:
 bool CanStartSignature(const uint8_t* begin, const uint8_t* end, const char* signature)
 {
     const size_t length = static_cast<size_t>(end - begin);
-    return length <= std::strlen(signature) && std::memcmp(begin, signature, length) == 0;
+    return length <= std::strlen(signature) && (length == 0 || std::memcmp(begin, signature, length) == 0);
 }
 
 }  // namespace

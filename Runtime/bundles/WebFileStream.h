@@ -55,6 +55,9 @@ public:
     bool IsComplete() const { return m_Complete.load(std::memory_order_acquire); }
     int GetLevelsIntegrated() const { return m_LevelsIntegrated; }
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
+    // Where, and as which version, the download cache would keep the body.
+    const std::string& GetCacheURL() const { return m_CacheURL; }
+    int GetCacheVersion() const { return m_CacheVersion; }
     // The header, once the worker parsed it (IsHeaderParsed).
     bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
     const WebFileHeader& GetHeader() const { return m_Header; }
