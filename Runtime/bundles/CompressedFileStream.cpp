@@ -19,10 +19,11 @@ struct SharedDictionary {
     bool inUse = false;
 };
 
+// Outlives the static objects: the runtime's clean-up at exit releases it.
 SharedDictionary& Dictionary()
 {
-    static SharedDictionary dictionary;
-    return dictionary;
+    static SharedDictionary* dictionary = new SharedDictionary;
+    return *dictionary;
 }
 
 void ReleaseSharedDictionary()

@@ -24,10 +24,12 @@ struct StreamList {
     std::vector<WebFileStream*> streams;
 };
 
+// Both outlive the static objects: the runtime's clean-up at exit still
+// uses them.
 StreamList& Streams()
 {
-    static StreamList list;
-    return list;
+    static StreamList* list = new StreamList;
+    return *list;
 }
 
 // Free chunk buffers kept for the next chunks of any stream.
@@ -38,8 +40,8 @@ struct ChunkPool {
 
 ChunkPool& Pool()
 {
-    static ChunkPool pool;
-    return pool;
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
 }
 
 void FreePooledChunks()
