@@ -55,13 +55,15 @@ size_t Append(char* bytes, size_t size, size_t count, void* userData)
     return size * count;
 }
 
-// The baseline: one easy transfer into a growing buffer.
+// The baseline: one easy transfer into a buffer with room for the body, as
+// a request makes for an announced length.
 void BM_PlainCurlGet16MB(benchmark::State& state)
 {
     const std::string url = Server().URL();
     CURL* easy = curl_easy_init();
     for (auto _ : state) {
         std::vector<uint8_t> body;
+        body.reserve(kBodySize);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);

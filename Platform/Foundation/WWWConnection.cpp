@@ -369,6 +369,8 @@ void ConfigureTransfer(WWWConnection& connection)
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection.headers);
+    // A proxy's answer to a tunnel request is no response of the server's.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &connection);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);

@@ -47,7 +47,6 @@ struct SeenRequest {
     std::string method;
     std::string target;
     httplib::Headers headers;
-    std::string body;
 
     std::string Header(const std::string& name) const
     {
@@ -65,9 +64,11 @@ public:
     {
         // One request a connection: stopping never waits for an idle one.
         m_Server.set_keep_alive_max_count(1);
-        m_Server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+        // Recorded before the answer goes out, so the client never finishes first.
+        m_Server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Seen.push_back({request.method, request.target, request.headers, request.body});
+            m_Seen.push_back({request.method, request.target, request.headers});
+            return httplib::Server::HandlerResponse::Unhandled;
         });
         auto echo = [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("ok:" + request.body, "text/plain");
@@ -340,7 +341,7 @@ TEST_F(WWWTest, RefusedRequestsFailAndSendNothing)
         EXPECT_EQ(request->GetSize(), 0u);
         EXPECT_EQ(request->GetData(), nullptr);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A request that went out would have been answered before it was done.
     EXPECT_EQ(server.Connections(), 0);
 }
 
@@ -594,6 +595,33 @@ TEST_F(WWWTest, WebFileDownloadStreamsIntoOneWebStream)
         request->SetThreadPriority(1);
         EXPECT_EQ(request.www->GetThreadPriority(), 1);
         request->BlockUntilDone();
+    }
+}
+
+TEST_F(WWWTest, WebFileSizeAndFailureComeFromTheStream)
+{
+    const std::vector<uint8_t> container = WebFileWriter::Container({{"CAB-only", std::vector<uint8_t>(5000, 3)}});
+    // Chunked, so the response gives no length; then cut short.
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        const size_t sent = whole ? container.size() : container.size() - 100;
+        RawServer server([&](RawServer&, int socket) {
+            char size[32];
+            std::snprintf(size, sizeof(size), "%zx\r\n", sent);
+            RawServer::Send(socket, std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") + size +
+                                        std::string(container.begin(), container.begin() + sent) + "\r\n0\r\n\r\n");
+        });
+        Request request(server.URL("http", "/bundle"));
+        ASSERT_TRUE(PumpUntil([&] { return request.www->HasFinished(); }));
+        ASSERT_NE(request->GetWebStream(), nullptr);
+        EXPECT_EQ(request->GetTotalSize(), container.size());
+        if (whole) {
+            EXPECT_EQ(request.Error(), "");
+            continue;
+        }
+        const std::string error = request.Error();
+        EXPECT_EQ(error, request->GetWebStream()->GetErrorText() + " URL: " + server.URL("http", "/bundle"));
+        EXPECT_EQ(request.Error(), error) << "the same text on later calls";
     }
 }
 
