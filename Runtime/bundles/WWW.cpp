@@ -108,8 +108,14 @@ void WWW::DecideWebFile()
 {
     LockPartialData();
     const uint8_t* bytes = GetPartialData();
+    const size_t size = GetPartialSize();
+    // Nothing arrived yet (a failure before the first byte): nothing to decide.
+    if (bytes == nullptr || size == 0) {
+        UnlockPartialData();
+        return;
+    }
     WebFileHeader header;
-    const WebFileHeaderResult result = ParseWebFileHeader(header, bytes, bytes + (bytes != nullptr ? GetPartialSize() : 0));
+    const WebFileHeaderResult result = ParseWebFileHeader(header, bytes, bytes + size);
     UnlockPartialData();
     if (result == WebFileHeaderResult::kNotAWebFile) {
         m_WebFileDecided = true;
