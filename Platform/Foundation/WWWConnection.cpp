@@ -424,19 +424,13 @@ void ConnectionPump::Remove(WWWConnection* connection)
     connection->request = nullptr;
     std::erase(m_Refused, connection);
     std::erase(m_Pending, connection);
-    if (std::find(m_Running.begin(), m_Running.end(), connection) != m_Running.end()) {
-        if (m_Performing) {
-            // Inside libcurl's call: taken out when it has returned.
-            m_Destroyed.push_back(connection);
-            return;
-        }
-        curl_multi_remove_handle(m_Multi, connection->easy);
-        std::erase(m_Running, connection);
-    }
+    // Inside libcurl's call or the delivery of events: freed once they returned.
     if (m_Performing) {
         m_Destroyed.push_back(connection);
         return;
     }
+    if (std::erase(m_Running, connection) > 0)
+        curl_multi_remove_handle(m_Multi, connection->easy);
     curl_easy_cleanup(connection->easy);
     curl_slist_free_all(connection->headers);
     delete connection;
