@@ -50,14 +50,15 @@ show() { grep -vE "$quiet" "$@" || true; }
 rm -rf build/Data build/frames build/race.png
 ./build/orvane-databuilder -race build/Data 4 1 3 2>&1 | show
 # Batch mode runs on a simulated clock, so the race takes as long as its work
-# and plays the same every time; the run ends with the frame that prints
-# "Race over" (or fails after 3 minutes of race time).
+# and plays the same every time; the race asks for 60 frames per second, so
+# a frame is 1/60 s of race time. The run ends with the frame that prints
+# "Race over" (about frame 1,330), or fails after 90 s of race time.
 status=0
 ./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
   -framesfolder build/frames -untillog "Race over" > build/player.log 2>&1 || status=$?
 show build/player.log
-# The README's picture (docs/race.png) is frame 180 of this run (the field
-# just after the start).
+# The README's picture (docs/race.png) is frame 180 of this run (3 s in: the
+# field just after the start).
 if [ -f build/frames/frame_00180.png ]; then
   cp build/frames/frame_00180.png build/race.png
 fi

@@ -60,6 +60,12 @@ void HeadlessFrames::UseSimulatedClock(double frameSeconds)
     SetMonotonicClockSource(&SimulatedSeconds);
 }
 
+void HeadlessFrames::SetFrameSeconds(double frameSeconds)
+{
+    if (UsesSimulatedClock() && frameSeconds > 0.0)
+        m_FrameSeconds = frameSeconds;
+}
+
 void HeadlessFrames::AdvanceClock()
 {
     s_SimulatedSeconds += m_FrameSeconds;

@@ -3,8 +3,9 @@
 #include <string>
 
 // What a batch run of the host does besides running frames: it follows a
-// simulated clock (a fixed frame time, so a run takes as long as its work and
-// plays the same every time), saves every n-th frame and the last one as PNG
+// simulated clock (each frame advances it by the frame time the host gives,
+// not by the time that passed, so a run takes as long as its work and plays
+// the same every time), saves every n-th frame and the last one as PNG
 // files into a folder, and can end the run early once a console line holding
 // a given text was printed. Main thread.
 class HeadlessFrames {
@@ -16,6 +17,9 @@ public:
     // advances by frameSeconds at each AdvanceClock and at nothing else.
     void UseSimulatedClock(double frameSeconds);
     bool UsesSimulatedClock() const { return m_FrameSeconds > 0.0; }
+    // The step of every AdvanceClock from now on (the frame time changed);
+    // nothing while the clock is not simulated.
+    void SetFrameSeconds(double frameSeconds);
     void AdvanceClock();
 
     // Saves frames into the folder (made when missing; relative to the

@@ -250,7 +250,7 @@ int OrvaneAppController::Run(int argc, char** argv)
     m_FrameInterval = FrameIntervalFor(PlayerApi::TargetFrameRate());
     PlayerApi::LoadFirstLevel();
     if (IsBatchModeRun()) {
-        m_Frames.UseSimulatedClock(static_cast<double>(m_FrameInterval) / kDisplayRefreshRate);
+        m_Frames.UseSimulatedClock(FrameSecondsFor(m_FrameInterval));
         // With the clock simulated, a fixed seed makes a batch run replay exactly.
         EngineRandomGenerator().Seed(kBatchRandomSeed);
     }
@@ -369,6 +369,9 @@ void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 void OrvaneAppController::FramerateChange(int framesPerSecond)
 {
     m_FrameInterval = FrameIntervalFor(framesPerSecond);
+    // The simulated clock is the display link's: a retimed link steps it by
+    // the new interval from the next frame on.
+    m_Frames.SetFrameSeconds(FrameSecondsFor(m_FrameInterval));
 }
 
 int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
@@ -376,6 +379,11 @@ int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
     if (targetFrameRate <= 0)
         return 1;
     return std::max(kDisplayRefreshRate / targetFrameRate, 1);
+}
+
+double OrvaneAppController::FrameSecondsFor(int frameInterval)
+{
+    return static_cast<double>(frameInterval) / kDisplayRefreshRate;
 }
 
 bool OrvaneAppController::OpenWindow()

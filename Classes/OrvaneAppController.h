@@ -17,7 +17,9 @@
 // window on the desktop's X server: every frame is presented there, the
 // keyboard drives the input manager's keys and the left mouse button is a
 // finger on the touch screen. Batch runs (-batchmode) play on a simulated
-// clock: every frame advances the engine's time by the tick's interval.
+// clock: every frame advances the engine's time by the display link's
+// interval, which follows the target frame rate the game sets (30 frames per
+// second until it sets one; 60 at most).
 //
 // Command line (besides the engine's own flags):
 //   -appfolder <folder>   the application folder (its "Data" is the data);
@@ -87,6 +89,8 @@ private:
     // The display link's frame interval for a target frame rate: the integer
     // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
     static int FrameIntervalFor(int targetFrameRate);
+    // The time between two ticks of a display link with the interval.
+    static double FrameSecondsFor(int frameInterval);
 
     // Opens the window at the screen's size and has the graphics context draw
     // into it; false, after printing why, when it cannot be opened.

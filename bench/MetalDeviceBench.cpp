@@ -1,10 +1,11 @@
 // A warm draw on the Metal device over the recording stand-in: the vertex
 // descriptor of the buffer's layout and MetalPrepareDraw with pipeline,
 // depth-stencil and vertex-descriptor caches filled, beside three std::map
-// lookups of the same three keys. The draw row also reports the heap
-// allocations and the stand-in objects made per draw after the first frame
-// ("allocations per draw", "objects per draw") and fails when there is any
-// (malloc calls on a fresh thread, where every operator new reaches malloc).
+// lookups of the same three keys. The draw and commit rows count the heap
+// allocations and the stand-in objects made by warm draws (malloc calls on a
+// fresh thread, where every operator new reaches malloc) and fail, naming
+// both counts, when there is any. They carry no counters of their own: every
+// row of the program reports the same columns, as the CSV report requires.
 // The per-draw commit row (a new world matrix, then BeforeDrawCall: the
 // built-in matrices written into the ring block, the block bound and carried
 // forward) runs a pass whose vertex program takes 10 vectors and 2 built-in
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -88,7 +90,16 @@ struct DrawScene {
     uint32_t layout[6] = {};
 };
 
-// Registered first: the CSV report takes its counter columns from the first run.
+// Fails the row when the counted warm draws allocated or made stand-in objects.
+void FailIfDrawsAllocated(benchmark::State& state, uint64_t mallocs, uint64_t objects, int draws)
+{
+    if (mallocs == 0 && objects == 0)
+        return;
+    const std::string message = std::to_string(draws) + " warm draws made " + std::to_string(mallocs) +
+                                " heap allocations and " + std::to_string(objects) + " stand-in objects";
+    state.SkipWithError(message.c_str());
+}
+
 void BM_MetalPrepareDrawWarm(benchmark::State& state)
 {
     DrawScene scene;
@@ -102,12 +113,9 @@ void BM_MetalPrepareDrawWarm(benchmark::State& state)
         objects = mtl::ObjectsCreated() - made;
     });
     counter.join();
+    FailIfDrawsAllocated(state, mallocs, objects, kCountedDraws);
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.Draw());
-    state.counters["allocations per draw"] = static_cast<double>(mallocs) / kCountedDraws;
-    state.counters["objects per draw"] = static_cast<double>(objects) / kCountedDraws;
-    if (mallocs != 0 || objects != 0)
-        state.SkipWithError("a warm draw allocated or made a stand-in object");
 }
 BENCHMARK(BM_MetalPrepareDrawWarm);
 
@@ -191,7 +199,6 @@ struct CommitScene : DrawScene {
     int frame = 0;
 };
 
-// Registered before its baseline, like the draw row.
 void BM_MetalPerDrawCommit(benchmark::State& state)
 {
     CommitScene scene;
@@ -205,12 +212,9 @@ void BM_MetalPerDrawCommit(benchmark::State& state)
         objects = mtl::ObjectsCreated() - made;
     });
     counter.join();
+    FailIfDrawsAllocated(state, mallocs, objects, kCountedDraws);
     for (auto _ : state)
         benchmark::DoNotOptimize(scene.Commit());
-    state.counters["allocations per draw"] = static_cast<double>(mallocs) / kCountedDraws;
-    state.counters["objects per draw"] = static_cast<double>(objects) / kCountedDraws;
-    if (mallocs != 0 || objects != 0)
-        state.SkipWithError("a warm commit allocated or made a stand-in object");
 }
 BENCHMARK(BM_MetalPerDrawCommit);
 

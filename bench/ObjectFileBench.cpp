@@ -7,54 +7,103 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/persistence/FieldRenameRegistry.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
 #include "persistence/ObjectFileTestSupport.h"
 #include "TemporaryFolder.h"
 
 // Opening a serialized file of 10,000 small objects (about 1 MB) and reading
 // every object, beside reading the same bytes with plain read() calls. The file
 // is written once and stays in the page cache (warm).
+//
+// Files with type trees: the same objects stored in the class's own layout
+// (the trees match: read as the class reads them) and in an older layout
+// (a renamed field, a field since removed, one since added: read by the
+// stored trees).
 
 namespace {
 
 constexpr int kObjectCount = 10000;
+
+// SampleAsset as an older release stored it: "m_Count" for "m_Number", a
+// field since removed, no "m_Link" yet.
+class OlderSampleAsset : public Object {
+public:
+    OlderSampleAsset() : Object(MemoryLabel::BaseObject, ObjectCreationMode::Register) {}
+    ClassID GetClassID() const override { return SampleAsset::kClassID; }
+
+    int32_t count = 0;
+    CoreString name;
+    int32_t retired = 0;
+    std::vector<float> weights;
+    bool flag = false;
+
+    template <class TransferT>
+    void TransferFields(TransferT& transfer)
+    {
+        transfer.Transfer(count, "m_Count");
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(retired, "m_Retired");
+        transfer.Transfer(weights, "m_Weights");
+        transfer.Transfer(flag, "m_Flag");
+        transfer.AlignTo4();
+    }
+    void TransferWrite(BinaryWriteTransfer& transfer) override { TransferFields(transfer); }
+    void TransferTypeTree(TypeTreeTransfer& transfer) override { TransferFields(transfer); }
+};
+
+enum class Layout { Plain, MatchingTrees, OlderTrees };
 
 struct GeneratedFile {
     TemporaryFolder folder;
     std::string path;
     size_t size = 0;
 
-    GeneratedFile()
+    explicit GeneratedFile(Layout layout)
     {
         StartObjectFileRuntime();
+        RegisterFieldRename("SampleAsset", "m_Count", "m_Number");
         path = folder.Path() + "/level0";
-        std::vector<SampleAsset*> objects;
+        std::vector<Object*> objects;
         ObjectFileWriter writer;
+        writer.SetWriteTypeTrees(layout != Layout::Plain);
         for (int i = 0; i < kObjectCount; ++i) {
-            auto* asset = new SampleAsset(MemoryLabel::BaseObject, ObjectCreationMode::Register);
-            asset->number = i;
-            asset->name = ("object_" + std::to_string(i)).c_str();
-            asset->weights.assign(16, static_cast<float>(i));
-            writer.AddObject(i + 1, *asset);
-            objects.push_back(asset);
+            const CoreString name = ("object_" + std::to_string(i)).c_str();
+            if (layout == Layout::OlderTrees) {
+                auto* asset = new OlderSampleAsset;
+                asset->count = i;
+                asset->name = name;
+                asset->weights.assign(16, static_cast<float>(i));
+                objects.push_back(asset);
+            } else {
+                auto* asset = new SampleAsset(MemoryLabel::BaseObject, ObjectCreationMode::Register);
+                asset->number = i;
+                asset->name = name;
+                asset->weights.assign(16, static_cast<float>(i));
+                objects.push_back(asset);
+            }
+            writer.AddObject(i + 1, *objects.back());
         }
         LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
         writer.WriteToBytes(bytes);
         size = bytes.size();
         writer.WriteToFile(path.c_str());
-        for (SampleAsset* asset : objects)
-            delete asset;
+        for (Object* object : objects)
+            delete object;
     }
 };
 
-GeneratedFile& File()
+GeneratedFile& File(Layout layout = Layout::Plain)
 {
-    static GeneratedFile file;
-    return file;
+    static GeneratedFile plain(Layout::Plain);
+    static GeneratedFile matching(Layout::MatchingTrees);
+    static GeneratedFile older(Layout::OlderTrees);
+    return layout == Layout::Plain ? plain : layout == Layout::MatchingTrees ? matching : older;
 }
 
-void BM_OpenAndReadEveryObject(benchmark::State& state)
+void OpenAndReadEveryObject(benchmark::State& state, Layout layout)
 {
-    GeneratedFile& generated = File();
+    GeneratedFile& generated = File(layout);
     std::vector<Object*> objects;
     objects.reserve(kObjectCount);
     for (auto _ : state) {
@@ -76,7 +125,21 @@ void BM_OpenAndReadEveryObject(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(generated.size));
 }
+
+void BM_OpenAndReadEveryObject(benchmark::State& state) { OpenAndReadEveryObject(state, Layout::Plain); }
 BENCHMARK(BM_OpenAndReadEveryObject)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndReadEveryObjectMatchingTrees(benchmark::State& state)
+{
+    OpenAndReadEveryObject(state, Layout::MatchingTrees);
+}
+BENCHMARK(BM_OpenAndReadEveryObjectMatchingTrees)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndReadEveryObjectOlderTrees(benchmark::State& state)
+{
+    OpenAndReadEveryObject(state, Layout::OlderTrees);
+}
+BENCHMARK(BM_OpenAndReadEveryObjectOlderTrees)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same bytes through read() in 7168-byte pieces.
 void BM_PlainReadOfTheSameBytes(benchmark::State& state)

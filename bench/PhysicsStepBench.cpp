@@ -48,7 +48,12 @@ ORVANE_SCRIPT_CLASS(Bench::StayCollisionReceiver, OrvaneEngine::ScriptBehaviour,
 // centred at y = 1, over a static 200 x 2 x 200 floor box whose top is at
 // y = 0; 300 steps of 1/60 s. The peer engine times the same scene
 // (bench/peers/physics1k). Each figure is the time of one step, averaged over
-// the 300 steps of a drop (the boxes fall, land, settle and fall asleep).
+// the 300 steps of a drop: the boxes fall, land and settle, and by the end
+// all but a column or so have fallen asleep ("awake_at_end"). The columns
+// stand 0.1 m apart: the engine's islands join bodies that touch, so each
+// column sleeps once it is still. Bullet alone joins bodies whose padded
+// bounds overlap, which makes the whole grid one island that never holds
+// still at once: all 1,000 of its boxes are still awake after the 300 steps.
 
 namespace {
 

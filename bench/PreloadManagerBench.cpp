@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
@@ -27,12 +28,19 @@
 // each frame's preload step integrates for at most 10 ms, so no frame should
 // take much more than 10 ms plus one awakening. Beside it, a plain loop that
 // spends 10 ms frames on the same awakenings.
+//
+// And the stop of the preload manager (the player's exit) while the loading
+// thread waits for the integration of a small preload, beside the stop of a
+// thread that has nothing to do: both should take about the stop's own 10 ms
+// pause between its looks, the waiting thread being woken, not left to
+// sleep out its 0.1 s poll period.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kAssets = 20000;
+constexpr int kSmallPreloadAssets = 10;
 constexpr double kBudgetSeconds = 0.010;
 constexpr int64_t kAwakeNanoseconds = 20000;
 
@@ -55,13 +63,13 @@ public:
 };
 
 std::string FilePath() { return "/tmp/orvane-preload-bench-" + std::to_string(getpid()) + ".assets"; }
+std::string SmallFilePath() { return "/tmp/orvane-preload-bench-small-" + std::to_string(getpid()) + ".assets"; }
 
-// Local 1: a PreloadData listing locals 2..kAssets+1, the assets.
-void WriteBenchFile()
+// Local 1: a PreloadData listing locals 2..assets+1, the assets.
+void WriteBenchFile(const std::string& path, int assets)
 {
     PathNamePersistentManager writing;
     SetPersistentManagerInstance(&writing);
-    const std::string path = FilePath();
     std::vector<Object*> made;
     auto* list = static_cast<PreloadData*>(Object::CreateByClassID(
         ClassIDs::PreloadData, writing.InstanceIDForPathAndLocalID(path.c_str(), 1), MemoryLabel::BaseObject,
@@ -69,7 +77,7 @@ void WriteBenchFile()
     made.push_back(list);
     ObjectFileWriter writer;
     writer.AddObject(1, *list);
-    for (int local = 2; local <= kAssets + 1; ++local) {
+    for (int local = 2; local <= assets + 1; ++local) {
         const InstanceID id = writing.InstanceIDForPathAndLocalID(path.c_str(), local);
         list->GetAssets().push_back(PPtr<Object>(id));
         Object* asset =
@@ -98,7 +106,8 @@ void StartOnce()
         Object::AddClassRecord(ClassIDs::TextAsset, ClassIDs::NamedObject, "TextAsset", sizeof(BenchAsset),
                                &ProduceObject<BenchAsset>, false);
         RegisterAllClasses();
-        WriteBenchFile();
+        WriteBenchFile(FilePath(), kAssets);
+        WriteBenchFile(SmallFilePath(), kSmallPreloadAssets);
         return true;
     }();
     (void)started;
@@ -180,6 +189,55 @@ void BM_PlainFramedAwakeLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFramedAwakeLoop)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One iteration: a small preload is started, then the manager is stopped
+// (timed) once the loading thread waits for the preload's integration, or
+// once the preload has been completed and the thread waits for work.
+void StopPreloadManager(benchmark::State& state, bool whileWaitingForIntegration)
+{
+    StartOnce();
+    const std::string path = SmallFilePath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        PathNamePersistentManager manager;
+        SetPersistentManagerInstance(&manager);
+        PreloadLevelOperation* operation = CreateLoadLevelOperation("", path.c_str(), -1, 0, false);
+        PreloadManagerInstance().UpdatePerFrame();  // starts the thread
+        if (whileWaitingForIntegration) {
+            while (!manager.IsIntegrationAllowed() && !operation->IsDone())
+                std::this_thread::yield();
+        } else {
+            while (!operation->IsDone() || PreloadManagerInstance().IsLoadingOrQueued())
+                PreloadManagerInstance().UpdatePerFrame();
+            PreloadManagerInstance().UpdatePerFrame();  // completion
+        }
+        state.ResumeTiming();
+
+        DestroyPreloadManager();
+
+        state.PauseTiming();
+        if (!operation->IsDone())
+            state.SkipWithError("the stop left the preload unfinished");
+        operation->DropReference();
+        for (int local = 1; local <= kSmallPreloadAssets + 1; ++local)
+            if (Object* object = Object::FindInstanceID(manager.InstanceIDForPathAndLocalID(path.c_str(), local)))
+                DestroyObjectAndFree(object);
+        SetPersistentManagerInstance(nullptr);
+        state.ResumeTiming();
+    }
+}
+
+void BM_StopWhileTheLoadingThreadWaitsForIntegration(benchmark::State& state)
+{
+    StopPreloadManager(state, true);
+}
+BENCHMARK(BM_StopWhileTheLoadingThreadWaitsForIntegration)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopAnIdleLoadingThread(benchmark::State& state)
+{
+    StopPreloadManager(state, false);
+}
+BENCHMARK(BM_StopAnIdleLoadingThread)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -188,5 +246,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::remove(FilePath().c_str());
+    std::remove(SmallFilePath().c_str());
     return 0;
 }

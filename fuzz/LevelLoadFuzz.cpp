@@ -8,23 +8,30 @@
 #include "fuzz/LevelLoadFuzzInput.h"
 
 // Each input is a level file of a running player, loaded, played and torn
-// down. With ORVANE_FUZZ_SEEDS set, the builder's level and its single-word
-// damaged copies are written into that folder first, as seeds.
+// down. With ORVANE_FUZZ_SEEDS set, the builder's level, a level stored in an
+// older layout of its class (read by its type trees) and the single-word
+// damaged copies of both are written into that folder first, as seeds.
 
 namespace {
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
+void WriteSeedVariants(const std::vector<uint8_t>& level, const std::string& prefix)
 {
-    const auto variants = DamagedLevelVariants(harness.soundLevel);
+    const auto variants = DamagedLevelVariants(level);
     for (size_t i = 0; i < variants.size(); ++i) {
-        const std::string path = folder + "/seed-" + std::to_string(i);
+        const std::string path = prefix + std::to_string(i);
         if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
             std::fwrite(variants[i].data(), 1, variants[i].size(), file);
             std::fclose(file);
         }
     }
+}
+
+void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
+{
+    WriteSeedVariants(harness.soundLevel, folder + "/seed-");
+    WriteSeedVariants(OlderLayoutLevel(), folder + "/older-layout-");
 }
 
 }  // namespace

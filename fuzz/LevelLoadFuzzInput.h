@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/objects/ClassID.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/ObjectFileWriter.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/LevelLoading.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PreloadLevelOperation.h"
@@ -215,4 +219,48 @@ inline std::vector<std::vector<uint8_t>> DamagedLevelVariants(const std::vector<
     for (const WordDamage& damage : WordDamages(level))
         variants.push_back(DamagedCopy(level, damage));
     return variants;
+}
+
+// A physic material as an older layout of its class stored it: a renamed
+// field ("bouncyness"), a field the class no longer has, one it has since
+// gained, numbers of other types. Written with its type tree, it is read by
+// that tree.
+class OlderLayoutPhysicMaterial : public Object {
+public:
+    OlderLayoutPhysicMaterial() : Object(MemoryLabel::BaseObject, ObjectCreationMode::Register) {}
+    ClassID GetClassID() const override { return ClassIDs::PhysicMaterial; }
+
+    template <class TransferT>
+    void TransferFields(TransferT& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_Friction, "staticFriction");
+        transfer.Transfer(m_Retired, "m_Retired");
+        transfer.Transfer(m_Bouncyness, "bouncyness");
+        transfer.Transfer(m_Combine, "frictionCombine");
+        transfer.AlignTo4();
+    }
+    void TransferWrite(BinaryWriteTransfer& transfer) override { TransferFields(transfer); }
+    void TransferTypeTree(TypeTreeTransfer& transfer) override { TransferFields(transfer); }
+
+private:
+    CoreString m_Name = "older";
+    double m_Friction = 0.25;
+    std::vector<int32_t> m_Retired{1, 2, 3};
+    float m_Bouncyness = 0.5f;
+    uint8_t m_Combine = 2;
+};
+
+// A level holding two materials in an older layout, with its type trees.
+inline std::vector<uint8_t> OlderLayoutLevel()
+{
+    OlderLayoutPhysicMaterial first;
+    OlderLayoutPhysicMaterial second;
+    ObjectFileWriter writer;
+    writer.SetWriteTypeTrees(true);
+    writer.AddObject(1, first);
+    writer.AddObject(2, second);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    writer.WriteToBytes(bytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

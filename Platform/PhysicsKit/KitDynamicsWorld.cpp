@@ -17,6 +17,25 @@ bool KitCollisionDispatcher::needsResponse(const btCollisionObject* body0, const
                                  *static_cast<const NxActor*>(body1->getUserPointer()));
 }
 
+KitDynamicsWorld::KitDynamicsWorld(NxScene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                   btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_Scene(scene)
+{
+    // Bullet's world made an island manager of its own (aligned storage it
+    // owns): the scene's takes its place, and the world no longer owns one.
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = &m_Islands;
+    m_ownsIslandManager = false;
+    // The islands decide who sleeps; the solver takes every contact of the
+    // step in one batch, in the order the narrow phase found them. Solved
+    // island by island, Bullet re-sorts the contacts, and stacks of boxes
+    // then shake apart at the scene's few solver iterations.
+    m_Islands.setSplitIslands(false);
+}
+
 void KitDynamicsWorld::performDiscreteCollisionDetection()
 {
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();

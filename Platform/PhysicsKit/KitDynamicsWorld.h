@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include "Platform/PhysicsKit/KitIslandManager.h"
+
 class NxScene;
 
 // The collision dispatcher of one scene: two bodies respond to each other only
@@ -25,14 +27,11 @@ private:
 // and ends with the scene's check of its joints' break limits.
 // After Bullet's narrow phase, the scene drops the contact points its shape
 // groups or triggers rule out and gives the rest the combined values of the
-// two shapes' materials.
+// two shapes' materials. Bodies form islands by touching (KitIslandManager).
 class KitDynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     KitDynamicsWorld(NxScene& scene, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                     btConstraintSolver* solver, btCollisionConfiguration* configuration)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), m_Scene(scene)
-    {
-    }
+                     btConstraintSolver* solver, btCollisionConfiguration* configuration);
 
     void performDiscreteCollisionDetection() override;
 
@@ -41,4 +40,5 @@ protected:
 
 private:
     NxScene& m_Scene;
+    KitIslandManager m_Islands;
 };

@@ -249,6 +249,31 @@ void ClothReadStrided(const void* begin, uint32_t stride, std::vector<NxVec3>& o
         std::memcpy(&out[i], at + i * stride, sizeof(NxVec3));
 }
 
+// A cell of the self-collision grid. Coordinates are clamped well inside the
+// int32 range, so that particles far out (or no longer finite) land on the
+// grid's edge instead of overflowing it.
+using ClothCell = std::array<int32_t, 3>;
+constexpr int32_t kClothCellLimit = 1 << 30;
+
+int32_t ClothCellCoordinate(float coordinate, float inverseCell)
+{
+    const float cell = std::floor(coordinate * inverseCell);
+    if (cell >= float(-kClothCellLimit) && cell <= float(kClothCellLimit))
+        return static_cast<int32_t>(cell);
+    return cell > 0.0f ? kClothCellLimit : -kClothCellLimit;  // NaN goes to the low edge
+}
+
+bool ClothCellInRange(const ClothCell& cell)
+{
+    auto inside = [](int32_t c) { return c >= -kClothCellLimit && c <= kClothCellLimit; };
+    return inside(cell[0]) && inside(cell[1]) && inside(cell[2]);
+}
+
+uint32_t ClothCellHash(const ClothCell& cell)
+{
+    return (uint32_t(cell[0]) * 73856093u) ^ (uint32_t(cell[1]) * 19349663u) ^ (uint32_t(cell[2]) * 83492791u);
+}
+
 }  // namespace
 
 NxCloth::NxCloth(NxScene& scene, const NxClothDesc& desc)
@@ -721,48 +746,76 @@ void NxCloth::collideWithShape(const NxShape& shape, float dt, bool swept, PushO
     }
 }
 
+// Particles are sorted into a grid of cells as wide as the self-collision
+// thickness, the cells hashed into twice as many buckets as particles (a
+// counting sort into buffers kept from step to step); each particle then meets
+// the particles of its own and the 26 neighbouring cells. Particles resting
+// closer than the thickness in the rest shape are left as they are.
 void NxCloth::solveSelfCollision()
 {
     const float reach = m_SelfThickness;
     const float inverseCell = 1.0f / reach;
-    auto cellOf = [&](const NxVec3& p) {
-        return std::array<int32_t, 3>{int32_t(std::floor(p.x * inverseCell)), int32_t(std::floor(p.y * inverseCell)),
-                                      int32_t(std::floor(p.z * inverseCell))};
-    };
-    auto key = [](int32_t x, int32_t y, int32_t z) {
-        return (uint64_t(uint32_t(x) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) |
-               uint64_t(uint32_t(z) & 0x1FFFFF);
-    };
-    std::unordered_multimap<uint64_t, uint32_t> grid;
-    grid.reserve(m_Pos.size());
-    for (uint32_t i = 0; i < m_Pos.size(); ++i) {
-        const auto c = cellOf(m_Pos[i]);
-        grid.emplace(key(c[0], c[1], c[2]), i);
+    const uint32_t count = static_cast<uint32_t>(m_Pos.size());
+    SelfCollisionGrid& grid = m_SelfGrid;
+    uint32_t buckets = 1;
+    while (buckets < 2 * count)
+        buckets <<= 1;
+    const uint32_t mask = buckets - 1;
+    grid.cells.resize(count);
+    grid.bucketOf.resize(count);
+    grid.sorted.resize(count);
+    grid.bucketStart.assign(size_t(buckets) + 1, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const NxVec3& p = m_Pos[i];
+        const ClothCell cell{ClothCellCoordinate(p.x, inverseCell), ClothCellCoordinate(p.y, inverseCell),
+                             ClothCellCoordinate(p.z, inverseCell)};
+        grid.cells[i] = cell;
+        grid.bucketOf[i] = ClothCellHash(cell) & mask;
+        ++grid.bucketStart[grid.bucketOf[i]];
     }
-    for (uint32_t i = 0; i < m_Pos.size(); ++i) {
-        const auto c = cellOf(m_Pos[i]);
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    auto [first, last] = grid.equal_range(key(c[0] + dx, c[1] + dy, c[2] + dz));
-                    for (auto it = first; it != last; ++it) {
-                        const uint32_t j = it->second;
-                        if (j <= i)
-                            continue;
-                        const float wi = m_Pinned[i] ? 0.0f : m_InvMass[i];
-                        const float wj = m_Pinned[j] ? 0.0f : m_InvMass[j];
-                        const NxVec3 d = m_Pos[i] - m_Pos[j];
-                        const float length = d.magnitude();
-                        // Particles resting closer than thickness in the rest shape stay as they are.
-                        if (wi + wj <= 0.0f || length >= reach || length < 1e-9f ||
-                            (m_Rest[i] - m_Rest[j]).magnitude() < reach)
-                            continue;
-                        const NxVec3 correction = d * ((reach - length) / (length * (wi + wj)));
-                        m_Pos[i] = m_Pos[i] + correction * wi;
-                        m_Pos[j] = m_Pos[j] - correction * wj;
+    for (uint32_t b = 1; b < buckets; ++b)
+        grid.bucketStart[b] += grid.bucketStart[b - 1];
+    grid.bucketStart[buckets] = count;
+    for (uint32_t i = count; i-- > 0;)
+        grid.sorted[--grid.bucketStart[grid.bucketOf[i]]] = i;
+
+    for (uint32_t i = 0; i < count; ++i) {
+        const ClothCell home = grid.cells[i];
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dz = -1; dz <= 1; ++dz) {
+                    // The clamped edge of the grid has no cell beyond it.
+                    const ClothCell cell{home[0] + dx, home[1] + dy, home[2] + dz};
+                    if (!ClothCellInRange(cell))
+                        continue;
+                    const uint32_t bucket = ClothCellHash(cell) & mask;
+                    for (uint32_t k = grid.bucketStart[bucket]; k < grid.bucketStart[bucket + 1]; ++k) {
+                        const uint32_t j = grid.sorted[k];
+                        // Buckets shared by several cells: each pair meets once, in its own cell.
+                        if (j > i && grid.cells[j] == cell)
+                            separateParticles(i, j, reach);
                     }
                 }
     }
+}
+
+void NxCloth::separateParticles(uint32_t i, uint32_t j, float reach)
+{
+    const float wi = m_Pinned[i] ? 0.0f : m_InvMass[i];
+    const float wj = m_Pinned[j] ? 0.0f : m_InvMass[j];
+    if (wi + wj <= 0.0f)
+        return;
+    const NxVec3 d = m_Pos[i] - m_Pos[j];
+    const float lengthSq = ClothDot(d, d);
+    if (!(lengthSq < reach * reach) || lengthSq < 1e-18f)
+        return;
+    const NxVec3 rest = m_Rest[i] - m_Rest[j];
+    if (ClothDot(rest, rest) < reach * reach)
+        return;
+    const float length = std::sqrt(lengthSq);
+    const NxVec3 correction = d * ((reach - length) / (length * (wi + wj)));
+    m_Pos[i] = m_Pos[i] + correction * wi;
+    m_Pos[j] = m_Pos[j] - correction * wj;
 }
 
 // Attached particles follow their shapes; a tearable attachment lets a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct NxClothConstrainCoefficients {
 // stiffness), the two far corners of neighbouring triangles keep theirs
 // (bending), a closed cloth may be inflated (pressure). Particles are pushed
 // out of the scene's sphere, box, capsule, convex and triangle-mesh shapes
-// to the cloth's thickness (wheels have no solid and let them pass),
+// to the cloth's thickness (wheels have no solid and let them pass); with
+// self collision, particles keep the self-collision thickness from each
+// other, except pairs already that close in the rest shape; they are
 // pinned to attached shapes, and, when tearable, an edge stretched past the
 // tear factor splits a vertex while the receive buffers have room. Created
 // and released by NxScene; stepped by NxScene::simulate after its bodies, on
@@ -115,6 +118,14 @@ private:
         uint32_t a, b;
         float rest;
     };
+    // The particles sorted by grid cell for self collision; kept between
+    // steps so that sorting them allocates nothing once the cloth has stepped.
+    struct SelfCollisionGrid {
+        std::vector<std::array<int32_t, 3>> cells;  // each particle's cell
+        std::vector<uint32_t> bucketOf;     // each particle's bucket
+        std::vector<uint32_t> bucketStart;  // where each bucket starts in `sorted`, and the end
+        std::vector<uint32_t> sorted;       // the particles, bucket by bucket
+    };
     struct Attachment {
         const NxShape* shape;
         uint32_t flags;
@@ -133,6 +144,7 @@ private:
     template <class PushOut>
     void collideWithShape(const NxShape& shape, float dt, bool swept, PushOut&& pushOut);
     void solveSelfCollision();
+    void separateParticles(uint32_t i, uint32_t j, float reach);
     void solveAttachments(float dt);
     void keepNearTargets();
     void tear();
@@ -154,6 +166,7 @@ private:
     std::vector<Attachment> m_Attachments;
     std::vector<NxVec3> m_ConstrainPositions, m_ConstrainNormals;
     std::vector<NxClothConstrainCoefficients> m_Coefficients;
+    SelfCollisionGrid m_SelfGrid;
     float m_Thickness, m_SelfThickness, m_Density, m_Bending, m_Stretching, m_Damping, m_Friction;
     float m_Pressure, m_TearFactor, m_AttachmentTearFactor, m_CollisionResponse, m_AttachmentResponse;
     float m_RestVolume = 0.0f;

@@ -77,6 +77,7 @@ WebFileStream::WebFileStream(const char* cacheURL, int cacheVersion, uint32_t ex
 WebFileStream::~WebFileStream()
 {
     m_Abort.store(true, std::memory_order_release);
+    m_WorkerPause.Wake();
     m_Worker.Join(true);
     {
         std::lock_guard<RecursiveMutex> guard(Streams().mutex);
@@ -128,20 +129,34 @@ void WebFileStream::Feed(const uint8_t* bytes, size_t length, bool allReceived)
         std::memcpy(buffer + fill, bytes, count);
         bytes += count;
         length -= count;
-        std::lock_guard<RecursiveMutex> guard(m_QueueLock);
-        m_Queue.emplace_back(fill + count, buffer);
+        {
+            std::lock_guard<RecursiveMutex> guard(m_QueueLock);
+            m_Queue.emplace_back(fill + count, buffer);
+        }
+        if (fill + count == kChunkSize)
+            m_WorkerPause.Wake();
     }
-    if (allReceived)
+    if (allReceived) {
         m_AllReceived.store(true, std::memory_order_release);
+        m_WorkerPause.Wake();
+    }
 }
 
 uint8_t* WebFileStream::AcquireChunkBuffer()
 {
-    while (m_ChunksInFlight.fetch_add(1) + 1 > kMaxChunksInFlight) {
-        m_ChunksInFlight.fetch_sub(1);
+    // Taken only while fewer than the most are out, so the count never
+    // passes it.
+    int inFlight = m_ChunksInFlight.load();
+    for (;;) {
+        if (inFlight < kMaxChunksInFlight) {
+            if (m_ChunksInFlight.compare_exchange_weak(inFlight, inFlight + 1))
+                break;
+            continue;
+        }
         if (HasError())
             return nullptr;
-        Thread::SleepSeconds(kPauseSeconds);
+        m_FeedPause.Sleep(kPauseSeconds);
+        inFlight = m_ChunksInFlight.load();
     }
     ChunkPool& pool = Pool();
     {
@@ -163,6 +178,7 @@ uint8_t* WebFileStream::AcquireChunkBuffer()
 void WebFileStream::ReleaseChunkBuffer(uint8_t* buffer)
 {
     m_ChunksInFlight.fetch_sub(1);
+    m_FeedPause.Wake();
     ChunkPool& pool = Pool();
     std::lock_guard<std::mutex> guard(pool.mutex);
     if (pool.buffers.size() < kPooledBuffers)
@@ -200,6 +216,7 @@ void WebFileStream::Fail(std::string text)
         m_ErrorText = std::move(text);
     }
     m_Error.store(true, std::memory_order_release);
+    m_FeedPause.Wake();
 }
 
 // ---- The worker ----
@@ -239,7 +256,7 @@ void WebFileStream::Work()
             if (!processed)
                 return;
         }
-        Thread::SleepSeconds(kPauseSeconds);
+        m_WorkerPause.Sleep(kPauseSeconds);
     }
     std::lock_guard<RecursiveMutex> guard(Streams().mutex);
     if (m_Body != nullptr)
@@ -387,6 +404,7 @@ void AbortAllWebFileStreams()
         streams.swap(list.streams);
         for (WebFileStream* stream : streams) {
             stream->m_Abort.store(true, std::memory_order_release);
+            stream->m_WorkerPause.Wake();
             stream->m_Listed = false;
         }
     }

@@ -12,6 +12,7 @@
 #include "Runtime/bundles/WebFile.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/threads/WakeableSleep.h"
 
 // A web-file download turned into a readable body while it still runs. The
 // request creates it once its bytes hold a whole container header, then
@@ -24,7 +25,9 @@
 //
 // At most kMaxChunksInFlight chunks are taken at a time: Feed waits (in
 // 0.05 s steps) while the worker is that far behind, unless the stream has
-// failed. Reference counted: the request holds one reference, and every
+// failed. Both sides look again at once when the other has something for
+// them: a full chunk or the last bytes for the worker, a chunk returned for
+// Feed; the 0.05 s pauses only bound the waits. Reference counted: the request holds one reference, and every
 // asset bundle built from the stream another; the last Release destroys it.
 class WebFileStream {
 public:
@@ -104,6 +107,8 @@ private:
     std::unique_ptr<FileStream> m_Body;
     std::list<Chunk> m_Queue;
     RecursiveMutex m_QueueLock;
+    WakeableSleep m_WorkerPause;
+    WakeableSleep m_FeedPause;
     bool m_Listed = false;
 };
 

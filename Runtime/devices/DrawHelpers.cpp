@@ -8,6 +8,25 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CameraUtility.h"
+#include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/SubShader.h"
+
+namespace {
+
+// The clear shader has one pass per combination of the colour, depth and
+// stencil bits, its index the bits.
+constexpr int kClearPassCount = 8;
+
+// The quad's depth: the far plane of the unit orthographic set-up.
+constexpr float kClearQuadNear = -1.0f;
+constexpr float kClearQuadFar = 100.0f;
+
+}  // namespace
 
 void GraphicsClear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
@@ -25,8 +44,30 @@ void GraphicsClear(uint32_t clearFlags, const float color[4], float depth, int s
         DrawClearQuad(clearFlags, color);
 }
 
-void DrawClearQuad(uint32_t /*clearFlags*/, const float* /*color*/)
+void DrawClearQuad(uint32_t clearFlags, const float color[4])
 {
+    GfxDevice* device = CurrentGfxDevice();
+    Shader* shader = HasBuiltinResources() ? Shader::GetClearShader() : nullptr;
+    if (device == nullptr || shader == nullptr || shader->GetCompiledShader() == nullptr)
+        return;
+    const int subShader = shader->GetActiveSubShaderIndex();
+    if (shader->GetCompiledShader()->GetSubShader(subShader).GetPassCount() != kClearPassCount)
+        return;
+    shader->ApplyPass(subShader, static_cast<int>(clearFlags & 7u), 0, nullptr);
+    const bool wireframe = device->GetWireframe();
+    device->SetWireframe(false);
+    {
+        DeviceMatrixSaver savedMatrices;
+        SetupUnitOrtho(false, kClearQuadNear, kClearQuadFar);
+        device->ImmediateBegin(GfxPrimitiveType::Quads);
+        device->ImmediateColor(color[0], color[1], color[2], color[3]);
+        device->ImmediateVertex(0.0f, 0.0f, -kClearQuadFar);
+        device->ImmediateVertex(0.0f, 1.0f, -kClearQuadFar);
+        device->ImmediateVertex(1.0f, 1.0f, -kClearQuadFar);
+        device->ImmediateVertex(1.0f, 0.0f, -kClearQuadFar);
+        device->ImmediateEnd();
+    }
+    device->SetWireframe(wireframe);
 }
 
 void DrawProceduralIndirect(GfxPrimitiveType /*topology*/, ComputeBuffer* /*argsBuffer*/, uint32_t /*argsOffset*/)
@@ -53,6 +94,9 @@ void DrawMeshWithMatrix(ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& 
         return;
     const Matrix4x4f savedView = device->GetViewMatrix();
     const Matrix4x4f savedWorld = device->GetWorldMatrix();
+    const CameraRegistry* cameras = CurrentCameraRegistry();
+    if (const Camera* camera = cameras != nullptr ? cameras->GetCurrentCamera() : nullptr)
+        device->SetViewMatrix(camera->ViewMatrix());
     device->SetWorldMatrixAndType(matrix, static_cast<TransformType>(transformType));
     if (subMeshIndex == -1) {
         const int count = static_cast<int>(mesh.SubMeshCount());

@@ -19,8 +19,11 @@ struct Vector3f;
 // drawn quad (DrawClearQuad).
 void GraphicsClear(uint32_t clearFlags, const float color[4], float depth, int stencil);
 
-// Clears by drawing a quad with the built-in clear shader. This engine ships
-// no built-in clear shader yet, so nothing is drawn.
+// Clears by drawing a quad over the viewport with the built-in clear shader
+// ("Internal-Clear.shader"), through its pass for the colour, depth and
+// stencil bits: the colour given, depth at the far plane, stencil 0. Nothing
+// is drawn without that shader or when its sub-shader lacks the eight passes.
+// Wireframe and the device matrices are as before afterwards.
 void DrawClearQuad(uint32_t clearFlags, const float color[4]);
 
 // An indirect procedural draw needs instancing and compute shaders in
@@ -35,9 +38,10 @@ void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBuffer* argsBuffer
 void DrawMeshWithChannels(ChannelAssigns& channels, Mesh& mesh, int subMeshIndex);
 
 // Draws with `matrix` as the world matrix of the given TransformType: every
-// sub-mesh in order for index -1, else that one. The device's view and world
-// matrices are restored afterwards. A camera being rendered would lend its view
-// matrix; this engine has no camera rendering yet, so the device's view stays.
+// sub-mesh in order for index -1, else that one. While a camera is being
+// rendered (the camera registry's current camera) its view matrix is the
+// device's view for the draw; otherwise the device's view stays. The device's
+// view and world matrices are restored afterwards.
 void DrawMeshWithMatrix(ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
                         int transformType);
 // DrawMeshWithMatrix with transform type 1 (uniform scale).

@@ -1,5 +1,6 @@
 #include "Runtime/devices/GfxDevice.h"
 
+#include "Runtime/shading/Shader.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/Texture.h"
 
@@ -7,8 +8,8 @@ void ReloadGraphicsResources(uint32_t flags)
 {
     if (flags & kReloadTextures)
         ReloadAllTextures(true, true, false);
-    // kReloadShaders: the engine loads no shader assets yet, so there is no
-    // compiled shader to rebuild.
+    if (flags & kReloadShaders)
+        Shader::ReloadAll();
     if (flags & kReleaseRenderTextures) {
         RenderTexture::MakeActive(nullptr);
         RenderTexture::ReleaseAll();

@@ -206,3 +206,8 @@ BuiltinResourceTable& BuiltinResourcesInstance()
 {
     return *g_BuiltinResources;
 }
+
+bool HasBuiltinResources()
+{
+    return g_BuiltinResources != nullptr;
+}

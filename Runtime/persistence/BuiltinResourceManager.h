@@ -73,3 +73,5 @@ private:
 // (order 0) and destroyed by the matching cleanup; calling this outside that
 // span is a programming error.
 BuiltinResourceTable& BuiltinResourcesInstance();
+// Whether the process-wide table exists (within that span).
+bool HasBuiltinResources();

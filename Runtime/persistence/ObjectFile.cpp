@@ -10,9 +10,13 @@
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/CacheReaderBase.h"
 #include "Runtime/persistence/FileCacherRead.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacherReadBlocks.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/ResourceImage.h"
 #include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeConverter.h"
 
 namespace {
 
@@ -25,6 +29,9 @@ constexpr int32_t kAliasedClassID = 1012;
 constexpr int32_t kAliasTargetClassID = 1011;
 constexpr ClassID kScriptBehaviourClassID = 114;
 constexpr uint32_t kAllHideFlags = 15;
+// The fewest metadata bytes of a stored type-tree node: five words and two
+// string terminators.
+constexpr size_t kMinStoredNodeSize = 5 * 4 + 2;
 
 uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
@@ -121,7 +128,18 @@ private:
 
 const char* ObjectFile::EngineVersion() { return "1.0.0f1"; }
 
-ObjectFile::ObjectFile() : m_Objects(LabelAllocator<ObjectFileEntry>(MemoryLabel::Serialization)) {}
+ObjectFile::StoredType::StoredType() = default;
+ObjectFile::StoredType::~StoredType() = default;
+ObjectFile::StoredType::StoredType(StoredType&&) noexcept = default;
+ObjectFile::StoredType& ObjectFile::StoredType::operator=(StoredType&&) noexcept = default;
+
+ObjectFile::ObjectFile()
+    : m_Objects(LabelAllocator<ObjectFileEntry>(MemoryLabel::Serialization)),
+      m_StoredBytes(LabelAllocator<uint8_t>(MemoryLabel::Serialization)),
+      m_DefaultBytes(LabelAllocator<uint8_t>(MemoryLabel::Serialization)),
+      m_ConvertedBytes(LabelAllocator<uint8_t>(MemoryLabel::Serialization))
+{
+}
 
 ObjectFile::~ObjectFile() { Close(); }
 
@@ -171,6 +189,10 @@ void ObjectFile::Close()
     m_Objects.clear();
     m_Objects.shrink_to_fit();
     m_Externals.clear();
+    m_StoredTypes.clear();
+    m_StoredBytes = {};
+    m_DefaultBytes = {};
+    m_ConvertedBytes = {};
     m_TargetPlatform = -2;
     m_NextReadIndex = 0;
     m_SwappedReadReported = false;
@@ -291,8 +313,8 @@ bool ObjectFile::ParseMetadataWith(MetadataParser& parser, uint32_t version, uin
     const uint32_t typeTreeCount = parser.ReadU32();
     if (parser.Failed())
         return false;
-    if (typeTreeCount != 0)
-        ErrorString("Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
+    if (!ParseTypeTrees(parser, typeTreeCount))
+        return false;
 
     const bool longIDs = version >= 7 && parser.ReadU32() != 0;
     const uint32_t objectCount = parser.ReadU32();
@@ -398,6 +420,50 @@ bool ObjectFile::ParseObjectTable(const uint8_t* table, uint32_t count, bool lon
                    : ParseObjectEntries<false, false>(table, count, dataOffset, dataEnd, m_Objects);
 }
 
+bool ObjectFile::ParseTypeTrees(MetadataParser& parser, uint32_t count)
+{
+    m_StoredTypes.clear();
+    // Every tree takes at least its type id, its node count and one node.
+    if (static_cast<uint64_t>(count) * (8 + kMinStoredNodeSize) > parser.Remaining())
+        return false;
+    m_StoredTypes.reserve(count);
+    LabeledArray<TypeTree*> path{LabelAllocator<TypeTree*>(MemoryLabel::TempAlloc)};
+    for (uint32_t i = 0; i < count; ++i) {
+        StoredType stored;
+        stored.typeID = UnaliasClassID(static_cast<int32_t>(parser.ReadU32()));
+        const uint32_t nodeCount = parser.ReadU32();
+        if (parser.Failed() || nodeCount == 0 ||
+            static_cast<uint64_t>(nodeCount) * kMinStoredNodeSize > parser.Remaining())
+            return false;
+        stored.tree = std::make_unique<TypeTree>();
+        path.clear();
+        for (uint32_t n = 0; n < nodeCount; ++n) {
+            const uint32_t depth = parser.ReadU32();
+            // The root first, then each node at most one level below the one before.
+            if (depth > path.size() || (n == 0) != (depth == 0) ||
+                depth >= static_cast<uint32_t>(TypeTreeConverter::kMaxTreeDepth))
+                return false;
+            path.resize(depth);
+            TypeTree& node = depth == 0 ? *stored.tree : path.back()->AddChild();
+            node.m_ByteSize = static_cast<int32_t>(parser.ReadU32());
+            node.m_IsArray = static_cast<int32_t>(parser.ReadU32());
+            node.m_Version = static_cast<int32_t>(parser.ReadU32());
+            node.m_MetaFlag = static_cast<int32_t>(parser.ReadU32());
+            if (!parser.ReadString(&node.m_Type) || !parser.ReadString(&node.m_Name))
+                return false;
+            path.push_back(&node);
+        }
+        m_StoredTypes.push_back(std::move(stored));
+    }
+    // Lookups are binary searches; of two trees for one type id the first is kept.
+    std::stable_sort(m_StoredTypes.begin(), m_StoredTypes.end(),
+                     [](const StoredType& a, const StoredType& b) { return a.typeID < b.typeID; });
+    m_StoredTypes.erase(std::unique(m_StoredTypes.begin(), m_StoredTypes.end(),
+                                    [](const StoredType& a, const StoredType& b) { return a.typeID == b.typeID; }),
+                        m_StoredTypes.end());
+    return !parser.Failed();
+}
+
 bool ObjectFile::PassesVersionCheck(const CoreString& fileVersion) const
 {
     const size_t lineFeed = fileVersion.find('\n');
@@ -469,6 +535,13 @@ bool ObjectFile::MarkObjectDestroyed(int32_t localID)
 
 void ObjectFile::AddExternal(const ExternalReference& external) { m_Externals.push_back(external); }
 
+const TypeTree* ObjectFile::FindStoredTypeTree(int32_t typeID) const
+{
+    auto it = std::lower_bound(m_StoredTypes.begin(), m_StoredTypes.end(), typeID,
+                               [](const StoredType& stored, int32_t id) { return stored.typeID < id; });
+    return it != m_StoredTypes.end() && it->typeID == typeID ? it->tree.get() : nullptr;
+}
+
 // ---- Reading objects ----
 
 void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreationMode loadMode, bool persistent,
@@ -491,7 +564,8 @@ void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreati
         return;
     }
 
-    if (object == nullptr) {
+    const bool created = object == nullptr;
+    if (created) {
         object = Object::CreateByClassID(entry.classID, instanceID, MemoryLabel::BaseObject, loadMode, persistent);
         if (object == nullptr) {
             ErrorString(PrintfToString("Could not produce class with ID %d", static_cast<int>(entry.classID)).c_str());
@@ -500,16 +574,21 @@ void ObjectFile::ReadObject(int32_t localID, InstanceID instanceID, ObjectCreati
     } else {
         Object::SetPersistent(object, persistent);
     }
-    ReadObjectData(entry, loadMode, *object);
+    ReadObjectData(entry, loadMode, created, *object);
     if ((m_Options & kBuiltinResourceFile) != 0)
         object->SetHideFlags(kAllHideFlags);
 }
 
-void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, Object& object)
+void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, bool created,
+                                Object& object)
 {
     uint32_t options = m_Options | kSerializedFileData;
     if (loadMode == ObjectCreationMode::LoadingThread)
         options |= kLoadingThreadRead;
+    if (StoredType* converted = ConvertedTypeFor(entry, object, options)) {
+        ReadConvertedObjectData(entry, options, *converted, created, object);
+        return;
+    }
     BinaryReadTransfer transfer(options);
     CacheReadCursor& cursor = transfer.GetCursor();
     ResourceImage* const images[3] = {m_Images[0].get(), m_Images[1].get(), m_Images[2].get()};
@@ -520,19 +599,96 @@ void ObjectFile::ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode
     object.TransferRead(transfer);
     const size_t end = cursor.End();
     const size_t consumed = end >= begin ? end - begin : 0;
-    if (consumed == entry.byteSize)
-        return;
+    if (consumed != entry.byteSize)
+        ReportSizeMismatch(entry, consumed, entry.byteSize);
+}
+
+ObjectFile::StoredType* ObjectFile::ConvertedTypeFor(const ObjectFileEntry& entry, Object& object,
+                                                     uint32_t options)
+{
+    if (m_StoredTypes.empty())
+        return nullptr;
+    auto it = std::lower_bound(m_StoredTypes.begin(), m_StoredTypes.end(), entry.typeID,
+                               [](const StoredType& stored, int32_t id) { return stored.typeID < id; });
+    // The layout of script components follows their script, known only once
+    // their own fields are read: they are read as stored.
+    if (it == m_StoredTypes.end() || it->typeID != entry.typeID || object.HasInstanceDefinedLayout())
+        return nullptr;
+    StoredType& stored = *it;
+    if (!stored.resolved) {
+        stored.resolved = true;
+        stored.resolvedClassID = object.GetClassID();
+        TypeTree classTree;
+        BuildTypeTree(object, classTree, options);
+        if (!TypeTreeEqual(*stored.tree, classTree))
+            stored.converter = std::make_unique<TypeTreeConverter>(*stored.tree, classTree);
+    }
+    // A type id shared by objects of another class (damaged data) describes
+    // none of them reliably.
+    return stored.converter != nullptr && stored.resolvedClassID == object.GetClassID() ? &stored : nullptr;
+}
+
+void ObjectFile::ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options, StoredType& type,
+                                         bool created, Object& object)
+{
+    const TypeTreeConverter& converter = *type.converter;
+    // The stored bytes are used in place when they lie in one block.
+    CacheReadCursor storedCursor;
+    storedCursor.Begin(*m_Reader, static_cast<size_t>(m_StartOffset) + entry.byteStart, entry.byteSize);
+    const uint8_t* stored = storedCursor.TakeFromBlock(entry.byteSize);
+    if (stored == nullptr) {
+        m_StoredBytes.resize(entry.byteSize);
+        storedCursor.ReadLarge(m_StoredBytes.data(), m_StoredBytes.size());
+        stored = m_StoredBytes.data();
+    }
+    // The fields the stored data lacks keep the object's values: its data as
+    // it stands, with references as instance ids (the persistent manager is
+    // not asked to name them in this file; they read back as null). Objects
+    // made for the read hold their class's defaults, written once per type.
+    const LabeledArray<uint8_t>* defaults = &m_DefaultBytes;
+    if (converter.NeedsDefaults()) {
+        const uint32_t writeOptions = options & ~kSerializedFileData;
+        if (!created) {
+            m_DefaultBytes.clear();
+            WriteObjectToBytes(object, m_DefaultBytes, writeOptions);
+        } else {
+            if (!type.haveClassDefaults)
+                WriteObjectToBytes(object, type.classDefaults, writeOptions);
+            type.haveClassDefaults = true;
+            defaults = &type.classDefaults;
+        }
+    }
+    const TypeTreeConverter::Result converted =
+        converter.Convert(stored, entry.byteSize, defaults->data(), defaults->size(), m_ConvertedBytes);
+    storedCursor.End();
+
+    MemoryCacheReader reader(m_ConvertedBytes);
+    BinaryReadTransfer transfer(options);
+    CacheReadCursor& cursor = transfer.GetCursor();
+    ResourceImage* const images[3] = {m_Images[0].get(), m_Images[1].get(), m_Images[2].get()};
+    cursor.SetResourceImages(images);
+    cursor.Begin(reader, 0, m_ConvertedBytes.size());
+    object.TransferRead(transfer);
+    const size_t read = cursor.End();
+    if (converted.damaged || converted.storedConsumed != entry.byteSize)
+        ReportSizeMismatch(entry, converted.storedConsumed, entry.byteSize);
+    else if (read != m_ConvertedBytes.size())
+        ReportSizeMismatch(entry, read, m_ConvertedBytes.size());
+}
+
+void ObjectFile::ReportSizeMismatch(const ObjectFileEntry& entry, size_t consumed, size_t expected) const
+{
     if (entry.classID == kScriptBehaviourClassID) {
         ErrorString(PrintfToString("A script behaviour has a different serialization layout when loading. (Read %d "
                                    "bytes but expected %d bytes)\nDid you #ifdef ORVANE_EDITOR a section of your "
                                    "serialized properties in any of your scripts?",
-                                   static_cast<int>(consumed), static_cast<int>(entry.byteSize))
+                                   static_cast<int>(consumed), static_cast<int>(expected))
                         .c_str());
     } else {
         ErrorString(PrintfToString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected "
                                    "%d bytes)",
                                    Object::GetClassNameByID(entry.classID), static_cast<int>(consumed),
-                                   static_cast<int>(entry.byteSize))
+                                   static_cast<int>(expected))
                         .c_str());
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "Runtime/core/memory/LabelAllocator.h"
 #include "Runtime/core/memory/LabeledArray.h"
@@ -14,6 +15,8 @@
 
 class CacheReaderBase;
 class ResourceImage;
+class TypeTree;
+class TypeTreeConverter;
 
 // One object of a serialized file's object table.
 struct ObjectFileEntry {
@@ -37,10 +40,21 @@ struct ExternalReference {
 //
 // Layout: a 20-byte big-endian header (metadata size, file size, format
 // version, data offset, byte order), the metadata block (engine version,
-// target platform, type-tree count, long-id flag, the object table sorted by
+// target platform, the type trees, long-id flag, the object table sorted by
 // local id, the external references) and the object data. Format versions 0
 // and 2 to 9 are read; 9 keeps the metadata right after the header, older
 // versions at the end of the file. ObjectFileWriter produces version 9.
+//
+// The type trees describe the layout each type of object was written in: a
+// count, then per tree its type id (the one object entries name) and its nodes
+// in pre-order, each as depth (0 for the root, at most one more than the node
+// before), byte size, is-array, version and meta flags (int32 each), then the
+// type name and the field name (zero-terminated). An object whose type has a
+// stored tree that differs from the tree its class declares today is read by
+// the stored tree (TypeTreeConverter: fields by name and through the field
+// renames); otherwise, and for classes whose layout depends on the instance,
+// its data is read as its class reads it. A file with type trees skips the
+// engine version check: its trees say how to read it.
 //
 // The file knows nothing of instance ids: the persistent manager owns the
 // files, maps local ids to instance ids and holds its main lock around every
@@ -111,6 +125,9 @@ public:
     // false is returned.
     bool MarkObjectDestroyed(int32_t localID);
 
+    // The type tree stored for a type id; null when the file holds none.
+    const TypeTree* FindStoredTypeTree(int32_t typeID) const;
+
     // Appends an external reference; its file id is the new count.
     void AddExternal(const ExternalReference& external);
     // External references; entry i has file id i + 1 (file id 0 is this file).
@@ -153,13 +170,45 @@ private:
     // entry outside the data or out of id order.
     bool ParseObjectTable(const uint8_t* table, uint32_t count, bool longIDs, bool swapped, uint32_t dataOffset,
                           uint64_t dataEnd);
+    // Reads count type trees into m_StoredTypes; false on a damaged tree.
+    bool ParseTypeTrees(MetadataParser& parser, uint32_t count);
     bool PassesVersionCheck(const CoreString& fileVersion) const;
     const ObjectFileEntry* FindEntry(int32_t localID) const;
     // FindEntry for ReadObject: objects are mostly read in table order, so the
     // entry after the one read last is tried before the search.
     const ObjectFileEntry* FindEntryToRead(int32_t localID);
-    void ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, Object& object);
+    // created: the object was made for this read (it holds its class's defaults).
+    void ReadObjectData(const ObjectFileEntry& entry, ObjectCreationMode loadMode, bool created, Object& object);
+    struct StoredType;
+    // The stored type of the entry when its objects are read by its stored
+    // tree; null when they are read as their class reads them. Decided on the
+    // first object of each stored type.
+    StoredType* ConvertedTypeFor(const ObjectFileEntry& entry, Object& object, uint32_t options);
+    void ReadConvertedObjectData(const ObjectFileEntry& entry, uint32_t options, StoredType& type, bool created,
+                                 Object& object);
+    void ReportSizeMismatch(const ObjectFileEntry& entry, size_t consumed, size_t expected) const;
     void TakeImages(ResourceImage* const images[3]);
+
+    // A type tree of the file and what reading its objects takes.
+    struct StoredType {
+        StoredType();
+        ~StoredType();
+        StoredType(StoredType&&) noexcept;
+        StoredType& operator=(StoredType&&) noexcept;
+
+        int32_t typeID = 0;
+        std::unique_ptr<TypeTree> tree;
+        // Set by the first object of the type that is read: its class, and
+        // the converter (null while the class's tree equals the stored one).
+        bool resolved = false;
+        ClassID resolvedClassID = 0;
+        std::unique_ptr<TypeTreeConverter> converter;
+        // The data of an object of the class as made for a read (the class's
+        // defaults), taken from the first one when the converter needs it.
+        LabeledArray<uint8_t> classDefaults{LabelAllocator<uint8_t>(MemoryLabel::Serialization)};
+        bool haveClassDefaults = false;
+    };
+    using StoredTypeList = std::vector<StoredType, StaticLabelAllocator<StoredType, MemoryLabel::Serialization>>;
 
     using ExternalList =
         std::deque<ExternalReference, StaticLabelAllocator<ExternalReference, MemoryLabel::Serialization>>;
@@ -173,6 +222,12 @@ private:
     uint32_t m_Options = 0;
     int32_t m_TargetPlatform = -2;
     ExternalList m_Externals;
+    // Sorted by type id.
+    StoredTypeList m_StoredTypes;
+    // Buffers of the reads by stored tree, kept between objects.
+    LabeledArray<uint8_t> m_StoredBytes;
+    LabeledArray<uint8_t> m_DefaultBytes;
+    LabeledArray<uint8_t> m_ConvertedBytes;
     std::unique_ptr<CacheReaderBase> m_Reader;
     std::unique_ptr<ResourceImage> m_Images[3];
     // Table index after the entry ReadObject found last (only a hint).

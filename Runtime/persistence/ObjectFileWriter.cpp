@@ -7,7 +7,9 @@
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/persistence/TypeTree.h"
 
 namespace {
 
@@ -54,12 +56,35 @@ void StoreBigEndian32(uint8_t* out, uint32_t value)
 
 size_t RoundUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-Bytes BuildMetadata(const LabeledArray<WrittenObject>& objects, const LabeledArray<ExternalReference>& externals)
+// A tree's nodes in pre-order, each with its depth.
+void AppendTypeTreeNodes(Bytes& out, const TypeTree& node, uint32_t depth)
+{
+    AppendU32(out, depth);
+    AppendU32(out, static_cast<uint32_t>(node.m_ByteSize));
+    AppendU32(out, static_cast<uint32_t>(node.m_IsArray));
+    AppendU32(out, static_cast<uint32_t>(node.m_Version));
+    AppendU32(out, static_cast<uint32_t>(node.m_MetaFlag));
+    AppendString(out, node.m_Type.c_str());
+    AppendString(out, node.m_Name.c_str());
+    for (const TypeTree& child : node.m_Children)
+        AppendTypeTreeNodes(out, child, depth + 1);
+}
+
+uint32_t CountTypeTreeNodes(const TypeTree& node)
+{
+    uint32_t count = 1;
+    for (const TypeTree& child : node.m_Children)
+        count += CountTypeTreeNodes(child);
+    return count;
+}
+
+Bytes BuildMetadata(const Bytes& typeTrees, const LabeledArray<WrittenObject>& objects,
+                    const LabeledArray<ExternalReference>& externals)
 {
     Bytes metadata{LabelAllocator<uint8_t>(MemoryLabel::Serialization)};
     AppendString(metadata, ObjectFile::EngineVersion());
     AppendU32(metadata, static_cast<uint32_t>(ObjectFile::kTargetPlatform));
-    AppendU32(metadata, 0);  // type trees
+    metadata.insert(metadata.end(), typeTrees.begin(), typeTrees.end());
     AppendU32(metadata, 0);  // 4-byte local ids
     AppendU32(metadata, static_cast<uint32_t>(objects.size()));
     for (const WrittenObject& object : objects) {
@@ -104,6 +129,30 @@ bool ObjectFileWriter::AddObject(int32_t localID, Object& object)
 
 void ObjectFileWriter::AddExternal(const ExternalReference& external) { m_Externals.push_back(external); }
 
+LabeledArray<uint8_t> ObjectFileWriter::BuildTypeTreeSection() const
+{
+    Bytes trees{LabelAllocator<uint8_t>(MemoryLabel::Serialization)};
+    LabeledArray<ClassID> written{LabelAllocator<ClassID>(MemoryLabel::TempAlloc)};
+    if (m_WriteTypeTrees) {
+        for (const PendingObject& pending : m_Objects) {
+            const ClassID classID = pending.object->GetClassID();
+            if (pending.object->HasInstanceDefinedLayout() ||
+                std::find(written.begin(), written.end(), classID) != written.end())
+                continue;
+            written.push_back(classID);
+            TypeTree tree;
+            BuildTypeTree(*pending.object, tree, m_Options | kSerializedFileData);
+            AppendU32(trees, static_cast<uint32_t>(classID));
+            AppendU32(trees, CountTypeTreeNodes(tree));
+            AppendTypeTreeNodes(trees, tree, 0);
+        }
+    }
+    Bytes section{LabelAllocator<uint8_t>(MemoryLabel::Serialization)};
+    AppendU32(section, static_cast<uint32_t>(written.size()));
+    section.insert(section.end(), trees.begin(), trees.end());
+    return section;
+}
+
 bool ObjectFileWriter::WriteToBytes(LabeledArray<uint8_t>& bytes)
 {
     bytes.clear();
@@ -127,7 +176,7 @@ bool ObjectFileWriter::WriteToBytes(LabeledArray<uint8_t>& bytes)
     if (!cursor.Complete() || data.size() != dataSize)
         return false;
 
-    const Bytes metadata = BuildMetadata(written, m_Externals);
+    const Bytes metadata = BuildMetadata(BuildTypeTreeSection(), written, m_Externals);
     const size_t dataOffset = RoundUp(kWrittenHeaderSize + metadata.size(), kDataAlignment);
     const size_t fileSize = dataOffset + data.size();
     if (fileSize > UINT32_MAX)

@@ -9,7 +9,9 @@ class Object;
 
 // Writes a serialized file that ObjectFile reads: the current format version
 // in the target's byte order, for the target platform ObjectFile accepts, with
-// the engine's version string, no type trees and 4-byte local ids.
+// the engine's version string and 4-byte local ids; with SetWriteTypeTrees,
+// the type tree of each class it holds (see ObjectFile.h), so that the file
+// stays readable after the classes' fields change.
 //
 // Objects are written in ascending local-id order through BinaryWriteTransfer
 // with the options given plus kSerializedFileData, so references are stored as
@@ -35,6 +37,11 @@ public:
     // Appends an external reference; its file id is the new count.
     void AddExternal(const ExternalReference& external);
 
+    // Whether the file carries the type tree of each class of its objects (by
+    // default it carries none). Each object's type id is its class id; classes
+    // whose layout depends on the instance get no tree.
+    void SetWriteTypeTrees(bool write) { m_WriteTypeTrees = write; }
+
     size_t GetObjectCount() const { return m_Objects.size(); }
     size_t GetExternalCount() const { return m_Externals.size(); }
 
@@ -51,7 +58,11 @@ private:
         Object* object = nullptr;
     };
 
+    // The type-tree section of the metadata: the count, then each tree.
+    LabeledArray<uint8_t> BuildTypeTreeSection() const;
+
     uint32_t m_Options;
+    bool m_WriteTypeTrees = false;
     LabeledArray<PendingObject> m_Objects;
     LabeledArray<ExternalReference> m_Externals;
 };

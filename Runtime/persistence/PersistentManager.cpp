@@ -10,7 +10,6 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassRecord.h"
 #include "Runtime/core/objects/Object.h"
-#include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/ActivationQueue.h"
 #include "Runtime/persistence/InstanceIDRemapper.h"
@@ -35,7 +34,6 @@ constexpr const char* kResourceImageExtensions[3] = {"resG", "res", "resS"};
 constexpr int kStreamedImage = 2;
 
 constexpr InstanceID kLowestFileInstanceID = 10000;
-constexpr double kIntegrationPollSeconds = 0.1;
 
 constexpr int32_t kAwakeFromMainThreadRead = 1;
 constexpr int32_t kAwakeFromIntegration = 3;
@@ -83,6 +81,7 @@ PersistentManager::~PersistentManager()
             Object::DeleteWithoutUnregister(record.object);
     m_Records.clear();
     m_RecordByID.clear();
+    RecordsChanged();
 }
 
 void PersistentManager::Lock() { m_MainLock.Lock(); }
@@ -701,13 +700,18 @@ int PersistentManager::ReadWholeFileThreaded(const CoreString& path, LabeledArra
 
 void PersistentManager::AllowIntegrationAndWait()
 {
-    {
-        Guard lock(m_IntegrationLock);
-        m_IntegrationAllowed = true;
-    }
+    // The flag and the count are atomic: taking the integration lock here,
+    // even briefly, could make the main thread's integration find it held
+    // and integrate nothing that frame.
+    m_IntegrationAllowed = true;
     while (HasObjectsToIntegrate())
-        Thread::SleepSeconds(kIntegrationPollSeconds);
+        m_IntegrationWait.Sleep(m_IntegrationPollSeconds.load());
     m_IntegrationAllowed = false;
+}
+
+void PersistentManager::WakeIntegrationWait()
+{
+    m_IntegrationWait.Wake();
 }
 
 // ---- Integration (main thread) ----
@@ -717,6 +721,7 @@ PersistentManager::IntegrationRecord PersistentManager::DetachRecord(RecordList:
     const IntegrationRecord taken = *record;
     m_RecordByID.erase(taken.instanceID);
     m_Records.erase(record);
+    RecordsChanged();
     return taken;
 }
 
@@ -777,6 +782,7 @@ void PersistentManager::MoveIntegrationRecordsToQueue(ActivationQueue& queue)
             queue.Add(record.object);
     m_Records.clear();
     m_RecordByID.clear();
+    RecordsChanged();
 }
 
 void PersistentManager::IntegrateAllAndAwake()
@@ -802,12 +808,6 @@ bool PersistentManager::IsBeingLoaded(InstanceID id)
     return m_RecordByID.count(id) != 0 || m_Requested.count(id) != 0;
 }
 
-bool PersistentManager::HasObjectsToIntegrate()
-{
-    Guard lock(m_IntegrationLock);
-    return !m_Records.empty();
-}
-
 void PersistentManager::AddIntegrationRecord(InstanceID id)
 {
     Guard lock(m_IntegrationLock);
@@ -815,6 +815,7 @@ void PersistentManager::AddIntegrationRecord(InstanceID id)
         return;
     m_Records.push_back(IntegrationRecord{id, nullptr, false});
     m_RecordByID.emplace(id, std::prev(m_Records.end()));
+    RecordsChanged();
 }
 
 void PersistentManager::DropLoadedIDs(InstanceID* ids, int count)

@@ -15,6 +15,7 @@
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
+#include "Runtime/core/threads/WakeableSleep.h"
 #include "Runtime/core/utility/CoreString.h"
 
 class ActivationQueue;
@@ -182,9 +183,17 @@ public:
     // persistent). Returns 1 when the file cannot be opened, else 0.
     int ReadWholeFileThreaded(const CoreString& path, LabeledArray<int32_t>& localIDs, InstanceID* instanceIDs,
                               int count, bool preallocate, LoadProgress* progress);
-    // Allows integration and waits (polling every 0.1 s) until every record has
-    // been integrated or moved away; then disallows it again.
+    // Allows integration and waits (looking every 0.1 s) until every record has
+    // been integrated or moved away; then disallows it again. The wait never
+    // takes the integration lock, so while integration is allowed the main
+    // thread's integration always gets it.
     void AllowIntegrationAndWait();
+    // Has the wait of AllowIntegrationAndWait look again now instead of at
+    // the end of its period (the next one, when it is not waiting): used when
+    // the loading thread is asked to stop. Any thread.
+    void WakeIntegrationWait();
+    // The period of AllowIntegrationAndWait's looks; 0.1 s unless changed.
+    void SetIntegrationPollSeconds(double seconds) { m_IntegrationPollSeconds = seconds; }
 
     // ---- Integration (main thread) ----
 
@@ -207,7 +216,8 @@ public:
     Object* ObjectBeingIntegrated(InstanceID id);
     // A record exists or a loading-thread read has taken the id on.
     bool IsBeingLoaded(InstanceID id);
-    bool HasObjectsToIntegrate();
+    // Reads a count kept beside the records: takes no lock.
+    bool HasObjectsToIntegrate() const { return m_RecordCount.load() != 0; }
     bool IsIntegrationAllowed() const { return m_IntegrationAllowed.load(); }
 
     // Appends an empty record for the id (none when it already has one).
@@ -265,6 +275,8 @@ private:
     void ClearRequested();
     // Takes the record out of the list and the map (integration lock held).
     IntegrationRecord DetachRecord(RecordList::iterator record);
+    // Publishes the number of records after a change (integration lock held).
+    void RecordsChanged() { m_RecordCount.store(m_Records.size()); }
     // Registers the record's object, releases the integration lock, then
     // awakens the object with mode 3.
     void IntegrateRecordAndUnlock(const IntegrationRecord& record);
@@ -284,6 +296,10 @@ private:
 
     std::atomic<bool> m_IntegrationAllowed{false};
     RecordList m_Records;
+    // m_Records.size(), for looks that take no lock.
+    std::atomic<size_t> m_RecordCount{0};
+    std::atomic<double> m_IntegrationPollSeconds{0.1};
+    WakeableSleep m_IntegrationWait;
     std::unordered_map<InstanceID, RecordList::iterator> m_RecordByID;
     std::set<InstanceID> m_Requested;
 };

@@ -226,6 +226,10 @@ void PreloadManager::Stop()
     while (m_Thread.IsRunning()) {
         PreloadStep(true);
         m_QueueSignal.notify_all();
+        // A thread waiting for the integration the step may just have
+        // finished looks again now rather than at the end of its period.
+        if (PersistentManager* persistent = PersistentManagerInstance())
+            persistent->WakeIntegrationWait();
         Thread::SleepSeconds(kStopSleepSeconds);
     }
     m_Thread.Join(false);

@@ -58,7 +58,9 @@ public:
     void LockLoading();
     void UnlockLoading();
     // Stops the thread: an operation waiting for integration is integrated
-    // first and the one in progress finishes; then the thread is joined,
+    // first and the one in progress finishes (a thread waiting for the
+    // persistent manager's integration is woken after each preload step
+    // instead of sleeping out its poll period); then the thread is joined,
     // finished operations are completed, and queued operations that never
     // started get only their cleanup before they are released.
     void Stop();

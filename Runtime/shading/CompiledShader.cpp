@@ -143,8 +143,17 @@ void CompiledShader::AppendFallback(const CompiledShader& fallback)
         m_SubShaders.push_back(subShader->Clone());
 }
 
-void CompiledShader::PostLoadPrepare()
+void CompiledShader::ResolveDependencies(std::vector<InstanceID>& found, bool useDependencyList)
 {
+    for (const auto& [dependency, shaderName] : dependencies)
+        if (Shader::FindForCompile(shaderName.c_str(), found, useDependencyList) == nullptr)
+            ConsolePrint("Shader '%s': dependency '%s' shader '%s' not found\n", CurrentShaderName().c_str(),
+                         dependency.c_str(), shaderName.c_str());
+}
+
+void CompiledShader::PostLoadPrepare(std::vector<InstanceID>& found, bool useDependencyList)
+{
+    ResolveDependencies(found, useDependencyList);
     for (int i = GetSubShaderCount() - 1; i >= 0; --i) {
         if (!m_SubShaders[i]->RemoveUnsupportedPasses(m_Defaults)) {
             delete m_SubShaders[i];

@@ -45,10 +45,13 @@ public:
     void AppendFallback(std::vector<InstanceID>& dependencies, bool useDependencyList);
     // Appends copies (sharing the passes) of the fallback's sub-shaders.
     void AppendFallback(const CompiledShader& fallback);
-    // Drops, from the last to the first, the sub-shaders the device cannot
-    // run; then computes each remaining one's channel mask and collects the
-    // property ids the passes' states read.
-    void PostLoadPrepare();
+    // Finds the shader of every dependency (Shader::FindForCompile with the
+    // list and flag; one not found prints "Shader '<current>': dependency
+    // '<dependency>' shader '<name>' not found" and loading goes on), drops,
+    // from the last to the first, the sub-shaders the device cannot run, then
+    // computes each remaining one's channel mask and collects the property
+    // ids the passes' states read.
+    void PostLoadPrepare(std::vector<InstanceID>& dependencies, bool useDependencyList);
     void UpdatePropertyStates(int32_t stateHash, const PropertySheet* sheet);
     void ReleaseGpuResources();
 
@@ -78,6 +81,7 @@ public:
 
 private:
     void SelectPaths(int32_t limit);
+    void ResolveDependencies(std::vector<InstanceID>& found, bool useDependencyList);
 
     std::vector<SubShader*> m_SubShaders;
     PropertySheet* m_Defaults = nullptr;

@@ -214,12 +214,9 @@ uint32_t Pass::ComputeChannels(const PropertySheet* sheet)
             defaultChannels.Bind(kNormalSource, kNormalTarget);
         if (state.colorMaterialMode != 0)
             defaultChannels.Bind(kColorSource, kColorTarget);
-        for (size_t i = 0; i < textureStages.size(); ++i) {
-            int dimension = -1;
-            int texGenMode = -1;
-            GetTexturePropertyInfo(sheet, textureStages[i].textureProperty, &dimension, &texGenMode);
-            BindTextureCoordinates(defaultChannels, static_cast<int>(i), texGenMode);
-        }
+        for (size_t i = 0; i < textureStages.size(); ++i)
+            BindTextureCoordinates(defaultChannels, static_cast<int>(i),
+                                   GetStageTextureInfo(textureStages[i], sheet).texGenMode);
         if (Program* fragment = state.GetProgram(kProgramFragment); fragment != nullptr && !vertexProgram)
             fragment->BindTextureChannels(defaultChannels, sheet);
     }

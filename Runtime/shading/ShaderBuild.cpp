@@ -186,7 +186,7 @@ CompiledShader* BuildFromTree(const ParserShader& tree, std::vector<InstanceID>&
         if (SubShader* subShader = BuildRuntimeSubShader(*parsed, dependencies, useDependencyList, errors, shader))
             compiled->AddSubShader(subShader);
     compiled->AppendFallback(dependencies, useDependencyList);
-    compiled->PostLoadPrepare();
+    compiled->PostLoadPrepare(dependencies, useDependencyList);
     return compiled;
 }
 

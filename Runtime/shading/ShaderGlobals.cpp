@@ -4,6 +4,7 @@
 
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderPropertyLookup.h"
@@ -80,6 +81,14 @@ bool GetTexturePropertyInfo(const PropertySheet* sheet, int32_t id, int* dimensi
 {
     LookupShaderTextureDimension(sheet, id, dimension, texGenMode);
     return *dimension != -1;
+}
+
+StageTextureInfo GetStageTextureInfo(const TexEnvDescription& stage, const PropertySheet* sheet)
+{
+    const TextureEnvironment* env = FindTexEnvForBinding(stage.textureProperty, sheet);
+    if (env == nullptr)
+        return {};
+    return {env->dimension, env->texGenMode};
 }
 
 }  // namespace Tintscript

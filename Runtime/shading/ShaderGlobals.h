@@ -5,6 +5,8 @@
 #include "Runtime/core/math/Vector4f.h"
 #include "Runtime/shading/ShaderKeywords.h"
 
+struct TexEnvDescription;
+
 namespace Tintscript {
 
 class PropertySheet;
@@ -40,5 +42,14 @@ TextureEnvironment* FindTexEnvForBinding(int32_t id, const PropertySheet* sheet)
 // (dimension, coordinate generation mode) of a texture property by the same
 // lookup; false and (-1, -1) when absent.
 bool GetTexturePropertyInfo(const PropertySheet* sheet, int32_t id, int* dimension, int* texGenMode);
+
+// What a fixed-function texture stage samples: the dimension and coordinate
+// generation mode of its texture property; -1 each when none is found.
+struct StageTextureInfo {
+    int32_t dimension = -1;
+    int32_t texGenMode = -1;
+};
+// The stage's texture property found as FindTexEnvForBinding finds it.
+StageTextureInfo GetStageTextureInfo(const TexEnvDescription& stage, const PropertySheet* sheet);
 
 }  // namespace Tintscript

@@ -464,6 +464,10 @@ void RenderTexture::OnAwake(int32_t mode)
         settings.m_WrapMode = 1;
     if (IsDepthRenderTextureFormat(m_ColorFormat))
         settings.m_WrapMode = 1;
+    // Depth, shadow-map and half-float targets are sampled by point unless
+    // the device can filter them.
+    if (IsPointFilteredRenderTextureFormat(m_ColorFormat) && !GetGraphicsCaps().hasHalfFloatLinearFilter)
+        settings.m_FilterMode = 0;
     LinkAtListHead();
     UpdateTexelSize();
 }

@@ -19,6 +19,10 @@ public:
     RenderTexture(MemoryLabel label, ObjectCreationMode mode);
     ~RenderTexture() override;
 
+    // Brings the settings into range (sizes at least 1, anti-aliasing 1..8,
+    // no mips on depth, clamped when not a power of two or depth) and turns a
+    // depth, shadow-map or half-float target to point filtering unless the
+    // device can filter half floats.
     void OnAwake(int32_t mode) override;
     size_t GetMemoryFootprint() const override { return size_t(MemoryFootprint()); }
     ClassID GetClassID() const override;

@@ -10,9 +10,9 @@ void Collider2D::set_isTrigger(bool value)
     call(this, value ? 1 : 0);
 }
 
-Component* Collider2D::get_attachedRigidbody()
+Rigidbody2D* Collider2D::get_attachedRigidbody()
 {
-    static ScriptCallable<Component*(Collider2D*)> call("OrvaneEngine.Collider2D::get_attachedRigidbody()");
+    static ScriptCallable<Rigidbody2D*(Collider2D*)> call("OrvaneEngine.Collider2D::get_attachedRigidbody()");
     return call(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/Rigidbody2D.h"
 #include "Scripts/EngineApi/Vector2.h"
 
 namespace OrvaneEngine {
@@ -11,7 +12,7 @@ public:
     // A change rebuilds the collider's shapes; touching contacts carry on.
     void set_isTrigger(bool value);
     // The body the collider's shapes move with; null when they are static.
-    Component* get_attachedRigidbody();
+    Rigidbody2D* get_attachedRigidbody();
 };
 
 // A rectangle collider.

@@ -4,14 +4,14 @@
 
 namespace OrvaneEngine {
 
-Component* RaycastHit2D::get_rigidbody() const
+Rigidbody2D* RaycastHit2D::get_rigidbody() const
 {
     return Object::op_Inequality(m_Collider, nullptr) ? m_Collider->get_attachedRigidbody() : nullptr;
 }
 
 Transform* RaycastHit2D::get_hitTransform() const
 {
-    if (Component* body = get_rigidbody(); Object::op_Inequality(body, nullptr))
+    if (Rigidbody2D* body = get_rigidbody(); Object::op_Inequality(body, nullptr))
         return body->get_transform();
     if (Object::op_Inequality(m_Collider, nullptr))
         return m_Collider->get_transform();

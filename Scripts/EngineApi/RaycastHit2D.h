@@ -25,7 +25,7 @@ struct RaycastHit2D {
     Collider2D* get_collider() const { return m_Collider; }
     // The 2D body the hit collider moves with; null when the collider is
     // dead or static.
-    Component* get_rigidbody() const;
+    Rigidbody2D* get_rigidbody() const;
     // The body's transform when the collider moves with a live body, else
     // the collider's own transform, else (dead collider) null.
     Transform* get_hitTransform() const;

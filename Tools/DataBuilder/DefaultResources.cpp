@@ -108,22 +108,18 @@ std::string ErrorShaderText()
 
 std::string ClearShaderText()
 {
-    const std::string programs =
-        ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
-                      "uniform highp mat4 glstate_matrix_mvp;\n",
-                      "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n",
-                      "varying lowp vec4 color;\n", "color");
+    // Fixed-function passes (the vertex colour, unlit, never fogged), so that
+    // every device, Metal included, builds them for itself.
     std::string text = std::string("Shader \"") + kClearShaderName + "\" {\n    SubShader {\n";
     // Bit 0 clears colour, bit 1 depth, bit 2 stencil.
     for (int bits = 0; bits < 8; ++bits) {
         text += "        Pass {\n";
-        text += "            ZTest Always Cull Off Lighting Off\n";
+        text += "            ZTest Always Cull Off Lighting Off Fog { Mode Off }\n";
         text += (bits & 1) != 0 ? "            ColorMask RGBA\n" : "            ColorMask 0\n";
         text += (bits & 2) != 0 ? "            ZWrite On\n" : "            ZWrite Off\n";
         if ((bits & 4) != 0)
             text += "            Stencil { Ref 0 Comp Always Pass Replace }\n";
         text += "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n";
-        text += programs;
         text += "        }\n";
     }
     return text + "    }\n    Fallback Off\n}\n";

@@ -15,6 +15,7 @@
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Scripts/EngineApi/Physics2D.h"
 #include "Scripts/EngineApi/RaycastHit2D.h"
+#include "Scripts/EngineApi/Rigidbody2D.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -88,6 +89,21 @@ TEST_F(Physics2DApi, AHitLeadsToTheBodysTransformAndToItsOwnCollider)
     EXPECT_EQ(hit.get_hitTransform(), Script(rock->GetGameObject().GetTransform()));
     DestroyGameObject(&rock->GetGameObject());
     EXPECT_EQ(hit.get_hitTransform(), nullptr);
+}
+
+TEST_F(Physics2DApi, TheBodyReachesScriptsAsARigidbody2D)
+{
+    BoxCollider2D* hull = Box({0, 0, 0}, true);
+    BoxCollider2D* rock = Box({5, 0, 0});
+    Component* body = hull->GetGameObject().QueryComponentExact(ClassIDs::Rigidbody2D);
+    OE::Rigidbody2D* attached = Script<OE::BoxCollider2D>(hull)->get_attachedRigidbody();
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached, Script(body));
+    EXPECT_EQ(ScriptApi::ObjectClass(attached), ScriptClassOf<OE::Rigidbody2D*>()) << "wrapped as its own class";
+    EXPECT_EQ(Script<OE::Component>(hull)->get_rigidbody2D(), attached);
+    EXPECT_EQ(Script<OE::Component>(hull)->GetComponent<OE::Rigidbody2D>(), attached) << "found by its type";
+    EXPECT_EQ(Script<OE::Component>(rock)->GetComponent<OE::Rigidbody2D>(), nullptr);
+    EXPECT_EQ(Script<OE::BoxCollider2D>(rock)->get_attachedRigidbody(), nullptr);
 }
 
 TEST_F(Physics2DApi, ArraysAreNeverNullAndTheCallersArrayBoundsTheHits)

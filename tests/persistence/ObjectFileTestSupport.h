@@ -15,6 +15,7 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
 
 // An asset with a field of every kind the serialized files carry.
 class SampleAsset : public Object {
@@ -43,6 +44,7 @@ public:
         transfer.AlignTo4();
     }
     void TransferWrite(BinaryWriteTransfer& transfer) override { TransferFields(transfer); }
+    void TransferTypeTree(TypeTreeTransfer& transfer) override { TransferFields(transfer); }
     void TransferRead(BinaryReadTransfer& transfer) override
     {
         readOptions = transfer.GetOptions();
@@ -130,6 +132,8 @@ struct RawFile {
     std::string engineVersion = ObjectFile::EngineVersion();
     uint32_t platform = 9;
     uint32_t typeTreeCount = 0;
+    // The stored trees, as they follow the count.
+    std::vector<uint8_t> typeTrees;
     bool longIDs = false;
     std::vector<Entry> entries;
     std::vector<External> externals;
@@ -157,6 +161,7 @@ struct RawFile {
         if (version >= 8)
             Word(out, platform);
         Word(out, typeTreeCount);
+        out.insert(out.end(), typeTrees.begin(), typeTrees.end());
         if (version >= 7)
             Word(out, longIDs ? 1 : 0);
         Word(out, static_cast<uint32_t>(entries.size()));

@@ -427,7 +427,7 @@ TEST_F(ObjectFileTest, LongIDsKeepTheirLow32Bits)
     EXPECT_EQ("five", asset->name);
 }
 
-TEST_F(ObjectFileTest, TypeTreesAreReportedAndSkipTheVersionCheck)
+TEST_F(ObjectFileTest, ATypeTreeCountWithoutItsTreesIsCorrupt)
 {
     RawFile raw;
     raw.typeTreeCount = 1;
@@ -435,11 +435,8 @@ TEST_F(ObjectFileTest, TypeTreesAreReportedAndSkipTheVersionCheck)
     raw.AddObject(1, SampleAsset::kClassID, SampleBytes(3, "t"));
     MemoryBlocks source(raw.Build());
     ObjectFile file;
-    EXPECT_TRUE(source.Open(file));
-    EXPECT_EQ(1u, ConsoleCapture::Count(
-                      "Serialized file contains typetrees but the target can't use them. Will ignore typetrees."));
-    EXPECT_EQ(0u, ConsoleCapture::Count("Invalid serialized file version"));
-    EXPECT_TRUE(file.IsObjectAvailable(1));
+    EXPECT_FALSE(source.Open(file));
+    EXPECT_EQ(1u, ConsoleCapture::Count(kCorrupted));
 }
 
 // ---- Engine version check ----

@@ -145,6 +145,38 @@ TEST_F(ThreadedLoadingTest, AZeroBudgetStillIntegratesTheFirstRecord)
     EXPECT_NE(Object::FindInstanceID(IDOf(3)), nullptr);
 }
 
+// A loading thread that looks at the records without pause leaves the
+// integration lock to the main thread: every call integrates its record.
+TEST_F(ThreadedLoadingTest, ALoadingThreadWaitingWithoutPauseNeverKeepsAFrameFromIntegrating)
+{
+    ReadOnLoadingThread({IDOf(1), IDOf(2), IDOf(3)});
+    manager->SetIntegrationPollSeconds(0.0);
+    StartAllowing();
+    for (int32_t localID = 1; localID <= 3; ++localID) {
+        manager->IntegrateLoadedObjects(0.0f);
+        EXPECT_NE(Object::FindInstanceID(IDOf(localID)), nullptr) << localID;
+    }
+    while (manager->HasObjectsToIntegrate())  // what a failed call left, so that the thread ends
+        manager->IntegrateLoadedObjects(1.0f);
+    allower.join();
+    EXPECT_FALSE(manager->IsIntegrationAllowed());
+}
+
+// The loading thread's wait is an hour between looks here: only the wake can
+// end it once everything has been integrated.
+TEST_F(ThreadedLoadingTest, AWakeHasTheWaitingLoadingThreadLookAgainAtOnce)
+{
+    ReadOnLoadingThread({IDOf(1), IDOf(2)});
+    manager->SetIntegrationPollSeconds(3600.0);
+    StartAllowing();
+    manager->IntegrateLoadedObjects(1.0f);
+    ASSERT_FALSE(manager->HasObjectsToIntegrate());
+    manager->WakeIntegrationWait();
+    allower.join();
+    EXPECT_FALSE(manager->IsIntegrationAllowed());
+    EXPECT_NE(Object::FindInstanceID(IDOf(2)), nullptr);
+}
+
 TEST_F(ThreadedLoadingTest, IncompleteRecordsAreNeitherIntegratedNorReadTwice)
 {
     const InstanceID id = IDOf(1);

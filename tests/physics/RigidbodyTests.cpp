@@ -132,6 +132,50 @@ TEST_F(RigidbodyTest, ForceAtPositionAndReleasedConstraintsWakeASleeper)
     EXPECT_FALSE(body->IsSleeping());
 }
 
+// A unit box dropped 5 cm onto a floor lands within 0.1 s and falls asleep
+// once it has stayed under the sleep speeds (0.15 m/s, 0.14 rad/s) for the
+// wake counter's 0.4 s: alone, and beside a box 0.1 m away that keeps
+// spinning without touching it. A box that lands on a sleeper wakes it.
+TEST_F(RigidbodyTest, ABoxRestingOnTheFloorSleepsAfterTheWakeCounterWhateverMovesBesideIt)
+{
+    AddBox(*MakeObject({0.0f, -1.0f, 0.0f}))->SetSize({20.0f, 2.0f, 20.0f});
+    auto drop = [&](const Vector3f& at) {
+        Rigidbody* body = MakeBody(at);
+        AddBox(body->GetGameObject());
+        return body;
+    };
+    auto stepsUntilAsleep = [&](Rigidbody* body) {
+        for (int step = 1; step <= 100; ++step) {
+            Step();
+            if (body->IsSleeping())
+                return step;
+        }
+        return -1;
+    };
+    Rigidbody* alone = drop({0.0f, 0.55f, 0.0f});
+    const int asleepAt = stepsUntilAsleep(alone);
+    EXPECT_GT(asleepAt, 20);  // 0.4 s
+    EXPECT_LE(asleepAt, 30);  // 0.6 s
+    EXPECT_NEAR(alone->GetPosition().y, 0.5f, 0.01f);
+
+    Rigidbody* spinner = drop({5.0f, 0.6f, 0.0f});
+    spinner->SetUseGravity(false);
+    spinner->SetAngularDrag(0.0f);
+    spinner->SetAngularVelocity({0.0f, 1.0f, 0.0f});
+    Rigidbody* neighbour = drop({6.1f, 0.55f, 0.0f});
+    const int neighbourAsleepAt = stepsUntilAsleep(neighbour);
+    EXPECT_GT(neighbourAsleepAt, 20);
+    EXPECT_LE(neighbourAsleepAt, 30);
+    EXPECT_FALSE(spinner->IsSleeping());
+    EXPECT_TRUE(alone->IsSleeping());
+
+    Rigidbody* falling = drop({0.0f, 2.0f, 0.0f});
+    for (int step = 0; step < 25 && alone->IsSleeping(); ++step)
+        Step();
+    EXPECT_FALSE(alone->IsSleeping());
+    EXPECT_FALSE(falling->IsSleeping());
+}
+
 TEST_F(RigidbodyTest, ConstraintsKeepOnlyTheFreezeBits)
 {
     Rigidbody* body = MakeBody();

@@ -495,6 +495,72 @@ TEST_F(PhysicsKitCloth, BiasReshapesTheMaxDistanceAndCollisionSpheresKeepParticl
     EXPECT_NEAR(d.x, d.y, 1e-4f);
 }
 
+// Two 4 x 4-cell sheets of one cloth, the upper 0.3 m over the lower, fall
+// onto a box; only the particles' self collision keeps them apart.
+TEST_F(PhysicsKitCloth, SelfCollisionKeepsParticlesApartExceptRestNeighbours)
+{
+    NxBoxShapeDesc box;
+    box.dimensions = {2.0f, 0.5f, 2.0f};
+    StaticShape(box, {0.0f, -0.55f, 0.0f});  // its top at -0.05: the cloth rests at 0
+    Sheet layers(4, 1.0f);
+    const uint16_t perLayer = uint16_t(layers.points.size());
+    const Sheet upper(4, 1.0f);
+    for (NxVec3 p : upper.points)
+        layers.points.push_back({p.x, 0.3f, p.z});
+    for (uint16_t index : upper.triangles)
+        layers.triangles.push_back(uint16_t(index + perLayer));
+    for (const bool self : {true, false}) {
+        SCOPED_TRACE(self);
+        Buffers buffers(layers.points.size(), layers.triangles.size());
+        NxCloth* cloth = Make(Cook(layers), buffers, 0.0f, NxClothGravity | NxClothDamping);
+        cloth->setDampingCoefficient(0.5f);
+        cloth->setSelfCollisionThickness(0.1f);
+        cloth->setFlags(cloth->getFlags() | (self ? NxClothSelfCollision : 0u));
+        Step(100);
+        float closest = 1e9f, highest = -1e9f;
+        for (uint16_t i = 0; i < perLayer; ++i) {
+            closest = std::min(closest, buffers.positions[perLayer + i].y - buffers.positions[i].y);
+            highest = std::max(highest, std::fabs(buffers.positions[i].y));
+        }
+        EXPECT_LT(highest, 0.01f);  // the lower sheet lies on the box
+        if (self) {
+            EXPECT_GE(closest, 0.1f * 0.9f);
+        } else {
+            EXPECT_LT(closest, 0.02f);
+        }
+        scene->releaseCloth(*cloth);
+    }
+
+    // Particles closer than the self-collision thickness in the rest shape do
+    // not push each other: a fine sheet keeps its spacing of 0.05 m.
+    Buffers fine(121, 600);
+    NxCloth* sheet = Make(Cook(Sheet(10, 0.5f)), fine, 0.0f, NxClothGravity | NxClothSelfCollision);
+    sheet->setSelfCollisionThickness(0.1f);
+    Step(30);
+    EXPECT_NEAR((fine.positions[1] - fine.positions[0]).magnitude(), 0.05f, 0.005f);
+    EXPECT_NEAR(fine.positions[60].y, 0.0f, 0.01f);
+}
+
+// A self-colliding cloth far from the origin with a thin self-collision
+// thickness, and one whose particles are no longer finite, step without
+// running off the grid the particles are sorted into.
+TEST_F(PhysicsKitCloth, SelfCollisionCopesWithFarAndNonFiniteParticles)
+{
+    for (const float x : {3.0e9f, -3.0e9f, NAN}) {
+        SCOPED_TRACE(x);
+        Buffers buffers(9, 24);
+        NxCloth* cloth = Make(Cook(Sheet(2, 1.0f)), buffers, 0.0f, NxClothSelfCollision);
+        cloth->setSelfCollisionThickness(0.001f);
+        std::vector<NxVec3> start(9);
+        for (size_t i = 0; i < start.size(); ++i)
+            start[i] = {x, float(i) * 1.0e-4f, 0.0f};
+        cloth->setPositions(start.data(), sizeof(NxVec3));
+        Step(2);
+        EXPECT_EQ(buffers.vertexCount, 9u);
+        scene->releaseCloth(*cloth);
+    }
+}
+
 TEST_F(PhysicsKitCloth, PressureInflatesAClosedCloth)
 {
     // A closed box of 12 triangles, wound outwards.

@@ -300,6 +300,68 @@ protected:
     const std::string application = folder.Path() + "/race";
 };
 
+// A batch run plays the race on a simulated clock whose step is the display
+// link's interval for the frame rate the game asks for: the race asks for 60
+// frames a second on its first frame.
+class PlayerBatchClock : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kFramesTooSlowForARace)
+            GTEST_SKIP() << "the race's frames are too slow under the thread sanitizer";
+        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "2"}, Path("builder.log")),
+                  0)
+            << ReadText(Path("builder.log"));
+    }
+
+    std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+
+    // The player's output for a batch run of the race with the options.
+    std::string Play(const std::vector<std::string>& options, const std::string& name) const
+    {
+        const std::string log = Path(name + ".log");
+        const int status =
+            RunProgram(Joined({PlayerProgram(), "-appfolder", application, "-batchmode", "-width", "160", "-height",
+                               "120"},
+                              options),
+                       log);
+        EXPECT_EQ(status, 0) << ReadText(log);
+        return ReadText(log);
+    }
+
+    TemporaryFolder folder;
+    const std::string application = folder.Path() + "/race";
+};
+
+// The countdown of 2 s counts its numbers down on the game's clock (each a
+// little under a second): at 60 frames a second it ends after about 120
+// frames, where 30 frames a second would end it after about 60.
+TEST_F(PlayerBatchClock, TheFrameRateTheGameAsksForSetsTheStep)
+{
+    const std::string output = Play({"-frames", "1000", "-untillog", "Countdown 0"}, "countdown");
+    const size_t at = output.find("Frames run: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const int frames = std::atoi(output.c_str() + at + 12);
+    EXPECT_GE(frames, 102) << output;
+    EXPECT_LE(frames, 126) << output;
+}
+
+// Two batch runs of the same race say the same, line for line, and draw the
+// same frame to the byte, three seconds into the race.
+TEST_F(PlayerBatchClock, TwoBatchRunsAreTheSame)
+{
+    std::vector<std::string> outputs;
+    std::vector<std::string> frames;
+    for (const std::string name : {"first", "second"}) {
+        outputs.push_back(Play({"-frames", "300", "-captureframe", "300", "-capturefile", Path(name + ".png")}, name));
+        frames.push_back(ReadText(Path(name + ".png")));
+    }
+    EXPECT_NE(outputs[0].find("Countdown 0"), std::string::npos) << outputs[0];
+    EXPECT_EQ(outputs[0], outputs[1]);
+    ASSERT_FALSE(frames[0].empty());
+    EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
+}
+
 // Why a file cannot be made in /proc, as the kernel answers it.
 std::string ReasonUnderProc()
 {

@@ -461,3 +461,27 @@ TEST_F(AssetPreloadTest, AnAdditiveLevelReadsItsObjectsOffTheMainThreadAndActiva
         DestroyObjectAndFree(thing);
     operation->DropReference();
 }
+
+// Quitting while the loading thread waits for the integration of an asset
+// preload: the quit integrates what was read and wakes the thread, which
+// finishes the operation at once. Its looks are an hour apart here, so a
+// thread left to sleep out its period would keep the quit waiting.
+TEST_F(AssetPreloadTest, QuittingWakesALoadingThreadThatWaitsForIntegration)
+{
+    manager->SetIntegrationPollSeconds(3600.0);
+    PreloadLevelOperation* operation = CreateLoadLevelOperation("", path.c_str(), -1, 0, false);
+    bool completed = false;
+    operation->SetCoroutineCallback([](Object*, void* data) { *static_cast<bool*>(data) = true; }, nullptr,
+                                    &completed, nullptr);
+    PreloadManagerInstance().UpdatePerFrame();  // starts the thread
+    while (!manager->IsIntegrationAllowed() && !operation->IsDone())
+        std::this_thread::yield();
+
+    DestroyPreloadManager();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_TRUE(completed);
+    EXPECT_NE(Object::FindInstanceID(IDOf(2)), nullptr);
+    EXPECT_NE(Object::FindInstanceID(IDOf(3)), nullptr);
+    EXPECT_FALSE(manager->HasObjectsToIntegrate());
+    operation->DropReference();
+}

@@ -90,7 +90,8 @@ TEST_F(PassTest, UnsupportedSubShadersAreDroppedFromTheLastToTheFirst)
     shader.AddSubShader(MakeSubShader(0, {MakePass({}, "P0")}));
     shader.AddSubShader(MakeSubShader(1, {MakePass({}, "P1")}));
     ConsolePrints prints;
-    shader.PostLoadPrepare();
+    std::vector<InstanceID> dependencies;
+    shader.PostLoadPrepare(dependencies, false);
     EXPECT_EQ(shader.GetSubShaderCount(), 0);
     const std::vector<std::string> expected = {
         "WARNING: Shader ",

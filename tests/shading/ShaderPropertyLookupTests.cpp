@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/shading/ShaderKeywords.h"
@@ -130,6 +131,30 @@ TEST_F(ShaderPropertyLookupTest, AnUnassignedPropertyFollowsItsBuiltinDefaultTex
     LookupShaderTextureDimension(sheet, ID("_Missing"), &dimension, &texGen);
     EXPECT_EQ(dimension, -1);
     EXPECT_EQ(texGen, -1);
+}
+
+TEST_F(ShaderPropertyLookupTest, StageTexturesAreFoundInTheSheetTheGlobalsAndTheBuiltins)
+{
+    SizedTexture cube(8, 8, kTexDimCube);
+    SizedTexture flat(8, 8);
+    sheet->SetTexture(ID("_Env"), &cube);
+    sheet->FindTexEnv(ID("_Env"))->texGenMode = 4;
+    Globals().SetTexture(ID("_Detail"), &flat);
+    SetBuiltinTextureEnvironment(device.GetBuiltinParamValues().GetTextureEnvironment(1), &flat, nullptr, -1);
+    struct Case {
+        int32_t property;
+        StageTextureInfo expected;
+    };
+    for (const Case& c : {Case{ID("_Env"), {kTexDimCube, 4}}, Case{ID("_Detail"), {kTexDim2D, 0}},
+                          Case{BuiltinTexture(1), {kTexDim2D, 0}}, Case{ID("_Missing"), {-1, -1}},
+                          Case{-1, {-1, -1}}}) {
+        SCOPED_TRACE(c.property);
+        TexEnvDescription stage;
+        stage.textureProperty = c.property;
+        const StageTextureInfo info = GetStageTextureInfo(stage, sheet);
+        EXPECT_EQ(info.dimension, c.expected.dimension);
+        EXPECT_EQ(info.texGenMode, c.expected.texGenMode);
+    }
 }
 
 TEST_F(ShaderPropertyLookupTest, CleanupForgetsGlobalsNamesTagsAndKeywords)

@@ -182,6 +182,21 @@ TEST_F(ShaderTest, AMissingFallbackIsReportedAndAFoundOneSharesItsPasses)
     EXPECT_EQ(shared->GetRefCount(), 1) << "the user's copy released the shared pass once";
 }
 
+TEST_F(ShaderTest, DependenciesJoinTheListAndAMissingOneIsReported)
+{
+    Shader* diffuse = AddShader(R"(Shader "Diffuse" { SubShader { Pass { } } })");
+    ConsoleCapture console;
+    Shader* user = AddShader(R"(Shader "Terrain" { SubShader { Pass { } }
+        Dependency "BaseMapShader" = "Diffuse" Dependency "AddPassShader" = "Hidden/Missing" })",
+                             true);
+    EXPECT_EQ(ConsoleCapture::Count("Shader 'Terrain': dependency 'AddPassShader' shader 'Hidden/Missing' not found\n"),
+              1u);
+    EXPECT_EQ(ConsoleCapture::Count("dependency 'BaseMapShader'"), 0u);
+    EXPECT_EQ(user->GetDependencies(), Shader::DependencyList{diffuse->GetInstanceID()})
+        << "a found dependency is kept with the shader, so it is written beside it";
+    EXPECT_EQ(user->GetCompiledShader()->GetSubShaderCount(), 1) << "loading goes on without the missing one";
+}
+
 TEST_F(ShaderTest, PassesAreFoundByLightModeIgnoringCase)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "Runtime/core/utility/UnicodeConversion.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -73,12 +75,53 @@ void EncodeUtf8(char32_t c, int length, uint8_t* out)
     out[0] = static_cast<uint8_t>(c | kLeadMark[length]);
 }
 
+// Widens ASCII while both sides have room, up to the first byte that is not
+// ASCII: sixteen bytes at a time, then a word of eight.
+void WidenAscii(const uint8_t*& source, const uint8_t* sourceEnd, char16_t*& target, char16_t* targetEnd)
+{
+    constexpr ptrdiff_t kWord = 8;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    // Two clean words at a time, in a loop the compiler can vectorise.
+    while (sourceEnd - source >= 2 * kWord && targetEnd - target >= 2 * kWord) {
+        uint64_t words[2];
+        std::memcpy(words, source, sizeof words);
+        if (((words[0] | words[1]) & kHighBits) != 0)
+            break;
+        for (ptrdiff_t i = 0; i < 2 * kWord; ++i)
+            target[i] = source[i];
+        source += 2 * kWord;
+        target += 2 * kWord;
+    }
+    while (sourceEnd - source >= kWord && targetEnd - target >= kWord) {
+        uint64_t word = 0;
+        std::memcpy(&word, source, kWord);
+        const uint64_t high = word & kHighBits;
+        // Little-endian: the lowest set bit marks the first byte that is not ASCII.
+        const ptrdiff_t ascii = high == 0 ? kWord : __builtin_ctzll(high) / 8;
+        for (ptrdiff_t i = 0; i < ascii; ++i)
+            target[i] = source[i];
+        source += ascii;
+        target += ascii;
+        if (ascii < kWord)
+            return;
+    }
+}
+
 }  // namespace
 
 ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourceEnd, char16_t*& target,
                                     char16_t* targetEnd, bool lenient)
 {
     while (source < sourceEnd) {
+        WidenAscii(source, sourceEnd, target, targetEnd);
+        if (source == sourceEnd)
+            break;
+        if (*source < 0x80) {
+            if (target == targetEnd)
+                return ConversionResult::kTargetExhausted;
+            *target++ = *source++;
+            continue;
+        }
         const int trailing = TrailingBytes(*source);
         if (trailing >= sourceEnd - source)
             return ConversionResult::kSourceExhausted;

@@ -130,13 +130,17 @@ void GfxDeviceGLES30::ReloadResources()
 {
     if (m_Immediate)
         m_Immediate->ForgetLostBuffers();
+    RecreateSkinningAfterContextLoss();
+    m_UniformBuffers.RecreateAfterContextLoss();
     ForgetBufferPool();
     const ListElement& head = GetVBOList();
     for (ListElement* element = head.GetNext(); element != &head; element = element->GetNext())
         static_cast<VBO*>(element)->Recreate();
     GetDynamicVBO().Recreate();
-    ReloadGraphicsResources(7);
+    // The fixed-function programs go before the shaders are built again: a
+    // shader or program of the new context may take the name of a lost one.
     ClearFixedFunctionCaches();
+    ReloadGraphicsResources(7);
     AbandonFramebufferCache();
     InvalidateState();
 }

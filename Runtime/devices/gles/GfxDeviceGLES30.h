@@ -21,6 +21,7 @@
 class FixedFunctionProgramGLES;
 class FramebufferCacheGLES30;
 class RenderSurfaceGLES30;
+class TransformFeedbackSkinningInfo;
 struct FramebufferGLES30;
 
 // The OpenGL ES 3.0 device. It keeps one record of what it last told GL
@@ -151,7 +152,8 @@ public:
     DynamicVBO& GetDynamicVBO() override;
     // Transform-feedback skinning (TransformFeedbackSkinningInfo) when the
     // capabilities have it, else null; the other slots forward to the info
-    // and do nothing for null.
+    // and do nothing for null. The device knows its live infos, to rebuild
+    // them after a context loss.
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
@@ -263,6 +265,9 @@ private:
     void ApplyPropertyBlock(UniformValueCacheGLES* cache);
     void ApplyPropertyEntry(UniformValueCacheGLES& cache, const PropertyEntry& entry, const float* values);
     void ClearFixedFunctionCaches();
+    // After a context loss: the skinning programs are forgotten and every live
+    // skinning info rebuilds its source buffer.
+    void RecreateSkinningAfterContextLoss();
     // The pieces the surfaces, framebuffers and buffers code serves.
     void BindDefaultTarget();
     void BindTarget(FramebufferGLES30& framebuffer);
@@ -338,6 +343,7 @@ private:
     FramebufferGLES30* m_DefaultFramebuffer = nullptr;
     std::unique_ptr<DynamicVBO> m_DynamicVBO;
     std::unique_ptr<ImmediateModeGLES30> m_Immediate;
+    std::vector<TransformFeedbackSkinningInfo*> m_SkinningInfos;
 };
 
 // The OpenGL ES 3.0 device of CurrentRealGfxDevice; null when that device is

@@ -1,5 +1,7 @@
 // GPU skinning slots of the OpenGL ES 3.0 device: transform feedback through
 // TransformFeedbackSkinningInfo.
+#include <vector>
+
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles/TransformFeedbackSkinningInfo.h"
@@ -8,12 +10,22 @@ GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
 {
     if (!GetGraphicsCaps().hasTransformFeedbackSkinning)
         return nullptr;
-    return new TransformFeedbackSkinningInfo();
+    auto* info = new TransformFeedbackSkinningInfo();
+    m_SkinningInfos.push_back(info);
+    return info;
 }
 
 void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
+    std::erase(m_SkinningInfos, info);
     delete info;
+}
+
+void GfxDeviceGLES30::RecreateSkinningAfterContextLoss()
+{
+    ForgetLostTransformFeedbackSkinningResources();
+    for (TransformFeedbackSkinningInfo* info : m_SkinningInfos)
+        info->RecreateAfterContextLoss();
 }
 
 void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)

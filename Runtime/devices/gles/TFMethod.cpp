@@ -1,6 +1,7 @@
 #include "Runtime/devices/gles/TFMethod.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/DataBufferGLES30.h"
@@ -140,6 +141,13 @@ TextureTFMethod::TextureTFMethod() : TFMethod(kTexture)
 TextureTFMethod::~TextureTFMethod()
 {
     GL().glDeleteTextures(3, m_Textures);
+}
+
+void TextureTFMethod::ForgetLostObjects()
+{
+    // Deleting name 0 is ignored.
+    std::fill(std::begin(m_Textures), std::end(m_Textures), 0u);
+    std::fill(std::begin(m_Rows), std::end(m_Rows), 0);
 }
 
 float* TextureTFMethod::BeginUpdate(int floatCount)

@@ -29,6 +29,10 @@ public:
     virtual void Bind(int location) = 0;
     virtual void Unbind() = 0;
     virtual bool SupportsBoneCount(int boneCount) const = 0;
+    // After a context loss (its GL objects are gone): lets go of them without
+    // a GL call, so that destroying the method touches nothing of the new
+    // context.
+    virtual void ForgetLostObjects() {}
     Kind GetKind() const { return m_Kind; }
 
     // The method for a bone count (a multiple of 8) by the capabilities:
@@ -68,6 +72,8 @@ public:
     void Bind(int location) override;
     void Unbind() override;
     bool SupportsBoneCount(int boneCount) const override;
+    // The pool frees its buffers itself after a loss.
+    void ForgetLostObjects() override { m_Buffer = nullptr; }
 
 private:
     DataBufferGLES30* m_Buffer = nullptr;
@@ -89,6 +95,7 @@ public:
     void Bind(int location) override;
     void Unbind() override;
     bool SupportsBoneCount(int boneCount) const override;
+    void ForgetLostObjects() override;
 
     GLuint GetTexture(int index) const { return m_Textures[index]; }
     int GetCurrentIndex() const { return m_Current; }

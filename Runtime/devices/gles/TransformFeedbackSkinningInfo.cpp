@@ -293,7 +293,8 @@ void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const
     if ((grown || dirty) && vertices != nullptr && skin != nullptr) {
         const size_t vertexBytes = static_cast<size_t>(std::max(m_Stride, 0) / 4 * 4);
         const size_t skinBytes = static_cast<size_t>(words) * 4 - vertexBytes;
-        std::vector<float> records(static_cast<size_t>(words) * count, 0.0f);
+        std::vector<float>& records = m_SourceRecords;
+        records.assign(static_cast<size_t>(words) * count, 0.0f);
         const uint8_t* vertex = static_cast<const uint8_t*>(vertices);
         const uint8_t* influence = static_cast<const uint8_t*>(skin);
         uint8_t* out = reinterpret_cast<uint8_t*>(records.data());
@@ -413,6 +414,31 @@ void TransformFeedbackSkinningInfo::RunPass()
     GL().glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
 }
 
+void TransformFeedbackSkinningInfo::RecreateAfterContextLoss()
+{
+    if (m_Method) {
+        m_Method->ForgetLostObjects();
+        m_Method.reset();
+    }
+    m_SourceBuffer = 0;
+    m_SourceCapacity = 0;
+    m_VertexArray = 0;
+    m_TransformFeedback = 0;
+    m_Program = nullptr;
+    if (!m_SourceRecords.empty())
+        UploadSourceRecords();
+}
+
+void TransformFeedbackSkinningInfo::UploadSourceRecords()
+{
+    const auto bytes = static_cast<GLsizeiptr>(m_SourceRecords.size() * sizeof(float));
+    GL().glGenBuffers(1, &m_SourceBuffer);
+    GL().glBindBuffer(GL_ARRAY_BUFFER, m_SourceBuffer);
+    GL().glBufferData(GL_ARRAY_BUFFER, bytes, m_SourceRecords.data(), GL_STATIC_DRAW);
+    GL().glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_SourceCapacity = static_cast<int32_t>(bytes);
+}
+
 void FlushTransformFeedbackSkinningGLES30()
 {
     std::map<uint64_t, TransformFeedbackSkinningInfo*> passes;
@@ -447,4 +473,11 @@ void ReleaseTransformFeedbackSkinningResources()
     if (SharedFragmentShader() != 0)
         GL().glDeleteShader(SharedFragmentShader());
     SharedFragmentShader() = 0;
+}
+
+void ForgetLostTransformFeedbackSkinningResources()
+{
+    ProgramCache().clear();
+    SharedFragmentShader() = 0;
+    PendingPasses().clear();
 }

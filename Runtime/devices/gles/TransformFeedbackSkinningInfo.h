@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/devices/GPUSkinningInfo.h"
 #include "Runtime/devices/gles/TFMethod.h"
@@ -33,7 +34,9 @@ struct SkinningProgramGLES30 {
 // SkinOnGPU queues the info; the pending passes run together, sorted by
 // program, when one is queued with lastThisFrame (or at
 // FlushTransformFeedbackSkinningGLES30). An info destroyed while queued
-// leaves the queue. Thread that owns the GL context.
+// leaves the queue. The info keeps a copy of its interleaved source records,
+// from which it rebuilds its source buffer after a context loss (the device's
+// ReloadResources). Thread that owns the GL context.
 class TransformFeedbackSkinningInfo : public GPUSkinningInfo {
 public:
     TransformFeedbackSkinningInfo() = default;
@@ -67,12 +70,23 @@ public:
 
     // One skinning pass of this info (the flush runs them).
     void RunPass();
+    // After a context loss (every GL object of the old context is gone): lets
+    // go of the lost objects without a GL call and uploads the source records
+    // it keeps into a new buffer; the transport, the program and the vertex
+    // array are made again at the next bone upload, so the skinned result is
+    // the one from before the loss.
+    void RecreateAfterContextLoss();
 
 private:
     void EnsureProgramAndVertexArray();
     void BuildVertexArray();
     void ForgetVertexArray();
 
+    void UploadSourceRecords();
+
+    // The interleaved records last uploaded, kept to rebuild the source
+    // buffer after a context loss.
+    std::vector<float> m_SourceRecords;
     GLuint m_SourceBuffer = 0;
     int32_t m_SourceCapacity = 0;
     std::unique_ptr<TFMethod> m_Method;
@@ -95,3 +109,6 @@ size_t TransformFeedbackSkinningProgramCount();
 // Deletes every cached program, its vertex shader and the shared fragment
 // shader (the device's destruction).
 void ReleaseTransformFeedbackSkinningResources();
+// After a context loss: empties the program cache and the pending batch and
+// forgets the shared fragment shader, without a GL call.
+void ForgetLostTransformFeedbackSkinningResources();

@@ -88,6 +88,23 @@ void UniformBufferSetGLES::Flush()
     }
 }
 
+void UniformBufferSetGLES::RecreateAfterContextLoss()
+{
+    for (size_t position = 0; position < m_Buffers.size(); ++position) {
+        Buffer& buffer = m_Buffers[position];
+        const int size = SizeOf(m_Keys[position]);
+        if (buffer.name != 0)
+            GetAllocationManager().UnregisterExternalAllocation(AllocationKey(buffer.name), __FILE__, __LINE__);
+        GL().glGenBuffers(1, &buffer.name);
+        GL().glBindBuffer(GL_UNIFORM_BUFFER, buffer.name);
+        GL().glBufferData(GL_UNIFORM_BUFFER, size, buffer.data.get(), GL_DYNAMIC_DRAW);
+        GetAllocationManager().RegisterExternalAllocation(AllocationKey(buffer.name), size, nullptr, __FILE__,
+                                                          __LINE__);
+        buffer.dirty = 0;
+    }
+    GL().glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
 void UniformBufferSetGLES::ReleaseAll()
 {
     for (Buffer& buffer : m_Buffers) {

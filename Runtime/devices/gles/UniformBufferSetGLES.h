@@ -39,6 +39,9 @@ public:
     void Flush();
     // Deletes every buffer.
     void ReleaseAll();
+    // After a context loss (the old GL names are gone): every buffer gets a
+    // new GL buffer filled from its copy, without a call on the old names.
+    void RecreateAfterContextLoss();
 
     int Count() const { return static_cast<int>(m_Keys.size()); }
     // The CPU copy of the buffer at the position.

@@ -113,12 +113,14 @@ void GfxDeviceGLES20::ReloadResources()
     GfxDeviceNull::ReloadResources();
     if (m_StreamingVBO != nullptr)
         m_StreamingVBO->Recreate();
-    ReloadGraphicsResources(7);
-    // The old context's names are gone with it.
+    // The old context's names are gone with it. The fixed-function programs
+    // go before the shaders are built again: a program of the new context may
+    // take the name of a lost one.
     m_FFPrograms.clear();
     m_FFVertexShaders.clear();
     m_FFFragmentShaders.clear();
     m_QuadIndexBuffer = 0;
+    ReloadGraphicsResources(7);
     ClearFramebufferCache();
     InvalidateState();
 }

@@ -35,10 +35,13 @@ struct MetalPipelineKey {
     uint64_t colorFormats[4];
     uint64_t depthFormat;
     uint64_t stencilFormat;
-    int32_t fogMode;
-    int32_t sampleCount;
-    uint8_t depthWrite;
-    uint8_t hasStencil;
+    // Words throughout: a draw writes its key member by member just before
+    // comparing it with the last one, and each word compared is then a word
+    // stored (narrow neighbours would be read as one, waiting on two stores).
+    int64_t fogMode;
+    int64_t sampleCount;
+    uint64_t depthWrite;
+    uint64_t hasStencil;
 };
 
 struct MetalDepthStencilKey {
@@ -252,6 +255,8 @@ public:
                            int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
     void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          int32_t format, int mipCount, uint32_t uploadFlags) override;
+    // Forgets the memory accounted for the id's texture, releases it and
+    // frees the entry.
     void DeleteTexture(TextureID tex) override;
     void SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode, int anisoLevel,
                           bool hasMipMap, int32_t colorSpace) override;
@@ -261,6 +266,9 @@ public:
     intptr_t GetNativeTexturePointer(TextureID tex) override;
     void RegisterNativeTexture(TextureID tex, intptr_t nativeTex) override;
     void RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex) override;
+    // Forgets the id's texture (released, its entry freed); its memory stays
+    // with whoever made it. Nothing for an id without entry.
+    virtual void UnregisterNativeTexture(TextureID tex);
     intptr_t CreateExternalTextureFromNative(intptr_t nativeTex) override;
     mtl::SamplerStateRef MetalGetSamplerState(uint32_t samplerKey);
     size_t SamplerCount() const { return m_Samplers.size(); }

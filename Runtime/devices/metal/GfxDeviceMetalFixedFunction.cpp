@@ -240,8 +240,8 @@ TextureCombinersHandle GfxDeviceMetal::CreateTextureCombiners(int count, const T
         return TextureCombinersHandle();
     uint32_t modes = 0xFFFFFFFFu;
     for (int stage = 0; stage < std::min(count, kMaxUnits); ++stage) {
-        int dimension = -1, texGen = -1;
-        if (GetTexturePropertyInfo(props, texEnvs[stage].textureProperty, &dimension, &texGen) && texGen >= 0)
+        const int32_t texGen = GetStageTextureInfo(texEnvs[stage], props).texGenMode;
+        if (texGen >= 0)
             modes = (modes & ~(15u << (4 * stage))) | (uint32_t(texGen) & 15) << (4 * stage);
     }
     return TextureCombinersHandle{new MetalCombiners{count, texEnvs, modes}};

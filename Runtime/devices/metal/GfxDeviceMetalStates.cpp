@@ -11,6 +11,19 @@
 
 namespace {
 
+// The last pipeline key against a new one, member by member: the new key was
+// written member by member an instant ago, and wide loads of it (a memcmp)
+// would wait for those stores to land.
+bool SamePipelineKey(const MetalPipelineKey& a, const MetalPipelineKey& b)
+{
+    return a.vertexProgram == b.vertexProgram && a.fragmentProgram == b.fragmentProgram &&
+           a.vertexDescriptor == b.vertexDescriptor && a.blendState == b.blendState &&
+           a.colorFormats[0] == b.colorFormats[0] && a.colorFormats[1] == b.colorFormats[1] &&
+           a.colorFormats[2] == b.colorFormats[2] && a.colorFormats[3] == b.colorFormats[3] &&
+           a.depthFormat == b.depthFormat && a.stencilFormat == b.stencilFormat && a.fogMode == b.fogMode &&
+           a.sampleCount == b.sampleCount && a.depthWrite == b.depthWrite && a.hasStencil == b.hasStencil;
+}
+
 mtl::BlendFactor BlendFactorFor(int32_t mode)
 {
     using F = mtl::BlendFactor;
@@ -200,6 +213,16 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptor(const
                                                                           const uint32_t channelLayout[6],
                                                                           uint32_t strides)
 {
+    // Draws of one mesh after another ask for the same layout: the last key
+    // is checked against the inputs themselves, before a new key is built.
+    const MetalVertexLayoutKey& previous = m_LastLayoutKey;
+    if (m_LastLayoutEntry != nullptr && previous.strides == strides && previous.targetMap == channels.GetTargetMap() &&
+        previous.sourceMap == channels.GetSourceMap() && previous.directlyWired == (channels.IsDirectlyWired() ? 1 : 0) &&
+        previous.positionTexGenMask == static_cast<int32_t>(m_TexGenPositionMask) &&
+        previous.normalTexGenMask == static_cast<int32_t>(m_TexGenNormalMask) &&
+        std::memcmp(previous.sources, channels.GetSourceTable(), sizeof previous.sources) == 0 &&
+        std::memcmp(previous.layout, channelLayout, sizeof previous.layout) == 0)
+        return m_LastLayoutEntry;
     MetalVertexLayoutKey key;
     std::memset(&key, 0, sizeof key);
     key.strides = strides;
@@ -211,9 +234,6 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetVertexDescriptor(const
     std::memcpy(key.layout, channelLayout, sizeof key.layout);
     key.positionTexGenMask = static_cast<int32_t>(m_TexGenPositionMask);
     key.normalTexGenMask = static_cast<int32_t>(m_TexGenNormalMask);
-    // Draws of one mesh after another ask for the same layout.
-    if (m_LastLayoutEntry != nullptr && std::memcmp(&key, &m_LastLayoutKey, sizeof key) == 0)
-        return m_LastLayoutEntry;
     m_LastLayoutKey = key;
     auto found = m_VertexDescriptors.find(key);
     if (found != m_VertexDescriptors.end())
@@ -331,7 +351,7 @@ const MetalVertexDescriptorEntry* GfxDeviceMetal::MetalGetImmediateVertexDescrip
 const mtl::RenderPipelineStateRef& GfxDeviceMetal::MetalGetPipelineState(const MetalPipelineKey& key)
 {
     // Consecutive draws mostly share their pipeline.
-    if (m_LastPipelineEntry != nullptr && std::memcmp(&key, &m_LastPipelineKey, sizeof key) == 0)
+    if (m_LastPipelineEntry != nullptr && SamePipelineKey(key, m_LastPipelineKey))
         return *m_LastPipelineEntry;
     m_LastPipelineKey = key;
     auto found = m_Pipelines.find(key);
@@ -365,8 +385,8 @@ const mtl::RenderPipelineStateRef& GfxDeviceMetal::MetalGetPipelineState(const M
     }
     auto* vertex = static_cast<GpuProgramMetal*>(const_cast<void*>(key.vertexProgram));
     auto* fragment = static_cast<GpuProgramMetal*>(const_cast<void*>(key.fragmentProgram));
-    desc.vertexFunction = vertex != nullptr ? vertex->GetFunction(key.fogMode) : nullptr;
-    desc.fragmentFunction = fragment != nullptr ? fragment->GetFunction(key.fogMode) : nullptr;
+    desc.vertexFunction = vertex != nullptr ? vertex->GetFunction(static_cast<int>(key.fogMode)) : nullptr;
+    desc.fragmentFunction = fragment != nullptr ? fragment->GetFunction(static_cast<int>(key.fogMode)) : nullptr;
     for (const auto& [layoutKey, entry] : m_VertexDescriptors)
         if (entry.descriptor.get() == key.vertexDescriptor)
             desc.vertexDescriptor = entry.descriptor;

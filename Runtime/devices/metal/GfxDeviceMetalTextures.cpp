@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Metal/MetalPlatform.h"
+#include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/NativeTextureMap.h"
@@ -76,6 +77,27 @@ void MetalUploadImage(const uint8_t* data, int32_t sourceFormat, int width, int 
 bool CanDescribeTextures()
 {
     return HaveMetalClass(GetMetalClasses().textureDescriptor, "MTLTextureDescriptor");
+}
+
+// The memory of a texture made for uploads is accounted under the texture
+// object: the level-0 image (3- and 4-byte formats alike) of each face or
+// depth slice, a third more with mip levels.
+void AccountTextureMemory(const mtl::TextureRef& texture, int width, int height, int32_t format, int levels,
+                          int images)
+{
+    if (texture == nullptr)
+        return;
+    constexpr int32_t kFormatRGB24 = 3, kFormatRGB565Stored = 8;
+    const int32_t counted = format == kFormatRGB24 || format == kFormatRGB565Stored ? kFormatARGB32 : format;
+    const double bytes = static_cast<double>(ImageByteSize(width, height, counted)) * images * (levels > 1 ? 1.33 : 1.0);
+    GetAllocationManager().RegisterExternalAllocation(texture.get(), static_cast<size_t>(std::max(bytes, 0.0)),
+                                                      nullptr, __FILE__, __LINE__);
+}
+
+void ForgetTextureMemory(const mtl::TextureRef& texture)
+{
+    if (texture != nullptr)
+        GetAllocationManager().UnregisterExternalAllocation(texture.get(), __FILE__, __LINE__);
 }
 
 mtl::TextureRef& PlaceholderTexture()
@@ -258,6 +280,9 @@ void GfxDeviceMetal::MetalUploadTexture2D(TextureID tex, const uint8_t* data, in
         desc.height = height;
         desc.mipmapLevelCount = levels;
         mtl::TextureRef made = m_Device->newTexture(desc);
+        if (entry != nullptr)
+            ForgetTextureMemory(entry->texture);
+        AccountTextureMemory(made, width, height, format, levels, 1);
         RegisterTexture(tex, made);
         texture = made.get();
     }
@@ -315,7 +340,9 @@ void GfxDeviceMetal::UploadTextureCube(TextureID tex, const uint8_t* data, int, 
         desc.pixelFormat = pixelFormat;
         desc.width = desc.height = edge;
         desc.mipmapLevelCount = levels;
+        ForgetTextureMemory(texture);
         texture = m_Device->newTexture(desc);
+        AccountTextureMemory(texture, edge, edge, format, levels, 6);
         RegisterTexture(tex, texture);
     }
     if (texture == nullptr)
@@ -352,7 +379,9 @@ void GfxDeviceMetal::UploadTexture3D(TextureID tex, const uint8_t* data, int, in
         desc.height = height;
         desc.depth = depth;
         desc.mipmapLevelCount = mipCount;
+        ForgetTextureMemory(texture);
         texture = m_Device->newTexture(desc);
+        AccountTextureMemory(texture, width, height, format, mipCount, depth);
         RegisterTexture(tex, texture);
     }
     if (texture == nullptr)
@@ -369,6 +398,13 @@ void GfxDeviceMetal::UploadTexture3D(TextureID tex, const uint8_t* data, int, in
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID tex)
+{
+    if (MetalTextureEntry* entry = FindEntry(tex))
+        ForgetTextureMemory(entry->texture);
+    EraseEntry(tex);
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(TextureID tex)
 {
     EraseEntry(tex);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -24,6 +25,11 @@ constexpr int32_t kFilterMeshFieldFlags = 2048;
 MeshRenderer* ExactMeshRenderer(GameObject& gameObject)
 {
     return static_cast<MeshRenderer*>(gameObject.QueryComponentExact(ClassIDs::MeshRenderer));
+}
+
+MeshParticleEmitter* MeshEmitter(GameObject& gameObject)
+{
+    return static_cast<MeshParticleEmitter*>(gameObject.QueryComponentDerived(ClassIDs::MeshParticleEmitter));
 }
 
 void HandleDidAddComponent(Object* receiver, int32_t, MessagePayload&)
@@ -88,6 +94,8 @@ void MeshFilter::SetMeshReference(InstanceID mesh)
         return;
     if (MeshRenderer* renderer = ExactMeshRenderer(*gameObject))
         renderer->SetSharedMeshReference(mesh);
+    if (MeshParticleEmitter* emitter = MeshEmitter(*gameObject))
+        emitter->SetMesh(mesh);
 }
 
 void MeshFilter::SetMesh(Mesh* mesh)
@@ -105,9 +113,13 @@ void MeshFilter::AssignMeshToUsers()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
+    const InstanceID mesh = m_Mesh.GetInstanceID();
     MeshRenderer* renderer = ExactMeshRenderer(*gameObject);
-    if (renderer != nullptr && renderer->GetSharedMeshReference() != m_Mesh.GetInstanceID())
-        renderer->SetSharedMeshReference(m_Mesh.GetInstanceID());
+    if (renderer != nullptr && renderer->GetSharedMeshReference() != mesh)
+        renderer->SetSharedMeshReference(mesh);
+    MeshParticleEmitter* emitter = MeshEmitter(*gameObject);
+    if (emitter != nullptr && emitter->GetMesh() != mesh)
+        emitter->SetMesh(mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

@@ -6,8 +6,9 @@
 class Mesh;
 
 // Holds the mesh its game object shows (ClassID 33, field "m_Mesh") and hands
-// it to the game object's mesh renderer whenever it is set, at awake and when
-// a component joins the game object ("OnDidAddComponent").
+// it to the game object's mesh renderer and mesh particle emitter whenever it
+// is set, at awake and when a component joins the game object
+// ("OnDidAddComponent").
 class MeshFilter : public Component {
 public:
     MeshFilter(MemoryLabel label, ObjectCreationMode mode);
@@ -22,12 +23,13 @@ public:
 
     InstanceID GetMeshReference() const { return m_Mesh.GetInstanceID(); }
     // Sets the mesh (0 for none) and passes it to the game object's mesh
-    // renderer, whether or not it already had it.
+    // renderer and mesh particle emitter, whether or not they already had it.
     void SetMeshReference(InstanceID mesh);
     void SetMesh(Mesh* mesh);
     // The mesh "m_Mesh" refers to, loaded when needed; null for none.
     Mesh* GetSharedMesh() const;
-    // Gives the renderer the filter's mesh when it shows another one.
+    // Gives the renderer and the mesh emitter the filter's mesh when they
+    // hold another one.
     void AssignMeshToUsers();
     // The filter's own instance of its mesh, made on first request (see
     // GetInstantiatedMesh below); it becomes the filter's mesh.

@@ -2,6 +2,8 @@
 
 #include "Runtime/devices/GfxDevice.h"
 
+#include <GLES3/gl3.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -48,6 +50,37 @@ MesaGLES::MesaGLES(int majorVersion)
     GetGraphicsCaps().maxVertexTextureUnits = value;
     GetGraphicsCaps().builtinsInUniformBlocks = majorVersion == 3;
     GetGraphicsCaps().highPrecisionFragment = majorVersion == 3;
+}
+
+void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures)
+{
+    constexpr GLuint kNameLimit = 4096;
+    // Objects still bound would only be flagged for deletion. Vertex arrays
+    // and transform feedback exist from OpenGL ES 3.0 on.
+    const bool es3 = GLESContextMajorVersion() >= 3;
+    glUseProgram(0);
+    if (es3) {
+        glBindVertexArray(0);
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    }
+    for (GLuint name = 1; name < kNameLimit; ++name) {
+        if (glIsProgram(name))
+            glDeleteProgram(name);
+        else if (glIsShader(name))
+            glDeleteShader(name);
+        if (!alsoBuffersAndTextures)
+            continue;
+        if (glIsBuffer(name))
+            glDeleteBuffers(1, &name);
+        if (glIsTexture(name))
+            glDeleteTextures(1, &name);
+        if (!es3)
+            continue;
+        if (glIsVertexArray(name))
+            glDeleteVertexArrays(1, &name);
+        if (glIsTransformFeedback(name))
+            glDeleteTransformFeedbacks(1, &name);
+    }
 }
 
 GLuint MesaGLES::Link(const std::string& vertex, const std::string& fragment)

@@ -35,6 +35,13 @@ private:
     TemporaryFolder m_DriverCache;
 };
 
+// What a context loss takes away, for tests that simulate one after
+// ReportGLESContextLost: every GL program and shader, and with
+// alsoBuffersAndTextures every buffer, texture, vertex array and transform
+// feedback object, whose name is below 4096. Framebuffers and renderbuffers
+// stay, so that the test's screen does.
+void DeleteGLObjectsOfALostContext(bool alsoBuffersAndTextures);
+
 // Fixed-function records covering lights 0-5 of each type, stages 0-8 with
 // cube, generation, matrix and projection bits, every fog mode and every
 // alpha-test code.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/SkinVerticesKernel.h"
 #include "Runtime/devices/GLESExtensions.h"
@@ -232,6 +233,9 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return floats;
     }
+
+    // Binds the framebuffer again (after a context loss, say).
+    void BindFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer); }
 
     ConsoleCapture console;
     MesaGLES mesa;
@@ -496,6 +500,53 @@ TEST(TransformFeedbackSkinningTest, AVertexShaderThatDoesNotCompileIsReportedAnd
     RecordingGL gl(true);
     mesa.device->SkinOnGPU(&info, true);
     EXPECT_TRUE(gl.CallsTo("glBeginTransformFeedback").empty());
+}
+
+TEST(TransformFeedbackSkinningTest, AfterAContextLossEveryTransportSkinsAsBefore)
+{
+    SkinningOnMesa mesa;
+    ASSERT_TRUE(mesa.mesa.started);
+    const std::vector<Matrix4x4f> poses = Bones(13);
+    struct Skinned {
+        const SkinnedMesh* mesh;
+        TransformFeedbackSkinningInfo* info;
+        std::vector<float> before;
+    };
+    std::vector<std::unique_ptr<SkinnedMesh>> meshes;
+    std::vector<Skinned> skinned;
+    // One info per transport, all in one batch as in a frame.
+    for (Transport transport : {Transport::Uniform, Transport::UniformBuffer, Transport::Texture}) {
+        ForceTransport(transport);
+        meshes.push_back(std::make_unique<SkinnedMesh>(kPosition | kNormal | kTangent, 4, 13));
+        TransformFeedbackSkinningInfo& info = mesa.Info(*meshes.back());
+        mesa.device->UpdateSkinBonePoses(&info, 13, poses.data());
+        skinned.push_back({meshes.back().get(), &info, {}});
+    }
+    for (size_t i = 0; i < skinned.size(); ++i)
+        mesa.device->SkinOnGPU(skinned[i].info, i + 1 == skinned.size());
+    for (Skinned& s : skinned) {
+        s.before = mesa.Skinned(*s.info);
+        ASSERT_LT(LargestDifference(s.before, s.mesh->Reference(poses)), 1e-4f);
+    }
+
+    ReportGLESContextLost();
+    DeleteGLObjectsOfALostContext(true);
+    ASSERT_TRUE(mesa.device->HandleInvalidState());
+    mesa.BindFramebuffer();
+    // The renderer's next frame: its source was handed over once, before the
+    // loss, so only the bones come again.
+    for (size_t i = 0; i < skinned.size(); ++i) {
+        ForceTransport(static_cast<Transport>(i));
+        mesa.device->UpdateSkinBonePoses(skinned[i].info, 13, poses.data());
+    }
+    for (size_t i = 0; i < skinned.size(); ++i)
+        mesa.device->SkinOnGPU(skinned[i].info, i + 1 == skinned.size());
+    for (size_t i = 0; i < skinned.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "transport " << i);
+        EXPECT_EQ(skinned[i].info->GetMethod()->GetKind(), static_cast<int>(i));
+        EXPECT_EQ(mesa.Skinned(*skinned[i].info), skinned[i].before);
+    }
+    EXPECT_EQ(ConsoleCapture::Text().find("ERROR"), std::string::npos) << ConsoleCapture::Text();
 }
 
 }  // namespace tf_skinning_tests

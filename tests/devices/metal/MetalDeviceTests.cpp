@@ -12,7 +12,9 @@
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/math/MatrixKernels.h"
+#include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/devices/DrawHelpers.h"
 #include "Runtime/devices/GpuProgramParameters.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
@@ -24,12 +26,17 @@
 #include "Runtime/devices/metal/MetalEntryPoints.h"
 #include "Runtime/devices/metal/MetalTextures.h"
 #include "Runtime/devices/metal/MetalVBO.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PixelImage.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "scene/GameObjectTestSupport.h"
 
 namespace {
 
@@ -50,6 +57,21 @@ const char* const kFragmentSource =
     "fragment xlatMtlShaderOutput xlatMtlMain (xlatMtlShaderInput _mtl_i [[stage_in]], "
     "constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]) {\n"
     "  xlatMtlShaderOutput _mtl_o;\n  return _mtl_o;\n}\n";
+
+// The bytes the memory accounting holds under a texture, read from the
+// report a second registration of the same key gives; 0 when none are held.
+size_t AccountedBytes(const mtl::Texture* texture)
+{
+    ConsoleCapture console;
+    AllocationManager& accounting = GetAllocationManager();
+    accounting.RegisterExternalAllocation(texture, 1, nullptr, "probe", 1);
+    const std::string& text = ConsoleCapture::Text();
+    if (text.find("already registered") == std::string::npos) {
+        accounting.UnregisterExternalAllocation(texture, "probe", 2);
+        return 0;
+    }
+    return std::stoul(text.substr(text.find(" size ") + 6));
+}
 
 class MetalDeviceTest : public ::testing::Test {
 protected:
@@ -276,6 +298,30 @@ TEST_F(MetalDeviceTest, ClearAfterATargetChangeBecomesTheLoadActions)
     device->Clear(kClearColor, red, 1.0f, 0);
     EXPECT_EQ(PassCount(), passes);
     EXPECT_EQ(Context().encoderState, MetalRenderContext::kEncoderOpen);
+}
+
+TEST_F(MetalDeviceTest, AClearOfPartOfAnOpenPassIsDrawnWithTheClearShader)
+{
+    StartSceneRuntime();
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    const InstanceID id =
+        persistentManager.InstanceIDForPathAndLocalID(BuiltinResourceTable::kDefaultResourcesPath, 68);
+    auto* clear = static_cast<Shader*>(
+        Object::CreateByClassID(ClassIDs::Shader, id, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    ASSERT_TRUE(clear->SetScriptText(ClearShaderText().c_str()));
+    RenderSurfaceMetal* color = Color(4, 4);
+    Target(color, Depth(4, 4));
+    const float red[4] = {1, 0, 0, 1};
+    device->Clear(kClearColor, red, 1.0f, 0);
+    auto draws = [this] { return Encoder().Count(mtl::EncoderCall::Draw) + Encoder().Count(mtl::EncoderCall::DrawIndexed); };
+    ASSERT_EQ(draws(), 0) << "the first clear is the pass's load action";
+    device->SetViewport(0, 0, 2, 4);
+    GraphicsClear(kClearColor, red, 1.0f, 0);
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(Context().encoderState, MetalRenderContext::kEncoderOpen);
+    SetPersistentManagerInstance(nullptr);
 }
 
 TEST_F(MetalDeviceTest, AttachmentsFollowTheSurfaces)
@@ -675,6 +721,7 @@ TEST_F(MetalDeviceTest, ASecondUploadOfAnotherSizeMakesANewTexture)
     const TextureID tex = CreateTextureID();
     std::vector<uint8_t> small(4 * 4 * 4, 1), large(8 * 8 * 4, 2);
     device->UploadTexture2D(tex, 2, small.data(), int(small.size()), 4, 4, 4, 1, 0, 0, 0, 0);
+    const mtl::TextureRef first = reinterpret_cast<mtl::Texture*>(device->GetNativeTexturePointer(tex))->shared_from_this();
     device->SetTextureParams(tex, 2, 2, 1, 4, true, 0);
     device->UploadTexture2D(tex, 2, large.data(), int(large.size()), 8, 8, 4, 1, 0, 0, 0, 0);
     auto* texture = reinterpret_cast<mtl::Texture*>(device->GetNativeTexturePointer(tex));
@@ -682,7 +729,63 @@ TEST_F(MetalDeviceTest, ASecondUploadOfAnotherSizeMakesANewTexture)
     EXPECT_EQ(texture->width(), 8);
     EXPECT_EQ(texture->Image(0, 0).back(), 2);
     EXPECT_EQ(MetalFindTextureEntry(tex)->filter, 2);  // sampling kept
+    EXPECT_EQ(AccountedBytes(texture), 8u * 8 * 4);
+    EXPECT_EQ(AccountedBytes(first.get()), 0u) << "the replaced texture's memory is forgotten";
     device->DeleteTexture(tex);
+}
+
+TEST_F(MetalDeviceTest, UploadedTexturesAccountTheirMemoryUntilDeleted)
+{
+    constexpr int32_t kRGB24 = 3, kRGBA32 = 4;
+    struct Case {
+        const char* kind;
+        int32_t format;
+        int size, mips;
+        size_t bytes;
+    };
+    const Case cases[] = {{"2D", kRGBA32, 4, 1, 64},
+                          {"2D", kRGB24, 8, 4, 340},  // counted as 4 bytes a pixel, a third more for the levels
+                          {"cube", kRGBA32, 16, 1, 6 * 16 * 16 * 4},
+                          {"3D", kRGBA32, 4, 2, 340}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.format));
+        const std::vector<uint8_t> data(size_t(c.size) * c.size * c.size * 4 * 6 * 2, 9);
+        const TextureID tex = CreateTextureID();
+        const std::string kind = c.kind;
+        if (kind == "2D")
+            device->UploadTexture2D(tex, 2, data.data(), int(data.size()), c.size, c.size, c.format, c.mips, 0, 0, 0, 0);
+        else if (kind == "cube")
+            device->UploadTextureCube(tex, data.data(), int(data.size()), int(data.size() / 6), c.size, c.format, c.mips,
+                                      0, 0);
+        else
+            device->UploadTexture3D(tex, data.data(), int(data.size()), c.size, c.size, c.size, c.format, c.mips, 0);
+        auto* texture = reinterpret_cast<mtl::Texture*>(device->GetNativeTexturePointer(tex));
+        ASSERT_NE(texture, nullptr);
+        const mtl::TextureRef held = texture->shared_from_this();
+        EXPECT_EQ(AccountedBytes(texture), c.bytes);
+        // A second upload of the same shape writes into the same texture.
+        if (kind == "2D")
+            device->UploadTexture2D(tex, 2, data.data(), int(data.size()), c.size, c.size, c.format, c.mips, 0, 0, 0, 0);
+        EXPECT_EQ(device->GetNativeTexturePointer(tex), reinterpret_cast<intptr_t>(texture));
+        device->DeleteTexture(tex);
+        EXPECT_EQ(AccountedBytes(held.get()), 0u);
+    }
+}
+
+TEST_F(MetalDeviceTest, UnregisteringANativeTextureReleasesItAndFreesTheEntry)
+{
+    mtl::TextureDescriptor desc;
+    mtl::TextureRef native = Stand().newTexture(desc);
+    const TextureID tex = CreateTextureID();
+    device->RegisterNativeTexture(tex, reinterpret_cast<intptr_t>(native.get()));
+    ASSERT_NE(MetalFindTextureEntry(tex), nullptr);
+    EXPECT_EQ(native.use_count(), 2);
+    device->UnregisterNativeTexture(tex);
+    EXPECT_EQ(MetalFindTextureEntry(tex), nullptr);
+    EXPECT_EQ(device->GetNativeTexturePointer(tex), 0);
+    EXPECT_EQ(native.use_count(), 1);
+    device->UnregisterNativeTexture(tex);  // an id without entry: nothing
+    EXPECT_EQ(native.use_count(), 1);
 }
 
 TEST_F(MetalDeviceTest, MultisampleSurfacesResolveIntoTheirOwnTexture)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -88,12 +89,19 @@ TEST_F(MeshFilterTest, AReadableMeshIsCopiedOnceAndTheAssetStaysUntouched)
     EXPECT_EQ(assetPoints[0], Vector3f(0, 0, 0));
 }
 
-TEST_F(MeshFilterTest, TheRendererFollowsTheFilterNowAndWhenAddedLater)
+TEST_F(MeshFilterTest, TheRendererAndMeshEmitterFollowTheFilterNowAndWhenAddedLater)
 {
     Mesh* first = MakeMesh("First");
     MeshRenderer* renderer = AddRenderer();
+    auto* emitter = CreateSceneObject<MeshParticleEmitter>(ClassIDs::MeshParticleEmitter);
+    go->AddComponentInternal(emitter);
     filter->SetMeshReference(first->GetInstanceID());
     EXPECT_EQ(renderer->GetSharedMeshReference(), first->GetInstanceID());
+    EXPECT_EQ(emitter->GetMesh(), first->GetInstanceID());
+    // The filter's own instance becomes the emitter's too.
+    Mesh* instance = filter->GetInstantiatedMesh();
+    meshes.push_back(instance);
+    EXPECT_EQ(emitter->GetMesh(), instance->GetInstanceID());
 
     GameObject* other = MakeGameObject("Other", false);
     auto* laterFilter = CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter);
@@ -102,6 +110,9 @@ TEST_F(MeshFilterTest, TheRendererFollowsTheFilterNowAndWhenAddedLater)
     auto* laterRenderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
     other->AddComponentInternal(laterRenderer);
     EXPECT_EQ(laterRenderer->GetSharedMeshReference(), first->GetInstanceID());
+    auto* laterEmitter = CreateSceneObject<MeshParticleEmitter>(ClassIDs::MeshParticleEmitter);
+    other->AddComponentInternal(laterEmitter);
+    EXPECT_EQ(laterEmitter->GetMesh(), first->GetInstanceID());
 }
 
 TEST_F(MeshFilterTest, TheMeshReferenceSurvivesAWriteReadBack)
