@@ -180,6 +180,20 @@ public:
         m_Wake.wait_for(lock, kWaitLimit, [this] { return m_Released; });
     }
     static void Send(int socket, const std::string& text) { send(socket, text.data(), text.size(), MSG_NOSIGNAL); }
+    // Waits (bounded) until the client closes the connection, and says so.
+    void WaitForClientClose(int socket)
+    {
+        const auto limit = Clock::now() + kWaitLimit;
+        char byte = 0;
+        while (Clock::now() < limit) {
+            pollfd waiting{socket, POLLIN, 0};
+            if (poll(&waiting, 1, 50) > 0 && recv(socket, &byte, 1, 0) <= 0) {
+                m_ClientClosed = true;
+                return;
+            }
+        }
+    }
+    bool ClientClosed() const { return m_ClientClosed.load(); }
 
 private:
     void Run()
@@ -210,6 +224,7 @@ private:
     int m_Port = 0;
     std::atomic<int> m_Connections{0};
     std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_ClientClosed{false};
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_Released = false;
@@ -526,17 +541,17 @@ TEST_F(WWWTest, TimeLeftFollowsTheSpeedSoFar)
 TEST_F(WWWTest, CancelStopsTheTransferAtTheNextArrival)
 {
     RawServer server([](RawServer& self, int socket) {
-        RawServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nabcd");
+        RawServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\nabcd");
         self.WaitForRelease();
         RawServer::Send(socket, "efgh");
+        self.WaitForClientClose(socket);
     });
     Request request(server.URL("http", "/cancel"));
     ASSERT_TRUE(PumpUntil([&] { return request->GetPartialSize() == 4; }));
     request->Cancel();
     server.Release();
-    for (int frame = 0; frame < 10; ++frame)
-        WaitForWWWConnections(0.01);
-    EXPECT_LE(request->GetPartialSize(), 8u);
+    ASSERT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
+    EXPECT_EQ(request.Body(), "abcdefgh") << "the arrival that saw the cancel is kept";
     EXPECT_FALSE(request->IsDownloadingDone()) << "a cancelled request is never done by itself";
     EXPECT_EQ(request.Error(), "");
 }
@@ -545,16 +560,13 @@ TEST_F(WWWTest, DroppingARunningRequestEndsItsTransfer)
 {
     RawServer server([](RawServer& self, int socket) {
         RawServer::Send(socket, "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nabcd");
-        self.WaitForRelease();
-        RawServer::Send(socket, "efgh");
+        self.WaitForClientClose(socket);
     });
     {
         Request request(server.URL("http", "/dropped"));
         ASSERT_TRUE(PumpUntil([&] { return request->GetPartialSize() == 4; }));
     }
-    server.Release();
-    for (int frame = 0; frame < 5; ++frame)
-        WaitForWWWConnections(0.01);
+    EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
 }
 
 TEST_F(WWWTest, FileURLGivesTheFileWithoutHTTPResponse)
