@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Foundation/WWWConnection.h"
 #include "Platform/GameKit/GameCenterCallbacks.h"
 #include "Platform/UIKit/PendingHostEvents.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -141,6 +142,8 @@ void AdvanceTime()
 
 void UpdateStreamingAndPreloading()
 {
+    // Web requests take in what arrived before their web files integrate it.
+    PerformWWWConnections();
     IntegrateWebFileStreams();
     PreloadManagerInstance().UpdatePerFrame();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/PreloadManagerOperation.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/persistence/PersistentManager.h"
@@ -127,6 +128,8 @@ void PreloadManager::WaitForAllToComplete()
 {
     while (IsLoadingOrQueued()) {
         PreloadStep(false);
+        // What is loading may wait for a download.
+        PerformWWWConnections();
         PersistentManager* persistent = PersistentManagerInstance();
         if (persistent == nullptr || !persistent->HasObjectsToIntegrate())
             Thread::SleepSeconds(kWaitForAllSleepSeconds);
@@ -148,6 +151,7 @@ void PreloadManager::LockLoading()
 {
     while (!m_LoadingLock.try_lock()) {
         PreloadStep(false);
+        PerformWWWConnections();
         Thread::SleepSeconds(kLockLoadingSleepSeconds);
     }
     m_LoadingLockedByMainThread = true;

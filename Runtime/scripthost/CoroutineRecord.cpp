@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/bundles/AsyncOperation.h"
+#include "Runtime/bundles/WWW.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/scene/DelayedCallManager.h"
@@ -123,6 +124,14 @@ void CoroutineRecord::HandleYield(CoroutineRecord* record, ScriptObject* value)
             record->Retain();
             target->m_Waiter = record;
             record->m_WaitingFor = target;
+        }
+        return;
+    }
+    if (common != nullptr && IsKindOf(klass, common->www)) {
+        // Without its request the coroutine has nothing to wait for: it ends.
+        if (WWW* request = FirstField<WWW*>(value)) {
+            record->Retain();
+            CallWhenWWWDone(request, &Continue, record->m_Owner, record, &Release);
         }
         return;
     }

@@ -14,8 +14,9 @@ class ScriptObject;
 // when the next step is due: null and plain values the next frame's Update
 // pass, WaitForSeconds a later one, WaitForFixedUpdate after the next fixed
 // step, WaitForEndOfFrame the end of this frame, a Coroutine when that one
-// finishes, an AsyncOperation when it completes. Resumes come from the delayed
-// call manager or from an operation's completion callback.
+// finishes, an AsyncOperation when it completes, a WWW when its request has
+// finished. Resumes come from the delayed call manager or from an
+// operation's completion callback.
 //
 // Reference counted by its holders: the starter during the first step, each
 // pending resume, a coroutine waiting for it, a running step. At 0 it is done:

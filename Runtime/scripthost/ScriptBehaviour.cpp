@@ -1,5 +1,6 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 
+#include "Runtime/bundles/WWW.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/rendering/Camera.h"
@@ -290,7 +291,8 @@ void ScriptBehaviour::StopAllCoroutines()
     if (m_Coroutines.IsEmpty())
         return;
     if (HasManagerInSlot(kDelayedCallManagerSlot))
-        DelayedCallManagerInstance().CancelCalls(GetInstanceID(), &CoroutineRecord::Continue);
+        DelayedCallManagerInstance().CancelCallsWithEither(GetInstanceID(), &CoroutineRecord::Continue,
+                                                           &CheckWWWDone);
     while (CoroutineRecord* record = m_Coroutines.First())
         record->Stop();
 }

@@ -9,6 +9,7 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/bundles/AsyncOperation.h"
+#include "Runtime/bundles/WWW.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/BehaviourManager.h"
@@ -31,6 +32,12 @@ namespace OrvaneEngine {
 class Component : public Object {};
 class Behaviour : public Component {};
 class ScriptBehaviour : public Behaviour {};
+// The script side's web request as coroutines see it: the engine's request
+// (or null) in its first field.
+class WWW : public ScriptObject {
+public:
+    void* m_Ptr;
+};
 }  // namespace OrvaneEngine
 
 namespace {
@@ -142,6 +149,12 @@ struct Runner : OrvaneEngine::ScriptBehaviour {
         co_yield shared;
         Note("never");
     }
+    OrvaneEngine::IEnumerator WaitForRequest()
+    {
+        Note("request start");
+        co_yield shared;
+        Note("request end");
+    }
     OrvaneEngine::IEnumerator Immediate()
     {
         Note("immediate");
@@ -163,10 +176,11 @@ struct StartsAsCoroutine : OrvaneEngine::ScriptBehaviour {
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Component, OrvaneEngine::Object);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::Behaviour, OrvaneEngine::Component);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WWW, System::Object, PRIVATE_FIELD(m_Ptr));
 ORVANE_SCRIPT_CLASS(Racing::Runner, OrvaneEngine::ScriptBehaviour, FIELD(shared), FIELD(secondShared),
                     METHOD(Yielding), METHOD(Ticking), METHOD(Inner), METHOD(Outer), METHOD(WaitForShared),
                     METHOD(WaitForBothShared), METHOD(WaitThreeFramesForShared), METHOD(Raising),
-                    METHOD(OuterOfRaising), METHOD(Immediate));
+                    METHOD(OuterOfRaising), METHOD(WaitForRequest), METHOD(Immediate));
 ORVANE_SCRIPT_CLASS(Racing::StartsAsCoroutine, OrvaneEngine::ScriptBehaviour, METHOD(Start));
 
 namespace {
@@ -184,6 +198,35 @@ public:
     }
 
 private:
+    bool m_Done = false;
+};
+
+// A request the test finishes by hand; it says when it is destroyed.
+class ManualRequest : public WWW {
+public:
+    explicit ManualRequest(bool& destroyed) : WWW(false, 0, 0), m_Destroyed(destroyed) {}
+    void Finish() { m_Done = true; }
+
+    const uint8_t* GetData() override { return nullptr; }
+    const uint8_t* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    double GetETA() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return m_Done ? 1.0f : 0.0f; }
+    float GetUploadProgress() override { return 1.0f; }
+    const char* GetUrl() override { return "http://127.0.0.1/manual"; }
+    bool IsDownloadingDone() override { return m_Done; }
+    void BlockUntilDone() override {}
+    int GetType() override { return kPlainRequest; }
+    bool IsRequestDone() override { return m_Done; }
+
+private:
+    ~ManualRequest() override { m_Destroyed = true; }
+
+    bool& m_Destroyed;
     bool m_Done = false;
 };
 
@@ -488,6 +531,58 @@ TEST_F(CoroutineTest, WaitingForAnOperationResumesWhenItCompletes)
     EXPECT_EQ(Log().back(), "first done first completion");
     first->DropReference();
     second->DropReference();
+}
+
+TEST_F(CoroutineTest, WaitingForARequestResumesOnceItFinished)
+{
+    ScriptBehaviour* component = AddScript();
+    ScriptClass* requestClass = ScriptingManagerInstance().GetCommonClasses().www;
+    ASSERT_NE(requestClass, nullptr);
+    auto wrap = [&](WWW* request) {
+        auto* object = static_cast<OrvaneEngine::WWW*>(ScriptApi::NewObject(requestClass));
+        object->m_Ptr = request;
+        return object;
+    };
+    ConsoleCapture capture;
+
+    // The owner drops the request at once: the wait keeps it until it resumed.
+    bool destroyed = false;
+    auto* request = new ManualRequest(destroyed);
+    RunnerOf(component)->shared = wrap(request);
+    RunFrame([&] { component->StartCoroutineByName("WaitForRequest", nullptr); });
+    request->DropReference();
+    RunFrames(2);
+    EXPECT_EQ(Log(), (Lines{"request start F1.update"}));
+    EXPECT_FALSE(destroyed);
+    request->Finish();
+    RunFrame();
+    EXPECT_EQ(Log(), (Lines{"request start F1.update", "request end F4.update"}));
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(component->GetCoroutines().IsEmpty());
+
+    // Without a native request there is nothing to wait for: the coroutine ends.
+    BeginCase();
+    RunnerOf(component)->shared = wrap(nullptr);
+    RunFrame([&] { EXPECT_EQ(component->StartCoroutineByName("WaitForRequest", nullptr), nullptr); });
+    RunFrames(2);
+    EXPECT_EQ(Log(), (Lines{"request start F1.update"}));
+    EXPECT_TRUE(component->GetCoroutines().IsEmpty());
+
+    // Stopping all coroutines ends the wait too, and gives the request back.
+    BeginCase();
+    destroyed = false;
+    request = new ManualRequest(destroyed);
+    RunnerOf(component)->shared = wrap(request);
+    RunFrame([&] { component->StartCoroutineByName("WaitForRequest", nullptr); });
+    EXPECT_EQ(request->GetReferenceCount(), 2);
+    component->StopAllCoroutines();
+    EXPECT_EQ(request->GetReferenceCount(), 1);
+    request->Finish();
+    RunFrames(2);
+    EXPECT_EQ(Log(), (Lines{"request start F1.update"}));
+    request->DropReference();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(ConsoleCapture::Count("Coroutine continue failure"), 0u);
 }
 
 TEST_F(CoroutineTest, ScriptCoroutineObjectOutlivesItsRecordOrLetsItGo)

@@ -1,0 +1,94 @@
+// A 16 MB download over the loopback address through a web request, beside
+// one plain libcurl transfer of the same bytes from the same server.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Foundation/WWWConnection.h"
+#include "Runtime/bundles/WWW.h"
+
+namespace {
+
+constexpr size_t kBodySize = 16u << 20;
+
+// An HTTP server on 127.0.0.1 with the body at "/body", for the whole run.
+class BodyServer {
+public:
+    BodyServer() : m_Body(kBodySize, 'w')
+    {
+        m_Server.Get("/body", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(m_Body, "application/octet-stream");
+        });
+        // The connection is kept between transfers; stopping waits at most a second for it.
+        m_Server.set_keep_alive_timeout(1);
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+    }
+    ~BodyServer()
+    {
+        m_Server.stop();
+        m_Thread.join();
+    }
+    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/body"; }
+
+private:
+    std::string m_Body;
+    httplib::Server m_Server;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+
+BodyServer& Server()
+{
+    static BodyServer server;
+    return server;
+}
+
+size_t Append(char* bytes, size_t size, size_t count, void* userData)
+{
+    auto& body = *static_cast<std::vector<uint8_t>*>(userData);
+    body.insert(body.end(), bytes, bytes + size * count);
+    return size * count;
+}
+
+// The baseline: one easy transfer into a buffer with room for the body, as
+// a request makes for an announced length.
+void BM_PlainCurlGet16MB(benchmark::State& state)
+{
+    const std::string url = Server().URL();
+    CURL* easy = curl_easy_init();
+    for (auto _ : state) {
+        std::vector<uint8_t> body;
+        body.reserve(kBodySize);
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodySize)
+            state.SkipWithError("the plain transfer failed");
+        benchmark::DoNotOptimize(body.data());
+    }
+    curl_easy_cleanup(easy);
+}
+BENCHMARK(BM_PlainCurlGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WWWGet16MB(benchmark::State& state)
+{
+    const std::string url = Server().URL();
+    for (auto _ : state) {
+        WWW* request = MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0);
+        while (!request->IsDownloadingDone())
+            WaitForWWWConnections(0.1);
+        if (request->GetError() != nullptr || request->GetSize() != kBodySize)
+            state.SkipWithError("the request failed");
+        request->DropReference();
+    }
+}
+BENCHMARK(BM_WWWGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
