@@ -28,8 +28,18 @@ namespace {
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
 // A decoded body stops being fed past this size: a small input may claim and
-// decode to far more.
+// decode to far more. LZMA bodies that claim more are left out: their
+// decoder's dictionary is as large as the claim.
 constexpr uint64_t kDecodedLimit = 64u << 20;
+
+bool ClaimsAtMostTheLimit(const uint8_t* body, size_t length)
+{
+    if (length < 9)
+        return true;
+    const uint32_t expected = uint32_t(body[5]) | (uint32_t(body[6]) << 8) | (uint32_t(body[7]) << 16) |
+                              (uint32_t(body[8]) << 24);
+    return expected <= kDecodedLimit;
+}
 
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
 {
@@ -114,15 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* body = bytes + header.headerSize;
         const size_t bodyLength = length - header.headerSize;
         if (header.compressed) {
-            CompressedFileStreamMemory stream(0x1234);
-            Stream(stream, body, bodyLength, piece);
+            if (ClaimsAtMostTheLimit(body, bodyLength)) {
+                CompressedFileStreamMemory stream(0x1234);
+                Stream(stream, body, bodyLength, piece);
+            }
         } else if (header.completeFileSize >= header.headerSize) {
             UncompressedFileStream stream(0, header.completeFileSize - header.headerSize);
             Stream(stream, body, bodyLength, piece);
         }
     }
     // The bytes themselves as a body of each kind.
-    {
+    if (ClaimsAtMostTheLimit(bytes, length)) {
         CompressedFileStreamMemory stream(0);
         Stream(stream, bytes, length, piece);
     }

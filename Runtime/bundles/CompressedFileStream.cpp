@@ -1,7 +1,9 @@
 #include "Runtime/bundles/CompressedFileStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -106,8 +108,20 @@ bool CompressedFileStream::StartDecoder(const uint8_t* bytes, size_t length)
         SetError(text);
         return false;
     }
+    const uint32_t expected = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) |
+                              (uint32_t(bytes[8]) << 24);
+    // No match reaches further back than the body's start: a dictionary
+    // larger than the body (and than the usual one) is never used in full.
+    uint8_t properties[LZMA_PROPS_SIZE];
+    std::memcpy(properties, bytes, LZMA_PROPS_SIZE);
+    const uint32_t dictionary = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
+                                (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+    const uint32_t needed = std::max<uint32_t>(expected, kSharedDictionarySize);
+    if (dictionary > needed)
+        for (int i = 0; i < 4; ++i)
+            properties[1 + i] = static_cast<uint8_t>(needed >> (8 * i));
     LzmaDec_Construct(&m_Decoder);
-    const SRes result = LzmaDec_Allocate(&m_Decoder, bytes, LZMA_PROPS_SIZE, &g_DecoderAllocator);
+    const SRes result = LzmaDec_Allocate(&m_Decoder, properties, LZMA_PROPS_SIZE, &g_DecoderAllocator);
     if (result != SZ_OK) {
         std::snprintf(text, sizeof text,
                       "Invalid Orvane Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
@@ -116,8 +130,6 @@ bool CompressedFileStream::StartDecoder(const uint8_t* bytes, size_t length)
         return false;
     }
     LzmaDec_Init(&m_Decoder);
-    const uint32_t expected = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) |
-                              (uint32_t(bytes[8]) << 24);
     m_ExpectedSize.store(expected, std::memory_order_release);
     m_Output.reset(new (std::nothrow) uint8_t[kOutputSize]);
     m_DecoderReady = true;

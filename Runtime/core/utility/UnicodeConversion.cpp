@@ -76,33 +76,27 @@ void EncodeUtf8(char32_t c, int length, uint8_t* out)
 }
 
 // Widens ASCII while both sides have room, up to the first byte that is not
-// ASCII: sixteen bytes at a time, then a word of eight.
+// ASCII. Sixteen bytes are widened at a time and the target advances past
+// the ASCII ones only: the units written for the rest are overwritten by the
+// conversion that follows.
 void WidenAscii(const uint8_t*& source, const uint8_t* sourceEnd, char16_t*& target, char16_t* targetEnd)
 {
-    constexpr ptrdiff_t kWord = 8;
+    constexpr ptrdiff_t kBlock = 16;
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    // Two clean words at a time, in a loop the compiler can vectorise.
-    while (sourceEnd - source >= 2 * kWord && targetEnd - target >= 2 * kWord) {
+    while (sourceEnd - source >= kBlock && targetEnd - target >= kBlock) {
+        for (ptrdiff_t i = 0; i < kBlock; ++i)
+            target[i] = source[i];
         uint64_t words[2];
         std::memcpy(words, source, sizeof words);
-        if (((words[0] | words[1]) & kHighBits) != 0)
-            break;
-        for (ptrdiff_t i = 0; i < 2 * kWord; ++i)
-            target[i] = source[i];
-        source += 2 * kWord;
-        target += 2 * kWord;
-    }
-    while (sourceEnd - source >= kWord && targetEnd - target >= kWord) {
-        uint64_t word = 0;
-        std::memcpy(&word, source, kWord);
-        const uint64_t high = word & kHighBits;
+        const uint64_t first = words[0] & kHighBits;
+        const uint64_t second = words[1] & kHighBits;
         // Little-endian: the lowest set bit marks the first byte that is not ASCII.
-        const ptrdiff_t ascii = high == 0 ? kWord : __builtin_ctzll(high) / 8;
-        for (ptrdiff_t i = 0; i < ascii; ++i)
-            target[i] = source[i];
+        const ptrdiff_t ascii = first != 0    ? __builtin_ctzll(first) / 8
+                                : second != 0 ? 8 + __builtin_ctzll(second) / 8
+                                              : kBlock;
         source += ascii;
         target += ascii;
-        if (ascii < kWord)
+        if (ascii < kBlock)
             return;
     }
 }
@@ -120,6 +114,14 @@ ConversionResult ConvertUtf8ToUtf16(const uint8_t*& source, const uint8_t* sourc
             if (target == targetEnd)
                 return ConversionResult::kTargetExhausted;
             *target++ = *source++;
+            continue;
+        }
+        // Two-byte characters, the common ones past ASCII, decode directly.
+        if (*source >= 0xC2 && *source <= 0xDF && sourceEnd - source >= 2 && (source[1] & 0xC0) == 0x80) {
+            if (target == targetEnd)
+                return ConversionResult::kTargetExhausted;
+            *target++ = static_cast<char16_t>(((source[0] & 0x1F) << 6) | (source[1] & 0x3F));
+            source += 2;
             continue;
         }
         const int trailing = TrailingBytes(*source);
