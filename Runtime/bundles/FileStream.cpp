@@ -100,7 +100,11 @@ bool FileStream::ParseDirectory(const WebFileBlocks& blocks, uint64_t readable)
         const uint64_t end = uint64_t(offset) + size;
         if (EscapesTheBundle(name) || end > bodySize)
             return false;
-        AddFile(NormalizePath(CoreString(name.c_str()), true).c_str(), offset, end);
+        // A name of nothing but "." and "/" names no file.
+        const CoreString normalized = NormalizePath(CoreString(name.c_str()), true);
+        if (normalized.empty())
+            return false;
+        AddFile(normalized.c_str(), offset, end);
     }
     return true;
 }

@@ -170,7 +170,7 @@ TEST(FileStreams, ADirectoryThatCannotBeReadFailsTheFinalRead)
         return WebFileWriter::Body(files);
     };
     for (const std::string& name : {std::string("/etc/passwd"), std::string("../up"), std::string("a/../../up"),
-                                    std::string("")}) {
+                                    std::string(""), std::string("./."), std::string("//")}) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> bad = withFirstEntry(name, 4);
         UncompressedFileStream stream(0, bad.size());
