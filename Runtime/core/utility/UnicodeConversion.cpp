@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -82,8 +86,17 @@ void EncodeUtf8(char32_t c, int length, uint8_t* out)
 void WidenAscii(const uint8_t*& source, const uint8_t* sourceEnd, char16_t*& target, char16_t* targetEnd)
 {
     constexpr ptrdiff_t kBlock = 16;
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     while (sourceEnd - source >= kBlock && targetEnd - target >= kBlock) {
+#if defined(__SSE2__)
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(bytes, zero));
+        // One bit a byte: set where the byte is not ASCII.
+        const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+        const ptrdiff_t ascii = high == 0 ? kBlock : __builtin_ctz(high);
+#else
+        constexpr uint64_t kHighBits = 0x8080808080808080ull;
         for (ptrdiff_t i = 0; i < kBlock; ++i)
             target[i] = source[i];
         uint64_t words[2];
@@ -94,6 +107,7 @@ void WidenAscii(const uint8_t*& source, const uint8_t* sourceEnd, char16_t*& tar
         const ptrdiff_t ascii = first != 0    ? __builtin_ctzll(first) / 8
                                 : second != 0 ? 8 + __builtin_ctzll(second) / 8
                                               : kBlock;
+#endif
         source += ascii;
         target += ascii;
         if (ascii < kBlock)
