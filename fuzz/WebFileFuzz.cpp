@@ -13,6 +13,7 @@
 #include "Runtime/bundles/UncompressedFileStream.h"
 #include "Runtime/bundles/WebFile.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/utility/ByteOrder.h"
 #include "Tools/DataBuilder/WebFileWriter.h"
 
 // Each input is one byte that sets the size of the arrivals (1 to 4096
@@ -36,9 +37,7 @@ bool ClaimsAtMostTheLimit(const uint8_t* body, size_t length)
 {
     if (length < 9)
         return true;
-    const uint32_t expected = uint32_t(body[5]) | (uint32_t(body[6]) << 8) | (uint32_t(body[7]) << 16) |
-                              (uint32_t(body[8]) << 24);
-    return expected <= kDecodedLimit;
+    return ReadLittleEndian32(body + 5) <= kDecodedLimit;
 }
 
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed)

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "Runtime/core/utility/ByteOrder.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 
 namespace {
@@ -108,14 +109,12 @@ bool CompressedFileStream::StartDecoder(const uint8_t* bytes, size_t length)
         SetError(text);
         return false;
     }
-    const uint32_t expected = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) |
-                              (uint32_t(bytes[8]) << 24);
+    const uint32_t expected = ReadLittleEndian32(bytes + LZMA_PROPS_SIZE);
     // No match reaches further back than the body's start: a dictionary
     // larger than the body (and than the usual one) is never used in full.
     uint8_t properties[LZMA_PROPS_SIZE];
     std::memcpy(properties, bytes, LZMA_PROPS_SIZE);
-    const uint32_t dictionary = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
-                                (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+    const uint32_t dictionary = ReadLittleEndian32(properties + 1);
     const uint32_t needed = std::max<uint32_t>(expected, kSharedDictionarySize);
     if (dictionary > needed)
         for (int i = 0; i < 4; ++i)

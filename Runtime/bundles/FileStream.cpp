@@ -6,6 +6,7 @@
 
 #include "Runtime/bundles/WebFile.h"
 #include "Runtime/core/files/PathUtility.h"
+#include "Runtime/core/utility/ByteOrder.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
         uint8_t bytes[4];
         m_Blocks.Read(m_At, bytes, 4);
         m_At += 4;
-        value = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+        value = ReadBigEndian32(bytes);
         return true;
     }
     bool String(std::string& value)

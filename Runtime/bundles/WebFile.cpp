@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/core/utility/ByteOrder.h"
+
 namespace {
 
 // Reads the header's fields in order; every read first checks that its
@@ -19,7 +21,7 @@ public:
     {
         if (m_End - m_At < 4)
             return false;
-        value = (uint32_t(m_At[0]) << 24) | (uint32_t(m_At[1]) << 16) | (uint32_t(m_At[2]) << 8) | uint32_t(m_At[3]);
+        value = ReadBigEndian32(m_At);
         m_At += 4;
         return true;
     }

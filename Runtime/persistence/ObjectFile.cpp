@@ -6,6 +6,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassRecord.h"
+#include "Runtime/core/utility/ByteOrder.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/CacheReaderBase.h"
@@ -32,12 +33,6 @@ constexpr uint32_t kAllHideFlags = 15;
 // The fewest metadata bytes of a stored type-tree node: five words and two
 // string terminators.
 constexpr size_t kMinStoredNodeSize = 5 * 4 + 2;
-
-uint32_t ReadBigEndian32(const uint8_t* bytes)
-{
-    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
-           (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
-}
 
 uint32_t ByteSwap32(uint32_t value)
 {
