@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "Classes/GLESScreen.h"
 #include "Platform/OpenGLES/GLESContext.h"
-#include "Platform/OpenGLES/GLESScreen.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/UIKit/HeadlessScreen.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Classes/HeadlessFrames.h"
-#include "Platform/UIKit/DesktopInput.h"
 #include "Platform/UIKit/DesktopWindow.h"
-#include "Platform/UIKit/HeadlessInputSource.h"
+#include "Runtime/player/DesktopInput.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
 
 // The application controller of this host: it launches the player through its

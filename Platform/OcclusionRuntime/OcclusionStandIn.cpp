@@ -6,8 +6,8 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/AABB.h"
+#include "Runtime/core/math/FrustumGeometry.h"
 #include "Runtime/core/math/Intersection.h"
-#include "Runtime/rendering/CameraUtility.h"
 
 namespace occlusion {
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/devices/gles/GLFunctions.h"
 
 namespace {
 
@@ -32,6 +31,7 @@ struct WindowRequest {
 
 ContextState g_State;
 WindowRequest g_Window;
+GLESEntryPointLoader g_EntryPointLoader = nullptr;
 
 // Whether the peer of the socket has closed it or it failed, without reading.
 bool HasHungUp(int fd)
@@ -142,6 +142,11 @@ bool MakeContext(int majorVersion)
 
 }  // namespace
 
+void SetGLESEntryPointLoader(GLESEntryPointLoader loader)
+{
+    g_EntryPointLoader = loader;
+}
+
 bool StartGLESRendering(int majorVersion)
 {
     if (majorVersion != 2 && majorVersion != 3) {
@@ -156,7 +161,7 @@ bool StartGLESRendering(int majorVersion)
     }
     if (!AcquireGLESContext())
         return false;
-    if (!LoadGLFunctions()) {
+    if (g_EntryPointLoader != nullptr && !g_EntryPointLoader()) {
         ErrorString("OpenGL ES context: the GL library lacks functions the engine calls");
         return false;
     }

@@ -6,12 +6,19 @@
 // with a desktop window asks for the context on the window's X server
 // instead, with a surface on the window that shows what is presented.
 
+// Fills the caller's GL entry points once a context is current; false when
+// the GL library lacks one.
+using GLESEntryPointLoader = bool (*)();
+// The loader every StartGLESRendering runs (null: none). The engine hands
+// over its GL function table's loader when it loads.
+void SetGLESEntryPointLoader(GLESEntryPointLoader loader);
+
 // Makes the context of the given major version (2: OpenGL ES 2.0, 3: 3.0,
 // exactly that version) on the first call, makes it current on the calling
-// thread and fills the GL function table (GLFunctions.h). Later calls only
-// make the context current again, and fail when they ask for another version.
-// False when no display, configuration or context can be had (the reason is
-// logged as an error).
+// thread and runs the entry-point loader. Later calls only make the context
+// current again, and fail when they ask for another version. False when no
+// display, configuration or context can be had, or the loader fails (the
+// reason is logged as an error).
 bool StartGLESRendering(int majorVersion);
 // Makes the context current on the calling thread; false when there is none.
 bool AcquireGLESContext();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Runtime/player/PlayerApi.h"
 
 HeadlessDisplay HeadlessDisplay::MakeExternal(int width, int height)
 {
@@ -57,13 +56,4 @@ void DisplaySurfaceBuffers(void* nativeDisplay, void** colorBuffer, void** depth
         *colorBuffer = display.GetColorBuffer();
     if (depthBuffer != nullptr)
         *depthBuffer = display.GetDepthBuffer();
-}
-
-void DisplayRequestResolution(void* nativeDisplay, unsigned width, unsigned height)
-{
-    HeadlessDisplay& display = DisplayFromHandle(nativeDisplay);
-    if (display.IsMainScreen())
-        PlayerApi::RequestResolution(width, height);
-    else
-        display.RequestRenderingResolution(static_cast<int>(width), static_cast<int>(height));
 }

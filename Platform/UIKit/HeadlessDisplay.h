@@ -54,6 +54,3 @@ HeadlessDisplay& DisplayFromHandle(void* nativeDisplay);
 void DisplaySurfaceExtent(void* nativeDisplay, int& width, int& height);
 // The surface's two buffer handles, each written only when its pointer is non-null.
 void DisplaySurfaceBuffers(void* nativeDisplay, void** colorBuffer, void** depthBuffer);
-// Main display: the player's resolution request (printed, full screen, any
-// refresh rate); another display: its rendering-resolution request.
-void DisplayRequestResolution(void* nativeDisplay, unsigned width, unsigned height);

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/PlayerPrefs.h"
-#include "Platform/UIKit/HostInput.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/devices/GfxDevice.h"
+#include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/LevelLoading.h"
 #include "Runtime/player/PlayerHost.h"

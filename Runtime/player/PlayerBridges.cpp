@@ -5,9 +5,7 @@
 #include <random>
 
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/PendingHostEvents.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
-#include "Platform/UIKit/TouchTable.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/InputManager.h"
@@ -17,9 +15,11 @@
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/Screenshot.h"
+#include "Runtime/player/TouchTable.h"
 #include "Runtime/player/TouchViewSets.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/PendingHostEvents.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"

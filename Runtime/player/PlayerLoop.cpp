@@ -4,7 +4,6 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 #include "Platform/GameKit/GameCenterCallbacks.h"
-#include "Platform/UIKit/PendingHostEvents.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -28,6 +27,7 @@
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/PendingHostEvents.h"
 #include "Runtime/scripthost/ScriptMessageQueue.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"

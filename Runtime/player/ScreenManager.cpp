@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/ScreenManagerIPhone.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/player/LowerResBlitTexture.h"
 #include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/rendering/CameraRegistry.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/core/math/FrustumGeometry.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Plane.h"
 #include "Runtime/core/math/Rectf.h"
@@ -9,9 +10,6 @@
 // calls for the device's matrices, viewport and frustum planes. Every one
 // that touches the device does nothing without a device. Main thread only.
 
-// The six planes (left, right, bottom, top, near, far) of a projection x view
-// matrix, each with a unit normal pointing inside.
-void ExtractFrustumPlanes(const Matrix4x4f& matrix, Plane planes[6]);
 // The device's planes from its projection x view.
 void UpdateDeviceFrustumPlanes();
 

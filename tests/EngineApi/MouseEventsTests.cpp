@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/UIKit/HeadlessInputSource.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/physics/2d/BoxCollider2D.h"
@@ -14,6 +13,7 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"

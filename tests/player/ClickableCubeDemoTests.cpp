@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Platform/System/MonotonicClock.h"
-#include "Platform/UIKit/HeadlessInputSource.h"
 #include "Platform/UIKit/MainView.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/ScriptReflection.h"

@@ -4,9 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/UIKit/HeadlessInputSource.h"
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/HostInput.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Platform/UIKit/TouchEvent.h"
@@ -14,6 +13,7 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/DeviceMotionReadings.h"
+#include "Runtime/player/HostInput.h"
 #include "Runtime/player/KeyNames.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"

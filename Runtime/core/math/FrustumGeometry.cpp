@@ -8,8 +8,20 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/MinMaxAABB.h"
 #include "Runtime/core/math/Plane.h"
+#include "Runtime/core/math/Vector4f.h"
 
 namespace {
+
+Vector4f Row(const Matrix4x4f& m, int row) { return {m.Get(row, 0), m.Get(row, 1), m.Get(row, 2), m.Get(row, 3)}; }
+
+Plane NormalizedPlane(const Vector4f& v)
+{
+    const Vector3f normal(v.x, v.y, v.z);
+    const float length = Magnitude(normal);
+    if (length <= 0.0f)
+        return Plane{normal, v.w};
+    return Plane{normal / length, v.w / length};
+}
 
 constexpr float kFrustumCornerNDC[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                            {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
@@ -266,4 +278,18 @@ void ClipFrustumToBoxAndExtrude(const Vector3f corners[8], const Vector3f& direc
         if (ExitAgainstDirection(vertex, direction, box, exit) && exit >= 0.0f)
             points.push_back(vertex - direction * exit);
     }
+}
+
+void ExtractFrustumPlanes(const Matrix4x4f& matrix, Plane planes[6])
+{
+    const Vector4f row0 = Row(matrix, 0);
+    const Vector4f row1 = Row(matrix, 1);
+    const Vector4f row2 = Row(matrix, 2);
+    const Vector4f row3 = Row(matrix, 3);
+    planes[0] = NormalizedPlane(row3 + row0);
+    planes[1] = NormalizedPlane(row3 - row0);
+    planes[2] = NormalizedPlane(row3 + row1);
+    planes[3] = NormalizedPlane(row3 - row1);
+    planes[4] = NormalizedPlane(row3 + row2);
+    planes[5] = NormalizedPlane(row3 - row2);
 }

@@ -15,6 +15,9 @@ class Matrix4x4f;
 // Polygon lists hold the vertices of their polygons one after another with a
 // byte per polygon giving its vertex count.
 
+// The six planes (left, right, bottom, top, near, far) of a projection x view
+// matrix, each with a unit normal pointing inside.
+void ExtractFrustumPlanes(const Matrix4x4f& matrix, Plane planes[6]);
 // The eight world corners of the frustum whose inverse view-projection matrix
 // is given; a corner whose w vanishes (|w| <= 1e-7) becomes (0, 0, 0).
 void ExtractFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f corners[8]);

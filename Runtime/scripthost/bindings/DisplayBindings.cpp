@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Platform/UIKit/HeadlessDisplay.h"
+#include "Runtime/player/PlayerApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
 namespace {
@@ -37,9 +38,15 @@ void Display_GetRenderingBuffersImpl(void* display, RenderBufferRecord* color, R
                           depth != nullptr ? &depth->bufferPtr : nullptr);
 }
 
-void Display_SetRenderingResolutionImpl(void* display, int32_t width, int32_t height)
+// Main display: the player's resolution request (printed, full screen, any
+// refresh rate); another display: its rendering-resolution request.
+void Display_SetRenderingResolutionImpl(void* nativeDisplay, int32_t width, int32_t height)
 {
-    DisplayRequestResolution(display, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    HeadlessDisplay& display = DisplayFromHandle(nativeDisplay);
+    if (display.IsMainScreen())
+        PlayerApi::RequestResolution(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    else
+        display.RequestRenderingResolution(width, height);
 }
 
 void Display_ActivateDisplayImpl(void*) {}

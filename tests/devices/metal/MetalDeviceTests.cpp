@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "Platform/Metal/MetalFrameDriver.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
@@ -24,6 +23,7 @@
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
 #include "Runtime/devices/metal/MetalClasses.h"
 #include "Runtime/devices/metal/MetalEntryPoints.h"
+#include "Runtime/devices/metal/MetalFrameDriver.h"
 #include "Runtime/devices/metal/MetalTextures.h"
 #include "Runtime/devices/metal/MetalVBO.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "Platform/UIKit/HeadlessInputSource.h"
 #include "Platform/UIKit/MainView.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
 #include "Runtime/player/TimeManager.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Platform/UIKit/TouchEvent.h"
-#include "Platform/UIKit/TouchMouseEmulation.h"
 #include "Platform/UIKit/TouchSnapshot.h"
+#include "Runtime/player/TouchMouseEmulation.h"
 
 class InputManager;
 class TouchViewSets;

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/TouchMouseEmulation.h"
+#include "Runtime/player/TouchMouseEmulation.h"
 
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/UIKit/TouchEvent.h"
-#include "Platform/UIKit/TouchMouseEmulation.h"
 #include "Runtime/core/math/Vector2f.h"
+#include "Runtime/player/TouchMouseEmulation.h"
 
 class InputManager;
 

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingHostEvents.h"
 
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"

@@ -1,4 +1,4 @@
-#include "Platform/Metal/MetalFrameDriver.h"
+#include "Runtime/devices/metal/MetalFrameDriver.h"
 
 #include "Runtime/devices/metal/MetalEntryPoints.h"
 

@@ -1,8 +1,8 @@
-#include "Platform/UIKit/DesktopInput.h"
+#include "Runtime/player/DesktopInput.h"
 
 #include <X11/keysym.h>
 
-#include "Platform/UIKit/HeadlessInputSource.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/ScreenManagerIPhone.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 
 #include "Platform/UIKit/HeadlessScreen.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/TouchTable.h"
+#include "Runtime/player/TouchTable.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "Platform/OpenGLES/GLESScreen.h"
+#include "Classes/GLESScreen.h"
 
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/HeadlessScreen.h"

@@ -2,8 +2,8 @@
 
 #include <X11/keysym.h>
 
-#include "Platform/UIKit/DesktopInput.h"
-#include "Platform/UIKit/HeadlessInputSource.h"
+#include "Runtime/player/DesktopInput.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "tests/player/InputManagerTestSupport.h"
 
 namespace {

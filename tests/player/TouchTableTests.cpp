@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/TouchTable.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/TouchTable.h"
 #include "Runtime/player/TouchViewSets.h"
 #include "tests/player/InputManagerTestSupport.h"
 

@@ -1,11 +1,11 @@
-#include "Platform/UIKit/HostInput.h"
+#include "Runtime/player/HostInput.h"
 
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
-#include "Platform/UIKit/TouchTable.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/TouchTable.h"
 
 void PollMotionSensors()
 {

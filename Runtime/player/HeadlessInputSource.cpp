@@ -1,4 +1,4 @@
-#include "Platform/UIKit/HeadlessInputSource.h"
+#include "Runtime/player/HeadlessInputSource.h"
 
 #include <algorithm>
 #include <utility>

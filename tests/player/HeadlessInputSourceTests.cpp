@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/UIKit/HeadlessInputSource.h"
+#include "Runtime/player/HeadlessInputSource.h"
 #include "tests/player/InputManagerTestSupport.h"
 
 namespace {

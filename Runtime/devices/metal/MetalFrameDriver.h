@@ -5,7 +5,7 @@
 #include "Platform/Metal/MetalCommandBuffer.h"
 #include "Runtime/devices/metal/RenderSurfaceMetal.h"
 
-// The platform layer's per-frame Metal step: wraps the drawable (or an
+// The host's per-frame step on the Metal device: wraps the drawable (or an
 // off-screen target) in surface records, starts the device frame with the
 // next frame number, and after the player loop takes the command buffer,
 // adds a completion handler that reports the frame and commits it.
