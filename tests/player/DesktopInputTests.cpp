@@ -8,21 +8,21 @@
 
 namespace {
 
-using Event = DesktopWindow::Event;
+using WindowEvent = DesktopWindow::Event;
 
-Event Key(unsigned long symbol, bool down)
+WindowEvent Key(unsigned long symbol, bool down)
 {
-    Event event;
-    event.kind = Event::Kind::Key;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Key;
     event.keySymbol = symbol;
     event.down = down;
     return event;
 }
 
-Event Button(int button, bool down, int x, int y)
+WindowEvent Button(int button, bool down, int x, int y)
 {
-    Event event;
-    event.kind = Event::Kind::Button;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Button;
     event.button = button;
     event.down = down;
     event.x = x;
@@ -30,10 +30,10 @@ Event Button(int button, bool down, int x, int y)
     return event;
 }
 
-Event Motion(int x, int y)
+WindowEvent Motion(int x, int y)
 {
-    Event event;
-    event.kind = Event::Kind::Motion;
+    WindowEvent event;
+    event.kind = WindowEvent::Kind::Motion;
     event.x = x;
     event.y = y;
     return event;
@@ -44,7 +44,7 @@ protected:
     static constexpr int kScreenHeight = 320;
 
     // One frame: the window's events, then the touch step and the axes.
-    bool Frame(const std::vector<Event>& events)
+    bool Frame(const std::vector<WindowEvent>& events)
     {
         const bool close = desktop.Apply(events, input);
         desktop.TakeTouches(source, kScreenHeight);
@@ -144,8 +144,8 @@ TEST_F(DesktopInputTest, TheLeftButtonIsOneFinger)
 
 TEST_F(DesktopInputTest, ClosingTheWindowIsReported)
 {
-    Event close;
-    close.kind = Event::Kind::Close;
+    WindowEvent close;
+    close.kind = WindowEvent::Kind::Close;
     EXPECT_FALSE(Frame({Key(XK_Up, true)}));
     EXPECT_TRUE(Frame({Motion(1, 1), close}));
 }
