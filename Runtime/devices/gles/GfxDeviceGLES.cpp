@@ -8,7 +8,6 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
@@ -360,24 +359,6 @@ void GfxDeviceGLES::ActivateTextureUnit(int unit)
         return;
     GL().glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     m_ActiveTextureUnit = unit;
-}
-
-GLuint GfxDeviceGLES::GLTextureName(TextureID tex)
-{
-    NativeTextureMap& map = GetNativeTextureMap();
-    NativeTextureMap::iterator found = map.Find(tex);
-    return found != map.end() ? static_cast<GLuint>(found->value) : 0;
-}
-
-void GfxDeviceGLES::EnsureGLTexture(TextureID tex)
-{
-    if (GLTextureName(tex) != 0)
-        return;
-    GLuint name = 0;
-    GL().glGenTextures(1, &name);
-    NativeTextureMap& map = GetNativeTextureMap();
-    map.GrowForInsert(1);
-    map.Insert(tex, static_cast<intptr_t>(name));
 }
 
 void GfxDeviceGLES::RecordBoundTexture(int unit, GLuint name, int32_t dimension)

@@ -13,6 +13,7 @@
 #include "Runtime/devices/gles/FixedFunctionState.h"
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
 #include "Runtime/devices/gles/RenderStateGLES.h"
+#include "Runtime/devices/gles/TextureNamesGLES.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 
 class FixedFunctionProgramGLES;
@@ -165,10 +166,6 @@ protected:
     void ResetDepthAndBuiltins();
 
     // ---- Textures ----
-    // The GL texture name of an id, 0 when it has none.
-    static GLuint GLTextureName(TextureID tex);
-    // Gives an id without a GL texture a new one.
-    static void EnsureGLTexture(TextureID tex);
     // Records name as bound to unit (as a stage) and what its generation needs.
     void RecordBoundTexture(int unit, GLuint name, int32_t dimension);
     // Puts every unit below units that holds name back to unknown.
@@ -186,19 +183,29 @@ protected:
     // built-in values (the fog parameters are the device's).
     void WriteDrawBuiltins(BuiltinShaderParamValues& builtins);
     // Applies the pass's GLSL program, else the fixed-function program of the
-    // current state; the parameters of what was applied, null when it has no
-    // linked program.
-    GpuProgramParameters* ApplyDrawProgram(UniformValueCacheGLES*& cache);
-    void ApplyInverseScale(const BuiltinShaderParamIndices& indices, UniformValueCacheGLES& cache);
-    // The draw's property block onto the program's uniforms and textures
-    // (only a GLSL program's cache takes values); then the block is dropped.
-    void ApplyPropertyBlock(UniformValueCacheGLES* cache);
+    // current state, and sends it the built-in matrices (through its uniform
+    // blocks where it has them), the inverse scale and the draw's property
+    // block. False when there is no linked program to draw with.
+    bool CommitDrawProgram();
     // Deletes the fixed-function shaders and forgets the programs.
     void ClearFixedFunctionCaches();
     // Forgets them without GL calls (the context that had them is gone).
     void ForgetFixedFunctionCaches();
     // Makes every vertex buffer's GL objects again.
     void RecreateVBOs();
+
+private:
+    GpuProgramParameters* ApplyDrawProgram(UniformValueCacheGLES*& cache);
+    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
+                               const std::vector<ConstantBufferParams>& blocks);
+    void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
+                      const std::vector<ConstantBufferParams>& blocks, const float* values, int size);
+    void ApplyInverseScale(const BuiltinShaderParamIndices& indices, UniformValueCacheGLES& cache);
+    // The draw's property block onto the program's uniforms and textures
+    // (only a GLSL program's cache takes values); then the block is dropped.
+    void ApplyPropertyBlock(UniformValueCacheGLES* cache);
+
+protected:
 
     const GLESDeviceTraits m_Traits;
     const BuiltinVectorSlotsGLES m_Slots;

@@ -172,10 +172,6 @@ public:
 
 private:
     bool CurrentTargetHasColor() const;
-    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
-                               const std::vector<ConstantBufferParams>& blocks);
-    void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
-                      const std::vector<ConstantBufferParams>& blocks, const float* values, int size);
     // After a context loss: the skinning programs are forgotten and every live
     // skinning info rebuilds its source buffer.
     void RecreateSkinningAfterContextLoss();

@@ -37,7 +37,7 @@ GLenum TextureTarget(int dimension)
 void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*samplerUnit*/, TextureID tex,
                                  int32_t dimension, float mipBias)
 {
-    const GLuint name = GLTextureName(tex);
+    const GLuint name = GLTextureNameOf(tex);
     if (dimension == kTextureDimensionAny || name == 0 || unit < 0 || unit >= kMaxTextureUnitsGLES)
         return;
     TextureUnitStateGLES& record = m_State.textureUnits[unit];
@@ -53,14 +53,14 @@ void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*sampler
 void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
                                        int anisoLevel, bool hasMipMap, int32_t /*colorSpace*/)
 {
-    EnsureGLTexture(tex);
+    FindOrCreateGLTextureName(tex);
     SetTexture(2, 0, 0, tex, dimension, INFINITY);
     ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID tex)
 {
-    const GLuint name = GLTextureName(tex);
+    const GLuint name = GLTextureNameOf(tex);
     if (name == 0)
         return;
     GetAllocationManager().UnregisterExternalAllocation(reinterpret_cast<const void*>(static_cast<intptr_t>(tex)),
@@ -79,7 +79,7 @@ void GfxDeviceGLES30::DeleteTexture(TextureID tex)
 
 intptr_t GfxDeviceGLES30::GetNativeTexturePointer(TextureID tex)
 {
-    return static_cast<intptr_t>(GLTextureName(tex));
+    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 void ActivateTextureUnitGLES30(int unit)

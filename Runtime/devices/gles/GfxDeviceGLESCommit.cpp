@@ -8,6 +8,7 @@
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/BuiltinMatricesGLES.h"
 #include "Runtime/devices/gles/FixedFunctionGLSL.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
@@ -290,6 +291,23 @@ void GfxDeviceGLES::WriteDrawBuiltins(BuiltinShaderParamValues& builtins)
     builtins.GetWritableVector(m_Slots.alphaReference) = Vector4f(a, a, a, a);
 }
 
+bool GfxDeviceGLES::CommitDrawProgram()
+{
+    UniformValueCacheGLES* cache = nullptr;
+    GpuProgramParameters* params = ApplyDrawProgram(cache);
+    if (params == nullptr)
+        return false;
+    const BuiltinShaderParamIndices& indices = params->GetBuiltinIndices();
+    // The GL program is the vertex stage's.
+    SetBuiltinParamIndices(1, &indices);
+    UploadBuiltinMatrices(indices, params->GetConstantBuffers());
+    ApplyInverseScale(indices, *cache);
+    // Most draws carry no property block: no call for them.
+    if (!GetPropertyBlockEntries().empty())
+        ApplyPropertyBlock(m_Program != nullptr ? cache : nullptr);
+    return true;
+}
+
 GpuProgramParameters* GfxDeviceGLES::ApplyDrawProgram(UniformValueCacheGLES*& cache)
 {
     if (m_Program != nullptr) {
@@ -326,6 +344,46 @@ GpuProgramParameters* GfxDeviceGLES::ApplyDrawProgram(UniformValueCacheGLES*& ca
         return nullptr;
     cache = &program.Cache();
     return &program.Params();
+}
+
+void GfxDeviceGLES::UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
+                                 const std::vector<ConstantBufferParams>& blocks, const float* values, int size)
+{
+    if (entry.constantBufferID == -1) {
+        if (size == 3)
+            GL().glUniformMatrix3fv(entry.gpuIndex, 1, GL_FALSE, values);
+        else
+            GL().glUniformMatrix4fv(entry.gpuIndex, 1, GL_FALSE, values);
+        return;
+    }
+    for (size_t binding = 0; binding < blocks.size(); ++binding) {
+        if (blocks[binding].propertyID != entry.constantBufferID)
+            continue;
+        const int position = m_UniformBuffers.FindAndBind(entry.constantBufferID, static_cast<int>(binding),
+                                                          blocks[binding].size);
+        if (position >= 0)
+            m_UniformBuffers.Write(position, entry.gpuIndex, values, size * size * static_cast<int>(sizeof(float)));
+        return;
+    }
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
+                                          const std::vector<ConstantBufferParams>& blocks)
+{
+    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
+    const BuiltinMatrixSourcesGLES sources = {builtins.GetMatrix(kShaderMatProj), m_World, m_WorldView, m_State,
+                                              m_NormalizationMode == 1, builtins.GetInverseScale().w};
+    Matrix4x4f m;
+    float normal[9];
+    for (int index = 0; index < kBuiltinPerDrawMatrixCount; ++index) {
+        const BuiltinShaderParamIndices::MatrixParamData& entry = indices.matrices[index];
+        if (entry.gpuIndex < 0)
+            continue;
+        if (ComputeBuiltinMatrixGLES(index, sources, m, normal) == 3)
+            UploadMatrix(entry, blocks, normal, 3);
+        else
+            UploadMatrix(entry, blocks, m.GetPtr(), 4);
+    }
 }
 
 void GfxDeviceGLES::ApplyInverseScale(const BuiltinShaderParamIndices& indices, UniformValueCacheGLES& cache)

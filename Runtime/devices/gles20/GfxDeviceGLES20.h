@@ -185,8 +185,6 @@ public:
     bool IsColorTargetWritable() const;
 
 private:
-    // The per-draw commit.
-    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices);
     void DisableVertexAttributes();
     // Render targets.
     void CaptureInitialFramebuffer();

@@ -16,6 +16,7 @@
 #include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/devices/gles/ImmediateColorGLES.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "Runtime/shading/Pass.h"
 #include "Runtime/shading/Program.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr int kImmediateTexCoords = 8;
 constexpr int kImmediateQuads = 1024;
 constexpr size_t kImmediateBatchLimit = 2043;
-
-uint8_t ColorChannel(float value)
-{
-    if (value < 0.0f)
-        return 0;
-    if (value > 1.0f)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0f);
-}
 
 }  // namespace
 
@@ -69,35 +61,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool /*immediateMode*/)
         builtins.GetWritableVector(m_Slots.fogParams) =
             Vector4f(m_Fog.density * 1.2011224f, m_Fog.density * 1.442695f, -s, m_Fog.end * s);
     }
-
-    UniformValueCacheGLES* cache = nullptr;
-    const GpuProgramParameters* params = ApplyDrawProgram(cache);
-    if (params == nullptr)
-        return;
-    const BuiltinShaderParamIndices& indices = params->GetBuiltinIndices();
-    // The GL program is the vertex stage's; no uniform blocks on 2.0.
-    SetBuiltinParamIndices(1, &indices);
-    UploadBuiltinMatrices(indices);
-    ApplyInverseScale(indices, *cache);
-    ApplyPropertyBlock(m_Program != nullptr ? cache : nullptr);
-}
-
-void GfxDeviceGLES20::UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices)
-{
-    BuiltinShaderParamValues& builtins = GetBuiltinParamValues();
-    const BuiltinMatrixSourcesGLES sources = {builtins.GetMatrix(kShaderMatProj), m_World, m_WorldView, m_State,
-                                              m_NormalizationMode == 1, builtins.GetInverseScale().w};
-    Matrix4x4f m;
-    float normal[9];
-    for (int index = 0; index < kBuiltinPerDrawMatrixCount; ++index) {
-        const int location = indices.matrices[index].gpuIndex;
-        if (location < 0)
-            continue;
-        if (ComputeBuiltinMatrixGLES(index, sources, m, normal) == 3)
-            GL().glUniformMatrix3fv(location, 1, GL_FALSE, normal);
-        else
-            GL().glUniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
-    }
+    // No uniform blocks on 2.0: the matrices go to plain uniforms.
+    CommitDrawProgram();
 }
 
 // ---- Immediate mode ----
@@ -133,10 +98,7 @@ void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
 {
-    m_ImmediateCurrent.color[0] = ColorChannel(r);
-    m_ImmediateCurrent.color[1] = ColorChannel(g);
-    m_ImmediateCurrent.color[2] = ColorChannel(b);
-    m_ImmediateCurrent.color[3] = ColorChannel(a);
+    StoreImmediateColorGLES(m_ImmediateCurrent.color, r, g, b, a);
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)

@@ -90,7 +90,7 @@ void GfxDeviceGLES20::SetTexture(int32_t /*shaderType*/, int unit, int /*sampler
 {
     if (unit < 0 || unit >= kMaxTextureUnitsGLES)
         return;
-    const GLuint name = GLTextureName(tex);
+    const GLuint name = GLTextureNameOf(tex);
     ActivateTextureUnit(unit);
     TextureUnitStateGLES& record = m_State.textureUnits[unit];
     if (unit < m_State.textureStageCount && record.boundTexture == static_cast<int32_t>(name))
@@ -103,7 +103,7 @@ void GfxDeviceGLES20::SetTexture(int32_t /*shaderType*/, int unit, int /*sampler
 void GfxDeviceGLES20::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
                                        int anisoLevel, bool hasMipMap, int32_t /*colorSpace*/)
 {
-    EnsureGLTexture(tex);
+    FindOrCreateGLTextureName(tex);
     SetTexture(0, 0, 0, tex, dimension, INFINITY);
     ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
     SetTexture(0, 0, 0, kNoTextureID, kTextureDimension2D, INFINITY);
@@ -111,7 +111,7 @@ void GfxDeviceGLES20::SetTextureParams(TextureID tex, int32_t dimension, int32_t
 
 void GfxDeviceGLES20::DeleteTexture(TextureID tex)
 {
-    const GLuint name = GLTextureName(tex);
+    const GLuint name = GLTextureNameOf(tex);
     if (name == 0)
         return;
     ForgetTextureMemoryGLES20(tex);
@@ -154,7 +154,7 @@ void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, 
 
 intptr_t GfxDeviceGLES20::GetNativeTexturePointer(TextureID tex)
 {
-    return static_cast<intptr_t>(GLTextureName(tex));
+    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 // ---- Reset ----
