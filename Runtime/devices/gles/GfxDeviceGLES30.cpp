@@ -4,7 +4,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
-#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
+#include "Runtime/devices/gles/FramebufferCacheGLES30.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/devices/gles/TransformFeedbackSkinningInfo.h"

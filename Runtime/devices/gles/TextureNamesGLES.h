@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/devices/GfxDeviceTypes.h"
+#include "Runtime/devices/TextureID.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 
 // What both OpenGL ES devices and their texture uploads share about texture

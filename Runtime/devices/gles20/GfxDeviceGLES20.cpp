@@ -5,7 +5,6 @@
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles20/GraphicsCapsGLES20.h"
 

@@ -13,6 +13,8 @@
 #include "Runtime/devices/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/devices/gles20/TextureUploadGLES20.h"
 
+struct GraphicsCaps;
+
 // The OpenGL ES 2.0 device: the shared OpenGL ES device (GfxDeviceGLES.h)
 // with what 2.0 does its own way. It is made over the context of OpenGL ES
 // 2.0 with the capabilities of that context (InitCapsGLES20Device) and

@@ -2,27 +2,13 @@
 // the OpenGL ES 2.0 device: what differs from the shared device.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/core/math/Matrix33f.h"
-#include "Runtime/core/math/MatrixKernels.h"
-#include "Runtime/core/utility/StringUtility.h"
-#include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/devices/gles/BuiltinMatricesGLES.h"
-#include "Runtime/devices/gles/FixedFunctionGLSL.h"
-#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
-#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/ImmediateColorGLES.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
-#include "Runtime/shading/Pass.h"
-#include "Runtime/shading/Program.h"
-#include "Runtime/shading/PropertySheet.h"
-#include "Runtime/shading/ShaderGlobals.h"
-#include "Runtime/shading/TextureEnvironment.h"
 
 namespace {
 

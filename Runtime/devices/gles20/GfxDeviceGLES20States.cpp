@@ -1,17 +1,13 @@
 // Render state and texture binding of the OpenGL ES 2.0 device: what differs
 // from the shared device. Every GL call is guarded by a cached value.
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/devices/BuiltinShaderParamNames.h"
-#include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/GLFunctions.h"
-#include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 
 namespace {

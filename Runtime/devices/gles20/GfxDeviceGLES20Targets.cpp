@@ -1,5 +1,6 @@
 // Render surfaces, framebuffers, deferred binding and read-back of the
 // OpenGL ES 2.0 device.
+#include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "Runtime/devices/gles20/TextureUploadGLES20.h"
 
+#include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
