@@ -36,11 +36,8 @@ const char* const kProgram =
 
 void RawFrame(const MeshFrameScene& scene)
 {
-    const Matrix4x4f& projection = scene.device->GetProjectionMatrix();
-    const Matrix4x4f& view = scene.device->GetViewMatrix();
     for (int i = 0; i < kFrameMeshes; ++i) {
-        const Matrix4x4f mvp = MeshFrameScene::MeshMVP(projection, view, scene.worlds[i]);
-        glUniformMatrix4fv(scene.mvpLocation, 1, GL_FALSE, mvp.GetPtr());
+        scene.SendMeshMVP(i);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, scene.rawBuffers[i].indices);
         glBindBuffer(GL_ARRAY_BUFFER, scene.rawBuffers[i].vertices);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
@@ -118,17 +115,8 @@ MeshFrameScene* GetFrame()
     return scene != nullptr ? &scene->frame : nullptr;
 }
 
-void BM_GLES20DeviceFrame1000Meshes(benchmark::State& state)
-{
-    RunDeviceFrames(state, GetFrame(), kNoContext);
-}
-BENCHMARK(BM_GLES20DeviceFrame1000Meshes)->Unit(benchmark::kMicrosecond);
-
-void BM_GLES20RawFrame1000Meshes(benchmark::State& state)
-{
-    RunRawFrames(state, GetFrame(), kNoContext, RawFrame);
-}
-BENCHMARK(BM_GLES20RawFrame1000Meshes)->Unit(benchmark::kMicrosecond);
+const bool kRowsRegistered = RegisterMeshFrameRows("BM_GLES20DeviceFrame1000Meshes", "BM_GLES20RawFrame1000Meshes",
+                                                   GetFrame, kNoContext, RawFrame);
 
 // The chunk rows: through the device's streaming buffer (client memory), or
 // the stream buffer beside it.

@@ -21,11 +21,8 @@ constexpr const char* kNoContext = "no OpenGL ES 3.0 context";
 
 void RawFrame(const MeshFrameScene& scene)
 {
-    const Matrix4x4f& projection = scene.device->GetProjectionMatrix();
-    const Matrix4x4f& view = scene.device->GetViewMatrix();
     for (int i = 0; i < kFrameMeshes; ++i) {
-        const Matrix4x4f mvp = MeshFrameScene::MeshMVP(projection, view, scene.worlds[i]);
-        glUniformMatrix4fv(scene.mvpLocation, 1, GL_FALSE, mvp.GetPtr());
+        scene.SendMeshMVP(i);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, scene.rawBuffers[i].vertices);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
@@ -60,17 +57,8 @@ MeshFrameScene* GetScene()
     return scene.ready ? &scene.frame : nullptr;
 }
 
-void BM_DeviceFrame1000Meshes(benchmark::State& state)
-{
-    RunDeviceFrames(state, GetScene(), kNoContext);
-}
-BENCHMARK(BM_DeviceFrame1000Meshes)->Unit(benchmark::kMicrosecond);
-
-void BM_RawFrame1000Meshes(benchmark::State& state)
-{
-    RunRawFrames(state, GetScene(), kNoContext, RawFrame);
-}
-BENCHMARK(BM_RawFrame1000Meshes)->Unit(benchmark::kMicrosecond);
+const bool kRowsRegistered =
+    RegisterMeshFrameRows("BM_DeviceFrame1000Meshes", "BM_RawFrame1000Meshes", GetScene, kNoContext, RawFrame);
 
 }  // namespace
 

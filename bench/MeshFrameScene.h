@@ -47,6 +47,8 @@ struct MeshFrameScene {
         UseProgramOnDevice();
         glslProgram = static_cast<GlslGpuProgramGLES*>(program)->Program(0);
         mvpLocation = glGetUniformLocation(glslProgram, "glstate_matrix_mvp");
+        projection = &device->GetProjectionMatrix();
+        view = &device->GetViewMatrix();
     }
 
     // The pass's program, as the pass set-up hands it to the device.
@@ -62,15 +64,15 @@ struct MeshFrameScene {
         GL().glFinish();
     }
 
-    // The model-view-projection matrix of a world matrix, as the device
-    // computes it.
-    static Matrix4x4f MeshMVP(const Matrix4x4f& projection, const Matrix4x4f& view, const Matrix4x4f& world)
+    // The raw loops' matrix upload: mesh i's model-view-projection matrix,
+    // computed as the device computes it, into the program's uniform.
+    void SendMeshMVP(int i) const
     {
         Matrix4x4f worldView;
         Matrix4x4f mvp;
-        MultiplyMatrices4x4(view, world, worldView);
-        MultiplyMatrices4x4(projection, worldView, mvp);
-        return mvp;
+        MultiplyMatrices4x4(*view, worlds[i], worldView);
+        MultiplyMatrices4x4(*projection, worldView, mvp);
+        glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, mvp.GetPtr());
     }
 
     // The raw loop takes GL over from the device, and gives it back.
@@ -109,6 +111,9 @@ struct MeshFrameScene {
     std::vector<RawQuadBuffers> rawBuffers;
     GLuint glslProgram = 0;
     GLint mvpLocation = -1;
+    // The device's view and projection (they stay where they are).
+    const Matrix4x4f* projection = nullptr;
+    const Matrix4x4f* view = nullptr;
 };
 
 // The benchmark loops of the two rows: the frame through the device, and the
@@ -134,4 +139,19 @@ inline void RunRawFrames(benchmark::State& state, MeshFrameScene* scene, const c
     for (auto _ : state)
         rawFrame(*scene);
     scene->EndRawFrames();
+}
+
+// Registers the two rows, in microseconds: deviceRow, the frame through the
+// device, and rawRow, the benchmark's raw loop. scene gives the scene (made
+// on first use), null without a context.
+inline bool RegisterMeshFrameRows(const char* deviceRow, const char* rawRow, MeshFrameScene* (*scene)(),
+                                  const char* noContext, RawFrameFunction rawFrame)
+{
+    benchmark::RegisterBenchmark(deviceRow, [=](benchmark::State& state) {
+        RunDeviceFrames(state, scene(), noContext);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rawRow, [=](benchmark::State& state) {
+        RunRawFrames(state, scene(), noContext, rawFrame);
+    })->Unit(benchmark::kMicrosecond);
+    return true;
 }
