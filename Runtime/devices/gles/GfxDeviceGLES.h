@@ -194,19 +194,6 @@ protected:
     // Makes every vertex buffer's GL objects again.
     void RecreateVBOs();
 
-private:
-    GpuProgramParameters* ApplyDrawProgram(UniformValueCacheGLES*& cache);
-    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
-                               const std::vector<ConstantBufferParams>& blocks);
-    void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
-                      const std::vector<ConstantBufferParams>& blocks, const float* values, int size);
-    void ApplyInverseScale(const BuiltinShaderParamIndices& indices, UniformValueCacheGLES& cache);
-    // The draw's property block onto the program's uniforms and textures
-    // (only a GLSL program's cache takes values); then the block is dropped.
-    void ApplyPropertyBlock(UniformValueCacheGLES* cache);
-
-protected:
-
     const GLESDeviceTraits m_Traits;
     const BuiltinVectorSlotsGLES m_Slots;
 
@@ -263,4 +250,16 @@ protected:
     const DeviceRasterState* m_CurrentRaster = nullptr;
     int m_StencilRef = -1;
     bool m_WarnedBlendOp = false;
+
+private:
+    // The pieces of CommitDrawProgram.
+    GpuProgramParameters* ApplyDrawProgram(UniformValueCacheGLES*& cache);
+    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices,
+                               const std::vector<ConstantBufferParams>& blocks);
+    void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry,
+                      const std::vector<ConstantBufferParams>& blocks, const float* values, int size);
+    void ApplyInverseScale(const BuiltinShaderParamIndices& indices, UniformValueCacheGLES& cache);
+    // The draw's property block onto the program's uniforms and textures
+    // (only a GLSL program's cache takes values); then the block is dropped.
+    void ApplyPropertyBlock(UniformValueCacheGLES* cache);
 };
