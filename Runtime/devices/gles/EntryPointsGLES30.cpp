@@ -8,31 +8,25 @@ namespace {
 constexpr GLenum kMaxSamplesIMG = 0x9135;
 constexpr GLenum kMaxSamplesEXT = 0x8D57;
 
-template <typename Function>
-void ResolveEntry(Function& entry, const char* name)
-{
-    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
-}
-
 }  // namespace
 
 void LoadGLES30CoreEntryPoints(GlesEntryPointTable& table)
 {
-    ResolveEntry(table.genQueries, "glGenQueries");
-    ResolveEntry(table.deleteQueries, "glDeleteQueries");
-    ResolveEntry(table.beginQuery, "glBeginQuery");
-    ResolveEntry(table.endQuery, "glEndQuery");
-    ResolveEntry(table.getQueryObjectuiv, "glGetQueryObjectuiv");
-    ResolveEntry(table.getProgramBinary, "glGetProgramBinary");
-    ResolveEntry(table.programBinary, "glProgramBinary");
-    ResolveEntry(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
-    ResolveEntry(table.getActiveUniformBlockName, "glGetActiveUniformBlockName");
-    ResolveEntry(table.uniformBlockBinding, "glUniformBlockBinding");
-    ResolveEntry(table.getActiveUniformsiv, "glGetActiveUniformsiv");
-    ResolveEntry(table.bindBufferBase, "glBindBufferBase");
-    ResolveEntry(table.mapBufferRange, "glMapBufferRange");
-    ResolveEntry(table.flushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveEntry(table.unmapBuffer, "glUnmapBuffer");
+    ResolveGLEntryPoint(table.genQueries, "glGenQueries");
+    ResolveGLEntryPoint(table.deleteQueries, "glDeleteQueries");
+    ResolveGLEntryPoint(table.beginQuery, "glBeginQuery");
+    ResolveGLEntryPoint(table.endQuery, "glEndQuery");
+    ResolveGLEntryPoint(table.getQueryObjectuiv, "glGetQueryObjectuiv");
+    ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinary");
+    ResolveGLEntryPoint(table.programBinary, "glProgramBinary");
+    ResolveGLEntryPoint(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
+    ResolveGLEntryPoint(table.getActiveUniformBlockName, "glGetActiveUniformBlockName");
+    ResolveGLEntryPoint(table.uniformBlockBinding, "glUniformBlockBinding");
+    ResolveGLEntryPoint(table.getActiveUniformsiv, "glGetActiveUniformsiv");
+    ResolveGLEntryPoint(table.bindBufferBase, "glBindBufferBase");
+    ResolveGLEntryPoint(table.mapBufferRange, "glMapBufferRange");
+    ResolveGLEntryPoint(table.flushMappedBufferRange, "glFlushMappedBufferRange");
+    ResolveGLEntryPoint(table.unmapBuffer, "glUnmapBuffer");
     table.renderbufferStorageMultisample = nullptr;
     table.framebufferTexture2DMultisample = nullptr;
 }
@@ -53,8 +47,8 @@ void InitMultisampleRenderToTextureGLES30(GlesEntryPointTable& table, bool& avai
     for (const auto& kind : kinds) {
         if (!HasGLExtension(kind.extension))
             continue;
-        ResolveEntry(table.renderbufferStorageMultisample, kind.storage);
-        ResolveEntry(table.framebufferTexture2DMultisample, kind.attach);
+        ResolveGLEntryPoint(table.renderbufferStorageMultisample, kind.storage);
+        ResolveGLEntryPoint(table.framebufferTexture2DMultisample, kind.attach);
         maxSamplesQuery = kind.query;
         available = true;
         return;

@@ -5,22 +5,11 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/utility/StringUtility.h"
+#include "Runtime/devices/gles/FramebufferStatusGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/RenderSurfaceGLES30.h"
 
 namespace {
-
-const char* FramebufferStatusText(GLenum status)
-{
-    switch (status) {
-    case GL_FRAMEBUFFER_COMPLETE: return "COMPLETE";
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
-    case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
-    default: return "unknown error";
-    }
-}
 
 void DeleteFramebuffer(const FramebufferGLES30& framebuffer)
 {
@@ -57,7 +46,7 @@ FramebufferGLES30& FramebufferCacheGLES30::GetOrCreate(const FramebufferKeyGLES3
             key.depth->AttachDepth(key.face);
         const GLenum status = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE)
-            ErrorString(PrintfToString("Framebuffer is not complete: %s", FramebufferStatusText(status)).c_str());
+            ErrorString(PrintfToString("Framebuffer is not complete: %s", FramebufferStatusTextGLES(status)).c_str());
         gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
     return *m_Framebuffers.emplace(key, std::move(framebuffer)).first->second;

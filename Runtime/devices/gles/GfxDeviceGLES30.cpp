@@ -4,7 +4,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
-#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
+#include "Runtime/devices/gles/FramebufferCacheGLES30.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 #include "Runtime/devices/gles/TransformFeedbackSkinningInfo.h"
@@ -34,16 +34,24 @@ GfxDeviceGLES30* CreateGfxDeviceGLES30()
     return new GfxDeviceGLES30();
 }
 
-GfxDeviceGLES30::GfxDeviceGLES30() : GfxThreadableDevice(GfxRenderer::OpenGLES30)
+namespace {
+
+constexpr GLESDeviceTraits kTraitsGLES30 = {
+    .renderer = GfxRenderer::OpenGLES30,
+    .lightModelAmbientName = "glstate_lightmodel_ambient",
+    .unsupportedBlendOpWarning = "Blend operations beyond add, subtract, reverse subtract, min and max are not "
+                                 "supported by OpenGL ES 3.0; blending with add",
+    .fixedFunctionGLSLVersion = 300,
+    .programTextKind = GpuProgramTextKind::GLES3,
+    .programTextPrefixLength = 7,  // "!!GLES3"
+};
+
+}  // namespace
+
+GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(kTraitsGLES30)
 {
-    m_World.MakeIdentity();
-    m_Projection.MakeIdentity();
-    m_WorldView.MakeIdentity();
     ConsolePrint("Creating OpenGL ES 3.0 graphics device\n");
     InvalidateState();
-    m_IsThreadable = true;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
     m_CurrentBlend = nullptr;
     m_CurrentStencil = nullptr;
     m_CurrentRaster = nullptr;
@@ -57,17 +65,6 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     m_UniformBuffers.ReleaseAll();
     m_DynamicVBO.reset();
     DestroyFramebufferCache();
-}
-
-void GfxDeviceGLES30::ClearFixedFunctionCaches()
-{
-    for (auto& [state, shader] : m_FFVertexShaders)
-        GL().glDeleteShader(shader);
-    for (auto& [state, shader] : m_FFFragmentShaders)
-        GL().glDeleteShader(shader);
-    m_FFPrograms.clear();
-    m_FFVertexShaders.clear();
-    m_FFFragmentShaders.clear();
 }
 
 void GfxDeviceGLES30::BeginFrame()
@@ -100,32 +97,6 @@ void GfxDeviceGLES30::EndFrame()
     GfxDevice::EndFrame();
 }
 
-bool GfxDeviceGLES30::HandleInvalidState()
-{
-    bool reload = false;
-    if (!CheckGLESContext(reload))
-        return false;
-    if (reload)
-        ReloadResources();
-    InvalidateState();
-    return true;
-}
-
-void GfxDeviceGLES30::FinishRendering()
-{
-    GL().glFinish();
-}
-
-void GfxDeviceGLES30::AcquireThreadOwnership()
-{
-    AcquireGLESContext();
-}
-
-void GfxDeviceGLES30::ReleaseThreadOwnership()
-{
-    ReleaseGLESContext();
-}
-
 void GfxDeviceGLES30::ReloadResources()
 {
     if (m_Immediate)
@@ -133,9 +104,7 @@ void GfxDeviceGLES30::ReloadResources()
     RecreateSkinningAfterContextLoss();
     m_UniformBuffers.RecreateAfterContextLoss();
     ForgetBufferPool();
-    const ListElement& head = GetVBOList();
-    for (ListElement* element = head.GetNext(); element != &head; element = element->GetNext())
-        static_cast<VBO*>(element)->Recreate();
+    RecreateVBOs();
     GetDynamicVBO().Recreate();
     // The fixed-function programs go before the shaders are built again: a
     // shader or program of the new context may take the name of a lost one.

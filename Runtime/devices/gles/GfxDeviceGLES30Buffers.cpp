@@ -56,16 +56,6 @@ uint32_t GfxDeviceGLES30::TexGenNormalUnits()
     return IsNormalRequiredForAnyTexGen() ? TexGenUnits(m_TexGenNormalMask) : 0u;
 }
 
-void GfxDeviceGLES30::CountDraw(int primitives, int vertices, int64_t drawNanoseconds)
-{
-    GfxDeviceStats& stats = GetFrameStats();
-    ++stats.drawCalls;
-    stats.triangles += primitives;
-    stats.primitives += primitives;
-    stats.vertices += vertices;
-    stats.drawTime += drawNanoseconds;
-}
-
 void GfxDeviceGLES30::DisableVertexAttributes()
 {
     DisableVertexAttributesGLES30();

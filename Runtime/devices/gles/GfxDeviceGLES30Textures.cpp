@@ -32,27 +32,12 @@ GLenum TextureTarget(int dimension)
     }
 }
 
-GLuint GLNameOf(TextureID tex)
-{
-    NativeTextureMap& map = GetNativeTextureMap();
-    NativeTextureMap::iterator found = map.Find(tex);
-    return found != map.end() ? static_cast<GLuint>(found->value) : 0;
-}
-
 }  // namespace
-
-void GfxDeviceGLES30::ActivateTextureUnit(int unit)
-{
-    if (unit == m_ActiveTextureUnit)
-        return;
-    GL().glActiveTexture(GL_TEXTURE0 + unit);
-    m_ActiveTextureUnit = unit;
-}
 
 void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*samplerUnit*/, TextureID tex,
                                  int32_t dimension, float mipBias)
 {
-    const GLuint name = GLNameOf(tex);
+    const GLuint name = GLTextureNameOf(tex);
     if (dimension == kTextureDimensionAny || name == 0 || unit < 0 || unit >= kMaxTextureUnitsGLES)
         return;
     TextureUnitStateGLES& record = m_State.textureUnits[unit];
@@ -60,15 +45,7 @@ void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*sampler
         return;
     ActivateTextureUnit(unit);
     GL().glBindTexture(TextureTarget(dimension), name);
-    if (m_State.textureStageCount <= unit)
-        m_State.textureStageCount = unit + 1;
-    record.boundTexture = static_cast<int32_t>(name);
-    record.dimension = dimension;
-    if (record.texGen == -1)
-        record.texGen = kTexGenDisabled;
-    const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = record.positionNeeded ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
-    m_TexGenNormalMask = record.normalNeeded ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
+    RecordBoundTexture(unit, name, dimension);
     if (mipBias != INFINITY)
         record.mipBias = mipBias;
 }
@@ -76,20 +53,14 @@ void GfxDeviceGLES30::SetTexture(int32_t /*shaderType*/, int unit, int /*sampler
 void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t filterMode, int32_t wrapMode,
                                        int anisoLevel, bool hasMipMap, int32_t /*colorSpace*/)
 {
-    if (GLNameOf(tex) == 0) {
-        GLuint name = 0;
-        GL().glGenTextures(1, &name);
-        NativeTextureMap& map = GetNativeTextureMap();
-        map.GrowForInsert(1);
-        map.Insert(tex, static_cast<intptr_t>(name));
-    }
+    FindOrCreateGLTextureName(tex);
     SetTexture(2, 0, 0, tex, dimension, INFINITY);
     ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
 }
 
 void GfxDeviceGLES30::DeleteTexture(TextureID tex)
 {
-    const GLuint name = GLNameOf(tex);
+    const GLuint name = GLTextureNameOf(tex);
     if (name == 0)
         return;
     GetAllocationManager().UnregisterExternalAllocation(reinterpret_cast<const void*>(static_cast<intptr_t>(tex)),
@@ -102,16 +73,13 @@ void GfxDeviceGLES30::DeleteTexture(TextureID tex)
         GLuint spare = 0;
         GL().glGenTextures(1, &spare);
     }
-    const int units = std::min(caps.maxTexUnits, kMaxTextureUnitsGLES);
-    for (int unit = 0; unit < units; ++unit)
-        if (m_State.textureUnits[unit].boundTexture == static_cast<int32_t>(name))
-            ResetTextureUnitState(m_State.textureUnits[unit]);
+    ForgetTextureInUnits(name, std::min(caps.maxTexUnits, kMaxTextureUnitsGLES));
     GetNativeTextureMap().Erase(tex);
 }
 
 intptr_t GfxDeviceGLES30::GetNativeTexturePointer(TextureID tex)
 {
-    return static_cast<intptr_t>(GLNameOf(tex));
+    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 void ActivateTextureUnitGLES30(int unit)

@@ -23,12 +23,6 @@ void* ResolveFromProgramImage(const char* name)
 
 GLProcAddressResolver g_Resolver = &ResolveFromProgramImage;
 
-template <typename Function>
-void Resolve(Function& entry, const char* name)
-{
-    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
-}
-
 }  // namespace
 
 GlesEntryPointTable& GlesEntryPoints20()
@@ -57,21 +51,21 @@ GLProcAddressResolver SetGLProcAddressResolver(GLProcAddressResolver resolver)
 
 void LoadCommonGLExtensionEntryPoints(GlesEntryPointTable& table)
 {
-    Resolve(table.pushGroupMarker, "glPushGroupMarkerEXT");
-    Resolve(table.popGroupMarker, "glPopGroupMarkerEXT");
-    Resolve(table.alphaFuncQCOM, "glAlphaFuncQCOM");
+    ResolveGLEntryPoint(table.pushGroupMarker, "glPushGroupMarkerEXT");
+    ResolveGLEntryPoint(table.popGroupMarker, "glPopGroupMarkerEXT");
+    ResolveGLEntryPoint(table.alphaFuncQCOM, "glAlphaFuncQCOM");
 
-    Resolve(table.queryCounter, "glQueryCounterEXT");
+    ResolveGLEntryPoint(table.queryCounter, "glQueryCounterEXT");
     if (table.queryCounter == nullptr)
-        Resolve(table.queryCounter, "glQueryCounterNV");
-    Resolve(table.getQueryObjectui64v, "glGetQueryObjectui64vEXT");
+        ResolveGLEntryPoint(table.queryCounter, "glQueryCounterNV");
+    ResolveGLEntryPoint(table.getQueryObjectui64v, "glGetQueryObjectui64vEXT");
     if (table.getQueryObjectui64v == nullptr)
-        Resolve(table.getQueryObjectui64v, "glGetQueryObjectui64vNV");
+        ResolveGLEntryPoint(table.getQueryObjectui64v, "glGetQueryObjectui64vNV");
 
-    Resolve(table.debugMessageControl, "glDebugMessageControlKHR");
-    Resolve(table.debugMessageCallback, "glDebugMessageCallbackKHR");
+    ResolveGLEntryPoint(table.debugMessageControl, "glDebugMessageControlKHR");
+    ResolveGLEntryPoint(table.debugMessageCallback, "glDebugMessageCallbackKHR");
     if (table.debugMessageControl == nullptr && table.debugMessageCallback == nullptr) {
-        Resolve(table.debugMessageControl, "glDebugMessageControl");
-        Resolve(table.debugMessageCallback, "glDebugMessageCallback");
+        ResolveGLEntryPoint(table.debugMessageControl, "glDebugMessageControl");
+        ResolveGLEntryPoint(table.debugMessageCallback, "glDebugMessageCallback");
     }
 }

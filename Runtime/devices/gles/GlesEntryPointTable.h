@@ -58,6 +58,12 @@ extern GlesEntryPointTable* CurrentGlesEntryPoints;
 // EGL, which answers extension names whether or not the driver has them: an
 // optional function counts as present only when its extension is listed.
 void* GetGLProcAddress(const char* name);
+// Points entry at the function of that name (null when there is none).
+template <typename Function>
+void ResolveGLEntryPoint(Function& entry, const char* name)
+{
+    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
+}
 // Replaces the resolver GetGLProcAddress asks (null: the one above); returns
 // the one it replaces.
 using GLProcAddressResolver = void* (*)(const char* name);

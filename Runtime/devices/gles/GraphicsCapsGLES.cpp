@@ -1,5 +1,8 @@
 #include "Runtime/devices/gles/GraphicsCapsGLES.h"
 
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -89,4 +92,51 @@ void InitCapsGLESShared(GraphicsCaps& caps)
         PrintLongText(reinterpret_cast<const char*>(extensions));
     else
         ConsolePrint("glGetString(GL_EXTENSIONS) - failure");
+}
+
+bool HasAnyGLExtension(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (HasGLExtension(name))
+            return true;
+    return false;
+}
+
+GLint QueryGLInteger(GLenum name, GLint fallback)
+{
+    GLint value = fallback;
+    GL().glGetIntegerv(name, &value);
+    return value;
+}
+
+void SetExtensionTextureFormatsGLES(GraphicsCaps& caps)
+{
+    bool* formats = caps.supportsTextureFormat;
+    const bool s3tc = HasGLExtension("GL_EXT_texture_compression_s3tc");
+    formats[10] = s3tc || HasGLExtension("GL_EXT_texture_compression_dxt1");
+    formats[11] = s3tc || HasAnyGLExtension({"GL_CHROMIUM_texture_compression_dxt3",
+                                             "GL_ANGLE_texture_compression_dxt3"});
+    formats[12] = s3tc || HasAnyGLExtension({"GL_CHROMIUM_texture_compression_dxt5",
+                                             "GL_ANGLE_texture_compression_dxt5"});
+    formats[14] = HasAnyGLExtension({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
+                                     "GL_IMG_texture_format_BGRA8888"});
+    const bool pvrtc = HasGLExtension("GL_IMG_texture_compression_pvrtc");
+    for (int format = 30; format <= 33; ++format)
+        formats[format] = pvrtc;
+    const bool atc = HasAnyGLExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
+    formats[35] = atc;
+    formats[36] = atc;
+}
+
+void SetTextureLimitsGLES(GraphicsCaps& caps)
+{
+    caps.hasAnisoFilter = HasGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? QueryGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    const int units = std::clamp(QueryGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 32), 1, 32);
+    caps.maxTexUnits = units;
+    caps.maxTexImageUnits = units;
+    caps.maxTexCoords = units;
+    caps.maxTextureSize = QueryGLInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
+    caps.maxCubeMapSize = QueryGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
+    caps.maxRenderTextureSize = QueryGLInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <initializer_list>
+
+#include "Runtime/devices/gles/GLFunctions.h"
+
 struct GraphicsCaps;
 
 // The capability set-up both OpenGL ES devices share, run by each device's
@@ -9,3 +13,14 @@ struct GraphicsCaps;
 // strings on the console, and the extension list when caps.printExtensions
 // is set.
 void InitCapsGLESShared(GraphicsCaps& caps);
+
+// Whether the context has any of the extensions.
+bool HasAnyGLExtension(std::initializer_list<const char*> names);
+// The value of a GL limit; `fallback` when the query does not write it.
+GLint QueryGLInteger(GLenum name, GLint fallback);
+// The texture formats both versions take from the same extensions: the DXT
+// family, BGRA, PVRTC and ATC.
+void SetExtensionTextureFormatsGLES(GraphicsCaps& caps);
+// Anisotropic filtering, the texture units (at most 32) and the texture,
+// cube map and renderbuffer sizes of the context.
+void SetTextureLimitsGLES(GraphicsCaps& caps);

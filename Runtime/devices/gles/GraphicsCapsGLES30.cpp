@@ -15,47 +15,12 @@
 
 namespace {
 
-template <typename Function>
-void ResolveEntryPoint(Function& entry, const char* name)
-{
-    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
-}
-
-bool HasAnyExtension(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (HasGLExtension(name))
-            return true;
-    return false;
-}
-
-// The value of a GL limit; `fallback` when the query does not write it.
-GLint QueryInteger(GLenum name, GLint fallback)
-{
-    GLint value = fallback;
-    GL().glGetIntegerv(name, &value);
-    return value;
-}
-
 void SetTextureFormats(GraphicsCaps& caps)
 {
     bool* formats = caps.supportsTextureFormat;
-    const bool s3tc = HasGLExtension("GL_EXT_texture_compression_s3tc");
     formats[2] = false;
-    formats[10] = s3tc || HasGLExtension("GL_EXT_texture_compression_dxt1");
-    formats[11] = s3tc || HasAnyExtension({"GL_CHROMIUM_texture_compression_dxt3",
-                                           "GL_ANGLE_texture_compression_dxt3"});
-    formats[12] = s3tc || HasAnyExtension({"GL_CHROMIUM_texture_compression_dxt5",
-                                           "GL_ANGLE_texture_compression_dxt5"});
-    formats[14] = HasAnyExtension({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
-                                   "GL_IMG_texture_format_BGRA8888"});
-    const bool pvrtc = HasGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        formats[format] = pvrtc;
+    SetExtensionTextureFormatsGLES(caps);
     formats[34] = true;
-    const bool atc = HasAnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
-    formats[35] = atc;
-    formats[36] = atc;
     for (int format = 41; format <= 47; ++format)
         formats[format] = true;
     const bool astc = HasGLExtension("GL_KHR_texture_compression_astc_ldr");
@@ -82,21 +47,21 @@ void SetRenderTextureFormats(GraphicsCaps& caps)
 void LoadGLES30CoreEntryPoints()
 {
     GlesEntryPointTable& table = GlesEntryPoints30();
-    ResolveEntryPoint(table.genQueries, "glGenQueries");
-    ResolveEntryPoint(table.deleteQueries, "glDeleteQueries");
-    ResolveEntryPoint(table.beginQuery, "glBeginQuery");
-    ResolveEntryPoint(table.endQuery, "glEndQuery");
-    ResolveEntryPoint(table.getQueryObjectuiv, "glGetQueryObjectuiv");
-    ResolveEntryPoint(table.getProgramBinary, "glGetProgramBinary");
-    ResolveEntryPoint(table.programBinary, "glProgramBinary");
-    ResolveEntryPoint(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
-    ResolveEntryPoint(table.getActiveUniformBlockName, "glGetActiveUniformBlockName");
-    ResolveEntryPoint(table.uniformBlockBinding, "glUniformBlockBinding");
-    ResolveEntryPoint(table.getActiveUniformsiv, "glGetActiveUniformsiv");
-    ResolveEntryPoint(table.bindBufferBase, "glBindBufferBase");
-    ResolveEntryPoint(table.mapBufferRange, "glMapBufferRange");
-    ResolveEntryPoint(table.flushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveEntryPoint(table.unmapBuffer, "glUnmapBuffer");
+    ResolveGLEntryPoint(table.genQueries, "glGenQueries");
+    ResolveGLEntryPoint(table.deleteQueries, "glDeleteQueries");
+    ResolveGLEntryPoint(table.beginQuery, "glBeginQuery");
+    ResolveGLEntryPoint(table.endQuery, "glEndQuery");
+    ResolveGLEntryPoint(table.getQueryObjectuiv, "glGetQueryObjectuiv");
+    ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinary");
+    ResolveGLEntryPoint(table.programBinary, "glProgramBinary");
+    ResolveGLEntryPoint(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
+    ResolveGLEntryPoint(table.getActiveUniformBlockName, "glGetActiveUniformBlockName");
+    ResolveGLEntryPoint(table.uniformBlockBinding, "glUniformBlockBinding");
+    ResolveGLEntryPoint(table.getActiveUniformsiv, "glGetActiveUniformsiv");
+    ResolveGLEntryPoint(table.bindBufferBase, "glBindBufferBase");
+    ResolveGLEntryPoint(table.mapBufferRange, "glMapBufferRange");
+    ResolveGLEntryPoint(table.flushMappedBufferRange, "glFlushMappedBufferRange");
+    ResolveGLEntryPoint(table.unmapBuffer, "glUnmapBuffer");
     table.renderbufferStorageMultisample = nullptr;
     table.framebufferTexture2DMultisample = nullptr;
     LoadCommonGLExtensionEntryPoints(table);
@@ -107,14 +72,14 @@ bool InitMultisampleRenderToTextureGLES30(GLenum& maxSamplesQuery)
 {
     GlesEntryPointTable& table = GlesEntryPoints30();
     if (HasGLExtension("GL_IMG_multisampled_render_to_texture")) {
-        ResolveEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
-        ResolveEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
+        ResolveGLEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
+        ResolveGLEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
         maxSamplesQuery = GL_MAX_SAMPLES_IMG;
         return true;
     }
     if (HasGLExtension("GL_EXT_multisampled_render_to_texture")) {
-        ResolveEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
-        ResolveEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleEXT");
+        ResolveGLEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
+        ResolveGLEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleEXT");
         maxSamplesQuery = GL_MAX_SAMPLES_EXT;
         return true;
     }
@@ -144,16 +109,8 @@ void InitCapsGLES30Device(GraphicsCaps& caps)
     InitCapsGLES30(caps);
     caps.shaderLevel = 30;
     caps.maxLights = 4;
-    caps.hasAnisoFilter = HasGLExtension("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? QueryInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
-    const int units = std::clamp(QueryInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 32), 1, 32);
-    caps.maxTexImageUnits = units;
-    caps.maxTexCoords = units;
-    caps.maxTexUnits = units;
-    caps.maxMRTs = std::min(QueryInteger(GL_MAX_COLOR_ATTACHMENTS, 0), 4);
-    caps.maxTextureSize = QueryInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
-    caps.maxCubeMapSize = QueryInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
-    caps.maxRenderTextureSize = QueryInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
+    SetTextureLimitsGLES(caps);
+    caps.maxMRTs = std::min(QueryGLInteger(GL_MAX_COLOR_ATTACHMENTS, 0), 4);
     caps.hasMipLevelBias = true;
     caps.hasMipMaxLevel = true;
     caps.hasBlendSquare = true;
@@ -191,6 +148,6 @@ void InitCapsGLES30Device(GraphicsCaps& caps)
     caps.hasTransformFeedbackSkinning = true;
     caps.useUniformBuffers = !adreno;
     caps.disableMappedDynamicChunks = false;
-    caps.maxUniformBlockSize = QueryInteger(GL_MAX_UNIFORM_BLOCK_SIZE, 0);
-    caps.maxVertexUniformComponents = QueryInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS, 0);
+    caps.maxUniformBlockSize = QueryGLInteger(GL_MAX_UNIFORM_BLOCK_SIZE, 0);
+    caps.maxVertexUniformComponents = QueryGLInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS, 0);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/devices/gles/DataBufferGLES30.h"
 #include "Runtime/devices/gles/DataBufferPoolGLES30.h"
 #include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/devices/gles/ImmediateColorGLES.h"
 #include "Runtime/devices/gles/VertexAttributeSetGLES30.h"
 
 namespace {
@@ -23,15 +24,6 @@ constexpr int kBatchLimit = 2043;  // a list holding more is cut at the next pri
 // Where a field lies: in the list's memory, or at that offset of the bound
 // buffer when base is 0.
 const void* ImmediateFieldAt(uintptr_t base, size_t offset) { return reinterpret_cast<const void*>(base + offset); }
-
-uint8_t ImmediateColorChannel(float value)
-{
-    if (value < 0.0f)
-        return 0;
-    if (value > 1.0f)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0f);
-}
 
 }  // namespace
 
@@ -67,10 +59,7 @@ void ImmediateModeGLES30::Normal(float x, float y, float z)
 
 void ImmediateModeGLES30::Color(float r, float g, float b, float a)
 {
-    m_Current.color[0] = ImmediateColorChannel(r);
-    m_Current.color[1] = ImmediateColorChannel(g);
-    m_Current.color[2] = ImmediateColorChannel(b);
-    m_Current.color[3] = ImmediateColorChannel(a);
+    StoreImmediateColorGLES(m_Current.color, r, g, b, a);
 }
 
 void ImmediateModeGLES30::TexCoordAll(float x, float y, float z)

@@ -13,6 +13,7 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/TextureFormatTableGLES30.h"
+#include "Runtime/devices/gles/TextureNamesGLES.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PVRTCDecoder.h"
 #include "Runtime/textures/images/PixelImage.h"
@@ -91,32 +92,9 @@ int64_t ChainBytes(int32_t format, int width, int height, int depth, int first, 
     return total;
 }
 
-bool SourceHolds(const uint8_t* source, int64_t sourceSize, int64_t needed)
-{
-    if (needed <= 0 || (source != nullptr && sourceSize >= needed))
-        return true;
-    ErrorString(PrintfToString("Texture upload refused: the data holds %lld bytes, the texture needs %lld",
-                               static_cast<long long>(sourceSize), static_cast<long long>(needed))
-                    .c_str());
-    return false;
-}
-
-GLuint FindOrCreateName(TextureID tex)
-{
-    NativeTextureMap& map = GetNativeTextureMap();
-    NativeTextureMap::iterator found = map.Find(tex);
-    if (found != map.end())
-        return static_cast<GLuint>(found->value);
-    GLuint name = 0;
-    GL().glGenTextures(1, &name);
-    map.GrowForInsert(1);
-    map.InsertNoResize({tex, static_cast<intptr_t>(name)});
-    return name;
-}
-
 void PrepareTexture(TextureUploadHostGLES30& host, TextureID tex, int32_t dimension)
 {
-    FindOrCreateName(tex);
+    FindOrCreateGLTextureName(tex);
     host.BindTextureForUpload(tex, dimension);
     GL().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
@@ -234,7 +212,7 @@ int64_t UploadTexture2DGLES30(TextureUploadHostGLES30& host, TextureID tex, int3
 {
     mipCount = std::max(mipCount, 1);
     const int skip = std::clamp(skipMipLevels, 0, mipCount - 1);
-    if (!SourceHolds(source, sourceSize, ChainBytes(format, width, height, 1, 0, mipCount)))
+    if (!TextureSourceHolds(source, sourceSize, ChainBytes(format, width, height, 1, 0, mipCount)))
         return -1;
     const UploadPath path = ChoosePath(format);
     PrepareTexture(host, tex, kUploadDim2D);
@@ -254,7 +232,7 @@ void UploadTextureSubData2DGLES30(TextureUploadHostGLES30& host, TextureID tex, 
     NativeTextureMap& map = GetNativeTextureMap();
     if (map.Find(tex) == map.end() || width <= 0 || height <= 0)
         return;
-    if (!SourceHolds(source, sourceSize, ImageByteSize(width, height, format)))
+    if (!TextureSourceHolds(source, sourceSize, ImageByteSize(width, height, format)))
         return;
     const TextureFormatRowGLES30& row = TextureFormatTableGLES30(format);
     const bool compressed = IsCompressedCode(format);
@@ -297,7 +275,7 @@ int64_t UploadTextureCubeGLES30(TextureUploadHostGLES30& host, TextureID tex, co
                         .c_str());
         return -1;
     }
-    if (!SourceHolds(source, sourceSize, int64_t(faceDataSize) * 5 + faceBytes))
+    if (!TextureSourceHolds(source, sourceSize, int64_t(faceDataSize) * 5 + faceBytes))
         return -1;
     const UploadPath path = ChoosePath(format);
     PrepareTexture(host, tex, kUploadDimCube);
@@ -318,7 +296,7 @@ int64_t UploadTexture3DGLES30(TextureUploadHostGLES30& host, TextureID tex, cons
     const bool converted = row.kind == kTextureUploadConverted;
     if (converted)
         WarnConverting(format);
-    if (!IsCompressedCode(format) && !SourceHolds(source, sourceSize, ChainBytes(format, width, height, depth, 0, mipCount)))
+    if (!IsCompressedCode(format) && !TextureSourceHolds(source, sourceSize, ChainBytes(format, width, height, depth, 0, mipCount)))
         return -1;
     PrepareTexture(host, tex, kUploadDim3D);
     if (IsCompressedCode(format)) {

@@ -18,12 +18,6 @@ constexpr GLenum kMaxSamplesEXT = 0x8D57;
 constexpr GLenum kHalfFloatOES = 0x8D61;
 
 template <typename Function>
-void Resolve(Function& entry, const char* name)
-{
-    entry = reinterpret_cast<Function>(GetGLProcAddress(name));
-}
-
-template <typename Function>
 void ResolveWithSuffixes(Function& entry, const char* name)
 {
     entry = reinterpret_cast<Function>(GetGLProcAddressWithSuffixes(name));
@@ -58,8 +52,8 @@ void LoadGLES20ExtensionEntryPoints()
     ResolveWithSuffixes(table.beginQuery, "glBeginQuery");
     ResolveWithSuffixes(table.endQuery, "glEndQuery");
     ResolveWithSuffixes(table.getQueryObjectuiv, "glGetQueryObjectuiv");
-    Resolve(table.getProgramBinary, "glGetProgramBinaryOES");
-    Resolve(table.programBinary, "glProgramBinaryOES");
+    ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinaryOES");
+    ResolveGLEntryPoint(table.programBinary, "glProgramBinaryOES");
     ResolveWithSuffixes(table.mapBufferRange, "glMapBufferRange");
     ResolveWithSuffixes(table.flushMappedBufferRange, "glFlushMappedBufferRange");
     ResolveWithSuffixes(table.unmapBuffer, "glUnmapBuffer");
@@ -88,8 +82,8 @@ void InitMultisampleExtensionsGLES20(bool* appleMultisample, bool* renderToTextu
     *renderToTextureMultisample = false;
 
     if (HasGLExtension("GL_APPLE_framebuffer_multisample")) {
-        Resolve(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
-        Resolve(extra.resolveMultisampleFramebuffer, "glResolveMultisampleFramebufferAPPLE");
+        ResolveGLEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
+        ResolveGLEntryPoint(extra.resolveMultisampleFramebuffer, "glResolveMultisampleFramebufferAPPLE");
         if (table.renderbufferStorageMultisample != nullptr && extra.resolveMultisampleFramebuffer != nullptr) {
             *appleMultisample = true;
             *maxSamplesQuery = kMaxSamplesApple;
@@ -102,9 +96,9 @@ void InitMultisampleExtensionsGLES20(bool* appleMultisample, bool* renderToTextu
     const bool img = HasGLExtension("GL_IMG_multisampled_render_to_texture");
     if (!img && !HasGLExtension("GL_EXT_multisampled_render_to_texture"))
         return;
-    Resolve(table.renderbufferStorageMultisample,
+    ResolveGLEntryPoint(table.renderbufferStorageMultisample,
             img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
-    Resolve(table.framebufferTexture2DMultisample,
+    ResolveGLEntryPoint(table.framebufferTexture2DMultisample,
             img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
     if (table.renderbufferStorageMultisample != nullptr && table.framebufferTexture2DMultisample != nullptr) {
         *renderToTextureMultisample = true;

@@ -5,7 +5,6 @@
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles20/GraphicsCapsGLES20.h"
 
@@ -17,11 +16,22 @@ GfxDeviceGLES20* CreateGfxDeviceGLES20()
     return new GfxDeviceGLES20();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceNull(GfxRenderer::OpenGLES20)
+namespace {
+
+constexpr GLESDeviceTraits kTraitsGLES20 = {
+    .renderer = GfxRenderer::OpenGLES20,
+    .lightModelAmbientName = "_glesLightModel.ambient",
+    .unsupportedBlendOpWarning = "Blend operations beyond add, subtract, reverse subtract, min and max are not "
+                                 "supported by OpenGL ES 2.0; blending with add",
+    .fixedFunctionGLSLVersion = 200,
+    .programTextKind = GpuProgramTextKind::GLES,
+    .programTextPrefixLength = 6,  // "!!GLES"
+};
+
+}  // namespace
+
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES(kTraitsGLES20)
 {
-    m_World.MakeIdentity();
-    m_Projection.MakeIdentity();
-    m_WorldView.MakeIdentity();
     // 2048 quads of two triangles each: v+1, v+2, v, v+2, v+3, v.
     m_QuadIndices.resize(2048 * 6);
     for (int quad = 0; quad < 2048; ++quad) {
@@ -32,9 +42,6 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceNull(GfxRenderer::OpenGLES20)
     }
     ConsolePrint("Creating OpenGLES2.0 graphics device\n");
     InvalidateState();
-    m_IsThreadable = true;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
     m_CurrentBlend = nullptr;
     m_CurrentStencil = nullptr;
     m_CurrentRaster = nullptr;
@@ -66,7 +73,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::BeginFrame()
 {
-    GfxDeviceNull::BeginFrame();
+    GfxDevice::BeginFrame();
     m_BackColor.clearOnBind = 1;
     m_BackDepth.clearOnBind = 1;
     m_ActiveKey = m_DefaultKey;
@@ -79,46 +86,18 @@ void GfxDeviceGLES20::EndFrame()
     if (m_BoundIsCurrent && m_BoundKey.depth == &m_BackDepth)
         Discard(false, true);
     EndFrameReuploadGLES20();
-    GfxDeviceNull::EndFrame();
-}
-
-bool GfxDeviceGLES20::HandleInvalidState()
-{
-    bool reload = false;
-    if (!CheckGLESContext(reload))
-        return false;
-    if (reload)
-        ReloadResources();
-    InvalidateState();
-    return true;
-}
-
-void GfxDeviceGLES20::FinishRendering()
-{
-    GL().glFinish();
-}
-
-void GfxDeviceGLES20::AcquireThreadOwnership()
-{
-    AcquireGLESContext();
-}
-
-void GfxDeviceGLES20::ReleaseThreadOwnership()
-{
-    ReleaseGLESContext();
+    GfxDevice::EndFrame();
 }
 
 void GfxDeviceGLES20::ReloadResources()
 {
-    GfxDeviceNull::ReloadResources();
+    RecreateVBOs();
     if (m_StreamingVBO != nullptr)
         m_StreamingVBO->Recreate();
     // The old context's names are gone with it. The fixed-function programs
     // go before the shaders are built again: a program of the new context may
     // take the name of a lost one.
-    m_FFPrograms.clear();
-    m_FFVertexShaders.clear();
-    m_FFFragmentShaders.clear();
+    ForgetFixedFunctionCaches();
     m_QuadIndexBuffer = 0;
     ReloadGraphicsResources(7);
     ClearFramebufferCache();

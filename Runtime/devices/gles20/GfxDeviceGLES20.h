@@ -8,39 +8,28 @@
 
 #include "Runtime/core/math/Matrix4x4f.h"
 
-#include "Runtime/devices/GfxDeviceNull.h"
-#include "Runtime/devices/gles/DeviceStateGLES.h"
-#include "Runtime/devices/gles/FixedFunctionInputsGLES.h"
-#include "Runtime/devices/gles/FixedFunctionState.h"
-#include "Runtime/devices/gles/GlslGpuProgramGLES.h"
-#include "Runtime/devices/gles/RenderStateGLES.h"
-#include "Runtime/devices/gles/UniformBufferSetGLES.h"
+#include "Runtime/devices/gles/GfxDeviceGLES.h"
 #include "Runtime/devices/gles20/GLES2VBO.h"
 #include "Runtime/devices/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/devices/gles20/TextureUploadGLES20.h"
 
-// The OpenGL ES 2.0 device. It is made over the context of OpenGL ES 2.0
-// with the capabilities of that context (InitCapsGLES20Device), reports
-// renderer type 8 and owns the context's frame, thread and loss handling.
-// Render state goes to GL through one record of what GL was last told
-// (blend, depth, stencil, raster, winding, viewport, scissor, texture units)
-// so that a request that changes nothing issues no GL call; InvalidateState
-// puts every cached value back to "unknown". Render targets are bound late:
-// SetRenderTargets only records the combination, and the next clear, draw or
-// read binds its framebuffer (one per distinct combination, kept in a
-// cache), applies the viewport and scissor and clears a target that asked to
-// be cleared on bind. Matrices, lighting, material, fog and texture stages
-// are gathered lazily and sent once per draw by BeforeDrawCall, with either
-// the pass's GLSL program or a fixed-function program generated, linked and
-// cached per distinct state. Textures: TextureUploadGLES20.h; vertex
-// buffers: GLES2VBO.h; immediate mode draws from client memory. What this
-// device does not have (GPU skinning, compute) answers as on the device
-// without a rendering API, its base. The context must be current on the
-// calling thread; no GL error is checked.
-class FixedFunctionProgramGLES;
 struct GraphicsCaps;
 
-class GfxDeviceGLES20 : public GfxDeviceNull, public TextureUploadHostGLES20 {
+// The OpenGL ES 2.0 device: the shared OpenGL ES device (GfxDeviceGLES.h)
+// with what 2.0 does its own way. It is made over the context of OpenGL ES
+// 2.0 with the capabilities of that context (InitCapsGLES20Device) and
+// reports renderer type 8. Render targets are bound late: SetRenderTargets
+// only records the combination, and the next clear, draw or read binds its
+// framebuffer (one per distinct combination, kept in a cache), applies the
+// viewport and scissor and clears a target that asked to be cleared on bind;
+// until then viewport and scissor are only stored. Blending honours the
+// driver quirks of the capabilities (a partial colour mask on multisampled
+// targets, a near-zero alpha test) and sends min and max only with the blend
+// min/max extension. Textures: TextureUploadGLES20.h; vertex buffers:
+// GLES2VBO.h; immediate mode draws from client memory. What 2.0 lacks and 3.0
+// has: uniform blocks, 3D textures, a mip bias per unit, GPU skinning (none
+// here: null infos), multisampled targets beyond the Apple resolve.
+class GfxDeviceGLES20 : public GfxDeviceGLES, public TextureUploadHostGLES20 {
 public:
     // Prints "Creating OpenGLES2.0 graphics device" and resets every cache.
     // The capabilities must be filled before.
@@ -52,74 +41,17 @@ public:
     // Clears the flagged buffers of the current target; colour is dropped
     // when the target has no colour to write (a depth-format colour target).
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
-    const DeviceBlendState* CreateBlendState(const BlendSetup& desc) override;
-    const DeviceDepthState* CreateDepthState(const DepthSetup& desc) override;
-    const DeviceStencilState* CreateStencilState(const StencilSetup& desc) override;
-    const DeviceRasterState* CreateRasterState(const RasterSetup& desc) override;
     // Blend operations past the table blend with add (warned once); min and
     // max without the blend min/max extension keep the previous equation.
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
-    // The state must not be null.
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
-    void SetWireframe(bool) override {}
-    bool GetWireframe() override { return false; }
-    void SetUserBackfaceMode(bool inverted) override;
-    void SetNormalizationBackface(int normalizationMode, bool mirrored) override;
     void SetViewport(int x, int y, int width, int height) override;
-    void GetViewport(int out[4]) override;
     void SetScissorRect(int x, int y, int width, int height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int out[4]) override;
 
-    // ---- Transforms and fixed-function state ----
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
-    // Also makes the world matrix the identity.
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void GetWorldViewMatrix(Matrix4x4f& out) override;
-    const Matrix4x4f& GetWorldMatrix() override { return m_World; }
-    const Matrix4x4f& GetViewMatrix() override;
-    const Matrix4x4f& GetProjectionMatrix() override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() override { return m_Projection; }
-    void SetFFLighting(bool lightingOn, bool separateSpecular, uint8_t colorMaterialMode) override;
-    // Shininess is clamped to 0..1 and scaled to 0..128.
-    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
-                     const float emissive[4], float shininess) override;
-    void SetColor(const float color[4]) override;
-    void SetAmbient(const float ambient[4]) override;
-    // Lights 0-3; others are ignored.
-    void SetLight(int light, const GfxVertexLight& data) override;
-    void DisableLights(int startLight) override;
-    void EnableFog(const GfxFogParams& fog) override;
-    void DisableFog() override;
-    void SetTextureTransform(int unit, int32_t dimension, int32_t texGenMode, bool identity,
-                             const float matrix[16]) override;
-    bool IsPositionRequiredForTexGen(int unit) override;
-    bool IsNormalRequiredForTexGen(int unit) override;
-    bool IsPositionRequiredForAnyTexGen() override;
-    bool IsNormalRequiredForAnyTexGen() override;
-
-    // ---- Texture stages and programs ----
-    // Null when count + 3 attributes would reach maxVertexAttribs.
-    TextureCombinersHandle CreateTextureCombiners(int count, const TexEnvDescription* texEnvs,
-                                                  const Tintscript::PropertySheet* props,
-                                                  bool hasVertexColorOrLighting, bool usesAddSpecular) override;
-    void DeleteTextureCombiners(TextureCombinersHandle& handle) override;
+    // ---- Texture stages ----
+    // At most maxTexCoords stages, with their constant colours.
     void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
     void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
                                        const float texColors[][4]) override;
-    // "!!GLES" texts become GLSL programs; other texts go to the base device.
-    GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
-    void SetShadersThreadable(const ChannelAssigns* channels, GpuProgram* programs[6],
-                              const GpuProgramParameters* params[6], const uint8_t* paramsBuffer[6]) override;
-    void CompileProgramForFog(Tintscript::SubProgram& program, int fogMode) override;
-    bool IsShaderActive(int32_t) override { return m_Program != nullptr; }
-    void DestroySubProgram(Tintscript::SubProgram* subProgram) override;
     // Binds the pending target and sends everything a draw needs besides
     // vertex data and render state.
     void BeforeDrawCall(bool immediateMode) override;
@@ -135,12 +67,20 @@ public:
     void ImmediateBegin(GfxPrimitiveType type) override;
     void ImmediateEnd() override;
 
-    // ---- Vertex buffers ----
+    // ---- Vertex buffers and skinning ----
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
-    // Adds one draw call with its primitives and vertices to the frame statistics.
-    void CountDraw(int primitives, int vertices, int64_t drawNanoseconds);
+    void CountDraw(int primitives, int vertices, int64_t drawNanoseconds)
+    {
+        CountDrawInStats(primitives, vertices, drawNanoseconds);
+    }
+    // No GPU skinning on 2.0: no info is made, the other slots do nothing.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
+    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
+    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
+    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
 
     // ---- Textures ----
     // Binds unless the unit (below the stage count) already holds the name;
@@ -168,6 +108,10 @@ public:
     void DeleteTexture(TextureID tex) override;
     // The GL texture name of the id, 0 when it has none.
     intptr_t GetNativeTexturePointer(TextureID tex) override;
+    void RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex) override
+    {
+        RegisterNativeTexture(tex, nativeTex);
+    }
 
     // ---- Render targets ----
     // Null without render-to-texture support or for an unsupported format;
@@ -228,44 +172,21 @@ public:
     // Lets the driver drop the screen's depth and stencil; allows the next
     // finish before a texture re-upload.
     void EndFrame() override;
-    // False when the context is gone; when it was replaced, every GL object
-    // is made again (ReloadResources); then every cached state is forgotten.
-    bool HandleInvalidState() override;
-    bool IsValidState() override { return true; }
-    void FinishRendering() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
     void BeginPluginRendering() override { BindPendingRenderTargets(); }
-    void EndPluginRendering() override { InvalidateState(); }
     // Rebuilds the vertex buffers (the list, then the streaming buffer),
     // reloads textures, shader programs and render textures and forgets every
     // cached state.
     void ReloadResources() override;
 
     // ---- For the device's own helpers and tests ----
-    const DeviceStateGLES& GetState() const { return m_State; }
     DeviceStateGLES& GetMutableState() { return m_State; }
     void SetVertexColorsAre8Bit(bool on) { m_State.vertexColorPresent = on; }
-    size_t FixedFunctionProgramCount() const { return m_FFPrograms.size(); }
-    size_t FixedFunctionVertexShaderCount() const { return m_FFVertexShaders.size(); }
-    size_t FixedFunctionFragmentShaderCount() const { return m_FFFragmentShaders.size(); }
     float GetAlphaReference() const { return m_AlphaRef; }
     // Whether the active target has colour to write (not a depth-format
     // colour target).
     bool IsColorTargetWritable() const;
 
 private:
-    void ApplyWinding();
-    void ApplyDepthStateDirectly(const DeviceDepthState* state, bool write);
-    void ApplyBlendEquation(const BlendSetup& desc);
-    void ActivateTextureUnit(int unit);
-    void ResetStateRecord();
-    void ResetBuiltinVectors();
-    // The per-draw commit.
-    void CommitFixedFunction(const BuiltinShaderParamIndices*& indices, UniformValueCacheGLES*& cache);
-    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& indices);
-    void ApplyPropertyBlock(UniformValueCacheGLES* cache);
-    void ClearFixedFunctionCaches();
     void DisableVertexAttributes();
     // Render targets.
     void CaptureInitialFramebuffer();
@@ -282,35 +203,6 @@ private:
     void DestroyTemporary(RenderSurfaceGLES20* surface);
     void FreeSurface(RenderSurfaceGLES20* surface);
 
-    std::map<BlendSetup, std::unique_ptr<DeviceBlendState>> m_BlendStates;
-    std::map<DepthSetup, std::unique_ptr<DepthStateGLES>> m_DepthStates;
-    std::map<StencilSetup, std::unique_ptr<StencilStateGLES>> m_StencilStates;
-    std::map<RasterSetup, std::unique_ptr<DeviceRasterState>> m_RasterStates;
-
-    DeviceStateGLES m_State;
-    float m_AlphaRef = -1.0f;
-
-    // Transforms; dirty bit 0 world, 1 view, 2 projection.
-    Matrix4x4f m_World;
-    Matrix4x4f m_Projection;
-    Matrix4x4f m_WorldView;
-    int m_MatrixDirty = 7;
-
-    // Programs.
-    GlslGpuProgramGLES* m_Program = nullptr;
-    GpuProgramParameters* m_ProgramParams = nullptr;
-    std::vector<uint8_t> m_ProgramValues;
-    UniformBufferSetGLES m_UniformBuffers;
-
-    // Fixed-function values.
-    FixedFunctionMaterialGLES m_Material;
-    float m_Ambient[4] = {};
-    float m_ConstantColor[4] = {};
-    FogStateGLES m_Fog;
-    std::map<FixedFunctionState, GLuint, FixedFunctionVertexLess> m_FFVertexShaders;
-    std::map<FixedFunctionState, GLuint, FixedFunctionFragmentLess> m_FFFragmentShaders;
-    std::map<FixedFunctionProgramKey, std::unique_ptr<FixedFunctionProgramGLES>> m_FFPrograms;
-
     // Immediate mode: 124-byte vertices drawn from client memory, quads
     // through an index buffer of 1024 quads made on first use.
     struct ImmediateVertexGLES20 {
@@ -325,30 +217,6 @@ private:
     std::vector<uint16_t> m_QuadIndices;
     GLuint m_QuadIndexBuffer = 0;
     std::unique_ptr<DynamicGLES2VBO> m_StreamingVBO;
-    int m_NormalizationMode = -1;
-
-    // Render-state cache; -1 is unknown.
-    int m_BlendEnabled = -1;
-    int m_BlendFactors[4] = {-1, -1, -1, -1};
-    int m_BlendOps[2] = {-1, -1};
-    int m_ColorMask = -1;
-    int m_CullMode = -1;
-    float m_OffsetFactor = -1000.0f;
-    float m_OffsetUnits = -1000.0f;
-    bool m_Mirrored = false;
-    bool m_UserBackface = false;
-    int m_ScissorEnabled = -1;
-    int m_Viewport[4] = {};
-    int m_Scissor[4] = {};
-    int m_ActiveTextureUnit = -1;
-    uint32_t m_TexGenPositionMask = 0;
-    uint32_t m_TexGenNormalMask = 0;
-    const DeviceBlendState* m_CurrentBlend = nullptr;
-    const DeviceDepthState* m_CurrentDepth = nullptr;
-    const DeviceStencilState* m_CurrentStencil = nullptr;
-    const DeviceRasterState* m_CurrentRaster = nullptr;
-    int m_StencilRef = -1;
-    bool m_WarnedBlendOp = false;
 
     // Render targets: the screen's surfaces and the placeholders for an
     // absent colour or depth, the combination asked for and the one bound.

@@ -1,5 +1,6 @@
 // Render surfaces, framebuffers, deferred binding and read-back of the
 // OpenGL ES 2.0 device.
+#include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/NativeTextureMap.h"
+#include "Runtime/devices/gles/FramebufferStatusGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles20/EntryPointsGLES20.h"
@@ -29,18 +31,6 @@ constexpr uint32_t kCreateDepthCompare = 1u << 3;
 constexpr uint32_t kCreateRegenerateMips = 1u << 7;
 constexpr GLenum kReadFramebufferApple = 0x8CAA;
 constexpr GLenum kDrawFramebufferApple = 0x8CA9;
-
-const char* FramebufferStatusName(GLenum status)
-{
-    switch (status) {
-    case GL_FRAMEBUFFER_COMPLETE: return "COMPLETE";
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "INCOMPLETE_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "INCOMPLETE_MISSING_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: return "INCOMPLETE_DIMENSIONS";
-    case GL_FRAMEBUFFER_UNSUPPORTED: return "UNSUPPORTED";
-    default: return "unknown error";
-    }
-}
 
 GLuint TextureNameOf(TextureID tex)
 {
@@ -423,7 +413,7 @@ GLuint GfxDeviceGLES20::GetOrCreateFramebuffer(const FramebufferKeyGLES20& key)
     // An incomplete framebuffer is reported once, when it is made, and used all the same.
     const GLenum status = GL().glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        ErrorString(PrintfToString("Framebuffer is not complete: %s", FramebufferStatusName(status)).c_str());
+        ErrorString(PrintfToString("Framebuffer is not complete: %s", FramebufferStatusTextGLES(status)).c_str());
     m_Framebuffers[key] = name;
     return name;
 }

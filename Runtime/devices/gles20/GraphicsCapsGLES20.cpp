@@ -9,6 +9,7 @@
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/GraphicsCapsGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles20/EntryPointsGLES20.h"
@@ -17,42 +18,13 @@ namespace {
 
 enum GpuFamily { kPowerVR = 0, kMali = 1, kAdreno = 2, kTegra = 3 };
 
-bool HasAnyExtension(std::initializer_list<const char*> names)
-{
-    for (const char* name : names)
-        if (HasGLExtension(name))
-            return true;
-    return false;
-}
-
-// The value of a GL limit; `fallback` when the query does not write it.
-GLint QueryInteger(GLenum name, GLint fallback)
-{
-    GLint value = fallback;
-    GL().glGetIntegerv(name, &value);
-    return value;
-}
-
 void SetTextureFormats(GraphicsCaps& caps)
 {
     bool* formats = caps.supportsTextureFormat;
     for (int format : {2, 5, 8, 9})
         formats[format] = false;
-    const bool s3tc = HasGLExtension("GL_EXT_texture_compression_s3tc");
-    formats[10] = s3tc || HasGLExtension("GL_EXT_texture_compression_dxt1");
-    formats[11] = s3tc || HasAnyExtension({"GL_CHROMIUM_texture_compression_dxt3",
-                                           "GL_ANGLE_texture_compression_dxt3"});
-    formats[12] = s3tc || HasAnyExtension({"GL_CHROMIUM_texture_compression_dxt5",
-                                           "GL_ANGLE_texture_compression_dxt5"});
-    formats[14] = HasAnyExtension({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
-                                   "GL_IMG_texture_format_BGRA8888"});
-    const bool pvrtc = HasGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        formats[format] = pvrtc;
+    SetExtensionTextureFormatsGLES(caps);
     formats[34] = HasGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = HasAnyExtension({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc"});
-    formats[35] = atc;
-    formats[36] = atc;
 }
 
 void SetRenderTextureFormats(GraphicsCaps& caps)
@@ -170,18 +142,10 @@ void InitCapsGLES20Device(GraphicsCaps& caps)
     InitCapsGLES20Extensions(caps);
     caps.shaderLevel = 30;
     caps.maxLights = 4;
-    caps.hasAnisoFilter = HasGLExtension("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? QueryInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
-    const int units = std::clamp(QueryInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 32), 1, 32);
-    caps.maxTexUnits = units;
-    caps.maxTexImageUnits = units;
-    caps.maxTexCoords = units;
-    caps.maxTextureSize = QueryInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
-    caps.maxCubeMapSize = QueryInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
-    caps.maxRenderTextureSize = QueryInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
+    SetTextureLimitsGLES(caps);
     SetOpenGLESFlags(caps);
     if (caps.hasNVDrawBuffers)
-        caps.maxMRTs = std::clamp(QueryInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
+        caps.maxMRTs = std::clamp(QueryGLInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
     caps.hasMipLevelBias = HasGLExtension("GL_EXT_texture_lod_bias");
     caps.hasMipMaxLevel = HasGLExtension("GL_APPLE_texture_max_level");
     caps.hasBlendSquare = true;
@@ -191,7 +155,7 @@ void InitCapsGLES20Device(GraphicsCaps& caps)
     caps.hasAutoMipMapGeneration = false;
     caps.hasRenderTextureMips = true;
     caps.has3DTextures = false;
-    const int npot = HasAnyExtension({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
+    const int npot = HasAnyGLExtension({"GL_OES_texture_npot", "GL_ARB_texture_non_power_of_two"}) ? 2 : 1;
     caps.npotSupport = npot;
     caps.npotRenderTextures = npot;
     caps.hasSRGBReadWrite = false;
@@ -204,7 +168,7 @@ void InitCapsGLES20Device(GraphicsCaps& caps)
     caps.hasTwoSidedStencil = packedDepthStencil;
     caps.hasRenderTargetStencil =
         packedDepthStencil && !(caps.gpuFamilyFlags[kAdreno] && !HasGLExtension("GL_OES_depth_texture_cube_map"));
-    caps.hasNativeDepthTexture = HasAnyExtension({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture"});
+    caps.hasNativeDepthTexture = HasAnyGLExtension({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture"});
     caps.hasStencilInDepthTexture = caps.hasRenderTargetStencil && caps.hasNativeDepthTexture;
     caps.hasNativeShadowMap = HasGLExtension("GL_EXT_shadow_samplers");
     caps.hasHalfFloatVertexFormat = HasGLExtension("GL_OES_vertex_half_float");

@@ -1,5 +1,6 @@
 #include "Runtime/devices/gles20/TextureUploadGLES20.h"
 
+#include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/devices/gles/TextureNamesGLES.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "Runtime/textures/images/PVRTCDecoder.h"
 #include "Runtime/textures/images/PixelImage.h"
@@ -114,24 +116,6 @@ void RecordMemory(TextureID tex, int64_t bytes)
                                                       nullptr, __FILE__, __LINE__);
 }
 
-GLuint UploadedNameOf(TextureID tex)
-{
-    NativeTextureMap& map = GetNativeTextureMap();
-    NativeTextureMap::iterator found = map.Find(tex);
-    return found != map.end() ? static_cast<GLuint>(found->value) : 0;
-}
-
-void FindOrCreateName(TextureID tex)
-{
-    if (UploadedNameOf(tex) != 0)
-        return;
-    GLuint name = 0;
-    GL().glGenTextures(1, &name);
-    NativeTextureMap& map = GetNativeTextureMap();
-    map.GrowForInsert(1);
-    map.Insert(tex, static_cast<intptr_t>(name));
-}
-
 // Bytes of `levels` levels of a chain starting at width x height, each
 // halving down to 1.
 int64_t ChainBytes(int32_t format, int width, int height, int levels)
@@ -143,16 +127,6 @@ int64_t ChainBytes(int32_t format, int width, int height, int levels)
         height = std::max(height / 2, 1);
     }
     return total;
-}
-
-bool SourceHolds(const uint8_t* source, int64_t sourceSize, int64_t needed)
-{
-    if (needed <= 0 || (source != nullptr && sourceSize >= needed))
-        return true;
-    ErrorString(PrintfToString("Texture upload refused: the data holds %lld bytes, the texture needs %lld",
-                               static_cast<long long>(sourceSize), static_cast<long long>(needed))
-                    .c_str());
-    return false;
 }
 
 // Turns one level (or rectangle) of the source into what GL is given: the
@@ -294,7 +268,7 @@ CompressedSizeGLES20 CompressedImageSizeGLES20(int32_t format, bool srgb, int wi
 
 void FinishBeforeReuploadGLES20(TextureID tex)
 {
-    if (!GetGraphicsCaps().finishBeforeTextureReupload || s_FinishedThisFrame || UploadedNameOf(tex) == 0)
+    if (!GetGraphicsCaps().finishBeforeTextureReupload || s_FinishedThisFrame || GLTextureNameOf(tex) == 0)
         return;
     GL().glFinish();
     s_FinishedThisFrame = true;
@@ -320,11 +294,11 @@ int64_t UploadTexture2DGLES20(TextureUploadHostGLES20& host, TextureID tex, int3
         ErrorString(PrintfToString("Incorrect texture dimension! (dimension = %d)", dimension).c_str());
         return -1;
     }
-    if (!SourceHolds(source, sourceSize, ChainBytes(format, width, height, mipCount)))
+    if (!TextureSourceHolds(source, sourceSize, ChainBytes(format, width, height, mipCount)))
         return -1;
     const UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
     ForgetTextureMemoryGLES20(tex);
-    FindOrCreateName(tex);
+    FindOrCreateGLTextureName(tex);
     host.BindTextureForUpload(tex, kDimension2D);
     GL().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int maxLevel = mipCount - 1;
@@ -368,11 +342,11 @@ int64_t UploadTextureCubeGLES20(TextureUploadHostGLES20& host, TextureID tex, co
 {
     FinishBeforeReuploadGLES20(tex);
     const int64_t faceBytes = ChainBytes(format, size, size, mipCount);
-    if (faceDataSize < 0 || !SourceHolds(source, sourceSize, 5 * int64_t(faceDataSize) + faceBytes))
+    if (faceDataSize < 0 || !TextureSourceHolds(source, sourceSize, 5 * int64_t(faceDataSize) + faceBytes))
         return -1;
     const UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
     ForgetTextureMemoryGLES20(tex);
-    FindOrCreateName(tex);
+    FindOrCreateGLTextureName(tex);
     host.BindTextureForUpload(tex, kDimensionCube);
     GL().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     LevelPreparer preparer(format, upload);
@@ -398,7 +372,7 @@ void UploadTextureSubData2DGLES20(TextureUploadHostGLES20& host, TextureID tex, 
                                   int32_t format, int32_t colorSpace)
 {
     FinishBeforeReuploadGLES20(tex);
-    if (UploadedNameOf(tex) == 0 || !SourceHolds(source, sourceSize, ImageByteSize(width, height, format)))
+    if (GLTextureNameOf(tex) == 0 || !TextureSourceHolds(source, sourceSize, ImageByteSize(width, height, format)))
         return;
     UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
     // A rectangle is blitted, never decoded: compressed data GL does not
