@@ -4,6 +4,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "Platform/UIKit/DeviceGeneration.h"
+#include "Platform/UIKit/DeviceIdentity.h"
+
 namespace {
 std::atomic<int> s_CPUCountOverride{0};
 std::atomic<int> s_PhysicalMemoryOverride{-1};
@@ -24,7 +27,21 @@ void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count
 int GetDeviceGeneration()
 {
     const int forced = s_DeviceGenerationOverride.load(std::memory_order_relaxed);
-    return forced >= 0 ? forced : 0;
+    if (forced >= 0)
+        return forced;
+    // Filled on first use on the main thread and only read afterwards.
+    static int generation = GenNone;
+    if (generation == GenNone)
+        generation = DeviceGenerationForModel(HardwareModel());
+    return generation;
+}
+
+int ScreenDPI()
+{
+    static int density = -1;
+    if (density < 0)
+        density = ScreenDensityForGeneration(GetDeviceGeneration());
+    return density;
 }
 
 void SetDeviceGenerationOverride(int generation)
@@ -51,15 +68,12 @@ void SetPhysicalMemoryMegabytesOverride(int megabytes)
     s_PhysicalMemoryOverride.store(megabytes >= 0 ? megabytes : -1, std::memory_order_relaxed);
 }
 
-std::string GetOperatingSystemName()
+std::string OperatingSystemString()
 {
-    utsname names{};
-    if (uname(&names) != 0)
-        return std::string();
-    return std::string(names.sysname) + " " + names.release;
+    return SystemName() + " " + SystemVersion();
 }
 
-std::string GetProcessorTypeName()
+std::string ProcessorTypeString()
 {
     utsname names{};
     if (uname(&names) != 0 || names.machine[0] == '\0')

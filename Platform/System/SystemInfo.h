@@ -9,12 +9,18 @@
 int GetCPUCount();
 void SetCPUCountOverride(int count);
 
-// The device generation code the platform derives from its hardware model.
-// This host's hardware is no known device model, so the generation is 0
-// (unknown). SetDeviceGenerationOverride (n >= 0) makes it answer n instead,
-// -1 restores the host's answer.
+// The device generation of the hardware model (DeviceGenerationForModel of
+// HardwareModel; 0 on this host, whose model "x86_64" is no device). A
+// generation other than 0 is kept for the process; 0 is derived again on the
+// next call. SetDeviceGenerationOverride (n >= 0) makes it answer n instead,
+// -1 restores the device's answer.
 int GetDeviceGeneration();
 void SetDeviceGenerationOverride(int generation);
+
+// Dots per inch of the device's screen (ScreenDensityForGeneration of the
+// generation), kept for the process once known; -1 (not kept) when the
+// generation has no density.
+int ScreenDPI();
 
 // Physical memory in megabytes (0 when the system does not report it);
 // SetPhysicalMemoryMegabytesOverride (n >= 0) makes it answer n instead, -1
@@ -22,9 +28,9 @@ void SetDeviceGenerationOverride(int generation);
 int PhysicalMemoryMegabytes();
 void SetPhysicalMemoryMegabytesOverride(int megabytes);
 
-// The system's name and version joined by one space ("Linux 6.1.0-18-amd64").
-std::string GetOperatingSystemName();
+// The device's system name and version joined by one space ("Linux 9.0").
+std::string OperatingSystemString();
 
 // The processor architecture the process runs on ("x86_64"); "UNKNOWN" when
 // the system gives none.
-std::string GetProcessorTypeName();
+std::string ProcessorTypeString();

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/UIKit/DeviceProfile.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CursorState.h"
@@ -112,9 +113,11 @@ TEST_F(DeviceBindings, ShadowDistanceChangesTheCurrentLevelOnlyAndTheColourSpace
 
 TEST_F(DeviceBindings, TheScreenReportsItsSurfaceAt60HertzAndControlsTheIdleTimer)
 {
+    DeviceProfile profile = GetDeviceProfile();
+    profile.model = "iPhone7,2";
+    SetDeviceProfile(profile);
     HeadlessScreen& device = GetHeadlessScreen();
-    device.SetSurfaceSize(1136, 640);
-    device.SetDPI(326.0f);
+    PlayerApi::SurfaceSizeChanged(1136, 640, ScreenManager::kLandscapeLeft);
     const OrvaneEngine::Resolution current = Screen::get_currentResolution();
     EXPECT_EQ(current.width, 1136);
     EXPECT_EQ(current.height, 640);
