@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/InputManager.h"
+#include "Platform/UIKit/DeviceProfile.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
@@ -70,6 +72,7 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"window", nullptr, "show the frames in a window on the X server DISPLAY names"},
     {"captureframe", "<n>", "save frame n (from 1) as a PNG file to the -capturefile path"},
     {"capturefile", "<path>", "the file -captureframe writes"},
+    {"device", "<profile.json>", "answer as the device the JSON file describes (model, names, version, screen)"},
     {"autopilot", nullptr, "the autopilot drives the player's car (as in batch mode and without -window)"},
     {"verbose", nullptr, "the graphics device also prints the driver's extension list"},
 };
@@ -299,6 +302,8 @@ bool OrvaneAppController::ReadHeadlessOptions()
         screen.SetSurfaceSize(*width > 0 ? *width : screen.GetSurfaceWidth(),
                               *height > 0 ? *height : screen.GetSurfaceHeight());
     }
+    if (!ReadDeviceOption(*width > 0 || *height > 0))
+        return false;
     const std::optional<std::string> framesFolder = TextOption("framesfolder", "a folder path");
     const std::optional<std::string> stopText = TextOption("untillog", "a non-empty text");
     if (!framesFolder || !stopText)
@@ -312,6 +317,28 @@ bool OrvaneAppController::ReadHeadlessOptions()
     }
     if (!stopText->empty())
         m_Frames.StopWhenLogged(*stopText);
+    return true;
+}
+
+bool OrvaneAppController::ReadDeviceOption(bool screenSizeGiven)
+{
+    const std::optional<std::string> path = TextOption("device", "a file path");
+    if (!path)
+        return false;
+    HeadlessScreen& screen = GetHeadlessScreen();
+    DeviceProfile profile = HostDeviceProfile(screen.GetSurfaceWidth(), screen.GetSurfaceHeight());
+    if (!path->empty()) {
+        std::string error;
+        if (!ReadDeviceProfile(*path, profile, profile, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        // The device's screen in pixels, unless -width or -height set it.
+        if (!screenSizeGiven)
+            screen.SetSurfaceSize(static_cast<int>(std::lround(profile.screenWidth * profile.scale)),
+                                  static_cast<int>(std::lround(profile.screenHeight * profile.scale)));
+    }
+    SetDeviceProfile(profile);
     return true;
 }
 

@@ -38,6 +38,12 @@
 //   -untillog <text>      ends the run after the frame that prints a console
 //                         line holding the text; when no such line came by
 //                         the last frame, says so and exits with status 1
+//   -device <profile.json>  answer as the device the file describes (see
+//                         Platform/UIKit/DeviceProfile.h): a file that cannot
+//                         be read, is not JSON or holds an unknown key or a
+//                         wrong type is refused with exit status 2; without
+//                         -width and -height its screen (points times scale)
+//                         is the screen's size
 //   -window               show the frames in a window; refused with exit
 //                         status 1 when there is no X server (DISPLAY unset
 //                         or unreachable)
@@ -75,6 +81,10 @@ private:
     // Reads the headless options into m_Frames and the screen; false (after
     // printing why) when one is malformed.
     bool ReadHeadlessOptions();
+    // Reads -device into the device profile (the host's own without it); a
+    // profile's screen sets the screen's pixels unless the size was given.
+    // False (after printing why) when the file is refused.
+    bool ReadDeviceOption(bool screenSizeGiven);
     // Reads -captureframe and -capturefile; false (after printing why) when
     // one is malformed or a frame to capture has no file.
     bool ReadCaptureOptions();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "Platform/UIKit/AdSupport.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
@@ -253,7 +254,7 @@ CoreString VendorIdentifier()
 
 CoreString AdvertisingIdentifier()
 {
-    return CoreString();
+    return CoreString(::AdvertisingIdentifier().value_or(std::string()).c_str());
 }
 
 bool IsScreenshotRequested()

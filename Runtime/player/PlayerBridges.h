@@ -109,8 +109,8 @@ void InterstitialAdLoaded(const void* interstitial);
 // profile's, else one random UUID made on the first call and kept for the
 // process (Platform/UIKit/DeviceIdentity).
 CoreString VendorIdentifier();
-// This host has no advertising support: the value remembered from an earlier
-// call, which is empty.
+// The advertising identifier (Platform/UIKit/AdSupport), empty while there
+// is none.
 CoreString AdvertisingIdentifier();
 
 // ---- Screenshots (see Screenshot.h) ----

@@ -5,6 +5,7 @@
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/UIKit/AdSupport.h"
 #include "Platform/UIKit/DeviceProfile.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -142,9 +143,16 @@ TEST_F(DeviceBindings, DeviceIdentifiersComeFromThePlayerBridges)
     EXPECT_EQ(vendor, PlayerApi::VendorIdentifier().c_str());
     EXPECT_EQ(vendor.size(), 36u);
     EXPECT_EQ(ScriptStringToUtf8(OrvaneEngine::iPhone::get_vendorIdentifier()), vendor) << "kept for the process";
+    EXPECT_EQ(OrvaneEngine::iPhone::get_advertisingIdentifier(), nullptr) << "no ad support on this host";
+    InstallAdSupportStandIn("00000000-0000-4000-8000-0000000000AD", true);
     ScriptString* advertising = OrvaneEngine::iPhone::get_advertisingIdentifier();
     ASSERT_NE(advertising, nullptr);
-    EXPECT_EQ(ScriptStringToUtf8(advertising), PlayerApi::AdvertisingIdentifier().c_str());
+    EXPECT_EQ(ScriptStringToUtf8(advertising), "00000000-0000-4000-8000-0000000000AD");
+    EXPECT_FALSE(IsAdvertisingTrackingLimited());
+    RemoveAdSupportStandIn();
+    EXPECT_EQ(ScriptStringToUtf8(OrvaneEngine::iPhone::get_advertisingIdentifier()),
+              "00000000-0000-4000-8000-0000000000AD")
+        << "the last identifier is kept";
 }
 
 TEST_F(DeviceBindings, TheCursorTakesTheTextureAndHotSpotAndNullRestoresTheDefault)
