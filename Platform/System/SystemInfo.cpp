@@ -24,29 +24,43 @@ int GetCPUCount()
 
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
-int GetDeviceGeneration()
+namespace DeviceQueryCache {
+std::atomic<int> deviceGeneration{0};
+std::atomic<int> screenDensity{-1};
+}
+
+namespace {
+// The generation of the device's model once it is known (0 until then).
+std::atomic<int> s_ModelGeneration{0};
+}
+
+int DeriveDeviceGeneration()
 {
     const int forced = s_DeviceGenerationOverride.load(std::memory_order_relaxed);
     if (forced >= 0)
         return forced;
-    // Filled on first use on the main thread and only read afterwards.
-    static int generation = GenNone;
-    if (generation == GenNone)
+    int generation = s_ModelGeneration.load(std::memory_order_relaxed);
+    if (generation == GenNone) {
         generation = DeviceGenerationForModel(HardwareModel());
+        s_ModelGeneration.store(generation, std::memory_order_relaxed);
+    }
+    DeviceQueryCache::deviceGeneration.store(generation, std::memory_order_relaxed);
     return generation;
-}
-
-int ScreenDPI()
-{
-    static int density = -1;
-    if (density < 0)
-        density = ScreenDensityForGeneration(GetDeviceGeneration());
-    return density;
 }
 
 void SetDeviceGenerationOverride(int generation)
 {
     s_DeviceGenerationOverride.store(generation >= 0 ? generation : -1, std::memory_order_relaxed);
+    // The next query answers the override, or derives the device's answer again.
+    DeviceQueryCache::deviceGeneration.store(generation > 0 ? generation : 0, std::memory_order_relaxed);
+}
+
+int DeriveScreenDPI()
+{
+    const int density = ScreenDensityForGeneration(GetDeviceGeneration());
+    if (density >= 0)
+        DeviceQueryCache::screenDensity.store(density, std::memory_order_relaxed);
+    return density;
 }
 
 int PhysicalMemoryMegabytes()
