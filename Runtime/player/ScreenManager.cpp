@@ -147,28 +147,17 @@ void ScreenManager::SetAllowCursorLock(bool allow)
         SetLockCursor(false);
 }
 
-namespace {
-
-void SetCameraWindowSize(int width, int height)
-{
-    if (CameraRegistry* cameras = CurrentCameraRegistry())
-        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
-}
-
-}  // namespace
-
 ScreenManager& CreateScreenManager()
 {
     if (s_ScreenManager == nullptr) {
         ScreenManagerIPhone* screen = ORVANE_NEW(ScreenManagerIPhone, kScreenManagerLabel)();
         s_ScreenManager = screen;
-        screen->SetWindowSizeSink(&SetCameraWindowSize);
         // The screen the platform starts with, as the main view reports it,
         // is the cameras' window.
         const HeadlessScreen& display = GetHeadlessScreen();
         screen->UpdateSurfaceSizeAndOrientation(display.GetSurfaceWidth(), display.GetSurfaceHeight(),
                                                 screen->GetRequestedScreenOrientation());
-        SetCameraWindowSize(screen->GetWidth(), screen->GetHeight());
+        screen->SetCurrentScreenSize(screen->GetWidth(), screen->GetHeight());
     }
     return *s_ScreenManager;
 }

@@ -5,6 +5,7 @@
 #include "Platform/System/SystemInfo.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/rendering/CameraRegistry.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ void ScreenManagerIPhone::SetCurrentScreenSize(int width, int height)
 {
     m_CurrentWidth = width;
     m_CurrentHeight = height;
-    if (m_WindowSizeSink != nullptr)
-        m_WindowSizeSink(width, height);
+    if (CameraRegistry* cameras = CurrentCameraRegistry())
+        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 void ScreenManagerIPhone::SwapRequestedSizeToSuit(int orientation)

@@ -10,10 +10,6 @@
 // application's idle timer. Main thread only.
 class ScreenManagerIPhone : public ScreenManager {
 public:
-    // Called with the new window size whenever the current screen size
-    // changes (the cameras' window follows it).
-    using WindowSizeSink = void (*)(int width, int height);
-
     // Records the pending request as the base does; then, when width and
     // height are both above 0, keeps them as the requested size, swapped when
     // they do not suit the requested orientation (the current one while
@@ -51,10 +47,9 @@ public:
     // it is swapped, and the current size becomes the requested one where it
     // is above 0, else the view's.
     void UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
-    // The size the main surface was made at becomes the current size, and
-    // the window size sink hears of it.
+    // The size the main surface was made at becomes the current size, and the
+    // cameras' window (when the camera registry exists).
     void SetCurrentScreenSize(int width, int height);
-    void SetWindowSizeSink(WindowSizeSink sink) { m_WindowSizeSink = sink; }
 
     int GetSurfacePixelWidth() const { return m_SurfacePixelWidth; }
     int GetSurfacePixelHeight() const { return m_SurfacePixelHeight; }
@@ -75,5 +70,4 @@ private:
     int m_RequestedSizeHeight = -1;
     int m_CurrentOrientation = 0;
     int m_RequestedScreenOrientation = 0;
-    WindowSizeSink m_WindowSizeSink = nullptr;
 };
