@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Classes/HeadlessFrames.h"
+#include "Classes/PlayerEntryPoints.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DesktopWindow.h"
+#include "Platform/UIKit/InputScript.h"
+#include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/player/DesktopInput.h"
 #include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
@@ -38,6 +42,10 @@
 //   -untillog <text>      ends the run after the frame that prints a console
 //                         line holding the text; when no such line came by
 //                         the last frame, says so and exits with status 1
+//   -inputscript <file.json>  the life-cycle events of the run, by frame (see
+//                         Platform/UIKit/InputScript.h); a file that cannot be
+//                         read, is not JSON or holds an unknown event, key or a
+//                         wrong type is refused with exit status 2
 //   -device <profile.json>  answer as the device the file describes (see
 //                         Platform/UIKit/DeviceProfile.h): a file that cannot
 //                         be read, is not JSON or holds an unknown key or a
@@ -69,8 +77,59 @@
 // the run still plays to its end and then exits with status 1.
 class OrvaneAppController : public PlayerHost {
 public:
+    OrvaneAppController();
+    // A controller that calls this player (tests follow its life cycle with
+    // a recording one) on this run loop and notification centre.
+    OrvaneAppController(PlayerEntryPoints& player, Application& application, NotificationCenter& notifications);
+
     // Runs the application; returns the process exit status.
     int Run(int argc, char** argv);
+
+    // ---- The application delegate: each prints its line first. ----
+    // "-> applicationDidFinishLaunching()": the engine without graphics, then
+    // the rendering API. False (after printing "No rendering API could be
+    // created") when no API can be made.
+    bool DidFinishLaunching();
+    // "-> applicationDidBecomeActive()": the first activation schedules
+    // StartOrvane on the run loop's next turn (once); once the engine runs,
+    // unpauses it when it was resigned, then gives it focus (every time).
+    void DidBecomeActive();
+    // "-> applicationWillResignActive()": once the engine runs, takes its
+    // focus, pauses it and runs one more frame without the quit check; then
+    // (always) no frame runs until the next activation.
+    void WillResignActive();
+    // "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",
+    // "WARNING -> applicationDidReceiveMemoryWarning()": nothing else here.
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    // "-> applicationWillTerminate()": the screen goes, then the player's
+    // cleanup; the run ends with status 0.
+    void WillTerminate();
+    // Posts "kOrvaneOnOpenURL" with this controller as object and the
+    // userInfo keys "url", "sourceApplication" and "annotation", each only
+    // when given. True.
+    bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::string* annotation);
+    // The graphics half of start-up and the first level; the engine then
+    // runs frames and has focus. After the start it is an assertion failure
+    // "[OrvaneAppController startOrvane:] called after Orvane has been initialized".
+    void StartOrvane();
+    // One input-script event, as the system would deliver it.
+    void DeliverEvent(const InputScriptEvent& event);
+
+    bool IsEngineReady() const { return m_EngineReady; }
+    bool DidResignActiveState() const { return m_DidResignActive; }
+    bool IsTerminated() const { return m_Terminated; }
+
+    // ---- Rendering ----
+    // Chooses the rendering API once (Platform/UIKit/RenderingApiChoice.h);
+    // a second call is an assertion failure
+    // "[OrvaneAppController selectRenderingApi] called twice".
+    void SelectRenderingAPI();
+    // The chosen API; before the choice an assertion failure
+    // "[OrvaneAppController renderingAPI] called before [OrvaneAppController selectRenderingApi]",
+    // answering 0 where the failure is caught.
+    int RenderingAPI();
 
     void GfxInited() override;
     void Present(const PlayerPresentRecord& record) override;
@@ -78,6 +137,9 @@ public:
     int ChosenRenderingApi() const override { return m_RenderingApi; }
 
 private:
+    // Launch, activation, then the frames of the run loop until the frame
+    // count, the window's closing or termination; the exit status.
+    int RunApplication(bool windowed, bool untilClosed, int frames);
     // Reads the headless options into m_Frames and the screen; false (after
     // printing why) when one is malformed.
     bool ReadHeadlessOptions();
@@ -92,12 +154,9 @@ private:
     // and presented), then the clock's step. Returns whether the run goes on.
     bool RunFrame(int frame, int frames);
 
-    // The rendering API level the host starts with: the first allowed one
-    // that can be created (4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0).
-    int ChooseRenderingApi() const;
-
-    // The display link's frame interval for a target frame rate: the integer
-    // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
+    // Reads -inputscript; false (after printing why) when the file is refused.
+    bool ReadInputScriptOption();
+    // The display link's frame interval for a target frame rate (the change rule).
     static int FrameIntervalFor(int targetFrameRate);
     // The time between two ticks of a display link with the interval.
     static double FrameSecondsFor(int frameInterval);
@@ -113,6 +172,17 @@ private:
     // The graphics context lets go of the window, then the window closes.
     void CloseWindow();
 
+    PlayerEntryPoints& m_Player;
+    Application& m_Application;
+    NotificationCenter& m_Notifications;
+    InputScript m_Script;
+    // The life-cycle flags: the engine runs frames; no frame runs until the
+    // next activation; the start is scheduled; the run was terminated.
+    bool m_EngineReady = false;
+    bool m_DidResignActive = false;
+    bool m_StartScheduled = false;
+    bool m_Terminated = false;
+    bool m_ApiSelected = false;
     // The device input: its touches reach the player as touch events before
     // each frame's input poll.
     HeadlessInputSource m_Input;
@@ -125,7 +195,7 @@ private:
     std::string m_CaptureFile;
     // Window captures that could not be read or stored.
     int m_LostWindowCaptures = 0;
-    int m_RenderingApi = 3;
+    int m_RenderingApi = 0;
     int m_FramesPresented = 0;
     // Display-link ticks per frame (60 Hz ticks).
     int m_FrameInterval = 1;

@@ -33,9 +33,14 @@ PlatformException::PlatformException(std::string name, const std::string& reason
 {
 }
 
-void HandleAssertionFailure(const char* file, int line, const std::string& message)
+void LogAssertionFailure(const char* file, int line, const std::string& message)
 {
     ConsolePrint("%s:%d: %s\n", file, line, message.c_str());
+}
+
+void HandleAssertionFailure(const char* file, int line, const std::string& message)
+{
+    LogAssertionFailure(file, line, message);
     throw PlatformException(kInternalInconsistencyException, message, CurrentCallStack());
 }
 

@@ -29,6 +29,10 @@ inline constexpr const char* kInternalInconsistencyException = "InternalInconsis
 // with the message as its reason and the call stack of this call.
 [[noreturn]] void HandleAssertionFailure(const char* file, int line, const std::string& message);
 
+// Logs the failure as HandleAssertionFailure does, without throwing: for the
+// checks whose caller goes on with a neutral answer.
+void LogAssertionFailure(const char* file, int line, const std::string& message);
+
 // The handler the previous LogUncaughtException hands on to.
 using UncaughtExceptionHandler = void (*)(const PlatformException& exception);
 // Installs the handler LogUncaughtException calls after logging; returns the

@@ -1,7 +1,7 @@
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/ScreenManagerIPhone.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"

@@ -1,0 +1,188 @@
+// orvane-test: own-program
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/OrvaneAppController.h"
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/DeviceIdentity.h"
+#include "Platform/UIKit/RenderingApiChoice.h"
+#include "tests/ConsoleCapture.h"
+
+namespace {
+
+InputScriptEvent EventOf(InputScriptEvent::Kind kind)
+{
+    InputScriptEvent event;
+    event.kind = kind;
+    return event;
+}
+
+// A player that records the calls the controller makes.
+class RecordingPlayer : public PlayerEntryPoints {
+public:
+    void InitWithoutGraphics() override { calls.push_back("InitWithoutGraphics"); }
+    void InitGraphics() override { calls.push_back("InitGraphics"); }
+    void LoadFirstLevel() override { calls.push_back("LoadFirstLevel"); }
+    void SetPaused(bool paused) override
+    {
+        this->paused = paused;
+        calls.push_back(paused ? "SetPaused(true)" : "SetPaused(false)");
+    }
+    bool IsPaused() override { return paused; }
+    void SetFocus(bool focused) override { calls.push_back(focused ? "SetFocus(true)" : "SetFocus(false)"); }
+    void RunFrameStep(bool skipQuitCheck) override
+    {
+        calls.push_back(skipQuitCheck ? "RunFrameStep(no quit check)" : "RunFrameStep");
+    }
+    void Cleanup() override { calls.push_back("Cleanup"); }
+    bool GraphicsApiAllowed(int api) override { return targetGraphics == -1 || targetGraphics >= api; }
+    int TargetFrameRate() override { return -1; }
+    bool CreateRenderingApi(int api) override { return api != kApiMetal ? canCreateGLES : metal; }
+
+    std::vector<std::string> calls;
+    bool paused = false;
+    int targetGraphics = -1;
+    bool metal = false;
+    bool canCreateGLES = true;
+};
+
+class OrvaneAppControllerTest : public ::testing::Test {
+protected:
+    // Launched and activated, the start run: the engine runs frames.
+    void Start()
+    {
+        ASSERT_TRUE(controller.DidFinishLaunching());
+        controller.DidBecomeActive();
+        application.RunTurn();
+        ASSERT_TRUE(controller.IsEngineReady());
+        player.calls.clear();
+    }
+
+    RecordingPlayer player;
+    Application application;
+    NotificationCenter notifications;
+    OrvaneAppController controller{player, application, notifications};
+};
+
+}  // namespace
+
+TEST_F(OrvaneAppControllerTest, TheStartIsScheduledOnceAndRunsOnTheNextTurn)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(controller.DidFinishLaunching());
+    controller.DidBecomeActive();
+    controller.WillResignActive();
+    controller.DidBecomeActive();
+    EXPECT_EQ(application.PendingTasks(), 1u) << "two activations schedule one start";
+    EXPECT_FALSE(controller.IsEngineReady());
+    EXPECT_EQ(player.calls, std::vector<std::string>{"InitWithoutGraphics"}) << "a resign before the start pauses nothing";
+    EXPECT_FALSE(controller.DidResignActiveState()) << "and leaves no paused state behind";
+
+    application.RunTurn();
+    EXPECT_EQ(player.calls,
+              (std::vector<std::string>{"InitWithoutGraphics", "InitGraphics", "LoadFirstLevel", "SetFocus(true)"}));
+    EXPECT_TRUE(controller.IsEngineReady());
+    EXPECT_EQ(application.PendingTasks(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidFinishLaunching()\nRendering API level: 3\n-> applicationDidBecomeActive()\n"
+              "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n");
+}
+
+TEST_F(OrvaneAppControllerTest, AResignPausesAndTheNextActivationUnpausesBeforeFocus)
+{
+    Start();
+    controller.WillResignActive();
+    EXPECT_EQ(player.calls,
+              (std::vector<std::string>{"SetFocus(false)", "SetPaused(true)", "RunFrameStep(no quit check)"}));
+    EXPECT_TRUE(controller.DidResignActiveState());
+    player.calls.clear();
+    controller.DidBecomeActive();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"SetPaused(false)", "SetFocus(true)"}));
+    EXPECT_FALSE(controller.DidResignActiveState());
+    player.calls.clear();
+    controller.DidBecomeActive();
+    EXPECT_EQ(player.calls, std::vector<std::string>{"SetFocus(true)"}) << "focus on every activation";
+    EXPECT_EQ(application.PendingTasks(), 0u);
+}
+
+TEST_F(OrvaneAppControllerTest, OpenURLPostsOnlyTheGivenArguments)
+{
+    std::vector<std::map<std::string, std::string>> posted;
+    notifications.AddObserver("kOrvaneOnOpenURL", &controller,
+                              [&](const NotificationCenter::Notification& n) { posted.push_back(n.userInfo); });
+    const std::string source = "mail";
+    const std::string annotation = "note";
+    EXPECT_TRUE(controller.OpenURL("orvane://garage", nullptr, nullptr));
+    EXPECT_TRUE(controller.OpenURL("orvane://race", &source, &annotation));
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0], (std::map<std::string, std::string>{{"url", "orvane://garage"}}));
+    EXPECT_EQ(posted[1], (std::map<std::string, std::string>{
+                             {"url", "orvane://race"}, {"sourceApplication", "mail"}, {"annotation", "note"}}));
+}
+
+TEST_F(OrvaneAppControllerTest, TerminationCleansUpAndLaterEventsPrintTheirLines)
+{
+    Start();
+    testing::internal::CaptureStdout();
+    controller.DeliverEvent(EventOf(InputScriptEvent::kEnterBackground));
+    controller.DeliverEvent(EventOf(InputScriptEvent::kEnterForeground));
+    controller.DeliverEvent(EventOf(InputScriptEvent::kMemoryWarning));
+    EXPECT_TRUE(player.calls.empty()) << "background, foreground and memory warnings change no engine state";
+    controller.DeliverEvent(EventOf(InputScriptEvent::kTerminate));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidEnterBackground()\n-> applicationWillEnterForeground()\n"
+              "WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillTerminate()\n");
+    EXPECT_EQ(player.calls, std::vector<std::string>{"Cleanup"});
+    EXPECT_TRUE(controller.IsTerminated());
+}
+
+TEST_F(OrvaneAppControllerTest, StartingTwiceIsAnAssertionFailure)
+{
+    Start();
+    ConsoleCapture console;
+    try {
+        controller.StartOrvane();
+        FAIL() << "a second start throws";
+    } catch (const PlatformException& exception) {
+        EXPECT_EQ(exception.Reason(), "[OrvaneAppController startOrvane:] called after Orvane has been initialized");
+    }
+    EXPECT_EQ(ConsoleCapture::Text().rfind("Classes/OrvaneAppController.cpp:", 0), 0u) << ConsoleCapture::Text();
+    EXPECT_TRUE(player.calls.empty()) << "nothing of the start runs again";
+}
+
+TEST_F(OrvaneAppControllerTest, TheRenderingApiIsChosenOnce)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(controller.RenderingAPI(), 0);
+    EXPECT_NE(ConsoleCapture::Text().find(
+                  ": [OrvaneAppController renderingAPI] called before [OrvaneAppController selectRenderingApi]\n"),
+              std::string::npos)
+        << ConsoleCapture::Text();
+    player.metal = true;
+    controller.SelectRenderingAPI();
+    EXPECT_EQ(controller.RenderingAPI(), kApiMetal);
+    EXPECT_THROW(controller.SelectRenderingAPI(), PlatformException);
+    EXPECT_NE(ConsoleCapture::Text().find(
+                  "Classes/OrvaneAppControllerRendering.cpp:"),
+              std::string::npos);
+    EXPECT_NE(ConsoleCapture::Text().find(": [OrvaneAppController selectRenderingApi] called twice\n"),
+              std::string::npos);
+}
+
+TEST_F(OrvaneAppControllerTest, ALaunchWithoutARenderingApiStops)
+{
+    player.canCreateGLES = false;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(controller.DidFinishLaunching());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No rendering API could be created\n");
+}
+
+TEST_F(OrvaneAppControllerTest, AnOlderSystemChoosesOpenGLES2EvenWithMetal)
+{
+    SetDeviceIdentityOverride(0, "7.1");
+    player.metal = true;
+    controller.SelectRenderingAPI();
+    EXPECT_EQ(controller.RenderingAPI(), kApiOpenGLES2);
+}
