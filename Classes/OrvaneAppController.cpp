@@ -25,6 +25,7 @@
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
+#include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -273,6 +274,8 @@ int OrvaneAppController::Run(int argc, char** argv)
     // A window was asked for and cannot be had: refused before anything starts.
     if (windowed && !OpenWindow())
         return 1;
+    // The options are sound and the window is there: the application layer starts.
+    InitAppLayer();
     // With a window and no frame count the frames run until the window closes.
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/AssertionHandler.h"
 
 #include <cstdlib>
+#include <exception>
 #include <execinfo.h>
 #include <utility>
 
@@ -9,6 +10,22 @@
 namespace {
 
 UncaughtExceptionHandler s_PreviousHandler = nullptr;
+std::terminate_handler s_PreviousTerminate = nullptr;
+
+void TerminateWithLog()
+{
+    if (std::exception_ptr pending = std::current_exception()) {
+        try {
+            std::rethrow_exception(pending);
+        } catch (const PlatformException& exception) {
+            LogUncaughtException(exception);
+        } catch (...) {
+        }
+    }
+    if (s_PreviousTerminate != nullptr)
+        s_PreviousTerminate();
+    std::abort();
+}
 
 std::string CurrentCallStack()
 {
@@ -55,4 +72,11 @@ void LogUncaughtException(const PlatformException& exception)
                  exception.CallStack().c_str());
     if (s_PreviousHandler != nullptr)
         s_PreviousHandler(exception);
+}
+
+void InstallUncaughtExceptionHandler()
+{
+    std::terminate_handler previous = std::set_terminate(TerminateWithLog);
+    if (previous != TerminateWithLog)
+        s_PreviousTerminate = previous;
 }

@@ -42,3 +42,8 @@ UncaughtExceptionHandler SetPreviousUncaughtExceptionHandler(UncaughtExceptionHa
 // Logs "Uncaught exception: <name>: <reason>\n<call stack>", then calls the
 // previous handler when there is one.
 void LogUncaughtException(const PlatformException& exception);
+
+// A PlatformException that nothing caught reaches LogUncaughtException
+// before the process ends the way it would have without this handler (the
+// terminate handler installed before is called).
+void InstallUncaughtExceptionHandler();
