@@ -355,6 +355,8 @@ OrvaneAppController::OrvaneAppController()
 {
 }
 
+OrvaneAppController::~OrvaneAppController() = default;
+
 OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, Application& application,
                                          NotificationCenter& notifications)
     : m_Player(player), m_Application(application), m_Notifications(notifications)

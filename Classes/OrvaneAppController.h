@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/HeadlessFrames.h"
 #include "Classes/PlayerEntryPoints.h"
+#include "Classes/UI/OrvaneView.h"
+#include "Classes/UI/OrvaneViewControllerBase.h"
+#include "Platform/Foundation/InfoDictionary.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DesktopWindow.h"
 #include "Platform/UIKit/InputScript.h"
@@ -75,9 +79,10 @@
 // each (a kill during the write leaves the previous file whole). A frame that
 // could not be saved is reported with its path and the reason as it happens;
 // the run still plays to its end and then exits with status 1.
-class OrvaneAppController : public PlayerHost {
+class OrvaneAppController : public PlayerHost, public OrvaneView::Delegate {
 public:
     OrvaneAppController();
+    ~OrvaneAppController() override;
     // A controller that calls this player (tests follow its life cycle with
     // a recording one) on this run loop and notification centre.
     OrvaneAppController(PlayerEntryPoints& player, Application& application, NotificationCenter& notifications);
@@ -131,12 +136,55 @@ public:
     // answering 0 where the failure is caught.
     int RenderingAPI();
 
+    // ---- View handling ----
+    // Makes the main view (width x height points at `scale`) and the root of
+    // the hierarchy (CreateViewHierarchyImpl) with its controller. A
+    // CreateViewHierarchyImpl that leaves the root view or controller unset is
+    // an assertion failure "createViewHierarchyImpl must assign _rootView"
+    // ("... _rootController").
+    void CreateViewHierarchy(float width, float height, float scale);
+    // Before system 8.0, or while automatic rotation is requested, the
+    // autorotating controller; else the one fixed to the requested orientation.
+    std::unique_ptr<OrvaneViewControllerBase> CreateRootViewController();
+    std::unique_ptr<OrvaneViewControllerBase> CreateAutorotatingOrvaneViewController();
+    // System 8.0 or later: the controller fixed to orientation 1 to 4; any
+    // other value is an assertion failure "bad ScreenOrientation provided".
+    // Before 8.0: none.
+    std::unique_ptr<OrvaneViewControllerBase> CreateOrvaneViewControllerForOrientation(int orientation);
+    // Every repaint: applies the orientation the engine asks for; automatic
+    // rotation installs the autorotating controller once until another
+    // orientation is asked for.
+    void CheckOrientationRequest();
+    // The view turns to the orientation under a new root controller.
+    void OrientOrvane(int orientation);
+    OrvaneView* GetOrvaneView() const { return m_OrvaneView.get(); }
+    OrvaneViewControllerBase* GetRootViewController() const { return m_RootController.get(); }
+    // Root controllers installed so far.
+    int RootControllerTransitions() const { return m_RootTransitions; }
+    // The information dictionary ("Info.json" beside "Data"; empty until read).
+    const InfoDictionary& GetInfo() const { return m_Info; }
+    void SetInfo(const InfoDictionary& info) { m_Info = info; }
+
+    void RecreateMainSurface() override;
+    void RunFrameIfRunning() override;
+
     void GfxInited() override;
     void Present(const PlayerPresentRecord& record) override;
     void FramerateChange(int framesPerSecond) override;
     int ChosenRenderingApi() const override { return m_RenderingApi; }
 
+protected:
+    // Override point: the root view is the main view, its controller
+    // CreateRootViewController's.
+    virtual void CreateViewHierarchyImpl();
+
+    std::unique_ptr<OrvaneView> m_OrvaneView;
+    OrvaneView* m_RootView = nullptr;
+    std::unique_ptr<OrvaneViewControllerBase> m_RootController;
+
 private:
+    void TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller);
+
     // Launch, activation, then the frames of the run loop until the frame
     // count, the window's closing or termination; the exit status.
     int RunApplication(bool windowed, bool untilClosed, int frames);
@@ -183,6 +231,9 @@ private:
     bool m_StartScheduled = false;
     bool m_Terminated = false;
     bool m_ApiSelected = false;
+    bool m_AutorotationApplied = false;
+    int m_RootTransitions = 0;
+    InfoDictionary m_Info;
     // The device input: its touches reach the player as touch events before
     // each frame's input poll.
     HeadlessInputSource m_Input;

@@ -1,6 +1,7 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "tests/ConsoleCapture.h"
+#include "tests/TemporaryFolder.h"
 
 namespace {
 
@@ -64,6 +68,7 @@ protected:
     Application application;
     NotificationCenter notifications;
     OrvaneAppController controller{player, application, notifications};
+    OrvaneAppController& controller_ = controller;
 };
 
 }  // namespace
@@ -185,4 +190,125 @@ TEST_F(OrvaneAppControllerTest, AnOlderSystemChoosesOpenGLES2EvenWithMetal)
     player.metal = true;
     controller.SelectRenderingAPI();
     EXPECT_EQ(controller.RenderingAPI(), kApiOpenGLES2);
+}
+
+namespace {
+
+// The view handling needs the screen manager the main view reports to.
+class ViewHandlingTest : public OrvaneAppControllerTest {
+protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        screen = &static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+        // As the player settings ask at start-up.
+        screen->RequestOrientation(ScreenManager::kPortrait);
+    }
+    void TearDown() override { ReleaseScreenManager(); }
+
+    ScreenManagerIPhone* screen = nullptr;
+};
+
+// A subclass that forgets the root view.
+class ForgetfulController : public OrvaneAppController {
+public:
+    using OrvaneAppController::OrvaneAppController;
+
+protected:
+    void CreateViewHierarchyImpl() override { m_RootController = CreateRootViewController(); }
+};
+
+}  // namespace
+
+TEST_F(ViewHandlingTest, TheRequestedOrientationChoosesTheRootController)
+{
+    struct Case {
+        const char* version;
+        int requested;
+        OrvaneViewControllerBase::Kind kind;
+        int supported;
+    };
+    const Case cases[] = {{"8.0", 1, OrvaneViewControllerBase::kPortraitOnly, 2},
+                          {"7.1", 1, OrvaneViewControllerBase::kAutorotating, 2},
+                          {"9.0", 4, OrvaneViewControllerBase::kLandscapeRightOnly, 16},
+                          {"9.0", 5, OrvaneViewControllerBase::kAutorotating, 2 | 8}};
+    screen->EnableOrientation(ScreenManager::kPortraitMask | ScreenManager::kLandscapeLeftMask, true);
+    for (const Case& c : cases) {
+        SetDeviceIdentityOverride(0, c.version);
+        screen->RequestOrientation(c.requested);
+        const auto controller = controller_.CreateRootViewController();
+        ASSERT_NE(controller, nullptr) << c.version << " " << c.requested;
+        EXPECT_EQ(controller->GetKind(), c.kind) << c.version << " " << c.requested;
+        EXPECT_EQ(controller->SupportedInterfaceOrientations(*screen), c.supported) << c.version << " " << c.requested;
+    }
+    SetDeviceIdentityOverride(0, "9.0");
+    EXPECT_THROW(controller_.CreateOrvaneViewControllerForOrientation(7), PlatformException);
+}
+
+TEST_F(ViewHandlingTest, AutomaticRotationInstallsItsControllerOnce)
+{
+    controller_.CreateViewHierarchy(320, 480, 2);
+    const int installed = controller_.RootControllerTransitions();
+    screen->RequestOrientation(ScreenManager::kAutoRotation);
+    controller_.CheckOrientationRequest();
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.RootControllerTransitions(), installed + 1);
+    EXPECT_EQ(controller_.GetRootViewController()->GetKind(), OrvaneViewControllerBase::kAutorotating);
+
+    screen->RequestOrientation(ScreenManager::kLandscapeLeft);
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.GetRootViewController()->GetKind(), OrvaneViewControllerBase::kLandscapeLeftOnly);
+    EXPECT_EQ(controller_.GetOrvaneView()->ContentOrientation(), ScreenManager::kLandscapeLeft);
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.RootControllerTransitions(), installed + 2) << "an orientation in force changes nothing";
+}
+
+TEST_F(ViewHandlingTest, TheStatusBarFollowsTheInformationDictionary)
+{
+    OrvaneViewControllerBase root(OrvaneViewControllerBase::kAutorotating);
+    const InfoDictionary empty;
+    EXPECT_TRUE(root.PrefersStatusBarHidden(empty)) << "hidden without \"UIStatusBarHidden\"";
+    EXPECT_EQ(root.PreferredStatusBarStyle(empty), 0);
+
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/Info.json";
+    std::ofstream(path) << R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackOpaque"})";
+    const InfoDictionary info = InfoDictionary::Load(path);
+    EXPECT_FALSE(root.PrefersStatusBarHidden(info));
+    EXPECT_EQ(root.PreferredStatusBarStyle(info), 1);
+}
+
+TEST_F(ViewHandlingTest, ASizeChangeSeenInLayoutRecreatesTheSurfaceAtTheRotationWithOneFrame)
+{
+    Start();
+    controller_.CreateViewHierarchy(320, 480, 2);
+    EXPECT_EQ(screen->GetSurfacePixelWidth(), 640) << "the view reports its pixels";
+    OrvaneView& view = *controller_.GetOrvaneView();
+    view.LayoutSubviews(320, 480);
+    view.DidRotate();
+    EXPECT_TRUE(player.calls.empty()) << "the same size recreates nothing";
+
+    int rotations = 0;
+    notifications.AddObserver("kOrvaneViewDidRotate", &view, [&](const NotificationCenter::Notification&) { ++rotations; });
+    view.WillRotateTo(ScreenManager::kLandscapeLeft);
+    view.LayoutSubviews(480, 320);
+    EXPECT_TRUE(view.SurfaceIsDue());
+    EXPECT_EQ(screen->GetScreenOrientation(), ScreenManager::kLandscapeLeft);
+    view.DidRotate();
+    EXPECT_FALSE(view.SurfaceIsDue());
+    EXPECT_EQ(player.calls, std::vector<std::string>{"RunFrameStep"});
+    EXPECT_EQ(rotations, 1);
+}
+
+TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
+{
+    ForgetfulController forgetful{player, application, notifications};
+    ConsoleCapture console;
+    try {
+        forgetful.CreateViewHierarchy(320, 480, 1);
+        FAIL() << "the missing root view throws";
+    } catch (const PlatformException& exception) {
+        EXPECT_EQ(exception.Reason(), "createViewHierarchyImpl must assign _rootView");
+    }
+    EXPECT_EQ(ConsoleCapture::Text().rfind("Classes/UI/OrvaneAppControllerViewHandling.cpp:", 0), 0u);
 }
