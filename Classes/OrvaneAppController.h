@@ -165,6 +165,10 @@ public:
     const InfoDictionary& GetInfo() const { return m_Info; }
     void SetInfo(const InfoDictionary& info) { m_Info = info; }
 
+    // One frame step of the player: its input poll, then its loop (with the
+    // quit check unless skipped).
+    void RunFrameStep(bool skipQuitCheck) { m_Player.RunFrameStep(skipQuitCheck); }
+
     void RecreateMainSurface() override;
     void RunFrameIfRunning() override;
 
