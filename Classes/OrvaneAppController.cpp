@@ -28,6 +28,7 @@
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
+#include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
@@ -311,6 +312,7 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
         DeliverEvent(event);
     // The display link: one tick every m_FrameInterval refreshes of the display.
     auto nextTick = std::chrono::steady_clock::now();
+    bool windowClosed = false;
     for (int frame = 1; untilClosed || frame <= frames; ++frame) {
         nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
         if (s_TerminationSignal != 0 && !m_Terminated)
@@ -319,8 +321,10 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
             m_Application.RunTurn();
         if (m_Terminated)
             return 0;
-        if (m_Window.IsOpen() && !TakeWindowInput())
+        if (m_Window.IsOpen() && !TakeWindowInput()) {
+            windowClosed = true;
             break;
+        }
         for (const InputScriptEvent& event : m_Script.EventsOfFrame(frame))
             DeliverEvent(event);
         if (m_Terminated)
@@ -343,10 +347,15 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
     const int lostFrames = LostScreenshotCount() + m_LostWindowCaptures;
     if (lostFrames > 0)
         std::fprintf(stderr, "Frames that could not be saved: %d\n", lostFrames);
-    // The screen goes while the device that holds its surfaces still exists;
-    // the player's cleanup then destroys the device.
-    DestroyGLESScreen();
-    m_Player.Cleanup();
+    // Closing the window terminates the application.
+    if (windowClosed) {
+        WillTerminate();
+    } else {
+        // The screen goes while the device that holds its surfaces still
+        // exists; the player's cleanup then destroys the device.
+        DestroyGLESScreen();
+        m_Player.Cleanup();
+    }
     return stopTextMissing || lostFrames > 0 ? 1 : 0;
 }
 
@@ -366,6 +375,7 @@ OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, Application&
 bool OrvaneAppController::DidFinishLaunching()
 {
     std::puts("-> applicationDidFinishLaunching()");
+    m_Info = InfoDictionary::Load(std::string(JoinPath(GetApplicationBundleFolder(), "Info.json").c_str()));
     m_Player.InitWithoutGraphics();
     SelectRenderingAPI();
     if (RenderingAPI() == kNoRenderingApi) {
