@@ -52,8 +52,8 @@ volatile std::sig_atomic_t s_TerminationSignal = 0;
 
 void RequestTermination(int signal) { s_TerminationSignal = signal; }
 
-// The player entry points of this host: PlayerApi's; only Metal's stand-in
-// makes a Metal device, and OpenGL ES contexts are made with the device.
+// The player entry points of this host: PlayerApi's, and the rendering API's
+// device or context made at its choice.
 class HostPlayer : public PlayerEntryPoints {
 public:
     void InitWithoutGraphics() override { PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder()); }
@@ -73,7 +73,15 @@ public:
     void Cleanup() override { PlayerApi::Cleanup(); }
     bool GraphicsApiAllowed(int api) override { return PlayerApi::GraphicsApiAllowed(api); }
     int TargetFrameRate() override { return PlayerApi::TargetFrameRate(); }
-    bool CreateRenderingApi(int api) override { return api != kApiMetal || SelectedMetalDevice() != nullptr; }
+    // Metal: the stand-in's device, when one is installed. OpenGL ES: the
+    // context of that version, made now and kept for the process (the
+    // device makes its surfaces in it).
+    bool CreateRenderingApi(int api) override
+    {
+        if (api == kApiMetal)
+            return SelectedMetalDevice() != nullptr;
+        return StartGLESRendering(api == kApiOpenGLES3 ? 3 : 2);
+    }
 };
 
 HostPlayer& TheHostPlayer()
