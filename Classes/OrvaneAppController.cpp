@@ -62,9 +62,9 @@ public:
     void SetPaused(bool paused) override { PlayerApi::SetPaused(paused); }
     bool IsPaused() override { return PlayerApi::IsPaused(); }
     void SetFocus(bool focused) override { PlayerApi::SetFocus(focused ? 1 : 0); }
-    void RunFrameStep(bool skipQuitCheck) override
+    void PollInput() override { PlayerApi::PollInput(); }
+    void RunLoop(bool skipQuitCheck) override
     {
-        PlayerApi::PollInput();
         if (skipQuitCheck)
             PlayerApi::RunLoopNoQuitCheck();
         else
@@ -83,6 +83,22 @@ public:
         return StartGLESRendering(api == kApiOpenGLES3 ? 3 : 2);
     }
 };
+
+// The frame's OpenGL ES context guard.
+class HostFrameRendering : public FrameRendering {
+public:
+    void EnterContextGuard() override { m_Guard.emplace(); }
+    void LeaveContextGuard() override { m_Guard.reset(); }
+
+private:
+    std::optional<GLESContextGuard> m_Guard;
+};
+
+HostFrameRendering& TheHostFrameRendering()
+{
+    static HostFrameRendering rendering;
+    return rendering;
+}
 
 HostPlayer& TheHostPlayer()
 {
@@ -368,15 +384,15 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
 }
 
 OrvaneAppController::OrvaneAppController()
-    : OrvaneAppController(TheHostPlayer(), MainApplication(), DefaultNotificationCenter())
+    : OrvaneAppController(TheHostPlayer(), TheHostFrameRendering(), MainApplication(), DefaultNotificationCenter())
 {
 }
 
 OrvaneAppController::~OrvaneAppController() = default;
 
-OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, Application& application,
-                                         NotificationCenter& notifications)
-    : m_Player(player), m_Application(application), m_Notifications(notifications)
+OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering,
+                                         Application& application, NotificationCenter& notifications)
+    : m_Player(player), m_Rendering(rendering), m_Application(application), m_Notifications(notifications)
 {
 }
 
@@ -414,7 +430,7 @@ void OrvaneAppController::WillResignActive()
     if (m_EngineReady) {
         m_Player.SetFocus(false);
         m_Player.SetPaused(true);
-        m_Player.RunFrameStep(true);
+        RunFrameStep(true);
     }
     m_DidResignActive = true;
 }
@@ -568,7 +584,7 @@ bool OrvaneAppController::RunFrame(int frame, int frames)
 {
     m_Frames.BeforeFrame(frame, frames);
     m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
-    m_Player.RunFrameStep(false);
+    RunFrameStep(false);
     if (m_Frames.UsesSimulatedClock())
         m_Frames.AdvanceClock();
     return !m_Frames.StopTextLogged();

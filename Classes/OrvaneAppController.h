@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/FrameRendering.h"
 #include "Classes/HeadlessFrames.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/UI/OrvaneView.h"
@@ -83,9 +84,10 @@ class OrvaneAppController : public PlayerHost, public OrvaneView::Delegate {
 public:
     OrvaneAppController();
     ~OrvaneAppController() override;
-    // A controller that calls this player (tests follow its life cycle with
-    // a recording one) on this run loop and notification centre.
-    OrvaneAppController(PlayerEntryPoints& player, Application& application, NotificationCenter& notifications);
+    // A controller that calls this player and frame rendering (tests follow
+    // its life cycle with recording ones) on this run loop and notification centre.
+    OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering, Application& application,
+                        NotificationCenter& notifications);
 
     // Runs the application; returns the process exit status.
     int Run(int argc, char** argv);
@@ -165,9 +167,12 @@ public:
     const InfoDictionary& GetInfo() const { return m_Info; }
     void SetInfo(const InfoDictionary& info) { m_Info = info; }
 
-    // One frame step of the player: its input poll, then its loop (with the
-    // quit check unless skipped).
-    void RunFrameStep(bool skipQuitCheck) { m_Player.RunFrameStep(skipQuitCheck); }
+    // One frame, in this order: the frame's pool, the context guard, the
+    // player's input poll, the preparation of the frame's rendering, the
+    // player loop (with the quit check unless skipped), the rendering's
+    // teardown; then the guard is left and the pool drained, also when the
+    // frame ends by an exception.
+    void RunFrameStep(bool skipQuitCheck);
 
     void RecreateMainSurface() override;
     void RunFrameIfRunning() override;
@@ -225,6 +230,7 @@ private:
     void CloseWindow();
 
     PlayerEntryPoints& m_Player;
+    FrameRendering& m_Rendering;
     Application& m_Application;
     NotificationCenter& m_Notifications;
     InputScript m_Script;

@@ -35,6 +35,28 @@ int OrvaneAppController::RenderingAPI()
     return m_RenderingApi;
 }
 
+void OrvaneAppController::RunFrameStep(bool skipQuitCheck)
+{
+    // Left in reverse order when the frame returns or throws.
+    struct FrameScope {
+        explicit FrameScope(FrameRendering& rendering) : rendering(rendering)
+        {
+            rendering.PushPool();
+            rendering.EnterContextGuard();
+        }
+        ~FrameScope()
+        {
+            rendering.LeaveContextGuard();
+            rendering.PopPool();
+        }
+        FrameRendering& rendering;
+    } scope(m_Rendering);
+    m_Player.PollInput();
+    m_Rendering.PrepareFrameRendering();
+    m_Player.RunLoop(skipQuitCheck);
+    m_Rendering.TeardownRendering();
+}
+
 void OrvaneAppController::GfxInited()
 {
     if (!CreateGLESScreen(m_RenderingApi))

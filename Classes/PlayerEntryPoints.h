@@ -12,8 +12,10 @@ public:
     virtual void SetPaused(bool paused) = 0;
     virtual bool IsPaused() = 0;
     virtual void SetFocus(bool focused) = 0;
-    // One frame step: the player loop, with the quit check unless skipped.
-    virtual void RunFrameStep(bool skipQuitCheck) = 0;
+    // The frame's sensor and touch snapshot.
+    virtual void PollInput() = 0;
+    // The player loop, with the quit check unless skipped.
+    virtual void RunLoop(bool skipQuitCheck) = 0;
     virtual void Cleanup() = 0;
     virtual bool GraphicsApiAllowed(int api) = 0;
     // The game's target frame rate (-1 while it set none).

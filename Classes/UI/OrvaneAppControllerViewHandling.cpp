@@ -99,5 +99,5 @@ void OrvaneAppController::RecreateMainSurface()
 void OrvaneAppController::RunFrameIfRunning()
 {
     if (m_EngineReady && !m_Player.IsPaused())
-        m_Player.RunFrameStep(false);
+        RunFrameStep(false);
 }

@@ -1,7 +1,9 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,12 @@ public:
     }
     bool IsPaused() override { return paused; }
     void SetFocus(bool focused) override { calls.push_back(focused ? "SetFocus(true)" : "SetFocus(false)"); }
-    void RunFrameStep(bool skipQuitCheck) override
+    void PollInput() override { calls.push_back("PollInput"); }
+    void RunLoop(bool skipQuitCheck) override
     {
-        calls.push_back(skipQuitCheck ? "RunFrameStep(no quit check)" : "RunFrameStep");
+        calls.push_back(skipQuitCheck ? "RunLoop(no quit check)" : "RunLoop");
+        if (throwInLoop)
+            throw std::runtime_error("the frame failed");
     }
     void Cleanup() override { calls.push_back("Cleanup"); }
     bool GraphicsApiAllowed(int api) override { return targetGraphics == -1 || targetGraphics >= api; }
@@ -50,6 +55,21 @@ public:
     int targetGraphics = -1;
     bool metal = false;
     bool canCreateGLES = true;
+    bool throwInLoop = false;
+};
+
+// The frame's host steps, recorded into the player's list.
+class RecordingFrameRendering : public FrameRendering {
+public:
+    explicit RecordingFrameRendering(std::vector<std::string>& calls) : calls(calls) {}
+    void PushPool() override { calls.push_back("PushPool"); }
+    void PopPool() override { calls.push_back("PopPool"); }
+    void EnterContextGuard() override { calls.push_back("EnterContextGuard"); }
+    void LeaveContextGuard() override { calls.push_back("LeaveContextGuard"); }
+    void PrepareFrameRendering() override { calls.push_back("PrepareFrameRendering"); }
+    void TeardownRendering() override { calls.push_back("TeardownRendering"); }
+
+    std::vector<std::string>& calls;
 };
 
 class OrvaneAppControllerTest : public ::testing::Test {
@@ -65,9 +85,10 @@ protected:
     }
 
     RecordingPlayer player;
+    RecordingFrameRendering rendering{player.calls};
     Application application;
     NotificationCenter notifications;
-    OrvaneAppController controller{player, application, notifications};
+    OrvaneAppController controller{player, rendering, application, notifications};
     OrvaneAppController& controller_ = controller;
 };
 
@@ -99,8 +120,10 @@ TEST_F(OrvaneAppControllerTest, AResignPausesAndTheNextActivationUnpausesBeforeF
 {
     Start();
     controller.WillResignActive();
-    EXPECT_EQ(player.calls,
-              (std::vector<std::string>{"SetFocus(false)", "SetPaused(true)", "RunFrameStep(no quit check)"}));
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"SetFocus(false)", "SetPaused(true)", "PushPool",
+                                                      "EnterContextGuard", "PollInput", "PrepareFrameRendering",
+                                                      "RunLoop(no quit check)", "TeardownRendering",
+                                                      "LeaveContextGuard", "PopPool"}));
     EXPECT_TRUE(controller.DidResignActiveState());
     player.calls.clear();
     controller.DidBecomeActive();
@@ -296,13 +319,13 @@ TEST_F(ViewHandlingTest, ASizeChangeSeenInLayoutRecreatesTheSurfaceAtTheRotation
     EXPECT_EQ(screen->GetScreenOrientation(), ScreenManager::kLandscapeLeft);
     view.DidRotate();
     EXPECT_FALSE(view.SurfaceIsDue());
-    EXPECT_EQ(player.calls, std::vector<std::string>{"RunFrameStep"});
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "RunLoop"), 1) << "one frame";
     EXPECT_EQ(rotations, 1);
 }
 
 TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
 {
-    ForgetfulController forgetful{player, application, notifications};
+    ForgetfulController forgetful{player, rendering, application, notifications};
     ConsoleCapture console;
     try {
         forgetful.CreateViewHierarchy(320, 480, 1);
@@ -311,4 +334,20 @@ TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
         EXPECT_EQ(exception.Reason(), "createViewHierarchyImpl must assign _rootView");
     }
     EXPECT_EQ(ConsoleCapture::Text().rfind("Classes/UI/OrvaneAppControllerViewHandling.cpp:", 0), 0u);
+}
+
+TEST_F(OrvaneAppControllerTest, AFrameStepRunsInItsOrderAndLeavesItsScopesWhenTheFrameThrows)
+{
+    controller.RunFrameStep(false);
+    const std::vector<std::string> order{"PushPool",          "EnterContextGuard", "PollInput",
+                                         "PrepareFrameRendering", "RunLoop",        "TeardownRendering",
+                                         "LeaveContextGuard", "PopPool"};
+    EXPECT_EQ(player.calls, order);
+
+    player.calls.clear();
+    player.throwInLoop = true;
+    EXPECT_THROW(controller.RunFrameStep(false), std::runtime_error);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"PushPool", "EnterContextGuard", "PollInput",
+                                                      "PrepareFrameRendering", "RunLoop", "LeaveContextGuard",
+                                                      "PopPool"}));
 }
