@@ -178,7 +178,9 @@ public:
     void RunFrameIfRunning() override;
 
     void GfxInited() override;
+    // Shows the frame, unless the application resigned being active.
     void Present(const PlayerPresentRecord& record) override;
+    int FramesPresented() const { return m_FramesPresented; }
     void FramerateChange(int framesPerSecond) override;
     int ChosenRenderingApi() const override { return m_RenderingApi; }
 

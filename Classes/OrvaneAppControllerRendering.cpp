@@ -65,6 +65,9 @@ void OrvaneAppController::GfxInited()
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 {
+    // Nothing reaches the screen while the application is not active.
+    if (m_DidResignActive)
+        return;
     if (PlayerApi::IsScreenshotRequested())
         PlayerApi::CaptureScreenshotIfRequested();
     PresentGLESScreen();

@@ -12,6 +12,7 @@
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/TemporaryFolder.h"
@@ -350,4 +351,12 @@ TEST_F(OrvaneAppControllerTest, AFrameStepRunsInItsOrderAndLeavesItsScopesWhenTh
     EXPECT_EQ(player.calls, (std::vector<std::string>{"PushPool", "EnterContextGuard", "PollInput",
                                                       "PrepareFrameRendering", "RunLoop", "LeaveContextGuard",
                                                       "PopPool"}));
+}
+
+TEST_F(OrvaneAppControllerTest, APresentWhileInactiveReachesNoDisplay)
+{
+    Start();
+    controller.WillResignActive();
+    controller.Present(PlayerPresentRecord());
+    EXPECT_EQ(controller.FramesPresented(), 0);
 }
