@@ -18,9 +18,13 @@
 #include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
 
-// The application controller of this host: it launches the player through its
-// entry points in their order, answers the player's callbacks and ticks
-// frames in place of a display link. On OpenGL ES 3.0 the screen is a
+// The application controller of this host: the application delegate. It
+// launches the player in two halves (without graphics at launch, with
+// graphics on the run loop's turn after the first activation), turns the
+// life-cycle events (from -inputscript, SIGTERM and SIGINT, the window's
+// closing) into player calls, answers the player's callbacks and ticks
+// frames in place of a display link; a tick while the application is not
+// active runs no frame. On OpenGL ES 3.0 the screen is a
 // framebuffer the host makes after the device (Metal does not exist here).
 // Headless there is no window. With -window the screen is also shown in a
 // window on the desktop's X server: every frame is presented there, the
