@@ -325,6 +325,9 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
 {
     if (!DidFinishLaunching())
         return 1;
+    // The main view covers the device's screen.
+    const DeviceProfile& device = GetDeviceProfile();
+    CreateViewHierarchy(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight), device.scale);
     // The keys drive only in a window, and never where the run must replay.
     auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
     if (input != nullptr)
@@ -355,9 +358,13 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
             return 0;
         if (!m_Window.IsOpen() && frame == m_CaptureFrame)
             RequestScreenshot(m_CaptureFile.c_str(), 1);
-        // A tick while the application is not active runs no frame.
-        if (m_EngineReady && !m_DidResignActive && !m_Player.IsPaused() && !RunFrame(frame, frames))
-            break;
+        // A tick while the application is not active runs no frame; the
+        // repaint applies the orientation the engine asks for first.
+        if (m_EngineReady && !m_DidResignActive) {
+            CheckOrientationRequest();
+            if (!m_Player.IsPaused() && !RunFrame(frame, frames))
+                break;
+        }
         if (!m_Frames.UsesSimulatedClock())
             std::this_thread::sleep_until(nextTick);
     }
