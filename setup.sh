@@ -47,7 +47,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
 packages+=(flex bison)
 # OpenGL ES on Mesa's software rasteriser; libcrypto for digests.
 packages+=(libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libssl-dev)
-# The JSON benchmark reads the same texts with a packaged JSON library alongside.
+# The JSON benchmark reads the same texts with a packaged JSON library
+# alongside; the player reads its device profile and input script with it.
 packages+=(nlohmann-json3-dev)
 # The linker: several times faster than the default one on the engine's programs.
 packages+=(lld)
@@ -58,6 +59,8 @@ packages+=(python3)
 # Web requests over libcurl, LZMA-compressed web files (the decoder's C
 # sources come with the headers), and the HTTP server the request tests run.
 packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
+# Identifiers (the vendor identifier, unique names): libuuid.
+packages+=(uuid-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

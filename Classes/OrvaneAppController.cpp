@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,15 +19,21 @@
 #include <utility>
 
 #include "Classes/GLESScreen.h"
+#include "Platform/Metal/MetalPlatform.h"
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/RenderingApiChoice.h"
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
+#include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
+#include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Platform/UIKit/DeviceProfile.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -36,17 +44,73 @@
 
 namespace {
 
-constexpr int kMetal = 4;
-constexpr int kOpenGLES3 = 3;
-constexpr int kOpenGLES2 = 2;
+constexpr int kDisplayRefreshRate = 60;
+constexpr const char* kControllerFile = "Classes/OrvaneAppController.cpp";
 
-// Metal does not exist on this host; both OpenGL ES levels can be created.
-bool CanCreateRenderingApi(int apiLevel)
+// Set by SIGTERM and SIGINT: the run loop terminates the application at its next turn.
+volatile std::sig_atomic_t s_TerminationSignal = 0;
+
+void RequestTermination(int signal) { s_TerminationSignal = signal; }
+
+// The player entry points of this host: PlayerApi's, and the rendering API's
+// device or context made at its choice.
+class HostPlayer : public PlayerEntryPoints {
+public:
+    void InitWithoutGraphics() override { PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder()); }
+    void InitGraphics() override { PlayerApi::InitGraphics(); }
+    void LoadFirstLevel() override { PlayerApi::LoadFirstLevel(); }
+    void SetPaused(bool paused) override { PlayerApi::SetPaused(paused); }
+    bool IsPaused() override { return PlayerApi::IsPaused(); }
+    void SetFocus(bool focused) override { PlayerApi::SetFocus(focused ? 1 : 0); }
+    void PollInput() override { PlayerApi::PollInput(); }
+    void RunLoop(bool skipQuitCheck) override
+    {
+        if (skipQuitCheck)
+            PlayerApi::RunLoopNoQuitCheck();
+        else
+            PlayerApi::RunLoop();
+    }
+    void Cleanup() override { PlayerApi::Cleanup(); }
+    bool GraphicsApiAllowed(int api) override { return PlayerApi::GraphicsApiAllowed(api); }
+    int TargetFrameRate() override { return PlayerApi::TargetFrameRate(); }
+    // Metal: the stand-in's device, when one is installed. OpenGL ES: the
+    // context of that version, made now and kept for the process (the
+    // device makes its surfaces in it).
+    bool CreateRenderingApi(int api) override
+    {
+        if (api == kApiMetal)
+            return SelectedMetalDevice() != nullptr;
+        return StartGLESRendering(api == kApiOpenGLES3 ? 3 : 2);
+    }
+};
+
+// The frame's OpenGL ES context guard.
+class HostFrameRendering : public FrameRendering {
+public:
+    void EnterContextGuard() override { m_Guard.emplace(); }
+    void LeaveContextGuard() override { m_Guard.reset(); }
+
+private:
+    std::optional<GLESContextGuard> m_Guard;
+};
+
+HostFrameRendering& TheHostFrameRendering()
 {
-    return apiLevel != kMetal;
+    static HostFrameRendering rendering;
+    return rendering;
 }
 
-constexpr int kDisplayRefreshRate = 60;
+HostPlayer& TheHostPlayer()
+{
+    static HostPlayer player;
+    return player;
+}
+
+Application& MainApplication()
+{
+    static Application application;
+    return application;
+}
 constexpr int kLargestScreenSide = 8192;
 constexpr int kLargestWholeNumber = std::numeric_limits<int>::max();
 constexpr uint32_t kBatchRandomSeed = 52;
@@ -70,6 +134,8 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"window", nullptr, "show the frames in a window on the X server DISPLAY names"},
     {"captureframe", "<n>", "save frame n (from 1) as a PNG file to the -capturefile path"},
     {"capturefile", "<path>", "the file -captureframe writes"},
+    {"inputscript", "<file.json>", "the run's life-cycle events by frame (resignActive, becomeActive, ...)"},
+    {"device", "<profile.json>", "answer as the device the JSON file describes (model, names, version, screen)"},
     {"autopilot", nullptr, "the autopilot drives the player's car (as in batch mode and without -window)"},
     {"verbose", nullptr, "the graphics device also prints the driver's extension list"},
 };
@@ -220,7 +286,7 @@ int OrvaneAppController::Run(int argc, char** argv)
         if (!frameCount)
             return 2;
         frames = *frameCount;
-        if (!ReadHeadlessOptions() || !ReadCaptureOptions())
+        if (!ReadHeadlessOptions() || !ReadCaptureOptions() || !ReadInputScriptOption())
             return 2;
         const std::optional<std::string> appFolder = TextOption("appfolder", "a folder path");
         if (!appFolder)
@@ -233,37 +299,72 @@ int OrvaneAppController::Run(int argc, char** argv)
     // A window was asked for and cannot be had: refused before anything starts.
     if (windowed && !OpenWindow())
         return 1;
+    // The options are sound and the window is there: the application layer starts.
+    InitAppLayer();
     // With a window and no frame count the frames run until the window closes.
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 
     SetPlayerHost(this);
+    std::signal(SIGTERM, RequestTermination);
+    std::signal(SIGINT, RequestTermination);
     // Read by the device's set-up when it is made.
     GetGraphicsCaps().printExtensions = HasCommandLineArgument("verbose");
-    PlayerApi::InitWithoutGraphics(GetApplicationBundleFolder());
+    int status = 0;
+    try {
+        status = RunApplication(windowed, untilClosed, frames);
+    } catch (const PlatformException& exception) {
+        LogUncaughtException(exception);
+        status = 1;
+    }
+    SetPlayerHost(nullptr);
+    CloseWindow();
+    return status;
+}
+
+int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int frames)
+{
+    if (!DidFinishLaunching())
+        return 1;
+    // The main view covers the device's screen.
+    const DeviceProfile& device = GetDeviceProfile();
+    CreateViewHierarchy(static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight), device.scale);
     // The keys drive only in a window, and never where the run must replay.
     auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
     if (input != nullptr)
         input->SetPersonAtControls(windowed && !IsBatchModeRun() && !HasCommandLineArgument("autopilot"));
-    m_RenderingApi = ChooseRenderingApi();
-    ConsolePrint("Rendering API level: %d\n", m_RenderingApi);
-    PlayerApi::InitGraphics();
-    m_FrameInterval = FrameIntervalFor(PlayerApi::TargetFrameRate());
-    PlayerApi::LoadFirstLevel();
-    if (IsBatchModeRun()) {
-        m_Frames.UseSimulatedClock(FrameSecondsFor(m_FrameInterval));
-        // With the clock simulated, a fixed seed makes a batch run replay exactly.
-        EngineRandomGenerator().Seed(kBatchRandomSeed);
-    }
+    // The system activates the application once it has launched; the
+    // script's events of frame 0 follow, still before the start runs.
+    DidBecomeActive();
+    for (const InputScriptEvent& event : m_Script.EventsOfFrame(0))
+        DeliverEvent(event);
     // The display link: one tick every m_FrameInterval refreshes of the display.
     auto nextTick = std::chrono::steady_clock::now();
+    bool windowClosed = false;
     for (int frame = 1; untilClosed || frame <= frames; ++frame) {
         nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
-        if (m_Window.IsOpen() && !TakeWindowInput())
+        if (s_TerminationSignal != 0 && !m_Terminated)
+            WillTerminate();
+        if (!m_Terminated)
+            m_Application.RunTurn();
+        if (m_Terminated)
+            return 0;
+        if (m_Window.IsOpen() && !TakeWindowInput()) {
+            windowClosed = true;
             break;
+        }
+        for (const InputScriptEvent& event : m_Script.EventsOfFrame(frame))
+            DeliverEvent(event);
+        if (m_Terminated)
+            return 0;
         if (!m_Window.IsOpen() && frame == m_CaptureFrame)
             RequestScreenshot(m_CaptureFile.c_str(), 1);
-        if (!RunFrame(frame, frames))
-            break;
+        // A tick while the application is not active runs no frame; the
+        // repaint applies the orientation the engine asks for first.
+        if (m_EngineReady && !m_DidResignActive) {
+            CheckOrientationRequest();
+            if (!m_Player.IsPaused() && !RunFrame(frame, frames))
+                break;
+        }
         if (!m_Frames.UsesSimulatedClock())
             std::this_thread::sleep_until(nextTick);
     }
@@ -277,13 +378,128 @@ int OrvaneAppController::Run(int argc, char** argv)
     const int lostFrames = LostScreenshotCount() + m_LostWindowCaptures;
     if (lostFrames > 0)
         std::fprintf(stderr, "Frames that could not be saved: %d\n", lostFrames);
-    // The screen goes while the device that holds its surfaces still exists;
-    // the player's cleanup then destroys the device.
-    DestroyGLESScreen();
-    PlayerApi::Cleanup();
-    SetPlayerHost(nullptr);
-    CloseWindow();
+    // Closing the window terminates the application.
+    if (windowClosed) {
+        WillTerminate();
+    } else {
+        // The screen goes while the device that holds its surfaces still
+        // exists; the player's cleanup then destroys the device.
+        DestroyGLESScreen();
+        m_Player.Cleanup();
+    }
     return stopTextMissing || lostFrames > 0 ? 1 : 0;
+}
+
+OrvaneAppController::OrvaneAppController()
+    : OrvaneAppController(TheHostPlayer(), TheHostFrameRendering(), MainApplication(), DefaultNotificationCenter())
+{
+}
+
+OrvaneAppController::~OrvaneAppController() = default;
+
+OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering,
+                                         Application& application, NotificationCenter& notifications)
+    : m_Player(player), m_Rendering(rendering), m_Application(application), m_Notifications(notifications)
+{
+}
+
+bool OrvaneAppController::DidFinishLaunching()
+{
+    std::puts("-> applicationDidFinishLaunching()");
+    m_Info = InfoDictionary::Load(std::string(JoinPath(GetApplicationBundleFolder(), "Info.json").c_str()));
+    m_Player.InitWithoutGraphics();
+    SelectRenderingAPI();
+    if (RenderingAPI() == kNoRenderingApi) {
+        std::fprintf(stderr, "No rendering API could be created\n");
+        return false;
+    }
+    ConsolePrint("Rendering API level: %d\n", m_RenderingApi);
+    return true;
+}
+
+void OrvaneAppController::DidBecomeActive()
+{
+    std::puts("-> applicationDidBecomeActive()");
+    if (m_EngineReady) {
+        if (m_DidResignActive)
+            m_Player.SetPaused(false);
+        m_Player.SetFocus(true);
+    } else if (!m_StartScheduled) {
+        m_StartScheduled = true;
+        m_Application.PerformAfterDelay(0, [this] { StartOrvane(); });
+    }
+    m_DidResignActive = false;
+}
+
+void OrvaneAppController::WillResignActive()
+{
+    std::puts("-> applicationWillResignActive()");
+    if (m_EngineReady) {
+        m_Player.SetFocus(false);
+        m_Player.SetPaused(true);
+        RunFrameStep(true);
+    }
+    m_DidResignActive = true;
+}
+
+void OrvaneAppController::DidEnterBackground() { std::puts("-> applicationDidEnterBackground()"); }
+
+void OrvaneAppController::WillEnterForeground() { std::puts("-> applicationWillEnterForeground()"); }
+
+void OrvaneAppController::DidReceiveMemoryWarning() { std::puts("WARNING -> applicationDidReceiveMemoryWarning()"); }
+
+void OrvaneAppController::WillTerminate()
+{
+    std::puts("-> applicationWillTerminate()");
+    m_Terminated = true;
+    if (m_EngineReady)
+        DestroyGLESScreen();
+    m_Player.Cleanup();
+}
+
+bool OrvaneAppController::OpenURL(const std::string& url, const std::string* sourceApplication,
+                                  const std::string* annotation)
+{
+    std::map<std::string, std::string> userInfo{{"url", url}};
+    if (sourceApplication != nullptr)
+        userInfo["sourceApplication"] = *sourceApplication;
+    if (annotation != nullptr)
+        userInfo["annotation"] = *annotation;
+    m_Notifications.Post("kOrvaneOnOpenURL", this, userInfo);
+    return true;
+}
+
+void OrvaneAppController::StartOrvane()
+{
+    if (m_EngineReady)
+        HandleAssertionFailure(kControllerFile, __LINE__,
+                               "[OrvaneAppController startOrvane:] called after Orvane has been initialized");
+    m_Player.InitGraphics();
+    m_FrameInterval = FrameIntervalFor(m_Player.TargetFrameRate());
+    m_Player.LoadFirstLevel();
+    if (IsBatchModeRun()) {
+        m_Frames.UseSimulatedClock(FrameSecondsFor(m_FrameInterval));
+        // With the clock simulated, a fixed seed makes a batch run replay exactly.
+        EngineRandomGenerator().Seed(kBatchRandomSeed);
+    }
+    m_EngineReady = true;
+    m_Player.SetFocus(true);
+}
+
+void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
+{
+    switch (event.kind) {
+    case InputScriptEvent::kResignActive: WillResignActive(); break;
+    case InputScriptEvent::kBecomeActive: DidBecomeActive(); break;
+    case InputScriptEvent::kEnterBackground: DidEnterBackground(); break;
+    case InputScriptEvent::kEnterForeground: WillEnterForeground(); break;
+    case InputScriptEvent::kMemoryWarning: DidReceiveMemoryWarning(); break;
+    case InputScriptEvent::kTerminate: WillTerminate(); break;
+    case InputScriptEvent::kOpenURL:
+        OpenURL(event.url, event.hasSourceApplication ? &event.sourceApplication : nullptr,
+                event.hasAnnotation ? &event.annotation : nullptr);
+        break;
+    }
 }
 
 bool OrvaneAppController::ReadHeadlessOptions()
@@ -299,6 +515,8 @@ bool OrvaneAppController::ReadHeadlessOptions()
         screen.SetSurfaceSize(*width > 0 ? *width : screen.GetSurfaceWidth(),
                               *height > 0 ? *height : screen.GetSurfaceHeight());
     }
+    if (!ReadDeviceOption(*width > 0 || *height > 0))
+        return false;
     const std::optional<std::string> framesFolder = TextOption("framesfolder", "a folder path");
     const std::optional<std::string> stopText = TextOption("untillog", "a non-empty text");
     if (!framesFolder || !stopText)
@@ -312,6 +530,43 @@ bool OrvaneAppController::ReadHeadlessOptions()
     }
     if (!stopText->empty())
         m_Frames.StopWhenLogged(*stopText);
+    return true;
+}
+
+bool OrvaneAppController::ReadDeviceOption(bool screenSizeGiven)
+{
+    const std::optional<std::string> path = TextOption("device", "a file path");
+    if (!path)
+        return false;
+    HeadlessScreen& screen = GetHeadlessScreen();
+    DeviceProfile profile = HostDeviceProfile(screen.GetSurfaceWidth(), screen.GetSurfaceHeight());
+    if (!path->empty()) {
+        std::string error;
+        if (!ReadDeviceProfile(*path, profile, profile, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        // The device's screen in pixels, unless -width or -height set it.
+        if (!screenSizeGiven)
+            screen.SetSurfaceSize(static_cast<int>(std::lround(profile.screenWidth * profile.scale)),
+                                  static_cast<int>(std::lround(profile.screenHeight * profile.scale)));
+    }
+    SetDeviceProfile(profile);
+    return true;
+}
+
+bool OrvaneAppController::ReadInputScriptOption()
+{
+    const std::optional<std::string> path = TextOption("inputscript", "a file path");
+    if (!path)
+        return false;
+    if (path->empty())
+        return true;
+    std::string error;
+    if (!m_Script.Read(*path, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -336,54 +591,10 @@ bool OrvaneAppController::RunFrame(int frame, int frames)
 {
     m_Frames.BeforeFrame(frame, frames);
     m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
-    PlayerApi::PollInput();
-    PlayerApi::RunLoop();
+    RunFrameStep(false);
     if (m_Frames.UsesSimulatedClock())
         m_Frames.AdvanceClock();
     return !m_Frames.StopTextLogged();
-}
-
-int OrvaneAppController::ChooseRenderingApi() const
-{
-    for (int level : {kMetal, kOpenGLES3, kOpenGLES2})
-        if (PlayerApi::GraphicsApiAllowed(level) && CanCreateRenderingApi(level))
-            return level;
-    return kOpenGLES2;
-}
-
-void OrvaneAppController::GfxInited()
-{
-    if (!CreateGLESScreen(m_RenderingApi))
-        ErrorString("The screen could not be made");
-}
-
-void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
-{
-    if (PlayerApi::IsScreenshotRequested())
-        PlayerApi::CaptureScreenshotIfRequested();
-    PresentGLESScreen();
-    ++m_FramesPresented;
-    CaptureWindowIfDue();
-}
-
-void OrvaneAppController::FramerateChange(int framesPerSecond)
-{
-    m_FrameInterval = FrameIntervalFor(framesPerSecond);
-    // The simulated clock is the display link's: a retimed link steps it by
-    // the new interval from the next frame on.
-    m_Frames.SetFrameSeconds(FrameSecondsFor(m_FrameInterval));
-}
-
-int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
-{
-    if (targetFrameRate <= 0)
-        return 1;
-    return std::max(kDisplayRefreshRate / targetFrameRate, 1);
-}
-
-double OrvaneAppController::FrameSecondsFor(int frameInterval)
-{
-    return static_cast<double>(frameInterval) / kDisplayRefreshRate;
 }
 
 bool OrvaneAppController::OpenWindow()

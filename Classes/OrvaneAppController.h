@@ -1,17 +1,30 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Classes/FrameRendering.h"
 #include "Classes/HeadlessFrames.h"
+#include "Classes/PlayerEntryPoints.h"
+#include "Classes/UI/OrvaneView.h"
+#include "Classes/UI/OrvaneViewControllerBase.h"
+#include "Platform/Foundation/InfoDictionary.h"
+#include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DesktopWindow.h"
+#include "Platform/UIKit/InputScript.h"
+#include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/player/DesktopInput.h"
 #include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/PlayerHost.h"
 
-// The application controller of this host: it launches the player through its
-// entry points in their order, answers the player's callbacks and ticks
-// frames in place of a display link. On OpenGL ES 3.0 the screen is a
+// The application controller of this host: the application delegate. It
+// launches the player in two halves (without graphics at launch, with
+// graphics on the run loop's turn after the first activation), turns the
+// life-cycle events (from -inputscript, SIGTERM and SIGINT, the window's
+// closing) into player calls, answers the player's callbacks and ticks
+// frames in place of a display link; a tick while the application is not
+// active runs no frame. On OpenGL ES 3.0 the screen is a
 // framebuffer the host makes after the device (Metal does not exist here).
 // Headless there is no window. With -window the screen is also shown in a
 // window on the desktop's X server: every frame is presented there, the
@@ -38,6 +51,16 @@
 //   -untillog <text>      ends the run after the frame that prints a console
 //                         line holding the text; when no such line came by
 //                         the last frame, says so and exits with status 1
+//   -inputscript <file.json>  the life-cycle events of the run, by frame (see
+//                         Platform/UIKit/InputScript.h); a file that cannot be
+//                         read, is not JSON or holds an unknown event, key or a
+//                         wrong type is refused with exit status 2
+//   -device <profile.json>  answer as the device the file describes (see
+//                         Platform/UIKit/DeviceProfile.h): a file that cannot
+//                         be read, is not JSON or holds an unknown key or a
+//                         wrong type is refused with exit status 2; without
+//                         -width and -height its screen (points times scale)
+//                         is the screen's size
 //   -window               show the frames in a window; refused with exit
 //                         status 1 when there is no X server (DISPLAY unset
 //                         or unreachable)
@@ -61,20 +84,132 @@
 // each (a kill during the write leaves the previous file whole). A frame that
 // could not be saved is reported with its path and the reason as it happens;
 // the run still plays to its end and then exits with status 1.
-class OrvaneAppController : public PlayerHost {
+class OrvaneAppController : public PlayerHost, public OrvaneView::Delegate {
 public:
+    OrvaneAppController();
+    ~OrvaneAppController() override;
+    // A controller that calls this player and frame rendering (tests follow
+    // its life cycle with recording ones) on this run loop and notification centre.
+    OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering, Application& application,
+                        NotificationCenter& notifications);
+
     // Runs the application; returns the process exit status.
     int Run(int argc, char** argv);
 
+    // ---- The application delegate: each prints its line first. ----
+    // "-> applicationDidFinishLaunching()": the engine without graphics, then
+    // the rendering API. False (after printing "No rendering API could be
+    // created") when no API can be made.
+    bool DidFinishLaunching();
+    // "-> applicationDidBecomeActive()": the first activation schedules
+    // StartOrvane on the run loop's next turn (once); once the engine runs,
+    // unpauses it when it was resigned, then gives it focus (every time).
+    void DidBecomeActive();
+    // "-> applicationWillResignActive()": once the engine runs, takes its
+    // focus, pauses it and runs one more frame without the quit check; then
+    // (always) no frame runs until the next activation.
+    void WillResignActive();
+    // "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",
+    // "WARNING -> applicationDidReceiveMemoryWarning()": nothing else here.
+    void DidEnterBackground();
+    void WillEnterForeground();
+    void DidReceiveMemoryWarning();
+    // "-> applicationWillTerminate()": the screen goes, then the player's
+    // cleanup; the run ends with status 0.
+    void WillTerminate();
+    // Posts "kOrvaneOnOpenURL" with this controller as object and the
+    // userInfo keys "url", "sourceApplication" and "annotation", each only
+    // when given. True.
+    bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::string* annotation);
+    // The graphics half of start-up and the first level; the engine then
+    // runs frames and has focus. After the start it is an assertion failure
+    // "[OrvaneAppController startOrvane:] called after Orvane has been initialized".
+    void StartOrvane();
+    // One input-script event, as the system would deliver it.
+    void DeliverEvent(const InputScriptEvent& event);
+
+    bool IsEngineReady() const { return m_EngineReady; }
+    bool DidResignActiveState() const { return m_DidResignActive; }
+    bool IsTerminated() const { return m_Terminated; }
+
+    // ---- Rendering ----
+    // Chooses the rendering API once (Platform/UIKit/RenderingApiChoice.h);
+    // a second call is an assertion failure
+    // "[OrvaneAppController selectRenderingApi] called twice".
+    void SelectRenderingAPI();
+    // The chosen API; before the choice an assertion failure
+    // "[OrvaneAppController renderingAPI] called before [OrvaneAppController selectRenderingApi]",
+    // answering 0 where the failure is caught.
+    int RenderingAPI();
+
+    // ---- View handling ----
+    // Makes the main view (width x height points at `scale`) and the root of
+    // the hierarchy (CreateViewHierarchyImpl) with its controller. A
+    // CreateViewHierarchyImpl that leaves the root view or controller unset is
+    // an assertion failure "createViewHierarchyImpl must assign _rootView"
+    // ("... _rootController").
+    void CreateViewHierarchy(float width, float height, float scale);
+    // Before system 8.0, or while automatic rotation is requested, the
+    // autorotating controller; else the one fixed to the requested orientation.
+    std::unique_ptr<OrvaneViewControllerBase> CreateRootViewController();
+    std::unique_ptr<OrvaneViewControllerBase> CreateAutorotatingOrvaneViewController();
+    // System 8.0 or later: the controller fixed to orientation 1 to 4; any
+    // other value is an assertion failure "bad ScreenOrientation provided".
+    // Before 8.0: none.
+    std::unique_ptr<OrvaneViewControllerBase> CreateOrvaneViewControllerForOrientation(int orientation);
+    // Every repaint: applies the orientation the engine asks for; automatic
+    // rotation installs the autorotating controller once until another
+    // orientation is asked for.
+    void CheckOrientationRequest();
+    // The view turns to the orientation under a new root controller.
+    void OrientOrvane(int orientation);
+    OrvaneView* GetOrvaneView() const { return m_OrvaneView.get(); }
+    OrvaneViewControllerBase* GetRootViewController() const { return m_RootController.get(); }
+    // Root controllers installed so far.
+    int RootControllerTransitions() const { return m_RootTransitions; }
+    // The information dictionary ("Info.json" beside "Data"; empty until read).
+    const InfoDictionary& GetInfo() const { return m_Info; }
+    void SetInfo(const InfoDictionary& info) { m_Info = info; }
+
+    // One frame, in this order: the frame's pool, the context guard, the
+    // player's input poll, the preparation of the frame's rendering, the
+    // player loop (with the quit check unless skipped), the rendering's
+    // teardown; then the guard is left and the pool drained, also when the
+    // frame ends by an exception.
+    void RunFrameStep(bool skipQuitCheck);
+
+    void RecreateMainSurface() override;
+    void RunFrameIfRunning() override;
+
     void GfxInited() override;
+    // Shows the frame, unless the application resigned being active.
     void Present(const PlayerPresentRecord& record) override;
+    int FramesPresented() const { return m_FramesPresented; }
     void FramerateChange(int framesPerSecond) override;
     int ChosenRenderingApi() const override { return m_RenderingApi; }
 
+protected:
+    // Override point: the root view is the main view, its controller
+    // CreateRootViewController's.
+    virtual void CreateViewHierarchyImpl();
+
+    std::unique_ptr<OrvaneView> m_OrvaneView;
+    OrvaneView* m_RootView = nullptr;
+    std::unique_ptr<OrvaneViewControllerBase> m_RootController;
+
 private:
+    void TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller);
+
+    // Launch, activation, then the frames of the run loop until the frame
+    // count, the window's closing or termination; the exit status.
+    int RunApplication(bool windowed, bool untilClosed, int frames);
     // Reads the headless options into m_Frames and the screen; false (after
     // printing why) when one is malformed.
     bool ReadHeadlessOptions();
+    // Reads -device into the device profile (the host's own without it); a
+    // profile's screen sets the screen's pixels unless the size was given.
+    // False (after printing why) when the file is refused.
+    bool ReadDeviceOption(bool screenSizeGiven);
     // Reads -captureframe and -capturefile; false (after printing why) when
     // one is malformed or a frame to capture has no file.
     bool ReadCaptureOptions();
@@ -82,12 +217,9 @@ private:
     // and presented), then the clock's step. Returns whether the run goes on.
     bool RunFrame(int frame, int frames);
 
-    // The rendering API level the host starts with: the first allowed one
-    // that can be created (4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0).
-    int ChooseRenderingApi() const;
-
-    // The display link's frame interval for a target frame rate: the integer
-    // part of 60 / rate, 1 when the rate is 0 or below or the quotient is below 1.
+    // Reads -inputscript; false (after printing why) when the file is refused.
+    bool ReadInputScriptOption();
+    // The display link's frame interval for a target frame rate (the change rule).
     static int FrameIntervalFor(int targetFrameRate);
     // The time between two ticks of a display link with the interval.
     static double FrameSecondsFor(int frameInterval);
@@ -103,6 +235,21 @@ private:
     // The graphics context lets go of the window, then the window closes.
     void CloseWindow();
 
+    PlayerEntryPoints& m_Player;
+    FrameRendering& m_Rendering;
+    Application& m_Application;
+    NotificationCenter& m_Notifications;
+    InputScript m_Script;
+    // The life-cycle flags: the engine runs frames; no frame runs until the
+    // next activation; the start is scheduled; the run was terminated.
+    bool m_EngineReady = false;
+    bool m_DidResignActive = false;
+    bool m_StartScheduled = false;
+    bool m_Terminated = false;
+    bool m_ApiSelected = false;
+    bool m_AutorotationApplied = false;
+    int m_RootTransitions = 0;
+    InfoDictionary m_Info;
     // The device input: its touches reach the player as touch events before
     // each frame's input poll.
     HeadlessInputSource m_Input;
@@ -115,7 +262,7 @@ private:
     std::string m_CaptureFile;
     // Window captures that could not be read or stored.
     int m_LostWindowCaptures = 0;
-    int m_RenderingApi = 3;
+    int m_RenderingApi = 0;
     int m_FramesPresented = 0;
     // Display-link ticks per frame (60 Hz ticks).
     int m_FrameInterval = 1;

@@ -32,7 +32,7 @@ std::set<std::string> g_HiddenClasses;
 
 }  // namespace
 
-mtl::Device* PlatformMetalDevice()
+mtl::Device* SelectedMetalDevice()
 {
     return g_Device.get();
 }
@@ -64,7 +64,7 @@ const char* MetalBundle::classNamed(const std::string& name) const
     return nullptr;
 }
 
-const MetalBundle* GetMetalBundle()
+const MetalBundle* MetalFrameworkBundle()
 {
     return g_Device != nullptr ? &g_Bundle : nullptr;
 }

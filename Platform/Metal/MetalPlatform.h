@@ -12,7 +12,7 @@
 // stand-in, so the player never makes the Metal device. Main thread.
 
 // The installed device; null when none is installed.
-mtl::Device* PlatformMetalDevice();
+mtl::Device* SelectedMetalDevice();
 // Installs a stand-in device with a fresh command queue and bundle; null
 // removes it (and the queue and bundle).
 void InstallMetalStandIn(std::shared_ptr<mtl::Device> device);
@@ -26,7 +26,7 @@ public:
     const char* classNamed(const std::string& name) const;
 };
 // The bundle, null when Metal is absent.
-const MetalBundle* GetMetalBundle();
+const MetalBundle* MetalFrameworkBundle();
 // Takes a class out of the stand-in framework until the next install (tests
 // of a framework that lacks it).
 void HideMetalBundleClass(const std::string& name);

@@ -30,6 +30,8 @@ struct WindowRequest {
 };
 
 ContextState g_State;
+// Whether this layer last left the player's context current on this thread.
+thread_local bool t_PlayerContextCurrent = false;
 WindowRequest g_Window;
 GLESEntryPointLoader g_EntryPointLoader = nullptr;
 
@@ -172,8 +174,11 @@ bool AcquireGLESContext()
 {
     if (g_State.context == EGL_NO_CONTEXT)
         return false;
-    if (eglMakeCurrent(g_State.display, g_State.surface, g_State.surface, g_State.context) != EGL_TRUE)
+    if (eglMakeCurrent(g_State.display, g_State.surface, g_State.surface, g_State.context) != EGL_TRUE) {
+        t_PlayerContextCurrent = false;
         return Fail("the context cannot be made current");
+    }
+    t_PlayerContextCurrent = true;
     // The frame loop paces the frames itself; presenting does not wait for the display.
     if (g_State.surface != EGL_NO_SURFACE)
         eglSwapInterval(g_State.display, 0);
@@ -184,6 +189,7 @@ void ReleaseGLESContext()
 {
     if (g_State.display != EGL_NO_DISPLAY)
         eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_PlayerContextCurrent = false;
 }
 
 bool CheckGLESContext(bool& reloadNeeded)
@@ -232,6 +238,7 @@ void StopGLESRendering()
     if (g_State.display == EGL_NO_DISPLAY)
         return;
     eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_PlayerContextCurrent = false;
     if (g_State.surface != EGL_NO_SURFACE)
         eglDestroySurface(g_State.display, g_State.surface);
     eglDestroyContext(g_State.display, g_State.context);
@@ -239,4 +246,33 @@ void StopGLESRendering()
     // which would strand the driver's own allocations until exit.
     g_State = ContextState();
     g_Window = WindowRequest();
+}
+
+GLESContextGuard::GLESContextGuard()
+{
+    if (g_State.context == EGL_NO_CONTEXT)
+        return;
+    // Already current (the usual frame): nothing to make current, nothing to
+    // restore, and no driver query.
+    if (t_PlayerContextCurrent)
+        return;
+    m_Context = eglGetCurrentContext();
+    if (m_Context == g_State.context)
+        return;
+    m_Display = eglGetCurrentDisplay();
+    m_Draw = eglGetCurrentSurface(EGL_DRAW);
+    m_Read = eglGetCurrentSurface(EGL_READ);
+    m_Entered = AcquireGLESContext();
+}
+
+GLESContextGuard::~GLESContextGuard()
+{
+    if (!m_Entered || eglGetCurrentContext() == static_cast<EGLContext>(m_Context))
+        return;
+    t_PlayerContextCurrent = false;
+    if (m_Context == EGL_NO_CONTEXT)
+        eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    else
+        eglMakeCurrent(static_cast<EGLDisplay>(m_Display), static_cast<EGLSurface>(m_Draw),
+                       static_cast<EGLSurface>(m_Read), static_cast<EGLContext>(m_Context));
 }

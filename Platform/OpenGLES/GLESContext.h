@@ -51,3 +51,25 @@ bool SwapGLESWindow();
 // the context; the display stays initialised (nothing of it is used again).
 // A host with a window calls it before the window closes.
 void StopGLESRendering();
+
+// The context guard of a frame: while it lives the player's context is
+// current (when one exists); when it goes, the context that was current
+// before becomes current again if another one is, also when the frame ended
+// by an exception. Nothing happens without a player context, nor while this
+// layer left the player's context current on the thread (the usual frame:
+// the driver is not asked; a context made current behind this layer's back
+// is not seen then).
+class GLESContextGuard {
+public:
+    GLESContextGuard();
+    ~GLESContextGuard();
+    GLESContextGuard(const GLESContextGuard&) = delete;
+    GLESContextGuard& operator=(const GLESContextGuard&) = delete;
+
+private:
+    void* m_Display = nullptr;
+    void* m_Draw = nullptr;
+    void* m_Read = nullptr;
+    void* m_Context = nullptr;
+    bool m_Entered = false;
+};

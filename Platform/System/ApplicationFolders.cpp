@@ -99,3 +99,7 @@ CoreString GetCachesFolder() { return Get(&FolderSettings::caches, DefaultCaches
 void SetApplicationBundleFolder(const CoreString& folder) { Set(&FolderSettings::bundle, folder); }
 void SetDocumentsFolder(const CoreString& folder) { Set(&FolderSettings::documents, folder); }
 void SetCachesFolder(const CoreString& folder) { Set(&FolderSettings::caches, folder); }
+
+CoreString DocumentsFolder() { return GetDocumentsFolder(); }
+CoreString LibraryFolder() { return GetCachesFolder(); }
+CoreString CachesFolder() { return GetCachesFolder(); }

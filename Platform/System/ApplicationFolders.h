@@ -23,3 +23,11 @@ CoreString GetCachesFolder();
 void SetApplicationBundleFolder(const CoreString& folder);
 void SetDocumentsFolder(const CoreString& folder);
 void SetCachesFolder(const CoreString& folder);
+
+// The folders the device queries answer (the script API's persistent data
+// and temporary cache paths, the download cache's root): the documents
+// folder, the library folder, which on this host is the caches folder (the
+// download cache keeps "OrvaneCache" in it), and the caches folder.
+CoreString DocumentsFolder();
+CoreString LibraryFolder();
+CoreString CachesFolder();

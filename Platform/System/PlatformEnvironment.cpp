@@ -1,11 +1,14 @@
 #include "Platform/System/PlatformEnvironment.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <syslog.h>
 
+#include "Platform/System/ApplicationFolders.h"
+#include "Platform/UIKit/AssertionHandler.h"
 #include "Runtime/core/logging/LogAssert.h"
 
-int ForwardConsoleToSystemLog(int, const char* format, va_list args)
+int LogToPlatformLog(int, const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -14,12 +17,16 @@ int ForwardConsoleToSystemLog(int, const char* format, va_list args)
     return 1;
 }
 
-bool InitPlatformEnvironment()
+bool InitAppLayer()
 {
+    InstallUncaughtExceptionHandler();
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (std::ftell(stdout) != -1)
-        return false;
-    SetConsoleLogHook(ForwardConsoleToSystemLog);
-    return true;
+    const bool toPlatformLog = std::ftell(stdout) == -1;
+    if (toPlatformLog)
+        SetConsoleLogHook(LogToPlatformLog);
+    const CoreString documents = DocumentsFolder();
+    if (!documents.empty())
+        setenv("XDG_CONFIG_HOME", documents.c_str(), 1);
+    return toPlatformLog;
 }

@@ -4,6 +4,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "Platform/UIKit/DeviceGeneration.h"
+#include "Platform/UIKit/DeviceIdentity.h"
+
 namespace {
 std::atomic<int> s_CPUCountOverride{0};
 std::atomic<int> s_PhysicalMemoryOverride{-1};
@@ -21,15 +24,43 @@ int GetCPUCount()
 
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }
 
-int GetDeviceGeneration()
+namespace DeviceQueryCache {
+std::atomic<int> deviceGeneration{0};
+std::atomic<int> screenDensity{-1};
+}
+
+namespace {
+// The generation of the device's model once it is known (0 until then).
+std::atomic<int> s_ModelGeneration{0};
+}
+
+int DeriveDeviceGeneration()
 {
     const int forced = s_DeviceGenerationOverride.load(std::memory_order_relaxed);
-    return forced >= 0 ? forced : 0;
+    if (forced >= 0)
+        return forced;
+    int generation = s_ModelGeneration.load(std::memory_order_relaxed);
+    if (generation == GenNone) {
+        generation = DeviceGenerationForModel(HardwareModel());
+        s_ModelGeneration.store(generation, std::memory_order_relaxed);
+    }
+    DeviceQueryCache::deviceGeneration.store(generation, std::memory_order_relaxed);
+    return generation;
 }
 
 void SetDeviceGenerationOverride(int generation)
 {
     s_DeviceGenerationOverride.store(generation >= 0 ? generation : -1, std::memory_order_relaxed);
+    // The next query answers the override, or derives the device's answer again.
+    DeviceQueryCache::deviceGeneration.store(generation > 0 ? generation : 0, std::memory_order_relaxed);
+}
+
+int DeriveScreenDPI()
+{
+    const int density = ScreenDensityForGeneration(GetDeviceGeneration());
+    if (density >= 0)
+        DeviceQueryCache::screenDensity.store(density, std::memory_order_relaxed);
+    return density;
 }
 
 int PhysicalMemoryMegabytes()
@@ -51,15 +82,12 @@ void SetPhysicalMemoryMegabytesOverride(int megabytes)
     s_PhysicalMemoryOverride.store(megabytes >= 0 ? megabytes : -1, std::memory_order_relaxed);
 }
 
-std::string GetOperatingSystemName()
+std::string OperatingSystemString()
 {
-    utsname names{};
-    if (uname(&names) != 0)
-        return std::string();
-    return std::string(names.sysname) + " " + names.release;
+    return SystemName() + " " + SystemVersion();
 }
 
-std::string GetProcessorTypeName()
+std::string ProcessorTypeString()
 {
     utsname names{};
     if (uname(&names) != 0 || names.machine[0] == '\0')

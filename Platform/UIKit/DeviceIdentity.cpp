@@ -1,15 +1,25 @@
 #include "Platform/UIKit/DeviceIdentity.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <unistd.h>
+#include <uuid/uuid.h>
 #include <vector>
 
 #include "Platform/System/SystemInfo.h"
+#include "Platform/UIKit/DeviceProfile.h"
 
 namespace {
 
-std::string s_SystemVersion;
+// The overriding system version; unset while tests stand in no device.
+struct VersionOverride {
+    bool set = false;
+    std::string version;
+};
+
+VersionOverride& Override()
+{
+    static VersionOverride value;
+    return value;
+}
 
 std::vector<long> VersionNumbers(const char* text)
 {
@@ -24,8 +34,33 @@ std::vector<long> VersionNumbers(const char* text)
     return numbers;
 }
 
-// -1, 0 or 1 as a is below, equal to or above b.
-int CompareVersions(const char* a, const char* b)
+}  // namespace
+
+void SetDeviceIdentityOverride(int generation, const std::string& systemVersion)
+{
+    SetDeviceGenerationOverride(generation);
+    Override() = {true, systemVersion};
+}
+
+void ResetDeviceIdentityOverride()
+{
+    SetDeviceGenerationOverride(-1);
+    Override() = {};
+}
+
+std::string HardwareModel() { return GetDeviceProfile().model; }
+
+std::string DeviceName() { return GetDeviceProfile().name; }
+
+std::string SystemName() { return GetDeviceProfile().systemName; }
+
+std::string SystemVersion()
+{
+    const VersionOverride& forced = Override();
+    return forced.set ? forced.version : GetDeviceProfile().systemVersion;
+}
+
+int CompareVersionTexts(const char* a, const char* b)
 {
     const std::vector<long> left = VersionNumbers(a);
     const std::vector<long> right = VersionNumbers(b);
@@ -38,63 +73,46 @@ int CompareVersions(const char* a, const char* b)
     return 0;
 }
 
-}  // namespace
-
-void SetDeviceIdentityOverride(int generation, const std::string& systemVersion)
-{
-    SetDeviceGenerationOverride(generation);
-    s_SystemVersion = systemVersion;
-}
-
-void ResetDeviceIdentityOverride()
-{
-    SetDeviceGenerationOverride(-1);
-    s_SystemVersion.clear();
-}
-
-std::string GetSystemVersion()
-{
-    return s_SystemVersion;
-}
-
 bool IsSystemVersionInRange(const char* from, const char* below)
 {
-    if (s_SystemVersion.empty())
+    const std::string version = SystemVersion();
+    if (version.empty())
         return false;
-    return CompareVersions(s_SystemVersion.c_str(), from) >= 0 && CompareVersions(s_SystemVersion.c_str(), below) < 0;
+    return CompareVersionTexts(version.c_str(), from) >= 0 && CompareVersionTexts(version.c_str(), below) < 0;
 }
 
 SystemVersionFlags GetSystemVersionFlags()
 {
     SystemVersionFlags flags;
-    if (s_SystemVersion.empty())
+    const std::string version = SystemVersion();
+    if (version.empty())
         return flags;
-    const char* version = s_SystemVersion.c_str();
-    flags.systemAtLeast6 = CompareVersions(version, "6.0") >= 0;
-    flags.systemAtLeast7 = CompareVersions(version, "7.0") >= 0;
-    flags.systemAtLeast8 = CompareVersions(version, "8.0") >= 0;
-    flags.systemAtLeast81 = CompareVersions(version, "8.1") >= 0;
-    flags.systemAtLeast82 = CompareVersions(version, "8.2") >= 0;
-    flags.systemAtLeast9 = CompareVersions(version, "9.0") >= 0;
+    const char* text = version.c_str();
+    flags.systemAtLeast6 = CompareVersionTexts(text, "6.0") >= 0;
+    flags.systemAtLeast7 = CompareVersionTexts(text, "7.0") >= 0;
+    flags.systemAtLeast8 = CompareVersionTexts(text, "8.0") >= 0;
+    flags.systemAtLeast81 = CompareVersionTexts(text, "8.1") >= 0;
+    flags.systemAtLeast82 = CompareVersionTexts(text, "8.2") >= 0;
+    flags.systemAtLeast9 = CompareVersionTexts(text, "9.0") >= 0;
     return flags;
 }
 
-std::string GetDeviceName()
+bool DeviceIsIPhone()
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return std::string();
-    return name;
+    static const bool isPhone = HardwareModel().starts_with("iPhone");
+    return isPhone;
 }
 
-std::string GetDeviceModel()
+std::string VendorIdentifier()
 {
-    std::ifstream file("/sys/devices/virtual/dmi/id/product_name");
-    std::string model;
-    std::getline(file, model);
-    while (!model.empty() && (model.back() == ' ' || model.back() == '\r'))
-        model.pop_back();
-    return model.empty() ? std::string("Unknown") : model;
+    static const std::string identifier = [] {
+        if (!GetDeviceProfile().vendorIdentifier.empty())
+            return GetDeviceProfile().vendorIdentifier;
+        uuid_t bytes;
+        uuid_generate_random(bytes);
+        char text[37] = {};
+        uuid_unparse_upper(bytes, text);
+        return std::string(text);
+    }();
+    return identifier;
 }
-
-bool DeviceSupportsVibration() { return false; }

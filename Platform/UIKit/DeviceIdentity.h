@@ -2,22 +2,31 @@
 
 #include <string>
 
-// What the device model and system version tell the graphics devices about
-// driver quirks. This host is no known device model: the generation is 0 and
-// the system version empty, so no quirk applies. Tests stand in another
-// device with SetDeviceIdentityOverride. Main thread, during start-up.
+// Who the device says it is: the model, names and system version of the
+// device profile (Platform/UIKit/DeviceProfile), as the graphics devices, the
+// font table and the script API read them. Tests stand in another device with
+// SetDeviceIdentityOverride. Main thread, after the profile is set.
 
 // Answers as a device of this generation with this system version from now
-// on; ResetDeviceIdentityOverride goes back to the host's own answers.
+// on; ResetDeviceIdentityOverride goes back to the profile's answers.
 void SetDeviceIdentityOverride(int generation, const std::string& systemVersion);
 void ResetDeviceIdentityOverride();
 
-// The system version, as "major.minor.patch"; empty when unknown.
-std::string GetSystemVersion();
+// The hardware model identifier ("iPhone7,2"; uname's machine on this host).
+std::string HardwareModel();
+// The name the user gave the device (this host's name).
+std::string DeviceName();
+// The system's name ("Linux") and version ("9.0").
+std::string SystemName();
+std::string SystemVersion();
 
-// Whether the system version is at or above `from` and below `below`,
-// comparing the dot-separated numbers one by one (a missing number counts as
-// 0, so "4.3" equals "4.3.0"). False when the version is unknown.
+// -1, 0 or 1 as the dot-separated version `a` is below, equal to or above
+// `b`, comparing the numbers one by one (a missing number counts as 0, so
+// "4.3" equals "4.3.0").
+int CompareVersionTexts(const char* a, const char* b);
+
+// Whether SystemVersion is at or above `from` and below `below`. False when
+// the version is empty.
 bool IsSystemVersionInRange(const char* from, const char* below);
 
 // The system-version flags computed at launch: the running version is not
@@ -31,17 +40,14 @@ struct SystemVersionFlags {
     bool systemAtLeast9 = true;
 };
 
-// The host's own version is unknown and answers as the newest system (every
-// flag set); an overriding system version sets each flag it is not older than.
+// The flags of SystemVersion; an empty version answers as the newest system
+// (every flag set).
 SystemVersionFlags GetSystemVersionFlags();
 
-// The name the user gave the device: this host's name; empty when the system
-// gives none.
-std::string GetDeviceName();
+// Whether the hardware model is a phone's ("iPhone..."); computed once. The
+// script API reports it as vibration support.
+bool DeviceIsIPhone();
 
-// The hardware model: the machine's product name as the firmware reports it,
-// "Unknown" when it reports none.
-std::string GetDeviceModel();
-
-// This host has no vibration motor.
-bool DeviceSupportsVibration();
+// The profile's vendor identifier, else one made on the first call (36
+// upper-case hex digits and dashes, a random UUID) and kept for the process.
+std::string VendorIdentifier();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The device's screen on a host without a display: a render surface of a set
-// size in pixels, refreshed at 60 Hz, with no orientation sensor. The host
+// size in pixels, refreshed at 60 Hz, with no orientation sensor (its
+// density is the device profile's, ScreenDPI). The host
 // configures it at launch (tests do too). Main thread only.
 class HeadlessScreen {
 public:
@@ -12,9 +13,6 @@ public:
     int GetSurfaceHeight() const { return m_SurfaceHeight; }
     // Negative sizes count as 0.
     void SetSurfaceSize(int width, int height);
-    // Dots per inch the screen reports; 0 (unknown) until set.
-    float GetDPI() const { return m_DPI; }
-    void SetDPI(float dpi) { m_DPI = dpi; }
     // Whether the application's idle timer is off (the screen never dims).
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
@@ -33,7 +31,6 @@ private:
     int m_SurfaceHeight = 720;
     int m_TargetWidth = 0;
     int m_TargetHeight = 0;
-    float m_DPI = 0.0f;
     bool m_IdleTimerDisabled = false;
 };
 

@@ -32,7 +32,7 @@ int64_t FolderBytes(const CoreString& folder)
 
 CoreString DownloadCache::GetEntryFolder(const CoreString& name, bool create) const
 {
-    const CoreString caches = GetCachesFolder();
+    const CoreString caches = LibraryFolder();
     if (caches.empty())
         return CoreString();
     const CoreString folder = JoinPath(JoinPath(JoinPath(caches, kCacheRoot), m_Name), name);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "Platform/UIKit/AdSupport.h"
+#include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Runtime/devices/GfxDevice.h"
@@ -14,6 +16,7 @@
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/player/Screenshot.h"
 #include "Runtime/player/TouchTable.h"
 #include "Runtime/player/TouchViewSets.h"
@@ -39,27 +42,6 @@ const PlayerSettings& Settings()
     return PlayerSettingsInstance();
 }
 
-constexpr int kUuidTextSize = 37;
-
-// A random version 4 UUID in upper-case hex, "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX".
-void MakeRandomUuid(char (&text)[kUuidTextSize])
-{
-    std::random_device source;
-    std::uniform_int_distribution<unsigned> byteValue(0, 255);
-    unsigned char bytes[16];
-    for (unsigned char& byte : bytes)
-        byte = static_cast<unsigned char>(byteValue(source));
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    char* out = text;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = '-';
-        std::snprintf(out, 3, "%02X", bytes[i]);
-        out += 2;
-    }
-    *out = '\0';
-}
 
 }  // namespace
 
@@ -88,9 +70,9 @@ void SystemResolution(int& width, int& height)
 void SurfaceSizeChanged(int width, int height, int orientation)
 {
     GetHeadlessScreen().SetSurfaceSize(width, height);
-    ScreenManagerInstance().SetScreenOrientation(orientation);
-    if (CameraRegistry* cameras = CurrentCameraRegistry())
-        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    auto& screen = static_cast<ScreenManagerIPhone&>(ScreenManagerInstance());
+    screen.UpdateSurfaceSizeAndOrientation(width, height, orientation);
+    screen.SetCurrentScreenSize(screen.GetWidth(), screen.GetHeight());
 }
 
 bool IsOrientationEnabled(int mask)
@@ -267,16 +249,12 @@ void InterstitialAdLoaded(const void* /*interstitial*/)
 
 CoreString VendorIdentifier()
 {
-    // Plain characters, so that nothing is freed at process exit.
-    static char identifier[kUuidTextSize] = {};
-    if (identifier[0] == '\0')
-        MakeRandomUuid(identifier);
-    return CoreString(identifier);
+    return CoreString(::VendorIdentifier().c_str());
 }
 
 CoreString AdvertisingIdentifier()
 {
-    return CoreString();
+    return CoreString(::AdvertisingIdentifier().value_or(std::string()).c_str());
 }
 
 bool IsScreenshotRequested()

@@ -105,12 +105,12 @@ void DidFailToRegisterForRemoteNotifications(const char* errorDescription);
 void AdBannerActionFinished(const void* banner);
 void AdBannerLoaded(const void* banner);
 void InterstitialAdLoaded(const void* interstitial);
-// The identifier-for-vendor as an upper-case UUID string: this host has no
-// platform identifier, so one random (version 4) UUID is made on the first
-// call and kept for the process.
+// The identifier-for-vendor as an upper-case UUID string: the device
+// profile's, else one random UUID made on the first call and kept for the
+// process (Platform/UIKit/DeviceIdentity).
 CoreString VendorIdentifier();
-// This host has no advertising support: the value remembered from an earlier
-// call, which is empty.
+// The advertising identifier (Platform/UIKit/AdSupport), empty while there
+// is none.
 CoreString AdvertisingIdentifier();
 
 // ---- Screenshots (see Screenshot.h) ----

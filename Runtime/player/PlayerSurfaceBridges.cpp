@@ -1,6 +1,7 @@
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/objects/ClassID.h"
@@ -116,11 +117,10 @@ void SetBackBuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth)
         device->SetBackBufferMTL(color, depth);
     else
         device->SetBackBufferGLES(GLESLayerForApiCode(ApiCodeForRenderer(renderer)), color, depth);
-    // The platform keeps the size the screen manager reports as the screen's;
-    // the cameras draw into it as their window.
+    // The colour surface's size is the screen's current size, and the
+    // cameras draw into it as their window.
     GetHeadlessScreen().SetSurfaceSize(color->width, color->height);
-    if (CameraRegistry* cameras = CurrentCameraRegistry())
-        cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(color->width), float(color->height)));
+    static_cast<ScreenManagerIPhone&>(CreateScreenManager()).SetCurrentScreenSize(color->width, color->height);
 }
 
 // ---- Metal surfaces ----

@@ -150,11 +150,14 @@ void ScreenManager::SetAllowCursorLock(bool allow)
 ScreenManager& CreateScreenManager()
 {
     if (s_ScreenManager == nullptr) {
-        s_ScreenManager = ORVANE_NEW(ScreenManagerIPhone, kScreenManagerLabel)();
-        // The cameras' window is the screen the platform starts with.
-        if (CameraRegistry* cameras = CurrentCameraRegistry())
-            cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(s_ScreenManager->GetWidth()),
-                                         float(s_ScreenManager->GetHeight())));
+        ScreenManagerIPhone* screen = ORVANE_NEW(ScreenManagerIPhone, kScreenManagerLabel)();
+        s_ScreenManager = screen;
+        // The screen the platform starts with, as the main view reports it,
+        // is the cameras' window.
+        const HeadlessScreen& display = GetHeadlessScreen();
+        screen->UpdateSurfaceSizeAndOrientation(display.GetSurfaceWidth(), display.GetSurfaceHeight(),
+                                                screen->GetRequestedScreenOrientation());
+        screen->SetCurrentScreenSize(screen->GetWidth(), screen->GetHeight());
     }
     return *s_ScreenManager;
 }

@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         return Usage(argv[0]);
     }
     const char* folder = race ? argv[2] : argv[1];
-    InitPlatformEnvironment();
+    InitAppLayer();
     StartDataBuilderRuntime();
 
     std::string error;

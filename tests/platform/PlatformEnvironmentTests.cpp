@@ -51,7 +51,7 @@ TEST(PlatformEnvironment, PipedOutputIsAlsoSentToTheSystemLog)
     bool installed;
     {
         StdoutRedirect redirect(pipeEnds[1]);
-        installed = InitPlatformEnvironment();
+        installed = InitAppLayer();
         // The hook returns 1: console text still reaches the standard output.
         ConsolePrint("after %s\n", "start-up");
     }
@@ -71,7 +71,7 @@ TEST(PlatformEnvironment, OutputToAFileStaysOnTheConsoleOnly)
     bool installed;
     {
         StdoutRedirect redirect(fd);
-        installed = InitPlatformEnvironment();
+        installed = InitAppLayer();
     }
     lseek(fd, 0, SEEK_SET);
     const std::string written = ReadAll(fd);
@@ -89,7 +89,7 @@ std::string HookThenFormat(int* result, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    *result = ForwardConsoleToSystemLog(3, format, args);
+    *result = LogToPlatformLog(3, format, args);
     char buffer[128];
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);

@@ -592,6 +592,7 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     const size_t frames = log.find("Frames run: ");
     ASSERT_NE(frames, std::string::npos) << log;
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
+    EXPECT_NE(log.find("-> applicationWillTerminate()\n", frames), std::string::npos) << "closing terminates: " << log;
 }
 
 // Frame 300 of a windowed race of the player's car alone on the wall clock,

@@ -4,12 +4,15 @@
 #include <limits>
 #include <vector>
 
+#include "Platform/UIKit/DeviceProfile.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/player/LowerResBlitTexture.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/ScreenManager.h"
+#include "tests/ConsoleCapture.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
@@ -207,24 +210,98 @@ TEST_F(PlatformScreenManagerTest, ThePlatformScreenGivesSizeRefreshRateDpiAndIdl
 {
     HeadlessScreen& display = GetHeadlessScreen();
     display.SetSurfaceSize(800, 480);
-    display.SetDPI(326.0f);
+    DeviceProfile profile = GetDeviceProfile();
+    profile.model = "iPhone7,2";
+    SetDeviceProfile(profile);
     ScreenManager& manager = CreateScreenManager();
     EXPECT_EQ(&CreateScreenManager(), &manager);
     EXPECT_EQ(&ScreenManagerInstance(), &manager);
 
     const ScreenManager::Resolution current = manager.GetCurrentResolution();
-    EXPECT_EQ(current.width, 800);
+    EXPECT_EQ(current.width, 800) << "the screen the platform starts with";
     EXPECT_EQ(current.height, 480);
     EXPECT_EQ(current.refreshRate, 60);
     EXPECT_EQ(manager.GetDPI(), 326.0f);
-    display.SetSurfaceSize(1136, -3);
+    static_cast<ScreenManagerIPhone&>(manager).SetCurrentScreenSize(1136, 640);
     EXPECT_EQ(manager.GetWidth(), 1136);
-    EXPECT_EQ(manager.GetHeight(), 0);
+    EXPECT_EQ(manager.GetHeight(), 640);
+    EXPECT_EQ(manager.GetCurrentResolution().refreshRate, 60);
 
     manager.SetSleepTimeout(-1);
     EXPECT_TRUE(display.IsIdleTimerDisabled());
-    manager.SetSleepTimeout(30);
+    EXPECT_EQ(manager.GetSleepTimeout(), -1);
+    manager.SetSleepTimeout(0);
     EXPECT_FALSE(display.IsIdleTimerDisabled());
+    EXPECT_EQ(manager.GetSleepTimeout(), 15);
+}
+
+TEST_F(PlatformScreenManagerTest, TheHostWithoutADeviceModelHasNoDensity)
+{
+    EXPECT_EQ(CreateScreenManager().GetDPI(), -1.0f);
+}
+
+TEST_F(PlatformScreenManagerTest, RequestedSizesTakeTheShapeOfTheRequestedOrientation)
+{
+    auto& manager = static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+    manager.RequestOrientation(ScreenManager::kPortrait);
+    manager.RequestResolution(1024, 768, 1, -1);
+    EXPECT_EQ(manager.GetRequestedWidth(), 768);
+    EXPECT_EQ(manager.GetRequestedHeight(), 1024);
+    EXPECT_EQ(manager.GetRequestedResolution().width, 1024) << "the pending request is the base's, as asked";
+
+    manager.RequestOrientation(ScreenManager::kLandscapeRight);
+    EXPECT_EQ(manager.GetRequestedWidth(), 1024) << "swapped to suit the new request";
+    EXPECT_EQ(manager.GetRequestedHeight(), 768);
+
+    // Automatic rotation shapes the size to the current orientation.
+    manager.UpdateSurfaceSizeAndOrientation(640, 1136, ScreenManager::kPortrait);
+    manager.RequestOrientation(ScreenManager::kAutoRotation);
+    manager.RequestResolution(300, 200, 1, -1);
+    EXPECT_EQ(manager.GetRequestedWidth(), 200);
+    EXPECT_EQ(manager.GetRequestedHeight(), 300);
+
+    manager.RequestResolution(0, 0, 1, -1);
+    EXPECT_EQ(manager.GetRequestedWidth(), 0);
+    EXPECT_EQ(manager.GetRequestedHeight(), 0);
+    manager.UpdateSurfaceSizeAndOrientation(640, 1136, ScreenManager::kPortrait);
+    EXPECT_EQ(manager.GetWidth(), 640) << "without a request the view's size is the rendering size";
+    EXPECT_EQ(manager.GetHeight(), 1136);
+}
+
+TEST_F(PlatformScreenManagerTest, TheViewsShapeDecidesTheOrientation)
+{
+    auto& manager = static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+    struct Case {
+        int width;
+        int height;
+        int orientation;
+        int current;
+    };
+    const Case cases[] = {{640, 1136, 3, 2}, {640, 1136, 4, 1}, {1136, 640, 1, 3}, {1136, 640, 2, 4},
+                          {1136, 640, 3, 3}, {640, 1136, 2, 2}, {640, 640, 4, 4}};
+    for (const Case& c : cases) {
+        manager.UpdateSurfaceSizeAndOrientation(c.width, c.height, c.orientation);
+        EXPECT_EQ(manager.GetScreenOrientation(), c.current) << c.width << "x" << c.height << " " << c.orientation;
+        EXPECT_EQ(manager.GetSurfacePixelWidth(), c.width);
+        EXPECT_EQ(manager.GetSurfacePixelHeight(), c.height);
+    }
+
+    // A requested size follows the view's turn and is the rendering size.
+    manager.RequestResolution(480, 320, 1, -1);
+    manager.UpdateSurfaceSizeAndOrientation(640, 1136, ScreenManager::kPortrait);
+    EXPECT_EQ(manager.GetWidth(), 320);
+    EXPECT_EQ(manager.GetHeight(), 480);
+    EXPECT_EQ(manager.GetSurfacePixelWidth(), 640);
+}
+
+TEST_F(PlatformScreenManagerTest, SettingTheOrientationDirectlyOnlyWarns)
+{
+    ScreenManager& manager = CreateScreenManager();
+    static_cast<ScreenManagerIPhone&>(manager).UpdateSurfaceSizeAndOrientation(1136, 640, 3);
+    ConsoleCapture console;
+    manager.SetScreenOrientation(ScreenManager::kPortrait);
+    EXPECT_EQ(ConsoleCapture::Text(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    EXPECT_EQ(manager.GetScreenOrientation(), 3);
 }
 
 TEST_F(PlatformScreenManagerTest, AutorotationFollowsThePlayerSettings)

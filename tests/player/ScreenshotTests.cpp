@@ -19,6 +19,7 @@
 #include "ConsoleCapture.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/MainThread.h"
@@ -92,7 +93,7 @@ protected:
         GetAllocationManager().ThreadInitialize();
         SetMainThreadID();
         CreateScreenManager();
-        GetHeadlessScreen().SetSurfaceSize(kWidth, kHeight);
+        PlayerApi::SurfaceSizeChanged(kWidth, kHeight, 0);
         SetCurrentGfxDevice(&device);
         SetScreenshotRenderPass(&pass);
         SetAnisoLimits(1, 8);
@@ -208,7 +209,7 @@ TEST_F(ScreenshotTest, RefusedOrFailedCapturesLogAndClearTheRequest)
     {
         ConsoleCapture console;
         const std::string path = PathOf("failed.png");
-        GetHeadlessScreen().SetSurfaceSize(c.screenWidth, kHeight);
+        PlayerApi::SurfaceSizeChanged(c.screenWidth, kHeight, 0);
         device.readbacks = 0;
         device.log.clear();
         device.failingReadback = c.failingReadback;
@@ -331,7 +332,7 @@ TEST_F(ScreenshotTest, ASecondCaptureWaitsUntilTheFirstFileIsWritten)
     // second read-back: had the second capture not waited, the first file
     // (which appears only once complete) would not be there when it returns.
     constexpr int kLarge = 1024;
-    GetHeadlessScreen().SetSurfaceSize(kLarge, kLarge);
+    PlayerApi::SurfaceSizeChanged(kLarge, kLarge, 0);
     const std::string first = PathOf("first.png");
     const std::string second = PathOf("second.png");
 

@@ -239,7 +239,7 @@ GfxDeviceMetal* CreateMetalGfxDevice()
     ConsolePrint("Init: screen size %ix%i\n", width, height);
     if (CameraRegistry* registry = CurrentCameraRegistry())
         registry->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
-    mtl::Device* device = PlatformMetalDevice();
+    mtl::Device* device = SelectedMetalDevice();
     if (device == nullptr)
         return nullptr;
     InitMetalDeviceCaps(*device);

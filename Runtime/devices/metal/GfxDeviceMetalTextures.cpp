@@ -193,7 +193,7 @@ void MetalSetPlaceholderTexture(TextureID tex)
 {
     mtl::TextureRef& placeholder = PlaceholderTexture();
     if (placeholder == nullptr) {
-        mtl::Device* device = PlatformMetalDevice();
+        mtl::Device* device = SelectedMetalDevice();
         if (device == nullptr || !CanDescribeTextures())
             return;
         mtl::TextureDescriptor desc;
@@ -527,7 +527,7 @@ RenderSurfaceMetal* MetalInitSurface(RenderSurfaceMetal* surface, bool isColor, 
         surface->samples = 1;
         return surface;
     }
-    mtl::Device* device = PlatformMetalDevice();
+    mtl::Device* device = SelectedMetalDevice();
     if (device == nullptr || format == PixelFormat::Invalid || !CanDescribeTextures())
         return surface;
     mtl::TextureDescriptor desc;

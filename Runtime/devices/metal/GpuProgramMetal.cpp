@@ -102,7 +102,7 @@ const float* NextValue(const ValueParameter& param, const uint8_t*& values, int&
 
 mtl::LibraryRef MetalCompileLibrary(const std::string& source)
 {
-    mtl::Device* device = PlatformMetalDevice();
+    mtl::Device* device = SelectedMetalDevice();
     if (device == nullptr)
         return nullptr;
     mtl::Error error;

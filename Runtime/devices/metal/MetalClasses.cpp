@@ -20,7 +20,7 @@ const char* Lookup(const MetalBundle* bundle, const char* name)
 
 void ResolveMetalClasses()
 {
-    const MetalBundle* b = GetMetalBundle();
+    const MetalBundle* b = MetalFrameworkBundle();
     g_Classes = {Lookup(b, "MTLDepthStencilDescriptor"),
                  Lookup(b, "MTLStencilDescriptor"),
                  Lookup(b, "MTLRenderPipelineDescriptor"),

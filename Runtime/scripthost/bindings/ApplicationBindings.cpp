@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/System/InternetReachability.h"
 #include "Platform/System/SystemLanguage.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int32_t kPlatformCode = 8;
 constexpr int32_t kWebPlayerPlatformA = 3;
 constexpr int32_t kWebPlayerPlatformB = 5;
-// Reachability: not reachable.
-constexpr int32_t kNotReachable = 0;
 
 ScriptString* NewString(const CoreString& text)
 {
@@ -54,14 +53,14 @@ ScriptString* Application_get_absoluteURL() { return NewString(PlayerSettingsIns
 // The language number of the process locale, fixed at the first ask.
 int32_t Application_get_systemLanguage() { return SystemLanguage(); }
 
-// This host has no reachability flags to read: never reachable.
-int32_t Application_get_internetReachability() { return kNotReachable; }
+// Asked of the system's network interfaces on every call.
+int32_t Application_get_internetReachability() { return InternetReachability(); }
 
 // ---- Folders ----
 
 ScriptString* Application_get_dataPath() { return NewString(JoinPath(GetApplicationBundleFolder(), "Data")); }
-ScriptString* Application_get_persistentDataPath() { return NewString(GetDocumentsFolder()); }
-ScriptString* Application_get_temporaryCachePath() { return NewString(GetCachesFolder()); }
+ScriptString* Application_get_persistentDataPath() { return NewString(DocumentsFolder()); }
+ScriptString* Application_get_temporaryCachePath() { return NewString(CachesFolder()); }
 
 // ---- Levels ----
 

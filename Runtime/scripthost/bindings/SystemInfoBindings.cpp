@@ -28,8 +28,8 @@ bool RenderTextureFormatSupported(int32_t format)
     return RenderTexturesSupported() && Caps().supportsRenderTextureFormat[format];
 }
 
-ScriptString* SystemInfo_get_operatingSystem() { return NewStringOfLength(GetOperatingSystemName()); }
-ScriptString* SystemInfo_get_processorType() { return NewStringOfLength(GetProcessorTypeName()); }
+ScriptString* SystemInfo_get_operatingSystem() { return NewStringOfLength(OperatingSystemString()); }
+ScriptString* SystemInfo_get_processorType() { return NewStringOfLength(ProcessorTypeString()); }
 int32_t SystemInfo_get_processorCount() { return GetCPUCount(); }
 int32_t SystemInfo_get_systemMemorySize() { return PhysicalMemoryMegabytes(); }
 // Truncated toward zero: 255.9 MB reads 255.
@@ -63,12 +63,12 @@ bool SystemInfo_SupportsRenderTextureFormat(int32_t format)
 }
 
 int32_t SystemInfo_get_npotSupport() { return Caps().npotSupport; }
-ScriptString* SystemInfo_get_deviceName() { return NewString(GetDeviceName()); }
-ScriptString* SystemInfo_get_deviceModel() { return NewString(GetDeviceModel()); }
+ScriptString* SystemInfo_get_deviceName() { return NewString(DeviceName()); }
+ScriptString* SystemInfo_get_deviceModel() { return NewString(HardwareModel()); }
 bool SystemInfo_get_supportsAccelerometer() { return true; }
 bool SystemInfo_get_supportsGyroscope() { return PlayerApi::IsGyroAvailable(); }
 bool SystemInfo_get_supportsLocationService() { return true; }
-bool SystemInfo_get_supportsVibration() { return DeviceSupportsVibration(); }
+bool SystemInfo_get_supportsVibration() { return DeviceIsIPhone(); }
 // 1: a hand-held device.
 int32_t SystemInfo_get_deviceType() { return 1; }
 int32_t SystemInfo_get_maxTextureSize() { return Caps().maxTextureSize; }

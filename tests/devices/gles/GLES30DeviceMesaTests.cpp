@@ -15,6 +15,7 @@
 #include "ConsoleCapture.h"
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/MainThread.h"
 #include "Runtime/devices/ChannelAssigns.h"
@@ -259,7 +260,7 @@ TEST(GLES30DeviceMesaTest, AScreenshotRequestWritesThePixelsOfTheFrameAsPNG)
     GetAllocationManager().ThreadInitialize();
     SetMainThreadID();
     CreateScreenManager();
-    GetHeadlessScreen().SetSurfaceSize(kSize, kSize);
+    PlayerApi::SurfaceSizeChanged(kSize, kSize, 0);
     GfxDeviceGLES30 device;
     SetCurrentGfxDevice(&device);
     ClearBlack(device);

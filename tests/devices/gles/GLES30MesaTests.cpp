@@ -2,12 +2,14 @@
 // OpenGL ES 3.0 on Mesa: the version is fixed for the process.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "ConsoleCapture.h"
@@ -42,6 +44,30 @@ TEST(GLES30MesaTest, TheContextIsExactlyTheVersionAsked)
     ASSERT_TRUE(mesa.started);
     const std::string version = reinterpret_cast<const char*>(GL().glGetString(GL_VERSION));
     EXPECT_EQ(version.rfind("OpenGL ES 3.0", 0), 0u) << version;
+}
+
+// A frame's context guard makes the player's context current and restores
+// what was current before, also when the frame throws.
+TEST(GLES30MesaTest, TheContextGuardRestoresThePreviousContextWhenTheFrameThrows)
+{
+    MesaGLES mesa(3);
+    ASSERT_TRUE(mesa.started);
+    const EGLContext player = eglGetCurrentContext();
+    ASSERT_NE(player, EGL_NO_CONTEXT);
+    ReleaseGLESContext();
+    ASSERT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    try {
+        GLESContextGuard guard;
+        EXPECT_EQ(eglGetCurrentContext(), player);
+        throw std::runtime_error("the frame failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    {
+        ASSERT_TRUE(AcquireGLESContext());
+        GLESContextGuard guard;
+    }
+    EXPECT_EQ(eglGetCurrentContext(), player) << "a frame inside the player's context leaves it current";
 }
 
 TEST(GLES30MesaTest, FixedFunctionKeysCompileAndLink)

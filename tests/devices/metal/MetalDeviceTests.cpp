@@ -98,7 +98,7 @@ protected:
         GetGraphicsCaps() = GraphicsCaps();
     }
 
-    mtl::Device& Stand() { return *PlatformMetalDevice(); }
+    mtl::Device& Stand() { return *SelectedMetalDevice(); }
     MetalRenderContext& Context() { return GetMetalRenderContext(); }
     mtl::RenderCommandEncoder& Encoder() { return *Context().encoder; }
     size_t PassCount() { return Context().commandBuffer->RenderEncoders().size(); }

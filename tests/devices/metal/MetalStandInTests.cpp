@@ -151,16 +151,16 @@ TEST(MetalStandInTest, LibrariesFindNamedFunctionsAndFailuresCanBeForced)
 
 TEST(MetalStandInTest, PlatformSeamsExistOnlyWithAnInstalledDevice)
 {
-    EXPECT_EQ(PlatformMetalDevice(), nullptr);
+    EXPECT_EQ(SelectedMetalDevice(), nullptr);
     EXPECT_EQ(MainDisplayCommandQueue(), nullptr);
-    EXPECT_EQ(GetMetalBundle(), nullptr);
+    EXPECT_EQ(MetalFrameworkBundle(), nullptr);
     InstallMetalStandIn(std::make_shared<mtl::Device>("GPU"));
-    ASSERT_NE(PlatformMetalDevice(), nullptr);
-    EXPECT_EQ(PlatformMetalDevice()->name(), "GPU");
+    ASSERT_NE(SelectedMetalDevice(), nullptr);
+    EXPECT_EQ(SelectedMetalDevice()->name(), "GPU");
     EXPECT_NE(MainDisplayCommandQueue(), nullptr);
-    ASSERT_NE(GetMetalBundle(), nullptr);
-    EXPECT_NE(GetMetalBundle()->classNamed("MTLRenderPipelineDescriptor"), nullptr);
-    EXPECT_EQ(GetMetalBundle()->classNamed("MTLNoSuchThing"), nullptr);
+    ASSERT_NE(MetalFrameworkBundle(), nullptr);
+    EXPECT_NE(MetalFrameworkBundle()->classNamed("MTLRenderPipelineDescriptor"), nullptr);
+    EXPECT_EQ(MetalFrameworkBundle()->classNamed("MTLNoSuchThing"), nullptr);
     InstallMetalStandIn(nullptr);
-    EXPECT_EQ(PlatformMetalDevice(), nullptr);
+    EXPECT_EQ(SelectedMetalDevice(), nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include "Platform/Foundation/PlayerPrefs.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/UIKit/AdSupport.h"
+#include "Platform/UIKit/DeviceProfile.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CursorState.h"
@@ -112,9 +114,11 @@ TEST_F(DeviceBindings, ShadowDistanceChangesTheCurrentLevelOnlyAndTheColourSpace
 
 TEST_F(DeviceBindings, TheScreenReportsItsSurfaceAt60HertzAndControlsTheIdleTimer)
 {
+    DeviceProfile profile = GetDeviceProfile();
+    profile.model = "iPhone7,2";
+    SetDeviceProfile(profile);
     HeadlessScreen& device = GetHeadlessScreen();
-    device.SetSurfaceSize(1136, 640);
-    device.SetDPI(326.0f);
+    PlayerApi::SurfaceSizeChanged(1136, 640, ScreenManager::kLandscapeLeft);
     const OrvaneEngine::Resolution current = Screen::get_currentResolution();
     EXPECT_EQ(current.width, 1136);
     EXPECT_EQ(current.height, 640);
@@ -139,9 +143,16 @@ TEST_F(DeviceBindings, DeviceIdentifiersComeFromThePlayerBridges)
     EXPECT_EQ(vendor, PlayerApi::VendorIdentifier().c_str());
     EXPECT_EQ(vendor.size(), 36u);
     EXPECT_EQ(ScriptStringToUtf8(OrvaneEngine::iPhone::get_vendorIdentifier()), vendor) << "kept for the process";
+    EXPECT_EQ(OrvaneEngine::iPhone::get_advertisingIdentifier(), nullptr) << "no ad support on this host";
+    InstallAdSupportStandIn("00000000-0000-4000-8000-0000000000AD", true);
     ScriptString* advertising = OrvaneEngine::iPhone::get_advertisingIdentifier();
     ASSERT_NE(advertising, nullptr);
-    EXPECT_EQ(ScriptStringToUtf8(advertising), PlayerApi::AdvertisingIdentifier().c_str());
+    EXPECT_EQ(ScriptStringToUtf8(advertising), "00000000-0000-4000-8000-0000000000AD");
+    EXPECT_FALSE(IsAdvertisingTrackingLimited());
+    RemoveAdSupportStandIn();
+    EXPECT_EQ(ScriptStringToUtf8(OrvaneEngine::iPhone::get_advertisingIdentifier()),
+              "00000000-0000-4000-8000-0000000000AD")
+        << "the last identifier is kept";
 }
 
 TEST_F(DeviceBindings, TheCursorTakesTheTextureAndHotSpotAndNullRestoresTheDefault)

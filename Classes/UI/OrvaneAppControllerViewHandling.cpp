@@ -1,0 +1,103 @@
+// The controller's view handling: the main view and the root controller, and
+// the orientation the engine asks for.
+#include "Classes/OrvaneAppController.h"
+
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/DeviceIdentity.h"
+#include "Runtime/player/ScreenManager.h"
+
+namespace {
+constexpr const char* kViewHandlingFile = "Classes/UI/OrvaneAppControllerViewHandling.cpp";
+
+bool SystemAtLeast8() { return GetSystemVersionFlags().systemAtLeast8; }
+}
+
+void OrvaneAppController::CreateViewHierarchy(float width, float height, float scale)
+{
+    m_OrvaneView = std::make_unique<OrvaneView>(*this, m_Notifications, width, height, scale);
+    CreateViewHierarchyImpl();
+    if (m_RootView == nullptr)
+        HandleAssertionFailure(kViewHandlingFile, __LINE__, "createViewHierarchyImpl must assign _rootView");
+    if (m_RootController == nullptr)
+        HandleAssertionFailure(kViewHandlingFile, __LINE__, "createViewHierarchyImpl must assign _rootController");
+    m_RootController->AssignOrvaneView(m_OrvaneView.get());
+    ++m_RootTransitions;
+}
+
+void OrvaneAppController::CreateViewHierarchyImpl()
+{
+    m_RootView = m_OrvaneView.get();
+    m_RootController = CreateRootViewController();
+}
+
+std::unique_ptr<OrvaneViewControllerBase> OrvaneAppController::CreateAutorotatingOrvaneViewController()
+{
+    auto controller = std::make_unique<OrvaneViewControllerBase>(OrvaneViewControllerBase::kAutorotating);
+    controller->AssignOrvaneView(m_OrvaneView.get());
+    return controller;
+}
+
+std::unique_ptr<OrvaneViewControllerBase> OrvaneAppController::CreateOrvaneViewControllerForOrientation(int orientation)
+{
+    if (!SystemAtLeast8())
+        return nullptr;
+    static constexpr OrvaneViewControllerBase::Kind kFixed[] = {
+        OrvaneViewControllerBase::kPortraitOnly, OrvaneViewControllerBase::kPortraitUpsideDownOnly,
+        OrvaneViewControllerBase::kLandscapeLeftOnly, OrvaneViewControllerBase::kLandscapeRightOnly};
+    if (orientation < 1 || orientation > 4) {
+        HandleAssertionFailure(kViewHandlingFile, __LINE__, "bad ScreenOrientation provided");
+        return nullptr;
+    }
+    return std::make_unique<OrvaneViewControllerBase>(kFixed[orientation - 1]);
+}
+
+std::unique_ptr<OrvaneViewControllerBase> OrvaneAppController::CreateRootViewController()
+{
+    const int requested = ScreenManagerInstance().GetRequestedOrientation();
+    if (!SystemAtLeast8() || requested == ScreenManager::kAutoRotation)
+        return CreateAutorotatingOrvaneViewController();
+    return CreateOrvaneViewControllerForOrientation(requested);
+}
+
+void OrvaneAppController::CheckOrientationRequest()
+{
+    const int requested = ScreenManagerInstance().GetRequestedOrientation();
+    if (requested == ScreenManager::kAutoRotation) {
+        if (!m_AutorotationApplied)
+            TransitionToViewController(CreateRootViewController());
+        m_AutorotationApplied = true;
+        return;
+    }
+    if (m_OrvaneView != nullptr && requested != m_OrvaneView->ContentOrientation())
+        OrientOrvane(requested);
+    m_AutorotationApplied = false;
+}
+
+void OrvaneAppController::OrientOrvane(int orientation)
+{
+    m_OrvaneView->WillRotateTo(orientation);
+    TransitionToViewController(CreateRootViewController());
+    m_OrvaneView->DidRotate();
+}
+
+void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller)
+{
+    if (controller == nullptr)
+        return;
+    controller->AssignOrvaneView(m_OrvaneView.get());
+    m_RootController = std::move(controller);
+    ++m_RootTransitions;
+    if (m_OrvaneView != nullptr)
+        m_OrvaneView->LayoutSubviews(m_OrvaneView->SurfaceWidth(), m_OrvaneView->SurfaceHeight());
+}
+
+void OrvaneAppController::RecreateMainSurface()
+{
+    m_OrvaneView->SurfaceRecreated();
+}
+
+void OrvaneAppController::RunFrameIfRunning()
+{
+    if (m_EngineReady && !m_Player.IsPaused())
+        RunFrameStep(false);
+}

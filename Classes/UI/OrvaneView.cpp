@@ -1,0 +1,43 @@
+#include "Classes/UI/OrvaneView.h"
+
+#include "Platform/UIKit/NotificationCenter.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
+
+OrvaneView::OrvaneView(Delegate& delegate, NotificationCenter& notifications, float width, float height, float scale)
+    : m_Delegate(delegate), m_Notifications(notifications), m_Scale(scale)
+{
+    OnUpdateSurfaceSize(width, height);
+}
+
+void OrvaneView::OnUpdateSurfaceSize(float width, float height)
+{
+    m_SurfaceWidth = width;
+    m_SurfaceHeight = height;
+    auto& screen = static_cast<ScreenManagerIPhone&>(ScreenManagerInstance());
+    screen.UpdateSurfaceSizeAndOrientation(static_cast<int>(width * m_Scale), static_cast<int>(height * m_Scale),
+                                           m_CurrentOrientation);
+}
+
+void OrvaneView::LayoutSubviews(float boundsWidth, float boundsHeight)
+{
+    if (boundsWidth != m_SurfaceWidth || boundsHeight != m_SurfaceHeight)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(boundsWidth, boundsHeight);
+}
+
+void OrvaneView::WillRotateTo(int orientation)
+{
+    m_CurrentOrientation = orientation;
+    m_Notifications.Post("kOrvaneViewWillRotate", this);
+}
+
+void OrvaneView::DidRotate()
+{
+    if (m_RecreateView) {
+        m_Delegate.RecreateMainSurface();
+        m_RecreateView = false;
+        m_Delegate.RunFrameIfRunning();
+    }
+    m_Notifications.Post("kOrvaneViewDidRotate", this);
+}

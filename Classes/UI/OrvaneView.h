@@ -1,0 +1,49 @@
+#pragma once
+
+class NotificationCenter;
+
+// The main rendering view: the size last told to the engine, the content's
+// orientation, and whether the surface must be made again. Main thread.
+class OrvaneView {
+public:
+    // What the view asks of the application controller.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        // Makes the main surface again (its size or settings changed).
+        virtual void RecreateMainSurface() = 0;
+        // One frame, when the engine runs and is not paused.
+        virtual void RunFrameIfRunning() = 0;
+    };
+
+    // A view of width x height points at `scale` pixels a point; the screen
+    // manager hears its pixel size at once.
+    OrvaneView(Delegate& delegate, NotificationCenter& notifications, float width, float height, float scale);
+
+    // The size in points becomes the surface size; the screen manager hears
+    // the pixel size (points times the scale) and the content orientation.
+    void OnUpdateSurfaceSize(float width, float height);
+    // A bounds size other than the last told one makes the surface due for
+    // recreation; then OnUpdateSurfaceSize with it.
+    void LayoutSubviews(float boundsWidth, float boundsHeight);
+    // The content turns to the orientation (1 to 4); posts "kOrvaneViewWillRotate".
+    void WillRotateTo(int orientation);
+    // When the surface is due: recreation, then one frame; posts "kOrvaneViewDidRotate".
+    void DidRotate();
+
+    int ContentOrientation() const { return m_CurrentOrientation; }
+    bool SurfaceIsDue() const { return m_RecreateView; }
+    // Set by the surface's recreation.
+    void SurfaceRecreated() { m_RecreateView = false; }
+    float SurfaceWidth() const { return m_SurfaceWidth; }
+    float SurfaceHeight() const { return m_SurfaceHeight; }
+
+private:
+    Delegate& m_Delegate;
+    NotificationCenter& m_Notifications;
+    float m_Scale;
+    float m_SurfaceWidth = 0.0f;
+    float m_SurfaceHeight = 0.0f;
+    int m_CurrentOrientation = 1;
+    bool m_RecreateView = false;
+};

@@ -1,0 +1,47 @@
+#include "Classes/UI/OrvaneViewControllerBase.h"
+
+#include "Runtime/player/ScreenManager.h"
+
+namespace {
+
+// The mask of interface orientation 1 to 4; 2 (portrait) for anything else.
+int MaskOfOrientation(int orientation)
+{
+    return orientation >= 1 && orientation <= 4 ? 1 << orientation : 2;
+}
+
+}  // namespace
+
+int SupportedOrientationsForRequest(int requestedOrientation, int autorotationMask)
+{
+    if (requestedOrientation != ScreenManager::kAutoRotation)
+        return MaskOfOrientation(requestedOrientation);
+    int mask = 0;
+    for (int orientation = 1; orientation <= 4; ++orientation)
+        if ((autorotationMask & (1 << (orientation - 1))) != 0)
+            mask |= MaskOfOrientation(orientation);
+    return mask;
+}
+
+int OrvaneViewControllerBase::SupportedInterfaceOrientations(const ScreenManager& screen) const
+{
+    switch (m_Kind) {
+    case kPortraitOnly: return 2;
+    case kPortraitUpsideDownOnly: return 4;
+    case kLandscapeLeftOnly: return 8;
+    case kLandscapeRightOnly: return 16;
+    case kAutorotating: break;
+    }
+    return SupportedOrientationsForRequest(screen.GetRequestedOrientation(), screen.GetEnabledOrientations());
+}
+
+bool OrvaneViewControllerBase::PrefersStatusBarHidden(const InfoDictionary& info) const
+{
+    return info.GetBool("UIStatusBarHidden").value_or(true);
+}
+
+int OrvaneViewControllerBase::PreferredStatusBarStyle(const InfoDictionary& info) const
+{
+    const std::string style = info.GetString("UIStatusBarStyle").value_or(std::string());
+    return style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Foundation/InfoDictionary.h"
+
+class OrvaneView;
+class ScreenManager;
+
+// The root view controllers: which interface orientations the window may
+// take and how the status bar looks. Supported-orientation masks: 2
+// portrait, 4 upside down, 8 landscape left, 16 landscape right.
+class OrvaneViewControllerBase {
+public:
+    enum Kind {
+        kAutorotating,
+        kPortraitOnly,
+        kPortraitUpsideDownOnly,
+        kLandscapeLeftOnly,
+        kLandscapeRightOnly,
+    };
+
+    explicit OrvaneViewControllerBase(Kind kind) : m_Kind(kind) {}
+    virtual ~OrvaneViewControllerBase() = default;
+
+    Kind GetKind() const { return m_Kind; }
+    void AssignOrvaneView(OrvaneView* view) { m_OrvaneView = view; }
+    OrvaneView* GetOrvaneView() const { return m_OrvaneView; }
+
+    // The fixed controllers' own mask; the autorotating one follows the
+    // screen manager's request (SupportedOrientationsForRequest).
+    virtual int SupportedInterfaceOrientations(const ScreenManager& screen) const;
+    // Overridable: "UIStatusBarHidden" as a flag, hidden when absent.
+    virtual bool PrefersStatusBarHidden(const InfoDictionary& info) const;
+    // Overridable: 1 for "UIStatusBarStyle" "UIStatusBarStyleBlackOpaque" or
+    // "UIStatusBarStyleBlackTranslucent", else 0.
+    virtual int PreferredStatusBarStyle(const InfoDictionary& info) const;
+
+private:
+    Kind m_Kind;
+    OrvaneView* m_OrvaneView = nullptr;
+};
+
+// For a requested orientation of 5 (automatic rotation): 2 when portrait is
+// in the autorotation mask, plus 4 for upside down, 8 for landscape left, 16
+// for landscape right; otherwise the requested orientation's mask (2, 4, 8,
+// 16 for 1 to 4; 2 for anything else).
+int SupportedOrientationsForRequest(int requestedOrientation, int autorotationMask);

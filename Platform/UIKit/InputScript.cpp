@@ -1,0 +1,145 @@
+#include "Platform/UIKit/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct EventName {
+    const char* name;
+    InputScriptEvent::Kind kind;
+};
+
+constexpr EventName kEventNames[] = {
+    {"resignActive", InputScriptEvent::kResignActive},
+    {"becomeActive", InputScriptEvent::kBecomeActive},
+    {"enterBackground", InputScriptEvent::kEnterBackground},
+    {"enterForeground", InputScriptEvent::kEnterForeground},
+    {"memoryWarning", InputScriptEvent::kMemoryWarning},
+    {"terminate", InputScriptEvent::kTerminate},
+    {"openURL", InputScriptEvent::kOpenURL},
+};
+
+// Where an error is: the frame when it could be read, else the event's place.
+std::string Where(const std::string& path, size_t index, int frame)
+{
+    return path + ": " + (frame >= 0 ? "frame " + std::to_string(frame) : "event " + std::to_string(index + 1));
+}
+
+bool ReadText(const nlohmann::json& value, std::string& out)
+{
+    if (!value.is_string())
+        return false;
+    out = value.get<std::string>();
+    return true;
+}
+
+// One event object; false with `error` ("key \"k\": reason") when it is refused.
+bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame, std::string& error)
+{
+    frame = -1;
+    if (!entry.is_object()) {
+        error = "must be an object";
+        return false;
+    }
+    const auto frameValue = entry.find("frame");
+    if (frameValue == entry.end() || !frameValue->is_number_integer() || frameValue->get<long long>() < 0 ||
+        frameValue->get<long long>() > std::numeric_limits<int>::max()) {
+        error = "key \"frame\": must be a whole number from 0 to 2147483647";
+        return false;
+    }
+    frame = frameValue->get<int>();
+    event.frame = frame;
+    const auto eventValue = entry.find("event");
+    if (eventValue == entry.end() || !eventValue->is_string()) {
+        error = "key \"event\": must be a text naming the event";
+        return false;
+    }
+    const std::string name = eventValue->get<std::string>();
+    const auto known = std::find_if(std::begin(kEventNames), std::end(kEventNames),
+                                    [&](const EventName& e) { return name == e.name; });
+    if (known == std::end(kEventNames)) {
+        error = "key \"event\": unknown event \"" + name + "\"";
+        return false;
+    }
+    event.kind = known->kind;
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "frame" || key == "event")
+            continue;
+        const bool taken = event.kind == InputScriptEvent::kOpenURL &&
+                           (key == "url" || key == "sourceApplication" || key == "annotation");
+        if (!taken) {
+            error = "key \"" + key + "\": is not a key of \"" + name + "\"";
+            return false;
+        }
+        std::string& field = key == "url" ? event.url : key == "sourceApplication" ? event.sourceApplication : event.annotation;
+        if (!ReadText(value, field)) {
+            error = "key \"" + key + "\": must be a text";
+            return false;
+        }
+        if (key == "sourceApplication")
+            event.hasSourceApplication = true;
+        else if (key == "annotation")
+            event.hasAnnotation = true;
+    }
+    if (event.kind == InputScriptEvent::kOpenURL && !entry.contains("url")) {
+        error = "key \"url\": is missing";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InputScript::Read(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": the input script cannot be read";
+        return false;
+    }
+    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    if (document.is_discarded()) {
+        error = path + ": the input script is not JSON";
+        return false;
+    }
+    if (!document.is_object() || !document.contains("events") || !document["events"].is_array()) {
+        error = path + ": key \"events\": must be an array of events";
+        return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (key != "events") {
+            error = path + ": key \"" + key + "\": is not an input script key";
+            return false;
+        }
+    }
+    std::vector<InputScriptEvent> events;
+    const nlohmann::json& list = document["events"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        InputScriptEvent event;
+        int frame = -1;
+        std::string reason;
+        if (!ReadEvent(list[i], event, frame, reason)) {
+            error = Where(path, i, frame) + ": " + reason;
+            return false;
+        }
+        events.push_back(std::move(event));
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
+    m_Events = std::move(events);
+    return true;
+}
+
+std::vector<InputScriptEvent> InputScript::EventsOfFrame(int frame) const
+{
+    std::vector<InputScriptEvent> events;
+    for (const InputScriptEvent& event : m_Events)
+        if (event.frame == frame)
+            events.push_back(event);
+    return events;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The recorded input of a headless run (-inputscript <file.json>): what
+// happens to the application at which frame. The file holds an object with
+// one key, "events", an array of event objects:
+//   {"frame": 3, "event": "resignActive"}
+//   {"frame": 9, "event": "openURL", "url": "orvane://garage",
+//    "sourceApplication": "com.example.mail", "annotation": "note"}
+// "frame" is a whole number from 0 to 2147483647 (0: at launch, before the
+// first activation; n: before frame n, counted from 1); "event" is one of
+// "resignActive", "becomeActive", "enterBackground", "enterForeground",
+// "memoryWarning", "terminate", "openURL". Only "openURL" takes more keys:
+// "url" (a text, required), "sourceApplication" and "annotation" (texts,
+// optional). Events of one frame keep the file's order.
+struct InputScriptEvent {
+    enum Kind : int {
+        kResignActive,
+        kBecomeActive,
+        kEnterBackground,
+        kEnterForeground,
+        kMemoryWarning,
+        kTerminate,
+        kOpenURL,
+    };
+    int frame = 0;
+    Kind kind = kBecomeActive;
+    std::string url;
+    // Left out when the file leaves them out.
+    bool hasSourceApplication = false;
+    std::string sourceApplication;
+    bool hasAnnotation = false;
+    std::string annotation;
+};
+
+class InputScript {
+public:
+    // Reads the file. A file that cannot be read, is not JSON, or holds an
+    // unknown event, an unknown key or a value of the wrong type is refused:
+    // false, with one line naming the file, the frame (or the event's place
+    // when its frame is unusable) and the key in `error`, and the script
+    // keeps what it held.
+    bool Read(const std::string& path, std::string& error);
+
+    // Every event, ordered by frame.
+    const std::vector<InputScriptEvent>& Events() const { return m_Events; }
+    // The events of one frame, in the file's order.
+    std::vector<InputScriptEvent> EventsOfFrame(int frame) const;
+
+private:
+    std::vector<InputScriptEvent> m_Events;
+};

@@ -1,0 +1,362 @@
+// orvane-test: own-program
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Classes/OrvaneAppController.h"
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/DeviceIdentity.h"
+#include "Platform/UIKit/RenderingApiChoice.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/player/PlayerPresentRecord.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
+#include "tests/ConsoleCapture.h"
+#include "tests/TemporaryFolder.h"
+
+namespace {
+
+InputScriptEvent EventOf(InputScriptEvent::Kind kind)
+{
+    InputScriptEvent event;
+    event.kind = kind;
+    return event;
+}
+
+// A player that records the calls the controller makes.
+class RecordingPlayer : public PlayerEntryPoints {
+public:
+    void InitWithoutGraphics() override { calls.push_back("InitWithoutGraphics"); }
+    void InitGraphics() override { calls.push_back("InitGraphics"); }
+    void LoadFirstLevel() override { calls.push_back("LoadFirstLevel"); }
+    void SetPaused(bool paused) override
+    {
+        this->paused = paused;
+        calls.push_back(paused ? "SetPaused(true)" : "SetPaused(false)");
+    }
+    bool IsPaused() override { return paused; }
+    void SetFocus(bool focused) override { calls.push_back(focused ? "SetFocus(true)" : "SetFocus(false)"); }
+    void PollInput() override { calls.push_back("PollInput"); }
+    void RunLoop(bool skipQuitCheck) override
+    {
+        calls.push_back(skipQuitCheck ? "RunLoop(no quit check)" : "RunLoop");
+        if (throwInLoop)
+            throw std::runtime_error("the frame failed");
+    }
+    void Cleanup() override { calls.push_back("Cleanup"); }
+    bool GraphicsApiAllowed(int api) override { return targetGraphics == -1 || targetGraphics >= api; }
+    int TargetFrameRate() override { return -1; }
+    bool CreateRenderingApi(int api) override { return api != kApiMetal ? canCreateGLES : metal; }
+
+    std::vector<std::string> calls;
+    bool paused = false;
+    int targetGraphics = -1;
+    bool metal = false;
+    bool canCreateGLES = true;
+    bool throwInLoop = false;
+};
+
+// The frame's host steps, recorded into the player's list.
+class RecordingFrameRendering : public FrameRendering {
+public:
+    explicit RecordingFrameRendering(std::vector<std::string>& calls) : calls(calls) {}
+    void PushPool() override { calls.push_back("PushPool"); }
+    void PopPool() override { calls.push_back("PopPool"); }
+    void EnterContextGuard() override { calls.push_back("EnterContextGuard"); }
+    void LeaveContextGuard() override { calls.push_back("LeaveContextGuard"); }
+    void PrepareFrameRendering() override { calls.push_back("PrepareFrameRendering"); }
+    void TeardownRendering() override { calls.push_back("TeardownRendering"); }
+
+    std::vector<std::string>& calls;
+};
+
+class OrvaneAppControllerTest : public ::testing::Test {
+protected:
+    // Launched and activated, the start run: the engine runs frames.
+    void Start()
+    {
+        ASSERT_TRUE(controller.DidFinishLaunching());
+        controller.DidBecomeActive();
+        application.RunTurn();
+        ASSERT_TRUE(controller.IsEngineReady());
+        player.calls.clear();
+    }
+
+    RecordingPlayer player;
+    RecordingFrameRendering rendering{player.calls};
+    Application application;
+    NotificationCenter notifications;
+    OrvaneAppController controller{player, rendering, application, notifications};
+    OrvaneAppController& controller_ = controller;
+};
+
+}  // namespace
+
+TEST_F(OrvaneAppControllerTest, TheStartIsScheduledOnceAndRunsOnTheNextTurn)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(controller.DidFinishLaunching());
+    controller.DidBecomeActive();
+    controller.WillResignActive();
+    controller.DidBecomeActive();
+    EXPECT_EQ(application.PendingTasks(), 1u) << "two activations schedule one start";
+    EXPECT_FALSE(controller.IsEngineReady());
+    EXPECT_EQ(player.calls, std::vector<std::string>{"InitWithoutGraphics"}) << "a resign before the start pauses nothing";
+    EXPECT_FALSE(controller.DidResignActiveState()) << "and leaves no paused state behind";
+
+    application.RunTurn();
+    EXPECT_EQ(player.calls,
+              (std::vector<std::string>{"InitWithoutGraphics", "InitGraphics", "LoadFirstLevel", "SetFocus(true)"}));
+    EXPECT_TRUE(controller.IsEngineReady());
+    EXPECT_EQ(application.PendingTasks(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidFinishLaunching()\nRendering API level: 3\n-> applicationDidBecomeActive()\n"
+              "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n");
+}
+
+TEST_F(OrvaneAppControllerTest, AResignPausesAndTheNextActivationUnpausesBeforeFocus)
+{
+    Start();
+    controller.WillResignActive();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"SetFocus(false)", "SetPaused(true)", "PushPool",
+                                                      "EnterContextGuard", "PollInput", "PrepareFrameRendering",
+                                                      "RunLoop(no quit check)", "TeardownRendering",
+                                                      "LeaveContextGuard", "PopPool"}));
+    EXPECT_TRUE(controller.DidResignActiveState());
+    player.calls.clear();
+    controller.DidBecomeActive();
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"SetPaused(false)", "SetFocus(true)"}));
+    EXPECT_FALSE(controller.DidResignActiveState());
+    player.calls.clear();
+    controller.DidBecomeActive();
+    EXPECT_EQ(player.calls, std::vector<std::string>{"SetFocus(true)"}) << "focus on every activation";
+    EXPECT_EQ(application.PendingTasks(), 0u);
+}
+
+TEST_F(OrvaneAppControllerTest, OpenURLPostsOnlyTheGivenArguments)
+{
+    std::vector<std::map<std::string, std::string>> posted;
+    notifications.AddObserver("kOrvaneOnOpenURL", &controller,
+                              [&](const NotificationCenter::Notification& n) { posted.push_back(n.userInfo); });
+    const std::string source = "mail";
+    const std::string annotation = "note";
+    EXPECT_TRUE(controller.OpenURL("orvane://garage", nullptr, nullptr));
+    EXPECT_TRUE(controller.OpenURL("orvane://race", &source, &annotation));
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0], (std::map<std::string, std::string>{{"url", "orvane://garage"}}));
+    EXPECT_EQ(posted[1], (std::map<std::string, std::string>{
+                             {"url", "orvane://race"}, {"sourceApplication", "mail"}, {"annotation", "note"}}));
+}
+
+TEST_F(OrvaneAppControllerTest, TerminationCleansUpAndLaterEventsPrintTheirLines)
+{
+    Start();
+    testing::internal::CaptureStdout();
+    controller.DeliverEvent(EventOf(InputScriptEvent::kEnterBackground));
+    controller.DeliverEvent(EventOf(InputScriptEvent::kEnterForeground));
+    controller.DeliverEvent(EventOf(InputScriptEvent::kMemoryWarning));
+    EXPECT_TRUE(player.calls.empty()) << "background, foreground and memory warnings change no engine state";
+    controller.DeliverEvent(EventOf(InputScriptEvent::kTerminate));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidEnterBackground()\n-> applicationWillEnterForeground()\n"
+              "WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillTerminate()\n");
+    EXPECT_EQ(player.calls, std::vector<std::string>{"Cleanup"});
+    EXPECT_TRUE(controller.IsTerminated());
+}
+
+TEST_F(OrvaneAppControllerTest, StartingTwiceIsAnAssertionFailure)
+{
+    Start();
+    ConsoleCapture console;
+    try {
+        controller.StartOrvane();
+        FAIL() << "a second start throws";
+    } catch (const PlatformException& exception) {
+        EXPECT_EQ(exception.Reason(), "[OrvaneAppController startOrvane:] called after Orvane has been initialized");
+    }
+    EXPECT_EQ(ConsoleCapture::Text().rfind("Classes/OrvaneAppController.cpp:", 0), 0u) << ConsoleCapture::Text();
+    EXPECT_TRUE(player.calls.empty()) << "nothing of the start runs again";
+}
+
+TEST_F(OrvaneAppControllerTest, TheRenderingApiIsChosenOnce)
+{
+    ConsoleCapture console;
+    EXPECT_EQ(controller.RenderingAPI(), 0);
+    EXPECT_NE(ConsoleCapture::Text().find(
+                  ": [OrvaneAppController renderingAPI] called before [OrvaneAppController selectRenderingApi]\n"),
+              std::string::npos)
+        << ConsoleCapture::Text();
+    player.metal = true;
+    controller.SelectRenderingAPI();
+    EXPECT_EQ(controller.RenderingAPI(), kApiMetal);
+    EXPECT_THROW(controller.SelectRenderingAPI(), PlatformException);
+    EXPECT_NE(ConsoleCapture::Text().find(
+                  "Classes/OrvaneAppControllerRendering.cpp:"),
+              std::string::npos);
+    EXPECT_NE(ConsoleCapture::Text().find(": [OrvaneAppController selectRenderingApi] called twice\n"),
+              std::string::npos);
+}
+
+TEST_F(OrvaneAppControllerTest, ALaunchWithoutARenderingApiStops)
+{
+    player.canCreateGLES = false;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(controller.DidFinishLaunching());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No rendering API could be created\n");
+}
+
+TEST_F(OrvaneAppControllerTest, AnOlderSystemChoosesOpenGLES2EvenWithMetal)
+{
+    SetDeviceIdentityOverride(0, "7.1");
+    player.metal = true;
+    controller.SelectRenderingAPI();
+    EXPECT_EQ(controller.RenderingAPI(), kApiOpenGLES2);
+}
+
+namespace {
+
+// The view handling needs the screen manager the main view reports to.
+class ViewHandlingTest : public OrvaneAppControllerTest {
+protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        screen = &static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+        // As the player settings ask at start-up.
+        screen->RequestOrientation(ScreenManager::kPortrait);
+    }
+    void TearDown() override { ReleaseScreenManager(); }
+
+    ScreenManagerIPhone* screen = nullptr;
+};
+
+// A subclass that forgets the root view.
+class ForgetfulController : public OrvaneAppController {
+public:
+    using OrvaneAppController::OrvaneAppController;
+
+protected:
+    void CreateViewHierarchyImpl() override { m_RootController = CreateRootViewController(); }
+};
+
+}  // namespace
+
+TEST_F(ViewHandlingTest, TheRequestedOrientationChoosesTheRootController)
+{
+    struct Case {
+        const char* version;
+        int requested;
+        OrvaneViewControllerBase::Kind kind;
+        int supported;
+    };
+    const Case cases[] = {{"8.0", 1, OrvaneViewControllerBase::kPortraitOnly, 2},
+                          {"7.1", 1, OrvaneViewControllerBase::kAutorotating, 2},
+                          {"9.0", 4, OrvaneViewControllerBase::kLandscapeRightOnly, 16},
+                          {"9.0", 5, OrvaneViewControllerBase::kAutorotating, 2 | 8}};
+    screen->EnableOrientation(ScreenManager::kPortraitMask | ScreenManager::kLandscapeLeftMask, true);
+    for (const Case& c : cases) {
+        SetDeviceIdentityOverride(0, c.version);
+        screen->RequestOrientation(c.requested);
+        const auto controller = controller_.CreateRootViewController();
+        ASSERT_NE(controller, nullptr) << c.version << " " << c.requested;
+        EXPECT_EQ(controller->GetKind(), c.kind) << c.version << " " << c.requested;
+        EXPECT_EQ(controller->SupportedInterfaceOrientations(*screen), c.supported) << c.version << " " << c.requested;
+    }
+    SetDeviceIdentityOverride(0, "9.0");
+    EXPECT_THROW(controller_.CreateOrvaneViewControllerForOrientation(7), PlatformException);
+}
+
+TEST_F(ViewHandlingTest, AutomaticRotationInstallsItsControllerOnce)
+{
+    controller_.CreateViewHierarchy(320, 480, 2);
+    const int installed = controller_.RootControllerTransitions();
+    screen->RequestOrientation(ScreenManager::kAutoRotation);
+    controller_.CheckOrientationRequest();
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.RootControllerTransitions(), installed + 1);
+    EXPECT_EQ(controller_.GetRootViewController()->GetKind(), OrvaneViewControllerBase::kAutorotating);
+
+    screen->RequestOrientation(ScreenManager::kLandscapeLeft);
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.GetRootViewController()->GetKind(), OrvaneViewControllerBase::kLandscapeLeftOnly);
+    EXPECT_EQ(controller_.GetOrvaneView()->ContentOrientation(), ScreenManager::kLandscapeLeft);
+    controller_.CheckOrientationRequest();
+    EXPECT_EQ(controller_.RootControllerTransitions(), installed + 2) << "an orientation in force changes nothing";
+}
+
+TEST_F(ViewHandlingTest, TheStatusBarFollowsTheInformationDictionary)
+{
+    OrvaneViewControllerBase root(OrvaneViewControllerBase::kAutorotating);
+    const InfoDictionary empty;
+    EXPECT_TRUE(root.PrefersStatusBarHidden(empty)) << "hidden without \"UIStatusBarHidden\"";
+    EXPECT_EQ(root.PreferredStatusBarStyle(empty), 0);
+
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/Info.json";
+    std::ofstream(path) << R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackOpaque"})";
+    const InfoDictionary info = InfoDictionary::Load(path);
+    EXPECT_FALSE(root.PrefersStatusBarHidden(info));
+    EXPECT_EQ(root.PreferredStatusBarStyle(info), 1);
+}
+
+TEST_F(ViewHandlingTest, ASizeChangeSeenInLayoutRecreatesTheSurfaceAtTheRotationWithOneFrame)
+{
+    Start();
+    controller_.CreateViewHierarchy(320, 480, 2);
+    EXPECT_EQ(screen->GetSurfacePixelWidth(), 640) << "the view reports its pixels";
+    OrvaneView& view = *controller_.GetOrvaneView();
+    view.LayoutSubviews(320, 480);
+    view.DidRotate();
+    EXPECT_TRUE(player.calls.empty()) << "the same size recreates nothing";
+
+    int rotations = 0;
+    notifications.AddObserver("kOrvaneViewDidRotate", &view, [&](const NotificationCenter::Notification&) { ++rotations; });
+    view.WillRotateTo(ScreenManager::kLandscapeLeft);
+    view.LayoutSubviews(480, 320);
+    EXPECT_TRUE(view.SurfaceIsDue());
+    EXPECT_EQ(screen->GetScreenOrientation(), ScreenManager::kLandscapeLeft);
+    view.DidRotate();
+    EXPECT_FALSE(view.SurfaceIsDue());
+    EXPECT_EQ(std::count(player.calls.begin(), player.calls.end(), "RunLoop"), 1) << "one frame";
+    EXPECT_EQ(rotations, 1);
+}
+
+TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
+{
+    ForgetfulController forgetful{player, rendering, application, notifications};
+    ConsoleCapture console;
+    try {
+        forgetful.CreateViewHierarchy(320, 480, 1);
+        FAIL() << "the missing root view throws";
+    } catch (const PlatformException& exception) {
+        EXPECT_EQ(exception.Reason(), "createViewHierarchyImpl must assign _rootView");
+    }
+    EXPECT_EQ(ConsoleCapture::Text().rfind("Classes/UI/OrvaneAppControllerViewHandling.cpp:", 0), 0u);
+}
+
+TEST_F(OrvaneAppControllerTest, AFrameStepRunsInItsOrderAndLeavesItsScopesWhenTheFrameThrows)
+{
+    controller.RunFrameStep(false);
+    const std::vector<std::string> order{"PushPool",          "EnterContextGuard", "PollInput",
+                                         "PrepareFrameRendering", "RunLoop",        "TeardownRendering",
+                                         "LeaveContextGuard", "PopPool"};
+    EXPECT_EQ(player.calls, order);
+
+    player.calls.clear();
+    player.throwInLoop = true;
+    EXPECT_THROW(controller.RunFrameStep(false), std::runtime_error);
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"PushPool", "EnterContextGuard", "PollInput",
+                                                      "PrepareFrameRendering", "RunLoop", "LeaveContextGuard",
+                                                      "PopPool"}));
+}
+
+TEST_F(OrvaneAppControllerTest, APresentWhileInactiveReachesNoDisplay)
+{
+    Start();
+    controller.WillResignActive();
+    controller.Present(PlayerPresentRecord());
+    EXPECT_EQ(controller.FramesPresented(), 0);
+}
