@@ -129,7 +129,7 @@ bool OnNumber(int number, float u, float v)
 
 Image Asphalt()
 {
-    Image image = Blank(256, 256);
+    Image image = Blank(128, 128);
     ForEachPixel(image, [&](int x, int y, float u, float v) {
         float value = 0.80f + 0.10f * (Fractal(u, v, 4, 3, 11) - 0.5f) + 0.08f * (ValueNoise(u, v, 64, 64, 12) - 0.5f) +
                       0.12f * (Random(x, y, 13) - 0.5f);
@@ -145,7 +145,7 @@ Image Asphalt()
 
 Image Grass()
 {
-    Image image = Blank(256, 256);
+    Image image = Blank(128, 128);
     ForEachPixel(image, [&](int x, int y, float u, float v) {
         // Two mown bands across v, one light and one dark.
         const float bands = 0.05f * std::cos(2.0f * kPi * v);
