@@ -175,8 +175,9 @@ private:
                 AddBoxCollider(tile, {kTile, 1, kTile});
             }
         // One square of grass under the whole track, and the road on it with
-        // kerbs along the bends. Each texture is near 0.8 or 0.85 on average,
-        // so the colours are the surfaces' over that.
+        // kerbs along the bends. The asphalt's texture averages about 0.8 and
+        // the grass's about 0.85: their colours are divided by that, so the
+        // surfaces keep the shades they had when they were painted flat.
         GameObject* grass = Node("Grass", ground);
         grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
         grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
@@ -189,8 +190,9 @@ private:
         m_Look.AddModel(*Node("Road", ground), *m_Look.Road(),
                         *m_Look.Paint("Asphalt", {0.45f, 0.45f, 0.475f, 1},
                                       m_Look.Texture("Asphalt", RaceTextures::Asphalt(), true, kGroundAnisotropy)));
-        m_Look.AddModel(*Node("Kerbs", ground), *m_Look.Kerbs(),
-                        *m_Look.Paint("Kerb", {1, 1, 1, 1}, m_Look.Texture("Kerb", RaceTextures::Kerb(), true, kGroundAnisotropy)));
+        m_Look.AddModel(
+            *Node("Kerbs", ground), *m_Look.Kerbs(),
+            *m_Look.Paint("Kerb", {1, 1, 1, 1}, m_Look.Texture("Kerb", RaceTextures::Kerb(), true, kGroundAnisotropy)));
         // The walls' boxes hold the cars on the road; one mesh shows them,
         // striped red and white along the track.
         GameObject* walls = Node("Walls");

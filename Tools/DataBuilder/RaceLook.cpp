@@ -166,7 +166,9 @@ std::string RaceLook::LitShaderText()
            "        Pass {\n"
            "            Tags { \"LightMode\" = \"ForwardBase\" }\n"
            "            Cull Off\n"
-           "            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord }\n" +
+           "            BindChannels {\n"
+           "                Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord\n"
+           "            }\n" +
            programs +
            "        }\n"
            "    }\n"
@@ -334,8 +336,9 @@ Mesh* RaceLook::Kerbs()
             const int steps = static_cast<int>(std::ceil((bend.end - bend.start) / kStep));
             std::vector<std::pair<Vector3f, Vector3f>> edges;
             std::vector<float> along;
+            const float step = (bend.end - bend.start) / static_cast<float>(steps);
             for (int i = 0; i <= steps; ++i)
-                along.push_back(bend.start + (bend.end - bend.start) * static_cast<float>(i) / static_cast<float>(steps));
+                along.push_back(bend.start + step * static_cast<float>(i));
             for (int i = 0; i < steps; ++i) {
                 const float middle = (inner + roadSide) / 2;
                 edges.emplace_back(RaceTrack::Beside(along[static_cast<size_t>(i)], middle),

@@ -24,7 +24,8 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
 // A number in [0, 1) for the point, the same for the same arguments.
 float Random(int x, int y, uint32_t seed)
 {
-    return static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >> 8) * (1.0f / 16777216.0f);
+    const uint32_t bits = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >> 8;
+    return static_cast<float>(bits) * (1.0f / 16777216.0f);
 }
 
 float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
