@@ -14,6 +14,7 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/TagManager.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Racing/Race/RacerRegister.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceLook.h"
+#include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 
 namespace RaceData {
@@ -55,6 +57,11 @@ const char* const kGameScripts = "GameScripts.dll";
 constexpr float kDegrees = 57.29578f;
 // The side of the grass square under the track.
 constexpr float kGrassSide = 400.0f;
+// The opaque queue is 2000: the grass comes after the rest of it.
+constexpr int32_t kGrassQueue = 2001;
+// The anisotropy asked for by the surfaces seen at a grazing angle (the
+// road, the grass, the kerbs and the barriers).
+constexpr int32_t kGroundAnisotropy = 4;
 // Lines painted on the road lie this far above the ground, over the road.
 constexpr float kRibbonHeight = 0.06f;
 
@@ -167,14 +174,27 @@ private:
                 tile->GetTransform()->SetLocalPosition({x * kTile, -0.5f, z * kTile});
                 AddBoxCollider(tile, {kTile, 1, kTile});
             }
-        // One square of grass under the whole track, and the road on it.
+        // One square of grass under the whole track, and the road on it with
+        // kerbs along the bends. The asphalt's texture averages about 0.8 and
+        // the grass's about 0.85: their colours are divided by that, so the
+        // surfaces keep the shades they had when they were painted flat.
         GameObject* grass = Node("Grass", ground);
         grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
         grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
-        m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}));
-        m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}));
-        // The walls' boxes hold the cars on the road; two meshes show them,
-        // their pieces red and white in turn.
+        Material* lawn = m_Look.Paint("Grass", {0.35f, 0.65f, 0.26f, 1},
+                                      m_Look.Texture("Grass", RaceTextures::Grass(), true, kGroundAnisotropy));
+        // Drawn after the other opaque geometry: what stands on the grass
+        // hides it first, and the depth test skips the pixels hidden.
+        lawn->SetCustomRenderQueue(kGrassQueue);
+        m_Look.AddModel(*grass, *m_Look.Square(kGrassSide / RaceTextures::kGrassMetres), *lawn);
+        m_Look.AddModel(*Node("Road", ground), *m_Look.Road(),
+                        *m_Look.Paint("Asphalt", {0.45f, 0.45f, 0.475f, 1},
+                                      m_Look.Texture("Asphalt", RaceTextures::Asphalt(), true, kGroundAnisotropy)));
+        m_Look.AddModel(
+            *Node("Kerbs", ground), *m_Look.Kerbs(),
+            *m_Look.Paint("Kerb", {1, 1, 1, 1}, m_Look.Texture("Kerb", RaceTextures::Kerb(), true, kGroundAnisotropy)));
+        // The walls' boxes hold the cars on the road; one mesh shows them,
+        // striped red and white along the track.
         GameObject* walls = Node("Walls");
         for (const RaceTrack::Wall& wall : RaceTrack::Walls())
         {
@@ -182,10 +202,10 @@ private:
             Place(piece, wall.centre, wall.yawDegrees);
             AddBoxCollider(piece, wall.size);
         }
-        m_Look.AddModel(*Node("Barriers red", walls), *m_Look.Barriers(0),
-                        *m_Look.Paint("Barrier red", {0.85f, 0.12f, 0.10f, 1}));
-        m_Look.AddModel(*Node("Barriers white", walls), *m_Look.Barriers(1),
-                        *m_Look.Paint("Barrier white", {0.92f, 0.92f, 0.92f, 1}));
+        m_Look.AddModel(*Node("Barriers", walls), *m_Look.Barriers(),
+                        *m_Look.Paint("Barrier", {1, 1, 1, 1},
+                                      m_Look.Texture("Barrier stripes", RaceTextures::BarrierStripes(), true,
+                                                     kGroundAnisotropy)));
     }
 
     // The sun and the ambient light, and by the start line a flag on a pole
@@ -405,8 +425,8 @@ private:
         racer.autopilotController->set_enabled(false);
     }
 
-    // The body's look: a painted hull and a dark cabin (children, so their
-    // scale leaves the collider alone).
+    // The body's look: a painted hull carrying the car's number (from 1)
+    // and a dark cabin (children, so their scale leaves the collider alone).
     void BuildCarBody(GameObject* body, int index)
     {
         // The player's car is blue, apart from the red and white barriers.
@@ -415,17 +435,18 @@ private:
                                             {0.55f, 0.15f, 0.75f, 1}, {0.05f, 0.70f, 0.70f, 1},
                                             {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.15f, 0.15f, 1}};
         constexpr int kPaintCount = sizeof kPaints / sizeof kPaints[0];
-        if (m_Paints.empty())
+        if (m_Tyre == nullptr)
         {
-            for (int i = 0; i < kPaintCount; ++i)
-                m_Paints.push_back(m_Look.Paint(("Car paint " + std::to_string(i)).c_str(), kPaints[i]));
             m_Tyre = m_Look.Paint("Tyre", {0.08f, 0.08f, 0.08f, 1});
             m_Glass = m_Look.Paint("Cabin", {0.12f, 0.14f, 0.18f, 1});
         }
+        const std::string name = "Car number " + std::to_string(index + 1);
+        Texture2D* livery = m_Look.Texture(
+            name.c_str(), RaceTextures::CarNumber(index + 1, kPaints[static_cast<size_t>(index % kPaintCount)]),
+            false);
         GameObject* hull = Node("Hull", body);
         hull->GetTransform()->SetLocalPosition({0, 0.05f, 0});
-        hull->GetTransform()->SetLocalScale({1.7f, 0.5f, 4.1f});
-        m_Look.AddModel(*hull, *m_Look.Cube(), *m_Paints[static_cast<size_t>(index % kPaintCount)]);
+        m_Look.AddModel(*hull, *m_Look.CarBody(), *m_Look.Paint(name.c_str(), {1, 1, 1, 1}, livery));
         GameObject* cabin = Node("Cabin", body);
         cabin->GetTransform()->SetLocalPosition({0, 0.5f, -0.3f});
         cabin->GetTransform()->SetLocalScale({1.4f, 0.45f, 1.9f});
@@ -466,7 +487,6 @@ private:
     GameObject* m_Camera = nullptr;
     std::string m_MissingClass;
     RaceLook m_Look;
-    std::vector<Material*> m_Paints;
     Material* m_Tyre = nullptr;
     Material* m_Glass = nullptr;
 };
@@ -512,6 +532,23 @@ void AddDrivingAxes(DataBuilder& builder)
     axes.push_back(button(Human::kShiftDownButton, "q"));
     axes.push_back(button(Human::kLightsButton, "l"));
     axes.push_back(button(Human::kRespawnButton, "r"));
+}
+
+// The race is drawn through a software rasteriser, where anisotropic
+// filtering costs several times the frame: the quality level the race plays
+// at leaves it off (its mode 0), and a level that allows it gives the
+// textures the anisotropy they ask for.
+void LeaveAnisotropyOff(DataBuilder& builder)
+{
+    auto* quality = static_cast<QualitySettings*>(builder.Find(kFile, ClassIDs::QualitySettings));
+    if (quality == nullptr)
+        return;
+    QualitySettings::QualitySettingList levels = quality->GetQualitySettings();
+    const auto current = static_cast<size_t>(quality->GetCurrentIndex());
+    if (current >= levels.size())
+        return;
+    levels[current].anisotropicTextures = 0;
+    quality->SetQualitySettings(levels);
 }
 
 // A text asset of the resources under the path.
@@ -584,6 +621,7 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     RegisterDefaultTagsAndLayers();
     AddLayers(builder);
     AddDrivingAxes(builder);
+    LeaveAnisotropyOff(builder);
     AddResources(builder);
     RaceScene scene(builder, options);
     if (!scene.Build(error))

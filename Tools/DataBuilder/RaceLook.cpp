@@ -15,10 +15,13 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/Texture2D.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
+#include "Tools/DataBuilder/TextureBuilder.h"
 
 namespace {
 
@@ -31,10 +34,13 @@ constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
 constexpr float kRoadStep = 2.0f;
 constexpr int kWheelSides = 16;
+// Kerbs lie this far above the ground, over the road.
+constexpr float kKerbHeight = 0.05f;
 
 struct MeshData {
     std::vector<Vector3f> positions;
     std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
     std::vector<uint16_t> indices;
 
     // A quad a-b-c-d (going round its edge) as two triangles. The race's
@@ -43,10 +49,11 @@ struct MeshData {
     {
         indices.insert(indices.end(), {a, c, d, a, b, c});
     }
-    uint16_t Vertex(const Vector3f& position, const Vector3f& normal)
+    uint16_t Vertex(const Vector3f& position, const Vector3f& normal, const Vector2f& uv = Vector2f(0, 0))
     {
         positions.push_back(position);
         normals.push_back(normal);
+        uvs.push_back(uv);
         return static_cast<uint16_t>(positions.size() - 1);
     }
     void FillInto(Mesh& mesh) const
@@ -54,6 +61,7 @@ struct MeshData {
         const auto count = static_cast<uint32_t>(positions.size());
         mesh.SetVertices(positions.data(), count);
         mesh.SetNormals(normals.data(), count);
+        mesh.SetUV(0, uvs.data(), count);
         mesh.SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles,
                           Mesh::kIndices16Bit);
         mesh.RecomputeBounds();
@@ -133,25 +141,34 @@ Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, con
 std::string RaceLook::LitShaderText()
 {
     // Lit per vertex: the main directional light's diffuse term plus the
-    // ambient light, times the colour.
+    // ambient light, times the colour; the texture times that per fragment.
     const std::string programs = ProgramBlocks(
         "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+        "attribute highp vec4 _glesMultiTexCoord0;\n"
         "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
         "uniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
         "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n",
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n"
         "    highp vec3 normal = normalize(mat3(_Object2World) * _glesNormal);\n"
         "    highp float diffuse = max(dot(normal, _WorldSpaceLightPos0.xyz), 0.0);\n"
         "    color = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse), 1.0);\n",
-        "varying lowp vec4 color;\n", "color");
+        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n",
+        "texture2D(_MainTex, uv) * color");
     return std::string("Shader \"") + kLitShaderName +
            "\" {\n"
-           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "    Properties {\n"
+           "        _Color (\"Color\", Color) = (1,1,1,1)\n"
+           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
            "    SubShader {\n"
            "        Tags { \"RenderType\" = \"Opaque\" }\n"
            "        Pass {\n"
            "            Tags { \"LightMode\" = \"ForwardBase\" }\n"
-           "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
+           "            Cull Off\n"
+           "            BindChannels {\n"
+           "                Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord\n"
+           "            }\n" +
            programs +
            "        }\n"
            "    }\n"
@@ -159,7 +176,7 @@ std::string RaceLook::LitShaderText()
            "}\n";
 }
 
-Material* RaceLook::Paint(const char* name, const ColorRGBA& color)
+Material* RaceLook::Paint(const char* name, const ColorRGBA& color, Texture2D* texture)
 {
     auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
     if (material == nullptr)
@@ -167,7 +184,16 @@ Material* RaceLook::Paint(const char* name, const ColorRGBA& color)
     material->SetName(name);
     material->SetShader(m_Shader);
     material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
+    if (texture != nullptr)
+        material->GetSavedProperties().GetTexEnv(ShaderPropertyID::FromName("_MainTex")).m_Texture =
+            PPtr<::Texture>(texture);
     return material;
+}
+
+Texture2D* RaceLook::Texture(const char* name, const RaceTextures::Image& image, bool repeat, int32_t anisotropy)
+{
+    return AddTexture(m_Builder, m_File, name, image.width, image.height, image.rgba.data(),
+                      TextureSampling{2, anisotropy, repeat ? 0 : 1});
 }
 
 Mesh* RaceLook::NewMesh(const char* name)
@@ -185,14 +211,14 @@ Mesh* RaceLook::Cube()
     return m_Cube;
 }
 
-Mesh* RaceLook::Square()
+Mesh* RaceLook::Square(float repeats)
 {
     if (m_Square != nullptr || (m_Square = NewMesh("Square")) == nullptr)
         return m_Square;
     MeshData square;
     const Vector3f up(0, 1, 0);
-    square.Quad(square.Vertex({0, 0, 0}, up), square.Vertex({1, 0, 0}, up), square.Vertex({1, 0, 1}, up),
-                square.Vertex({0, 0, 1}, up));
+    square.Quad(square.Vertex({0, 0, 0}, up, {0, 0}), square.Vertex({1, 0, 0}, up, {repeats, 0}),
+                square.Vertex({1, 0, 1}, up, {repeats, repeats}), square.Vertex({0, 0, 1}, up, {0, repeats}));
     square.FillInto(*m_Square);
     return m_Square;
 }
@@ -210,54 +236,173 @@ Mesh* RaceLook::Road()
         return m_Road;
     MeshData road;
     const Vector3f up(0, 1, 0);
+    const auto ground = [](const Vector3f& p) {
+        return Vector2f(p.x / RaceTextures::kAsphaltMetres, p.z / RaceTextures::kAsphaltMetres);
+    };
     const int steps = static_cast<int>(std::ceil(RaceTrack::Length() / kRoadStep));
     for (int i = 0; i <= steps; ++i) {
         const float along = RaceTrack::Length() * static_cast<float>(i) / static_cast<float>(steps);
-        const Vector3f heading = RaceTrack::Heading(along);
-        const Vector3f right(heading.z, 0, -heading.x);
-        const Vector3f centre = RaceTrack::CentreLine(along) + Vector3f(0, kRoadHeight, 0);
-        road.Vertex(centre - right * RaceTrack::kHalfWidth, up);
-        road.Vertex(centre + right * RaceTrack::kHalfWidth, up);
+        const Vector3f lift(0, kRoadHeight, 0);
+        const Vector3f left = RaceTrack::Beside(along, -RaceTrack::kHalfWidth) + lift;
+        const Vector3f right = RaceTrack::Beside(along, RaceTrack::kHalfWidth) + lift;
+        road.Vertex(left, up, ground(left));
+        road.Vertex(right, up, ground(right));
         if (i > 0) {
-            const auto left = static_cast<uint16_t>(2 * i - 2);
+            const auto first = static_cast<uint16_t>(2 * i - 2);
             // Seen from above: right is +u, ahead is +v.
-            road.Quad(left, static_cast<uint16_t>(left + 1), static_cast<uint16_t>(left + 3),
-                      static_cast<uint16_t>(left + 2));
+            road.Quad(first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 3),
+                      static_cast<uint16_t>(first + 2));
         }
     }
     road.FillInto(*m_Road);
     return m_Road;
 }
 
-Mesh* RaceLook::Barriers(int stripe)
+namespace {
+
+// The u of each end of a run of edges (a side's pieces in order, `ends`
+// giving each piece's start and end): the length along them, stretched a
+// little so a whole number of `repeat`s fills the run.
+std::vector<float> RunCoordinates(const std::vector<std::pair<Vector3f, Vector3f>>& ends, float repeat)
 {
-    Mesh*& mesh = m_Barriers[stripe & 1];
-    if (mesh != nullptr || (mesh = NewMesh(stripe == 0 ? "Barriers 0" : "Barriers 1")) == nullptr)
-        return mesh;
+    std::vector<float> u(1, 0.0f);
+    for (const auto& [start, end] : ends)
+        u.push_back(u.back() + Magnitude(end - start));
+    const float repeats = std::max(1.0f, std::round(u.back() / repeat));
+    const float scale = repeats / u.back();
+    for (float& value : u)
+        value *= scale;
+    return u;
+}
+
+}  // namespace
+
+Mesh* RaceLook::Barriers()
+{
+    if (m_Barriers != nullptr || (m_Barriers = NewMesh("Barriers")) == nullptr)
+        return m_Barriers;
     MeshData barriers;
     const Vector3f up(0, 1, 0);
     const Vector3f top(0, RaceTrack::kWallHeight, 0);
+    // The top face samples the clean top row of the stripes.
+    constexpr float kTopV = 0.97f;
     const std::vector<RaceTrack::WallOutline> outlines = RaceTrack::WallOutlines();
-    // The outlines come in left and right pairs: a stripe is every other pair.
-    for (size_t i = 0; i < outlines.size(); ++i) {
-        if (static_cast<int>(i / 2 % 2) != (stripe & 1))
-            continue;
-        const RaceTrack::WallOutline& piece = outlines[i];
-        // Horizontal, away from the back edge.
-        Vector3f toRoad(piece.roadEnd.z - piece.roadStart.z, 0, piece.roadStart.x - piece.roadEnd.x);
-        toRoad = toRoad / Magnitude(toRoad);
-        if (Dot(piece.roadStart - piece.backStart, toRoad) < 0)
-            toRoad = toRoad * -1.0f;
-        barriers.Quad(barriers.Vertex(piece.roadStart + top, up), barriers.Vertex(piece.roadEnd + top, up),
-                      barriers.Vertex(piece.backEnd + top, up), barriers.Vertex(piece.backStart + top, up));
-        barriers.Quad(barriers.Vertex(piece.roadStart, toRoad), barriers.Vertex(piece.roadEnd, toRoad),
-                      barriers.Vertex(piece.roadEnd + top, toRoad), barriers.Vertex(piece.roadStart + top, toRoad));
-        const Vector3f toBack = toRoad * -1.0f;
-        barriers.Quad(barriers.Vertex(piece.backStart, toBack), barriers.Vertex(piece.backEnd, toBack),
-                      barriers.Vertex(piece.backEnd + top, toBack), barriers.Vertex(piece.backStart + top, toBack));
+    // The outlines come in left and right pairs: each side is every other one.
+    for (size_t side = 0; side < 2; ++side) {
+        std::vector<std::pair<Vector3f, Vector3f>> edges;
+        for (size_t i = side; i < outlines.size(); i += 2)
+            edges.emplace_back(outlines[i].roadStart, outlines[i].roadEnd);
+        const std::vector<float> u = RunCoordinates(edges, kBarrierStripes);
+        for (size_t i = side, n = 0; i < outlines.size(); i += 2, ++n) {
+            const RaceTrack::WallOutline& piece = outlines[i];
+            const float u0 = u[n];
+            const float u1 = u[n + 1];
+            // Horizontal, away from the back edge.
+            Vector3f toRoad(piece.roadEnd.z - piece.roadStart.z, 0, piece.roadStart.x - piece.roadEnd.x);
+            toRoad = toRoad / Magnitude(toRoad);
+            if (Dot(piece.roadStart - piece.backStart, toRoad) < 0)
+                toRoad = toRoad * -1.0f;
+            barriers.Quad(barriers.Vertex(piece.roadStart + top, up, {u0, kTopV}),
+                          barriers.Vertex(piece.roadEnd + top, up, {u1, kTopV}),
+                          barriers.Vertex(piece.backEnd + top, up, {u1, kTopV}),
+                          barriers.Vertex(piece.backStart + top, up, {u0, kTopV}));
+            for (const bool road : {true, false}) {
+                const Vector3f& start = road ? piece.roadStart : piece.backStart;
+                const Vector3f& end = road ? piece.roadEnd : piece.backEnd;
+                const Vector3f normal = road ? toRoad : toRoad * -1.0f;
+                barriers.Quad(barriers.Vertex(start, normal, {u0, 0}), barriers.Vertex(end, normal, {u1, 0}),
+                              barriers.Vertex(end + top, normal, {u1, 1}),
+                              barriers.Vertex(start + top, normal, {u0, 1}));
+            }
+        }
     }
-    barriers.FillInto(*mesh);
-    return mesh;
+    barriers.FillInto(*m_Barriers);
+    return m_Barriers;
+}
+
+Mesh* RaceLook::Kerbs()
+{
+    if (m_Kerbs != nullptr || (m_Kerbs = NewMesh("Kerbs")) == nullptr)
+        return m_Kerbs;
+    MeshData kerbs;
+    const Vector3f up(0, 1, 0);
+    const Vector3f lift(0, kKerbHeight, 0);
+    // Sampled about every metre, so the strips follow the bends closely.
+    constexpr float kStep = 1.0f;
+    for (const RaceTrack::Stretch& bend : RaceTrack::Bends())
+        for (const float side : {-1.0f, 1.0f}) {
+            const float roadSide = side * RaceTrack::kHalfWidth;
+            const float inner = side * (RaceTrack::kHalfWidth - kKerbWidth);
+            const int steps = static_cast<int>(std::ceil((bend.end - bend.start) / kStep));
+            std::vector<std::pair<Vector3f, Vector3f>> edges;
+            std::vector<float> along;
+            const float step = (bend.end - bend.start) / static_cast<float>(steps);
+            for (int i = 0; i <= steps; ++i)
+                along.push_back(bend.start + step * static_cast<float>(i));
+            for (int i = 0; i < steps; ++i) {
+                const float middle = (inner + roadSide) / 2;
+                edges.emplace_back(RaceTrack::Beside(along[static_cast<size_t>(i)], middle),
+                                   RaceTrack::Beside(along[static_cast<size_t>(i) + 1], middle));
+            }
+            const std::vector<float> u = RunCoordinates(edges, kKerbRepeat);
+            const auto first = static_cast<uint16_t>(kerbs.positions.size());
+            for (int i = 0; i <= steps; ++i) {
+                const auto at = static_cast<size_t>(i);
+                kerbs.Vertex(RaceTrack::Beside(along[at], inner) + lift, up, {u[at], 0});
+                kerbs.Vertex(RaceTrack::Beside(along[at], roadSide) + lift, up, {u[at], 1});
+                if (i > 0) {
+                    const auto a = static_cast<uint16_t>(first + 2 * i - 2);
+                    kerbs.Quad(a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 3),
+                               static_cast<uint16_t>(a + 2));
+                }
+            }
+        }
+    kerbs.FillInto(*m_Kerbs);
+    return m_Kerbs;
+}
+
+Mesh* RaceLook::CarBody()
+{
+    if (m_CarBody != nullptr || (m_CarBody = NewMesh("Car body")) == nullptr)
+        return m_CarBody;
+    MeshData body;
+    const Vector3f half(kHullSize[0] / 2, kHullSize[1] / 2, kHullSize[2] / 2);
+    // A quad from corner `at` spanning `u` and `v` (seen from outside, u to
+    // the right and v up). Where `number` is above 0, the texture's middle
+    // square of that many metres sits at the quad's point (cu, cv) metres
+    // along u and v; else the quad samples the paint by the corner.
+    const auto quad = [&](const Vector3f& at, const Vector3f& u, const Vector3f& v, float number, float cu, float cv) {
+        const Vector3f normal = Normalize(Cross(v, u));
+        const float lengthU = Magnitude(u);
+        const float lengthV = Magnitude(v);
+        const auto uv = [&](float s, float t) {
+            if (number <= 0)
+                return Vector2f(0.02f, 0.02f);
+            return Vector2f((s * lengthU - cu) / number + 0.5f, (t * lengthV - cv) / number + 0.5f);
+        };
+        body.Quad(body.Vertex(at, normal, uv(0, 0)), body.Vertex(at + u, normal, uv(1, 0)),
+                  body.Vertex(at + u + v, normal, uv(1, 1)), body.Vertex(at + v, normal, uv(0, 1)));
+    };
+    const float x = half.x, y = half.y, z = half.z;
+    // The cabin covers the top from kCabinRear to kCabinFront.
+    constexpr float kCabinRear = -1.25f;
+    constexpr float kCabinFront = 0.65f;
+    constexpr float kSideNumber = 0.46f;
+    constexpr float kBonnetNumber = 1.0f;
+    // Sides: seen from the right (+x) u runs forward, from the left backward.
+    quad({x, -y, -z}, {0, 0, 2 * z}, {0, 2 * y, 0}, kSideNumber, z, y);
+    quad({-x, -y, z}, {0, 0, -2 * z}, {0, 2 * y, 0}, kSideNumber, z, y);
+    // The back and the front.
+    quad({-x, -y, -z}, {2 * x, 0, 0}, {0, 2 * y, 0}, kSideNumber, x, y);
+    quad({x, -y, z}, {-2 * x, 0, 0}, {0, 2 * y, 0}, 0, 0, 0);
+    // The top in three parts: the rear deck, under the cabin, the bonnet
+    // (the number upright for someone behind the car); then the bottom.
+    quad({-x, y, -z}, {2 * x, 0, 0}, {0, 0, kCabinRear + z}, 0, 0, 0);
+    quad({-x, y, kCabinRear}, {2 * x, 0, 0}, {0, 0, kCabinFront - kCabinRear}, 0, 0, 0);
+    quad({-x, y, kCabinFront}, {2 * x, 0, 0}, {0, 0, z - kCabinFront}, kBonnetNumber, x, (z - kCabinFront) / 2);
+    quad({-x, -y, z}, {2 * x, 0, 0}, {0, 0, -2 * z}, 0, 0, 0);
+    body.FillInto(*m_CarBody);
+    return m_CarBody;
 }
 
 Mesh* RaceLook::Wheel()

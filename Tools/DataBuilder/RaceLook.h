@@ -11,21 +11,31 @@ class DataBuilder;
 class GameObject;
 class Material;
 class Mesh;
+class Texture2D;
 class Transform;
 
+namespace RaceTextures {
+struct Image;
+}
+
 // What the race looks like: one lit shader of the data ("Orvane/Race Lit",
-// Tintscript with GLSL ES 2.0 and 3.0 programs: the material's "_Color" lit
-// by the main directional light and the ambient light, both sides of every
-// face drawn, so flat pieces show from either side), a material per paint,
-// the meshes the race is drawn with, and the renderers, light, ambient light
-// and camera set-up that show them. Everything is created in one file of the
-// builder.
+// Tintscript with GLSL ES 2.0 and 3.0 programs: the material's "_MainTex"
+// (white without one) times its "_Color", lit by the main directional light
+// and the ambient light, both sides of every face drawn, so flat pieces show
+// from either side), a material per paint, the textures and meshes the race
+// is drawn with, and the renderers, light, ambient light and camera set-up
+// that show them. Everything is created in one file of the builder.
 class RaceLook {
 public:
     RaceLook(DataBuilder& builder, std::string fileName);
 
-    // A material of the lit shader in that colour (one per name).
-    Material* Paint(const char* name, const ColorRGBA& color);
+    // A material of the lit shader in that colour (one per name), its
+    // texture times the colour when it has one.
+    Material* Paint(const char* name, const ColorRGBA& color, Texture2D* texture = nullptr);
+    // A texture of the image, mipmapped and sampled trilinearly, with up to
+    // that anisotropy where the device and the quality settings allow it;
+    // repeating, or clamped to its edges.
+    Texture2D* Texture(const char* name, const RaceTextures::Image& image, bool repeat, int32_t anisotropy = 1);
     // A material for lines and trails: their vertex colours times the colour,
     // unlit (their vertices carry no normals).
     Material* Ribbon(const char* name, const ColorRGBA& color);
@@ -36,15 +46,28 @@ public:
     // The unit cube around the origin.
     Mesh* Cube();
     // The road: a flat ribbon along the track's centre line, as wide as the
-    // space between the walls, a little above the ground.
+    // space between the walls, a little above the ground; its texture
+    // coordinates are the ground's x and z over the asphalt's repeat.
     Mesh* Road();
-    // Every other piece of the track's walls (the first, third, ... when
-    // `stripe` is 0, the others when it is 1): prisms on the pieces'
-    // outlines, as tall as the walls, with their top, road and back faces
-    // (the neighbouring pieces hide the ends).
-    Mesh* Barriers(int stripe);
-    // A flat square of side 1 in the xz plane from 0 to 1.
-    Mesh* Square();
+    // The track's walls: prisms on the pieces' outlines, as tall as the
+    // walls, with their top, road and back faces (the neighbouring pieces
+    // hide the ends). The texture's u runs along each side's road edge, a
+    // whole number of repeats a lap of about kBarrierStripes metres each; v
+    // runs up the faces from the foot, the top face at the top.
+    Mesh* Barriers();
+    // The kerbs: flat strips along both edges of the road in each bend, a
+    // little above it, kKerbWidth wide. u runs along each strip, a whole
+    // number of repeats of about kKerbRepeat metres; v across it from the
+    // road side.
+    Mesh* Kerbs();
+    // A car's hull: a box kHullSize big around the origin. Its texture's
+    // middle (a number) shows on both sides, the back face and the bonnet
+    // (the front part of the top, upright seen from behind the car); every
+    // other face samples near the texture's corner (its paint).
+    Mesh* CarBody();
+    // A flat square of side 1 in the xz plane from 0 to 1, its texture
+    // repeated `repeats` times along each side.
+    Mesh* Square(float repeats);
     // A wheel: a cylinder of diameter 1 and width 1 around the x axis.
     Mesh* Wheel();
     // A flag: a 1 x 1 grid in the xy plane from (0, 0), skinned to two bones
@@ -66,6 +89,13 @@ public:
     static void SetUpCamera(Camera& camera);
     // The level's ambient light (the render settings of the file).
     void SetAmbient(const ColorRGBA& color);
+
+    // The metres of one red and white repeat on the barriers and on the kerbs.
+    static constexpr float kBarrierStripes = 4.0f;
+    static constexpr float kKerbRepeat = 2.0f;
+    static constexpr float kKerbWidth = 1.0f;
+    // The hull's size along x, y and z.
+    static constexpr float kHullSize[3] = {1.7f, 0.5f, 4.1f};
 
     // The lit shader's Tintscript text.
     static std::string LitShaderText();
@@ -90,7 +120,9 @@ private:
     class Shader* m_TrailShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
-    Mesh* m_Barriers[2] = {nullptr, nullptr};
+    Mesh* m_Barriers = nullptr;
+    Mesh* m_Kerbs = nullptr;
+    Mesh* m_CarBody = nullptr;
     Mesh* m_Square = nullptr;
     Mesh* m_Wheel = nullptr;
     Mesh* m_Flag = nullptr;

@@ -30,14 +30,20 @@ std::vector<float> WallStarts()
     return starts;
 }
 
-// The point `offset` metres right of the centre line (negative: left).
+}  // namespace
+
 Vector3f Beside(float along, float offset)
 {
     const Vector3f heading = Heading(along);
     return CentreLine(along) + Vector3f(heading.z, 0, -heading.x) * offset;
 }
 
-}  // namespace
+std::vector<Stretch> Bends()
+{
+    const float first = kStraight - kLineZ;
+    const float second = first + kBend + kStraight;
+    return {{first, first + kBend}, {second, second + kBend}};
+}
 
 float Length() { return 2 * kStraight + 2 * kBend; }
 

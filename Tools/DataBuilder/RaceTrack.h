@@ -40,6 +40,17 @@ Vector3f CentreLine(float distance);
 Vector3f Heading(float distance);
 // Whether the distance falls in a bend.
 bool InBend(float distance);
+// The point `offset` metres right of the centre line (negative: left).
+Vector3f Beside(float distance, float offset);
+
+// A stretch of the loop: the distances along it where it starts and ends
+// (start < end).
+struct Stretch {
+    float start = 0.0f;
+    float end = 0.0f;
+};
+// The two bends in race order.
+std::vector<Stretch> Bends();
 
 // The waypoints in race order, kMarkerHeight above the ground.
 std::vector<Vector3f> Waypoints();

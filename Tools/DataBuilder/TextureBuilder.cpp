@@ -13,6 +13,22 @@ void CheckerPixel(int x, int y, unsigned char rgba[4])
     std::memcpy(rgba, ((x / 8 + y / 8) % 2 == 0) ? kLight : kDark, 4);
 }
 
+Texture2D* AddTexture(DataBuilder& builder, const std::string& fileName, const char* name, int width, int height,
+                      const uint8_t* rgba, const TextureSampling& sampling)
+{
+    auto* texture = builder.Create<Texture2D>(fileName, ClassIDs::Texture2D);
+    if (texture == nullptr || !texture->InitTexture(width, height, TextureFormat::RGBA32, kTextureOptionMipMaps))
+        return nullptr;
+    texture->SetName(name);
+    texture->SetIsReadable(false);
+    texture->SetFilterMode(sampling.filterMode);
+    texture->SetAnisoLevel(sampling.aniso);
+    texture->SetWrapMode(sampling.wrapMode);
+    std::memcpy(texture->GetWritableImageData(), rgba, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    texture->RebuildMipMap();
+    return texture;
+}
+
 Texture2D* AddCheckerTexture(DataBuilder& builder, const std::string& fileName, const char* name, int width,
                              int height)
 {

@@ -7,6 +7,7 @@
 // takes over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -24,8 +25,11 @@
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/Texture2D.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "Scripts/Racing/AI/AINames.h"
@@ -228,6 +232,66 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
     };
     for (const auto& [name, keys] : expected)
         EXPECT_EQ(axes[name], keys) << name;
+}
+
+// The road, the grass, the kerbs, the barriers and each car's body are drawn
+// with textures of the data: power-of-two sizes (the OpenGL ES 2.0 device
+// mipmaps nothing else) with their whole mip chains, sampled trilinearly,
+// their pixels not one flat colour. The surfaces seen at a grazing angle ask
+// for anisotropy and repeat; the cars' textures are clamped, so their paint
+// reaches every edge, and each carries its own number. The race's quality
+// level leaves anisotropic filtering off.
+TEST_F(RaceDataTest, TheSurfacesAreDrawnWithMipmappedTrilinearTextures)
+{
+    std::map<std::string, Texture2D*> textures;
+    for (Texture2D* texture : Read<Texture2D>(ClassIDs::Texture2D))
+        textures[texture->GetName()] = texture;
+    std::map<std::string, Material*> materials;
+    for (Material* material : Read<Material>(ClassIDs::Material))
+        materials[material->GetName()] = material;
+    struct Surface {
+        const char* texture;
+        const char* material;
+        bool repeats;
+    };
+    for (const Surface& surface : {Surface{"Asphalt", "Asphalt", true}, Surface{"Grass", "Grass", true},
+                                   Surface{"Kerb", "Kerb", true}, Surface{"Barrier stripes", "Barrier", true},
+                                   Surface{"Car number 1", "Car number 1", false},
+                                   Surface{"Car number 4", "Car number 4", false}}) {
+        SCOPED_TRACE(surface.texture);
+        Texture2D* texture = textures[surface.texture];
+        ASSERT_NE(texture, nullptr);
+        const int width = texture->GetDataWidth();
+        const int height = texture->GetDataHeight();
+        EXPECT_EQ(width & (width - 1), 0);
+        EXPECT_EQ(height & (height - 1), 0);
+        EXPECT_TRUE(texture->HasMipMap());
+        EXPECT_EQ(texture->CountMipLevels(), 1 + static_cast<int>(std::log2(std::max(width, height))));
+        EXPECT_EQ(texture->GetFilterMode(), 2);
+        EXPECT_EQ(texture->GetWrapMode(), surface.repeats ? 0 : 1);
+        EXPECT_EQ(texture->GetAnisoLevel() > 1, surface.repeats);
+        ASSERT_NE(texture->GetImageData(), nullptr);
+        const uint8_t* pixels = texture->GetImageData();
+        EXPECT_FALSE(std::all_of(pixels, pixels + static_cast<ptrdiff_t>(width) * height * 4,
+                                 [&](uint8_t byte) { return byte == pixels[0]; }));
+        Material* material = materials[surface.material];
+        ASSERT_NE(material, nullptr);
+        const OrvaneTexEnv* main = material->GetSavedProperties().FindTexEnv(ShaderPropertyID::FromName("_MainTex"));
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->m_Texture.Resolve(), texture);
+    }
+    // The numbers differ in the middle, where the cars' paints do not reach.
+    const auto middle = [&](const char* name) {
+        const Texture2D* texture = textures[name];
+        const int w = texture->GetDataWidth();
+        const uint8_t* row = texture->GetImageData() + static_cast<ptrdiff_t>(texture->GetDataHeight() / 2) * w * 4;
+        return std::vector<uint8_t>(row + w, row + 3 * w);
+    };
+    EXPECT_NE(middle("Car number 1"), middle("Car number 2"));
+
+    const std::vector<QualitySettings*> quality = Read<QualitySettings>(ClassIDs::QualitySettings);
+    ASSERT_EQ(quality.size(), 1u);
+    EXPECT_EQ(quality[0]->GetCurrent().anisotropicTextures, 0);
 }
 
 // A wall box seen from above: its centre, its unit axes across and along,

@@ -1,13 +1,15 @@
 // Checks a saved frame of the race as a person would: the image is not one
-// colour, the sky fills the top rows, the road colour covers part of the
-// lower half and a car's body colour shows somewhere.
+// colour, the sky fills the top rows, the road covers part of the lower half
+// and is textured (its pixels vary, no one colour of them dominates), and a
+// car's body colour shows somewhere.
 //
 //   RaceFrameCheck <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>
 //
-// The sky's pixels lie on the way from the horizon's colour to the zenith's.
-// Colours match within a small tolerance (software rasterisers of other
-// versions may round differently). Exit status 0 when every check holds;
-// otherwise 1, after printing what failed and the frame's commonest colours.
+// The sky's pixels lie on the way from the horizon's colour to the zenith's;
+// the road's lie within the asphalt's grain of its average colour. Colours
+// match within a small tolerance (software rasterisers of other versions may
+// round differently). Exit status 0 when every check holds; otherwise 1,
+// after printing what failed and the frame's commonest colours.
 #include <png.h>
 
 #include <algorithm>
@@ -19,6 +21,11 @@
 namespace {
 
 constexpr int kTolerance = 10;
+// How far the asphalt's grain takes a road pixel from the road's average.
+constexpr int kGrainTolerance = 24;
+// No colour covers more than this share of the road's pixels: the road is
+// textured, not painted flat.
+constexpr double kMostOfOneColour = 0.25;
 
 struct Colour {
     int r = 0, g = 0, b = 0;
@@ -54,9 +61,31 @@ bool Load(const char* path, Image& image)
     return png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) != 0;
 }
 
-bool Near(const Colour& a, const Colour& b)
+bool Near(const Colour& a, const Colour& b, int tolerance = kTolerance)
 {
-    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance && std::abs(a.b - b.b) <= kTolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+int Key(const Colour& c) { return (c.r << 16) | (c.g << 8) | c.b; }
+
+// The road's pixels in the rows [top, bottom): those within the grain of
+// its colour. `share` is their part of the rows, `commonest` the part of
+// them the commonest colour among them takes.
+void RoadPixels(const Image& image, int top, int bottom, const Colour& road, double& share, double& commonest)
+{
+    std::map<int, long> counts;
+    long total = 0;
+    long most = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Colour c = image.At(x, y);
+            if (!Near(c, road, kGrainTolerance))
+                continue;
+            ++total;
+            most = std::max(most, ++counts[Key(c)]);
+        }
+    share = static_cast<double>(total) / (static_cast<double>(bottom - top) * image.width);
+    commonest = total == 0 ? 1.0 : static_cast<double>(most) / static_cast<double>(total);
 }
 
 struct Gradient {
@@ -101,8 +130,7 @@ void PrintCommonColours(const Image& image)
     std::map<int, long> counts;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const Colour c = image.At(x, y);
-            ++counts[(c.r << 16) | (c.g << 8) | c.b];
+            ++counts[Key(image.At(x, y))];
         }
     std::vector<std::pair<long, int>> order;
     for (const auto& [colour, count] : counts)
@@ -144,7 +172,11 @@ int main(int argc, char** argv)
             uniform = Near(image.At(x, y), first);
     check(!uniform, "the image is not one colour");
     check(Share(image, 0, image.height / 8, sky) == 1.0, "the sky fills the top rows");
-    check(Share(image, image.height / 2, image.height, road) >= 0.10, "the road colour covers part of the lower half");
+    double roadShare = 0.0;
+    double commonest = 1.0;
+    RoadPixels(image, image.height / 2, image.height, road, roadShare, commonest);
+    check(roadShare >= 0.10, "the road colour covers part of the lower half");
+    check(commonest < kMostOfOneColour, "the road is textured, not one flat colour");
     check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
     if (!good) {
         PrintCommonColours(image);

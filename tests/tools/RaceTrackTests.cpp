@@ -34,6 +34,25 @@ TEST(RaceTrack, TheLoopClosesAndStartsAtTheLineOnTheFirstStraight)
     EXPECT_TRUE(RaceTrack::InBend(RaceTrack::kStraight - RaceTrack::kLineZ + 1));
 }
 
+// The kerbs lie along the bends: each bend's stretch turns from end to end,
+// and the track runs straight just outside it.
+TEST(RaceTrack, TheBendsCoverTheTurningStretches)
+{
+    const std::vector<RaceTrack::Stretch> bends = RaceTrack::Bends();
+    ASSERT_EQ(bends.size(), 2u);
+    for (const RaceTrack::Stretch& bend : bends)
+    {
+        EXPECT_NEAR(bend.end - bend.start, 3.14159265f * RaceTrack::kRadius, 1e-3f);
+        for (float s = bend.start + 0.01f; s < bend.end; s += 1.0f)
+            EXPECT_TRUE(RaceTrack::InBend(s)) << s;
+        EXPECT_FALSE(RaceTrack::InBend(bend.start - 0.01f));
+        EXPECT_FALSE(RaceTrack::InBend(bend.end + 0.01f));
+        // Half way round, the heading has turned back.
+        EXPECT_NEAR(Dot(RaceTrack::Heading(bend.start), RaceTrack::Heading(bend.end)), -1.0f, 1e-3f);
+    }
+    EXPECT_LT(bends[0].end, bends[1].start);
+}
+
 TEST(RaceTrack, WaypointsAndGridSlotsLieOnTheTrackInOrder)
 {
     const std::vector<Vector3f> points = RaceTrack::Waypoints();
