@@ -1,9 +1,12 @@
 #include "Platform/OpenGLES/GLESScreen.h"
 
+#include <algorithm>
+
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
 namespace {
@@ -26,13 +29,27 @@ GLESScreen& Screen()
     return screen;
 }
 
-GLuint MakeRenderbuffer(GLenum format, int width, int height)
+GLuint MakeRenderbuffer(GLenum format, int width, int height, int samples)
 {
     GLuint name = 0;
     GL().glGenRenderbuffers(1, &name);
     GL().glBindRenderbuffer(GL_RENDERBUFFER, name);
-    GL().glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    if (samples > 1)
+        GL().glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        GL().glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
     return name;
+}
+
+// The quality level's sample count, within what the context offers.
+int ScreenSamples()
+{
+    const int wanted = PlayerApi::AntiAliasingLevel(1);
+    if (wanted <= 1)
+        return 1;
+    GLint most = 1;
+    GL().glGetIntegerv(GL_MAX_SAMPLES, &most);
+    return std::min(wanted, static_cast<int>(most));
 }
 
 }  // namespace
@@ -48,8 +65,9 @@ bool CreateGLESScreen(int apiCode)
     screen.apiCode = apiCode;
     screen.width = width;
     screen.height = height;
-    screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height);
-    screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height);
+    const int samples = ScreenSamples();
+    screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height, samples);
+    screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height, samples);
     GL().glGenFramebuffers(1, &screen.framebuffer);
     GL().glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
     GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen.renderbuffers[0]);
@@ -63,7 +81,7 @@ bool CreateGLESScreen(int apiCode)
     GLESSurfaceParams params;
     params.width = width;
     params.height = height;
-    params.samples = 1;
+    params.samples = samples;
     params.highPrecision = true;
     params.isBackBuffer = true;
     params.renderbufferName = screen.renderbuffers[0];

@@ -14,6 +14,7 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/PlayerSettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/TagManager.h"
@@ -77,6 +78,7 @@ public:
 
     bool Build(std::string& error)
     {
+        m_Look.SetQuality(m_Options.shadows, m_Options.antiAliasing);
         BuildTrack();
         BuildScenery();
         BuildRaceManager();
@@ -171,8 +173,9 @@ private:
         GameObject* grass = Node("Grass", ground);
         grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
         grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
-        m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}));
-        m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}));
+        m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}), false);
+        m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}),
+                        false);
         // The walls' boxes hold the cars on the road; two meshes show them,
         // their pieces red and white in turn.
         GameObject* walls = Node("Walls");
@@ -219,7 +222,7 @@ private:
         GameObject* line = Node("Line marking");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
         line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
-        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}));
+        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}), false);
         BuildRacingLine();
     }
 
@@ -585,6 +588,10 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     AddLayers(builder);
     AddDrivingAxes(builder);
     AddResources(builder);
+    if (options.gles2) {
+        if (auto* settings = static_cast<PlayerSettings*>(builder.Find(kFile, ClassIDs::PlayerSettings)))
+            settings->targetIOSGraphics = 2;
+    }
     RaceScene scene(builder, options);
     if (!scene.Build(error))
         return false;

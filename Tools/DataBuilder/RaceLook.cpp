@@ -6,6 +6,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -31,6 +32,15 @@ constexpr float kRoadHeight = 0.03f;
 // The road's centre line is sampled every this many metres.
 constexpr float kRoadStep = 2.0f;
 constexpr int kWheelSides = 16;
+// The sun's shadow: how dark (1 leaves only the ambient light), how far from the
+// camera it reaches (metres) and its map's resolution (0 low .. 3 very
+// high) on the quality level "Race".
+constexpr float kShadowStrength = 0.8f;
+// How far (metres, towards the light) a caster's depth is pushed back in the
+// map, so that lit faces do not shadow themselves.
+constexpr float kShadowBias = 0.25f;
+constexpr float kShadowDistance = 40.0f;
+constexpr int kShadowResolution = 1;
 
 struct MeshData {
     std::vector<Vector3f> positions;
@@ -130,20 +140,76 @@ Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, con
     return material;
 }
 
-std::string RaceLook::LitShaderText()
+namespace {
+
+// The lit programs: the main directional light's diffuse term per vertex,
+// kept apart from the ambient light's so that the shadowed variant (OpenGL
+// ES 3.0 only) can darken the light's share alone where the shadow map lies
+// nearer to the light than the pixel, less so towards the shadow distance.
+std::string LitPrograms(bool shadowed)
 {
-    // Lit per vertex: the main directional light's diffuse term plus the
-    // ambient light, times the colour.
-    const std::string programs = ProgramBlocks(
-        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+    // Both the vertex stage's declarations and the shared ones say it.
+    const std::string receiver =
+        shadowed ? "#if __VERSION__ >= 300 && !defined(RECEIVE_SHADOWS)\n#define RECEIVE_SHADOWS\n#endif\n" : "";
+    return ProgramBlocks(
+        receiver + "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
         "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
         "uniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
-        "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n",
+        "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n"
+        "#ifdef RECEIVE_SHADOWS\nuniform highp mat4 _World2Shadow;\nuniform highp mat4 glstate_matrix_modelview0;\n"
+        "#endif\n",
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
         "    highp vec3 normal = normalize(mat3(_Object2World) * _glesNormal);\n"
         "    highp float diffuse = max(dot(normal, _WorldSpaceLightPos0.xyz), 0.0);\n"
-        "    color = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse), 1.0);\n",
-        "varying lowp vec4 color;\n", "color");
+        "    ambient = _Color.rgb * glstate_lightmodel_ambient.rgb * 2.0;\n"
+        "    sun = _Color.rgb * _LightColor0.rgb * diffuse;\n"
+        "#ifdef RECEIVE_SHADOWS\n"
+        "    shadowCoord = _World2Shadow * (_Object2World * _glesVertex);\n"
+        "    viewDepth = -(glstate_matrix_modelview0 * _glesVertex).z;\n"
+        "#endif\n",
+        receiver +
+            "varying lowp vec3 ambient;\nvarying lowp vec3 sun;\n"
+            "#ifdef RECEIVE_SHADOWS\nvarying highp vec4 shadowCoord;\nvarying highp float viewDepth;\n#endif\n"
+            "#ifdef RECEIVE_SHADOWS\n"
+            "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\n"
+            "lowp float SunShadow(highp vec4 coord, highp float depth) {\n"
+            "    highp float lit = mix(_LightShadowData.x, 1.0, textureProj(_ShadowMapTexture, coord));\n"
+            "    return mix(lit, 1.0, clamp(depth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n"
+            "}\n"
+            "#define SUN_SHADOW SunShadow(shadowCoord, viewDepth)\n"
+            "#else\n"
+            "#define SUN_SHADOW 1.0\n"
+            "#endif\n",
+        "vec4(ambient + sun * SUN_SHADOW, 1.0)");
+}
+
+// The pass that draws the shadow casters into the sun's shadow map: depth
+// only, pushed away from the light by its bias.
+std::string ShadowCasterPass()
+{
+    return "        Pass {\n"
+           "            Tags { \"LightMode\" = \"ShadowCaster\" }\n"
+           "            Cull Off\n            ColorMask 0\n            BindChannels { Bind \"vertex\", vertex }\n" +
+           ProgramBlocks("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                         "uniform highp vec4 orvane_LightShadowBias;\n",
+                         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                         "    gl_Position.z += orvane_LightShadowBias.x * gl_Position.w;\n",
+                         "", "vec4(0.0)") +
+           "        }\n";
+}
+
+}  // namespace
+
+std::string RaceLook::LitShaderText()
+{
+    // The colour lit by the main directional light and the ambient light;
+    // the sun's shadow falls on it and it casts one.
+    const std::string lit = LitPrograms(false);
+    const std::string shadowed = LitPrograms(true);
+    const std::string programs = "            Program \"vp\" {\n" + KeywordVertexSubPrograms(lit, "SHADOWS_OFF") +
+                                 KeywordVertexSubPrograms(shadowed, "SHADOWS_DEPTH SHADOWS_NATIVE") +
+                                 "            }\n            Program \"fp\" {\n" + FragmentSubPrograms("SHADOWS_OFF") +
+                                 FragmentSubPrograms("SHADOWS_DEPTH SHADOWS_NATIVE") + "            }\n";
     return std::string("Shader \"") + kLitShaderName +
            "\" {\n"
            "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
@@ -153,7 +219,7 @@ std::string RaceLook::LitShaderText()
            "            Tags { \"LightMode\" = \"ForwardBase\" }\n"
            "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n" +
            programs +
-           "        }\n"
+           "        }\n" + ShadowCasterPass() +
            "    }\n"
            "    Fallback Off\n"
            "}\n";
@@ -292,7 +358,7 @@ Mesh* RaceLook::Wheel()
     return m_Wheel;
 }
 
-void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material)
+void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material, bool castsShadow)
 {
     // Runtimes may register a stand-in under the mesh filter's class id (the
     // scene tests do): only the engine's own mesh filter is given the mesh.
@@ -304,6 +370,7 @@ void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material)
     gameObject.AddComponentInternal(renderer);
     renderer->SetMaterialCount(1);
     renderer->SetMaterialAt(0, PPtr<Material>(&material));
+    renderer->SetCastShadows(castsShadow);
 }
 
 void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
@@ -328,6 +395,32 @@ void RaceLook::AddSun(GameObject& gameObject)
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBA(1.0f, 0.96f, 0.88f, 1.0f));
     light->SetIntensity(0.6f);
+    // Hard shadows when the quality level draws them; the ambient light
+    // still shows in them.
+    Light::ShadowSettings& shadows = light->GetShadows();
+    shadows.m_Type = 1;
+    shadows.m_Strength = kShadowStrength;
+    shadows.m_Bias = kShadowBias;
+}
+
+void RaceLook::SetQuality(bool shadows, bool antiAliasing)
+{
+    auto* quality = static_cast<QualitySettings*>(m_Builder.Find(m_File, ClassIDs::QualitySettings));
+    if (quality == nullptr)
+        return;
+    QualitySettings::QualitySettingList levels = QualitySettings::MakeDefaultLevels();
+    QualitySetting race = levels[QualitySettings::kDefaultLevel];
+    race.name = "Race";
+    race.pixelLightCount = 1;
+    race.shadows = shadows ? 1 : 0;
+    race.shadowResolution = kShadowResolution;
+    race.shadowProjection = 0;
+    race.shadowCascades = 1;
+    race.shadowDistance = kShadowDistance;
+    race.antiAliasing = antiAliasing ? 4 : 0;
+    levels.push_back(race);
+    quality->SetQualitySettings(levels);
+    quality->SetCurrentIndex(static_cast<int32_t>(levels.size() - 1), false);
 }
 
 std::string RaceLook::SkyShaderText()

@@ -16,7 +16,8 @@ class Transform;
 // What the race looks like: one lit shader of the data ("Orvane/Race Lit",
 // Tintscript with GLSL ES 2.0 and 3.0 programs: the material's "_Color" lit
 // by the main directional light and the ambient light, both sides of every
-// face drawn, so flat pieces show from either side), a material per paint,
+// face drawn, so flat pieces show from either side; on ES 3.0 it takes the
+// sun's shadow and casts one), a material per paint,
 // the meshes the race is drawn with, and the renderers, light, ambient light
 // and camera set-up that show them. Everything is created in one file of the
 // builder.
@@ -52,13 +53,20 @@ public:
     // (0, 0.5, 0) of the mesh).
     Mesh* Flag();
 
-    // A mesh filter showing the mesh and a mesh renderer drawing it with the material.
-    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material);
+    // A mesh filter showing the mesh and a mesh renderer drawing it with the
+    // material; it casts the sun's shadow unless `castsShadow` is false (flat
+    // pieces on the ground, which only receive it).
+    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material, bool castsShadow = true);
     // A skinned mesh renderer drawing the mesh with the material, deformed by the bones.
     void AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
                          const std::vector<Transform*>& bones);
-    // A directional light, slightly warm, from above and to one side.
+    // A directional light, slightly warm, from above and to one side, that
+    // casts hard shadows.
     void AddSun(GameObject& gameObject);
+    // The quality level "Race", made current after the default ones: one
+    // pixel light, the sun's hard shadows (one cascade, close fit, 40 m)
+    // unless `shadows` is false, 4x multisampling unless `antiAliasing` is.
+    void SetQuality(bool shadows, bool antiAliasing);
     // The sky: a skybox material of the render settings, from a pale horizon
     // to a deep blue zenith, with the sun's disc in the direction towards it.
     void AddSky(const Vector3f& towardsSun);
