@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr int kApiOpenGLES2 = 2;
 constexpr int kApiOpenGLES3 = 3;
 
 struct GLESScreen {
@@ -41,11 +42,12 @@ GLuint MakeRenderbuffer(GLenum format, int width, int height, int samples)
     return name;
 }
 
-// The quality level's sample count, within what the context offers.
-int ScreenSamples()
+// The quality level's sample count, within what the context offers (ES 2.0
+// has no multisampled renderbuffers).
+int ScreenSamples(int apiCode)
 {
     const int wanted = PlayerApi::AntiAliasingLevel(1);
-    if (wanted <= 1)
+    if (wanted <= 1 || apiCode != kApiOpenGLES3)
         return 1;
     GLint most = 1;
     GL().glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -56,7 +58,7 @@ int ScreenSamples()
 
 bool CreateGLESScreen(int apiCode)
 {
-    if (apiCode != kApiOpenGLES3 || Screen().framebuffer != 0)
+    if ((apiCode != kApiOpenGLES2 && apiCode != kApiOpenGLES3) || Screen().framebuffer != 0)
         return true;
     GLESScreen& screen = Screen();
     const HeadlessScreen& size = GetHeadlessScreen();
@@ -65,14 +67,15 @@ bool CreateGLESScreen(int apiCode)
     screen.apiCode = apiCode;
     screen.width = width;
     screen.height = height;
-    const int samples = ScreenSamples();
+    const int samples = ScreenSamples(apiCode);
     screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height, samples);
     screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height, samples);
     GL().glGenFramebuffers(1, &screen.framebuffer);
     GL().glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
     GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen.renderbuffers[0]);
-    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                   screen.renderbuffers[1]);
+    // Depth and stencil attached one by one: ES 2.0 has no combined point.
+    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen.renderbuffers[1]);
+    GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screen.renderbuffers[1]);
     if (GL().glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         ErrorString("The screen's framebuffer is not complete");
         DestroyGLESScreen();

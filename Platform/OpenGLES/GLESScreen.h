@@ -8,9 +8,10 @@
 // by the device for a saved frame, by the copy into a window.
 // Main thread, with the device's context current.
 
-// Makes the screen's framebuffer for the device of that API code (3: OpenGL
-// ES 3.0) and makes it the back buffer; false, with an error, when the
-// framebuffer is not complete. Nothing for other codes (true).
+// Makes the screen's framebuffer for the device of that API code (2: OpenGL
+// ES 2.0, never multisampled; 3: OpenGL ES 3.0) and makes it the back
+// buffer; false, with an error, when the framebuffer is not complete.
+// Nothing for other codes (true).
 bool CreateGLESScreen(int apiCode);
 // Ends the presentation of a frame: waits until GL has finished drawing it;
 // with a window surface (GLESContext.h) the frame is copied into the window

@@ -39,7 +39,7 @@ struct CombinerStagesGLES20 {
 
 const BuiltinVectorSlotsGLES& VectorSlots()
 {
-    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("_glesLightModel.ambient");
+    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("glstate_lightmodel_ambient");
     return slots;
 }
 

@@ -474,6 +474,6 @@ void GfxDeviceGLES20::ResetStateRecord()
 
 void GfxDeviceGLES20::ResetBuiltinVectors()
 {
-    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("_glesLightModel.ambient");
+    static const BuiltinVectorSlotsGLES slots = FindBuiltinVectorSlotsGLES("glstate_lightmodel_ambient");
     ResetFixedFunctionBuiltins(GetBuiltinParamValues(), slots);
 }
