@@ -169,13 +169,22 @@ private:
                 tile->GetTransform()->SetLocalPosition({x * kTile, -0.5f, z * kTile});
                 AddBoxCollider(tile, {kTile, 1, kTile});
             }
-        // One square of grass under the whole track, and the road on it.
-        GameObject* grass = Node("Grass", ground);
-        grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
-        grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
-        m_Look.AddModel(*grass, *m_Look.Square(), *m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1}), false);
+        // Squares of grass under the whole track, and the road on them. The
+        // grass comes in tiles so that those beyond the shadow's reach are
+        // drawn without looking the shadow up.
+        Material* grassPaint = m_Look.Paint("Grass", {0.30f, 0.55f, 0.22f, 1});
+        constexpr int kGrassTiles = 8;
+        constexpr float kGrassTile = kGrassSide / kGrassTiles;
+        for (int x = 0; x < kGrassTiles; ++x)
+            for (int z = 0; z < kGrassTiles; ++z) {
+                GameObject* grass = Node("Grass", ground);
+                grass->GetTransform()->SetLocalPosition(
+                    {-kGrassSide / 2 + 20 + x * kGrassTile, 0, -kGrassSide / 2 + 50 + z * kGrassTile});
+                grass->GetTransform()->SetLocalScale({kGrassTile, 1, kGrassTile});
+                m_Look.AddModel(*grass, *m_Look.Square(), *grassPaint, RaceLook::Shadow::Receives);
+            }
         m_Look.AddModel(*Node("Road", ground), *m_Look.Road(), *m_Look.Paint("Asphalt", {0.36f, 0.36f, 0.38f, 1}),
-                        false);
+                        RaceLook::Shadow::Receives);
         // The walls' boxes hold the cars on the road; two meshes show them,
         // their pieces red and white in turn.
         GameObject* walls = Node("Walls");
@@ -222,7 +231,8 @@ private:
         GameObject* line = Node("Line marking");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
         line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
-        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}), false);
+        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}),
+                        RaceLook::Shadow::Receives);
         BuildRacingLine();
     }
 

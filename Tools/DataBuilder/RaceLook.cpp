@@ -358,7 +358,7 @@ Mesh* RaceLook::Wheel()
     return m_Wheel;
 }
 
-void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material, bool castsShadow)
+void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material, Shadow shadow)
 {
     // Runtimes may register a stand-in under the mesh filter's class id (the
     // scene tests do): only the engine's own mesh filter is given the mesh.
@@ -370,7 +370,8 @@ void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material, 
     gameObject.AddComponentInternal(renderer);
     renderer->SetMaterialCount(1);
     renderer->SetMaterialAt(0, PPtr<Material>(&material));
-    renderer->SetCastShadows(castsShadow);
+    renderer->SetCastShadows(shadow == Shadow::Casts);
+    renderer->SetReceiveShadows(shadow == Shadow::Receives);
 }
 
 void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
@@ -385,6 +386,7 @@ void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& mat
     for (Transform* bone : bones)
         ids.push_back(bone->GetInstanceID());
     renderer->SetBones(ids.data(), static_cast<uint32_t>(ids.size()));
+    renderer->SetReceiveShadows(false);
     renderer->SetUpdateWhenOffscreen(true);
 }
 

@@ -53,10 +53,13 @@ public:
     // (0, 0.5, 0) of the mesh).
     Mesh* Flag();
 
-    // A mesh filter showing the mesh and a mesh renderer drawing it with the
-    // material; it casts the sun's shadow unless `castsShadow` is false (flat
-    // pieces on the ground, which only receive it).
-    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material, bool castsShadow = true);
+    // What a model does with the sun's shadow: the standing pieces (cars,
+    // barriers, the flag) cast it, the flat pieces on the ground receive it.
+    // Nothing does both: a standing piece spares its pixels the shadow map's
+    // lookup, and the ground has nothing to cast.
+    enum class Shadow { Casts, Receives };
+    // A mesh filter showing the mesh and a mesh renderer drawing it with the material.
+    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material, Shadow shadow = Shadow::Casts);
     // A skinned mesh renderer drawing the mesh with the material, deformed by the bones.
     void AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
                          const std::vector<Transform*>& bones);
