@@ -142,10 +142,12 @@ Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, con
 
 namespace {
 
-// The lit programs: the main directional light's diffuse term per vertex,
-// kept apart from the ambient light's so that the shadowed variant (OpenGL
-// ES 3.0 only) can darken the light's share alone where the shadow map lies
-// nearer to the light than the pixel, less so towards the shadow distance.
+// The lit programs: the main directional light's diffuse term and the
+// ambient light, per vertex. The shadowed variant (OpenGL ES 3.0 only) keeps
+// the light's share apart so that it can darken that share alone where the
+// shadow map lies nearer to the light than the pixel, less so towards the
+// shadow distance (the fade, per vertex, in the ambient's alpha; the sun's
+// map is orthographic, so its coordinates need no division).
 std::string LitPrograms(bool shadowed)
 {
     // Both the vertex stage's declarations and the shared ones say it.
@@ -161,26 +163,27 @@ std::string LitPrograms(bool shadowed)
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
         "    highp vec3 normal = normalize(mat3(_Object2World) * _glesNormal);\n"
         "    highp float diffuse = max(dot(normal, _WorldSpaceLightPos0.xyz), 0.0);\n"
-        "    ambient = _Color.rgb * glstate_lightmodel_ambient.rgb * 2.0;\n"
-        "    sun = _Color.rgb * _LightColor0.rgb * diffuse;\n"
+        "    lowp vec3 ambient = _Color.rgb * glstate_lightmodel_ambient.rgb * 2.0;\n"
+        "    lowp vec3 sun = _Color.rgb * _LightColor0.rgb * diffuse;\n"
         "#ifdef RECEIVE_SHADOWS\n"
-        "    shadowCoord = _World2Shadow * (_Object2World * _glesVertex);\n"
-        "    viewDepth = -(glstate_matrix_modelview0 * _glesVertex).z;\n"
+        "    highp float depth = -(glstate_matrix_modelview0 * _glesVertex).z;\n"
+        "    ambientFade = vec4(ambient, clamp(depth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n"
+        "    sunLight = sun;\n"
+        "    shadowCoord = (_World2Shadow * (_Object2World * _glesVertex)).xyz;\n"
+        "#else\n"
+        "    color = vec4(ambient + sun, 1.0);\n"
         "#endif\n",
         receiver +
-            "varying lowp vec3 ambient;\nvarying lowp vec3 sun;\n"
-            "#ifdef RECEIVE_SHADOWS\nvarying highp vec4 shadowCoord;\nvarying highp float viewDepth;\n#endif\n"
             "#ifdef RECEIVE_SHADOWS\n"
+            "varying lowp vec4 ambientFade;\nvarying lowp vec3 sunLight;\nvarying highp vec3 shadowCoord;\n"
             "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\n"
-            "lowp float SunShadow(highp vec4 coord, highp float depth) {\n"
-            "    highp float lit = mix(_LightShadowData.x, 1.0, textureProj(_ShadowMapTexture, coord));\n"
-            "    return mix(lit, 1.0, clamp(depth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n"
-            "}\n"
-            "#define SUN_SHADOW SunShadow(shadowCoord, viewDepth)\n"
+            // The map's answer is 0 or 1: the fade lifts a shadowed pixel alone.
+            "#define LIT vec4(ambientFade.rgb + sunLight * mix(_LightShadowData.x, 1.0,"
+            " max(texture(_ShadowMapTexture, shadowCoord), ambientFade.a)), 1.0)\n"
             "#else\n"
-            "#define SUN_SHADOW 1.0\n"
+            "varying lowp vec4 color;\n#define LIT color\n"
             "#endif\n",
-        "vec4(ambient + sun * SUN_SHADOW, 1.0)");
+        "LIT");
 }
 
 // The pass that draws the shadow casters into the sun's shadow map: depth
