@@ -18,6 +18,12 @@ struct GLESScreen {
     int apiCode = 0;
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {};
+    int samples = 1;
+    // A multisampled screen is resolved into this single-sampled colour on
+    // its way into a window (whose format may differ from the screen's,
+    // which a resolving copy does not allow); made with the first copy.
+    GLuint resolveFramebuffer = 0;
+    GLuint resolveRenderbuffer = 0;
     int width = 0;
     int height = 0;
     RenderSurfaceHandle color = nullptr;
@@ -68,6 +74,7 @@ bool CreateGLESScreen(int apiCode)
     screen.width = width;
     screen.height = height;
     const int samples = ScreenSamples(apiCode);
+    screen.samples = samples;
     screen.renderbuffers[0] = MakeRenderbuffer(GL_RGBA8, width, height, samples);
     screen.renderbuffers[1] = MakeRenderbuffer(GL_DEPTH24_STENCIL8, width, height, samples);
     GL().glGenFramebuffers(1, &screen.framebuffer);
@@ -101,13 +108,28 @@ namespace {
 // Copies the screen's colour into the window surface's back buffer, pixel
 // for pixel. The device keeps its own record of the bound framebuffer and
 // the scissor: both are left as they were.
-void CopyScreenToWindow(const GLESScreen& screen)
+void CopyScreenToWindow(GLESScreen& screen)
 {
     GLint scissor = 0;
     GL().glGetIntegerv(GL_SCISSOR_TEST, &scissor);
     if (scissor)
         GL().glDisable(GL_SCISSOR_TEST);
-    GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    GLuint source = screen.framebuffer;
+    if (screen.samples > 1) {
+        if (screen.resolveFramebuffer == 0) {
+            screen.resolveRenderbuffer = MakeRenderbuffer(GL_RGBA8, screen.width, screen.height, 1);
+            GL().glGenFramebuffers(1, &screen.resolveFramebuffer);
+            GL().glBindFramebuffer(GL_FRAMEBUFFER, screen.resolveFramebuffer);
+            GL().glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                           screen.resolveRenderbuffer);
+        }
+        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+        GL().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen.resolveFramebuffer);
+        GL().glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = screen.resolveFramebuffer;
+    }
+    GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     GL().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     GL().glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, screen.width, screen.height,
                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -120,7 +142,7 @@ void CopyScreenToWindow(const GLESScreen& screen)
 
 bool PresentGLESScreen()
 {
-    const GLESScreen& screen = Screen();
+    GLESScreen& screen = Screen();
     if (!HasGLESWindow()) {
         if (screen.framebuffer != 0)
             GL().glFinish();
@@ -139,6 +161,10 @@ void DestroyGLESScreen()
         PlayerApi::DestroyColorSurfaceGLES(screen.apiCode, screen.color);
     if (screen.depth != nullptr)
         PlayerApi::DestroyDepthSurfaceGLES(screen.apiCode, screen.depth);
+    if (screen.resolveFramebuffer != 0) {
+        GL().glDeleteFramebuffers(1, &screen.resolveFramebuffer);
+        GL().glDeleteRenderbuffers(1, &screen.resolveRenderbuffer);
+    }
     // The surfaces adopted the renderbuffers and the device's framebuffer
     // record the framebuffer: they are deleted with them.
     screen = GLESScreen();
