@@ -754,8 +754,11 @@ void Camera::BindCurrentTarget(RenderTexture* texture)
                 m_TargetColorBuffers[i] != nullptr ? m_TargetColorBuffers[i] : device->GetBackBufferColorSurface();
         RenderSurfaceHandle depth =
             m_TargetDepthBuffer != nullptr ? m_TargetDepthBuffer : device->GetBackBufferDepthSurface();
+        // Through the render textures' binding, so that no texture drawn
+        // into before (a shadow map) stays on record as the active one.
+        RenderTexture* const none[kMaxColorTargets] = {};
         if (colors[0] != nullptr)
-            device->SetRenderTargets(m_TargetColorBufferCount, colors, depth, 0, -1);
+            SetRenderTargets(m_TargetColorBufferCount, colors, depth, none, 0, -1, 0);
     }
     if (m_TargetDisplay == 0) {
         const bool backBuffer = device->GetActiveRenderColorSurface(0) == device->GetBackBufferColorSurface();

@@ -17,6 +17,7 @@
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/LightCulling.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/rendering/SceneNode.h"
 #include "Runtime/rendering/ShadowMaps.h"
@@ -490,7 +491,9 @@ void RenderCasters(int cascadeIndex, const ShadowCasters& casters, const ShadowC
     BuildShadowCasterSortRecords(cascadeIndex, casters, parts, cullWorldToClip, records);
     device.GetFrameStats().shadowCasters += static_cast<int32_t>(records.size());
 
-    BatchRenderer batch;
+    // The meshes as the camera draws them: a caster under a non-uniform scale
+    // is drawn from its scaled copy, its matrix holding no scale.
+    BatchRenderer batch(&MeshForRendering);
     constexpr uint64_t kWithoutDepth = ~uint64_t(0x3FFF);
     uint64_t lastKey = 0;
     uint32_t lastPropertiesHash = 0;

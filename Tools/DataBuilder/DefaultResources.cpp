@@ -90,6 +90,56 @@ std::string ProgramBlocks(const std::string& attributes, const std::string& vert
            "            }\n";
 }
 
+namespace {
+
+// The keywords of a variant, space-separated, as a sub-program's mark
+// (none: empty).
+std::string KeywordMark(const char* keywords)
+{
+    std::string mark;
+    std::string word;
+    for (const char* c = keywords;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            if (!word.empty())
+                mark += "\"" + word + "\" ";
+            word.clear();
+            if (*c == '\0')
+                break;
+        } else {
+            word += *c;
+        }
+    }
+    return mark.empty() ? mark : "Keywords { " + mark + "} ";
+}
+
+}  // namespace
+
+// The vertex sub-programs of ProgramBlocks' output, each marked with the
+// keywords (space-separated; none: empty).
+std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keywords)
+{
+    const std::string open = "Program \"vp\" {\n";
+    const size_t begin = blocks.find(open) + open.size();
+    const size_t end = blocks.find("            }\n            Program \"fp\"");
+    std::string inner = blocks.substr(begin, end - begin);
+    const std::string mark = KeywordMark(keywords);
+    if (mark.empty())
+        return inner;
+    for (const char* kind : {"SubProgram \"gles \" { ", "SubProgram \"gles3\" { "}) {
+        const size_t at = inner.find(kind);
+        if (at != std::string::npos)
+            inner.insert(at + std::strlen(kind), mark);
+    }
+    return inner;
+}
+
+std::string FragmentSubPrograms(const char* keywords)
+{
+    const std::string mark = KeywordMark(keywords);
+    return "                SubProgram \"gles \" { " + mark + "\"!!GLES\" }\n                SubProgram \"gles3\" { " +
+           mark + "\"!!GLES3\" }\n";
+}
+
 std::string ErrorShaderText()
 {
     return std::string("Shader \"") + kErrorShaderName +
@@ -353,52 +403,6 @@ std::string ShadowBlurShaderText(const char* name, bool rotated)
 // Both stages read this: texture2D on ES 2.0, texture on ES 3.0.
 constexpr const char* kSampleMacro =
     "#if __VERSION__ >= 300\n#define SAMPLE2D texture\n#else\n#define SAMPLE2D texture2D\n#endif\n";
-
-// The keywords of a variant, space-separated, as a sub-program's mark
-// (none: empty).
-std::string KeywordMark(const char* keywords)
-{
-    std::string mark;
-    std::string word;
-    for (const char* c = keywords;; ++c) {
-        if (*c == ' ' || *c == '\0') {
-            if (!word.empty())
-                mark += "\"" + word + "\" ";
-            word.clear();
-            if (*c == '\0')
-                break;
-        } else {
-            word += *c;
-        }
-    }
-    return mark.empty() ? mark : "Keywords { " + mark + "} ";
-}
-
-// The vertex sub-programs of ProgramBlocks' output, each marked with the
-// keywords (space-separated; none: empty).
-std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keywords)
-{
-    const std::string open = "Program \"vp\" {\n";
-    const size_t begin = blocks.find(open) + open.size();
-    const size_t end = blocks.find("            }\n            Program \"fp\"");
-    std::string inner = blocks.substr(begin, end - begin);
-    const std::string mark = KeywordMark(keywords);
-    if (mark.empty())
-        return inner;
-    for (const char* kind : {"SubProgram \"gles \" { ", "SubProgram \"gles3\" { "}) {
-        const size_t at = inner.find(kind);
-        if (at != std::string::npos)
-            inner.insert(at + std::strlen(kind), mark);
-    }
-    return inner;
-}
-
-std::string FragmentSubPrograms(const char* keywords)
-{
-    const std::string mark = KeywordMark(keywords);
-    return "                SubProgram \"gles \" { " + mark + "\"!!GLES\" }\n                SubProgram \"gles3\" { " +
-           mark + "\"!!GLES3\" }\n";
-}
 
 // One light kind's programs of the lighting shader. LightValue() gives rgb
 // the diffuse light and alpha the specular term.

@@ -72,6 +72,12 @@ std::string CombineDepthNormalsShaderText();
 // texture2D) and converted.
 std::string ProgramBlocks(const std::string& attributes, const std::string& vertexMain,
                           const std::string& varyings, const std::string& fragmentColor);
+// The vertex sub-programs of ProgramBlocks' output, each marked as the
+// variant of the keywords (space-separated; none: empty, unmarked), and the
+// fragment program slots that go with them: a shader with keyword variants
+// lists each variant's pair inside one "Program" block of each kind.
+std::string KeywordVertexSubPrograms(const std::string& blocks, const char* keywords);
+std::string FragmentSubPrograms(const char* keywords);
 
 // The file name the default resources are written under in the data folder.
 constexpr const char* kDefaultResourcesFileName = "orvane default resources";

@@ -14,6 +14,7 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
@@ -84,6 +85,7 @@ public:
 
     bool Build(std::string& error)
     {
+        m_Look.SetQuality(m_Options.shadows, m_Options.antiAliasing);
         BuildTrack();
         BuildScenery();
         BuildRaceManager();
@@ -174,25 +176,37 @@ private:
                 tile->GetTransform()->SetLocalPosition({x * kTile, -0.5f, z * kTile});
                 AddBoxCollider(tile, {kTile, 1, kTile});
             }
-        // One square of grass under the whole track, and the road on it with
-        // kerbs along the bends. The asphalt's texture averages about 0.8 and
-        // the grass's about 0.85: their colours are divided by that, so the
-        // surfaces keep the shades they had when they were painted flat.
-        GameObject* grass = Node("Grass", ground);
-        grass->GetTransform()->SetLocalPosition({-kGrassSide / 2 + 20, 0, -kGrassSide / 2 + 50});
-        grass->GetTransform()->SetLocalScale({kGrassSide, 1, kGrassSide});
+        // Squares of grass under the whole track, and the road on them with
+        // kerbs along the bends. The grass comes in tiles so that those beyond
+        // the shadow's reach are drawn without looking the shadow up. The
+        // asphalt's texture averages about 0.8 and the grass's about 0.85:
+        // their colours are divided by that, so the surfaces keep the shades
+        // they had when they were painted flat.
         Material* lawn = m_Look.Paint("Grass", {0.35f, 0.65f, 0.26f, 1},
                                       m_Look.Texture("Grass", RaceTextures::Grass(), true, kGroundAnisotropy));
         // Drawn after the other opaque geometry: what stands on the grass
         // hides it first, and the depth test skips the pixels hidden.
         lawn->SetCustomRenderQueue(kGrassQueue);
-        m_Look.AddModel(*grass, *m_Look.Square(kGrassSide / RaceTextures::kGrassMetres), *lawn);
+        // Tiles of 40 m: a whole number of the texture's repeats, so it runs on across them.
+        constexpr int kGrassTiles = 10;
+        constexpr float kGrassTile = kGrassSide / kGrassTiles;
+        Mesh* grassTile = m_Look.Square(kGrassTile / RaceTextures::kGrassMetres);
+        for (int x = 0; x < kGrassTiles; ++x)
+            for (int z = 0; z < kGrassTiles; ++z) {
+                GameObject* grass = Node("Grass", ground);
+                grass->GetTransform()->SetLocalPosition(
+                    {-kGrassSide / 2 + 20 + x * kGrassTile, 0, -kGrassSide / 2 + 50 + z * kGrassTile});
+                grass->GetTransform()->SetLocalScale({kGrassTile, 1, kGrassTile});
+                m_Look.AddModel(*grass, *grassTile, *lawn, RaceLook::Shadow::Receives);
+            }
         m_Look.AddModel(*Node("Road", ground), *m_Look.Road(),
                         *m_Look.Paint("Asphalt", {0.45f, 0.45f, 0.475f, 1},
-                                      m_Look.Texture("Asphalt", RaceTextures::Asphalt(), true, kGroundAnisotropy)));
+                                      m_Look.Texture("Asphalt", RaceTextures::Asphalt(), true, kGroundAnisotropy)),
+                        RaceLook::Shadow::Receives);
         m_Look.AddModel(
             *Node("Kerbs", ground), *m_Look.Kerbs(),
-            *m_Look.Paint("Kerb", {1, 1, 1, 1}, m_Look.Texture("Kerb", RaceTextures::Kerb(), true, kGroundAnisotropy)));
+            *m_Look.Paint("Kerb", {1, 1, 1, 1}, m_Look.Texture("Kerb", RaceTextures::Kerb(), true, kGroundAnisotropy)),
+            RaceLook::Shadow::Receives);
         // The walls' boxes hold the cars on the road; one mesh shows them,
         // striped red and white along the track.
         GameObject* walls = Node("Walls");
@@ -239,7 +253,8 @@ private:
         GameObject* line = Node("Line marking");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
         line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
-        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}));
+        m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}),
+                        RaceLook::Shadow::Receives);
         BuildRacingLine();
     }
 
@@ -534,23 +549,6 @@ void AddDrivingAxes(DataBuilder& builder)
     axes.push_back(button(Human::kRespawnButton, "r"));
 }
 
-// The race is drawn through a software rasteriser, where anisotropic
-// filtering costs several times the frame: the quality level the race plays
-// at leaves it off (its mode 0), and a level that allows it gives the
-// textures the anisotropy they ask for.
-void LeaveAnisotropyOff(DataBuilder& builder)
-{
-    auto* quality = static_cast<QualitySettings*>(builder.Find(kFile, ClassIDs::QualitySettings));
-    if (quality == nullptr)
-        return;
-    QualitySettings::QualitySettingList levels = quality->GetQualitySettings();
-    const auto current = static_cast<size_t>(quality->GetCurrentIndex());
-    if (current >= levels.size())
-        return;
-    levels[current].anisotropicTextures = 0;
-    quality->SetQualitySettings(levels);
-}
-
 // A text asset of the resources under the path.
 void AddTextResource(DataBuilder& builder, ResourceManager& resources, const std::string& path,
                      const std::string& text)
@@ -621,8 +619,11 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     RegisterDefaultTagsAndLayers();
     AddLayers(builder);
     AddDrivingAxes(builder);
-    LeaveAnisotropyOff(builder);
     AddResources(builder);
+    if (options.gles2) {
+        if (auto* settings = static_cast<PlayerSettings*>(builder.Find(kFile, ClassIDs::PlayerSettings)))
+            settings->targetIOSGraphics = 2;
+    }
     RaceScene scene(builder, options);
     if (!scene.Build(error))
         return false;

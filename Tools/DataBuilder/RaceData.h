@@ -40,6 +40,12 @@ struct Options {
     // Off: the race camera draws nothing (no layer, no clear), for measuring
     // the race's frames without their rendering.
     bool draw = true;
+    // The look: the sun's real-time shadows and 4x multisampled frames (both
+    // through the quality level "Race"), and whether the player draws with
+    // its OpenGL ES 2.0 device rather than the best one it has.
+    bool shadows = true;
+    bool antiAliasing = true;
+    bool gles2 = false;
 };
 
 // The AI drivers' names as the race reads them from the resources.

@@ -6,6 +6,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -36,6 +37,15 @@ constexpr float kRoadStep = 2.0f;
 constexpr int kWheelSides = 16;
 // Kerbs lie this far above the ground, over the road.
 constexpr float kKerbHeight = 0.05f;
+// The sun's shadow: how dark (1 leaves only the ambient light), how far from the
+// camera it reaches (metres) and its map's resolution (0 low .. 3 very
+// high) on the quality level "Race".
+constexpr float kShadowStrength = 0.8f;
+// How far (metres, towards the light) a caster's depth is pushed back in the
+// map, so that lit faces do not shadow themselves.
+constexpr float kShadowBias = 0.25f;
+constexpr float kShadowDistance = 40.0f;
+constexpr int kShadowResolution = 1;
 
 struct MeshData {
     std::vector<Vector3f> positions;
@@ -138,23 +148,82 @@ Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, con
     return material;
 }
 
-std::string RaceLook::LitShaderText()
+namespace {
+
+// The lit programs: the main directional light's diffuse term and the
+// ambient light, per vertex, times the material's texture per fragment. The shadowed variant (OpenGL ES 3.0 only) keeps
+// the light's share apart so that it can darken that share alone where the
+// shadow map lies nearer to the light than the pixel, less so towards the
+// shadow distance (the fade, per vertex, in the ambient's alpha; the sun's
+// map is orthographic, so its coordinates need no division).
+std::string LitPrograms(bool shadowed)
 {
-    // Lit per vertex: the main directional light's diffuse term plus the
-    // ambient light, times the colour; the texture times that per fragment.
-    const std::string programs = ProgramBlocks(
-        "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
+    // Both the vertex stage's declarations and the shared ones say it.
+    const std::string receiver =
+        shadowed ? "#if __VERSION__ >= 300 && !defined(RECEIVE_SHADOWS)\n#define RECEIVE_SHADOWS\n#endif\n" : "";
+    return ProgramBlocks(
+        receiver + "attribute highp vec4 _glesVertex;\nattribute highp vec3 _glesNormal;\n"
         "attribute highp vec4 _glesMultiTexCoord0;\n"
         "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Object2World;\n"
         "uniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
-        "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n",
+        "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform lowp vec4 _Color;\n"
+        "#ifdef RECEIVE_SHADOWS\nuniform highp mat4 _World2Shadow;\nuniform highp mat4 glstate_matrix_modelview0;\n"
+        "#endif\n",
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
         "    uv = _glesMultiTexCoord0.xy;\n"
         "    highp vec3 normal = normalize(mat3(_Object2World) * _glesNormal);\n"
         "    highp float diffuse = max(dot(normal, _WorldSpaceLightPos0.xyz), 0.0);\n"
-        "    color = vec4(_Color.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * diffuse), 1.0);\n",
-        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying highp vec2 uv;\n",
-        "texture2D(_MainTex, uv) * color");
+        "    lowp vec3 ambient = _Color.rgb * glstate_lightmodel_ambient.rgb * 2.0;\n"
+        "    lowp vec3 sun = _Color.rgb * _LightColor0.rgb * diffuse;\n"
+        "#ifdef RECEIVE_SHADOWS\n"
+        "    highp float depth = -(glstate_matrix_modelview0 * _glesVertex).z;\n"
+        "    ambientFade = vec4(ambient, clamp(depth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));\n"
+        "    sunLight = sun;\n"
+        "    shadowCoord = (_World2Shadow * (_Object2World * _glesVertex)).xyz;\n"
+        "#else\n"
+        "    color = vec4(ambient + sun, 1.0);\n"
+        "#endif\n",
+        receiver +
+            "#ifdef RECEIVE_SHADOWS\n"
+            "varying lowp vec4 ambientFade;\nvarying lowp vec3 sunLight;\nvarying highp vec3 shadowCoord;\n"
+            "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\n"
+            // The map's answer is 0 or 1: the fade lifts a shadowed pixel alone.
+            "#define LIT vec4(ambientFade.rgb + sunLight * mix(_LightShadowData.x, 1.0,"
+            " max(texture(_ShadowMapTexture, shadowCoord), ambientFade.a)), 1.0)\n"
+            "#else\n"
+            "varying lowp vec4 color;\n#define LIT color\n"
+            "#endif\n"
+            "uniform lowp sampler2D _MainTex;\nvarying highp vec2 uv;\n",
+        "texture2D(_MainTex, uv) * LIT");
+}
+
+// The pass that draws the shadow casters into the sun's shadow map: depth
+// only, pushed away from the light by its bias.
+std::string ShadowCasterPass()
+{
+    return "        Pass {\n"
+           "            Tags { \"LightMode\" = \"ShadowCaster\" }\n"
+           "            Cull Off\n            ColorMask 0\n            BindChannels { Bind \"vertex\", vertex }\n" +
+           ProgramBlocks("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                         "uniform highp vec4 orvane_LightShadowBias;\n",
+                         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                         "    gl_Position.z += orvane_LightShadowBias.x * gl_Position.w;\n",
+                         "", "vec4(0.0)") +
+           "        }\n";
+}
+
+}  // namespace
+
+std::string RaceLook::LitShaderText()
+{
+    // The colour lit by the main directional light and the ambient light;
+    // the sun's shadow falls on it and it casts one.
+    const std::string lit = LitPrograms(false);
+    const std::string shadowed = LitPrograms(true);
+    const std::string programs = "            Program \"vp\" {\n" + KeywordVertexSubPrograms(lit, "SHADOWS_OFF") +
+                                 KeywordVertexSubPrograms(shadowed, "SHADOWS_DEPTH SHADOWS_NATIVE") +
+                                 "            }\n            Program \"fp\" {\n" + FragmentSubPrograms("SHADOWS_OFF") +
+                                 FragmentSubPrograms("SHADOWS_DEPTH SHADOWS_NATIVE") + "            }\n";
     return std::string("Shader \"") + kLitShaderName +
            "\" {\n"
            "    Properties {\n"
@@ -170,7 +239,7 @@ std::string RaceLook::LitShaderText()
            "                Bind \"vertex\", vertex Bind \"normal\", normal Bind \"texcoord\", texcoord\n"
            "            }\n" +
            programs +
-           "        }\n"
+           "        }\n" + ShadowCasterPass() +
            "    }\n"
            "    Fallback Off\n"
            "}\n";
@@ -437,7 +506,7 @@ Mesh* RaceLook::Wheel()
     return m_Wheel;
 }
 
-void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material)
+void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material, Shadow shadow)
 {
     // Runtimes may register a stand-in under the mesh filter's class id (the
     // scene tests do): only the engine's own mesh filter is given the mesh.
@@ -449,6 +518,8 @@ void RaceLook::AddModel(GameObject& gameObject, Mesh& mesh, Material& material)
     gameObject.AddComponentInternal(renderer);
     renderer->SetMaterialCount(1);
     renderer->SetMaterialAt(0, PPtr<Material>(&material));
+    renderer->SetCastShadows(shadow == Shadow::Casts);
+    renderer->SetReceiveShadows(shadow == Shadow::Receives);
 }
 
 void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
@@ -463,6 +534,7 @@ void RaceLook::AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& mat
     for (Transform* bone : bones)
         ids.push_back(bone->GetInstanceID());
     renderer->SetBones(ids.data(), static_cast<uint32_t>(ids.size()));
+    renderer->SetReceiveShadows(false);
     renderer->SetUpdateWhenOffscreen(true);
 }
 
@@ -473,6 +545,37 @@ void RaceLook::AddSun(GameObject& gameObject)
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBA(1.0f, 0.96f, 0.88f, 1.0f));
     light->SetIntensity(0.6f);
+    // Hard shadows when the quality level draws them; the ambient light
+    // still shows in them.
+    Light::ShadowSettings& shadows = light->GetShadows();
+    shadows.m_Type = 1;
+    shadows.m_Strength = kShadowStrength;
+    shadows.m_Bias = kShadowBias;
+}
+
+void RaceLook::SetQuality(bool shadows, bool antiAliasing)
+{
+    auto* quality = static_cast<QualitySettings*>(m_Builder.Find(m_File, ClassIDs::QualitySettings));
+    if (quality == nullptr)
+        return;
+    QualitySettings::QualitySettingList levels = QualitySettings::MakeDefaultLevels();
+    QualitySetting race = levels[QualitySettings::kDefaultLevel];
+    race.name = "Race";
+    race.pixelLightCount = 1;
+    race.shadows = shadows ? 1 : 0;
+    race.shadowResolution = kShadowResolution;
+    race.shadowProjection = 0;
+    race.shadowCascades = 1;
+    race.shadowDistance = kShadowDistance;
+    race.antiAliasing = antiAliasing ? 4 : 0;
+    // The race is drawn through a software rasteriser, where anisotropic
+    // filtering costs several times the frame: the race's level leaves it off
+    // (mode 0), and a level that allows it gives the textures the anisotropy
+    // they ask for.
+    race.anisotropicTextures = 0;
+    levels.push_back(race);
+    quality->SetQualitySettings(levels);
+    quality->SetCurrentIndex(static_cast<int32_t>(levels.size() - 1), false);
 }
 
 std::string RaceLook::SkyShaderText()

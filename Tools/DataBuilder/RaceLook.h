@@ -22,9 +22,10 @@ struct Image;
 // Tintscript with GLSL ES 2.0 and 3.0 programs: the material's "_MainTex"
 // (white without one) times its "_Color", lit by the main directional light
 // and the ambient light, both sides of every face drawn, so flat pieces show
-// from either side), a material per paint, the textures and meshes the race
-// is drawn with, and the renderers, light, ambient light and camera set-up
-// that show them. Everything is created in one file of the builder.
+// from either side; on ES 3.0 it takes the sun's shadow and casts one), a
+// material per paint, the textures and meshes the race is drawn with, and the
+// renderers, light, ambient light and camera set-up that show them.
+// Everything is created in one file of the builder.
 class RaceLook {
 public:
     RaceLook(DataBuilder& builder, std::string fileName);
@@ -75,13 +76,23 @@ public:
     // (0, 0.5, 0) of the mesh).
     Mesh* Flag();
 
+    // What a model does with the sun's shadow: the standing pieces (cars,
+    // barriers, the flag) cast it, the flat pieces on the ground receive it.
+    // Nothing does both: a standing piece spares its pixels the shadow map's
+    // lookup, and the ground has nothing to cast.
+    enum class Shadow { Casts, Receives };
     // A mesh filter showing the mesh and a mesh renderer drawing it with the material.
-    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material);
+    void AddModel(GameObject& gameObject, Mesh& mesh, Material& material, Shadow shadow = Shadow::Casts);
     // A skinned mesh renderer drawing the mesh with the material, deformed by the bones.
     void AddSkinnedModel(GameObject& gameObject, Mesh& mesh, Material& material,
                          const std::vector<Transform*>& bones);
-    // A directional light, slightly warm, from above and to one side.
+    // A directional light, slightly warm, from above and to one side, that
+    // casts hard shadows.
     void AddSun(GameObject& gameObject);
+    // The quality level "Race", made current after the default ones: one
+    // pixel light, the sun's hard shadows (one cascade, close fit, 40 m)
+    // unless `shadows` is false, 4x multisampling unless `antiAliasing` is.
+    void SetQuality(bool shadows, bool antiAliasing);
     // The sky: a skybox material of the render settings, from a pale horizon
     // to a deep blue zenith, with the sun's disc in the direction towards it.
     void AddSky(const Vector3f& towardsSun);

@@ -3,10 +3,13 @@
 //
 //   orvane-databuilder <folder>                          the demo data
 //   orvane-databuilder -race <folder> [<cars> <laps> [<countdown>]] [-nowaypoints] [-nowheels] [-nodraw]
+//                      [-noshadows] [-noantialiasing] [-gles2]
 //                                  the race (8 cars, 3 laps, a 5 s countdown);
 //                                  the flags break it (no waypoints, cars
 //                                  without wheels) to check how the game copes,
-//                                  or leave its camera drawing nothing
+//                                  leave its camera drawing nothing, or change
+//                                  its look (no shadows, no multisampling, the
+//                                  OpenGL ES 2.0 device)
 //   orvane-databuilder -help (or --help, -h)             the usage and every option
 //
 // An option it does not take, or -race without its folder, is refused with
@@ -43,7 +46,7 @@ void PrintUsage(std::FILE* stream, const char* program)
 {
     std::fprintf(stream,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
-                 "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw]\n",
+                 "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw] [-noshadows] [-noantialiasing] [-gles2]\n",
                  program, program);
     std::fprintf(stream,
                  "  -race <data folder>  write the race (8 cars, 3 laps, a 5 s countdown unless given) in place of "
@@ -51,6 +54,9 @@ void PrintUsage(std::FILE* stream, const char* program)
                  "  -nowaypoints         after -race: a track without waypoints\n"
                  "  -nowheels            after -race: cars without wheels\n"
                  "  -nodraw              after -race: a camera that draws nothing\n"
+                 "  -noshadows           after -race: the sun casts no shadows\n"
+                 "  -noantialiasing      after -race: frames drawn without multisampling\n"
+                 "  -gles2               after -race: the player draws with its OpenGL ES 2.0 device\n"
                  "  -help, --help, -h    print this text and quit\n");
 }
 
@@ -71,18 +77,33 @@ bool IsFlagEntry(const char* entry)
     return entry[0] == '-' && !std::isdigit(static_cast<unsigned char>(entry[1]));
 }
 
-bool IsBreakingFlag(const char* entry)
+// The flags that come after -race's values, each with the option it changes.
+struct RaceFlag {
+    const char* name;
+    bool RaceData::Options::*option;
+    bool value;
+};
+
+constexpr RaceFlag kRaceFlags[] = {
+    {"-nowaypoints", &RaceData::Options::waypoints, false}, {"-nowheels", &RaceData::Options::wheels, false},
+    {"-nodraw", &RaceData::Options::draw, false},           {"-noshadows", &RaceData::Options::shadows, false},
+    {"-noantialiasing", &RaceData::Options::antiAliasing, false}, {"-gles2", &RaceData::Options::gles2, true},
+};
+
+const RaceFlag* FindRaceFlag(const char* entry)
 {
-    return std::strcmp(entry, "-nowaypoints") == 0 || std::strcmp(entry, "-nowheels") == 0 ||
-           std::strcmp(entry, "-nodraw") == 0;
+    for (const RaceFlag& flag : kRaceFlags)
+        if (std::strcmp(entry, flag.name) == 0)
+            return &flag;
+    return nullptr;
 }
 
 // The first entry that looks like an option and is none the builder takes
-// (-race first, the breaking flags anywhere after it); null when there is none.
+// (-race first, the race's flags anywhere after it); null when there is none.
 const char* FirstUnknownOption(int argc, char** argv)
 {
     for (int index = 1; index < argc; ++index) {
-        const bool known = (index == 1 && std::strcmp(argv[index], "-race") == 0) || IsBreakingFlag(argv[index]);
+        const bool known = (index == 1 && std::strcmp(argv[index], "-race") == 0) || FindRaceFlag(argv[index]) != nullptr;
         if (IsFlagEntry(argv[index]) && !known)
             return argv[index];
     }
@@ -122,16 +143,12 @@ int main(int argc, char** argv)
         return status;
     const bool race = argc >= 2 && std::strcmp(argv[1], "-race") == 0;
     RaceData::Options options;
-    // The breaking flags come last.
+    // The race's flags come last.
     for (; race && argc > 3; --argc) {
-        if (std::strcmp(argv[argc - 1], "-nowaypoints") == 0)
-            options.waypoints = false;
-        else if (std::strcmp(argv[argc - 1], "-nowheels") == 0)
-            options.wheels = false;
-        else if (std::strcmp(argv[argc - 1], "-nodraw") == 0)
-            options.draw = false;
-        else
+        const RaceFlag* flag = FindRaceFlag(argv[argc - 1]);
+        if (flag == nullptr)
             break;
+        options.*flag->option = flag->value;
     }
     if (race) {
         if (argc != 3 && argc != 5 && argc != 6)

@@ -662,13 +662,42 @@ TEST_F(RenderedImageTest, ACubeThrowsAHardShadowOnTheWallBehindIt)
     EXPECT_TRUE(Near(At(37, 32), Pixel{0, 0, 0}, 3));
     EXPECT_TRUE(Near(At(37, 13), lit, 3));
     EXPECT_TRUE(Near(At(37, 51), lit, 3));
-    // The map went back to the pool.
+    // The map went back to the pool, and is no longer on record as the
+    // active render texture once the camera draws into its own target.
     EXPECT_EQ(pool.GetGivenOutCount(), 0);
+    EXPECT_EQ(ActiveRenderTexture(), nullptr);
 
     // A wall that receives no shadows stays lit behind the cube.
     wall->SetReceiveShadows(false);
     RenderFrame();
     EXPECT_TRUE(Near(At(37, 32), lit, 3));
+}
+
+// Casters under a non-uniform scale throw the shadows of their scaled shapes
+// when they are drawn together, as one batch: the cube stretched to 8 units
+// tall shadows the wall from y = -4 to 4 (a second one beside it throws its
+// shadow past the wall).
+TEST_F(RenderedImageTest, StretchedCubesThrowStretchedShadows)
+{
+    EnableShadows(50.0f);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1.0f;
+    Material* material = MakeMaterial(ShadowedLitShaderText(), ColorRGBA(1, 1, 1, 1));
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    MeshRenderer* cube = AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
+    cube->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(1, 8, 1));
+    MeshRenderer* other = AddObject(MakeMesh(true), material, Vector3f(5, 0, 6));
+    other->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(1, 8, 1));
+    other->SetReceiveShadows(false);
+    RenderFrame();
+
+    // World (1, 0, 10) and (1, +-3.5, 10) are all in the shadow.
+    for (const int row : {13, 32, 51})
+        EXPECT_TRUE(Near(At(37, row), Pixel{0, 0, 0}, 3)) << row;
 }
 
 TEST_F(RenderedImageTest, ASpotLightsAdditivePassTakesItsOwnShadowMap)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr GLESDeviceTraits kTraitsGLES20 = {
     .renderer = GfxRenderer::OpenGLES20,
-    .lightModelAmbientName = "_glesLightModel.ambient",
+    .lightModelAmbientName = "glstate_lightmodel_ambient",
     .unsupportedBlendOpWarning = "Blend operations beyond add, subtract, reverse subtract, min and max are not "
                                  "supported by OpenGL ES 2.0; blending with add",
     .fixedFunctionGLSLVersion = 200,

@@ -1047,6 +1047,25 @@ TEST(GLES20CommitTest, FogParametersOfTheDraw)
     }
 }
 
+// The ambient light lands where shaders read it ("glstate_lightmodel_ambient",
+// the fixed-function programs' "_glesLightModel.ambient" bound to it too),
+// and no other built-in value (the first light's colour) is overwritten.
+TEST(GLES20CommitTest, TheAmbientLightIsTheShadersAmbient)
+{
+    RecordedDevice r;
+    const Vector4f lightColor = BuiltinVectorOf(r.device, "orvane_LightColor0");
+    const float ambient[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    r.device.SetAmbient(ambient);
+    const Vector4f seen = BuiltinVectorOf(r.device, "glstate_lightmodel_ambient");
+    EXPECT_FLOAT_EQ(seen.x, 0.25f);
+    EXPECT_FLOAT_EQ(seen.y, 0.5f);
+    EXPECT_FLOAT_EQ(seen.z, 0.75f);
+    const Vector4f after = BuiltinVectorOf(r.device, "orvane_LightColor0");
+    EXPECT_EQ(after.x, lightColor.x);
+    EXPECT_EQ(after.y, lightColor.y);
+    EXPECT_EQ(after.z, lightColor.z);
+}
+
 TEST(GLES20DeviceMesaTest, FixedFunctionDrawsAreCachedAndRender)
 {
     MesaGLES mesa(2);

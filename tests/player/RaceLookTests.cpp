@@ -1,0 +1,243 @@
+// orvane-test: own-program (runs the player and the data builder next to it)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/TemporaryFolder.h"
+#include "tests/player/ProgramRuns.h"
+#include "tests/player/ScreenshotTestSupport.h"
+
+// The race's frames as the data builder's look options draw them through
+// Mesa: the sun's shadow under the player's car, multisampled edges against
+// the sky, and the race on the OpenGL ES 2.0 device.
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kFramesTooSlow = true;
+#else
+constexpr bool kFramesTooSlow = false;
+#endif
+#else
+constexpr bool kFramesTooSlow = false;
+#endif
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 320;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Sum() const { return r + g + b; }
+};
+
+Rgb At(const DecodedPNG& image, int x, int y)
+{
+    const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y) * image.width + x) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// The player's car is the blue one.
+bool IsPlayerBlue(const Rgb& c)
+{
+    return c.b > 110 && c.b > c.r + 70 && c.b > c.g + 50;
+}
+
+// The road's grey, lit or in shadow; not the tyres' near black.
+bool IsRoadGrey(const Rgb& c)
+{
+    return std::abs(c.r - c.g) <= 6 && c.b - c.r >= 0 && c.b - c.r <= 14 && c.Sum() >= 90;
+}
+
+// The sky's pale blue (of its gradient): blue above green above red.
+bool IsSky(const Rgb& c)
+{
+    return c.b >= 200 && c.b > c.g && c.g > c.r && c.r >= 100;
+}
+
+struct Box {
+    int left = kWidth, right = -1, top = kHeight, bottom = -1;
+    bool Empty() const { return right < left; }
+};
+
+Box PlayerCarBox(const DecodedPNG& image)
+{
+    Box box;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (IsPlayerBlue(At(image, x, y))) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// The road's lit grey: the commonest road grey of the bottom rows.
+int LitRoadSum(const DecodedPNG& image)
+{
+    std::vector<int> sums;
+    for (int y = image.height * 7 / 8; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (const Rgb c = At(image, x, y); IsRoadGrey(c))
+                sums.push_back(c.Sum());
+    if (sums.empty())
+        return 0;
+    std::nth_element(sums.begin(), sums.begin() + static_cast<long>(sums.size() / 2), sums.end());
+    return sums[sums.size() / 2];
+}
+
+// The road pixels of `flat` in the rows from `top` to `bottom` and the
+// columns from `left` to `right` that `shadowed` shows darker. The two
+// frames are the same moment of the same race, with and without the sun's
+// shadow: the road's grain is the same in both, only the shadow differs.
+int DarkenedRoad(const DecodedPNG& shadowed, const DecodedPNG& flat, int left, int right, int top, int bottom)
+{
+    int darkened = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, flat.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, flat.width); ++x)
+            if (const Rgb c = At(flat, x, y); IsRoadGrey(c) && At(shadowed, x, y).Sum() < c.Sum() - 15)
+                ++darkened;
+    return darkened;
+}
+
+// The columns whose last sky pixel going down meets what stands against the
+// sky through a pixel of neither colour: a blend of the two.
+int BlendedSkyEdgeColumns(const DecodedPNG& image)
+{
+    int blended = 0;
+    for (int x = 0; x < image.width; ++x) {
+        int y = 0;
+        while (y + 2 < image.height && IsSky(At(image, x, y + 1)))
+            ++y;
+        if (y == 0 || y + 2 >= image.height)
+            continue;
+        const Rgb sky = At(image, x, y);
+        const Rgb edge = At(image, x, y + 1);
+        const Rgb below = At(image, x, y + 2);
+        auto between = [](int a, int v, int b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
+        if (Distance(edge, sky) > 12 && Distance(edge, below) > 12 && between(sky.r, edge.r, below.r) &&
+            between(sky.g, edge.g, below.g) && between(sky.b, edge.b, below.b))
+            ++blended;
+    }
+    return blended;
+}
+
+class RaceLook : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kFramesTooSlow)
+            GTEST_SKIP() << "the race's frames are too slow under the thread sanitizer";
+    }
+
+    std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+
+    // Frame `frame` of the race (four cars, one lap, a 1 s countdown) built
+    // with the data builder's flags, at 480 x 320.
+    DecodedPNG Frame(const std::string& name, const std::vector<std::string>& flags, int frame)
+    {
+        const std::string application = Path(name);
+        std::vector<std::string> build = {ProgramFolder() / "orvane-databuilder", "-race", application + "/Data",
+                                          "4", "1", "1"};
+        build.insert(build.end(), flags.begin(), flags.end());
+        EXPECT_EQ(RunProgram(build, Path(name + "-builder.log")), 0) << ReadText(Path(name + "-builder.log"));
+        const std::string shot = Path(name + ".png");
+        const std::string log = Path(name + ".log");
+        EXPECT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames",
+                              std::to_string(frame), "-width", std::to_string(kWidth), "-height",
+                              std::to_string(kHeight), "-captureframe", std::to_string(frame), "-capturefile", shot},
+                             log),
+                  0)
+            << ReadText(log);
+        const std::string output = ReadText(log);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+        EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+        return DecodePNGFile(shot);
+    }
+
+    TemporaryFolder folder;
+};
+
+// Half a second into the race the sun's shadow darkens the road at the foot
+// of the player's car, against the same frame without shadows; the road near
+// the camera, where nothing stands between it and the sun, is the same in
+// both (both without multisampling, whose blended edges would pass for
+// darker road).
+TEST_F(RaceLook, TheSunsShadowDarkensTheRoadUnderTheCar)
+{
+    const DecodedPNG shadowed = Frame("shadows", {"-noantialiasing"}, 90);
+    const DecodedPNG flat = Frame("flat", {"-noantialiasing", "-noshadows"}, 90);
+    ASSERT_TRUE(shadowed.ok);
+    ASSERT_TRUE(flat.ok);
+    const Box car = PlayerCarBox(flat);
+    ASSERT_FALSE(car.Empty()) << "the player's car is in the frame";
+    ASSERT_GT(LitRoadSum(flat), 0) << "the road is in the frame";
+    // From a quarter of the car's height above its lowest row to a third
+    // below, half its width to either side.
+    const int width = car.right - car.left + 1;
+    const int height = car.bottom - car.top + 1;
+    EXPECT_GE(DarkenedRoad(shadowed, flat, car.left - width / 2, car.right + width / 2, car.bottom - height / 4,
+                           car.bottom + height / 3),
+              100);
+    EXPECT_EQ(DarkenedRoad(shadowed, flat, 0, flat.width, flat.height * 7 / 8, flat.height), 0);
+}
+
+// The edges against the sky (the barriers', the grass's far edge, the flag
+// pole's) are blended by the multisampled screen, resolved for the saved
+// frame; without multisampling every edge pixel is one side's colour. A
+// second into the race the camera has left the grid's pose, where the
+// horizon lies on a row boundary.
+TEST_F(RaceLook, MultisamplingBlendsTheEdgesAgainstTheSky)
+{
+    const DecodedPNG multisampled = Frame("multisampled", {}, 120);
+    const DecodedPNG aliased = Frame("aliased", {"-noantialiasing"}, 120);
+    ASSERT_TRUE(multisampled.ok);
+    ASSERT_TRUE(aliased.ok);
+    EXPECT_GE(BlendedSkyEdgeColumns(multisampled), kWidth / 4);
+    EXPECT_LE(BlendedSkyEdgeColumns(aliased), kWidth / 50);
+}
+
+// The race plays its first 60 frames on the OpenGL ES 2.0 device (no
+// shadows there) and draws them: the road, the player's car, not one colour.
+TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
+{
+    const std::string application = Path("gles2");
+    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-databuilder", "-race", application + "/Data", "4", "1", "1",
+                          "-gles2"},
+                         Path("builder.log")),
+              0);
+    const std::string log = Path("player.log");
+    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames", "60",
+                          "-width", std::to_string(kWidth), "-height", std::to_string(kHeight), "-framesfolder",
+                          Path("frames")},
+                         log),
+              0)
+        << ReadText(log);
+    const std::string output = ReadText(log);
+    EXPECT_NE(output.find("Creating OpenGLES2.0 graphics device"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    for (const char* name : {"frame_00030.png", "frame_00060.png"}) {
+        SCOPED_TRACE(name);
+        const DecodedPNG frame = DecodePNGFile(Path("frames/") + name);
+        ASSERT_TRUE(frame.ok);
+        const Rgb first = At(frame, 0, 0);
+        int differing = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                differing += Distance(At(frame, x, y), first) > 30 ? 1 : 0;
+        EXPECT_GT(differing, frame.width * frame.height / 4) << "the frame is not one colour";
+        EXPECT_FALSE(PlayerCarBox(frame).Empty()) << "the player's car shows";
+        EXPECT_GT(LitRoadSum(frame), 0) << "the road shows";
+    }
+}
+
+}  // namespace
