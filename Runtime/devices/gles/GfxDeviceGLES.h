@@ -17,6 +17,7 @@
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 
 class FixedFunctionProgramGLES;
+struct GraphicsCaps;
 
 // What tells the two OpenGL ES devices apart where their shared code runs.
 struct GLESDeviceTraits {
@@ -30,6 +31,8 @@ struct GLESDeviceTraits {
     // The program texts this device compiles, and the length of their prefix.
     GpuProgramTextKind programTextKind;
     size_t programTextPrefixLength;
+    // The capability that bounds the texture stages of a combiner.
+    int GraphicsCaps::*textureStageLimit;
 };
 
 // What the OpenGL ES 2.0 and 3.0 devices share: one record of what GL was
@@ -104,6 +107,12 @@ public:
                                                   const Tintscript::PropertySheet* props,
                                                   bool hasVertexColorOrLighting, bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombinersHandle& handle) override;
+    // Resolves the stages against props, with their constant colours, and
+    // makes them current (SetTextureCombinersThreadable).
+    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
+    // At most as many stages as the device's texture-stage capability.
+    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
+                                       const float texColors[][4]) override;
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureName(TextureID, const char*) override {}
     // The device's own program texts ("!!GLES" on 2.0, "!!GLES3" on 3.0)
@@ -170,13 +179,8 @@ protected:
     void RecordBoundTexture(int unit, GLuint name, int32_t dimension);
     // Puts every unit below units that holds name back to unknown.
     void ForgetTextureInUnits(GLuint name, int units);
-    // Resolves the handle's stages against props (at most units of them) and
-    // makes them current. Without constant colours the stages' colours stay 0.
-    void ResolveTextureStages(TextureCombinersHandle handle, const Tintscript::PropertySheet* props, int units,
-                              bool constantColors);
-    // Makes the stages of texEnvData current, at most units of them.
-    void ApplyTextureStages(TextureCombinersHandle handle, const TexEnvData* texEnvData, const float texColors[][4],
-                            int units);
+    // The texture-stage capability, within 0..kMaxTextureUnitsGLES.
+    int TextureStageLimit() const;
 
     // ---- The per-draw commit ----
     // World-view, material, fog colour and alpha reference into the

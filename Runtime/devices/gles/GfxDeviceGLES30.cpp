@@ -44,6 +44,7 @@ constexpr GLESDeviceTraits kTraitsGLES30 = {
     .fixedFunctionGLSLVersion = 300,
     .programTextKind = GpuProgramTextKind::GLES3,
     .programTextPrefixLength = 7,  // "!!GLES3"
+    .textureStageLimit = &GraphicsCaps::maxTexUnits,
 };
 
 }  // namespace

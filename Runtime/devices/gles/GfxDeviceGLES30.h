@@ -44,12 +44,7 @@ public:
     void SetViewport(int x, int y, int width, int height) override;
     void SetScissorRect(int x, int y, int width, int height) override;
 
-    // ---- Texture stages and textures ----
-    // The stages' constant colours are not resolved: they stay 0.
-    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
-    // At most maxTexUnits stages.
-    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                       const float texColors[][4]) override;
+    // ---- Textures ----
     // Binds unless the unit (below the stage count) already holds the
     // texture; unknown ids are skipped. A mip bias of +infinity keeps the
     // unit's stored bias.

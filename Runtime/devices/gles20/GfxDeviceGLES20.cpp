@@ -26,6 +26,7 @@ constexpr GLESDeviceTraits kTraitsGLES20 = {
     .fixedFunctionGLSLVersion = 200,
     .programTextKind = GpuProgramTextKind::GLES,
     .programTextPrefixLength = 6,  // "!!GLES"
+    .textureStageLimit = &GraphicsCaps::maxTexCoords,
 };
 
 }  // namespace

@@ -47,11 +47,7 @@ public:
     void SetViewport(int x, int y, int width, int height) override;
     void SetScissorRect(int x, int y, int width, int height) override;
 
-    // ---- Texture stages ----
-    // At most maxTexCoords stages, with their constant colours.
-    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
-    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                       const float texColors[][4]) override;
+    // ---- The per-draw commit ----
     // Binds the pending target and sends everything a draw needs besides
     // vertex data and render state.
     void BeforeDrawCall(bool immediateMode) override;
