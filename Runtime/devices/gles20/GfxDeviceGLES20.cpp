@@ -43,9 +43,6 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES(kTraitsGLES20)
     }
     ConsolePrint("Creating OpenGLES2.0 graphics device\n");
     InvalidateState();
-    m_CurrentBlend = nullptr;
-    m_CurrentStencil = nullptr;
-    m_CurrentRaster = nullptr;
     for (RenderSurfaceGLES20* surface : {&m_BackColor, &m_BackDepth, &m_NoColor, &m_NoDepth}) {
         surface->samples = 1;
         surface->isBackBuffer = true;
