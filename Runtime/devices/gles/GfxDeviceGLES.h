@@ -14,6 +14,7 @@
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
 #include "Runtime/devices/gles/RenderStateGLES.h"
 #include "Runtime/devices/gles/TextureNamesGLES.h"
+#include "Runtime/devices/gles/TextureUploadHostGLES.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 
 class FixedFunctionProgramGLES;
@@ -46,7 +47,7 @@ struct GLESDeviceTraits {
 // buffers, textures and immediate mode, and finish the per-draw commit
 // (BeforeDrawCall) with the pieces below. The context must be current on the
 // calling thread; no GL error is checked.
-class GfxDeviceGLES : public GfxThreadableDevice {
+class GfxDeviceGLES : public GfxThreadableDevice, public TextureUploadHostGLES {
 public:
     using GfxDevice::SetRenderTargets;
 
@@ -115,6 +116,11 @@ public:
                                        const float texColors[][4]) override;
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureName(TextureID, const char*) override {}
+    // SetTexture on unit 0 with the unit's mip bias kept, so the unit cache
+    // stays right.
+    void BindTextureForUpload(TextureID tex, int32_t dimension) override;
+    // The GL texture name of the id, 0 when it has none.
+    intptr_t GetNativeTexturePointer(TextureID tex) override;
     // The device's own program texts ("!!GLES" on 2.0, "!!GLES3" on 3.0)
     // become GLSL programs; other texts go to the base device.
     GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
@@ -142,6 +148,8 @@ public:
     void ActivateTextureUnit(int unit);
     DeviceStateGLES& GetState() { return m_State; }
     const DeviceStateGLES& GetState() const { return m_State; }
+    // Whether the draw's colours come from an 8-bit vertex channel.
+    void SetVertexColor8Bit(bool on) { m_State.vertexColorPresent = on; }
     // The number of fixed-function programs, vertex and fragment shaders cached.
     size_t FixedFunctionProgramCount() const { return m_FFPrograms.size(); }
     size_t FixedFunctionVertexShaderCount() const { return m_FFVertexShaders.size(); }
@@ -177,8 +185,8 @@ protected:
     // ---- Textures ----
     // Records name as bound to unit (as a stage) and what its generation needs.
     void RecordBoundTexture(int unit, GLuint name, int32_t dimension);
-    // Puts every unit below units that holds name back to unknown.
-    void ForgetTextureInUnits(GLuint name, int units);
+    // Puts every texture-stage unit that holds name back to unknown.
+    void ForgetTextureInUnits(GLuint name);
     // The texture-stage capability, within 0..kMaxTextureUnitsGLES.
     int TextureStageLimit() const;
 

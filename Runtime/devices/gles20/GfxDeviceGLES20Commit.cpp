@@ -155,7 +155,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     BeforeDrawCall(true);
     const int primitives = DrawImmediateBatchGLES(m_ImmediateType, count);
     if (primitives >= 0)
-        CountDraw(primitives, count, 0);
+        CountDrawInStats(primitives, count, 0);
     GL().glBindBuffer(GL_ARRAY_BUFFER, 0);
     GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     DisableVertexAttributes();
