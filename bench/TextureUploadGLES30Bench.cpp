@@ -28,7 +28,7 @@ Context& GetContext()
 }
 
 // Binds the way the device's texture cache does: straight to unit 0.
-class BindingHost : public TextureUploadHostGLES30 {
+class BindingHost : public TextureUploadHostGLES {
 public:
     void BindTextureForUpload(TextureID tex, int32_t /*dimension*/) override
     {

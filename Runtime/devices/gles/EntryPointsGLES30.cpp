@@ -12,11 +12,7 @@ constexpr GLenum kMaxSamplesEXT = 0x8D57;
 
 void LoadGLES30CoreEntryPoints(GlesEntryPointTable& table)
 {
-    ResolveGLEntryPoint(table.genQueries, "glGenQueries");
-    ResolveGLEntryPoint(table.deleteQueries, "glDeleteQueries");
-    ResolveGLEntryPoint(table.beginQuery, "glBeginQuery");
-    ResolveGLEntryPoint(table.endQuery, "glEndQuery");
-    ResolveGLEntryPoint(table.getQueryObjectuiv, "glGetQueryObjectuiv");
+    ResolveQueryAndMappingEntryPoints(table, &GetGLProcAddress);
     ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinary");
     ResolveGLEntryPoint(table.programBinary, "glProgramBinary");
     ResolveGLEntryPoint(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
@@ -24,9 +20,6 @@ void LoadGLES30CoreEntryPoints(GlesEntryPointTable& table)
     ResolveGLEntryPoint(table.uniformBlockBinding, "glUniformBlockBinding");
     ResolveGLEntryPoint(table.getActiveUniformsiv, "glGetActiveUniformsiv");
     ResolveGLEntryPoint(table.bindBufferBase, "glBindBufferBase");
-    ResolveGLEntryPoint(table.mapBufferRange, "glMapBufferRange");
-    ResolveGLEntryPoint(table.flushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveGLEntryPoint(table.unmapBuffer, "glUnmapBuffer");
     table.renderbufferStorageMultisample = nullptr;
     table.framebufferTexture2DMultisample = nullptr;
 }

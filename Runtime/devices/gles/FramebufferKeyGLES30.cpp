@@ -1,5 +1,6 @@
 #include "Runtime/devices/gles/FramebufferKeyGLES30.h"
 
+#include <algorithm>
 #include <functional>
 
 bool FramebufferKeyGLES30::operator<(const FramebufferKeyGLES30& other) const
@@ -19,10 +20,6 @@ bool FramebufferKeyGLES30::operator<(const FramebufferKeyGLES30& other) const
 
 bool FramebufferKeyGLES30::References(const RenderSurfaceGLES30* surface) const
 {
-    if (depth == surface)
-        return true;
-    for (int i = 0; i < colorCount && i < kMaxColors; ++i)
-        if (colors[i] == surface)
-            return true;
-    return false;
+    const auto used = colors + std::clamp(colorCount, 0, kMaxColors);
+    return depth == surface || std::find(colors, used, surface) != used;
 }

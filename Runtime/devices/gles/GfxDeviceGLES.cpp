@@ -3,6 +3,7 @@
 #include "Runtime/devices/gles/GfxDeviceGLES.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -32,6 +33,8 @@ constexpr GLenum kBlendFactors[] = {GL_ZERO,
 // Min and max: core on 3.0, the blend min/max extension on 2.0 (same values).
 constexpr GLenum kBlendOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
 constexpr int kBlendOpCount = 5;
+// The stage a texture bound for an upload is bound for.
+constexpr int32_t kUploadBindingStage = 2;
 
 GLenum GLBlendFactor(int code)
 {
@@ -375,11 +378,22 @@ void GfxDeviceGLES::RecordBoundTexture(int unit, GLuint name, int32_t dimension)
     m_TexGenNormalMask = record.normalNeeded ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
 }
 
-void GfxDeviceGLES::ForgetTextureInUnits(GLuint name, int units)
+void GfxDeviceGLES::ForgetTextureInUnits(GLuint name)
 {
+    const int units = TextureStageLimit();
     for (int unit = 0; unit < units; ++unit)
         if (m_State.textureUnits[unit].boundTexture == static_cast<int32_t>(name))
             ResetTextureUnitState(m_State.textureUnits[unit]);
+}
+
+void GfxDeviceGLES::BindTextureForUpload(TextureID tex, int32_t dimension)
+{
+    SetTexture(kUploadBindingStage, 0, 0, tex, dimension, INFINITY);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID tex)
+{
+    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 // ---- Frames, context and reload ----

@@ -14,9 +14,11 @@
 #include "Runtime/devices/gles/GlslGpuProgramGLES.h"
 #include "Runtime/devices/gles/RenderStateGLES.h"
 #include "Runtime/devices/gles/TextureNamesGLES.h"
+#include "Runtime/devices/gles/TextureUploadHostGLES.h"
 #include "Runtime/devices/gles/UniformBufferSetGLES.h"
 
 class FixedFunctionProgramGLES;
+struct GraphicsCaps;
 
 // What tells the two OpenGL ES devices apart where their shared code runs.
 struct GLESDeviceTraits {
@@ -30,6 +32,8 @@ struct GLESDeviceTraits {
     // The program texts this device compiles, and the length of their prefix.
     GpuProgramTextKind programTextKind;
     size_t programTextPrefixLength;
+    // The capability that bounds the texture stages of a combiner.
+    int GraphicsCaps::*textureStageLimit;
 };
 
 // What the OpenGL ES 2.0 and 3.0 devices share: one record of what GL was
@@ -43,7 +47,7 @@ struct GLESDeviceTraits {
 // buffers, textures and immediate mode, and finish the per-draw commit
 // (BeforeDrawCall) with the pieces below. The context must be current on the
 // calling thread; no GL error is checked.
-class GfxDeviceGLES : public GfxThreadableDevice {
+class GfxDeviceGLES : public GfxThreadableDevice, public TextureUploadHostGLES {
 public:
     using GfxDevice::SetRenderTargets;
 
@@ -104,8 +108,19 @@ public:
                                                   const Tintscript::PropertySheet* props,
                                                   bool hasVertexColorOrLighting, bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombinersHandle& handle) override;
+    // Resolves the stages against props, with their constant colours, and
+    // makes them current (SetTextureCombinersThreadable).
+    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
+    // At most as many stages as the device's texture-stage capability.
+    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
+                                       const float texColors[][4]) override;
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureName(TextureID, const char*) override {}
+    // SetTexture on unit 0 with the unit's mip bias kept, so the unit cache
+    // stays right.
+    void BindTextureForUpload(TextureID tex, int32_t dimension) override;
+    // The GL texture name of the id, 0 when it has none.
+    intptr_t GetNativeTexturePointer(TextureID tex) override;
     // The device's own program texts ("!!GLES" on 2.0, "!!GLES3" on 3.0)
     // become GLSL programs; other texts go to the base device.
     GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
@@ -133,6 +148,8 @@ public:
     void ActivateTextureUnit(int unit);
     DeviceStateGLES& GetState() { return m_State; }
     const DeviceStateGLES& GetState() const { return m_State; }
+    // Whether the draw's colours come from an 8-bit vertex channel.
+    void SetVertexColor8Bit(bool on) { m_State.vertexColorPresent = on; }
     // The number of fixed-function programs, vertex and fragment shaders cached.
     size_t FixedFunctionProgramCount() const { return m_FFPrograms.size(); }
     size_t FixedFunctionVertexShaderCount() const { return m_FFVertexShaders.size(); }
@@ -168,15 +185,10 @@ protected:
     // ---- Textures ----
     // Records name as bound to unit (as a stage) and what its generation needs.
     void RecordBoundTexture(int unit, GLuint name, int32_t dimension);
-    // Puts every unit below units that holds name back to unknown.
-    void ForgetTextureInUnits(GLuint name, int units);
-    // Resolves the handle's stages against props (at most units of them) and
-    // makes them current. Without constant colours the stages' colours stay 0.
-    void ResolveTextureStages(TextureCombinersHandle handle, const Tintscript::PropertySheet* props, int units,
-                              bool constantColors);
-    // Makes the stages of texEnvData current, at most units of them.
-    void ApplyTextureStages(TextureCombinersHandle handle, const TexEnvData* texEnvData, const float texColors[][4],
-                            int units);
+    // Puts every texture-stage unit that holds name back to unknown.
+    void ForgetTextureInUnits(GLuint name);
+    // The texture-stage capability, within 0..kMaxTextureUnitsGLES.
+    int TextureStageLimit() const;
 
     // ---- The per-draw commit ----
     // World-view, material, fog colour and alpha reference into the

@@ -44,6 +44,7 @@ constexpr GLESDeviceTraits kTraitsGLES30 = {
     .fixedFunctionGLSLVersion = 300,
     .programTextKind = GpuProgramTextKind::GLES3,
     .programTextPrefixLength = 7,  // "!!GLES3"
+    .textureStageLimit = &GraphicsCaps::maxTexUnits,
 };
 
 }  // namespace
@@ -52,9 +53,6 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(kTraitsGLES30)
 {
     ConsolePrint("Creating OpenGL ES 3.0 graphics device\n");
     InvalidateState();
-    m_CurrentBlend = nullptr;
-    m_CurrentStencil = nullptr;
-    m_CurrentRaster = nullptr;
     CreateBackBufferSurfaces();
 }
 

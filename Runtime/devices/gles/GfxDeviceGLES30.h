@@ -24,10 +24,7 @@ struct FramebufferGLES30;
 // framebuffer cache, vertex buffers and immediate mode streamed through the
 // buffer pool, a screen clear at frame start where the capabilities ask for
 // it. Render targets are bound when set.
-class GfxDeviceGLES30 : public GfxDeviceGLES,
-                        public VertexDrawHostGLES30,
-                        public TextureUploadHostGLES30,
-                        public ImmediateDrawHostGLES30 {
+class GfxDeviceGLES30 : public GfxDeviceGLES, public VertexDrawHostGLES30, public ImmediateDrawHostGLES30 {
 public:
     // Builds the device over the current context: prints "Creating OpenGL ES
     // 3.0 graphics device", resets every cache and takes the dummy surfaces
@@ -44,12 +41,7 @@ public:
     void SetViewport(int x, int y, int width, int height) override;
     void SetScissorRect(int x, int y, int width, int height) override;
 
-    // ---- Texture stages and textures ----
-    // The stages' constant colours are not resolved: they stay 0.
-    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
-    // At most maxTexUnits stages.
-    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                       const float texColors[][4]) override;
+    // ---- Textures ----
     // Binds unless the unit (below the stage count) already holds the
     // texture; unknown ids are skipped. A mip bias of +infinity keeps the
     // unit's stored bias.
@@ -69,11 +61,8 @@ public:
                            int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
     void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          int32_t format, int mipCount, uint32_t uploadFlags) override;
-    // SetTexture on unit 0 (mip bias kept), so the unit cache stays right.
-    void BindTextureForUpload(TextureID tex, int32_t dimension) override;
     // Deletes the GL texture, resets every unit that held it and forgets the id.
     void DeleteTexture(TextureID tex) override;
-    intptr_t GetNativeTexturePointer(TextureID tex) override;
     void RegisterNativeTextureThreadable(TextureID, intptr_t) override {}
 
     // ---- Programs and the per-draw commit ----
@@ -161,7 +150,6 @@ public:
     // ---- For the device's own helpers ----
     // glUseProgram unless it is the current program.
     void UseProgram(GLuint name) { UseProgramCached(m_State, name); }
-    void SetVertexColor8Bit(bool on) { m_State.vertexColorPresent = on; }
     FramebufferGLES30* GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
     FramebufferGLES30* GetDefaultFramebuffer() const { return m_DefaultFramebuffer; }
     void SetDefaultFramebuffer(FramebufferGLES30* framebuffer) { m_DefaultFramebuffer = framebuffer; }

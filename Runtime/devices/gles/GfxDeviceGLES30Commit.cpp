@@ -1,4 +1,4 @@
-// Texture stages, uniform blocks and the per-draw commit of the OpenGL ES 3.0
+// Uniform blocks and the per-draw commit of the OpenGL ES 3.0
 // device: what differs from the shared device.
 #include <algorithm>
 #include <cmath>
@@ -6,19 +6,6 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
-
-// ---- Texture stages ----
-
-void GfxDeviceGLES30::SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props)
-{
-    ResolveTextureStages(handle, props, GetGraphicsCaps().maxTexUnits, false);
-}
-
-void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                                    const float texColors[][4])
-{
-    ApplyTextureStages(handle, texEnvData, texColors, std::min(GetGraphicsCaps().maxTexUnits, kMaxTextureUnitsGLES));
-}
 
 // ---- Uniform blocks ----
 

@@ -73,25 +73,14 @@ void GfxDeviceGLES30::DeleteTexture(TextureID tex)
         GLuint spare = 0;
         GL().glGenTextures(1, &spare);
     }
-    ForgetTextureInUnits(name, std::min(caps.maxTexUnits, kMaxTextureUnitsGLES));
+    ForgetTextureInUnits(name);
     GetNativeTextureMap().Erase(tex);
-}
-
-intptr_t GfxDeviceGLES30::GetNativeTexturePointer(TextureID tex)
-{
-    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 void ActivateTextureUnitGLES30(int unit)
 {
     if (GfxDeviceGLES30* device = CurrentGLES30Device())
         device->ActivateTextureUnit(unit);
-}
-
-void GfxDeviceGLES30::BindTextureForUpload(TextureID tex, int32_t dimension)
-{
-    constexpr int32_t kFragmentShader = 2;
-    SetTexture(kFragmentShader, 0, 0, tex, dimension, INFINITY);
 }
 
 void GfxDeviceGLES30::UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize,

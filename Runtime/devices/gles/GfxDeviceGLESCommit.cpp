@@ -167,28 +167,26 @@ void GfxDeviceGLES::DeleteTextureCombiners(TextureCombinersHandle& handle)
     handle.object = nullptr;
 }
 
-void GfxDeviceGLES::ResolveTextureStages(TextureCombinersHandle handle, const Tintscript::PropertySheet* props,
-                                         int units, bool constantColors)
+void GfxDeviceGLES::SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props)
 {
     const auto* combiners = static_cast<const CombinerStages*>(handle.object);
     if (combiners == nullptr)
         return;
-    const int count = std::min({combiners->count, units, kMaxTextureUnitsGLES});
+    const int count = std::min(combiners->count, TextureStageLimit());
     TexEnvData records[kMaxTextureUnitsGLES] = {};
     float colors[kMaxTextureUnitsGLES][4] = {};
-    float unused[4];
     for (int stage = 0; stage < count; ++stage)
-        ResolveTextureStage(combiners->stages[stage], props, -1, records[stage],
-                            constantColors ? colors[stage] : unused);
+        ResolveTextureStage(combiners->stages[stage], props, -1, records[stage], colors[stage]);
     SetTextureCombinersThreadable(handle, records, colors);
 }
 
-void GfxDeviceGLES::ApplyTextureStages(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                       const float texColors[][4], int units)
+void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
+                                                  const float texColors[][4])
 {
     const auto* combiners = static_cast<const CombinerStages*>(handle.object);
     if (combiners == nullptr)
         return;
+    const int units = TextureStageLimit();
     const int count = std::min(combiners->count, units);
     m_State.textureStageCount = count;
     for (int stage = 0; stage < count; ++stage) {
@@ -211,6 +209,11 @@ void GfxDeviceGLES::ApplyTextureStages(TextureCombinersHandle handle, const TexE
     m_Program = nullptr;
     m_ProgramParams = nullptr;
     ActivateTextureUnit(0);
+}
+
+int GfxDeviceGLES::TextureStageLimit() const
+{
+    return std::clamp(GetGraphicsCaps().*m_Traits.textureStageLimit, 0, kMaxTextureUnitsGLES);
 }
 
 // ---- Programs ----

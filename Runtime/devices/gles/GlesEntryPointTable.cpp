@@ -23,6 +23,12 @@ void* ResolveFromProgramImage(const char* name)
 
 GLProcAddressResolver g_Resolver = &ResolveFromProgramImage;
 
+template <typename Function>
+void ResolveThrough(GLProcAddressResolver lookup, Function& entry, const char* name)
+{
+    entry = reinterpret_cast<Function>(lookup(name));
+}
+
 }  // namespace
 
 GlesEntryPointTable& GlesEntryPoints20()
@@ -47,6 +53,18 @@ GLProcAddressResolver SetGLProcAddressResolver(GLProcAddressResolver resolver)
     GLProcAddressResolver previous = g_Resolver;
     g_Resolver = resolver != nullptr ? resolver : &ResolveFromProgramImage;
     return previous;
+}
+
+void ResolveQueryAndMappingEntryPoints(GlesEntryPointTable& table, GLProcAddressResolver lookup)
+{
+    ResolveThrough(lookup, table.genQueries, "glGenQueries");
+    ResolveThrough(lookup, table.deleteQueries, "glDeleteQueries");
+    ResolveThrough(lookup, table.beginQuery, "glBeginQuery");
+    ResolveThrough(lookup, table.endQuery, "glEndQuery");
+    ResolveThrough(lookup, table.getQueryObjectuiv, "glGetQueryObjectuiv");
+    ResolveThrough(lookup, table.mapBufferRange, "glMapBufferRange");
+    ResolveThrough(lookup, table.flushMappedBufferRange, "glFlushMappedBufferRange");
+    ResolveThrough(lookup, table.unmapBuffer, "glUnmapBuffer");
 }
 
 void LoadCommonGLExtensionEntryPoints(GlesEntryPointTable& table)

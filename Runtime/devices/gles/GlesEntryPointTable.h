@@ -68,6 +68,10 @@ void ResolveGLEntryPoint(Function& entry, const char* name)
 // the one it replaces.
 using GLProcAddressResolver = void* (*)(const char* name);
 GLProcAddressResolver SetGLProcAddressResolver(GLProcAddressResolver resolver);
+// Fills the occlusion-query and buffer-range-mapping entries, which both
+// devices have, with what lookup finds for their core names (GetGLProcAddress
+// on 3.0; on 2.0 a lookup that also tries the vendor suffixes).
+void ResolveQueryAndMappingEntryPoints(GlesEntryPointTable& table, GLProcAddressResolver lookup);
 
 // Fills the entries both devices load alike: group markers, the Qualcomm
 // alpha function, the timer query entries and KHR debug output.

@@ -8,6 +8,7 @@
 
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/gles/EntryPointsGLES30.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES.h"
@@ -47,46 +48,16 @@ void SetRenderTextureFormats(GraphicsCaps& caps)
 void LoadGLES30CoreEntryPoints()
 {
     GlesEntryPointTable& table = GlesEntryPoints30();
-    ResolveGLEntryPoint(table.genQueries, "glGenQueries");
-    ResolveGLEntryPoint(table.deleteQueries, "glDeleteQueries");
-    ResolveGLEntryPoint(table.beginQuery, "glBeginQuery");
-    ResolveGLEntryPoint(table.endQuery, "glEndQuery");
-    ResolveGLEntryPoint(table.getQueryObjectuiv, "glGetQueryObjectuiv");
-    ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinary");
-    ResolveGLEntryPoint(table.programBinary, "glProgramBinary");
-    ResolveGLEntryPoint(table.getActiveUniformBlockiv, "glGetActiveUniformBlockiv");
-    ResolveGLEntryPoint(table.getActiveUniformBlockName, "glGetActiveUniformBlockName");
-    ResolveGLEntryPoint(table.uniformBlockBinding, "glUniformBlockBinding");
-    ResolveGLEntryPoint(table.getActiveUniformsiv, "glGetActiveUniformsiv");
-    ResolveGLEntryPoint(table.bindBufferBase, "glBindBufferBase");
-    ResolveGLEntryPoint(table.mapBufferRange, "glMapBufferRange");
-    ResolveGLEntryPoint(table.flushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveGLEntryPoint(table.unmapBuffer, "glUnmapBuffer");
-    table.renderbufferStorageMultisample = nullptr;
-    table.framebufferTexture2DMultisample = nullptr;
+    LoadGLES30CoreEntryPoints(table);
     LoadCommonGLExtensionEntryPoints(table);
     CurrentGlesEntryPoints = &table;
 }
 
 bool InitMultisampleRenderToTextureGLES30(GLenum& maxSamplesQuery)
 {
-    GlesEntryPointTable& table = GlesEntryPoints30();
-    if (HasGLExtension("GL_IMG_multisampled_render_to_texture")) {
-        ResolveGLEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
-        ResolveGLEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
-        maxSamplesQuery = GL_MAX_SAMPLES_IMG;
-        return true;
-    }
-    if (HasGLExtension("GL_EXT_multisampled_render_to_texture")) {
-        ResolveGLEntryPoint(table.renderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
-        ResolveGLEntryPoint(table.framebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleEXT");
-        maxSamplesQuery = GL_MAX_SAMPLES_EXT;
-        return true;
-    }
-    table.renderbufferStorageMultisample = nullptr;
-    table.framebufferTexture2DMultisample = nullptr;
-    maxSamplesQuery = 0;
-    return false;
+    bool available = false;
+    InitMultisampleRenderToTextureGLES30(GlesEntryPoints30(), available, maxSamplesQuery);
+    return available;
 }
 
 void InitCapsGLES30(GraphicsCaps& caps)

@@ -13,6 +13,7 @@
 #include "Runtime/devices/gles/DataBufferPoolGLES30.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/ImmediateColorGLES.h"
+#include "Runtime/devices/gles/ImmediateDrawGLES.h"
 #include "Runtime/devices/gles/VertexAttributeSetGLES30.h"
 
 namespace {
@@ -110,7 +111,8 @@ void ImmediateModeGLES30::Draw(int count)
         buffer->Update(0, static_cast<int>(bytes), m_Vertices.data());
         base = 0;
     }
-    if (m_Type == GfxPrimitiveType::Quads)
+    const bool quads = m_Type == GfxPrimitiveType::Quads;
+    if (quads)
         EnsureQuadIndices();
 
     const GLuint name = buffer != nullptr ? buffer->GetName() : 0;
@@ -124,29 +126,12 @@ void ImmediateModeGLES30::Draw(int count)
     m_Host.BeforeImmediateDraw();
     SetVertexAttributesGLES30(set);
 
-    int primitives = -1;
-    switch (m_Type) {
-    case GfxPrimitiveType::Triangles:
-        GL().glDrawArrays(GL_TRIANGLES, 0, count);
-        primitives = count / 3;
-        break;
-    case GfxPrimitiveType::TriangleStrip:
-        GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-        primitives = std::max(count - 2, 0);
-        break;
-    case GfxPrimitiveType::Quads:
+    if (quads)
         GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndices->GetName());
-        GL().glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+    const int primitives = DrawImmediateBatchGLES(m_Type, count);
+    if (quads) {
         GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        primitives = count / 2;
         m_QuadIndices->RecordUse();
-        break;
-    case GfxPrimitiveType::Lines:
-        GL().glDrawArrays(GL_LINES, 0, count);
-        primitives = count / 2;
-        break;
-    default:
-        break;
     }
     if (primitives >= 0)
         m_Host.CountImmediateDraw(primitives, count);

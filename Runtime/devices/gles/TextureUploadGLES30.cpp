@@ -92,7 +92,7 @@ int64_t ChainBytes(int32_t format, int width, int height, int depth, int first, 
     return total;
 }
 
-void PrepareTexture(TextureUploadHostGLES30& host, TextureID tex, int32_t dimension)
+void PrepareTexture(TextureUploadHostGLES& host, TextureID tex, int32_t dimension)
 {
     FindOrCreateGLTextureName(tex);
     host.BindTextureForUpload(tex, dimension);
@@ -206,7 +206,7 @@ int64_t UploadDecompressedLevelsGLES30(uint32_t target, int32_t format, bool srg
     return total;
 }
 
-int64_t UploadTexture2DGLES30(TextureUploadHostGLES30& host, TextureID tex, int32_t /*dimension*/,
+int64_t UploadTexture2DGLES30(TextureUploadHostGLES& host, TextureID tex, int32_t /*dimension*/,
                               const uint8_t* source, int64_t sourceSize, int width, int height, int32_t format,
                               int mipCount, int skipMipLevels, int32_t colorSpace)
 {
@@ -225,7 +225,7 @@ int64_t UploadTexture2DGLES30(TextureUploadHostGLES30& host, TextureID tex, int3
     return bytes;
 }
 
-void UploadTextureSubData2DGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+void UploadTextureSubData2DGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                   int64_t sourceSize, int mipLevel, int x, int y, int width, int height,
                                   int32_t format)
 {
@@ -263,7 +263,7 @@ void UploadTextureSubData2DGLES30(TextureUploadHostGLES30& host, TextureID tex, 
     }
 }
 
-int64_t UploadTextureCubeGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+int64_t UploadTextureCubeGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                 int64_t sourceSize, int faceDataSize, int size, int32_t format, int mipCount,
                                 int32_t colorSpace)
 {
@@ -288,7 +288,7 @@ int64_t UploadTextureCubeGLES30(TextureUploadHostGLES30& host, TextureID tex, co
     return total;
 }
 
-int64_t UploadTexture3DGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+int64_t UploadTexture3DGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                               int64_t sourceSize, int width, int height, int depth, int32_t format, int mipCount)
 {
     mipCount = std::max(mipCount, 1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/devices/TextureID.h"
+#include "Runtime/devices/gles/TextureUploadHostGLES.h"
 
 // Texture uploads of the OpenGL ES 3.0 device. Each format takes one of four
 // paths (TextureFormatTableGLES30): plain formats go to glTexImage2D as they
@@ -21,16 +22,6 @@
 // accounting (keyed by the texture id) with the bytes handed to GL. Every
 // operation runs on the thread that owns the GL context and leaves
 // GL_UNPACK_ALIGNMENT at 1.
-
-// What the uploads need of the device: binding the texture's GL name (from
-// the native texture map) on unit 0 for its dimension, the way the device's
-// SetTexture does (shader type 2, unit 0, sampler unit 0, mip bias
-// +infinity), so that its texture-unit cache stays right.
-class TextureUploadHostGLES30 {
-public:
-    virtual ~TextureUploadHostGLES30() = default;
-    virtual void BindTextureForUpload(TextureID tex, int32_t dimension) = 0;
-};
 
 // ---- Level loops: (GL target, format, sRGB, base width, base height, level
 // count, source) → bytes handed to GL. Level i is max(1, size >> i). ----
@@ -55,21 +46,21 @@ int64_t UploadDecompressedLevelsGLES30(uint32_t target, int32_t format, bool srg
 // over and the rest become GL levels 0 .. mipCount − skip − 1 of
 // GL_TEXTURE_2D (GL_TEXTURE_MAX_LEVEL set to the last). A texture id not yet
 // in the native map gets a new GL name.
-int64_t UploadTexture2DGLES30(TextureUploadHostGLES30& host, TextureID tex, int32_t dimension, const uint8_t* source,
+int64_t UploadTexture2DGLES30(TextureUploadHostGLES& host, TextureID tex, int32_t dimension, const uint8_t* source,
                               int64_t sourceSize, int width, int height, int32_t format, int mipCount,
                               int skipMipLevels, int32_t colorSpace);
 // Replaces a rectangle of one level. Nothing happens for a texture id that
 // was never uploaded (it has no storage) or a source shorter than the
 // rectangle. The memory record and level limit stay.
-void UploadTextureSubData2DGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+void UploadTextureSubData2DGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                   int64_t sourceSize, int mipLevel, int x, int y, int width, int height,
                                   int32_t format);
 // Six faces of `size` x `size` with mipCount levels each, face f starting at
 // f × faceDataSize.
-int64_t UploadTextureCubeGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+int64_t UploadTextureCubeGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                 int64_t sourceSize, int faceDataSize, int size, int32_t format, int mipCount,
                                 int32_t colorSpace);
 // A volume of mipCount levels. Compressed formats are refused with
 // "Compressed 3D textures are not supported!" (a record of 0 bytes).
-int64_t UploadTexture3DGLES30(TextureUploadHostGLES30& host, TextureID tex, const uint8_t* source,
+int64_t UploadTexture3DGLES30(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                               int64_t sourceSize, int width, int height, int depth, int32_t format, int mipCount);

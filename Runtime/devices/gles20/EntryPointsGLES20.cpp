@@ -47,16 +47,9 @@ void LoadGLES20ExtensionEntryPoints()
 {
     GlesEntryPointTable& table = GlesEntryPoints20();
     LoadCommonGLExtensionEntryPoints(table);
-    ResolveWithSuffixes(table.genQueries, "glGenQueries");
-    ResolveWithSuffixes(table.deleteQueries, "glDeleteQueries");
-    ResolveWithSuffixes(table.beginQuery, "glBeginQuery");
-    ResolveWithSuffixes(table.endQuery, "glEndQuery");
-    ResolveWithSuffixes(table.getQueryObjectuiv, "glGetQueryObjectuiv");
+    ResolveQueryAndMappingEntryPoints(table, &GetGLProcAddressWithSuffixes);
     ResolveGLEntryPoint(table.getProgramBinary, "glGetProgramBinaryOES");
     ResolveGLEntryPoint(table.programBinary, "glProgramBinaryOES");
-    ResolveWithSuffixes(table.mapBufferRange, "glMapBufferRange");
-    ResolveWithSuffixes(table.flushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveWithSuffixes(table.unmapBuffer, "glUnmapBuffer");
     table.getActiveUniformBlockiv = nullptr;
     table.getActiveUniformBlockName = nullptr;
     table.uniformBlockBinding = nullptr;

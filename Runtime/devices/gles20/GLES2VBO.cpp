@@ -330,17 +330,17 @@ void GLES2VBO::Draw(GLuint vertexBuffer, GLuint indexBuffer, const ChannelAssign
 {
     const VertexChannelsGLES20& layout = ChannelLayout(vertexBuffer != 0);
     const uint32_t missing = channels.GetSourceMap() & ~m_PresentChannels;
-    m_Device.SetVertexColorsAre8Bit(m_ColorIs8Bit && channels.GetSourceForTarget(2) == kChannelColor);
+    m_Device.SetVertexColor8Bit(m_ColorIs8Bit && channels.GetSourceForTarget(2) == kChannelColor);
     GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     GL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     SetVertexAttributesGLES20(m_Device, channels, layout, missing);
-    SetCurrentTopology(m_Device.GetMutableState(), topology);
+    SetCurrentTopology(m_Device.GetState(), topology);
     m_Device.BeforeDrawCall(false);
     const auto start = std::chrono::steady_clock::now();
     GL().glDrawElements(kDrawModes[static_cast<int>(topology)], indexCount, GL_UNSIGNED_SHORT, indices);
     const int64_t nanoseconds =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    m_Device.CountDraw(countedPrimitives, vertexCount, nanoseconds);
+    m_Device.CountDrawInStats(countedPrimitives, vertexCount, nanoseconds);
 }
 
 bool GLES2VBO::MapVertexStream(VertexStreamData& out, uint32_t stream)
@@ -572,19 +572,19 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     }
     const int vertices = static_cast<int>(m_LastChunkVertices);
     const int indices = static_cast<int>(m_LastChunkIndices);
-    m_Device.SetVertexColorsAre8Bit((m_DrawMask & ChannelBit(kChannelColor)) != 0);
+    m_Device.SetVertexColor8Bit((m_DrawMask & ChannelBit(kChannelColor)) != 0);
     GL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     SetVertexAttributesGLES20(m_Device, channels, data, channels.GetSourceMap() & ~m_DrawMask);
     switch (m_LastRenderMode) {
     case 1:
-        SetCurrentTopology(m_Device.GetMutableState(), GfxPrimitiveType::TriangleStrip);
+        SetCurrentTopology(m_Device.GetState(), GfxPrimitiveType::TriangleStrip);
         m_Device.BeforeDrawCall(false);
         GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
-        m_Device.CountDraw(std::max(vertices - 2, 0), vertices, 0);
+        m_Device.CountDrawInStats(std::max(vertices - 2, 0), vertices, 0);
         return;
     case 2: {
-        SetCurrentTopology(m_Device.GetMutableState(), GfxPrimitiveType::Quads);
+        SetCurrentTopology(m_Device.GetState(), GfxPrimitiveType::Quads);
         m_Device.BeforeDrawCall(false);
         if (m_QuadIndexBuffer == 0) {
             std::vector<uint16_t> quads(size_t(kQuadBufferQuads) * 6);
@@ -611,7 +611,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
                 SetVertexAttributesGLES20(m_Device, channels, data, channels.GetSourceMap() & ~m_DrawMask);
             }
             GL().glDrawElements(GL_TRIANGLES, (part / 4) * 6, GL_UNSIGNED_SHORT, nullptr);
-            m_Device.CountDraw(part / 2, part, 0);
+            m_Device.CountDrawInStats(part / 2, part, 0);
         }
         return;
     }
@@ -621,7 +621,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
             GfxPrimitiveType::TriangleStrip, GfxPrimitiveType::Lines, GfxPrimitiveType::Points,
             GfxPrimitiveType::Triangles};
         const GfxPrimitiveType topology = kTopologies[std::min<int>(m_LastRenderMode, 6)];
-        SetCurrentTopology(m_Device.GetMutableState(), topology);
+        SetCurrentTopology(m_Device.GetState(), topology);
         m_Device.BeforeDrawCall(false);
         const GLenum mode = m_LastRenderMode == 3   ? GL_TRIANGLE_STRIP
                             : m_LastRenderMode == 4 ? GL_LINES
@@ -634,7 +634,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ClientArrays ? 0 : m_IndexRing->Current());
         GL().glDrawElements(mode, indices, GL_UNSIGNED_SHORT,
                             m_ClientArrays ? static_cast<const void*>(m_Indices.data()) : nullptr);
-        m_Device.CountDraw(std::max(primitives, 0), vertices, 0);
+        m_Device.CountDrawInStats(std::max(primitives, 0), vertices, 0);
         return;
     }
     }

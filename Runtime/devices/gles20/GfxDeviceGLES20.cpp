@@ -26,6 +26,7 @@ constexpr GLESDeviceTraits kTraitsGLES20 = {
     .fixedFunctionGLSLVersion = 200,
     .programTextKind = GpuProgramTextKind::GLES,
     .programTextPrefixLength = 6,  // "!!GLES"
+    .textureStageLimit = &GraphicsCaps::maxTexCoords,
 };
 
 }  // namespace
@@ -42,9 +43,6 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES(kTraitsGLES20)
     }
     ConsolePrint("Creating OpenGLES2.0 graphics device\n");
     InvalidateState();
-    m_CurrentBlend = nullptr;
-    m_CurrentStencil = nullptr;
-    m_CurrentRaster = nullptr;
     for (RenderSurfaceGLES20* surface : {&m_BackColor, &m_BackDepth, &m_NoColor, &m_NoDepth}) {
         surface->samples = 1;
         surface->isBackBuffer = true;

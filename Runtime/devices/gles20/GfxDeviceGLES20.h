@@ -29,7 +29,7 @@ struct GraphicsCaps;
 // GLES2VBO.h; immediate mode draws from client memory. What 2.0 lacks and 3.0
 // has: uniform blocks, 3D textures, a mip bias per unit, GPU skinning (none
 // here: null infos), multisampled targets beyond the Apple resolve.
-class GfxDeviceGLES20 : public GfxDeviceGLES, public TextureUploadHostGLES20 {
+class GfxDeviceGLES20 : public GfxDeviceGLES {
 public:
     // Prints "Creating OpenGLES2.0 graphics device" and resets every cache.
     // The capabilities must be filled before.
@@ -47,11 +47,7 @@ public:
     void SetViewport(int x, int y, int width, int height) override;
     void SetScissorRect(int x, int y, int width, int height) override;
 
-    // ---- Texture stages ----
-    // At most maxTexCoords stages, with their constant colours.
-    void SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props) override;
-    void SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                       const float texColors[][4]) override;
+    // ---- The per-draw commit ----
     // Binds the pending target and sends everything a draw needs besides
     // vertex data and render state.
     void BeforeDrawCall(bool immediateMode) override;
@@ -71,10 +67,6 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
-    void CountDraw(int primitives, int vertices, int64_t drawNanoseconds)
-    {
-        CountDrawInStats(primitives, vertices, drawNanoseconds);
-    }
     // No GPU skinning on 2.0: no info is made, the other slots do nothing.
     GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
@@ -102,12 +94,9 @@ public:
     // Refused: "3D textures are not supported by OpenGLES!".
     void UploadTexture3D(TextureID tex, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                          int32_t format, int mipCount, uint32_t uploadFlags) override;
-    void BindTextureForUpload(TextureID tex, int32_t dimension) override;
     // Deletes the GL texture and its memory record, resets every unit that
     // held it and forgets the id.
     void DeleteTexture(TextureID tex) override;
-    // The GL texture name of the id, 0 when it has none.
-    intptr_t GetNativeTexturePointer(TextureID tex) override;
     void RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex) override
     {
         RegisterNativeTexture(tex, nativeTex);
@@ -179,8 +168,6 @@ public:
     void ReloadResources() override;
 
     // ---- For the device's own helpers and tests ----
-    DeviceStateGLES& GetMutableState() { return m_State; }
-    void SetVertexColorsAre8Bit(bool on) { m_State.vertexColorPresent = on; }
     float GetAlphaReference() const { return m_AlphaRef; }
     // Whether the active target has colour to write (not a depth-format
     // colour target).

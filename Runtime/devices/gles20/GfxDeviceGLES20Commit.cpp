@@ -1,5 +1,5 @@
-// Texture stages, the per-draw commit, immediate mode and vertex buffers of
-// the OpenGL ES 2.0 device: what differs from the shared device.
+// The per-draw commit, immediate mode and vertex buffers of the OpenGL ES 2.0
+// device: what differs from the shared device.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/ImmediateColorGLES.h"
+#include "Runtime/devices/gles/ImmediateDrawGLES.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 
 namespace {
@@ -17,20 +18,6 @@ constexpr int kImmediateQuads = 1024;
 constexpr size_t kImmediateBatchLimit = 2043;
 
 }  // namespace
-
-// ---- Texture stages ----
-
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle handle, const Tintscript::PropertySheet* props)
-{
-    ResolveTextureStages(handle, props, GetGraphicsCaps().maxTexCoords, true);
-}
-
-void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle handle, const TexEnvData* texEnvData,
-                                                    const float texColors[][4])
-{
-    ApplyTextureStages(handle, texEnvData, texColors,
-                       std::clamp(GetGraphicsCaps().maxTexCoords, 0, kMaxTextureUnitsGLES));
-}
 
 // ---- The per-draw commit ----
 
@@ -166,29 +153,9 @@ void GfxDeviceGLES20::ImmediateEnd()
         GL().glVertexAttribPointer(static_cast<GLuint>(3 + i), 3, GL_FLOAT, GL_FALSE, kStride, base + 28 + 12 * i);
     }
     BeforeDrawCall(true);
-    int primitives = -1;
-    switch (m_ImmediateType) {
-    case GfxPrimitiveType::Triangles:
-        GL().glDrawArrays(GL_TRIANGLES, 0, count);
-        primitives = count / 3;
-        break;
-    case GfxPrimitiveType::TriangleStrip:
-        GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-        primitives = count - 2;
-        break;
-    case GfxPrimitiveType::Quads:
-        GL().glDrawElements(GL_TRIANGLES, (count / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-        primitives = count / 2;
-        break;
-    case GfxPrimitiveType::Lines:
-        GL().glDrawArrays(GL_LINES, 0, count);
-        primitives = count / 2;
-        break;
-    default:
-        break;
-    }
+    const int primitives = DrawImmediateBatchGLES(m_ImmediateType, count);
     if (primitives >= 0)
-        CountDraw(primitives, count, 0);
+        CountDrawInStats(primitives, count, 0);
     GL().glBindBuffer(GL_ARRAY_BUFFER, 0);
     GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     DisableVertexAttributes();

@@ -112,13 +112,8 @@ void GfxDeviceGLES20::DeleteTexture(TextureID tex)
         return;
     ForgetTextureMemoryGLES20(tex);
     GL().glDeleteTextures(1, &name);
-    ForgetTextureInUnits(name, std::clamp(GetGraphicsCaps().maxTexCoords, 0, kMaxTextureUnitsGLES));
+    ForgetTextureInUnits(name);
     GetNativeTextureMap().Erase(tex);
-}
-
-void GfxDeviceGLES20::BindTextureForUpload(TextureID tex, int32_t dimension)
-{
-    SetTexture(0, 0, 0, tex, dimension, INFINITY);
 }
 
 void GfxDeviceGLES20::UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize,
@@ -146,11 +141,6 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID tex, const uint8_t* srcData, i
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int32_t, int, uint32_t)
 {
     ErrorString("3D textures are not supported by OpenGLES!");
-}
-
-intptr_t GfxDeviceGLES20::GetNativeTexturePointer(TextureID tex)
-{
-    return static_cast<intptr_t>(GLTextureNameOf(tex));
 }
 
 // ---- Reset ----

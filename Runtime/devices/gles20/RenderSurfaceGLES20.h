@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -43,11 +44,7 @@ struct FramebufferKeyGLES20 {
     // Whether the surface is the depth or one of the first colorCount colours.
     bool Holds(const RenderSurfaceGLES20* surface) const
     {
-        if (depth == surface)
-            return true;
-        for (int i = 0; i < colorCount && i < kMaxColors; ++i)
-            if (colors[i] == surface)
-                return true;
-        return false;
+        const auto used = colors + std::clamp(colorCount, 0, kMaxColors);
+        return depth == surface || std::find(colors, used, surface) != used;
     }
 };

@@ -285,7 +285,7 @@ void ForgetTextureMemoryGLES20(TextureID tex)
     GetAllocationManager().UnregisterExternalAllocation(MemoryKey(tex), __FILE__, __LINE__);
 }
 
-int64_t UploadTexture2DGLES20(TextureUploadHostGLES20& host, TextureID tex, int32_t dimension,
+int64_t UploadTexture2DGLES20(TextureUploadHostGLES& host, TextureID tex, int32_t dimension,
                               const uint8_t* source, int64_t sourceSize, int width, int height, int32_t format,
                               int mipCount, int skipMipLevels, int32_t colorSpace)
 {
@@ -336,7 +336,7 @@ int64_t UploadTexture2DGLES20(TextureUploadHostGLES20& host, TextureID tex, int3
     return total;
 }
 
-int64_t UploadTextureCubeGLES20(TextureUploadHostGLES20& host, TextureID tex, const uint8_t* source,
+int64_t UploadTextureCubeGLES20(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                 int64_t sourceSize, int faceDataSize, int size, int32_t format, int mipCount,
                                 int32_t colorSpace)
 {
@@ -367,7 +367,7 @@ int64_t UploadTextureCubeGLES20(TextureUploadHostGLES20& host, TextureID tex, co
     return total;
 }
 
-void UploadTextureSubData2DGLES20(TextureUploadHostGLES20& host, TextureID tex, const uint8_t* source,
+void UploadTextureSubData2DGLES20(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                   int64_t sourceSize, int mipLevel, int x, int y, int width, int height,
                                   int32_t format, int32_t colorSpace)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/devices/TextureID.h"
+#include "Runtime/devices/gles/TextureUploadHostGLES.h"
 
 // Texture uploads of the OpenGL ES 2.0 device. A format GL takes as it is
 // (a positive internal format in the table and supportsTextureFormat set)
@@ -21,14 +22,6 @@
 // on unit 0 through the host, so that the device's unit cache stays right.
 // Every operation runs on the thread that owns the GL context and leaves
 // GL_UNPACK_ALIGNMENT at 1.
-
-// What the uploads need of the device: binding the texture's GL name on
-// unit 0 for its dimension the way the device's SetTexture does.
-class TextureUploadHostGLES20 {
-public:
-    virtual ~TextureUploadHostGLES20() = default;
-    virtual void BindTextureForUpload(TextureID tex, int32_t dimension) = 0;
-};
 
 struct TextureFormatRowGLES20 {
     int32_t linearInternalFormat;  // 0 or -1: no GL format
@@ -64,17 +57,17 @@ CompressedSizeGLES20 CompressedImageSizeGLES20(int32_t format, bool srgb, int wi
 // dimension other than 2 reports "Incorrect texture dimension! (dimension =
 // %d)" and changes nothing. Returns the bytes recorded, -1 when nothing was
 // uploaded or recorded.
-int64_t UploadTexture2DGLES20(TextureUploadHostGLES20& host, TextureID tex, int32_t dimension,
+int64_t UploadTexture2DGLES20(TextureUploadHostGLES& host, TextureID tex, int32_t dimension,
                               const uint8_t* source, int64_t sourceSize, int width, int height, int32_t format,
                               int mipCount, int skipMipLevels, int32_t colorSpace);
 // Six faces of `size` x `size` with mipCount levels each, face f starting at
 // f x faceDataSize.
-int64_t UploadTextureCubeGLES20(TextureUploadHostGLES20& host, TextureID tex, const uint8_t* source,
+int64_t UploadTextureCubeGLES20(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                 int64_t sourceSize, int faceDataSize, int size, int32_t format, int mipCount,
                                 int32_t colorSpace);
 // Replaces a rectangle of one level; an id that has no GL texture, or a
 // source shorter than the rectangle, is left alone.
-void UploadTextureSubData2DGLES20(TextureUploadHostGLES20& host, TextureID tex, const uint8_t* source,
+void UploadTextureSubData2DGLES20(TextureUploadHostGLES& host, TextureID tex, const uint8_t* source,
                                   int64_t sourceSize, int mipLevel, int x, int y, int width, int height,
                                   int32_t format, int32_t colorSpace);
 // Removes the texture's memory record.

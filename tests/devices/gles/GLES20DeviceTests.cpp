@@ -1006,6 +1006,36 @@ TEST(GLES20CommitTest, ImmediateQuadsDrawInBatchesOfWholeQuads)
     EXPECT_EQ(r.console.Count("Invalid unit for texcoord"), 1u);
 }
 
+TEST(GLES20CommitTest, ShortImmediateBatchesCountAndDrawOnlyWholePrimitives)
+{
+    const struct {
+        GfxPrimitiveType type;
+        int vertices;
+        const char* draw;
+        int primitives;
+    } cases[] = {
+        {GfxPrimitiveType::TriangleStrip, 1, "glDrawArrays(5, 0, 1)", 0},
+        {GfxPrimitiveType::TriangleStrip, 2, "glDrawArrays(5, 0, 2)", 0},
+        {GfxPrimitiveType::TriangleStrip, 3, "glDrawArrays(5, 0, 3)", 1},
+        {GfxPrimitiveType::Quads, 6, "glDrawElements(4, 6, 5123, p)", 2},
+        {GfxPrimitiveType::Quads, 3, "glDrawElements(4, 0, 5123, p)", 0},
+    };
+    for (const auto& c : cases) {
+        RecordedDevice r;
+        GetGraphicsCaps().maxVertexAttribs = 11;
+        r.device.ImmediateBegin(c.type);
+        for (int v = 0; v < c.vertices; ++v)
+            r.device.ImmediateVertex(static_cast<float>(v & 1), static_cast<float>(v >> 1), 0.0f);
+        r.device.ImmediateEnd();
+        std::vector<std::string> draws = r.gl.CallsTo("glDrawElements");
+        for (const std::string& call : r.gl.CallsTo("glDrawArrays"))
+            draws.push_back(call);
+        EXPECT_EQ(draws, std::vector<std::string>{c.draw}) << c.vertices;
+        EXPECT_EQ(r.device.GetFrameStats().primitives, c.primitives) << c.vertices;
+        EXPECT_EQ(r.device.GetFrameStats().vertices, c.vertices);
+    }
+}
+
 TEST(GLES20CommitTest, CombinersNeedRoomForThreeMoreAttributes)
 {
     RecordedDevice r;

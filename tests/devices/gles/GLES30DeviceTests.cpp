@@ -554,4 +554,24 @@ TEST_F(GLES30DeviceTest, CombinersNeedRoomForThreeMoreAttributes)
     EXPECT_FALSE(fits.IsValid());
 }
 
+TEST_F(GLES30DeviceTest, AFixedFunctionDrawReadsTheStagesConstantColours)
+{
+    TexEnvDescription stages[2];
+    stages[0].constantColor.components[0].value = 0.25f;
+    stages[0].constantColor.components[1].value = 0.5f;
+    stages[0].constantColor.components[2].value = 0.75f;
+    stages[0].constantColor.components[3].value = 1.0f;
+    stages[1].constantColor.components[3].value = 0.5f;
+    TextureCombinersHandle handle = device->CreateTextureCombiners(2, stages, nullptr, false, false);
+    device->SetTextureCombiners(handle, nullptr);
+    device->BeforeDrawCall(false);
+    const Vector4f first = BuiltinVector(*device, "_glesTextureEnvColor0");
+    EXPECT_FLOAT_EQ(first.x, 0.25f);
+    EXPECT_FLOAT_EQ(first.y, 0.5f);
+    EXPECT_FLOAT_EQ(first.z, 0.75f);
+    EXPECT_FLOAT_EQ(first.w, 1.0f);
+    EXPECT_FLOAT_EQ(BuiltinVector(*device, "_glesTextureEnvColor1").w, 0.5f);
+    device->DeleteTextureCombiners(handle);
+}
+
 }  // namespace

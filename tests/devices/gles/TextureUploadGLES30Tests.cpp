@@ -23,7 +23,7 @@
 namespace {
 
 // Binds straight through GL, as the device's SetTexture would.
-class BindingHost : public TextureUploadHostGLES30 {
+class BindingHost : public TextureUploadHostGLES {
 public:
     void BindTextureForUpload(TextureID tex, int32_t dimension) override
     {
