@@ -618,6 +618,14 @@ bool OrvaneAppController::TakeWindowInput()
 {
     m_WindowEvents.clear();
     m_Window.TakeEvents(m_WindowEvents);
+    // The window's focus is the application's activation (also when the
+    // window closes after it).
+    for (const DesktopWindow::Event& event : m_WindowEvents) {
+        if (event.kind == DesktopWindow::Event::Kind::FocusLost && !m_DidResignActive)
+            WillResignActive();
+        else if (event.kind == DesktopWindow::Event::Kind::FocusGained && m_DidResignActive)
+            DidBecomeActive();
+    }
     auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
     if (m_DesktopInput.Apply(m_WindowEvents, input))
         return false;

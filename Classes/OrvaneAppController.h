@@ -249,7 +249,8 @@ private:
     // into it; false, after printing why, when it cannot be opened.
     bool OpenWindow();
     // The window's events of the frame: keys to the input manager, the mouse
-    // to the frame's touches; false when the window was closed.
+    // to the frame's touches, the focus lost and gained to the application's
+    // resigning and activation; false when the window was closed.
     bool TakeWindowInput();
     // Writes the window's pixels to the capture file when this is the frame to capture.
     void CaptureWindowIfDue();
