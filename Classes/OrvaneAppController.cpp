@@ -1,6 +1,7 @@
 #include "Classes/OrvaneAppController.h"
 
 #include <strings.h>
+#include <syslog.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,9 +29,11 @@
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MainView.h"
+#include "Platform/UIKit/MotionSensors.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Platform/UIKit/DeviceProfile.h"
@@ -300,6 +303,9 @@ int OrvaneAppController::Run(int argc, char** argv)
         return 1;
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
+    // Diagnostic only: the table the script modules register into, in the system log.
+    syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
+    DisableGyroscope();
     // With a window and no frame count the frames run until the window closes.
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 
