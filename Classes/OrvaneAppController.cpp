@@ -28,7 +28,6 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/MainView.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -601,7 +600,7 @@ void OrvaneAppController::RunFrame()
     m_Frames.BeforeFrame(m_FramesRun, m_FrameLimit);
     if (!m_Window.IsOpen() && m_FramesRun == m_CaptureFrame)
         RequestScreenshot(m_CaptureFile.c_str(), 1);
-    m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
+    m_Input.SendTouchEvents(m_OrvaneView.get(), MonotonicSecondsSinceStart());
     RunFrameStep(false);
     if (m_Frames.UsesSimulatedClock())
         m_Frames.AdvanceClock();

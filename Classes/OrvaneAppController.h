@@ -215,6 +215,8 @@ public:
     int FramesPresented() const { return m_FramesPresented; }
     void FramerateChange(int framesPerSecond) override;
     int ChosenRenderingApi() const override { return m_RenderingApi; }
+    // The main view's setting; nothing before the view exists.
+    void SetMultipleTouchEnabled(bool enabled) override;
 
 protected:
     // Override point: the root view is the main view, its controller

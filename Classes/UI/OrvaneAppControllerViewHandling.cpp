@@ -97,6 +97,12 @@ void OrvaneAppController::RecreateMainSurface()
         m_OrvaneView->SurfaceRecreated();
 }
 
+void OrvaneAppController::SetMultipleTouchEnabled(bool enabled)
+{
+    if (m_OrvaneView != nullptr)
+        m_OrvaneView->SetMultipleTouchEnabled(enabled);
+}
+
 void OrvaneAppController::RunFrameIfRunning()
 {
     if (m_EngineReady && !m_Player.IsPaused())

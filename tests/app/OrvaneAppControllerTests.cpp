@@ -340,6 +340,18 @@ TEST_F(ViewHandlingTest, ASizeChangeSeenInLayoutRecreatesTheSurfaceAtTheRotation
     EXPECT_EQ(rotations, 1);
 }
 
+TEST_F(ViewHandlingTest, TheMainViewTakesSeveralTouchesUntilTheScriptsSayOtherwise)
+{
+    // Before the view exists there is nothing to set.
+    controller.SetMultipleTouchEnabled(false);
+    controller.CreateViewHierarchy(320, 480, 1);
+    OrvaneView& view = *controller.GetOrvaneView();
+    EXPECT_TRUE(view.IsMultipleTouchEnabled());
+    EXPECT_TRUE(view.IsExclusiveTouch());
+    controller.SetMultipleTouchEnabled(false);
+    EXPECT_FALSE(view.IsMultipleTouchEnabled());
+}
+
 TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
 {
     ForgetfulController forgetful{player, rendering, application, notifications};
