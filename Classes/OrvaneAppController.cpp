@@ -640,8 +640,10 @@ bool OrvaneAppController::TakeWindowInput()
 
 void OrvaneAppController::CaptureWindowIfDue()
 {
-    if (!m_Window.IsOpen() || m_FramesRun != m_CaptureFrame)
+    // The first frame is not shown: its capture is the first shown frame's.
+    if (!m_Window.IsOpen() || m_CaptureFrame == 0 || m_FramesRun < m_CaptureFrame || m_WindowCaptured)
         return;
+    m_WindowCaptured = true;
     std::vector<uint8_t> rgb;
     if (!m_Window.ReadPixels(rgb)) {
         ErrorString("The window's pixels could not be read");

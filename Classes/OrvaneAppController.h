@@ -288,6 +288,7 @@ private:
     std::string m_CaptureFile;
     // Window captures that could not be read or stored.
     int m_LostWindowCaptures = 0;
+    bool m_WindowCaptured = false;
     int m_RenderingApi = 0;
     int m_FramesPresented = 0;
     // Frames run so far, and how many the run runs (-frames).

@@ -585,6 +585,30 @@ TEST_F(PlayerWindow, ShowsTheFramesOfTheHeadlessPlayer)
     EXPECT_NE(window.rgb[0] + window.rgb[1] + window.rgb[2], 0);
 }
 
+// The first frame is rendered but not shown: asked for, its capture is the
+// picture of the first frame shown, headless as in the window.
+TEST_F(PlayerWindow, TheFirstFramesCaptureIsTheFirstShownPicture)
+{
+    const auto play = [&](const char* name, std::vector<std::string> extra) {
+        std::vector<std::string> options{"-batchmode", "-frames", "2", "-captureframe", "1",
+                                         "-capturefile", folder.Path() + "/" + name + ".png"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        return RunProgram(Player(options), Log(name));
+    };
+    ASSERT_EQ(play("first-headless", {}), 0) << ReadText(Log("first-headless"));
+    {
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        const WindowedPlayerEnvironment environment(server.DisplayName());
+        ASSERT_EQ(play("first-window", {"-window"}), 0) << ReadText(Log("first-window"));
+    }
+    Image headless;
+    Image window;
+    EXPECT_TRUE(ReadPNG(folder.Path() + "/first-headless.png", headless)) << ReadText(Log("first-headless"));
+    EXPECT_TRUE(ReadPNG(folder.Path() + "/first-window.png", window)) << ReadText(Log("first-window"));
+    EXPECT_EQ(window.width, headless.width);
+}
+
 // Without a frame count the windowed player plays until its window is closed,
 // then shuts down as after the last frame.
 TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
