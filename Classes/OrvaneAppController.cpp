@@ -1,6 +1,7 @@
 #include "Classes/OrvaneAppController.h"
 
 #include <strings.h>
+#include <syslog.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,10 +28,11 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Platform/UIKit/MainView.h"
+#include "Platform/UIKit/MotionSensors.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Platform/UIKit/DeviceProfile.h"
@@ -44,7 +46,6 @@
 
 namespace {
 
-constexpr int kDisplayRefreshRate = 60;
 constexpr const char* kControllerFile = "Classes/OrvaneAppController.cpp";
 
 // Set by SIGTERM and SIGINT: the run loop terminates the application at its next turn.
@@ -301,6 +302,9 @@ int OrvaneAppController::Run(int argc, char** argv)
         return 1;
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
+    // Diagnostic only: the table the script modules register into, in the system log.
+    syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
+    DisableGyroscope();
     // With a window and no frame count the frames run until the window closes.
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 
@@ -337,38 +341,40 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
     DidBecomeActive();
     for (const InputScriptEvent& event : m_Script.EventsOfFrame(0))
         DeliverEvent(event);
-    // The display link: one tick every m_FrameInterval refreshes of the display.
-    auto nextTick = std::chrono::steady_clock::now();
+    m_FrameLimit = frames;
+    // One turn of the run loop at each display refresh: the script's events
+    // of the refresh, the display link's refresh (a tick queues a repaint),
+    // then the main queue's work (the start at the first turn).
+    const auto refreshTime = std::chrono::microseconds(1000000 / DisplayLink::kRefreshRate);
+    auto nextRefresh = std::chrono::steady_clock::now();
     bool windowClosed = false;
-    for (int frame = 1; untilClosed || frame <= frames; ++frame) {
-        nextTick += std::chrono::microseconds(1000000 * m_FrameInterval / kDisplayRefreshRate);
+    for (int refresh = 1; untilClosed || m_FramesRun < frames; ++refresh) {
+        nextRefresh += refreshTime;
         if (s_TerminationSignal != 0 && !m_Terminated)
             WillTerminate();
-        if (!m_Terminated)
-            m_Application.RunTurn();
         if (m_Terminated)
             return 0;
         if (m_Window.IsOpen() && !TakeWindowInput()) {
             windowClosed = true;
             break;
         }
-        for (const InputScriptEvent& event : m_Script.EventsOfFrame(frame))
+        for (const InputScriptEvent& event : m_Script.EventsOfFrame(refresh))
             DeliverEvent(event);
         if (m_Terminated)
             return 0;
-        if (!m_Window.IsOpen() && frame == m_CaptureFrame)
-            RequestScreenshot(m_CaptureFile.c_str(), 1);
-        // A tick while the application is not active runs no frame; the
-        // repaint applies the orientation the engine asks for first.
-        if (m_EngineReady && !m_DidResignActive) {
-            CheckOrientationRequest();
-            if (!m_Player.IsPaused() && !RunFrame(frame, frames))
-                break;
-        }
+        if (m_DisplayLink != nullptr)
+            m_DisplayLink->Refresh();
+        m_Application.RunTurn();
+        if (m_Frames.StopTextLogged())
+            break;
+        // Headless, nothing makes an inactive application active again once
+        // the script has no event left.
+        if (m_DidResignActive && !m_Window.IsOpen() && m_Script.LastFrame() <= refresh)
+            break;
         if (!m_Frames.UsesSimulatedClock())
-            std::this_thread::sleep_until(nextTick);
+            std::this_thread::sleep_until(nextRefresh);
     }
-    ConsolePrint("Frames run: %d\n", m_FramesPresented);
+    ConsolePrint("Frames run: %d\n", m_FramesRun);
     // A run that waited for a line which never came has not done its job.
     const bool stopTextMissing = m_Frames.WaitsForStopText() && !m_Frames.StopTextLogged();
     if (stopTextMissing)
@@ -475,14 +481,15 @@ void OrvaneAppController::StartOrvane()
         HandleAssertionFailure(kControllerFile, __LINE__,
                                "[OrvaneAppController startOrvane:] called after Orvane has been initialized");
     m_Player.InitGraphics();
-    m_FrameInterval = FrameIntervalFor(m_Player.TargetFrameRate());
     m_Player.LoadFirstLevel();
     if (IsBatchModeRun()) {
-        m_Frames.UseSimulatedClock(FrameSecondsFor(m_FrameInterval));
+        // Until the display link exists frames are one display refresh apart.
+        m_Frames.UseSimulatedClock(1.0 / DisplayLink::kRefreshRate);
         // With the clock simulated, a fixed seed makes a batch run replay exactly.
         EngineRandomGenerator().Seed(kBatchRandomSeed);
     }
-    m_EngineReady = true;
+    ShowGameUI();
+    CreateDisplayLink();
     m_Player.SetFocus(true);
 }
 
@@ -587,14 +594,16 @@ bool OrvaneAppController::ReadCaptureOptions()
     return true;
 }
 
-bool OrvaneAppController::RunFrame(int frame, int frames)
+void OrvaneAppController::RunFrame()
 {
-    m_Frames.BeforeFrame(frame, frames);
-    m_Input.SendTouchEvents(&GetMainView(), MonotonicSecondsSinceStart());
+    ++m_FramesRun;
+    m_Frames.BeforeFrame(m_FramesRun, m_FrameLimit);
+    if (!m_Window.IsOpen() && m_FramesRun == m_CaptureFrame)
+        RequestScreenshot(m_CaptureFile.c_str(), 1);
+    m_Input.SendTouchEvents(m_OrvaneView.get(), MonotonicSecondsSinceStart());
     RunFrameStep(false);
     if (m_Frames.UsesSimulatedClock())
         m_Frames.AdvanceClock();
-    return !m_Frames.StopTextLogged();
 }
 
 bool OrvaneAppController::OpenWindow()
@@ -614,6 +623,14 @@ bool OrvaneAppController::TakeWindowInput()
 {
     m_WindowEvents.clear();
     m_Window.TakeEvents(m_WindowEvents);
+    // The window's focus is the application's activation (also when the
+    // window closes after it).
+    for (const DesktopWindow::Event& event : m_WindowEvents) {
+        if (event.kind == DesktopWindow::Event::Kind::FocusLost && !m_DidResignActive)
+            WillResignActive();
+        else if (event.kind == DesktopWindow::Event::Kind::FocusGained && m_DidResignActive)
+            DidBecomeActive();
+    }
     auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
     if (m_DesktopInput.Apply(m_WindowEvents, input))
         return false;
@@ -623,8 +640,10 @@ bool OrvaneAppController::TakeWindowInput()
 
 void OrvaneAppController::CaptureWindowIfDue()
 {
-    if (!m_Window.IsOpen() || m_FramesPresented != m_CaptureFrame)
+    // The first frame is not shown: its capture is the first shown frame's.
+    if (!m_Window.IsOpen() || m_CaptureFrame == 0 || m_FramesRun < m_CaptureFrame || m_WindowCaptured)
         return;
+    m_WindowCaptured = true;
     std::vector<uint8_t> rgb;
     if (!m_Window.ReadPixels(rgb)) {
         ErrorString("The window's pixels could not be read");

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/InfoDictionary.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/DesktopWindow.h"
+#include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/InputScript.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/player/DesktopInput.h"
@@ -22,26 +23,32 @@
 // launches the player in two halves (without graphics at launch, with
 // graphics on the run loop's turn after the first activation), turns the
 // life-cycle events (from -inputscript, SIGTERM and SIGINT, the window's
-// closing) into player calls, answers the player's callbacks and ticks
-// frames in place of a display link; a tick while the application is not
-// active runs no frame. On OpenGL ES 3.0 the screen is a
+// focus and closing) into player calls, answers the player's callbacks and
+// runs a frame at each tick of its display link (made once the game's UI is
+// shown); a tick while the application is not active runs no frame. The
+// first frame after the start is rendered but not shown, the one after it is
+// shown. On OpenGL ES 3.0 the screen is a
 // framebuffer the host makes after the device (Metal does not exist here).
 // Headless there is no window. With -window the screen is also shown in a
 // window on the desktop's X server: every frame is presented there, the
 // keyboard drives the input manager's keys and the left mouse button is a
 // finger on the touch screen. Batch runs (-batchmode) play on a simulated
 // clock: every frame advances the engine's time by the display link's
-// interval, which follows the target frame rate the game sets (30 frames per
-// second until it sets one; 60 at most).
+// interval (the start's two frames, run before the link exists, by one
+// display refresh). The link is made with the target frame rate the game has
+// set by then (30 frames per second when it set none; 60 at most) and
+// follows its later changes.
 //
 // Command line (besides the engine's own flags):
 //   -appfolder <folder>   the application folder (its "Data" is the data);
 //                         default: the folder of the program
-//   -frames <n>           run n frames, then quit (batch runs); default 0; a
+//   -frames <n>           run n frames, then quit (batch runs; the start runs
+//                         two, so at least two run); default 0; a
 //                         value that is not a whole number from 0 to
 //                         2147483647 is refused with exit status 2; with
 //                         -window and no -frames, frames run until the
-//                         window is closed
+//                         window is closed. A headless run that is not
+//                         active and has no scripted event left ends there
 //   -batchmode            frames follow a simulated clock (one display-link
 //                         interval per frame) instead of waiting for it, and
 //                         the scripts' random numbers start from a fixed seed,
@@ -64,7 +71,8 @@
 //   -window               show the frames in a window; refused with exit
 //                         status 1 when there is no X server (DISPLAY unset
 //                         or unreachable)
-//   -captureframe <n>     write frame n (counted from 1) as a PNG file to the
+//   -captureframe <n>     write frame n (counted from 1; the first is not
+//                         shown, so it is frame 2's picture) as a PNG file to the
 //   -capturefile <path>   path: the window's pixels as the X server shows
 //                         them after the frame was presented, or headless
 //                         the screen read back before it is presented
@@ -121,8 +129,9 @@ public:
     // userInfo keys "url", "sourceApplication" and "annotation", each only
     // when given. True.
     bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::string* annotation);
-    // The graphics half of start-up and the first level; the engine then
-    // runs frames and has focus. After the start it is an assertion failure
+    // The graphics half of start-up and the first level, the game's UI shown
+    // (ShowGameUI), then the display link; the engine then runs frames and
+    // has focus. After the start it is an assertion failure
     // "[OrvaneAppController startOrvane:] called after Orvane has been initialized".
     void StartOrvane();
     // One input-script event, as the system would deliver it.
@@ -133,6 +142,17 @@ public:
     bool IsTerminated() const { return m_Terminated; }
 
     // ---- Rendering ----
+    // Makes the display link with the creation rule for the game's target
+    // frame rate (DisplayLink::CreationFrameInterval); its ticks call
+    // RepaintDisplayLink.
+    void CreateDisplayLink();
+    // A tick: the link pauses, and the main queue's next turn repaints
+    // (unless the application resigned being active) and resumes the link,
+    // so a burst of ticks never queues a second frame.
+    void RepaintDisplayLink();
+    // The orientation the engine asks for, then one frame unless paused.
+    void Repaint();
+    DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     // Chooses the rendering API once (Platform/UIKit/RenderingApiChoice.h);
     // a second call is an assertion failure
     // "[OrvaneAppController selectRenderingApi] called twice".
@@ -163,6 +183,9 @@ public:
     void CheckOrientationRequest();
     // The view turns to the orientation under a new root controller.
     void OrientOrvane(int orientation);
+    // The end of the start: the main surface made, the engine ready, its
+    // first frame rendered with presenting suppressed, then a repaint shown.
+    void ShowGameUI();
     OrvaneView* GetOrvaneView() const { return m_OrvaneView.get(); }
     OrvaneViewControllerBase* GetRootViewController() const { return m_RootController.get(); }
     // Root controllers installed so far.
@@ -180,13 +203,20 @@ public:
 
     void RecreateMainSurface() override;
     void RunFrameIfRunning() override;
+    // One frame of the host, counted: the frame's capture requests, the
+    // device's touches, the frame step, then the batch clock's step.
+    void RunFrame();
+    int FramesRun() const { return m_FramesRun; }
 
     void GfxInited() override;
-    // Shows the frame, unless the application resigned being active.
+    // Shows the frame, unless presenting is suppressed (the first frame) or
+    // the application resigned being active.
     void Present(const PlayerPresentRecord& record) override;
     int FramesPresented() const { return m_FramesPresented; }
     void FramerateChange(int framesPerSecond) override;
     int ChosenRenderingApi() const override { return m_RenderingApi; }
+    // The main view's setting; nothing before the view exists.
+    void SetMultipleTouchEnabled(bool enabled) override;
 
 protected:
     // Override point: the root view is the main view, its controller
@@ -213,22 +243,16 @@ private:
     // Reads -captureframe and -capturefile; false (after printing why) when
     // one is malformed or a frame to capture has no file.
     bool ReadCaptureOptions();
-    // One frame of the host: the device input, the player's frame (rendered
-    // and presented), then the clock's step. Returns whether the run goes on.
-    bool RunFrame(int frame, int frames);
 
     // Reads -inputscript; false (after printing why) when the file is refused.
     bool ReadInputScriptOption();
-    // The display link's frame interval for a target frame rate (the change rule).
-    static int FrameIntervalFor(int targetFrameRate);
-    // The time between two ticks of a display link with the interval.
-    static double FrameSecondsFor(int frameInterval);
 
     // Opens the window at the screen's size and has the graphics context draw
     // into it; false, after printing why, when it cannot be opened.
     bool OpenWindow();
     // The window's events of the frame: keys to the input manager, the mouse
-    // to the frame's touches; false when the window was closed.
+    // to the frame's touches, the focus lost and gained to the application's
+    // resigning and activation; false when the window was closed.
     bool TakeWindowInput();
     // Writes the window's pixels to the capture file when this is the frame to capture.
     void CaptureWindowIfDue();
@@ -246,6 +270,8 @@ private:
     bool m_DidResignActive = false;
     bool m_StartScheduled = false;
     bool m_Terminated = false;
+    // No present reaches the screen while set (the first frame).
+    bool m_PresentSuppressed = false;
     bool m_ApiSelected = false;
     bool m_AutorotationApplied = false;
     int m_RootTransitions = 0;
@@ -262,8 +288,11 @@ private:
     std::string m_CaptureFile;
     // Window captures that could not be read or stored.
     int m_LostWindowCaptures = 0;
+    bool m_WindowCaptured = false;
     int m_RenderingApi = 0;
     int m_FramesPresented = 0;
-    // Display-link ticks per frame (60 Hz ticks).
-    int m_FrameInterval = 1;
+    // Frames run so far, and how many the run runs (-frames).
+    int m_FramesRun = 0;
+    int m_FrameLimit = 0;
+    std::unique_ptr<DisplayLink> m_DisplayLink;
 };

@@ -65,8 +65,9 @@ void OrvaneAppController::GfxInited()
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 {
-    // Nothing reaches the screen while the application is not active.
-    if (m_DidResignActive)
+    // Nothing reaches the screen while presenting is suppressed or the
+    // application is not active.
+    if (m_PresentSuppressed || m_DidResignActive)
         return;
     if (PlayerApi::IsScreenshotRequested())
         PlayerApi::CaptureScreenshotIfRequested();
@@ -77,18 +78,37 @@ void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
 
 void OrvaneAppController::FramerateChange(int framesPerSecond)
 {
-    m_FrameInterval = FrameIntervalFor(framesPerSecond);
+    // Before the link exists the creation rule reads the rate when it is made.
+    if (m_DisplayLink == nullptr)
+        return;
+    m_DisplayLink->SetFrameInterval(DisplayLink::ChangedFrameInterval(framesPerSecond));
     // The simulated clock is the display link's: a retimed link steps it by
     // the new interval from the next frame on.
-    m_Frames.SetFrameSeconds(FrameSecondsFor(m_FrameInterval));
+    m_Frames.SetFrameSeconds(m_DisplayLink->FrameSeconds());
 }
 
-int OrvaneAppController::FrameIntervalFor(int targetFrameRate)
+void OrvaneAppController::CreateDisplayLink()
 {
-    return DisplayLink::ChangedFrameInterval(targetFrameRate);
+    const int interval = DisplayLink::CreationFrameInterval(m_Player.TargetFrameRate());
+    if (interval < 1)
+        HandleAssertionFailure(kRenderingFile, __LINE__, "animationFrameInterval >= 1");
+    m_DisplayLink = std::make_unique<DisplayLink>([this] { RepaintDisplayLink(); }, interval);
+    m_Frames.SetFrameSeconds(m_DisplayLink->FrameSeconds());
 }
 
-double OrvaneAppController::FrameSecondsFor(int frameInterval)
+void OrvaneAppController::RepaintDisplayLink()
 {
-    return static_cast<double>(frameInterval) / DisplayLink::kRefreshRate;
+    m_DisplayLink->SetPaused(true);
+    m_Application.DispatchAsync([this] {
+        if (!m_DidResignActive)
+            Repaint();
+        m_DisplayLink->SetPaused(false);
+    });
+}
+
+void OrvaneAppController::Repaint()
+{
+    CheckOrientationRequest();
+    if (!m_Player.IsPaused())
+        RunFrame();
 }

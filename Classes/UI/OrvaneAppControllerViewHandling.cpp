@@ -93,11 +93,30 @@ void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewC
 
 void OrvaneAppController::RecreateMainSurface()
 {
-    m_OrvaneView->SurfaceRecreated();
+    if (m_OrvaneView != nullptr)
+        m_OrvaneView->SurfaceRecreated();
+}
+
+void OrvaneAppController::SetMultipleTouchEnabled(bool enabled)
+{
+    if (m_OrvaneView != nullptr)
+        m_OrvaneView->SetMultipleTouchEnabled(enabled);
 }
 
 void OrvaneAppController::RunFrameIfRunning()
 {
     if (m_EngineReady && !m_Player.IsPaused())
-        RunFrameStep(false);
+        RunFrame();
+}
+
+void OrvaneAppController::ShowGameUI()
+{
+    RecreateMainSurface();
+    m_EngineReady = true;
+    // The first frame is rendered, not shown; the repaint's is shown.
+    m_PresentSuppressed = true;
+    if (!m_Player.IsPaused())
+        RunFrame();
+    m_PresentSuppressed = false;
+    Repaint();
 }

@@ -3,7 +3,9 @@
 class NotificationCenter;
 
 // The main rendering view: the size last told to the engine, the content's
-// orientation, and whether the surface must be made again. Main thread.
+// orientation, whether the surface must be made again, and how it takes
+// touches (more than one at a time, and only it while touched: both on from
+// the start). Touch events name it as the view they came from. Main thread.
 class OrvaneView {
 public:
     // What the view asks of the application controller.
@@ -31,6 +33,10 @@ public:
     // When the surface is due: recreation, then one frame; posts "kOrvaneViewDidRotate".
     void DidRotate();
 
+    bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
+    bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
+
     int ContentOrientation() const { return m_CurrentOrientation; }
     bool SurfaceIsDue() const { return m_RecreateView; }
     // Set by the surface's recreation.
@@ -46,4 +52,6 @@ private:
     float m_SurfaceHeight = 0.0f;
     int m_CurrentOrientation = 1;
     bool m_RecreateView = false;
+    bool m_MultipleTouchEnabled = true;
+    bool m_ExclusiveTouch = true;
 };

@@ -91,7 +91,7 @@ bool DesktopWindow::Open(int width, int height, const char* title, std::string& 
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, screen);
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask;
+                            PointerMotionMask | StructureNotifyMask | FocusChangeMask;
     const Window window =
         XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -172,6 +172,14 @@ void DesktopWindow::TakeEvents(std::vector<Event>& events)
             event.kind = Event::Kind::Motion;
             event.x = x.xmotion.x;
             event.y = x.xmotion.y;
+            break;
+        case FocusIn:
+        case FocusOut:
+            // Focus that follows the pointer, or moves for a grab, is no
+            // change of the desktop's focus.
+            if (x.xfocus.mode != NotifyNormal || x.xfocus.detail == NotifyPointer)
+                continue;
+            event.kind = x.type == FocusIn ? Event::Kind::FocusGained : Event::Kind::FocusLost;
             break;
         case ClientMessage:
             if (static_cast<unsigned long>(x.xclient.data.l[0]) != m_CloseAtom)

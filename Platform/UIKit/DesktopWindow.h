@@ -21,7 +21,9 @@ class DesktopWindow {
 public:
     // One input event of the window. Positions are window pixels, origin top left.
     struct Event {
-        enum class Kind : uint8_t { Key, Button, Motion, Close };
+        // FocusGained and FocusLost: the window gained or lost the keyboard's
+        // focus (given by the desktop, not the pointer's passing by).
+        enum class Kind : uint8_t { Key, Button, Motion, Close, FocusGained, FocusLost };
         Kind kind = Kind::Close;
         // Key: the key's symbol without modifiers (the lower-case letter, not the shifted one).
         unsigned long keySymbol = 0;

@@ -10,7 +10,10 @@
 //   {"frame": 9, "event": "openURL", "url": "orvane://garage",
 //    "sourceApplication": "com.example.mail", "annotation": "note"}
 // "frame" is a whole number from 0 to 2147483647 (0: at launch, before the
-// first activation; n: before frame n, counted from 1); "event" is one of
+// first activation; n: at the host's n-th display refresh, counted from 1,
+// before that refresh's frame: the start runs at the first refresh with the
+// frames 1 and 2, and each later refresh that ticks the display link runs
+// one while the application is active); "event" is one of
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
 // "memoryWarning", "terminate", "openURL". Only "openURL" takes more keys:
 // "url" (a text, required), "sourceApplication" and "annotation" (texts,
@@ -48,6 +51,8 @@ public:
     const std::vector<InputScriptEvent>& Events() const { return m_Events; }
     // The events of one frame, in the file's order.
     std::vector<InputScriptEvent> EventsOfFrame(int frame) const;
+    // The frame of the last event; 0 without events.
+    int LastFrame() const { return m_Events.empty() ? 0 : m_Events.back().frame; }
 
 private:
     std::vector<InputScriptEvent> m_Events;

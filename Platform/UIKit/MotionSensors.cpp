@@ -5,3 +5,5 @@ MotionSensors& GetMotionSensors()
     static MotionSensors sensors;
     return sensors;
 }
+
+void DisableGyroscope() { GetMotionSensors().DisableGyroscope(); }

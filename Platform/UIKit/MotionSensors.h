@@ -12,9 +12,18 @@ public:
     // A new reading; it stays the latest until the next one.
     void SetAcceleration(const Vector3f& acceleration) { m_Acceleration = acceleration; }
 
+    // Gyroscope and device-motion updates run only while enabled; they are
+    // off from the start, and the program's start-up clears it again.
+    bool IsGyroscopeEnabled() const { return m_GyroscopeEnabled; }
+    void DisableGyroscope() { m_GyroscopeEnabled = false; }
+
 private:
     Vector3f m_Acceleration;
+    bool m_GyroscopeEnabled = false;
 };
 
 // The process's motion sensors.
 MotionSensors& GetMotionSensors();
+
+// Clears the process's gyroscope flag (program start-up).
+void DisableGyroscope();

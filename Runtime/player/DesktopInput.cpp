@@ -108,6 +108,10 @@ bool DesktopInput::Apply(const std::vector<DesktopWindow::Event>& events, InputM
         case DesktopWindow::Event::Kind::Close:
             closeRequested = true;
             break;
+        case DesktopWindow::Event::Kind::FocusGained:
+        case DesktopWindow::Event::Kind::FocusLost:
+            // The application's activation, not input.
+            break;
         }
     }
     return closeRequested;

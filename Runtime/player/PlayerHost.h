@@ -17,6 +17,9 @@ public:
     // The rendering API the host chose for its view before starting the
     // graphics half of start-up: 4 Metal, 3 OpenGL ES 3.0, 2 OpenGL ES 2.0.
     virtual int ChosenRenderingApi() const { return 3; }
+    // The main view reports more than one touch at a time, or only one
+    // (the scripts' Input.multiTouchEnabled).
+    virtual void SetMultipleTouchEnabled(bool /*enabled*/) {}
 };
 
 // The installed host; null until one is installed.

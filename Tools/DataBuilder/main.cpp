@@ -1,5 +1,6 @@
 // The data builder: writes a data folder for the player with the engine's own
-// writers.
+// writers, and the application's information dictionary ("Info.json") beside
+// it.
 //
 //   orvane-databuilder <folder>                          the demo data
 //   orvane-databuilder -race <folder> [<cars> <laps> [<countdown>]] [-nowaypoints] [-nowheels] [-nodraw]
@@ -25,6 +26,7 @@
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/scene/MessageRegistry.h"
+#include "Tools/DataBuilder/ApplicationInfo.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceData.h"
 
@@ -179,6 +181,9 @@ int main(int argc, char** argv)
     } else {
         built = BuildDemoData(folder, error);
     }
+    // The player reads the application's information beside its data.
+    if (built)
+        built = WriteApplicationInfo(folder, error);
     if (!built)
         std::fprintf(stderr, "orvane-databuilder: %s\n", error.c_str());
     else

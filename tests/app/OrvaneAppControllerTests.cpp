@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,12 +44,14 @@ public:
     void RunLoop(bool skipQuitCheck) override
     {
         calls.push_back(skipQuitCheck ? "RunLoop(no quit check)" : "RunLoop");
+        if (duringLoop)
+            duringLoop();
         if (throwInLoop)
             throw std::runtime_error("the frame failed");
     }
     void Cleanup() override { calls.push_back("Cleanup"); }
     bool GraphicsApiAllowed(int api) override { return targetGraphics == -1 || targetGraphics >= api; }
-    int TargetFrameRate() override { return -1; }
+    int TargetFrameRate() override { return targetFrameRate; }
     bool CreateRenderingApi(int api) override { return api != kApiMetal ? canCreateGLES : metal; }
 
     std::vector<std::string> calls;
@@ -57,6 +60,9 @@ public:
     bool metal = false;
     bool canCreateGLES = true;
     bool throwInLoop = false;
+    int targetFrameRate = -1;
+    // What the engine does inside its loop (a present).
+    std::function<void()> duringLoop;
 };
 
 // The frame's host steps, recorded into the player's list.
@@ -73,8 +79,16 @@ public:
     std::vector<std::string>& calls;
 };
 
+// The controller's repaints read the screen manager the main view reports to.
 class OrvaneAppControllerTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        GetAllocationManager().ThreadInitialize();
+        screen = &static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+    }
+    void TearDown() override { ReleaseScreenManager(); }
+
     // Launched and activated, the start run: the engine runs frames.
     void Start()
     {
@@ -91,6 +105,7 @@ protected:
     NotificationCenter notifications;
     OrvaneAppController controller{player, rendering, application, notifications};
     OrvaneAppController& controller_ = controller;
+    ScreenManagerIPhone* screen = nullptr;
 };
 
 }  // namespace
@@ -108,8 +123,14 @@ TEST_F(OrvaneAppControllerTest, TheStartIsScheduledOnceAndRunsOnTheNextTurn)
     EXPECT_FALSE(controller.DidResignActiveState()) << "and leaves no paused state behind";
 
     application.RunTurn();
-    EXPECT_EQ(player.calls,
-              (std::vector<std::string>{"InitWithoutGraphics", "InitGraphics", "LoadFirstLevel", "SetFocus(true)"}));
+    const std::vector<std::string> frame{"PushPool",          "EnterContextGuard", "PollInput",
+                                         "PrepareFrameRendering", "RunLoop",        "TeardownRendering",
+                                         "LeaveContextGuard", "PopPool"};
+    std::vector<std::string> expected{"InitWithoutGraphics", "InitGraphics", "LoadFirstLevel"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.push_back("SetFocus(true)");
+    EXPECT_EQ(player.calls, expected) << "the game's UI shown with two frames, then focus";
     EXPECT_TRUE(controller.IsEngineReady());
     EXPECT_EQ(application.PendingTasks(), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -218,19 +239,14 @@ TEST_F(OrvaneAppControllerTest, AnOlderSystemChoosesOpenGLES2EvenWithMetal)
 
 namespace {
 
-// The view handling needs the screen manager the main view reports to.
 class ViewHandlingTest : public OrvaneAppControllerTest {
 protected:
     void SetUp() override
     {
-        GetAllocationManager().ThreadInitialize();
-        screen = &static_cast<ScreenManagerIPhone&>(CreateScreenManager());
+        OrvaneAppControllerTest::SetUp();
         // As the player settings ask at start-up.
         screen->RequestOrientation(ScreenManager::kPortrait);
     }
-    void TearDown() override { ReleaseScreenManager(); }
-
-    ScreenManagerIPhone* screen = nullptr;
 };
 
 // A subclass that forgets the root view.
@@ -324,6 +340,18 @@ TEST_F(ViewHandlingTest, ASizeChangeSeenInLayoutRecreatesTheSurfaceAtTheRotation
     EXPECT_EQ(rotations, 1);
 }
 
+TEST_F(ViewHandlingTest, TheMainViewTakesSeveralTouchesUntilTheScriptsSayOtherwise)
+{
+    // Before the view exists there is nothing to set.
+    controller.SetMultipleTouchEnabled(false);
+    controller.CreateViewHierarchy(320, 480, 1);
+    OrvaneView& view = *controller.GetOrvaneView();
+    EXPECT_TRUE(view.IsMultipleTouchEnabled());
+    EXPECT_TRUE(view.IsExclusiveTouch());
+    controller.SetMultipleTouchEnabled(false);
+    EXPECT_FALSE(view.IsMultipleTouchEnabled());
+}
+
 TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)
 {
     ForgetfulController forgetful{player, rendering, application, notifications};
@@ -359,4 +387,52 @@ TEST_F(OrvaneAppControllerTest, APresentWhileInactiveReachesNoDisplay)
     controller.WillResignActive();
     controller.Present(PlayerPresentRecord());
     EXPECT_EQ(controller.FramesPresented(), 0);
+}
+
+TEST_F(OrvaneAppControllerTest, TheFirstFrameIsRenderedUnshownAndTheRepaintAfterItIsShown)
+{
+    std::vector<int> presentedAtFrame;
+    player.duringLoop = [&] {
+        const int before = controller.FramesPresented();
+        controller.Present(PlayerPresentRecord());
+        if (controller.FramesPresented() > before)
+            presentedAtFrame.push_back(controller.FramesRun());
+    };
+    Start();
+    EXPECT_EQ(controller.FramesRun(), 2);
+    EXPECT_EQ(presentedAtFrame, std::vector<int>{2});
+}
+
+TEST_F(OrvaneAppControllerTest, TheDisplayLinkIsMadeAtTheStartWithTheCreationRuleAndTicksOneFrameAtATime)
+{
+    ASSERT_TRUE(controller.DidFinishLaunching());
+    EXPECT_EQ(controller.GetDisplayLink(), nullptr);
+    controller.DidBecomeActive();
+    // A rate change before the link exists leaves nothing to retime.
+    player.duringLoop = [&] { controller.FramerateChange(-1); };
+    application.RunTurn();
+    player.duringLoop = nullptr;
+    ASSERT_NE(controller.GetDisplayLink(), nullptr);
+    DisplayLink& link = *controller.GetDisplayLink();
+    EXPECT_EQ(link.GetFrameInterval(), 2) << "no rate at creation: 30 frames a second";
+    controller.FramerateChange(-1);
+    EXPECT_EQ(link.GetFrameInterval(), 1) << "a later unset rate: every refresh";
+    controller.FramerateChange(25);
+    EXPECT_EQ(link.GetFrameInterval(), 2);
+
+    const int framesAtStart = controller.FramesRun();
+    for (int refresh = 0; refresh < 6; ++refresh)
+        link.Refresh();
+    EXPECT_TRUE(link.IsPaused()) << "the tick paused the link";
+    application.RunTurn();
+    EXPECT_EQ(controller.FramesRun(), framesAtStart + 1) << "a burst of refreshes runs one frame";
+    EXPECT_FALSE(link.IsPaused());
+
+    controller.WillResignActive();
+    const int framesWhileInactive = controller.FramesRun();
+    link.Refresh();
+    link.Refresh();
+    application.RunTurn();
+    EXPECT_EQ(controller.FramesRun(), framesWhileInactive) << "an inactive tick runs no frame";
+    EXPECT_FALSE(link.IsPaused()) << "and the link keeps running";
 }

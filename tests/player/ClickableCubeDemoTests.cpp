@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Platform/System/MonotonicClock.h"
-#include "Platform/UIKit/MainView.h"
 #include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -44,6 +43,8 @@ namespace {
 
 double s_Now = 1000.0;
 double FakeNow() { return s_Now; }
+// The view the touches come from (any address names it).
+const int s_MainView = 0;
 
 void AddCubeLevel(DataBuilder& builder, const std::string& level)
 {
@@ -69,7 +70,7 @@ void Play(HeadlessInputSource& source, const std::vector<ScriptedTouch>& script)
         else
             source.SetTouches({});
         s_Now += 1.0 / 60.0;
-        source.SendTouchEvents(&GetMainView(), s_Now);
+        source.SendTouchEvents(&s_MainView, s_Now);
         PlayerApi::PollInput();
         PlayerApi::RunLoopNoQuitCheck();
     }

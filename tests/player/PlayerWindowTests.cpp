@@ -194,6 +194,16 @@ public:
         event.xmotion.same_screen = True;
         Send(window, PointerMotionMask, event);
     }
+    // The desktop's keyboard focus moving to the window or away from it.
+    void Focus(Window window, bool in)
+    {
+        XEvent event{};
+        event.xfocus.type = in ? FocusIn : FocusOut;
+        event.xfocus.window = window;
+        event.xfocus.mode = NotifyNormal;
+        event.xfocus.detail = NotifyNonlinear;
+        Send(window, FocusChangeMask, event);
+    }
     // What a window manager sends when the window's close box is clicked.
     void Close(Window window)
     {
@@ -575,6 +585,30 @@ TEST_F(PlayerWindow, ShowsTheFramesOfTheHeadlessPlayer)
     EXPECT_NE(window.rgb[0] + window.rgb[1] + window.rgb[2], 0);
 }
 
+// The first frame is rendered but not shown: asked for, its capture is the
+// picture of the first frame shown, headless as in the window.
+TEST_F(PlayerWindow, TheFirstFramesCaptureIsTheFirstShownPicture)
+{
+    const auto play = [&](const char* name, std::vector<std::string> extra) {
+        std::vector<std::string> options{"-batchmode", "-frames", "2", "-captureframe", "1",
+                                         "-capturefile", folder.Path() + "/" + name + ".png"};
+        options.insert(options.end(), extra.begin(), extra.end());
+        return RunProgram(Player(options), Log(name));
+    };
+    ASSERT_EQ(play("first-headless", {}), 0) << ReadText(Log("first-headless"));
+    {
+        VirtualXServer server(xServer);
+        ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+        const WindowedPlayerEnvironment environment(server.DisplayName());
+        ASSERT_EQ(play("first-window", {"-window"}), 0) << ReadText(Log("first-window"));
+    }
+    Image headless;
+    Image window;
+    EXPECT_TRUE(ReadPNG(folder.Path() + "/first-headless.png", headless)) << ReadText(Log("first-headless"));
+    EXPECT_TRUE(ReadPNG(folder.Path() + "/first-window.png", window)) << ReadText(Log("first-window"));
+    EXPECT_EQ(window.width, headless.width);
+}
+
 // Without a frame count the windowed player plays until its window is closed,
 // then shuts down as after the last frame.
 TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
@@ -593,6 +627,35 @@ TEST_F(PlayerWindow, PlaysUntilTheWindowIsClosed)
     ASSERT_NE(frames, std::string::npos) << log;
     EXPECT_GT(std::atoi(log.c_str() + frames + 12), 0) << log;
     EXPECT_NE(log.find("-> applicationWillTerminate()\n", frames), std::string::npos) << "closing terminates: " << log;
+}
+
+// The window losing the desktop's focus resigns the application (its frames
+// stop), gaining it again activates it; closing it then terminates.
+TEST_F(PlayerWindow, TheWindowsFocusResignsAndActivatesTheApplication)
+{
+    VirtualXServer server(xServer);
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+    const pid_t player = StartUntilClosed(server, "focus");
+    ASSERT_GT(player, 0);
+    const Window window = WaitForTheWindow(server, player, "focus");
+    ASSERT_NE(window, 0u);
+    EventSender desktop(server.DisplayName());
+    // The window's events are taken in their order: the lines below follow it.
+    desktop.Focus(window, false);
+    usleep(200000);
+    desktop.Focus(window, false);
+    desktop.Focus(window, true);
+    usleep(200000);
+    desktop.Close(window);
+    EXPECT_EQ(WaitForProgram(player), 0);
+    const std::string log = ReadText(Log("focus"));
+    const size_t resigned = log.find("-> applicationWillResignActive()\n");
+    ASSERT_NE(resigned, std::string::npos) << log;
+    EXPECT_EQ(log.find("-> applicationWillResignActive()\n", resigned + 1), std::string::npos)
+        << "a second loss of focus resigns nothing more: " << log;
+    const size_t activated = log.find("-> applicationDidBecomeActive()\n", resigned);
+    ASSERT_NE(activated, std::string::npos) << log;
+    EXPECT_NE(log.find("-> applicationWillTerminate()\n", activated), std::string::npos) << log;
 }
 
 // Frame 300 of a windowed race of the player's car alone on the wall clock,

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/UIKit/MainView.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
+#include "Runtime/player/PlayerHost.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
@@ -97,7 +97,11 @@ TouchRecord Input_GetTouch(int32_t index)
 
 int32_t Input_get_touchCount() { return GetTouchSnapshot().TouchCount(); }
 
-void Input_set_multiTouchEnabled(int32_t enabled) { GetMainView().SetMultipleTouchEnabled(enabled != 0); }
+void Input_set_multiTouchEnabled(int32_t enabled)
+{
+    if (PlayerHost* host = PlayerHostInstance())
+        host->SetMultipleTouchEnabled(enabled != 0);
+}
 
 void Input_set_imeCompositionMode(int32_t mode) { Input().SetIMECompositionMode(mode); }
 

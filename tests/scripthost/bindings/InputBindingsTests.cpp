@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "Platform/UIKit/MainView.h"
+#include "Runtime/player/PlayerHost.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -224,10 +224,17 @@ TEST_F(InputBindings, SensorsTextAndCompositionState)
     EXPECT_EQ(acceleration.y, -1.0f);
     EXPECT_EQ(acceleration.z, 0.5f);
 
+    // The setting reaches the host's main view.
+    struct ViewHost : PlayerHost {
+        void SetMultipleTouchEnabled(bool enabled) override { settings.push_back(enabled); }
+        std::vector<bool> settings;
+    } host;
     Input::set_multiTouchEnabled(true);
-    EXPECT_TRUE(GetMainView().IsMultipleTouchEnabled());
+    SetPlayerHost(&host);
+    Input::set_multiTouchEnabled(true);
     Input::set_multiTouchEnabled(false);
-    EXPECT_FALSE(GetMainView().IsMultipleTouchEnabled());
+    SetPlayerHost(nullptr);
+    EXPECT_EQ(host.settings, (std::vector<bool>{true, false})) << "nothing without a host";
 
     Input::set_imeCompositionMode(OrvaneEngine::IMECompositionMode::Off);
     EXPECT_EQ(input->GetIMECompositionMode(), 2);

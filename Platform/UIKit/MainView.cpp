@@ -1,7 +1,0 @@
-#include "Platform/UIKit/MainView.h"
-
-MainView& GetMainView()
-{
-    static MainView view;
-    return view;
-}
