@@ -467,6 +467,25 @@ protected:
             CreateTempRenderTexturePool();
     }
 
+    // The hard-shadow scene on a black background: shadows out to 50
+    // units, a sun coming in at 45 degrees from the left that casts them at
+    // full strength, and an 8 x 8 wall at z = 10 facing the camera that
+    // receives them and casts none. Returns the wall; `material` is the
+    // shadowed lit material every object of the scene takes.
+    MeshRenderer* AddShadowedWall(Material*& material)
+    {
+        EnableShadows(50.0f);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
+        light->GetShadows().m_Type = 1;
+        light->GetShadows().m_Strength = 1.0f;
+        material = MakeMaterial(ShadowedLitShaderText(), ColorRGBA(1, 1, 1, 1));
+        MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+        wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+        wall->SetCastShadows(false);
+        return wall;
+    }
+
     void SetQualityShadowCascades(int cascades, int projection)
     {
         QualitySettings::QualitySettingList levels = m_Quality->GetQualitySettings();
@@ -640,19 +659,11 @@ TEST_F(RenderedImageTest, ALitCubeTakesTheMainLightAndAnImportantLightAdds)
 
 TEST_F(RenderedImageTest, ACubeThrowsAHardShadowOnTheWallBehindIt)
 {
-    EnableShadows(50.0f);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
     // The light comes in at 45 degrees from the left: the wall facing the
     // camera takes cos 45 of it, the cube's shadow falls 3 to 5 units right of
     // the cube, on the wall around x = 1, between y = -1 and 1.
-    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
-    light->GetShadows().m_Type = 1;
-    light->GetShadows().m_Strength = 1.0f;
-    Material* material = MakeMaterial(ShadowedLitShaderText(), ColorRGBA(1, 1, 1, 1));
-    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
-    GameObject* wallObject = wall->GetGameObjectPtr();
-    wallObject->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
-    wall->SetCastShadows(false);
+    Material* material = nullptr;
+    MeshRenderer* wall = AddShadowedWall(material);
     AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
     TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
     RenderFrame();
@@ -679,15 +690,8 @@ TEST_F(RenderedImageTest, ACubeThrowsAHardShadowOnTheWallBehindIt)
 // shadow past the wall).
 TEST_F(RenderedImageTest, StretchedCubesThrowStretchedShadows)
 {
-    EnableShadows(50.0f);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
-    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
-    light->GetShadows().m_Type = 1;
-    light->GetShadows().m_Strength = 1.0f;
-    Material* material = MakeMaterial(ShadowedLitShaderText(), ColorRGBA(1, 1, 1, 1));
-    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
-    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
-    wall->SetCastShadows(false);
+    Material* material = nullptr;
+    AddShadowedWall(material);
     MeshRenderer* cube = AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
     cube->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(1, 8, 1));
     MeshRenderer* other = AddObject(MakeMesh(true), material, Vector3f(5, 0, 6));
