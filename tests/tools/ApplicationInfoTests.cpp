@@ -13,7 +13,7 @@ TEST(ApplicationInfo, IsWrittenBesideTheDataFolderAndReadsBack)
 {
     TemporaryFolder folder;
     std::filesystem::create_directories(folder.Path() + "/app/Data");
-    for (const std::string data : {folder.Path() + "/app/Data", folder.Path() + "/app/Data/"}) {
+    for (const std::string& data : {folder.Path() + "/app/Data", folder.Path() + "/app/Data/"}) {
         std::string error;
         ASSERT_TRUE(WriteApplicationInfo(data, error)) << error;
         EXPECT_EQ(ApplicationInfoPath(data), folder.Path() + "/app/Info.json") << data;
