@@ -354,6 +354,13 @@ void Font::OnAwake(int32_t mode)
             m_FontNames.emplace_back("Arial");
         }
         OpenEmbeddedFaces();
+        ResetGlyphTexture();
+        if ((mode & 1) != 0)
+            NotifyTextureRebuilt();
+        else
+            RefreshAllTextMeshes();
+    } else if ((mode & 1) == 0) {
+        RefreshAllTextMeshes();
     }
 }
 

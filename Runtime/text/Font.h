@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class Material;
 class Texture;
+class Texture2D;
 struct FT_FaceRec_;
 
 // Style bits of a glyph: 1 bold, 2 italic (0 normal, 3 both).
@@ -124,6 +126,36 @@ public:
     void AddCharacterRecord(uint16_t character, int32_t size, FontStyle style, const Rectf& uv, const Rectf& vert,
                             float advance, bool flipped);
 
+    // ---- The glyph texture (dynamic fonts) ----
+
+    // Puts the characters into the glyph texture at the size (0: the own
+    // size) and style. True when every character of code 32 and above can
+    // then be found; false when the texture cannot hold them or cannot be
+    // set up. Bitmap fonts answer true and change nothing.
+    bool RequestCharactersInTexture(const uint16_t* characters, int32_t count, int32_t size, FontStyle style);
+    // Forgets every glyph and clears the texture at its current size.
+    bool ResetGlyphTexture();
+    // Renders one glyph and places it; false when the texture is full.
+    bool AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style);
+    // Doubles the shorter side (the height of a square texture).
+    void GrowGlyphTexture(int32_t largestSize);
+    // Tells the script side that glyph texture coordinates are void.
+    void NotifyTextureRebuilt();
+    uint32_t GetGlyphTextureWidth() const { return m_TexWidth; }
+    uint32_t GetGlyphTextureHeight() const { return m_TexHeight; }
+    uint32_t GetGlyphCellSize() const { return m_CellSize; }
+
+    // One rendered glyph: a view of FreeType's (or the scratch) bitmap.
+    struct GlyphBitmap {
+        const uint8_t* buffer = nullptr;  // null: nothing to draw
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t pitch = 0;
+        Rectf vert{0, 0, 0, 0};
+        float advance = 0.0f;
+    };
+    GlyphBitmap RenderGlyphBitmap(uint16_t character, int32_t size, FontStyle style);
+
     // Opens the faces of m_FontData into the face cache (dynamic fonts).
     void OpenEmbeddedFaces();
     FaceCache& GetFaceCache() { return m_FaceCache; }
@@ -177,6 +209,26 @@ private:
     void InsertIntoLookup(uint32_t record);
     void CloseFaces();
 
+    struct GlyphPlacement {
+        int32_t x, y, w, h;
+    };
+    // Free corners, by x + y, then x.
+    struct CandidateOrder {
+        bool operator()(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) const
+        {
+            const int32_t sa = a.first + a.second, sb = b.first + b.second;
+            return sa != sb ? sa < sb : a.first < b.first;
+        }
+    };
+    using CandidateSet = std::set<std::pair<int32_t, int32_t>, CandidateOrder>;
+    Texture2D* ResolveGlyphTexture() const;
+    void ClearPackingCell();
+    bool RectFitsInCell(const GlyphPlacement& rect) const;
+    // Finds a place for a box of w x h texels in the current or a later cell.
+    bool PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed);
+    // Writes a compact block at (x, y), clipped to the texture.
+    void WriteGlyphBlock(Texture2D& texture, const uint8_t* block, int32_t x, int32_t y, int32_t w, int32_t h);
+
     int32_t m_AsciiStartOffset = 0;
     float m_Kerning = 1.0f;
     float m_LineSpacing = 0.1f;
@@ -210,7 +262,20 @@ private:
     std::vector<LookupEntry> m_SortedRecords;
 
     FaceCache m_FaceCache;
+
+    uint32_t m_TexWidth = 256;
+    uint32_t m_TexHeight = 256;
+    uint32_t m_CellSize = 1;
+    uint32_t m_CellIndex = 0;
+    std::vector<GlyphPlacement> m_Placed;
+    CandidateSet m_Candidates{{0, 0}};
+    CandidateSet::iterator m_Cursor = m_Candidates.begin();
+    // A reset failed: the texture is set up again before the next request.
+    bool m_GlyphTextureStale = false;
 };
+
+// Every TextMesh regenerates its mesh after a glyph texture rebuild.
+void RefreshAllTextMeshes();
 
 // Register callback: ("Font", 128, base NamedObject).
 void DeclareFontClass();
