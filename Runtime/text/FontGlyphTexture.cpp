@@ -283,7 +283,8 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
             const float scale = 255.0f / static_cast<float>(scratch->num_grays - 1);
             const size_t count = static_cast<size_t>(scratch->rows) * static_cast<size_t>(std::abs(scratch->pitch));
             for (size_t i = 0; i < count; ++i)
-                scratch->buffer[i] = static_cast<uint8_t>(static_cast<float>(scratch->buffer[i]) * scale);
+                // Row padding holds whatever the buffer held: kept in range.
+                scratch->buffer[i] = static_cast<uint8_t>(std::min(static_cast<float>(scratch->buffer[i]) * scale, 255.0f));
         }
         bitmap = scratch;
     }
