@@ -19,16 +19,6 @@ namespace {
 // Fields from m_Texture to m_FallbackFonts are flagged in the type tree.
 constexpr int32_t kFontLateFieldFlags = kMetaHideInDisplay;
 
-bool KeyLess(uint32_t index, int32_t size, int32_t style, uint32_t otherIndex, int32_t otherSize,
-             int32_t otherStyle)
-{
-    if (index != otherIndex)
-        return index < otherIndex;
-    if (size != otherSize)
-        return size < otherSize;
-    return style < otherStyle;
-}
-
 // The integer font size of a file's float; NaN and values no int holds
 // cannot be converted and read as 0.
 int32_t FontSizeFromFile(float value)
@@ -191,18 +181,14 @@ void Font::TransferTypeTree(TypeTreeTransfer& transfer)
 
 // ---- Character lookup ----
 
-uint32_t Font::CharacterToIndex(uint16_t character) const
+int32_t Font::ConvertCase(int32_t code) const
 {
-    int32_t code = character;
-    if (m_ConvertCase == 2 || m_ConvertCase == 1) {
-        uint8_t byte = static_cast<uint8_t>(code & 0xFF);
-        if (m_ConvertCase == 2 && byte >= 'A' && byte <= 'Z')
-            byte = static_cast<uint8_t>(byte - 'A' + 'a');
-        else if (m_ConvertCase == 1 && byte >= 'a' && byte <= 'z')
-            byte = static_cast<uint8_t>(byte - 'a' + 'A');
-        code = static_cast<int8_t>(byte);
-    }
-    return static_cast<uint32_t>(code - m_AsciiStartOffset);
+    uint8_t byte = static_cast<uint8_t>(code & 0xFF);
+    if (m_ConvertCase == 2 && byte >= 'A' && byte <= 'Z')
+        byte = static_cast<uint8_t>(byte - 'A' + 'a');
+    else if (m_ConvertCase == 1 && byte >= 'a' && byte <= 'z')
+        byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    return static_cast<int8_t>(byte);
 }
 
 void Font::NormaliseQuery(int32_t& size, FontStyle& style) const
@@ -219,22 +205,25 @@ void Font::NormaliseQuery(int32_t& size, FontStyle& style) const
 CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, bool fastTableNeedsWidth)
 {
     if (index < 256 && size == 0 && style == 0) {
-        const uint32_t record = m_FastTable[index];
-        if (record != kNoRecord && (!fastTableNeedsWidth || m_CharacterRects[record].width != 0.0f))
-            return &m_CharacterRects[record];
         // The fast table answers these keys; the sorted list never holds them.
-        return nullptr;
+        const uint32_t entry = m_FastTable[index];
+        if (entry == kNoRecord || (fastTableNeedsWidth && (entry & kFastEntryHasWidth) == 0))
+            return nullptr;
+        return &m_CharacterRects[entry & ~kFastEntryHasWidth];
     }
-    const auto found = std::lower_bound(m_SortedRecords.begin(), m_SortedRecords.end(), index,
-                                        [size, style](const LookupEntry& entry, uint32_t key) {
-                                            return KeyLess(entry.index, entry.size, entry.style, key, size, style);
-                                        });
-    if (found == m_SortedRecords.end() || found->index != index || found->size != size || found->style != style)
-        return nullptr;
-    return &m_CharacterRects[found->record];
+    const uint64_t key = SortedKey(index, size);
+    for (size_t at = LowerBoundKey(key); at < m_SortedKeys.size() && m_SortedKeys[at] == key; ++at)
+        if (m_SortedRecords[at].style == style)
+            return &m_CharacterRects[m_SortedRecords[at].record];
+    return nullptr;
 }
 
-bool Font::HasCharacterInTexture(uint16_t character, int32_t size, FontStyle style)
+size_t Font::LowerBoundKey(uint64_t key) const
+{
+    return static_cast<size_t>(std::lower_bound(m_SortedKeys.begin(), m_SortedKeys.end(), key) - m_SortedKeys.begin());
+}
+
+bool Font::HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style)
 {
     NormaliseQuery(size, style);
     CharacterInfo* record = FindRecord(CharacterToIndex(character), size, style, true);
@@ -286,22 +275,27 @@ void Font::InsertIntoLookup(uint32_t record)
 {
     const CharacterInfo& info = m_CharacterRects[record];
     if (info.index < 256 && info.size == 0 && info.style == 0) {
-        m_FastTable[info.index] = record;
+        m_FastTable[info.index] = record | (info.width != 0.0f ? kFastEntryHasWidth : 0u);
         return;
     }
-    const auto at = std::lower_bound(m_SortedRecords.begin(), m_SortedRecords.end(), info,
-                                     [](const LookupEntry& entry, const CharacterInfo& key) {
-                                         return KeyLess(entry.index, entry.size, entry.style, key.index, key.size,
-                                                        key.style);
-                                     });
-    if (at != m_SortedRecords.end() && at->index == info.index && at->size == info.size && at->style == info.style)
-        return;  // a key is held once: the present record stays
-    m_SortedRecords.insert(at, LookupEntry{info.index, info.size, info.style, record});
+    const uint64_t key = SortedKey(info.index, info.size);
+    auto at = std::lower_bound(m_SortedKeys.begin(), m_SortedKeys.end(), key);
+    for (; at != m_SortedKeys.end() && *at == key; ++at) {
+        const int32_t style = m_SortedRecords[static_cast<size_t>(at - m_SortedKeys.begin())].style;
+        if (style == info.style)
+            return;  // a key is held once: the present record stays
+        if (style > info.style)
+            break;
+    }
+    const auto position = at - m_SortedKeys.begin();
+    m_SortedKeys.insert(at, key);
+    m_SortedRecords.insert(m_SortedRecords.begin() + position, SortedRecord{info.style, record});
 }
 
 void Font::RebuildCharacterLookup()
 {
     std::fill(std::begin(m_FastTable), std::end(m_FastTable), kNoRecord);
+    m_SortedKeys.clear();
     m_SortedRecords.clear();
     for (size_t position = 0; position < m_CharacterRects.size(); ++position) {
         CharacterInfo& info = m_CharacterRects[position];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/core/utility/CoreString.h"
+#include "Runtime/text/FontFrame.h"
 
 class Material;
 class Texture;
@@ -43,19 +45,28 @@ struct CharacterInfo {
 using FontFace = FT_FaceRec_*;
 
 // A face's family name (byte-wise) and style bits; ordered by name, then style.
+struct FontFaceKeyView {
+    std::string_view name;
+    int32_t style = 0;
+};
 struct FontFaceKey {
     CoreString name;
     int32_t style = 0;
-    bool operator<(const FontFaceKey& other) const
+    operator FontFaceKeyView() const { return {std::string_view(name.data(), name.size()), style}; }
+};
+// Compares keys and views alike, so that lookups copy no name.
+struct FontFaceKeyLess {
+    using is_transparent = void;
+    bool operator()(FontFaceKeyView a, FontFaceKeyView b) const
     {
-        const int order = name.compare(other.name);
-        return order != 0 ? order < 0 : style < other.style;
+        const int order = a.name.compare(b.name);
+        return order != 0 ? order < 0 : a.style < b.style;
     }
 };
 
 // The faces one font has opened, by key; a null face marks a device face
 // that could not be opened. Closed with the font.
-using FaceCache = std::map<FontFaceKey, FontFace>;
+using FaceCache = std::map<FontFaceKey, FontFace, FontFaceKeyLess>;
 
 // The font asset (ClassID 128, base NamedObject). A bitmap font is a texture
 // of pre-rendered characters with one record each; a dynamic font
@@ -101,9 +112,30 @@ public:
 
     // The record index of a character after the case conversion, as an
     // unsigned value (codes below the start offset wrap).
-    uint32_t CharacterToIndex(uint16_t character) const;
+    uint32_t CharacterToIndex(uint16_t character) const
+    {
+        int32_t code = character;
+        if (m_ConvertCase == 1 || m_ConvertCase == 2)
+            code = ConvertCase(code);
+        return static_cast<uint32_t>(code - m_AsciiStartOffset);
+    }
     // Whether a record exists; a hit stamps its frame with the font frame.
-    bool HasCharacterInTexture(uint16_t character, int32_t size, FontStyle style);
+    // One-byte characters at the own size and normal style are one table read.
+    bool HasCharacterInTexture(uint16_t character, int32_t size, FontStyle style)
+    {
+        if (style == 0 && (size == 0 || size == m_FontSize)) {
+            const uint32_t index = CharacterToIndex(character);
+            if (index < 256) {
+                const uint32_t entry = m_FastTable[index];
+                if ((entry & kFastEntryHasWidth) == 0)
+                    return false;
+                m_CharacterRects[entry & ~kFastEntryHasWidth].lastUsedFrame =
+                    static_cast<int32_t>(GetFontFrameCounter());
+                return true;
+            }
+        }
+        return HasCharacterInSortedList(character, size, style);
+    }
     // Dynamic fonts: any renderable code (32 and above); else the record.
     bool HasCharacter(uint16_t character);
     struct RenderInfo {
@@ -196,6 +228,11 @@ public:
     void SetFontRenderingMode(int32_t value) { m_FontRenderingMode = value; }
 
 private:
+    // The low byte of a code, case-converted, as a signed byte.
+    int32_t ConvertCase(int32_t code) const;
+    bool HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style);
+    // The position of the first sorted key not below key.
+    size_t LowerBoundKey(uint64_t key) const;
     template <class TransferT>
     void TransferLeadingFields(TransferT& transfer);
     template <class TransferT>
@@ -249,17 +286,23 @@ private:
     int32_t m_FontRenderingMode = 0;
 
     // The lookup, by position in m_CharacterRects (so that appending keeps
-    // it valid): records of index < 256 at the own size and normal style by
-    // index (kNoRecord: none), every other record sorted by its key.
-    static constexpr uint32_t kNoRecord = 0xFFFFFFFFu;
-    struct LookupEntry {
-        uint32_t index;
-        int32_t size;
+    // it valid). The fast table holds records of index < 256 at the own size
+    // and normal style by index (kNoRecord: none), marked when their width is
+    // not 0; every other record is in the sorted list, by (index, size) and
+    // then style, its keys apart from its records for the search.
+    static constexpr uint32_t kNoRecord = 0x7FFFFFFFu;
+    static constexpr uint32_t kFastEntryHasWidth = 0x80000000u;
+    static uint64_t SortedKey(uint32_t index, int32_t size)
+    {
+        return (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(size);
+    }
+    struct SortedRecord {
         int32_t style;
         uint32_t record;
     };
     uint32_t m_FastTable[256];
-    std::vector<LookupEntry> m_SortedRecords;
+    std::vector<uint64_t> m_SortedKeys;
+    std::vector<SortedRecord> m_SortedRecords;
 
     FaceCache m_FaceCache;
 

@@ -41,7 +41,7 @@ struct FontLookupTables {
     std::vector<CoreString> fontFolders;
     std::vector<CoreString> fallbackNames;
     bool fallbackNamesBuilt = false;
-    std::map<FontFaceKey, OSFontLocation>* osIndex = nullptr;
+    std::map<FontFaceKey, OSFontLocation, FontFaceKeyLess>* osIndex = nullptr;
 };
 
 FontLookupTables*& Tables()
@@ -284,7 +284,7 @@ void Font::OpenEmbeddedFaces()
 
 // ---- Search ----
 
-FontFace FindFace(FaceCache& cache, const FontFaceKey& key, const std::vector<PPtr<Font>>& fallbackFonts)
+FontFace FindFace(FaceCache& cache, FontFaceKeyView key, const std::vector<PPtr<Font>>& fallbackFonts)
 {
     if (const auto found = cache.find(key); found != cache.end())
         return found->second;
@@ -300,11 +300,11 @@ FontFace FindFace(FaceCache& cache, const FontFaceKey& key, const std::vector<PP
     if (location == nullptr || location->path.empty())
         return nullptr;
     FontFace face = OpenDeviceFace(*location);
-    cache[key] = face;
+    cache[FontFaceKey{CoreString(key.name.data(), key.name.size()), key.style}] = face;
     return face;
 }
 
-FontFace FindFaceWithStyleFallback(FaceCache& cache, const FontFaceKey& key,
+FontFace FindFaceWithStyleFallback(FaceCache& cache, FontFaceKeyView key,
                                    const std::vector<PPtr<Font>>& fallbackFonts, uint32_t character)
 {
     FontFace face = FindFace(cache, key, fallbackFonts);
@@ -312,7 +312,7 @@ FontFace FindFaceWithStyleFallback(FaceCache& cache, const FontFaceKey& key,
         return face;
     if (key.style == 0)
         return nullptr;
-    face = FindFace(cache, FontFaceKey{key.name, 0}, fallbackFonts);
+    face = FindFace(cache, FontFaceKeyView{key.name, 0}, fallbackFonts);
     return FaceHasCharacter(face, character) ? face : nullptr;
 }
 
@@ -320,26 +320,32 @@ FontFace FindFaceForCharacter(FaceCache& cache, const std::vector<CoreString>& n
                               const std::vector<PPtr<Font>>& fallbackFonts, FontStyle style, uint32_t character)
 {
     for (const CoreString& name : names) {
-        if (FontFace face = FindFaceWithStyleFallback(cache, FontFaceKey{name, style}, fallbackFonts, character))
+        const std::string_view full(name.data(), name.size());
+        if (FontFace face = FindFaceWithStyleFallback(cache, FontFaceKeyView{full, style}, fallbackFonts, character))
             return face;
+        const size_t bold = full.find(" Bold");
+        const size_t italic = full.find(" Italic");
+        if (bold == std::string_view::npos && italic == std::string_view::npos)
+            continue;  // the same key as above
         CoreString bare = name;
         FontStyle bareStyle = style;
-        if (const size_t at = bare.find(" Bold"); at != CoreString::npos) {
-            bare.erase(at, 5);
+        if (bold != std::string_view::npos) {
+            bare.erase(bold, 5);
             bareStyle |= kFontStyleBold;
         }
         if (const size_t at = bare.find(" Italic"); at != CoreString::npos) {
             bare.erase(at, 7);
             bareStyle |= kFontStyleItalic;
         }
-        if (bare == name && bareStyle == style)
-            continue;  // the same key as above
-        if (FontFace face = FindFaceWithStyleFallback(cache, FontFaceKey{bare, bareStyle}, fallbackFonts, character))
+        const FontFaceKeyView bareKey{std::string_view(bare.data(), bare.size()), bareStyle};
+        if (FontFace face = FindFaceWithStyleFallback(cache, bareKey, fallbackFonts, character))
             return face;
     }
-    for (const CoreString& name : GetOSFallbackFontNames())
-        if (FontFace face = FindFaceWithStyleFallback(cache, FontFaceKey{name, style}, fallbackFonts, character))
+    for (const CoreString& name : GetOSFallbackFontNames()) {
+        const FontFaceKeyView key{std::string_view(name.data(), name.size()), style};
+        if (FontFace face = FindFaceWithStyleFallback(cache, key, fallbackFonts, character))
             return face;
+    }
     return nullptr;
 }
 
@@ -431,7 +437,7 @@ void BuildOSFontIndex()
     FontLookupTables& tables = EnsureTables();
     if (tables.osIndex != nullptr)
         return;
-    tables.osIndex = new std::map<FontFaceKey, OSFontLocation>();
+    tables.osIndex = new std::map<FontFaceKey, OSFontLocation, FontFaceKeyLess>();
     for (const CoreString& path : ListOSFontFiles()) {
         int32_t faceCount = 1;
         for (int32_t face = 0; face < faceCount; ++face) {
@@ -456,7 +462,7 @@ void DestroyOSFontIndex()
     Tables()->osIndex = nullptr;
 }
 
-const OSFontLocation* FindOSFont(const FontFaceKey& key)
+const OSFontLocation* FindOSFont(FontFaceKeyView key)
 {
     BuildOSFontIndex();
     const auto& index = *EnsureTables().osIndex;

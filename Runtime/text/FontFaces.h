@@ -47,9 +47,9 @@ void CloseFontFace(FontFace face);
 
 // The face of a key: the cache, the fallback fonts' caches, then a device
 // file opened into the cache (a failed open is cached as null).
-FontFace FindFace(FaceCache& cache, const FontFaceKey& key, const std::vector<PPtr<Font>>& fallbackFonts);
+FontFace FindFace(FaceCache& cache, FontFaceKeyView key, const std::vector<PPtr<Font>>& fallbackFonts);
 // The key's face when it holds the character, else the normal style's.
-FontFace FindFaceWithStyleFallback(FaceCache& cache, const FontFaceKey& key,
+FontFace FindFaceWithStyleFallback(FaceCache& cache, FontFaceKeyView key,
                                    const std::vector<PPtr<Font>>& fallbackFonts, uint32_t character);
 FontFace FindFaceForCharacter(FaceCache& cache, const std::vector<CoreString>& names,
                               const std::vector<PPtr<Font>>& fallbackFonts, FontStyle style, uint32_t character);
@@ -84,4 +84,4 @@ struct OSFontLocation {
 void BuildOSFontIndex();
 void DestroyOSFontIndex();
 // The index entry of a key, building the index first; null when absent.
-const OSFontLocation* FindOSFont(const FontFaceKey& key);
+const OSFontLocation* FindOSFont(FontFaceKeyView key);

@@ -127,11 +127,22 @@ bool Font::PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed)
             GlyphPlacement rect{candidate->first, candidate->second, w, h};
             if (!RectFitsInCell(rect))
                 continue;
-            // Slide towards the cell's corner, never onto its first row or column.
-            while (rect.x - 1 >= 1 && RectFitsInCell({rect.x - 1, rect.y, w, h}))
-                --rect.x;
-            while (rect.y - 1 >= 1 && RectFitsInCell({rect.x, rect.y - 1, w, h}))
-                --rect.y;
+            // Slide towards the cell's corner, never onto its first row or
+            // column: left up to the nearest box in the way, then up the same.
+            if (rect.x > 1) {
+                int32_t stop = 1;
+                for (const GlyphPlacement& other : m_Placed)
+                    if (other.y < rect.y + h && rect.y < other.y + other.h && other.x + other.w <= rect.x)
+                        stop = std::max(stop, other.x + other.w);
+                rect.x = stop;
+            }
+            if (rect.y > 1) {
+                int32_t stop = 1;
+                for (const GlyphPlacement& other : m_Placed)
+                    if (other.x < rect.x + w && rect.x < other.x + other.w && other.y + other.h <= rect.y)
+                        stop = std::max(stop, other.y + other.h);
+                rect.y = stop;
+            }
             m_Placed.push_back(rect);
             m_Cursor = m_Candidates.erase(candidate);
             m_Candidates.insert({rect.x + w, rect.y});
@@ -259,7 +270,10 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 72, 72) != 0)
+    // Sizing is costly: a face already at this size (set only here, always
+    // in whole pixels) keeps it.
+    const bool sized = face->size != nullptr && face->size->metrics.x_ppem == size && face->size->metrics.y_ppem == size;
+    if (!sized && FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 72, 72) != 0)
         return out;
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0)
