@@ -15,6 +15,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -261,8 +262,15 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
     if (size <= 0 || library == nullptr)
         return out;
     FT_Face face = FindFaceForCharacter(m_FaceCache, m_FontNames, m_FallbackFonts, style, character);
-    if (face == nullptr)
-        return out;
+    if (face == nullptr) {
+        // Last, the built-in font's faces, under this font's names.
+        auto* builtin = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
+        if (builtin == nullptr || builtin == this)
+            return out;
+        face = FindFaceForCharacter(builtin->m_FaceCache, m_FontNames, builtin->m_FallbackFonts, style, character);
+        if (face == nullptr)
+            return out;
+    }
 
     FT_Matrix matrix;
     matrix.xx = (style & kFontStyleBold) != 0 && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0 ? 0x14000 : 0x10000;

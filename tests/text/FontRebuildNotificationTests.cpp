@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/textures/Texture2D.h"
@@ -68,6 +70,43 @@ TEST(FontRebuildNotificationTest, AResettingRequestNotifiesTheScriptSideOnce)
     DestroyObjectAndFree(font);
     DestroyObjectAndFree(texture);
     GetGraphicsCaps() = GraphicsCaps();
+}
+
+TEST(FontRebuildNotificationTest, AFontWithoutFacesRendersFromTheBuiltInFont)
+{
+    StartScriptBindings();
+    RecordingGfxDevice device;
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    const InstanceID builtinID =
+        persistentManager.InstanceIDForPathAndLocalID(BuiltinResourceTable::kDefaultResourcesPath, 10102);
+    auto* builtin = static_cast<::Font*>(
+        Object::CreateByClassID(ClassIDs::Font, builtinID, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    builtin->Reset();
+    builtin->SetName("Arial.ttf");
+    builtin->SetConvertCase(::Font::kDynamicConvertCase);
+    builtin->SetFontSize(16);
+    builtin->GetFontNames().emplace_back("DejaVu Sans");
+    builtin->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
+    builtin->OnAwake(2);
+
+    auto* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    auto* font = CreateSceneObject<::Font>(ClassIDs::Font);
+    font->Reset();
+    font->SetConvertCase(::Font::kDynamicConvertCase);
+    font->SetFontSize(16);
+    font->GetFontNames().emplace_back("No Such Family");
+    font->SetTexture(texture);
+    font->OnAwake(2);
+    const uint16_t a = 'A';
+    ASSERT_TRUE(font->RequestCharactersInTexture(&a, 1, 0, 0));
+    EXPECT_GT(font->GetCharacterWidth('A', 0, 0), 5.0f);
+
+    DestroyObjectAndFree(font);
+    DestroyObjectAndFree(texture);
+    DestroyObjectAndFree(builtin);
+    SetPersistentManagerInstance(nullptr);
 }
 
 }  // namespace
