@@ -61,6 +61,8 @@ packages+=(python3)
 packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 # Identifiers (the vendor identifier, unique names): libuuid.
 packages+=(uuid-dev)
+# Fonts: FreeType, and the packaged fonts the font code finds on the device.
+packages+=(libfreetype-dev fonts-dejavu-core fonts-wqy-zenhei)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

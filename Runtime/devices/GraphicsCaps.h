@@ -82,6 +82,9 @@ struct GraphicsCaps {
     bool noNativeSpotShadowMaps = false;
     // Soft (filtered) shadows are too costly: shadows are drawn hard.
     bool noSoftShadows = false;
+    // Dynamic fonts write glyphs into their texture's main-memory copy and
+    // upload it whole, instead of one sub-rectangle upload per glyph.
+    bool glyphTexturesInMainMemory = false;
     int32_t maxVertexAttribs = 0;
     int32_t maxVaryingVectors = 0;
     int32_t maxSamples = 0;

@@ -1,19 +1,14 @@
 #include "Runtime/text/FontFrame.h"
 
-namespace {
+namespace font_frame {
 
-uint32_t s_FontFrameCounter = 0;
+uint32_t s_Counter = 0;
 
-}  // namespace
+}  // namespace font_frame
 
 void UpdateDynamicFontTextures() {}
 
-uint32_t GetFontFrameCounter()
-{
-    return s_FontFrameCounter;
-}
-
 void AdvanceFontFrameCounter()
 {
-    ++s_FontFrameCounter;
+    ++font_frame::s_Counter;
 }

@@ -1,12 +1,19 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/text/Font.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
 
@@ -39,6 +46,13 @@ constexpr int32_t kCombineDepthNormalsShaderLocalID = 65;
 constexpr const char* kPrePassLightingShaderName = "Hidden/Internal-PrePassLighting";
 constexpr const char* kPrePassCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
 constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
+constexpr int32_t kFontMaterialLocalID = 10100;
+constexpr int32_t kFontShaderLocalID = 10101;
+constexpr int32_t kFontLocalID = 10102;
+constexpr int32_t kFontTextureLocalID = 10103;
+constexpr const char* kFontShaderName = "Hidden/Internal-Font";
+constexpr const char* kFontResourceName = "Arial.ttf";
+constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 Shader* AddShader(DataBuilder& builder, ScriptMapper& mapper, int32_t localID, const char* resourceName,
                   const char* declaredName, const std::string& text)
@@ -269,6 +283,35 @@ std::string FlareShaderText()
 {
     return AdditiveTexturedShaderText(kFlareShaderName, "_FlareTexture", "Always",
                                       "color * texture2D(_FlareTexture, uv)");
+}
+
+std::string FontShaderText()
+{
+    // Glyph coverage (the alpha of an 8-bit texture) times the vertex colour.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n",
+        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
+        "vec4(color.rgb, color.a * texture2D(_MainTex, uv).a)");
+    return std::string("Shader \"") + kFontShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Font Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Cull Off Lighting Off ZWrite Off Fog { Mode Off }\n"
+           "            Blend SrcAlpha OneMinusSrcAlpha\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
 }
 
 std::string DepthTextureShaderText()
@@ -770,6 +813,37 @@ void AddLightShapeMeshes(DataBuilder& builder)
     }
 }
 
+// The built-in dynamic font over the packaged DejaVu Sans (read when the data
+// is built), its material with the font shader, and its glyph texture.
+void AddBuiltinFont(DataBuilder& builder, Shader* shader)
+{
+    const std::string file = BuiltinResourceTable::kDefaultResourcesPath;
+    auto* texture = static_cast<Texture2D*>(builder.CreateAt(file, ClassIDs::Texture2D, kFontTextureLocalID));
+    auto* material = static_cast<Material*>(builder.CreateAt(file, ClassIDs::Material, kFontMaterialLocalID));
+    auto* font = static_cast<Font*>(builder.CreateAt(file, ClassIDs::Font, kFontLocalID));
+    if (texture == nullptr || material == nullptr || font == nullptr)
+        return;
+    texture->SetName(kFontResourceName);
+    texture->InitTexture(4, 4, TextureFormat::Alpha8, 0, 1);
+    std::memset(texture->GetWritableImageData(), 0, 16);
+    material->SetName(kFontResourceName);
+    material->SetShader(shader);
+    material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), texture);
+    font->Reset();
+    font->SetName(kFontResourceName);
+    font->SetConvertCase(Font::kDynamicConvertCase);
+    font->SetFontSize(16);
+    font->SetLineSpacing(19.0f);
+    font->SetAscent(0.0f);
+    font->GetFontNames().emplace_back("DejaVu Sans");
+    font->SetMaterial(material);
+    font->SetTexture(texture);
+    std::ifstream in(kBuiltinFontFile, std::ios::binary);
+    font->GetFontData().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font->GetFontData().empty())
+        ErrorString((std::string("The built-in font has no data: cannot read ") + kBuiltinFontFile).c_str());
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -800,6 +874,8 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddShader(builder, mapper, kCombineDepthNormalsShaderLocalID, "Internal-CombineDepthNormals.shader",
               kCombineDepthNormalsShaderName, CombineDepthNormalsShaderText());
     AddLightShapeMeshes(builder);
+    Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
+    AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(
         builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Material, kSpritesMaterialLocalID));
     if (material != nullptr) {

@@ -55,6 +55,8 @@ std::string ClearShaderText();
 std::string BlitCopyShaderText();
 std::string SpritesDefaultShaderText();
 std::string HaloShaderText();
+// The built-in font's shader: glyph coverage times the vertex colour.
+std::string FontShaderText();
 std::string FlareShaderText();
 std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();

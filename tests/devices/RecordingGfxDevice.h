@@ -114,6 +114,14 @@ public:
         uploads.push_back(TextureUpload{tex, srcData, std::vector<uint8_t>(srcData, srcData + srcSize), srcSize,
                                         width, height, format});
     }
+    void UploadTextureSubData2D(TextureID tex, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,
+                                int width, int height, int32_t format, int32_t colorSpace) override
+    {
+        Record(PrintfToString("UploadTextureSubData2D %lld %d %d %d %d %dx%d %d %d", static_cast<long long>(tex),
+                              srcSize, mipLevel, x, y, width, height, format, colorSpace));
+        subUploads.push_back(SubUpload{tex, std::vector<uint8_t>(srcData, srcData + srcSize), mipLevel, x, y, width,
+                                       height, format, colorSpace});
+    }
     void UploadTextureCube(TextureID tex, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
                            int32_t format, int mipCount, uint32_t uploadFlags, int32_t colorSpace) override
     {
@@ -265,6 +273,19 @@ public:
         int32_t format;
     };
     std::vector<TextureUpload> uploads;
+    // Sub-rectangle uploads, with a copy of their bytes.
+    struct SubUpload {
+        TextureID tex;
+        std::vector<uint8_t> bytes;
+        int mipLevel;
+        int x;
+        int y;
+        int width;
+        int height;
+        int32_t format;
+        int32_t colorSpace;
+    };
+    std::vector<SubUpload> subUploads;
     std::vector<uint32_t> fenceWaits;
     std::vector<std::string> calls;
     int targetWidth = 0;

@@ -58,5 +58,6 @@ TEST(SystemFonts, FontListsEndInNullAndFallBackOnTheHostsFont)
     EXPECT_STREQ(names[1], "Heiti TC");
     EXPECT_STREQ(names[10], ".LastResort");
     EXPECT_STREQ(names[11], "DejaVu Sans");
-    EXPECT_EQ(names[12], nullptr);
+    EXPECT_STREQ(names[12], "WenQuanYi Zen Hei");
+    EXPECT_EQ(names[13], nullptr);
 }

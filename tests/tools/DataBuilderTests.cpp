@@ -1,5 +1,8 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/text/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -181,6 +184,21 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         ASSERT_NE(mesh, nullptr) << shape;
         EXPECT_GT(mesh->GetVertexCount(), 4u) << shape;
     }
+
+    // The built-in dynamic font, its material over the font shader and its glyph texture.
+    auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetFontSize(), 16);
+    ASSERT_FALSE(font->GetFontNames().empty());
+    EXPECT_EQ(font->GetFontNames().back(), "DejaVu Sans");
+    EXPECT_GT(font->GetFontData().size(), 100000u);
+    Material* fontMaterial = font->GetMaterial();
+    ASSERT_NE(fontMaterial, nullptr);
+    EXPECT_EQ(fontMaterial, BuiltinResourcesInstance().Get(ClassIDs::Material, "Arial.ttf"));
+    EXPECT_EQ(fontMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Font.shader"));
+    EXPECT_TRUE(fontMaterial->GetShader()->IsSupported());
+    EXPECT_EQ(font->GetTexture(), BuiltinResourcesInstance().Get(ClassIDs::Texture2D, "Arial.ttf"));
     SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }

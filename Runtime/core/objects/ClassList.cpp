@@ -108,6 +108,7 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/text/FontFaces.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Cubemap.h"
@@ -435,7 +436,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::FlareLayer, &DeclareFlareLayerClass},
     ClassListEntry{ClassIDs::HaloLayer, &DeclareHaloLayerClass},
     ClassListEntry{ClassIDs::HaloManager, &DeclareHaloManagerClass},
-    ClassListEntry{ClassIDs::Font, &DeclareFontClass},
+    ClassListEntry{ClassIDs::Font, &DeclareFontClass, &InitializeFreeType, nullptr, &CleanupFreeType},
     ClassListEntry{ClassIDs::PlayerSettings, &DeclarePlayerSettingsClass, &class_field_renames::RegisterPlayerSettings,
                    &PlayerSettings::ApplyDefaultCursor},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
