@@ -62,6 +62,22 @@ bool IsSky(const Rgb& c)
     return c.b >= 200 && c.b > c.g && c.g > c.r && c.r >= 100;
 }
 
+// The columns across the middle half of the frame whose sky deepens towards
+// the top: sky in the first row and `rows` rows below, the first row the
+// bluer of the two (less red, less green). The camera's clear colour behind
+// a missing sky is one flat colour.
+int SkyDeepeningColumns(const DecodedPNG& image, int rows)
+{
+    int deepening = 0;
+    for (int x = image.width / 4; x < image.width * 3 / 4; ++x) {
+        const Rgb top = At(image, x, 0);
+        const Rgb lower = At(image, x, rows);
+        if (IsSky(top) && IsSky(lower) && top.r + 6 <= lower.r && top.g + 3 <= lower.g)
+            ++deepening;
+    }
+    return deepening;
+}
+
 struct Box {
     int left = kWidth, right = -1, top = kHeight, bottom = -1;
     bool Empty() const { return right < left; }
@@ -207,7 +223,8 @@ TEST_F(RaceLook, MultisamplingBlendsTheEdgesAgainstTheSky)
 }
 
 // The race plays its first 60 frames on the OpenGL ES 2.0 device (no
-// shadows there) and draws them: the road, the player's car, not one colour.
+// shadows there) and draws them: the road, the player's car, the sky's
+// gradient at the top of the frame, not one colour.
 TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
 {
     const std::string application = Path("gles2");
@@ -237,6 +254,7 @@ TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
         EXPECT_GT(differing, frame.width * frame.height / 4) << "the frame is not one colour";
         EXPECT_FALSE(PlayerCarBox(frame).Empty()) << "the player's car shows";
         EXPECT_GT(LitRoadSum(frame), 0) << "the road shows";
+        EXPECT_EQ(SkyDeepeningColumns(frame, kHeight / 16), frame.width / 2) << "the sky shows above the race";
     }
 }
 
