@@ -282,7 +282,11 @@ protected:
     {
         if (kFramesTooSlowForARace)
             GTEST_SKIP() << "the race does not end within a run under the thread sanitizer";
-        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "1"}, Path("builder.log")),
+        // The race's look plays no part here: without shadows and
+        // multisampling its frames cost a fraction.
+        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "1", "-noshadows",
+                              "-noantialiasing"},
+                             Path("builder.log")),
                   0)
             << ReadText(Path("builder.log"));
     }

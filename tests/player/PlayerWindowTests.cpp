@@ -500,10 +500,17 @@ protected:
         // Mesa draws on the player's thread.
         setenv("LP_NUM_THREADS", "0", 1);
         const std::string data = folder.Path() + "/race/Data";
-        ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "4", "1", "1"}, Log("data")),
-                  0)
-            << ReadText(Log("data"));
+        std::vector<std::string> build{(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "4", "1", "1"};
+        // What these tests check of the window does not depend on the race's
+        // look: they play it without shadows and multisampling, a fraction
+        // of the frame's cost on one rasteriser thread; a test of how the
+        // frames reach the window plays the whole look.
+        if (!FullLook())
+            build.insert(build.end(), {"-noshadows", "-noantialiasing"});
+        ASSERT_EQ(RunProgram(build, Log("data")), 0) << ReadText(Log("data"));
     }
+
+    virtual bool FullLook() const { return false; }
 
     std::string Log(const char* name) const { return folder.Path() + "/" + name + ".log"; }
 
@@ -552,7 +559,14 @@ protected:
     std::string xServer;
 };
 
-TEST_F(PlayerWindow, ShowsTheFramesOfTheHeadlessPlayer)
+// The race's whole look: its multisampled screen is resolved on its way into
+// the window.
+class PlayerWindowFullLook : public PlayerWindow {
+protected:
+    bool FullLook() const override { return true; }
+};
+
+TEST_F(PlayerWindowFullLook, ShowsTheFramesOfTheHeadlessPlayer)
 {
     ASSERT_EQ(Play("headless", {}), 0) << ReadText(Log("headless"));
     {
