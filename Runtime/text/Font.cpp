@@ -211,25 +211,26 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
             return nullptr;
         return &m_CharacterRects[entry & ~kFastEntryHasWidth];
     }
-    return FindSortedRecord(index, size, style);
-}
-
-CharacterInfo* Font::FindSortedRecord(uint32_t index, int32_t size, FontStyle style)
-{
     const uint64_t key = SortedKey(index, size);
-    const uint64_t* const keys = m_SortedKeys.data();
-    const size_t count = m_SortedKeys.size();
-    for (size_t at = static_cast<size_t>(std::lower_bound(keys, keys + count, key) - keys);
-         at < count && keys[at] == key; ++at)
+    for (size_t at = LowerBoundKey(key); at < m_SortedKeys.size() && m_SortedKeys[at] == key; ++at)
         if (m_SortedRecords[at].style == style)
             return &m_CharacterRects[m_SortedRecords[at].record];
     return nullptr;
 }
 
+size_t Font::LowerBoundKey(uint64_t key) const
+{
+    return static_cast<size_t>(std::lower_bound(m_SortedKeys.begin(), m_SortedKeys.end(), key) - m_SortedKeys.begin());
+}
+
 bool Font::HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style)
 {
     NormaliseQuery(size, style);
-    return StampRecord(FindRecord(CharacterToIndex(character), size, style, true));
+    CharacterInfo* record = FindRecord(CharacterToIndex(character), size, style, true);
+    if (record == nullptr)
+        return false;
+    record->lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
+    return true;
 }
 
 bool Font::HasCharacter(uint16_t character)

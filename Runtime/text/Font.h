@@ -121,8 +121,6 @@ public:
     }
     // Whether a record exists; a hit stamps its frame with the font frame.
     // One-byte characters at the own size and normal style are one table read.
-    // Other characters at the own size and normal style are one search of
-    // the sorted keys, with no query checks on the way.
     bool HasCharacterInTexture(uint16_t character, int32_t size, FontStyle style)
     {
         if (style == 0 && (size == 0 || size == m_FontSize)) {
@@ -135,7 +133,6 @@ public:
                     static_cast<int32_t>(GetFontFrameCounter());
                 return true;
             }
-            return StampRecord(FindSortedRecord(index, 0, 0));
         }
         return HasCharacterInSortedList(character, size, style);
     }
@@ -234,16 +231,8 @@ private:
     // The low byte of a code, case-converted, as a signed byte.
     int32_t ConvertCase(int32_t code) const;
     bool HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style);
-    // The sorted list's record for (index, size, style), or null.
-    CharacterInfo* FindSortedRecord(uint32_t index, int32_t size, FontStyle style);
-    // Whether there is a record; stamps it with the font frame.
-    static bool StampRecord(CharacterInfo* record)
-    {
-        if (record == nullptr)
-            return false;
-        record->lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
-        return true;
-    }
+    // The position of the first sorted key not below key.
+    size_t LowerBoundKey(uint64_t key) const;
     template <class TransferT>
     void TransferLeadingFields(TransferT& transfer);
     template <class TransferT>
