@@ -828,7 +828,10 @@ void AddBuiltinFont(DataBuilder& builder, Shader* shader)
     std::memset(texture->GetWritableImageData(), 0, 16);
     material->SetName(kFontResourceName);
     material->SetShader(shader);
-    material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), texture);
+    // A new material holds no saved _MainTex slot unless its shader's compiled
+    // form added one (setting by id would then change nothing): the call by
+    // name adds the slot when absent.
+    material->SetTextureProperty("_MainTex", texture);
     font->Reset();
     font->SetName(kFontResourceName);
     font->SetConvertCase(Font::kDynamicConvertCase);

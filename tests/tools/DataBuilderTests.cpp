@@ -199,6 +199,9 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     EXPECT_EQ(fontMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Font.shader"));
     EXPECT_TRUE(fontMaterial->GetShader()->IsSupported());
     EXPECT_EQ(font->GetTexture(), BuiltinResourcesInstance().Get(ClassIDs::Texture2D, "Arial.ttf"));
+    // The material samples the glyph texture: set when the data was built, it must survive loading.
+    ASSERT_NE(font->GetTexture(), nullptr);
+    EXPECT_EQ(fontMaterial->GetTextureProperty("_MainTex"), font->GetTexture());
     SetCurrentGfxDevice(nullptr);
     SetPersistentManagerInstance(nullptr);
 }
