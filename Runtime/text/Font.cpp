@@ -99,6 +99,18 @@ void Font::TransferTrailingFields(TransferT& transfer)
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
 }
 
+template <class TransferT>
+void Font::TransferStoredTail(TransferT& transfer)
+{
+    transfer.Transfer(m_PixelScale, "m_PixelScale", kFontLateFieldFlags);
+    transfer.AlignTo4();
+    transfer.Transfer(m_FontData, "m_FontData", kFontLateFieldFlags);
+    transfer.AlignTo4();
+    float fontSize = static_cast<float>(m_FontSize);
+    transfer.Transfer(fontSize, "m_FontSize", kFontLateFieldFlags);
+    TransferTrailingFields(transfer);
+}
+
 void Font::TransferWrite(BinaryWriteTransfer& transfer)
 {
     NamedObject::TransferWrite(transfer);
@@ -111,13 +123,7 @@ void Font::TransferWrite(BinaryWriteTransfer& transfer)
     }
     transfer.Transfer(m_Texture, "m_Texture", kFontLateFieldFlags);
     transfer.Transfer(m_KerningValues, "m_KerningValues", kFontLateFieldFlags);
-    transfer.Transfer(m_PixelScale, "m_PixelScale", kFontLateFieldFlags);
-    transfer.AlignTo4();
-    transfer.Transfer(m_FontData, "m_FontData", kFontLateFieldFlags);
-    transfer.AlignTo4();
-    float fontSize = static_cast<float>(m_FontSize);
-    transfer.Transfer(fontSize, "m_FontSize", kFontLateFieldFlags);
-    TransferTrailingFields(transfer);
+    TransferStoredTail(transfer);
 }
 
 void Font::TransferRead(BinaryReadTransfer& transfer)
@@ -170,13 +176,7 @@ void Font::TransferTypeTree(TypeTreeTransfer& transfer)
     transfer.CloseArrayNode();
     transfer.CloseNode();
 
-    transfer.Transfer(m_PixelScale, "m_PixelScale", kFontLateFieldFlags);
-    transfer.AlignTo4();
-    transfer.Transfer(m_FontData, "m_FontData", kFontLateFieldFlags);
-    transfer.AlignTo4();
-    float fontSize = static_cast<float>(m_FontSize);
-    transfer.Transfer(fontSize, "m_FontSize", kFontLateFieldFlags);
-    TransferTrailingFields(transfer);
+    TransferStoredTail(transfer);
 }
 
 // ---- Character lookup ----

@@ -237,6 +237,10 @@ private:
     void TransferLeadingFields(TransferT& transfer);
     template <class TransferT>
     void TransferTrailingFields(TransferT& transfer);
+    // From the pixel scale to the end, as the font holds them (written, or
+    // declared in the type tree): reading converts the data and the size.
+    template <class TransferT>
+    void TransferStoredTail(TransferT& transfer);
     // The size and style a query is answered for: size 0 for the own size;
     // a bitmap font logs an override and drops it.
     void NormaliseQuery(int32_t& size, FontStyle& style) const;
