@@ -151,9 +151,9 @@ void PrintUsage(std::FILE* stream)
     std::fprintf(stream, "usage: orvane-player [options]\n");
     for (const PlayerOption& option : kPlayerOptions) {
         const std::string entry = std::string("-") + option.name + (option.value ? std::string(" ") + option.value : "");
-        std::fprintf(stream, "  %-24s%s\n", entry.c_str(), option.description);
+        std::fprintf(stream, "  %-25s%s\n", entry.c_str(), option.description);
     }
-    std::fprintf(stream, "  %-24s%s\n", "-help, --help, -h", "print this text and quit");
+    std::fprintf(stream, "  %-25s%s\n", "-help, --help, -h", "print this text and quit");
 }
 
 // The option the entry names ("-<name>", letters in any case), or null.
