@@ -42,11 +42,6 @@ if [ "$jobs" -gt 2 ]; then jobs=$((jobs / 2)); fi
 # each test that failed, in full, and the verdict last.
 log=$build_dir/tests.log
 status=0
-# Mesa keeps no shader cache for the tests: they neither read nor fill the
-# user's (~/.cache/mesa_shader_cache), and no cache-writing thread of Mesa's
-# is still at work when a test program ends, where the leak checker's stop of
-# every thread crashed on it.
-export MESA_SHADER_CACHE_DISABLE=true
 run_tests() { (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${filter[@]}") > "$log" 2>&1 || status=$?; }
 source .ci/timing.sh
 timed "$(stage_name "$build_dir") tests" run_tests
