@@ -578,6 +578,10 @@ protected:
     static constexpr Pixel kClearPixel{64, 128, 191};
 
     ConsoleCapture console;
+    // Mesa keeps no shader cache in these programs (set before the context
+    // is made): its cache-writing thread, still at work when a program ended,
+    // crashed the leak checker's stop of every thread at exit.
+    const bool noShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
     MesaGLES mesa;
     Camera* camera = nullptr;
 
