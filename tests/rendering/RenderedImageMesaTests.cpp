@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,6 +61,18 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaGLES.h"
 #include "scene/GameObjectTestSupport.h"
+
+
+#if defined(ORVANE_SANITIZER_BUILD) && !defined(ORVANE_TSAN_BUILD)
+// No leak check when this program ends: with Mesa's rasteriser threads still
+// running at exit, the leak checker's stop of every thread crashed under a
+// loaded test run ("Tracer caught signal 11"), failing tests that had passed.
+// The address and undefined-behaviour checks stay on.
+extern "C" int __lsan_is_turned_off()
+{
+    return 1;
+}
+#endif
 
 namespace {
 
@@ -578,10 +589,6 @@ protected:
     static constexpr Pixel kClearPixel{64, 128, 191};
 
     ConsoleCapture console;
-    // Mesa keeps no shader cache in these programs (set before the context
-    // is made): its cache-writing thread, still at work when a program ended,
-    // crashed the leak checker's stop of every thread at exit.
-    const bool noShaderCache = setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0;
     MesaGLES mesa;
     Camera* camera = nullptr;
 
