@@ -212,15 +212,28 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
         return &m_CharacterRects[entry & ~kFastEntryHasWidth];
     }
     const uint64_t key = SortedKey(index, size);
-    for (size_t at = LowerBoundKey(key); at < m_SortedKeys.size() && m_SortedKeys[at] == key; ++at)
-        if (m_SortedRecords[at].style == style)
-            return &m_CharacterRects[m_SortedRecords[at].record];
+    const auto keys = m_SortedKeys.begin();
+    for (auto at = std::lower_bound(keys, m_SortedKeys.end(), key); at != m_SortedKeys.end() && *at == key; ++at) {
+        const SortedRecord& entry = m_SortedRecords[static_cast<size_t>(at - keys)];
+        if (entry.style == style)
+            return &m_CharacterRects[entry.record];
+    }
     return nullptr;
 }
 
-size_t Font::LowerBoundKey(uint64_t key) const
+// The hit of a character past the fast table: one search, no call.
+bool Font::StampSortedRecord(uint64_t key, FontStyle style)
 {
-    return static_cast<size_t>(std::lower_bound(m_SortedKeys.begin(), m_SortedKeys.end(), key) - m_SortedKeys.begin());
+    const uint64_t* const keys = m_SortedKeys.data();
+    const uint64_t* const end = keys + m_SortedKeys.size();
+    for (const uint64_t* at = std::lower_bound(keys, end, key); at != end && *at == key; ++at) {
+        const SortedRecord& entry = m_SortedRecords[static_cast<size_t>(at - keys)];
+        if (entry.style == style) {
+            m_CharacterRects[entry.record].lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Font::HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style)

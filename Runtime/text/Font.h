@@ -133,6 +133,9 @@ public:
                     static_cast<int32_t>(GetFontFrameCounter());
                 return true;
             }
+            // The own size and normal style past the table: only the sorted
+            // list can hold the record.
+            return StampSortedRecord(SortedKey(index, 0), 0);
         }
         return HasCharacterInSortedList(character, size, style);
     }
@@ -230,9 +233,11 @@ public:
 private:
     // The low byte of a code, case-converted, as a signed byte.
     int32_t ConvertCase(int32_t code) const;
+    // HasCharacterInTexture for any size and style.
     bool HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style);
-    // The position of the first sorted key not below key.
-    size_t LowerBoundKey(uint64_t key) const;
+    // Stamps the sorted list's record for the key and style with the font
+    // frame; false when there is none.
+    bool StampSortedRecord(uint64_t key, FontStyle style);
     template <class TransferT>
     void TransferLeadingFields(TransferT& transfer);
     template <class TransferT>

@@ -301,6 +301,10 @@ TEST_F(FontAssetTest, TheLookupFindsRecordsByIndexSizeAndStyle)
     ASSERT_TRUE(font->HasCharacterInTexture('B', 0, 0));
     EXPECT_EQ(records[2].lastUsedFrame, static_cast<int32_t>(GetFontFrameCounter()));
     EXPECT_NE(records[1].lastUsedFrame, records[2].lastUsedFrame);
+    // So does a hit in the sorted list, on the record the key kept.
+    ASSERT_TRUE(font->HasCharacterInTexture(300, 0, 0));
+    EXPECT_EQ(records[3].lastUsedFrame, static_cast<int32_t>(GetFontFrameCounter()));
+    EXPECT_NE(records[4].lastUsedFrame, records[3].lastUsedFrame);
 }
 
 TEST_F(FontAssetTest, CaseConversionAndTheStartOffsetShapeTheIndex)
