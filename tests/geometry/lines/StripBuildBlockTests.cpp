@@ -66,3 +66,48 @@ TEST(StripBuildTest, LongStripsMatchThePointByPointRuleAcrossEveryBlockBoundary)
         EXPECT_EQ(bounds[1], high);
     }
 }
+
+TEST(StripBuildTest, LongStripsKeepTheirExactBytes)
+{
+    // The builder's output pinned bit for bit (a digest of the vertices and
+    // the bounds), with a gradient and with the two end colours: a change to
+    // its arithmetic that moves any vertex by one bit shows here.
+    const ColorRGBA32 keys[5] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 200), ColorRGBA32(0, 0, 255, 100),
+                                 ColorRGBA32(255, 255, 0, 50), ColorRGBA32(0, 255, 255, 0)};
+    Matrix4x4f view;
+    view.ComposeTRS(Vector3f(1.0f, 2.0f, -3.0f), Quaternionf(0.1f, 0.2f, 0.3f, 0.927f), Vector3f(1.0f, 1.0f, 1.0f));
+    const struct {
+        size_t count;
+        const ColorRGBA32* gradient;
+        uint64_t digest;
+    } cases[] = {{1000, keys, 15257091204555918029ull},
+                 {1001, nullptr, 2715455589303096638ull},
+                 {70, keys, 17256145354946167535ull}};
+    for (const auto& c : cases) {
+        std::vector<Vector3f> points(c.count);
+        for (size_t i = 0; i < c.count; ++i)
+            points[i] = Vector3f(std::sin(0.05f * float(i)) * 5.0f, 0.02f * float(i), 20.0f + 0.01f * float(i));
+        points[c.count / 2] = points[c.count / 2 + 1];  // one point on its neighbour
+        StripBuildState state;
+        state.gradient = c.gradient;
+        state.startColor = ColorRGBA32(10, 200, 30, 255);
+        state.endColor = ColorRGBA32(250, 20, 130, 7);
+        state.startWidth = 1.5f;
+        state.endWidth = 0.3f;
+        Vector3f bounds[2] = {Vector3f(1e9f, 1e9f, 1e9f), Vector3f(-1e9f, -1e9f, -1e9f)};
+        state.bounds = bounds;
+        std::vector<StripVertex> v(2 * c.count);
+        state.vertices = v.data();
+        state.viewMatrix = view;
+        BuildStripVertices(state, points.data(), c.count);
+
+        uint64_t digest = 14695981039346656037ull;
+        auto add = [&digest](const void* bytes, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                digest = (digest ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        };
+        add(v.data(), v.size() * sizeof(StripVertex));
+        add(bounds, sizeof(bounds));
+        EXPECT_EQ(digest, c.digest) << c.count << " points";
+    }
+}
