@@ -53,8 +53,44 @@ struct StripBlock {
     alignas(16) float t[kPoints];
     alignas(16) float offsetX[kPoints];
     alignas(16) float offsetY[kPoints];
-    alignas(16) uint32_t color[kPoints];
 };
+
+// BlendGradientKeys's terms for the four key pairs of a gradient, each in
+// every lane: the first key's red-blue and green-alpha channels and their
+// spans to the next key. Made once a strip, so that four points between the
+// same two keys are blended with no key read.
+struct GradientSpans {
+#if defined(__SSE2__)
+    __m128i low[4], high[4], lowSpan[4], highSpan[4];
+#endif
+};
+
+GradientSpans MakeGradientSpans(const ColorRGBA32* gradient)
+{
+    GradientSpans spans;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t c0 = gradient[k].rgba, c1 = gradient[k + 1].rgba;
+        spans.low[k] = _mm_set1_epi32(int32_t(c0 & 0x00FF00FFu));
+        spans.high[k] = _mm_set1_epi32(int32_t(c0 & 0xFF00FF00u));
+        spans.lowSpan[k] = _mm_set1_epi32(int32_t((c1 & 0x00FF00FFu) - (c0 & 0x00FF00FFu)));
+        spans.highSpan[k] = _mm_set1_epi32(int32_t(((c1 >> 8) & 0x00FF00FFu) - ((c0 & 0xFF00FF00u) >> 8)));
+    }
+#else
+    (void)gradient;
+#endif
+    return spans;
+}
+
+#if defined(__SSE2__)
+// a × f per 32-bit lane, modulo 2^32, for fractions f below 256 given in
+// both 16-bit halves of their lane: the low halves' 32-bit products and the
+// high half's low 16 bits, from two 16-bit multiplies.
+__m128i MultiplyByFraction(__m128i a, __m128i f16)
+{
+    return _mm_add_epi32(_mm_mullo_epi16(a, f16), _mm_slli_epi32(_mm_mulhi_epu16(a, f16), 16));
+}
+#endif
 
 // What stays the same over all points of one strip.
 struct StripParameters {
@@ -62,65 +98,77 @@ struct StripParameters {
     float step; // 1 / lastIndex: t of point i is i × step
     float startHalf;
     float endHalf;
+    const ColorRGBA32* gradient; // or none: the end colours blended by t
+    ColorRGBA32 startColor;
+    ColorRGBA32 endColor;
+    GradientSpans spans; // of the gradient, when there is one
 };
 
-#if defined(__SSE2__)
-// a × b per 32-bit lane, modulo 2^32 (the even and odd lanes multiplied apart).
-__m128i MultiplyLanes(__m128i a, __m128i b)
+// Point j of the block as its two vertices, the left one (v = 1) first,
+// coloured at its t.
+void WritePoint(const StripBlock& b, size_t j, const StripParameters& s, StripVertex* out)
 {
-    const __m128i even = _mm_mul_epu32(a, b);
-    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    const float t = b.t[j], ox = b.offsetX[j], oy = b.offsetY[j];
+    const float x = b.x[j], y = b.y[j], z = b.z[j];
+    const ColorRGBA32 color = s.gradient != nullptr ? BlendGradientKeys(s.gradient, uint32_t(t * 262143.0f))
+                                                    : LerpColor(s.startColor, s.endColor, t);
+    out[0] = StripVertex{Vector3f(x - ox, y - oy, z), color, t, 1.0f};
+    out[1] = StripVertex{Vector3f(x + ox, y + oy, z), color, t, 0.0f};
 }
-#endif
 
-// The colour of every point of the block: the gradient sampled at
-// t × 262143, or the two end colours blended by t. Four gradient samples
-// at a time do BlendGradientKeys's integer steps lane by lane.
-void ComputeColors(StripBlock& b, size_t n, const ColorRGBA32* gradient, ColorRGBA32 startColor,
-                   ColorRGBA32 endColor)
-{
-    if (gradient == nullptr) {
-        for (size_t j = 0; j < n; ++j)
-            b.color[j] = LerpColor(startColor, endColor, b.t[j]).rgba;
-        return;
-    }
-    size_t j = 0;
 #if defined(__SSE2__)
-    const __m128 keySpan = _mm_set1_ps(262143.0f);
+// The gradient colours at t × 262143 of four points: BlendGradientKeys's
+// integer steps lane by lane.
+__m128i GradientColors(__m128 t, const ColorRGBA32* gradient, const GradientSpans& spans)
+{
     const __m128i lowMask = _mm_set1_epi32(0x00FF00FF), highMask = _mm_set1_epi32(int32_t(0xFF00FF00u));
-    const __m128i fractionMask = _mm_set1_epi32(255);
-    for (; j + 4 <= n; j += 4) {
-        // t lies in [0, 1]: the truncating conversion to int32 is the one to uint32.
-        const __m128i position = _mm_cvttps_epi32(_mm_mul_ps(_mm_load_ps(b.t + j), keySpan));
-        alignas(16) uint32_t key[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_srli_epi32(position, 16));
-        const __m128i c0 = _mm_setr_epi32(int32_t(gradient[key[0]].rgba), int32_t(gradient[key[1]].rgba),
-                                          int32_t(gradient[key[2]].rgba), int32_t(gradient[key[3]].rgba));
-        const __m128i c1 = _mm_setr_epi32(int32_t(gradient[key[0] + 1].rgba), int32_t(gradient[key[1] + 1].rgba),
-                                          int32_t(gradient[key[2] + 1].rgba), int32_t(gradient[key[3] + 1].rgba));
-        const __m128i f = _mm_and_si128(_mm_srli_epi32(position, 8), fractionMask);
-        const __m128i c0Low = _mm_and_si128(c0, lowMask), c0High = _mm_and_si128(c0, highMask);
-        const __m128i low = _mm_and_si128(
-            _mm_add_epi32(c0Low,
-                          _mm_srli_epi32(MultiplyLanes(_mm_sub_epi32(_mm_and_si128(c1, lowMask), c0Low), f), 8)),
-            lowMask);
-        const __m128i high = _mm_and_si128(
-            _mm_add_epi32(c0High, MultiplyLanes(_mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(c1, 8), lowMask),
-                                                              _mm_srli_epi32(c0High, 8)),
-                                                f)),
-            highMask);
-        _mm_store_si128(reinterpret_cast<__m128i*>(b.color + j), _mm_or_si128(low, high));
+    // t lies in [0, 1]: the truncating conversion to int32 is the one to uint32.
+    const __m128i position = _mm_cvttps_epi32(_mm_mul_ps(t, _mm_set1_ps(262143.0f)));
+    const __m128i key = _mm_srli_epi32(position, 16);
+    const __m128i f = _mm_and_si128(_mm_srli_epi32(position, 8), _mm_set1_epi32(255));
+    const __m128i f16 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    __m128i low, high, lowSpan, highSpan;
+    const uint32_t firstKey = uint32_t(_mm_cvtsi128_si32(key));
+    if (firstKey < 4 && _mm_movemask_epi8(_mm_cmpeq_epi32(key, _mm_set1_epi32(int32_t(firstKey)))) == 0xFFFF) {
+        low = spans.low[firstKey];
+        high = spans.high[firstKey];
+        lowSpan = spans.lowSpan[firstKey];
+        highSpan = spans.highSpan[firstKey];
+    } else {
+        // Points on both sides of a key: each lane reads its own pair.
+        alignas(16) uint32_t keys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys), key);
+        const __m128i c0 = _mm_setr_epi32(int32_t(gradient[keys[0]].rgba), int32_t(gradient[keys[1]].rgba),
+                                          int32_t(gradient[keys[2]].rgba), int32_t(gradient[keys[3]].rgba));
+        const __m128i c1 = _mm_setr_epi32(int32_t(gradient[keys[0] + 1].rgba), int32_t(gradient[keys[1] + 1].rgba),
+                                          int32_t(gradient[keys[2] + 1].rgba), int32_t(gradient[keys[3] + 1].rgba));
+        low = _mm_and_si128(c0, lowMask);
+        high = _mm_and_si128(c0, highMask);
+        lowSpan = _mm_sub_epi32(_mm_and_si128(c1, lowMask), low);
+        highSpan = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(c1, 8), lowMask), _mm_srli_epi32(high, 8));
     }
-#endif
-    for (; j < n; ++j)
-        b.color[j] = BlendGradientKeys(gradient, uint32_t(b.t[j] * 262143.0f)).rgba;
+    const __m128i blendedLow =
+        _mm_and_si128(_mm_add_epi32(low, _mm_srli_epi32(MultiplyByFraction(lowSpan, f16), 8)), lowMask);
+    const __m128i blendedHigh = _mm_and_si128(_mm_add_epi32(high, MultiplyByFraction(highSpan, f16)), highMask);
+    return _mm_or_si128(blendedLow, blendedHigh);
 }
 
-// Two vertices a point, the left one (v = 1) first, out of the block; returns
-// the end of what was written.
-StripVertex* WriteVertices(const StripBlock& b, size_t n, StripVertex* out)
+// The end colours blended by t, for four points.
+__m128i BlendedEndColors(__m128 t, const StripParameters& s)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, t);
+    return _mm_setr_epi32(int32_t(LerpColor(s.startColor, s.endColor, lanes[0]).rgba),
+                          int32_t(LerpColor(s.startColor, s.endColor, lanes[1]).rgba),
+                          int32_t(LerpColor(s.startColor, s.endColor, lanes[2]).rgba),
+                          int32_t(LerpColor(s.startColor, s.endColor, lanes[3]).rgba));
+}
+#endif
+
+// The n points of the block as vertex pairs, coloured as they are written;
+// returns the end of what was written. The four-lane steps do the
+// operations of WritePoint in the same order, so both give the same bits.
+StripVertex* WriteVertices(const StripBlock& b, size_t n, const StripParameters& s, StripVertex* out)
 {
     static_assert(sizeof(StripVertex) == 6 * sizeof(float) && offsetof(StripVertex, color) == 12,
                   "a point's two vertices are twelve floats: x y z colour u v, twice");
@@ -128,14 +176,16 @@ StripVertex* WriteVertices(const StripBlock& b, size_t n, StripVertex* out)
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
     for (; j + 4 <= n; j += 4, out += 8) {
-        const __m128 x = _mm_load_ps(b.x + j), y = _mm_load_ps(b.y + j), ox = _mm_load_ps(b.offsetX + j),
-                     oy = _mm_load_ps(b.offsetY + j);
+        const __m128 x = _mm_load_ps(b.x + j), y = _mm_load_ps(b.y + j), z = _mm_load_ps(b.z + j);
+        const __m128 t = _mm_load_ps(b.t + j), ox = _mm_load_ps(b.offsetX + j), oy = _mm_load_ps(b.offsetY + j);
+        const __m128 color = _mm_castsi128_ps(s.gradient != nullptr ? GradientColors(t, s.gradient, s.spans)
+                                                                    : BlendedEndColors(t, s));
+
         // The rows of each transposed set are the three quarters of one point's
         // vertex pair: (x y z colour)(u v x y)(z colour u v).
-        __m128 a0 = _mm_sub_ps(x, ox), a1 = _mm_sub_ps(y, oy), a2 = _mm_load_ps(b.z + j),
-               a3 = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(b.color + j)));
-        __m128 b0 = _mm_load_ps(b.t + j), b1 = one, b2 = _mm_add_ps(x, ox), b3 = _mm_add_ps(y, oy);
-        __m128 c0 = a2, c1 = a3, c2 = b0, c3 = zero;
+        __m128 a0 = _mm_sub_ps(x, ox), a1 = _mm_sub_ps(y, oy), a2 = z, a3 = color;
+        __m128 b0 = t, b1 = one, b2 = _mm_add_ps(x, ox), b3 = _mm_add_ps(y, oy);
+        __m128 c0 = z, c1 = color, c2 = t, c3 = zero;
         _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
         _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
         _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
@@ -154,13 +204,8 @@ StripVertex* WriteVertices(const StripBlock& b, size_t n, StripVertex* out)
         _mm_storeu_ps(f + 44, c3);
     }
 #endif
-    for (; j < n; ++j, out += 2) {
-        const float t = b.t[j], ox = b.offsetX[j], oy = b.offsetY[j];
-        const float x = b.x[j], y = b.y[j], z = b.z[j];
-        const ColorRGBA32 color(b.color[j]);
-        out[0] = StripVertex{Vector3f(x - ox, y - oy, z), color, t, 1.0f};
-        out[1] = StripVertex{Vector3f(x + ox, y + oy, z), color, t, 0.0f};
-    }
+    for (; j < n; ++j, out += 2)
+        WritePoint(b, j, s, out);
     return out;
 }
 
@@ -344,10 +389,14 @@ void BuildStripVertices(StripBuildState& state, const Vector3f* points, size_t c
     // Everything the loops read from the state is copied out first: the
     // vertex writes could otherwise alias it and force a reload per point.
     const Matrix4x4f view = state.viewMatrix;
-    const ColorRGBA32* const gradient = state.gradient;
-    const ColorRGBA32 startColor = state.startColor, endColor = state.endColor;
-    const StripParameters parameters{count - 1, 1.0f / float(count - 1), state.startWidth * 0.5f,
-                                     state.endWidth * 0.5f};
+    const StripParameters parameters{count - 1,
+                                     1.0f / float(count - 1),
+                                     state.startWidth * 0.5f,
+                                     state.endWidth * 0.5f,
+                                     state.gradient,
+                                     state.startColor,
+                                     state.endColor,
+                                     state.gradient != nullptr ? MakeGradientSpans(state.gradient) : GradientSpans()};
 
     // Bounds grow on a copy, not through the state's pointer.
     const Vector3f noCorners[2] = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
@@ -375,9 +424,7 @@ void BuildStripVertices(StripBuildState& state, const Vector3f* points, size_t c
             block.dz[j] = j > 0 ? block.dz[j - 1] : carriedDirection[2];
         }
         ComputeOffsets(block, begin, n, parameters);
-        ComputeColors(block, n, gradient, startColor, endColor);
-
-        out = WriteVertices(block, n, out);
+        out = WriteVertices(block, n, parameters, out);
         carriedDirection[0] = block.dx[n - 1];
         carriedDirection[1] = block.dy[n - 1];
         carriedDirection[2] = block.dz[n - 1];
