@@ -212,8 +212,11 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
         return &m_CharacterRects[entry & ~kFastEntryHasWidth];
     }
     const uint64_t key = SortedKey(index, size);
-    const auto keys = m_SortedKeys.begin();
-    for (auto at = std::lower_bound(keys, m_SortedKeys.end(), key); at != m_SortedKeys.end() && *at == key; ++at) {
+    const uint64_t* const keys = m_SortedKeys.data();
+    const uint32_t run = SortedRun(index);
+    const uint64_t* const end = keys + m_SortedRunStart[run + 1];
+    for (const uint64_t* at = std::lower_bound(keys + m_SortedRunStart[run], end, key); at != end && *at == key;
+         ++at) {
         const SortedRecord& entry = m_SortedRecords[static_cast<size_t>(at - keys)];
         if (entry.style == style)
             return &m_CharacterRects[entry.record];
@@ -225,8 +228,10 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
 bool Font::StampSortedRecord(uint64_t key, FontStyle style)
 {
     const uint64_t* const keys = m_SortedKeys.data();
-    const uint64_t* const end = keys + m_SortedKeys.size();
-    for (const uint64_t* at = std::lower_bound(keys, end, key); at != end && *at == key; ++at) {
+    const uint32_t run = SortedRun(static_cast<uint32_t>(key >> 32));
+    const uint64_t* const end = keys + m_SortedRunStart[run + 1];
+    for (const uint64_t* at = std::lower_bound(keys + m_SortedRunStart[run], end, key); at != end && *at == key;
+         ++at) {
         const SortedRecord& entry = m_SortedRecords[static_cast<size_t>(at - keys)];
         if (entry.style == style) {
             m_CharacterRects[entry.record].lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
@@ -292,7 +297,9 @@ void Font::InsertIntoLookup(uint32_t record)
         return;
     }
     const uint64_t key = SortedKey(info.index, info.size);
-    auto at = std::lower_bound(m_SortedKeys.begin(), m_SortedKeys.end(), key);
+    const uint32_t run = SortedRun(info.index);
+    auto at = std::lower_bound(m_SortedKeys.begin() + m_SortedRunStart[run],
+                               m_SortedKeys.begin() + m_SortedRunStart[run + 1], key);
     for (; at != m_SortedKeys.end() && *at == key; ++at) {
         const int32_t style = m_SortedRecords[static_cast<size_t>(at - m_SortedKeys.begin())].style;
         if (style == info.style)
@@ -303,6 +310,8 @@ void Font::InsertIntoLookup(uint32_t record)
     const auto position = at - m_SortedKeys.begin();
     m_SortedKeys.insert(at, key);
     m_SortedRecords.insert(m_SortedRecords.begin() + position, SortedRecord{info.style, record});
+    for (uint32_t later = run + 1; later <= kSortedRuns; ++later)
+        ++m_SortedRunStart[later];
 }
 
 void Font::RebuildCharacterLookup()
@@ -310,6 +319,7 @@ void Font::RebuildCharacterLookup()
     std::fill(std::begin(m_FastTable), std::end(m_FastTable), kNoRecord);
     m_SortedKeys.clear();
     m_SortedRecords.clear();
+    std::fill(std::begin(m_SortedRunStart), std::end(m_SortedRunStart), 0u);
     for (size_t position = 0; position < m_CharacterRects.size(); ++position) {
         CharacterInfo& info = m_CharacterRects[position];
         if (info.index == 0xFFFFFFFFu)

@@ -298,13 +298,17 @@ private:
     // it valid). The fast table holds records of index < 256 at the own size
     // and normal style by index (kNoRecord: none), marked when their width is
     // not 0; every other record is in the sorted list, by (index, size) and
-    // then style, its keys apart from its records for the search.
+    // then style, its keys apart from its records for the search. The keys
+    // fall into runs by index / 256 (indices from 65,536 on in one last run):
+    // a search covers the run of its index alone.
     static constexpr uint32_t kNoRecord = 0x7FFFFFFFu;
     static constexpr uint32_t kFastEntryHasWidth = 0x80000000u;
     static uint64_t SortedKey(uint32_t index, int32_t size)
     {
         return (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(size);
     }
+    static constexpr uint32_t kSortedRuns = 257;
+    static uint32_t SortedRun(uint32_t index) { return index < 0x10000u ? index >> 8 : kSortedRuns - 1; }
     struct SortedRecord {
         int32_t style;
         uint32_t record;
@@ -312,6 +316,9 @@ private:
     uint32_t m_FastTable[256];
     std::vector<uint64_t> m_SortedKeys;
     std::vector<SortedRecord> m_SortedRecords;
+    // Where each run of sorted keys starts; the entry past the last run is
+    // the key count.
+    uint32_t m_SortedRunStart[kSortedRuns + 1] = {};
 
     FaceCache m_FaceCache;
 

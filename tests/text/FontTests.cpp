@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -305,6 +306,32 @@ TEST_F(FontAssetTest, TheLookupFindsRecordsByIndexSizeAndStyle)
     ASSERT_TRUE(font->HasCharacterInTexture(300, 0, 0));
     EXPECT_EQ(records[3].lastUsedFrame, static_cast<int32_t>(GetFontFrameCounter()));
     EXPECT_NE(records[4].lastUsedFrame, records[3].lastUsedFrame);
+}
+
+TEST_F(FontAssetTest, SortedListRecordsAreFoundOnBothSidesOfEveryRunEdge)
+{
+    // Indices on the edges of the 256-index runs the sorted keys are split
+    // into, the last run (65,536 on) and indices wrapped below the start
+    // offset, listed out of order: each is found, its neighbours are not.
+    const uint16_t codes[] = {0xFFFF, 256, 10, 511, 512, 0x4E2D, 767, 255, 768, 300, 0x100F, 0};
+    for (int32_t offset : {0, 32, -65000}) {
+        SCOPED_TRACE(offset);
+        Font* font = MakeFont();
+        font->SetAsciiStartOffset(offset);
+        for (uint16_t code : codes)
+            font->GetCharacterRects().push_back(Record(static_cast<uint32_t>(code - offset), 1.0f + code));
+        font->OnAwake(0);
+        for (uint16_t code : codes) {
+            EXPECT_TRUE(font->HasCharacterInTexture(code, 0, 0)) << code;
+            EXPECT_EQ(font->GetCharacterWidth(code, 0, 0), 1.0f + code) << code;
+            for (uint16_t neighbour : {uint16_t(code - 1), uint16_t(code + 1)}) {
+                if (std::find(std::begin(codes), std::end(codes), neighbour) == std::end(codes)) {
+                    EXPECT_FALSE(font->HasCharacterInTexture(neighbour, 0, 0)) << neighbour;
+                    EXPECT_EQ(font->GetCharacterWidth(neighbour, 0, 0), 0.0f) << neighbour;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FontAssetTest, CaseConversionAndTheStartOffsetShapeTheIndex)
