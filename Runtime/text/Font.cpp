@@ -211,9 +211,14 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
             return nullptr;
         return &m_CharacterRects[entry & ~kFastEntryHasWidth];
     }
-    const uint64_t key = SortedKey(index, size);
+    return FindSortedRecord(SortedKey(index, size), style);
+}
+
+// Both lookups' search, inlined into each: a sorted-list hit makes no call.
+inline CharacterInfo* Font::FindSortedRecord(uint64_t key, FontStyle style)
+{
     const uint64_t* const keys = m_SortedKeys.data();
-    const uint32_t run = SortedRun(index);
+    const uint32_t run = SortedRun(static_cast<uint32_t>(key >> 32));
     const uint64_t* const end = keys + m_SortedRunStart[run + 1];
     for (const uint64_t* at = std::lower_bound(keys + m_SortedRunStart[run], end, key); at != end && *at == key;
          ++at) {
@@ -224,21 +229,13 @@ CharacterInfo* Font::FindRecord(uint32_t index, int32_t size, FontStyle style, b
     return nullptr;
 }
 
-// The hit of a character past the fast table: one search, no call.
 bool Font::StampSortedRecord(uint64_t key, FontStyle style)
 {
-    const uint64_t* const keys = m_SortedKeys.data();
-    const uint32_t run = SortedRun(static_cast<uint32_t>(key >> 32));
-    const uint64_t* const end = keys + m_SortedRunStart[run + 1];
-    for (const uint64_t* at = std::lower_bound(keys + m_SortedRunStart[run], end, key); at != end && *at == key;
-         ++at) {
-        const SortedRecord& entry = m_SortedRecords[static_cast<size_t>(at - keys)];
-        if (entry.style == style) {
-            m_CharacterRects[entry.record].lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
-            return true;
-        }
-    }
-    return false;
+    CharacterInfo* record = FindSortedRecord(key, style);
+    if (record == nullptr)
+        return false;
+    record->lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
+    return true;
 }
 
 bool Font::HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style)

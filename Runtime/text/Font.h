@@ -235,6 +235,9 @@ private:
     int32_t ConvertCase(int32_t code) const;
     // HasCharacterInTexture for any size and style.
     bool HasCharacterInSortedList(uint16_t character, int32_t size, FontStyle style);
+    // The sorted list's record for the key and style, or null (defined
+    // beside the lookups that use it).
+    inline CharacterInfo* FindSortedRecord(uint64_t key, FontStyle style);
     // Stamps the sorted list's record for the key and style with the font
     // frame; false when there is none.
     bool StampSortedRecord(uint64_t key, FontStyle style);
