@@ -42,7 +42,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT ORVANE_SANITIZE STREQUAL "addres
   endif()
 endif()
 
-# The test framework's headers and those the engine's units share, parsed
+# The test framework's headers, those the engine's units share and the
+# standard headers many tests take beside them (threads, random numbers,
+# files and streams: about a tenth of a test unit's compile time), parsed
 # once per build into a precompiled header that every test program reuses
 # (each program's sources would parse them again otherwise: a few seconds per
 # program). With ORVANE_PCH only (see CMakeLists.txt). The holder compiles with
@@ -62,7 +64,8 @@ function(_orvane_test_pch)
   if(ORVANE_TEST_LAUNCHER)
     set_property(TARGET orvane_test_pch PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
   endif()
-  target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORVANE_ENGINE_PCH_HEADERS})
+  target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORVANE_ENGINE_PCH_HEADERS}
+    <thread> <random> <fstream> <filesystem> <sstream> <iterator>)
 endfunction()
 
 # One test program from <source> (a test file or a jumbo unit of several),

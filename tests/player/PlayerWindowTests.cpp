@@ -738,7 +738,10 @@ double DifferingShare(const Image& a, const Image& b)
 TEST_F(PlayerWindow, TheKeysDriveThePlayersCar)
 {
     const std::string data = folder.Path() + "/alone/Data";
-    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "1", "1", "1"}, Log("alone")),
+    // The car's moves, not the race's look, are what the pictures compare.
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", data, "1", "1", "1", "-noshadows",
+                          "-noantialiasing"},
+                         Log("alone")),
               0)
         << ReadText(Log("alone"));
     ASSERT_EQ(PlayWindowedRace(xServer, folder.Path(), "still", false), 0) << ReadText(Log("still"));
