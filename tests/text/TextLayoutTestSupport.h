@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/text/Font.h"
@@ -62,6 +64,50 @@ struct BitmapTextFont {
     }
 };
 
+// A recording device whose dynamic buffer keeps the last chunk drawn: its
+// vertices as 24-byte (position, colour, uv0) records and its indices.
+class TextDrawDevice : public RecordingGfxDevice {
+public:
+    struct Vertex {
+        Vector3f position;
+        ColorRGBA32 color;
+        Vector2f uv;
+    };
+    class Buffer : public DynamicVBO {
+    public:
+        bool GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t maxIndices, int, void** outVertices,
+                      void** outIndices) override
+        {
+            if (refuse)
+                return false;
+            shaderChannels = channels;
+            vertexRoom.assign(maxVertices, Vertex{});
+            indexRoom.assign(maxIndices, 0);
+            *outVertices = vertexRoom.data();
+            *outIndices = indexRoom.data();
+            return true;
+        }
+        void ReleaseChunk(uint32_t vertexCount, uint32_t indexCount) override
+        {
+            vertexRoom.resize(vertexCount);
+            indexRoom.resize(indexCount);
+        }
+        void DrawChunk(const ChannelAssigns&) override
+        {
+            vertices = vertexRoom;
+            indices = indexRoom;
+            ++draws;
+        }
+        bool refuse = false;
+        uint32_t shaderChannels = 0;
+        int draws = 0;
+        std::vector<Vertex> vertexRoom, vertices;
+        std::vector<uint16_t> indexRoom, indices;
+    };
+    DynamicVBO& GetDynamicVBO() override { return buffer; }
+    Buffer buffer;
+};
+
 // The fonts, a time manager for the cache's frame count and a recording
 // device; the cache is emptied after each test.
 class TextLayoutTest : public FontRuntimeTest {
@@ -106,6 +152,6 @@ protected:
             time->AdvanceFrame();
     }
 
-    RecordingGfxDevice device;
+    TextDrawDevice device;
     TimeManager* time = nullptr;
 };
