@@ -198,3 +198,20 @@ TEST_F(TextLayoutGeneratorTest, GlyphQuadsTakeTheFontsRectanglesAndColour)
     EXPECT_EQ(w[3].color, ColorRGBA32(10, 20, 30, 40));
     EXPECT_EQ(laid.indices, 12u);
 }
+
+TEST_F(TextLayoutGeneratorTest, PixelCorrectLayoutRoundsToWholeUnits)
+{
+    Font* font = MakeBitmapFont();
+    // "AiA" is 15 wide: centred, it starts at -7.5, or -8 rounded.
+    struct Case {
+        bool pixelCorrect;
+        float start;
+    };
+    for (const Case& c : {Case{false, -7.5f}, Case{true, -8.0f}}) {
+        TextLayoutSettings settings = Aligned(1);
+        settings.pixelCorrect = c.pixelCorrect;
+        const LaidOut laid = RunLayout(*font, u"AiA", settings);
+        EXPECT_EQ(laid.Corner(0).x, c.start);
+        EXPECT_EQ(laid.bounds, Rectf(c.start, 0, 15, BitmapTextFont::kLineSpacing));
+    }
+}
