@@ -28,7 +28,7 @@ struct TextScene {
     {
         StartSceneRuntime();
         SetCurrentGfxDevice(&device);
-        auto* time = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
+        time = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
         time->Reset();
         SetManagerSlot(kTimeManagerSlot, time);
         font = CreateSceneObject<Font>(ClassIDs::Font);
@@ -36,6 +36,7 @@ struct TextScene {
         BitmapTextFont::Fill(*font);
     }
     GfxDeviceNull device{GfxRenderer::None};
+    TimeManager* time = nullptr;
     Font* font = nullptr;
 };
 
@@ -63,12 +64,17 @@ void BM_LayoutTenThousandCharactersIntoANewEntry(benchmark::State& state)
     TextScene& scene = Scene();
     const std::u16string text = LongText();
     const TextBuffer buffer(text.data(), static_cast<int32_t>(text.size()));
+    // Past frame 5, the per-frame purge drops an entry that was made and
+    // never found again, as it drops each iteration's.
+    for (int frame = 0; frame < 6; ++frame)
+        scene.time->AdvanceFrame();
     for (auto _ : state) {
         CachedTextMesh* entry =
             GetCachedTextMesh(buffer, scene.font, 0, 0, false, false, kWhite, 0, kWrapWidth, 4.0f, 1.0f, 0);
         benchmark::DoNotOptimize(entry->GetMesh());
-        TextMeshCache::Clear();
+        TextMeshCache::PurgeStale();
     }
+    TextMeshCache::Clear();
     state.SetItemsProcessed(state.iterations() * kLongText);
 }
 BENCHMARK(BM_LayoutTenThousandCharactersIntoANewEntry)->Unit(benchmark::kMicrosecond);

@@ -231,6 +231,8 @@ void Clear()
     std::vector<std::unique_ptr<CachedTextMesh>>& entries = Entries();
     while (!entries.empty())
         entries.pop_back();
+    // The layouts' store gives its room back with the entries.
+    LabeledArray<TextVertex>(LabelAllocator<TextVertex>(MemoryLabel::Font)).swap(ScratchVertices());
 }
 
 int32_t EntryCount()
