@@ -10,9 +10,9 @@
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector2f.h"
+#include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/text/Font.h"
-#include "Runtime/core/math/Vector3f.h"
 
 class Mesh;
 class TextBuffer;
