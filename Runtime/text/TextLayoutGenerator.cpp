@@ -343,10 +343,12 @@ float TextLayoutGenerator::Kerning(char16_t previous, char16_t c) const
     return 0.0f;
 }
 
-Font::RenderInfo TextLayoutGenerator::GlyphInfo(char16_t c, int32_t size, int32_t style)
+const Font::RenderInfo& TextLayoutGenerator::GlyphInfo(char16_t c, int32_t size, int32_t style)
 {
-    if (c >= kMemoCharacters)
-        return m_Font.GetCharacterRenderInfo(c, size, style);
+    if (c >= kMemoCharacters) {
+        m_Unmemoised = m_Font.GetCharacterRenderInfo(c, size, style);
+        return m_Unmemoised;
+    }
     if (size != m_MemoSize || style != m_MemoStyle) {
         m_MemoKnown.reset();
         m_MemoSize = size;
@@ -362,9 +364,9 @@ Font::RenderInfo TextLayoutGenerator::GlyphInfo(char16_t c, int32_t size, int32_
 bool TextLayoutGenerator::AddGlyph(int32_t i, char16_t c)
 {
     const Format& format = Top();
-    Font::RenderInfo info = GlyphInfo(c, QuerySize(format.size), QueryStyle(format.style));
+    const Font::RenderInfo& info = GlyphInfo(c, QuerySize(format.size), QueryStyle(format.style));
     float advance = info.width;
-    Rectf& vr = info.vert;
+    Rectf vr = info.vert;
     if (m_Settings.pixelCorrect) {
         advance = Round(advance);
         vr = Rectf(Round(vr.x), Round(vr.y), Round(vr.width), Round(vr.height));

@@ -18,11 +18,12 @@ class Mesh;
 class TextBuffer;
 
 // A vertex as the layout writes it: the fields of UIVertex it fills, laid
-// out as a text mesh stores them (24 bytes).
+// out as a text mesh stores them (24 bytes). The layout writes every field of
+// every quad it lays out; a new vertex is all zero.
 struct TextVertex {
-    Vector3f position{0.0f, 0.0f, 0.0f};
-    ColorRGBA32 color{255, 255, 255, 255};
-    Vector2f uv0{0.0f, 0.0f};
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv0;
 };
 static_assert(sizeof(TextVertex) == 24);
 
@@ -102,7 +103,7 @@ private:
     bool LayOutCharacters();
     void RequestGlyphs();
     // The font's answer for a character, kept for the run for codes below 128.
-    Font::RenderInfo GlyphInfo(char16_t c, int32_t size, int32_t style);
+    const Font::RenderInfo& GlyphInfo(char16_t c, int32_t size, int32_t style);
     void ApplyFormatChanges(int32_t& i);
     void ApplyToStack(const TextFormatChange& change);
     void WriteImageQuad(int32_t character, const TextFormatChange& change);
@@ -167,6 +168,7 @@ private:
     static constexpr char16_t kMemoCharacters = 128;
     std::array<Font::RenderInfo, kMemoCharacters> m_Memo;
     std::bitset<kMemoCharacters> m_MemoKnown;
+    Font::RenderInfo m_Unmemoised;  // the answer for a code of 128 or more
     int32_t m_MemoSize = -1;
     int32_t m_MemoStyle = -1;
     // The low bytes that start a kerning pair: no search after other characters.
