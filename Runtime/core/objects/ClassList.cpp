@@ -109,6 +109,8 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
+#include "Runtime/text/GUIElement.h"
+#include "Runtime/text/GUILayer.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Cubemap.h"
@@ -413,7 +415,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ParticleEmitter, &DeclareParticleEmitterClass, &InitializeParticleEmitterClass, nullptr,
                    &CleanupParticleEmitterClass},
     ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
-    Placeholder<ClassIDs::GUILayer>,
+    ClassListEntry{ClassIDs::GUILayer, &DeclareGUILayerClass, &InitializeGUILayerClass, nullptr,
+                   &CleanupGUILayerClass},
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
     ClassListEntry{ClassIDs::TrailRenderer, &DeclareTrailRendererClass, &InitializeTrailRendererClass},
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
@@ -442,7 +445,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
     Placeholder<ClassIDs::GUITexture>,
     Placeholder<ClassIDs::GUIText>,
-    Placeholder<ClassIDs::GUIElement>,
+    ClassListEntry{ClassIDs::GUIElement, &DeclareGUIElementClass},
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
                    &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass},
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
