@@ -111,6 +111,7 @@
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/GUIElement.h"
 #include "Runtime/text/GUILayer.h"
+#include "Runtime/text/GUITexture.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Cubemap.h"
@@ -443,7 +444,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::PlayerSettings, &DeclarePlayerSettingsClass, &class_field_renames::RegisterPlayerSettings,
                    &PlayerSettings::ApplyDefaultCursor},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
-    Placeholder<ClassIDs::GUITexture>,
+    ClassListEntry{ClassIDs::GUITexture, &DeclareGUITextureClass, nullptr, nullptr, &CleanupGUITextureClass},
     Placeholder<ClassIDs::GUIText>,
     ClassListEntry{ClassIDs::GUIElement, &DeclareGUIElementClass},
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
