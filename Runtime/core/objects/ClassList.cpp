@@ -111,6 +111,7 @@
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/GUIElement.h"
 #include "Runtime/text/GUILayer.h"
+#include "Runtime/text/GUIText.h"
 #include "Runtime/text/GUITexture.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
@@ -445,7 +446,7 @@ constexpr ClassListEntry kCoreClasses[] = {
                    &PlayerSettings::ApplyDefaultCursor},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
     ClassListEntry{ClassIDs::GUITexture, &DeclareGUITextureClass, nullptr, nullptr, &CleanupGUITextureClass},
-    Placeholder<ClassIDs::GUIText>,
+    ClassListEntry{ClassIDs::GUIText, &DeclareGUITextClass},
     ClassListEntry{ClassIDs::GUIElement, &DeclareGUIElementClass},
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
                    &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass},
