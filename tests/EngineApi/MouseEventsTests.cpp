@@ -21,6 +21,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/text/GUILayer.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
@@ -392,4 +393,19 @@ TEST_F(MouseEventsTest, CameraAliasesReachTheSameSettings)
     EXPECT_TRUE(script->get_orthographicAlias());
     script->set_orthographic(false);
     EXPECT_FALSE(script->get_orthographicAlias());
+}
+
+TEST_F(MouseEventsTest, ATapOnAGUIElementUnderACamerasGUILayerClicksItsObject)
+{
+    Camera* camera = MakeCamera("camera", Vector3f(0, 0, 0));
+    auto* layer = static_cast<GUILayer*>(AddComponentByName(camera->GetGameObject(), "GUILayer"));
+    // Nothing in the scene: only the layer can hit.
+    GameObject* button = Receiver("button", Vector3f(0.5f, 0.5f, 0));
+    button->GetTransform()->SetLocalScale(Vector3f(0.2f, 0.2f, 1));
+    ASSERT_NE(AddComponentByName(*button, "GUITexture"), nullptr);
+    layer->Render();
+
+    EXPECT_EQ(Down(centre), (Lines{"button press", "button enter", "button over"}));
+    EXPECT_EQ(Up(centre), (Lines{"button click", "button release", "button over"}));
+    EXPECT_EQ(Hover(Vector2f(1, 1)), (Lines{"button exit"}));
 }
