@@ -89,6 +89,8 @@ void GUITexture::TransferTypeTree(TypeTreeTransfer& transfer)
     TransferFields(transfer);
 }
 
+Texture* GUITexture::GetTexture() const { return m_Texture.Resolve(); }
+
 void GUITexture::SetTexture(Texture* texture)
 {
     m_Texture = PPtr<Texture>(texture);
