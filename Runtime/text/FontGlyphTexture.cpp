@@ -23,6 +23,7 @@
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/FontFrame.h"
+#include "Runtime/text/TextMesh.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 
@@ -91,6 +92,8 @@ void RefreshAllTextMeshes()
 {
     LabeledArray<Object*> meshes{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::TextMesh, &meshes, false);
+    for (Object* object : meshes)
+        static_cast<TextMesh*>(object)->ApplyToMesh();
 }
 
 Texture2D* Font::ResolveGlyphTexture() const

@@ -109,6 +109,7 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
+#include "Runtime/text/TextMesh.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Cubemap.h"
@@ -417,7 +418,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
     ClassListEntry{ClassIDs::TrailRenderer, &DeclareTrailRendererClass, &InitializeTrailRendererClass},
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
-    Placeholder<ClassIDs::TextMesh>,
+    ClassListEntry{ClassIDs::TextMesh, &DeclareTextMeshClass, &InitializeTextMeshClass},
     ClassListEntry{ClassIDs::RenderSettings, &DeclareRenderSettingsClass, &InitializeRenderSettingsClass,
                    &GraphicsInitializeRenderSettingsClass, &CleanupRenderSettingsClass},
     ClassListEntry{ClassIDs::Light, &DeclareLightClass, &InitializeLightClass},
