@@ -19,16 +19,13 @@ namespace {
 constexpr uint32_t kGUIChannels = ChannelBit(kChannelVertex) | ChannelBit(kChannelColor) | ChannelBit(kChannelUV);
 constexpr uint32_t kGUIHideFlags = 13;
 
-struct GUIVertex {
-    Vector3f position;
-    uint32_t color;
-    float u, v;
-};
-static_assert(sizeof(GUIVertex) == 24);
-
 PPtr<Material> s_GUITextureMaterial;
 
-Material* SharedGUITextureMaterial()
+float Snap(float value) { return std::floor(value + 0.5f); }
+
+}  // namespace
+
+Material* GetGUITextureMaterial()
 {
     if (Material* material = s_GUITextureMaterial.Resolve())
         return material;
@@ -40,12 +37,12 @@ Material* SharedGUITextureMaterial()
     return material;
 }
 
-float Snap(float value) { return std::floor(value + 0.5f); }
+void ForgetGUITextureMaterial() { s_GUITextureMaterial = PPtr<Material>(); }
 
-// Writes the 4 x 4 grid of a nine-slice and its 54 indices; columns and rows
-// are given with their texture coordinates.
-void WriteGrid(GUIVertex* vertices, uint16_t* indices, const float (&x)[4], const float (&u)[4], const float (&y)[4],
-               const float (&v)[4], uint32_t color)
+uint32_t GUITextureChannels() { return kGUIChannels; }
+
+void WriteGUITextureGrid(GUITextureVertex* vertices, uint16_t* indices, const float (&x)[4], const float (&u)[4],
+                         const float (&y)[4], const float (&v)[4], uint32_t color)
 {
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
@@ -61,12 +58,10 @@ void WriteGrid(GUIVertex* vertices, uint16_t* indices, const float (&x)[4], cons
     }
 }
 
-}  // namespace
-
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
                     int rightBorder, int topBorder, int bottomBorder, ColorRGBA32 color, Material* material)
 {
-    Material* shared = SharedGUITextureMaterial();
+    Material* shared = GetGUITextureMaterial();
     if (texture == nullptr) {
         ErrorString("DrawGUITexture: texture is null");
         return;
@@ -85,7 +80,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const float ub = sourceRect.x + sourceRect.width;
     const float va = sourceRect.y;
     const float vb = sourceRect.y + sourceRect.height;
-    const bool sliced = leftBorder != 0 || rightBorder != 0 || topBorder != 0 || bottomBorder != 0;
+    // Border uvs divide by the texture's size: one without a size has none.
+    const int width = texture->GetDataWidth();
+    const int height = texture->GetDataHeight();
+    const bool sliced = (leftBorder != 0 || rightBorder != 0 || topBorder != 0 || bottomBorder != 0) && width > 0 &&
+                        height > 0;
     const uint32_t vertexCount = sliced ? 16 : 4;
     const uint32_t indexCount = sliced ? 54 : 6;
 
@@ -95,16 +94,16 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (!buffer.GetChunk(kGUIChannels, vertexCount, indexCount, kDrawIndexedTriangles, &vertexMemory, &indexMemory) ||
         vertexMemory == nullptr || indexMemory == nullptr)
         return;
-    auto* vertices = static_cast<GUIVertex*>(vertexMemory);
+    auto* vertices = static_cast<GUITextureVertex*>(vertexMemory);
     auto* indices = static_cast<uint16_t*>(indexMemory);
     if (sliced) {
-        const float w = float(texture->GetDataWidth() > 0 ? texture->GetDataWidth() : 1);
-        const float h = float(texture->GetDataHeight() > 0 ? texture->GetDataHeight() : 1);
+        const float w = float(width);
+        const float h = float(height);
         const float x[4] = {x0, x0 + float(leftBorder), x1 - float(rightBorder), x1};
         const float u[4] = {ua, ua + float(leftBorder) / w, ub - float(rightBorder) / w, ub};
         const float y[4] = {yb, yb - float(bottomBorder), yt + float(topBorder), yt};
         const float v[4] = {va, va + float(bottomBorder) / h, vb - float(topBorder) / h, vb};
-        WriteGrid(vertices, indices, x, u, y, v, color.rgba);
+        WriteGUITextureGrid(vertices, indices, x, u, y, v, color.rgba);
     } else {
         vertices[0] = {Vector3f(x0, yb, 0.0f), color.rgba, ua, va};
         vertices[1] = {Vector3f(x1, yb, 0.0f), color.rgba, ub, va};
@@ -122,4 +121,16 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     for (int pass = 0; pass < material->PassCount(); ++pass)
         if (const ChannelAssigns* channels = material->ApplyPass(pass, subShader))
             buffer.DrawChunk(*channels);
+}
+
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,
+                    int bottomBorder, ColorRGBA32 color, Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), leftBorder, rightBorder, topBorder,
+                   bottomBorder, color, material);
+}
+
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 0, 0, 0, 0, color, material);
 }

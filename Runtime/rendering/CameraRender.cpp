@@ -38,6 +38,7 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/shading/ShaderTagRegistry.h"
+#include "Runtime/text/GUILayer.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 
@@ -120,6 +121,16 @@ void RenderFlaresIfLayer(const Camera& camera)
     auto* layer = go != nullptr ? static_cast<FlareLayer*>(go->QueryComponentExact(ClassIDs::FlareLayer)) : nullptr;
     if (layer != nullptr && layer->GetEnabled())
         FlareManager::Get().RenderFlares();
+}
+
+// The screen-space GUI elements, when the camera's game object has an
+// enabled GUI layer.
+void RenderGUILayerIfEnabled(const Camera& camera)
+{
+    GameObject* go = camera.GetGameObjectPtr();
+    auto* layer = go != nullptr ? static_cast<GUILayer*>(go->QueryComponentExact(ClassIDs::GUILayer)) : nullptr;
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render();
 }
 
 }  // namespace
@@ -340,6 +351,8 @@ void Camera::Render(CullResults& results, int renderFlags)
         m_RenderLoop->ApplyImageFilters(GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
+    if (!replacementRender && ((renderFlags & kRenderFlagExplicit) != 0 || GetEnabled()))
+        RenderGUILayerIfEnabled(*this);
     m_RenderLoop->ReleaseTemporaries();
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers.Clear(0);

@@ -51,6 +51,8 @@ constexpr int32_t kFontShaderLocalID = 10101;
 constexpr int32_t kFontLocalID = 10102;
 constexpr int32_t kFontTextureLocalID = 10103;
 constexpr const char* kFontShaderName = "Hidden/Internal-Font";
+constexpr int32_t kGUITextureShaderLocalID = 9002;
+constexpr const char* kGUITextureShaderName = "Hidden/Internal-GUITexture";
 constexpr const char* kFontResourceName = "Arial.ttf";
 constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -305,6 +307,36 @@ std::string FontShaderText()
            "\"Transparent\" }\n"
            "        Pass {\n"
            "            Cull Off Lighting Off ZWrite Off Fog { Mode Off }\n"
+           "            Blend SrcAlpha OneMinusSrcAlpha\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+std::string GUITextureShaderText()
+{
+    // The vertex colour tints the texture at twice its value, so that the
+    // elements' default grey (0.5) shows the texture as it is.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n",
+        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
+        "clamp(texture2D(_MainTex, uv) * color * 2.0, 0.0, 1.0)");
+    return std::string("Shader \"") + kGUITextureShaderName +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Overlay\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Cull Off Lighting Off ZWrite Off ZTest Always Fog { Mode Off }\n"
            "            Blend SrcAlpha OneMinusSrcAlpha\n"
            "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
            programs +
@@ -877,6 +909,8 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddShader(builder, mapper, kCombineDepthNormalsShaderLocalID, "Internal-CombineDepthNormals.shader",
               kCombineDepthNormalsShaderName, CombineDepthNormalsShaderText());
     AddLightShapeMeshes(builder);
+    AddShader(builder, mapper, kGUITextureShaderLocalID, "Internal-GUITexture.shader", kGUITextureShaderName,
+              GUITextureShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(

@@ -38,6 +38,9 @@ class ScriptMapper;
 //       quads, "_FlareTexture" x vertex colour, added, no depth test
 //   105 "Internal-Halo.shader"         "Hidden/Internal-Halo": halo strips,
 //       vertex colour x the alpha of "_HaloFalloff", added
+//   9002 "Internal-GUITexture.shader"  "Hidden/Internal-GUITexture": screen
+//       quads of GUI textures, "_MainTex" x twice the vertex colour,
+//       alpha-blended, no depth test or write
 //   10753 "Sprites-Default.shader"     "Sprites/Default": textured, tinted by
 //       the vertex colour, premultiplied alpha blending, both sides
 //   10754 "Sprites-Default.mat"        a material of that shader, the sprite
@@ -57,6 +60,8 @@ std::string SpritesDefaultShaderText();
 std::string HaloShaderText();
 // The built-in font's shader: glyph coverage times the vertex colour.
 std::string FontShaderText();
+// The screen-space texture shader of GUI textures and drawn textures.
+std::string GUITextureShaderText();
 std::string FlareShaderText();
 std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();

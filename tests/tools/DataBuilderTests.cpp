@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/IMGUI/DrawGUITexture.h"
 #include "Runtime/text/Font.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,13 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     ASSERT_NE(flareMaterial, nullptr);
     EXPECT_EQ(flareMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-Flare.shader"));
     EXPECT_TRUE(flareMaterial->GetShader()->IsSupported());
+    // Screen-space textures draw with the built-in GUI texture shader.
+    Material* guiMaterial = GetGUITextureMaterial();
+    ASSERT_NE(guiMaterial, nullptr);
+    EXPECT_EQ(guiMaterial->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, "Internal-GUITexture.shader"));
+    EXPECT_EQ(mapper->FindShader("Hidden/Internal-GUITexture"), guiMaterial->GetShader());
+    EXPECT_TRUE(guiMaterial->GetShader()->IsSupported());
+    EXPECT_EQ(guiMaterial->GetHideFlags(), 13u);
 
     // The light pre-pass's hidden shaders by name and its light shapes.
     const std::pair<const char*, const char*> prePassShaders[] = {

@@ -109,6 +109,10 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
+#include "Runtime/text/GUIElement.h"
+#include "Runtime/text/GUILayer.h"
+#include "Runtime/text/GUIText.h"
+#include "Runtime/text/GUITexture.h"
 #include "Runtime/text/TextMesh.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
@@ -414,7 +418,8 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ParticleEmitter, &DeclareParticleEmitterClass, &InitializeParticleEmitterClass, nullptr,
                    &CleanupParticleEmitterClass},
     ClassListEntry{ClassIDs::Cubemap, &DeclareCubemapClass},
-    Placeholder<ClassIDs::GUILayer>,
+    ClassListEntry{ClassIDs::GUILayer, &DeclareGUILayerClass, &InitializeGUILayerClass, nullptr,
+                   &CleanupGUILayerClass},
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
     ClassListEntry{ClassIDs::TrailRenderer, &DeclareTrailRendererClass, &InitializeTrailRendererClass},
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
@@ -441,9 +446,9 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::PlayerSettings, &DeclarePlayerSettingsClass, &class_field_renames::RegisterPlayerSettings,
                    &PlayerSettings::ApplyDefaultCursor},
     ClassListEntry{ClassIDs::NamedObject, &DeclareNamedObjectClass},
-    Placeholder<ClassIDs::GUITexture>,
-    Placeholder<ClassIDs::GUIText>,
-    Placeholder<ClassIDs::GUIElement>,
+    ClassListEntry{ClassIDs::GUITexture, &DeclareGUITextureClass, nullptr, nullptr, &CleanupGUITextureClass},
+    ClassListEntry{ClassIDs::GUIText, &DeclareGUITextClass},
+    ClassListEntry{ClassIDs::GUIElement, &DeclareGUIElementClass},
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
                    &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass},
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
