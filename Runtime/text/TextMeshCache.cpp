@@ -1,21 +1,36 @@
 #include "Runtime/text/TextMeshCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/devices/DynamicVBO.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/text/TextLayoutGenerator.h"
 
 namespace {
 
 constexpr int32_t kStaleFrames = 5;
+constexpr uint32_t kCachedMeshChannels = ChannelBit(kChannelVertex) | ChannelBit(kChannelColor) | ChannelBit(kChannelUV);
+
+// A vertex as the dynamic buffer takes it: position, colour, uv0.
+struct DrawVertex {
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv;
+};
+static_assert(sizeof(DrawVertex) == 24);
 
 std::vector<std::unique_ptr<CachedTextMesh>>& Entries()
 {
@@ -31,9 +46,11 @@ Font* DefaultFont()
     return font.Resolve();
 }
 
+// The player's frame count; 0 before there is a time manager.
 int32_t CurrentFrame()
 {
-    return TimeManagerInstance().GetFrameCount();
+    const GameManager* time = ManagerFromSlot(kTimeManagerSlot);
+    return time != nullptr ? static_cast<const TimeManager*>(time)->GetFrameCount() : 0;
 }
 
 bool SameColor(ColorRGBA32 a, ColorRGBA32 b)
@@ -98,12 +115,55 @@ CachedTextMesh::CursorPosition CachedTextMesh::GetCursorPosition(const Rectf& re
     return {pen + GetAnchorOffset(rect), pen};
 }
 
-void CachedTextMesh::Draw(const ChannelAssigns&)
+void CachedTextMesh::Draw(const ChannelAssigns& channels)
 {
     MarkUsed();
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr || m_Mesh == nullptr)
+        return;
+    const uint32_t vertexCount = m_Mesh->GetVertexCount();
+    const uint32_t indexCount = m_Mesh->IndexCount();
+    if (vertexCount == 0)
+        return;
+    DynamicVBO& buffer = device->GetDynamicVBO();
+    void* vertexMemory = nullptr;
+    void* indexMemory = nullptr;
+    if (!buffer.GetChunk(kCachedMeshChannels, vertexCount, indexCount, kDrawIndexedTriangles, &vertexMemory, &indexMemory) ||
+        vertexMemory == nullptr || (indexCount != 0 && indexMemory == nullptr))
+        return;
+    const VertexData& data = m_Mesh->GetVertexData();
+    StrideIterator<Vector3f> positions = data.Vector3Channel(kChannelVertex);
+    StrideIterator<ColorRGBA32> colors = data.ColorChannel();
+    StrideIterator<Vector2f> uvs = data.Vector2Channel(kChannelUV);
+    auto* out = static_cast<DrawVertex*>(vertexMemory);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        out[v] = {positions[v], colors[v], uvs[v]};
+    if (indexCount != 0)
+        std::memcpy(indexMemory, m_Mesh->GetIndexBuffer().data(), size_t(indexCount) * sizeof(uint16_t));
+    buffer.ReleaseChunk(vertexCount, indexCount);
+    buffer.DrawChunk(channels);
 }
 
-void CachedTextMesh::Generate(Font&) {}
+void CachedTextMesh::Generate(Font& font)
+{
+    TextLayoutSettings settings;
+    settings.fontSize = m_Key.fontSize;
+    settings.color = m_Key.color;
+    settings.fontStyle = m_Key.fontStyle;
+    settings.richText = m_Key.richText;
+    settings.lineSpacing = m_Key.lineSpacing;
+    settings.alignment = m_Key.alignment;
+    settings.tabSize = static_cast<int32_t>(m_Key.tabSize);
+    settings.wrapWidth = m_Key.wrapWidth;
+    settings.pixelCorrect = m_Key.pixelCorrect;
+    LabeledArray<UIVertex> vertices{LabelAllocator<UIVertex>(MemoryLabel::TempAlloc)};
+    TextLayoutGenerator layout(m_Key.text, font, settings, vertices);
+    if (layout.Prepare())
+        layout.Layout();
+    m_Bounds = layout.GetBounds();
+    layout.BuildMesh(m_Mesh);
+    m_CursorPositions.assign(layout.CursorPositions().begin(), layout.CursorPositions().end());
+}
 
 CachedTextMesh* GetCachedTextMesh(const TextBuffer& text, Font* font, TextAnchor anchor, LineAlignment alignment,
                                   bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize,
