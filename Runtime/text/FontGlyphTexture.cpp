@@ -24,6 +24,7 @@
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/FontFrame.h"
 #include "Runtime/text/TextMesh.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 
@@ -81,10 +82,6 @@ bool Overlaps(const Rect& a, const Rect& b)
 {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
-
-// Text meshes keep glyph coordinates too: their cache and the components
-// regenerate once text meshes exist; until then there is nothing to refresh.
-void ClearTextMeshCache() {}
 
 }  // namespace
 
@@ -468,7 +465,8 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
 
     if (hasOverrides) {
         ++s_FontRebuildDepth;
-        ClearTextMeshCache();
+        // Cached text meshes hold the old glyph coordinates.
+        TextMeshCache::Clear();
         RefreshAllTextMeshes();
         --s_FontRebuildDepth;
         if (s_FontRebuildDepth == 0)
