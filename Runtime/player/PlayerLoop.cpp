@@ -34,6 +34,7 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/sound/IAudio.h"
 #include "Runtime/text/FontFrame.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "Runtime/textures/procedural/SubstanceSystem.h"
 
@@ -153,7 +154,7 @@ void UpdateRenderSceneUpkeep()
     UpdateAllRenderers();
     if (TempRenderTexturePool* pool = CurrentTempRenderTexturePool())
         pool->TrimUnused(kTemporaryRenderTextureFrames);
-    UpdateDynamicFontTextures();
+    TextMeshCache::PurgeStale();
     CallPlayerLoopHook(Hooks().CanvasFitRootCanvases);
 }
 

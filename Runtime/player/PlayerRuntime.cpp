@@ -51,6 +51,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 
@@ -440,6 +441,8 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
 
 void CleanupEngine()
 {
+    // The cache's meshes go before every other object does.
+    TextMeshCache::Clear();
     CleanupEngineObjects();
     CleanupBuiltinTextures();
     DestroyTempRenderTexturePool();

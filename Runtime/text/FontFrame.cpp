@@ -6,8 +6,6 @@ uint32_t s_Counter = 0;
 
 }  // namespace font_frame
 
-void UpdateDynamicFontTextures() {}
-
 void AdvanceFontFrameCounter()
 {
     ++font_frame::s_Counter;

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-// The fonts' per-frame upkeep. Glyphs are put into their textures when text
-// asks for them, so the texture update has nothing to do; the frame counter
-// counts the frames so that glyphs can be marked with the frame that used
-// them. Main thread.
-void UpdateDynamicFontTextures();
+// The fonts' frame counter counts the frames so that glyphs can be marked
+// with the frame that used them (glyphs are put into their textures when text
+// asks for them, and the text mesh cache drops its stale entries once a frame:
+// TextMeshCache::PurgeStale). Main thread.
 
 namespace font_frame {
 // The counter itself: read on every glyph lookup, so read in place.

@@ -23,6 +23,7 @@ constexpr int32_t kAwakeAsCreated = 4;
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kTab = u'\t';
 constexpr char16_t kLineEnd = u'\n';
+constexpr float kMaxQuadWidth = 1.0e6f;
 
 // The low byte of a code read as a signed byte: the order of the kerning list.
 int32_t KerningOrderByte(uint32_t code)
@@ -238,8 +239,9 @@ void TextLayoutGenerator::WriteImageQuad(int32_t character, const TextFormatChan
         h = ascent * float(size) / float(fontSize);
     }
     float w = change.quad.height != 0.0f ? h * change.quad.width / change.quad.height : 0.0f;
-    if (!std::isfinite(w) || !std::isfinite(m_PenX + w))
-        w = 0.0f;
+    // Markup cannot make the text endless: an image quad is at most
+    // kMaxQuadWidth wide either way.
+    w = std::isfinite(w) ? std::clamp(w, -kMaxQuadWidth, kMaxQuadWidth) : 0.0f;
     const Rectf& uv = change.quad;
     const ColorRGBA32 color = Top().color;
     UIVertex* quad = &m_Vertices[4 * size_t(character)];

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/text/Font.h"
@@ -10,56 +12,51 @@
 #include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/Texture2D.h"
 #include "tests/devices/RecordingGfxDevice.h"
+#include "tests/text/BitmapTextFont.h"
 #include "tests/text/FontTestSupport.h"
 
-// The bitmap font of the text layout tests, built in code: size 10, line
-// spacing 12, ascent 8. Every printable ASCII character and U+0141 has a
-// record: advance 6 with a 5 x 10 glyph hanging from the pen line (vert
-// (0, 0, 5, -10)), except ' ' (advance 4, no glyph), 'i' (advance 3,
-// width 2) and 'W' (advance 10, width 9). Each glyph's uv is its own 1/16
-// cell. Kerning pairs, in the search's order (low bytes as signed bytes):
-// ('A', 'V') -2, (U+0141, 'V') -1 (the same low bytes), ('V', 'A') -1.5.
-struct BitmapTextFont {
-    static constexpr int32_t kSize = 10;
-    static constexpr float kLineSpacing = 12.0f;
-    static constexpr float kAscent = 8.0f;
-    static constexpr float kAdvance = 6.0f;
-    static constexpr float kSpace = 4.0f;
-    static constexpr char16_t kWideLetter = u'W';
-    static constexpr float kWideAdvance = 10.0f;
-    static constexpr char16_t kNarrowLetter = u'i';
-    static constexpr float kNarrowAdvance = 3.0f;
-    static constexpr char16_t kBeyondByte = u'\u0141';
-
-    static float Advance(char16_t c)
-    {
-        return c == u' ' ? kSpace : c == kWideLetter ? kWideAdvance : c == kNarrowLetter ? kNarrowAdvance : kAdvance;
-    }
-    static Rectf Uv(char16_t c)
-    {
-        return Rectf(float(c % 16) / 16.0f, float((c / 16) % 16) / 16.0f, 1.0f / 16.0f, 1.0f / 16.0f);
-    }
-    static void Fill(Font& font)
-    {
-        font.SetFontSize(kSize);
-        font.SetLineSpacing(kLineSpacing);
-        font.SetAscent(kAscent);
-        font.SetKerning(1.0f);
-        auto add = [&font](char16_t c) {
-            CharacterInfo info;
-            info.index = c;
-            info.width = Advance(c);
-            info.uv = Uv(c);
-            if (c != u' ')
-                info.vert = Rectf(0.0f, 0.0f, c == kWideLetter ? 9.0f : c == kNarrowLetter ? 2.0f : 5.0f, -10.0f);
-            font.GetCharacterRects().push_back(info);
-        };
-        for (char16_t c = 32; c < 127; ++c)
-            add(c);
-        add(kBeyondByte);
-        font.GetKerningValues() = {{{u'A', u'V'}, -2.0f}, {{kBeyondByte, u'V'}, -1.0f}, {{u'V', u'A'}, -1.5f}};
-        font.RebuildCharacterLookup();
-    }
+// A recording device whose dynamic buffer keeps the last chunk drawn: its
+// vertices as 24-byte (position, colour, uv0) records and its indices.
+class TextDrawDevice : public RecordingGfxDevice {
+public:
+    struct Vertex {
+        Vector3f position;
+        ColorRGBA32 color;
+        Vector2f uv;
+    };
+    class Buffer : public DynamicVBO {
+    public:
+        bool GetChunk(uint32_t channels, uint32_t maxVertices, uint32_t maxIndices, int, void** outVertices,
+                      void** outIndices) override
+        {
+            if (refuse)
+                return false;
+            shaderChannels = channels;
+            vertexRoom.assign(maxVertices, Vertex{});
+            indexRoom.assign(maxIndices, 0);
+            *outVertices = vertexRoom.data();
+            *outIndices = indexRoom.data();
+            return true;
+        }
+        void ReleaseChunk(uint32_t vertexCount, uint32_t indexCount) override
+        {
+            vertexRoom.resize(vertexCount);
+            indexRoom.resize(indexCount);
+        }
+        void DrawChunk(const ChannelAssigns&) override
+        {
+            vertices = vertexRoom;
+            indices = indexRoom;
+            ++draws;
+        }
+        bool refuse = false;
+        uint32_t shaderChannels = 0;
+        int draws = 0;
+        std::vector<Vertex> vertexRoom, vertices;
+        std::vector<uint16_t> indexRoom, indices;
+    };
+    DynamicVBO& GetDynamicVBO() override { return buffer; }
+    Buffer buffer;
 };
 
 // The fonts, a time manager for the cache's frame count and a recording
@@ -106,6 +103,6 @@ protected:
             time->AdvanceFrame();
     }
 
-    RecordingGfxDevice device;
+    TextDrawDevice device;
     TimeManager* time = nullptr;
 };

@@ -1,0 +1,5 @@
+#include "Scripts/EngineApi/UICharInfo.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::UICharInfo, FIELD(cursorPos), FIELD(charWidth));

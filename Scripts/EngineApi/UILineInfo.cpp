@@ -1,0 +1,5 @@
+#include "Scripts/EngineApi/UILineInfo.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::UILineInfo, FIELD(startCharIdx), FIELD(height));

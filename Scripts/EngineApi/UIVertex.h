@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Scripts/EngineApi/Color32.h"
+#include "Scripts/EngineApi/Vector2.h"
+#include "Scripts/EngineApi/Vector3.h"
+#include "Scripts/EngineApi/Vector4.h"
+
+namespace OrvaneEngine {
+
+// One vertex the text generator made, field for field as the engine keeps it.
+struct UIVertex {
+    Vector3 position;
+    Vector3 normal;
+    Color32 color;
+    Vector2 uv0;
+    Vector2 uv1;
+    Vector4 tangent;
+};
+
+}  // namespace OrvaneEngine
