@@ -178,12 +178,12 @@ void TextMesh::SetupMeshRenderer()
 void TextMesh::ApplyToMesh()
 {
     Mesh* mesh = GetMesh();
+    Font* font = GetFont();
     const TextBuffer text(m_Text.c_str());
-    CachedTextMesh* cached = GetCachedTextMesh(text, GetFont(), m_Anchor, m_Alignment, m_RichText, false, m_Color,
+    CachedTextMesh* cached = GetCachedTextMesh(text, font, m_Anchor, m_Alignment, m_RichText, false, m_Color,
                                                m_FontSize, 0.0f, m_TabSize, m_LineSpacing, m_FontStyle);
     if (cached == nullptr || cached->GetMesh() == nullptr)
         return;
-    Font* font = GetFont();
     const Rectf& bounds = cached->GetBounds();
     const Vector2f anchor = cached->GetAnchorOffset(Rectf(0.0f, 0.0f, -bounds.width, 2.0f * bounds.height));
     const float x = AlignedX(anchor.x, bounds.width, m_Alignment);
