@@ -11,8 +11,11 @@
 #include "Runtime/geometry/mesh/VertexData.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/Texture.h"
+#include "Runtime/textures/TextureQualityLimits.h"
 
 namespace {
 
@@ -21,9 +24,41 @@ constexpr uint32_t kGUIHideFlags = 13;
 
 PPtr<Material> s_GUITextureMaterial;
 
+constexpr int32_t kNoPaddingLightmapFormat = 6;
+
 float Snap(float value) { return std::floor(value + 0.5f); }
 
+bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// The image's share of the stored size, mipSkip levels down; 1 when the
+// stored size is below one texel there.
+float ImageShare(int size, int stored, int mipSkip)
+{
+    const int divisor = stored >> mipSkip;
+    return divisor < 1 ? 1.0f : float(size >> mipSkip) / float(divisor);
+}
+
 }  // namespace
+
+int GUITextureMipSkip(const Texture* texture)
+{
+    return texture == nullptr || texture->HasMipMap() ? GetMasterTextureLimit() : 0;
+}
+
+void SetGUITextureOnSheet(Tintscript::PropertySheet& sheet, Texture& texture, int width, int height, int mipSkip)
+{
+    static const int32_t mainTex = ShaderPropertyID::FromName("_MainTex");
+    sheet.SetTexture(mainTex, &texture);
+    const bool padded = width > 0 && height > 0 && texture.GetDimension() == 2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) &&
+                        !texture.CanUseNPOTSize() && texture.GetLightmapFormat() != kNoPaddingLightmapFormat;
+    if (!padded || sheet.FindTextureEntry(mainTex) == nullptr)
+        return;
+    const float fx = ImageShare(width, texture.GetGLWidth(), mipSkip);
+    const float fy = ImageShare(height, texture.GetGLHeight(), mipSkip);
+    sheet.SetTextureExplicitSize(mainTex, &texture, texture.GetGLWidth(), texture.GetGLHeight(),
+                                 texture.GetTexelSizeX(), texture.GetTexelSizeY(), fx * texture.GetUVScaleX(),
+                                 fy * texture.GetUVScaleY());
+}
 
 Material* GetGUITextureMaterial()
 {
@@ -116,6 +151,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     buffer.ReleaseChunk(vertexCount, indexCount);
 
     material->SetTextureProperty("_MainTex", texture);
+    if (Tintscript::PropertySheet* sheet = material->GetPropertySheet())
+        SetGUITextureOnSheet(*sheet, *texture, width, height, GUITextureMipSkip(texture));
     Shader* shader = material->ShaderOrDefault();
     const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
     for (int pass = 0; pass < material->PassCount(); ++pass)

@@ -8,6 +8,9 @@
 
 class Material;
 class Texture;
+namespace Tintscript {
+class PropertySheet;
+}
 
 // Draws a texture into a rectangle of GUI pixels (y downward) under the
 // current matrices: one quad of 4 vertices and 6 indices, or a nine-slice grid
@@ -30,6 +33,17 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color
 // shader cannot be found. ForgetGUITextureMaterial drops it (class clean-up).
 Material* GetGUITextureMaterial();
 void ForgetGUITextureMaterial();
+
+// Sets the texture as "_MainTex" on the sheet. A two-dimensional texture of
+// width x height that is not a power of two, that the device stores padded to
+// a larger size (it cannot sample it at its own) and that is no lightmap of
+// format 6 samples only its image: its uv scale, and the "_MainTex_ST" scale,
+// shrink by the image's share of the stored size, both taken mipSkip levels
+// down.
+void SetGUITextureOnSheet(Tintscript::PropertySheet& sheet, Texture& texture, int width, int height, int mipSkip);
+// The mip levels skipped on upload for the texture: the global limit when it
+// has mip maps (or for no texture), else 0.
+int GUITextureMipSkip(const Texture* texture);
 
 // One vertex of the screen-space texture quads (position, colour, uv0).
 struct GUITextureVertex {

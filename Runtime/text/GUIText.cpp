@@ -101,6 +101,10 @@ void GUIText::Reset()
     m_PixelOffset = Vector2f(0.0f, 0.0f);
 }
 
+void GUIText::SetFont(Font* font) { m_Font = PPtr<Font>(font); }
+
+void GUIText::SetMaterial(Material* material) { m_Material = PPtr<Material>(material); }
+
 template <class TransferT>
 void GUIText::TransferFields(TransferT& transfer)
 {

@@ -68,8 +68,8 @@ public:
     void SetPixelOffset(const Vector2f& offset) { m_PixelOffset = offset; }
     float GetLineSpacing() const { return m_LineSpacing; }
     float GetTabSize() const { return m_TabSize; }
-    void SetFont(Font* font) { m_Font = PPtr<Font>(font); }
-    void SetMaterial(Material* material) { m_Material = PPtr<Material>(material); }
+    void SetFont(Font* font);
+    void SetMaterial(Material* material);
     void SetFontSize(int32_t size) { m_FontSize = size; }
     void SetFontStyle(int32_t style) { m_FontStyle = style; }
     ColorRGBA32 GetColor() const { return m_Color; }

@@ -16,18 +16,11 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/Shader.h"
-#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/Texture.h"
-#include "Runtime/textures/TextureQualityLimits.h"
 
 namespace {
 
 constexpr int32_t kGUITextureMetaFlags = 0x800;
-
-int MipSkipOf(const Texture* texture)
-{
-    return texture == nullptr || texture->HasMipMap() ? GetMasterTextureLimit() : 0;
-}
 
 float SnapToPixel(float value) { return std::floor(value + 0.5f); }
 
@@ -89,12 +82,14 @@ void GUITexture::TransferTypeTree(TypeTreeTransfer& transfer)
     TransferFields(transfer);
 }
 
+Texture* GUITexture::GetTexture() const { return m_Texture.Resolve(); }
+
 void GUITexture::SetTexture(Texture* texture)
 {
     m_Texture = PPtr<Texture>(texture);
     m_TextureWidth = texture != nullptr ? texture->GetDataWidth() : 0;
     m_TextureHeight = texture != nullptr ? texture->GetDataHeight() : 0;
-    m_MipSkip = MipSkipOf(texture);
+    m_MipSkip = GUITextureMipSkip(texture);
     UpdatePropertySheet();
 }
 
@@ -124,9 +119,7 @@ void GUITexture::UpdatePropertySheet()
         return;
     ThreadSharedObject::Release(m_Sheet);
     m_Sheet = sheet;
-    // The texture's own uv scale (storage larger than the image) travels
-    // with its environment on the sheet.
-    m_Sheet->SetTexture(ShaderPropertyID::FromName("_MainTex"), texture);
+    SetGUITextureOnSheet(*m_Sheet, *texture, m_TextureWidth, m_TextureHeight, m_MipSkip);
 }
 
 Rectf GUITexture::GetScreenRect(const Rectf& c)
@@ -150,7 +143,7 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
         return;
     const int width = texture->GetDataWidth();
     const int height = texture->GetDataHeight();
-    const int mipSkip = MipSkipOf(texture);
+    const int mipSkip = GUITextureMipSkip(texture);
     if (width != m_TextureWidth || height != m_TextureHeight || mipSkip != m_MipSkip || m_Sheet == nullptr) {
         m_TextureWidth = width;
         m_TextureHeight = height;

@@ -46,7 +46,7 @@ public:
     // inset's corner and, for the upper right, its size.
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 
-    Texture* GetTexture() const { return m_Texture.Resolve(); }
+    Texture* GetTexture() const;
     // Stores the texture with its size and mip skip; rebuilds the sheet.
     void SetTexture(Texture* texture);
     const ColorRGBA& GetColor() const { return m_Color; }

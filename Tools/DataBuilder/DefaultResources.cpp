@@ -319,12 +319,14 @@ std::string FontShaderText()
 std::string GUITextureShaderText()
 {
     // The vertex colour tints the texture at twice its value, so that the
-    // elements' default grey (0.5) shows the texture as it is.
+    // elements' default grey (0.5) shows the texture as it is; "_MainTex_ST"
+    // keeps a texture stored padded to its image.
     const std::string programs = ProgramBlocks(
         "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
-        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform mediump vec4 _MainTex_ST;\n",
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
-        "    uv = _glesMultiTexCoord0.xy;\n",
+        "    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n",
         "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
         "clamp(texture2D(_MainTex, uv) * color * 2.0, 0.0, 1.0)");
     return std::string("Shader \"") + kGUITextureShaderName +

@@ -21,12 +21,18 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/text/Font.h"
+#include "Runtime/text/GUILayer.h"
+#include "Runtime/text/GUIText.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/SendMouseEvents.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "text/TextLayoutTestSupport.h"
 
 namespace Pointer {
 
@@ -392,4 +398,26 @@ TEST_F(MouseEventsTest, CameraAliasesReachTheSameSettings)
     EXPECT_TRUE(script->get_orthographicAlias());
     script->set_orthographic(false);
     EXPECT_FALSE(script->get_orthographicAlias());
+}
+
+TEST_F(MouseEventsTest, ATapOnAGUITextUnderACamerasGUILayerClicksItsObject)
+{
+    Camera* camera = MakeCamera("camera", Vector3f(0, 0, 0));
+    auto* layer = static_cast<GUILayer*>(AddComponentByName(camera->GetGameObject(), "GUILayer"));
+    // Nothing in the scene: only the layer can hit.
+    GameObject* button = Receiver("button", Vector3f(0.5f, 0.5f, 0));
+    auto* label = static_cast<GUIText*>(AddComponentByName(*button, "GUIText"));
+    auto* font = CreateSceneObject<Font>(ClassIDs::Font);
+    font->Reset();
+    BitmapTextFont::Fill(*font);
+    font->SetMaterial(CreateSceneObject<Material>(ClassIDs::Material));
+    label->SetFont(font);
+    label->SetText("START");
+    label->SetAnchor(4);
+    layer->Render();
+
+    EXPECT_EQ(Down(centre), (Lines{"button press", "button enter", "button over"}));
+    EXPECT_EQ(Up(centre), (Lines{"button click", "button release", "button over"}));
+    EXPECT_EQ(Hover(Vector2f(1, 1)), (Lines{"button exit"}));
+    TextMeshCache::Clear();
 }

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "Runtime/devices/DynamicVBO.h"
+#include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
 
 // A streaming buffer that lends plain memory and keeps, per draw, the
-// screen-space texture vertices and the indices released.
+// screen-space texture vertices and the indices released, with the view
+// matrix they were drawn under.
 class GUIChunkCapture : public DynamicVBO {
 public:
     bool GetChunk(uint32_t, uint32_t maxVertices, uint32_t maxIndices, int, void** outVertices,
@@ -29,9 +31,12 @@ public:
     {
         vertices.push_back(m_Vertices);
         indices.push_back(m_Indices);
+        views.push_back(CurrentGfxDevice()->GetViewMatrix());
     }
 
     std::vector<std::vector<GUITextureVertex>> vertices;
+    // The device's view matrix at each draw.
+    std::vector<Matrix4x4f> views;
     std::vector<std::vector<uint16_t>> indices;
 
 private:
@@ -46,6 +51,5 @@ public:
     GUICaptureDevice() : GfxDeviceNull(GfxRenderer::None) { SetCurrentGfxDevice(this); }
     ~GUICaptureDevice() override { SetCurrentGfxDevice(nullptr); }
     DynamicVBO& GetDynamicVBO() override { return chunks; }
-
     GUIChunkCapture chunks;
 };

@@ -17,6 +17,7 @@
 #include "Runtime/text/TextMeshCache.h"
 #include "shading/ShaderAssetFixture.h"
 #include "text/GUITestSupport.h"
+#include "text/TextLayoutTestSupport.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
     GUIText* MakeElement(Vector3f position, const char* text)
     {
         GameObject* go = MakeGameObject("label", false);
+        go->GetTransform()->Reset();
         go->GetTransform()->SetLocalPosition(position);
         auto* element = static_cast<GUIText*>(AddComponentByName(*go, "GUIText"));
         element->SetText(text);
@@ -55,6 +57,7 @@ protected:
         auto* font = static_cast<Font*>(
             Object::CreateByClassID(ClassIDs::Font, id, MemoryLabel::BaseObject, ObjectCreationMode::Register));
         font->Reset();
+        BitmapTextFont::Fill(*font);
         font->SetMaterial(material);
         return font;
     }
@@ -178,6 +181,69 @@ TEST_F(GUITextTest, PixelCorrectTextIsPlacedByAnchorAndPixelOffset)
     EXPECT_EQ(element->GetScreenRect(Rectf()), Rectf(50, 50 - EntryOf(*element, font)->GetBounds().height,
                                                       EntryOf(*element, font)->GetBounds().width,
                                                       EntryOf(*element, font)->GetBounds().height));
+}
+
+// The drawn glyph corners, through the view matrix of the draw, without the
+// collapsed quad that ends the text.
+std::vector<Vector3f> PlacedCorners(const GUICaptureDevice& device)
+{
+    std::vector<Vector3f> placed;
+    for (size_t draw = 0; draw < device.chunks.vertices.size(); ++draw)
+        for (const GUITextureVertex& vertex : device.chunks.vertices[draw])
+            placed.push_back(device.chunks.views[draw].MultiplyPoint3(vertex.position));
+    if (placed.size() >= 4)
+        placed.resize(placed.size() - 4);
+    return placed;
+}
+
+TEST_F(GUITextTest, PixelCorrectGlyphsLandInsideTheScreenRectInWholePixels)
+{
+    Font* font = MakeFont(MakeMaterial());
+    GUIText* element = MakeElement(Vector3f(0.5f, 0.5f, 0), "Orvane");
+    element->SetFont(font);
+    element->SetAnchor(4);
+    element->SetPixelOffset(Vector2f(10, -5));
+    element->RenderGUIElement(Rectf(0, 0, 100, 100));
+    const Rectf rect = element->GetScreenRect(Rectf(0, 0, 100, 100));
+    const std::vector<Vector3f> corners = PlacedCorners(device);
+    ASSERT_EQ(corners.size(), 4u * 6u);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const Vector3f& corner : corners) {
+        EXPECT_EQ(corner.x, std::floor(corner.x));
+        EXPECT_EQ(corner.y, std::floor(corner.y));
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+    }
+    // Six glyphs 5 wide on advances of 6; 10 high under the line's top.
+    EXPECT_EQ(left, rect.x);
+    EXPECT_EQ(right, rect.x + 5 * BitmapTextFont::kAdvance + 5);
+    EXPECT_GE(bottom, rect.y - 1);
+    EXPECT_LE(top, rect.y + rect.height + 1);
+    EXPECT_EQ(top - bottom, 10.0f);
+    EXPECT_NEAR(rect.x + rect.width / 2, 60.0f, 0.5f);
+    EXPECT_NEAR(rect.y + rect.height / 2, 45.0f, 0.5f);
+}
+
+TEST_F(GUITextTest, ViewportTextScalesTextUnitsByTheTransformAndThePixelScale)
+{
+    Font* font = MakeFont(MakeMaterial());
+    font->SetPixelScale(1.0f);
+    GUIText* element = MakeElement(Vector3f(0.25f, 0.75f, 0), "ii");
+    element->SetFont(font);
+    element->SetPixelCorrect(false);
+    element->RenderGUIElement(Rectf(0, 0, 100, 100));
+    const std::vector<Vector3f> corners = PlacedCorners(device);
+    ASSERT_EQ(corners.size(), 8u);
+    // Upper left at the position; 0.05 viewport units per text unit, y up.
+    float left = 1e9f, right = -1e9f, top = -1e9f, bottom = 1e9f;
+    for (const Vector3f& corner : corners) {
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+    }
+    EXPECT_FLOAT_EQ(left, 0.25f);
+    EXPECT_FLOAT_EQ(right - left, 0.05f * (BitmapTextFont::kNarrowAdvance + 2));
+    EXPECT_FLOAT_EQ(top - bottom, 0.05f * 10);
+    EXPECT_LE(top, 0.75f + 1e-6f);
 }
 
 TEST_F(GUITextTest, EmptyTextMeasuresNothingAndDrawsNothing)

@@ -159,6 +159,30 @@ TEST_F(GUITextureTest, ColourAndTextureChangesRebuildTheSheetAtOnce)
     EXPECT_NE(element->GetPropertySheet(), first);
 }
 
+TEST_F(GUITextureTest, TexturesStoredPaddedSampleOnlyTheirImage)
+{
+    // Without support for other sizes the device stores 48 x 24 as 64 x 32.
+    const int32_t mainTex = ShaderPropertyID::FromName("_MainTex");
+    const struct {
+        int width, height;
+        Vector4f scaleOffset;
+    } cases[] = {
+        {48, 24, Vector4f(0.75f, 0.75f, 0, 0)},
+        {64, 32, Vector4f(1, 1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        Texture2D* texture = MakeTexture(c.width, c.height);
+        GUITexture* element = MakeElement(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        element->SetTexture(texture);
+        ASSERT_NE(element->GetPropertySheet(), nullptr);
+        EXPECT_EQ(*element->GetPropertySheet()->FindTextureEntry(mainTex)->scaleOffset, c.scaleOffset) << c.width;
+        DrawGUITexture(Rectf(0, 0, 10, 10), texture, ColorRGBA32(255, 255, 255, 255), nullptr);
+        EXPECT_EQ(*GetGUITextureMaterial()->GetPropertySheet()->FindTextureEntry(mainTex)->scaleOffset,
+                  c.scaleOffset)
+            << c.width;
+    }
+}
+
 TEST_F(GUITextureTest, DrawGUITextureUsesAQuadOrAGridAndTheSharedMaterial)
 {
     Texture2D* square = MakeTexture(16, 16);
