@@ -75,6 +75,7 @@ constexpr float kRibbonHeight = 0.06f;
 // and its distance in pixels from the screen's top-left corner.
 constexpr ColorRGBA32 kTitleColor{255, 210, 0, 255};
 constexpr float kTitleMargin = 12.0f;
+constexpr int32_t kTitleFontSize = 24;
 // The banner over the start line: its height above the road and the size of
 // its letters.
 constexpr float kBannerHeight = 2.4f;
@@ -365,6 +366,7 @@ private:
         text->Reset();
         text->SetText("Orvane");
         text->SetColor(kTitleColor);
+        text->SetFontSize(kTitleFontSize);
         text->SetPixelOffset({kTitleMargin, -kTitleMargin});
 
         GameObject* banner = Node("Start banner");
