@@ -248,6 +248,7 @@ Font::RenderInfo Font::GetCharacterRenderInfo(uint16_t character, int32_t size, 
         info.vert = record->vert;
         info.uv = record->uv;
         info.flipped = record->flipped;
+        info.width = record->width * m_Kerning;
     }
     return info;
 }

@@ -142,8 +142,9 @@ public:
         Rectf vert{0, 0, 0, 0};
         Rectf uv{0, 0, 0, 0};
         bool flipped = false;
+        float width = 0.0f;  // the advance, as GetCharacterWidth gives it
     };
-    // Empty rectangles and false for an unknown character.
+    // Empty rectangles, false and width 0 for an unknown character.
     RenderInfo GetCharacterRenderInfo(uint16_t character, int32_t size, FontStyle style);
     // The advance times the kerning factor; 0 for an unknown character.
     float GetCharacterWidth(uint16_t character, int32_t size, FontStyle style);

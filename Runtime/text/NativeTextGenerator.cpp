@@ -53,7 +53,6 @@ void NativeTextGenerator::Populate(const char* utf8, Font* font, const TextGener
         size = std::max(std::min(size, high), low);
 
     const TextBuffer text(utf8);
-    const size_t bytes = utf8 != nullptr ? std::strlen(utf8) : 0;
     const int32_t firstSize = size;
 
     TextLayoutSettings layoutSettings;
@@ -70,9 +69,9 @@ void NativeTextGenerator::Populate(const char* utf8, Font* font, const TextGener
     layoutSettings.keepGoing = settings.generateOutOfBounds;
 
     // One pass at a size; a first size of 0 (the font's own) is searched as is.
+    LabeledArray<TextVertex> layoutVertices{LabelAllocator<TextVertex>(MemoryLabel::TempAlloc)};
     std::optional<TextLayoutGenerator> layout;
     auto runPass = [&](int32_t passSize) {
-        m_Vertices.assign(4 * bytes + 4, UIVertex());
         if (firstSize > 0) {
             layoutSettings.fontSize = firstSize;
             layoutSettings.sizeScale = float(passSize) / float(firstSize);
@@ -80,7 +79,7 @@ void NativeTextGenerator::Populate(const char* utf8, Font* font, const TextGener
             layoutSettings.fontSize = passSize;
             layoutSettings.sizeScale = 1.0f;
         }
-        layout.emplace(text, *font, layoutSettings, m_Vertices);
+        layout.emplace(text, *font, layoutSettings, layoutVertices);
         return layout->Prepare() && layout->Layout();
     };
 
@@ -128,10 +127,13 @@ void NativeTextGenerator::Populate(const char* utf8, Font* font, const TextGener
     const float oy = Rounded(row == 0 ? 0.0f : row == 1 ? free * 0.5f : free) - (1.0f - settings.pivot.y) * h;
 
     m_VertexCount = layout->VertexCount();
-    m_Vertices.resize(size_t(m_VertexCount));
-    for (UIVertex& vertex : m_Vertices) {
-        vertex.position.x += ox;
-        vertex.position.y = -(vertex.position.y + oy);
+    m_Vertices.assign(size_t(m_VertexCount), UIVertex());
+    for (size_t v = 0; v < m_Vertices.size(); ++v) {
+        const TextVertex& laid = layoutVertices[v];
+        UIVertex& vertex = m_Vertices[v];
+        vertex.position = {laid.position.x + ox, -(laid.position.y + oy), laid.position.z};
+        vertex.color = laid.color;
+        vertex.uv0 = laid.uv0;
     }
     const LabeledArray<Vector2f>& pens = layout->CursorPositions();
     const LabeledArray<float>& widths = layout->Widths();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <string>
@@ -24,6 +26,7 @@ constexpr char16_t kSpace = u' ';
 constexpr char16_t kTab = u'\t';
 constexpr char16_t kLineEnd = u'\n';
 constexpr float kMaxQuadWidth = 1.0e6f;
+constexpr size_t kQuadStretch = 256;
 
 // The low byte of a code read as a signed byte: the order of the kerning list.
 int32_t KerningOrderByte(uint32_t code)
@@ -34,7 +37,7 @@ int32_t KerningOrderByte(uint32_t code)
 }  // namespace
 
 TextLayoutGenerator::TextLayoutGenerator(const TextBuffer& text, Font& font, const TextLayoutSettings& settings,
-                                         LabeledArray<UIVertex>& vertices)
+                                         LabeledArray<TextVertex>& vertices)
     : m_Text(text), m_Font(font), m_Settings(settings), m_Vertices(vertices), m_Dynamic(font.IsDynamic())
 {
     const int32_t requested = settings.fontSize != 0 ? settings.fontSize : font.GetFontSize();
@@ -90,6 +93,8 @@ bool TextLayoutGenerator::Prepare()
 
     m_Stack.clear();
     m_Stack.push_back({m_Settings.fontStyle, m_Settings.color, m_BaseSize, 0});
+    for (const Font::KerningEntry& pair : m_Font.GetKerningValues())
+        m_KernedFirstBytes.set(pair.first.first & 0xFF);
     RequestGlyphs();
 
     float space = m_Font.GetCharacterWidth(kSpace, QuerySize(m_BaseSize), QueryStyle(m_Settings.fontStyle));
@@ -100,6 +105,7 @@ bool TextLayoutGenerator::Prepare()
     m_DefaultLineHeight =
         Round(m_Font.GetLineSpacing(std::min(m_BaseSize, smallestSize)) * m_Settings.lineSpacing);
     m_LineHeight = m_DefaultLineHeight;
+    m_TopLineHeight = Round(m_Font.GetLineSpacing(Top().size) * m_Settings.lineSpacing);
     m_PenX = m_PenY = 0.0f;
 
     m_Count = std::min(count, kMaxCharacters);
@@ -107,8 +113,10 @@ bool TextLayoutGenerator::Prepare()
     m_CursorPositions.assign(slots, Vector2f());
     m_Widths.assign(slots, 0.0f);
     m_LineHeightOf.assign(slots, 0.0f);
-    m_Vertices.resize(4 * slots);
-    m_Indices[0].reserve(6 * size_t(m_Count));
+    // Quads are appended in character order (QuadAt), each vertex made once.
+    m_Vertices.clear();
+    m_Vertices.reserve(4 * slots);
+    m_Indices[0].resize(6 * size_t(m_Count));
     m_QuadCount = 0;
 
     m_Fits = m_DefaultLineHeight <= m_Settings.heightLimit;
@@ -174,9 +182,22 @@ void TextLayoutGenerator::ApplyToStack(const TextFormatChange& change)
 
 bool TextLayoutGenerator::Layout()
 {
+    const bool fits = LayOutCharacters();
+    m_Vertices.resize(4 * size_t(m_QuadCount));
+    // The index lists grew ahead of use: they end at their last triangle.
+    for (size_t material = 0; material < m_Indices.size(); ++material)
+        m_Indices[material].resize(m_IndexCounts[material]);
+    return fits;
+}
+
+bool TextLayoutGenerator::LayOutCharacters()
+{
     const char16_t* text = m_Text.Characters();
     for (int32_t i = 0; i <= m_Count; ++i) {
-        ApplyFormatChanges(i);
+        if (m_FormatCursor < m_Changes.size() && i >= m_Changes[m_FormatCursor].position)
+            ApplyFormatChanges(i);
+        else
+            m_LineHeightOf[size_t(i)] = m_TopLineHeight;
         const char16_t c = i == m_Count ? kLineEnd : text[i];
         m_CursorPositions[size_t(i)] = {m_PenX, m_PenY};
         switch (c) {
@@ -221,12 +242,13 @@ void TextLayoutGenerator::ApplyFormatChanges(int32_t& i)
         }
         i = end;
         ApplyToStack(change);
+        m_TopLineHeight = Round(m_Font.GetLineSpacing(Top().size) * m_Settings.lineSpacing);
         if ((change.flags & (TextFormatChange::kQuad | TextFormatChange::kClosing)) == TextFormatChange::kQuad &&
             i > 0)
             WriteImageQuad(i - 1, change);
         ++m_FormatCursor;
     }
-    m_LineHeightOf[size_t(i)] = Round(m_Font.GetLineSpacing(Top().size) * m_Settings.lineSpacing);
+    m_LineHeightOf[size_t(i)] = m_TopLineHeight;
 }
 
 void TextLayoutGenerator::WriteImageQuad(int32_t character, const TextFormatChange& change)
@@ -244,7 +266,7 @@ void TextLayoutGenerator::WriteImageQuad(int32_t character, const TextFormatChan
     w = std::isfinite(w) ? std::clamp(w, -kMaxQuadWidth, kMaxQuadWidth) : 0.0f;
     const Rectf& uv = change.quad;
     const ColorRGBA32 color = Top().color;
-    UIVertex* quad = &m_Vertices[4 * size_t(character)];
+    TextVertex* quad = QuadAt(character);
     quad[0].position = {m_PenX, m_PenY + ascent - h, 0.0f};
     quad[1].position = {m_PenX + w, m_PenY + ascent - h, 0.0f};
     quad[2].position = {m_PenX + w, m_PenY + ascent, 0.0f};
@@ -262,25 +284,44 @@ void TextLayoutGenerator::WriteImageQuad(int32_t character, const TextFormatChan
     AddTriangles(character, Top().material);
 }
 
+TextVertex* TextLayoutGenerator::QuadAt(int32_t i)
+{
+    const size_t first = 4 * size_t(i);
+    if (m_Vertices.size() < first + 4) {
+        // Made a stretch at a time within the room reserved for the text.
+        const size_t stretch = std::max(first + 4, std::min(m_Vertices.capacity(), first + 4 * kQuadStretch));
+        m_Vertices.resize(stretch);
+    }
+    m_QuadCount = std::max(m_QuadCount, i + 1);
+    return &m_Vertices[first];
+}
+
 void TextLayoutGenerator::WriteCollapsedQuad(int32_t i)
 {
-    UIVertex* quad = &m_Vertices[4 * size_t(i)];
+    TextVertex* quad = QuadAt(i);
     const ColorRGBA32 color = Top().color;
     for (int v = 0; v < 4; ++v) {
         quad[v].position = {m_PenX, m_PenY, 0.0f};
         quad[v].color = color;
         quad[v].uv0 = {0.0f, 0.0f};
     }
-    m_QuadCount = std::max(m_QuadCount, i + 1);
 }
 
 void TextLayoutGenerator::AddTriangles(int32_t i, int32_t material)
 {
     const auto base = static_cast<uint16_t>(4 * (i & 0x3FFF));
     LabeledArray<uint16_t>& list = m_Indices[size_t(material)];
-    const uint16_t triangles[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
-                                   uint16_t(base + 2), uint16_t(base + 3), base};
-    list.insert(list.end(), triangles, triangles + 6);
+    size_t& at = m_IndexCounts[size_t(material)];
+    if (list.size() < at + 6)
+        list.resize(std::max(2 * list.size(), at + 6));
+    uint16_t* out = list.data() + at;
+    at += 6;
+    out[0] = uint16_t(base + 1);
+    out[1] = uint16_t(base + 2);
+    out[2] = base;
+    out[3] = uint16_t(base + 2);
+    out[4] = uint16_t(base + 3);
+    out[5] = base;
 }
 
 float TextLayoutGenerator::Kerning(char16_t previous, char16_t c) const
@@ -302,21 +343,37 @@ float TextLayoutGenerator::Kerning(char16_t previous, char16_t c) const
     return 0.0f;
 }
 
+const Font::RenderInfo& TextLayoutGenerator::GlyphInfo(char16_t c, int32_t size, int32_t style)
+{
+    if (c >= kMemoCharacters) {
+        m_Unmemoised = m_Font.GetCharacterRenderInfo(c, size, style);
+        return m_Unmemoised;
+    }
+    if (size != m_MemoSize || style != m_MemoStyle) {
+        m_MemoKnown.reset();
+        m_MemoSize = size;
+        m_MemoStyle = style;
+    }
+    if (!m_MemoKnown.test(c)) {
+        m_Memo[c] = m_Font.GetCharacterRenderInfo(c, size, style);
+        m_MemoKnown.set(c);
+    }
+    return m_Memo[c];
+}
+
 bool TextLayoutGenerator::AddGlyph(int32_t i, char16_t c)
 {
     const Format& format = Top();
-    const int32_t size = QuerySize(format.size);
-    const int32_t style = QueryStyle(format.style);
-    Font::RenderInfo info = m_Font.GetCharacterRenderInfo(c, size, style);
-    float advance = m_Font.GetCharacterWidth(c, size, style);
-    Rectf& vr = info.vert;
+    const Font::RenderInfo& info = GlyphInfo(c, QuerySize(format.size), QueryStyle(format.style));
+    float advance = info.width;
+    Rectf vr = info.vert;
     if (m_Settings.pixelCorrect) {
         advance = Round(advance);
         vr = Rectf(Round(vr.x), Round(vr.y), Round(vr.width), Round(vr.height));
     }
     m_Widths[size_t(i)] = advance;
 
-    if (m_PreviousCharacter != -1 && !m_Font.GetKerningValues().empty()) {
+    if (m_PreviousCharacter != -1 && m_KernedFirstBytes.test(size_t(m_PreviousCharacter & 0xFF))) {
         float kerning = Kerning(static_cast<char16_t>(m_PreviousCharacter), c);
         if (kerning != 0.0f && m_BaseSize != 0 && m_Font.GetFontSize() != 0)
             kerning = Round(kerning * float(m_BaseSize) / float(m_Font.GetFontSize()));
@@ -328,7 +385,7 @@ bool TextLayoutGenerator::AddGlyph(int32_t i, char16_t c)
     const float right = left + vr.width;
     const float top = m_PenY - vr.y;
     const float bottom = top - vr.height;
-    UIVertex* quad = &m_Vertices[4 * size_t(i)];
+    TextVertex* quad = QuadAt(i);
     quad[0].position = {left, top, 0.0f};
     quad[1].position = {right, top, 0.0f};
     quad[2].position = {right, bottom, 0.0f};
@@ -344,7 +401,6 @@ bool TextLayoutGenerator::AddGlyph(int32_t i, char16_t c)
     }
     for (int v = 0; v < 4; ++v)
         quad[v].color = format.color;
-    m_QuadCount = std::max(m_QuadCount, i + 1);
     AddTriangles(i, format.material);
 
     m_LineHeight = std::max(m_LineHeight, m_LineHeightOf[size_t(i)]);
@@ -469,8 +525,9 @@ bool TextLayoutGenerator::Wrap(int32_t i)
     if (truncate) {
         // The character that did not fit is dropped with its triangles.
         m_QuadCount = i;
-        LabeledArray<uint16_t>& list = m_Indices[size_t(Top().material)];
-        list.resize(list.size() >= 6 ? list.size() - 6 : 0);
+        m_Vertices.resize(4 * size_t(i));
+        size_t& indices = m_IndexCounts[size_t(Top().material)];
+        indices = indices >= 6 ? indices - 6 : 0;
         AlignLine(m_LineStart, i - m_WhitespaceCount - m_LineStart, m_PenX - m_WhitespaceWidth);
         m_WidestLine = std::max(m_WidestLine, m_PenX);
         m_PenY += finishedHeight;
@@ -511,7 +568,7 @@ void TextLayoutGenerator::MoveCharacters(int32_t first, int32_t count, float dx,
         pen.x += dx;
         pen.y += dy;
     }
-    UIVertex* vertex = &m_Vertices[4 * size_t(first)];
+    TextVertex* vertex = &m_Vertices[4 * size_t(first)];
     for (size_t v = 0; v < 4 * size_t(count); ++v) {
         vertex[v].position.x += dx;
         vertex[v].position.y += dy;
@@ -557,14 +614,21 @@ void TextLayoutGenerator::BuildMesh(Mesh*& mesh) const
     const auto count = static_cast<uint32_t>(4 * (size_t(m_Count) + 1));
     mesh->ResizeVertices(count, kTextChannels, mesh->StreamLayout(), mesh->ChannelFormats());
     const VertexData& data = mesh->GetVertexData();
-    StrideIterator<Vector3f> positions = data.Vector3Channel(kChannelVertex);
-    StrideIterator<ColorRGBA32> colors = data.ColorChannel();
-    StrideIterator<Vector2f> uvs = data.Vector2Channel(kChannelUV);
-    for (uint32_t v = 0; v < count; ++v) {
-        const UIVertex& source = m_Vertices[v];
-        positions[v] = source.position;
-        colors[v] = source.color;
-        uvs[v] = source.uv0;
+    uint8_t* position = data.ChannelPointer(kChannelVertex);
+    const size_t colorOffset = size_t(data.ChannelPointer(kChannelColor) - position);
+    const size_t uvOffset = size_t(data.ChannelPointer(kChannelUV) - position);
+    const size_t stride = data.ChannelStride(kChannelVertex);
+    // Vertices of characters never laid out (past a height limit) stay zero.
+    const size_t written = std::min<size_t>(count, m_Vertices.size());
+    const bool sameLayout = stride == sizeof(TextVertex) && colorOffset == offsetof(TextVertex, color) &&
+                            uvOffset == offsetof(TextVertex, uv0);
+    if (sameLayout && written != 0)
+        std::memcpy(position, m_Vertices.data(), written * sizeof(TextVertex));
+    for (size_t v = sameLayout ? written : 0; v < written; ++v, position += stride) {
+        const TextVertex& source = m_Vertices[v];
+        std::memcpy(position, &source.position, sizeof(Vector3f));
+        std::memcpy(position + colorOffset, &source.color, sizeof(ColorRGBA32));
+        std::memcpy(position + uvOffset, &source.uv0, sizeof(Vector2f));
     }
 
     const Rectf bounds = GetBounds();

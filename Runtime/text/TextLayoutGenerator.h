@@ -1,19 +1,31 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cfloat>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/IMGUI/RichTextFormat.h"
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector2f.h"
+#include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/memory/LabeledArray.h"
-#include "Runtime/text/UIVertex.h"
+#include "Runtime/text/Font.h"
 
-class Font;
 class Mesh;
 class TextBuffer;
+
+// A vertex as the layout writes it: the fields of UIVertex it fills, laid
+// out as a text mesh stores them (24 bytes). The layout writes every field of
+// every quad it lays out; a new vertex is all zero.
+struct TextVertex {
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv0;
+};
+static_assert(sizeof(TextVertex) == 24);
 
 // The settings of one layout run.
 struct TextLayoutSettings {
@@ -47,7 +59,7 @@ public:
     static constexpr int32_t kMaxMaterials = 8;
 
     TextLayoutGenerator(const TextBuffer& text, Font& font, const TextLayoutSettings& settings,
-                        LabeledArray<UIVertex>& vertices);
+                        LabeledArray<TextVertex>& vertices);
 
     // Parses the markup, asks the font for the glyphs and sizes every array.
     // False when not even one line fits in the height limit.
@@ -70,6 +82,8 @@ public:
     const LabeledArray<uint16_t>& Indices(int32_t material) const { return m_Indices[size_t(material)]; }
     // Per character, n + 1 entries: the pen before it, its advance.
     const LabeledArray<Vector2f>& CursorPositions() const { return m_CursorPositions; }
+    // Hands the cursor positions over, leaving none.
+    LabeledArray<Vector2f> TakeCursorPositions() { return std::move(m_CursorPositions); }
     const LabeledArray<float>& Widths() const { return m_Widths; }
     // Per line: its first character, its height.
     const LabeledArray<int32_t>& LineStarts() const { return m_LineStarts; }
@@ -86,7 +100,10 @@ private:
         int32_t material = 0;
     };
 
+    bool LayOutCharacters();
     void RequestGlyphs();
+    // The font's answer for a character, kept for the run for codes below 128.
+    const Font::RenderInfo& GlyphInfo(char16_t c, int32_t size, int32_t style);
     void ApplyFormatChanges(int32_t& i);
     void ApplyToStack(const TextFormatChange& change);
     void WriteImageQuad(int32_t character, const TextFormatChange& change);
@@ -99,6 +116,8 @@ private:
     void MoveCharacters(int32_t first, int32_t count, float dx, float dy);
     float GetLineBaselineShift() const;
     float Kerning(char16_t previous, char16_t c) const;
+    // Character i's four vertices, appended when it is the next character.
+    TextVertex* QuadAt(int32_t i);
     void WriteCollapsedQuad(int32_t i);
     void AddTriangles(int32_t i, int32_t material);
     float Round(float value) const;
@@ -110,7 +129,7 @@ private:
     const TextBuffer& m_Text;
     Font& m_Font;
     TextLayoutSettings m_Settings;
-    LabeledArray<UIVertex>& m_Vertices;
+    LabeledArray<TextVertex>& m_Vertices;
     bool m_Dynamic = false;
     int32_t m_BaseSize = 0;
     int32_t m_Count = 0;
@@ -118,6 +137,7 @@ private:
     LabeledArray<TextFormatChange> m_Changes{LabelAllocator<TextFormatChange>(MemoryLabel::Font)};
     LabeledArray<Format> m_Stack{LabelAllocator<Format>(MemoryLabel::Font)};
     std::array<LabeledArray<uint16_t>, kMaxMaterials> m_Indices;
+    std::array<size_t, kMaxMaterials> m_IndexCounts{};  // used entries of each list while laying out
     int32_t m_MaterialCount = 1;
 
     LabeledArray<Vector2f> m_CursorPositions{LabelAllocator<Vector2f>(MemoryLabel::Font)};
@@ -135,6 +155,7 @@ private:
     int32_t m_WhitespaceStart = 0;
     float m_LineHeight = 0.0f;
     float m_DefaultLineHeight = 0.0f;
+    float m_TopLineHeight = 0.0f;  // the line height the top format's size demands
     float m_LineWidth = 0.0f;
     float m_WordWidth = 0.0f;
     float m_WhitespaceStartX = 0.0f;
@@ -143,6 +164,15 @@ private:
     int32_t m_WhitespaceCount = 0;
     float m_WidestLine = 0.0f;
     float m_TabStep = 0.0f;
+
+    static constexpr char16_t kMemoCharacters = 128;
+    std::array<Font::RenderInfo, kMemoCharacters> m_Memo;
+    std::bitset<kMemoCharacters> m_MemoKnown;
+    Font::RenderInfo m_Unmemoised;  // the answer for a code of 128 or more
+    int32_t m_MemoSize = -1;
+    int32_t m_MemoStyle = -1;
+    // The low bytes that start a kerning pair: no search after other characters.
+    std::bitset<256> m_KernedFirstBytes;
     bool m_Fits = true;
     int32_t m_QuadCount = 0;
 };

@@ -46,6 +46,14 @@ Font* DefaultFont()
     return font.Resolve();
 }
 
+// The vertex store layouts of entries write into, kept from one generation to
+// the next so that its room is not taken and given back each time.
+LabeledArray<TextVertex>& ScratchVertices()
+{
+    static LabeledArray<TextVertex> vertices{LabelAllocator<TextVertex>(MemoryLabel::Font)};
+    return vertices;
+}
+
 // The player's frame count; 0 before there is a time manager.
 int32_t CurrentFrame()
 {
@@ -156,13 +164,12 @@ void CachedTextMesh::Generate(Font& font)
     settings.tabSize = static_cast<int32_t>(m_Key.tabSize);
     settings.wrapWidth = m_Key.wrapWidth;
     settings.pixelCorrect = m_Key.pixelCorrect;
-    LabeledArray<UIVertex> vertices{LabelAllocator<UIVertex>(MemoryLabel::TempAlloc)};
-    TextLayoutGenerator layout(m_Key.text, font, settings, vertices);
+    TextLayoutGenerator layout(m_Key.text, font, settings, ScratchVertices());
     if (layout.Prepare())
         layout.Layout();
     m_Bounds = layout.GetBounds();
     layout.BuildMesh(m_Mesh);
-    m_CursorPositions.assign(layout.CursorPositions().begin(), layout.CursorPositions().end());
+    m_CursorPositions = layout.TakeCursorPositions();
 }
 
 CachedTextMesh* GetCachedTextMesh(const TextBuffer& text, Font* font, TextAnchor anchor, LineAlignment alignment,
@@ -224,6 +231,8 @@ void Clear()
     std::vector<std::unique_ptr<CachedTextMesh>>& entries = Entries();
     while (!entries.empty())
         entries.pop_back();
+    // The layouts' store gives its room back with the entries.
+    LabeledArray<TextVertex>(LabelAllocator<TextVertex>(MemoryLabel::Font)).swap(ScratchVertices());
 }
 
 int32_t EntryCount()

@@ -13,7 +13,7 @@ namespace {
 struct LaidOut {
     bool fits = false;
     Rectf bounds;
-    std::vector<UIVertex> vertices;
+    std::vector<TextVertex> vertices;
     std::vector<Vector2f> pens;
     std::vector<int32_t> lineStarts;
     std::vector<float> lineHeights;
@@ -26,7 +26,7 @@ struct LaidOut {
 LaidOut RunLayout(Font& font, const std::u16string& text, TextLayoutSettings settings)
 {
     const TextBuffer buffer(text.data(), static_cast<int32_t>(text.size()));
-    LabeledArray<UIVertex> store{LabelAllocator<UIVertex>(MemoryLabel::TempAlloc)};
+    LabeledArray<TextVertex> store{LabelAllocator<TextVertex>(MemoryLabel::TempAlloc)};
     TextLayoutGenerator layout(buffer, font, settings, store);
     LaidOut result;
     result.fits = layout.Prepare() && layout.Layout();
@@ -57,7 +57,7 @@ TEST_F(TextLayoutGeneratorTest, AnEmptyTextIsOneCollapsedLineEnd)
     const LaidOut laid = RunLayout(*font, u"", Aligned(0));
     EXPECT_TRUE(laid.fits);
     ASSERT_EQ(laid.vertices.size(), 4u);
-    for (const UIVertex& vertex : laid.vertices)
+    for (const TextVertex& vertex : laid.vertices)
         EXPECT_EQ(vertex.position, Vector3f(0, 0, 0));
     EXPECT_EQ(laid.bounds, Rectf(0, 0, 0, BitmapTextFont::kLineSpacing));
     EXPECT_EQ(laid.indices, 0u);
@@ -188,7 +188,7 @@ TEST_F(TextLayoutGeneratorTest, GlyphQuadsTakeTheFontsRectanglesAndColour)
     settings.color = ColorRGBA32(10, 20, 30, 40);
     const LaidOut laid = RunLayout(*font, u"AW", settings);
     const Rectf uv = BitmapTextFont::Uv(u'W');
-    const UIVertex* w = &laid.vertices[4];
+    const TextVertex* w = &laid.vertices[4];
     EXPECT_EQ(w[0].position, Vector3f(6, 0, 0));
     EXPECT_EQ(w[1].position, Vector3f(15, 0, 0));
     EXPECT_EQ(w[2].position, Vector3f(15, 10, 0));
@@ -197,4 +197,21 @@ TEST_F(TextLayoutGeneratorTest, GlyphQuadsTakeTheFontsRectanglesAndColour)
     EXPECT_EQ(w[2].uv0, Vector2f(uv.x + uv.width, uv.y));
     EXPECT_EQ(w[3].color, ColorRGBA32(10, 20, 30, 40));
     EXPECT_EQ(laid.indices, 12u);
+}
+
+TEST_F(TextLayoutGeneratorTest, PixelCorrectLayoutRoundsToWholeUnits)
+{
+    Font* font = MakeBitmapFont();
+    // "AiA" is 15 wide: centred, it starts at -7.5, or -8 rounded.
+    struct Case {
+        bool pixelCorrect;
+        float start;
+    };
+    for (const Case& c : {Case{false, -7.5f}, Case{true, -8.0f}}) {
+        TextLayoutSettings settings = Aligned(1);
+        settings.pixelCorrect = c.pixelCorrect;
+        const LaidOut laid = RunLayout(*font, u"AiA", settings);
+        EXPECT_EQ(laid.Corner(0).x, c.start);
+        EXPECT_EQ(laid.bounds, Rectf(c.start, 0, 15, BitmapTextFont::kLineSpacing));
+    }
 }

@@ -6,6 +6,8 @@
 #include "ConsoleCapture.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "tests/text/TextLayoutTestSupport.h"
 
 namespace {
@@ -227,4 +229,29 @@ TEST_F(TextMeshCacheTest, TextsPastTheIndexRangeAreCut)
     EXPECT_EQ(entry->GetMesh()->IndexCount(), 6u * 16382);
     EXPECT_EQ(entry->GetCursorPositions().size(), 16383u);
     EXPECT_EQ(entry->GetBounds().width, 6.0f * 16382);
+}
+
+TEST_F(TextMeshCacheTest, NoFontMeansTheBuiltInFont)
+{
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    {
+        ConsoleCapture console;  // the resource file is not there
+        EXPECT_EQ(Lookup(nullptr, u"A"), nullptr);
+    }
+    const InstanceID builtinID =
+        persistentManager.InstanceIDForPathAndLocalID(BuiltinResourceTable::kDefaultResourcesPath, 10102);
+    auto* builtin = static_cast<Font*>(
+        Object::CreateByClassID(ClassIDs::Font, builtinID, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    made.push_back(builtin);
+    builtin->Reset();
+    builtin->SetName("Arial.ttf");
+    BitmapTextFont::Fill(*builtin);
+    CachedTextMesh* entry = Lookup(nullptr, u"A");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetKey().font, builtinID);
+    EXPECT_EQ(entry->GetBounds().width, BitmapTextFont::kAdvance);
+    TextMeshCache::Clear();
+    SetPersistentManagerInstance(nullptr);
 }

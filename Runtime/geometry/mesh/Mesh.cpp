@@ -415,9 +415,16 @@ void Mesh::SetIndexRange(uint32_t subMesh, const void* indices, uint32_t count, 
     const size_t first = std::min<size_t>(sub.firstByte, m_IndexBuffer.size());
     const size_t oldEnd = std::min<size_t>(first + size_t(sub.indexCount) * 2, m_IndexBuffer.size());
     const size_t newBytes = size_t(count) * 2;
-    if (newBytes > oldEnd - first)
-        m_IndexBuffer.insert(m_IndexBuffer.begin() + oldEnd, newBytes - (oldEnd - first), uint8_t(0));
-    else
+    if (newBytes > oldEnd - first) {
+        // Grown at the end and the tail moved up in one go: an insert would
+        // fill the new bytes one at a time.
+        const size_t grow = newBytes - (oldEnd - first);
+        const size_t oldSize = m_IndexBuffer.size();
+        m_IndexBuffer.resize(oldSize + grow);
+        std::memmove(m_IndexBuffer.data() + oldEnd + grow, m_IndexBuffer.data() + oldEnd, oldSize - oldEnd);
+        if (!copy)
+            std::memset(m_IndexBuffer.data() + oldEnd, 0, grow);
+    } else
         m_IndexBuffer.erase(m_IndexBuffer.begin() + first + newBytes, m_IndexBuffer.begin() + oldEnd);
     sub.firstByte = static_cast<uint32_t>(first);
     sub.indexCount = count;
