@@ -23,6 +23,7 @@
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/FontFrame.h"
+#include "Runtime/text/TextMesh.h"
 #include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
@@ -88,6 +89,8 @@ void RefreshAllTextMeshes()
 {
     LabeledArray<Object*> meshes{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::TextMesh, &meshes, false);
+    for (Object* object : meshes)
+        static_cast<TextMesh*>(object)->ApplyToMesh();
 }
 
 Texture2D* Font::ResolveGlyphTexture() const
@@ -462,6 +465,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
 
     if (hasOverrides) {
         ++s_FontRebuildDepth;
+        // Cached text meshes hold the old glyph coordinates.
         TextMeshCache::Clear();
         RefreshAllTextMeshes();
         --s_FontRebuildDepth;

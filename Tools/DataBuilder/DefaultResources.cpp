@@ -871,7 +871,9 @@ void AddBuiltinFont(DataBuilder& builder, Shader* shader)
     font->SetConvertCase(Font::kDynamicConvertCase);
     font->SetFontSize(16);
     font->SetLineSpacing(19.0f);
-    font->SetAscent(0.0f);
+    // DejaVu Sans's ascender (1901 of its 2048 units) at 16 pixels: glyphs
+    // hang from the top of their line, so that text lies within its bounds.
+    font->SetAscent(15.0f);
     font->GetFontNames().emplace_back("DejaVu Sans");
     font->SetMaterial(material);
     font->SetTexture(texture);

@@ -16,7 +16,9 @@
 #include "Runtime/player/KeyNames.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/QualitySettings.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/shading/Material.h"
@@ -28,6 +30,10 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/TextAsset.h"
+#include "Runtime/text/Font.h"
+#include "Runtime/text/GUILayer.h"
+#include "Runtime/text/GUIText.h"
+#include "Runtime/text/TextMesh.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/Racing/AI/AINames.h"
 #include "Scripts/Racing/AI/AIPresets.h"
@@ -65,6 +71,18 @@ constexpr int32_t kGrassQueue = 2001;
 constexpr int32_t kGroundAnisotropy = 4;
 // Lines painted on the road lie this far above the ground, over the road.
 constexpr float kRibbonHeight = 0.06f;
+// The title's colour (RaceFrameCheck looks for it in the frame's top left)
+// and its distance in pixels from the screen's top-left corner.
+constexpr ColorRGBA32 kTitleColor{255, 210, 0, 255};
+constexpr float kTitleMargin = 12.0f;
+constexpr int32_t kTitleFontSize = 24;
+// The banner over the start line: its height above the road and the size of
+// its letters.
+constexpr float kBannerHeight = 2.4f;
+// Letters rendered at 48 pixels, so that they stay sharp at their size.
+constexpr int32_t kBannerFontSize = 48;
+constexpr float kBannerCharacterSize = 0.3f;
+constexpr ColorRGBA32 kBannerColor{230, 40, 30, 255};
 
 ScriptingManager* s_Scripts = nullptr;
 
@@ -89,6 +107,7 @@ public:
         BuildTrack();
         BuildScenery();
         BuildRaceManager();
+        BuildTexts();
         for (int i = 0; i < m_Options.cars; ++i)
             BuildCar(i);
         for (GameObject* go : m_Nodes)
@@ -310,6 +329,8 @@ private:
             camera->SetClearFlags(Camera::kClearNothing);
         }
         m_Camera = cameraObject;
+        // The camera draws the screen's GUI elements after the scene.
+        Add<GUILayer>(cameraObject, ClassIDs::GUILayer)->SetEnabled(m_Options.draw);
         m_Chase = AddScript<Racing::ChaseCamera>(cameraObject, "ChaseCamera");
         GameObject* host = Node(Racing::RaceNames::RaceManagerObjectName);
         AddScriptComponent(host, "SplineInterpolator");
@@ -333,6 +354,39 @@ private:
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 1, 0));
         AddBoxCollider(line, {2 * RaceTrack::kHalfWidth, 3, 1})->SetIsTrigger(true);
         manager->startPoint = manager->finishPoint = Wrapper<OE::GameObject>(line);
+    }
+
+    // The title "Orvane" in the screen's top-left corner and a "START"
+    // banner over the start line, facing the grid; both in the built-in font.
+    void BuildTexts()
+    {
+        GameObject* title = Node("Title");
+        title->GetTransform()->SetLocalPosition({0, 1, 0});
+        auto* text = Add<GUIText>(title, ClassIDs::GUIText);
+        text->Reset();
+        text->SetText("Orvane");
+        text->SetColor(kTitleColor);
+        text->SetFontSize(kTitleFontSize);
+        text->SetPixelOffset({kTitleMargin, -kTitleMargin});
+
+        GameObject* banner = Node("Start banner");
+        banner->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, kBannerHeight, 0));
+        auto* renderer = Add<MeshRenderer>(banner, ClassIDs::MeshRenderer);
+        renderer->Reset();
+        renderer->SetCastShadows(false);
+        auto* font = static_cast<Font*>(m_Builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+        if (font != nullptr && font->GetMaterial() != nullptr) {
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterialAt(0, PPtr<Material>(font->GetMaterial()));
+        }
+        auto* sign = Add<TextMesh>(banner, ClassIDs::TextMesh);
+        sign->Reset();
+        sign->SetAnchor(4);
+        sign->SetAlignment(1);
+        sign->SetFontSize(kBannerFontSize);
+        sign->SetCharacterSize(kBannerCharacterSize);
+        sign->SetColor(kBannerColor);
+        sign->SetText("START");
     }
 
     GameObject* BuildWaypoints()

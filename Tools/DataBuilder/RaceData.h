@@ -6,7 +6,9 @@
 // The race as a data folder for the player: "mainData" holds the global
 // managers and the race scene (scene 0). The scene is the race track of
 // RaceTrack (ground tiles, walls, waypoints with speed windows in the bends,
-// the start/finish line), the race manager with its chase camera, and AI cars
+// the start/finish line with a "START" text mesh over it), the race manager
+// with its chase camera (whose GUI layer draws the title "Orvane" in the
+// screen's top-left corner), and AI cars
 // on the grid: even slots basic AI racers, odd slots advanced ones (their
 // driving styles cycling through the built-in presets), each with an AI
 // controller, a register and its sensor children; the first car carries the

@@ -15,7 +15,9 @@
 #include "LevelFileTestSupport.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/Object.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/text/Font.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
 // A small level with one 4-byte word overwritten, word by word, with all ones,
@@ -130,6 +132,10 @@ TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
     // A renderer whose material is missing draws with the default material,
     // made once for the process.
     Material::GetDefault();
+    // So does the built-in font (with its material, shader and texture) that
+    // the race's texts use.
+    if (auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf")))
+        font->GetMaterial();
     const int liveObjects = Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
     for (const SweptFile& file : files) {
         SCOPED_TRACE(file.name);

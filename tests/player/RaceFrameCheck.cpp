@@ -1,10 +1,13 @@
 // Checks a saved frame of the race as a person would: the image is not one
 // colour, the sky fills the top rows, the road covers part of the lower half
 // and is textured (its pixels vary, no one colour of them dominates), and a
-// car's body colour shows somewhere.
+// car's body colour shows somewhere; given a text's colour and rectangle,
+// the text's colour shows inside that rectangle.
 //
 //   RaceFrameCheck <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>
+//                  [<text r,g,b>@<left>,<top>,<width>,<height>]
 //
+// The text's rectangle is in pixels from the frame's top-left corner.
 // The sky's pixels lie on the way from the horizon's colour to the zenith's;
 // the road's lie within the asphalt's grain of its average colour. Colours
 // match within a small tolerance (software rasterisers of other versions may
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -26,6 +30,8 @@ constexpr int kGrainTolerance = 24;
 // No colour covers more than this share of the road's pixels: the road is
 // textured, not painted flat.
 constexpr double kMostOfOneColour = 0.25;
+// A text shows when this many of its rectangle's pixels have its colour.
+constexpr long kTextPixels = 20;
 
 struct Colour {
     int r = 0, g = 0, b = 0;
@@ -88,6 +94,31 @@ void RoadPixels(const Image& image, int top, int bottom, const Colour& road, dou
     commonest = total == 0 ? 1.0 : static_cast<double>(most) / static_cast<double>(total);
 }
 
+// Where a text is expected: its colour and rectangle.
+struct TextArea {
+    Colour colour;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+bool Parse(const char* text, TextArea& area)
+{
+    Colour& c = area.colour;
+    return std::sscanf(text, "%d,%d,%d@%d,%d,%d,%d", &c.r, &c.g, &c.b, &area.left, &area.top, &area.width,
+                       &area.height) == 7 &&
+           area.width > 0 && area.height > 0;
+}
+
+// The number of pixels near the text's colour inside its rectangle (clipped
+// to the image).
+long TextPixels(const Image& image, const TextArea& area)
+{
+    long count = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.top + area.height, image.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.left + area.width, image.width); ++x)
+            count += Near(image.At(x, y), area.colour) ? 1 : 0;
+    return count;
+}
+
 struct Gradient {
     Colour from, to;
 };
@@ -113,16 +144,26 @@ bool Near(const Colour& colour, const Gradient& gradient)
     return false;
 }
 
-// The share of the rows [top, bottom) whose pixels are near the colour (or
-// the gradient).
+bool Inside(const TextArea& area, int x, int y)
+{
+    return x >= area.left && x < area.left + area.width && y >= area.top && y < area.top + area.height;
+}
+
+// The share of the rows [top, bottom), outside the area to skip, whose
+// pixels are near the colour (or the gradient).
 template <class Target>
-double Share(const Image& image, int top, int bottom, const Target& colour)
+double Share(const Image& image, int top, int bottom, const Target& colour, const TextArea& skip = {})
 {
     long near = 0;
+    long counted = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < image.width; ++x)
+        for (int x = 0; x < image.width; ++x) {
+            if (Inside(skip, x, y))
+                continue;
+            ++counted;
             near += Near(image.At(x, y), colour) ? 1 : 0;
-    return static_cast<double>(near) / (static_cast<double>(bottom - top) * image.width);
+        }
+    return counted == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(counted);
 }
 
 void PrintCommonColours(const Image& image)
@@ -143,15 +184,30 @@ void PrintCommonColours(const Image& image)
     std::printf("\n");
 }
 
+void PrintUsage(std::FILE* out, const char* program)
+{
+    std::fprintf(out,
+                 "usage: %s <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b> "
+                 "[<text r,g,b>@<left>,<top>,<width>,<height>]\n",
+                 program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-help") == 0 ||
+                      std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(stdout, argv[0]);
+        return 0;
+    }
     Gradient sky;
     Colour road, car;
-    if (argc != 5 || !Parse(argv[2], sky) || !Parse(argv[3], road) || !Parse(argv[4], car)) {
-        std::fprintf(stderr, "usage: %s <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>\n",
-                     argv[0]);
+    TextArea text;
+    const bool hasText = argc == 6;
+    if ((argc != 5 && argc != 6) || !Parse(argv[2], sky) || !Parse(argv[3], road) || !Parse(argv[4], car) ||
+        (hasText && !Parse(argv[5], text))) {
+        PrintUsage(stderr, argv[0]);
         return 2;
     }
     Image image;
@@ -171,13 +227,16 @@ int main(int argc, char** argv)
         for (int x = 0; x < image.width && uniform; ++x)
             uniform = Near(image.At(x, y), first);
     check(!uniform, "the image is not one colour");
-    check(Share(image, 0, image.height / 8, sky) == 1.0, "the sky fills the top rows");
+    // The text, when given, stands in front of the sky.
+    check(Share(image, 0, image.height / 8, sky, text) == 1.0, "the sky fills the top rows");
     double roadShare = 0.0;
     double commonest = 1.0;
     RoadPixels(image, image.height / 2, image.height, road, roadShare, commonest);
     check(roadShare >= 0.10, "the road colour covers part of the lower half");
     check(commonest < kMostOfOneColour, "the road is textured, not one flat colour");
     check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
+    if (hasText)
+        check(TextPixels(image, text) >= kTextPixels, "the text's colour shows in its rectangle");
     if (!good) {
         PrintCommonColours(image);
         return 1;

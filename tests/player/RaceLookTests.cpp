@@ -125,20 +125,31 @@ int DarkenedRoad(const DecodedPNG& shadowed, const DecodedPNG& flat, int left, i
     return darkened;
 }
 
+// The texts over the race have edges blended by their glyphs' coverage,
+// multisampled or not: the title in the top-left corner, whose rows the
+// scan starts below, and the red "START" over the start line, whose
+// columns are left out where it meets the sky.
+constexpr int kTitleRight = 120;
+constexpr int kTitleBottom = 36;
+bool IsLetterRed(const Rgb& c) { return c.r >= 160 && c.g <= 100 && c.b <= 100; }
+
 // The columns whose last sky pixel going down meets what stands against the
 // sky through a pixel of neither colour: a blend of the two.
 int BlendedSkyEdgeColumns(const DecodedPNG& image)
 {
     int blended = 0;
     for (int x = 0; x < image.width; ++x) {
-        int y = 0;
+        int y = x < kTitleRight ? kTitleBottom : 0;
+        const int first = y;
         while (y + 2 < image.height && IsSky(At(image, x, y + 1)))
             ++y;
-        if (y == 0 || y + 2 >= image.height)
+        if (y == first || y + 2 >= image.height)
             continue;
         const Rgb sky = At(image, x, y);
         const Rgb edge = At(image, x, y + 1);
         const Rgb below = At(image, x, y + 2);
+        if (IsLetterRed(below) || IsLetterRed(At(image, x, std::min(y + 3, image.height - 1))))
+            continue;
         auto between = [](int a, int v, int b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
         if (Distance(edge, sky) > 12 && Distance(edge, below) > 12 && between(sky.r, edge.r, below.r) &&
             between(sky.g, edge.g, below.g) && between(sky.b, edge.b, below.b))

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/persistence/TransferFlags.h"
 
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
+class TypeTreeTransfer;
 
 // A colour of four float channels (red, green, blue, alpha), usually 0 … 1.
 struct ColorRGBA {
@@ -29,6 +32,10 @@ struct ColorRGBA {
     }
     void TransferWrite(BinaryWriteTransfer& transfer);
     void TransferRead(BinaryReadTransfer& transfer);
+    // Declares the field `name` as a "ColorRGBA" node flagged metaFlags and
+    // kMetaVectorValue, holding the four float channels of the binary form
+    // (16 bytes, no padding).
+    void TransferTypeTree(TypeTreeTransfer& transfer, const char* name, int32_t metaFlags);
 
     friend constexpr bool operator==(const ColorRGBA& x, const ColorRGBA& y)
     {

@@ -113,6 +113,7 @@
 #include "Runtime/text/GUILayer.h"
 #include "Runtime/text/GUIText.h"
 #include "Runtime/text/GUITexture.h"
+#include "Runtime/text/TextMesh.h"
 #include "Runtime/textures/Texture.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/Cubemap.h"
@@ -422,7 +423,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::ScriptMapper, &DeclareScriptMapperClass},
     ClassListEntry{ClassIDs::TrailRenderer, &DeclareTrailRendererClass, &InitializeTrailRendererClass},
     ClassListEntry{ClassIDs::DelayedCallManager, &DeclareDelayedCallManagerClass},
-    Placeholder<ClassIDs::TextMesh>,
+    ClassListEntry{ClassIDs::TextMesh, &DeclareTextMeshClass, &InitializeTextMeshClass},
     ClassListEntry{ClassIDs::RenderSettings, &DeclareRenderSettingsClass, &InitializeRenderSettingsClass,
                    &GraphicsInitializeRenderSettingsClass, &CleanupRenderSettingsClass},
     ClassListEntry{ClassIDs::Light, &DeclareLightClass, &InitializeLightClass},
