@@ -12,6 +12,7 @@
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/FontFrame.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/Texture.h"
 
 namespace {
@@ -373,10 +374,17 @@ void Font::OnAwake(int32_t mode)
         if ((mode & 1) != 0)
             NotifyTextureRebuilt();
         else
-            RefreshAllTextMeshes();
+            RefreshTextMeshes();
     } else if ((mode & 1) == 0) {
-        RefreshAllTextMeshes();
+        RefreshTextMeshes();
     }
+}
+
+void Font::RefreshTextMeshes()
+{
+    // Cached layouts hold the glyph records of the font as it was.
+    TextMeshCache::Clear();
+    RefreshAllTextMeshes();
 }
 
 void DeclareFontClass()

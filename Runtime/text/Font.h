@@ -232,6 +232,9 @@ public:
     void SetFontRenderingMode(int32_t value) { m_FontRenderingMode = value; }
 
 private:
+    // Drops the cached layouts, which hold the glyph records as they were,
+    // and makes every text mesh again.
+    void RefreshTextMeshes();
     // The low byte of a code, case-converted, as a signed byte.
     int32_t ConvertCase(int32_t code) const;
     // HasCharacterInTexture for any size and style.

@@ -255,3 +255,23 @@ TEST_F(TextMeshCacheTest, NoFontMeansTheBuiltInFont)
     TextMeshCache::Clear();
     SetPersistentManagerInstance(nullptr);
 }
+
+// A font that wakes with new records (loaded again, say) lays its text out
+// from them, not from the layouts cached before.
+TEST_F(TextMeshCacheTest, AnAwakenedFontsTextIsLaidOutAgain)
+{
+    Font* font = MakeBitmapFont();
+    CachedTextMesh* before = Lookup(font, u"A");
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(before->GetCursorPositions().size(), 2u);
+    EXPECT_FLOAT_EQ(before->GetCursorPositions()[1].x, BitmapTextFont::kAdvance);
+    for (CharacterInfo& info : font->GetCharacterRects())
+        info.width *= 2.0f;
+    font->RebuildCharacterLookup();
+    font->OnAwake(0);
+    EXPECT_EQ(TextMeshCache::EntryCount(), 0);
+    CachedTextMesh* after = Lookup(font, u"A");
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetCursorPositions().size(), 2u);
+    EXPECT_FLOAT_EQ(after->GetCursorPositions()[1].x, 2.0f * BitmapTextFont::kAdvance);
+}
