@@ -17,6 +17,7 @@
 #include "Runtime/scripthost/TextAsset.h"
 #include "Runtime/text/Font.h"
 #include "persistence/ObjectFileTestSupport.h"
+#include "text/TextObjectFileTest.h"
 
 namespace {
 
@@ -44,24 +45,7 @@ void Put(std::vector<uint8_t>& bytes, size_t at, T value)
     std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
-class FontObjectFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { StartObjectFileRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-    }
-    Object* Read(ObjectFile& file, int32_t localID, InstanceID id)
-    {
-        Object* object = nullptr;
-        file.ReadObject(localID, id, ObjectCreationMode::Register, true, object);
-        if (object != nullptr)
-            made.push_back(object);
-        return object;
-    }
-    std::vector<Object*> made;
-};
+class FontObjectFileTest : public TextObjectFileTest {};
 
 TEST_F(FontObjectFileTest, DamagedFontsAreRefusedOrReadSafelyBesideTheirNeighbours)
 {

@@ -15,6 +15,7 @@
 #include "Runtime/text/GUIText.h"
 #include "Runtime/text/GUITexture.h"
 #include "persistence/ObjectFileTestSupport.h"
+#include "text/TextObjectFileTest.h"
 
 namespace {
 
@@ -81,24 +82,7 @@ std::vector<GUIFileVariant> GUIFileVariants()
     return variants;
 }
 
-class GUIObjectFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { StartObjectFileRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-    }
-    Object* Read(ObjectFile& file, int32_t localID, InstanceID id)
-    {
-        Object* object = nullptr;
-        file.ReadObject(localID, id, ObjectCreationMode::Register, true, object);
-        if (object != nullptr)
-            made.push_back(object);
-        return object;
-    }
-    std::vector<Object*> made;
-};
+class GUIObjectFileTest : public TextObjectFileTest {};
 
 TEST_F(GUIObjectFileTest, WholeElementsReadBackAndDamagedOnesAreRefusedOrReadSafely)
 {

@@ -16,23 +16,10 @@
 #include "Runtime/scripthost/TextAsset.h"
 #include "Runtime/text/TextMesh.h"
 #include "persistence/ObjectFileTestSupport.h"
+#include "text/TextObjectFileTest.h"
 
-class TextMeshObjectFileTest : public ::testing::Test {
+class TextMeshObjectFileTest : public TextObjectFileTest {
 protected:
-    void SetUp() override { StartObjectFileRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-    }
-    Object* Read(ObjectFile& file, int32_t localID, InstanceID id)
-    {
-        Object* object = nullptr;
-        file.ReadObject(localID, id, ObjectCreationMode::Register, true, object);
-        if (object != nullptr)
-            made.push_back(object);
-        return object;
-    }
     static std::vector<uint8_t> FileBytes(Object& object)
     {
         LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
@@ -44,7 +31,6 @@ protected:
     {
         std::memcpy(bytes.data() + at, &value, sizeof(T));
     }
-    std::vector<Object*> made;
 };
 
 TEST_F(TextMeshObjectFileTest, DamagedTextMeshesAreRefusedOrReadSafelyBesideTheirNeighbours)
