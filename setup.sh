@@ -56,8 +56,10 @@ packages+=(lld)
 packages+=(libx11-dev xvfb xauth)
 # ./bench.sh reads the benchmark programs' JSON reports with Python.
 packages+=(python3)
-# Web requests over libcurl, LZMA-compressed web files (the decoder's C
-# sources come with the headers), and the HTTP server the request tests run.
+# Web requests over libcurl (its headers; the engine opens libcurl.so.4 of
+# libcurl4, which they depend on, at run time), LZMA-compressed web files (the
+# decoder's C sources come with the headers), and the HTTP server the request
+# tests run.
 packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 # Identifiers (the vendor identifier, unique names): libuuid.
 packages+=(uuid-dev)

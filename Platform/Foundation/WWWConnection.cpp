@@ -1,12 +1,13 @@
 #include "Platform/Foundation/WWWConnection.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Platform/Foundation/CurlLibrary.h"
 
 struct WWWConnection {
     // The engine request; null once the handle was destroyed.
@@ -48,8 +49,9 @@ class ConnectionPump {
 public:
     ConnectionPump()
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        m_Multi = curl_multi_init();
+        const CurlLibrary& curl = CurlLibrary::Shared();
+        if (curl.IsLoaded())
+            m_Multi = curl.multiInit();
     }
     ConnectionPump(const ConnectionPump&) = delete;
     ConnectionPump& operator=(const ConnectionPump&) = delete;
@@ -66,6 +68,7 @@ private:
     void FinishDoneTransfers();
     void FreeDestroyed();
 
+    // Null when libcurl could not be loaded: every transfer is refused then.
     CURLM* m_Multi = nullptr;
     std::vector<WWWConnection*> m_Running;
     std::vector<WWWConnection*> m_Refused;
@@ -76,7 +79,7 @@ private:
 };
 
 // Made by the first transfer: a process that never makes a request never
-// sets libcurl up.
+// loads libcurl.
 ConnectionPump*& PumpSlot()
 {
     static ConnectionPump* pump = nullptr;
@@ -90,6 +93,8 @@ ConnectionPump& Pump()
         pump = new ConnectionPump;
     return *pump;
 }
+
+const CurlLibrary& Curl() { return CurlLibrary::Shared(); }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -140,37 +145,39 @@ const char* StatusText(int status)
 // transfer then fails with curl's own text).
 void SplitCredentials(WWWConnection& connection, const char* url)
 {
+    const CurlLibrary& curl = Curl();
     connection.url = url;
-    CURLU* parsed = curl_url();
-    if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        curl_url_cleanup(parsed);
+    CURLU* parsed = curl.url();
+    if (curl.urlSet(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        curl.urlCleanup(parsed);
         return;
     }
     char* user = nullptr;
     char* password = nullptr;
-    const bool hasUser = curl_url_get(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK;
-    const bool hasPassword = curl_url_get(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK;
+    const bool hasUser = curl.urlGet(parsed, CURLUPART_USER, &user, CURLU_URLDECODE) == CURLUE_OK;
+    const bool hasPassword = curl.urlGet(parsed, CURLUPART_PASSWORD, &password, CURLU_URLDECODE) == CURLUE_OK;
     if (hasUser || hasPassword) {
         connection.user = user != nullptr ? user : "";
         connection.password = password != nullptr ? password : "";
-        curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
-        curl_url_set(parsed, CURLUPART_OPTIONS, nullptr, 0);
+        curl.urlSet(parsed, CURLUPART_USER, nullptr, 0);
+        curl.urlSet(parsed, CURLUPART_PASSWORD, nullptr, 0);
+        curl.urlSet(parsed, CURLUPART_OPTIONS, nullptr, 0);
         char* bare = nullptr;
-        if (curl_url_get(parsed, CURLUPART_URL, &bare, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+        if (curl.urlGet(parsed, CURLUPART_URL, &bare, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
             connection.url = bare;
         else
             connection.url.clear();
-        curl_free(bare);
+        curl.free(bare);
     }
-    curl_free(user);
-    curl_free(password);
-    curl_url_cleanup(parsed);
+    curl.free(user);
+    curl.free(password);
+    curl.urlCleanup(parsed);
 }
 
 // The request's header lines; false when one would break a line.
 bool BuildHeaderList(WWWConnection& connection, const WWWHeaderMap& headers, const uint32_t* postLength)
 {
+    const CurlLibrary& curl = Curl();
     bool hasExpect = false;
     for (const auto& [name, value] : headers) {
         if (HasLineBreak(name) || HasLineBreak(value))
@@ -180,14 +187,14 @@ bool BuildHeaderList(WWWConnection& connection, const WWWHeaderMap& headers, con
         hasExpect = hasExpect || strcasecmp(name.c_str(), "Expect") == 0;
         // "Name;" is curl's way of sending a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        connection.headers = curl_slist_append(connection.headers, line.c_str());
+        connection.headers = curl.slistAppend(connection.headers, line.c_str());
     }
     if (postLength != nullptr) {
         const std::string length = "Content-Length: " + std::to_string(static_cast<int32_t>(*postLength));
-        connection.headers = curl_slist_append(connection.headers, length.c_str());
+        connection.headers = curl.slistAppend(connection.headers, length.c_str());
         // The body goes at once, without waiting for a "100 Continue".
         if (!hasExpect)
-            connection.headers = curl_slist_append(connection.headers, "Expect:");
+            connection.headers = curl.slistAppend(connection.headers, "Expect:");
     }
     return true;
 }
@@ -195,18 +202,19 @@ bool BuildHeaderList(WWWConnection& connection, const WWWHeaderMap& headers, con
 // Scheme, host and port of a URL, as one text; empty when it does not parse.
 std::string Origin(const char* url)
 {
+    const CurlLibrary& curl = Curl();
     std::string origin;
-    CURLU* parsed = curl_url();
-    if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    CURLU* parsed = curl.url();
+    if (curl.urlSet(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
             char* text = nullptr;
-            if (curl_url_get(parsed, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            if (curl.urlGet(parsed, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK)
                 origin.append(text);
             origin.append("/");
-            curl_free(text);
+            curl.free(text);
         }
     }
-    curl_url_cleanup(parsed);
+    curl.urlCleanup(parsed);
     return origin;
 }
 
@@ -215,14 +223,14 @@ std::string Origin(const char* url)
 bool FromRequestedServer(WWWConnection& connection)
 {
     char* effective = nullptr;
-    curl_easy_getinfo(connection.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    Curl().easyGetinfo(connection.easy, CURLINFO_EFFECTIVE_URL, &effective);
     return effective != nullptr && Origin(effective) == Origin(connection.url.c_str());
 }
 
 bool IsHTTP(WWWConnection& connection)
 {
     const char* scheme = nullptr;
-    curl_easy_getinfo(connection.easy, CURLINFO_SCHEME, &scheme);
+    Curl().easyGetinfo(connection.easy, CURLINFO_SCHEME, &scheme);
     return scheme != nullptr && StartsWithNoCase(scheme, "http");
 }
 
@@ -232,9 +240,9 @@ void DeliverResponse(WWWConnection& connection)
     const bool http = IsHTTP(connection);
     long status = 200;
     if (http)
-        curl_easy_getinfo(connection.easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easyGetinfo(connection.easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
-    curl_easy_getinfo(connection.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().easyGetinfo(connection.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     connection.expectedLength = length > 0 ? static_cast<uint64_t>(length) : 0;
     const int code = static_cast<int>(status);
     if (code < 200 || code >= 300) {
@@ -258,7 +266,7 @@ void Fail(WWWConnection& connection, const char* text)
 void EndOfHeaders(WWWConnection& connection)
 {
     long status = 0;
-    curl_easy_getinfo(connection.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easyGetinfo(connection.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200)
         return;
     if (status >= 300 && status < 400 && connection.hasLocation)
@@ -347,40 +355,41 @@ int OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, c
 
 void ConfigureTransfer(WWWConnection& connection)
 {
+    const CurlLibrary& curl = Curl();
     CURL* easy = connection.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, connection.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &connection);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, connection.errorText);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easySetopt(easy, CURLOPT_URL, connection.url.c_str());
+    curl.easySetopt(easy, CURLOPT_PRIVATE, &connection);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, connection.errorText);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Credentials go to the URL's own host only, never after a redirect elsewhere.
-    curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!Pump().certificateAuthorityFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, Pump().certificateAuthorityFile.c_str());
+        curl.easySetopt(easy, CURLOPT_CAINFO, Pump().certificateAuthorityFile.c_str());
     if (!connection.user.empty() && !connection.password.empty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, connection.user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, connection.password.c_str());
+        curl.easySetopt(easy, CURLOPT_USERNAME, connection.user.c_str());
+        curl.easySetopt(easy, CURLOPT_PASSWORD, connection.password.c_str());
         // More than one method: curl waits for the server's challenge.
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        curl.easySetopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection.headers);
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, connection.headers);
     // A proxy's answer to a tunnel request is no response of the server's.
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &connection);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &connection);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &connection);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easySetopt(easy, CURLOPT_HEADERDATA, &connection);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &connection);
+    curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl.easySetopt(easy, CURLOPT_XFERINFODATA, &connection);
+    curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
     if (!connection.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(connection.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, connection.body.data());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(connection.body.size()));
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, connection.body.data());
     }
 }
 
@@ -389,12 +398,19 @@ WWWConnection* Start(void* request, const WWWHeaderMap& headers, const char* url
 {
     auto* connection = new WWWConnection;
     connection->request = request;
+    const CurlLibrary& curl = Curl();
+    if (!curl.IsLoaded()) {
+        connection->url = url;
+        connection->refusal = curl.GetError();
+        Pump().Add(connection);
+        return connection;
+    }
     SplitCredentials(*connection, url);
     if (postLength != nullptr) {
         const auto* bytes = static_cast<const uint8_t*>(body);
         connection->body.assign(bytes, bytes + *postLength);
     }
-    connection->easy = curl_easy_init();
+    connection->easy = curl.easyInit();
     if (!BuildHeaderList(*connection, headers, postLength))
         connection->refusal = "A request header name or value holds a line break";
     else
@@ -416,7 +432,7 @@ void ConnectionPump::Add(WWWConnection* connection)
     if (m_Performing)
         m_Pending.push_back(connection);
     else
-        curl_multi_add_handle(m_Multi, connection->easy);
+        Curl().multiAddHandle(m_Multi, connection->easy);
 }
 
 void ConnectionPump::Remove(WWWConnection* connection)
@@ -429,10 +445,14 @@ void ConnectionPump::Remove(WWWConnection* connection)
         m_Destroyed.push_back(connection);
         return;
     }
+    const CurlLibrary& curl = Curl();
     if (std::erase(m_Running, connection) > 0)
-        curl_multi_remove_handle(m_Multi, connection->easy);
-    curl_easy_cleanup(connection->easy);
-    curl_slist_free_all(connection->headers);
+        curl.multiRemoveHandle(m_Multi, connection->easy);
+    // Without libcurl a transfer has no handles.
+    if (curl.IsLoaded()) {
+        curl.easyCleanup(connection->easy);
+        curl.slistFreeAll(connection->headers);
+    }
     delete connection;
 }
 
@@ -442,12 +462,14 @@ void ConnectionPump::Perform()
         return;
     m_Performing = true;
     DeliverRefusals();
-    int running = 0;
-    curl_multi_perform(m_Multi, &running);
-    FinishDoneTransfers();
+    if (m_Multi != nullptr) {
+        int running = 0;
+        Curl().multiPerform(m_Multi, &running);
+        FinishDoneTransfers();
+    }
     m_Performing = false;
     for (WWWConnection* connection : std::exchange(m_Pending, {}))
-        curl_multi_add_handle(m_Multi, connection->easy);
+        Curl().multiAddHandle(m_Multi, connection->easy);
     FreeDestroyed();
 }
 
@@ -456,7 +478,7 @@ void ConnectionPump::Wait(double seconds)
     if (m_Performing)
         return;
     if (m_Refused.empty() && !m_Running.empty())
-        curl_multi_poll(m_Multi, nullptr, 0, static_cast<int>(std::max(0.0, seconds) * 1000.0), nullptr);
+        Curl().multiPoll(m_Multi, nullptr, 0, static_cast<int>(std::max(0.0, seconds) * 1000.0), nullptr);
     Perform();
 }
 
@@ -472,20 +494,20 @@ void ConnectionPump::FinishDoneTransfers()
 {
     std::vector<std::pair<WWWConnection*, CURLcode>> done;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_Multi, &left)) {
+    while (CURLMsg* message = Curl().multiInfoRead(m_Multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         WWWConnection* connection = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+        Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
         done.emplace_back(connection, message->data.result);
     }
     for (auto& [connection, result] : done) {
-        curl_multi_remove_handle(m_Multi, connection->easy);
+        Curl().multiRemoveHandle(m_Multi, connection->easy);
         std::erase(m_Running, connection);
         if (connection->ended || connection->request == nullptr)
             continue;
         if (result != CURLE_OK) {
-            Fail(*connection, connection->errorText[0] != '\0' ? connection->errorText : curl_easy_strerror(result));
+            Fail(*connection, connection->errorText[0] != '\0' ? connection->errorText : Curl().easyStrerror(result));
             continue;
         }
         if (!connection->responded)

@@ -15,6 +15,9 @@
 // while it waits, so callbacks arrive on the main thread only and only from
 // inside PerformWWWConnections. Main thread only.
 //
+// The first transfer loads libcurl; where it cannot be loaded, every transfer
+// fails ("Could not load libcurl.so.4: ...", logged once as an error too).
+//
 // What a transfer may do:
 // - protocols http, https and file; redirects, at most 10, to http and https
 //   only;
