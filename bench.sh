@@ -45,9 +45,15 @@ trap 'rm -rf "$work"' EXIT
 results=$work/results
 : > "$results"
 
-# The whole plain build, as ./test.sh makes it (naming targets here would
-# narrow the build folder's tests to them).
-if ! ./setup.sh build "" > "$work/build.log" 2>&1; then
+# The plain build's programs the rows run (every benchmark program when no
+# pattern narrows the rows, so that each still builds), beside what
+# ./test.sh builds there.
+if [ -n "$pattern" ]; then
+  read -r -a targets <<< "$(echo "$programs" | tr '\n' ' ')"
+else
+  targets=(benchmarks)
+fi
+if ! ./setup.sh build "" --targets "${targets[@]}" > "$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 1
 fi
