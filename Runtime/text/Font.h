@@ -287,6 +287,12 @@ private:
     bool PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed);
     // Adds a candidate unless it is there already; the cursor keeps its candidate.
     void InsertCandidate(Candidate point);
+    // Files a placed box under the bands of rows it covers.
+    void FileBox(const PlacedBox& box);
+    // Lays the bands out for the cell size and files the placed boxes again.
+    void LayOutBands();
+    // Where sliding a placed rectangle up stops (at least 1).
+    int32_t TopStop(const GlyphPlacement& rect) const;
     // Writes a compact block at (x, y), clipped to the texture.
     void WriteGlyphBlock(Texture2D& texture, const uint8_t* block, int32_t x, int32_t y, int32_t w, int32_t h);
 
@@ -342,6 +348,15 @@ private:
     uint32_t m_CellSize = 1;
     uint32_t m_CellIndex = 0;
     std::vector<PlacedBox> m_Placed;
+    // The placed boxes again, by bands of 2^m_BandShift rows of the cell
+    // (a box under every band it covers), so that a rectangle is tested
+    // against the boxes of its rows only. Boxes that are empty or not inside
+    // the cell are in m_OddBoxes, which every test reads. Laid out for
+    // m_BandCellSize.
+    std::vector<std::vector<PlacedBox>> m_Bands;
+    std::vector<PlacedBox> m_OddBoxes;
+    uint32_t m_BandShift = 0;
+    uint32_t m_BandCellSize = 0;
     std::vector<Candidate> m_Candidates{{0, 0}};
     // The position in m_Candidates where the next search starts.
     size_t m_Cursor = 0;

@@ -96,8 +96,39 @@ Texture2D* Font::ResolveGlyphTexture() const
 void Font::ClearPackingCell()
 {
     m_Placed.clear();
+    for (std::vector<PlacedBox>& band : m_Bands)
+        band.clear();
+    m_OddBoxes.clear();
     m_Candidates.assign(1, Candidate{0, 0});
     m_Cursor = 0;
+}
+
+void Font::FileBox(const PlacedBox& box)
+{
+    const auto cell = static_cast<int32_t>(m_BandCellSize);
+    if (box.left >= box.right || box.top >= box.bottom || box.top < 0 || box.bottom > cell) {
+        m_OddBoxes.push_back(box);
+        return;
+    }
+    const auto last = static_cast<uint32_t>(box.bottom - 1) >> m_BandShift;
+    for (uint32_t band = static_cast<uint32_t>(box.top) >> m_BandShift; band <= last; ++band)
+        m_Bands[band].push_back(box);
+}
+
+void Font::LayOutBands()
+{
+    // About sixteen bands a cell.
+    uint32_t shift = 0;
+    while ((m_CellSize >> shift) > 16)
+        ++shift;
+    m_BandShift = shift;
+    m_BandCellSize = m_CellSize;
+    m_Bands.resize(((std::max(m_CellSize, 1u) - 1) >> shift) + 1);
+    for (std::vector<PlacedBox>& band : m_Bands)
+        band.clear();
+    m_OddBoxes.clear();
+    for (const PlacedBox& box : m_Placed)
+        FileBox(box);
 }
 
 bool Font::RectFitsInCell(const GlyphPlacement& rect, int32_t& leftStop) const
@@ -113,16 +144,51 @@ bool Font::RectFitsInCell(const GlyphPlacement& rect, int32_t& leftStop) const
     const int32_t right = rect.x + rect.w;
     const int32_t bottom = rect.y + rect.h;
     int32_t stop = 1;
-    for (auto box = m_Placed.rbegin(); box != m_Placed.rend(); ++box) {
-        if (!(rect.y < box->bottom && box->top < bottom))
-            continue;
-        if (rect.x < box->right && box->left < right)
+    const auto blocks = [&](const std::vector<PlacedBox>& boxes) {
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+            if (!(rect.y < box->bottom && box->top < bottom))
+                continue;
+            if (rect.x < box->right && box->left < right)
+                return true;
+            if (box->right <= rect.x)
+                stop = std::max(stop, box->right);
+        }
+        return false;
+    };
+    if (rect.w <= 0 || rect.h <= 0) {
+        // An empty rectangle may meet a box in no shared row.
+        if (blocks(m_Placed))
             return false;
-        if (box->right <= rect.x)
-            stop = std::max(stop, box->right);
+    } else {
+        // A box sharing a row with the rectangle is under that row's band.
+        const auto last = static_cast<uint32_t>(bottom - 1) >> m_BandShift;
+        for (uint32_t band = static_cast<uint32_t>(rect.y) >> m_BandShift; band <= last; ++band)
+            if (blocks(m_Bands[band]))
+                return false;
+        if (blocks(m_OddBoxes))
+            return false;
     }
     leftStop = stop;
     return true;
+}
+
+int32_t Font::TopStop(const GlyphPlacement& rect) const
+{
+    int32_t stop = 1;
+    const auto above = [&](const std::vector<PlacedBox>& boxes) {
+        for (const PlacedBox& other : boxes)
+            if (other.left < rect.x + rect.w && rect.x < other.right && other.bottom <= rect.y)
+                stop = std::max(stop, other.bottom);
+    };
+    above(m_OddBoxes);
+    // The bands from the rectangle's top towards row 0. A box filed under
+    // band k and none after it ends by the first row of band k + 1: once the
+    // stop is there, band k and the ones before it cannot move it.
+    const auto bandRows = static_cast<int64_t>(1) << m_BandShift;
+    auto band = std::min<int64_t>(static_cast<int64_t>(m_Bands.size()) - 1, (static_cast<int64_t>(rect.y) - 1) / bandRows);
+    for (; band >= 0 && stop < (band + 1) * bandRows; --band)
+        above(m_Bands[static_cast<size_t>(band)]);
+    return stop;
 }
 
 void Font::InsertCandidate(Candidate point)
@@ -139,6 +205,8 @@ void Font::InsertCandidate(Candidate point)
 bool Font::PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed)
 {
     for (;;) {
+        if (m_BandCellSize != m_CellSize)
+            LayOutBands();
         // From the cursor to the end, then from the first candidate up to
         // where the walk began: the ones past it were just found not to fit.
         const size_t start = m_Cursor;
@@ -164,14 +232,10 @@ bool Font::PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed)
         GlyphPlacement rect{m_Candidates[found].x, m_Candidates[found].y, w, h};
         if (rect.x > 1)
             rect.x = leftStop;
-        if (rect.y > 1) {
-            int32_t stop = 1;
-            for (const PlacedBox& other : m_Placed)
-                if (other.left < rect.x + w && rect.x < other.right && other.bottom <= rect.y)
-                    stop = std::max(stop, other.bottom);
-            rect.y = stop;
-        }
+        if (rect.y > 1)
+            rect.y = TopStop(rect);
         m_Placed.push_back({rect.x, rect.y, rect.x + w, rect.y + h});
+        FileBox(m_Placed.back());
         m_Candidates.erase(m_Candidates.begin() + static_cast<std::ptrdiff_t>(found));
         m_Cursor = found;
         InsertCandidate({rect.x + w, rect.y});
