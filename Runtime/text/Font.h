@@ -279,6 +279,9 @@ private:
         return sa != sb ? sa < sb : a.x < b.x;
     }
     Texture2D* ResolveGlyphTexture() const;
+    // AddGlyphToTexture with the glyph texture resolved by the caller, once
+    // for all the glyphs of a request (null: nothing is written).
+    bool AddGlyph(Texture2D* texture, uint16_t character, int32_t size, FontStyle style);
     void ClearPackingCell();
     // Whether the rectangle fits the cell beside the placed boxes; if so,
     // leftStop is the x that sliding it left reaches (at least 1).

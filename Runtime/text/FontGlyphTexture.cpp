@@ -405,6 +405,11 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
 
 bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
 {
+    return AddGlyph(ResolveGlyphTexture(), character, size, style);
+}
+
+bool Font::AddGlyph(Texture2D* texture, uint16_t character, int32_t size, FontStyle style)
+{
     GlyphBitmap glyph = RenderGlyphBitmap(character, size, style | static_cast<FontStyle>(m_DefaultStyle));
     if (glyph.buffer == nullptr && glyph.width * glyph.height != 0) {
         glyph.width = glyph.height = 0;
@@ -453,7 +458,7 @@ bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
     const auto X = static_cast<int32_t>(k % m_TexWidth) + placed.x;
     const auto Y = static_cast<int32_t>(m_CellSize * (k / m_TexWidth)) + placed.y;
     if (texels != nullptr)
-        if (Texture2D* texture = ResolveGlyphTexture())
+        if (texture != nullptr)
             WriteGlyphBlock(*texture, texels, X + p, Y + p, width, height);
 
     const auto texWidth = static_cast<float>(m_TexWidth);
@@ -491,6 +496,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
 
     for (;;) {
         bool failed = false;
+        Texture2D* const texture = ResolveGlyphTexture();
         for (int32_t e = 0; e < total; ++e) {
             const uint16_t code = hasOverrides ? overrideCharacters[e] : characters[e];
             int32_t glyphSize = size;
@@ -513,7 +519,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
                 record->lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
                 continue;
             }
-            if (!AddGlyphToTexture(code, glyphSize, glyphStyle)) {
+            if (!AddGlyph(texture, code, glyphSize, glyphStyle)) {
                 failed = true;
                 break;
             }
