@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -265,20 +264,38 @@ private:
     struct GlyphPlacement {
         int32_t x, y, w, h;
     };
-    // Free corners, by x + y, then x.
-    struct CandidateOrder {
-        bool operator()(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) const
-        {
-            const int32_t sa = a.first + a.second, sb = b.first + b.second;
-            return sa != sb ? sa < sb : a.first < b.first;
-        }
+    // A placed box by its edges (right and bottom exclusive), as the fit
+    // test reads them.
+    struct PlacedBox {
+        int32_t left, top, right, bottom;
     };
-    using CandidateSet = std::set<std::pair<int32_t, int32_t>, CandidateOrder>;
+    // A free corner; the candidates are kept sorted by x + y, then x.
+    struct Candidate {
+        int32_t x, y;
+    };
+    static bool CandidateBefore(const Candidate& a, const Candidate& b)
+    {
+        const int32_t sa = a.x + a.y, sb = b.x + b.y;
+        return sa != sb ? sa < sb : a.x < b.x;
+    }
     Texture2D* ResolveGlyphTexture() const;
+    // AddGlyphToTexture with the glyph texture resolved by the caller, once
+    // for all the glyphs of a request (null: nothing is written).
+    bool AddGlyph(Texture2D* texture, uint16_t character, int32_t size, FontStyle style);
     void ClearPackingCell();
-    bool RectFitsInCell(const GlyphPlacement& rect) const;
+    // Whether the rectangle fits the cell beside the placed boxes; if so,
+    // leftStop is the x that sliding it left reaches (at least 1).
+    bool RectFitsInCell(const GlyphPlacement& rect, int32_t& leftStop) const;
     // Finds a place for a box of w x h texels in the current or a later cell.
     bool PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed);
+    // Adds a candidate unless it is there already; the cursor keeps its candidate.
+    void InsertCandidate(Candidate point);
+    // Files a placed box under the bands of rows it covers.
+    void FileBox(const PlacedBox& box);
+    // Lays the bands out for the cell size and files the placed boxes again.
+    void LayOutBands();
+    // Where sliding a placed rectangle up stops (at least 1).
+    int32_t TopStop(const GlyphPlacement& rect) const;
     // Writes a compact block at (x, y), clipped to the texture.
     void WriteGlyphBlock(Texture2D& texture, const uint8_t* block, int32_t x, int32_t y, int32_t w, int32_t h);
 
@@ -333,9 +350,21 @@ private:
     uint32_t m_TexHeight = 256;
     uint32_t m_CellSize = 1;
     uint32_t m_CellIndex = 0;
-    std::vector<GlyphPlacement> m_Placed;
-    CandidateSet m_Candidates{{0, 0}};
-    CandidateSet::iterator m_Cursor = m_Candidates.begin();
+    std::vector<PlacedBox> m_Placed;
+    // The placed boxes again, by bands of 2^m_BandShift rows of the cell
+    // (a box under every band it covers), so that a rectangle is tested
+    // against the boxes of its rows only. Boxes that are empty or not inside
+    // the cell are in m_OddBoxes, which every test reads. Laid out for
+    // m_BandCellSize.
+    std::vector<std::vector<PlacedBox>> m_Bands;
+    std::vector<PlacedBox> m_OddBoxes;
+    uint32_t m_BandShift = 0;
+    uint32_t m_BandCellSize = 0;
+    std::vector<Candidate> m_Candidates{{0, 0}};
+    // The position in m_Candidates where the next search starts.
+    size_t m_Cursor = 0;
+    // A wide glyph's rotated block, or a glyph's rows without their padding.
+    std::vector<uint8_t> m_GlyphBlock;
     // A reset failed: the texture is set up again before the next request.
     bool m_GlyphTextureStale = false;
 };

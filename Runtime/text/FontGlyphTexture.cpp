@@ -76,13 +76,6 @@ FT_Int32 FontRenderingModeToLoadFlags(int32_t mode)
     }
 }
 
-// Whether the rectangles overlap: each starts before the other ends on both axes.
-template <class Rect>
-bool Overlaps(const Rect& a, const Rect& b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 }  // namespace
 
 void RefreshAllTextMeshes()
@@ -103,63 +96,152 @@ Texture2D* Font::ResolveGlyphTexture() const
 void Font::ClearPackingCell()
 {
     m_Placed.clear();
-    m_Candidates.clear();
-    m_Candidates.insert({0, 0});
-    m_Cursor = m_Candidates.begin();
+    for (std::vector<PlacedBox>& band : m_Bands)
+        band.clear();
+    m_OddBoxes.clear();
+    m_Candidates.assign(1, Candidate{0, 0});
+    m_Cursor = 0;
 }
 
-bool Font::RectFitsInCell(const GlyphPlacement& rect) const
+void Font::FileBox(const PlacedBox& box)
+{
+    const auto cell = static_cast<int32_t>(m_BandCellSize);
+    if (box.left >= box.right || box.top >= box.bottom || box.top < 0 || box.bottom > cell) {
+        m_OddBoxes.push_back(box);
+        return;
+    }
+    const auto last = static_cast<uint32_t>(box.bottom - 1) >> m_BandShift;
+    for (uint32_t band = static_cast<uint32_t>(box.top) >> m_BandShift; band <= last; ++band)
+        m_Bands[band].push_back(box);
+}
+
+void Font::LayOutBands()
+{
+    // About sixteen bands a cell.
+    uint32_t shift = 0;
+    while ((m_CellSize >> shift) > 16)
+        ++shift;
+    m_BandShift = shift;
+    m_BandCellSize = m_CellSize;
+    m_Bands.resize(((std::max(m_CellSize, 1u) - 1) >> shift) + 1);
+    for (std::vector<PlacedBox>& band : m_Bands)
+        band.clear();
+    m_OddBoxes.clear();
+    for (const PlacedBox& box : m_Placed)
+        FileBox(box);
+}
+
+bool Font::RectFitsInCell(const GlyphPlacement& rect, int32_t& leftStop) const
 {
     const auto cell = static_cast<int64_t>(m_CellSize);
     if (rect.x < 0 || rect.y < 0 || rect.x + static_cast<int64_t>(rect.w) > cell ||
         rect.y + static_cast<int64_t>(rect.h) > cell)
         return false;
-    for (const GlyphPlacement& placed : m_Placed)
-        if (Overlaps(rect, placed))
+    // Overlap: each box starts before the other ends on both axes. The
+    // latest boxes, at the front of the filling, block most often: they are
+    // looked at first. The same walk finds the nearest box to the left in
+    // the rectangle's rows, where sliding it left would stop.
+    const int32_t right = rect.x + rect.w;
+    const int32_t bottom = rect.y + rect.h;
+    int32_t stop = 1;
+    const auto blocks = [&](const std::vector<PlacedBox>& boxes) {
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+            if (!(rect.y < box->bottom && box->top < bottom))
+                continue;
+            if (rect.x < box->right && box->left < right)
+                return true;
+            if (box->right <= rect.x)
+                stop = std::max(stop, box->right);
+        }
+        return false;
+    };
+    if (rect.w <= 0 || rect.h <= 0) {
+        // An empty rectangle may meet a box in no shared row.
+        if (blocks(m_Placed))
             return false;
+    } else {
+        // A box sharing a row with the rectangle is under that row's band.
+        const auto last = static_cast<uint32_t>(bottom - 1) >> m_BandShift;
+        for (uint32_t band = static_cast<uint32_t>(rect.y) >> m_BandShift; band <= last; ++band)
+            if (blocks(m_Bands[band]))
+                return false;
+        if (blocks(m_OddBoxes))
+            return false;
+    }
+    leftStop = stop;
     return true;
+}
+
+int32_t Font::TopStop(const GlyphPlacement& rect) const
+{
+    int32_t stop = 1;
+    const auto above = [&](const std::vector<PlacedBox>& boxes) {
+        for (const PlacedBox& other : boxes)
+            if (other.left < rect.x + rect.w && rect.x < other.right && other.bottom <= rect.y)
+                stop = std::max(stop, other.bottom);
+    };
+    above(m_OddBoxes);
+    // The bands from the rectangle's top towards row 0. A box filed under
+    // band k and none after it ends by the first row of band k + 1: once the
+    // stop is there, band k and the ones before it cannot move it.
+    const auto bandRows = static_cast<int64_t>(1) << m_BandShift;
+    auto band = std::min<int64_t>(static_cast<int64_t>(m_Bands.size()) - 1, (static_cast<int64_t>(rect.y) - 1) / bandRows);
+    for (; band >= 0 && stop < (band + 1) * bandRows; --band)
+        above(m_Bands[static_cast<size_t>(band)]);
+    return stop;
+}
+
+void Font::InsertCandidate(Candidate point)
+{
+    const auto at = std::lower_bound(m_Candidates.begin(), m_Candidates.end(), point, CandidateBefore);
+    if (at != m_Candidates.end() && at->x == point.x && at->y == point.y)
+        return;
+    const auto position = static_cast<size_t>(at - m_Candidates.begin());
+    m_Candidates.insert(at, point);
+    if (position <= m_Cursor)
+        ++m_Cursor;
 }
 
 bool Font::PlaceBox(int32_t w, int32_t h, GlyphPlacement& placed)
 {
     for (;;) {
-        const bool fromFirst = m_Cursor == m_Candidates.begin();
-        for (auto candidate = m_Cursor; candidate != m_Candidates.end(); ++candidate) {
-            GlyphPlacement rect{candidate->first, candidate->second, w, h};
-            if (!RectFitsInCell(rect))
-                continue;
-            // Slide towards the cell's corner, never onto its first row or
-            // column: left up to the nearest box in the way, then up the same.
-            if (rect.x > 1) {
-                int32_t stop = 1;
-                for (const GlyphPlacement& other : m_Placed)
-                    if (other.y < rect.y + h && rect.y < other.y + other.h && other.x + other.w <= rect.x)
-                        stop = std::max(stop, other.x + other.w);
-                rect.x = stop;
-            }
-            if (rect.y > 1) {
-                int32_t stop = 1;
-                for (const GlyphPlacement& other : m_Placed)
-                    if (other.x < rect.x + w && rect.x < other.x + other.w && other.y + other.h <= rect.y)
-                        stop = std::max(stop, other.y + other.h);
-                rect.y = stop;
-            }
-            m_Placed.push_back(rect);
-            m_Cursor = m_Candidates.erase(candidate);
-            m_Candidates.insert({rect.x + w, rect.y});
-            m_Candidates.insert({rect.x, rect.y + h});
-            placed = rect;
-            return true;
-        }
-        if (!fromFirst) {
-            m_Cursor = m_Candidates.begin();
+        if (m_BandCellSize != m_CellSize)
+            LayOutBands();
+        // From the cursor to the end, then from the first candidate up to
+        // where the walk began: the ones past it were just found not to fit.
+        const size_t start = m_Cursor;
+        const size_t none = m_Candidates.size();
+        size_t found = none;
+        int32_t leftStop = 1;
+        for (size_t i = start; i < none && found == none; ++i)
+            if (RectFitsInCell({m_Candidates[i].x, m_Candidates[i].y, w, h}, leftStop))
+                found = i;
+        for (size_t i = 0; i < start && found == none; ++i)
+            if (RectFitsInCell({m_Candidates[i].x, m_Candidates[i].y, w, h}, leftStop))
+                found = i;
+        if (found == none) {
+            const uint32_t cells = (m_TexHeight / m_CellSize) * (m_TexWidth / m_CellSize);
+            if (m_CellIndex + 1 >= cells)
+                return false;
+            ++m_CellIndex;
+            ClearPackingCell();
             continue;
         }
-        const uint32_t cells = (m_TexHeight / m_CellSize) * (m_TexWidth / m_CellSize);
-        if (m_CellIndex + 1 >= cells)
-            return false;
-        ++m_CellIndex;
-        ClearPackingCell();
+        // Slide towards the cell's corner, never onto its first row or
+        // column: left up to the nearest box in the way, then up the same.
+        GlyphPlacement rect{m_Candidates[found].x, m_Candidates[found].y, w, h};
+        if (rect.x > 1)
+            rect.x = leftStop;
+        if (rect.y > 1)
+            rect.y = TopStop(rect);
+        m_Placed.push_back({rect.x, rect.y, rect.x + w, rect.y + h});
+        FileBox(m_Placed.back());
+        m_Candidates.erase(m_Candidates.begin() + static_cast<std::ptrdiff_t>(found));
+        m_Cursor = found;
+        InsertCandidate({rect.x + w, rect.y});
+        InsertCandidate({rect.x, rect.y + h});
+        placed = rect;
+        return true;
     }
 }
 
@@ -323,6 +405,11 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
 
 bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
 {
+    return AddGlyph(ResolveGlyphTexture(), character, size, style);
+}
+
+bool Font::AddGlyph(Texture2D* texture, uint16_t character, int32_t size, FontStyle style)
+{
     GlyphBitmap glyph = RenderGlyphBitmap(character, size, style | static_cast<FontStyle>(m_DefaultStyle));
     if (glyph.buffer == nullptr && glyph.width * glyph.height != 0) {
         glyph.width = glyph.height = 0;
@@ -334,11 +421,11 @@ bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
     int32_t width = glyph.width;
     int32_t height = glyph.height;
     bool flipped = false;
-    std::vector<uint8_t> block;
     const uint8_t* texels = glyph.buffer;
     if (texels != nullptr) {
         if (width > height) {
-            block.resize(static_cast<size_t>(width) * height);
+            m_GlyphBlock.resize(static_cast<size_t>(width) * height);
+            uint8_t* block = m_GlyphBlock.data();
             const int32_t newWidth = height;
             for (int32_t r = 0; r < width; ++r)
                 for (int32_t c = 0; c < newWidth; ++c)
@@ -346,13 +433,14 @@ bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
                         texels[static_cast<size_t>(height - 1 - c) * glyph.pitch + (width - 1 - r)];
             std::swap(width, height);
             flipped = true;
-            texels = block.data();
+            texels = block;
         } else if (glyph.pitch > width) {
-            block.resize(static_cast<size_t>(width) * height);
+            m_GlyphBlock.resize(static_cast<size_t>(width) * height);
+            uint8_t* block = m_GlyphBlock.data();
             for (int32_t r = 0; r < height; ++r)
-                std::memcpy(&block[static_cast<size_t>(r) * width], texels + static_cast<size_t>(r) * glyph.pitch,
+                std::memcpy(block + static_cast<size_t>(r) * width, texels + static_cast<size_t>(r) * glyph.pitch,
                             static_cast<size_t>(width));
-            texels = block.data();
+            texels = block;
         }
     }
 
@@ -370,7 +458,7 @@ bool Font::AddGlyphToTexture(uint16_t character, int32_t size, FontStyle style)
     const auto X = static_cast<int32_t>(k % m_TexWidth) + placed.x;
     const auto Y = static_cast<int32_t>(m_CellSize * (k / m_TexWidth)) + placed.y;
     if (texels != nullptr)
-        if (Texture2D* texture = ResolveGlyphTexture())
+        if (texture != nullptr)
             WriteGlyphBlock(*texture, texels, X + p, Y + p, width, height);
 
     const auto texWidth = static_cast<float>(m_TexWidth);
@@ -408,6 +496,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
 
     for (;;) {
         bool failed = false;
+        Texture2D* const texture = ResolveGlyphTexture();
         for (int32_t e = 0; e < total; ++e) {
             const uint16_t code = hasOverrides ? overrideCharacters[e] : characters[e];
             int32_t glyphSize = size;
@@ -430,7 +519,7 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
                 record->lastUsedFrame = static_cast<int32_t>(GetFontFrameCounter());
                 continue;
             }
-            if (!AddGlyphToTexture(code, glyphSize, glyphStyle)) {
+            if (!AddGlyph(texture, code, glyphSize, glyphStyle)) {
                 failed = true;
                 break;
             }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -224,6 +225,34 @@ TEST_F(GlyphTextureTest, AFullTextureResetsFirstThenGrowsAndRefusesPastTheLimit)
     EXPECT_EQ(console.Count(kTooLarge), 1u);
     EXPECT_EQ(small->GetCharacterRects().size(), records);
     EXPECT_TRUE(Request(*small, u"A", -5));  // nothing to render
+}
+
+TEST_F(GlyphTextureTest, AFillPlacesEveryGlyphWhereItAlwaysHas)
+{
+    // Small glyphs slide into the gaps, a wide one is stored rotated, a
+    // second request continues the cell, and the 64 px one resets, grows
+    // and spreads over several cells. Every box is pinned: its corner and
+    // size in texels, in record order, folded into one FNV-1a digest.
+    Font* font = MakeGlyphFont();
+    font->SetCharacterPadding(1);
+    ASSERT_TRUE(Request(*font, Printable() + u"\u2014", 20));
+    ASSERT_TRUE(Request(*font, Printable(), 13, kFontStyleBold));
+    ASSERT_TRUE(Request(*font, Printable(), 64));
+    const auto width = static_cast<float>(font->GetGlyphTextureWidth());
+    const auto height = static_cast<float>(font->GetGlyphTextureHeight());
+    EXPECT_EQ(font->GetGlyphTextureWidth(), 512u);
+    EXPECT_EQ(font->GetGlyphTextureHeight(), 512u);
+    uint64_t digest = 14695981039346656037ull;
+    for (const CharacterInfo& record : font->GetCharacterRects()) {
+        const int32_t box[4] = {static_cast<int32_t>(std::lround(record.uv.x * width)),
+                                static_cast<int32_t>(std::lround(record.uv.y * height)),
+                                static_cast<int32_t>(std::lround(record.uv.width * width)),
+                                static_cast<int32_t>(std::lround(record.uv.height * height))};
+        for (int32_t value : box)
+            digest = (digest ^ static_cast<uint32_t>(value)) * 1099511628211ull;
+    }
+    EXPECT_EQ(font->GetCharacterRects().size(), 3u * 94u + 1u);
+    EXPECT_EQ(digest, 17653720342066546281ull);
 }
 
 TEST_F(GlyphTextureTest, RenderingModesAndMissingCharacters)
