@@ -1,5 +1,6 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -360,7 +361,9 @@ void ScriptBehaviour::RegisterUpdateLists()
     if (MethodAt(ScriptAssetCache::kOnRenderObject) != nullptr)
         if (CameraRegistry* cameras = CurrentCameraRegistry())
             cameras->AddRenderObjectReceiver(m_RenderObjectNode);
-    // The OnGUI list belongs to the GUI manager; the node joins it once that exists.
+    if (MethodAt(ScriptAssetCache::kOnGUI) != nullptr)
+        if (IMGUIManager* gui = GetIMGUIManager())
+            gui->AddBehaviour(m_GUINode);
 }
 
 void ScriptBehaviour::UnlinkLists()
