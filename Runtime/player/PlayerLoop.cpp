@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 #include "Platform/GameKit/GameCenterCallbacks.h"
+#include "Runtime/IMGUI/GUIInputEventQueue.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -306,6 +307,7 @@ void FinishFrame()
         }
         input->InputEndFrame();
     }
+    GetGUIInputEventQueue().Clear();
     AdvanceFontFrameCounter();
     Shader::ReplaceFailedWithDefault();
     GetAllocationManager().FrameMaintenance(false);
