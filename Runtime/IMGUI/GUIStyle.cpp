@@ -1,5 +1,8 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
@@ -121,4 +124,96 @@ bool operator==(const GUIStyle& a, const GUIStyle& b)
            a.textClipping == b.textClipping && a.imagePosition == b.imagePosition &&
            a.contentOffset == b.contentOffset && a.fixedWidth == b.fixedWidth && a.fixedHeight == b.fixedHeight &&
            a.stretchWidth == b.stretchWidth && a.stretchHeight == b.stretchHeight;
+}
+
+namespace {
+
+float RoundPixel(float v)
+{
+    return std::floor(v + 0.5f);
+}
+
+// The share an image keeps when it must fit into (width, height) beside or
+// above the text: at most 1, at least 0.
+float ClampedFit(float width, float height, float imageWidth, float imageHeight)
+{
+    return std::clamp(std::min(width / imageWidth, height / imageHeight), 0.0f, 1.0f);
+}
+
+constexpr float kAnchorX[9] = {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f};
+constexpr float kAnchorY[9] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+GUIStyle::ContentRects GUIStyle::CalcContentRects(Vector2f imageSize, Vector2f textSize, const Rectf& padded,
+                                                  Vector2f offset, int32_t imagePosition, int32_t alignment)
+{
+    ContentRects result;
+    Vector2f image = imageSize;
+    const float tw = textSize.x;
+    const float th = textSize.y;
+    const bool hasImage = imageSize.x > 0.0f;
+    float scale = 1.0f;
+    Vector2f& size = result.size;
+    switch (imagePosition)
+    {
+    case kImageLeft:
+        if (hasImage)
+            scale = ClampedFit(padded.width - tw, padded.height, imageSize.x, imageSize.y);
+        break;
+    case kImageAbove:
+        if (hasImage)
+            scale = ClampedFit(padded.width, padded.height - th, imageSize.x, imageSize.y);
+        break;
+    case kImageOnly:
+        if (hasImage)
+            scale = std::min({padded.width / imageSize.x, padded.height / imageSize.y, 1.0f});
+        break;
+    case kTextOnly:
+        break;
+    default:
+        return result;
+    }
+    if (hasImage)
+        image = Vector2f(RoundPixel(scale * imageSize.x), RoundPixel(scale * imageSize.y));
+    switch (imagePosition)
+    {
+    case kImageLeft: size = Vector2f(image.x + tw, std::max(th, image.y)); break;
+    case kImageAbove: size = Vector2f(std::max(tw, image.x), image.y + th); break;
+    case kImageOnly: size = image; break;
+    default: size = Vector2f(tw, th); break;
+    }
+
+    const bool known = alignment >= 0 && alignment < 9;
+    const float fx = known ? kAnchorX[alignment] : 0.0f;
+    const float fy = known ? kAnchorY[alignment] : 0.0f;
+    const float px = RoundPixel(padded.x + fx * (padded.width - size.x) + offset.x);
+    const float py = RoundPixel(padded.y + fy * (padded.height - size.y) + offset.y);
+
+    const bool placeImage = image.x > 0.0f && imagePosition != kTextOnly;
+    const bool placeText = tw > 0.0f && imagePosition != kImageOnly;
+    switch (imagePosition)
+    {
+    case kImageLeft:
+        if (placeImage)
+            result.image = Rectf(px, py + (size.y - image.y) * 0.5f, image.x, image.y);
+        if (placeText)
+            result.text = Rectf(placeImage ? px + image.x + 1.0f : px, py + (size.y - th) * 0.5f, tw, th);
+        break;
+    case kImageAbove:
+        if (placeImage)
+            result.image = Rectf(RoundPixel(px + (size.x - image.x) * 0.5f), py, image.x, image.y);
+        if (placeText)
+            result.text = Rectf(RoundPixel(px + (size.x - tw) * 0.5f), py + image.y, tw, th);
+        break;
+    case kImageOnly:
+        if (placeImage)
+            result.image = Rectf(RoundPixel(px + (size.x - image.x) * 0.5f), py, image.x, image.y);
+        break;
+    default:
+        if (placeText)
+            result.text = Rectf(px, py, tw, th);
+        break;
+    }
+    return result;
 }
