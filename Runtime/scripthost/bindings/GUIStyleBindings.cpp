@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector2f.h"
@@ -15,6 +18,7 @@
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/bindings/ScriptGUIContent.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/textures/Texture.h"
 #include "ScriptRuntime/ScriptObject.h"
@@ -153,6 +157,83 @@ void GUIStyle_set_fontSize(ScriptObject* self, int32_t value) { StyleOf(self).fo
 void GUIStyle_set_fontStyle(ScriptObject* self, int32_t value) { StyleOf(self).fontStyle = value; }
 ScriptObject* GUIStyle_GetFontInternal(ScriptObject* self) { return WrapperOf(PPtr<Font>::Resolve(StyleOf(self).font)); }
 
+// ---- GUIStyle statics: a style handle as IntPtr ----
+
+// The style of a handle; a null handle raises "GetRef" rather than being
+// dereferenced.
+const GUIStyle& HandleStyle(const void* handle)
+{
+    if (handle == nullptr)
+        ScriptApi::RaiseNullReferenceException("%s", "GetRef");
+    return *static_cast<const GUIStyle*>(handle);
+}
+
+// What "Internal_Draw" receives by reference.
+struct InternalDrawArguments {
+    void* style;
+    Rectf position;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+
+float GUIStyle_Internal_GetLineHeight(void* handle) { return HandleStyle(handle).GetLineHeight(); }
+
+void GUIStyle_Internal_Draw(ScriptObject* content, const InternalDrawArguments* arguments)
+{
+    const GUIStyle& style = HandleStyle(arguments->style);
+    NativeGUIContent& native = GUIContentFromScript(content);
+    if (GUIState* state = FindGUIState())
+        style.Draw(*state, arguments->position, native, arguments->isHover != 0, arguments->isActive != 0,
+                   arguments->on != 0, arguments->hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* handle, const Rectf* position, ScriptObject* content,
+                                           int32_t controlID, int32_t on)
+{
+    const GUIStyle& style = HandleStyle(handle);
+    NativeGUIContent& native = GUIContentFromScript(content);
+    if (GUIState* state = FindGUIState())
+        style.DrawWithControlID(*state, *position, native, controlID, on != 0);
+}
+
+void GUIStyle_SetDefaultFont(ScriptObject* font)
+{
+    SetDefaultFont(static_cast<Font*>(ScriptWrapperToObject(font, ClassIDs::Font)));
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* handle, const Rectf* position, ScriptObject* content,
+                                                            int32_t index, Vector2f* result)
+{
+    const GUIStyle& style = HandleStyle(handle);
+    NativeGUIContent& native = GUIContentFromScript(content);
+    const GUIState* state = FindGUIState();
+    *result = state != nullptr ? style.GetCursorPixelPosition(*state, *position, native, index) : Vector2f();
+}
+
+void GUIStyle_Internal_CalcSize(void* handle, ScriptObject* content, Vector2f* result)
+{
+    const GUIStyle& style = HandleStyle(handle);
+    NativeGUIContent& native = GUIContentFromScript(content);
+    const GUIState* state = FindGUIState();
+    *result = state != nullptr ? style.CalcSize(*state, native) : Vector2f();
+}
+
+float GUIStyle_Internal_CalcHeight(void* handle, ScriptObject* content, float width)
+{
+    const GUIStyle& style = HandleStyle(handle);
+    NativeGUIContent& native = GUIContentFromScript(content);
+    const GUIState* state = FindGUIState();
+    return state != nullptr ? style.CalcHeight(*state, native, width) : 0.0f;
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* handle, ScriptObject* content, float* minWidth, float* maxWidth)
+{
+    const GUIStyle& style = HandleStyle(handle);
+    style.CalcMinMaxWidth(GUIContentFromScript(content), *minWidth, *maxWidth);
+}
+
 }  // namespace
 
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyleState::Init", &GUIStyleState_Init);
@@ -195,3 +276,12 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::set_stretchHeight", &GUIStyle_set
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::set_fontSize", &GUIStyle_set_fontSize);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::set_fontStyle", &GUIStyle_set_fontStyle);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::GetFontInternal", &GUIStyle_GetFontInternal);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::Internal_GetLineHeight", &GUIStyle_Internal_GetLineHeight);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::Internal_Draw", &GUIStyle_Internal_Draw);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &GUIStyle_INTERNAL_CALL_Internal_Draw2);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::SetDefaultFont", &GUIStyle_SetDefaultFont);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                       &GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::Internal_CalcSize", &GUIStyle_Internal_CalcSize);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::Internal_CalcHeight", &GUIStyle_Internal_CalcHeight);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.GUIStyle::Internal_CalcMinMaxWidth", &GUIStyle_Internal_CalcMinMaxWidth);

@@ -4,7 +4,16 @@
 
 #include <string>
 
+#include <cstddef>
+
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIResources.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/scripthost/bindings/ScriptGUIContent.h"
+#include "Runtime/text/Font.h"
+#include "core/memory/LogCapture.h"
+#include "text/BitmapTextFont.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
@@ -22,9 +31,21 @@ struct RecordHolder : ScriptObject {
     void* m_Ptr;
 };
 
+// Stands in for the script GUIContent.
+struct Content : ScriptObject {
+    ScriptString* m_Text;
+    ScriptObject* m_Image;
+    ScriptString* m_Tooltip;
+};
+static_assert(offsetof(Content, m_Text) == offsetof(ScriptGUIContentFields, m_Text));
+static_assert(offsetof(Content, m_Image) == offsetof(ScriptGUIContentFields, m_Image));
+static_assert(offsetof(Content, m_Tooltip) == offsetof(ScriptGUIContentFields, m_Tooltip));
+
 }  // namespace GUIStyleBindingTests
 
 ORVANE_SCRIPT_CLASS(GUIStyleBindingTests::RecordHolder, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(GUIStyleBindingTests::Content, System::Object, PRIVATE_FIELD(m_Text), PRIVATE_FIELD(m_Image),
+                    PRIVATE_FIELD(m_Tooltip));
 
 namespace {
 
@@ -198,4 +219,135 @@ TEST_F(GUIStyleBindings, MissingRecordsRaiseGetRef)
     EXPECT_EQ(copy->m_Ptr, nullptr);
     Row<void(ScriptObject*)>("OrvaneEngine.GUIStyle::Cleanup")(empty);
     Row<void(ScriptObject*)>("OrvaneEngine.GUIStyle::Cleanup")(nullptr);
+}
+
+namespace {
+
+using ScriptContent = GUIStyleBindingTests::Content;
+
+// The style statics, with a GUI state and a bitmap font as the default font.
+class GUIStyleStaticBindings : public GUIStyleBindings {
+protected:
+    void SetUp() override
+    {
+        GUIStyleBindings::SetUp();
+        CreateGUIState();
+        font = CreateSceneObject<Font>(ClassIDs::Font);
+        font->Reset();
+        BitmapTextFont::Fill(*font);
+        Row<void(ScriptObject*)>("OrvaneEngine.GUIStyle::SetDefaultFont")(Script(font));
+        style.padding = {2, 2, 3, 3};
+    }
+    void TearDown() override { DestroyGUIState(); }
+
+    ScriptContent* MakeContent(const char* text)
+    {
+        auto* content = NewScriptObject<ScriptContent>();
+        content->m_Text = ScriptApi::NewStringUtf8(text);
+        content->m_Tooltip = ScriptApi::NewStringUtf8("tip");
+        return content;
+    }
+
+    Font* font = nullptr;
+    GUIStyle style;
+    LogCapture log;
+};
+
+}  // namespace
+
+TEST_F(GUIStyleStaticBindings, ContentsConvertWithoutCopyingTheirText)
+{
+    ScriptContent* content = MakeContent("Go");
+    auto* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    content->m_Image = Script(texture);
+    const NativeGUIContent& native = GUIContentFromScript(content);
+    EXPECT_EQ(native.text, TextBuffer("Go"));
+    EXPECT_FALSE(native.text.Owns());
+    EXPECT_EQ(native.tooltip, TextBuffer("tip"));
+    EXPECT_EQ(native.image, texture->GetInstanceID());
+
+    const NativeGUIContent& empty = GUIContentFromScript(nullptr);
+    EXPECT_EQ(empty.text.Count(), 0);
+    EXPECT_EQ(empty.tooltip.Count(), 0);
+    EXPECT_EQ(empty.image, 0);
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].message, "GUIContent is null. Use GUIContent.none.");
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Warning);
+}
+
+TEST_F(GUIStyleStaticBindings, MeasuringRowsUseTheDefaultFont)
+{
+    Vector2f size;
+    Row<void(void*, ScriptObject*, Vector2f*)>("OrvaneEngine.GUIStyle::Internal_CalcSize")(&style, MakeContent(""),
+                                                                                          &size);
+    EXPECT_EQ(size, Vector2f(4, BitmapTextFont::kLineSpacing + 6));
+    Row<void(void*, ScriptObject*, Vector2f*)>("OrvaneEngine.GUIStyle::Internal_CalcSize")(&style, nullptr, &size);
+    EXPECT_EQ(size, Vector2f(4, BitmapTextFont::kLineSpacing + 6));
+    EXPECT_EQ(Row<float(void*)>("OrvaneEngine.GUIStyle::Internal_GetLineHeight")(&style), BitmapTextFont::kLineSpacing);
+    EXPECT_EQ(Row<float(void*, ScriptObject*, float)>("OrvaneEngine.GUIStyle::Internal_CalcHeight")(
+                  &style, MakeContent("W"), 100.0f),
+              style.CalcHeight(GetGUIState(), GUIContentFromScript(MakeContent("W")), 100.0f));
+
+    float minWidth = 0, maxWidth = 0;
+    style.wordWrap = true;
+    Row<void(void*, ScriptObject*, float*, float*)>("OrvaneEngine.GUIStyle::Internal_CalcMinMaxWidth")(
+        &style, MakeContent("WWWWWWWWWWWWWWWWWWWW"), &minWidth, &maxWidth);
+    EXPECT_EQ(minWidth, 32 + 4);
+    EXPECT_GT(maxWidth, 150);
+
+    Vector2f cursor;
+    const Rectf rect(10, 20, 200, 40);
+    Row<void(void*, const Rectf*, ScriptObject*, int32_t, Vector2f*)>(
+        "OrvaneEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition")(&style, &rect, MakeContent("WW"), 0,
+                                                                                 &cursor);
+    EXPECT_EQ(cursor, Vector2f(12, 23));
+
+    // Without a default font of its own the style falls back from the one set.
+    Row<void(ScriptObject*)>("OrvaneEngine.GUIStyle::SetDefaultFont")(nullptr);
+    EXPECT_NE(GetStyleFont(style), font);
+}
+
+TEST_F(GUIStyleStaticBindings, NullStyleHandlesRaiseGetRef)
+{
+    const std::string getRef = "System.NullReferenceException:GetRef";
+    const Rectf rect(0, 0, 10, 10);
+    Vector2f out;
+    float a = 0, b = 0;
+    EXPECT_EQ(RaisedBy([&] { Row<float(void*)>("OrvaneEngine.GUIStyle::Internal_GetLineHeight")(nullptr); }), getRef);
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<void(void*, ScriptObject*, Vector2f*)>("OrvaneEngine.GUIStyle::Internal_CalcSize")(nullptr, nullptr,
+                                                                                                        &out);
+              }),
+              getRef);
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<float(void*, ScriptObject*, float)>("OrvaneEngine.GUIStyle::Internal_CalcHeight")(nullptr, nullptr,
+                                                                                                       1.0f);
+              }),
+              getRef);
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<void(void*, ScriptObject*, float*, float*)>("OrvaneEngine.GUIStyle::Internal_CalcMinMaxWidth")(
+                      nullptr, nullptr, &a, &b);
+              }),
+              getRef);
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<void(void*, const Rectf*, ScriptObject*, int32_t, Vector2f*)>(
+                      "OrvaneEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition")(nullptr, &rect, nullptr,
+                                                                                               0, &out);
+              }),
+              getRef);
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<void(void*, const Rectf*, ScriptObject*, int32_t, int32_t)>(
+                      "OrvaneEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2")(nullptr, &rect, nullptr, 1, 0);
+              }),
+              getRef);
+    struct {
+        void* style;
+        Rectf position;
+        int32_t flags[4];
+    } arguments{nullptr, rect, {0, 0, 0, 0}};
+    EXPECT_EQ(RaisedBy([&] {
+                  Row<void(ScriptObject*, void*)>("OrvaneEngine.GUIStyle::Internal_Draw")(nullptr, &arguments);
+              }),
+              getRef);
+    EXPECT_TRUE(LogCapture::Entries().empty());
 }
