@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
@@ -99,7 +100,12 @@ void GUIWindow::Declare(const GUIState& state, const GUIWindowDeclaration& decla
         moved = false;
     else
         rect = declaration.rect;
-    title = declaration.title;
+    // Compared first: a title that stays the same is not copied again.
+    static const NativeGUIContent kNoTitle;
+    const NativeGUIContent& declared = declaration.title != nullptr ? *declaration.title : kNoTitle;
+    if (!(title.text == declared.text) || !(title.tooltip == declared.tooltip))
+        title = declared;
+    title.image = declared.image;
     ReleaseScriptReferences();
     style = TakeHandle(declaration.style);
     nativeStyle = declaration.nativeStyle;
@@ -143,6 +149,8 @@ void GUIWindow::DoWindowGUI(GUIState& state)
     const bool focused = HasFocus(state);
     const int32_t savedShowKeyboardControl = state.showKeyboardControl;
     state.showKeyboardControl = savedShowKeyboardControl != 0 && focused ? 1 : 0;
+    if (nativeStyle != nullptr && event.type == GUIInputEvent::kRepaint)
+        nativeStyle->Draw(state, rect, title, RectContains(rect, event.mousePosition), false, focused, false);
 
     state.clipState.Push(event, rect, Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
     OwnerGUIState* savedObjectState = state.currentObjectState;

@@ -3,29 +3,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Rectf.h"
-#include "Runtime/core/objects/InstanceID.h"
-#include "Runtime/core/utility/CoreString.h"
 
 class ScriptObject;
 struct GUIStyle;
-
-// A window's title, kept from its declaration to the draws that show it.
-struct GUIWindowTitle {
-    CoreString text;
-    CoreString tooltip;
-    InstanceID image = 0;
-};
 
 // What GUI code passes when it declares a window.
 struct GUIWindowDeclaration {
     int32_t id = 0;
     Rectf rect;
     ScriptObject* function = nullptr;  // the script window function
-    GUIWindowTitle title;
+    const NativeGUIContent* title = nullptr;  // null: no title
     ScriptObject* style = nullptr;         // the script style, or null
     const GUIStyle* nativeStyle = nullptr;  // its native record, or null
     ScriptObject* skin = nullptr;
@@ -57,7 +49,7 @@ public:
     OwnerGUIState guiState;
     Rectf rect;
     int32_t depth = -1;
-    GUIWindowTitle title;
+    NativeGUIContent title;  // an owned copy
     bool used = false;
     bool moved = false;
     bool forceRect = false;
