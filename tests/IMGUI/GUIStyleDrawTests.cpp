@@ -58,6 +58,7 @@ protected:
     ~GUIStyleDraw() override
     {
         End();
+        TextMeshCache::Clear();
         DestroyGUIState();
         SetCurrentGfxDevice(&device);
     }

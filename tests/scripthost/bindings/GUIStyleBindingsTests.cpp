@@ -12,6 +12,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/scripthost/bindings/ScriptGUIContent.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "core/memory/LogCapture.h"
 #include "text/BitmapTextFont.h"
 #include "Runtime/core/math/Rectf.h"
@@ -238,7 +239,11 @@ protected:
         Row<void(ScriptObject*)>("OrvaneEngine.GUIStyle::SetDefaultFont")(Script(font));
         style.padding = {2, 2, 3, 3};
     }
-    void TearDown() override { DestroyGUIState(); }
+    void TearDown() override
+    {
+        TextMeshCache::Clear();
+        DestroyGUIState();
+    }
 
     ScriptContent* MakeContent(const char* text)
     {
