@@ -41,53 +41,62 @@ GUIState::GUIState() : controlState(&GetGUIControlState()), currentEvent(&m_OwnE
 
 GUIState::~GUIState() = default;
 
-int GUIState::GetControlID(int hint, int focusType)
+int GUIState::LookUpControlID(int hint, int focusType)
 {
-    GUIControlState& control = *controlState;
     OwnerGUIState* owner = currentObjectState;
     if (owner == nullptr)
-        return int(control.nextControlID++);
-    if (currentEvent->type == GUIInputEvent::kUsed)
+        return int(controlState->nextControlID++);
+    const int64_t type = currentEvent->type;
+    if (type == GUIInputEvent::kUsed)
         return -1;
 
     const bool focusable = focusType != 0 && focusType != kFocusTypePassive;
+    // The same sequence of requests as last pass finds its entry first.
+    const OwnerGUIState::ControlIDEntry* const begin = owner->controlIDs.data();
+    const OwnerGUIState::ControlIDEntry* const end = begin + owner->controlIDs.size();
     uint32_t id = 0;
-    std::vector<OwnerGUIState::ControlIDEntry>& entries = owner->controlIDs;
-    const size_t count = entries.size();
-    for (size_t i = owner->position; i < count; ++i) {
-        if (entries[i].hint == hint) {
-            if (entries[i].id != 0) {
-                owner->position = uint32_t(i + 1);
-                id = entries[i].id;
-            }
+    for (const OwnerGUIState::ControlIDEntry* entry = begin + owner->position; entry < end; ++entry) {
+        if (entry->hint == hint) {
+            id = entry->id;
+            if (id != 0)
+                owner->position = uint32_t(entry - begin + 1);
             break;
         }
     }
-    if (id == 0) {
-        id = control.nextControlID++;
-        if (entries.size() == entries.capacity())
-            entries.reserve(entries.empty() ? 1 : entries.size() * 2);
-        entries.push_back({hint, id, focusable});
-        owner->position = uint32_t(entries.size());
-    }
-
-    if (currentEvent->type == GUIInputEvent::kKeyDown && enabled == 1 && focusable) {
-        if (owner->keyboardScan == OwnerGUIState::kScanSawFocused) {
-            owner->nextKeyboardControl = int32_t(id);
-            owner->keyboardScan = OwnerGUIState::kScanDone;
-        } else if (owner->keyboardScan == OwnerGUIState::kScanSearching) {
-            if (owner->firstKeyboardControl == -1)
-                owner->firstKeyboardControl = int32_t(id);
-            if (id == keyboardControl) {
-                owner->keyboardScan = OwnerGUIState::kScanSawFocused;
-                owner->hasKeyboardFocus = true;
-            } else {
-                owner->previousKeyboardControl = int32_t(id);
-            }
-        }
-        owner->lastKeyboardControl = int32_t(id);
-    }
+    if (id == 0)
+        id = AddControlID(*owner, hint, focusable);
+    if (type == GUIInputEvent::kKeyDown && enabled == 1 && focusable)
+        ScanForKeyboardFocus(*owner, id);
     return int(id);
+}
+
+uint32_t GUIState::AddControlID(OwnerGUIState& owner, int hint, bool focusable)
+{
+    const uint32_t id = controlState->nextControlID++;
+    std::vector<OwnerGUIState::ControlIDEntry>& entries = owner.controlIDs;
+    if (entries.size() == entries.capacity())
+        entries.reserve(entries.empty() ? 1 : entries.size() * 2);
+    entries.push_back({hint, id, focusable});
+    owner.position = uint32_t(entries.size());
+    return id;
+}
+
+void GUIState::ScanForKeyboardFocus(OwnerGUIState& owner, uint32_t id) const
+{
+    if (owner.keyboardScan == OwnerGUIState::kScanSawFocused) {
+        owner.nextKeyboardControl = int32_t(id);
+        owner.keyboardScan = OwnerGUIState::kScanDone;
+    } else if (owner.keyboardScan == OwnerGUIState::kScanSearching) {
+        if (owner.firstKeyboardControl == -1)
+            owner.firstKeyboardControl = int32_t(id);
+        if (id == keyboardControl) {
+            owner.keyboardScan = OwnerGUIState::kScanSawFocused;
+            owner.hasKeyboardFocus = true;
+        } else {
+            owner.previousKeyboardControl = int32_t(id);
+        }
+    }
+    owner.lastKeyboardControl = int32_t(id);
 }
 
 int GUIState::GetControlID(int hint, int focusType, const Rectf&) { return GetControlID(hint, focusType); }

@@ -84,7 +84,21 @@ public:
     // straight from the counter outside GUI code. Focus types other than 0
     // and 2 take part in keyboard focus; a key-down pass records where focus
     // can move. The rectangle is not used.
-    int GetControlID(int hint, int focusType);
+    int GetControlID(int hint, int focusType)
+    {
+        // A pass that repeats the last one finds its entry at the position.
+        OwnerGUIState* owner = currentObjectState;
+        if (owner != nullptr && owner->position < owner->controlIDs.size()) {
+            const int64_t type = currentEvent->type;
+            const OwnerGUIState::ControlIDEntry& entry = owner->controlIDs[owner->position];
+            if (entry.hint == hint && entry.id != 0 && type != GUIInputEvent::kUsed &&
+                type != GUIInputEvent::kKeyDown) {
+                ++owner->position;
+                return int(entry.id);
+            }
+        }
+        return LookUpControlID(hint, focusType);
+    }
     int GetControlID(int hint, int focusType, const Rectf& rect);
 
     // Brackets one behaviour's or window's GUI code: fresh tints and flags,
@@ -111,6 +125,13 @@ public:
     uint32_t CycleKeyboardFocus(std::span<OwnerGUIState* const> owners, bool forward);
 
 private:
+    // GetControlID beyond the entry at the position.
+    int LookUpControlID(int hint, int focusType);
+    // A fresh id appended to the owner's list (the miss path of GetControlID).
+    [[gnu::noinline]] uint32_t AddControlID(OwnerGUIState& owner, int hint, bool focusable);
+    // Records the focusable control in the owner's key-down scan.
+    [[gnu::noinline]] void ScanForKeyboardFocus(OwnerGUIState& owner, uint32_t id) const;
+
     GUIInputEvent m_OwnEvent;
 };
 
