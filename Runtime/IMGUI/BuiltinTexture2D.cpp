@@ -7,15 +7,14 @@
 
 namespace {
 constexpr uint32_t kBuiltinHideFlags = 13;
+constexpr int32_t kMadeByCode = 4;
 }
 
 Texture2D* CreateBuiltinTexture2D(int width, int height, int32_t format, BuiltinTexelFill fill, bool mipMaps)
 {
-    auto* texture = static_cast<Texture2D*>(
-        Object::CreateByClassID(ClassIDs::Texture2D, 0, MemoryLabel::Texture, ObjectCreationMode::Register));
+    Texture2D* texture = CreateTexture2DObject(kMadeByCode, MemoryLabel::Texture);
     if (texture == nullptr)
         return nullptr;
-    texture->Reset();
     texture->SetHideFlags(kBuiltinHideFlags);
     if (!texture->InitTexture(width, height, format, mipMaps ? kTextureOptionMipMaps : 0, 1)) {
         DestroyObjectAndFree(texture);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/core/math/Rectf.h"
+
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class TypeTreeTransfer;
@@ -16,6 +18,22 @@ struct RectOffset {
     int32_t right = 0;
     int32_t top = 0;
     int32_t bottom = 0;
+
+    int32_t GetHorizontal() const { return left + right; }
+    int32_t GetVertical() const { return top + bottom; }
+    // The rectangle grown by the offsets (x - left, y - top, width + left +
+    // right, height + top + bottom).
+    Rectf Add(const Rectf& r) const
+    {
+        return Rectf(r.x - float(left), r.y - float(top), r.width + float(left) + float(right),
+                     r.height + float(top) + float(bottom));
+    }
+    // The rectangle shrunk by the offsets.
+    Rectf Remove(const Rectf& r) const
+    {
+        return Rectf(r.x + float(left), r.y + float(top), r.width - float(left) - float(right),
+                     r.height - float(top) - float(bottom));
+    }
 
     static const char* GetTypeString() { return kTypeName; }
     template <class TransferT>

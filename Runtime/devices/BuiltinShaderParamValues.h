@@ -19,6 +19,7 @@ enum BuiltinVectorIndex : int {
 enum BuiltinMatrixIndex : int {
     kShaderMatView = 0,
     kShaderMatProj = 1,
+    kShaderMatGUIClip = 13,  // "_GUIClipTextureMatrix"
     kBuiltinMatrixCount = 15,
 };
 

@@ -51,6 +51,11 @@ public:
     // Axis values, key sets, joystick values and deltas back to 0; the mouse
     // position, the strings and the flags stay.
     void ResetInputAxes();
+    // Asks the player loop to reset the axes at the end of this frame; the
+    // GUI repaint withdraws the request.
+    void RequestAxesReset() { m_AxesResetRequested = true; }
+    void ClearAxesResetRequest() { m_AxesResetRequested = false; }
+    bool IsAxesResetRequested() const { return m_AxesResetRequested; }
 
     // ---- Written by the platform layer ----
 
@@ -139,6 +144,7 @@ private:
     Vector2f m_CompositionCursorPos;
     int32_t m_IMECompositionMode = 0;
     bool m_QuitRequested = false;
+    bool m_AxesResetRequested = false;
     bool m_PersonAtControls = false;
     bool m_EmulateMouseFromTouches = true;
 };

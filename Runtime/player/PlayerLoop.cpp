@@ -4,7 +4,8 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 #include "Platform/GameKit/GameCenterCallbacks.h"
-#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIInputEventQueue.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/GameManager.h"
@@ -212,9 +213,9 @@ void SendMouseEventsToScripts()
     ScriptMethod* method = ScriptingManagerInstance().GetCommonClasses().doSendMouseEvents;
     if (method == nullptr)
         return;
-    GUIManager* gui = GetIMGUIManager();
+    IMGUIManager* gui = GetIMGUIManager();
     ScriptingInvocation invocation(method);
-    invocation.arguments.AddBool(gui != nullptr && gui->GetMouseUsed());
+    invocation.arguments.AddBool(gui != nullptr && gui->IsMouseUsed());
     invocation.arguments.AddInt(1);
     invocation.Invoke();
 }
@@ -299,10 +300,14 @@ void FinishFrame()
     ReleaseIntermediateRenderers();
     if (ScreenManagerInstance().HandlePendingResolutionRequest())
         SetPlayerFrameBegun(false);
-    if (InputManager* input = Input())
+    if (InputManager* input = Input()) {
+        if (input->IsAxesResetRequested()) {
+            input->ResetInputAxes();
+            input->ClearAxesResetRequest();
+        }
         input->InputEndFrame();
-    if (GUIManager* gui = GetIMGUIManager())
-        gui->DropConsumedEvents();
+    }
+    GetGUIInputEventQueue().Clear();
     AdvanceFontFrameCounter();
     Shader::ReplaceFailedWithDefault();
     GetAllocationManager().FrameMaintenance(false);
@@ -325,8 +330,8 @@ void RunFrame()
     RunFixedSteps();
     CallPlayerLoopHook(Hooks().PhysicsInterpolate);
     CallPlayerLoopHook(Hooks().Physics2DInterpolate);
-    if (GUIManager* gui = GetIMGUIManager())
-        gui->ProcessInputEvents();
+    if (IMGUIManager* gui = GetIMGUIManager())
+        gui->DoGUIEvents();
     SendMouseEventsToScripts();
     CallPlayerLoopHook(Hooks().NavigationUpdate);
     RunUpdateBehaviours();

@@ -1,6 +1,6 @@
 #include "Runtime/player/PlayerRenderFrame.h"
 
-#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/PlayerLoopHooks.h"
@@ -41,7 +41,7 @@ void PlayerRenderFrame(bool presentNow)
         cameras->RenderCameras();
     }
     CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
-    if (GUIManager* gui = GetIMGUIManager())
+    if (IMGUIManager* gui = GetIMGUIManager())
         gui->Repaint();
     s_FrameBegun = true;
     if (presentNow) {

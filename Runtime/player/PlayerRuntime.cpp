@@ -30,6 +30,7 @@
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/core/utility/VersionNumber.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
@@ -314,6 +315,7 @@ bool InitializeEngine()
     CreateTempRenderTexturePool();
     CurrentTempRenderTexturePool()->SetCameraSizeSource(&CurrentCameraPixelSize);
     CallClassInitCallbacks();
+    CreateIMGUIManager();
     // The cameras' window is the screen the platform starts with.
     if (CameraRegistry* cameras = CurrentCameraRegistry())
         cameras->SetWindowRect(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())));
@@ -444,6 +446,7 @@ void CleanupEngine()
     // The cache's meshes go before every other object does.
     TextMeshCache::Clear();
     CleanupEngineObjects();
+    DestroyIMGUIManager();
     CleanupBuiltinTextures();
     DestroyTempRenderTexturePool();
     Shader::CleanupAtShutdown();

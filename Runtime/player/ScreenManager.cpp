@@ -168,6 +168,8 @@ void ReleaseScreenManager()
     s_ScreenManager = nullptr;
 }
 
+ScreenManager* FindScreenManager() { return s_ScreenManager; }
+
 ScreenManager& ScreenManagerInstance()
 {
     assert(s_ScreenManager != nullptr && "no screen manager was created");

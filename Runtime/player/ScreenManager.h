@@ -127,6 +127,8 @@ ScreenManager& CreateScreenManager();
 void ReleaseScreenManager();
 // The process-wide screen manager. Precondition: CreateScreenManager ran.
 ScreenManager& ScreenManagerInstance();
+// The process-wide screen manager, or null when none was created.
+ScreenManager* FindScreenManager();
 
 // Requests the orientation of a default-orientation setting: 0 portrait,
 // 1 portrait upside down, 2 landscape right, 3 landscape left; other values

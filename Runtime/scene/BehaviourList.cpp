@@ -114,3 +114,13 @@ void BehaviourList::CallEach(Operation operation)
             (behaviour->*operation)();
     }
 }
+
+void BehaviourList::VisitEach(Visitor visit, void* context)
+{
+    ScopedCount walk(m_Walks);
+    const size_t count = m_Slots.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Behaviour* behaviour = m_Slots[i].owner)
+            if (!visit(*behaviour, context))
+                return;
+}

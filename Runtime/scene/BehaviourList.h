@@ -52,6 +52,10 @@ public:
     // those removed before their turn. Behaviours appended meanwhile are not
     // called. An exception leaves the list as it is.
     void CallEach(Operation operation);
+    // Calls visit with each behaviour in the list, in order, with the same
+    // tolerance of removals as CallEach, until visit returns false.
+    using Visitor = bool (*)(Behaviour& behaviour, void* context);
+    void VisitEach(Visitor visit, void* context);
 
 private:
     struct Slot {

@@ -173,6 +173,7 @@ constexpr Row kRows[] = {
     Row::Method(kRequiredMethod, kCorlib, "System", "IDisposable", "Dispose", &C::iDisposableDispose),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI).Await(Awaits::kGui),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUIFromException", &C::endGUIFromException).Await(Awaits::kGui),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate).Await(Awaits::kGui),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Event", "Internal_MakeMasterEventCurrent", &C::makeMasterEventCurrent).Await(Awaits::kGui),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SendMouseEvents", "DoSendMouseEvents", &C::doSendMouseEvents),

@@ -107,6 +107,7 @@ struct CommonScriptClasses {
     ScriptMethod* iDisposableDispose = nullptr;
     ScriptMethod* beginGUI = nullptr;  // GUIUtility
     ScriptMethod* endGUI = nullptr;  // GUIUtility
+    ScriptMethod* endGUIFromException = nullptr;  // GUIUtility
     ScriptMethod* callGUIWindowDelegate = nullptr;  // GUI.CallWindowDelegate
     ScriptMethod* makeMasterEventCurrent = nullptr;  // Event.Internal_MakeMasterEventCurrent
     ScriptMethod* doSendMouseEvents = nullptr;  // SendMouseEvents

@@ -1,5 +1,7 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -274,6 +276,72 @@ void ScriptBehaviour::CallOnRenderObject()
         CallMethodAtIndex(ScriptAssetCache::kOnRenderObject);
 }
 
+OwnerGUIState& ScriptBehaviour::GetOwnerGUIState()
+{
+    if (m_OwnerGUIState == nullptr)
+        m_OwnerGUIState = std::make_unique<OwnerGUIState>();
+    return *m_OwnerGUIState;
+}
+
+namespace {
+
+// A script GUI pass call; the exception it raised, or null.
+ScriptObject* InvokeGUIPassMethod(ScriptMethod* method, std::initializer_list<int32_t> arguments)
+{
+    if (method == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(method);
+    for (int32_t argument : arguments)
+        invocation.arguments.AddInt(argument);
+    invocation.logException = false;
+    ScriptObject* exception = nullptr;
+    invocation.InvokeChecked(exception);
+    return exception;
+}
+
+}  // namespace
+
+bool ScriptBehaviour::CallOnGUI(bool useLayout, int32_t skinMode)
+{
+    if (!HasScriptObject())
+        return false;
+    EnsureStarted();
+    ScriptMethod* method = MethodAt(ScriptAssetCache::kOnGUI);
+    if (!IsStillBound() || method == nullptr)
+        return false;
+    GUIState& state = GetGUIState();
+    GUIInputEvent& event = *state.currentEvent;
+    const CommonScriptClasses* common = FindCommonScriptClasses();
+    const int32_t layout = useLayout ? 1 : 0;
+    const InstanceID self = GetInstanceID();
+    state.clipState.BeginFrame(event);
+    state.StartGUICall(GetOwnerGUIState());
+    ScriptObject* exception =
+        InvokeGUIPassMethod(common == nullptr ? nullptr : common->beginGUI, {skinMode, self, layout});
+    if (exception == nullptr)
+        exception = ScriptRuntime::InvokeNoArgsForEngine(*method, *GetScriptObject());
+    if (exception == nullptr)
+        exception = InvokeGUIPassMethod(common == nullptr ? nullptr : common->endGUI, {layout});
+    if (exception == nullptr) {
+        state.EndGUICall();
+        state.clipState.EndFrame(event);
+        return event.type == GUIInputEvent::kUsed;
+    }
+    bool claimed = false;
+    if (common != nullptr && common->endGUIFromException != nullptr) {
+        ScriptingInvocation end(common->endGUIFromException);
+        end.arguments.AddObject(exception);
+        end.logException = false;
+        claimed = end.InvokeReturningBool();
+    }
+    state.clipState.Clear();
+    state.EndGUICall();
+    if (claimed)
+        return event.type == GUIInputEvent::kUsed;
+    LogScriptException(exception, self);
+    return false;
+}
+
 bool ScriptBehaviour::CallDisableBeforeUnload()
 {
     if (DynamicCastToScriptAsset(Object::ResolveInstanceIDAnyThread(m_Script)) == nullptr || !HasScriptObject())
@@ -360,7 +428,9 @@ void ScriptBehaviour::RegisterUpdateLists()
     if (MethodAt(ScriptAssetCache::kOnRenderObject) != nullptr)
         if (CameraRegistry* cameras = CurrentCameraRegistry())
             cameras->AddRenderObjectReceiver(m_RenderObjectNode);
-    // The OnGUI list belongs to the GUI manager; the node joins it once that exists.
+    if (MethodAt(ScriptAssetCache::kOnGUI) != nullptr)
+        if (IMGUIManager* gui = GetIMGUIManager())
+            gui->AddBehaviour(m_GUINode);
 }
 
 void ScriptBehaviour::UnlinkLists()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/scene/Behaviour.h"
@@ -8,6 +9,7 @@
 #include "Runtime/scripthost/CoroutineList.h"
 
 class Camera;
+class OwnerGUIState;
 class CoroutineRecord;
 class RenderTexture;
 struct MessagePayload;
@@ -85,6 +87,14 @@ public:
     bool CallDisableBeforeUnload();
     // Stops the component's coroutines: their pending resumes are cancelled.
     void StopAllCoroutines();
+    // The GUI method for the GUI state's current event, between the script
+    // GUI's "BeginGUI" and "EndGUI", inside a clip frame of its own and under
+    // the behaviour's control ids (Start first when it has not run). An
+    // exception goes to "EndGUIFromException" and is logged against the
+    // behaviour unless that claims it. Whether the event is used afterwards.
+    bool CallOnGUI(bool useLayout, int32_t skinMode);
+    // The behaviour's GUI control ids, made on first use and kept for its life.
+    OwnerGUIState& GetOwnerGUIState();
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
@@ -239,6 +249,7 @@ private:
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode{this};
+    std::unique_ptr<OwnerGUIState> m_OwnerGUIState;
     BehaviourListNode m_RenderObjectNode{this};
     CoroutineList m_Coroutines;
 };

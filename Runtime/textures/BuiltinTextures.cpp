@@ -20,6 +20,7 @@
 namespace {
 
 constexpr uint32_t kBuiltinHideFlags = 13;
+constexpr int32_t kMadeByCode = 4;
 constexpr int32_t kBuiltinAwakeMode = 4;
 constexpr int32_t kBuiltinWrapClamp = 1;
 constexpr int32_t kBuiltinFilterPoint = 0;
@@ -298,11 +299,9 @@ TextureID DefaultTextureIDForDimension(int32_t dimension)
 
 Texture2D* CreateBuiltinTexture2D16(int width, int height, int32_t format, BuiltinTexel16Fill fill, bool mipMaps)
 {
-    auto* texture = static_cast<Texture2D*>(
-        Object::CreateByClassID(ClassIDs::Texture2D, 0, MemoryLabel::Texture, ObjectCreationMode::Register));
+    Texture2D* texture = CreateTexture2DObject(kMadeByCode, MemoryLabel::Texture);
     if (texture == nullptr)
         return nullptr;
-    texture->Reset();
     texture->SetHideFlags(kBuiltinHideFlags);
     if (!texture->InitTexture(width, height, format, mipMaps ? kTextureOptionMipMaps : 0, 1)) {
         DestroyObjectAndFree(texture);

@@ -12,6 +12,7 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/core/objects/ClassID.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -603,6 +604,17 @@ void Texture2D::OnAwake(int32_t mode)
     if ((mode & 2) != 0 && m_Uploaded)
         return;
     UploadTexture(false);
+}
+
+Texture2D* CreateTexture2DObject(int32_t awakeMode, MemoryLabel label)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::CreateByClassID(ClassIDs::Texture2D, 0, label, ObjectCreationMode::Register));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->OnAwake(awakeMode);
+    return texture;
 }
 
 void Texture2D::OnAwakeThreaded()

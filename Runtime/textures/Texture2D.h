@@ -207,6 +207,10 @@ private:
     void FreeBuffer(uint8_t* data) const;
 };
 
+// A texture made from code: allocated with the label, given a new run-time
+// id, reset and awoken with awakeMode (4 for objects made by code).
+Texture2D* CreateTexture2DObject(int32_t awakeMode, MemoryLabel label);
+
 // Whether the screen may be read back into textures: set at start, cleared
 // for the rest of the process once a texture was filled from a download
 // without a valid security policy.

@@ -53,6 +53,12 @@ constexpr int32_t kFontTextureLocalID = 10103;
 constexpr const char* kFontShaderName = "Hidden/Internal-Font";
 constexpr int32_t kGUITextureShaderLocalID = 9002;
 constexpr const char* kGUITextureShaderName = "Hidden/Internal-GUITexture";
+constexpr int32_t kGUIClipShaderLocalID = 9000;
+constexpr int32_t kGUIClipTextShaderLocalID = 9001;
+constexpr int32_t kGUIBlitShaderLocalID = 9003;
+constexpr const char* kGUIClipShaderName = "Hidden/Internal-GUITextureClip";
+constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipText";
+constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
 constexpr const char* kFontResourceName = "Arial.ttf";
 constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -346,6 +352,70 @@ std::string GUITextureShaderText()
            "    }\n"
            "    Fallback Off\n"
            "}\n";
+}
+
+namespace {
+
+// A GUI shader: vertex colour and uv pass through, and the clip coordinates
+// come from the position in the current clip's local space (the model-view
+// matrix: identity, or the text's placement) through "_GUIClipTextureMatrix";
+// the clip texture's alpha, 0 outside the GUI clip rectangle, cuts the
+// fragment. `extraUniforms` are the fragment's own, `color` its colour
+// before the cut.
+std::string GUIClipShaderText(const char* name, const std::string& properties, const std::string& extraUniforms,
+                              const std::string& color)
+{
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 glstate_matrix_modelview0;\nuniform highp mat4 _GUIClipTextureMatrix;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n"
+        "    clipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;\n",
+        "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _GUIClipTexture;\n" + extraUniforms +
+            "varying lowp vec4 color;\nvarying mediump vec2 uv;\nvarying highp vec2 clipUV;\n",
+        "(" + color + ") * vec4(1.0, 1.0, 1.0, texture2D(_GUIClipTexture, clipUV).a)");
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    Properties {\n" +
+           properties +
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Overlay\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Cull Off Lighting Off ZWrite Off ZTest Always Fog { Mode Off }\n"
+           "            Blend SrcAlpha OneMinusSrcAlpha\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+constexpr const char* kGUITextureProperty = "        _MainTex (\"Texture\", 2D) = \"white\" {}\n";
+
+}  // namespace
+
+std::string GUIClipShaderText()
+{
+    return GUIClipShaderText(kGUIClipShaderName, kGUITextureProperty, "", "texture2D(_MainTex, uv) * color");
+}
+
+std::string GUIClipTextShaderText()
+{
+    // Glyph coverage (the alpha of the font texture) tinted by "_Color" and
+    // the vertex colour.
+    return GUIClipShaderText(kGUIClipTextShaderName,
+                             std::string(kGUITextureProperty) + "        _Color (\"Text Color\", Color) = (1,1,1,1)\n",
+                             "uniform lowp vec4 _Color;\n",
+                             "vec4(color.rgb * _Color.rgb, color.a * _Color.a * texture2D(_MainTex, uv).a)");
+}
+
+std::string GUIBlitShaderText()
+{
+    return GUIClipShaderText(kGUIBlitShaderName, kGUITextureProperty, "", "texture2D(_MainTex, uv) * color");
 }
 
 std::string DepthTextureShaderText()
@@ -915,6 +985,12 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddLightShapeMeshes(builder);
     AddShader(builder, mapper, kGUITextureShaderLocalID, "Internal-GUITexture.shader", kGUITextureShaderName,
               GUITextureShaderText());
+    AddShader(builder, mapper, kGUIClipShaderLocalID, "Internal-GUITextureClip.shader", kGUIClipShaderName,
+              GUIClipShaderText());
+    AddShader(builder, mapper, kGUIClipTextShaderLocalID, "Internal-GUITextureClipText.shader",
+              kGUIClipTextShaderName, GUIClipTextShaderText());
+    AddShader(builder, mapper, kGUIBlitShaderLocalID, "Internal-GUITextureBlit.shader", kGUIBlitShaderName,
+              GUIBlitShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(

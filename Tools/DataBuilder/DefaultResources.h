@@ -41,6 +41,13 @@ class ScriptMapper;
 //   9002 "Internal-GUITexture.shader"  "Hidden/Internal-GUITexture": screen
 //       quads of GUI textures, "_MainTex" x twice the vertex colour,
 //       alpha-blended, no depth test or write
+//   9000 "Internal-GUITextureClip.shader"  "Hidden/Internal-GUITextureClip",
+//   9001 "Internal-GUITextureClipText.shader"  "Hidden/Internal-GUITextureClipText",
+//   9003 "Internal-GUITextureBlit.shader"  "Hidden/Internal-GUITextureBlit": the
+//       immediate-mode GUI's backgrounds and images ("_MainTex" x the vertex
+//       colour), text (the alpha of "_MainTex" x "_Color" x the vertex
+//       colour) and blits; fragments outside the GUI clip rectangle (through
+//       "_GUIClipTexture" and "_GUIClipTextureMatrix") come out transparent
 //   10753 "Sprites-Default.shader"     "Sprites/Default": textured, tinted by
 //       the vertex colour, premultiplied alpha blending, both sides
 //   10754 "Sprites-Default.mat"        a material of that shader, the sprite
@@ -62,6 +69,12 @@ std::string HaloShaderText();
 std::string FontShaderText();
 // The screen-space texture shader of GUI textures and drawn textures.
 std::string GUITextureShaderText();
+// The immediate-mode GUI's shaders: backgrounds and images, text (glyph
+// coverage tinted by "_Color"), and the scripts' blit; each transparent
+// outside the GUI clip rectangle.
+std::string GUIClipShaderText();
+std::string GUIClipTextShaderText();
+std::string GUIBlitShaderText();
 std::string FlareShaderText();
 std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();

@@ -13,6 +13,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerFrameCosts.h"
@@ -408,6 +409,31 @@ TEST_F(PlayerLoopTest, CursorCountsAsInsideWithinTheScreenBoundsIncluded)
         input->SetMousePosition(c.mouse);
         Frame(0.02);
         EXPECT_EQ(ScreenManagerInstance().GetCursorInsideWindow(), c.inside);
+    }
+}
+
+TEST_F(PlayerLoopTest, AnAxesResetAskedForInAFrameRunsAtItsEndUnlessTheGUIRepaintWithdrewIt)
+{
+    auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
+    SetManagerSlot(kInputManagerSlot, input);
+    constexpr int32_t kSpace = 32;
+    struct Case {
+        bool askForReset;
+        bool guiRepaints;
+        bool keyHeldAfter;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.askForReset << c.guiRepaints);
+        if (c.guiRepaints)
+            CreateIMGUIManager();
+        input->ResetInputAxes();
+        input->SetKeyState(kSpace, true);
+        if (c.askForReset)
+            input->RequestAxesReset();
+        Frame(0.02);
+        EXPECT_EQ(input->GetKey(kSpace), c.keyHeldAfter);
+        EXPECT_FALSE(input->IsAxesResetRequested());
+        DestroyIMGUIManager();
     }
 }
 

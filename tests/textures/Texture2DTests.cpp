@@ -388,3 +388,20 @@ TEST_F(Texture2DTest, UndecodableBytesLeaveTheUploadedErrorImageAndAnswerFalse)
         EXPECT_TRUE(texture->IsUnreloadable());
     }
 }
+
+TEST_F(Texture2DTest, TexturesMadeFromCodeAreRegisteredUnderFreshIdsWithTheirLabel)
+{
+    Texture2D* first = CreateTexture2DObject(4, MemoryLabel::Texture);
+    Texture2D* second = CreateTexture2DObject(4, MemoryLabel::TextureCache);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetInstanceID(), second->GetInstanceID());
+    EXPECT_EQ(Object::FindInstanceID(first->GetInstanceID()), first);
+    EXPECT_EQ(Object::FindInstanceID(second->GetInstanceID()), second);
+    EXPECT_EQ(first->GetMemoryLabel(), MemoryLabel::Texture);
+    EXPECT_EQ(second->GetMemoryLabel(), MemoryLabel::TextureCache);
+    EXPECT_EQ(first->GetDataWidth(), 0);
+    EXPECT_FALSE(first->IsPersistent());
+    DestroyObjectAndFree(first);
+    DestroyObjectAndFree(second);
+}

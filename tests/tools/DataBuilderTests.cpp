@@ -2,6 +2,7 @@
 
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/text/Font.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,22 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
     EXPECT_EQ(mapper->FindShader("Hidden/Internal-GUITexture"), guiMaterial->GetShader());
     EXPECT_TRUE(guiMaterial->GetShader()->IsSupported());
     EXPECT_EQ(guiMaterial->GetHideFlags(), 13u);
+    // The immediate-mode GUI's materials come from its three shaders.
+    const struct {
+        Material* (*get)();
+        const char* declared;
+        const char* resource;
+    } guiShaders[] = {{GetGUIClipMaterial, "Hidden/Internal-GUITextureClip", "Internal-GUITextureClip.shader"},
+                      {GetGUIClipTextMaterial, "Hidden/Internal-GUITextureClipText",
+                       "Internal-GUITextureClipText.shader"},
+                      {GetGUIBlitMaterial, "Hidden/Internal-GUITextureBlit", "Internal-GUITextureBlit.shader"}};
+    for (const auto& row : guiShaders) {
+        Material* material = row.get();
+        ASSERT_NE(material, nullptr) << row.resource;
+        EXPECT_EQ(material->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, row.resource));
+        EXPECT_EQ(mapper->FindShader(row.declared), material->GetShader());
+        EXPECT_TRUE(material->GetShader()->IsSupported()) << row.resource;
+    }
 
     // The light pre-pass's hidden shaders by name and its light shapes.
     const std::pair<const char*, const char*> prePassShaders[] = {

@@ -1,8 +1,10 @@
 #include "Runtime/core/utility/UserAuthorization.h"
 
 #include "Runtime/bundles/AsyncOperation.h"
+#include "Runtime/core/objects/ClassID.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
 UserAuthorizationState& GetUserAuthorizationState()
@@ -36,6 +38,25 @@ void UpdateUserAuthorizationDialog()
     state.dialog = PPtr<GameObject>();
     if (dialog != nullptr)
         DestroyObjectChecked(dialog, false);
+}
+
+ScriptBehaviour* GetUserAuthorizationDialog()
+{
+    UserAuthorizationState& state = GetUserAuthorizationState();
+    if (state.pendingMode == 0) {
+        UpdateUserAuthorizationDialog();
+        return nullptr;
+    }
+    GameObject* dialog = state.dialog.Resolve();
+    if (dialog == nullptr) {
+        constexpr uint32_t kHideInHierarchy = 1;
+        dialog = CreateGameObjectWithHideFlags("", true, kHideInHierarchy, {"Transform", "UserAuthorizationDialog"});
+        state.dialog = PPtr<GameObject>(dialog);
+    }
+    if (dialog == nullptr)
+        return nullptr;
+    return static_cast<ScriptBehaviour*>(
+        DynamicCastToScriptBehaviour(dialog->QueryComponentDerived(ClassIDs::ScriptBehaviour)));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class AsyncOperation;
 class GameObject;
+class ScriptBehaviour;
 
 // Which kinds of device access the user granted, and the request being asked
 // (if any). One per process; main thread.
@@ -31,3 +32,9 @@ void ReplyToUserAuthorizationRequest(bool granted, bool remember);
 // Per-frame upkeep of the request dialog: with no pending request, an
 // existing dialog game object is destroyed.
 void UpdateUserAuthorizationDialog();
+
+// The dialog's script component while a request is pending: made once as a
+// hidden game object (empty name, hide flags 1, "Transform" and the script
+// "UserAuthorizationDialog") and returned on every call. With no request
+// pending, a leftover dialog object is destroyed and the result is null.
+ScriptBehaviour* GetUserAuthorizationDialog();

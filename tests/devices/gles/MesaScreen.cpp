@@ -4,7 +4,9 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 
-MesaScreen::MesaScreen(int size, Attachments attachments) : mesa(3)
+MesaScreen::MesaScreen(int size, Attachments attachments) : MesaScreen(size, size, attachments) {}
+
+MesaScreen::MesaScreen(int width, int height, Attachments attachments) : mesa(3)
 {
     if (!mesa.started)
         return;
@@ -13,13 +15,13 @@ MesaScreen::MesaScreen(int size, Attachments attachments) : mesa(3)
     const int count = attachments == kColorAndDepth ? 2 : 1;
     glGenRenderbuffers(count, renderbuffers);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
     if (attachments == kColorAndDepth) {
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size, size);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
     }
     complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

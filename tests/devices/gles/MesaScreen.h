@@ -5,7 +5,8 @@
 #include "devices/gles/MesaGLES.h"
 
 // An OpenGL ES 3.0 context on Mesa with the GLES 3.0 device's capabilities
-// and a size x size framebuffer bound as the screen: an RGBA8 colour
+// and a size x size (or width x height) framebuffer bound as the screen: an
+// RGBA8 colour
 // renderbuffer and, unless colour only is asked for, a D24S8 depth-stencil
 // one. Nothing is made when the context does not start (mesa.started).
 class MesaScreen {
@@ -13,6 +14,7 @@ public:
     enum Attachments { kColorAndDepth, kColorOnly };
 
     explicit MesaScreen(int size, Attachments attachments = kColorAndDepth);
+    MesaScreen(int width, int height, Attachments attachments = kColorAndDepth);
     ~MesaScreen();
     MesaScreen(const MesaScreen&) = delete;
     MesaScreen& operator=(const MesaScreen&) = delete;

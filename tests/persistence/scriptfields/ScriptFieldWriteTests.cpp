@@ -860,8 +860,8 @@ std::vector<uint8_t> StyleBytes(const char* name, InstanceID normalBackground)
     for (int i = 0; i < 16; ++i)
         bytes.Int(0);  // border, margin, padding, overflow
     bytes.Int(0).Int(0);  // font
-    bytes.Int(0).Int(0).Int(0).Byte(0).Byte(0).Align();
-    bytes.Int(0).Int(0).Float(0).Float(0).Float(0).Float(0).Byte(0).Byte(0).Align();
+    bytes.Int(0).Int(0).Int(0).Byte(0).Byte(1).Align();  // rich text on by default
+    bytes.Int(0).Int(0).Float(0).Float(0).Float(0).Float(0).Byte(1).Byte(0).Align();  // stretched width
     return bytes;
 }
 
