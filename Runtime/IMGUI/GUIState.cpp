@@ -115,7 +115,14 @@ void GUIState::StartGUICall(OwnerGUIState& owner)
 void GUIState::EndGUICall()
 {
     currentObjectState = nullptr;
-    --guiNesting;
+    if (--guiNesting <= 0)
+        endedOwners.clear();
+}
+
+void GUIState::KeepOwnerUntilGUICallsEnd(std::unique_ptr<OwnerGUIState> owner)
+{
+    if (owner != nullptr)
+        endedOwners.push_back(std::move(owner));
 }
 
 void GUIState::SetEvent(const GUIInputEvent& event)

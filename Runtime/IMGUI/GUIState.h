@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -77,6 +78,7 @@ public:
     GUIControlState* controlState = nullptr;
     GUIInputEvent* currentEvent = nullptr;  // the state's own event until set
     int32_t guiNesting = 0;
+    std::vector<std::unique_ptr<OwnerGUIState>> endedOwners;  // see KeepOwnerUntilGUICallsEnd
 
     // The control id for the next request of the running GUI code: the same
     // id as last pass for the same sequence of hints; a fresh one from the
@@ -105,6 +107,10 @@ public:
     // depth 1, the owner's scan reset, nesting counted.
     void StartGUICall(OwnerGUIState& owner);
     void EndGUICall();
+    // An owner destroyed while GUI code runs (a behaviour that destroys
+    // itself from its GUI method) hands its state over: the running calls
+    // still point at it, so it lives until the outermost call ends.
+    void KeepOwnerUntilGUICallsEnd(std::unique_ptr<OwnerGUIState> owner);
 
     // Makes the script side's master event current, then copies the event
     // into the current event.

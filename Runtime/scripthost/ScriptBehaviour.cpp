@@ -43,6 +43,8 @@ ScriptBehaviour::ScriptBehaviour(MemoryLabel label, ObjectCreationMode mode) : B
 
 ScriptBehaviour::~ScriptBehaviour()
 {
+    if (GUIState* gui = FindGUIState(); gui != nullptr && gui->guiNesting > 0)
+        gui->KeepOwnerUntilGUICallsEnd(std::move(m_OwnerGUIState));
     Object::LockRegistry();
     ReleaseScriptInstance();
     StopAllCoroutines();

@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
 #include "Runtime/core/utility/UserAuthorization.h"
 #include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
 #include "tests/scripthost/ScriptComponentTestSupport.h"
 
 namespace {
@@ -388,6 +389,32 @@ TEST_F(IMGUIManagerTest, AThrowingGUIMethodGoesToTheScriptGUIAndTheNextBehaviour
         EXPECT_EQ(ConsoleCapture::Count("(Filename: "), claimed ? 0u : 1u) << ConsoleCapture::Text();
         EXPECT_EQ(GetGUIState().clipState.GetCount(), 0);
     }
+}
+
+// A behaviour that destroys its own game object at once from its GUI code
+// goes on asking for control ids: its GUI state outlives it until the call
+// ends, and the next behaviour runs.
+TEST_F(IMGUIManagerTest, ABehaviourDestroyedFromItsOwnGUICodeFinishesTheCall)
+{
+    ScriptBehaviour* doomed = AddPanel("Doomed");
+    AddPanel("Next");
+    std::vector<int> ids;
+    BehaviourActions()["Doomed"] = [doomed, &ids](GUIState& state) {
+        if (state.currentEvent->type != GUIInputEvent::kMouseDown)
+            return;
+        DestroyObjectImmediateFromScript(doomed->GetGameObjectPtr(), false);
+        // The engine's heaps keep freed blocks from the address checker:
+        // the state must be held, not merely readable.
+        EXPECT_TRUE(!state.endedOwners.empty() && state.endedOwners.back().get() == state.currentObjectState);
+        ids.push_back(state.GetControlID(7, 1));
+        ids.push_back(state.GetControlID(8, 1));
+    };
+    const Log log = Input(MakeEvent(GUIInputEvent::kMouseDown));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(log.back(), "Next:" + TypeText(GUIInputEvent::kMouseDown));
+    EXPECT_TRUE(GetGUIState().endedOwners.empty());
+    EXPECT_EQ(Repaint(), (Log{"Next:" + TypeText(GUIInputEvent::kLayout), "Next:" + TypeText(GUIInputEvent::kRepaint)}));
 }
 
 // ---- Windows ----
