@@ -322,23 +322,16 @@ std::string FontShaderText()
            "}\n";
 }
 
-std::string GUITextureShaderText()
+namespace {
+
+// A screen overlay shader of that name: drawn last, over everything, blended
+// by alpha, no depth, culling or lighting, vertex, colour and uv bound.
+std::string OverlayShaderText(const std::string& name, const std::string& properties, const std::string& programs)
 {
-    // The vertex colour tints the texture at twice its value, so that the
-    // elements' default grey (0.5) shows the texture as it is; "_MainTex_ST"
-    // keeps a texture stored padded to its image.
-    const std::string programs = ProgramBlocks(
-        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
-        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n"
-        "uniform mediump vec4 _MainTex_ST;\n",
-        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
-        "    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n",
-        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
-        "clamp(texture2D(_MainTex, uv) * color * 2.0, 0.0, 1.0)");
-    return std::string("Shader \"") + kGUITextureShaderName +
+    return "Shader \"" + name +
            "\" {\n"
-           "    Properties {\n"
-           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "    Properties {\n" +
+           properties +
            "    }\n"
            "    SubShader {\n"
            "        Tags { \"Queue\" = \"Overlay\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
@@ -352,6 +345,24 @@ std::string GUITextureShaderText()
            "    }\n"
            "    Fallback Off\n"
            "}\n";
+}
+
+}  // namespace
+
+std::string GUITextureShaderText()
+{
+    // The vertex colour tints the texture at twice its value, so that the
+    // elements' default grey (0.5) shows the texture as it is; "_MainTex_ST"
+    // keeps a texture stored padded to its image.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform mediump vec4 _MainTex_ST;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n",
+        "uniform lowp sampler2D _MainTex;\nvarying lowp vec4 color;\nvarying mediump vec2 uv;\n",
+        "clamp(texture2D(_MainTex, uv) * color * 2.0, 0.0, 1.0)");
+    return OverlayShaderText(kGUITextureShaderName, "        _MainTex (\"Texture\", 2D) = \"white\" {}\n", programs);
 }
 
 namespace {
@@ -375,23 +386,7 @@ std::string GUIClipShaderText(const char* name, const std::string& properties, c
         "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _GUIClipTexture;\n" + extraUniforms +
             "varying lowp vec4 color;\nvarying mediump vec2 uv;\nvarying highp vec2 clipUV;\n",
         "(" + color + ") * vec4(1.0, 1.0, 1.0, texture2D(_GUIClipTexture, clipUV).a)");
-    return std::string("Shader \"") + name +
-           "\" {\n"
-           "    Properties {\n" +
-           properties +
-           "    }\n"
-           "    SubShader {\n"
-           "        Tags { \"Queue\" = \"Overlay\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
-           "\"Transparent\" }\n"
-           "        Pass {\n"
-           "            Cull Off Lighting Off ZWrite Off ZTest Always Fog { Mode Off }\n"
-           "            Blend SrcAlpha OneMinusSrcAlpha\n"
-           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
-           programs +
-           "        }\n"
-           "    }\n"
-           "    Fallback Off\n"
-           "}\n";
+    return OverlayShaderText(name, properties, programs);
 }
 
 constexpr const char* kGUITextureProperty = "        _MainTex (\"Texture\", 2D) = \"white\" {}\n";

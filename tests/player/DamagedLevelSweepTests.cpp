@@ -134,7 +134,8 @@ TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
     Material::GetDefault();
     // So does the built-in font (with its material, shader and texture) that
     // the race's texts use.
-    if (auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf")))
+    auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
+    if (font != nullptr)
         font->GetMaterial();
     const int liveObjects = Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
     for (const SweptFile& file : files) {
@@ -155,9 +156,12 @@ TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
     }
     SetConsoleLogHook(nullptr);
     EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false), liveObjects);
-    // The harness's player is never shut down: the default material, whose
-    // memory the leak check would count, goes as the engine's cleanup takes it.
+    // The harness's player is never shut down: the default material and the
+    // built-in font, whose memory the leak check would count, go as the
+    // engine's cleanup takes them.
     DestroyObjectAndFree(Material::GetDefault());
+    if (font != nullptr)
+        DestroyObjectAndFree(font);
 }
 
 }  // namespace
