@@ -32,17 +32,9 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaScreen.h"
+#include "devices/gles/NoLeakCheckAtExit.h"
 #include "scene/GameObjectTestSupport.h"
 #include "text/FontTestSupport.h"
-
-#if defined(ORVANE_SANITIZER_BUILD) && !defined(ORVANE_TSAN_BUILD)
-// No leak check when this program ends: Mesa's rasteriser threads still run
-// at exit, and the leak checker's stop of every thread crashes on them.
-extern "C" int __lsan_is_turned_off()
-{
-    return 1;
-}
-#endif
 
 namespace {
 

@@ -60,19 +60,8 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaGLES.h"
+#include "devices/gles/NoLeakCheckAtExit.h"
 #include "scene/GameObjectTestSupport.h"
-
-
-#if defined(ORVANE_SANITIZER_BUILD) && !defined(ORVANE_TSAN_BUILD)
-// No leak check when this program ends: with Mesa's rasteriser threads still
-// running at exit, the leak checker's stop of every thread crashed under a
-// loaded test run ("Tracer caught signal 11"), failing tests that had passed.
-// The address and undefined-behaviour checks stay on.
-extern "C" int __lsan_is_turned_off()
-{
-    return 1;
-}
-#endif
 
 namespace {
 
