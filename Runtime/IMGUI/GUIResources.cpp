@@ -37,7 +37,6 @@ PPtr<Material> s_ClipTextMaterial;
 PPtr<Texture2D> s_ClipTexture;
 Rectf s_GUIClipRect(0.0f, 0.0f, 1.0f, 1.0f);
 PPtr<Font> s_DefaultFont;
-PPtr<Font> s_BuiltinFont;
 InstanceID s_DefaultSkin = 0;
 
 void FillClipTexel(Texture2D&, uint8_t* pixel, int x, int y, int width, int height)
@@ -79,16 +78,9 @@ Material* GetOrMakeMaterial(PPtr<Material>& cache, const char* shaderName)
 
 Font* GetBuiltinFont()
 {
-    if (Font* font = s_BuiltinFont.Resolve())
-        return font;
-    Font* font = HasBuiltinResources()
-                     ? static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"))
-                     : nullptr;
-    if (font == nullptr) {
+    Font* font = FindBuiltinFont();
+    if (font == nullptr)
         ReportLogEntry("Couldn't load default font or font material!", 0, "", 355, kLogModeLog, 0, 0);
-        return nullptr;
-    }
-    s_BuiltinFont = PPtr<Font>(font);
     return font;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/shading/Material.h"
@@ -385,6 +386,19 @@ void Font::RefreshTextMeshes()
     // Cached layouts hold the glyph records of the font as it was.
     TextMeshCache::Clear();
     RefreshAllTextMeshes();
+}
+
+Font* FindBuiltinFont()
+{
+    static PPtr<Font> remembered;
+    if (Font* font = remembered.Resolve())
+        return font;
+    if (!HasBuiltinResources())
+        return nullptr;
+    auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
+    if (font != nullptr)
+        remembered = PPtr<Font>(font);
+    return font;
 }
 
 void DeclareFontClass()

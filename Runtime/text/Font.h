@@ -372,5 +372,9 @@ private:
 // Every TextMesh regenerates its mesh after a glyph texture rebuild.
 void RefreshAllTextMeshes();
 
+// The default resources' built-in font ("Arial.ttf"), remembered once found;
+// null while there are no built-in resources or they hold none.
+Font* FindBuiltinFont();
+
 // Register callback: ("Font", 128, base NamedObject).
 void DeclareFontClass();

@@ -15,7 +15,6 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/LogScriptException.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -346,7 +345,7 @@ Font::GlyphBitmap Font::RenderGlyphBitmap(uint16_t character, int32_t size, Font
     FT_Face face = FindFaceForCharacter(m_FaceCache, m_FontNames, m_FallbackFonts, style, character);
     if (face == nullptr) {
         // Last, the built-in font's faces, under this font's names.
-        auto* builtin = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
+        Font* builtin = FindBuiltinFont();
         if (builtin == nullptr || builtin == this)
             return out;
         face = FindFaceForCharacter(builtin->m_FaceCache, m_FontNames, builtin->m_FallbackFonts, style, character);

@@ -7,7 +7,6 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/rendering/CameraRegistry.h"
@@ -29,18 +28,8 @@ constexpr float kGUITextUnitScale = 0.05f;
 
 // The built-in font, kept once found; each missing piece is reported on the
 // first lookup only.
-PPtr<Font> s_GUITextDefaultFont;
 bool s_GUITextReportedNoFont = false;
 bool s_GUITextReportedNoMaterial = false;
-
-Font* GUITextDefaultFont()
-{
-    if (Font* font = s_GUITextDefaultFont.Resolve())
-        return font;
-    auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
-    s_GUITextDefaultFont = PPtr<Font>(font);
-    return font;
-}
 
 Vector3f WorldPosition(const GUIElement& element)
 {
@@ -159,7 +148,7 @@ GUIText::FontAndMaterial GUIText::GetFontAndMaterial() const
     if (font != nullptr && material != nullptr)
         return {font, material};
 
-    Font* fallback = GUITextDefaultFont();
+    Font* fallback = FindBuiltinFont();
     if (fallback == nullptr) {
         if (!s_GUITextReportedNoFont)
             ErrorString("Couldn't load default font!");

@@ -10,7 +10,6 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/rendering/MeshRenderer.h"
@@ -140,12 +139,7 @@ Font* TextMesh::GetFont() const
 {
     if (Font* font = m_Font.Resolve())
         return font;
-    // The built-in font, remembered once found.
-    static PPtr<Font> builtin;
-    if (builtin.GetInstanceID() == 0)
-        if (Object* found = BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"))
-            builtin.SetInstanceID(found->GetInstanceID());
-    return builtin.Resolve();
+    return FindBuiltinFont();
 }
 
 void TextMesh::SetFont(Font* font)

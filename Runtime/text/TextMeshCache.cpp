@@ -14,7 +14,6 @@
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/geometry/mesh/Mesh.h"
-#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/TextLayoutGenerator.h"
@@ -36,14 +35,6 @@ std::vector<std::unique_ptr<CachedTextMesh>>& Entries()
 {
     static std::vector<std::unique_ptr<CachedTextMesh>> entries;
     return entries;
-}
-
-Font* DefaultFont()
-{
-    static PPtr<Font> font;
-    if (font.Resolve() == nullptr)
-        font = PPtr<Font>(static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf")));
-    return font.Resolve();
 }
 
 // The vertex store layouts of entries write into, kept from one generation to
@@ -177,7 +168,7 @@ CachedTextMesh* GetCachedTextMesh(const TextBuffer& text, Font* font, TextAnchor
                                   float wrapWidth, float tabSize, float lineSpacing, int32_t fontStyle)
 {
     if (font == nullptr)
-        font = DefaultFont();
+        font = FindBuiltinFont();
     if (font == nullptr)
         return nullptr;
     const bool dynamic = font->IsDynamic();
