@@ -296,3 +296,7 @@ private:
     int m_FrameLimit = 0;
     std::unique_ptr<DisplayLink> m_DisplayLink;
 };
+
+// The rendering API the application chose (kApiOpenGLES2, kApiOpenGLES3 or
+// kApiMetal; 0 before a controller chose one): the last SelectRenderingAPI's.
+int OrvaneSelectedRenderingAPI();

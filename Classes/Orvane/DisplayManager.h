@@ -153,6 +153,12 @@ public:
     // Whether the manager was made (the engine's display functions answer
     // for the main screen alone before).
     static bool Exists();
+    // Ends the manager: every display's connection goes, with its surfaces,
+    // while the graphics device that holds them still exists.
+    static void Destroy();
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
 
     void RegisterScreen(DisplayScreen& screen);
     int DisplayCount() const { return static_cast<int>(m_DisplayConnection.size()); }
@@ -187,6 +193,7 @@ private:
 
     std::vector<std::pair<const DisplayScreen*, std::unique_ptr<DisplayConnection>>> m_DisplayConnection;
     DisplayConnection* m_MainDisplay = nullptr;
+    uint64_t m_Observers[2] = {};
 };
 
 // ---- Host-side display functions (the engine's are DisplayFunctions.h) ----

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class NotificationCenter;
 
 // A size in points or pixels, as the screens and views measure it.
 struct DisplaySize {
@@ -49,3 +53,14 @@ private:
 // with the screen as the object.
 inline constexpr const char* kScreenDidConnectNotification = "UIScreenDidConnectNotification";
 inline constexpr const char* kScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
+// The screens the device offers: the built-in one first, then the external
+// ones in the order they connected.
+std::vector<DisplayScreen*> ConnectedScreens();
+// Connects an external screen (kept until it disconnects) and posts
+// kScreenDidConnectNotification for it.
+DisplayScreen& ConnectExternalScreen(double pixelWidth, double pixelHeight, double scale,
+                                     NotificationCenter& notifications);
+// Posts kScreenDidDisconnectNotification for the external screen connected
+// last, then lets it go; false when none is connected.
+bool DisconnectLastExternalScreen(NotificationCenter& notifications);
