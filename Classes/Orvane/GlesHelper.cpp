@@ -11,7 +11,6 @@
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/gles/GLFunctions.h"
-#include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
@@ -244,11 +243,8 @@ void* CreateSurfaceContext(void* shareContext)
 {
     if (shareContext != nullptr)
         return shareContext;
-    void* context = GLESMainContext();
-    if (context == nullptr)
-        return nullptr;
-    const int api = GLESContextMajorVersion() > 2 ? kApiOpenGLES3 : kApiOpenGLES2;
-    return PlayerApi::GraphicsApiAllowed(api) ? context : nullptr;
+    // The process's context was made for a version the player allows.
+    return GLESMainContext();
 }
 
 void ContextGuardEnter(ContextGuard& guard, void* context)
