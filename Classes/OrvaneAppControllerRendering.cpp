@@ -94,24 +94,31 @@ void OrvaneAppController::RunFrameStep(bool skipQuitCheck)
 
 void OrvaneAppController::GfxInited()
 {
-    if (m_RenderingApi == kApiMetal)
-        InitRenderingMTL();
-    else if (m_RenderingApi == kApiOpenGLES2 || m_RenderingApi == kApiOpenGLES3)
-        InitRenderingGLES(m_RenderingApi);
-    else
+    const bool api = m_RenderingApi == kApiMetal || m_RenderingApi == kApiOpenGLES2 || m_RenderingApi == kApiOpenGLES3;
+    DisplayConnection* main = nullptr;
+    if (api) {
+        if (m_RenderingApi == kApiMetal)
+            InitRenderingMTL();
+        else
+            InitRenderingGLES(m_RenderingApi);
+        main = DisplayManager::Instance().MainDisplay();
+        main->CreateView(true);
+        main->InitRendering();
+        main->Surface()->screenshotSource = 1;
+    }
+    // A plug-in hears of the main display's surface record before its first buffers exist.
+    ShouldAttachRenderDelegate();
+    CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
+    if (main == nullptr)
         return;
-    DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
-    main.CreateView(true);
-    main.InitRendering();
-    main.Surface()->screenshotSource = 1;
     RenderingSurfaceParams params;
     params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);
     params.renderW = -1;
     params.renderH = -1;
     params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
     params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
-    main.RecreateSurface(params);
-    const OrvaneDisplaySurfaceBase& surface = *main.Surface();
+    main->RecreateSurface(params);
+    const OrvaneDisplaySurfaceBase& surface = *main->Surface();
     // The rendered-into surfaces are the back buffer, and their size the screen's.
     if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
         PlayerApi::SetBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
@@ -165,4 +172,30 @@ void OrvaneAppController::Repaint()
     CheckOrientationRequest();
     if (!m_Player.IsPaused())
         RunFrame();
+}
+
+void OrvaneAppController::ShouldAttachRenderDelegate() {}
+
+// The main display's surface record (null before the display manager makes it).
+OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    return main != nullptr ? main->Surface() : nullptr;
+}
+
+bool CallRenderDelegate(RenderDelegateSelector selector)
+{
+    return CallRenderDelegateWithArg(selector, std::monostate{});
+}
+
+bool CallRenderDelegateWithArg(RenderDelegateSelector selector, const RenderDelegateArg& arg)
+{
+    OrvaneAppController* controller = OrvaneAppController::ApplicationDelegate();
+    RenderPluginDelegate* delegate = controller != nullptr ? controller->RenderDelegate() : nullptr;
+    if (delegate == nullptr || !delegate->RespondsTo(selector))
+        return false;
+    delegate->Perform(selector, arg);
+    return true;
 }

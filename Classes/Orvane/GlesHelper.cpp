@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Classes/Orvane/CVTextureCache.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DisplayView.h"
@@ -525,7 +526,7 @@ void PreparePresentGLES(OrvaneDisplaySurfaceGLES* surface)
         GLES_CHK(GL().glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFB != 0 ? surface->targetFB : surface->systemFB));
         PlayerApi::CaptureScreenshotIfRequested();
     }
-    // onFrameResolved for the render plug-ins: called here once their delegates exist.
+    CallRenderDelegate(RenderDelegateSelector::onFrameResolved);
     if (surface->targetColorRT != 0) {
         ScopedContextGuard mainGuard(MainDisplayGLESContext());
         BlitTargetToScreen(*surface);
