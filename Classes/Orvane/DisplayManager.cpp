@@ -149,6 +149,8 @@ void DisplayConnection::InitRendering()
 {
     if (m_Surface != nullptr)
         return;
+    if (m_View == nullptr)
+        HandleAssertionFailure(kAssertFile, __LINE__, "_view != nil");
     const int api = OrvaneSelectedRenderingAPI();
     if (api == kApiMetal) {
         auto* surface = new OrvaneDisplaySurfaceMTL{};
@@ -228,7 +230,10 @@ void RebuildMTL(OrvaneDisplaySurfaceMTL* surface, const SurfaceChanges& changes)
 // its engine surface wraps the old name otherwise.
 void RebuildGLES(OrvaneDisplaySurfaceGLES* surface, SurfaceChanges changes)
 {
+    if (!changes.system && !changes.rendering && !changes.depth && !changes.engine)
+        return;
     ScopedContextGuard guard(surface);
+    GLESBindingScope bindings(*surface);
     // The depth buffer goes with the system framebuffer it hangs on.
     if (changes.system)
         changes.depth = true;
@@ -492,15 +497,13 @@ void DisplayManager::StartFrameRendering()
 
 void DisplayManager::TeardownRendering()
 {
-    bool metal = false;
-    EnumerateDisplaysWithBlock([&metal](DisplayConnection& display) {
-        metal = display.Surface()->api == kApiMetal;
-        if (metal)
+    EnumerateDisplaysWithBlock([](DisplayConnection& display) {
+        if (display.Surface()->api == kApiMetal)
             EndFrameRenderingMTL(display.SurfaceMTL());
         else
             EndFrameRenderingGLES(display.SurfaceGLES());
     });
-    if (metal || MainUsesMetal(m_MainDisplay))
+    if (MainUsesMetal(m_MainDisplay))
         TeardownFrameRenderingMTL();
     else
         TeardownFrameRenderingGLES();

@@ -2,7 +2,9 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Classes/Orvane/CVTextureCache.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
@@ -271,6 +273,46 @@ void ContextGuardLeave(ContextGuard& guard)
     if (guard.entered && guard.previous != guard.guarded)
         MakeContextCurrent(guard.previous);
     guard = ContextGuard();
+}
+
+namespace {
+
+// The name, unless it was one of the surface's names `before` and is none of them now.
+GLuint UnlessDeleted(GLint bound, std::initializer_list<uint32_t> before, std::initializer_list<uint32_t> now)
+{
+    const auto name = static_cast<GLuint>(bound);
+    const auto in = [name](std::initializer_list<uint32_t> names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    return name != 0 && in(before) && !in(now) ? 0 : name;
+}
+
+}  // namespace
+
+GLESBindingScope::GLESBindingScope(const OrvaneDisplaySurfaceGLES& surface) : m_Surface(surface)
+{
+    m_Before.systemFB = surface.systemFB;
+    m_Before.targetFB = surface.targetFB;
+    m_Before.msaaFB = surface.msaaFB;
+    m_Before.systemColorRB = surface.systemColorRB;
+    m_Before.msaaColorRB = surface.msaaColorRB;
+    m_Before.depthRB = surface.depthRB;
+    m_Before.targetColorRT = surface.targetColorRT;
+    GL().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_Framebuffer);
+    GL().glGetIntegerv(GL_RENDERBUFFER_BINDING, &m_Renderbuffer);
+    GL().glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Texture);
+}
+
+GLESBindingScope::~GLESBindingScope()
+{
+    const OrvaneDisplaySurfaceGLES& was = m_Before;
+    const OrvaneDisplaySurfaceGLES& is = m_Surface;
+    GL().glBindFramebuffer(GL_FRAMEBUFFER, UnlessDeleted(m_Framebuffer, {was.systemFB, was.targetFB, was.msaaFB},
+                                                         {is.systemFB, is.targetFB, is.msaaFB}));
+    GL().glBindRenderbuffer(GL_RENDERBUFFER,
+                            UnlessDeleted(m_Renderbuffer, {was.systemColorRB, was.msaaColorRB, was.depthRB},
+                                          {is.systemColorRB, is.msaaColorRB, is.depthRB}));
+    GL().glBindTexture(GL_TEXTURE_2D, UnlessDeleted(m_Texture, {was.targetColorRT}, {is.targetColorRT}));
 }
 
 void MakeContextCurrent(void* context)

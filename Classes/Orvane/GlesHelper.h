@@ -71,6 +71,25 @@ private:
     ContextGuard m_Guard;
 };
 
+// Keeps the framebuffer, renderbuffer and 2D texture bindings across a
+// rebuild of the surface's GL objects, so that the engine's device, which
+// keeps its own record of them, still finds them bound; a binding of one of
+// the surface's objects that the rebuild deleted falls back to 0.
+class GLESBindingScope {
+public:
+    explicit GLESBindingScope(const OrvaneDisplaySurfaceGLES& surface);
+    ~GLESBindingScope();
+    GLESBindingScope(const GLESBindingScope&) = delete;
+    GLESBindingScope& operator=(const GLESBindingScope&) = delete;
+
+private:
+    const OrvaneDisplaySurfaceGLES& m_Surface;
+    OrvaneDisplaySurfaceGLES m_Before;
+    int m_Framebuffer = 0;
+    int m_Renderbuffer = 0;
+    int m_Texture = 0;
+};
+
 void MakeContextCurrent(void* context);
 // The bound GL_RENDERBUFFER takes its storage from the layer (its pixel size
 // and colour format) / gives it back.

@@ -67,11 +67,17 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsListedAndGetsItsWindowAndSurfaceOnF
     EXPECT_EQ(external->Window(), nullptr);
     EXPECT_EQ(external->Surface(), nullptr);
 
+    // The main display's framebuffer, as the engine's device left it bound, stays bound.
+    const uint32_t mainFramebuffer = Manager().MainDisplay()->SurfaceGLES()->systemFB;
+    glBindFramebuffer(GL_FRAMEBUFFER, mainFramebuffer);
     int width = 0;
     int height = 0;
     GetDisplaySystemSize(&screen, &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(mainFramebuffer));
     ASSERT_NE(external->Window(), nullptr);
     EXPECT_TRUE(external->Window()->IsShown());
     EXPECT_EQ(external->Window()->RootView(), external->View());
