@@ -12,6 +12,7 @@
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DisplayView.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -335,7 +336,7 @@ void CheckGLESError(const char* file, int line)
 {
     const GLenum error = GL().glGetError();
     if (error != GL_NO_ERROR)
-        std::printf("OpenGLES error 0x%04X in %s:%i\n", static_cast<unsigned>(error), file, line);
+        ConsolePrint("OpenGLES error 0x%04X in %s:%i\n", static_cast<unsigned>(error), file, line);
 }
 
 // ---- On-screen buffers ----

@@ -18,7 +18,7 @@
 
 namespace {
 
-// The application's displays on Mesa with a scene and a screen manager.
+// The application's displays on Mesa with a scene and a screen manager; no GL error is printed.
 class DisplayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
         DisplayManager::Destroy();
         ReleaseScreenManager();
     }
@@ -97,7 +98,6 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsListedAndGetsItsWindowAndSurfaceOnF
     GLObjectCounter counter;
     GetDisplaySystemSize(&screen, &width, &height);
     EXPECT_EQ(counter.Made(), 0);
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
 TEST_F(DisplayManagerTest, AScaledScreenMeasuresItsSurfaceInPixels)
@@ -130,7 +130,6 @@ TEST_F(DisplayManagerTest, ARenderingResolutionAppliesAfterTheNextPresent)
     // A later present keeps it.
     Manager().Present();
     EXPECT_EQ(surface.targetW, 400u);
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
 TEST_F(DisplayManagerTest, TheMainScreensResolutionIsTheEnginesRequest)
@@ -163,7 +162,6 @@ TEST_F(DisplayManagerTest, ADisconnectedScreensCamerasGoBackToTheDefaultTargetAn
     EXPECT_FALSE(DisplayAvailable(&screen));
     EXPECT_TRUE(IsHostEventPending(PendingHostEvent::DisplaysUpdated));
     EXPECT_FALSE(DisconnectLastExternalScreen(DefaultNotificationCenter()));
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
 TEST_F(DisplayManagerTest, PreconditionFailuresAreAssertions)

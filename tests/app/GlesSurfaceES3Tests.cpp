@@ -45,13 +45,20 @@ int IndexOfFirst(const std::vector<std::string>& calls, const std::string& prefi
     return -1;
 }
 
+// The application's OpenGL ES 3.0 displays on Mesa; no GL error is printed.
+class GlesSurfaceES3 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(displays.started); }
+    void TearDown() override { EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text(); }
+
+    ConsoleCapture console;
+    MesaDisplays displays{kApiOpenGLES3};
+};
+
 }  // namespace
 
-TEST(GlesSurfaceES3, AtScreenSizeOnlyTheSystemBuffersAndDepthExistAndTheSameParametersMakeNothing)
+TEST_F(GlesSurfaceES3, AtScreenSizeOnlyTheSystemBuffersAndDepthExistAndTheSameParametersMakeNothing)
 {
-    ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     DisplayConnection& main = MesaDisplays::Main();
     main.RecreateSurface(ScreenSizeParams());
     const OrvaneDisplaySurfaceGLES& surface = *main.SurfaceGLES();
@@ -81,16 +88,12 @@ TEST(GlesSurfaceES3, AtScreenSizeOnlyTheSystemBuffersAndDepthExistAndTheSamePara
     main.RecreateSurface(ScreenSizeParams());
     EXPECT_EQ(counter.Made(), 0);
     EXPECT_TRUE(counter.Calls().empty());
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
 // Every change of the parameters leaves a complete framebuffer with the
 // depth buffer on the one rendered into, and nothing of the old set behind.
-TEST(GlesSurfaceES3, EachChangeRebuildsACompleteSetAndNoOldObjectSurvives)
+TEST_F(GlesSurfaceES3, EachChangeRebuildsACompleteSetAndNoOldObjectSurvives)
 {
-    ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     DisplayConnection& main = MesaDisplays::Main();
     RenderingSurfaceParams lowRes = ScreenSizeParams();
     lowRes.renderW = 320;
@@ -116,14 +119,10 @@ TEST(GlesSurfaceES3, EachChangeRebuildsACompleteSetAndNoOldObjectSurvives)
         EXPECT_EQ(surface.targetFB != 0, params.renderW > 0);
         EXPECT_EQ(surface.systemColorBuffer != nullptr, surface.msaaFB != 0 || surface.targetFB != 0);
     }
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
-TEST(GlesSurfaceES3, MultisamplingResolvesByBlitAndDiscardsDepthAndStencilAfterIt)
+TEST_F(GlesSurfaceES3, MultisamplingResolvesByBlitAndDiscardsDepthAndStencilAfterIt)
 {
-    ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     DisplayConnection& main = MesaDisplays::Main();
     main.RecreateSurface(ScreenSizeParams(4));
     OrvaneDisplaySurfaceGLES& surface = *main.SurfaceGLES();
@@ -152,14 +151,10 @@ TEST(GlesSurfaceES3, MultisamplingResolvesByBlitAndDiscardsDepthAndStencilAfterI
     }
     EXPECT_GT(partial, 100);
     EXPECT_GT(white, 1280 * 720 / 3);
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
 }
 
-TEST(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeScreen)
+TEST_F(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeScreen)
 {
-    ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     CreateScreenManager();
     DisplayConnection& main = MesaDisplays::Main();
     RenderingSurfaceParams params = ScreenSizeParams();
@@ -185,15 +180,12 @@ TEST(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeScre
         const std::vector<uint8_t> pixel = ReadPixels(surface.systemFB, corner[0], corner[1], 1, 1);
         EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255})) << corner[0] << "," << corner[1];
     }
-    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
     DisplayManager::Destroy();
     ReleaseScreenManager();
 }
 
-TEST(GlesSurfaceES3, DestroyingTheSystemSurfaceUnderAnOffScreenTargetKeepsTheDepthBuffer)
+TEST_F(GlesSurfaceES3, DestroyingTheSystemSurfaceUnderAnOffScreenTargetKeepsTheDepthBuffer)
 {
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     DisplayConnection& main = MesaDisplays::Main();
     RenderingSurfaceParams params = ScreenSizeParams();
     params.renderW = 640;
@@ -216,21 +208,18 @@ TEST(GlesSurfaceES3, DestroyingTheSystemSurfaceUnderAnOffScreenTargetKeepsTheDep
     EXPECT_EQ(glIsRenderbuffer(onSystem), GL_FALSE);
 }
 
-TEST(GlesSurfaceES3, GLErrorsArePrintedWithTheirPlace)
+TEST_F(GlesSurfaceES3, GLErrorsArePrintedWithTheirPlace)
 {
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     glBindFramebuffer(0x1234, 0);  // GL_INVALID_ENUM
-    testing::internal::CaptureStdout();
     CheckGLESError("Classes/Orvane/GlesHelper.cpp", 42);
     CheckGLESError("Classes/Orvane/GlesHelper.cpp", 43);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OpenGLES error 0x0500 in Classes/Orvane/GlesHelper.cpp:42\n");
+    EXPECT_EQ(ConsoleCapture::Count("OpenGLES error"), 1u);
+    EXPECT_NE(console.Text().find("OpenGLES error 0x0500 in Classes/Orvane/GlesHelper.cpp:42\n"), std::string::npos);
+    console.Text().clear();
 }
 
-TEST(GlesSurfaceES3, TheContextGuardPutsBackTheContextThatWasCurrent)
+TEST_F(GlesSurfaceES3, TheContextGuardPutsBackTheContextThatWasCurrent)
 {
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
     void* main = GLESMainContext();
     GLESClearCurrentContext();
     {
