@@ -71,33 +71,45 @@ DisplayConnection::DisplayConnection(DisplayScreen& screen) : m_Screen(&screen)
     m_ScreenSize = screen.CurrentModeSize();
 }
 
+namespace {
+
+// Destroys the record's system surface, rendering surface, shared depth
+// buffer and engine surfaces, in that order, then the record.
+void ReleaseSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
+{
+    DestroySystemRenderingSurfaceMTL(surface);
+    DestroyRenderingSurfaceMTL(surface);
+    DestroySharedDepthbufferMTL(surface);
+    DestroyEngineRenderSurfacesMTL(surface);
+    surface->layer = nullptr;
+    surface->device = nullptr;
+    delete surface;
+}
+
+void ReleaseSurfaceGLES(OrvaneDisplaySurfaceGLES* surface)
+{
+    // Once the process's context is gone, its objects went with it.
+    if (surface->context != nullptr && surface->context == GLESMainContext()) {
+        ScopedContextGuard guard(surface);
+        DestroySystemRenderingSurfaceGLES(surface);
+        DestroyRenderingSurfaceGLES(surface);
+        DestroySharedDepthbufferGLES(surface);
+        DestroyEngineRenderSurfacesGLES(surface);
+    }
+    surface->layer = nullptr;
+    surface->context = nullptr;
+    delete surface;
+}
+
+}  // namespace
+
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface != nullptr) {
-        if (IsMetal(m_Surface)) {
-            OrvaneDisplaySurfaceMTL* surface = AsMTL(m_Surface);
-            DestroySystemRenderingSurfaceMTL(surface);
-            DestroyRenderingSurfaceMTL(surface);
-            DestroySharedDepthbufferMTL(surface);
-            DestroyEngineRenderSurfacesMTL(surface);
-            surface->layer = nullptr;
-            surface->device = nullptr;
-            delete surface;
-        } else {
-            OrvaneDisplaySurfaceGLES* surface = AsGLES(m_Surface);
-            {
-                ScopedContextGuard guard(surface);
-                DestroySystemRenderingSurfaceGLES(surface);
-                DestroyRenderingSurfaceGLES(surface);
-                DestroySharedDepthbufferGLES(surface);
-                DestroyEngineRenderSurfacesGLES(surface);
-            }
-            surface->layer = nullptr;
-            surface->context = nullptr;
-            delete surface;
-        }
-        m_Surface = nullptr;
-    }
+    if (m_Surface != nullptr && IsMetal(m_Surface))
+        ReleaseSurfaceMTL(AsMTL(m_Surface));
+    else if (m_Surface != nullptr)
+        ReleaseSurfaceGLES(AsGLES(m_Surface));
+    m_Surface = nullptr;
     m_OwnView.reset();
     m_Window.reset();
 }
@@ -193,7 +205,8 @@ SurfaceChanges CompareSurface(const OrvaneDisplaySurfaceBase& old, const Renderi
     changes.system = sizeChanged || !onScreenBufferExists;
     changes.rendering = msaaChanged || cacheChanged || sizeChanged || targetChanged;
     changes.depth = msaaChanged || depthChanged || sizeChanged || targetChanged;
-    changes.engine = changes.rendering || changes.system;
+    // Surfaces made before the engine's device existed have no engine surfaces yet.
+    changes.engine = changes.rendering || changes.system || old.renderColorBuffer == nullptr;
     return changes;
 }
 

@@ -225,12 +225,11 @@ bool GLESMakeContextCurrent(void* context)
         GLESClearCurrentContext();
         return true;
     }
-    if (context == g_State.context)
-        return GLESMakeMainContextCurrent();
-    t_PlayerContextCurrent = false;
-    if (eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context)) != EGL_TRUE)
-        return Fail("the context cannot be made current");
-    return true;
+    if (context != g_State.context) {
+        ErrorString("OpenGL ES context: not a context of this process");
+        return false;
+    }
+    return GLESMakeMainContextCurrent();
 }
 
 void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId, int connectionFd)

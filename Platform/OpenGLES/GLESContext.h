@@ -40,8 +40,9 @@ int GLESContextMajorVersion();
 void* GLESMainContext();
 // The context current on the calling thread (null: none).
 void* GLESCurrentContext();
-// Makes the context current (null: none); the process's context with its
-// window surface when it has one. False, with an error, when EGL refuses.
+// Makes the context current (null: none): the process's context with its
+// window surface when it has one. False, with an error, for another context
+// or when EGL refuses.
 bool GLESMakeContextCurrent(void* context);
 
 // Before the first GLESContextInit: the context is made on that X
