@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Orvane/DisplayManager.h"
 #include "Classes/OrvaneAppController.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
@@ -435,4 +436,28 @@ TEST_F(OrvaneAppControllerTest, TheDisplayLinkIsMadeAtTheStartWithTheCreationRul
     application.RunTurn();
     EXPECT_EQ(controller.FramesRun(), framesWhileInactive) << "an inactive tick runs no frame";
     EXPECT_FALSE(link.IsPaused()) << "and the link keeps running";
+}
+
+TEST_F(OrvaneAppControllerTest, ScriptedScreensConnectToTheDisplayManagerAndDisconnect)
+{
+    DisplayManager& displays = DisplayManager::Instance();
+    InputScriptEvent connect = EventOf(InputScriptEvent::kScreenConnect);
+    connect.screenWidth = 800;
+    connect.screenHeight = 600;
+    connect.screenScale = 2;
+    controller.DeliverEvent(connect);
+    const std::vector<DisplayScreen*> screens = ConnectedScreens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(displays.DisplayCount(), 2);
+    ASSERT_NE(displays.Display(screens[1]), nullptr);
+    EXPECT_EQ(screens[1]->PreferredModeSize().width, 800.0);
+    EXPECT_EQ(screens[1]->Bounds().height, 300.0);
+
+    controller.DeliverEvent(EventOf(InputScriptEvent::kScreenDisconnect));
+    EXPECT_EQ(ConnectedScreens().size(), 1u);
+    EXPECT_EQ(displays.DisplayCount(), 1);
+    // Nothing is left to disconnect.
+    controller.DeliverEvent(EventOf(InputScriptEvent::kScreenDisconnect));
+    EXPECT_EQ(displays.DisplayCount(), 1);
+    DisplayManager::Destroy();
 }
