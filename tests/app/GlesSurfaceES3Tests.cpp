@@ -184,6 +184,27 @@ TEST_F(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeSc
     ReleaseScreenManager();
 }
 
+TEST_F(GlesSurfaceES3, AVideoTextureTargetThatNoCacheCanMakeIsAPlainTexture)
+{
+    DisplayConnection& main = MesaDisplays::Main();
+    RenderingSurfaceParams params = ScreenSizeParams();
+    params.useCVTextureCache = true;
+    main.RecreateSurface(params);
+    const OrvaneDisplaySurfaceGLES& surface = *main.SurfaceGLES();
+    EXPECT_EQ(surface.cvTextureCache, nullptr);
+    EXPECT_NE(surface.targetFB, 0u);
+    ASSERT_NE(surface.targetColorRT, 0u);
+    EXPECT_EQ(glIsTexture(surface.targetColorRT), GL_TRUE);
+    EXPECT_EQ(AttachedName(surface.targetFB, GL_COLOR_ATTACHMENT0), static_cast<GLint>(surface.targetColorRT));
+    EXPECT_NE(surface.systemColorBuffer, nullptr);
+
+    // Back to the screen: the texture goes.
+    const uint32_t texture = surface.targetColorRT;
+    main.RecreateSurface(ScreenSizeParams());
+    EXPECT_EQ(surface.targetFB, 0u);
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
+}
+
 TEST_F(GlesSurfaceES3, DestroyingTheSystemSurfaceUnderAnOffScreenTargetKeepsTheDepthBuffer)
 {
     DisplayConnection& main = MesaDisplays::Main();
