@@ -35,7 +35,7 @@ LifeCycleListener::~LifeCycleListener()
         registration.center->RemoveObserver(registration.token);
 }
 
-bool LifeCycleListener::RespondsTo(LifeCycleEvent) const { return false; }
+bool LifeCycleListener::HandlesLifeCycleEvent(LifeCycleEvent) const { return false; }
 void LifeCycleListener::DidFinishLaunching(const NotificationCenter::Notification&) {}
 void LifeCycleListener::DidBecomeActive(const NotificationCenter::Notification&) {}
 void LifeCycleListener::WillResignActive(const NotificationCenter::Notification&) {}
@@ -59,7 +59,7 @@ void RegisterLifeCycleListener(LifeCycleListener& listener, NotificationCenter& 
 {
     for (int i = 0; i < kLifeCycleEventCount; ++i) {
         const auto event = static_cast<LifeCycleEvent>(i);
-        if (!listener.RespondsTo(event))
+        if (!listener.HandlesLifeCycleEvent(event))
             continue;
         LifeCycleListener* target = &listener;
         const NotificationCenter::Token token = center.AddObserver(

@@ -45,8 +45,8 @@ inline constexpr int kLifeCycleEventCount = 6;
 const char* LifeCycleNotificationName(LifeCycleEvent event);
 
 // An object that takes application life-cycle notifications. Every method is
-// optional: RespondsTo says which ones a listener implements, and only those
-// are observed.
+// optional: HandlesLifeCycleEvent says which ones a listener implements, and
+// only those are observed.
 class LifeCycleListener {
 public:
     LifeCycleListener() = default;
@@ -55,7 +55,7 @@ public:
     // Removes the listener's registrations.
     virtual ~LifeCycleListener();
 
-    virtual bool RespondsTo(LifeCycleEvent event) const;
+    virtual bool HandlesLifeCycleEvent(LifeCycleEvent event) const;
     virtual void DidFinishLaunching(const NotificationCenter::Notification& notification);
     virtual void DidBecomeActive(const NotificationCenter::Notification& notification);
     virtual void WillResignActive(const NotificationCenter::Notification& notification);
@@ -96,7 +96,6 @@ public:
 
     // The base responds to mainDisplayInited only.
     virtual bool RespondsTo(RenderDelegateSelector selector) const;
-    using LifeCycleListener::RespondsTo;
 
     // Stores the surface, then registers for the life-cycle notifications.
     virtual void MainDisplayInited(OrvaneDisplaySurfaceBase* surface);
@@ -133,7 +132,6 @@ public:
 
     // Every render delegate call.
     bool RespondsTo(RenderDelegateSelector selector) const override;
-    using RenderPluginDelegate::RespondsTo;
 
     // Stores and registers as the base does, then forwards the surface.
     void MainDisplayInited(OrvaneDisplaySurfaceBase* surface) override;
