@@ -174,7 +174,13 @@ public:
     // CreateViewHierarchyImpl that leaves the root view or controller unset is
     // an assertion failure "createViewHierarchyImpl must assign _rootView"
     // ("... _rootController").
+    // Then the launch screen (Classes/UI/SplashScreen.h) is shown, with the
+    // activity indicator of the style "Orvane_LoadingActivityIndicatorStyle"
+    // names (none without the key or for a negative style).
     void CreateViewHierarchy(float width, float height, float scale);
+    // The activity indicator and the launch screen go (also when the
+    // controller goes).
+    void ReleaseViewHierarchy();
     // Before system 8.0, or while automatic rotation is requested, the
     // autorotating controller; else the one fixed to the requested orientation.
     std::unique_ptr<OrvaneViewControllerBase> CreateRootViewController();
@@ -189,8 +195,9 @@ public:
     void CheckOrientationRequest();
     // The view turns to the orientation under a new root controller.
     void OrientOrvane(int orientation);
-    // The end of the start: the main surface made, the engine ready, its
-    // first frame rendered with presenting suppressed, then a repaint shown.
+    // The end of the start: the launch screen and its indicator gone, the
+    // main surface made, the engine ready, its first frame rendered with
+    // presenting suppressed, then a repaint shown.
     void ShowGameUI();
     OrvaneView* GetOrvaneView() const { return m_OrvaneView.get(); }
     OrvaneViewControllerBase* GetRootViewController() const { return m_RootController.get(); }
