@@ -143,6 +143,10 @@ public:
     // One input-script event, as the system would deliver it.
     void DeliverEvent(const InputScriptEvent& event);
 
+    // The engine's pause, as advertisements covering the game set it.
+    bool IsPaused() { return m_Player.IsPaused(); }
+    void SetPaused(bool paused) { m_Player.SetPaused(paused); }
+
     bool IsEngineReady() const { return m_EngineReady; }
     bool DidResignActiveState() const { return m_DidResignActive; }
     bool IsTerminated() const { return m_Terminated; }
@@ -195,6 +199,11 @@ public:
     void CheckOrientationRequest();
     // The view turns to the orientation under a new root controller.
     void OrientOrvane(int orientation);
+    // The render delegate hears the controller's interface orientation
+    // (onOrientationChange), then the view turns to it (OrientOrvane).
+    void UpdateOrientationFromController(const OrvaneViewControllerBase& controller);
+    // Posts the named notification with the root view controller as object.
+    void PostViewControllerNotification(const char* name);
     // The end of the start: the launch screen and its indicator gone, the
     // main surface made, the engine ready, its first frame rendered with
     // presenting suppressed, then a repaint shown.
@@ -324,3 +333,6 @@ private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
 };
+
+// The application delegate's PostViewControllerNotification; nothing without one.
+void PostViewControllerNotification(const char* name);

@@ -52,7 +52,7 @@ public:
     LifeCycleListener() = default;
     LifeCycleListener(const LifeCycleListener&) = delete;
     LifeCycleListener& operator=(const LifeCycleListener&) = delete;
-    // Removes the listener's registrations.
+    // Its registrations go with it.
     virtual ~LifeCycleListener();
 
     virtual bool HandlesLifeCycleEvent(LifeCycleEvent event) const;
@@ -69,11 +69,7 @@ public:
 private:
     friend void RegisterLifeCycleListener(LifeCycleListener&, NotificationCenter&);
     friend void UnregisterLifeCycleListener(LifeCycleListener&, NotificationCenter&);
-    struct Registration {
-        NotificationCenter* center;
-        NotificationCenter::Token token;
-    };
-    std::vector<Registration> m_Registrations;
+    NotificationSubscriptions m_Registrations;
 };
 
 // Adds the listener, for every event it responds to, as an observer of the

@@ -92,6 +92,24 @@ void OrvaneAppController::OrientOrvane(int orientation)
     m_OrvaneView->DidRotate();
 }
 
+void OrvaneAppController::UpdateOrientationFromController(const OrvaneViewControllerBase& controller)
+{
+    const int orientation = controller.InterfaceOrientation();
+    CallRenderDelegateWithArg(RenderDelegateSelector::onOrientationChange, orientation);
+    OrientOrvane(orientation);
+}
+
+void OrvaneAppController::PostViewControllerNotification(const char* name)
+{
+    m_Notifications.Post(name, m_RootController.get());
+}
+
+void PostViewControllerNotification(const char* name)
+{
+    if (OrvaneAppController* controller = OrvaneAppController::ApplicationDelegate())
+        controller->PostViewControllerNotification(name);
+}
+
 void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller)
 {
     if (controller == nullptr)

@@ -1,5 +1,7 @@
 #include "Classes/UI/OrvaneViewControllerBase.h"
 
+#include "Classes/OrvaneAppController.h"
+#include "Classes/UI/OrvaneView.h"
 #include "Runtime/player/ScreenManager.h"
 
 namespace {
@@ -45,3 +47,20 @@ int OrvaneViewControllerBase::PreferredStatusBarStyle(const InfoDictionary& info
     const std::string style = info.GetString("UIStatusBarStyle").value_or(std::string());
     return style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
 }
+
+int OrvaneViewControllerBase::InterfaceOrientation() const
+{
+    switch (m_Kind) {
+    case kPortraitOnly: return 1;
+    case kPortraitUpsideDownOnly: return 2;
+    case kLandscapeLeftOnly: return 3;
+    case kLandscapeRightOnly: return 4;
+    case kAutorotating: break;
+    }
+    return m_OrvaneView != nullptr ? m_OrvaneView->ContentOrientation() : 1;
+}
+
+void OrvaneViewControllerBase::ViewWillAppear() { PostViewControllerNotification("kOrvaneMainViewWillAppear"); }
+void OrvaneViewControllerBase::ViewDidAppear() { PostViewControllerNotification("kOrvaneMainViewDidAppear"); }
+void OrvaneViewControllerBase::ViewWillDisappear() { PostViewControllerNotification("kOrvaneMainViewWillDisappear"); }
+void OrvaneViewControllerBase::ViewDidDisappear() { PostViewControllerNotification("kOrvaneMainViewDidDisappear"); }

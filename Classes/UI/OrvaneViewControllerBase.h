@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/InfoDictionary.h"
+#include "Platform/UIKit/ViewController.h"
 
 class OrvaneView;
 class ScreenManager;
@@ -8,7 +9,7 @@ class ScreenManager;
 // The root view controllers: which interface orientations the window may
 // take and how the status bar looks. Supported-orientation masks: 2
 // portrait, 4 upside down, 8 landscape left, 16 landscape right.
-class OrvaneViewControllerBase {
+class OrvaneViewControllerBase : public ViewController {
 public:
     enum Kind {
         kAutorotating,
@@ -19,11 +20,23 @@ public:
     };
 
     explicit OrvaneViewControllerBase(Kind kind) : m_Kind(kind) {}
-    virtual ~OrvaneViewControllerBase() = default;
+    ~OrvaneViewControllerBase() override = default;
 
     Kind GetKind() const { return m_Kind; }
     void AssignOrvaneView(OrvaneView* view) { m_OrvaneView = view; }
     OrvaneView* GetOrvaneView() const { return m_OrvaneView; }
+    // The interface orientation (1 to 4) the controller shows its view in:
+    // a fixed controller's own, else the main view's content orientation (1
+    // before it has one).
+    int InterfaceOrientation() const;
+
+    // The main view's appearance is posted as "kOrvaneMainViewWillAppear",
+    // "kOrvaneMainViewDidAppear", "kOrvaneMainViewWillDisappear" and
+    // "kOrvaneMainViewDidDisappear" (PostViewControllerNotification).
+    void ViewWillAppear() override;
+    void ViewDidAppear() override;
+    void ViewWillDisappear() override;
+    void ViewDidDisappear() override;
 
     // The fixed controllers' own mask; the autorotating one follows the
     // screen manager's request (SupportedOrientationsForRequest).

@@ -216,3 +216,18 @@ TEST_F(RenderPluginTest, AnArrayElementThatIsNoRenderDelegateIsAnAssertionFailur
     EXPECT_EQ(ConsoleCapture::Count("Classes/PluginBase/RenderPluginDelegate.cpp"), 1u) << ConsoleCapture::Text();
     EXPECT_EQ(log, std::vector<std::string>{"A frame"}) << "the elements before it had the call";
 }
+
+TEST_F(RenderPluginTest, TheDelegateHearsTheOrientationTheViewTurnsTo)
+{
+    std::vector<std::string> log;
+    controller.SetRenderDelegate(std::make_shared<RecordingDelegate>("A", log, notifications));
+    ScreenManagerInstance().RequestOrientation(ScreenManager::kPortrait);
+    controller.CreateViewHierarchy(320, 480, 2);
+    controller.OrientOrvane(3);
+    EXPECT_EQ(log, std::vector<std::string>{"A orientation 3"});
+
+    // The controller's orientation is told first, then the view's turn.
+    log.clear();
+    controller.UpdateOrientationFromController(*controller.GetRootViewController());
+    EXPECT_EQ(log, (std::vector<std::string>{"A orientation 1", "A orientation 1"}));
+}
