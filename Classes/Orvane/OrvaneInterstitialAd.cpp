@@ -96,20 +96,15 @@ bool OrvaneInterstitialAd::HandlesMainViewEvent(Event event) const
     return event == kDidDisappear || event == kWillAppear;
 }
 
-void OrvaneInterstitialAd::MainViewDidDisappear()
-{
-    if (g_PresentState != kShowRequested)
-        return;
-    if (OrvaneAppController* application = OrvaneAppController::ApplicationDelegate())
-        application->SetPaused(true);
-    g_PresentState = kCovering;
-}
+void OrvaneInterstitialAd::MainViewDidDisappear() { ChangePresentState(kShowRequested, kCovering, true); }
 
-void OrvaneInterstitialAd::MainViewWillAppear()
+void OrvaneInterstitialAd::MainViewWillAppear() { ChangePresentState(kCovering, kIdle, false); }
+
+void OrvaneInterstitialAd::ChangePresentState(PresentState from, PresentState to, bool paused)
 {
-    if (g_PresentState != kCovering)
+    if (g_PresentState != from)
         return;
     if (OrvaneAppController* application = OrvaneAppController::ApplicationDelegate())
-        application->SetPaused(false);
-    g_PresentState = kIdle;
+        application->SetPaused(paused);
+    g_PresentState = to;
 }

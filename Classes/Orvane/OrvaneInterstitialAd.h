@@ -56,6 +56,8 @@ public:
 private:
     OrvaneInterstitialAd(ViewController* controller, bool autoReload, NotificationCenter& center);
     void Finished();
+    // From the state `from` only: the engine's pause set, the state `to`.
+    static void ChangePresentState(PresentState from, PresentState to, bool paused);
 
     std::unique_ptr<ADInterstitialAd> m_View;
     ViewController* m_PresentController;
