@@ -230,9 +230,11 @@ public:
     void RunFrame();
     int FramesRun() const { return m_FramesRun; }
 
-    // The graphics device exists: ShouldAttachRenderDelegate, then the render
-    // delegate is told of the main display's surface (mainDisplayInited,
-    // once), then the screen is made.
+    // The graphics device exists: the API's surface features and the main
+    // display's view and surface record, then ShouldAttachRenderDelegate and
+    // the render delegate told of the record (mainDisplayInited, once), then
+    // the record's first surfaces, which become the back buffer. Without a
+    // rendering API only the hook and the delegate's call (with no record).
     void GfxInited() override;
     // Shows the frame, unless presenting is suppressed (the first frame) or
     // the application resigned being active.
@@ -252,7 +254,8 @@ protected:
     // Override point, called by GfxInited before the render delegate is told
     // of the main display: a subclass sets its render delegate here. Empty.
     virtual void ShouldAttachRenderDelegate();
-    // The main display's surface record handed to mainDisplayInited.
+    // The main display's surface record handed to mainDisplayInited (null
+    // while there is none).
     virtual OrvaneDisplaySurfaceBase* MainDisplaySurface();
 
     // Override point: the root view is the main view, its controller
@@ -336,3 +339,7 @@ private:
 
 // The application delegate's PostViewControllerNotification; nothing without one.
 void PostViewControllerNotification(const char* name);
+
+// The rendering API the application chose (kApiOpenGLES2, kApiOpenGLES3 or
+// kApiMetal; 0 before a controller chose one): the last SelectRenderingAPI's.
+int OrvaneSelectedRenderingAPI();
