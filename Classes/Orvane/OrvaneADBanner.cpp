@@ -70,8 +70,9 @@ OrvaneADBanner::OrvaneADBanner(std::unique_ptr<ADBannerView> view, ADBannerParen
     m_Observing.Add(center, "kOrvaneViewDidRotate", nullptr, [this](const NotificationCenter::Notification& rotated) {
         if (m_ShowingBanner)
             m_View->SetHidden(false);
-        // Only the main view posts its rotations.
-        OrientBanner(static_cast<const OrvaneView*>(rotated.object)->ContentOrientation());
+        // The main view posts its rotations.
+        if (rotated.object != nullptr)
+            OrientBanner(static_cast<const OrvaneView*>(rotated.object)->ContentOrientation());
         LayoutBannerImpl();
     });
     // Touches on the banner are measured in its own coordinates.

@@ -96,7 +96,8 @@ void OrvaneAppController::UpdateOrientationFromController(const OrvaneViewContro
 {
     const int orientation = controller.InterfaceOrientation();
     CallRenderDelegateWithArg(RenderDelegateSelector::onOrientationChange, orientation);
-    OrientOrvane(orientation);
+    if (m_OrvaneView != nullptr)
+        OrientOrvane(orientation);
 }
 
 void OrvaneAppController::PostViewControllerNotification(const char* name)

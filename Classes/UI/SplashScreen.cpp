@@ -269,6 +269,8 @@ int SplashScreenController::SupportedInterfaceOrientations() const
 
 void ShowSplashScreen(const InfoDictionary& info, const std::string& bundleFolder)
 {
+    // A splash shown before goes, with an indicator over it.
+    HideSplashScreen();
     g_SplashController = std::make_unique<SplashScreenController>();
     g_SplashController->Create(info, bundleFolder);
 }

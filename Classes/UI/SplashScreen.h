@@ -128,9 +128,11 @@ bool SplashAutorotateAllowed(int interfaceOrientation);
 void ApplyOrientationTransform(const SplashScreenController& controller, SplashScreen& view, int target);
 
 // Makes the controller and its splash from the application's information
-// dictionary and the device; the images are read from the bundle folder.
+// dictionary and the device (one shown before goes first); the images are
+// read from the bundle folder.
 void ShowSplashScreen(const InfoDictionary& info, const std::string& bundleFolder);
-// The splash and its controller go (nothing when none is shown).
+// The splash and its controller go, with an indicator shown over the splash
+// (nothing when none is shown).
 void HideSplashScreen();
 
 // The system's activity indicator over the launch screen.

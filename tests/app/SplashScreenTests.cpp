@@ -208,6 +208,11 @@ TEST_F(SplashScreenTest, TheIndicatorCentresOnItsParentAndIsShownOnce)
     EXPECT_EQ(indicator->ContentScale(), 2.0f);
     HideActivityIndicator();
     EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
+
+    // A splash shown again takes the indicator over the one before with it.
+    ShowActivityIndicator(SplashScreen::Instance(), 1);
+    ShowSplashScreen(InfoOf(folder, InfoJson({kPortrait}, nullptr)), folder.Path());
+    EXPECT_EQ(ActivityIndicator::Instance(), nullptr);
 }
 
 namespace {
