@@ -37,15 +37,22 @@ int OrvaneViewControllerBase::SupportedInterfaceOrientations(const ScreenManager
     return SupportedOrientationsForRequest(screen.GetRequestedOrientation(), screen.GetEnabledOrientations());
 }
 
+bool StatusBarHiddenInInfo(const InfoDictionary& info) { return info.GetBool("UIStatusBarHidden").value_or(true); }
+
+int StatusBarStyleInInfo(const InfoDictionary& info)
+{
+    const std::string style = info.GetString("UIStatusBarStyle").value_or(std::string());
+    return style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+}
+
 bool OrvaneViewControllerBase::PrefersStatusBarHidden(const InfoDictionary& info) const
 {
-    return info.GetBool("UIStatusBarHidden").value_or(true);
+    return StatusBarHiddenInInfo(info);
 }
 
 int OrvaneViewControllerBase::PreferredStatusBarStyle(const InfoDictionary& info) const
 {
-    const std::string style = info.GetString("UIStatusBarStyle").value_or(std::string());
-    return style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+    return StatusBarStyleInInfo(info);
 }
 
 int OrvaneViewControllerBase::InterfaceOrientation() const

@@ -41,16 +41,21 @@ public:
     // The fixed controllers' own mask; the autorotating one follows the
     // screen manager's request (SupportedOrientationsForRequest).
     virtual int SupportedInterfaceOrientations(const ScreenManager& screen) const;
-    // Overridable: "UIStatusBarHidden" as a flag, hidden when absent.
+    // Overridable: StatusBarHiddenInInfo.
     virtual bool PrefersStatusBarHidden(const InfoDictionary& info) const;
-    // Overridable: 1 for "UIStatusBarStyle" "UIStatusBarStyleBlackOpaque" or
-    // "UIStatusBarStyleBlackTranslucent", else 0.
+    // Overridable: StatusBarStyleInInfo.
     virtual int PreferredStatusBarStyle(const InfoDictionary& info) const;
 
 private:
     Kind m_Kind;
     OrvaneView* m_OrvaneView = nullptr;
 };
+
+// The status bar the information dictionary asks for: "UIStatusBarHidden"
+// as a flag (hidden when absent); style 1 for "UIStatusBarStyle"
+// "UIStatusBarStyleBlackOpaque" or "UIStatusBarStyleBlackTranslucent", else 0.
+bool StatusBarHiddenInInfo(const InfoDictionary& info);
+int StatusBarStyleInInfo(const InfoDictionary& info);
 
 // For a requested orientation of 5 (automatic rotation): 2 when portrait is
 // in the autorotation mask, plus 4 for upside down, 8 for landscape left, 16

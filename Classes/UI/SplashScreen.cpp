@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Classes/UI/OrvaneViewControllerBase.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/DeviceProfile.h"
 #include "Runtime/core/files/PathUtility.h"
@@ -202,6 +203,8 @@ SplashScreenController* SplashScreenController::Instance() { return g_SplashCont
 void SplashScreenController::Create(const InfoDictionary& info, const std::string& bundleFolder)
 {
     const DeviceProfile& device = GetDeviceProfile();
+    m_StatusBarHidden = StatusBarHiddenInInfo(info);
+    m_StatusBarStyle = StatusBarStyleInInfo(info);
     const std::vector<std::string> orientations = info.GetStringList("UISupportedInterfaceOrientations");
     SplashFlags& flags = g_SplashFlags;
     flags.portraitAllowed = ListHolds(orientations, "UIInterfaceOrientationPortrait");

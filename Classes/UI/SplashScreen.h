@@ -108,6 +108,10 @@ public:
     void DidRotateFromInterfaceOrientation(int orientation);
     bool ShouldAutorotate() const { return true; }
     int SupportedInterfaceOrientations() const;
+    // The status bar as the game's controllers show it (StatusBarHiddenInInfo,
+    // StatusBarStyleInInfo), read at Create.
+    bool PrefersStatusBarHidden() const { return m_StatusBarHidden; }
+    int PreferredStatusBarStyle() const { return m_StatusBarStyle; }
 
     SplashScreen* View() const { return m_View.get(); }
 
@@ -117,6 +121,8 @@ private:
 
     std::unique_ptr<SplashScreen> m_View;
     int m_InterfaceOrientation = 1;
+    bool m_StatusBarHidden = true;
+    int m_StatusBarStyle = 0;
 };
 
 // Before system 6.0, whether the splash may take the interface orientation.

@@ -158,6 +158,18 @@ TEST_F(SplashScreenTest, TheImageIsReadFromTheApplicationFolderAndFillsTheSplash
     EXPECT_TRUE(SplashScreen::Instance()->ImageView()->image.IsEmpty());
 }
 
+TEST_F(SplashScreenTest, TheSplashShowsTheStatusBarAsTheGameDoes)
+{
+    SetDeviceProfile(Device(DeviceProfile::kPhone, 320, 568, 2.0f, "8.0"));
+    ShowSplashScreen(InfoOf(folder, "{}"), folder.Path());
+    EXPECT_TRUE(SplashScreenController::Instance()->PrefersStatusBarHidden());
+    EXPECT_EQ(SplashScreenController::Instance()->PreferredStatusBarStyle(), 0);
+    ShowSplashScreen(InfoOf(folder, R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackOpaque"})"),
+                     folder.Path());
+    EXPECT_FALSE(SplashScreenController::Instance()->PrefersStatusBarHidden());
+    EXPECT_EQ(SplashScreenController::Instance()->PreferredStatusBarStyle(), 1);
+}
+
 TEST_F(SplashScreenTest, TheOrientationTransformTurnsTheBoundsWithIt)
 {
     ExpectTransform(TransformForOrientation(1), 1, 0, 0, 1);
