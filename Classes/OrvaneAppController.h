@@ -233,8 +233,10 @@ public:
     // The graphics device exists: the API's surface features and the main
     // display's view and surface record, then ShouldAttachRenderDelegate and
     // the render delegate told of the record (mainDisplayInited, once), then
-    // the record's first surfaces, which become the back buffer. Without a
-    // rendering API only the hook and the delegate's call (with no record).
+    // the record's first surfaces, which become the back buffer (the
+    // delegate hears of the parameters before and of the surfaces after:
+    // onBefore/onAfterMainDisplaySurfaceRecreate). Without a rendering API
+    // only the hook and the delegate's first call (with no record).
     void GfxInited() override;
     // Shows the frame, unless presenting is suppressed (the first frame) or
     // the application resigned being active.
