@@ -23,7 +23,6 @@ enum class RenderDelegateSelector : uint8_t {
     onDidReceiveMemoryWarning,
     onWillTerminate,
 };
-inline constexpr int kRenderDelegateSelectorCount = 9;
 
 // The one argument of a call: none, the surface record, the surface
 // parameters or an orientation, as the selector takes it.
