@@ -421,6 +421,7 @@ OrvaneAppController* OrvaneAppController::ApplicationDelegate() { return g_Appli
 
 OrvaneAppController::~OrvaneAppController()
 {
+    ReleaseViewHierarchy();
     if (g_ApplicationDelegate == this)
         g_ApplicationDelegate = nullptr;
 }

@@ -143,6 +143,10 @@ public:
     // One input-script event, as the system would deliver it.
     void DeliverEvent(const InputScriptEvent& event);
 
+    // The engine's pause, as advertisements covering the game set it.
+    bool IsPaused() { return m_Player.IsPaused(); }
+    void SetPaused(bool paused) { m_Player.SetPaused(paused); }
+
     bool IsEngineReady() const { return m_EngineReady; }
     bool DidResignActiveState() const { return m_DidResignActive; }
     bool IsTerminated() const { return m_Terminated; }
@@ -174,7 +178,13 @@ public:
     // CreateViewHierarchyImpl that leaves the root view or controller unset is
     // an assertion failure "createViewHierarchyImpl must assign _rootView"
     // ("... _rootController").
+    // Then the launch screen (Classes/UI/SplashScreen.h) is shown, with the
+    // activity indicator of the style "Orvane_LoadingActivityIndicatorStyle"
+    // names (none without the key or for a negative style).
     void CreateViewHierarchy(float width, float height, float scale);
+    // The activity indicator and the launch screen go (also when the
+    // controller goes).
+    void ReleaseViewHierarchy();
     // Before system 8.0, or while automatic rotation is requested, the
     // autorotating controller; else the one fixed to the requested orientation.
     std::unique_ptr<OrvaneViewControllerBase> CreateRootViewController();
@@ -189,8 +199,14 @@ public:
     void CheckOrientationRequest();
     // The view turns to the orientation under a new root controller.
     void OrientOrvane(int orientation);
-    // The end of the start: the main surface made, the engine ready, its
-    // first frame rendered with presenting suppressed, then a repaint shown.
+    // The render delegate hears the controller's interface orientation
+    // (onOrientationChange), then the view turns to it (OrientOrvane).
+    void UpdateOrientationFromController(const OrvaneViewControllerBase& controller);
+    // Posts the named notification with the root view controller as object.
+    void PostViewControllerNotification(const char* name);
+    // The end of the start: the launch screen and its indicator gone, the
+    // main surface made, the engine ready, its first frame rendered with
+    // presenting suppressed, then a repaint shown.
     void ShowGameUI();
     OrvaneView* GetOrvaneView() const { return m_OrvaneView.get(); }
     OrvaneViewControllerBase* GetRootViewController() const { return m_RootController.get(); }
@@ -214,9 +230,13 @@ public:
     void RunFrame();
     int FramesRun() const { return m_FramesRun; }
 
-    // The graphics device exists: ShouldAttachRenderDelegate, then the render
-    // delegate is told of the main display's surface (mainDisplayInited,
-    // once), then the screen is made.
+    // The graphics device exists: the API's surface features and the main
+    // display's view and surface record, then ShouldAttachRenderDelegate and
+    // the render delegate told of the record (mainDisplayInited, once), then
+    // the record's first surfaces, which become the back buffer (the
+    // delegate hears of the parameters before and of the surfaces after:
+    // onBefore/onAfterMainDisplaySurfaceRecreate). Without a rendering API
+    // only the hook and the delegate's first call (with no record).
     void GfxInited() override;
     // Shows the frame, unless presenting is suppressed (the first frame) or
     // the application resigned being active.
@@ -236,7 +256,8 @@ protected:
     // Override point, called by GfxInited before the render delegate is told
     // of the main display: a subclass sets its render delegate here. Empty.
     virtual void ShouldAttachRenderDelegate();
-    // The main display's surface record handed to mainDisplayInited.
+    // The main display's surface record handed to mainDisplayInited (null
+    // while there is none).
     virtual OrvaneDisplaySurfaceBase* MainDisplaySurface();
 
     // Override point: the root view is the main view, its controller
@@ -317,6 +338,9 @@ private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
 };
+
+// The application delegate's PostViewControllerNotification; nothing without one.
+void PostViewControllerNotification(const char* name);
 
 // The rendering API the application chose (kApiOpenGLES2, kApiOpenGLES3 or
 // kApiMetal; 0 before a controller chose one): the last SelectRenderingAPI's.

@@ -117,11 +117,13 @@ void OrvaneAppController::GfxInited()
     params.renderH = -1;
     params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
     params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
+    CallRenderDelegateWithArg(RenderDelegateSelector::onBeforeMainDisplaySurfaceRecreate, &params);
     main->RecreateSurface(params);
     const OrvaneDisplaySurfaceBase& surface = *main->Surface();
     // The rendered-into surfaces are the back buffer, and their size the screen's.
     if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
         PlayerApi::SetBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
+    CallRenderDelegate(RenderDelegateSelector::onAfterMainDisplaySurfaceRecreate);
 }
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
@@ -176,7 +178,6 @@ void OrvaneAppController::Repaint()
 
 void OrvaneAppController::ShouldAttachRenderDelegate() {}
 
-// The main display's surface record (null before the display manager makes it).
 OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface()
 {
     if (!DisplayManager::Exists())

@@ -1,6 +1,5 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 
-#include <algorithm>
 #include <array>
 
 #include "Platform/UIKit/AssertionHandler.h"
@@ -29,13 +28,9 @@ const char* LifeCycleNotificationName(LifeCycleEvent event)
 
 // ---- LifeCycleListener ----
 
-LifeCycleListener::~LifeCycleListener()
-{
-    for (const Registration& registration : m_Registrations)
-        registration.center->RemoveObserver(registration.token);
-}
+LifeCycleListener::~LifeCycleListener() = default;
 
-bool LifeCycleListener::RespondsTo(LifeCycleEvent) const { return false; }
+bool LifeCycleListener::HandlesLifeCycleEvent(LifeCycleEvent) const { return false; }
 void LifeCycleListener::DidFinishLaunching(const NotificationCenter::Notification&) {}
 void LifeCycleListener::DidBecomeActive(const NotificationCenter::Notification&) {}
 void LifeCycleListener::WillResignActive(const NotificationCenter::Notification&) {}
@@ -59,26 +54,19 @@ void RegisterLifeCycleListener(LifeCycleListener& listener, NotificationCenter& 
 {
     for (int i = 0; i < kLifeCycleEventCount; ++i) {
         const auto event = static_cast<LifeCycleEvent>(i);
-        if (!listener.RespondsTo(event))
+        if (!listener.HandlesLifeCycleEvent(event))
             continue;
         LifeCycleListener* target = &listener;
-        const NotificationCenter::Token token = center.AddObserver(
-            LifeCycleNotificationName(event), nullptr,
-            [target, event](const NotificationCenter::Notification& notification) {
-                target->Deliver(event, notification);
-            });
-        listener.m_Registrations.push_back({&center, token});
+        listener.m_Registrations.Add(center, LifeCycleNotificationName(event), nullptr,
+                                     [target, event](const NotificationCenter::Notification& notification) {
+                                         target->Deliver(event, notification);
+                                     });
     }
 }
 
 void UnregisterLifeCycleListener(LifeCycleListener& listener, NotificationCenter& center)
 {
-    auto& registrations = listener.m_Registrations;
-    for (const auto& registration : registrations) {
-        if (registration.center == &center)
-            center.RemoveObserver(registration.token);
-    }
-    std::erase_if(registrations, [&center](const auto& registration) { return registration.center == &center; });
+    listener.m_Registrations.RemoveAll(center);
 }
 
 // ---- RenderPluginDelegate ----

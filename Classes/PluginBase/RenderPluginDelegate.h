@@ -23,7 +23,6 @@ enum class RenderDelegateSelector : uint8_t {
     onDidReceiveMemoryWarning,
     onWillTerminate,
 };
-inline constexpr int kRenderDelegateSelectorCount = 9;
 
 // The one argument of a call: none, the surface record, the surface
 // parameters or an orientation, as the selector takes it.
@@ -45,17 +44,17 @@ inline constexpr int kLifeCycleEventCount = 6;
 const char* LifeCycleNotificationName(LifeCycleEvent event);
 
 // An object that takes application life-cycle notifications. Every method is
-// optional: RespondsTo says which ones a listener implements, and only those
-// are observed.
+// optional: HandlesLifeCycleEvent says which ones a listener implements, and
+// only those are observed.
 class LifeCycleListener {
 public:
     LifeCycleListener() = default;
     LifeCycleListener(const LifeCycleListener&) = delete;
     LifeCycleListener& operator=(const LifeCycleListener&) = delete;
-    // Removes the listener's registrations.
+    // Its registrations go with it.
     virtual ~LifeCycleListener();
 
-    virtual bool RespondsTo(LifeCycleEvent event) const;
+    virtual bool HandlesLifeCycleEvent(LifeCycleEvent event) const;
     virtual void DidFinishLaunching(const NotificationCenter::Notification& notification);
     virtual void DidBecomeActive(const NotificationCenter::Notification& notification);
     virtual void WillResignActive(const NotificationCenter::Notification& notification);
@@ -69,11 +68,7 @@ public:
 private:
     friend void RegisterLifeCycleListener(LifeCycleListener&, NotificationCenter&);
     friend void UnregisterLifeCycleListener(LifeCycleListener&, NotificationCenter&);
-    struct Registration {
-        NotificationCenter* center;
-        NotificationCenter::Token token;
-    };
-    std::vector<Registration> m_Registrations;
+    NotificationSubscriptions m_Registrations;
 };
 
 // Adds the listener, for every event it responds to, as an observer of the
@@ -96,7 +91,6 @@ public:
 
     // The base responds to mainDisplayInited only.
     virtual bool RespondsTo(RenderDelegateSelector selector) const;
-    using LifeCycleListener::RespondsTo;
 
     // Stores the surface, then registers for the life-cycle notifications.
     virtual void MainDisplayInited(OrvaneDisplaySurfaceBase* surface);
@@ -133,7 +127,6 @@ public:
 
     // Every render delegate call.
     bool RespondsTo(RenderDelegateSelector selector) const override;
-    using RenderPluginDelegate::RespondsTo;
 
     // Stores and registers as the base does, then forwards the surface.
     void MainDisplayInited(OrvaneDisplaySurfaceBase* surface) override;

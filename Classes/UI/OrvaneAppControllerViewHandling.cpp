@@ -2,6 +2,9 @@
 // the orientation the engine asks for.
 #include "Classes/OrvaneAppController.h"
 
+#include "Classes/UI/SplashScreen.h"
+#include "Platform/System/ApplicationFolders.h"
+
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Runtime/player/ScreenManager.h"
@@ -22,6 +25,15 @@ void OrvaneAppController::CreateViewHierarchy(float width, float height, float s
         HandleAssertionFailure(kViewHandlingFile, __LINE__, "createViewHierarchyImpl must assign _rootController");
     m_RootController->AssignOrvaneView(m_OrvaneView.get());
     ++m_RootTransitions;
+    // The launch screen covers the window until the game's UI is shown.
+    ShowSplashScreen(m_Info, std::string(GetApplicationBundleFolder().c_str()));
+    ShowActivityIndicator(SplashScreen::Instance(), m_Info.GetInt("Orvane_LoadingActivityIndicatorStyle").value_or(-1));
+}
+
+void OrvaneAppController::ReleaseViewHierarchy()
+{
+    HideActivityIndicator();
+    HideSplashScreen();
 }
 
 void OrvaneAppController::CreateViewHierarchyImpl()
@@ -80,6 +92,25 @@ void OrvaneAppController::OrientOrvane(int orientation)
     m_OrvaneView->DidRotate();
 }
 
+void OrvaneAppController::UpdateOrientationFromController(const OrvaneViewControllerBase& controller)
+{
+    const int orientation = controller.InterfaceOrientation();
+    CallRenderDelegateWithArg(RenderDelegateSelector::onOrientationChange, orientation);
+    if (m_OrvaneView != nullptr)
+        OrientOrvane(orientation);
+}
+
+void OrvaneAppController::PostViewControllerNotification(const char* name)
+{
+    m_Notifications.Post(name, m_RootController.get());
+}
+
+void PostViewControllerNotification(const char* name)
+{
+    if (OrvaneAppController* controller = OrvaneAppController::ApplicationDelegate())
+        controller->PostViewControllerNotification(name);
+}
+
 void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller)
 {
     if (controller == nullptr)
@@ -111,6 +142,8 @@ void OrvaneAppController::RunFrameIfRunning()
 
 void OrvaneAppController::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     RecreateMainSurface();
     m_EngineReady = true;
     // The first frame is rendered, not shown; the repaint's is shown.

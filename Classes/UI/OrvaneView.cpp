@@ -1,5 +1,6 @@
 #include "Classes/UI/OrvaneView.h"
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
@@ -29,6 +30,7 @@ void OrvaneView::LayoutSubviews(float boundsWidth, float boundsHeight)
 void OrvaneView::WillRotateTo(int orientation)
 {
     m_CurrentOrientation = orientation;
+    CallRenderDelegateWithArg(RenderDelegateSelector::onOrientationChange, orientation);
     m_Notifications.Post("kOrvaneViewWillRotate", this);
 }
 

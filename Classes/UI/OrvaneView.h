@@ -28,7 +28,8 @@ public:
     // A bounds size other than the last told one makes the surface due for
     // recreation; then OnUpdateSurfaceSize with it.
     void LayoutSubviews(float boundsWidth, float boundsHeight);
-    // The content turns to the orientation (1 to 4); posts "kOrvaneViewWillRotate".
+    // The content turns to the orientation (1 to 4); the render delegate
+    // hears it (onOrientationChange); posts "kOrvaneViewWillRotate".
     void WillRotateTo(int orientation);
     // When the surface is due: recreation, then one frame; posts "kOrvaneViewDidRotate".
     void DidRotate();

@@ -1,5 +1,7 @@
 #include "Classes/UI/OrvaneViewControllerBase.h"
 
+#include "Classes/OrvaneAppController.h"
+#include "Classes/UI/OrvaneView.h"
 #include "Runtime/player/ScreenManager.h"
 
 namespace {
@@ -35,13 +37,37 @@ int OrvaneViewControllerBase::SupportedInterfaceOrientations(const ScreenManager
     return SupportedOrientationsForRequest(screen.GetRequestedOrientation(), screen.GetEnabledOrientations());
 }
 
-bool OrvaneViewControllerBase::PrefersStatusBarHidden(const InfoDictionary& info) const
-{
-    return info.GetBool("UIStatusBarHidden").value_or(true);
-}
+bool StatusBarHiddenInInfo(const InfoDictionary& info) { return info.GetBool("UIStatusBarHidden").value_or(true); }
 
-int OrvaneViewControllerBase::PreferredStatusBarStyle(const InfoDictionary& info) const
+int StatusBarStyleInInfo(const InfoDictionary& info)
 {
     const std::string style = info.GetString("UIStatusBarStyle").value_or(std::string());
     return style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
 }
+
+bool OrvaneViewControllerBase::PrefersStatusBarHidden(const InfoDictionary& info) const
+{
+    return StatusBarHiddenInInfo(info);
+}
+
+int OrvaneViewControllerBase::PreferredStatusBarStyle(const InfoDictionary& info) const
+{
+    return StatusBarStyleInInfo(info);
+}
+
+int OrvaneViewControllerBase::InterfaceOrientation() const
+{
+    switch (m_Kind) {
+    case kPortraitOnly: return 1;
+    case kPortraitUpsideDownOnly: return 2;
+    case kLandscapeLeftOnly: return 3;
+    case kLandscapeRightOnly: return 4;
+    case kAutorotating: break;
+    }
+    return m_OrvaneView != nullptr ? m_OrvaneView->ContentOrientation() : 1;
+}
+
+void OrvaneViewControllerBase::ViewWillAppear() { PostViewControllerNotification("kOrvaneMainViewWillAppear"); }
+void OrvaneViewControllerBase::ViewDidAppear() { PostViewControllerNotification("kOrvaneMainViewDidAppear"); }
+void OrvaneViewControllerBase::ViewWillDisappear() { PostViewControllerNotification("kOrvaneMainViewWillDisappear"); }
+void OrvaneViewControllerBase::ViewDidDisappear() { PostViewControllerNotification("kOrvaneMainViewDidDisappear"); }

@@ -1,6 +1,8 @@
 #include "Platform/Foundation/InfoDictionary.h"
 
 #include <fstream>
+#include <cstdint>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,17 @@ bool IsTextList(const nlohmann::json& value)
     return true;
 }
 
+bool IsWholeInt(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_integer()) {
+        const int64_t number = value.get<int64_t>();
+        return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    }
+    return false;
+}
+
 }  // namespace
 
 InfoDictionary InfoDictionary::Load(const std::string& path)
@@ -41,6 +54,8 @@ InfoDictionary InfoDictionary::Load(const std::string& path)
             info.m_Strings[key] = value.get<std::string>();
         else if (value.is_boolean())
             info.m_Bools[key] = value.get<bool>();
+        else if (IsWholeInt(value))
+            info.m_Ints[key] = static_cast<int>(value.get<int64_t>());
         else if (IsTextList(value))
             info.m_Lists[key] = value.get<std::vector<std::string>>();
     }
@@ -57,6 +72,12 @@ std::optional<bool> InfoDictionary::GetBool(const std::string& key) const
 {
     const auto found = m_Bools.find(key);
     return found != m_Bools.end() ? std::optional<bool>(found->second) : std::nullopt;
+}
+
+std::optional<int> InfoDictionary::GetInt(const std::string& key) const
+{
+    const auto found = m_Ints.find(key);
+    return found != m_Ints.end() ? std::optional<int>(found->second) : std::nullopt;
 }
 
 std::vector<std::string> InfoDictionary::GetStringList(const std::string& key) const

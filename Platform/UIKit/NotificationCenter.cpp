@@ -26,6 +26,27 @@ void NotificationCenter::Post(const std::string& name, const void* object,
             entry.observer(notification);
 }
 
+void NotificationSubscriptions::Add(NotificationCenter& center, const std::string& name, const void* object,
+                                    NotificationCenter::Observer observer)
+{
+    m_Added.push_back({&center, center.AddObserver(name, object, std::move(observer))});
+}
+
+void NotificationSubscriptions::RemoveAll()
+{
+    for (const Added& added : m_Added)
+        added.center->RemoveObserver(added.token);
+    m_Added.clear();
+}
+
+void NotificationSubscriptions::RemoveAll(NotificationCenter& center)
+{
+    for (const Added& added : m_Added)
+        if (added.center == &center)
+            center.RemoveObserver(added.token);
+    std::erase_if(m_Added, [&center](const Added& added) { return added.center == &center; });
+}
+
 NotificationCenter& DefaultNotificationCenter()
 {
     static NotificationCenter center;

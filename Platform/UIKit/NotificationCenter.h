@@ -39,5 +39,29 @@ private:
     Token m_NextToken = 1;
 };
 
+// Observers added through it and removed together: by RemoveAll, or when it
+// goes. The centres it added to must outlive it.
+class NotificationSubscriptions {
+public:
+    NotificationSubscriptions() = default;
+    NotificationSubscriptions(const NotificationSubscriptions&) = delete;
+    NotificationSubscriptions& operator=(const NotificationSubscriptions&) = delete;
+    ~NotificationSubscriptions() { RemoveAll(); }
+
+    void Add(NotificationCenter& center, const std::string& name, const void* object,
+             NotificationCenter::Observer observer);
+    void RemoveAll();
+    // Only those added to this centre.
+    void RemoveAll(NotificationCenter& center);
+    bool IsEmpty() const { return m_Added.empty(); }
+
+private:
+    struct Added {
+        NotificationCenter* center;
+        NotificationCenter::Token token;
+    };
+    std::vector<Added> m_Added;
+};
+
 // The process's default centre.
 NotificationCenter& DefaultNotificationCenter();

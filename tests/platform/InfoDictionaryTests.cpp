@@ -21,6 +21,19 @@ TEST(InfoDictionary, TextsFlagsAndTextListsAreRead)
     EXPECT_FALSE(info.GetString("UIStatusBarHidden")) << "a value of another kind is no text";
     EXPECT_FALSE(info.GetString("Count"));
     EXPECT_FALSE(info.GetBool("Missing"));
+    EXPECT_EQ(info.GetInt("Count"), 3);
+}
+
+TEST(InfoDictionary, OnlyWholeNumbersWithinIntAreNumbers)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/Info.json";
+    std::ofstream(path) << R"({"Style": -1, "Big": 4294967296, "Half": 0.5, "Text": "2"})";
+    const InfoDictionary info = InfoDictionary::Load(path);
+    EXPECT_EQ(info.GetInt("Style"), -1);
+    EXPECT_FALSE(info.GetInt("Big")) << "beyond int's range";
+    EXPECT_FALSE(info.GetInt("Half"));
+    EXPECT_FALSE(info.GetInt("Text"));
 }
 
 TEST(InfoDictionary, AMissingFileIsEmptyAndADamagedOneWarnsOnce)

@@ -1,0 +1,107 @@
+// orvane-test: own-program
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ConsoleCapture.h"
+#include "DisplaySurfaceTestSupport.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Platform/UIKit/DisplayFunctions.h"
+#include "Platform/UIKit/DisplayScreen.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/ScreenManager.h"
+#include "devices/gles/NoLeakCheckAtExit.h"
+#include "scene/GameObjectTestSupport.h"
+
+namespace {
+
+// A plug-in that implements onFrameResolved and mainDisplayInited, and
+// looks at the main display's record when it is told of it.
+class FramePlugin : public RenderPluginDelegate {
+public:
+    bool RespondsTo(RenderDelegateSelector selector) const override
+    {
+        return selector != RenderDelegateSelector::onOrientationChange;
+    }
+    void MainDisplayInited(OrvaneDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::MainDisplayInited(surface);
+        ++inited;
+        framebufferAtInit = Framebuffer();
+    }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+    {
+        samplesBefore = params != nullptr ? params->msaaSampleCount : -1;
+        framebufferBefore = Framebuffer();
+    }
+    void OnAfterMainDisplaySurfaceRecreate() override { framebufferAfter = Framebuffer(); }
+    void OnFrameResolved() override { ++frames; }
+
+    int Framebuffer() const
+    {
+        const auto* gles = static_cast<const OrvaneDisplaySurfaceGLES*>(m_MainDisplaySurface);
+        return gles != nullptr ? static_cast<int>(gles->systemFB) : -1;
+    }
+
+    int inited = 0;
+    int framebufferAtInit = -1;
+    int samplesBefore = -1;
+    int framebufferBefore = -1;
+    int framebufferAfter = -1;
+    int frames = 0;
+};
+
+class PluginController : public OrvaneAppController {
+public:
+    using OrvaneAppController::OrvaneAppController;
+    std::shared_ptr<RenderPluginDelegate> plugin;
+
+protected:
+    void ShouldAttachRenderDelegate() override { SetRenderDelegate(plugin); }
+};
+
+} // namespace
+
+TEST(RenderPluginOnDisplays, TheMainRecordComesBeforeItsSurfacesAndEachPresentedDisplayResolvesOnce)
+{
+    StartSceneRuntime();
+    CreateScreenManager();
+    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
+        ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kPlayerSettingsSlot, settings);
+    ConsoleCapture console;
+    MesaDisplays displays(kApiOpenGLES3);
+    ASSERT_TRUE(displays.started);
+
+    OneApiPlayer player(kApiOpenGLES3);
+    FrameRendering rendering;
+    Application application;
+    NotificationCenter notifications;
+    PluginController controller(player, rendering, application, notifications);
+    auto plugin = std::make_shared<FramePlugin>();
+    controller.plugin = plugin;
+    controller.SelectRenderingAPI();
+    controller.GfxInited();
+    EXPECT_EQ(plugin->inited, 1);
+    EXPECT_EQ(plugin->MainDisplaySurface(), DisplayManager::Instance().MainDisplay()->Surface());
+    EXPECT_EQ(plugin->framebufferAtInit, 0) << "told of the record before its first surfaces";
+    EXPECT_EQ(plugin->samplesBefore, 0) << "the parameters about to be applied";
+    EXPECT_EQ(plugin->framebufferBefore, 0);
+    EXPECT_NE(plugin->framebufferAfter, 0);
+    EXPECT_EQ(plugin->framebufferAfter,
+              static_cast<int>(DisplayManager::Instance().MainDisplay()->SurfaceGLES()->systemFB));
+
+    DisplayScreen& screen = ConnectExternalScreen(800, 600, 1, DefaultNotificationCenter());
+    int width = 0;
+    int height = 0;
+    GetDisplaySystemSize(&screen, &width, &height);
+    for (int frame = 0; frame < 3; ++frame)
+        DisplayManager::Instance().Present();
+    EXPECT_EQ(plugin->frames, 6) << "one call per presented frame of each of the two displays";
+    EXPECT_EQ(plugin->inited, 1);
+
+    controller.SetRenderDelegate(nullptr);
+    DisplayManager::Destroy();
+    ReleaseScreenManager();
+}
