@@ -401,12 +401,24 @@ OrvaneAppController::OrvaneAppController()
 {
 }
 
-OrvaneAppController::~OrvaneAppController() = default;
+namespace {
+// The application's delegate, as the shared application names it.
+OrvaneAppController* g_ApplicationDelegate = nullptr;
+} // namespace
+
+OrvaneAppController* OrvaneAppController::ApplicationDelegate() { return g_ApplicationDelegate; }
+
+OrvaneAppController::~OrvaneAppController()
+{
+    if (g_ApplicationDelegate == this)
+        g_ApplicationDelegate = nullptr;
+}
 
 OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering,
                                          Application& application, NotificationCenter& notifications)
     : m_Player(player), m_Rendering(rendering), m_Application(application), m_Notifications(notifications)
 {
+    g_ApplicationDelegate = this;
 }
 
 bool OrvaneAppController::DidFinishLaunching()

@@ -7,6 +7,7 @@
 #include "Classes/FrameRendering.h"
 #include "Classes/HeadlessFrames.h"
 #include "Classes/PlayerEntryPoints.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/OrvaneView.h"
 #include "Classes/UI/OrvaneViewControllerBase.h"
 #include "Platform/Foundation/InfoDictionary.h"
@@ -98,8 +99,13 @@ public:
     ~OrvaneAppController() override;
     // A controller that calls this player and frame rendering (tests follow
     // its life cycle with recording ones) on this run loop and notification centre.
+    // The controller made last is the application's delegate until it goes.
     OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering, Application& application,
                         NotificationCenter& notifications);
+
+    // The application's delegate: the controller made last, null once it
+    // went (or before any).
+    static OrvaneAppController* ApplicationDelegate();
 
     // Runs the application; returns the process exit status.
     int Run(int argc, char** argv);
@@ -208,6 +214,9 @@ public:
     void RunFrame();
     int FramesRun() const { return m_FramesRun; }
 
+    // The graphics device exists: ShouldAttachRenderDelegate, then the render
+    // delegate is told of the main display's surface (mainDisplayInited,
+    // once), then the screen is made.
     void GfxInited() override;
     // Shows the frame, unless presenting is suppressed (the first frame) or
     // the application resigned being active.
@@ -218,7 +227,18 @@ public:
     // The main view's setting; nothing before the view exists.
     void SetMultipleTouchEnabled(bool enabled) override;
 
+    // ---- Render plug-ins ----
+    // The optional render plug-in delegate (held by the controller).
+    RenderPluginDelegate* RenderDelegate() const { return m_RenderDelegate.get(); }
+    void SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate) { m_RenderDelegate = std::move(delegate); }
+
 protected:
+    // Override point, called by GfxInited before the render delegate is told
+    // of the main display: a subclass sets its render delegate here. Empty.
+    virtual void ShouldAttachRenderDelegate();
+    // The main display's surface record handed to mainDisplayInited.
+    virtual OrvaneDisplaySurfaceBase* MainDisplaySurface();
+
     // Override point: the root view is the main view, its controller
     // CreateRootViewController's.
     virtual void CreateViewHierarchyImpl();
@@ -295,4 +315,5 @@ private:
     int m_FramesRun = 0;
     int m_FrameLimit = 0;
     std::unique_ptr<DisplayLink> m_DisplayLink;
+    std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
 };

@@ -59,6 +59,8 @@ void OrvaneAppController::RunFrameStep(bool skipQuitCheck)
 
 void OrvaneAppController::GfxInited()
 {
+    ShouldAttachRenderDelegate();
+    CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
     if (!CreateGLESScreen(m_RenderingApi))
         ErrorString("The screen could not be made");
 }
@@ -111,4 +113,24 @@ void OrvaneAppController::Repaint()
     CheckOrientationRequest();
     if (!m_Player.IsPaused())
         RunFrame();
+}
+
+void OrvaneAppController::ShouldAttachRenderDelegate() {}
+
+// The surface record of the main display: the screen here keeps none.
+OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface() { return nullptr; }
+
+bool CallRenderDelegate(RenderDelegateSelector selector)
+{
+    return CallRenderDelegateWithArg(selector, std::monostate{});
+}
+
+bool CallRenderDelegateWithArg(RenderDelegateSelector selector, const RenderDelegateArg& arg)
+{
+    OrvaneAppController* controller = OrvaneAppController::ApplicationDelegate();
+    RenderPluginDelegate* delegate = controller != nullptr ? controller->RenderDelegate() : nullptr;
+    if (delegate == nullptr || !delegate->RespondsTo(selector))
+        return false;
+    delegate->Perform(selector, arg);
+    return true;
 }
