@@ -1,0 +1,278 @@
+// orvane-test: own-program
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "Classes/Orvane/MetalHelper.h"
+#include "Platform/Metal/MetalPlatform.h"
+#include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/devices/GfxDeviceTypes.h"
+#include "Runtime/devices/metal/GfxDeviceMetal.h"
+#include "Runtime/devices/metal/MetalEntryPoints.h"
+#include "Runtime/devices/metal/MetalRenderContext.h"
+#include "Runtime/player/LowerResBlitTexture.h"
+#include "Runtime/player/PlayerSurfaceBridges.h"
+#include "Runtime/player/ScreenManager.h"
+#include "scene/GameObjectTestSupport.h"
+#include "tests/ConsoleCapture.h"
+
+namespace {
+
+constexpr uint32_t kScreenW = 64, kScreenH = 32;
+
+// The Metal device on the stand-in and one display's record over a layer of
+// the test's, made as the display manager makes it.
+class MetalHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartSceneRuntime();
+        CreateScreenManager();
+        GetHeadlessScreen().SetSurfaceSize(kScreenW, kScreenH);
+        InstallMetalStandIn(std::make_shared<mtl::Device>("Stand-in GPU"));
+        ConsoleCapture console;
+        device.reset(CreateMetalGfxDevice());
+        ASSERT_NE(device, nullptr);
+        SetCurrentGfxDevice(device.get());
+        surface.layer = &layer;
+        surface.device = SelectedMetalDevice();
+        surface.commandQueue = surface.device->newCommandQueue();
+        surface.api = apiMetal;
+        surface.screenshotSource = 1;
+        InitRenderingMTL(&surface);
+    }
+    void TearDown() override
+    {
+        DestroySystemRenderingSurfaceMTL(&surface);
+        DestroyRenderingSurfaceMTL(&surface);
+        DestroySharedDepthbufferMTL(&surface);
+        DestroyEngineRenderSurfacesMTL(&surface);
+        SetCurrentGfxDevice(nullptr);
+        device.reset();
+        InstallMetalStandIn(nullptr);
+        ReleaseScreenManager();
+    }
+
+    // Every step of a first surface of that rendering size and sample count.
+    void MakeSurface(uint32_t targetW, uint32_t targetH, int32_t samples)
+    {
+        surface.systemW = kScreenW, surface.systemH = kScreenH;
+        surface.targetW = targetW, surface.targetH = targetH;
+        surface.msaaSamples = samples;
+        CreateSystemRenderingSurfaceMTL(&surface);
+        CreateRenderingSurfaceMTL(&surface);
+        CreateSharedDepthbufferMTL(&surface);
+        CreateEngineRenderSurfacesMTL(&surface);
+    }
+
+    // One frame as the display manager runs it, with a red clear of whatever
+    // the engine renders into; answers the frame's drawable texture.
+    mtl::Texture* RunFrame()
+    {
+        PrepareFrameRenderingMTL(&surface);
+        device->BeginFrame();
+        StartFrameRenderingMTL(&surface);
+        mtl::Texture* drawable = surface.drawableTex.get();
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        device->SetRenderTargets(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+        device->Clear(kClearColor | kClearDepth, red, 1.0f, 0);
+        device->EndFrame();
+        PreparePresentMTL(&surface);
+        PresentMTL(&surface);
+        EndFrameRenderingMTL(&surface);
+        TeardownFrameRenderingMTL();
+        return drawable;
+    }
+
+    RenderSurfaceMetal& Metal(RenderSurfaceHandle handle) { return *static_cast<RenderSurfaceMetal*>(handle); }
+    const mtl::RenderPassDescriptor& LastPass(const mtl::CommandBuffer& buffer)
+    {
+        return buffer.RenderEncoders().back()->Pass();
+    }
+    static uint8_t RedOf(const mtl::Texture& bgra) { return bgra.Image(0, 0)[2]; }
+
+    std::unique_ptr<GfxDeviceMetal> device;
+    mtl::MetalLayer layer;
+    OrvaneDisplaySurfaceMTL surface;
+};
+
+void ExpectTexture(const mtl::TextureRef& texture, mtl::TextureType type, mtl::PixelFormat format, int width,
+                   int height, int samples)
+{
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->textureType(), type);
+    EXPECT_EQ(texture->pixelFormat(), format);
+    EXPECT_EQ(texture->width(), width);
+    EXPECT_EQ(texture->height(), height);
+    EXPECT_EQ(texture->sampleCount(), samples);
+    EXPECT_EQ(texture->mipmapLevelCount(), 1);
+}
+
+}  // namespace
+
+TEST_F(MetalHelperTest, AtScreenSizeWithoutMultisamplingTheEngineRendersIntoEachDrawable)
+{
+    MakeSurface(kScreenW, kScreenH, 0);
+    EXPECT_EQ(layer.device, SelectedMetalDevice());
+    EXPECT_FALSE(layer.framebufferOnly);
+    EXPECT_FALSE(layer.presentsWithTransaction);
+    EXPECT_TRUE(layer.drawsAsynchronously);
+    EXPECT_EQ(layer.backgroundColor.alpha, 1.0);
+    EXPECT_EQ(layer.pixelFormat, mtl::PixelFormat::BGRA8Unorm);
+    EXPECT_EQ(surface.colorFormat, 80u);
+    EXPECT_EQ(surface.depthFormat, 0u);
+    EXPECT_TRUE(surface.msaaSupported);
+    EXPECT_EQ(surface.targetColorRT, nullptr);
+    EXPECT_EQ(surface.targetAAColorRT, nullptr);
+    EXPECT_EQ(surface.systemColorBuffer, nullptr);
+    EXPECT_EQ(surface.systemDepthBuffer, nullptr);
+    ExpectTexture(surface.depthRB, mtl::TextureType::Type2D, mtl::PixelFormat::Depth32Float, 64, 32, 1);
+    ExpectTexture(surface.stencilRB, mtl::TextureType::Type2D, mtl::PixelFormat::Stencil8, 64, 32, 1);
+    EXPECT_EQ(static_cast<int>(surface.depthRB->pixelFormat()), 252);
+    EXPECT_EQ(static_cast<int>(surface.stencilRB->pixelFormat()), 253);
+
+    for (int frame = 1; frame <= 4; ++frame) {
+        mtl::Texture* drawable = RunFrame();
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(Metal(surface.renderColorBuffer).texture.get(), drawable) << frame;
+        EXPECT_EQ(Metal(surface.renderDepthBuffer).texture, surface.depthRB);
+        EXPECT_EQ(Metal(surface.renderDepthBuffer).auxTexture, surface.stencilRB);
+        EXPECT_EQ(RedOf(*drawable), 255);
+        EXPECT_EQ(surface.systemColorBuffer, nullptr);
+        EXPECT_EQ(surface.drawable, nullptr);  // held only within the frame
+        EXPECT_EQ(layer.PresentedCount(), frame);
+    }
+    // Drawables are let go after each frame: the pool is never exhausted.
+    EXPECT_LE(layer.DrawablesMade(), mtl::MetalLayer::kMaxDrawables);
+}
+
+TEST_F(MetalHelperTest, MultisamplingAtScreenSizeResolvesIntoEachDrawable)
+{
+    MakeSurface(kScreenW, kScreenH, 4);
+    EXPECT_EQ(surface.targetColorRT, nullptr);
+    ExpectTexture(surface.targetAAColorRT, mtl::TextureType::Type2DMultisample, mtl::PixelFormat::BGRA8Unorm, 64, 32,
+                  4);
+    EXPECT_EQ(surface.targetAAColorRT->label(), "targetAAColorRT");
+    ExpectTexture(surface.depthRB, mtl::TextureType::Type2DMultisample, mtl::PixelFormat::Depth32Float, 64, 32, 4);
+    ExpectTexture(surface.stencilRB, mtl::TextureType::Type2DMultisample, mtl::PixelFormat::Stencil8, 64, 32, 4);
+
+    mtl::Texture* drawable = RunFrame();
+    ASSERT_NE(drawable, nullptr);
+    const RenderSurfaceMetal& color = Metal(surface.renderColorBuffer);
+    EXPECT_EQ(color.texture, surface.targetAAColorRT);
+    EXPECT_EQ(color.auxTexture.get(), drawable);
+    EXPECT_EQ(color.samples, 4);
+    EXPECT_EQ(RedOf(*surface.targetAAColorRT), 255);
+    EXPECT_EQ(RedOf(*drawable), 255);  // resolved
+    EXPECT_EQ(layer.PresentedCount(), 1);
+}
+
+TEST_F(MetalHelperTest, ASmallerRenderingSizeIsBlitOntoTheDrawable)
+{
+    MakeSurface(32, 16, 0);
+    ExpectTexture(surface.targetColorRT, mtl::TextureType::Type2D, mtl::PixelFormat::BGRA8Unorm, 32, 16, 1);
+    EXPECT_EQ(surface.targetColorRT->label(), "targetColorRT");
+    EXPECT_EQ(surface.targetAAColorRT, nullptr);
+    ExpectTexture(surface.depthRB, mtl::TextureType::Type2D, mtl::PixelFormat::Depth32Float, 32, 16, 1);
+    ASSERT_NE(surface.systemColorBuffer, nullptr);
+    ASSERT_NE(surface.systemDepthBuffer, nullptr);
+    EXPECT_EQ(Metal(surface.renderColorBuffer).texture, surface.targetColorRT);
+    EXPECT_EQ(surface.renderColorBuffer->width, 32);
+    EXPECT_EQ(surface.systemColorBuffer->width, 64);
+
+    for (int frame = 1; frame <= 2; ++frame) {
+        PrepareFrameRenderingMTL(&surface);
+        device->BeginFrame();
+        StartFrameRenderingMTL(&surface);
+        mtl::Texture* drawable = surface.drawableTex.get();
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(Metal(surface.systemColorBuffer).texture.get(), drawable);
+        // The engine renders into the target...
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        device->SetRenderTargets(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+        device->Clear(kClearColor, red, 1.0f, 0);
+        EXPECT_EQ(RedOf(*surface.targetColorRT), 255);
+        device->EndFrame();
+        // ...which the present blits onto the drawable: cleared first, the
+        // target as the blit texture of the rendered size.
+        drawable->Image(0, 0).assign(drawable->Image(0, 0).size(), 9);
+        PreparePresentMTL(&surface);
+        const mtl::CommandBuffer& buffer = *MetalCurrentCommandBuffer();
+        const mtl::RenderPassColorAttachment& blit = LastPass(buffer).colorAttachments[0];
+        EXPECT_EQ(blit.texture.get(), drawable);
+        EXPECT_EQ(blit.loadAction, mtl::LoadAction::Clear);
+        EXPECT_EQ(drawable->Image(0, 0)[0], 0);
+        const LowerResBlitTexture& blitTexture = ScreenManagerInstance().GetLowerResBlitTexture();
+        EXPECT_EQ(blitTexture.GetWidth(), 32);
+        EXPECT_EQ(blitTexture.GetHeight(), 16);
+        EXPECT_EQ(device->GetNativeTexturePointer(blitTexture.GetTextureID()),
+                  reinterpret_cast<intptr_t>(surface.targetColorRT.get()));
+        PresentMTL(&surface);
+        EndFrameRenderingMTL(&surface);
+        TeardownFrameRenderingMTL();
+        EXPECT_EQ(layer.PresentedCount(), frame);
+    }
+}
+
+TEST_F(MetalHelperTest, AFrameWithoutADrawableKeepsTheBindingsAndPresentsNothing)
+{
+    MakeSurface(kScreenW, kScreenH, 0);
+    mtl::Texture* first = RunFrame();
+    ASSERT_NE(first, nullptr);
+    layer.WithholdDrawables(1);
+    EXPECT_EQ(RunFrame(), nullptr);
+    EXPECT_EQ(Metal(surface.renderColorBuffer).texture.get(), first);
+    EXPECT_EQ(layer.PresentedCount(), 1);
+    EXPECT_NE(RunFrame(), nullptr);
+    EXPECT_EQ(layer.PresentedCount(), 2);
+}
+
+TEST_F(MetalHelperTest, CompletionHandlersReportFrameNumbersFromAnotherThread)
+{
+    MakeSurface(kScreenW, kScreenH, 0);
+    const int starts = DisplayManagerFrameStartCount();
+    for (int frame = 1; frame <= 3; ++frame) {
+        RunFrame();
+        EXPECT_EQ(MetalCurrentCommandBuffer(), nullptr);  // committed and let go
+    }
+    EXPECT_EQ(DisplayManagerFrameStartCount(), starts + 3);
+    // Without a command buffer there is nothing to commit.
+    TeardownFrameRenderingMTL();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (MetalCompletedFrameIndex() != 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(MetalCompletedFrameIndex(), 3);
+}
+
+TEST_F(MetalHelperTest, ATargetWithoutASystemPairIsAFatalAssertion)
+{
+    MakeSurface(32, 16, 0);
+    PlayerApi::DestroySurfaceMTL(surface.systemDepthBuffer);
+    surface.systemDepthBuffer = nullptr;
+    ConsoleCapture console;
+    try {
+        PreparePresentMTL(&surface);
+        FAIL() << "no assertion";
+    } catch (const PlatformException& failure) {
+        EXPECT_EQ(failure.Reason(), "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+    }
+    EXPECT_NE(console.Text().find("Classes/Orvane/MetalHelper:"), std::string::npos) << console.Text();
+}
+
+TEST_F(MetalHelperTest, WithoutTheDescriptorClassNoTextureIsMade)
+{
+    HideMetalBundleClass("MTLTextureDescriptor");
+    ConsoleCapture console;
+    MakeSurface(32, 16, 4);
+    EXPECT_EQ(surface.targetColorRT, nullptr);
+    EXPECT_EQ(surface.targetAAColorRT, nullptr);
+    EXPECT_EQ(surface.depthRB, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("MTLTextureDescriptor"), 1u);
+    // The engine then renders into the drawable at the screen's size.
+    EXPECT_NE(RunFrame(), nullptr);
+    EXPECT_EQ(layer.PresentedCount(), 1);
+}
