@@ -19,7 +19,7 @@
 #include <thread>
 #include <utility>
 
-#include "Classes/GLESScreen.h"
+#include "Classes/Orvane/DisplayManager.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
@@ -27,6 +27,7 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
 #include "Platform/System/PlatformEnvironment.h"
+#include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Runtime/core/files/PathUtility.h"
@@ -81,15 +82,25 @@ public:
     {
         if (api == kApiMetal)
             return SelectedMetalDevice() != nullptr;
-        return StartGLESRendering(api == kApiOpenGLES3 ? 3 : 2);
+        return GLESContextInit(api == kApiOpenGLES3 ? 3 : 2);
     }
 };
 
-// The frame's OpenGL ES context guard.
+// The frame's OpenGL ES context guard and the display manager's frame steps.
 class HostFrameRendering : public FrameRendering {
 public:
     void EnterContextGuard() override { m_Guard.emplace(); }
     void LeaveContextGuard() override { m_Guard.reset(); }
+    void PrepareFrameRendering() override
+    {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().PrepareFrameRendering();
+    }
+    void TeardownRendering() override
+    {
+        if (DisplayManager::Exists())
+            DisplayManager::Instance().TeardownRendering();
+    }
 
 private:
     std::optional<GLESContextGuard> m_Guard;
@@ -388,9 +399,9 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
     if (windowClosed) {
         WillTerminate();
     } else {
-        // The screen goes while the device that holds its surfaces still
+        // The displays' surfaces go while the device that holds them still
         // exists; the player's cleanup then destroys the device.
-        DestroyGLESScreen();
+        DisplayManager::Destroy();
         m_Player.Cleanup();
     }
     return stopTextMissing || lostFrames > 0 ? 1 : 0;
@@ -471,7 +482,7 @@ void OrvaneAppController::WillTerminate()
     std::puts("-> applicationWillTerminate()");
     m_Terminated = true;
     if (m_EngineReady)
-        DestroyGLESScreen();
+        DisplayManager::Destroy();
     m_Player.Cleanup();
 }
 
@@ -518,6 +529,11 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         OpenURL(event.url, event.hasSourceApplication ? &event.sourceApplication : nullptr,
                 event.hasAnnotation ? &event.annotation : nullptr);
         break;
+    // Screens come and go as the system tells (its default centre).
+    case InputScriptEvent::kScreenConnect:
+        ConnectExternalScreen(event.screenWidth, event.screenHeight, event.screenScale, DefaultNotificationCenter());
+        break;
+    case InputScriptEvent::kScreenDisconnect: DisconnectLastExternalScreen(DefaultNotificationCenter()); break;
     }
 }
 

@@ -317,3 +317,7 @@ private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::shared_ptr<RenderPluginDelegate> m_RenderDelegate;
 };
+
+// The rendering API the application chose (kApiOpenGLES2, kApiOpenGLES3 or
+// kApiMetal; 0 before a controller chose one): the last SelectRenderingAPI's.
+int OrvaneSelectedRenderingAPI();

@@ -3,16 +3,50 @@
 // rate changed) and the display link's pacing rules.
 #include "Classes/OrvaneAppController.h"
 
-#include "Classes/GLESScreen.h"
+#include <algorithm>
+
+#include "Classes/Orvane/DisplayManager.h"
+#include "Classes/Orvane/GlesHelper.h"
+#include "Classes/Orvane/MetalHelper.h"
+#include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/DisplayLink.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/PlayerSurfaceBridges.h"
 
 namespace {
+
 constexpr const char* kRenderingFile = "Classes/OrvaneAppControllerRendering.cpp";
+
+int& SelectedRenderingApi()
+{
+    static int api = kNoRenderingApi;
+    return api;
+}
+
+// The quality level's sample count, within what an OpenGL ES 3.0 context
+// offers (Metal and 2.0 contexts take it as it is: their features decide).
+int MainSurfaceSamples(int api)
+{
+    const int wanted = PlayerApi::AntiAliasingLevel(1);
+    if (wanted <= 1)
+        return 0;
+    if (api != kApiOpenGLES3)
+        return wanted;
+    GLint most = 1;
+    GL().glGetIntegerv(GL_MAX_SAMPLES, &most);
+    return std::min(wanted, static_cast<int>(most));
+}
+
+}  // namespace
+
+int OrvaneSelectedRenderingAPI()
+{
+    return SelectedRenderingApi();
 }
 
 void OrvaneAppController::SelectRenderingAPI()
@@ -23,6 +57,7 @@ void OrvaneAppController::SelectRenderingAPI()
     m_RenderingApi = ChooseRenderingApi(
         GetSystemVersionFlags().systemAtLeast8, [this](int api) { return m_Player.GraphicsApiAllowed(api); },
         [this](int api) { return m_Player.CreateRenderingApi(api); });
+    SelectedRenderingApi() = m_RenderingApi;
 }
 
 int OrvaneAppController::RenderingAPI()
@@ -61,8 +96,27 @@ void OrvaneAppController::GfxInited()
 {
     ShouldAttachRenderDelegate();
     CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
-    if (!CreateGLESScreen(m_RenderingApi))
-        ErrorString("The screen could not be made");
+    if (m_RenderingApi == kApiMetal)
+        InitRenderingMTL();
+    else if (m_RenderingApi == kApiOpenGLES2 || m_RenderingApi == kApiOpenGLES3)
+        InitRenderingGLES(m_RenderingApi);
+    else
+        return;
+    DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+    main.CreateView(true);
+    main.InitRendering();
+    main.Surface()->screenshotSource = 1;
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);
+    params.renderW = -1;
+    params.renderH = -1;
+    params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
+    params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
+    main.RecreateSurface(params);
+    const OrvaneDisplaySurfaceBase& surface = *main.Surface();
+    // The rendered-into surfaces are the back buffer, and their size the screen's.
+    if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
+        PlayerApi::SetBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
 }
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
@@ -71,9 +125,9 @@ void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
     // application is not active.
     if (m_PresentSuppressed || m_DidResignActive)
         return;
-    if (PlayerApi::IsScreenshotRequested())
-        PlayerApi::CaptureScreenshotIfRequested();
-    PresentGLESScreen();
+    // The main display's present captures a requested screen shot.
+    if (DisplayManager::Exists())
+        DisplayManager::Instance().Present();
     ++m_FramesPresented;
     CaptureWindowIfDue();
 }

@@ -83,7 +83,7 @@ struct Scene {
     {
         setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SetConsoleLogHook(&ConsoleSilencer);
-        ready = StartGLESRendering(3);
+        ready = GLESContextInit(3);
         if (!ready)
             return;
         InitCapsGLES30Device(GetGraphicsCaps());

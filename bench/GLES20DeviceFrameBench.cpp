@@ -69,7 +69,7 @@ struct Scene {
     {
         setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SilenceConsole();
-        if (!StartGLESRendering(2))
+        if (!GLESContextInit(2))
             return;
         InitCapsGLES20Device(GetGraphicsCaps());
         GLuint renderbuffer = 0;

@@ -30,7 +30,7 @@ struct Context {
     {
         setenv("MESA_SHADER_CACHE_DIR", driverCache.Path().c_str(), 1);
         SetCachesFolder(caches.Path().c_str());
-        ready = StartGLESRendering(2);
+        ready = GLESContextInit(2);
         GlesEntryPointTable& table = GlesEntryPoints20();
         table.getProgramBinary =
             reinterpret_cast<decltype(table.getProgramBinary)>(GetGLProcAddress("glGetProgramBinaryOES"));

@@ -16,7 +16,7 @@ constexpr TextureID kTexture = 4242;
 
 // One OpenGL ES 3.0 context and a 1024x1024 RGBA32 image.
 struct Context {
-    Context() : pixels(static_cast<size_t>(kEdge) * kEdge * 4, 0x5A) { ready = StartGLESRendering(3); }
+    Context() : pixels(static_cast<size_t>(kEdge) * kEdge * 4, 0x5A) { ready = GLESContextInit(3); }
     std::vector<uint8_t> pixels;
     bool ready = false;
 };

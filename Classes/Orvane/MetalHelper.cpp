@@ -2,7 +2,10 @@
 
 #include <atomic>
 
+#include "Classes/Orvane/CVTextureCache.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Platform/Metal/MetalCommandBuffer.h"
+#include "Platform/Metal/MetalLayer.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Runtime/devices/metal/MetalClasses.h"
@@ -66,6 +69,15 @@ RenderSurfaceMetal* AsMetal(RenderSurfaceHandle surface)
     return static_cast<RenderSurfaceMetal*>(surface);
 }
 
+// The main display's record, null before it has one.
+OrvaneDisplaySurfaceMTL* MainDisplaySurface()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    return main != nullptr && main->Surface() != nullptr ? main->SurfaceMTL() : nullptr;
+}
+
 bool HasRenderPair(const OrvaneDisplaySurfaceMTL& surface)
 {
     return surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr;
@@ -87,9 +99,9 @@ void DestroySurface(RenderSurfaceHandle& surface)
 
 }  // namespace
 
-void InitRenderingMTL(OrvaneDisplaySurfaceMTL* surface)
+void InitRenderingMTL()
 {
-    surface->msaaSupported = true;
+    SurfaceFeatureFlags().msaaSupported = true;
 }
 
 void CreateSystemRenderingSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
@@ -107,6 +119,8 @@ void CreateSystemRenderingSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
         layer->drawableSize = {static_cast<int>(surface->systemW), static_cast<int>(surface->systemH), 1};
     }
     surface->colorFormat = static_cast<uint32_t>(mtl::PixelFormat::BGRA8Unorm);
+    if (surface == MainDisplaySurface())
+        SetMainDisplayCommandQueue(surface->commandQueue);
 }
 
 void DestroySystemRenderingSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
@@ -118,11 +132,23 @@ void CreateRenderingSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
 {
     DestroyRenderingSurfaceMTL(surface);
     constexpr mtl::PixelFormat kColor = mtl::PixelFormat::BGRA8Unorm;
-    // This platform has no video texture cache to render through: the target
-    // is a device texture either way.
-    if (surface->targetW != surface->systemW || surface->targetH != surface->systemH || surface->useCVTextureCache)
-        surface->targetColorRT =
-            MakeTexture(surface->device, kColor, surface->targetW, surface->targetH, 1, "targetColorRT");
+    if (surface->targetW != surface->systemW || surface->targetH != surface->systemH || surface->useCVTextureCache) {
+        if (surface->useCVTextureCache)
+            surface->cvTextureCache = CreateCVTextureCache();
+        if (surface->cvTextureCache != nullptr) {
+            surface->cvTextureCacheTexture =
+                CreatePixelBufferAndTexture(surface->cvTextureCache, static_cast<int>(surface->targetW),
+                                            static_cast<int>(surface->targetH), &surface->cvPixelBuffer);
+            if (mtl::Texture* texture = GetMetalTextureFromCVTextureCache(surface->cvTextureCacheTexture))
+                surface->targetColorRT = texture->shared_from_this();
+        }
+        // Without a cache, or when it made no texture, the device makes it.
+        if (surface->targetColorRT == nullptr)
+            surface->targetColorRT =
+                MakeTexture(surface->device, kColor, surface->targetW, surface->targetH, 1, nullptr);
+        if (surface->targetColorRT != nullptr)
+            surface->targetColorRT->setLabel("targetColorRT");
+    }
     if (surface->msaaSamples > 1)
         surface->targetAAColorRT = MakeTexture(surface->device, kColor, surface->targetW, surface->targetH,
                                                surface->msaaSamples, "targetAAColorRT");
@@ -132,8 +158,10 @@ void DestroyRenderingSurfaceMTL(OrvaneDisplaySurfaceMTL* surface)
 {
     surface->targetColorRT.reset();
     surface->targetAAColorRT.reset();
+    ReleaseCVTextureCacheTexture(surface->cvTextureCacheTexture);
     surface->cvTextureCacheTexture = nullptr;
-    surface->cvPixelBuffer = nullptr;
+    surface->cvPixelBuffer.reset();
+    ReleaseCVTextureCache(surface->cvTextureCache);
     surface->cvTextureCache = nullptr;
 }
 
@@ -183,11 +211,14 @@ void DestroyEngineRenderSurfacesMTL(OrvaneDisplaySurfaceMTL* surface)
 
 // ---- Frames ----
 
-void PrepareFrameRenderingMTL(OrvaneDisplaySurfaceMTL* mainSurface)
+void PrepareFrameRenderingMTL()
 {
     const int32_t frame = g_FrameCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const OrvaneDisplaySurfaceMTL* main = MainDisplaySurface();
+    if (main == nullptr)
+        return;
     RenderSurfaceHandle color, depth;
-    ChooseFramePair(*mainSurface, color, depth);
+    ChooseFramePair(*main, color, depth);
     MetalBeginFrame(AsMetal(color), AsMetal(depth), frame);
 }
 

@@ -149,7 +149,7 @@ void SetGLESEntryPointLoader(GLESEntryPointLoader loader)
     g_EntryPointLoader = loader;
 }
 
-bool StartGLESRendering(int majorVersion)
+bool GLESContextInit(int majorVersion)
 {
     if (majorVersion != 2 && majorVersion != 3) {
         ErrorString("OpenGL ES context: only versions 2 and 3 can be made");
@@ -161,7 +161,7 @@ bool StartGLESRendering(int majorVersion)
         ErrorString("OpenGL ES context: the process already runs another OpenGL ES version");
         return false;
     }
-    if (!AcquireGLESContext())
+    if (!GLESMakeMainContextCurrent())
         return false;
     if (g_EntryPointLoader != nullptr && !g_EntryPointLoader()) {
         ErrorString("OpenGL ES context: the GL library lacks functions the engine calls");
@@ -170,7 +170,7 @@ bool StartGLESRendering(int majorVersion)
     return true;
 }
 
-bool AcquireGLESContext()
+bool GLESMakeMainContextCurrent()
 {
     if (g_State.context == EGL_NO_CONTEXT)
         return false;
@@ -185,16 +185,16 @@ bool AcquireGLESContext()
     return true;
 }
 
-void ReleaseGLESContext()
+void GLESClearCurrentContext()
 {
     if (g_State.display != EGL_NO_DISPLAY)
         eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     t_PlayerContextCurrent = false;
 }
 
-bool CheckGLESContext(bool& reloadNeeded)
+bool GLESDeviceCheckLost(bool& lost)
 {
-    reloadNeeded = g_State.lost;
+    lost = g_State.lost;
     g_State.lost = false;
     return g_State.context != EGL_NO_CONTEXT;
 }
@@ -207,6 +207,30 @@ void ReportGLESContextLost()
 int GLESContextMajorVersion()
 {
     return g_State.majorVersion;
+}
+
+void* GLESMainContext()
+{
+    return g_State.context;
+}
+
+void* GLESCurrentContext()
+{
+    return eglGetCurrentContext();
+}
+
+bool GLESMakeContextCurrent(void* context)
+{
+    if (context == nullptr) {
+        GLESClearCurrentContext();
+        return true;
+    }
+    if (context == g_State.context)
+        return GLESMakeMainContextCurrent();
+    t_PlayerContextCurrent = false;
+    if (eglMakeCurrent(g_State.display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context)) != EGL_TRUE)
+        return Fail("the context cannot be made current");
+    return true;
 }
 
 void UseGLESWindow(void* x11Display, unsigned long x11Window, unsigned long visualId, int connectionFd)
@@ -262,7 +286,7 @@ GLESContextGuard::GLESContextGuard()
     m_Display = eglGetCurrentDisplay();
     m_Draw = eglGetCurrentSurface(EGL_DRAW);
     m_Read = eglGetCurrentSurface(EGL_READ);
-    m_Entered = AcquireGLESContext();
+    m_Entered = GLESMakeMainContextCurrent();
 }
 
 GLESContextGuard::~GLESContextGuard()

@@ -9,7 +9,7 @@
 // Fills the caller's GL entry points once a context is current; false when
 // the GL library lacks one.
 using GLESEntryPointLoader = bool (*)();
-// The loader every StartGLESRendering runs (null: none). The engine hands
+// The loader every GLESContextInit runs (null: none). The engine hands
 // over its GL function table's loader when it loads.
 void SetGLESEntryPointLoader(GLESEntryPointLoader loader);
 
@@ -19,22 +19,32 @@ void SetGLESEntryPointLoader(GLESEntryPointLoader loader);
 // current again, and fail when they ask for another version. False when no
 // display, configuration or context can be had, or the loader fails (the
 // reason is logged as an error).
-bool StartGLESRendering(int majorVersion);
+bool GLESContextInit(int majorVersion);
 // Makes the context current on the calling thread; false when there is none.
-bool AcquireGLESContext();
+bool GLESMakeMainContextCurrent();
 // Leaves the calling thread without a current context.
-void ReleaseGLESContext();
-// Sets reloadNeeded when the context was lost since the last check (the GL
+void GLESClearCurrentContext();
+// Sets lost when the context was lost since the last check (the GL
 // resources must then be made again) and clears the loss; true when a
 // context exists.
-bool CheckGLESContext(bool& reloadNeeded);
+bool GLESDeviceCheckLost(bool& lost);
 // Reports the context as lost, as a driver reset would; tests use it to
 // drive the reload path.
 void ReportGLESContextLost();
-// The major version of the context made, 0 before StartGLESRendering.
+// The major version of the context made, 0 before GLESContextInit.
 int GLESContextMajorVersion();
 
-// Before the first StartGLESRendering: the context is made on that X
+// The process's context as a handle (null before GLESContextInit): the
+// context the rendering API was chosen with, in which every display's
+// surfaces live.
+void* GLESMainContext();
+// The context current on the calling thread (null: none).
+void* GLESCurrentContext();
+// Makes the context current (null: none); the process's context with its
+// window surface when it has one. False, with an error, when EGL refuses.
+bool GLESMakeContextCurrent(void* context);
+
+// Before the first GLESContextInit: the context is made on that X
 // server's display (an Xlib Display*, connected through the socket
 // connectionFd), with a window surface on the window (its visual must be
 // visualId) that is current whenever the context is. Ignored once a context

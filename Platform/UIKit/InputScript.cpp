@@ -22,6 +22,8 @@ constexpr EventName kEventNames[] = {
     {"memoryWarning", InputScriptEvent::kMemoryWarning},
     {"terminate", InputScriptEvent::kTerminate},
     {"openURL", InputScriptEvent::kOpenURL},
+    {"screenConnect", InputScriptEvent::kScreenConnect},
+    {"screenDisconnect", InputScriptEvent::kScreenDisconnect},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -35,6 +37,46 @@ bool ReadText(const nlohmann::json& value, std::string& out)
     if (!value.is_string())
         return false;
     out = value.get<std::string>();
+    return true;
+}
+
+// A screen side in pixels: a whole number from 1 to 8192.
+bool ReadScreenSide(const nlohmann::json& value, int& out)
+{
+    if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 8192)
+        return false;
+    out = value.get<int>();
+    return true;
+}
+
+// The keys of "screenConnect": "width" and "height" (required), "scale" (optional).
+bool ReadScreenConnect(const nlohmann::json& entry, InputScriptEvent& event, std::string& error)
+{
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "frame" || key == "event")
+            continue;
+        if (key == "width" || key == "height") {
+            if (!ReadScreenSide(value, key == "width" ? event.screenWidth : event.screenHeight)) {
+                error = "key \"" + key + "\": must be a whole number of pixels from 1 to 8192";
+                return false;
+            }
+        } else if (key == "scale") {
+            if (!value.is_number() || !(value.get<double>() > 0.0) || value.get<double>() > 16.0) {
+                error = "key \"scale\": must be a number above 0 and at most 16";
+                return false;
+            }
+            event.screenScale = value.get<double>();
+        } else {
+            error = "key \"" + key + "\": is not a key of \"screenConnect\"";
+            return false;
+        }
+    }
+    for (const char* key : {"width", "height"}) {
+        if (!entry.contains(key)) {
+            error = std::string("key \"") + key + "\": is missing";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -67,6 +109,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return false;
     }
     event.kind = known->kind;
+    if (event.kind == InputScriptEvent::kScreenConnect)
+        return ReadScreenConnect(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;

@@ -15,9 +15,15 @@
 // frames 1 and 2, and each later refresh that ticks the display link runs
 // one while the application is active); "event" is one of
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
-// "memoryWarning", "terminate", "openURL". Only "openURL" takes more keys:
-// "url" (a text, required), "sourceApplication" and "annotation" (texts,
-// optional). Events of one frame keep the file's order.
+// "memoryWarning", "terminate", "openURL", "screenConnect",
+// "screenDisconnect". "openURL" takes more keys: "url" (a text, required),
+// "sourceApplication" and "annotation" (texts, optional). "screenConnect"
+// connects an external screen: "width" and "height" (its pixels, whole
+// numbers from 1 to 8192, required) and "scale" (pixels a point, above 0 and
+// at most 16, optional: 1); "screenDisconnect" takes the screen connected
+// last away:
+//   {"frame": 5, "event": "screenConnect", "width": 800, "height": 600, "scale": 2}
+// Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
         kResignActive,
@@ -27,6 +33,8 @@ struct InputScriptEvent {
         kMemoryWarning,
         kTerminate,
         kOpenURL,
+        kScreenConnect,
+        kScreenDisconnect,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -36,6 +44,10 @@ struct InputScriptEvent {
     std::string sourceApplication;
     bool hasAnnotation = false;
     std::string annotation;
+    // "screenConnect": the screen's size in pixels and its scale.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    double screenScale = 1.0;
 };
 
 class InputScript {

@@ -69,6 +69,20 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileFrameAndKey)
         {R"({"events": [{"frame": 3, "event": "terminate", "url": "x"}]})",
          ": frame 3: key \"url\": is not a key of \"terminate\""},
         {R"({"events": [7]})", ": event 1: must be an object"},
+        // A screen of no pixels cannot connect.
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 0, "height": 600}]})",
+         ": frame 6: key \"width\": must be a whole number of pixels from 1 to 8192"},
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 800, "height": -600}]})",
+         ": frame 6: key \"height\": must be a whole number of pixels from 1 to 8192"},
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 800.5, "height": 600}]})",
+         ": frame 6: key \"width\": must be a whole number of pixels from 1 to 8192"},
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 800, "height": 600, "scale": 0}]})",
+         ": frame 6: key \"scale\": must be a number above 0 and at most 16"},
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 800}]})", ": frame 6: key \"height\": is missing"},
+        {R"({"events": [{"frame": 6, "event": "screenConnect", "width": 8, "height": 6, "url": "x"}]})",
+         ": frame 6: key \"url\": is not a key of \"screenConnect\""},
+        {R"({"events": [{"frame": 7, "event": "screenDisconnect", "width": 8}]})",
+         ": frame 7: key \"width\": is not a key of \"screenDisconnect\""},
     };
     for (const Case& c : cases) {
         const std::string path = WriteScript(folder, c.text);
@@ -82,4 +96,24 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileFrameAndKey)
     std::string error;
     EXPECT_FALSE(script.Read(folder.Path() + "/none.json", error));
     EXPECT_EQ(error, folder.Path() + "/none.json: the input script cannot be read");
+}
+
+TEST(InputScript, ScreensConnectWithTheirSizeAndScaleAndDisconnect)
+{
+    TemporaryFolder folder;
+    const std::string path = WriteScript(folder, R"({"events": [
+        {"frame": 5, "event": "screenConnect", "width": 800, "height": 600, "scale": 2},
+        {"frame": 6, "event": "screenConnect", "width": 1920, "height": 1080},
+        {"frame": 9, "event": "screenDisconnect"}]})");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Read(path, error)) << error;
+    ASSERT_EQ(script.Events().size(), 3u);
+    const InputScriptEvent& first = script.Events()[0];
+    EXPECT_EQ(first.kind, InputScriptEvent::kScreenConnect);
+    EXPECT_EQ(first.screenWidth, 800);
+    EXPECT_EQ(first.screenHeight, 600);
+    EXPECT_EQ(first.screenScale, 2.0);
+    EXPECT_EQ(script.Events()[1].screenScale, 1.0);
+    EXPECT_EQ(script.Events()[2].kind, InputScriptEvent::kScreenDisconnect);
 }

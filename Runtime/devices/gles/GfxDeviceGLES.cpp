@@ -401,7 +401,7 @@ intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID tex)
 bool GfxDeviceGLES::HandleInvalidState()
 {
     bool reload = false;
-    if (!CheckGLESContext(reload))
+    if (!GLESDeviceCheckLost(reload))
         return false;
     if (reload)
         ReloadResources();
@@ -416,12 +416,12 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    AcquireGLESContext();
+    GLESMakeMainContextCurrent();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
-    ReleaseGLESContext();
+    GLESClearCurrentContext();
 }
 
 void GfxDeviceGLES::RecreateVBOs()

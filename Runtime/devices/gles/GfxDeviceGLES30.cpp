@@ -28,7 +28,7 @@ void SetVertexColor8BitGLES30(bool on)
 
 GfxDeviceGLES30* CreateGfxDeviceGLES30()
 {
-    if (!StartGLESRendering(3))
+    if (!GLESContextInit(3))
         return nullptr;
     InitCapsGLES30Device(GetGraphicsCaps());
     return new GfxDeviceGLES30();

@@ -10,7 +10,7 @@
 
 GfxDeviceGLES20* CreateGfxDeviceGLES20()
 {
-    if (!StartGLESRendering(2))
+    if (!GLESContextInit(2))
         return nullptr;
     InitCapsGLES20Device(GetGraphicsCaps());
     return new GfxDeviceGLES20();

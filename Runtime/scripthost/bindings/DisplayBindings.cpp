@@ -1,11 +1,10 @@
 // The script-callable functions behind the script-side Display: the size and
 // buffers of a display's rendering surface, and rendering-resolution
-// requests. The first argument is the platform's native display handle
-// (0 for the main display).
+// requests, served by the platform's display functions. The first argument
+// is the platform's native display handle (0 for the main display).
 #include <cstdint>
 
-#include "Platform/UIKit/HeadlessDisplay.h"
-#include "Runtime/player/PlayerApi.h"
+#include "Platform/UIKit/DisplayFunctions.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
 namespace {
@@ -21,7 +20,7 @@ void Display_GetSystemExtImpl(void* display, int32_t* width, int32_t* height)
 {
     int w = 0;
     int h = 0;
-    DisplaySurfaceExtent(display, w, h);
+    GetDisplaySystemSize(display, &w, &h);
     *width = w;
     *height = h;
 }
@@ -34,19 +33,15 @@ void Display_GetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
 
 void Display_GetRenderingBuffersImpl(void* display, RenderBufferRecord* color, RenderBufferRecord* depth)
 {
-    DisplaySurfaceBuffers(display, color != nullptr ? &color->bufferPtr : nullptr,
-                          depth != nullptr ? &depth->bufferPtr : nullptr);
+    GetDisplayRenderingBuffers(display, color != nullptr ? &color->bufferPtr : nullptr,
+                               depth != nullptr ? &depth->bufferPtr : nullptr);
 }
 
-// Main display: the player's resolution request (printed, full screen, any
-// refresh rate); another display: its rendering-resolution request.
-void Display_SetRenderingResolutionImpl(void* nativeDisplay, int32_t width, int32_t height)
+// Main display: the player's resolution request; another display: its
+// rendering-resolution request.
+void Display_SetRenderingResolutionImpl(void* display, int32_t width, int32_t height)
 {
-    HeadlessDisplay& display = DisplayFromHandle(nativeDisplay);
-    if (display.IsMainScreen())
-        PlayerApi::RequestResolution(static_cast<unsigned>(width), static_cast<unsigned>(height));
-    else
-        display.RequestRenderingResolution(width, height);
+    SetDisplayRenderingResolution(display, static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
 void Display_ActivateDisplayImpl(void*) {}

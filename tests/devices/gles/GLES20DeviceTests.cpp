@@ -330,7 +330,7 @@ TEST(GLES20DeviceMesaTest, ApiCode2MakesTheDeviceOnMesa)
     ReportGLESContextLost();
     EXPECT_TRUE(device->HandleInvalidState());
     bool reload = true;
-    EXPECT_TRUE(CheckGLESContext(reload));
+    EXPECT_TRUE(GLESDeviceCheckLost(reload));
     EXPECT_FALSE(reload);
     CreateGfxDeviceForRenderer(0);
     GetGraphicsCaps() = GraphicsCaps();

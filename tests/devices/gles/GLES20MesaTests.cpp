@@ -32,21 +32,21 @@ TEST(GLES20MesaTest, TheContextIsExactlyTheVersionAsked)
     EXPECT_EQ(GLESContextMajorVersion(), 2);
     {
         ConsoleCapture console;
-        EXPECT_FALSE(StartGLESRendering(3));
+        EXPECT_FALSE(GLESContextInit(3));
     }
-    EXPECT_TRUE(StartGLESRendering(2));
+    EXPECT_TRUE(GLESContextInit(2));
 
     bool reload = true;
-    EXPECT_TRUE(CheckGLESContext(reload));
+    EXPECT_TRUE(GLESDeviceCheckLost(reload));
     EXPECT_FALSE(reload);
     ReportGLESContextLost();
-    EXPECT_TRUE(CheckGLESContext(reload));
+    EXPECT_TRUE(GLESDeviceCheckLost(reload));
     EXPECT_TRUE(reload);
-    EXPECT_TRUE(CheckGLESContext(reload));
+    EXPECT_TRUE(GLESDeviceCheckLost(reload));
     EXPECT_FALSE(reload);
 
-    ReleaseGLESContext();
-    EXPECT_TRUE(AcquireGLESContext());
+    GLESClearCurrentContext();
+    EXPECT_TRUE(GLESMakeMainContextCurrent());
     EXPECT_NE(GL().glGetString(GL_VERSION), nullptr);
 }
 

@@ -54,7 +54,7 @@ TEST(GLES30MesaTest, TheContextGuardRestoresThePreviousContextWhenTheFrameThrows
     ASSERT_TRUE(mesa.started);
     const EGLContext player = eglGetCurrentContext();
     ASSERT_NE(player, EGL_NO_CONTEXT);
-    ReleaseGLESContext();
+    GLESClearCurrentContext();
     ASSERT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
     try {
         GLESContextGuard guard;
@@ -64,7 +64,7 @@ TEST(GLES30MesaTest, TheContextGuardRestoresThePreviousContextWhenTheFrameThrows
     }
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
     {
-        ASSERT_TRUE(AcquireGLESContext());
+        ASSERT_TRUE(GLESMakeMainContextCurrent());
         GLESContextGuard guard;
     }
     EXPECT_EQ(eglGetCurrentContext(), player) << "a frame inside the player's context leaves it current";

@@ -26,7 +26,7 @@ void Resolve(Function& entry, const std::string& name)
 MesaGLES::MesaGLES(int majorVersion)
 {
     setenv("MESA_SHADER_CACHE_DIR", m_DriverCache.Path().c_str(), 1);
-    started = StartGLESRendering(majorVersion);
+    started = GLESContextInit(majorVersion);
     GlesEntryPointTable& table = majorVersion == 2 ? GlesEntryPoints20() : GlesEntryPoints30();
     LoadCommonGLExtensionEntryPoints(table);
     const char* suffix = majorVersion == 2 ? "OES" : "";

@@ -76,6 +76,7 @@ protected:
     {
         GetHeadlessScreen().SetSurfaceSize(64, 32);
         InstallMetalStandIn(std::make_shared<mtl::Device>("Stand-in GPU"));
+        SetMainDisplayCommandQueue(Stand().newCommandQueue());
         ConsoleCapture console;
         device.reset(CreateMetalGfxDevice());
         ASSERT_NE(device, nullptr);

@@ -159,12 +159,15 @@ TEST(MetalStandInTest, PlatformSeamsExistOnlyWithAnInstalledDevice)
     InstallMetalStandIn(std::make_shared<mtl::Device>("GPU"));
     ASSERT_NE(SelectedMetalDevice(), nullptr);
     EXPECT_EQ(SelectedMetalDevice()->name(), "GPU");
+    EXPECT_EQ(MainDisplayCommandQueue(), nullptr);  // until the main display hands its own over
+    SetMainDisplayCommandQueue(SelectedMetalDevice()->newCommandQueue());
     EXPECT_NE(MainDisplayCommandQueue(), nullptr);
     ASSERT_NE(MetalFrameworkBundle(), nullptr);
     EXPECT_NE(MetalFrameworkBundle()->classNamed("MTLRenderPipelineDescriptor"), nullptr);
     EXPECT_EQ(MetalFrameworkBundle()->classNamed("MTLNoSuchThing"), nullptr);
     InstallMetalStandIn(nullptr);
     EXPECT_EQ(SelectedMetalDevice(), nullptr);
+    EXPECT_EQ(MainDisplayCommandQueue(), nullptr);
 }
 
 TEST(MetalStandInTest, LayersHandOutAPoolOfDrawablesThatCommitsPresent)

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "ConsoleCapture.h"
-#include "Platform/UIKit/HeadlessDisplay.h"
+#include "DisplayHostTestSupport.h"
 #include "Platform/UIKit/HeadlessScreen.h"
-#include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "core/objects/ObjectTestSupport.h"
@@ -70,12 +69,9 @@ protected:
     {
         StartObjectRuntime();
         RegisterScriptCallablesWithModules();
-        CreateScreenManager();
-        GetHeadlessScreen().SetSurfaceSize(1136, 640);
     }
-    void TearDown() override { ReleaseScreenManager(); }
 
-    HeadlessDisplay external = HeadlessDisplay::MakeExternal(1920, 1080);
+    DisplayHostTestSupport host;
 };
 
 }  // namespace
@@ -88,8 +84,8 @@ TEST_F(DisplayBindings, RenderingExtentIsTheSystemExtentOfEveryDisplay)
     };
     const Case cases[] = {
         {nullptr, {1136, 640}},
-        {&GetMainDisplay(), {1136, 640}},
-        {&external, {1920, 1080}},
+        {&host.main, {1136, 640}},
+        {&host.external, {1920, 1080}},
     };
     for (const Case& c : cases)
     {
@@ -100,50 +96,48 @@ TEST_F(DisplayBindings, RenderingExtentIsTheSystemExtentOfEveryDisplay)
         EXPECT_EQ(rendering.width, system.width);
         EXPECT_EQ(rendering.height, system.height);
     }
-    EXPECT_TRUE(GetMainDisplay().IsConnected());
-    EXPECT_TRUE(external.IsConnected());
 }
 
 TEST_F(DisplayBindings, BuffersFillOnlyThePointerOfEachRecord)
 {
-    for (HeadlessDisplay* display : {&GetMainDisplay(), &external})
+    for (void* display : {static_cast<void*>(&host.main), static_cast<void*>(&host.external)})
     {
         RenderBuffer color{41, nullptr};
         RenderBuffer depth{42, nullptr};
         RenderingBuffers(display, &color, &depth);
         EXPECT_EQ(color.renderTextureInstanceID, 41);
         EXPECT_EQ(depth.renderTextureInstanceID, 42);
-        EXPECT_EQ(color.bufferPtr, display->GetColorBuffer());
-        EXPECT_EQ(depth.bufferPtr, display->GetDepthBuffer());
-        EXPECT_NE(color.bufferPtr, depth.bufferPtr);
+        EXPECT_EQ(color.bufferPtr, &host.Of(display).color);
+        EXPECT_EQ(depth.bufferPtr, &host.Of(display).depth);
     }
     RenderBuffer color{0, nullptr};
-    RenderBuffer depth{0, nullptr};
-    RenderingBuffers(nullptr, &color, &depth);
-    EXPECT_EQ(color.bufferPtr, GetMainDisplay().GetColorBuffer());
-    EXPECT_NE(color.bufferPtr, external.GetColorBuffer());
+    RenderingBuffers(nullptr, &color, nullptr);
+    EXPECT_EQ(color.bufferPtr, &host.main.color);
 }
 
-TEST_F(DisplayBindings, ResolutionRequestsGoToTheScreenManagerForTheMainScreenOnly)
+TEST_F(DisplayBindings, ResolutionRequestsReachTheDisplayFunctionsAndActivationDoesNothing)
 {
-    ConsoleCapture console;
     SetRenderingResolution(nullptr, 800, 600);
-    EXPECT_EQ(console.Text(), "Requesting Resolution: 800x600\n");
-    const ScreenManager::Resolution requested = ScreenManagerInstance().GetRequestedResolution();
-    EXPECT_EQ(requested.width, 800);
-    EXPECT_EQ(requested.height, 600);
-    EXPECT_EQ(requested.refreshRate, -1);
-    EXPECT_EQ(ScreenManagerInstance().GetRequestedFullscreen(), 1);
-    // The main screen's surface changes only when the frame applies the request.
-    EXPECT_EQ(SystemExtent(nullptr).width, 1136);
+    SetRenderingResolution(&host.external, 1280, 720);
+    ActivateDisplay(&host.external);  // nothing to do on this platform
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"SetDisplayRenderingResolution main 800x600",
+                                                    "SetDisplayRenderingResolution external 1280x720"}));
+    EXPECT_EQ(RenderingExtent(&host.external).width, 1280);
+}
 
-    console.Text().clear();
-    SetRenderingResolution(&external, 1280, 720);
-    EXPECT_EQ(console.Text(), "");
-    EXPECT_EQ(SystemExtent(&external).width, 1280);
-    EXPECT_EQ(RenderingExtent(&external).height, 720);
-    EXPECT_EQ(ScreenManagerInstance().GetRequestedResolution().width, 800);
-
-    ActivateDisplay(&external);  // nothing to do on this platform
-    EXPECT_EQ(SystemExtent(&external).width, 1280);
+TEST(DisplayFunctions, WithoutAHostTheMainScreenIsTheOnlyDisplay)
+{
+    GetHeadlessScreen().SetSurfaceSize(1136, 640);
+    int width = 0;
+    int height = 0;
+    GetDisplaySystemSize(nullptr, &width, &height);
+    EXPECT_EQ(width, 1136);
+    EXPECT_EQ(height, 640);
+    void* color = &width;
+    GetDisplayRenderingBuffers(nullptr, &color, nullptr);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(DisplayCount(), 1);
+    EXPECT_TRUE(DisplayAvailable(nullptr));
+    SetDisplayRenderingResolution(nullptr, 10, 10);  // ignored
+    EXPECT_TRUE(CanUseTextureCache());
 }

@@ -7,7 +7,7 @@
 
 #include "BindingTestSupport.h"
 #include "ConsoleCapture.h"
-#include "Platform/UIKit/HeadlessDisplay.h"
+#include "DisplayHostTestSupport.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/ScreenManager.h"
@@ -60,7 +60,7 @@ protected:
     void TearDown() override { ReleaseScreenManager(); }
 
     std::string awakeReport;
-    HeadlessDisplay external = HeadlessDisplay::MakeExternal(1920, 1080);
+    DisplayHostTestSupport host;
 };
 
 }  // namespace
@@ -76,14 +76,14 @@ TEST_F(DisplayList, BeforeAnyReportTheDeviceDisplayIsTheOnlyAndPrimaryOne)
     EXPECT_EQ(primary->get_renderHeight(), 640);
     EXPECT_EQ(primary->get_nativeWidth(), 1136);
     EXPECT_EQ(primary->get_nativeHeight(), 640);
-    EXPECT_EQ(primary->get_colorSurface().GetNativeRenderBufferPtr(), GetMainDisplay().GetColorBuffer());
-    EXPECT_EQ(primary->get_depthSurface().GetNativeRenderBufferPtr(), GetMainDisplay().GetDepthBuffer());
+    EXPECT_EQ(primary->get_colorSurface().GetNativeRenderBufferPtr(), &host.main.color);
+    EXPECT_EQ(primary->get_depthSurface().GetNativeRenderBufferPtr(), &host.main.depth);
 }
 
 TEST_F(DisplayList, TheHostsDisplayUpdateReachesScriptHandlersWithTheNextFrame)
 {
     Display::add_listChanged(Handler(&First));
-    void* screens[] = {&GetMainDisplay(), &external};
+    void* screens[] = {&host.main, &host.external};
     PlayerApi::UpdateDisplayList(screens, 2);
 
     // The list is replaced at once, and survives a collection.
@@ -94,7 +94,7 @@ TEST_F(DisplayList, TheHostsDisplayUpdateReachesScriptHandlersWithTheNextFrame)
     Display* second = (*displays)[1];
     EXPECT_EQ(second->get_nativeWidth(), 1920);
     EXPECT_EQ(second->get_renderHeight(), 1080);
-    EXPECT_EQ(second->get_colorSurface().GetNativeRenderBufferPtr(), external.GetColorBuffer());
+    EXPECT_EQ(second->get_colorSurface().GetNativeRenderBufferPtr(), &host.external.color);
     second->SetRenderResolution(1280, 720);
     EXPECT_EQ(second->get_renderWidth(), 1280);
     EXPECT_EQ(second->get_nativeHeight(), 720);
