@@ -80,9 +80,10 @@ protected:
         ReleaseScreenManager();
     }
 
-    void MakeSurface(int32_t renderW, int32_t renderH, int32_t samples)
+    void MakeSurface(int32_t renderW, int32_t renderH, int32_t samples, bool textureCache = false)
     {
         RenderingSurfaceParams params;
+        params.useCVTextureCache = textureCache;
         params.msaaSampleCount = samples;
         params.renderW = renderW;
         params.renderH = renderH;
@@ -249,6 +250,21 @@ TEST_F(MetalHelperTest, ASmallerRenderingSizeIsBlitOntoTheDrawable)
         displays.TeardownRendering();
         EXPECT_EQ(layer.PresentedCount(), frame);
     }
+}
+
+TEST_F(MetalHelperTest, AVideoTextureCacheTargetIsMadeAtScreenSizeToo)
+{
+    MakeSurface(kScreenW, kScreenH, 0, true);
+    ExpectTexture(surface->targetColorRT, mtl::TextureType::Type2D, mtl::PixelFormat::BGRA8Unorm, 64, 32, 1);
+    EXPECT_EQ(surface->targetColorRT->label(), "targetColorRT");
+    EXPECT_NE(surface->systemColorBuffer, nullptr);
+    // Without it again the target goes, and with it the cache's objects.
+    MakeSurface(kScreenW, kScreenH, 0, false);
+    EXPECT_EQ(surface->targetColorRT, nullptr);
+    EXPECT_EQ(surface->cvTextureCache, nullptr);
+    EXPECT_EQ(surface->cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(surface->systemColorBuffer, nullptr);
 }
 
 TEST_F(MetalHelperTest, AFrameWithoutADrawableKeepsTheBindingsAndPresentsNothing)
