@@ -94,26 +94,31 @@ void OrvaneAppController::RunFrameStep(bool skipQuitCheck)
 
 void OrvaneAppController::GfxInited()
 {
+    const bool api = m_RenderingApi == kApiMetal || m_RenderingApi == kApiOpenGLES2 || m_RenderingApi == kApiOpenGLES3;
+    DisplayConnection* main = nullptr;
+    if (api) {
+        if (m_RenderingApi == kApiMetal)
+            InitRenderingMTL();
+        else
+            InitRenderingGLES(m_RenderingApi);
+        main = DisplayManager::Instance().MainDisplay();
+        main->CreateView(true);
+        main->InitRendering();
+        main->Surface()->screenshotSource = 1;
+    }
+    // A plug-in hears of the main display's surface record before its first buffers exist.
     ShouldAttachRenderDelegate();
     CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
-    if (m_RenderingApi == kApiMetal)
-        InitRenderingMTL();
-    else if (m_RenderingApi == kApiOpenGLES2 || m_RenderingApi == kApiOpenGLES3)
-        InitRenderingGLES(m_RenderingApi);
-    else
+    if (main == nullptr)
         return;
-    DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
-    main.CreateView(true);
-    main.InitRendering();
-    main.Surface()->screenshotSource = 1;
     RenderingSurfaceParams params;
     params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);
     params.renderW = -1;
     params.renderH = -1;
     params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
     params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
-    main.RecreateSurface(params);
-    const OrvaneDisplaySurfaceBase& surface = *main.Surface();
+    main->RecreateSurface(params);
+    const OrvaneDisplaySurfaceBase& surface = *main->Surface();
     // The rendered-into surfaces are the back buffer, and their size the screen's.
     if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
         PlayerApi::SetBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
@@ -171,8 +176,14 @@ void OrvaneAppController::Repaint()
 
 void OrvaneAppController::ShouldAttachRenderDelegate() {}
 
-// The surface record of the main display: the screen here keeps none.
-OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface() { return nullptr; }
+// The main display's surface record (null before the display manager makes it).
+OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    return main != nullptr ? main->Surface() : nullptr;
+}
 
 bool CallRenderDelegate(RenderDelegateSelector selector)
 {

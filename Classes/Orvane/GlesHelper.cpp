@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "Classes/Orvane/CVTextureCache.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DisplayView.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/gles/GLFunctions.h"
-#include "Runtime/player/PlayerApi.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 
@@ -244,11 +244,8 @@ void* CreateSurfaceContext(void* shareContext)
 {
     if (shareContext != nullptr)
         return shareContext;
-    void* context = GLESMainContext();
-    if (context == nullptr)
-        return nullptr;
-    const int api = GLESContextMajorVersion() > 2 ? kApiOpenGLES3 : kApiOpenGLES2;
-    return PlayerApi::GraphicsApiAllowed(api) ? context : nullptr;
+    // The process's context was made for a version the player allows.
+    return GLESMainContext();
 }
 
 void ContextGuardEnter(ContextGuard& guard, void* context)
@@ -529,7 +526,7 @@ void PreparePresentGLES(OrvaneDisplaySurfaceGLES* surface)
         GLES_CHK(GL().glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFB != 0 ? surface->targetFB : surface->systemFB));
         PlayerApi::CaptureScreenshotIfRequested();
     }
-    // onFrameResolved for the render plug-ins: called here once their delegates exist.
+    CallRenderDelegate(RenderDelegateSelector::onFrameResolved);
     if (surface->targetColorRT != 0) {
         ScopedContextGuard mainGuard(MainDisplayGLESContext());
         BlitTargetToScreen(*surface);

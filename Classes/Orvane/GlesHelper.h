@@ -41,8 +41,8 @@ void InitRenderingGLES(int api);
 // A context for a display's surface. Every display's framebuffers must live
 // in the context the engine's device draws with (framebuffers are not shared
 // between contexts), so on this host a share context answers itself; without
-// one: the process's context (GLESContext.h) when the player allows its
-// version; null when none exists.
+// one: the process's context (GLESContext.h), made for the version the
+// player allows; null when none exists.
 void* CreateSurfaceContext(void* shareContext);
 
 // Makes a context current for the length of an operation and puts back the

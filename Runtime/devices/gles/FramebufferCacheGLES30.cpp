@@ -13,7 +13,7 @@ namespace {
 
 void DeleteFramebuffer(const FramebufferGLES30& framebuffer)
 {
-    if (framebuffer.name != 0)
+    if (framebuffer.name != 0 && !framebuffer.hostOwned)
         GL().glDeleteFramebuffers(1, &framebuffer.name);
 }
 
@@ -36,6 +36,7 @@ FramebufferGLES30& FramebufferCacheGLES30::GetOrCreate(const FramebufferKeyGLES3
     gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (existingName != -1) {
         framebuffer->name = static_cast<GLuint>(existingName);
+        framebuffer->hostOwned = true;
     } else {
         gl.glGenFramebuffers(1, &framebuffer->name);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->name);

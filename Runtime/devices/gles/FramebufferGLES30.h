@@ -8,6 +8,8 @@
 // stands for the platform's default framebuffer.
 struct FramebufferGLES30 {
     GLuint name = 0;
+    // A framebuffer of the host's (registered with its name): the host deletes it.
+    bool hostOwned = false;
     FramebufferKeyGLES30 key;
 
     RenderSurfaceGLES30* GetColor(int index) const { return key.colors[index]; }

@@ -130,6 +130,7 @@ RenderBufferGLES30::RenderBufferGLES30(GLenum internalFormat, int width, int hei
 {
     if (existing != 0)
         return;
+    m_Owned = true;
     const GLFunctions& gl = GL();
     gl.glGenRenderbuffers(1, &m_Renderbuffer);
     gl.glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
@@ -148,7 +149,7 @@ RenderBufferGLES30::RenderBufferGLES30(GLenum internalFormat, int width, int hei
 
 RenderBufferGLES30::~RenderBufferGLES30()
 {
-    if (m_Renderbuffer != 0)
+    if (m_Owned && m_Renderbuffer != 0)
         GL().glDeleteRenderbuffers(1, &m_Renderbuffer);
 }
 

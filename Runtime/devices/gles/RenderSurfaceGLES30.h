@@ -90,11 +90,11 @@ public:
 // A renderbuffer, single- or multisampled, made here or adopted.
 class RenderBufferGLES30 : public RenderSurfaceGLES30 {
 public:
-    // With an existing renderbuffer adopts it; otherwise makes one, leaves it
-    // bound to GL_RENDERBUFFER and allocates its storage (multisampled from
-    // two samples on).
+    // With an existing renderbuffer uses it (its owner deletes it);
+    // otherwise makes one, leaves it bound to GL_RENDERBUFFER and allocates
+    // its storage (multisampled from two samples on).
     RenderBufferGLES30(GLenum internalFormat, int width, int height, int samples, GLuint existing);
-    // Deletes the renderbuffer (adopted ones too) unless its name is 0.
+    // Deletes the renderbuffer it made.
     ~RenderBufferGLES30() override;
     void AttachColor(int index, int face) override;
     void AttachDepth(int face) override;
@@ -104,6 +104,7 @@ public:
 
 private:
     GLuint m_Renderbuffer = 0;
+    bool m_Owned = false;
 };
 
 // Six renderbuffers of one format and size, one per cube face.
