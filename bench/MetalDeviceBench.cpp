@@ -43,6 +43,7 @@ struct DrawScene {
     DrawScene()
     {
         InstallMetalStandIn(std::make_shared<mtl::Device>());
+        SetMainDisplayCommandQueue(SelectedMetalDevice()->newCommandQueue());
         device.reset(CreateMetalGfxDevice());
         SetCurrentGfxDevice(device.get());
         color = device->CreateRenderColorSurface(CreateTextureID(), 64, 64, 1, 1, 2, 0, 0);

@@ -268,16 +268,27 @@ void CommandBuffer::addCompletedHandler(Handler handler)
         m_Handlers.push_back(std::move(handler));
 }
 
+void CommandBuffer::presentDrawable(const DrawableRef& drawable)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Committed && drawable != nullptr)
+        m_Presents.push_back(drawable);
+}
+
 void CommandBuffer::commit()
 {
     std::vector<Handler> handlers;
+    std::vector<DrawableRef> presents;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Committed)
             return;
         m_Committed = true;
         handlers.swap(m_Handlers);
+        presents.swap(m_Presents);
     }
+    for (const DrawableRef& drawable : presents)
+        drawable->present();
     // Nothing is rasterised, so the work completes at once on the runtime's
     // own thread (after the queue's earlier buffers), which then runs the
     // handlers.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Metal/MetalDevice.h"
+#include "Platform/Metal/MetalLayer.h"
 #include "Platform/Metal/MetalTypes.h"
 
 namespace mtl {
@@ -103,8 +104,9 @@ private:
     int m_MipGenerations = 0;
 };
 
-// A command buffer: encoders in order, then commit. Completion handlers run
-// on a thread of their own after commit; waitUntilCompleted waits for them.
+// A command buffer: encoders in order, then commit. Drawables scheduled for
+// presenting are shown, and let go, when it is committed. Completion handlers run on a
+// thread of their own after commit; waitUntilCompleted waits for them.
 class CommandBuffer {
 public:
     using Handler = std::function<void(CommandBuffer&)>;
@@ -122,6 +124,8 @@ public:
     std::shared_ptr<RenderCommandEncoder> renderCommandEncoderWithDescriptor(const RenderPassDescriptor& pass);
     std::shared_ptr<BlitCommandEncoder> blitCommandEncoder();
     void addCompletedHandler(Handler handler);
+    // Shows the drawable when the buffer is committed (ignored afterwards).
+    void presentDrawable(const DrawableRef& drawable);
     void commit();
     void waitUntilCompleted();
     bool IsCommitted() const { return m_Committed; }
@@ -134,6 +138,7 @@ private:
     std::vector<std::shared_ptr<RenderCommandEncoder>> m_RenderEncoders;
     std::vector<std::shared_ptr<BlitCommandEncoder>> m_BlitEncoders;
     std::vector<Handler> m_Handlers;
+    std::vector<DrawableRef> m_Presents;
     std::shared_ptr<QueueOrder> m_Order;
     std::thread m_CompletionThread;
     std::mutex m_Mutex;

@@ -1,6 +1,5 @@
 #include "Platform/Metal/MetalPlatform.h"
 
-#include <atomic>
 #include <set>
 
 namespace {
@@ -8,7 +7,6 @@ namespace {
 std::shared_ptr<mtl::Device> g_Device;
 std::shared_ptr<mtl::CommandQueue> g_Queue;
 MetalBundle g_Bundle;
-std::atomic<int> g_FrameStarts{0};
 
 constexpr const char* kDescriptorClasses[] = {
     "MTLRenderPassDescriptor",
@@ -40,7 +38,7 @@ mtl::Device* SelectedMetalDevice()
 void InstallMetalStandIn(std::shared_ptr<mtl::Device> device)
 {
     g_Device = std::move(device);
-    g_Queue = g_Device != nullptr ? g_Device->newCommandQueue() : nullptr;
+    g_Queue.reset();
     g_HiddenClasses.clear();
 }
 
@@ -52,6 +50,11 @@ void HideMetalBundleClass(const std::string& name)
 mtl::CommandQueue* MainDisplayCommandQueue()
 {
     return g_Queue.get();
+}
+
+void SetMainDisplayCommandQueue(std::shared_ptr<mtl::CommandQueue> queue)
+{
+    g_Queue = std::move(queue);
 }
 
 const char* MetalBundle::classNamed(const std::string& name) const
@@ -67,14 +70,4 @@ const char* MetalBundle::classNamed(const std::string& name) const
 const MetalBundle* MetalFrameworkBundle()
 {
     return g_Device != nullptr ? &g_Bundle : nullptr;
-}
-
-void DisplayManagerStartFrameRendering()
-{
-    g_FrameStarts.fetch_add(1, std::memory_order_relaxed);
-}
-
-int DisplayManagerFrameStartCount()
-{
-    return g_FrameStarts.load(std::memory_order_relaxed);
 }

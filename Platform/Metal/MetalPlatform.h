@@ -13,11 +13,13 @@
 
 // The installed device; null when none is installed.
 mtl::Device* SelectedMetalDevice();
-// Installs a stand-in device with a fresh command queue and bundle; null
-// removes it (and the queue and bundle).
+// Installs a stand-in device and its bundle; null removes them. Either way the
+// main display's command queue is forgotten.
 void InstallMetalStandIn(std::shared_ptr<mtl::Device> device);
-// The command queue of the main display's surface; null without a device.
+// The command queue of the main display's surface record, which the display
+// hands over when it sets up its layer; null before.
 mtl::CommandQueue* MainDisplayCommandQueue();
+void SetMainDisplayCommandQueue(std::shared_ptr<mtl::CommandQueue> queue);
 
 // The framework bundle: it answers the descriptor classes by name.
 class MetalBundle {
@@ -30,7 +32,3 @@ const MetalBundle* MetalFrameworkBundle();
 // Takes a class out of the stand-in framework until the next install (tests
 // of a framework that lacks it).
 void HideMetalBundleClass(const std::string& name);
-
-// The display manager's count of frame starts (startFrameRendering).
-void DisplayManagerStartFrameRendering();
-int DisplayManagerFrameStartCount();

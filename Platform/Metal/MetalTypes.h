@@ -6,8 +6,10 @@
 
 // The value types of the Metal stand-in: the pixel, vertex and state
 // enumerations the Metal device uses and the descriptors it fills. The
-// numbering is this stand-in's own. Objects are shared by reference count:
-// holding a reference retains the object.
+// numbering is this stand-in's own, except for the values a surface record
+// stores (the 2D and multisample texture types, 8-bit BGRA colour, 32-bit
+// float depth and 8-bit stencil), which keep the framework's. Objects are
+// shared by reference count: holding a reference retains the object.
 
 namespace mtl {
 
@@ -28,7 +30,7 @@ enum class PixelFormat : uint64_t {
     ABGR4Unorm,
     RGBA8Unorm,
     RGBA8Unorm_sRGB,
-    BGRA8Unorm,
+    BGRA8Unorm = 80,
     BGRA8Unorm_sRGB,
     RGB10A2Unorm,
     RG11B10Float,
@@ -53,8 +55,8 @@ enum class PixelFormat : uint64_t {
     ETC2_RGB8_sRGB,
     ETC2_RGB8A1,
     ETC2_RGB8A1_sRGB,
-    Depth32Float,
-    Stencil8,
+    Depth32Float = 252,
+    Stencil8 = 253,
 };
 
 // Bytes of one width x height image of the format (block formats rounded up
@@ -63,7 +65,7 @@ size_t ImageBytes(PixelFormat format, int width, int height);
 // Bytes of one row of an uncompressed format; 0 for block formats.
 size_t RowBytes(PixelFormat format, int width);
 
-enum class TextureType { Type2D, Type2DMultisample, TypeCube, Type3D };
+enum class TextureType { Type2D = 2, Type2DMultisample = 4, TypeCube = 5, Type3D = 7 };
 enum class LoadAction { DontCare, Load, Clear };
 enum class StoreAction { DontCare, Store, MultisampleResolve };
 enum class CompareFunction { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Metal/MetalPlatform.h"
+#include "Platform/UIKit/DisplayFunctions.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/math/Rectf.h"
@@ -421,7 +422,7 @@ int GfxDeviceMetal::GetCurrentTargetHeight()
 void GfxDeviceMetal::BeginFrame()
 {
     if (m_FrameIndex != m_FrameStartIndex) {
-        DisplayManagerStartFrameRendering();
+        StartFrameRenderingAllDisplays();
         m_FrameStartIndex = m_FrameIndex;
     }
     GfxDeviceNull::BeginFrame();

@@ -281,6 +281,26 @@ public:
                                                  uint32_t createFlags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+
+    // ---- The host's surfaces ----
+    // The host's records are RenderSurfaceMetal records. A colour surface
+    // renders into `texture` and, when multisampled, resolves into the
+    // texture given as the user data (null: none yet); a depth surface takes
+    // the depth texture and the stencil texture as the user data. The
+    // textures are retained; a record given back is filled in again.
+    RenderSurfaceHandle CreateSurfaceRecordMTL() override;
+    RenderSurfaceHandle CreateColorSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
+                                              const MTLSurfaceDesc& desc) override;
+    RenderSurfaceHandle CreateDepthSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
+                                              const MTLSurfaceDesc& desc) override;
+    // Forgets the record as target, back buffer or present pair and frees it.
+    void DestroyRenderSurfaceMTL(RenderSurfaceHandle surface) override;
+    // The pair's textures and sizes become the back buffer's.
+    void SetBackBufferMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    // The rendered texture becomes the native texture of textureID; the back
+    // buffer becomes the target, cleared to transparent black (colour only).
+    void BlitLowerResolutionMTL(TextureID textureID, void* drawableTexture, int renderedWidth, int renderedHeight,
+                                int screenWidth, int screenHeight) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
@@ -316,6 +336,8 @@ private:
     // its texture's format; false when nothing can be read.
     bool MetalReadTarget(RenderSurfaceMetal& surface, int x, int bottom, int width, int height,
                          std::vector<uint8_t>& pixels, int32_t& format, size_t& rowBytes);
+    RenderSurfaceHandle MetalFillHostSurface(RenderSurfaceHandle surface, bool isColor, void* texture,
+                                             void* auxTexture, const MTLSurfaceDesc& desc);
     void EndForReadback();
     void FinishReadback();
     void MetalUploadTexture2D(TextureID tex, const uint8_t* data, int width, int height, int32_t format, int levels,

@@ -615,6 +615,59 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
         RegisterTexture(to->textureID, to->texture);
 }
 
+// ---- The host's surfaces ----
+
+RenderSurfaceHandle GfxDeviceMetal::CreateSurfaceRecordMTL()
+{
+    return new RenderSurfaceMetal();
+}
+
+RenderSurfaceHandle GfxDeviceMetal::CreateColorSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
+                                                          const MTLSurfaceDesc& desc)
+{
+    return MetalFillHostSurface(surface, true, texture, userData, desc);
+}
+
+RenderSurfaceHandle GfxDeviceMetal::CreateDepthSurfaceMTL(RenderSurfaceHandle surface, void* texture, void* userData,
+                                                          const MTLSurfaceDesc& desc)
+{
+    return MetalFillHostSurface(surface, false, texture, userData, desc);
+}
+
+RenderSurfaceHandle GfxDeviceMetal::MetalFillHostSurface(RenderSurfaceHandle handle, bool isColor, void* texture,
+                                                         void* auxTexture, const MTLSurfaceDesc& desc)
+{
+    auto* surface = static_cast<RenderSurfaceMetal*>(handle != nullptr ? handle : CreateSurfaceRecordMTL());
+    FillRenderSurface(*surface, desc.width, desc.height, std::clamp(desc.samples, 1, 4), isColor);
+    surface->texture = TextureOf(texture);
+    surface->auxTexture = TextureOf(auxTexture);
+    return surface;
+}
+
+void GfxDeviceMetal::DestroyRenderSurfaceMTL(RenderSurfaceHandle surface)
+{
+    GfxDevice::DestroyRenderSurfaceMTL(surface);
+    DestroyRenderSurface(surface);
+}
+
+void GfxDeviceMetal::SetBackBufferMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    MetalSetBackbufferSurfaces(static_cast<RenderSurfaceMetal*>(color), static_cast<RenderSurfaceMetal*>(depth));
+    GetFrameStats().SetScreenParams(color->width, color->height, -1, -1, -1, std::max(color->samples, 0));
+}
+
+void GfxDeviceMetal::BlitLowerResolutionMTL(TextureID textureID, void* drawableTexture, int, int, int screenWidth,
+                                            int screenHeight)
+{
+    RegisterNativeTexture(textureID, reinterpret_cast<intptr_t>(drawableTexture));
+    MetalRenderContext& context = GetMetalRenderContext();
+    RenderSurfaceHandle colors[1] = {&context.backbufferColor};
+    SetRenderTargets(1, colors, &context.backbufferDepth, 0, 0);
+    SetViewport(0, 0, screenWidth, screenHeight);
+    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Clear(kClearColor, transparent, 1.0f, 0);
+}
+
 // ---- Read-back ----
 
 void GfxDeviceMetal::EndForReadback()

@@ -1,9 +1,7 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -23,7 +21,6 @@
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
 #include "Runtime/devices/metal/MetalClasses.h"
 #include "Runtime/devices/metal/MetalEntryPoints.h"
-#include "Runtime/devices/metal/MetalFrameDriver.h"
 #include "Runtime/devices/metal/MetalTextures.h"
 #include "Runtime/devices/metal/MetalVBO.h"
 #include "Runtime/persistence/BuiltinResourceManager.h"
@@ -79,6 +76,7 @@ protected:
     {
         GetHeadlessScreen().SetSurfaceSize(64, 32);
         InstallMetalStandIn(std::make_shared<mtl::Device>("Stand-in GPU"));
+        SetMainDisplayCommandQueue(Stand().newCommandQueue());
         ConsoleCapture console;
         device.reset(CreateMetalGfxDevice());
         ASSERT_NE(device, nullptr);
@@ -371,30 +369,6 @@ TEST_F(MetalDeviceTest, ScissorAndFaceFollowTheTargets)
         Target(color, nullptr, 0, face);
         EXPECT_EQ(Context().targets.face, expected) << face;
     }
-}
-
-TEST_F(MetalDeviceTest, TheCompletionThreadReportsFramesToTheMainThread)
-{
-    MetalFrameDriver driver;
-    RenderSurfaceMetal* color = Color(4, 4);
-    RenderSurfaceMetal* depth = Depth(4, 4);
-    const int starts = DisplayManagerFrameStartCount();
-    for (int frame = 1; frame <= 3; ++frame) {
-        EXPECT_EQ(driver.BeginFrame(color, depth), frame);
-        device->BeginFrame();
-        device->BeginFrame();  // once per frame index
-        EXPECT_NE(MetalCurrentCommandBuffer(), nullptr);
-        device->EndFrame();
-        device->PresentFrame();
-        EXPECT_TRUE(driver.EndFrame());
-        EXPECT_EQ(MetalCurrentCommandBuffer(), nullptr);
-    }
-    EXPECT_EQ(DisplayManagerFrameStartCount(), starts + 3);
-    EXPECT_FALSE(driver.EndFrame());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (MetalCompletedFrameIndex() != 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(MetalCompletedFrameIndex(), 3);
 }
 
 // ---- Render state and pipelines ----

@@ -3,8 +3,10 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Platform/Metal/MetalCommandBuffer.h"
+#include "Platform/Metal/MetalLayer.h"
 #include "Platform/Metal/MetalPlatform.h"
 
 namespace {
@@ -157,10 +159,59 @@ TEST(MetalStandInTest, PlatformSeamsExistOnlyWithAnInstalledDevice)
     InstallMetalStandIn(std::make_shared<mtl::Device>("GPU"));
     ASSERT_NE(SelectedMetalDevice(), nullptr);
     EXPECT_EQ(SelectedMetalDevice()->name(), "GPU");
+    EXPECT_EQ(MainDisplayCommandQueue(), nullptr);  // until the main display hands its own over
+    SetMainDisplayCommandQueue(SelectedMetalDevice()->newCommandQueue());
     EXPECT_NE(MainDisplayCommandQueue(), nullptr);
     ASSERT_NE(MetalFrameworkBundle(), nullptr);
     EXPECT_NE(MetalFrameworkBundle()->classNamed("MTLRenderPipelineDescriptor"), nullptr);
     EXPECT_EQ(MetalFrameworkBundle()->classNamed("MTLNoSuchThing"), nullptr);
     InstallMetalStandIn(nullptr);
     EXPECT_EQ(SelectedMetalDevice(), nullptr);
+    EXPECT_EQ(MainDisplayCommandQueue(), nullptr);
+}
+
+TEST(MetalStandInTest, LayersHandOutAPoolOfDrawablesThatCommitsPresent)
+{
+    mtl::Device device;
+    mtl::MetalLayer layer;
+    layer.drawableSize = {8, 4, 1};
+    EXPECT_EQ(layer.nextDrawable(), nullptr);  // no device yet
+    layer.device = &device;
+    mtl::DrawableRef first = layer.nextDrawable();
+    ASSERT_NE(first, nullptr);
+    const mtl::Texture& texture = *first->texture();
+    EXPECT_EQ(texture.width(), 8);
+    EXPECT_EQ(texture.height(), 4);
+    EXPECT_EQ(texture.pixelFormat(), mtl::PixelFormat::BGRA8Unorm);
+    EXPECT_EQ(static_cast<int>(texture.pixelFormat()), 80);
+
+    // Every drawable held: the pool is exhausted until one is let go, which
+    // is then handed out again without a new texture.
+    std::vector<mtl::DrawableRef> held{first, layer.nextDrawable(), layer.nextDrawable()};
+    EXPECT_EQ(layer.nextDrawable(), nullptr);
+    const mtl::Drawable* released = held[1].get();
+    held[1].reset();
+    EXPECT_EQ(layer.nextDrawable().get(), released);
+    EXPECT_EQ(layer.DrawablesMade(), mtl::MetalLayer::kMaxDrawables);
+    held.clear();
+    first.reset();
+
+    layer.WithholdDrawables(1);
+    EXPECT_EQ(layer.nextDrawable(), nullptr);
+    mtl::DrawableRef shown = layer.nextDrawable();
+    ASSERT_NE(shown, nullptr);
+    mtl::CommandQueueRef queue = device.newCommandQueue();
+    mtl::CommandBufferRef buffer = queue->commandBuffer();
+    buffer->presentDrawable(shown);
+    EXPECT_EQ(layer.PresentedCount(), 0);
+    buffer->commit();
+    buffer->presentDrawable(shown);  // too late: ignored
+    EXPECT_EQ(layer.PresentedCount(), 1);
+    EXPECT_EQ(shown->PresentCount(), 1);
+    EXPECT_EQ(shown.use_count(), 2);  // the pool and this test: the committed buffer let it go
+    buffer->waitUntilCompleted();
+
+    // A new size makes the pool anew.
+    layer.drawableSize = {2, 2, 1};
+    EXPECT_EQ(layer.nextDrawable()->texture()->width(), 2);
 }
