@@ -41,6 +41,7 @@
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
 #include "Runtime/player/Screenshot.h"
+#include "Runtime/sound/MoviePlayerContext.h"
 #include "Runtime/player/ScreenshotWriter.h"
 #include "Runtime/textures/TextureFormat.h"
 
@@ -443,6 +444,7 @@ void OrvaneAppController::WillResignActive()
     if (m_EngineReady) {
         m_Player.SetFocus(false);
         m_Player.SetPaused(true);
+        StopCurrentMovie();
         RunFrameStep(true);
     }
     m_DidResignActive = true;

@@ -15,6 +15,7 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
+#include "Runtime/sound/MoviePlayerContext.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/TemporaryFolder.h"
 
@@ -155,6 +156,17 @@ TEST_F(OrvaneAppControllerTest, AResignPausesAndTheNextActivationUnpausesBeforeF
     controller.DidBecomeActive();
     EXPECT_EQ(player.calls, std::vector<std::string>{"SetFocus(true)"}) << "focus on every activation";
     EXPECT_EQ(application.PendingTasks(), 0u);
+}
+
+TEST_F(OrvaneAppControllerTest, AResignEndsTheFullScreenMovie)
+{
+    Start();
+    MoviePlayerContext movie(application, notifications, {320, 480});
+    movie.InitAndPlay("file:///movies/intro.mp4", {}, 0, 0, false);
+    ASSERT_TRUE(MoviePlayerContext::IsPlaying());
+    controller.WillResignActive();
+    EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+    EXPECT_EQ(MoviePlayerContext::CurrentPlayingContext(), nullptr);
 }
 
 TEST_F(OrvaneAppControllerTest, OpenURLPostsOnlyTheGivenArguments)
