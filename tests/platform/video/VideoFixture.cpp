@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -81,10 +82,19 @@ bool FillFrame(Encoding& e, const VideoFixtureSpec& spec, int index)
 {
     const FixtureColour colour = spec.colours[static_cast<size_t>(index) % spec.colours.size()];
     std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        rgb[i] = colour.red;
-        rgb[i + 1] = colour.green;
-        rgb[i + 2] = colour.blue;
+    uint32_t seed = 2026u + static_cast<uint32_t>(index);
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x) {
+            uint8_t* p = rgb.data() + (static_cast<size_t>(y) * spec.width + x) * 3;
+            int offset = 0;
+            if (spec.textured) {
+                seed = seed * 1664525u + 1013904223u;
+                offset = (x + 2 * y + 4 * index) % 64 - 32 + static_cast<int>(seed >> 29);
+            }
+            p[0] = static_cast<uint8_t>(std::clamp(colour.red + offset, 0, 255));
+            p[1] = static_cast<uint8_t>(std::clamp(colour.green + offset, 0, 255));
+            p[2] = static_cast<uint8_t>(std::clamp(colour.blue + offset, 0, 255));
+        }
     }
     if (!Check(av_frame_make_writable(e.frame), "av_frame_make_writable"))
         return false;

@@ -20,6 +20,9 @@ struct VideoFixtureSpec {
     // Frame i is colours[i % colours.size()].
     int frameCount = 10;
     std::vector<FixtureColour> colours = FixtureColours();
+    // Gradients with a little noise over the colours, moving from frame to
+    // frame: encodes and decodes like filmed video (for timing).
+    bool textured = false;
 };
 
 // Writes the video to `path`; false (with what FFmpeg said on stderr) when it could not.
