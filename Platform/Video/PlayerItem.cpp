@@ -43,11 +43,12 @@ void PlayerItem::SetStatus(ItemStatus status)
     m_Status = status;
     // Observers may remove themselves (or others) while they hear it.
     const auto observers = m_Observers;
-    for (const auto& [token, observer] : observers) {
+    for (const auto& heard : observers) {
+        const Token token = heard.first;
         const bool stillObserving = std::any_of(m_Observers.begin(), m_Observers.end(),
                                                 [token](const auto& entry) { return entry.first == token; });
         if (stillObserving)
-            observer(status);
+            heard.second(status);
     }
 }
 
