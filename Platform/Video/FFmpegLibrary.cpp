@@ -1,7 +1,6 @@
 #include "Platform/Video/FFmpegLibrary.h"
 
-#include <dlfcn.h>
-
+#include "Platform/System/DynamicLibrary.h"
 #include "Runtime/core/logging/LogAssert.h"
 
 namespace {
@@ -10,49 +9,42 @@ namespace {
 constexpr const char* kLibraryFiles[] = {"libavutil.so.57", "libavcodec.so.59", "libavformat.so.59",
                                          "libswscale.so.6"};
 
-std::string LoaderError(const char* fallback)
-{
-    const char* text = dlerror();
-    return text != nullptr ? text : fallback;
-}
-
-template <typename Function>
-bool Resolve(void* handle, const char* name, Function& slot)
-{
-    slot = reinterpret_cast<Function>(dlsym(handle, name));
-    return slot != nullptr;
-}
-
 bool ResolveUtil(void* handle, FFmpegFunctions& f)
 {
-    return Resolve(handle, "av_frame_alloc", f.frameAlloc) && Resolve(handle, "av_frame_free", f.frameFree) &&
-           Resolve(handle, "av_strerror", f.strerror) && Resolve(handle, "av_log_set_level", f.logSetLevel);
+    return ResolveDynamicFunction(handle, "av_frame_alloc", f.frameAlloc) &&
+           ResolveDynamicFunction(handle, "av_frame_free", f.frameFree) &&
+           ResolveDynamicFunction(handle, "av_strerror", f.strerror) &&
+           ResolveDynamicFunction(handle, "av_log_set_level", f.logSetLevel);
 }
 
 bool ResolveCodec(void* handle, FFmpegFunctions& f)
 {
-    return Resolve(handle, "avcodec_find_decoder", f.findDecoder) &&
-           Resolve(handle, "avcodec_alloc_context3", f.allocContext) &&
-           Resolve(handle, "avcodec_free_context", f.freeContext) &&
-           Resolve(handle, "avcodec_parameters_to_context", f.parametersToContext) &&
-           Resolve(handle, "avcodec_open2", f.open) && Resolve(handle, "avcodec_send_packet", f.sendPacket) &&
-           Resolve(handle, "avcodec_receive_frame", f.receiveFrame) &&
-           Resolve(handle, "av_packet_alloc", f.packetAlloc) && Resolve(handle, "av_packet_free", f.packetFree) &&
-           Resolve(handle, "av_packet_unref", f.packetUnref);
+    return ResolveDynamicFunction(handle, "avcodec_find_decoder", f.findDecoder) &&
+           ResolveDynamicFunction(handle, "avcodec_alloc_context3", f.allocContext) &&
+           ResolveDynamicFunction(handle, "avcodec_free_context", f.freeContext) &&
+           ResolveDynamicFunction(handle, "avcodec_parameters_to_context", f.parametersToContext) &&
+           ResolveDynamicFunction(handle, "avcodec_open2", f.open) &&
+           ResolveDynamicFunction(handle, "avcodec_send_packet", f.sendPacket) &&
+           ResolveDynamicFunction(handle, "avcodec_receive_frame", f.receiveFrame) &&
+           ResolveDynamicFunction(handle, "av_packet_alloc", f.packetAlloc) &&
+           ResolveDynamicFunction(handle, "av_packet_free", f.packetFree) &&
+           ResolveDynamicFunction(handle, "av_packet_unref", f.packetUnref);
 }
 
 bool ResolveFormat(void* handle, FFmpegFunctions& f)
 {
-    return Resolve(handle, "avformat_open_input", f.openInput) &&
-           Resolve(handle, "avformat_find_stream_info", f.findStreamInfo) &&
-           Resolve(handle, "av_find_best_stream", f.findBestStream) &&
-           Resolve(handle, "avformat_close_input", f.closeInput) && Resolve(handle, "av_read_frame", f.readFrame);
+    return ResolveDynamicFunction(handle, "avformat_open_input", f.openInput) &&
+           ResolveDynamicFunction(handle, "avformat_find_stream_info", f.findStreamInfo) &&
+           ResolveDynamicFunction(handle, "av_find_best_stream", f.findBestStream) &&
+           ResolveDynamicFunction(handle, "avformat_close_input", f.closeInput) &&
+           ResolveDynamicFunction(handle, "av_read_frame", f.readFrame);
 }
 
 bool ResolveScale(void* handle, FFmpegFunctions& f)
 {
-    return Resolve(handle, "sws_getCachedContext", f.getCachedContext) && Resolve(handle, "sws_scale", f.scale) &&
-           Resolve(handle, "sws_freeContext", f.freeScaleContext);
+    return ResolveDynamicFunction(handle, "sws_getCachedContext", f.getCachedContext) &&
+           ResolveDynamicFunction(handle, "sws_scale", f.scale) &&
+           ResolveDynamicFunction(handle, "sws_freeContext", f.freeScaleContext);
 }
 
 }  // namespace
@@ -63,15 +55,11 @@ FFmpegLibrary::FFmpegLibrary()
     constexpr Resolver resolvers[] = {ResolveUtil, ResolveCodec, ResolveFormat, ResolveScale};
     FFmpegFunctions functions;
     for (int i = 0; i < kLibraryCount; ++i) {
-        const std::string prefix = std::string("Could not load ") + kLibraryFiles[i] + ": ";
-        m_Handles[i] = dlopen(kLibraryFiles[i], RTLD_NOW | RTLD_LOCAL);
-        if (m_Handles[i] == nullptr) {
-            m_Error = prefix + LoaderError("not found");
+        m_Handles[i] = OpenDynamicLibrary(kLibraryFiles[i], m_Error);
+        if (m_Handles[i] == nullptr)
             return;
-        }
-        dlerror();
         if (!resolvers[i](m_Handles[i], functions)) {
-            m_Error = prefix + LoaderError("a function is missing");
+            m_Error = MissingFunctionError(kLibraryFiles[i]);
             return;
         }
     }
@@ -81,10 +69,8 @@ FFmpegLibrary::FFmpegLibrary()
 
 FFmpegLibrary::~FFmpegLibrary()
 {
-    for (int i = kLibraryCount - 1; i >= 0; --i) {
-        if (m_Handles[i] != nullptr)
-            dlclose(m_Handles[i]);
-    }
+    for (int i = kLibraryCount - 1; i >= 0; --i)
+        CloseDynamicLibrary(m_Handles[i]);
 }
 
 std::string FFmpegLibrary::ErrorText(int code) const

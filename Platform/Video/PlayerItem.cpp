@@ -30,7 +30,8 @@ void PlayerItem::ResolveStatus()
         return;
     }
     if (!m_Asset->IsPlayable()) {
-        m_Error = {FFmpegLibrary::Shared().ErrorText(AVERROR_DECODER_NOT_FOUND), "The asset \"" + m_Asset->URL() + "\" holds no video that can be decoded."};
+        m_Error = {FFmpegLibrary::Shared().ErrorText(AVERROR_DECODER_NOT_FOUND),
+                   "The asset \"" + m_Asset->URL() + "\" holds no video that can be decoded."};
         SetStatus(ItemStatus::kFailed);
         return;
     }

@@ -110,7 +110,8 @@ bool FillFrame(Encoding& e, const VideoFixtureSpec& spec, int index)
 bool WriteVideoFixture(const std::string& path, const VideoFixtureSpec& spec)
 {
     Encoding e;
-    if (!Check(avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str()), "avformat_alloc_output_context2"))
+    if (!Check(avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str()),
+               "avformat_alloc_output_context2"))
         return false;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (encoder == nullptr)
