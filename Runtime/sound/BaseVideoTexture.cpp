@@ -17,9 +17,18 @@ namespace {
 
 constexpr uint32_t kFillValue = 255;
 
+// Sizes beyond the largest int power of two stay as they are.
 int RoundUpToPowerOfTwo(int size)
 {
+    if (size > (1 << 30))
+        return size;
     return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(size, 1))));
+}
+
+// Video size + 1, limited to the texture size (without overflowing).
+int PaddedSize(int videoSize, int textureSize)
+{
+    return static_cast<int>(std::min<int64_t>(int64_t(videoSize) + 1, textureSize));
 }
 
 // The bytes of width x height pixels, 0 (with the overflow reported) when
@@ -113,8 +122,8 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
     const bool npot = HasNPOTSupport(false);
     m_TextureWidth = npot ? width : RoundUpToPowerOfTwo(width);
     m_TextureHeight = npot ? height : RoundUpToPowerOfTwo(height);
-    m_PaddedWidth = std::min(width + 1, m_TextureWidth);
-    m_PaddedHeight = std::min(height + 1, m_TextureHeight);
+    m_PaddedWidth = PaddedSize(width, m_TextureWidth);
+    m_PaddedHeight = PaddedSize(height, m_TextureHeight);
     if (m_CPUUploadMode) {
         FreeImageBuffer();
         const size_t paddedWidth = static_cast<size_t>(m_PaddedWidth);
