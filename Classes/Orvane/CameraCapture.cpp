@@ -290,6 +290,11 @@ int CaptureAuthorizationStatus(int mediaType)
     }
 }
 
+Application* CameraCaptureQueue()
+{
+    return g_MainQueue;
+}
+
 void InstallCameraCapture(Application* mainQueue)
 {
     g_MainQueue = mainQueue;

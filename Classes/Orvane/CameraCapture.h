@@ -89,3 +89,5 @@ int CaptureAuthorizationStatus(int mediaType);
 // Makes these functions the engine's camera capture (CameraCaptureInterface),
 // with frames delivered on mainQueue; null removes them.
 void InstallCameraCapture(Application* mainQueue);
+// The queue of the installed capture, null while none is.
+Application* CameraCaptureQueue();
