@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "Classes/GLESScreen.h"
+#include "Classes/Orvane/CameraCapture.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
@@ -29,6 +30,7 @@
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MotionSensors.h"
+#include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -402,7 +404,11 @@ OrvaneAppController::OrvaneAppController()
 {
 }
 
-OrvaneAppController::~OrvaneAppController() = default;
+OrvaneAppController::~OrvaneAppController()
+{
+    if (CameraCaptureQueue() == &m_Application)
+        InstallCameraCapture(nullptr);
+}
 
 OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRendering& rendering,
                                          Application& application, NotificationCenter& notifications)
@@ -413,6 +419,8 @@ OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRenderi
 bool OrvaneAppController::DidFinishLaunching()
 {
     std::puts("-> applicationDidFinishLaunching()");
+    // The cameras' frames arrive on the main queue.
+    InstallCameraCapture(&m_Application);
     m_Info = InfoDictionary::Load(std::string(JoinPath(GetApplicationBundleFolder(), "Info.json").c_str()));
     m_Player.InitWithoutGraphics();
     SelectRenderingAPI();
@@ -507,6 +515,11 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
     case InputScriptEvent::kOpenURL:
         OpenURL(event.url, event.hasSourceApplication ? &event.sourceApplication : nullptr,
                 event.hasAnnotation ? &event.annotation : nullptr);
+        break;
+    case InputScriptEvent::kCameraConnect:
+        media::InstallCaptureDevice(event.camera);
+        if (event.hasAuthorization)
+            media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
         break;
     }
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Video/CaptureDevice.h"
+
 // The recorded input of a headless run (-inputscript <file.json>): what
 // happens to the application at which frame. The file holds an object with
 // one key, "events", an array of event objects:
@@ -15,9 +17,21 @@
 // frames 1 and 2, and each later refresh that ticks the display link runs
 // one while the application is active); "event" is one of
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
-// "memoryWarning", "terminate", "openURL". Only "openURL" takes more keys:
-// "url" (a text, required), "sourceApplication" and "annotation" (texts,
-// optional). Events of one frame keep the file's order.
+// "memoryWarning", "terminate", "openURL", "cameraConnect". Only "openURL"
+// and "cameraConnect" take more keys. "openURL": "url" (a text, required),
+// "sourceApplication" and "annotation" (texts, optional). "cameraConnect"
+// installs a synthetic camera (Platform/Video/CaptureDevice.h):
+//   {"frame": 0, "event": "cameraConnect", "name": "Front Camera",
+//    "position": "front", "presets": ["640x480", "1280x720"],
+//    "frameRateRanges": [[2, 30], [2, 60]], "authorization": "denied"}
+// "name" (a text, required); "position" ("front", "back" or "unspecified";
+// "back" when left out); "presets" (session preset names: "352x288",
+// "640x480", "1280x720", "1920x1080"; all four when left out);
+// "frameRateRanges" ([minimum, maximum] pairs of frame rates with
+// 0 < minimum <= maximum; [[2, 30]] when left out); "authorization" (the
+// process's video capture authorization from then on: "authorized",
+// "denied", "restricted" or "notDetermined"; unchanged when left out).
+// Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
         kResignActive,
@@ -27,6 +41,7 @@ struct InputScriptEvent {
         kMemoryWarning,
         kTerminate,
         kOpenURL,
+        kCameraConnect,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -36,6 +51,10 @@ struct InputScriptEvent {
     std::string sourceApplication;
     bool hasAnnotation = false;
     std::string annotation;
+    // "cameraConnect": the camera, and the authorization when the file gives one.
+    media::CaptureDeviceDescription camera;
+    bool hasAuthorization = false;
+    media::CaptureAuthorization authorization = media::CaptureAuthorization::kAuthorized;
 };
 
 class InputScript {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Classes/OrvaneAppController.h"
+#include "Classes/Orvane/CameraCapture.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
@@ -198,6 +200,22 @@ TEST_F(OrvaneAppControllerTest, TerminationCleansUpAndLaterEventsPrintTheirLines
               "WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillTerminate()\n");
     EXPECT_EQ(player.calls, std::vector<std::string>{"Cleanup"});
     EXPECT_TRUE(controller.IsTerminated());
+}
+
+TEST_F(OrvaneAppControllerTest, ACameraConnectionInstallsTheCameraAndTheCaptureDeliversOnTheMainQueue)
+{
+    Start();
+    EXPECT_EQ(CameraCaptureQueue(), &application);
+    InputScriptEvent event = EventOf(InputScriptEvent::kCameraConnect);
+    event.camera = {"Front Camera", media::CapturePosition::kFront, {media::kPreset640x480}, {{2, 30}}};
+    event.hasAuthorization = true;
+    event.authorization = media::CaptureAuthorization::kDenied;
+    controller.DeliverEvent(event);
+    const auto cameras = media::CaptureDevicesWithMediaType(media::MediaType::kVideo);
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_EQ(cameras[0]->localizedName(), "Front Camera");
+    EXPECT_EQ(CaptureAuthorizationStatus(1), 2);
+    media::RemoveAllCaptureDevices();
 }
 
 TEST_F(OrvaneAppControllerTest, StartingTwiceIsAnAssertionFailure)
