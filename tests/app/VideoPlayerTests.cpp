@@ -1,16 +1,21 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
+#include <GLES3/gl3.h>
 
 #include <fstream>
+#include <memory>
 
 #include "Classes/Orvane/VideoPlayer.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/Video/AudioSessionNotifications.h"
 #include "Platform/Video/FFmpegLibrary.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "TemporaryFolder.h"
+#include "devices/gles/MesaScreen.h"
 #include "platform/CapturedOutput.h"
 #include "platform/video/VideoTestSupport.h"
+#include "scene/GameObjectTestSupport.h"
 
 namespace {
 
@@ -204,6 +209,67 @@ TEST_F(VideoPlayerTest, TheVolumeIsSetOnceReadyAndUnloadingClearsEverything)
     EXPECT_EQ(m_Player.DurationSeconds(), 0.0f);
     EXPECT_EQ(m_Player.CurFrameTexture(), 0);
     EXPECT_EQ(SampledFrame(), -1);
+}
+
+// With the OpenGL ES 3.0 device current, the frames become GL textures.
+class VideoPlayerMesaTest : public VideoPlayerTest {
+protected:
+    VideoPlayerMesaTest() : m_Screen(8) {}
+
+    void SetUp() override
+    {
+        if (!m_Screen.mesa.started || !m_Screen.complete)
+            GTEST_SKIP() << "no OpenGL ES 3.0 context";
+        VideoPlayerTest::SetUp();
+        StartSceneRuntime();
+        m_Device = std::make_unique<GfxDeviceGLES30>();
+        SetCurrentGfxDevice(m_Device.get());
+    }
+    void TearDown() override
+    {
+        if (m_Device == nullptr)
+            return;
+        m_Player.UnloadPlayer();
+        SetCurrentGfxDevice(nullptr);
+        m_Device.reset();
+    }
+
+    // The texture's pixel (x, y) as blue, green, red, alpha.
+    std::vector<uint8_t> TexelBGRA(GLuint name, int x, int y)
+    {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        std::vector<uint8_t> rgba(4);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Screen.framebuffer);
+        glDeleteFramebuffers(1, &framebuffer);
+        return {rgba[2], rgba[1], rgba[0], rgba[3]};
+    }
+
+    MesaScreen m_Screen;
+    std::unique_ptr<GfxDeviceGLES30> m_Device;
+};
+
+TEST_F(VideoPlayerMesaTest, EachFrameReadIsATextureOfTheFixturesColour)
+{
+    Load("file://" + m_Movie);
+    ASSERT_TRUE(m_Player.PlayToTexture());
+    for (int frame = 1; frame < 4; ++frame) {
+        m_Clock.Advance(0.1);
+        const GLuint texture = static_cast<GLuint>(m_Player.CurFrameTexture());
+        ASSERT_NE(texture, 0u) << "at " << frame / 10.0 << " s";
+        EXPECT_EQ(m_Player.CurFrameTexture(), static_cast<intptr_t>(texture)) << "the same time: the same texture";
+        const FixtureColour colour = FixtureColours()[frame + 1];
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{31, 31}, std::pair{12, 20}}) {
+            const std::vector<uint8_t> texel = TexelBGRA(texture, x, y);
+            EXPECT_NEAR(texel[2], colour.red, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
+            EXPECT_NEAR(texel[1], colour.green, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
+            EXPECT_NEAR(texel[0], colour.blue, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
+            EXPECT_EQ(texel[3], 255);
+        }
+    }
 }
 
 }  // namespace
