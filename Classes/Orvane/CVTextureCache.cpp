@@ -71,6 +71,26 @@ void DeleteKept(const CVTexturePool& pool, const KeptTexture& kept)
         GL().glDeleteTextures(1, &kept.glName);
 }
 
+// Four pixels at a time in the vector unit's lanes.
+using PixelLanes = uint32_t __attribute__((vector_size(16)));
+
+// B, G, R, A to R, G, B, A: the red and blue bytes of each pixel trade places.
+void SwapRedAndBlue(const uint8_t* row, uint32_t* out, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        PixelLanes pixels;
+        std::memcpy(&pixels, row + x * 4, sizeof(pixels));
+        pixels = (pixels & 0xFF00FF00u) | (pixels >> 16 & 0xFFu) | (pixels & 0xFFu) << 16;
+        std::memcpy(out + x, &pixels, sizeof(pixels));
+    }
+    for (; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + x * 4, 4);
+        out[x] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    }
+}
+
 // The rows of the buffer, tightly packed, in the byte order GL is told;
 // null when the buffer's own memory can go as it is.
 const uint32_t* PackRows(CVTexturePool& pool, const media::PixelBuffer& image, const uint8_t* bytes)
@@ -88,12 +108,7 @@ const uint32_t* PackRows(CVTexturePool& pool, const media::PixelBuffer& image, c
             std::memcpy(out, row, tight);
             continue;
         }
-        // B, G, R, A to R, G, B, A: the red and blue bytes trade places.
-        for (int x = 0; x < width; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, row + x * 4, 4);
-            out[x] = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-        }
+        SwapRedAndBlue(row, out, width);
     }
     return pool.scratch.data();
 }

@@ -13,7 +13,7 @@ struct CaptureHost {
     CaptureAuthorization audio = CaptureAuthorization::kAuthorized;
 };
 
-CaptureHost& Host()
+CaptureHost& CaptureHostState()
 {
     static CaptureHost host;
     return host;
@@ -116,29 +116,29 @@ bool CaptureDevice::setActiveMaxFrameDuration(Time duration)
 
 std::vector<CaptureDeviceRef> CaptureDevicesWithMediaType(MediaType type)
 {
-    return type == MediaType::kVideo ? Host().devices : std::vector<CaptureDeviceRef>{};
+    return type == MediaType::kVideo ? CaptureHostState().devices : std::vector<CaptureDeviceRef>{};
 }
 
 CaptureDeviceRef InstallCaptureDevice(CaptureDeviceDescription description)
 {
     CaptureDeviceRef device = std::make_shared<CaptureDevice>(std::move(description));
-    Host().devices.push_back(device);
+    CaptureHostState().devices.push_back(device);
     return device;
 }
 
 void RemoveAllCaptureDevices()
 {
-    Host() = CaptureHost{};
+    CaptureHostState() = CaptureHost{};
 }
 
 CaptureAuthorization AuthorizationStatusForMediaType(MediaType type)
 {
-    return type == MediaType::kAudio ? Host().audio : Host().video;
+    return type == MediaType::kAudio ? CaptureHostState().audio : CaptureHostState().video;
 }
 
 void SetAuthorizationStatusForMediaType(MediaType type, CaptureAuthorization status)
 {
-    (type == MediaType::kAudio ? Host().audio : Host().video) = status;
+    (type == MediaType::kAudio ? CaptureHostState().audio : CaptureHostState().video) = status;
 }
 
 }  // namespace media

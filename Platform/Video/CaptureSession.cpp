@@ -8,10 +8,10 @@ namespace media {
 
 namespace {
 
-constexpr int32_t kFrameTimescale = 30;
+constexpr int32_t kPatternFrameTimescale = 30;
 
 // Frame `number` of the stand-in's pattern (see CaptureSession).
-PixelBufferRef MakeFrame(uint32_t number, int width, int height)
+PixelBufferRef MakePatternFrame(uint32_t number, int width, int height)
 {
     PixelBufferRef buffer = PixelBuffer::Create(width, height);
     const uint8_t blue = static_cast<uint8_t>(number & 0xFF);
@@ -103,7 +103,7 @@ void CaptureSession::QueueFrame()
     if (!PresetSize(device->ResolvePreset(m_Preset), width, height))
         return;
     const uint32_t number = device->NextFrameNumber();
-    SampleBuffer frame{MakeFrame(number, width, height), Time{static_cast<int64_t>(number), kFrameTimescale}};
+    SampleBuffer frame{MakePatternFrame(number, width, height), Time{static_cast<int64_t>(number), kPatternFrameTimescale}};
     Application* queue = m_Output->sampleBufferCallbackQueue();
     m_FrameQueued = true;
     // The queued frame keeps its output and delegate alive, not the session.

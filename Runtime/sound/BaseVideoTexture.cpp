@@ -15,10 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kFillValue = 255;
+constexpr uint32_t kVideoFillValue = 255;
 
-// Sizes beyond the largest int power of two stay as they are.
-int RoundUpToPowerOfTwo(int size)
+// The side rounded up to a power of two; sides beyond the largest int power
+// of two stay as they are.
+int PowerOfTwoVideoSide(int size)
 {
     if (size > (1 << 30))
         return size;
@@ -26,14 +27,14 @@ int RoundUpToPowerOfTwo(int size)
 }
 
 // Video size + 1, limited to the texture size (without overflowing).
-int PaddedSize(int videoSize, int textureSize)
+int PaddedVideoSide(int videoSize, int textureSize)
 {
     return static_cast<int>(std::min<int64_t>(int64_t(videoSize) + 1, textureSize));
 }
 
 // The bytes of width x height pixels, 0 (with the overflow reported) when
 // the sum or product leaves size_t.
-size_t PixelBytes(size_t width, size_t height, size_t extraRows)
+size_t VideoPixelBytes(size_t width, size_t height, size_t extraRows)
 {
     constexpr size_t kMax = std::numeric_limits<size_t>::max();
     if (height > kMax - extraRows) {
@@ -48,13 +49,13 @@ size_t PixelBytes(size_t width, size_t height, size_t extraRows)
     return width * rows * 4;
 }
 
-void FillPixels(uint8_t* pixels, size_t count)
+void FillVideoPixels(uint8_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        std::memcpy(pixels + i * 4, &kFillValue, 4);
+        std::memcpy(pixels + i * 4, &kVideoFillValue, 4);
 }
 
-uint8_t* AllocatePixels(size_t bytes)
+uint8_t* AllocateVideoPixels(size_t bytes)
 {
     return static_cast<uint8_t*>(AllocateWithLabel(bytes, kTextureDataAlignment, MemoryLabel::Texture,
                                                    kAllocateOptionNone, __FILE__, __LINE__));
@@ -108,10 +109,10 @@ void BaseVideoTexture::FreeImageBuffer()
 uint8_t* BaseVideoTexture::AllocateImageBuffer(int width, int height)
 {
     FreeImageBuffer();
-    const size_t bytes = PixelBytes(static_cast<size_t>(std::max(width, 0)), static_cast<size_t>(std::max(height, 0)), 0);
+    const size_t bytes = VideoPixelBytes(static_cast<size_t>(std::max(width, 0)), static_cast<size_t>(std::max(height, 0)), 0);
     if (bytes == 0)
         return nullptr;
-    m_ImageBlock = m_ImageBuffer = AllocatePixels(bytes);
+    m_ImageBlock = m_ImageBuffer = AllocateVideoPixels(bytes);
     return m_ImageBuffer;
 }
 
@@ -120,19 +121,19 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
     m_VideoWidth = width;
     m_VideoHeight = height;
     const bool npot = HasNPOTSupport(false);
-    m_TextureWidth = npot ? width : RoundUpToPowerOfTwo(width);
-    m_TextureHeight = npot ? height : RoundUpToPowerOfTwo(height);
-    m_PaddedWidth = PaddedSize(width, m_TextureWidth);
-    m_PaddedHeight = PaddedSize(height, m_TextureHeight);
+    m_TextureWidth = npot ? width : PowerOfTwoVideoSide(width);
+    m_TextureHeight = npot ? height : PowerOfTwoVideoSide(height);
+    m_PaddedWidth = PaddedVideoSide(width, m_TextureWidth);
+    m_PaddedHeight = PaddedVideoSide(height, m_TextureHeight);
     if (m_CPUUploadMode) {
         FreeImageBuffer();
         const size_t paddedWidth = static_cast<size_t>(m_PaddedWidth);
-        const size_t bytes = PixelBytes(paddedWidth, static_cast<size_t>(m_PaddedHeight), 1);
+        const size_t bytes = VideoPixelBytes(paddedWidth, static_cast<size_t>(m_PaddedHeight), 1);
         if (bytes == 0)
             return;
-        m_ImageBlock = AllocatePixels(bytes);
+        m_ImageBlock = AllocateVideoPixels(bytes);
         m_ImageBuffer = m_ImageBlock + paddedWidth * 4;
-        FillPixels(m_ImageBuffer, paddedWidth * static_cast<size_t>(m_PaddedHeight));
+        FillVideoPixels(m_ImageBuffer, paddedWidth * static_cast<size_t>(m_PaddedHeight));
     }
     CreateGfxTexture(true);
 }
@@ -155,7 +156,7 @@ void BaseVideoTexture::CreateGfxTexture(bool upload)
                                     m_TextureHeight, format, 1, 0, 0, 0, colorSpace);
         } else {
             std::vector<uint8_t> block(static_cast<size_t>(m_TextureWidth) * static_cast<size_t>(m_TextureHeight) * 4);
-            FillPixels(block.data(), block.size() / 4);
+            FillVideoPixels(block.data(), block.size() / 4);
             device->UploadTexture2D(GetTextureID(), 2, block.data(), static_cast<int>(block.size()), m_TextureWidth,
                                     m_TextureHeight, format, 1, 0, 0, 0, colorSpace);
             if (upload)

@@ -6,21 +6,21 @@
 
 namespace {
 
-std::vector<BaseVideoTexture*>& List()
+std::vector<BaseVideoTexture*>& RegisteredVideoTextures()
 {
     static std::vector<BaseVideoTexture*> textures;
     return textures;
 }
 
 // A copy to walk: a texture may leave (or join) the list while it is called.
-std::vector<BaseVideoTexture*> Snapshot()
+std::vector<BaseVideoTexture*> SnapshotOfVideoTextures()
 {
-    return List();
+    return RegisteredVideoTextures();
 }
 
-bool StillRegistered(BaseVideoTexture* texture)
+bool IsVideoTextureRegistered(BaseVideoTexture* texture)
 {
-    const std::vector<BaseVideoTexture*>& list = List();
+    const std::vector<BaseVideoTexture*>& list = RegisteredVideoTextures();
     return std::find(list.begin(), list.end(), texture) != list.end();
 }
 
@@ -28,26 +28,26 @@ bool StillRegistered(BaseVideoTexture* texture)
 
 void VideoTextureRegistry::Add(BaseVideoTexture* texture)
 {
-    List().push_back(texture);
+    RegisteredVideoTextures().push_back(texture);
 }
 
 void VideoTextureRegistry::Remove(BaseVideoTexture* texture)
 {
-    std::vector<BaseVideoTexture*>& list = List();
+    std::vector<BaseVideoTexture*>& list = RegisteredVideoTextures();
     list.erase(std::remove(list.begin(), list.end(), texture), list.end());
 }
 
 const std::vector<BaseVideoTexture*>& VideoTextureRegistry::Textures()
 {
-    return List();
+    return RegisteredVideoTextures();
 }
 
 namespace VideoTextures {
 
 void UpdateAll()
 {
-    for (BaseVideoTexture* texture : Snapshot()) {
-        if (!StillRegistered(texture))
+    for (BaseVideoTexture* texture : SnapshotOfVideoTextures()) {
+        if (!IsVideoTextureRegistered(texture))
             continue;
         texture->SetUpdatedThisFrame(false);
         if (texture->IsPlaying())
@@ -57,15 +57,15 @@ void UpdateAll()
 
 void PauseAll()
 {
-    for (BaseVideoTexture* texture : Snapshot())
-        if (StillRegistered(texture))
+    for (BaseVideoTexture* texture : SnapshotOfVideoTextures())
+        if (IsVideoTextureRegistered(texture))
             texture->Pause();
 }
 
 void StopAll()
 {
-    for (BaseVideoTexture* texture : Snapshot()) {
-        if (!StillRegistered(texture))
+    for (BaseVideoTexture* texture : SnapshotOfVideoTextures()) {
+        if (!IsVideoTextureRegistered(texture))
             continue;
         texture->Stop();
         texture->UnloadFromDevice(true);

@@ -19,13 +19,13 @@ struct ScriptWebCamDevice {
     bool isFrontFacing;
 };
 
-bool OnMetal()
+bool DeviceIsMetal()
 {
     const GfxDevice* device = CurrentGfxDevice();
     return device != nullptr && device->GetRenderer() == GfxRenderer::Metal;
 }
 
-bool OnOpenGLES()
+bool DeviceIsOpenGLES()
 {
     const GfxDevice* device = CurrentGfxDevice();
     return device != nullptr &&
@@ -141,7 +141,7 @@ bool WebCamTexture::CreateCapture()
         Stop();
         return false;
     }
-    if (OnMetal())
+    if (DeviceIsMetal())
         MetalSetPlaceholderTexture(GetTextureID());
     return true;
 }
@@ -190,7 +190,7 @@ void WebCamTexture::Update()
     SetVideoSize(width, height);
     if (GetPaddedWidth() == 0 && GetPaddedHeight() == 0)
         SetTextureAndPaddedSize(width, height);
-    if (OnOpenGLES())
+    if (DeviceIsOpenGLES())
         ApplyVideoSamplerState();
     SetUpdatedThisFrame(true);
     m_Capture->frameReady = 0;

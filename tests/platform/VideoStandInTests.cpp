@@ -32,6 +32,8 @@ TEST(MediaTimeTest, TimesCompareExactlyAcrossTimescalesAndInvalidTimesComeFirst)
         EXPECT_EQ(media::Compare(c.b, c.a), -c.order);
     }
     EXPECT_EQ(media::Time::FromSeconds(2.5, 600), (media::Time{1500, 600}));
+    EXPECT_FALSE(media::Time::FromSeconds(1e300, 600).IsValid());
+    EXPECT_FALSE(media::Time::FromSeconds(1.0, 0).IsValid());
     EXPECT_DOUBLE_EQ((media::Time{3, 4}).Seconds(), 0.75);
     EXPECT_EQ(media::Time::Invalid().Seconds(), 0.0);
 }
