@@ -1,6 +1,5 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
-#include <GLES3/gl3.h>
 
 #include <fstream>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "TemporaryFolder.h"
 #include "devices/gles/MesaScreen.h"
+#include "devices/gles/TextureTexel.h"
 #include "platform/CapturedOutput.h"
 #include "platform/video/VideoTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
@@ -234,20 +234,6 @@ protected:
         m_Device.reset();
     }
 
-    // The texture's pixel (x, y) as blue, green, red, alpha.
-    std::vector<uint8_t> TexelBGRA(GLuint name, int x, int y)
-    {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        std::vector<uint8_t> rgba(4);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Screen.framebuffer);
-        glDeleteFramebuffers(1, &framebuffer);
-        return {rgba[2], rgba[1], rgba[0], rgba[3]};
-    }
-
     MesaScreen m_Screen;
     std::unique_ptr<GfxDeviceGLES30> m_Device;
 };
@@ -263,10 +249,10 @@ TEST_F(VideoPlayerMesaTest, EachFrameReadIsATextureOfTheFixturesColour)
         EXPECT_EQ(m_Player.CurFrameTexture(), static_cast<intptr_t>(texture)) << "the same time: the same texture";
         const FixtureColour colour = FixtureColours()[frame + 1];
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{31, 31}, std::pair{12, 20}}) {
-            const std::vector<uint8_t> texel = TexelBGRA(texture, x, y);
-            EXPECT_NEAR(texel[2], colour.red, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
+            const std::vector<uint8_t> texel = ReadTextureTexel(texture, x, y, m_Screen.framebuffer);
+            EXPECT_NEAR(texel[0], colour.red, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
             EXPECT_NEAR(texel[1], colour.green, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
-            EXPECT_NEAR(texel[0], colour.blue, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
+            EXPECT_NEAR(texel[2], colour.blue, 10) << "frame " << frame + 1 << " (" << x << ", " << y << ")";
             EXPECT_EQ(texel[3], 255);
         }
     }
