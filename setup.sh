@@ -65,6 +65,10 @@ packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 packages+=(uuid-dev)
 # Fonts: FreeType, and the packaged fonts the font code finds on the device.
 packages+=(libfreetype-dev fonts-dejavu-core fonts-wqy-zenhei)
+# Video files: FFmpeg's demuxers, decoders and scaler (the engine opens them
+# at run time; their headers, and the encoders the video tests write their
+# fixtures with, at build time).
+packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "Classes/Orvane/CameraCapture.h"
 #include "Classes/Orvane/DisplayManager.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/AssertionHandler.h"
@@ -30,6 +31,7 @@
 #include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MotionSensors.h"
+#include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -42,6 +44,7 @@
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/scripthost/bindings/RandomGenerator.h"
 #include "Runtime/player/Screenshot.h"
+#include "Runtime/sound/MoviePlayerContext.h"
 #include "Runtime/player/ScreenshotWriter.h"
 #include "Runtime/textures/TextureFormat.h"
 
@@ -422,6 +425,8 @@ OrvaneAppController* OrvaneAppController::ApplicationDelegate() { return g_Appli
 OrvaneAppController::~OrvaneAppController()
 {
     ReleaseViewHierarchy();
+    if (CameraCaptureQueue() == &m_Application)
+        InstallCameraCapture(nullptr);
     if (g_ApplicationDelegate == this)
         g_ApplicationDelegate = nullptr;
 }
@@ -436,6 +441,8 @@ OrvaneAppController::OrvaneAppController(PlayerEntryPoints& player, FrameRenderi
 bool OrvaneAppController::DidFinishLaunching()
 {
     std::puts("-> applicationDidFinishLaunching()");
+    // The cameras' frames arrive on the main queue.
+    InstallCameraCapture(&m_Application);
     m_Info = InfoDictionary::Load(std::string(JoinPath(GetApplicationBundleFolder(), "Info.json").c_str()));
     m_Player.InitWithoutGraphics();
     SelectRenderingAPI();
@@ -467,6 +474,7 @@ void OrvaneAppController::WillResignActive()
     if (m_EngineReady) {
         m_Player.SetFocus(false);
         m_Player.SetPaused(true);
+        StopCurrentMovie();
         RunFrameStep(true);
     }
     m_DidResignActive = true;
@@ -535,6 +543,11 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         ConnectExternalScreen(event.screenWidth, event.screenHeight, event.screenScale, DefaultNotificationCenter());
         break;
     case InputScriptEvent::kScreenDisconnect: DisconnectLastExternalScreen(DefaultNotificationCenter()); break;
+    case InputScriptEvent::kCameraConnect:
+        media::InstallCaptureDevice(event.camera);
+        if (event.hasAuthorization)
+            media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
+        break;
     }
 }
 

@@ -120,7 +120,8 @@ public:
     // unpauses it when it was resigned, then gives it focus (every time).
     void DidBecomeActive();
     // "-> applicationWillResignActive()": once the engine runs, takes its
-    // focus, pauses it and runs one more frame without the quit check; then
+    // focus, pauses it, stops the full-screen movie playing (if any) and runs
+    // one more frame without the quit check; then
     // (always) no frame runs until the next activation.
     void WillResignActive();
     // "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()",

@@ -3,6 +3,9 @@
 #include "Classes/Orvane/CVTextureCache.h"
 #include "Platform/Video/SampleBuffer.h"
 
+// The cache textures sample linearly and clamp to their edges from the
+// moment the cache makes them (CVTextureCache.cpp), so nothing is set here.
+
 void InitCMVideoSampling(CMVideoSampling* sampling)
 {
     *sampling = CMVideoSampling{};
@@ -21,13 +24,13 @@ void ReleaseCMVideoSampling(CMVideoSampling* sampling)
 intptr_t SampleIntoTexture(CMVideoSampling* sampling, const media::SampleBuffer& sampleBuffer, int* width,
                            int* height)
 {
-    sampling->cvImageBuffer = sampleBuffer.imageBuffer;
-    *width = sampleBuffer.imageBuffer != nullptr ? sampleBuffer.imageBuffer->Width() : 0;
-    *height = sampleBuffer.imageBuffer != nullptr ? sampleBuffer.imageBuffer->Height() : 0;
+    media::PixelBufferRef image = sampleBuffer.imageBuffer;
+    *width = image != nullptr ? image->Width() : 0;
+    *height = image != nullptr ? image->Height() : 0;
     ReleaseCVTextureCacheTexture(sampling->cvTextureCacheTexture);
     FlushCVTextureCache(sampling->cvTextureCache);
-    sampling->cvTextureCacheTexture =
-        CreateTextureFromCVTextureCache(sampling->cvTextureCache, sampling->cvImageBuffer.get(), *width, *height);
+    sampling->cvTextureCacheTexture = CreateTextureFromCVTextureCache(sampling->cvTextureCache, image.get(), *width, *height);
+    sampling->cvImageBuffer = std::move(image);
     return LastSampledTexture(sampling);
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -24,6 +25,7 @@ constexpr EventName kEventNames[] = {
     {"openURL", InputScriptEvent::kOpenURL},
     {"screenConnect", InputScriptEvent::kScreenConnect},
     {"screenDisconnect", InputScriptEvent::kScreenDisconnect},
+    {"cameraConnect", InputScriptEvent::kCameraConnect},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -80,6 +82,111 @@ bool ReadScreenConnect(const nlohmann::json& entry, InputScriptEvent& event, std
     return true;
 }
 
+template <class T>
+struct TextValue {
+    const char* text;
+    T value;
+};
+
+constexpr TextValue<media::CapturePosition> kPositions[] = {
+    {"front", media::CapturePosition::kFront},
+    {"back", media::CapturePosition::kBack},
+    {"unspecified", media::CapturePosition::kUnspecified},
+};
+
+constexpr TextValue<media::CaptureAuthorization> kAuthorizations[] = {
+    {"authorized", media::CaptureAuthorization::kAuthorized},
+    {"denied", media::CaptureAuthorization::kDenied},
+    {"restricted", media::CaptureAuthorization::kRestricted},
+    {"notDetermined", media::CaptureAuthorization::kNotDetermined},
+};
+
+template <class T, size_t N>
+bool ReadChoice(const nlohmann::json& value, const TextValue<T> (&choices)[N], T& out)
+{
+    if (!value.is_string())
+        return false;
+    for (const TextValue<T>& choice : choices)
+        if (value.get<std::string>() == choice.text) {
+            out = choice.value;
+            return true;
+        }
+    return false;
+}
+
+bool ReadPresets(const nlohmann::json& value, std::vector<std::string>& presets)
+{
+    if (!value.is_array())
+        return false;
+    presets.clear();
+    for (const nlohmann::json& preset : value) {
+        int width = 0, height = 0;
+        if (!preset.is_string() || !media::PresetSize(preset.get<std::string>(), width, height))
+            return false;
+        presets.push_back(preset.get<std::string>());
+    }
+    return true;
+}
+
+bool ReadFrameRateRanges(const nlohmann::json& value, std::vector<media::FrameRateRange>& ranges)
+{
+    if (!value.is_array())
+        return false;
+    ranges.clear();
+    for (const nlohmann::json& pair : value) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number())
+            return false;
+        const double minimum = pair[0].get<double>(), maximum = pair[1].get<double>();
+        if (!(minimum > 0.0 && minimum <= maximum && std::isfinite(maximum)))
+            return false;
+        ranges.push_back({minimum, maximum});
+    }
+    return true;
+}
+
+// The keys of "cameraConnect" beyond "frame" and "event".
+bool ReadCamera(const nlohmann::json& entry, InputScriptEvent& event, std::string& error)
+{
+    media::CaptureDeviceDescription& camera = event.camera;
+    camera.presets = {media::kPreset352x288, media::kPreset640x480, media::kPreset1280x720, media::kPreset1920x1080};
+    camera.frameRateRanges = {{2.0, 30.0}};
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "frame" || key == "event")
+            continue;
+        bool read = false;
+        const char* expected = "";
+        if (key == "name") {
+            read = ReadText(value, camera.name);
+            expected = "must be a text";
+        } else if (key == "position") {
+            read = ReadChoice(value, kPositions, camera.position);
+            expected = "must be \"front\", \"back\" or \"unspecified\"";
+        } else if (key == "presets") {
+            read = ReadPresets(value, camera.presets);
+            expected = "must be an array of the presets \"352x288\", \"640x480\", \"1280x720\", \"1920x1080\"";
+        } else if (key == "frameRateRanges") {
+            read = ReadFrameRateRanges(value, camera.frameRateRanges);
+            expected = "must be an array of [minimum, maximum] frame rates with 0 < minimum <= maximum";
+        } else if (key == "authorization") {
+            read = ReadChoice(value, kAuthorizations, event.authorization);
+            event.hasAuthorization = read;
+            expected = "must be \"authorized\", \"denied\", \"restricted\" or \"notDetermined\"";
+        } else {
+            error = "key \"" + key + "\": is not a key of \"cameraConnect\"";
+            return false;
+        }
+        if (!read) {
+            error = "key \"" + key + "\": " + expected;
+            return false;
+        }
+    }
+    if (!entry.contains("name")) {
+        error = "key \"name\": is missing";
+        return false;
+    }
+    return true;
+}
+
 // One event object; false with `error` ("key \"k\": reason") when it is refused.
 bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame, std::string& error)
 {
@@ -111,6 +218,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
     event.kind = known->kind;
     if (event.kind == InputScriptEvent::kScreenConnect)
         return ReadScreenConnect(entry, event, error);
+    if (event.kind == InputScriptEvent::kCameraConnect)
+        return ReadCamera(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Video/CaptureDevice.h"
+
 // The recorded input of a headless run (-inputscript <file.json>): what
 // happens to the application at which frame. The file holds an object with
 // one key, "events", an array of event objects:
@@ -16,13 +18,24 @@
 // one while the application is active); "event" is one of
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
 // "memoryWarning", "terminate", "openURL", "screenConnect",
-// "screenDisconnect". "openURL" takes more keys: "url" (a text, required),
-// "sourceApplication" and "annotation" (texts, optional). "screenConnect"
-// connects an external screen: "width" and "height" (its pixels, whole
-// numbers from 1 to 8192, required) and "scale" (pixels a point, above 0 and
-// at most 16, optional: 1); "screenDisconnect" takes the screen connected
-// last away:
+// "screenDisconnect", "cameraConnect". "openURL" takes more keys: "url" (a
+// text, required), "sourceApplication" and "annotation" (texts, optional).
+// "screenConnect" connects an external screen: "width" and "height" (its
+// pixels, whole numbers from 1 to 8192, required) and "scale" (pixels a
+// point, above 0 and at most 16, optional: 1); "screenDisconnect" takes the
+// screen connected last away:
 //   {"frame": 5, "event": "screenConnect", "width": 800, "height": 600, "scale": 2}
+// "cameraConnect" installs a synthetic camera (Platform/Video/CaptureDevice.h):
+//   {"frame": 0, "event": "cameraConnect", "name": "Front Camera",
+//    "position": "front", "presets": ["640x480", "1280x720"],
+//    "frameRateRanges": [[2, 30], [2, 60]], "authorization": "denied"}
+// "name" (a text, required); "position" ("front", "back" or "unspecified";
+// "back" when left out); "presets" (session preset names: "352x288",
+// "640x480", "1280x720", "1920x1080"; all four when left out);
+// "frameRateRanges" ([minimum, maximum] pairs of frame rates with
+// 0 < minimum <= maximum; [[2, 30]] when left out); "authorization" (the
+// process's video capture authorization from then on: "authorized",
+// "denied", "restricted" or "notDetermined"; unchanged when left out).
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -35,6 +48,7 @@ struct InputScriptEvent {
         kOpenURL,
         kScreenConnect,
         kScreenDisconnect,
+        kCameraConnect,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -48,6 +62,10 @@ struct InputScriptEvent {
     int screenWidth = 0;
     int screenHeight = 0;
     double screenScale = 1.0;
+    // "cameraConnect": the camera, and the authorization when the file gives one.
+    media::CaptureDeviceDescription camera;
+    bool hasAuthorization = false;
+    media::CaptureAuthorization authorization = media::CaptureAuthorization::kAuthorized;
 };
 
 class InputScript {

@@ -6,9 +6,11 @@ namespace media {
 
 Time Time::FromSeconds(double seconds, int32_t timescale)
 {
-    if (timescale <= 0 || !std::isfinite(seconds))
+    const double steps = seconds * timescale;
+    // Beyond 64 bits of steps there is no such time.
+    if (timescale <= 0 || !std::isfinite(steps) || std::fabs(steps) >= 9.2e18)
         return Invalid();
-    return Time{static_cast<int64_t>(std::llround(seconds * timescale)), timescale};
+    return Time{static_cast<int64_t>(std::llround(steps)), timescale};
 }
 
 double Time::Seconds() const

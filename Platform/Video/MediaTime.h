@@ -13,7 +13,9 @@ struct Time {
 
     static constexpr Time Zero() { return Time{0, 1}; }
     static constexpr Time Invalid() { return Time{0, 0}; }
-    // The whole number of 1 / timescale steps nearest to seconds.
+    // The whole number of 1 / timescale steps nearest to seconds; invalid
+    // for a timescale of 0 or less and for seconds that are not finite or
+    // need more than 64 bits of steps.
     static Time FromSeconds(double seconds, int32_t timescale);
 
     bool IsValid() const { return timescale > 0; }

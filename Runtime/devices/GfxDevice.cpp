@@ -339,6 +339,14 @@ uint32_t GfxDevice::GetNativeTextureHandle(TextureID tex)
     return found != map.end() ? static_cast<uint32_t>(found->second) : 0;
 }
 
+void GfxDevice::SetExternalTextureNative(TextureID tex, intptr_t nativeTex)
+{
+    if (nativeTex != 0)
+        RegisterNativeTexture(tex, nativeTex);
+    else
+        ForgetNativeTexture(tex);
+}
+
 void GfxDevice::ForgetNativeTexture(TextureID tex)
 {
     NativeTextures().erase(tex);

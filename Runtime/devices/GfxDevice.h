@@ -293,6 +293,11 @@ public:
     virtual intptr_t CreateExternalTextureFromNative(intptr_t nativeTex) { return nativeTex; }
     // Maps a texture id to a native texture, replacing an earlier mapping.
     virtual void RegisterNativeTexture(TextureID tex, intptr_t nativeTex);
+    // Makes the id refer to a native texture made and owned elsewhere (an
+    // OpenGL ES texture name, a Metal texture's address: the camera frames),
+    // replacing what it referred to; 0 makes it refer to nothing. The device
+    // never deletes such a texture: DeleteTexture of the id forgets it.
+    virtual void SetExternalTextureNative(TextureID tex, intptr_t nativeTex);
     virtual void UploadTexture2D(TextureID tex, int32_t dimension, const uint8_t* srcData, int srcSize, int width,
                                  int height, int32_t format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
                                  int32_t usageMode, int32_t colorSpace) = 0;

@@ -10,12 +10,15 @@
 
 #include "Classes/Orvane/DisplayManager.h"
 #include "Classes/OrvaneAppController.h"
+#include "Classes/Orvane/CameraCapture.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
+#include "Runtime/sound/MoviePlayerContext.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/app/RecordingPlayer.h"
 #include "tests/TemporaryFolder.h"
@@ -107,6 +110,17 @@ TEST_F(OrvaneAppControllerTest, AResignPausesAndTheNextActivationUnpausesBeforeF
     EXPECT_EQ(application.PendingTasks(), 0u);
 }
 
+TEST_F(OrvaneAppControllerTest, AResignEndsTheFullScreenMovie)
+{
+    Start();
+    MoviePlayerContext movie(application, notifications, {320, 480});
+    movie.InitAndPlay("file:///movies/intro.mp4", {}, 0, 0, false);
+    ASSERT_TRUE(MoviePlayerContext::IsPlaying());
+    controller.WillResignActive();
+    EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+    EXPECT_EQ(MoviePlayerContext::CurrentPlayingContext(), nullptr);
+}
+
 TEST_F(OrvaneAppControllerTest, OpenURLPostsOnlyTheGivenArguments)
 {
     std::vector<std::map<std::string, std::string>> posted;
@@ -136,6 +150,22 @@ TEST_F(OrvaneAppControllerTest, TerminationCleansUpAndLaterEventsPrintTheirLines
               "WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillTerminate()\n");
     EXPECT_EQ(player.calls, std::vector<std::string>{"Cleanup"});
     EXPECT_TRUE(controller.IsTerminated());
+}
+
+TEST_F(OrvaneAppControllerTest, ACameraConnectionInstallsTheCameraAndTheCaptureDeliversOnTheMainQueue)
+{
+    Start();
+    EXPECT_EQ(CameraCaptureQueue(), &application);
+    InputScriptEvent event = EventOf(InputScriptEvent::kCameraConnect);
+    event.camera = {"Front Camera", media::CapturePosition::kFront, {media::kPreset640x480}, {{2, 30}}};
+    event.hasAuthorization = true;
+    event.authorization = media::CaptureAuthorization::kDenied;
+    controller.DeliverEvent(event);
+    const auto cameras = media::CaptureDevicesWithMediaType(media::MediaType::kVideo);
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_EQ(cameras[0]->localizedName(), "Front Camera");
+    EXPECT_EQ(CaptureAuthorizationStatus(1), 2);
+    media::RemoveAllCaptureDevices();
 }
 
 TEST_F(OrvaneAppControllerTest, StartingTwiceIsAnAssertionFailure)

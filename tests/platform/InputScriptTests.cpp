@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Platform/UIKit/InputScript.h"
 #include "tests/TemporaryFolder.h"
@@ -83,6 +84,23 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileFrameAndKey)
          ": frame 6: key \"url\": is not a key of \"screenConnect\""},
         {R"({"events": [{"frame": 7, "event": "screenDisconnect", "width": 8}]})",
          ": frame 7: key \"width\": is not a key of \"screenDisconnect\""},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect"}]})", ": frame 4: key \"name\": is missing"},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "position": "left"}]})",
+         ": frame 4: key \"position\": must be \"front\", \"back\" or \"unspecified\""},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "presets": ["800x600"]}]})",
+         ": frame 4: key \"presets\": must be an array of the presets \"352x288\", \"640x480\", \"1280x720\", "
+         "\"1920x1080\""},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "frameRateRanges": [[30, 2]]}]})",
+         ": frame 4: key \"frameRateRanges\": must be an array of [minimum, maximum] frame rates with 0 < minimum "
+         "<= maximum"},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "frameRateRanges": [[0, 30]]}]})",
+         ": frame 4: key \"frameRateRanges\": must be an array of [minimum, maximum] frame rates with 0 < minimum "
+         "<= maximum"},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "authorization": true}]})",
+         ": frame 4: key \"authorization\": must be \"authorized\", \"denied\", \"restricted\" or "
+         "\"notDetermined\""},
+        {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "url": "x"}]})",
+         ": frame 4: key \"url\": is not a key of \"cameraConnect\""},
     };
     for (const Case& c : cases) {
         const std::string path = WriteScript(folder, c.text);
@@ -116,4 +134,32 @@ TEST(InputScript, ScreensConnectWithTheirSizeAndScaleAndDisconnect)
     EXPECT_EQ(first.screenScale, 2.0);
     EXPECT_EQ(script.Events()[1].screenScale, 1.0);
     EXPECT_EQ(script.Events()[2].kind, InputScriptEvent::kScreenDisconnect);
+}
+
+TEST(InputScript, ACameraConnectionDescribesTheCameraWithDefaultsForWhatItLeavesOut)
+{
+    TemporaryFolder folder;
+    const std::string path = WriteScript(folder, R"({"events": [
+        {"frame": 0, "event": "cameraConnect", "name": "Back Camera"},
+        {"frame": 2, "event": "cameraConnect", "name": "Front Camera", "position": "front",
+         "presets": ["640x480"], "frameRateRanges": [[2, 30], [2.5, 60]], "authorization": "denied"}]})");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Read(path, error)) << error;
+    ASSERT_EQ(script.Events().size(), 2u);
+    const InputScriptEvent& back = script.Events()[0];
+    EXPECT_EQ(back.kind, InputScriptEvent::kCameraConnect);
+    EXPECT_EQ(back.camera.name, "Back Camera");
+    EXPECT_EQ(back.camera.position, media::CapturePosition::kBack);
+    EXPECT_EQ(back.camera.presets.size(), 4u);
+    ASSERT_EQ(back.camera.frameRateRanges.size(), 1u);
+    EXPECT_EQ(back.camera.frameRateRanges[0].maxFrameRate, 30.0);
+    EXPECT_FALSE(back.hasAuthorization);
+    const InputScriptEvent& front = script.Events()[1];
+    EXPECT_EQ(front.camera.position, media::CapturePosition::kFront);
+    EXPECT_EQ(front.camera.presets, std::vector<std::string>{"640x480"});
+    ASSERT_EQ(front.camera.frameRateRanges.size(), 2u);
+    EXPECT_EQ(front.camera.frameRateRanges[1].minFrameRate, 2.5);
+    EXPECT_TRUE(front.hasAuthorization);
+    EXPECT_EQ(front.authorization, media::CaptureAuthorization::kDenied);
 }

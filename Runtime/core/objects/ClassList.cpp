@@ -107,6 +107,7 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
 #include "Runtime/text/GUIElement.h"
@@ -535,7 +536,7 @@ constexpr ClassListEntry kAudioClasses[] = {
     Placeholder<ClassIDs::AudioListener>,
     Placeholder<ClassIDs::AudioSource>,
     Placeholder<ClassIDs::AudioClip>,
-    Placeholder<ClassIDs::WebCamTexture>,
+    ClassListEntry{ClassIDs::WebCamTexture, &DeclareWebCamTextureClass},
     Placeholder<ClassIDs::AudioReverbFilter>,
     Placeholder<ClassIDs::AudioHighPassFilter>,
     Placeholder<ClassIDs::AudioChorusFilter>,

@@ -10,6 +10,7 @@
 #include "Runtime/devices/BuiltinShaderParamValues.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/VBO.h"
+#include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/FixedFunctionProgramGLES.h"
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
@@ -394,6 +395,35 @@ void GfxDeviceGLES::BindTextureForUpload(TextureID tex, int32_t dimension)
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID tex)
 {
     return static_cast<intptr_t>(GLTextureNameOf(tex));
+}
+
+void GfxDeviceGLES::SetExternalTextureNative(TextureID tex, intptr_t nativeTex)
+{
+    // The device's own texture under the id goes; an outside one is only let go.
+    if (!ForgetExternalTexture(tex))
+        DeleteTexture(tex);
+    if (nativeTex == 0)
+        return;
+    const GLuint name = static_cast<GLuint>(nativeTex);
+    // The name may have been deleted and made again by its owner since a
+    // unit was recorded holding it.
+    ForgetTextureInUnits(name);
+    GetNativeTextureMap().Insert(tex, nativeTex);
+    m_ExternalTextures.push_back(tex);
+}
+
+bool GfxDeviceGLES::ForgetExternalTexture(TextureID tex)
+{
+    const auto found = std::find(m_ExternalTextures.begin(), m_ExternalTextures.end(), tex);
+    if (found == m_ExternalTextures.end())
+        return false;
+    *found = m_ExternalTextures.back();
+    m_ExternalTextures.pop_back();
+    const GLuint name = GLTextureNameOf(tex);
+    if (name != 0)
+        ForgetTextureInUnits(name);
+    GetNativeTextureMap().Erase(tex);
+    return true;
 }
 
 // ---- Frames, context and reload ----

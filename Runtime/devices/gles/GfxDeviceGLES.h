@@ -121,6 +121,7 @@ public:
     void BindTextureForUpload(TextureID tex, int32_t dimension) override;
     // The GL texture name of the id, 0 when it has none.
     intptr_t GetNativeTexturePointer(TextureID tex) override;
+    void SetExternalTextureNative(TextureID tex, intptr_t nativeTex) override;
     // The device's own program texts ("!!GLES" on 2.0, "!!GLES3" on 3.0)
     // become GLSL programs; other texts go to the base device.
     GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
@@ -187,6 +188,10 @@ protected:
     void RecordBoundTexture(int unit, GLuint name, int32_t dimension);
     // Puts every texture-stage unit that holds name back to unknown.
     void ForgetTextureInUnits(GLuint name);
+    // For DeleteTexture: an id that refers to an outside texture
+    // (SetExternalTextureNative) loses the reference, and true; false for
+    // the device's own textures.
+    bool ForgetExternalTexture(TextureID tex);
     // The texture-stage capability, within 0..kMaxTextureUnitsGLES.
     int TextureStageLimit() const;
 
@@ -262,6 +267,8 @@ protected:
     const DeviceRasterState* m_CurrentRaster = nullptr;
     int m_StencilRef = -1;
     bool m_WarnedBlendOp = false;
+    // Ids that refer to outside textures (SetExternalTextureNative).
+    std::vector<TextureID> m_ExternalTextures;
 
 private:
     // The pieces of CommitDrawProgram.

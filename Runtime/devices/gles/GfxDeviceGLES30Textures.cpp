@@ -60,6 +60,8 @@ void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t
 
 void GfxDeviceGLES30::DeleteTexture(TextureID tex)
 {
+    if (ForgetExternalTexture(tex))
+        return;
     const GLuint name = GLTextureNameOf(tex);
     if (name == 0)
         return;

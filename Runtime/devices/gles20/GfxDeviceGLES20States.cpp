@@ -107,6 +107,8 @@ void GfxDeviceGLES20::SetTextureParams(TextureID tex, int32_t dimension, int32_t
 
 void GfxDeviceGLES20::DeleteTexture(TextureID tex)
 {
+    if (ForgetExternalTexture(tex))
+        return;
     const GLuint name = GLTextureNameOf(tex);
     if (name == 0)
         return;

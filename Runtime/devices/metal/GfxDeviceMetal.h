@@ -265,6 +265,9 @@ public:
     void SetTextureName(TextureID tex, const char* name) override;
     intptr_t GetNativeTexturePointer(TextureID tex) override;
     void RegisterNativeTexture(TextureID tex, intptr_t nativeTex) override;
+    // The id's entry holds its own reference to the texture, so the texture
+    // stays while the id refers to it.
+    void SetExternalTextureNative(TextureID tex, intptr_t nativeTex) override;
     void RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex) override;
     // Forgets the id's texture (released, its entry freed); its memory stays
     // with whoever made it. Nothing for an id without entry.

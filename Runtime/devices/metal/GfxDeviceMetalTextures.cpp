@@ -439,6 +439,14 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID tex, intptr_t nativeTex)
     RegisterTexture(tex, TextureOf(reinterpret_cast<void*>(nativeTex)));
 }
 
+void GfxDeviceMetal::SetExternalTextureNative(TextureID tex, intptr_t nativeTex)
+{
+    if (nativeTex != 0)
+        RegisterNativeTexture(tex, nativeTex);
+    else
+        EraseEntry(tex);
+}
+
 void GfxDeviceMetal::RegisterNativeTextureThreadable(TextureID tex, intptr_t nativeTex)
 {
     RegisterNativeTexture(tex, nativeTex);

@@ -632,6 +632,14 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID tex, intptr_t nativeTex)
     ReleaseThreadOwnership();
 }
 
+void GfxDeviceClient::SetExternalTextureNative(TextureID tex, intptr_t nativeTex)
+{
+    AcquireThreadOwnership();
+    if (m_ApiDevice)
+        m_ApiDevice->SetExternalTextureNative(tex, nativeTex);
+    ReleaseThreadOwnership();
+}
+
 void GfxDeviceClient::ReservedOperationC()
 {
     GfxDevice* real = CurrentRealGfxDevice();

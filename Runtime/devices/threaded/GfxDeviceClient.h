@@ -235,6 +235,7 @@ public:
     uint32_t GetNativeTextureHandle(TextureID tex) override;
     intptr_t CreateExternalTextureFromNative(intptr_t nativeTex) override;
     void RegisterNativeTexture(TextureID tex, intptr_t nativeTex) override;
+    void SetExternalTextureNative(TextureID tex, intptr_t nativeTex) override;
     void ReservedOperationC() override;
     bool HandleInvalidState() override;
     void BeginSkinning(int maxSkinCount) override;
