@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Classes/Orvane/DisplayManager.h"
+#include "Classes/Orvane/GlesHelper.h"
+#include "Classes/OrvaneAppController.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/Metal/MetalTexture.h"
-#include "Platform/OpenGLES/GLESContext.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Platform/Video/PixelBuffer.h"
@@ -15,7 +17,6 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 // After the core header GLFunctions.h takes.
 #include <GLES2/gl2ext.h>
-#include "Runtime/player/PlayerSurfaceBridges.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ struct KeptTexture {
 // released cache only until they are given back.
 struct CVTexturePool {
     int api = 0;
+    // OpenGL ES: the main display's context, which the cache's GL work runs in.
+    void* context = nullptr;
     bool alive = true;
     // OpenGL ES: GL_BGRA_EXT uploads (the internal format that goes with
     // them), else BGRA bytes swapped into `scratch` and uploaded as RGBA.
@@ -67,8 +70,10 @@ namespace {
 
 void DeleteKept(const CVTexturePool& pool, const KeptTexture& kept)
 {
-    if (pool.api != kApiMetal && kept.glName != 0)
-        GL().glDeleteTextures(1, &kept.glName);
+    if (pool.api == kApiMetal || kept.glName == 0)
+        return;
+    ScopedContextGuard guard(pool.context);
+    GL().glDeleteTextures(1, &kept.glName);
 }
 
 // Four pixels at a time in the vector unit's lanes.
@@ -184,23 +189,24 @@ void PrintCreateError(int status)
 
 CVTextureCache* CreateCVTextureCache()
 {
-    const int api = PlayerApi::RenderingApi();
-    const bool available = api == kApiMetal ? SelectedMetalDevice() != nullptr
-                                            : (api == kApiOpenGLES2 || api == kApiOpenGLES3) &&
-                                                  GLESContextMajorVersion() != 0;
+    const int api = OrvaneSelectedRenderingAPI();
+    void* context = api == kApiOpenGLES2 || api == kApiOpenGLES3 ? MainDisplayGLESContext() : nullptr;
+    const bool available = api == kApiMetal ? SelectedMetalDevice() != nullptr : context != nullptr;
     if (!available) {
         ConsolePrint("Error at CVOpenGLESTextureCacheCreate: %d\n", kStatusError);
         return nullptr;
     }
     auto pool = std::make_shared<CVTexturePool>();
     pool->api = api;
+    pool->context = context;
     if (api != kApiMetal) {
+        ScopedContextGuard guard(context);
         const bool ext = HasGLExtension("GL_EXT_texture_format_BGRA8888") || HasGLExtension("GL_IMG_texture_format_BGRA8888");
         const bool apple = HasGLExtension("GL_APPLE_texture_format_BGRA8888");
         pool->bgraUpload = ext || apple;
         // The EXT and IMG forms want the format as the internal format too.
         pool->bgraInternalFormat = ext ? GL_BGRA_EXT : GL_RGBA;
-        pool->rowLength = GLESContextMajorVersion() >= 3;
+        pool->rowLength = api == kApiOpenGLES3;
     }
     auto* cache = new CVTextureCache;
     cache->pool = std::move(pool);
@@ -250,6 +256,7 @@ CVTextureCacheTexture* CreateTextureFromCVTextureCache(CVTextureCache* cache, me
     if (pool.api == kApiMetal) {
         made = UploadMetal(*image, bytes, texture);
     } else {
+        ScopedContextGuard guard(pool.context);
         const bool fresh = texture.glName == 0;
         if (fresh)
             GL().glGenTextures(1, &texture.glName);

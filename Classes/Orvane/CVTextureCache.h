@@ -17,16 +17,17 @@ class Texture;
 // of format BGRA8Unorm made from them. Textures are never flipped: the first
 // row of the buffer is the texture's first row. The cache reuses the GL
 // textures of released cache textures of the same size, so a stream of
-// frames uploads into the same texture names. Main thread, with the player's
-// graphics device current.
+// frames uploads into the same texture names. Main thread.
 
 class CVTextureCache;
 class CVTextureCacheTexture;
 
-// A cache for the rendering API of the graphics device in use (Metal, or
-// OpenGL ES with the player's context). Null, after printing
-// "Error at CVOpenGLESTextureCacheCreate: %d" with the status (for both APIs),
-// when there is no device or context to make textures for.
+// A cache for the rendering API the application selected
+// (OrvaneSelectedRenderingAPI): Metal with the selected device, or OpenGL ES
+// with the main display's context (MainDisplayGLESContext), in which its GL
+// work then runs. Null, after printing "Error at CVOpenGLESTextureCacheCreate: %d"
+// with the status (for both APIs), when there is no device or context to make
+// textures for.
 CVTextureCache* CreateCVTextureCache();
 // Frees the cache and the textures it keeps for reuse; textures made by it
 // and not yet released stay valid until they are. Accepts null.

@@ -14,6 +14,7 @@
 #include "Classes/Orvane/CVTextureCache.h"
 #include "Classes/Orvane/CameraCapture.h"
 #include "ConsoleCapture.h"
+#include "DisplaySurfaceTestSupport.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/Metal/MetalTexture.h"
 #include "Platform/UIKit/Application.h"
@@ -200,6 +201,8 @@ protected:
         StartSceneRuntime();
         device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(device.get());
+        displays = std::make_unique<CacheMainDisplay>(kApiOpenGLES3);
+        ASSERT_TRUE(displays->ready);
         InstallCameraCapture(&application);
     }
     void TearDown() override
@@ -212,6 +215,7 @@ protected:
         InstallCameraCapture(nullptr);
         media::RemoveAllCaptureDevices();
         SetGLESExtensionString(nullptr);
+        displays.reset();
         SetCurrentGfxDevice(nullptr);
         device.reset();
     }
@@ -246,6 +250,7 @@ protected:
     ConsoleCapture console;
     Application application;
     std::unique_ptr<GfxDeviceGLES30> device;
+    std::unique_ptr<CacheMainDisplay> displays;
     WebCamTexture* texture = nullptr;
 };
 
@@ -433,10 +438,10 @@ TEST_F(WebCamTextureMesaTest, TheCacheRefusesAWrongSizeAndKeepsRowStrides)
     ReleaseCVTextureCache(cache);
     ReleaseCVTextureCacheTexture(made);
 
-    SetCurrentGfxDevice(nullptr);
+    // Without the main display's context there is nothing to make textures in.
+    displays.reset();
     EXPECT_EQ(CreateCVTextureCache(), nullptr);
     EXPECT_EQ(ConsoleCapture::Count("Error at CVOpenGLESTextureCacheCreate: -6660"), 1u);
-    SetCurrentGfxDevice(device.get());
 }
 
 // Webcam textures on the Metal stand-in.
@@ -449,6 +454,8 @@ TEST(WebCamTextureMetalTest, ThePlaceholderStandsInUntilTheFirstFrameWhoseTextur
     std::unique_ptr<GfxDeviceMetal> device(CreateMetalGfxDevice());
     ASSERT_NE(device, nullptr);
     SetCurrentGfxDevice(device.get());
+    auto displays = std::make_unique<CacheMainDisplay>(kApiMetal);
+    ASSERT_TRUE(displays->ready);
     Application application;
     InstallCameraCapture(&application);
     InstallCamera("Front Camera", media::CapturePosition::kFront, {media::kPreset352x288});
@@ -478,6 +485,7 @@ TEST(WebCamTextureMetalTest, ThePlaceholderStandsInUntilTheFirstFrameWhoseTextur
     application.RunTurn();
     InstallCameraCapture(nullptr);
     media::RemoveAllCaptureDevices();
+    displays.reset();
     SetCurrentGfxDevice(nullptr);
     device.reset();
     InstallMetalStandIn(nullptr);

@@ -10,6 +10,7 @@
 #include "Classes/Orvane/GlesHelper.h"
 #include "Classes/OrvaneAppController.h"
 #include "Classes/PlayerEntryPoints.h"
+#include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
@@ -20,7 +21,8 @@
 #include "devices/gles/RecordingGL.h"
 
 // A player whose only rendering API is the one given; its context is the
-// process's OpenGL ES context of that version.
+// process's OpenGL ES context of that version, its Metal device the
+// installed stand-in's.
 class OneApiPlayer : public PlayerEntryPoints {
 public:
     explicit OneApiPlayer(int api) : m_Api(api) {}
@@ -35,10 +37,48 @@ public:
     void Cleanup() override {}
     bool GraphicsApiAllowed(int api) override { return api == m_Api; }
     int TargetFrameRate() override { return 60; }
-    bool CreateRenderingApi(int api) override { return GLESContextInit(api == kApiOpenGLES3 ? 3 : 2); }
+    bool CreateRenderingApi(int api) override
+    {
+        if (api == kApiMetal)
+            return SelectedMetalDevice() != nullptr;
+        return GLESContextInit(api == kApiOpenGLES3 ? 3 : 2);
+    }
 
 private:
     int m_Api;
+};
+
+// The application's choice of the rendering API for a player that offers
+// only api; OrvaneSelectedRenderingAPI answers it from then on.
+inline bool SelectRenderingApiOnly(int api)
+{
+    OneApiPlayer player(api);
+    FrameRendering rendering;
+    Application application;
+    NotificationCenter notifications;
+    OrvaneAppController controller(player, rendering, application, notifications);
+    controller.SelectRenderingAPI();
+    return OrvaneSelectedRenderingAPI() == api;
+}
+
+// The main display's view and surface record for the selected api (its
+// OpenGL ES context, or its Metal device): what the texture caches are made
+// for. Without it (or once it is reset) no cache can be made. The display
+// manager goes with it.
+class CacheMainDisplay {
+public:
+    explicit CacheMainDisplay(int api)
+    {
+        if (!SelectRenderingApiOnly(api))
+            return;
+        DisplayManager::Instance().MainDisplay()->CreateView(true).InitRendering();
+        ready = true;
+    }
+    ~CacheMainDisplay() { DisplayManager::Destroy(); }
+    CacheMainDisplay(const CacheMainDisplay&) = delete;
+    CacheMainDisplay& operator=(const CacheMainDisplay&) = delete;
+
+    bool ready = false;
 };
 
 // The application's OpenGL ES set-up on Mesa: the context of the API's
@@ -51,13 +91,7 @@ public:
     {
         if (!mesa.started)
             return;
-        OneApiPlayer player(api);
-        FrameRendering rendering;
-        Application application;
-        NotificationCenter notifications;
-        OrvaneAppController controller(player, rendering, application, notifications);
-        controller.SelectRenderingAPI();
-        started = OrvaneSelectedRenderingAPI() == api;
+        started = SelectRenderingApiOnly(api);
         InitRenderingGLES(api);
         if (api == kApiOpenGLES3)
             device = std::make_unique<GfxDeviceGLES30>();

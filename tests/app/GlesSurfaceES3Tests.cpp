@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "Classes/Orvane/CVTextureCache.h"
 #include "ConsoleCapture.h"
 #include "DisplaySurfaceTestSupport.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/Video/PixelBuffer.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
 #include "Runtime/player/ScreenManager.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
@@ -184,24 +186,74 @@ TEST_F(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeSc
     ReleaseScreenManager();
 }
 
-TEST_F(GlesSurfaceES3, AVideoTextureTargetThatNoCacheCanMakeIsAPlainTexture)
+TEST_F(GlesSurfaceES3, AVideoTextureTargetComesFromTheCacheAndGoesWithIt)
 {
     DisplayConnection& main = MesaDisplays::Main();
     RenderingSurfaceParams params = ScreenSizeParams();
     params.useCVTextureCache = true;
     main.RecreateSurface(params);
     const OrvaneDisplaySurfaceGLES& surface = *main.SurfaceGLES();
+    ASSERT_NE(surface.cvTextureCache, nullptr);
+    ASSERT_NE(surface.cvTextureCacheTexture, nullptr);
+    ASSERT_NE(surface.cvPixelBuffer, nullptr);
+    EXPECT_EQ(surface.cvPixelBuffer->Width(), 1280);
+    EXPECT_EQ(surface.cvPixelBuffer->Height(), 720);
+    ASSERT_NE(surface.targetColorRT, 0u);
+    EXPECT_EQ(surface.targetColorRT, GetGLTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+    EXPECT_NE(surface.targetFB, 0u);
+    EXPECT_EQ(AttachedName(surface.targetFB, GL_COLOR_ATTACHMENT0), static_cast<GLint>(surface.targetColorRT));
+    EXPECT_NE(surface.systemColorBuffer, nullptr);
+
+    // The engine renders into the cache's texture, and the present shows it.
+    DisplayManager::Instance().PrepareFrameRendering();
+    GfxDevice& device = *displays.device;
+    device.SetViewport(0, 0, 1280, 720);
+    const float red[4] = {1, 0, 0, 1};
+    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
+    EXPECT_EQ(ReadPixels(surface.targetFB, 640, 360, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    DisplayManager::Instance().Present();
+    EXPECT_EQ(ReadPixels(surface.systemFB, 640, 360, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    // Back to the screen: the cache and its texture go (the cache deletes it).
+    const uint32_t texture = surface.targetColorRT;
+    main.RecreateSurface(ScreenSizeParams());
+    EXPECT_EQ(surface.targetFB, 0u);
+    EXPECT_EQ(surface.targetColorRT, 0u);
     EXPECT_EQ(surface.cvTextureCache, nullptr);
+    EXPECT_EQ(surface.cvTextureCacheTexture, nullptr);
+    EXPECT_EQ(surface.cvPixelBuffer, nullptr);
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
+    DisplayManager::Destroy();
+    ReleaseScreenManager();
+}
+
+TEST_F(GlesSurfaceES3, AVideoTextureTargetThatNoCacheCanMakeIsAPlainTexture)
+{
+    // Without a main display there is no context to make a cache for.
+    OrvaneDisplaySurfaceGLES surface;
+    surface.api = kApiOpenGLES3;
+    surface.context = CreateSurfaceContext(nullptr);
+    ASSERT_NE(surface.context, nullptr);
+    surface.targetW = surface.systemW = 64;
+    surface.targetH = surface.systemH = 32;
+    surface.use32bitColor = 1;
+    surface.useCVTextureCache = 1;
+    CreateRenderingSurfaceGLES(&surface);
+    EXPECT_EQ(ConsoleCapture::Count("Error at CVOpenGLESTextureCacheCreate: -6660"), 1u);
+    EXPECT_EQ(surface.cvTextureCache, nullptr);
+    EXPECT_EQ(surface.cvTextureCacheTexture, nullptr);
     EXPECT_NE(surface.targetFB, 0u);
     ASSERT_NE(surface.targetColorRT, 0u);
     EXPECT_EQ(glIsTexture(surface.targetColorRT), GL_TRUE);
     EXPECT_EQ(AttachedName(surface.targetFB, GL_COLOR_ATTACHMENT0), static_cast<GLint>(surface.targetColorRT));
-    EXPECT_NE(surface.systemColorBuffer, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.targetFB);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 
-    // Back to the screen: the texture goes.
+    // The plain texture is the surface's own to delete.
     const uint32_t texture = surface.targetColorRT;
-    main.RecreateSurface(ScreenSizeParams());
+    DestroyRenderingSurfaceGLES(&surface);
     EXPECT_EQ(surface.targetFB, 0u);
+    EXPECT_EQ(surface.targetColorRT, 0u);
     EXPECT_EQ(glIsTexture(texture), GL_FALSE);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "Classes/Orvane/CVTextureCache.h"
 #include "Classes/Orvane/DisplayManager.h"
 #include "Classes/Orvane/MetalHelper.h"
 #include "Classes/OrvaneAppController.h"
@@ -14,6 +15,7 @@
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Platform/Video/PixelBuffer.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GfxDeviceTypes.h"
 #include "Runtime/devices/metal/GfxDeviceMetal.h"
@@ -256,6 +258,11 @@ TEST_F(MetalHelperTest, AVideoTextureCacheTargetIsMadeAtScreenSizeToo)
 {
     MakeSurface(kScreenW, kScreenH, 0, true);
     ExpectTexture(surface->targetColorRT, mtl::TextureType::Type2D, mtl::PixelFormat::BGRA8Unorm, 64, 32, 1);
+    // The cache made it, over a pixel buffer of the target's size.
+    ASSERT_NE(surface->cvTextureCache, nullptr);
+    EXPECT_EQ(surface->targetColorRT.get(), GetMetalTextureFromCVTextureCache(surface->cvTextureCacheTexture));
+    ASSERT_NE(surface->cvPixelBuffer, nullptr);
+    EXPECT_EQ(surface->cvPixelBuffer->Width(), 64);
     EXPECT_EQ(surface->targetColorRT->label(), "targetColorRT");
     EXPECT_NE(surface->systemColorBuffer, nullptr);
     // Without it again the target goes, and with it the cache's objects.

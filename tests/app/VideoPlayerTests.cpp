@@ -11,6 +11,8 @@
 #include "Platform/Video/FFmpegLibrary.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "TemporaryFolder.h"
+#include "ConsoleCapture.h"
+#include "DisplaySurfaceTestSupport.h"
 #include "devices/gles/MesaScreen.h"
 #include "devices/gles/TextureTexel.h"
 #include "platform/CapturedOutput.h"
@@ -224,18 +226,22 @@ protected:
         StartSceneRuntime();
         m_Device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(m_Device.get());
+        m_Displays = std::make_unique<CacheMainDisplay>(kApiOpenGLES3);
+        ASSERT_TRUE(m_Displays->ready);
     }
     void TearDown() override
     {
         if (m_Device == nullptr)
             return;
         m_Player.UnloadPlayer();
+        m_Displays.reset();
         SetCurrentGfxDevice(nullptr);
         m_Device.reset();
     }
 
     MesaScreen m_Screen;
     std::unique_ptr<GfxDeviceGLES30> m_Device;
+    std::unique_ptr<CacheMainDisplay> m_Displays;
 };
 
 TEST_F(VideoPlayerMesaTest, EachFrameReadIsATextureOfTheFixturesColour)
@@ -256,6 +262,21 @@ TEST_F(VideoPlayerMesaTest, EachFrameReadIsATextureOfTheFixturesColour)
             EXPECT_EQ(texel[3], 255);
         }
     }
+}
+
+TEST_F(VideoPlayerMesaTest, AGLErrorWhileSamplingAFrameIsReportedWithTheSamplingsSource)
+{
+    ConsoleCapture console;
+    Load("file://" + m_Movie);
+    ASSERT_TRUE(m_Player.PlayToTexture());
+    m_Clock.Advance(0.1);
+    glEnable(0xFFFF);  // left pending: GL_INVALID_ENUM
+    EXPECT_NE(m_Player.CurFrameTexture(), 0);
+    EXPECT_EQ(ConsoleCapture::Count("OpenGLES error 0x0500 in Classes/Orvane/CMVideoSampling:"), 1u)
+        << ConsoleCapture::Text();
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0) << "the frame's texture is left unbound";
 }
 
 }  // namespace
