@@ -166,6 +166,8 @@ void DisplayConnection::InitRendering()
     const int api = OrvaneSelectedRenderingAPI();
     if (api == kApiMetal) {
         auto* surface = new OrvaneDisplaySurfaceMTL{};
+        // The view draws through a Metal layer of its pixel size.
+        surface->layer = &m_View->UseMetalLayer();
         surface->device = SelectedMetalDevice();
         if (surface->device != nullptr)
             surface->commandQueue = surface->device->newCommandQueue();

@@ -104,8 +104,9 @@ public:
     DisplayConnection& CreateView(bool forRendering, bool showRightAway);
     // Shows or hides the window (its screen is the display's while shown).
     void ShouldShowWindow(bool show);
-    // Once: the zeroed record of the selected API over the view's layer, with
-    // its context (OpenGL ES) or device and command queue (Metal).
+    // Once: the zeroed record of the selected API over the view's layer (for
+    // Metal the view's Metal layer, of the view's pixel size), with its
+    // context (OpenGL ES) or device and command queue (Metal).
     void InitRendering();
     // Rebuilds what the parameters change (and nothing when they change
     // nothing): system surface, rendering surface, shared depth buffer,

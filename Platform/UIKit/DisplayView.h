@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "Platform/UIKit/DisplayScreen.h"
+
+namespace mtl {
+class MetalLayer;
+}
 
 // The layer behind a view: its bounds in points, its content scale and, for
 // OpenGL ES, the drawable's properties. Its storage is a colour buffer of
@@ -23,12 +29,16 @@ public:
 };
 
 // A view on a screen: the application's main rendering view, a rendering
-// view of another screen, or a plain view. It has a layer of its own bounds.
+// view of another screen, or a plain view. It has a layer of its own bounds
+// and, once Metal renders into it, a Metal layer beside it.
 class DisplayView {
 public:
     enum class Kind { Plain, Rendering, Main };
 
     DisplayView(Kind kind, DisplaySize bounds);
+    ~DisplayView();
+    DisplayView(const DisplayView&) = delete;
+    DisplayView& operator=(const DisplayView&) = delete;
 
     Kind GetKind() const { return m_Kind; }
     DisplaySize Bounds() const { return m_Layer.bounds; }
@@ -37,10 +47,16 @@ public:
     void SetContentScale(double scale) { m_Layer.contentsScale = scale; }
     DisplayLayer& Layer() { return m_Layer; }
     const DisplayLayer& Layer() const { return m_Layer; }
+    // The view's Metal layer, made on the first call; its drawable size
+    // becomes the layer's pixel size at every call.
+    mtl::MetalLayer& UseMetalLayer();
+    // Null until UseMetalLayer.
+    mtl::MetalLayer* MetalLayer() const { return m_MetalLayer.get(); }
 
 private:
     Kind m_Kind;
     DisplayLayer m_Layer;
+    std::unique_ptr<mtl::MetalLayer> m_MetalLayer;
 };
 
 // A window over a screen's bounds holding one view. Shown: not hidden, on

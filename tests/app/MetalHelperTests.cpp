@@ -13,6 +13,7 @@
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/Metal/MetalPlatform.h"
 #include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/DisplayView.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Platform/Video/PixelBuffer.h"
@@ -48,7 +49,7 @@ public:
 };
 
 // The Metal device on the stand-in and the main display's connection with a
-// Metal record over a layer of the test's (the view of this host has none).
+// Metal record over its view's Metal layer, of the view's pixel size.
 class MetalHelperTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,7 +71,11 @@ protected:
         main->CreateView(true);
         main->InitRendering();
         surface = main->SurfaceMTL();
-        surface->layer = &layer;
+        ASSERT_NE(main->View()->MetalLayer(), nullptr);
+        ASSERT_EQ(surface->layer, main->View()->MetalLayer());
+        layer = surface->layer;
+        EXPECT_EQ(layer->drawableSize.width, static_cast<int>(kScreenW));
+        EXPECT_EQ(layer->drawableSize.height, static_cast<int>(kScreenH));
         surface->screenshotSource = 1;
     }
     void TearDown() override
@@ -125,7 +130,7 @@ protected:
     NotificationCenter notifications;
     OrvaneAppController controller{player, rendering, application, notifications};
     std::unique_ptr<GfxDeviceMetal> device;
-    mtl::MetalLayer layer;
+    mtl::MetalLayer* layer = nullptr;
     DisplayConnection* main = nullptr;
     OrvaneDisplaySurfaceMTL* surface = nullptr;
 };
@@ -147,12 +152,12 @@ void ExpectTexture(const mtl::TextureRef& texture, mtl::TextureType type, mtl::P
 TEST_F(MetalHelperTest, AtScreenSizeWithoutMultisamplingTheEngineRendersIntoEachDrawable)
 {
     MakeSurface(kScreenW, kScreenH, 0);
-    EXPECT_EQ(layer.device, SelectedMetalDevice());
-    EXPECT_FALSE(layer.framebufferOnly);
-    EXPECT_FALSE(layer.presentsWithTransaction);
-    EXPECT_TRUE(layer.drawsAsynchronously);
-    EXPECT_EQ(layer.backgroundColor.alpha, 1.0);
-    EXPECT_EQ(layer.pixelFormat, mtl::PixelFormat::BGRA8Unorm);
+    EXPECT_EQ(layer->device, SelectedMetalDevice());
+    EXPECT_FALSE(layer->framebufferOnly);
+    EXPECT_FALSE(layer->presentsWithTransaction);
+    EXPECT_TRUE(layer->drawsAsynchronously);
+    EXPECT_EQ(layer->backgroundColor.alpha, 1.0);
+    EXPECT_EQ(layer->pixelFormat, mtl::PixelFormat::BGRA8Unorm);
     EXPECT_EQ(surface->colorFormat, 80u);
     EXPECT_EQ(surface->depthFormat, 0u);
     EXPECT_TRUE(SurfaceFeatureFlags().msaaSupported);
@@ -181,10 +186,10 @@ TEST_F(MetalHelperTest, AtScreenSizeWithoutMultisamplingTheEngineRendersIntoEach
         EXPECT_EQ(RedOf(*drawable), 255);
         EXPECT_EQ(surface->systemColorBuffer, nullptr);
         EXPECT_EQ(surface->drawable, nullptr);  // held only within the frame
-        EXPECT_EQ(layer.PresentedCount(), frame);
+        EXPECT_EQ(layer->PresentedCount(), frame);
     }
     // Drawables are let go after each frame: the pool is never exhausted.
-    EXPECT_LE(layer.DrawablesMade(), mtl::MetalLayer::kMaxDrawables);
+    EXPECT_LE(layer->DrawablesMade(), mtl::MetalLayer::kMaxDrawables);
 }
 
 TEST_F(MetalHelperTest, MultisamplingAtScreenSizeResolvesIntoEachDrawable)
@@ -205,7 +210,7 @@ TEST_F(MetalHelperTest, MultisamplingAtScreenSizeResolvesIntoEachDrawable)
     EXPECT_EQ(color.samples, 4);
     EXPECT_EQ(RedOf(*surface->targetAAColorRT), 255);
     EXPECT_EQ(RedOf(*drawable), 255);  // resolved
-    EXPECT_EQ(layer.PresentedCount(), 1);
+    EXPECT_EQ(layer->PresentedCount(), 1);
 }
 
 TEST_F(MetalHelperTest, ASmallerRenderingSizeIsBlitOntoTheDrawable)
@@ -250,7 +255,7 @@ TEST_F(MetalHelperTest, ASmallerRenderingSizeIsBlitOntoTheDrawable)
                   reinterpret_cast<intptr_t>(surface->targetColorRT.get()));
         PresentMTL(surface);
         displays.TeardownRendering();
-        EXPECT_EQ(layer.PresentedCount(), frame);
+        EXPECT_EQ(layer->PresentedCount(), frame);
     }
 }
 
@@ -279,12 +284,12 @@ TEST_F(MetalHelperTest, AFrameWithoutADrawableKeepsTheBindingsAndPresentsNothing
     MakeSurface(kScreenW, kScreenH, 0);
     mtl::Texture* first = RunFrame();
     ASSERT_NE(first, nullptr);
-    layer.WithholdDrawables(1);
+    layer->WithholdDrawables(1);
     EXPECT_EQ(RunFrame(), nullptr);
     EXPECT_EQ(Metal(surface->renderColorBuffer).texture.get(), first);
-    EXPECT_EQ(layer.PresentedCount(), 1);
+    EXPECT_EQ(layer->PresentedCount(), 1);
     EXPECT_NE(RunFrame(), nullptr);
-    EXPECT_EQ(layer.PresentedCount(), 2);
+    EXPECT_EQ(layer->PresentedCount(), 2);
 }
 
 TEST_F(MetalHelperTest, CompletionHandlersReportFrameNumbersFromAnotherThread)
@@ -328,5 +333,5 @@ TEST_F(MetalHelperTest, WithoutTheDescriptorClassNoTextureIsMade)
     EXPECT_EQ(ConsoleCapture::Count("MTLTextureDescriptor"), 1u);
     // The engine then renders into the drawable at the screen's size.
     EXPECT_NE(RunFrame(), nullptr);
-    EXPECT_EQ(layer.PresentedCount(), 1);
+    EXPECT_EQ(layer->PresentedCount(), 1);
 }
