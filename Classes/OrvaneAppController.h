@@ -224,6 +224,9 @@ public:
     // frame ends by an exception.
     void RunFrameStep(bool skipQuitCheck);
 
+    // The main display's surface rebuilt for the screen's current size (once
+    // graphics are inited; nothing is made when nothing changed), the render
+    // delegate told before and after; then the view's recreation is done.
     void RecreateMainSurface() override;
     void RunFrameIfRunning() override;
     // One frame of the host, counted: the frame's capture requests, the
@@ -270,6 +273,12 @@ protected:
     std::unique_ptr<OrvaneViewControllerBase> m_RootController;
 
 private:
+    // The main display's surface (screen size, the quality level's
+    // multisampling, the player's colour and depth settings) between
+    // onBeforeMainDisplaySurfaceRecreate: and onAfterMainDisplaySurfaceRecreate;
+    // its rendered-into surfaces become the back buffer. Nothing without the
+    // main display's record.
+    void RecreateMainDisplaySurface();
     void TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller);
 
     // Launch, activation, then the frames of the run loop until the frame

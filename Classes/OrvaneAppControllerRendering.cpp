@@ -109,7 +109,14 @@ void OrvaneAppController::GfxInited()
     // A plug-in hears of the main display's surface record before its first buffers exist.
     ShouldAttachRenderDelegate();
     CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
-    if (main == nullptr)
+    if (main != nullptr)
+        RecreateMainDisplaySurface();
+}
+
+void OrvaneAppController::RecreateMainDisplaySurface()
+{
+    DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
+    if (main == nullptr || main->Surface() == nullptr)
         return;
     RenderingSurfaceParams params;
     params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);

@@ -124,6 +124,7 @@ void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewC
 
 void OrvaneAppController::RecreateMainSurface()
 {
+    RecreateMainDisplaySurface();
     if (m_OrvaneView != nullptr)
         m_OrvaneView->SurfaceRecreated();
 }

@@ -8,6 +8,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/UIKit/DisplayFunctions.h"
 #include "Platform/UIKit/DisplayScreen.h"
+#include "Platform/UIKit/DisplayView.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/ScreenManager.h"
@@ -32,10 +33,16 @@ public:
     }
     void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
     {
+        ++before;
         samplesBefore = params != nullptr ? params->msaaSampleCount : -1;
         framebufferBefore = Framebuffer();
     }
-    void OnAfterMainDisplaySurfaceRecreate() override { framebufferAfter = Framebuffer(); }
+    void OnAfterMainDisplaySurfaceRecreate() override
+    {
+        ++after;
+        framebufferAfter = Framebuffer();
+        widthAfter = m_MainDisplaySurface != nullptr ? static_cast<int>(m_MainDisplaySurface->systemW) : -1;
+    }
     void OnFrameResolved() override { ++frames; }
 
     int Framebuffer() const
@@ -49,6 +56,9 @@ public:
     int samplesBefore = -1;
     int framebufferBefore = -1;
     int framebufferAfter = -1;
+    int widthAfter = -1;
+    int before = 0;
+    int after = 0;
     int frames = 0;
 };
 
@@ -99,6 +109,55 @@ TEST(RenderPluginOnDisplays, TheMainRecordComesBeforeItsSurfacesAndEachPresented
     for (int frame = 0; frame < 3; ++frame)
         DisplayManager::Instance().Present();
     EXPECT_EQ(plugin->frames, 6) << "one call per presented frame of each of the two displays";
+    EXPECT_EQ(plugin->inited, 1);
+
+    controller.SetRenderDelegate(nullptr);
+    DisplayManager::Destroy();
+    ReleaseScreenManager();
+}
+
+TEST(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAfter)
+{
+    StartSceneRuntime();
+    CreateScreenManager();
+    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
+        ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kPlayerSettingsSlot, settings);
+    ConsoleCapture console;
+    MesaDisplays displays(kApiOpenGLES3);
+    ASSERT_TRUE(displays.started);
+
+    OneApiPlayer player(kApiOpenGLES3);
+    FrameRendering rendering;
+    Application application;
+    NotificationCenter notifications;
+    PluginController controller(player, rendering, application, notifications);
+    auto plugin = std::make_shared<FramePlugin>();
+    controller.plugin = plugin;
+    controller.SelectRenderingAPI();
+    controller.GfxInited();
+    ASSERT_EQ(plugin->before, 1);
+    ASSERT_EQ(plugin->after, 1);
+    DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+    const int firstFramebuffer = plugin->framebufferAfter;
+
+    // Unchanged: nothing is rebuilt, and the plug-in still hears of it.
+    controller.RecreateMainSurface();
+    EXPECT_EQ(plugin->before, 2);
+    EXPECT_EQ(plugin->after, 2);
+    EXPECT_EQ(plugin->framebufferBefore, firstFramebuffer);
+    EXPECT_EQ(plugin->framebufferAfter, firstFramebuffer);
+
+    // A rotated view: the plug-in sees the old buffers before and the new ones after.
+    const DisplaySize bounds = main.View()->Bounds();
+    main.View()->SetBounds({bounds.height, bounds.width});
+    controller.RecreateMainSurface();
+    EXPECT_EQ(plugin->before, 3);
+    EXPECT_EQ(plugin->after, 3);
+    EXPECT_EQ(plugin->framebufferBefore, firstFramebuffer);
+    EXPECT_EQ(plugin->widthAfter, static_cast<int>(main.SurfaceGLES()->systemW));
+    EXPECT_EQ(main.SurfaceGLES()->systemW, static_cast<uint32_t>(main.ScreenSize().width));
+    EXPECT_NE(main.SurfaceGLES()->systemW, main.SurfaceGLES()->systemH);
     EXPECT_EQ(plugin->inited, 1);
 
     controller.SetRenderDelegate(nullptr);
