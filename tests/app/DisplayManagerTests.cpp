@@ -23,12 +23,7 @@ class DisplayManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartSceneRuntime();
-        CreateScreenManager();
-        // The displays take their colour and depth settings from the player's.
-        auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
-            ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-        SetManagerSlot(kPlayerSettingsSlot, settings);
+        StartDisplayRuntime();
         ASSERT_TRUE(displays.started);
         MesaDisplays::Main().RecreateSurface(ScreenSizeParams());
     }

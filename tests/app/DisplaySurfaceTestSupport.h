@@ -14,11 +14,26 @@
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles20/GfxDeviceGLES20.h"
 #include "devices/gles/MesaGLES.h"
+#include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/ScreenManager.h"
 #include "devices/gles/RecordingGL.h"
+#include "scene/GameObjectTestSupport.h"
+
+// The scene runtime, a screen manager and the player's settings, whose
+// colour and depth settings the displays take. ReleaseScreenManager ends it.
+inline void StartDisplayRuntime()
+{
+    StartSceneRuntime();
+    CreateScreenManager();
+    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
+        ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kPlayerSettingsSlot, settings);
+}
 
 // A player whose only rendering API is the one given; its context is the
 // process's OpenGL ES context of that version, its Metal device the

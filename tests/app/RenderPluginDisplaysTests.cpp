@@ -71,28 +71,42 @@ protected:
     void ShouldAttachRenderDelegate() override { SetRenderDelegate(plugin); }
 };
 
-} // namespace
+// The controller on the OpenGL ES 3.0 displays over Mesa, with the plug-in
+// attached and graphics inited.
+class RenderPluginOnDisplays : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartDisplayRuntime();
+        displays = std::make_unique<MesaDisplays>(kApiOpenGLES3);
+        ASSERT_TRUE(displays->started);
+        controller = std::make_unique<PluginController>(player, rendering, application, notifications);
+        controller->plugin = plugin;
+        controller->SelectRenderingAPI();
+        controller->GfxInited();
+    }
+    void TearDown() override
+    {
+        if (controller != nullptr)
+            controller->SetRenderDelegate(nullptr);
+        DisplayManager::Destroy();
+        ReleaseScreenManager();
+    }
 
-TEST(RenderPluginOnDisplays, TheMainRecordComesBeforeItsSurfacesAndEachPresentedDisplayResolvesOnce)
-{
-    StartSceneRuntime();
-    CreateScreenManager();
-    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
-        ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    SetManagerSlot(kPlayerSettingsSlot, settings);
     ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
-
-    OneApiPlayer player(kApiOpenGLES3);
+    std::unique_ptr<MesaDisplays> displays;
+    OneApiPlayer player{kApiOpenGLES3};
     FrameRendering rendering;
     Application application;
     NotificationCenter notifications;
-    PluginController controller(player, rendering, application, notifications);
-    auto plugin = std::make_shared<FramePlugin>();
-    controller.plugin = plugin;
-    controller.SelectRenderingAPI();
-    controller.GfxInited();
+    std::unique_ptr<PluginController> controller;
+    std::shared_ptr<FramePlugin> plugin = std::make_shared<FramePlugin>();
+};
+
+} // namespace
+
+TEST_F(RenderPluginOnDisplays, TheMainRecordComesBeforeItsSurfacesAndEachPresentedDisplayResolvesOnce)
+{
     EXPECT_EQ(plugin->inited, 1);
     EXPECT_EQ(plugin->MainDisplaySurface(), DisplayManager::Instance().MainDisplay()->Surface());
     EXPECT_EQ(plugin->framebufferAtInit, 0) << "told of the record before its first surfaces";
@@ -111,38 +125,17 @@ TEST(RenderPluginOnDisplays, TheMainRecordComesBeforeItsSurfacesAndEachPresented
     EXPECT_EQ(plugin->frames, 6) << "one call per presented frame of each of the two displays";
     EXPECT_EQ(plugin->inited, 1);
 
-    controller.SetRenderDelegate(nullptr);
-    DisplayManager::Destroy();
-    ReleaseScreenManager();
 }
 
-TEST(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAfter)
+TEST_F(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAfter)
 {
-    StartSceneRuntime();
-    CreateScreenManager();
-    auto* settings = static_cast<PlayerSettings*>(Object::CreateByClassID(
-        ClassIDs::PlayerSettings, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    SetManagerSlot(kPlayerSettingsSlot, settings);
-    ConsoleCapture console;
-    MesaDisplays displays(kApiOpenGLES3);
-    ASSERT_TRUE(displays.started);
-
-    OneApiPlayer player(kApiOpenGLES3);
-    FrameRendering rendering;
-    Application application;
-    NotificationCenter notifications;
-    PluginController controller(player, rendering, application, notifications);
-    auto plugin = std::make_shared<FramePlugin>();
-    controller.plugin = plugin;
-    controller.SelectRenderingAPI();
-    controller.GfxInited();
     ASSERT_EQ(plugin->before, 1);
     ASSERT_EQ(plugin->after, 1);
     DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
     const int firstFramebuffer = plugin->framebufferAfter;
 
     // Unchanged: nothing is rebuilt, and the plug-in still hears of it.
-    controller.RecreateMainSurface();
+    controller->RecreateMainSurface();
     EXPECT_EQ(plugin->before, 2);
     EXPECT_EQ(plugin->after, 2);
     EXPECT_EQ(plugin->framebufferBefore, firstFramebuffer);
@@ -151,7 +144,7 @@ TEST(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAfter
     // A rotated view: the plug-in sees the old buffers before and the new ones after.
     const DisplaySize bounds = main.View()->Bounds();
     main.View()->SetBounds({bounds.height, bounds.width});
-    controller.RecreateMainSurface();
+    controller->RecreateMainSurface();
     EXPECT_EQ(plugin->before, 3);
     EXPECT_EQ(plugin->after, 3);
     EXPECT_EQ(plugin->framebufferBefore, firstFramebuffer);
@@ -160,7 +153,4 @@ TEST(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAfter
     EXPECT_NE(main.SurfaceGLES()->systemW, main.SurfaceGLES()->systemH);
     EXPECT_EQ(plugin->inited, 1);
 
-    controller.SetRenderDelegate(nullptr);
-    DisplayManager::Destroy();
-    ReleaseScreenManager();
 }
