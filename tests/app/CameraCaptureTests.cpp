@@ -33,6 +33,7 @@
 #include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/textures/images/PixelImage.h"
 #include "devices/gles/MesaScreen.h"
+#include "devices/gles/TextureTexel.h"
 #include "scene/GameObjectTestSupport.h"
 
 namespace {
@@ -232,18 +233,7 @@ protected:
         VideoTextures::UpdateAll();
     }
     // The RGBA bytes of the GL texture's pixel (x, y), its rows as uploaded.
-    std::vector<uint8_t> ReadTexel(GLuint name, int x, int y)
-    {
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        std::vector<uint8_t> rgba(4);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
-        glDeleteFramebuffers(1, &framebuffer);
-        return rgba;
-    }
+    std::vector<uint8_t> ReadTexel(GLuint name, int x, int y) { return ReadTextureTexel(name, x, y, screen.framebuffer); }
     static std::vector<uint8_t> AsRGBA(const std::vector<uint8_t>& bgra) { return {bgra[2], bgra[1], bgra[0], bgra[3]}; }
 
     MesaScreen screen;

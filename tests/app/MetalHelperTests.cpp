@@ -7,6 +7,7 @@
 
 #include "Classes/Orvane/CVTextureCache.h"
 #include "Classes/Orvane/DisplayManager.h"
+#include "DisplaySurfaceTestSupport.h"
 #include "Classes/Orvane/MetalHelper.h"
 #include "Classes/OrvaneAppController.h"
 #include "Platform/Metal/MetalCommandBuffer.h"
@@ -30,23 +31,6 @@
 namespace {
 
 constexpr uint32_t kScreenW = 64, kScreenH = 32;
-
-// A player whose only rendering API is Metal.
-class MetalOnlyPlayer : public PlayerEntryPoints {
-public:
-    void InitWithoutGraphics() override {}
-    void InitGraphics() override {}
-    void LoadFirstLevel() override {}
-    void SetPaused(bool) override {}
-    bool IsPaused() override { return false; }
-    void SetFocus(bool) override {}
-    void PollInput() override {}
-    void RunLoop(bool) override {}
-    void Cleanup() override {}
-    bool GraphicsApiAllowed(int) override { return true; }
-    int TargetFrameRate() override { return -1; }
-    bool CreateRenderingApi(int api) override { return api == kApiMetal; }
-};
 
 // The Metal device on the stand-in and the main display's connection with a
 // Metal record over its view's Metal layer, of the view's pixel size.
@@ -124,7 +108,7 @@ protected:
     RenderSurfaceMetal& Metal(RenderSurfaceHandle handle) { return *static_cast<RenderSurfaceMetal*>(handle); }
     static uint8_t RedOf(const mtl::Texture& bgra) { return bgra.Image(0, 0)[2]; }
 
-    MetalOnlyPlayer player;
+    OneApiPlayer player{kApiMetal};
     FrameRendering rendering;
     Application application;
     NotificationCenter notifications;
