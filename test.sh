@@ -35,9 +35,12 @@ fi
 # Test processes spend much of their time faulting in memory (process start,
 # the sanitizers' shadow memory), which does not scale with cores: on an
 # 8-core machine half the cores finish the sanitizer run in the same time as
-# all of them, with about half the CPU time.
+# all of them, with about half the CPU time. On two cores or fewer one test
+# more than there are cores runs at a time: the window tests, paced in real
+# time, leave a core idle otherwise (the address-sanitizer run on two cores:
+# 235 s with two at a time, 217 s with three).
 jobs=$(nproc)
-if [ "$jobs" -gt 2 ]; then jobs=$((jobs / 2)); fi
+if [ "$jobs" -gt 2 ]; then jobs=$((jobs / 2)); else jobs=$((jobs + 1)); fi
 # Every line CTest prints goes to the log; the terminal gets the output of
 # each test that failed, in full, and the verdict last.
 log=$build_dir/tests.log
