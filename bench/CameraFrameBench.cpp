@@ -18,6 +18,7 @@
 #include "Platform/Video/SampleBuffer.h"
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "app/DisplaySurfaceTestSupport.h"
 #include "devices/gles/MesaScreen.h"
 
 namespace {
@@ -31,8 +32,13 @@ struct Bench {
         screen.emplace(8);
         if (!screen->mesa.started || !screen->complete)
             return;
+        StartSceneRuntime();
         device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(device.get());
+        // The texture caches are made for the main display's context.
+        displays = std::make_unique<CacheMainDisplay>(kApiOpenGLES3);
+        if (!displays->ready)
+            return;
         frame.imageBuffer = media::PixelBuffer::Create(kWidth, kHeight);
         uint8_t* bytes = frame.imageBuffer->MutableBytes();
         for (size_t i = 0; i < frame.imageBuffer->DataSize(); ++i)
@@ -53,6 +59,7 @@ struct Bench {
 
     std::optional<MesaScreen> screen;
     std::unique_ptr<GfxDeviceGLES30> device;
+    std::unique_ptr<CacheMainDisplay> displays;
     media::SampleBuffer frame;
     std::string extensions;
     bool ready = false;
@@ -75,6 +82,13 @@ void SampleFrames(benchmark::State& state, bool hideBGRA)
     CMVideoSampling sampling;
     InitCMVideoSampling(&sampling);
     int width = 0, height = 0;
+    // A frame that makes no texture measures nothing.
+    if (SampleIntoTexture(&sampling, bench.frame, &width, &height) == 0) {
+        ReleaseCMVideoSampling(&sampling);
+        SetGLESExtensionString(nullptr);
+        state.SkipWithError("the texture cache made no texture of the frame");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(SampleIntoTexture(&sampling, bench.frame, &width, &height));
         glFinish();
