@@ -161,7 +161,8 @@ public:
     // (unless the application resigned being active) and resumes the link,
     // so a burst of ticks never queues a second frame.
     void RepaintDisplayLink();
-    // The orientation the engine asks for, then one frame unless paused.
+    // The orientation the engine asks for, the main surface's upkeep
+    // (RecreateMainSurfaceIfNeeded), then one frame unless paused.
     void Repaint();
     DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     // Chooses the rendering API once (Platform/UIKit/RenderingApiChoice.h);
@@ -224,9 +225,18 @@ public:
     // frame ends by an exception.
     void RunFrameStep(bool skipQuitCheck);
 
-    // The main display's surface rebuilt for the screen's current size (once
-    // graphics are inited; nothing is made when nothing changed), the render
-    // delegate told before and after; then the view's recreation is done.
+    // Every repaint: the main surface is recreated (RecreateMainSurface)
+    // when the view's recreation is pending or the main display's surface
+    // differs from the wanted one: the rendering size (the screen manager's
+    // requested size where above 0, else its current one), the size the main
+    // view last reported in pixels, the quality level's multisampling
+    // (compared only where multisampling is supported), the player's colour
+    // and depth settings. Nothing without the main view.
+    void RecreateMainSurfaceIfNeeded();
+    // Once graphics are inited (the main display has its record): the main
+    // display's surface made as wanted (RecreateMainDisplaySurface); once the
+    // engine is ready, one frame with presenting suppressed unless paused.
+    // Then (always) the view's recreation is done.
     void RecreateMainSurface() override;
     void RunFrameIfRunning() override;
     // One frame of the host, counted: the frame's capture requests, the
@@ -273,12 +283,17 @@ protected:
     std::unique_ptr<OrvaneViewControllerBase> m_RootController;
 
 private:
-    // The main display's surface (screen size, the quality level's
-    // multisampling, the player's colour and depth settings) between
+    // The main surface's wanted parameters (see RecreateMainSurfaceIfNeeded).
+    RenderingSurfaceParams WantedMainSurfaceParams() const;
+    // Whether the main display's surface has the wanted parameters with an
+    // on-screen buffer of width x height pixels (true without a record).
+    bool MainSurfaceIsWanted(int surfaceWidth, int surfaceHeight) const;
+    // The main display's surface recreated with the wanted parameters between
     // onBeforeMainDisplaySurfaceRecreate: and onAfterMainDisplaySurfaceRecreate;
-    // its rendered-into surfaces become the back buffer. Nothing without the
-    // main display's record.
-    void RecreateMainDisplaySurface();
+    // its rendered-into surfaces become the back buffer and their size the
+    // screen manager's current size (and the cameras' window). False, doing
+    // nothing, without the main display's record.
+    bool RecreateMainDisplaySurface();
     void TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller);
 
     // Launch, activation, then the frames of the run loop until the frame

@@ -17,6 +17,7 @@
 #include "Runtime/devices/gles/GLFunctions.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerSurfaceBridges.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 
 namespace {
 
@@ -28,11 +29,12 @@ int& SelectedRenderingApi()
     return api;
 }
 
-// The quality level's sample count, within what an OpenGL ES 3.0 context
-// offers (Metal and 2.0 contexts take it as it is: their features decide).
+// The quality level's sample count (0 to 4), within what an OpenGL ES 3.0
+// context offers (Metal and 2.0 contexts take it as it is: their features
+// decide).
 int MainSurfaceSamples(int api)
 {
-    const int wanted = PlayerApi::AntiAliasingLevel(1);
+    const int wanted = PlayerApi::AntiAliasingLevel(0);
     if (wanted <= 1)
         return 0;
     if (api != kApiOpenGLES3)
@@ -40,6 +42,28 @@ int MainSurfaceSamples(int api)
     GLint most = 1;
     GL().glGetIntegerv(GL_MAX_SAMPLES, &most);
     return std::min(wanted, static_cast<int>(most));
+}
+
+// The main display's surface record; null while there is none.
+OrvaneDisplaySurfaceBase* MainSurfaceRecord()
+{
+    if (!DisplayManager::Exists())
+        return nullptr;
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    return main != nullptr ? main->Surface() : nullptr;
+}
+
+// Whether the surface was made with the parameters for an on-screen buffer
+// of width x height pixels (the sample count only counts where multisampling
+// is supported).
+bool SurfaceMatches(const OrvaneDisplaySurfaceBase& surface, const RenderingSurfaceParams& params, int width,
+                    int height)
+{
+    const auto same = [](uint32_t made, int32_t wanted) { return static_cast<int64_t>(made) == wanted; };
+    return (surface.use32bitColor != 0) == params.use32bitColor && (surface.use24bitDepth != 0) == params.use24bitDepth &&
+           same(surface.targetW, params.renderW) && same(surface.targetH, params.renderH) &&
+           same(surface.systemW, width) && same(surface.systemH, height) &&
+           (!SurfaceFeatureFlags().msaaSupported || surface.msaaSamples == params.msaaSampleCount);
 }
 
 }  // namespace
@@ -110,27 +134,46 @@ void OrvaneAppController::GfxInited()
     ShouldAttachRenderDelegate();
     CallRenderDelegateWithArg(RenderDelegateSelector::mainDisplayInited, MainDisplaySurface());
     if (main != nullptr)
-        RecreateMainDisplaySurface();
+        RecreateMainSurface();
 }
 
-void OrvaneAppController::RecreateMainDisplaySurface()
+RenderingSurfaceParams OrvaneAppController::WantedMainSurfaceParams() const
+{
+    const auto& screen = static_cast<const ScreenManagerIPhone&>(ScreenManagerInstance());
+    RenderingSurfaceParams params;
+    params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);
+    params.renderW = screen.GetRequestedWidth() > 0 ? screen.GetRequestedWidth() : screen.GetWidth();
+    params.renderH = screen.GetRequestedHeight() > 0 ? screen.GetRequestedHeight() : screen.GetHeight();
+    params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
+    params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
+    params.useCVTextureCache = false;
+    return params;
+}
+
+bool OrvaneAppController::MainSurfaceIsWanted(int surfaceWidth, int surfaceHeight) const
+{
+    const OrvaneDisplaySurfaceBase* surface = MainSurfaceRecord();
+    return surface == nullptr || SurfaceMatches(*surface, WantedMainSurfaceParams(), surfaceWidth, surfaceHeight);
+}
+
+bool OrvaneAppController::RecreateMainDisplaySurface()
 {
     DisplayConnection* main = DisplayManager::Exists() ? DisplayManager::Instance().MainDisplay() : nullptr;
     if (main == nullptr || main->Surface() == nullptr)
-        return;
-    RenderingSurfaceParams params;
-    params.msaaSampleCount = MainSurfaceSamples(m_RenderingApi);
-    params.renderW = -1;
-    params.renderH = -1;
-    params.use32bitColor = PlayerApi::Use32BitDisplayBuffer();
-    params.use24bitDepth = PlayerApi::Use24BitDepthBuffer();
+        return false;
+    RenderingSurfaceParams params = WantedMainSurfaceParams();
     CallRenderDelegateWithArg(RenderDelegateSelector::onBeforeMainDisplaySurfaceRecreate, &params);
     main->RecreateSurface(params);
     const OrvaneDisplaySurfaceBase& surface = *main->Surface();
-    // The rendered-into surfaces are the back buffer, and their size the screen's.
-    if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
+    // The rendered-into surfaces are the back buffer; their size is the
+    // screen's current size and the cameras' window.
+    if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr) {
         PlayerApi::SetBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
+        static_cast<ScreenManagerIPhone&>(ScreenManagerInstance())
+            .SetCurrentScreenSize(surface.renderColorBuffer->width, surface.renderColorBuffer->height);
+    }
     CallRenderDelegate(RenderDelegateSelector::onAfterMainDisplaySurfaceRecreate);
+    return true;
 }
 
 void OrvaneAppController::Present(const PlayerPresentRecord& /*record*/)
@@ -179,6 +222,7 @@ void OrvaneAppController::RepaintDisplayLink()
 void OrvaneAppController::Repaint()
 {
     CheckOrientationRequest();
+    RecreateMainSurfaceIfNeeded();
     if (!m_Player.IsPaused())
         RunFrame();
 }
@@ -187,10 +231,7 @@ void OrvaneAppController::ShouldAttachRenderDelegate() {}
 
 OrvaneDisplaySurfaceBase* OrvaneAppController::MainDisplaySurface()
 {
-    if (!DisplayManager::Exists())
-        return nullptr;
-    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    return main != nullptr ? main->Surface() : nullptr;
+    return MainSurfaceRecord();
 }
 
 bool CallRenderDelegate(RenderDelegateSelector selector)

@@ -122,9 +122,24 @@ void OrvaneAppController::TransitionToViewController(std::unique_ptr<OrvaneViewC
         m_OrvaneView->LayoutSubviews(m_OrvaneView->SurfaceWidth(), m_OrvaneView->SurfaceHeight());
 }
 
+void OrvaneAppController::RecreateMainSurfaceIfNeeded()
+{
+    if (m_OrvaneView == nullptr)
+        return;
+    if (m_OrvaneView->SurfaceIsDue() ||
+        !MainSurfaceIsWanted(m_OrvaneView->SurfacePixelWidth(), m_OrvaneView->SurfacePixelHeight()))
+        RecreateMainSurface();
+}
+
 void OrvaneAppController::RecreateMainSurface()
 {
-    RecreateMainDisplaySurface();
+    if (RecreateMainDisplaySurface() && m_EngineReady) {
+        // The new surfaces get one frame before the next shown one.
+        m_PresentSuppressed = true;
+        if (!m_Player.IsPaused())
+            RunFrame();
+        m_PresentSuppressed = false;
+    }
     if (m_OrvaneView != nullptr)
         m_OrvaneView->SurfaceRecreated();
 }

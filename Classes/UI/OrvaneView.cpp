@@ -16,8 +16,7 @@ void OrvaneView::OnUpdateSurfaceSize(float width, float height)
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
     auto& screen = static_cast<ScreenManagerIPhone&>(ScreenManagerInstance());
-    screen.UpdateSurfaceSizeAndOrientation(static_cast<int>(width * m_Scale), static_cast<int>(height * m_Scale),
-                                           m_CurrentOrientation);
+    screen.UpdateSurfaceSizeAndOrientation(PixelsOf(width), PixelsOf(height), m_CurrentOrientation);
 }
 
 void OrvaneView::LayoutSubviews(float boundsWidth, float boundsHeight)
@@ -38,7 +37,6 @@ void OrvaneView::DidRotate()
 {
     if (m_RecreateView) {
         m_Delegate.RecreateMainSurface();
-        m_RecreateView = false;
         m_Delegate.RunFrameIfRunning();
     }
     m_Notifications.Post("kOrvaneViewDidRotate", this);

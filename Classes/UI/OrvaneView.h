@@ -12,7 +12,8 @@ public:
     class Delegate {
     public:
         virtual ~Delegate() = default;
-        // Makes the main surface again (its size or settings changed).
+        // Makes the main surface again (its size or settings changed) and
+        // clears the view's pending recreation (SurfaceRecreated).
         virtual void RecreateMainSurface() = 0;
         // One frame, when the engine runs and is not paused.
         virtual void RunFrameIfRunning() = 0;
@@ -44,8 +45,13 @@ public:
     void SurfaceRecreated() { m_RecreateView = false; }
     float SurfaceWidth() const { return m_SurfaceWidth; }
     float SurfaceHeight() const { return m_SurfaceHeight; }
+    // The surface size in pixels, as the screen manager last heard it.
+    int SurfacePixelWidth() const { return PixelsOf(m_SurfaceWidth); }
+    int SurfacePixelHeight() const { return PixelsOf(m_SurfaceHeight); }
 
 private:
+    int PixelsOf(float points) const { return static_cast<int>(points * m_Scale); }
+
     Delegate& m_Delegate;
     NotificationCenter& m_Notifications;
     float m_Scale;

@@ -9,7 +9,9 @@
 #include "Platform/UIKit/DisplayFunctions.h"
 #include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/DisplayView.h"
+#include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/PlayerPresentRecord.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/ScreenManager.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
@@ -62,6 +64,18 @@ public:
     int frames = 0;
 };
 
+// A player whose frames present, as the engine's do.
+class PresentingPlayer : public OneApiPlayer {
+public:
+    using OneApiPlayer::OneApiPlayer;
+    void RunLoop(bool) override
+    {
+        ++frames;
+        OrvaneAppController::ApplicationDelegate()->Present(PlayerPresentRecord{});
+    }
+    int frames = 0;
+};
+
 class PluginController : public OrvaneAppController {
 public:
     using OrvaneAppController::OrvaneAppController;
@@ -91,11 +105,26 @@ protected:
             controller->SetRenderDelegate(nullptr);
         DisplayManager::Destroy();
         ReleaseScreenManager();
+        GetHeadlessScreen().SetSurfaceSize(screenWidth, screenHeight);
+    }
+
+    // The main view over the main display's screen, in the orientation
+    // requested (landscape left, as the screen is wider than tall).
+    OrvaneView& MainView()
+    {
+        ScreenManagerInstance().RequestOrientation(ScreenManager::kLandscapeLeft);
+        const DisplaySize size = DisplayManager::Instance().MainDisplay()->ScreenSize();
+        controller->CreateViewHierarchy(static_cast<float>(size.width), static_cast<float>(size.height), 1);
+        OrvaneView& view = *controller->GetOrvaneView();
+        view.WillRotateTo(ScreenManager::kLandscapeLeft);
+        return view;
     }
 
     ConsoleCapture console;
     std::unique_ptr<MesaDisplays> displays;
-    OneApiPlayer player{kApiOpenGLES3};
+    const int screenWidth = GetHeadlessScreen().GetSurfaceWidth();
+    const int screenHeight = GetHeadlessScreen().GetSurfaceHeight();
+    PresentingPlayer player{kApiOpenGLES3};
     FrameRendering rendering;
     Application application;
     NotificationCenter notifications;
@@ -153,4 +182,77 @@ TEST_F(RenderPluginOnDisplays, EveryRecreationOfTheMainSurfaceIsToldBeforeAndAft
     EXPECT_NE(main.SurfaceGLES()->systemW, main.SurfaceGLES()->systemH);
     EXPECT_EQ(plugin->inited, 1);
 
+}
+
+TEST_F(RenderPluginOnDisplays, ARequestedRenderingSizeBecomesTheMainTargetAtTheNextRepaintAndNothingElseRebuilds)
+{
+    OrvaneView& view = MainView();
+    const OrvaneDisplaySurfaceGLES& surface = *DisplayManager::Instance().MainDisplay()->SurfaceGLES();
+    const uint32_t screenW = surface.systemW;
+    const uint32_t screenH = surface.systemH;
+    {
+        GLObjectCounter gl;
+        controller->Repaint();
+        EXPECT_EQ(gl.Made(), 0) << "nothing changed";
+    }
+    EXPECT_EQ(plugin->before, 1);
+
+    SetDisplayRenderingResolution(nullptr, 320, 180);
+    EXPECT_NE(console.Text().find("Requesting Resolution: 320x180\n"), std::string::npos) << console.Text();
+    EXPECT_EQ(surface.targetW, screenW) << "applied at the next repaint";
+    controller->Repaint();
+    EXPECT_EQ(plugin->before, 2);
+    EXPECT_EQ(plugin->after, 2);
+    EXPECT_EQ(surface.targetW, 320u);
+    EXPECT_EQ(surface.targetH, 180u);
+    EXPECT_EQ(surface.systemW, screenW);
+    EXPECT_EQ(surface.systemH, screenH);
+    EXPECT_EQ(ScreenManagerInstance().GetWidth(), 320) << "the colour surface's size is the current size";
+    EXPECT_EQ(ScreenManagerInstance().GetHeight(), 180);
+
+    {
+        GLObjectCounter gl;
+        controller->Repaint();
+        EXPECT_EQ(gl.Made(), 0);
+        EXPECT_EQ(plugin->before, 2);
+    }
+
+    // A narrower view (no rotation): the on-screen buffer follows, the rendering size stays.
+    DisplayView& displayView = *DisplayManager::Instance().MainDisplay()->View();
+    displayView.SetBounds({displayView.Bounds().width - 256, displayView.Bounds().height});
+    view.OnUpdateSurfaceSize(view.SurfaceWidth() - 256, view.SurfaceHeight());
+    controller->Repaint();
+    EXPECT_EQ(plugin->before, 3);
+    EXPECT_EQ(surface.systemW, screenW - 256);
+    EXPECT_EQ(surface.targetW, 320u);
+}
+
+TEST_F(RenderPluginOnDisplays, ARotationThatChangesTheSizeRecreatesOnceWithAnUnshownFrameBeforeTheShownOne)
+{
+    OrvaneView& view = MainView();
+    controller->ShowGameUI();
+    EXPECT_EQ(plugin->before, 2) << "at the start of graphics and when the game's UI is shown";
+    EXPECT_EQ(player.frames, 2);
+    EXPECT_EQ(controller->FramesPresented(), 1);
+
+    DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+    const DisplaySize bounds = main.View()->Bounds();
+    main.View()->SetBounds({bounds.height, bounds.width});
+    ScreenManagerInstance().RequestOrientation(ScreenManager::kPortrait);
+    view.WillRotateTo(ScreenManager::kPortrait);
+    view.LayoutSubviews(view.SurfaceHeight(), view.SurfaceWidth());
+    view.DidRotate();
+    EXPECT_EQ(plugin->before, 3);
+    EXPECT_EQ(plugin->after, 3);
+    EXPECT_EQ(main.SurfaceGLES()->systemW, static_cast<uint32_t>(bounds.height));
+    EXPECT_EQ(main.SurfaceGLES()->targetW, static_cast<uint32_t>(bounds.height));
+    EXPECT_EQ(player.frames, 4) << "the new surfaces' unshown frame, then the shown one";
+    EXPECT_EQ(controller->FramesPresented(), 2);
+    EXPECT_EQ(plugin->frames, 2);
+
+    GLObjectCounter gl;
+    controller->Repaint();
+    EXPECT_EQ(gl.Made(), 0) << "the rotated surface is the wanted one";
+    EXPECT_EQ(plugin->before, 3);
+    EXPECT_EQ(controller->FramesPresented(), 3);
 }
