@@ -564,10 +564,11 @@ public:
     // The pair rendering goes to from now on.
     virtual void SetRenderTargets(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 
-    // Draws the host's rendered surface (bound as the native texture of
-    // textureID) over the whole back buffer of screenWidth x screenHeight,
-    // after clearing it to transparent black without depth testing or
-    // writing. Metal: the drawable texture; OpenGL ES: the GL texture name.
+    // The lower-resolution blit: the host's rendered surface becomes the
+    // native texture of textureID and the whole back buffer of screenWidth x
+    // screenHeight the target (its viewport), cleared to transparent black;
+    // the player then draws the texture over it. Metal: the drawable
+    // texture; OpenGL ES: the GL texture name.
     virtual void BlitLowerResolutionMTL(TextureID textureID, void* drawableTexture, int renderedWidth,
                                         int renderedHeight, int screenWidth, int screenHeight);
     virtual void BlitLowerResolutionGLES(TextureID textureID, uint32_t glTextureName, int renderedWidth,

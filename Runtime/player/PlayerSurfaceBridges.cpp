@@ -15,6 +15,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/ImageFilters.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ TextureID PrepareLowerResBlitTexture(int renderedWidth, int renderedHeight, bool
     const float texelY = 1.0f / static_cast<float>(renderedHeight);
     texture.SetTexelSize(1.0f / static_cast<float>(renderedWidth), flippedY ? -texelY : texelY);
     return texture.GetTextureID();
+}
+
+// The screen manager's blit texture over the back buffer the device bound,
+// through "Hidden/BlitCopy" (no depth test or write).
+void DrawLowerResBlit()
+{
+    if (Material* material = BlitCopyMaterial())
+        Blit(&ScreenManagerInstance().GetLowerResBlitTexture(), nullptr, material, -1, false);
 }
 
 bool RendersInto(const Camera& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth)
@@ -204,9 +213,12 @@ void BlitLowerResolutionGLES(uint32_t glTextureName, int renderedWidth, int rend
     if (!IsPositiveSize("BlitLowerResolutionGLES", renderedWidth, renderedHeight))
         return;
     const TextureID textureID = PrepareLowerResBlitTexture(renderedWidth, renderedHeight, false);
-    if (GfxDevice* device = CurrentGfxDevice())
-        device->BlitLowerResolutionGLES(textureID, glTextureName, renderedWidth, renderedHeight, screenWidth,
-                                               screenHeight);
+    GfxDevice* device = CurrentGfxDevice();
+    if (device == nullptr)
+        return;
+    device->BlitLowerResolutionGLES(textureID, glTextureName, renderedWidth, renderedHeight, screenWidth,
+                                    screenHeight);
+    DrawLowerResBlit();
 }
 
 // ---- Presenting and displays ----

@@ -69,8 +69,11 @@ void PreparePresentMTL(RenderSurfaceHandle color, RenderSurfaceHandle depth);
 // and the screen is screenWidth x screenHeight: the screen manager's
 // lower-resolution blit texture takes the rendered size and texel size
 // (1 / width, 1 / height; the vertical one negative on Metal), and the device
-// draws the surface over the back buffer. A rendered size that is not
-// positive is refused with an error. Precondition: the screen manager exists.
+// binds the surface as that texture's and clears the back buffer. On OpenGL
+// ES the texture is then drawn over the whole back buffer through
+// "Hidden/BlitCopy" (nothing is drawn while the shader name map lacks it:
+// the error says so). A rendered size that is not positive is refused with
+// an error. Precondition: the screen manager exists.
 void BlitLowerResolutionMTL(void* drawableTexture, int renderedWidth, int renderedHeight, int screenWidth,
                             int screenHeight);
 void BlitLowerResolutionGLES(uint32_t glTextureName, int renderedWidth, int renderedHeight, int screenWidth,

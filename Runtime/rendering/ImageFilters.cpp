@@ -340,20 +340,25 @@ void Blit(Texture* source, RenderTexture* destination, Material* material, int p
             DrawBlitQuad(*device, sx, sy, flipped);
 }
 
+Material* BlitCopyMaterial()
+{
+    if (Material* material = s_BlitCopyMaterial.Resolve())
+        return material;
+    ScriptMapper* mapper = CurrentScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (shader == nullptr) {
+        ErrorString("Hidden/BlitCopy shader is missing: nothing is copied");
+        return nullptr;
+    }
+    Material* material = Material::NewFromShader(shader, kBuiltinHideFlags);
+    s_BlitCopyMaterial = PPtr<Material>(material);
+    return material;
+}
+
 void BlitCopy(Texture* source, RenderTexture* destination)
 {
-    Material* material = s_BlitCopyMaterial.Resolve();
-    if (material == nullptr) {
-        ScriptMapper* mapper = CurrentScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
-        if (shader == nullptr) {
-            ErrorString("Hidden/BlitCopy shader is missing: nothing is copied");
-            return;
-        }
-        material = Material::NewFromShader(shader, kBuiltinHideFlags);
-        s_BlitCopyMaterial = PPtr<Material>(material);
-    }
-    Blit(source, destination, material, -1, true);
+    if (Material* material = BlitCopyMaterial())
+        Blit(source, destination, material, -1, true);
 }
 
 void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material, const Vector2f* offsets,

@@ -88,6 +88,9 @@ RenderTexture* GetImageFilterTexture(int width, int height, bool withDepth, bool
 // Copies source (any texture) to destination (null: the screen) through "Hidden/BlitCopy",
 // whose material is made on first use and kept.
 void BlitCopy(Texture* source, RenderTexture* destination);
+// That material; null, with the error "Hidden/BlitCopy shader is missing:
+// nothing is copied", while the shader name map has no such shader.
+Material* BlitCopyMaterial();
 // Draws a full-screen quad with the material's pass (−1: every pass) reading
 // source as "_MainTex". A pass outside the material reports "Invalid pass
 // number for Graphics.Blit" and draws nothing.

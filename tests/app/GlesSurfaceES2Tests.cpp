@@ -8,7 +8,11 @@
 #include "ConsoleCapture.h"
 #include "DisplaySurfaceTestSupport.h"
 #include "Platform/UIKit/AssertionHandler.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GLESExtensions.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/Shader.h"
+#include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
 
 TEST(GlesSurfaceES2, MultisamplingWithoutTheExtensionMakesNoMultisampleObjects)
@@ -70,4 +74,49 @@ TEST(GlesSurfaceES2, TheDepthFormatFollowsThePackedDepthStencilExtension)
 TEST(GlesSurfaceES2, AnyOtherApiIsRefused)
 {
     EXPECT_THROW(InitRenderingGLES(kApiMetal), PlatformException);
+}
+
+// 2.0 contexts have no framebuffer blit: the engine draws the off-screen
+// target over the whole screen through "Hidden/BlitCopy".
+TEST(GlesSurfaceES2, ALowerRenderingSizeIsDrawnOverTheWholeScreen)
+{
+    ConsoleCapture console;
+    MesaDisplays displays(kApiOpenGLES2);
+    ASSERT_TRUE(displays.started);
+    StartDisplayRuntime();
+    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+    SetManagerSlot(kScriptMapperSlot, mapper);
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(shader->SetScriptText(BlitCopyShaderText().c_str())) << console.Text();
+    mapper->AddShader(shader, "Hidden/BlitCopy");
+
+    DisplayConnection& main = MesaDisplays::Main();
+    RenderingSurfaceParams params = ScreenSizeParams();
+    params.renderW = 320;
+    params.renderH = 180;
+    main.RecreateSurface(params);
+    const OrvaneDisplaySurfaceGLES& surface = *main.SurfaceGLES();
+    ASSERT_NE(surface.targetFB, 0u);
+    ASSERT_GT(surface.systemW, surface.targetW);
+
+    // The engine clears its back buffer red; the present scales it onto the screen.
+    DisplayManager::Instance().PrepareFrameRendering();
+    GfxDevice& device = *displays.device;
+    device.SetViewport(0, 0, 320, 180);
+    const float red[4] = {1, 0, 0, 1};
+    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
+    DisplayManager::Instance().Present();
+
+    const int right = static_cast<int>(surface.systemW) - 1;
+    const int top = static_cast<int>(surface.systemH) - 1;
+    const int corners[][2] = {{0, 0}, {right, 0}, {0, top}, {right, top}};
+    for (const auto& corner : corners) {
+        const std::vector<uint8_t> pixel = ReadPixels(surface.systemFB, corner[0], corner[1], 1, 1);
+        EXPECT_EQ(pixel, (std::vector<uint8_t>{255, 0, 0, 255})) << corner[0] << "," << corner[1];
+    }
+    EXPECT_EQ(console.Text().find("OpenGLES error"), std::string::npos) << console.Text();
+    EXPECT_EQ(console.Text().find("BlitCopy shader is missing"), std::string::npos) << console.Text();
+    DisplayManager::Destroy();
+    SetManagerSlot(kScriptMapperSlot, nullptr);
+    ReleaseScreenManager();
 }

@@ -412,6 +412,17 @@ void GfxDeviceGLES::SetExternalTextureNative(TextureID tex, intptr_t nativeTex)
     m_ExternalTextures.push_back(tex);
 }
 
+void GfxDeviceGLES::BlitLowerResolutionGLES(TextureID textureID, uint32_t glTextureName, int, int, int screenWidth,
+                                            int screenHeight)
+{
+    SetExternalTextureNative(textureID, static_cast<intptr_t>(glTextureName));
+    RenderSurfaceHandle colors[1] = {GetBackBufferColorSurface()};
+    SetRenderTargets(1, colors, GetBackBufferDepthSurface(), 0, 0);
+    SetViewport(0, 0, screenWidth, screenHeight);
+    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Clear(kClearColor, transparent, 1.0f, 0);
+}
+
 bool GfxDeviceGLES::ForgetExternalTexture(TextureID tex)
 {
     const auto found = std::find(m_ExternalTextures.begin(), m_ExternalTextures.end(), tex);

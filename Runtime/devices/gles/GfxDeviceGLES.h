@@ -122,6 +122,11 @@ public:
     // The GL texture name of the id, 0 when it has none.
     intptr_t GetNativeTexturePointer(TextureID tex) override;
     void SetExternalTextureNative(TextureID tex, intptr_t nativeTex) override;
+    // The host's target texture becomes the native texture of textureID; the
+    // back buffer, its viewport the screen's, is cleared to transparent black
+    // for the blit the player draws over it.
+    void BlitLowerResolutionGLES(TextureID textureID, uint32_t glTextureName, int renderedWidth, int renderedHeight,
+                                 int screenWidth, int screenHeight) override;
     // The device's own program texts ("!!GLES" on 2.0, "!!GLES3" on 3.0)
     // become GLSL programs; other texts go to the base device.
     GpuProgram* CreateGpuProgram(const CoreString& source, CreateGpuProgramOutput& out) override;
