@@ -35,6 +35,7 @@
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/BuildSettings.h"
+#include "Runtime/player/HardwareStatsReport.h"
 #include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PreloadManager.h"
@@ -349,6 +350,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrint("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
         return false;
     }
+    HardwareStatsReport();
     const CoreString error = LoadGlobalManagers(kMainDataFileName);
     if (!error.empty()) {
         ConsolePrint("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -427,6 +429,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
         return false;
     }
     DestroyPreloadManager();
+    ReleaseStatsRequest();
     PlayerPrefs::Save();
     ClearHostInput();
     if (cleanupEngine)
