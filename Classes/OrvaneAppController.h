@@ -295,6 +295,8 @@ private:
     // nothing, without the main display's record.
     bool RecreateMainDisplaySurface();
     void TransitionToViewController(std::unique_ptr<OrvaneViewControllerBase> controller);
+    // One frame, unless paused, with presenting suppressed.
+    void RunUnshownFrame();
 
     // Launch, activation, then the frames of the run loop until the frame
     // count, the window's closing or termination; the exit status.

@@ -133,13 +133,9 @@ void OrvaneAppController::RecreateMainSurfaceIfNeeded()
 
 void OrvaneAppController::RecreateMainSurface()
 {
-    if (RecreateMainDisplaySurface() && m_EngineReady) {
-        // The new surfaces get one frame before the next shown one.
-        m_PresentSuppressed = true;
-        if (!m_Player.IsPaused())
-            RunFrame();
-        m_PresentSuppressed = false;
-    }
+    // The new surfaces get one frame before the next shown one.
+    if (RecreateMainDisplaySurface() && m_EngineReady)
+        RunUnshownFrame();
     if (m_OrvaneView != nullptr)
         m_OrvaneView->SurfaceRecreated();
 }
@@ -163,9 +159,14 @@ void OrvaneAppController::ShowGameUI()
     RecreateMainSurface();
     m_EngineReady = true;
     // The first frame is rendered, not shown; the repaint's is shown.
+    RunUnshownFrame();
+    Repaint();
+}
+
+void OrvaneAppController::RunUnshownFrame()
+{
     m_PresentSuppressed = true;
     if (!m_Player.IsPaused())
         RunFrame();
     m_PresentSuppressed = false;
-    Repaint();
 }

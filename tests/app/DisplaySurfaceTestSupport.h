@@ -179,3 +179,14 @@ inline std::vector<uint8_t> ReadPixels(GLuint framebuffer, int x, int y, int wid
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+
+// One frame of the main display whose engine clears its width x height back
+// buffer red, presented (a smaller target is scaled onto the screen).
+inline void PresentRedFrame(GfxDevice& device, int width, int height)
+{
+    DisplayManager::Instance().PrepareFrameRendering();
+    device.SetViewport(0, 0, width, height);
+    const float red[4] = {1, 0, 0, 1};
+    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
+    DisplayManager::Instance().Present();
+}

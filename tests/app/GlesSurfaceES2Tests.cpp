@@ -100,12 +100,7 @@ TEST(GlesSurfaceES2, ALowerRenderingSizeIsDrawnOverTheWholeScreen)
     ASSERT_GT(surface.systemW, surface.targetW);
 
     // The engine clears its back buffer red; the present scales it onto the screen.
-    DisplayManager::Instance().PrepareFrameRendering();
-    GfxDevice& device = *displays.device;
-    device.SetViewport(0, 0, 320, 180);
-    const float red[4] = {1, 0, 0, 1};
-    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
-    DisplayManager::Instance().Present();
+    PresentRedFrame(*displays.device, 320, 180);
 
     const int right = static_cast<int>(surface.systemW) - 1;
     const int top = static_cast<int>(surface.systemH) - 1;

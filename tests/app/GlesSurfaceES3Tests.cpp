@@ -170,12 +170,7 @@ TEST_F(GlesSurfaceES3, ALowerRenderingSizeGoesThroughTheTargetAndFillsTheWholeSc
     EXPECT_EQ(AttachedName(surface.targetFB, GL_DEPTH_ATTACHMENT), static_cast<GLint>(surface.depthRB));
 
     // The engine clears its back buffer red; the present scales it onto the screen.
-    DisplayManager::Instance().PrepareFrameRendering();
-    GfxDevice& device = *displays.device;
-    device.SetViewport(0, 0, 320, 180);
-    const float red[4] = {1, 0, 0, 1};
-    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
-    DisplayManager::Instance().Present();
+    PresentRedFrame(*displays.device, 320, 180);
 
     const int corners[][2] = {{0, 0}, {1279, 0}, {0, 719}, {1279, 719}};
     for (const auto& corner : corners) {
