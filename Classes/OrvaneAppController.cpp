@@ -38,6 +38,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Platform/UIKit/DeviceProfile.h"
 #include "Runtime/player/InputManager.h"
@@ -537,13 +538,9 @@ void OrvaneAppController::DidReceiveRemoteNotification(const NotificationRecord&
 
 void OrvaneAppController::DidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
-    std::string hex;
-    for (uint8_t byte : deviceToken) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    m_Notifications.Post("kOrvaneDidRegisterForRemoteNotificationsWithDeviceToken", this, {{"deviceToken", hex}});
+    const CoreString hex = BytesToHexString(deviceToken.data(), deviceToken.size());
+    m_Notifications.Post("kOrvaneDidRegisterForRemoteNotificationsWithDeviceToken", this,
+                         {{"deviceToken", std::string(hex.c_str(), hex.size())}});
     PlayerApi::DidRegisterForRemoteNotifications(deviceToken.data(), deviceToken.size());
 }
 

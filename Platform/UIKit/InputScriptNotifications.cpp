@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/UIKit/RemoteNotificationPayload.h"
+#include "Runtime/core/utility/StringUtility.h"
 
 namespace {
 
@@ -70,17 +71,6 @@ bool ReadRemote(const nlohmann::json& entry, NotificationRecord& record, std::st
     return true;
 }
 
-int TokenHexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ReadDeviceToken(const nlohmann::json& entry, std::vector<uint8_t>& token, std::string& error)
 {
     if (!OnlyNotificationKeys(entry, "deviceToken", {"token"}, error))
@@ -92,14 +82,9 @@ bool ReadDeviceToken(const nlohmann::json& entry, std::vector<uint8_t>& token, s
     if (!value->is_string())
         return RefuseNotificationKey(error, "token", kReason);
     const std::string& text = value->get_ref<const std::string&>();
-    if (text.empty() || text.size() % 2 != 0)
+    token.resize(text.size() / 2);
+    if (text.empty() || !HexToBytes(text, token.size(), token.data()))
         return RefuseNotificationKey(error, "token", kReason);
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = TokenHexDigit(text[i]), low = TokenHexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
-            return RefuseNotificationKey(error, "token", kReason);
-        token.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
     return true;
 }
 
