@@ -31,12 +31,14 @@
 #include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/MotionSensors.h"
+#include "Platform/UIKit/URLOpener.h"
 #include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/utility/CommandLine.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Platform/UIKit/DeviceProfile.h"
 #include "Runtime/player/InputManager.h"
@@ -314,6 +316,9 @@ int OrvaneAppController::Run(int argc, char** argv)
     // A window was asked for and cannot be had: refused before anything starts.
     if (windowed && !OpenWindow())
         return 1;
+    // In a window the desktop opens the web and mail URLs the game opens.
+    if (windowed)
+        GetURLOpener().OpenOnDesktopWith(URLOpener::kDesktopProgram);
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
     // Diagnostic only: the table the script modules register into, in the system log.
@@ -507,6 +512,47 @@ bool OrvaneAppController::OpenURL(const std::string& url, const std::string* sou
     return true;
 }
 
+namespace {
+
+std::map<std::string, std::string> UserInfoOf(const NotificationRecord& notification)
+{
+    std::map<std::string, std::string> userInfo;
+    for (const auto& [key, value] : notification.userInfo)
+        userInfo.emplace(key.c_str(), value.c_str());
+    return userInfo;
+}
+
+}  // namespace
+
+void OrvaneAppController::DidReceiveLocalNotification(const NotificationRecord& notification)
+{
+    m_Notifications.Post("kOrvaneDidReceiveLocalNotification", this, UserInfoOf(notification));
+    PlayerApi::DidReceiveLocalNotification(notification);
+}
+
+void OrvaneAppController::DidReceiveRemoteNotification(const NotificationRecord& notification)
+{
+    m_Notifications.Post("kOrvaneDidReceiveRemoteNotification", this, UserInfoOf(notification));
+    PlayerApi::DidReceiveRemoteNotification(notification);
+}
+
+void OrvaneAppController::DidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
+{
+    const CoreString hex = BytesToHexString(deviceToken.data(), deviceToken.size());
+    m_Notifications.Post("kOrvaneDidRegisterForRemoteNotificationsWithDeviceToken", this,
+                         {{"deviceToken", std::string(hex.c_str(), hex.size())}});
+    PlayerApi::DidRegisterForRemoteNotifications(deviceToken.data(), deviceToken.size());
+}
+
+void OrvaneAppController::DidFailToRegisterForRemoteNotifications(const std::string* description)
+{
+    std::map<std::string, std::string> userInfo;
+    if (description != nullptr)
+        userInfo["description"] = *description;
+    m_Notifications.Post("kOrvaneDidFailToRegisterForRemoteNotificationsWithError", this, userInfo);
+    PlayerApi::DidFailToRegisterForRemoteNotifications(description != nullptr ? description->c_str() : nullptr);
+}
+
 void OrvaneAppController::StartOrvane()
 {
     if (m_EngineReady)
@@ -543,6 +589,12 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         ConnectExternalScreen(event.screenWidth, event.screenHeight, event.screenScale, DefaultNotificationCenter());
         break;
     case InputScriptEvent::kScreenDisconnect: DisconnectLastExternalScreen(DefaultNotificationCenter()); break;
+    case InputScriptEvent::kLocalNotification: DidReceiveLocalNotification(event.notification); break;
+    case InputScriptEvent::kRemoteNotification: DidReceiveRemoteNotification(event.notification); break;
+    case InputScriptEvent::kDeviceToken: DidRegisterForRemoteNotifications(event.deviceToken); break;
+    case InputScriptEvent::kRegistrationError:
+        DidFailToRegisterForRemoteNotifications(event.hasErrorDescription ? &event.errorDescription : nullptr);
+        break;
     case InputScriptEvent::kCameraConnect:
         media::InstallCaptureDevice(event.camera);
         if (event.hasAuthorization)

@@ -136,6 +136,18 @@ public:
     // userInfo keys "url", "sourceApplication" and "annotation", each only
     // when given. True.
     bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::string* annotation);
+    // Each posts its notification ("kOrvaneDidReceiveLocalNotification",
+    // "kOrvaneDidReceiveRemoteNotification",
+    // "kOrvaneDidRegisterForRemoteNotificationsWithDeviceToken",
+    // "kOrvaneDidFailToRegisterForRemoteNotificationsWithError") with this
+    // controller as object, then hands what came to the engine's stores
+    // (PlayerBridges.h). The userInfo holds the notification's user info, the
+    // token as "deviceToken" in hexadecimal digits, or the failure's
+    // "description" when it has one.
+    void DidReceiveLocalNotification(const NotificationRecord& notification);
+    void DidReceiveRemoteNotification(const NotificationRecord& notification);
+    void DidRegisterForRemoteNotifications(const std::vector<uint8_t>& deviceToken);
+    void DidFailToRegisterForRemoteNotifications(const std::string* description);
     // The graphics half of start-up and the first level, the game's UI shown
     // (ShowGameUI), then the display link; the engine then runs frames and
     // has focus. After the start it is an assertion failure

@@ -6,7 +6,7 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/ScreenManager.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ void PauseEngine(bool paused)
 
 } // namespace
 
-void RaiseBannerClickedEvent() { RaisePendingHostEvent(PendingHostEvent::AdBannerActionFinished); }
-void RaiseBannerLoadedEvent() { RaisePendingHostEvent(PendingHostEvent::AdBannerLoaded); }
+void RaiseBannerClickedEvent() { RaisePendingAppEvent(PendingAppEvent::AdBannerActionFinished); }
+void RaiseBannerLoadedEvent() { RaisePendingAppEvent(PendingAppEvent::AdBannerLoaded); }
 
 std::unique_ptr<OrvaneADBanner> OrvaneADBanner::Create(ADBannerParentView& parent, int layout, int adType,
                                                        NotificationCenter& center)

@@ -2,7 +2,7 @@
 
 #include "Classes/OrvaneAppController.h"
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ OrvaneInterstitialAd::PresentState g_PresentState = OrvaneInterstitialAd::kIdle;
 
 } // namespace
 
-void RaiseInterstitialLoadedEvent() { RaisePendingHostEvent(PendingHostEvent::InterstitialAdLoaded); }
+void RaiseInterstitialLoadedEvent() { RaisePendingAppEvent(PendingAppEvent::InterstitialAdLoaded); }
 
 std::unique_ptr<OrvaneInterstitialAd> OrvaneInterstitialAd::Create(ViewController* controller, bool autoReload,
                                                                    NotificationCenter& center)

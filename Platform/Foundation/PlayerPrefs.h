@@ -24,7 +24,8 @@ public:
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
-    // Removes every key of the store.
+    // Removes every key of the store: this host keeps no system-wide
+    // settings beside the application's, so the store is empty afterwards.
     static void DeleteAll();
     // Writes the store to its file; false when that failed (reported as a warning).
     static bool Save();

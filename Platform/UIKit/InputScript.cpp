@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/UIKit/InputScriptNotifications.h"
+
 namespace {
 
 struct EventName {
@@ -26,6 +28,10 @@ constexpr EventName kEventNames[] = {
     {"screenConnect", InputScriptEvent::kScreenConnect},
     {"screenDisconnect", InputScriptEvent::kScreenDisconnect},
     {"cameraConnect", InputScriptEvent::kCameraConnect},
+    {"localNotification", InputScriptEvent::kLocalNotification},
+    {"remoteNotification", InputScriptEvent::kRemoteNotification},
+    {"deviceToken", InputScriptEvent::kDeviceToken},
+    {"registrationError", InputScriptEvent::kRegistrationError},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -220,6 +226,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadScreenConnect(entry, event, error);
     if (event.kind == InputScriptEvent::kCameraConnect)
         return ReadCamera(entry, event, error);
+    if (IsNotificationEvent(event.kind))
+        return ReadNotificationEvent(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Platform/UIKit/NotificationRecord.h"
 #include "Platform/Video/CaptureDevice.h"
 
 // The recorded input of a headless run (-inputscript <file.json>): what
@@ -18,7 +20,8 @@
 // one while the application is active); "event" is one of
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
 // "memoryWarning", "terminate", "openURL", "screenConnect",
-// "screenDisconnect", "cameraConnect". "openURL" takes more keys: "url" (a
+// "screenDisconnect", "cameraConnect", "localNotification",
+// "remoteNotification", "deviceToken", "registrationError". "openURL" takes more keys: "url" (a
 // text, required), "sourceApplication" and "annotation" (texts, optional).
 // "screenConnect" connects an external screen: "width" and "height" (its
 // pixels, whole numbers from 1 to 8192, required) and "scale" (pixels a
@@ -36,6 +39,19 @@
 // 0 < minimum <= maximum; [[2, 30]] when left out); "authorization" (the
 // process's video capture authorization from then on: "authorized",
 // "denied", "restricted" or "notDetermined"; unchanged when left out).
+// "localNotification" delivers a local notification: "alertBody" and
+// "soundName" (texts), "badge" (a whole number that fits 32 bits) and
+// "userInfo" (an object; a text value is kept as it is, any other as its JSON
+// text), all optional. "remoteNotification" delivers a remote one: "payload"
+// (an object, required) as the push service sends it, read as a received
+// payload is (Platform/UIKit/RemoteNotificationPayload.h: values of the wrong
+// type inside it are skipped, not refused):
+//   {"frame": 7, "event": "remoteNotification",
+//    "payload": {"aps": {"alert": "Hi", "badge": 3}, "race": "dunes"}}
+// "deviceToken" completes a registration for remote notifications: "token"
+// (the token's bytes as pairs of hexadecimal digits, required);
+// "registrationError" fails one: "description" (a text, optional):
+//   {"frame": 2, "event": "deviceToken", "token": "deadbeef"}
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -49,6 +65,10 @@ struct InputScriptEvent {
         kScreenConnect,
         kScreenDisconnect,
         kCameraConnect,
+        kLocalNotification,
+        kRemoteNotification,
+        kDeviceToken,
+        kRegistrationError,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -66,6 +86,13 @@ struct InputScriptEvent {
     media::CaptureDeviceDescription camera;
     bool hasAuthorization = false;
     media::CaptureAuthorization authorization = media::CaptureAuthorization::kAuthorized;
+    // "localNotification", "remoteNotification": the notification received.
+    NotificationRecord notification;
+    // "deviceToken": the token's bytes.
+    std::vector<uint8_t> deviceToken;
+    // "registrationError": the failure's description, when the file gives one.
+    bool hasErrorDescription = false;
+    std::string errorDescription;
 };
 
 class InputScript {

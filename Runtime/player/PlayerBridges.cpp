@@ -22,7 +22,7 @@
 #include "Runtime/player/TouchViewSets.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -102,7 +102,7 @@ int AntiAliasingLevel(int defaultLevel)
 
 void UpdateDisplayList(void* const* acceptedScreens, int screenCount)
 {
-    RaisePendingHostEvent(PendingHostEvent::DisplaysUpdated);
+    RaisePendingAppEvent(PendingAppEvent::DisplaysUpdated);
     if (ScriptingManagerObject() == nullptr)
         return;
     const CommonScriptClasses& classes = ScriptingManagerInstance().GetCommonClasses();
@@ -234,17 +234,17 @@ void DidFailToRegisterForRemoteNotifications(const char* errorDescription)
 
 void AdBannerActionFinished(const void* /*banner*/)
 {
-    RaisePendingHostEvent(PendingHostEvent::AdBannerActionFinished);
+    RaisePendingAppEvent(PendingAppEvent::AdBannerActionFinished);
 }
 
 void AdBannerLoaded(const void* /*banner*/)
 {
-    RaisePendingHostEvent(PendingHostEvent::AdBannerLoaded);
+    RaisePendingAppEvent(PendingAppEvent::AdBannerLoaded);
 }
 
 void InterstitialAdLoaded(const void* /*interstitial*/)
 {
-    RaisePendingHostEvent(PendingHostEvent::InterstitialAdLoaded);
+    RaisePendingAppEvent(PendingAppEvent::InterstitialAdLoaded);
 }
 
 CoreString VendorIdentifier()

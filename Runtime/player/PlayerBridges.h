@@ -48,7 +48,7 @@ int AntiAliasingLevel(int defaultLevel);
 // Called by the host's display manager when displays are connected or
 // disconnected, with the platform screens it accepts as displays, in the
 // platform's order (screenCount of them; a negative count counts as 0).
-// Raises the displays-updated host event, then hands a script array of the
+// Raises the displays-updated app event, then hands a script array of the
 // screen pointers (element size 8) to the static script method
 // Display.RecreateDisplayList. Without a script manager, or when the method
 // is missing, only the event is raised.
@@ -101,7 +101,7 @@ void DidRegisterForRemoteNotifications(const uint8_t* deviceToken, size_t size);
 void DidFailToRegisterForRemoteNotifications(const char* errorDescription);
 
 // ---- Advertisement events and identifiers ----
-// Each raises its pending host event; the next frame delivers it to scripts.
+// Each raises its pending app event; the next frame delivers it to scripts.
 void AdBannerActionFinished(const void* banner);
 void AdBannerLoaded(const void* banner);
 void InterstitialAdLoaded(const void* interstitial);

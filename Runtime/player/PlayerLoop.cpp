@@ -28,7 +28,7 @@
 #include "Runtime/scene/BehaviourManagerInstances.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "Runtime/scripthost/ScriptMessageQueue.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -326,7 +326,7 @@ void RunFrame()
         input->ProcessInput();
     RunDelayedCalls(kDelayedCallFrameStart);
     RunZeroStepWhenTimeStands();
-    DeliverPendingHostEvents();
+    DispatchPendingAppEvents();
     RunFixedSteps();
     CallPlayerLoopHook(Hooks().PhysicsInterpolate);
     CallPlayerLoopHook(Hooks().Physics2DInterpolate);

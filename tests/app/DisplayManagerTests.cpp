@@ -12,7 +12,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
 #include "scene/GameObjectTestSupport.h"
 
@@ -57,7 +57,7 @@ TEST_F(DisplayManagerTest, AConnectedScreenIsListedAndGetsItsWindowAndSurfaceOnF
     DisplayScreen& screen = ConnectExternalScreen(800, 600, 1, DefaultNotificationCenter());
     EXPECT_EQ(DisplayCount(), 2);
     EXPECT_TRUE(DisplayAvailable(&screen));
-    EXPECT_TRUE(IsHostEventPending(PendingHostEvent::DisplaysUpdated));
+    EXPECT_TRUE(IsAppEventPending(PendingAppEvent::DisplaysUpdated));
     DisplayConnection* external = Manager().Display(&screen);
     ASSERT_NE(external, nullptr);
     EXPECT_EQ(external->Window(), nullptr);
@@ -147,7 +147,7 @@ TEST_F(DisplayManagerTest, ADisconnectedScreensCamerasGoBackToTheDefaultTargetAn
     Camera* main = MakeCamera("main");
     const OrvaneDisplaySurfaceBase& mainSurface = *Manager().MainDisplay()->Surface();
     main->SetTargetBuffers(mainSurface.renderColorBuffer, mainSurface.renderDepthBuffer);
-    DeliverPendingHostEvents();
+    DispatchPendingAppEvents();
 
     EXPECT_TRUE(DisconnectLastExternalScreen(DefaultNotificationCenter()));
     EXPECT_EQ(onScreen->GetTargetColorBuffer(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(DisplayManagerTest, ADisconnectedScreensCamerasGoBackToTheDefaultTargetAn
     EXPECT_EQ(main->GetTargetColorBuffer(), mainSurface.renderColorBuffer);
     EXPECT_EQ(DisplayCount(), 1);
     EXPECT_FALSE(DisplayAvailable(&screen));
-    EXPECT_TRUE(IsHostEventPending(PendingHostEvent::DisplaysUpdated));
+    EXPECT_TRUE(IsAppEventPending(PendingAppEvent::DisplaysUpdated));
     EXPECT_FALSE(DisconnectLastExternalScreen(DefaultNotificationCenter()));
 }
 

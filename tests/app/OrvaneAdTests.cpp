@@ -12,14 +12,14 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/player/TouchViewSets.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/app/RecordingPlayer.h"
 
 namespace {
 
-constexpr PendingHostEvent kAdEvents[] = {PendingHostEvent::AdBannerActionFinished, PendingHostEvent::AdBannerLoaded,
-                                          PendingHostEvent::InterstitialAdLoaded};
+constexpr PendingAppEvent kAdEvents[] = {PendingAppEvent::AdBannerActionFinished, PendingAppEvent::AdBannerLoaded,
+                                          PendingAppEvent::InterstitialAdLoaded};
 
 // The view banners are added to.
 class ParentView : public ADBannerParentView {
@@ -32,11 +32,11 @@ public:
     int layouts = 0;
 };
 
-std::vector<PendingHostEvent> PendingAdEvents()
+std::vector<PendingAppEvent> PendingAdEvents()
 {
-    std::vector<PendingHostEvent> pending;
-    for (PendingHostEvent event : kAdEvents)
-        if (IsHostEventPending(event))
+    std::vector<PendingAppEvent> pending;
+    for (PendingAppEvent event : kAdEvents)
+        if (IsAppEventPending(event))
             pending.push_back(event);
     return pending;
 }
@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         RemoveAdFrameworkStandIn();
-        DeliverPendingHostEvents();
+        DispatchPendingAppEvents();
         ReleaseScreenManager();
     }
 
@@ -166,7 +166,7 @@ TEST_F(AdTest, BannerEventsReachScriptsAndAnActionInsideTheApplicationPausesUnti
     EXPECT_TRUE(GetTouchViewSets().UsesOwnCoordinates(&banner->View()));
     banner->ShowBanner(true);
     banner->View().DeliverAdLoaded();
-    EXPECT_EQ(PendingAdEvents(), std::vector<PendingHostEvent>{PendingHostEvent::AdBannerLoaded});
+    EXPECT_EQ(PendingAdEvents(), std::vector<PendingAppEvent>{PendingAppEvent::AdBannerLoaded});
 
     // Leaving the application pauses through the resign, not here.
     EXPECT_TRUE(banner->View().DeliverActionBegin(true));
@@ -177,11 +177,11 @@ TEST_F(AdTest, BannerEventsReachScriptsAndAnActionInsideTheApplicationPausesUnti
     banner->View().DeliverActionFinished();
     EXPECT_EQ(CountOf(player.calls, "SetPaused(false)"), 1);
     EXPECT_EQ(controller.RootControllerTransitions(), transitions + 1) << "the view takes the root's orientation";
-    EXPECT_TRUE(IsHostEventPending(PendingHostEvent::AdBannerActionFinished));
+    EXPECT_TRUE(IsAppEventPending(PendingAppEvent::AdBannerActionFinished));
     EXPECT_EQ(banner->View().Center(), (ViewPoint{160, 455})) << "shown again after the turn";
 
     // A failed load hides the banner and tells scripts nothing.
-    DeliverPendingHostEvents();
+    DispatchPendingAppEvents();
     ConsoleCapture console;
     banner->View().DeliverFailure("The operation couldn't be completed");
     EXPECT_EQ(ConsoleCapture::Count("ADBannerView error: The operation couldn't be completed\n"), 1u)
@@ -225,7 +225,7 @@ TEST_F(AdTest, AnInterstitialPausesWhileItCoversTheGameAndUnpausesOnce)
     ASSERT_NE(interstitial, nullptr);
     ASSERT_NE(interstitial->View(), nullptr);
     interstitial->View()->DeliverLoaded();
-    EXPECT_EQ(PendingAdEvents(), std::vector<PendingHostEvent>{PendingHostEvent::InterstitialAdLoaded});
+    EXPECT_EQ(PendingAdEvents(), std::vector<PendingAppEvent>{PendingAppEvent::InterstitialAdLoaded});
 
     // The main view disappearing for another reason pauses nothing.
     controller.GetRootViewController()->ViewDidDisappear();

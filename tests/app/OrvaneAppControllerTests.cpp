@@ -13,6 +13,7 @@
 #include "Classes/Orvane/CameraCapture.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
+#include "Platform/UIKit/ReceivedNotifications.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -134,6 +135,41 @@ TEST_F(OrvaneAppControllerTest, OpenURLPostsOnlyTheGivenArguments)
     EXPECT_EQ(posted[0], (std::map<std::string, std::string>{{"url", "orvane://garage"}}));
     EXPECT_EQ(posted[1], (std::map<std::string, std::string>{
                              {"url", "orvane://race"}, {"sourceApplication", "mail"}, {"annotation", "note"}}));
+}
+
+TEST_F(OrvaneAppControllerTest, NotificationEventsArePostedAndReachTheStores)
+{
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> posted;
+    for (const char* name : {"kOrvaneDidReceiveLocalNotification", "kOrvaneDidReceiveRemoteNotification",
+                             "kOrvaneDidRegisterForRemoteNotificationsWithDeviceToken",
+                             "kOrvaneDidFailToRegisterForRemoteNotificationsWithError"})
+        notifications.AddObserver(name, &controller, [&posted, name](const NotificationCenter::Notification& n) {
+            posted.emplace_back(name, n.userInfo);
+        });
+    InputScriptEvent local = EventOf(InputScriptEvent::kLocalNotification);
+    local.notification.alertBody = "Race!";
+    InputScriptEvent remote = EventOf(InputScriptEvent::kRemoteNotification);
+    remote.notification.badge = 3;
+    remote.notification.userInfo = {{"key", "7"}};
+    InputScriptEvent token = EventOf(InputScriptEvent::kDeviceToken);
+    token.deviceToken = {0x0a, 0xff};
+    for (const InputScriptEvent& event : {local, remote, token, EventOf(InputScriptEvent::kRegistrationError)})
+        controller.DeliverEvent(event);
+
+    using Info = std::map<std::string, std::string>;
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[1].second, (Info{{"key", "7"}}));
+    EXPECT_EQ(posted[2].second, (Info{{"deviceToken", "0aff"}}));
+    EXPECT_EQ(posted[3].second, Info{});
+    ReceivedNotifications& received = GetReceivedNotifications();
+    const auto locals = received.Take(ReceivedNotifications::Kind::Local);
+    const auto remotes = received.Take(ReceivedNotifications::Kind::Remote);
+    ASSERT_EQ(locals.size(), 1u);
+    EXPECT_EQ(locals[0].alertBody, "Race!");
+    ASSERT_EQ(remotes.size(), 1u);
+    EXPECT_EQ(remotes[0].badge, 3);
+    EXPECT_EQ(received.GetDeviceToken(), (std::vector<uint8_t>{0x0a, 0xff}));
+    EXPECT_EQ(received.GetRegistrationError(), "unknown error");
 }
 
 TEST_F(OrvaneAppControllerTest, TerminationCleansUpAndLaterEventsPrintTheirLines)

@@ -32,12 +32,13 @@ TEST_F(PlayerPrefsTest, EachGetterAnswersOnlyItsOwnType)
         int32_t asInt;
         float asFloat;
         const char* asString;
+        bool present;
     };
     const Case cases[] = {
-        {"i", -12, 9.5f, "default"},
-        {"f", 99, 1.25f, "default"},
-        {"s", 99, 9.5f, "text"},
-        {"absent", 99, 9.5f, "default"},
+        {"i", -12, 9.5f, "default", true},
+        {"f", 99, 1.25f, "default", true},
+        {"s", 99, 9.5f, "text", true},
+        {"absent", 99, 9.5f, "default", false},
     };
     for (const Case& c : cases)
     {
@@ -45,6 +46,7 @@ TEST_F(PlayerPrefsTest, EachGetterAnswersOnlyItsOwnType)
         EXPECT_EQ(PlayerPrefs::GetInt(c.key, 99), c.asInt);
         EXPECT_EQ(PlayerPrefs::GetFloat(c.key, 9.5f), c.asFloat);
         EXPECT_EQ(PlayerPrefs::GetString(c.key, "default"), c.asString);
+        EXPECT_EQ(PlayerPrefs::HasKey(c.key), c.present);
     }
 }
 
@@ -60,6 +62,8 @@ TEST_F(PlayerPrefsTest, SettersReturnTrueAndReplaceAValueOfAnyType)
 
 TEST_F(PlayerPrefsTest, AtSignsInKeysAreStoredAsUnderscores)
 {
+    PlayerPrefs::TrySetInt("a@b", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("a_b", 0), 5);
     PlayerPrefs::TrySetInt("level@1@best", 3);
     EXPECT_TRUE(PlayerPrefs::HasKey("level_1_best"));
     EXPECT_TRUE(PlayerPrefs::HasKey("level@1_best"));

@@ -22,7 +22,7 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/player/TouchViewSets.h"
 #include "Runtime/scene/DelayedCallManager.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
@@ -39,7 +39,7 @@ std::vector<std::string>& Log()
 
 }  // namespace
 
-// The script side of the host events, as the engine assembly declares it.
+// The script side of the app events, as the engine assembly declares it.
 namespace OrvaneEngine {
 
 class Display : public ScriptObject {
@@ -196,20 +196,20 @@ TEST_F(PlayerBridgesTest, RequestedResolutionIsPrintedAndAppliedAtTheEndOfTheNex
     EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({1024, 300}));
 }
 
-TEST_F(PlayerBridgesTest, PendingHostEventsFireInTheirOrderBeforeTheFixedStepsAndOnlyOnce)
+TEST_F(PlayerBridgesTest, PendingAppEventsFireInTheirOrderBeforeTheFixedStepsAndOnlyOnce)
 {
     StartScriptManager();
     int banner = 0;
     PlayerApi::InterstitialAdLoaded(&banner);
     PlayerApi::AdBannerLoaded(&banner);
     PlayerApi::AdBannerActionFinished(&banner);
-    RaisePendingHostEvent(PendingHostEvent::DisplaysUpdated);
+    RaisePendingAppEvent(PendingAppEvent::DisplaysUpdated);
     PlayerApi::AdBannerLoaded(&banner);
 
     EXPECT_EQ(Frame(), (std::vector<std::string>{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasClicked",
                                                  "ADBannerView.FireBannerWasLoaded",
                                                  "ADInterstitialAd.FireInterstitialWasLoaded", "fixed step"}));
-    EXPECT_FALSE(IsHostEventPending(PendingHostEvent::AdBannerLoaded));
+    EXPECT_FALSE(IsAppEventPending(PendingAppEvent::AdBannerLoaded));
     EXPECT_EQ(Frame(), (std::vector<std::string>{"fixed step"}));
 
     PlayerApi::AdBannerLoaded(&banner);
@@ -222,7 +222,7 @@ TEST_F(PlayerBridgesTest, DisplayListGoesToScriptsAtOnceAndItsEventWithTheNextFr
     void* screens[] = {reinterpret_cast<void*>(uintptr_t{0x1000}), reinterpret_cast<void*>(uintptr_t{0x2000})};
     PlayerApi::UpdateDisplayList(screens, 2);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Display.RecreateDisplayList 4096 8192"}));
-    EXPECT_TRUE(IsHostEventPending(PendingHostEvent::DisplaysUpdated));
+    EXPECT_TRUE(IsAppEventPending(PendingAppEvent::DisplaysUpdated));
     EXPECT_EQ(Frame(), (std::vector<std::string>{"Display.FireDisplaysUpdated", "fixed step"}));
 
     Log().clear();
@@ -230,14 +230,14 @@ TEST_F(PlayerBridgesTest, DisplayListGoesToScriptsAtOnceAndItsEventWithTheNextFr
     EXPECT_EQ(Log(), (std::vector<std::string>{"Display.RecreateDisplayList"}));
 }
 
-TEST_F(PlayerBridgesTest, PendingHostEventsWithoutAScriptManagerAreDroppedQuietly)
+TEST_F(PlayerBridgesTest, PendingAppEventsWithoutAScriptManagerAreDroppedQuietly)
 {
     PlayerApi::AdBannerActionFinished(nullptr);
-    RaisePendingHostEvent(PendingHostEvent::DisplaysUpdated);
+    RaisePendingAppEvent(PendingAppEvent::DisplaysUpdated);
     ConsoleCapture console;
     EXPECT_EQ(Frame(), (std::vector<std::string>{"fixed step"}));
-    EXPECT_FALSE(IsHostEventPending(PendingHostEvent::AdBannerActionFinished));
-    EXPECT_FALSE(IsHostEventPending(PendingHostEvent::DisplaysUpdated));
+    EXPECT_FALSE(IsAppEventPending(PendingAppEvent::AdBannerActionFinished));
+    EXPECT_FALSE(IsAppEventPending(PendingAppEvent::DisplaysUpdated));
     EXPECT_EQ(ConsoleCapture::Text(), "");
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/InternetReachability.h"
 #include "Platform/System/SystemLanguage.h"
+#include "Platform/UIKit/URLOpener.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
@@ -101,8 +102,8 @@ void Application_Internal_ExternalCall(ScriptString* script)
     LogString(PrintfToString("External Call: %s", text.c_str()).c_str());
 }
 
-// This host has no shared application that could open a URL.
-void Application_OpenURL(ScriptString* /*url*/) {}
+// Recorded; in a window the desktop opens web and mail URLs (URLOpener.h).
+void Application_OpenURL(ScriptString* url) { GetURLOpener().Open(ScriptStringToUtf8(url)); }
 
 // Stored with the player, which hands it to the host's display link.
 void Application_set_targetFrameRate(int32_t rate)

@@ -8,6 +8,7 @@
 #include "ConsoleCapture.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/SystemLanguage.h"
+#include "Platform/UIKit/URLOpener.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/UserAuthorization.h"
@@ -210,4 +211,11 @@ TEST_F(ApplicationBindings, TheSystemLanguageIsThatOfTheProcessLocale)
         setenv("LC_ALL", previous.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+TEST_F(ApplicationBindings, OpenURLRecordsOnlyTextsThatAreURLs)
+{
+    Application::OpenURL(ScriptApi::NewStringUtf8("https://orvane.example/tracks?id=3"));
+    Application::OpenURL(ScriptApi::NewStringUtf8("not a url"));
+    EXPECT_EQ(GetURLOpener().GetOpenedURLs(), std::vector<std::string>{"https://orvane.example/tracks?id=3"});
 }

@@ -11,7 +11,7 @@
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/ScreenManager.h"
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -103,9 +103,9 @@ TEST_F(DisplayList, TheHostsDisplayUpdateReachesScriptHandlersWithTheNextFrame)
     // The handlers hear of it once, when the frame delivers the pending event.
     EXPECT_TRUE(Calls().empty());
     ConsoleCapture console;
-    DeliverPendingHostEvents();
+    DispatchPendingAppEvents();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"first"}));
-    DeliverPendingHostEvents();
+    DispatchPendingAppEvents();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"first"}));
     EXPECT_EQ(ConsoleCapture::Text(), "");
 }

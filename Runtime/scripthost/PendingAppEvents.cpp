@@ -1,4 +1,4 @@
-#include "Runtime/scripthost/PendingHostEvents.h"
+#include "Runtime/scripthost/PendingAppEvents.h"
 
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
@@ -10,7 +10,7 @@ constexpr int kEventCount = 4;
 
 bool s_Pending[kEventCount] = {};
 
-int IndexOf(PendingHostEvent event)
+int IndexOf(PendingAppEvent event)
 {
     return static_cast<int>(event);
 }
@@ -39,17 +39,17 @@ void CallStaticScriptMethod(ScriptMethod* method)
 
 }  // namespace
 
-void RaisePendingHostEvent(PendingHostEvent event)
+void RaisePendingAppEvent(PendingAppEvent event)
 {
     s_Pending[IndexOf(event)] = true;
 }
 
-bool IsHostEventPending(PendingHostEvent event)
+bool IsAppEventPending(PendingAppEvent event)
 {
     return s_Pending[IndexOf(event)];
 }
 
-void DeliverPendingHostEvents()
+void DispatchPendingAppEvents()
 {
     for (int index = 0; index < kEventCount; ++index) {
         if (!s_Pending[index])
