@@ -30,6 +30,8 @@
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
+#include "Platform/UIKit/SystemKeyboard.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/files/PathUtility.h"
@@ -121,11 +123,6 @@ HostPlayer& TheHostPlayer()
     return player;
 }
 
-Application& MainApplication()
-{
-    static Application application;
-    return application;
-}
 constexpr int kLargestScreenSide = 8192;
 constexpr int kLargestWholeNumber = std::numeric_limits<int>::max();
 constexpr uint32_t kBatchRandomSeed = 52;
@@ -316,6 +313,7 @@ int OrvaneAppController::Run(int argc, char** argv)
         return 1;
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
+    KeyboardDelegate::Initialize();
     // Diagnostic only: the table the script modules register into, in the system log.
     syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
     DisableGyroscope();
@@ -548,6 +546,10 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         if (event.hasAuthorization)
             media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
         break;
+    // The person at the on-screen keyboard.
+    case InputScriptEvent::kKeyboardText: TheSystemKeyboard().Type(event.keyboardText); break;
+    case InputScriptEvent::kKeyboardDone: TheSystemKeyboard().TapDone(); break;
+    case InputScriptEvent::kKeyboardCancel: TheSystemKeyboard().TapCancel(); break;
     }
 }
 
@@ -665,6 +667,11 @@ bool OrvaneAppController::TakeWindowInput()
 {
     m_WindowEvents.clear();
     m_Window.TakeEvents(m_WindowEvents);
+    // Keys pressed while the on-screen keyboard edits an input type into it.
+    std::erase_if(m_WindowEvents, [](const DesktopWindow::Event& event) {
+        return event.kind == DesktopWindow::Event::Kind::Key && event.down &&
+               TheSystemKeyboard().PressDesktopKey(event.keySymbol);
+    });
     // The window's focus is the application's activation (also when the
     // window closes after it).
     for (const DesktopWindow::Event& event : m_WindowEvents) {

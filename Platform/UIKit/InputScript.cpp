@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -26,6 +27,9 @@ constexpr EventName kEventNames[] = {
     {"screenConnect", InputScriptEvent::kScreenConnect},
     {"screenDisconnect", InputScriptEvent::kScreenDisconnect},
     {"cameraConnect", InputScriptEvent::kCameraConnect},
+    {"keyboardText", InputScriptEvent::kKeyboardText},
+    {"keyboardDone", InputScriptEvent::kKeyboardDone},
+    {"keyboardCancel", InputScriptEvent::kKeyboardCancel},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -187,6 +191,83 @@ bool ReadCamera(const nlohmann::json& entry, InputScriptEvent& event, std::strin
     return true;
 }
 
+// The file's bytes with every byte that is not part of a well-formed UTF-8
+// sequence replaced by kIllFormedMark, so that the JSON parser takes the file
+// and the text holding the byte can be refused with its frame.
+constexpr const char* kIllFormedMark = "\xEF\xBF\xBF";  // U+FFFF, a noncharacter
+
+size_t WellFormedUtf8Length(const std::string& bytes, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+std::string MarkIllFormedUtf8(const std::string& bytes)
+{
+    std::string marked;
+    marked.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t length = WellFormedUtf8Length(bytes, at);
+        if (length == 0) {
+            marked += kIllFormedMark;
+            ++at;
+        } else {
+            marked.append(bytes, at, length);
+            at += length;
+        }
+    }
+    return marked;
+}
+
+// The keys of "keyboardText": "text" (required, UTF-8).
+bool ReadKeyboardText(const nlohmann::json& entry, InputScriptEvent& event, std::string& error)
+{
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "frame" || key == "event")
+            continue;
+        if (key != "text") {
+            error = "key \"" + key + "\": is not a key of \"keyboardText\"";
+            return false;
+        }
+        if (!ReadText(value, event.keyboardText)) {
+            error = "key \"text\": must be a text";
+            return false;
+        }
+        if (event.keyboardText.find(kIllFormedMark) != std::string::npos) {
+            error = "key \"text\": is not UTF-8 text";
+            return false;
+        }
+    }
+    if (!entry.contains("text")) {
+        error = "key \"text\": is missing";
+        return false;
+    }
+    return true;
+}
+
 // One event object; false with `error` ("key \"k\": reason") when it is refused.
 bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame, std::string& error)
 {
@@ -220,6 +301,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadScreenConnect(entry, event, error);
     if (event.kind == InputScriptEvent::kCameraConnect)
         return ReadCamera(entry, event, error);
+    if (event.kind == InputScriptEvent::kKeyboardText)
+        return ReadKeyboardText(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;
@@ -255,7 +338,9 @@ bool InputScript::Read(const std::string& path, std::string& error)
         error = path + ": the input script cannot be read";
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string marked = MarkIllFormedUtf8(bytes);
+    const nlohmann::json document = nlohmann::json::parse(marked, nullptr, false);
     if (document.is_discarded()) {
         error = path + ": the input script is not JSON";
         return false;
@@ -281,6 +366,11 @@ bool InputScript::Read(const std::string& path, std::string& error)
             return false;
         }
         events.push_back(std::move(event));
+    }
+    // Bytes that are not UTF-8 outside a keyboard text (which names its frame).
+    if (marked != bytes) {
+        error = path + ": the input script is not JSON";
+        return false;
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });

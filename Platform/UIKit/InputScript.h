@@ -36,6 +36,14 @@
 // 0 < minimum <= maximum; [[2, 30]] when left out); "authorization" (the
 // process's video capture authorization from then on: "authorized",
 // "denied", "restricted" or "notDetermined"; unchanged when left out).
+// "keyboardText" types its "text" (required; UTF-8: a text holding bytes
+// that are not, or the noncharacter U+FFFF, is refused) at the end of the text of the input the
+// on-screen keyboard edits (Platform/UIKit/SystemKeyboard.h); "keyboardDone"
+// and "keyboardCancel" tap the Done and Cancel buttons of the input's bar
+// (Done is the return key of a single-line input whose bar is hidden). With
+// no input being edited they do nothing:
+//   {"frame": 40, "event": "keyboardText", "text": "Ace driver"}
+//   {"frame": 41, "event": "keyboardDone"}
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -49,6 +57,9 @@ struct InputScriptEvent {
         kScreenConnect,
         kScreenDisconnect,
         kCameraConnect,
+        kKeyboardText,
+        kKeyboardDone,
+        kKeyboardCancel,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -66,6 +77,8 @@ struct InputScriptEvent {
     media::CaptureDeviceDescription camera;
     bool hasAuthorization = false;
     media::CaptureAuthorization authorization = media::CaptureAuthorization::kAuthorized;
+    // "keyboardText": the text typed.
+    std::string keyboardText;
 };
 
 class InputScript {
