@@ -66,8 +66,9 @@ KeyboardDelegate::KeyboardDelegate()
 {
     if (s_Instance != nullptr)
         HandleAssertionFailure(kKeyboardFile, kInitLine, "You can have only one instance of KeyboardDelegate");
-    m_ViewToolbar.SetItems({{Toolbar::kDone, nullptr, [this] { TextInputDone(); }},
-                            {Toolbar::kCancel, nullptr, [this] { TextInputCancel(); }}});
+    const Toolbar::Item done{Toolbar::kDone, nullptr, [this] { TextInputDone(); }};
+    const Toolbar::Item cancel{Toolbar::kCancel, nullptr, [this] { TextInputCancel(); }};
+    m_ViewToolbar.SetItems({done, cancel});
     m_TextView.fontSize = kTextViewFontSize;
     m_TextView.SetHidden(true);
     m_TextView.inputAccessoryView = &m_ViewToolbar;
@@ -80,9 +81,7 @@ KeyboardDelegate::KeyboardDelegate()
         return true;
     };
     m_FieldToolbar.SetHidden(true);
-    m_FieldToolbar.SetItems({{Toolbar::kCustomView, &m_TextField, {}},
-                             {Toolbar::kDone, nullptr, [this] { TextInputDone(); }},
-                             {Toolbar::kCancel, nullptr, [this] { TextInputCancel(); }}});
+    m_FieldToolbar.SetItems({{Toolbar::kCustomView, &m_TextField, {}}, done, cancel});
 
     NotificationCenter& center = DefaultNotificationCenter();
     m_Subscriptions.Add(center, SystemKeyboard::kDidShowNotification, nullptr,
@@ -292,7 +291,8 @@ void KeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool se
     KeyboardDelegate::ShowParam param;
     param.text = text;
     param.placeholder = placeholder;
-    param.keyboardType = kKeyboardTypes[std::clamp(keyboardType, 0, 7)];
+    // A type outside the table is the default keyboard.
+    param.keyboardType = keyboardType >= 0 && keyboardType < 8 ? kKeyboardTypes[keyboardType] : kKeyboardTypes[0];
     param.autocorrectionType = autocorrection ? 0 : 1;
     param.keyboardAppearance = alert ? 1 : 0;
     param.multiline = multiline;

@@ -133,8 +133,8 @@ private:
 // ---- The engine's calls (false and nothing for the queries while there is
 // no instance) ----
 
-// Keyboard type 0 to 7, the flags, the opening text (null for none) and the
-// placeholder; creates the instance on demand.
+// Keyboard type 0 to 7 (any other is 0), the flags, the opening text (null
+// for none) and the placeholder; creates the instance on demand.
 void KeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
                   const char* placeholder);
 // Only when the instance exists.

@@ -222,7 +222,8 @@ TEST_F(Keyboard, DesktopKeysTypeIntoTheOpenInput)
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardWasCanceled());
 
-    Open(0, true, "keep");
+    Open(12, true, "keep");
+    EXPECT_EQ(Delegate().View().keyboardType, 0) << "a type outside the table is the default one";
     EXPECT_TRUE(TheSystemKeyboard().PressDesktopKey('x'));
     EXPECT_TRUE(TheSystemKeyboard().PressDesktopKey(0xff1b));
     EXPECT_TRUE(KeyboardWasCanceled());
