@@ -314,6 +314,8 @@ int OrvaneAppController::Run(int argc, char** argv)
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
     KeyboardDelegate::Initialize();
+    // The engine's touch input ignores the touches of the keyboard's input bar.
+    PlayerApi::SetViewTouchMode(&KeyboardDelegate::Instance().FieldToolbar(), 0);
     // Diagnostic only: the table the script modules register into, in the system log.
     syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
     DisableGyroscope();
