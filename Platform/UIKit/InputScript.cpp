@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/core/utility/UnicodeConversion.h"
+
 namespace {
 
 struct EventName {
@@ -196,47 +198,22 @@ bool ReadCamera(const nlohmann::json& entry, InputScriptEvent& event, std::strin
 // and the text holding the byte can be refused with its frame.
 constexpr const char* kIllFormedMark = "\xEF\xBF\xBF";  // U+FFFF, a noncharacter
 
-size_t WellFormedUtf8Length(const std::string& bytes, size_t at)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 std::string MarkIllFormedUtf8(const std::string& bytes)
 {
     std::string marked;
     marked.reserve(bytes.size());
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t length = WellFormedUtf8Length(bytes, at);
-        if (length == 0) {
+    const auto* source = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const sourceEnd = source + bytes.size();
+    char16_t units[256];
+    while (source < sourceEnd) {
+        // The strict converter stops before the first byte that is not UTF-8.
+        const uint8_t* const from = source;
+        char16_t* target = units;
+        const ConversionResult result = ConvertUtf8ToUtf16(source, sourceEnd, target, std::end(units), false);
+        marked.append(reinterpret_cast<const char*>(from), static_cast<size_t>(source - from));
+        if (result == ConversionResult::kSourceIllegal || result == ConversionResult::kSourceExhausted) {
             marked += kIllFormedMark;
-            ++at;
-        } else {
-            marked.append(bytes, at, length);
-            at += length;
+            ++source;
         }
     }
     return marked;
