@@ -30,6 +30,8 @@
 #include "Platform/System/PlatformEnvironment.h"
 #include "Platform/UIKit/DisplayScreen.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
+#include "Platform/UIKit/SystemKeyboard.h"
 #include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/URLOpener.h"
 #include "Platform/Video/CaptureDevice.h"
@@ -123,11 +125,6 @@ HostPlayer& TheHostPlayer()
     return player;
 }
 
-Application& MainApplication()
-{
-    static Application application;
-    return application;
-}
 constexpr int kLargestScreenSide = 8192;
 constexpr int kLargestWholeNumber = std::numeric_limits<int>::max();
 constexpr uint32_t kBatchRandomSeed = 52;
@@ -321,6 +318,9 @@ int OrvaneAppController::Run(int argc, char** argv)
         GetURLOpener().OpenOnDesktopWith(URLOpener::kDesktopProgram);
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
+    KeyboardDelegate::Initialize();
+    // The engine's touch input ignores the touches of the keyboard's input bar.
+    PlayerApi::SetViewTouchMode(&KeyboardDelegate::Instance().FieldToolbar(), 0);
     // Diagnostic only: the table the script modules register into, in the system log.
     syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
     DisableGyroscope();
@@ -600,6 +600,10 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         if (event.hasAuthorization)
             media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
         break;
+    // The person at the on-screen keyboard.
+    case InputScriptEvent::kKeyboardText: TheSystemKeyboard().Type(event.keyboardText); break;
+    case InputScriptEvent::kKeyboardDone: TheSystemKeyboard().TapDone(); break;
+    case InputScriptEvent::kKeyboardCancel: TheSystemKeyboard().TapCancel(); break;
     }
 }
 
@@ -717,6 +721,11 @@ bool OrvaneAppController::TakeWindowInput()
 {
     m_WindowEvents.clear();
     m_Window.TakeEvents(m_WindowEvents);
+    // Keys pressed while the on-screen keyboard edits an input type into it.
+    std::erase_if(m_WindowEvents, [](const DesktopWindow::Event& event) {
+        return event.kind == DesktopWindow::Event::Kind::Key && event.down &&
+               TheSystemKeyboard().PressDesktopKey(event.keySymbol);
+    });
     // The window's focus is the application's activation (also when the
     // window closes after it).
     for (const DesktopWindow::Event& event : m_WindowEvents) {

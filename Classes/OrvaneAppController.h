@@ -32,8 +32,10 @@
 // framebuffer the host makes after the device (Metal does not exist here).
 // Headless there is no window. With -window the screen is also shown in a
 // window on the desktop's X server: every frame is presented there, the
-// keyboard drives the input manager's keys and the left mouse button is a
-// finger on the touch screen. Batch runs (-batchmode) play on a simulated
+// keyboard drives the input manager's keys (while the on-screen keyboard
+// edits an input, the keys pressed type into it instead: Return ends the
+// input, Escape cancels it) and the left mouse button is a finger on the
+// touch screen. Batch runs (-batchmode) play on a simulated
 // clock: every frame advances the engine's time by the display link's
 // interval (the start's two frames, run before the link exists, by one
 // display refresh). The link is made with the target frame rate the game has
@@ -330,7 +332,8 @@ private:
     // Opens the window at the screen's size and has the graphics context draw
     // into it; false, after printing why, when it cannot be opened.
     bool OpenWindow();
-    // The window's events of the frame: keys to the input manager, the mouse
+    // The window's events of the frame: keys to the on-screen keyboard while
+    // it edits an input, else to the input manager, the mouse
     // to the frame's touches, the focus lost and gained to the application's
     // resigning and activation; false when the window was closed.
     bool TakeWindowInput();

@@ -7,6 +7,7 @@
 
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Runtime/player/ScreenManager.h"
 
 namespace {
@@ -18,6 +19,7 @@ bool SystemAtLeast8() { return GetSystemVersionFlags().systemAtLeast8; }
 void OrvaneAppController::CreateViewHierarchy(float width, float height, float scale)
 {
     m_OrvaneView = std::make_unique<OrvaneView>(*this, m_Notifications, width, height, scale);
+    KeyboardDelegate::SetMainView(m_OrvaneView.get());
     CreateViewHierarchyImpl();
     if (m_RootView == nullptr)
         HandleAssertionFailure(kViewHandlingFile, __LINE__, "createViewHierarchyImpl must assign _rootView");
@@ -32,6 +34,8 @@ void OrvaneAppController::CreateViewHierarchy(float width, float height, float s
 
 void OrvaneAppController::ReleaseViewHierarchy()
 {
+    if (m_OrvaneView != nullptr && KeyboardDelegate::MainView() == m_OrvaneView.get())
+        KeyboardDelegate::SetMainView(nullptr);
     HideActivityIndicator();
     HideSplashScreen();
 }
@@ -87,9 +91,12 @@ void OrvaneAppController::CheckOrientationRequest()
 
 void OrvaneAppController::OrientOrvane(int orientation)
 {
+    // The on-screen keyboard's input goes down for the rotation and comes back after it.
+    KeyboardDelegate::StartReorientation();
     m_OrvaneView->WillRotateTo(orientation);
     TransitionToViewController(CreateRootViewController());
     m_OrvaneView->DidRotate();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void OrvaneAppController::UpdateOrientationFromController(const OrvaneViewControllerBase& controller)

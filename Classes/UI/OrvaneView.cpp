@@ -15,6 +15,7 @@ void OrvaneView::OnUpdateSurfaceSize(float width, float height)
 {
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
+    SetFrame({{0.0f, 0.0f}, {width, height}});
     auto& screen = static_cast<ScreenManagerIPhone&>(ScreenManagerInstance());
     screen.UpdateSurfaceSizeAndOrientation(PixelsOf(width), PixelsOf(height), m_CurrentOrientation);
 }

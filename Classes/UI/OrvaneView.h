@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Platform/UIKit/TextInputViews.h"
+
 class NotificationCenter;
 
 // The main rendering view: the size last told to the engine, the content's
 // orientation, whether the surface must be made again, and how it takes
 // touches (more than one at a time, and only it while touched: both on from
-// the start). Touch events name it as the view they came from. Main thread.
-class OrvaneView {
+// the start). Touch events name it as the view they came from. As a plain
+// view its frame is its surface size in points at the window's origin; the
+// on-screen keyboard's input bar is placed in it. Main thread.
+class OrvaneView : public PlainView {
 public:
     // What the view asks of the application controller.
     class Delegate {

@@ -16,3 +16,9 @@ size_t Application::RunTurn()
     }
     return count;
 }
+
+Application& MainApplication()
+{
+    static Application application;
+    return application;
+}

@@ -31,3 +31,7 @@ private:
     std::deque<Task> m_Queue;
     bool m_Stopped = false;
 };
+
+// The application's run loop: the one the host runs and the platform layer
+// queues its main-thread work on.
+Application& MainApplication();

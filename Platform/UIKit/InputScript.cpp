@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "Platform/UIKit/InputScriptNotifications.h"
+#include "Runtime/core/utility/UnicodeConversion.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ constexpr EventName kEventNames[] = {
     {"remoteNotification", InputScriptEvent::kRemoteNotification},
     {"deviceToken", InputScriptEvent::kDeviceToken},
     {"registrationError", InputScriptEvent::kRegistrationError},
+    {"keyboardText", InputScriptEvent::kKeyboardText},
+    {"keyboardDone", InputScriptEvent::kKeyboardDone},
+    {"keyboardCancel", InputScriptEvent::kKeyboardCancel},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -193,6 +198,58 @@ bool ReadCamera(const nlohmann::json& entry, InputScriptEvent& event, std::strin
     return true;
 }
 
+// The file's bytes with every byte that is not part of a well-formed UTF-8
+// sequence replaced by kIllFormedMark, so that the JSON parser takes the file
+// and the text holding the byte can be refused with its frame.
+constexpr const char* kIllFormedMark = "\xEF\xBF\xBF";  // U+FFFF, a noncharacter
+
+std::string MarkIllFormedUtf8(const std::string& bytes)
+{
+    std::string marked;
+    marked.reserve(bytes.size());
+    const auto* source = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* const sourceEnd = source + bytes.size();
+    char16_t units[256];
+    while (source < sourceEnd) {
+        // The strict converter stops before the first byte that is not UTF-8.
+        const uint8_t* const from = source;
+        char16_t* target = units;
+        const ConversionResult result = ConvertUtf8ToUtf16(source, sourceEnd, target, std::end(units), false);
+        marked.append(reinterpret_cast<const char*>(from), static_cast<size_t>(source - from));
+        if (result == ConversionResult::kSourceIllegal || result == ConversionResult::kSourceExhausted) {
+            marked += kIllFormedMark;
+            ++source;
+        }
+    }
+    return marked;
+}
+
+// The keys of "keyboardText": "text" (required, UTF-8).
+bool ReadKeyboardText(const nlohmann::json& entry, InputScriptEvent& event, std::string& error)
+{
+    for (const auto& [key, value] : entry.items()) {
+        if (key == "frame" || key == "event")
+            continue;
+        if (key != "text") {
+            error = "key \"" + key + "\": is not a key of \"keyboardText\"";
+            return false;
+        }
+        if (!ReadText(value, event.keyboardText)) {
+            error = "key \"text\": must be a text";
+            return false;
+        }
+        if (event.keyboardText.find(kIllFormedMark) != std::string::npos) {
+            error = "key \"text\": is not UTF-8 text";
+            return false;
+        }
+    }
+    if (!entry.contains("text")) {
+        error = "key \"text\": is missing";
+        return false;
+    }
+    return true;
+}
+
 // One event object; false with `error` ("key \"k\": reason") when it is refused.
 bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame, std::string& error)
 {
@@ -228,6 +285,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadCamera(entry, event, error);
     if (IsNotificationEvent(event.kind))
         return ReadNotificationEvent(entry, event, error);
+    if (event.kind == InputScriptEvent::kKeyboardText)
+        return ReadKeyboardText(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;
@@ -263,7 +322,9 @@ bool InputScript::Read(const std::string& path, std::string& error)
         error = path + ": the input script cannot be read";
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(file, nullptr, false);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string marked = MarkIllFormedUtf8(bytes);
+    const nlohmann::json document = nlohmann::json::parse(marked, nullptr, false);
     if (document.is_discarded()) {
         error = path + ": the input script is not JSON";
         return false;
@@ -289,6 +350,11 @@ bool InputScript::Read(const std::string& path, std::string& error)
             return false;
         }
         events.push_back(std::move(event));
+    }
+    // Bytes that are not UTF-8 outside a keyboard text (which names its frame).
+    if (marked != bytes) {
+        error = path + ": the input script is not JSON";
+        return false;
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });

@@ -21,7 +21,8 @@
 // "resignActive", "becomeActive", "enterBackground", "enterForeground",
 // "memoryWarning", "terminate", "openURL", "screenConnect",
 // "screenDisconnect", "cameraConnect", "localNotification",
-// "remoteNotification", "deviceToken", "registrationError". "openURL" takes more keys: "url" (a
+// "remoteNotification", "deviceToken", "registrationError", "keyboardText",
+// "keyboardDone", "keyboardCancel". "openURL" takes more keys: "url" (a
 // text, required), "sourceApplication" and "annotation" (texts, optional).
 // "screenConnect" connects an external screen: "width" and "height" (its
 // pixels, whole numbers from 1 to 8192, required) and "scale" (pixels a
@@ -52,6 +53,14 @@
 // (the token's bytes as pairs of hexadecimal digits, required);
 // "registrationError" fails one: "description" (a text, optional):
 //   {"frame": 2, "event": "deviceToken", "token": "deadbeef"}
+// "keyboardText" types its "text" (required; UTF-8: a text holding bytes
+// that are not, or the noncharacter U+FFFF, is refused) at the end of the text of the input the
+// on-screen keyboard edits (Platform/UIKit/SystemKeyboard.h); "keyboardDone"
+// and "keyboardCancel" tap the Done and Cancel buttons of the input's bar
+// (Done is the return key of a single-line input whose bar is hidden). With
+// no input being edited they do nothing:
+//   {"frame": 40, "event": "keyboardText", "text": "Ace driver"}
+//   {"frame": 41, "event": "keyboardDone"}
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -69,6 +78,9 @@ struct InputScriptEvent {
         kRemoteNotification,
         kDeviceToken,
         kRegistrationError,
+        kKeyboardText,
+        kKeyboardDone,
+        kKeyboardCancel,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -93,6 +105,8 @@ struct InputScriptEvent {
     // "registrationError": the failure's description, when the file gives one.
     bool hasErrorDescription = false;
     std::string errorDescription;
+    // "keyboardText": the text typed.
+    std::string keyboardText;
 };
 
 class InputScript {

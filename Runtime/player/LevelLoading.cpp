@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/POSIX/FileSystem.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/GameManager.h"
@@ -343,6 +344,8 @@ bool ResolveLevelPaths(const CoreString& levelName, int levelIndex, CoreString& 
 
 void LoadLevel(int index, const CoreString& levelPath, ActivationQueue& queue)
 {
+    // An on-screen keyboard the old level opened goes with it.
+    KeyboardHide();
     LoadedLevelState& state = GetLoadedLevelState();
     const InstanceIDSet survivors = CollectSurvivors(state.keepAliveIDs);
     const std::vector<InstanceID> marked = MarkSurvivors(survivors);

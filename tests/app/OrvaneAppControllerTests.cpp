@@ -13,7 +13,9 @@
 #include "Classes/Orvane/CameraCapture.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
+#include "Platform/UIKit/SystemKeyboard.h"
 #include "Platform/UIKit/RenderingApiChoice.h"
 #include "Platform/Video/CaptureDevice.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -366,6 +368,28 @@ TEST_F(ViewHandlingTest, TheMainViewTakesSeveralTouchesUntilTheScriptsSayOtherwi
     EXPECT_TRUE(view.IsExclusiveTouch());
     controller.SetMultipleTouchEnabled(false);
     EXPECT_FALSE(view.IsMultipleTouchEnabled());
+}
+
+TEST_F(ViewHandlingTest, TheKeyboardsBarSitsInTheMainViewAndTheScriptTypesIntoItAcrossARotation)
+{
+    controller.CreateViewHierarchy(320, 480, 2);
+    KeyboardShow(0, true, false, false, false, "Hi", "");
+    MainApplication().RunTurn();
+    MainApplication().RunTurn();
+    const KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+    EXPECT_EQ(keyboard.FieldToolbar().Superview(), controller.GetOrvaneView());
+    EXPECT_EQ(TheSystemKeyboard().Frame(), (ViewRect{{0, 288}, {320, 192}})) << "the main view's bottom 40%";
+
+    InputScriptEvent typed = EventOf(InputScriptEvent::kKeyboardText);
+    typed.keyboardText = " there";
+    controller.DeliverEvent(typed);
+    controller.OrientOrvane(ScreenManager::kLandscapeLeft);
+    MainApplication().RunTurn();
+    EXPECT_TRUE(KeyboardIsActive()) << "back after the rotation";
+    EXPECT_FALSE(KeyboardIsDone());
+    controller.DeliverEvent(EventOf(InputScriptEvent::kKeyboardDone));
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_EQ(keyboard.GetText(), "Hi there");
 }
 
 TEST_F(ViewHandlingTest, AHierarchyWithoutARootViewIsAnAssertionFailure)

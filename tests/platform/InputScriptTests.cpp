@@ -163,3 +163,48 @@ TEST(InputScript, ACameraConnectionDescribesTheCameraWithDefaultsForWhatItLeaves
     EXPECT_TRUE(front.hasAuthorization);
     EXPECT_EQ(front.authorization, media::CaptureAuthorization::kDenied);
 }
+
+TEST(InputScript, KeyboardEventsTakeUtf8TextsOnly)
+{
+    TemporaryFolder folder;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Read(WriteScript(folder, "{\"events\": [{\"frame\": 7, \"event\": \"keyboardText\", "
+                                                "\"text\": \"Ace \xC3\xA9\\n\"}, {\"frame\": 7, \"event\": \"keyboardDone\"}, "
+                                                "{\"frame\": 9, \"event\": \"keyboardCancel\"}]}"),
+                            error))
+        << error;
+    ASSERT_EQ(script.Events().size(), 3u);
+    EXPECT_EQ(script.Events()[0].kind, InputScriptEvent::kKeyboardText);
+    EXPECT_EQ(script.Events()[0].keyboardText, "Ace \xC3\xA9\n");
+    EXPECT_EQ(script.Events()[1].kind, InputScriptEvent::kKeyboardDone);
+    EXPECT_EQ(script.Events()[2].kind, InputScriptEvent::kKeyboardCancel);
+
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A lone continuation byte, a cut sequence, an overlong form, a surrogate.
+        {"{\"events\": [{\"frame\": 5, \"event\": \"keyboardText\", \"text\": \"a\x80\"}]}",
+         ": frame 5: key \"text\": is not UTF-8 text"},
+        {"{\"events\": [{\"frame\": 5, \"event\": \"keyboardText\", \"text\": \"\xE2\x82\"}]}",
+         ": frame 5: key \"text\": is not UTF-8 text"},
+        {"{\"events\": [{\"frame\": 6, \"event\": \"keyboardText\", \"text\": \"\xC0\xAF\"}]}",
+         ": frame 6: key \"text\": is not UTF-8 text"},
+        {"{\"events\": [{\"frame\": 6, \"event\": \"keyboardText\", \"text\": \"\xED\xA0\x80\"}]}",
+         ": frame 6: key \"text\": is not UTF-8 text"},
+        {R"({"events": [{"frame": 5, "event": "keyboardText"}]})", ": frame 5: key \"text\": is missing"},
+        {R"({"events": [{"frame": 5, "event": "keyboardText", "text": 3}]})", ": frame 5: key \"text\": must be a text"},
+        {R"({"events": [{"frame": 5, "event": "keyboardDone", "text": "x"}]})",
+         ": frame 5: key \"text\": is not a key of \"keyboardDone\""},
+        // Bytes that are not UTF-8 anywhere else leave the file unreadable as before.
+        {"{\"events\": [{\"frame\": 5, \"event\": \"openURL\", \"url\": \"a\xFF\"}]}", ": the input script is not JSON"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteScript(folder, c.text);
+        EXPECT_FALSE(script.Read(path, error)) << c.text;
+        EXPECT_EQ(error, path + c.error) << c.text;
+    }
+    EXPECT_EQ(script.Events().size(), 3u) << "a refused file leaves the script as it was";
+}

@@ -8,6 +8,7 @@
 
 #include "ConsoleCapture.h"
 #include "Platform/POSIX/FileSystem.h"
+#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/objects/ClassList.h"
 #include "Runtime/core/objects/ClassRegistry.h"
@@ -367,6 +368,15 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheLevelManagers)
         if (GetManagerSlotTable().GetClassID(slot) >= 0) {
             EXPECT_NE(ManagerFromSlot(slot), nullptr) << slot;
         }
+}
+
+TEST_F(LevelLoadingTest, ASingleLoadEndsTheOnScreenKeyboardsInput)
+{
+    LoadFirstLevel();
+    KeyboardShow(0, true, false, false, false, "typed", "");
+    LoadSingle("", 3);
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardWasCanceled());
 }
 
 TEST_F(LevelLoadingTest, AdditiveLoadKeepsTheLevelRecordAndAnnouncesNothing)
