@@ -36,7 +36,11 @@ std::vector<std::string>& Calls()
 
 std::string Text(ScriptString* string) { return string == nullptr ? "null" : ScriptStringToUtf8(string); }
 
-void Called(const std::string& call) { Calls().push_back(call); }
+// Scripts only ever run on the main thread.
+void Called(const std::string& call)
+{
+    Calls().push_back(CurrentThreadIsMainThread() ? call : "off the main thread: " + call);
+}
 
 template <class... Parts>
 void Called(const char* method, const Parts&... parts)
@@ -573,6 +577,16 @@ TEST_F(GameCenterBindings, SignalsArriveOnePerFrameOldestFirst)
     EXPECT_EQ(Calls(),
               (Log{"ScoreCallbackWrapper(1)", "ScoreCallbackWrapper(0)", "TriggerResetAchievementCallback(0)"}));
     EXPECT_EQ(gameKit.achievementResets, 1);
+}
+
+TEST_F(GameCenterBindings, TheQueueKeepsEverySignalOfABurst)
+{
+    InstallKit();
+    constexpr int kBurst = 40;
+    for (int i = 0; i < kBurst; ++i)
+        ReportScore(i, "laps");
+    Frames(kBurst + 1);
+    EXPECT_EQ(Calls(), Log(kBurst, "ScoreCallbackWrapper(1)"));
 }
 
 TEST_F(GameCenterBindings, AScoreIsReportedWithItsSixtyFourBitValueAndCategory)
