@@ -135,14 +135,17 @@ ScriptObject* GameCenterImageTexture(const GameKitImage& image)
     // The decoder gives the file's pixels as ARGB32, the textures' format.
     PixelImage decoded;
     PixelImageDecodeDestination destination(decoded);
-    Texture2D* texture = nullptr;
-    if (DecodePNGImage(image.png.data(), image.png.size(), destination))
-        texture = NewEmptyTexture(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (texture == nullptr)
+    if (!DecodePNGImage(image.png.data(), image.png.size(), destination))
     {
         ErrorString("Game Center image is not a PNG image that can be decoded; no texture made");
         return nullptr;
     }
+    // Made at the image's size in points, then holding the file's pixels.
+    Texture2D* texture = NewEmptyTexture(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (texture == nullptr)
+        texture = NewEmptyTexture(decoded.GetWidth(), decoded.GetHeight());
+    if (texture == nullptr)
+        return nullptr;
     PixelImageRef level;
     const bool sized = texture->GetDataWidth() == decoded.GetWidth() && texture->GetDataHeight() == decoded.GetHeight();
     if ((sized || texture->InitTexture(decoded.GetWidth(), decoded.GetHeight(), kGameCenterTextureFormat, 0, 1)) &&

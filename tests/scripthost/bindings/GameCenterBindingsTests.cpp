@@ -634,7 +634,8 @@ TEST_F(GameCenterBindings, APlayerWithoutFriendsGetsOnlyTheSignal)
 TEST_F(GameCenterBindings, UsersLoadInOrderAndAFailedLoadOnlySignals)
 {
     ScriptedGameKit& gameKit = InstallKit();
-    gameKit.players["u1"] = Player("u1", "Cy", {Photo(1, 1), std::nullopt});
+    // An image without a size in points still gives the file's pixels.
+    gameKit.players["u1"] = Player("u1", "Cy", {GameKitImage{0.0f, 0.0f, Png(1, 1)}, std::nullopt});
     LoadUsers({"u1", "unknown"});
     Frames(3);
     EXPECT_EQ(Calls(),
