@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Platform/Foundation/WWWConnection.h"
-#include "Platform/GameKit/GameCenterCallbacks.h"
 #include "Runtime/IMGUI/GUIInputEventQueue.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/bundles/WebFileStream.h"
@@ -33,6 +32,7 @@
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/social/GameCenter.h"
 #include "Runtime/sound/IAudio.h"
 #include "Runtime/text/FontFrame.h"
 #include "Runtime/text/TextMeshCache.h"
@@ -311,7 +311,7 @@ void FinishFrame()
     AdvanceFontFrameCounter();
     Shader::ReplaceFailedWithDefault();
     GetAllocationManager().FrameMaintenance(false);
-    RunOneGameCenterCallback();
+    DispatchGameCenterCallback();
     if (GfxDevice* device = CurrentGfxDevice())
         device->ResetFrameStats();
 }

@@ -1,3 +1,0 @@
-#include "Platform/GameKit/GameCenterCallbacks.h"
-
-void RunOneGameCenterCallback() {}
