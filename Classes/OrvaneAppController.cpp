@@ -429,6 +429,7 @@ OrvaneAppController* OrvaneAppController::ApplicationDelegate() { return g_Appli
 
 OrvaneAppController::~OrvaneAppController()
 {
+    StopMotionSensors();
     ReleaseViewHierarchy();
     if (CameraCaptureQueue() == &m_Application)
         InstallCameraCapture(nullptr);
@@ -600,6 +601,13 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         if (event.hasAuthorization)
             media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
         break;
+    case InputScriptEvent::kAcceleration:
+    case InputScriptEvent::kLocation:
+    case InputScriptEvent::kHeading:
+    case InputScriptEvent::kLocationError:
+    case InputScriptEvent::kControllerConnect:
+    case InputScriptEvent::kControllerInput:
+    case InputScriptEvent::kControllerPause: DeliverSensorEvent(event); break;
     }
 }
 
@@ -668,6 +676,7 @@ bool OrvaneAppController::ReadInputScriptOption()
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
+    InstallSensorDevices(m_Script.Events());
     return true;
 }
 

@@ -32,6 +32,13 @@ constexpr EventName kEventNames[] = {
     {"remoteNotification", InputScriptEvent::kRemoteNotification},
     {"deviceToken", InputScriptEvent::kDeviceToken},
     {"registrationError", InputScriptEvent::kRegistrationError},
+    {"acceleration", InputScriptEvent::kAcceleration},
+    {"location", InputScriptEvent::kLocation},
+    {"heading", InputScriptEvent::kHeading},
+    {"locationError", InputScriptEvent::kLocationError},
+    {"controllerConnect", InputScriptEvent::kControllerConnect},
+    {"controllerInput", InputScriptEvent::kControllerInput},
+    {"controllerPause", InputScriptEvent::kControllerPause},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -228,6 +235,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadCamera(entry, event, error);
     if (IsNotificationEvent(event.kind))
         return ReadNotificationEvent(entry, event, error);
+    if (IsSensorEvent(event.kind))
+        return ReadSensorEvent(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;
