@@ -601,13 +601,8 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
         if (event.hasAuthorization)
             media::SetAuthorizationStatusForMediaType(media::MediaType::kVideo, event.authorization);
         break;
-    case InputScriptEvent::kAcceleration:
-    case InputScriptEvent::kLocation:
-    case InputScriptEvent::kHeading:
-    case InputScriptEvent::kLocationError:
-    case InputScriptEvent::kControllerConnect:
-    case InputScriptEvent::kControllerInput:
-    case InputScriptEvent::kControllerPause: DeliverSensorEvent(event); break;
+    // The sensors' events (and no other) go to their stand-ins.
+    default: DeliverSensorEvent(event); break;
     }
 }
 

@@ -30,7 +30,9 @@ constexpr int kLargestControllerIndex = 1023;
 bool ReadNumberKeys(const nlohmann::json& entry, const std::vector<NumberKey>& keys, const std::string& name,
                     std::string& error)
 {
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& item : entry.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         if (key == "frame" || key == "event")
             continue;
         const auto found = std::find_if(keys.begin(), keys.end(), [&](const NumberKey& k) { return key == k.key; });
@@ -134,7 +136,9 @@ bool ReadElements(const nlohmann::json& value, std::vector<SensorEventData::Elem
         error = "key \"elements\": must be an object of element names and values";
         return false;
     }
-    for (const auto& [name, element] : value.items()) {
+    for (const auto& item : value.items()) {
+        const std::string& name = item.key();
+        const nlohmann::json& element = item.value();
         const auto known = std::find_if(std::begin(kElements), std::end(kElements),
                                         [&](const ElementName& e) { return name == e.name; });
         if (known == std::end(kElements)) {
@@ -288,29 +292,27 @@ void InstallSensorDevices(const std::vector<InputScriptEvent>& events)
 void DeliverSensorEvent(const InputScriptEvent& event)
 {
     const SensorEventData& data = event.sensor;
+    // The location service answers through its delegate from the first event on.
+    if (event.kind == InputScriptEvent::kLocation || event.kind == InputScriptEvent::kHeading ||
+        event.kind == InputScriptEvent::kLocationError)
+        GetLocationServiceDelegate();
     cl::LocationManager& locations = cl::GetLocationManager();
+    const double now = SecondsSince1970();
     switch (event.kind) {
     case InputScriptEvent::kAcceleration: SetSimulatedAcceleration(data.x, data.y, data.z); break;
     case InputScriptEvent::kLocation: {
-        GetLocationServiceDelegate();
         cl::Location location = data.location;
-        if (!data.timestampGiven)
-            location.timestamp = SecondsSince1970();
+        location.timestamp = data.timestampGiven ? location.timestamp : now;
         locations.DeliverLocation(location);
         break;
     }
     case InputScriptEvent::kHeading: {
-        GetLocationServiceDelegate();
         cl::Heading heading = data.heading;
-        if (!data.timestampGiven)
-            heading.timestamp = SecondsSince1970();
+        heading.timestamp = data.timestampGiven ? heading.timestamp : now;
         locations.DeliverHeading(heading);
         break;
     }
-    case InputScriptEvent::kLocationError:
-        GetLocationServiceDelegate();
-        locations.DeliverError(0);
-        break;
+    case InputScriptEvent::kLocationError: locations.DeliverError(0); break;
     case InputScriptEvent::kControllerConnect:
         if (gc::ControllerClass* controllers = gc::FindControllerClass())
             controllers->Connect(data.extendedProfile);

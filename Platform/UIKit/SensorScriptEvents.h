@@ -48,5 +48,6 @@ void InstallSensorDevices(const std::vector<InputScriptEvent>& events);
 // Hands a sensor event to its stand-in: the accelerometer's reading, the
 // location manager's fix, heading or error (to the location service
 // delegate), a controller connection, its element values or a pause press. A
-// controller index with no connected controller is ignored.
+// controller index with no connected controller, and any event that is not a
+// sensor event, is ignored.
 void DeliverSensorEvent(const InputScriptEvent& event);

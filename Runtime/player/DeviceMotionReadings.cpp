@@ -38,6 +38,8 @@ std::vector<DeviceMotionReadings::AccelerationSample> DeviceMotionReadings::GetA
 
 DeviceMotionReadings& GetDeviceMotionReadings()
 {
-    static DeviceMotionReadings readings;
+    // Never destroyed: a process that exits while the sensor queue still
+    // delivers must not hand a sample to a destroyed lock.
+    static DeviceMotionReadings& readings = *new DeviceMotionReadings;
     return readings;
 }
