@@ -1,6 +1,7 @@
 #include "Platform/UIKit/GameControllers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Platform/GameController/GameController.h"
 
