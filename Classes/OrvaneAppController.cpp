@@ -429,6 +429,7 @@ OrvaneAppController* OrvaneAppController::ApplicationDelegate() { return g_Appli
 
 OrvaneAppController::~OrvaneAppController()
 {
+    StopMotionSensors();
     ReleaseViewHierarchy();
     if (CameraCaptureQueue() == &m_Application)
         InstallCameraCapture(nullptr);
@@ -604,6 +605,8 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
     case InputScriptEvent::kKeyboardText: TheSystemKeyboard().Type(event.keyboardText); break;
     case InputScriptEvent::kKeyboardDone: TheSystemKeyboard().TapDone(); break;
     case InputScriptEvent::kKeyboardCancel: TheSystemKeyboard().TapCancel(); break;
+    // The sensors' events (and no other) go to their stand-ins.
+    default: DeliverSensorEvent(event); break;
     }
 }
 
@@ -672,6 +675,7 @@ bool OrvaneAppController::ReadInputScriptOption()
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
+    InstallSensorDevices(m_Script.Events());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/UI/OrvaneView.h"
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/NotificationCenter.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/ScreenManagerIPhone.h"
@@ -30,6 +31,8 @@ void OrvaneView::LayoutSubviews(float boundsWidth, float boundsHeight)
 void OrvaneView::WillRotateTo(int orientation)
 {
     m_CurrentOrientation = orientation;
+    // The motion sensors' queue reads it too.
+    SetContentOrientation(orientation);
     CallRenderDelegateWithArg(RenderDelegateSelector::onOrientationChange, orientation);
     m_Notifications.Post("kOrvaneViewWillRotate", this);
 }

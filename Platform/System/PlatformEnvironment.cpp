@@ -6,6 +6,7 @@
 
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/UIKit/AssertionHandler.h"
+#include "Platform/UIKit/GameControllers.h"
 #include "Runtime/core/logging/LogAssert.h"
 
 int LogToPlatformLog(int, const char* format, va_list args)
@@ -28,5 +29,6 @@ bool InitAppLayer()
     const CoreString documents = DocumentsFolder();
     if (!documents.empty())
         setenv("XDG_CONFIG_HOME", documents.c_str(), 1);
+    LoadGameControllerFramework();
     return toPlatformLog;
 }

@@ -10,10 +10,10 @@
 //      console is not a file anyone keeps, so every console text is also sent
 //      to the system log: LogToPlatformLog is installed as the console hook;
 //   3. XDG_CONFIG_HOME becomes the documents folder (overwriting it), so
-//      libraries keep their settings among the application's documents.
-// The system-version flags need no step: they follow the device profile. No
-// game-controller framework exists here to load. Returns true when the
-// console hook was installed.
+//      libraries keep their settings among the application's documents;
+//   4. the game-controller framework is looked up (LoadGameControllerFramework).
+// The system-version flags need no step: they follow the device profile.
+// Returns true when the console hook was installed.
 bool InitAppLayer();
 
 // The console hook: sends the formatted text to the system log and returns 1,

@@ -37,6 +37,13 @@ constexpr EventName kEventNames[] = {
     {"keyboardText", InputScriptEvent::kKeyboardText},
     {"keyboardDone", InputScriptEvent::kKeyboardDone},
     {"keyboardCancel", InputScriptEvent::kKeyboardCancel},
+    {"acceleration", InputScriptEvent::kAcceleration},
+    {"location", InputScriptEvent::kLocation},
+    {"heading", InputScriptEvent::kHeading},
+    {"locationError", InputScriptEvent::kLocationError},
+    {"controllerConnect", InputScriptEvent::kControllerConnect},
+    {"controllerInput", InputScriptEvent::kControllerInput},
+    {"controllerPause", InputScriptEvent::kControllerPause},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -287,6 +294,8 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadNotificationEvent(entry, event, error);
     if (event.kind == InputScriptEvent::kKeyboardText)
         return ReadKeyboardText(entry, event, error);
+    if (IsSensorEvent(event.kind))
+        return ReadSensorEvent(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/UIKit/NotificationRecord.h"
+#include "Platform/UIKit/SensorScriptEvents.h"
 #include "Platform/Video/CaptureDevice.h"
 
 // The recorded input of a headless run (-inputscript <file.json>): what
@@ -22,8 +23,9 @@
 // "memoryWarning", "terminate", "openURL", "screenConnect",
 // "screenDisconnect", "cameraConnect", "localNotification",
 // "remoteNotification", "deviceToken", "registrationError", "keyboardText",
-// "keyboardDone", "keyboardCancel". "openURL" takes more keys: "url" (a
-// text, required), "sourceApplication" and "annotation" (texts, optional).
+// "keyboardDone", "keyboardCancel" or a sensor event (below). "openURL"
+// takes more keys: "url" (a text, required), "sourceApplication" and
+// "annotation" (texts, optional).
 // "screenConnect" connects an external screen: "width" and "height" (its
 // pixels, whole numbers from 1 to 8192, required) and "scale" (pixels a
 // point, above 0 and at most 16, optional: 1); "screenDisconnect" takes the
@@ -61,6 +63,37 @@
 // no input being edited they do nothing:
 //   {"frame": 40, "event": "keyboardText", "text": "Ace driver"}
 //   {"frame": 41, "event": "keyboardDone"}
+// The sensor events (Platform/UIKit/SensorScriptEvents.h): "acceleration"
+// gives the run an accelerometer, which from then on reports "x", "y" and
+// "z" (numbers, units of gravity, all required) at the player's
+// accelerometer frequency:
+//   {"frame": 4, "event": "acceleration", "x": 0, "y": -1, "z": 0}
+// "location" delivers a fix: "latitude" (degrees, -90 to 90) and
+// "longitude" (degrees, -180 to 180), both required; "altitude",
+// "horizontalAccuracy" and "verticalAccuracy" (metres, 0 when left out);
+// "timestamp" (seconds since 1970, at least 0; the time of delivery when
+// left out). "heading" delivers a compass heading: "magneticHeading"
+// (degrees, 0 to 360, required), "trueHeading" (the same range; the
+// magnetic heading when left out), "x", "y", "z" (the raw field, 0 when left
+// out), "timestamp" (as above). "locationError" makes the location service
+// fail (no more keys):
+//   {"frame": 6, "event": "heading", "magneticHeading": 10, "trueHeading": 12}
+// "controllerConnect" gives the run a game-controller framework and connects
+// a controller: "profile" ("extended" or "standard"; "extended" when left
+// out). "controllerInput" sets element values of the controller at index
+// "controller" (a whole number from 0 to 1023, 0 when left out; controllers
+// are indexed in connection order): "elements" (required) maps the axes
+// "dpad.x", "dpad.y", "leftThumbstick.x", "leftThumbstick.y",
+// "rightThumbstick.x", "rightThumbstick.y" to numbers from -1 to 1 and the
+// buttons "dpad.up", "dpad.down", "dpad.left", "dpad.right", "buttonA",
+// "buttonB", "buttonX", "buttonY", "leftShoulder", "rightShoulder",
+// "leftTrigger", "rightTrigger" to true or false; elements the controller's
+// profile lacks are ignored. "controllerPause" presses the pause button of
+// the controller "controller" (as above). A controller index that no
+// controller has when the event comes is ignored:
+//   {"frame": 2, "event": "controllerConnect", "profile": "standard"}
+//   {"frame": 3, "event": "controllerInput", "controller": 0,
+//    "elements": {"dpad.x": 1, "buttonA": true}}
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -81,6 +114,13 @@ struct InputScriptEvent {
         kKeyboardText,
         kKeyboardDone,
         kKeyboardCancel,
+        kAcceleration,
+        kLocation,
+        kHeading,
+        kLocationError,
+        kControllerConnect,
+        kControllerInput,
+        kControllerPause,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -107,6 +147,8 @@ struct InputScriptEvent {
     std::string errorDescription;
     // "keyboardText": the text typed.
     std::string keyboardText;
+    // The sensor events' values.
+    SensorEventData sensor;
 };
 
 class InputScript {

@@ -4,17 +4,17 @@
 // and the touch table feed the frame's readings and the input manager. Main
 // thread only.
 
-// Frame start: the accelerometer samples that arrived since the last poll are
-// taken; the newest becomes the latest acceleration. This host has no motion
-// manager, so the device-motion readings keep what the host's bridges stored.
+// Frame start: accelerometer samples from now on start a new frame's list;
+// the gyroscope and device-motion readings are stored, compensated for the
+// content orientation (without a gyroscope: zeros and the identity attitude).
 void PollMotionSensors();
 
 // Frame start, after the motion sensors: the touch table settles into the
 // frame's touch snapshot, then drives the mouse of the input manager (when
-// one is loaded) from it.
+// one is loaded) from it; last, the game controllers are polled.
 void TakeTouchSnapshot();
 
 // Graphics start-up and shutdown: every touch slot is freed and the frame's
-// touches are gone, the queued accelerometer samples are dropped and the
-// latest acceleration is zero.
+// touches are gone, the listed accelerometer samples are dropped and the
+// last acceleration is zero.
 void ClearHostInput();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/PlayerPrefs.h"
+#include "Platform/UIKit/MotionSensors.h"
 #include "Runtime/core/files/PathUtility.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -11,6 +12,7 @@
 #include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/LevelLoading.h"
+#include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/PlayerHost.h"
 #include "Runtime/player/PlayerLoop.h"
 #include "Runtime/player/PlayerRuntime.h"
@@ -68,6 +70,7 @@ void InitGraphics()
         host->GfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
+    StartMotionSensors(AccelerometerFrequency(), &AddAccelerationSample);
     ClearHostInput();
 }
 

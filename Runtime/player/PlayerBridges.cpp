@@ -7,6 +7,7 @@
 #include "Platform/UIKit/AdSupport.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/player/DeviceMotionReadings.h"
@@ -194,7 +195,7 @@ void AddAccelerationSample(float x, float y, float z, double time)
 
 bool IsGyroAvailable()
 {
-    return false;
+    return ::IsGyroAvailable();
 }
 
 void SetViewTouchMode(const void* view, int mode)

@@ -76,9 +76,10 @@ void SetRotationRateUnbiased(float x, float y, float z);
 void SetGravity(float x, float y, float z);
 void SetUserAcceleration(float x, float y, float z);
 void SetAttitude(float x, float y, float z, float w);
-// Appends an accelerometer sample; any thread.
+// An accelerometer sample for the frame's list and the last acceleration
+// (see DeviceMotionReadings.h); any thread.
 void AddAccelerationSample(float x, float y, float z, double time);
-// False: this host has no motion manager.
+// Whether the motion manager exists and reports a gyroscope (never here).
 bool IsGyroAvailable();
 // Mode 1: the view's touches are measured in its own coordinates; mode 0:
 // its touches are ignored; any other mode only forgets the view.

@@ -11,6 +11,7 @@
 #include "Classes/Orvane/DisplayManager.h"
 #include "Classes/OrvaneAppController.h"
 #include "Classes/Orvane/CameraCapture.h"
+#include "Platform/System/LocationRecord.h"
 #include "Platform/UIKit/AssertionHandler.h"
 #include "Platform/UIKit/DeviceIdentity.h"
 #include "Platform/UIKit/KeyboardDelegate.h"
@@ -499,4 +500,19 @@ TEST_F(OrvaneAppControllerTest, ScriptedScreensConnectToTheDisplayManagerAndDisc
     controller.DeliverEvent(EventOf(InputScriptEvent::kScreenDisconnect));
     EXPECT_EQ(displays.DisplayCount(), 1);
     DisplayManager::Destroy();
+}
+
+TEST_F(ViewHandlingTest, AScriptedHeadingTurnsWithTheMainView)
+{
+    Start();
+    controller_.CreateViewHierarchy(320, 480, 2);
+    OrvaneView& view = *controller_.GetOrvaneView();
+    view.WillRotateTo(4);
+    InputScriptEvent heading = EventOf(InputScriptEvent::kHeading);
+    heading.sensor.heading.magneticHeading = 10;
+    heading.sensor.heading.trueHeading = 20;
+    controller.DeliverEvent(heading);
+    EXPECT_FLOAT_EQ(GetLocationRecord().lastHeading.magneticHeading, 280.0f);
+    EXPECT_FLOAT_EQ(GetLocationRecord().lastHeading.trueHeading, 290.0f);
+    view.WillRotateTo(1);
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Platform/CoreMotion/MotionManager.h"
+#include "Platform/GameController/GameController.h"
+#include "Platform/System/LocationRecord.h"
 #include "Platform/UIKit/InputScript.h"
+#include "Platform/UIKit/LocationServiceDelegate.h"
 #include "tests/TemporaryFolder.h"
 
 namespace {
@@ -207,4 +212,88 @@ TEST(InputScript, KeyboardEventsTakeUtf8TextsOnly)
         EXPECT_EQ(error, path + c.error) << c.text;
     }
     EXPECT_EQ(script.Events().size(), 3u) << "a refused file leaves the script as it was";
+TEST(InputScript, SensorEventsWithBadValuesAreRefusedNamingTheFrame)
+{
+    TemporaryFolder folder;
+    struct Case {
+        const char* event;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("event": "acceleration", "x": 0, "y": -1})", "key \"z\": is missing"},
+        {R"("event": "acceleration", "x": "0", "y": -1, "z": 0})", "key \"x\": must be a number (units of gravity)"},
+        {R"("event": "acceleration", "x": 0, "y": 0, "z": 0, "w": 1})", "key \"w\": is not a key of \"acceleration\""},
+        {R"("event": "location", "latitude": 91, "longitude": 0})",
+         "key \"latitude\": must be a number of degrees from -90 to 90"},
+        {R"("event": "location", "latitude": 1})", "key \"longitude\": is missing"},
+        {R"("event": "location", "latitude": 1, "longitude": 2, "timestamp": -3})",
+         "key \"timestamp\": must be a number of seconds since 1970, at least 0"},
+        {R"("event": "heading", "magneticHeading": 361})",
+         "key \"magneticHeading\": must be a number of degrees from 0 to 360"},
+        {R"("event": "heading", "trueHeading": 10})", "key \"magneticHeading\": is missing"},
+        {R"("event": "locationError", "code": 1})", "key \"code\": is not a key of \"locationError\""},
+        {R"("event": "controllerConnect", "profile": "micro"})", "key \"profile\": must be \"extended\" or \"standard\""},
+        {R"("event": "controllerConnect", "controller": 0})", "key \"controller\": is not a key of \"controllerConnect\""},
+        {R"("event": "controllerInput", "controller": 0})", "key \"elements\": is missing"},
+        {R"("event": "controllerInput", "controller": -1, "elements": {}})",
+         "key \"controller\": must be a whole number from 0 to 1023 (the controller's index)"},
+        {R"("event": "controllerInput", "elements": {"dpad.x": 1.5}})",
+         "key \"elements\": \"dpad.x\" must be a number from -1 to 1"},
+        {R"("event": "controllerInput", "elements": {"buttonA": 1}})",
+         "key \"elements\": \"buttonA\" must be true or false"},
+        {R"("event": "controllerInput", "elements": {"buttonZ": true}})", "key \"elements\": unknown element \"buttonZ\""},
+        {R"("event": "controllerInput", "elements": []})",
+         "key \"elements\": must be an object of element names and values"},
+        {R"("event": "controllerPause", "controller": 1.5})",
+         "key \"controller\": must be a whole number from 0 to 1023 (the controller's index)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteScript(folder, std::string(R"({"events": [{"frame": 8, )") + c.event + "]}");
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Read(path, error)) << c.event;
+        EXPECT_EQ(error, path + ": frame 8: " + c.error);
+    }
+}
+
+TEST(InputScript, SensorEventsReachTheLocationServiceAndTheControllers)
+{
+    TemporaryFolder folder;
+    const std::string path = WriteScript(folder, R"({"events": [
+        {"frame": 1, "event": "location", "latitude": 45.5, "longitude": -73.5, "altitude": 30, "timestamp": 1000},
+        {"frame": 1, "event": "heading", "magneticHeading": 90, "x": 2},
+        {"frame": 2, "event": "controllerConnect", "profile": "standard"},
+        {"frame": 3, "event": "controllerInput", "controller": 0,
+         "elements": {"dpad.x": -0.5, "buttonB": true, "leftTrigger": true, "leftThumbstick.x": 1}},
+        {"frame": 3, "event": "controllerPause", "controller": 5},
+        {"frame": 4, "event": "acceleration", "x": 0, "y": -1, "z": 0}]})");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Read(path, error)) << error;
+    EXPECT_EQ(gc::FindControllerClass(), nullptr);
+    InstallSensorDevices(script.Events());
+    ASSERT_NE(gc::FindControllerClass(), nullptr);
+    EXPECT_TRUE(IsSimulatedAccelerometerInstalled());
+    const double before = static_cast<double>(std::time(nullptr));
+    for (const InputScriptEvent& event : script.Events())
+        DeliverSensorEvent(event);
+
+    const LocationRecord& record = GetLocationRecord();
+    EXPECT_EQ(record.lastLocation.timestamp, 1000.0);
+    EXPECT_EQ(record.lastLocation.latitude, 45.5f);
+    EXPECT_EQ(record.lastLocation.altitude, 30.0f);
+    EXPECT_EQ(record.lastHeading.magneticHeading, 90.0f);
+    EXPECT_EQ(record.lastHeading.trueHeading, 90.0f) << "the magnetic heading when left out";
+    EXPECT_EQ(record.lastHeading.x, 2.0f);
+    EXPECT_GE(record.lastHeading.timestamp, before) << "stamped when delivered";
+    EXPECT_EQ(GetLocationServiceDelegate().LocationStatus(), LocationServiceDelegate::kRunning);
+
+    // The standard controller has no trigger and no thumbstick to set.
+    const auto controllers = gc::FindControllerClass()->Controllers();
+    ASSERT_EQ(controllers.size(), 1u);
+    ASSERT_EQ(controllers[0]->GetExtendedGamepad(), nullptr);
+    const gc::Gamepad& pad = *controllers[0]->GetGamepad();
+    EXPECT_EQ(pad.dpad.xAxis.value, -0.5f);
+    EXPECT_TRUE(pad.buttonB.pressed);
+    EXPECT_FALSE(pad.buttonA.pressed);
 }

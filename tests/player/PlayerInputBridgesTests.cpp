@@ -6,7 +6,6 @@
 
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/player/HeadlessInputSource.h"
-#include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Platform/UIKit/TouchEvent.h"
 #include "Platform/UIKit/TouchSnapshot.h"
@@ -21,6 +20,8 @@
 #include "tests/player/InputManagerTestSupport.h"
 
 namespace {
+
+Vector3f LastAcceleration() { return GetDeviceMotionReadings().GetLastAcceleration(); }
 
 std::vector<TouchRecord> FrameTouches()
 {
@@ -174,19 +175,18 @@ TEST_F(PlayerInputBridges, TheHostsTouchesDriveTheMouse)
     EXPECT_EQ(input->GetMouseDelta(), Vector2f(10, 0));
 }
 
-TEST_F(PlayerInputBridges, ThePollTakesTheNewestAccelerometerSampleAndClearingForgetsAllInput)
+TEST_F(PlayerInputBridges, TheLastAccelerometerSampleHoldsAcrossFramesAndClearingForgetsAllInput)
 {
     std::thread sensorQueue([] {
         PlayerApi::AddAccelerationSample(0.5f, 0, -1, 1.0);
         PlayerApi::AddAccelerationSample(0.25f, 0.5f, -1, 1.1);
     });
     sensorQueue.join();
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
+    EXPECT_EQ(LastAcceleration(), Vector3f(0.25f, 0.5f, -1));
     PlayerFrame();
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f(0.25f, 0.5f, -1));
     // A frame without samples keeps the last reading.
     PlayerFrame();
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f(0.25f, 0.5f, -1));
+    EXPECT_EQ(LastAcceleration(), Vector3f(0.25f, 0.5f, -1));
 
     // Clearing drops the frame's touches, the fingers in the table and the
     // samples not yet polled.
@@ -196,10 +196,11 @@ TEST_F(PlayerInputBridges, ThePollTakesTheNewestAccelerometerSampleAndClearingFo
     PlayerApi::AddAccelerationSample(1, 1, 1, 1.2);
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchMoved, {12, 10}));
     ClearHostInput();
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
+    EXPECT_EQ(LastAcceleration(), Vector3f());
+    EXPECT_TRUE(GetDeviceMotionReadings().GetAccelerationSamples().empty());
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
     PlayerFrame();
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
+    EXPECT_EQ(LastAcceleration(), Vector3f());
     EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
 }
 
@@ -223,7 +224,8 @@ TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].phase, kTouchBegan);
     EXPECT_EQ(touches[0].position, Vector2f(64, 96));
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
+    // Samples reach the last acceleration without a poll.
+    EXPECT_EQ(LastAcceleration(), Vector3f(0, 1, 0));
 
     SetPlayerPause(0);
     PlayerFrame();
@@ -231,7 +233,6 @@ TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].phase, kTouchMoved);
     EXPECT_EQ(touches[0].position, Vector2f(96, 96));
-    EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f(0, 1, 0));
 }
 
 NotificationRecord Notification(int32_t badge, const char* body)

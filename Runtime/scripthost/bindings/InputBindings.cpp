@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
+#include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
 #include "Runtime/player/PlayerHost.h"
@@ -81,7 +81,7 @@ void Input_INTERNAL_get_mouseScrollDelta(Vector3f* value)
 
 ScriptString* Input_get_inputString() { return ToScriptString(Input().GetInputString()); }
 
-void Input_INTERNAL_get_acceleration(Vector3f* value) { *value = GetMotionSensors().GetAcceleration(); }
+void Input_INTERNAL_get_acceleration(Vector3f* value) { *value = GetDeviceMotionReadings().GetLastAcceleration(); }
 
 // The whole record is handed over, phase included.
 TouchRecord Input_GetTouch(int32_t index)

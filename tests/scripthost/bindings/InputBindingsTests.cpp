@@ -8,9 +8,9 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/player/PlayerHost.h"
-#include "Platform/UIKit/MotionSensors.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/HeadlessInputSource.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
@@ -218,7 +218,7 @@ TEST_F(InputBindings, TouchesAreTheFramesSnapshotRecordForRecord)
 
 TEST_F(InputBindings, SensorsTextAndCompositionState)
 {
-    GetMotionSensors().SetAcceleration({0.25f, -1.0f, 0.5f});
+    GetDeviceMotionReadings().AddAccelerationSample({0.25f, -1.0f, 0.5f}, 1.0);
     const OrvaneEngine::Vector3 acceleration = Input::get_acceleration();
     EXPECT_EQ(acceleration.x, 0.25f);
     EXPECT_EQ(acceleration.y, -1.0f);
