@@ -212,6 +212,8 @@ TEST(InputScript, KeyboardEventsTakeUtf8TextsOnly)
         EXPECT_EQ(error, path + c.error) << c.text;
     }
     EXPECT_EQ(script.Events().size(), 3u) << "a refused file leaves the script as it was";
+}
+
 TEST(InputScript, SensorEventsWithBadValuesAreRefusedNamingTheFrame)
 {
     TemporaryFolder folder;
