@@ -5,7 +5,26 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/DeviceMotionReadings.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/TouchMouseEmulation.h"
 #include "Runtime/player/TouchTable.h"
+
+namespace {
+
+TouchMouseEmulation& MouseEmulation()
+{
+    static TouchMouseEmulation emulation;
+    return emulation;
+}
+
+// The queued samples are dropped and the latest acceleration is zero.
+void ClearAccelerationSamples()
+{
+    GetDeviceMotionReadings().TakeAccelerationSamples();
+    GetMotionSensors().SetAcceleration(Vector3f());
+}
+
+}  // namespace
 
 void PollMotionSensors()
 {
@@ -14,16 +33,36 @@ void PollMotionSensors()
         GetMotionSensors().SetAcceleration(samples.back().acceleration);
 }
 
-void TakeTouchSnapshot()
+void SnapshotTouchesAtFrameStart()
 {
-    auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
-    GetTouchTable().SnapshotAtFrameStart(GetTouchSnapshot(), input);
+    TouchSnapshot& snapshot = GetTouchSnapshot();
+    GetTouchTable().SettleIntoSnapshot(snapshot);
+    if (auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot)))
+        MouseEmulation().EmulateMouseFromTouches(*input, snapshot);
+    // Game controllers: PollGameControllers() goes here, after the touches.
 }
 
-void ClearHostInput()
+void InitInputTables()
+{
+    GetTouchTable().RestartFrames();
+    ClearTouchTables();
+    ClearAccelerationSamples();
+}
+
+void ClearTouchTables()
 {
     GetTouchTable().Clear();
-    GetTouchSnapshot().Take({});
-    GetDeviceMotionReadings().TakeAccelerationSamples();
-    GetMotionSensors().SetAcceleration(Vector3f());
+    GetTouchSnapshot().Clear();
+}
+
+void ShutdownInput()
+{
+    ClearTouchTables();
+    ClearAccelerationSamples();
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    if (PlayerHost* host = PlayerHostInstance())
+        host->SetMultipleTouchEnabled(enabled);
 }

@@ -68,7 +68,7 @@ void InitGraphics()
         host->GfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
-    ClearHostInput();
+    InitInputTables();
 }
 
 void LoadFirstLevel()
@@ -100,7 +100,7 @@ void PollInput()
     if (GetPlayerPause() != 0)
         return;
     PollMotionSensors();
-    TakeTouchSnapshot();
+    SnapshotTouchesAtFrameStart();
 }
 
 void SetPaused(bool paused)

@@ -1,22 +1,17 @@
 #include "Runtime/player/TouchTable.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/player/TouchViewSets.h"
 
 namespace {
 
-bool IsEnd(int32_t phase)
-{
-    return phase == kTouchEnded || phase == kTouchCancelled;
-}
-
 // A point of a view (points, origin top left) in screen pixels (origin bottom
-// left). A view without an extent maps every point to the origin.
-Vector2f ViewPointToScreenPixels(const Vector2f& point, const Vector2f& bounds)
+// left), the view's bounds stretched over the screen. A view without an
+// extent maps every point to the origin.
+Vector2f ViewPointToScreenPixels(const Vector2f& bounds, const Vector2f& point)
 {
     const HeadlessScreen& screen = GetHeadlessScreen();
     const float width = static_cast<float>(screen.GetSurfaceWidth());
@@ -32,6 +27,16 @@ Vector2f MainViewBounds()
     return Vector2f(static_cast<float>(screen.GetSurfaceWidth()), static_cast<float>(screen.GetSurfaceHeight()));
 }
 
+// A fresh start of the slot's movement and time.
+void ResetSlot(TouchSlot& slot, int32_t phase)
+{
+    slot.deltaPosition = Vector2f();
+    slot.deltaTime = 0.0f;
+    slot.tapCount = 0;
+    slot.phase = phase;
+    slot.pendingPhase = 0;
+}
+
 }  // namespace
 
 TouchTable::TouchTable()
@@ -39,135 +44,151 @@ TouchTable::TouchTable()
     Clear();
 }
 
-void TouchTable::ProcessTouchEvent(const void* view, const TouchEvent& event, const TouchViewSets& viewSets)
+void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, const TouchViewSets& viewSets)
 {
-    FreeReportedEnds();
-    if (viewSets.IsIgnored(view))
-        return;
-    const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
-    const Vector2f origin = ownCoordinates ? Vector2f() : event.viewOrigin;
-    const Vector2f bounds = ownCoordinates ? event.viewSize : MainViewBounds();
-    for (const PlatformTouch& touch : event.touches) {
-        Slot* slot = FindSlot(touch.identity);
-        if (slot == nullptr)
-            slot = TakeFreeSlot(touch.identity);
-        if (slot == nullptr)
-            continue;
-        ApplyPhase(*slot, touch);
-        TouchRecord& record = slot->record;
-        record.position = ViewPointToScreenPixels(origin + touch.location, bounds);
-        record.rawPosition = touch.location;
-        record.positionDelta =
-            record.positionDelta + (record.position - ViewPointToScreenPixels(origin + touch.previousLocation, bounds));
-        record.tapTotal = touch.tapCount;
-        record.timeDelta += static_cast<float>(std::max(0.0, touch.timestamp - slot->timestamp));
-        slot->timestamp = std::max(0.0, touch.timestamp);
-        slot->touched = true;
+    FreeFinishedSlots();
+    TrimCount();
+    if (!viewSets.IsIgnored(view)) {
+        // A view measured in the main view gives its points from where it lies in it.
+        const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
+        const Vector2f origin = ownCoordinates ? Vector2f() : event.viewOrigin;
+        const Vector2f bounds = ownCoordinates ? event.viewSize : MainViewBounds();
+        for (const PlatformTouch& touch : event.touches) {
+            TouchSlot* slot = FindSlot(touch.identity);
+            if (slot == nullptr)
+                slot = TakeFreeSlot(touch.identity);
+            if (slot == nullptr)
+                continue;
+            ApplyPhase(*slot, touch);
+            const Vector2f location = origin + touch.location;
+            slot->position = ViewPointToScreenPixels(bounds, location);
+            slot->rawPosition = location;
+            slot->deltaPosition =
+                slot->deltaPosition + (slot->position - ViewPointToScreenPixels(bounds, origin + touch.previousLocation));
+            slot->tapCount = touch.tapCount;
+            const float timestamp = static_cast<float>(touch.timestamp);
+            slot->deltaTime = std::max(0.0f, slot->deltaTime + std::max(0.0f, timestamp - slot->timestamp));
+            slot->frame = m_InputFrame;
+            slot->timestamp = std::max(0.0f, timestamp);
+        }
+    }
+    CancelStaleTouches(event);
+}
+
+// Slots whose end an earlier frame reported, or left without a touch, are free.
+void TouchTable::FreeFinishedSlots()
+{
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.frame < m_InputFrame && (slot.touch == nullptr || IsTouchEndPhase(slot.phase)))
+            slot.touch = nullptr;
     }
 }
 
-// Fingers whose end the last snapshot reported give their slots back.
-void TouchTable::FreeReportedEnds()
+void TouchTable::TrimCount()
 {
-    for (Slot& slot : m_Slots)
-        if (!slot.touched && IsEnd(slot.record.phase))
-            slot.touch = nullptr;
+    while (m_Count > 0 && m_Slots[static_cast<size_t>(m_Count - 1)].touch == nullptr)
+        --m_Count;
 }
 
-TouchTable::Slot* TouchTable::FindSlot(const void* touch)
+// The slot that follows the touch: not one whose end was reported in this
+// frame (a new touch may have the address of one that just ended), nor one
+// waiting for its pending end.
+TouchSlot* TouchTable::FindSlot(const void* touch)
 {
-    for (Slot& slot : m_Slots)
-        if (slot.touch == touch && !IsEnd(slot.record.phase) && slot.pendingEnd == 0)
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.touch == touch && (slot.frame < m_InputFrame || !IsTouchEndPhase(slot.phase)) &&
+            !IsTouchEndPhase(slot.pendingPhase))
             return &slot;
+    }
     return nullptr;
 }
 
-TouchTable::Slot* TouchTable::TakeFreeSlot(const void* touch)
+TouchSlot* TouchTable::TakeFreeSlot(const void* touch)
 {
-    for (Slot& slot : m_Slots) {
+    for (int32_t i = 0; i < kSlotCount; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
         if (slot.touch != nullptr)
             continue;
         slot.touch = touch;
-        slot.touched = false;
-        slot.pendingEnd = 0;
+        m_Count = std::max(m_Count, i + 1);
         return &slot;
     }
     return nullptr;
 }
 
-// A finger's first event of the frame (or a new beginning) starts its
-// movement and time afresh; a later event of the same frame only moves the
-// phase on: an end after the beginning waits for the next frame, a move
-// overrides stationary.
-void TouchTable::ApplyPhase(Slot& slot, const PlatformTouch& touch)
+// A beginning, or a finger's first event of the frame, starts its movement
+// and time afresh; a later event of the same frame only moves the phase on:
+// an end after the beginning waits for the next frame, a move overrides
+// stationary.
+void TouchTable::ApplyPhase(TouchSlot& slot, const PlatformTouch& touch) const
 {
-    TouchRecord& record = slot.record;
-    if (touch.phase == kTouchBegan || !slot.touched) {
-        if (touch.phase == kTouchBegan)
-            slot.timestamp = touch.timestamp;
-        record.positionDelta = Vector2f();
-        record.timeDelta = 0.0f;
-        record.tapTotal = 0;
-        record.phase = touch.phase;
-        slot.pendingEnd = 0;
-        return;
-    }
-    if (IsEnd(touch.phase)) {
-        if (record.phase == kTouchBegan)
-            slot.pendingEnd = touch.phase;
+    const int32_t phase = touch.phase;
+    if (phase == kTouchBegan) {
+        slot.timestamp = static_cast<float>(touch.timestamp);
+        ResetSlot(slot, phase);
+    } else if (slot.frame < m_InputFrame) {
+        ResetSlot(slot, phase);
+    } else if (IsTouchEndPhase(phase)) {
+        if (slot.phase == kTouchBegan)
+            slot.pendingPhase = phase;
         else
-            record.phase = touch.phase;
-    } else if (touch.phase == kTouchMoved && record.phase == kTouchStationary) {
-        record.phase = kTouchMoved;
+            slot.phase = phase;
+    } else if (phase == kTouchMoved && slot.phase == kTouchStationary) {
+        slot.phase = kTouchMoved;
     }
 }
 
-void TouchTable::Settle(Slot& slot)
+// The platform stopped reporting a finger without ending it.
+void TouchTable::CancelStaleTouches(const TouchEvent& event)
 {
-    if (slot.pendingEnd != 0) {
-        slot.record.phase = slot.pendingEnd;
-        slot.pendingEnd = 0;
-    } else {
-        slot.record.phase = kTouchStationary;
-    }
-    slot.record.positionDelta = Vector2f();
-}
-
-void TouchTable::SnapshotAtFrameStart(TouchSnapshot& snapshot, InputManager* input)
-{
-    std::vector<TouchRecord> frameTouches;
-    int32_t touchesDown = 0;
-    Vector2f positionSum;
-    for (Slot& slot : m_Slots) {
-        if (slot.touch == nullptr)
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.touch == nullptr || IsTouchEndPhase(slot.phase) || IsTouchEndPhase(slot.pendingPhase))
             continue;
-        if (!slot.touched) {
-            if (IsEnd(slot.record.phase)) {
-                // Reported as ended in the previous frame: the slot is free again.
-                slot.touch = nullptr;
-                continue;
-            }
-            Settle(slot);
-        }
-        slot.touched = false;
-        frameTouches.push_back(slot.record);
-        touchesDown += IsEnd(slot.record.phase) ? 0 : 1;
-        positionSum = positionSum + slot.record.position;
+        if (std::find(event.allTouches.begin(), event.allTouches.end(), slot.touch) != event.allTouches.end())
+            continue;
+        slot.phase = kTouchCancelled;
+        ErrorString("Stale touch detected!");
     }
-    const int32_t reported = static_cast<int32_t>(frameTouches.size());
-    snapshot.Take(std::move(frameTouches));
-    if (input != nullptr)
-        m_MouseEmulation.Apply(*input, touchesDown, reported,
-                               reported > 0 ? positionSum * (1.0f / static_cast<float>(reported)) : Vector2f());
+}
+
+void TouchTable::SettleIntoSnapshot(TouchSnapshot& snapshot)
+{
+    const uint32_t frame = m_InputFrame;
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.frame < frame && slot.touch != nullptr && !IsTouchEndPhase(slot.phase) &&
+            IsTouchEndPhase(slot.pendingPhase)) {
+            slot.phase = slot.pendingPhase;
+            slot.pendingPhase = 0;
+            slot.deltaPosition = Vector2f();
+            slot.frame = frame;
+        }
+    }
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.frame < frame && slot.touch != nullptr && !IsTouchEndPhase(slot.phase)) {
+            slot.phase = kTouchStationary;
+            slot.deltaPosition = Vector2f();
+            slot.frame = frame;
+        }
+    }
+    snapshot.Take(m_Slots.data(), m_Count, frame);
+    m_InputFrame = frame + 1;
 }
 
 void TouchTable::Clear()
 {
+    m_Count = 0;
     for (int32_t index = 0; index < kSlotCount; ++index) {
-        Slot& slot = m_Slots[static_cast<size_t>(index)];
-        slot = Slot{};
-        slot.record.touchId = index;
-        slot.record.phase = kTouchCancelled;
+        TouchSlot& slot = m_Slots[static_cast<size_t>(index)];
+        slot.id = index;
+        slot.phase = kTouchCancelled;
+        slot.touch = nullptr;
+        slot.frame = 0;
+        slot.pendingPhase = 0;
     }
 }
 

@@ -25,9 +25,9 @@ namespace {
 std::vector<TouchRecord> FrameTouches()
 {
     const TouchSnapshot& snapshot = GetTouchSnapshot();
-    std::vector<TouchRecord> records(static_cast<size_t>(snapshot.TouchCount()));
-    for (int32_t i = 0; i < snapshot.TouchCount(); ++i)
-        snapshot.GetTouchRecord(i, records[static_cast<size_t>(i)]);
+    std::vector<TouchRecord> records(static_cast<size_t>(snapshot.GetFrameTouchCount()));
+    for (int32_t i = 0; i < snapshot.GetFrameTouchCount(); ++i)
+        snapshot.GetFrameTouch(i, records[static_cast<size_t>(i)]);
     return records;
 }
 
@@ -53,6 +53,7 @@ protected:
         touch.location = at;
         touch.previousLocation = at;
         event.touches.push_back(touch);
+        event.allTouches.push_back(touch.identity);
         return event;
     }
 
@@ -71,12 +72,12 @@ TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
 {
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {64, 32}));
     // Nothing reaches the frame's touches before the poll.
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 
     PlayerFrame();
     std::vector<TouchRecord> touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
-    EXPECT_EQ(touches[0].touchId, 0);
+    EXPECT_EQ(touches[0].id, 0);
     EXPECT_EQ(touches[0].phase, kTouchBegan);
     EXPECT_EQ(touches[0].position, Vector2f(64, 96));
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(0)));
@@ -93,7 +94,7 @@ TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
     EndFrame();
 
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 }
 
 TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
@@ -102,15 +103,15 @@ TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
     PlayerApi::SetViewTouchMode(&banner, 0);
     PlayerApi::TouchesChanged(&banner, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
     EXPECT_FALSE(input->GetKey(MouseButtonKeyCode(0)));
     EndFrame();
 
     // Once forgotten, the view's touches count again.
-    PlayerApi::ForgetView(&banner);
+    PlayerApi::ResetViewTouchMode(&banner);
     PlayerApi::TouchesChanged(&banner, OneTouch(2, kTouchBegan, {10, 10}));
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 1);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 1);
 }
 
 TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases)
@@ -123,7 +124,7 @@ TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases
     };
     auto seen = [](int32_t id, Vector2f position, int32_t phase) {
         TouchRecord record;
-        record.touchId = id;
+        record.id = id;
         record.position = position;
         record.phase = phase;
         return record;
@@ -146,7 +147,7 @@ TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases
         const std::vector<TouchRecord> touches = FrameTouches();
         ASSERT_EQ(touches.size(), step.seen.size()) << "frame " << frame;
         for (size_t i = 0; i < touches.size(); ++i) {
-            EXPECT_EQ(touches[i].touchId, step.seen[i].touchId) << "frame " << frame;
+            EXPECT_EQ(touches[i].id, step.seen[i].id) << "frame " << frame;
             EXPECT_EQ(touches[i].position, step.seen[i].position) << "frame " << frame;
             EXPECT_EQ(touches[i].phase, step.seen[i].phase) << "frame " << frame;
         }
@@ -192,15 +193,15 @@ TEST_F(PlayerInputBridges, ThePollTakesTheNewestAccelerometerSampleAndClearingFo
     // samples not yet polled.
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
-    ASSERT_EQ(GetTouchSnapshot().TouchCount(), 1);
+    ASSERT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 1);
     PlayerApi::AddAccelerationSample(1, 1, 1, 1.2);
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchMoved, {12, 10}));
-    ClearHostInput();
+    ShutdownInput();
     EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
     PlayerFrame();
     EXPECT_EQ(GetMotionSensors().GetAcceleration(), Vector3f());
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 }
 
 TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)
