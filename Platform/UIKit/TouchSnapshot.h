@@ -50,7 +50,8 @@ struct TouchSlot : TouchRecord {
 // The touch table as it stood at the frame start: a fixed table of 128 slots
 // filled by one block copy of the slots in use, and the frame it was taken
 // in. It stays unchanged until the next snapshot, so a count and the records
-// read after it agree for the whole frame. Main thread.
+// read after it agree for the whole frame. The counts and where the frame's
+// touches lie are taken with the copy. Main thread.
 class TouchSnapshot {
 public:
     static constexpr int32_t kSlotCount = 128;
@@ -59,15 +60,21 @@ public:
     // table's frame number the slots were settled in.
     void Take(const TouchSlot* slots, int32_t count, uint32_t frame);
     // Count 0: no touches.
-    void Clear() { m_Count = 0; }
+    void Clear();
 
     // Slots with a touch that were updated or settled in the snapshot's frame.
-    int32_t GetFrameTouchCount() const;
+    int32_t GetFrameTouchCount() const { return m_FrameTouches; }
     // Copies the index-th such slot (in table order) into record; false, the
     // record left as it is, when there are fewer.
-    bool GetFrameTouch(int32_t index, TouchRecord& record) const;
+    bool GetFrameTouch(int32_t index, TouchRecord& record) const
+    {
+        if (index < 0 || index >= m_FrameTouches)
+            return false;
+        record = m_Slots[m_FrameSlots[static_cast<size_t>(index)]];
+        return true;
+    }
     // Slots with a touch that has neither ended nor been cancelled.
-    int32_t CountActiveTouches() const;
+    int32_t CountActiveTouches() const { return m_ActiveTouches; }
 
 private:
     bool IsFrameTouch(const TouchSlot& slot) const { return slot.touch != nullptr && slot.frame == m_Frame; }
@@ -75,6 +82,10 @@ private:
     std::array<TouchSlot, kSlotCount> m_Slots{};
     int32_t m_Count = 0;
     uint32_t m_Frame = 0;
+    int32_t m_FrameTouches = 0;
+    int32_t m_ActiveTouches = 0;
+    // The slot of each of the frame's touches.
+    std::array<uint8_t, kSlotCount> m_FrameSlots{};
 };
 
 // The process's touch snapshot.

@@ -29,29 +29,36 @@ void TouchMouseEmulation::EmulateMouseFromTouches(InputManager& input, const Tou
     }
     m_PreviousActiveTouches = active;
 
+    // One walk over the frame's touches gives their average and the click
+    // count of the events: the highest tap count among the first touches,
+    // as many as are active.
     const int32_t frameTouches = snapshot.GetFrameTouchCount();
+    Vector2f sum;
+    m_ClickCount = 1;
+    TouchRecord touch;
+    for (int32_t i = 0; i < frameTouches; ++i) {
+        if (!snapshot.GetFrameTouch(i, touch))
+            continue;
+        sum = sum + touch.position;
+        if (i < active && touch.tapCount > m_ClickCount)
+            m_ClickCount = touch.tapCount;
+    }
     if (frameTouches > 0) {
-        Vector2f sum;
-        TouchRecord touch;
-        for (int32_t i = 0; i < frameTouches; ++i)
-            if (snapshot.GetFrameTouch(i, touch))
-                sum = sum + touch.position;
         const Vector2f average = sum * (1.0f / static_cast<float>(frameTouches));
         input.SetMousePosition(average);
         input.SetMouseDelta(average - m_PreviousAverage);
         input.SetScrollDelta(Vector2f());
         m_PreviousAverage = average;
     }
-    PostMouseMoveAndButtons(input, snapshot, held);
+    PostMouseMoveAndButtons(input, held);
 }
 
-void TouchMouseEmulation::PostMouseMoveAndButtons(const InputManager& input, const TouchSnapshot& snapshot,
-                                                  const bool held[2])
+void TouchMouseEmulation::PostMouseMoveAndButtons(const InputManager& input, const bool held[2])
 {
     GUIInputEventQueue& queue = GetGUIInputEventQueue();
     if (LengthSquared(input.GetMouseDelta()) + LengthSquared(input.GetScrollDelta()) > 1e-6f) {
         GUIInputEvent event;
-        FillMouseEventFromInput(input, snapshot, event);
+        FillMouseEventFromInput(input, event);
         event.type = GUIInputEvent::kMouseMove;
         event.button = 0;
         if (held[0] && m_PostedHeld[0])
@@ -65,17 +72,16 @@ void TouchMouseEmulation::PostMouseMoveAndButtons(const InputManager& input, con
     for (int32_t button = 0; button < 2; ++button) {
         if (held[button] == m_PostedHeld[button])
             continue;
-        PostMouseButtonEvent(input, snapshot, button, held[button]);
+        PostMouseButtonEvent(input, button, held[button]);
         m_PostedHeld[button] = held[button];
     }
 }
 
-void TouchMouseEmulation::PostMouseButtonEvent(const InputManager& input, const TouchSnapshot& snapshot,
-                                               int32_t button, bool down)
+void TouchMouseEmulation::PostMouseButtonEvent(const InputManager& input, int32_t button, bool down) const
 {
     GUIInputEventQueue& queue = GetGUIInputEventQueue();
     GUIInputEvent event;
-    FillMouseEventFromInput(input, snapshot, event);
+    FillMouseEventFromInput(input, event);
     event.type = down ? GUIInputEvent::kMouseDown : GUIInputEvent::kMouseUp;
     event.button = button;
     queue.QueueEvent(event);
@@ -88,19 +94,12 @@ void TouchMouseEmulation::PostMouseButtonEvent(const InputManager& input, const 
     queue.QueueEvent(outside);
 }
 
-void TouchMouseEmulation::FillMouseEventFromInput(const InputManager& input, const TouchSnapshot& snapshot,
-                                                  GUIInputEvent& event)
+void TouchMouseEmulation::FillMouseEventFromInput(const InputManager& input, GUIInputEvent& event) const
 {
-    event = GUIInputEvent();
     const Vector2f& mouse = input.GetMousePosition();
     const float screenHeight = static_cast<float>(GetHeadlessScreen().GetSurfaceHeight());
     event.mousePosition = Vector2f(mouse.x, screenHeight - mouse.y);
     event.delta = input.GetMouseDelta();
     event.pressure = 1.0f;
-    event.clickCount = 1;
-    const int32_t active = snapshot.CountActiveTouches();
-    TouchRecord touch;
-    for (int32_t i = 0; i < active; ++i)
-        if (snapshot.GetFrameTouch(i, touch) && touch.tapCount > event.clickCount)
-            event.clickCount = touch.tapCount;
+    event.clickCount = m_ClickCount;
 }

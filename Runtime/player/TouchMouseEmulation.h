@@ -26,17 +26,16 @@ public:
     // button 0), a drag (type 3) of button 0 while it stays held, or a drag of
     // button 1 while that stays held; then a press or release of buttons 0
     // and 1 that changed. Button 2 is a key state only.
-    void PostMouseMoveAndButtons(const InputManager& input, const TouchSnapshot& snapshot, const bool held[2]);
+    void PostMouseMoveAndButtons(const InputManager& input, const bool held[2]);
     // A press (type 0) or release (type 1) of the button; a release is
     // followed by a mouse-up far outside the screen (the largest float on
     // both axes), which no control lies under.
-    static void PostMouseButtonEvent(const InputManager& input, const TouchSnapshot& snapshot, int32_t button,
-                                     bool down);
-    // A default event with the input manager's mouse in GUI pixels (y down
-    // from the screen's top), its mouse delta, pressure 1 and as click count
-    // the highest tap count among the active touches (at least 1).
-    static void FillMouseEventFromInput(const InputManager& input, const TouchSnapshot& snapshot,
-                                        GUIInputEvent& event);
+    void PostMouseButtonEvent(const InputManager& input, int32_t button, bool down) const;
+    // Fills a default event with the input manager's mouse in GUI pixels (y
+    // down from the screen's top), its mouse delta, pressure 1 and the click
+    // count of the last emulated frame: the highest tap count among its first
+    // touches, as many as were active (at least 1).
+    void FillMouseEventFromInput(const InputManager& input, GUIInputEvent& event) const;
 
 private:
     static constexpr int32_t kEmulatedMouseButtons = 3;
@@ -44,4 +43,5 @@ private:
     int32_t m_PreviousActiveTouches = 0;
     Vector2f m_PreviousAverage;
     bool m_PostedHeld[2] = {false, false};
+    int32_t m_ClickCount = 1;
 };

@@ -8,23 +8,36 @@
 
 namespace {
 
-// A point of a view (points, origin top left) in screen pixels (origin bottom
-// left), the view's bounds stretched over the screen. A view without an
-// extent maps every point to the origin.
-Vector2f ViewPointToScreenPixels(const Vector2f& bounds, const Vector2f& point)
-{
-    const HeadlessScreen& screen = GetHeadlessScreen();
-    const float width = static_cast<float>(screen.GetSurfaceWidth());
-    const float height = static_cast<float>(screen.GetSurfaceHeight());
-    const float x = bounds.x > 0.0f ? width * (point.x / bounds.x) : 0.0f;
-    const float y = bounds.y > 0.0f ? height * (1.0f - point.y / bounds.y) : 0.0f;
-    return Vector2f(x, y);
-}
-
-Vector2f MainViewBounds()
+// The screen's size in pixels.
+Vector2f ScreenPixels()
 {
     const HeadlessScreen& screen = GetHeadlessScreen();
     return Vector2f(static_cast<float>(screen.GetSurfaceWidth()), static_cast<float>(screen.GetSurfaceHeight()));
+}
+
+// A point of a view (points, origin top left) in screen pixels (origin bottom
+// left), the view's bounds stretched over the screen. A view without an
+// extent maps every point to the origin.
+Vector2f ViewPointToScreenPixels(const Vector2f& screen, const Vector2f& bounds, const Vector2f& point)
+{
+    const float x = bounds.x > 0.0f ? screen.x * (point.x / bounds.x) : 0.0f;
+    const float y = bounds.y > 0.0f ? screen.y * (1.0f - point.y / bounds.y) : 0.0f;
+    return Vector2f(x, y);
+}
+
+// The first index at or after from (below count) that matches, else the
+// first one before it; -1 when none does.
+template <typename Matches>
+int32_t FindWrapping(int32_t count, int32_t from, Matches matches)
+{
+    from = std::clamp(from, 0, count);
+    for (int32_t i = from; i < count; ++i)
+        if (matches(i))
+            return i;
+    for (int32_t i = 0; i < from; ++i)
+        if (matches(i))
+            return i;
+    return -1;
 }
 
 // A fresh start of the slot's movement and time.
@@ -35,6 +48,28 @@ void ResetSlot(TouchSlot& slot, int32_t phase)
     slot.tapCount = 0;
     slot.phase = phase;
     slot.pendingPhase = 0;
+}
+
+// A beginning, or a finger's first event of the frame, starts its movement
+// and time afresh; a later event of the same frame only moves the phase on:
+// an end after the beginning waits for the next frame, a move overrides
+// stationary.
+void ApplyPhase(TouchSlot& slot, const PlatformTouch& touch, uint32_t frame)
+{
+    const int32_t phase = touch.phase;
+    if (phase == kTouchBegan) {
+        slot.timestamp = static_cast<float>(touch.timestamp);
+        ResetSlot(slot, phase);
+    } else if (slot.frame < frame) {
+        ResetSlot(slot, phase);
+    } else if (IsTouchEndPhase(phase)) {
+        if (slot.phase == kTouchBegan)
+            slot.pendingPhase = phase;
+        else
+            slot.phase = phase;
+    } else if (phase == kTouchMoved && slot.phase == kTouchStationary) {
+        slot.phase = kTouchMoved;
+    }
 }
 
 }  // namespace
@@ -51,20 +86,22 @@ void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, c
     if (!viewSets.IsIgnored(view)) {
         // A view measured in the main view gives its points from where it lies in it.
         const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
+        const Vector2f screen = ScreenPixels();
         const Vector2f origin = ownCoordinates ? Vector2f() : event.viewOrigin;
-        const Vector2f bounds = ownCoordinates ? event.viewSize : MainViewBounds();
+        // The main view covers the screen at one point per pixel.
+        const Vector2f bounds = ownCoordinates ? event.viewSize : screen;
         for (const PlatformTouch& touch : event.touches) {
             TouchSlot* slot = FindSlot(touch.identity);
             if (slot == nullptr)
                 slot = TakeFreeSlot(touch.identity);
             if (slot == nullptr)
                 continue;
-            ApplyPhase(*slot, touch);
+            ApplyPhase(*slot, touch, m_InputFrame);
             const Vector2f location = origin + touch.location;
-            slot->position = ViewPointToScreenPixels(bounds, location);
+            slot->position = ViewPointToScreenPixels(screen, bounds, location);
             slot->rawPosition = location;
-            slot->deltaPosition =
-                slot->deltaPosition + (slot->position - ViewPointToScreenPixels(bounds, origin + touch.previousLocation));
+            const Vector2f previous = ViewPointToScreenPixels(screen, bounds, origin + touch.previousLocation);
+            slot->deltaPosition = slot->deltaPosition + (slot->position - previous);
             slot->tapCount = touch.tapCount;
             const float timestamp = static_cast<float>(touch.timestamp);
             slot->deltaTime = std::max(0.0f, slot->deltaTime + std::max(0.0f, timestamp - slot->timestamp));
@@ -93,16 +130,19 @@ void TouchTable::TrimCount()
 
 // The slot that follows the touch: not one whose end was reported in this
 // frame (a new touch may have the address of one that just ended), nor one
-// waiting for its pending end.
+// waiting for its pending end. At most one slot matches, so the search starts
+// after the previous match: an event's touches usually come in slot order.
 TouchSlot* TouchTable::FindSlot(const void* touch)
 {
-    for (int32_t i = 0; i < m_Count; ++i) {
-        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.touch == touch && (slot.frame < m_InputFrame || !IsTouchEndPhase(slot.phase)) &&
-            !IsTouchEndPhase(slot.pendingPhase))
-            return &slot;
-    }
-    return nullptr;
+    const int32_t found = FindWrapping(m_Count, m_FindFrom, [&](int32_t i) {
+        const TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        return slot.touch == touch && (slot.frame < m_InputFrame || !IsTouchEndPhase(slot.phase)) &&
+               !IsTouchEndPhase(slot.pendingPhase);
+    });
+    if (found < 0)
+        return nullptr;
+    m_FindFrom = found + 1;
+    return &m_Slots[static_cast<size_t>(found)];
 }
 
 TouchSlot* TouchTable::TakeFreeSlot(const void* touch)
@@ -118,37 +158,24 @@ TouchSlot* TouchTable::TakeFreeSlot(const void* touch)
     return nullptr;
 }
 
-// A beginning, or a finger's first event of the frame, starts its movement
-// and time afresh; a later event of the same frame only moves the phase on:
-// an end after the beginning waits for the next frame, a move overrides
-// stationary.
-void TouchTable::ApplyPhase(TouchSlot& slot, const PlatformTouch& touch) const
-{
-    const int32_t phase = touch.phase;
-    if (phase == kTouchBegan) {
-        slot.timestamp = static_cast<float>(touch.timestamp);
-        ResetSlot(slot, phase);
-    } else if (slot.frame < m_InputFrame) {
-        ResetSlot(slot, phase);
-    } else if (IsTouchEndPhase(phase)) {
-        if (slot.phase == kTouchBegan)
-            slot.pendingPhase = phase;
-        else
-            slot.phase = phase;
-    } else if (phase == kTouchMoved && slot.phase == kTouchStationary) {
-        slot.phase = kTouchMoved;
-    }
-}
-
-// The platform stopped reporting a finger without ending it.
+// The platform stopped reporting a finger without ending it. The full set
+// usually lists the fingers in slot order: each search starts after the
+// previous find.
 void TouchTable::CancelStaleTouches(const TouchEvent& event)
 {
+    const std::vector<const void*>& all = event.allTouches;
+    const int32_t allCount = static_cast<int32_t>(all.size());
+    int32_t from = 0;
     for (int32_t i = 0; i < m_Count; ++i) {
         TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
         if (slot.touch == nullptr || IsTouchEndPhase(slot.phase) || IsTouchEndPhase(slot.pendingPhase))
             continue;
-        if (std::find(event.allTouches.begin(), event.allTouches.end(), slot.touch) != event.allTouches.end())
+        const int32_t found =
+            FindWrapping(allCount, from, [&](int32_t at) { return all[static_cast<size_t>(at)] == slot.touch; });
+        if (found >= 0) {
+            from = found + 1;
             continue;
+        }
         slot.phase = kTouchCancelled;
         ErrorString("Stale touch detected!");
     }
@@ -156,24 +183,21 @@ void TouchTable::CancelStaleTouches(const TouchEvent& event)
 
 void TouchTable::SettleIntoSnapshot(TouchSnapshot& snapshot)
 {
+    // A held finger without events since the last frame start is settled:
+    // its pending end is applied, or it becomes stationary.
     const uint32_t frame = m_InputFrame;
     for (int32_t i = 0; i < m_Count; ++i) {
         TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.frame < frame && slot.touch != nullptr && !IsTouchEndPhase(slot.phase) &&
-            IsTouchEndPhase(slot.pendingPhase)) {
+        if (slot.frame >= frame || slot.touch == nullptr || IsTouchEndPhase(slot.phase))
+            continue;
+        if (IsTouchEndPhase(slot.pendingPhase)) {
             slot.phase = slot.pendingPhase;
             slot.pendingPhase = 0;
-            slot.deltaPosition = Vector2f();
-            slot.frame = frame;
-        }
-    }
-    for (int32_t i = 0; i < m_Count; ++i) {
-        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.frame < frame && slot.touch != nullptr && !IsTouchEndPhase(slot.phase)) {
+        } else {
             slot.phase = kTouchStationary;
-            slot.deltaPosition = Vector2f();
-            slot.frame = frame;
         }
+        slot.deltaPosition = Vector2f();
+        slot.frame = frame;
     }
     snapshot.Take(m_Slots.data(), m_Count, frame);
     m_InputFrame = frame + 1;

@@ -55,12 +55,13 @@ private:
     void TrimCount();
     TouchSlot* FindSlot(const void* touch);
     TouchSlot* TakeFreeSlot(const void* touch);
-    void ApplyPhase(TouchSlot& slot, const PlatformTouch& touch) const;
     void CancelStaleTouches(const TouchEvent& event);
 
     std::array<TouchSlot, kSlotCount> m_Slots{};
     int32_t m_Count = 0;
     uint32_t m_InputFrame = 0;
+    // Where the next slot search starts.
+    int32_t m_FindFrom = 0;
 };
 
 // The process's touch table.
