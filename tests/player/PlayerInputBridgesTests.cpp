@@ -10,6 +10,7 @@
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Platform/UIKit/TouchEvent.h"
 #include "Platform/UIKit/TouchSnapshot.h"
+#include "Runtime/IMGUI/GUIInputEventQueue.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/DeviceMotionReadings.h"
@@ -40,6 +41,8 @@ protected:
     {
         InputManagerTest::SetUp();
         GetHeadlessScreen().SetSurfaceSize(256, 128);
+        // The process's touch tables start empty for every test.
+        InitInputTables();
     }
 
     static TouchEvent OneTouch(uintptr_t finger, int32_t phase, Vector2f at)
@@ -70,6 +73,7 @@ protected:
 
 TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
 {
+    GetGUIInputEventQueue().Clear();
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {64, 32}));
     // Nothing reaches the frame's touches before the poll.
     EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
@@ -83,6 +87,13 @@ TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(0)));
     EXPECT_TRUE(input->GetButtonDown("Fire1"));
     EXPECT_EQ(input->GetMousePosition(), Vector2f(64, 96));
+    // The GUI sees the mouse arrive and press, at the touch's point.
+    GUIInputEventQueue& gui = GetGUIInputEventQueue();
+    ASSERT_EQ(gui.GetCount(), 2);
+    EXPECT_EQ(gui.GetEvent(0).type, GUIInputEvent::kMouseMove);
+    EXPECT_EQ(gui.GetEvent(1).type, GUIInputEvent::kMouseDown);
+    EXPECT_EQ(gui.GetEvent(1).mousePosition, Vector2f(64, 32));
+    gui.Clear();
     EndFrame();
 
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchEnded, {64, 32}));
