@@ -9,8 +9,9 @@ void TouchSnapshot::Take(const TouchSlot* slots, int32_t count, uint32_t frame)
     std::copy_n(slots, m_Count, m_Slots.data());
     m_FrameTouches = 0;
     m_ActiveTouches = 0;
+    // Counted from the source: the copy's stores may still be in flight.
     for (int32_t i = 0; i < m_Count; ++i) {
-        const TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        const TouchSlot& slot = slots[i];
         m_FrameSlots[static_cast<size_t>(m_FrameTouches)] = static_cast<uint8_t>(i);
         m_FrameTouches += IsFrameTouch(slot) ? 1 : 0;
         m_ActiveTouches += slot.touch != nullptr && !IsTouchEndPhase(slot.phase) ? 1 : 0;

@@ -72,6 +72,83 @@ void ApplyPhase(TouchSlot& slot, const PlatformTouch& touch, uint32_t frame)
     }
 }
 
+// The live slots below the count: the touch table's state that its helpers
+// below read and change.
+struct LiveSlots {
+    std::array<TouchSlot, TouchTable::kSlotCount>& slots;
+    int32_t& count;
+    uint32_t frame;
+
+    TouchSlot& operator[](int32_t i) const { return slots[static_cast<size_t>(i)]; }
+};
+
+// Slots whose end an earlier frame reported, or left without a touch, are
+// free; the count drops below the free slots at its end.
+void FreeFinishedSlots(const LiveSlots& live)
+{
+    for (int32_t i = 0; i < live.count; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.frame < live.frame && (slot.touch == nullptr || IsTouchEndPhase(slot.phase)))
+            slot.touch = nullptr;
+    }
+    while (live.count > 0 && live[live.count - 1].touch == nullptr)
+        --live.count;
+}
+
+// The slot that follows the touch: not one whose end was reported in this
+// frame (a new touch may have the address of one that just ended), nor one
+// waiting for its pending end. At most one slot matches, so the search starts
+// after the previous match (findFrom): an event's touches usually come in
+// slot order.
+TouchSlot* FindSlot(const LiveSlots& live, int32_t& findFrom, const void* touch)
+{
+    const int32_t found = FindWrapping(live.count, findFrom, [&](int32_t i) {
+        const TouchSlot& slot = live[i];
+        return slot.touch == touch && (slot.frame < live.frame || !IsTouchEndPhase(slot.phase)) &&
+               !IsTouchEndPhase(slot.pendingPhase);
+    });
+    if (found < 0)
+        return nullptr;
+    findFrom = found + 1;
+    return &live[found];
+}
+
+// The lowest free slot of all 128, taken for the touch; null when none is free.
+TouchSlot* TakeFreeSlot(const LiveSlots& live, const void* touch)
+{
+    for (int32_t i = 0; i < TouchTable::kSlotCount; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.touch != nullptr)
+            continue;
+        slot.touch = touch;
+        live.count = std::max(live.count, i + 1);
+        return &slot;
+    }
+    return nullptr;
+}
+
+// The platform stopped reporting a finger without ending it. The full set
+// usually lists the fingers in slot order: each search starts after the
+// previous find.
+void CancelStaleTouches(const LiveSlots& live, const std::vector<const void*>& all)
+{
+    const int32_t allCount = static_cast<int32_t>(all.size());
+    int32_t from = 0;
+    for (int32_t i = 0; i < live.count; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.touch == nullptr || IsTouchEndPhase(slot.phase) || IsTouchEndPhase(slot.pendingPhase))
+            continue;
+        const int32_t found =
+            FindWrapping(allCount, from, [&](int32_t at) { return all[static_cast<size_t>(at)] == slot.touch; });
+        if (found >= 0) {
+            from = found + 1;
+            continue;
+        }
+        slot.phase = kTouchCancelled;
+        ErrorString("Stale touch detected!");
+    }
+}
+
 }  // namespace
 
 TouchTable::TouchTable()
@@ -81,8 +158,8 @@ TouchTable::TouchTable()
 
 void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, const TouchViewSets& viewSets)
 {
-    FreeFinishedSlots();
-    TrimCount();
+    const LiveSlots live{m_Slots, m_Count, m_InputFrame};
+    FreeFinishedSlots(live);
     if (!viewSets.IsIgnored(view)) {
         // A view measured in the main view gives its points from where it lies in it.
         const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
@@ -91,9 +168,9 @@ void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, c
         // The main view covers the screen at one point per pixel.
         const Vector2f bounds = ownCoordinates ? event.viewSize : screen;
         for (const PlatformTouch& touch : event.touches) {
-            TouchSlot* slot = FindSlot(touch.identity);
+            TouchSlot* slot = FindSlot(live, m_FindFrom, touch.identity);
             if (slot == nullptr)
-                slot = TakeFreeSlot(touch.identity);
+                slot = TakeFreeSlot(live, touch.identity);
             if (slot == nullptr)
                 continue;
             ApplyPhase(*slot, touch, m_InputFrame);
@@ -109,76 +186,7 @@ void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, c
             slot->timestamp = std::max(0.0f, timestamp);
         }
     }
-    CancelStaleTouches(event);
-}
-
-// Slots whose end an earlier frame reported, or left without a touch, are free.
-void TouchTable::FreeFinishedSlots()
-{
-    for (int32_t i = 0; i < m_Count; ++i) {
-        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.frame < m_InputFrame && (slot.touch == nullptr || IsTouchEndPhase(slot.phase)))
-            slot.touch = nullptr;
-    }
-}
-
-void TouchTable::TrimCount()
-{
-    while (m_Count > 0 && m_Slots[static_cast<size_t>(m_Count - 1)].touch == nullptr)
-        --m_Count;
-}
-
-// The slot that follows the touch: not one whose end was reported in this
-// frame (a new touch may have the address of one that just ended), nor one
-// waiting for its pending end. At most one slot matches, so the search starts
-// after the previous match: an event's touches usually come in slot order.
-TouchSlot* TouchTable::FindSlot(const void* touch)
-{
-    const int32_t found = FindWrapping(m_Count, m_FindFrom, [&](int32_t i) {
-        const TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        return slot.touch == touch && (slot.frame < m_InputFrame || !IsTouchEndPhase(slot.phase)) &&
-               !IsTouchEndPhase(slot.pendingPhase);
-    });
-    if (found < 0)
-        return nullptr;
-    m_FindFrom = found + 1;
-    return &m_Slots[static_cast<size_t>(found)];
-}
-
-TouchSlot* TouchTable::TakeFreeSlot(const void* touch)
-{
-    for (int32_t i = 0; i < kSlotCount; ++i) {
-        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.touch != nullptr)
-            continue;
-        slot.touch = touch;
-        m_Count = std::max(m_Count, i + 1);
-        return &slot;
-    }
-    return nullptr;
-}
-
-// The platform stopped reporting a finger without ending it. The full set
-// usually lists the fingers in slot order: each search starts after the
-// previous find.
-void TouchTable::CancelStaleTouches(const TouchEvent& event)
-{
-    const std::vector<const void*>& all = event.allTouches;
-    const int32_t allCount = static_cast<int32_t>(all.size());
-    int32_t from = 0;
-    for (int32_t i = 0; i < m_Count; ++i) {
-        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
-        if (slot.touch == nullptr || IsTouchEndPhase(slot.phase) || IsTouchEndPhase(slot.pendingPhase))
-            continue;
-        const int32_t found =
-            FindWrapping(allCount, from, [&](int32_t at) { return all[static_cast<size_t>(at)] == slot.touch; });
-        if (found >= 0) {
-            from = found + 1;
-            continue;
-        }
-        slot.phase = kTouchCancelled;
-        ErrorString("Stale touch detected!");
-    }
+    CancelStaleTouches(live, event.allTouches);
 }
 
 void TouchTable::SettleIntoSnapshot(TouchSnapshot& snapshot)

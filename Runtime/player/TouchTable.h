@@ -51,12 +51,6 @@ public:
     uint32_t GetInputFrame() const { return m_InputFrame; }
 
 private:
-    void FreeFinishedSlots();
-    void TrimCount();
-    TouchSlot* FindSlot(const void* touch);
-    TouchSlot* TakeFreeSlot(const void* touch);
-    void CancelStaleTouches(const TouchEvent& event);
-
     std::array<TouchSlot, kSlotCount> m_Slots{};
     int32_t m_Count = 0;
     uint32_t m_InputFrame = 0;
