@@ -48,7 +48,6 @@ public:
     void Clear();
     // The frame number a freshly started input begins with (1).
     void RestartFrames() { m_InputFrame = 1; }
-    uint32_t GetInputFrame() const { return m_InputFrame; }
 
 private:
     std::array<TouchSlot, kSlotCount> m_Slots{};
