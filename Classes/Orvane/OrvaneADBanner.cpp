@@ -82,7 +82,7 @@ OrvaneADBanner::OrvaneADBanner(std::unique_ptr<ADBannerView> view, ADBannerParen
 OrvaneADBanner::~OrvaneADBanner()
 {
     m_Observing.RemoveAll();
-    PlayerApi::ForgetView(m_View.get());
+    PlayerApi::ResetViewTouchMode(m_View.get());
     m_View->SetDelegate(nullptr);
     m_View->RemoveFromSuperview();
 }

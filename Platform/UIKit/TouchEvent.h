@@ -22,12 +22,14 @@ struct PlatformTouch {
     Vector2f previousLocation;
 };
 
-// A touch event: the set of all touches the platform reports with it, and
-// where the receiving view lies in the main view (origin and size in points).
-// The host's began, moved, ended and cancelled handlers hand over the same
-// kind of event; each touch carries its own phase.
+// A touch event: the touches that changed with it, the identities of every
+// touch the event holds (those that changed included), and where the
+// receiving view lies in the main view (origin and size in points). The
+// host's began, moved, ended and cancelled handlers hand over the same kind
+// of event; each touch carries its own phase.
 struct TouchEvent {
     Vector2f viewOrigin;
     Vector2f viewSize;
     std::vector<PlatformTouch> touches;
+    std::vector<const void*> allTouches;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/player/HeadlessInputSource.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "Platform/UIKit/HeadlessScreen.h"
@@ -25,15 +26,21 @@ void HeadlessInputSource::SetTouches(std::vector<Touch> touches) { m_Touches = s
 
 void HeadlessInputSource::TouchesToMouse(InputManager& input)
 {
-    int32_t touchesDown = 0;
-    Vector2f sum;
-    for (const Touch& touch : m_Touches) {
-        touchesDown += touch.down ? 1 : 0;
-        sum = sum + touch.position;
+    // The touches as the snapshot of a frame would hold them.
+    constexpr uint32_t kFrame = 1;
+    std::array<TouchSlot, TouchSnapshot::kSlotCount> slots{};
+    const size_t count = std::min(m_Touches.size(), slots.size());
+    for (size_t index = 0; index < count; ++index) {
+        TouchSlot& slot = slots[index];
+        slot.id = static_cast<int32_t>(index);
+        slot.position = m_Touches[index].position;
+        slot.tapCount = 1;
+        slot.phase = m_Touches[index].down ? kTouchMoved : kTouchEnded;
+        slot.touch = &m_Touches[index];
+        slot.frame = kFrame;
     }
-    const int32_t reported = static_cast<int32_t>(m_Touches.size());
-    m_MouseEmulation.Apply(input, touchesDown, reported,
-                           reported > 0 ? sum * (1.0f / static_cast<float>(reported)) : Vector2f());
+    m_Snapshot.Take(slots.data(), static_cast<int32_t>(count), kFrame);
+    m_MouseEmulation.EmulateMouseFromTouches(input, m_Snapshot);
     m_Touches.clear();
 }
 
@@ -53,6 +60,11 @@ void HeadlessInputSource::SendTouchEvents(const void* mainView, double timestamp
     }
     CancelMissingFingers(reported, event, timestamp);
     ForgetLiftedFingers(event);
+    // Both events hold every touch of the frame.
+    for (const TouchEvent* part : {&event, &endings})
+        for (const PlatformTouch& touch : part->touches)
+            event.allTouches.push_back(touch.identity);
+    endings.allTouches = event.allTouches;
     m_Touches.clear();
     if (!event.touches.empty())
         PlayerApi::TouchesChanged(mainView, event);

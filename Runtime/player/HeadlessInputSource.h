@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/UIKit/TouchEvent.h"
+#include "Platform/UIKit/TouchSnapshot.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/player/TouchMouseEmulation.h"
 
@@ -28,12 +29,10 @@ public:
     // The touches of the coming frame; replaces what was set before.
     void SetTouches(std::vector<Touch> touches);
 
-    // Frame start, after the snapshot: with the manager's mouse emulation on,
-    // mouse button i (0..2) is held while more than i touches are down (set
-    // whenever i is below the current or the previous count). Whenever
-    // touches are reported, the mouse position becomes their average, the
-    // mouse delta its change since the previous reported average (none for
-    // the first report) and the scroll delta 0. The snapshot is used up.
+    // Frame start, in place of the touch table's snapshot: the touches drive
+    // the mouse and the GUI's mouse events as the frame's touches do (see
+    // TouchMouseEmulation), a touch that is down as an active one. The
+    // touches are used up.
     void TouchesToMouse(InputManager& input);
 
     // Before the frame starts: the frame's touches as the platform would
@@ -68,6 +67,7 @@ private:
     void CancelMissingFingers(const std::vector<int32_t>& reported, TouchEvent& event, double timestamp);
 
     std::vector<Touch> m_Touches;
+    TouchSnapshot m_Snapshot;
     TouchMouseEmulation m_MouseEmulation;
     std::vector<Finger> m_Fingers;
     uintptr_t m_LastIdentity = 0;

@@ -7,7 +7,19 @@
 #include "Runtime/player/GameControllerInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/PlayerHost.h"
+#include "Runtime/player/TouchMouseEmulation.h"
 #include "Runtime/player/TouchTable.h"
+
+namespace {
+
+TouchMouseEmulation& MouseEmulation()
+{
+    static TouchMouseEmulation emulation;
+    return emulation;
+}
+
+}  // namespace
 
 void PollMotionSensors()
 {
@@ -25,16 +37,36 @@ void PollMotionSensors()
     PlayerApi::SetAttitude(attitude.x, attitude.y, attitude.z, attitude.w);
 }
 
-void TakeTouchSnapshot()
+void SnapshotTouchesAtFrameStart()
 {
-    auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot));
-    GetTouchTable().SnapshotAtFrameStart(GetTouchSnapshot(), input);
+    TouchSnapshot& snapshot = GetTouchSnapshot();
+    GetTouchTable().SettleIntoSnapshot(snapshot);
+    if (auto* input = static_cast<InputManager*>(ManagerObjectFromSlot(kInputManagerSlot)))
+        MouseEmulation().EmulateMouseFromTouches(*input, snapshot);
     PollGameControllers();
 }
 
-void ClearHostInput()
+void InitInputTables()
+{
+    GetTouchTable().RestartFrames();
+    ClearTouchTables();
+    GetDeviceMotionReadings().ClearAccelerationSamples();
+}
+
+void ClearTouchTables()
 {
     GetTouchTable().Clear();
-    GetTouchSnapshot().Take({});
+    GetTouchSnapshot().Clear();
+}
+
+void ShutdownInput()
+{
+    ClearTouchTables();
     GetDeviceMotionReadings().ClearAccelerationSamples();
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    if (PlayerHost* host = PlayerHostInstance())
+        host->SetMultipleTouchEnabled(enabled);
 }

@@ -71,7 +71,7 @@ void InitGraphics()
     if (!PlayerInitEngineGraphics())
         FailStartUp("gfx intialization failed");
     StartMotionSensors(AccelerometerFrequency(), &AddAccelerationSample);
-    ClearHostInput();
+    InitInputTables();
 }
 
 void LoadFirstLevel()
@@ -103,7 +103,7 @@ void PollInput()
     if (GetPlayerPause() != 0)
         return;
     PollMotionSensors();
-    TakeTouchSnapshot();
+    SnapshotTouchesAtFrameStart();
 }
 
 void SetPaused(bool paused)

@@ -203,14 +203,14 @@ void SetViewTouchMode(const void* view, int mode)
     GetTouchViewSets().SetViewTouchMode(view, mode);
 }
 
-void ForgetView(const void* view)
+void ResetViewTouchMode(const void* view)
 {
-    GetTouchViewSets().ForgetView(view);
+    GetTouchViewSets().ResetViewTouchMode(view);
 }
 
 void TouchesChanged(const void* view, const TouchEvent& event)
 {
-    GetTouchTable().ProcessTouchEvent(view, event, GetTouchViewSets());
+    GetTouchTable().ProcessTouchEvents(view, event, GetTouchViewSets());
 }
 
 void DidReceiveLocalNotification(const NotificationRecord& notification)

@@ -84,7 +84,7 @@ bool IsGyroAvailable();
 // Mode 1: the view's touches are measured in its own coordinates; mode 0:
 // its touches are ignored; any other mode only forgets the view.
 void SetViewTouchMode(const void* view, int mode);
-void ForgetView(const void* view);
+void ResetViewTouchMode(const void* view);
 // A touch event received by a view: hands the event's set of all touches to
 // the touch table, which the next frame start settles into the frame's
 // touches. The host's began, moved, ended and cancelled handlers all call it;

@@ -431,7 +431,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool force)
     DestroyPreloadManager();
     ReleaseStatsRequest();
     PlayerPrefs::Save();
-    ClearHostInput();
+    ShutdownInput();
     if (cleanupEngine)
         CleanupEngine();
     if (player.persistentManager != nullptr) {

@@ -1,35 +1,152 @@
 #include "Runtime/player/TouchTable.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/player/TouchViewSets.h"
 
 namespace {
 
-bool IsEnd(int32_t phase)
-{
-    return phase == kTouchEnded || phase == kTouchCancelled;
-}
-
-// A point of a view (points, origin top left) in screen pixels (origin bottom
-// left). A view without an extent maps every point to the origin.
-Vector2f ViewPointToScreenPixels(const Vector2f& point, const Vector2f& bounds)
-{
-    const HeadlessScreen& screen = GetHeadlessScreen();
-    const float width = static_cast<float>(screen.GetSurfaceWidth());
-    const float height = static_cast<float>(screen.GetSurfaceHeight());
-    const float x = bounds.x > 0.0f ? width * (point.x / bounds.x) : 0.0f;
-    const float y = bounds.y > 0.0f ? height * (1.0f - point.y / bounds.y) : 0.0f;
-    return Vector2f(x, y);
-}
-
-Vector2f MainViewBounds()
+// The screen's size in pixels.
+Vector2f ScreenPixels()
 {
     const HeadlessScreen& screen = GetHeadlessScreen();
     return Vector2f(static_cast<float>(screen.GetSurfaceWidth()), static_cast<float>(screen.GetSurfaceHeight()));
+}
+
+// A point of a view (points, origin top left) in screen pixels (origin bottom
+// left), the view's bounds stretched over the screen. A view without an
+// extent maps every point to the origin.
+Vector2f ViewPointToScreenPixels(const Vector2f& screen, const Vector2f& bounds, const Vector2f& point)
+{
+    const float x = bounds.x > 0.0f ? screen.x * (point.x / bounds.x) : 0.0f;
+    const float y = bounds.y > 0.0f ? screen.y * (1.0f - point.y / bounds.y) : 0.0f;
+    return Vector2f(x, y);
+}
+
+// The first index at or after from (below count) that matches, else the
+// first one before it; -1 when none does.
+template <typename Matches>
+int32_t FindWrapping(int32_t count, int32_t from, Matches matches)
+{
+    from = std::clamp(from, 0, count);
+    for (int32_t i = from; i < count; ++i)
+        if (matches(i))
+            return i;
+    for (int32_t i = 0; i < from; ++i)
+        if (matches(i))
+            return i;
+    return -1;
+}
+
+// A fresh start of the slot's movement and time.
+void ResetSlot(TouchSlot& slot, int32_t phase)
+{
+    slot.deltaPosition = Vector2f();
+    slot.deltaTime = 0.0f;
+    slot.tapCount = 0;
+    slot.phase = phase;
+    slot.pendingPhase = 0;
+}
+
+// A beginning, or a finger's first event of the frame, starts its movement
+// and time afresh; a later event of the same frame only moves the phase on:
+// an end after the beginning waits for the next frame, a move overrides
+// stationary.
+void ApplyPhase(TouchSlot& slot, const PlatformTouch& touch, uint32_t frame)
+{
+    const int32_t phase = touch.phase;
+    if (phase == kTouchBegan) {
+        slot.timestamp = static_cast<float>(touch.timestamp);
+        ResetSlot(slot, phase);
+    } else if (slot.frame < frame) {
+        ResetSlot(slot, phase);
+    } else if (IsTouchEndPhase(phase)) {
+        if (slot.phase == kTouchBegan)
+            slot.pendingPhase = phase;
+        else
+            slot.phase = phase;
+    } else if (phase == kTouchMoved && slot.phase == kTouchStationary) {
+        slot.phase = kTouchMoved;
+    }
+}
+
+// The live slots below the count: the touch table's state that its helpers
+// below read and change.
+struct LiveSlots {
+    std::array<TouchSlot, TouchTable::kSlotCount>& slots;
+    int32_t& count;
+    uint32_t frame;
+
+    TouchSlot& operator[](int32_t i) const { return slots[static_cast<size_t>(i)]; }
+};
+
+// Slots whose end an earlier frame reported, or left without a touch, are
+// free; the count drops below the free slots at its end.
+void FreeFinishedSlots(const LiveSlots& live)
+{
+    for (int32_t i = 0; i < live.count; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.frame < live.frame && (slot.touch == nullptr || IsTouchEndPhase(slot.phase)))
+            slot.touch = nullptr;
+    }
+    while (live.count > 0 && live[live.count - 1].touch == nullptr)
+        --live.count;
+}
+
+// The slot that follows the touch: not one whose end was reported in this
+// frame (a new touch may have the address of one that just ended), nor one
+// waiting for its pending end. At most one slot matches, so the search starts
+// after the previous match (findFrom): an event's touches usually come in
+// slot order.
+TouchSlot* FindSlot(const LiveSlots& live, int32_t& findFrom, const void* touch)
+{
+    const int32_t found = FindWrapping(live.count, findFrom, [&](int32_t i) {
+        const TouchSlot& slot = live[i];
+        return slot.touch == touch && (slot.frame < live.frame || !IsTouchEndPhase(slot.phase)) &&
+               !IsTouchEndPhase(slot.pendingPhase);
+    });
+    if (found < 0)
+        return nullptr;
+    findFrom = found + 1;
+    return &live[found];
+}
+
+// The lowest free slot of all 128, taken for the touch; null when none is free.
+TouchSlot* TakeFreeSlot(const LiveSlots& live, const void* touch)
+{
+    for (int32_t i = 0; i < TouchTable::kSlotCount; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.touch != nullptr)
+            continue;
+        slot.touch = touch;
+        live.count = std::max(live.count, i + 1);
+        return &slot;
+    }
+    return nullptr;
+}
+
+// The platform stopped reporting a finger without ending it. The full set
+// usually lists the fingers in slot order: each search starts after the
+// previous find.
+void CancelStaleTouches(const LiveSlots& live, const std::vector<const void*>& all)
+{
+    const int32_t allCount = static_cast<int32_t>(all.size());
+    int32_t from = 0;
+    for (int32_t i = 0; i < live.count; ++i) {
+        TouchSlot& slot = live[i];
+        if (slot.touch == nullptr || IsTouchEndPhase(slot.phase) || IsTouchEndPhase(slot.pendingPhase))
+            continue;
+        const int32_t found =
+            FindWrapping(allCount, from, [&](int32_t at) { return all[static_cast<size_t>(at)] == slot.touch; });
+        if (found >= 0) {
+            from = found + 1;
+            continue;
+        }
+        slot.phase = kTouchCancelled;
+        ErrorString("Stale touch detected!");
+    }
 }
 
 }  // namespace
@@ -39,135 +156,71 @@ TouchTable::TouchTable()
     Clear();
 }
 
-void TouchTable::ProcessTouchEvent(const void* view, const TouchEvent& event, const TouchViewSets& viewSets)
+void TouchTable::ProcessTouchEvents(const void* view, const TouchEvent& event, const TouchViewSets& viewSets)
 {
-    FreeReportedEnds();
-    if (viewSets.IsIgnored(view))
-        return;
-    const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
-    const Vector2f origin = ownCoordinates ? Vector2f() : event.viewOrigin;
-    const Vector2f bounds = ownCoordinates ? event.viewSize : MainViewBounds();
-    for (const PlatformTouch& touch : event.touches) {
-        Slot* slot = FindSlot(touch.identity);
-        if (slot == nullptr)
-            slot = TakeFreeSlot(touch.identity);
-        if (slot == nullptr)
-            continue;
-        ApplyPhase(*slot, touch);
-        TouchRecord& record = slot->record;
-        record.position = ViewPointToScreenPixels(origin + touch.location, bounds);
-        record.rawPosition = touch.location;
-        record.positionDelta =
-            record.positionDelta + (record.position - ViewPointToScreenPixels(origin + touch.previousLocation, bounds));
-        record.tapTotal = touch.tapCount;
-        record.timeDelta += static_cast<float>(std::max(0.0, touch.timestamp - slot->timestamp));
-        slot->timestamp = std::max(0.0, touch.timestamp);
-        slot->touched = true;
-    }
-}
-
-// Fingers whose end the last snapshot reported give their slots back.
-void TouchTable::FreeReportedEnds()
-{
-    for (Slot& slot : m_Slots)
-        if (!slot.touched && IsEnd(slot.record.phase))
-            slot.touch = nullptr;
-}
-
-TouchTable::Slot* TouchTable::FindSlot(const void* touch)
-{
-    for (Slot& slot : m_Slots)
-        if (slot.touch == touch && !IsEnd(slot.record.phase) && slot.pendingEnd == 0)
-            return &slot;
-    return nullptr;
-}
-
-TouchTable::Slot* TouchTable::TakeFreeSlot(const void* touch)
-{
-    for (Slot& slot : m_Slots) {
-        if (slot.touch != nullptr)
-            continue;
-        slot.touch = touch;
-        slot.touched = false;
-        slot.pendingEnd = 0;
-        return &slot;
-    }
-    return nullptr;
-}
-
-// A finger's first event of the frame (or a new beginning) starts its
-// movement and time afresh; a later event of the same frame only moves the
-// phase on: an end after the beginning waits for the next frame, a move
-// overrides stationary.
-void TouchTable::ApplyPhase(Slot& slot, const PlatformTouch& touch)
-{
-    TouchRecord& record = slot.record;
-    if (touch.phase == kTouchBegan || !slot.touched) {
-        if (touch.phase == kTouchBegan)
-            slot.timestamp = touch.timestamp;
-        record.positionDelta = Vector2f();
-        record.timeDelta = 0.0f;
-        record.tapTotal = 0;
-        record.phase = touch.phase;
-        slot.pendingEnd = 0;
-        return;
-    }
-    if (IsEnd(touch.phase)) {
-        if (record.phase == kTouchBegan)
-            slot.pendingEnd = touch.phase;
-        else
-            record.phase = touch.phase;
-    } else if (touch.phase == kTouchMoved && record.phase == kTouchStationary) {
-        record.phase = kTouchMoved;
-    }
-}
-
-void TouchTable::Settle(Slot& slot)
-{
-    if (slot.pendingEnd != 0) {
-        slot.record.phase = slot.pendingEnd;
-        slot.pendingEnd = 0;
-    } else {
-        slot.record.phase = kTouchStationary;
-    }
-    slot.record.positionDelta = Vector2f();
-}
-
-void TouchTable::SnapshotAtFrameStart(TouchSnapshot& snapshot, InputManager* input)
-{
-    std::vector<TouchRecord> frameTouches;
-    int32_t touchesDown = 0;
-    Vector2f positionSum;
-    for (Slot& slot : m_Slots) {
-        if (slot.touch == nullptr)
-            continue;
-        if (!slot.touched) {
-            if (IsEnd(slot.record.phase)) {
-                // Reported as ended in the previous frame: the slot is free again.
-                slot.touch = nullptr;
+    const LiveSlots live{m_Slots, m_Count, m_InputFrame};
+    FreeFinishedSlots(live);
+    if (!viewSets.IsIgnored(view)) {
+        // A view measured in the main view gives its points from where it lies in it.
+        const bool ownCoordinates = viewSets.UsesOwnCoordinates(view);
+        const Vector2f screen = ScreenPixels();
+        const Vector2f origin = ownCoordinates ? Vector2f() : event.viewOrigin;
+        // The main view covers the screen at one point per pixel.
+        const Vector2f bounds = ownCoordinates ? event.viewSize : screen;
+        for (const PlatformTouch& touch : event.touches) {
+            TouchSlot* slot = FindSlot(live, m_FindFrom, touch.identity);
+            if (slot == nullptr)
+                slot = TakeFreeSlot(live, touch.identity);
+            if (slot == nullptr)
                 continue;
-            }
-            Settle(slot);
+            ApplyPhase(*slot, touch, m_InputFrame);
+            const Vector2f location = origin + touch.location;
+            slot->position = ViewPointToScreenPixels(screen, bounds, location);
+            slot->rawPosition = location;
+            const Vector2f previous = ViewPointToScreenPixels(screen, bounds, origin + touch.previousLocation);
+            slot->deltaPosition = slot->deltaPosition + (slot->position - previous);
+            slot->tapCount = touch.tapCount;
+            const float timestamp = static_cast<float>(touch.timestamp);
+            slot->deltaTime = std::max(0.0f, slot->deltaTime + std::max(0.0f, timestamp - slot->timestamp));
+            slot->frame = m_InputFrame;
+            slot->timestamp = std::max(0.0f, timestamp);
         }
-        slot.touched = false;
-        frameTouches.push_back(slot.record);
-        touchesDown += IsEnd(slot.record.phase) ? 0 : 1;
-        positionSum = positionSum + slot.record.position;
     }
-    const int32_t reported = static_cast<int32_t>(frameTouches.size());
-    snapshot.Take(std::move(frameTouches));
-    if (input != nullptr)
-        m_MouseEmulation.Apply(*input, touchesDown, reported,
-                               reported > 0 ? positionSum * (1.0f / static_cast<float>(reported)) : Vector2f());
+    CancelStaleTouches(live, event.allTouches);
+}
+
+void TouchTable::SettleIntoSnapshot(TouchSnapshot& snapshot)
+{
+    // A held finger without events since the last frame start is settled:
+    // its pending end is applied, or it becomes stationary.
+    const uint32_t frame = m_InputFrame;
+    for (int32_t i = 0; i < m_Count; ++i) {
+        TouchSlot& slot = m_Slots[static_cast<size_t>(i)];
+        if (slot.frame >= frame || slot.touch == nullptr || IsTouchEndPhase(slot.phase))
+            continue;
+        if (IsTouchEndPhase(slot.pendingPhase)) {
+            slot.phase = slot.pendingPhase;
+            slot.pendingPhase = 0;
+        } else {
+            slot.phase = kTouchStationary;
+        }
+        slot.deltaPosition = Vector2f();
+        slot.frame = frame;
+    }
+    snapshot.Take(m_Slots.data(), m_Count, frame);
+    m_InputFrame = frame + 1;
 }
 
 void TouchTable::Clear()
 {
+    m_Count = 0;
     for (int32_t index = 0; index < kSlotCount; ++index) {
-        Slot& slot = m_Slots[static_cast<size_t>(index)];
-        slot = Slot{};
-        slot.record.touchId = index;
-        slot.record.phase = kTouchCancelled;
+        TouchSlot& slot = m_Slots[static_cast<size_t>(index)];
+        slot.id = index;
+        slot.phase = kTouchCancelled;
+        slot.touch = nullptr;
+        slot.frame = 0;
+        slot.pendingPhase = 0;
     }
 }
 

@@ -9,14 +9,14 @@ constexpr int kOwnCoordinates = 1;
 
 void TouchViewSets::SetViewTouchMode(const void* view, int mode)
 {
-    ForgetView(view);
+    ResetViewTouchMode(view);
     if (mode == kOwnCoordinates)
         m_OwnCoordinates.insert(view);
     else if (mode == kIgnoreTouches)
         m_Ignored.insert(view);
 }
 
-void TouchViewSets::ForgetView(const void* view)
+void TouchViewSets::ResetViewTouchMode(const void* view)
 {
     m_OwnCoordinates.erase(view);
     m_Ignored.erase(view);

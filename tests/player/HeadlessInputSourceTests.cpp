@@ -57,8 +57,8 @@ TEST_F(HeadlessInput, MouseFollowsTheAverageTouchPosition)
 {
     TouchFrame({{Vector2f(100, 200)}, {Vector2f(120, 220)}});
     EXPECT_EQ(input->GetMousePosition(), Vector2f(110, 210));
-    // No earlier position to move from.
-    EXPECT_EQ(input->GetMouseDelta(), Vector2f());
+    // The first average moves from (0, 0).
+    EXPECT_EQ(input->GetMouseDelta(), Vector2f(110, 210));
     input->InputEndFrame();
 
     input->SetScrollDelta(Vector2f(0, 3));

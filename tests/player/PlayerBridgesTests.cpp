@@ -318,7 +318,7 @@ TEST(PlayerBridges, ViewTouchModeMovesTheViewBetweenTheTwoSets)
         EXPECT_EQ(sets.UsesOwnCoordinates(&view), step.own) << step.mode;
         EXPECT_EQ(sets.IsIgnored(&view), step.ignored) << step.mode;
     }
-    PlayerApi::ForgetView(&view);
+    PlayerApi::ResetViewTouchMode(&view);
     EXPECT_FALSE(sets.UsesOwnCoordinates(&view) || sets.IsIgnored(&view));
 }
 

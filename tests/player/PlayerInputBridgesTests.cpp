@@ -9,6 +9,7 @@
 #include "Platform/UIKit/ReceivedNotifications.h"
 #include "Platform/UIKit/TouchEvent.h"
 #include "Platform/UIKit/TouchSnapshot.h"
+#include "Runtime/IMGUI/GUIInputEventQueue.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/DeviceMotionReadings.h"
@@ -26,9 +27,9 @@ Vector3f LastAcceleration() { return GetDeviceMotionReadings().GetLastAccelerati
 std::vector<TouchRecord> FrameTouches()
 {
     const TouchSnapshot& snapshot = GetTouchSnapshot();
-    std::vector<TouchRecord> records(static_cast<size_t>(snapshot.TouchCount()));
-    for (int32_t i = 0; i < snapshot.TouchCount(); ++i)
-        snapshot.GetTouchRecord(i, records[static_cast<size_t>(i)]);
+    std::vector<TouchRecord> records(static_cast<size_t>(snapshot.GetFrameTouchCount()));
+    for (int32_t i = 0; i < snapshot.GetFrameTouchCount(); ++i)
+        snapshot.GetFrameTouch(i, records[static_cast<size_t>(i)]);
     return records;
 }
 
@@ -41,6 +42,8 @@ protected:
     {
         InputManagerTest::SetUp();
         GetHeadlessScreen().SetSurfaceSize(256, 128);
+        // The process's touch tables start empty for every test.
+        InitInputTables();
     }
 
     static TouchEvent OneTouch(uintptr_t finger, int32_t phase, Vector2f at)
@@ -54,6 +57,7 @@ protected:
         touch.location = at;
         touch.previousLocation = at;
         event.touches.push_back(touch);
+        event.allTouches.push_back(touch.identity);
         return event;
     }
 
@@ -70,19 +74,27 @@ protected:
 
 TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
 {
+    GetGUIInputEventQueue().Clear();
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {64, 32}));
     // Nothing reaches the frame's touches before the poll.
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 
     PlayerFrame();
     std::vector<TouchRecord> touches = FrameTouches();
     ASSERT_EQ(touches.size(), 1u);
-    EXPECT_EQ(touches[0].touchId, 0);
+    EXPECT_EQ(touches[0].id, 0);
     EXPECT_EQ(touches[0].phase, kTouchBegan);
     EXPECT_EQ(touches[0].position, Vector2f(64, 96));
     EXPECT_TRUE(input->GetKeyDown(MouseButtonKeyCode(0)));
     EXPECT_TRUE(input->GetButtonDown("Fire1"));
     EXPECT_EQ(input->GetMousePosition(), Vector2f(64, 96));
+    // The GUI sees the mouse arrive and press, at the touch's point.
+    GUIInputEventQueue& gui = GetGUIInputEventQueue();
+    ASSERT_EQ(gui.GetCount(), 2);
+    EXPECT_EQ(gui.GetEvent(0).type, GUIInputEvent::kMouseMove);
+    EXPECT_EQ(gui.GetEvent(1).type, GUIInputEvent::kMouseDown);
+    EXPECT_EQ(gui.GetEvent(1).mousePosition, Vector2f(64, 32));
+    gui.Clear();
     EndFrame();
 
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchEnded, {64, 32}));
@@ -94,7 +106,7 @@ TEST_F(PlayerInputBridges, ATouchReachesTheNextFrameAndPressesTheMouse)
     EndFrame();
 
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 }
 
 TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
@@ -103,15 +115,15 @@ TEST_F(PlayerInputBridges, AnIgnoredViewsTouchesNeverArrive)
     PlayerApi::SetViewTouchMode(&banner, 0);
     PlayerApi::TouchesChanged(&banner, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
     EXPECT_FALSE(input->GetKey(MouseButtonKeyCode(0)));
     EndFrame();
 
     // Once forgotten, the view's touches count again.
-    PlayerApi::ForgetView(&banner);
+    PlayerApi::ResetViewTouchMode(&banner);
     PlayerApi::TouchesChanged(&banner, OneTouch(2, kTouchBegan, {10, 10}));
     PlayerFrame();
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 1);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 1);
 }
 
 TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases)
@@ -124,7 +136,7 @@ TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases
     };
     auto seen = [](int32_t id, Vector2f position, int32_t phase) {
         TouchRecord record;
-        record.touchId = id;
+        record.id = id;
         record.position = position;
         record.phase = phase;
         return record;
@@ -147,7 +159,7 @@ TEST_F(PlayerInputBridges, TheHostsInputSourceFeedsFingersWithStableIdsAndPhases
         const std::vector<TouchRecord> touches = FrameTouches();
         ASSERT_EQ(touches.size(), step.seen.size()) << "frame " << frame;
         for (size_t i = 0; i < touches.size(); ++i) {
-            EXPECT_EQ(touches[i].touchId, step.seen[i].touchId) << "frame " << frame;
+            EXPECT_EQ(touches[i].id, step.seen[i].id) << "frame " << frame;
             EXPECT_EQ(touches[i].position, step.seen[i].position) << "frame " << frame;
             EXPECT_EQ(touches[i].phase, step.seen[i].phase) << "frame " << frame;
         }
@@ -192,16 +204,16 @@ TEST_F(PlayerInputBridges, TheLastAccelerometerSampleHoldsAcrossFramesAndClearin
     // samples not yet polled.
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchBegan, {10, 10}));
     PlayerFrame();
-    ASSERT_EQ(GetTouchSnapshot().TouchCount(), 1);
+    ASSERT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 1);
     PlayerApi::AddAccelerationSample(1, 1, 1, 1.2);
     PlayerApi::TouchesChanged(&mainView, OneTouch(1, kTouchMoved, {12, 10}));
-    ClearHostInput();
+    ShutdownInput();
     EXPECT_EQ(LastAcceleration(), Vector3f());
     EXPECT_TRUE(GetDeviceMotionReadings().GetAccelerationSamples().empty());
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
     PlayerFrame();
     EXPECT_EQ(LastAcceleration(), Vector3f());
-    EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+    EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
 }
 
 TEST_F(PlayerInputBridges, APausedPlayerPollsNothingButKeepsTheTouchesForLater)

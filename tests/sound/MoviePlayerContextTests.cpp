@@ -92,8 +92,8 @@ TEST_F(MoviePlayerContextTest, OnlyAnEndedTouchWithCancelOnTouchEndsTheMovieAndN
         holder->TouchesEnded(touch);
         EXPECT_EQ(MoviePlayerContext::IsPlaying(), !cancelOnTouch);
         EXPECT_EQ(GetPlayerPause(), cancelOnTouch ? 0 : 2);
-        GetTouchTable().SnapshotAtFrameStart(GetTouchSnapshot(), nullptr);
-        EXPECT_EQ(GetTouchSnapshot().TouchCount(), 0);
+        GetTouchTable().SettleIntoSnapshot(GetTouchSnapshot());
+        EXPECT_EQ(GetTouchSnapshot().GetFrameTouchCount(), 0);
         m_Context.Stop();
     }
 }

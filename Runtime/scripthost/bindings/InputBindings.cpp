@@ -9,9 +9,9 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/player/DeviceMotionReadings.h"
+#include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/KeyNames.h"
-#include "Runtime/player/PlayerHost.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 
@@ -87,21 +87,14 @@ void Input_INTERNAL_get_acceleration(Vector3f* value) { *value = GetDeviceMotion
 TouchRecord Input_GetTouch(int32_t index)
 {
     TouchRecord touch{};
-    const TouchSnapshot& snapshot = GetTouchSnapshot();
-    if (index < 0 || index >= snapshot.TouchCount())
+    if (!GetTouchSnapshot().GetFrameTouch(index, touch))
         ScriptApi::RaiseOrvaneException("Index out of bounds.");
-    if (!snapshot.GetTouchRecord(index, touch))
-        ScriptApi::RaiseOrvaneException("Internal error.");
     return touch;
 }
 
-int32_t Input_get_touchCount() { return GetTouchSnapshot().TouchCount(); }
+int32_t Input_get_touchCount() { return GetTouchSnapshot().GetFrameTouchCount(); }
 
-void Input_set_multiTouchEnabled(int32_t enabled)
-{
-    if (PlayerHost* host = PlayerHostInstance())
-        host->SetMultipleTouchEnabled(enabled != 0);
-}
+void Input_set_multiTouchEnabled(int32_t enabled) { SetMultiTouchEnabled(enabled != 0); }
 
 void Input_set_imeCompositionMode(int32_t mode) { Input().SetIMECompositionMode(mode); }
 

@@ -35,14 +35,37 @@ ScriptString* Str(const char* text) { return ScriptString::NewUtf8(text); }
 TouchRecord MakeTouch(int32_t id, Vector2f position, int32_t phase)
 {
     TouchRecord touch;
-    touch.touchId = id;
+    touch.id = id;
     touch.position = position;
     touch.rawPosition = {position.x + 0.5f, position.y + 0.5f};
-    touch.positionDelta = {1.0f, -2.0f};
-    touch.timeDelta = 0.016f;
-    touch.tapTotal = 2;
+    touch.deltaPosition = {1.0f, -2.0f};
+    touch.deltaTime = 0.016f;
+    touch.tapCount = 2;
     touch.phase = phase;
     return touch;
+}
+
+// A snapshot of frame 5 holding the records, each after a slot that scripts
+// do not see: one free, one last updated in an earlier frame.
+void TakeSnapshot(const std::vector<TouchRecord>& records)
+{
+    constexpr uint32_t kFrame = 5;
+    static int finger = 0;
+    std::vector<TouchSlot> slots;
+    for (const TouchRecord& record : records) {
+        slots.emplace_back();
+        TouchSlot earlier;
+        earlier.touch = &finger;
+        earlier.frame = kFrame - 1;
+        earlier.phase = kTouchEnded;
+        slots.push_back(earlier);
+        TouchSlot slot;
+        static_cast<TouchRecord&>(slot) = record;
+        slot.touch = &finger;
+        slot.frame = kFrame;
+        slots.push_back(slot);
+    }
+    GetTouchSnapshot().Take(slots.data(), static_cast<int32_t>(slots.size()), kFrame);
 }
 
 // Scripts read the frame's input through the engine's registered functions:
@@ -193,7 +216,7 @@ TEST_F(InputBindings, TouchesAreTheFramesSnapshotRecordForRecord)
     EXPECT_EQ(RaisedBy([] { Input::GetTouch(0); }), "OrvaneEngine.OrvaneException:Index out of bounds.");
 
     const std::vector<TouchRecord> records = {MakeTouch(7, {1.0f, 2.0f}, 0), MakeTouch(9, {30.0f, 40.0f}, 3)};
-    GetTouchSnapshot().Take(records);
+    TakeSnapshot(records);
     ASSERT_EQ(Input::get_touchCount(), 2);
     Array<OrvaneEngine::Touch>* all = Input::get_allTouches();
     ASSERT_EQ(all->Count(), 2);
@@ -204,7 +227,7 @@ TEST_F(InputBindings, TouchesAreTheFramesSnapshotRecordForRecord)
         // Every byte of the record, the phase included, reaches the script.
         EXPECT_EQ(std::memcmp(&touch, &records[i], sizeof(TouchRecord)), 0);
         EXPECT_EQ(std::memcmp(&(*all)[i], &records[i], sizeof(TouchRecord)), 0);
-        EXPECT_EQ(touch.get_touchId(), records[i].touchId);
+        EXPECT_EQ(touch.get_touchId(), records[i].id);
         EXPECT_EQ(touch.get_position().x, records[i].position.x);
         EXPECT_EQ(touch.get_positionDelta().y, -2.0f);
         EXPECT_EQ(touch.get_tapTotal(), 2);
