@@ -630,7 +630,9 @@ void DisposeLeaderboard(ScriptObject* object) { ReleaseHolder(object); }
 void DispatchGameCenterCallback()
 {
     GameCenterCallbackQueue& queue = GetGameCenterCallbackQueue();
-    while (std::function<void()> call = queue.TakeDataCall())
+    // A completion that lands while these run waits for the next frame, so
+    // what a frame delivers does not depend on the worker's timing.
+    for (std::function<void()>& call : queue.TakeDataCalls())
         call();
     if (std::optional<GameCenterCallbackQueue::Signal> signal = queue.TakeSignal(); signal && signal->method != nullptr)
     {

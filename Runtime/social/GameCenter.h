@@ -69,6 +69,7 @@ void DisposeLeaderboard(ScriptObject* leaderboard);
 
 }  // namespace GameCenter
 
-// Once per frame, from the player loop: runs every queued data call, then
-// delivers the oldest signal, if any.
+// Once per frame, from the player loop: runs every data call queued when it
+// starts (one queued meanwhile waits for the next frame), then delivers the
+// oldest signal, if any.
 void DispatchGameCenterCallback();

@@ -24,14 +24,12 @@ std::optional<GameCenterCallbackQueue::Signal> GameCenterCallbackQueue::TakeSign
     return signal;
 }
 
-std::function<void()> GameCenterCallbackQueue::TakeDataCall()
+std::deque<std::function<void()>> GameCenterCallbackQueue::TakeDataCalls()
 {
+    std::deque<std::function<void()>> calls;
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_DataCalls.empty())
-        return nullptr;
-    std::function<void()> call = std::move(m_DataCalls.front());
-    m_DataCalls.pop_front();
-    return call;
+    calls.swap(m_DataCalls);
+    return calls;
 }
 
 GameCenterCallbackQueue& GetGameCenterCallbackQueue()

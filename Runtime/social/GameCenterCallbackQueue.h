@@ -10,8 +10,9 @@
 // - signals: a static method of the script class GameCenterPlatform by
 //   name, with one int argument or none, delivered one per frame;
 // - data calls: work a completion hands to the main thread (building the
-//   script records and images and passing them to the scripts), all run
-//   before the frame's signal.
+//   script records and images and passing them to the scripts): those
+//   queued when a frame's dispatch starts all run before its signal; one a
+//   call starts queues for the next frame.
 // Any thread may queue; the main thread takes.
 class GameCenterCallbackQueue {
 public:
@@ -25,9 +26,10 @@ public:
     void QueueSignal(const char* method, int argument = kNoArgument);
     void QueueDataCall(std::function<void()> call);
 
-    // The oldest entry, removed; none when the list is empty.
+    // The oldest signal, removed; none when the list is empty.
     std::optional<Signal> TakeSignal();
-    std::function<void()> TakeDataCall();
+    // Every data call queued so far, oldest first; the list is left empty.
+    std::deque<std::function<void()>> TakeDataCalls();
 
 private:
     std::mutex m_Mutex;
