@@ -577,8 +577,7 @@ constexpr ClassListEntry kNavigationClasses[] = {
 constexpr ClassListEntry kCanvasClasses[] = {
     Placeholder<ClassIDs::CanvasRenderer>,
     Placeholder<ClassIDs::Canvas>,
-    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass,
-                   &class_field_renames::RegisterRectTransform},
+    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass, &InitializeRectTransformClass},
     Placeholder<ClassIDs::CanvasGroup>,
 };
 
