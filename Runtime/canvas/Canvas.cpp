@@ -74,6 +74,18 @@ Material* MakeDefaultCanvasMaterial(const char* shaderName, const char* material
     return material;
 }
 
+// Kept by id: a material destroyed with everything else (a new scene runtime)
+// is made again on the next use.
+Material* DefaultCanvasMaterial(PPtr<Material>& kept, const char* shaderName, const char* materialName)
+{
+    Material* material = kept.Resolve();
+    if (material == nullptr) {
+        material = MakeDefaultCanvasMaterial(shaderName, materialName);
+        kept = PPtr<Material>(material);
+    }
+    return material;
+}
+
 }  // namespace
 
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) { m_Data.owner = this; }
@@ -309,14 +321,14 @@ Matrix4x4f Canvas::GetOverlayProjection()
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
-    static Material* material = MakeDefaultCanvasMaterial("UI/Default", "Default UI Material");
-    return material;
+    static PPtr<Material> material;
+    return DefaultCanvasMaterial(material, "UI/Default", "Default UI Material");
 }
 
 Material* Canvas::GetDefaultCanvasTextMaterial()
 {
-    static Material* material = MakeDefaultCanvasMaterial("UI/Default Font", "Default Text Material");
-    return material;
+    static PPtr<Material> material;
+    return DefaultCanvasMaterial(material, "UI/Default Font", "Default Text Material");
 }
 
 // ---- Tree ----
