@@ -14,7 +14,7 @@
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/TaggedPPtrTransfer.h"
 #include "Runtime/scene/Transform.h"
 

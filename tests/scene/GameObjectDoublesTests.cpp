@@ -14,7 +14,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scripthost/ScriptComponentFacts.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/scene/GameObjectTestSupport.h"

@@ -17,7 +17,7 @@
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObject.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 
 RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
 
