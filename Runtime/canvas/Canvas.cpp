@@ -88,7 +88,7 @@ Material* DefaultCanvasMaterial(PPtr<Material>& kept, const char* shaderName, co
 
 }  // namespace
 
-Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) { m_Data.owner = this; }
+Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
 Canvas::~Canvas()
 {
@@ -147,7 +147,7 @@ void Canvas::OnAwake(int32_t mode)
 {
     Behaviour::OnAwake(mode);
     m_Data.rebatch = true;
-    m_Data.hierarchyDirty = true;
+    m_Data.hierarchyChanged = true;
     if (IsAddedToManager() && mode == 0) {
         UpdateCanvasRectTransform(true);
         SendToSubtree(kOnRectTransformDimensionsChange);
@@ -164,10 +164,10 @@ void Canvas::AddToManager()
     if (Transform* transform = CanvasComponentTransform(*this))
         m_Data.worldToLocal = transform->GetWorldToLocalMatrix();
     m_Data.rebatch = true;
-    m_Data.hierarchyDirty = true;
+    m_Data.hierarchyChanged = true;
     if (m_ParentCanvas != nullptr) {
         m_ParentCanvas->m_Data.rebatch = true;
-        m_ParentCanvas->m_Data.hierarchyDirty = true;
+        m_ParentCanvas->m_Data.hierarchyChanged = true;
     }
 }
 
@@ -178,7 +178,7 @@ void Canvas::RemoveFromManager()
                         : m_ChildCanvases.end();
     if (m_ParentCanvas != nullptr && inParent != m_ParentCanvas->m_ChildCanvases.end()) {
         m_ParentCanvas->m_ChildCanvases.erase(inParent);
-        m_ParentCanvas->m_Data.hierarchyDirty = true;
+        m_ParentCanvas->m_Data.hierarchyChanged = true;
     } else if (UI::CanvasRegistry* registry = CanvasRegistryOrNull()) {
         registry->RemoveCanvas(this);
     }
@@ -190,8 +190,6 @@ void Canvas::RemoveFromManager()
 
 void Canvas::ReleaseBatches()
 {
-    for (auto& entry : m_Batches)
-        entry.second.Release();
     m_Batches.clear();
 }
 
@@ -205,12 +203,12 @@ void Canvas::CheckConsistency()
         auto listed = std::find(siblings.begin(), siblings.end(), this);
         if (listed == siblings.end() && !m_OverrideSorting) {
             siblings.push_back(this);
-            m_ParentCanvas->m_Data.hierarchyDirty = true;
+            m_ParentCanvas->m_Data.hierarchyChanged = true;
             if (registry != nullptr)
                 registry->RemoveCanvas(this);
         } else if (listed != siblings.end() && m_OverrideSorting) {
             siblings.erase(listed);
-            m_ParentCanvas->m_Data.hierarchyDirty = true;
+            m_ParentCanvas->m_Data.hierarchyChanged = true;
             if (registry != nullptr)
                 registry->AddCanvas(this);
         }
@@ -294,7 +292,7 @@ AABB Canvas::GetCombinedBounds()
     if (m_BoundsDirty) {
         MinMaxAABB bounds;
         for (const auto& entry : m_Batches)
-            if (entry.second.mesh != nullptr)
+            if (entry.second.GetMesh() != nullptr)
                 bounds = MinMaxAABB::Encapsulate(bounds, MinMaxAABB(entry.second.GetMeshBounds()));
         for (Canvas* child : m_ChildCanvases) {
             const AABB childBounds = child->GetCombinedBounds();
@@ -362,14 +360,14 @@ void Canvas::UpdateParentCanvas()
     } else {
         std::vector<Canvas*>& siblings = m_ParentCanvas->m_ChildCanvases;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        m_ParentCanvas->m_Data.hierarchyDirty = true;
+        m_ParentCanvas->m_Data.hierarchyChanged = true;
     }
     if (found == nullptr || m_OverrideSorting) {
         if (registry != nullptr)
             registry->AddCanvas(this);
     } else {
         found->m_ChildCanvases.push_back(this);
-        found->m_Data.hierarchyDirty = true;
+        found->m_Data.hierarchyChanged = true;
     }
     m_ParentCanvas = found;
 }
@@ -431,7 +429,7 @@ void Canvas::OnTransformChanged(uint32_t mask)
     if ((mask & kParentChanged) != 0)
         UpdateParentCanvas();
     if ((mask & kSiblingOrderChanged) != 0 && m_ParentCanvas != nullptr)
-        m_ParentCanvas->m_Data.hierarchyDirty = true;
+        m_ParentCanvas->m_Data.hierarchyChanged = true;
     MarkRenderersForRecheck();
     if (Transform* transform = CanvasComponentTransform(*this))
         m_Data.worldToLocal = transform->GetWorldToLocalMatrix();

@@ -8,7 +8,7 @@
 #include "Runtime/core/math/MinMaxAABB.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/canvas/CanvasBatch.h"
-#include "Runtime/canvas/CanvasData.h"
+#include "Runtime/canvas/CanvasElement.h"
 #include "Runtime/scene/Behaviour.h"
 
 class Camera;
@@ -100,7 +100,7 @@ public:
     float GetHierarchyOrderIndex() const { return m_HierarchyOrderIndex; }
     void SetHierarchyOrderIndex(float index) { m_HierarchyOrderIndex = index; }
     CanvasData& GetCanvasData() { return m_Data; }
-    CanvasBatchMap& GetBatches() { return m_Batches; }
+    CanvasBatches& GetBatches() { return m_Batches; }
     RectTransform* GetRectTransform() const;
 
     // ---- Element list, batching and drawing (the element list and batcher) ----
@@ -164,7 +164,7 @@ private:
     MinMaxAABB m_CombinedBounds;
     bool m_BoundsDirty = true;
     CanvasData m_Data;
-    CanvasBatchMap m_Batches;
+    CanvasBatches m_Batches;
 };
 
 // Register callback: ("Canvas", 223, base Behaviour).

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/canvas/Canvas.h"
-#include "Runtime/canvas/CanvasData.h"
+#include "Runtime/canvas/CanvasElement.h"
 #include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/objects/PPtr.h"
@@ -226,7 +226,7 @@ Canvas* CanvasRenderer::FindAndStoreCanvas()
 void CanvasRenderer::SetPrimaryCanvasHierarchyDirty()
 {
     if (m_PrimaryLink.data != nullptr)
-        m_PrimaryLink.data->hierarchyDirty = true;
+        m_PrimaryLink.data->hierarchyChanged = true;
 }
 
 void CanvasRenderer::AdoptCanvas(Canvas* canvas)
@@ -235,11 +235,11 @@ void CanvasRenderer::AdoptCanvas(Canvas* canvas)
         SetPrimaryCanvasHierarchyDirty();
         return;
     }
-    canvas->GetCanvasData().hierarchyDirty = true;
+    canvas->GetCanvasData().hierarchyChanged = true;
     if (m_PrimaryLink.data != nullptr && m_PrimaryLink.data != &canvas->GetCanvasData())
-        m_PrimaryLink.data->hierarchyDirty = true;
+        m_PrimaryLink.data->hierarchyChanged = true;
     for (Canvas* parent = canvas->GetParentCanvas(); parent != nullptr; parent = parent->GetParentCanvas()) {
-        parent->GetCanvasData().hierarchyDirty = true;
+        parent->GetCanvasData().hierarchyChanged = true;
         if (!parent->GetCanvasData().elements.empty())
             break;
     }
@@ -268,7 +268,7 @@ void CanvasRenderer::OnTransformChanged(uint32_t mask)
         if (GameObject* go = GetGameObjectPtr())
             go->SendInternalMessage(kOnRectTransformDimensionsChange, none);
     }
-    if (m_PrimaryLink.data != nullptr && m_PrimaryLink.data->hierarchyDirty)
+    if (m_PrimaryLink.data != nullptr && m_PrimaryLink.data->hierarchyChanged)
         return;
     MarkDirty(kMoveBits | kGeometryChanged);
 }

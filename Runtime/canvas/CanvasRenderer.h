@@ -2,43 +2,18 @@
 
 #include <cstdint>
 
+#include "Runtime/canvas/CanvasElement.h"
+#include "Runtime/canvas/UIVertex.h"
 #include "Runtime/core/math/ColorRGBA.h"
-#include "Runtime/core/math/ColorRGBA32.h"
-#include "Runtime/core/math/Vector2f.h"
-#include "Runtime/core/math/Vector3f.h"
-#include "Runtime/core/math/Vector4f.h"
 #include "Runtime/scene/Component.h"
 
 class Canvas;
 class Material;
 class Texture;
-struct CanvasData;
 
 // Hide flags of the objects the canvas code makes for itself (materials,
 // meshes): hidden, not saved, not editable.
 inline constexpr uint32_t kCanvasObjectHideFlags = 13;
-
-// One vertex of a canvas element, 60 bytes, the layout the batched mesh uses.
-struct UIVertex {
-    Vector3f position;
-    Vector3f normal;
-    ColorRGBA32 color;
-    Vector2f uv0;
-    Vector2f uv1;
-    Vector4f tangent;
-};
-static_assert(sizeof(UIVertex) == 60);
-
-// A renderer's place in a canvas's element list (null data: unlinked).
-struct CanvasElementLink {
-    CanvasData* data = nullptr;
-    int elementIndex = -1;
-    int linkIndex = -1;
-    int absoluteDepth = -1;
-
-    bool IsLinked() const { return data != nullptr; }
-    void Reset() { *this = CanvasElementLink{}; }
-};
 
 // Pending changes of a canvas renderer, copied into its elements once per frame.
 enum CanvasRendererDirtyBits : uint16_t {

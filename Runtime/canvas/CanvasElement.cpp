@@ -1,4 +1,4 @@
-#include "Runtime/canvas/CanvasData.h"
+#include "Runtime/canvas/CanvasElement.h"
 
 void CanvasData::Link(CanvasElementLink& link)
 {
@@ -8,7 +8,7 @@ void CanvasData::Link(CanvasElementLink& link)
     elements.emplace_back();
     links.push_back(&link);
     rebatch = true;
-    hierarchyDirty = true;
+    hierarchyChanged = true;
 }
 
 void CanvasData::Unlink(CanvasElementLink& link)
@@ -17,11 +17,11 @@ void CanvasData::Unlink(CanvasElementLink& link)
     if (data == nullptr)
         return;
     if (link.linkIndex >= 0 && link.linkIndex < static_cast<int>(data->links.size()) &&
-        data->links[static_cast<size_t>(link.linkIndex)] == &link)
-        data->links[static_cast<size_t>(link.linkIndex)] = nullptr;
+        data->links[link.linkIndex] == &link)
+        data->links[link.linkIndex] = nullptr;
     link.Reset();
     data->rebatch = true;
-    data->hierarchyDirty = true;
+    data->hierarchyChanged = true;
 }
 
 void CanvasData::Clear()
