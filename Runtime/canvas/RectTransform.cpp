@@ -34,14 +34,14 @@ bool AreFloatsApproximatelyEqual(float a, float b)
     return std::fabs(b - a) < tolerance;
 }
 
-RectTransform* AsRectTransform(Transform* transform)
+RectTransform* RectTransformOrNull(Transform* transform)
 {
     if (transform == nullptr || transform->GetClassID() != ClassIDs::RectTransform)
         return nullptr;
     return static_cast<RectTransform*>(transform);
 }
 
-void HandleTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
+void HandleRectTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
 {
     static_cast<RectTransform*>(receiver)->OnTransformChanged(static_cast<uint32_t>(payload.value.intValue));
 }
@@ -181,7 +181,7 @@ Rectf RectTransform::GetRect()
 
 Rectf RectTransform::CalculateParentSpaceRect()
 {
-    RectTransform* parent = AsRectTransform(GetParent());
+    RectTransform* parent = RectTransformOrNull(GetParent());
     const Rectf p = parent != nullptr ? parent->GetRect() : Rectf();
     const Vector2f a0(p.x + p.width * m_AnchorMin.x, p.y + p.height * m_AnchorMin.y);
     const Vector2f a1(p.x + p.width * m_AnchorMax.x, p.y + p.height * m_AnchorMax.y);
@@ -227,7 +227,7 @@ void RectTransform::UpdateRectTransform()
 void RectTransform::UpdateChildren()
 {
     for (int i = 0; i < GetChildCount(); ++i) {
-        RectTransform* child = AsRectTransform(ChildAt(i));
+        RectTransform* child = RectTransformOrNull(ChildAt(i));
         if (child == nullptr || child->GetParent() != this)
             continue;
         if ((child->UpdateRect() & kRectChanged) == 0)
@@ -315,5 +315,5 @@ void DeclareRectTransformClass()
 void InitializeRectTransformClass()
 {
     class_field_renames::RegisterRectTransform();
-    RegisterMessageHandler(ClassIDs::RectTransform, kOnTransformChanged, &HandleTransformChanged, kPayloadInt);
+    RegisterMessageHandler(ClassIDs::RectTransform, kOnTransformChanged, &HandleRectTransformChanged, kPayloadInt);
 }
