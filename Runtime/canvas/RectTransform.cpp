@@ -80,9 +80,8 @@ void RectTransform::Reset()
     m_CachedRect = Rectf();
 }
 
-void RectTransform::CheckConsistency()
+void RectTransform::ClearNonFiniteLayoutValues()
 {
-    Transform::CheckConsistency();
     for (Vector2f* value : {&m_AnchorMin, &m_AnchorMax, &m_AnchoredPosition, &m_SizeDelta, &m_Pivot})
         for (int i = 0; i < 2; ++i)
             if (!std::isfinite((*value)[i]))
@@ -140,11 +139,13 @@ void RectTransform::TransferWrite(BinaryWriteTransfer& transfer)
 }
 
 // The read values take effect at the awake's layout; the cached rect is
-// cleared so that it is computed from them.
+// cleared so that it is computed from them. A damaged file's non-finite
+// values would spread to every position below: they read as 0.
 void RectTransform::TransferRead(BinaryReadTransfer& transfer)
 {
     Transform::TransferRead(transfer);
     TransferFields(transfer);
+    ClearNonFiniteLayoutValues();
     m_CachedRect = Rectf();
 }
 
