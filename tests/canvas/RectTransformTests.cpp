@@ -14,7 +14,7 @@
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/SpriteRenderer.h"
-#include "scene/GameObjectTestSupport.h"
+#include "canvas/RectTransformTestSupport.h"
 
 namespace {
 
@@ -49,22 +49,10 @@ protected:
         EventLog().clear();
     }
 
-    // An active game object with a reset rect transform and (unless asked
-    // not to) a recording component, under the parent when given.
+    // A rect transform with a recording component (unless asked not to).
     RectTransform* Make(const char* name, Transform* parent = nullptr, bool withRecorder = true)
     {
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        go->SetName(name);
-        auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
-        if (withRecorder)
-            go->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
-        go->OnAwake(4);
-        go->Activate();
-        if (parent != nullptr)
-            rect->SetParent(parent, SetParentMode::KeepLocal);
+        RectTransform* rect = MakeRectTransformObject(name, parent, withRecorder);
         EventLog().clear();
         return rect;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "canvas/RectTransformTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
@@ -26,13 +27,7 @@ protected:
     void SetUp() override
     {
         StartScriptBindings();
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
-        go->OnAwake(4);
-        go->Activate();
+        rect = MakeRectTransformObject("rect");
         wrapper = ObjectToScriptWrapper(rect);
         ASSERT_NE(wrapper, nullptr);
     }
