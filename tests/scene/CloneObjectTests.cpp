@@ -19,7 +19,7 @@
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/CloneObject.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/RemapFunctorTempRemapTable.h"
 #include "Runtime/scene/TempRemapTable.h"
 #include "Runtime/scripthost/ScriptComponentFacts.h"

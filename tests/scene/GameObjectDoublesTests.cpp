@@ -14,7 +14,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scripthost/ScriptComponentFacts.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/scene/GameObjectTestSupport.h"
@@ -355,11 +355,11 @@ TEST(RectTransformRepair, AnchoredPositionMarksAChangeOnlyWhenItDiffers)
 {
     StartWithDoubles();
     auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-    rect->SetAnchoredPosition(2, 3);
+    rect->SetAnchoredPosition(Vector2f(2, 3));
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(2, 3));
     EXPECT_TRUE(rect->GetHasChanged());
     rect->SetHasChanged(false);
-    rect->SetAnchoredPosition(2, 3);
+    rect->SetAnchoredPosition(Vector2f(2, 3));
     EXPECT_FALSE(rect->GetHasChanged());
     EXPECT_EQ(Object::GetClassNameByID(ClassIDs::RectTransform), std::string("RectTransform"));
     EXPECT_TRUE(Object::IsDerivedFrom(ClassIDs::RectTransform, ClassIDs::Transform));

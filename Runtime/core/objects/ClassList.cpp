@@ -17,7 +17,10 @@
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObject.h"
-#include "Runtime/scene/RectTransform.h"
+#include "Runtime/canvas/Canvas.h"
+#include "Runtime/canvas/CanvasGroup.h"
+#include "Runtime/canvas/CanvasRenderer.h"
+#include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -575,11 +578,10 @@ constexpr ClassListEntry kNavigationClasses[] = {
 
 // The canvas module.
 constexpr ClassListEntry kCanvasClasses[] = {
-    Placeholder<ClassIDs::CanvasRenderer>,
-    Placeholder<ClassIDs::Canvas>,
-    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass,
-                   &class_field_renames::RegisterRectTransform},
-    Placeholder<ClassIDs::CanvasGroup>,
+    ClassListEntry{ClassIDs::CanvasRenderer, &DeclareCanvasRendererClass, &InitializeCanvasRendererClass},
+    ClassListEntry{ClassIDs::Canvas, &DeclareCanvasClass, &InitializeCanvasClass, nullptr, &CleanupCanvasClass},
+    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass, &InitializeRectTransformClass},
+    ClassListEntry{ClassIDs::CanvasGroup, &DeclareCanvasGroupClass, &InitializeCanvasGroupClass},
 };
 
 // The terrain module.

@@ -1,0 +1,442 @@
+#include "Runtime/canvas/CanvasBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/math/ColorSpace.h"
+#include "Runtime/devices/DrawHelpers.h"
+#include "Runtime/devices/GfxDevice.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/shading/CompiledShader.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/OrvanePropertySheet.h"
+#include "Runtime/shading/Pass.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/shading/SubShader.h"
+#include "Runtime/textures/Texture.h"
+
+namespace {
+
+constexpr int kBlockSize = 16;
+constexpr int32_t kMeshAwakeMode = 4;
+constexpr uint32_t kBatchHideFlags = 13;
+constexpr int kColorSpaceLinear = 1;
+
+// A rect as its edges, the form the overlap tests read.
+struct Edges {
+    float x0, y0, x1, y1;
+};
+
+Edges EdgesOf(const Rectf& r)
+{
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+// Touching edges overlap: only a rect strictly beside the other does not.
+bool Overlap(const Edges& a, const Edges& b)
+{
+    return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
+}
+
+void Grow(Edges& into, const Edges& e)
+{
+    into.x0 = std::min(into.x0, e.x0);
+    into.y0 = std::min(into.y0, e.y0);
+    into.x1 = std::max(into.x1, e.x1);
+    into.y1 = std::max(into.y1, e.y1);
+}
+
+bool IsDrawn(const CanvasElement& e)
+{
+    return (e.vertexCount != 0 && e.material != 0) || e.isNestedCanvas;
+}
+
+struct SortKey {
+    int depth;
+    int element;
+    int orderIndex;
+    int material;
+    int texture;
+};
+
+bool KeyBefore(const SortKey& a, const SortKey& b)
+{
+    if (a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.material != b.material)
+        return a.material < b.material;
+    if (a.texture != b.texture)
+        return a.texture < b.texture;
+    return a.orderIndex < b.orderIndex;
+}
+
+// Consecutive sorted elements drawn in one sub-mesh.
+struct Run {
+    int vertexTotal = 0;
+    int first = 0;
+    int count = 0;
+    bool drawable = true;
+};
+
+// Vertex colour bytes in linear space, as fractions of one.
+const float* LinearByteTable()
+{
+    static const auto table = [] {
+        std::vector<float> values(256);
+        for (int i = 0; i < 256; ++i)
+            values[i] = GammaToLinearSpace(float(i) / 255.0f);
+        return values;
+    }();
+    return table.data();
+}
+
+uint8_t ToByte(float value)
+{
+    value = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+    return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
+// Where the batched vertices go in the mesh's block.
+struct VertexTarget {
+    uint8_t* channel[kChannelCount];
+    uint32_t stride[kChannelCount];
+
+    explicit VertexTarget(const VertexData& data)
+    {
+        for (int c = 0; c < kChannelCount; ++c) {
+            channel[c] = data.ChannelPointer(c);
+            stride[c] = data.ChannelStride(c);
+        }
+    }
+    template <class T>
+    T& At(int c, uint32_t vertex) const
+    {
+        return *reinterpret_cast<T*>(channel[c] + size_t(vertex) * stride[c]);
+    }
+};
+
+// The element's vertices, transformed into canvas space and tinted, from
+// `first` on; grows the run's bounds.
+void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
+                  Vector3f& low, Vector3f& high)
+{
+    ColorRGBA base = e.color;
+    if (linear) {
+        base.r = GammaToLinearSpace(base.r);
+        base.g = GammaToLinearSpace(base.g);
+        base.b = GammaToLinearSpace(base.b);
+    }
+    base.a = e.color.a * alphaFactor * e.alpha;
+    const float scale[4] = {base.r / 255.0f, base.g / 255.0f, base.b / 255.0f, base.a / 255.0f};
+    const float* linearBytes = LinearByteTable();
+
+    const Matrix4x4f& m = e.matrix;
+    const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
+    float r[9];  // the upper 3 x 3, divided by the first column's length
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            r[3 * column + row] = m.Get(row, column) * inverse;
+
+    for (int i = 0; i < e.vertexCount; ++i) {
+        const UIVertex& v = e.vertices[i];
+        const uint32_t index = first + uint32_t(i);
+        const Vector3f p = m.MultiplyPoint3(v.position);
+        out.At<Vector3f>(kChannelVertex, index) = p;
+        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        const Vector3f& n = v.normal;
+        out.At<Vector3f>(kChannelNormal, index) = Vector3f(r[0] * n.x + r[3] * n.y + r[6] * n.z,
+                                                           r[1] * n.x + r[4] * n.y + r[7] * n.z,
+                                                           r[2] * n.x + r[5] * n.y + r[8] * n.z);
+        const Vector4f& t = v.tangent;
+        Vector4f& tangent = out.At<Vector4f>(kChannelTangent, index);
+        tangent.x = r[0] * t.x + r[3] * t.y + r[6] * t.z;
+        tangent.y = r[1] * t.x + r[4] * t.y + r[7] * t.z;
+        tangent.z = r[2] * t.x + r[5] * t.y + r[8] * t.z;
+        tangent.w = t.w;
+        out.At<Vector2f>(kChannelUV, index) = v.uv0;
+        out.At<Vector2f>(kChannelUV2, index) = v.uv1;
+        const uint32_t c = v.color.rgba;
+        float channels[4] = {float(c & 0xFF), float((c >> 8) & 0xFF), float((c >> 16) & 0xFF), float(c >> 24)};
+        if (linear)
+            for (int k = 0; k < 3; ++k)
+                channels[k] = linearBytes[int(channels[k])] * 255.0f;
+        out.At<ColorRGBA32>(kChannelColor, index) = ColorRGBA32(
+            ToByte(channels[0] * scale[0]), ToByte(channels[1] * scale[1]), ToByte(channels[2] * scale[2]),
+            ToByte(channels[3] * scale[3]));
+    }
+}
+
+AABB BoxOf(const Vector3f& low, const Vector3f& high)
+{
+    return AABB((low + high) * 0.5f, (high - low) * 0.5f);
+}
+
+Mesh* NewBatchMesh()
+{
+    Mesh* mesh = CreateMeshObject(kMeshAwakeMode, MemoryLabel::BatchedGeometry);
+    if (mesh != nullptr) {
+        mesh->SetHideFlags(kBatchHideFlags);
+        mesh->SetName("BatchedMesh");
+    }
+    return mesh;
+}
+
+Texture* LiveTexture(int id)
+{
+    Object* object = id != 0 ? Object::FindInstanceID(id) : nullptr;
+    return dynamic_cast<Texture*>(object);
+}
+
+}  // namespace
+
+// The steps of one rebuild that fill a batch.
+class CanvasBatchBuilder {
+public:
+    CanvasBatchBuilder(const CanvasElement* const* sorted, float canvasAlpha)
+        : m_Sorted(sorted), m_AlphaFactor(float(int(canvasAlpha * 255.0f + 0.5f) & 255) / 255.0f),
+          m_Linear(GetActiveColorSpace() == kColorSpaceLinear)
+    {
+    }
+
+    void Build(CanvasBatch& batch, const Run* runs, int runCount) const
+    {
+        long long sum = 0;
+        for (int k = 0; k < runCount; ++k)
+            sum += runs[k].vertexTotal;
+        if (sum > CanvasBatch::kMaxVertices) {
+            char message[128];
+            std::snprintf(message, sizeof message,
+                          "Canvas element contains more than %d vertices. This is not supported",
+                          CanvasBatch::kMaxVertices);
+            ErrorString(message);
+        } else if (batch.m_Mesh != nullptr) {
+            FillMesh(*batch.m_Mesh, runs, runCount, static_cast<uint32_t>(sum));
+        }
+        batch.m_Runs.resize(size_t(runCount));
+        for (int k = 0; k < runCount; ++k)
+            DescribeRun(batch.m_Runs[size_t(k)], runs[k]);
+    }
+
+private:
+    void FillMesh(Mesh& mesh, const Run* runs, int runCount, uint32_t sum) const
+    {
+        mesh.ResizeVertices(sum, kAllChannelsMask, mesh.StreamLayout(), mesh.ChannelFormats());
+        const VertexTarget out(mesh.GetVertexData());
+        std::vector<SubMesh>& subMeshes = mesh.GetSubMeshes();
+        subMeshes.assign(size_t(runCount), SubMesh());
+        uint32_t indexTotal = 0;
+        for (int k = 0; k < runCount; ++k)
+            indexTotal += uint32_t(runs[k].vertexTotal / 4) * 6;
+        LabeledArray<uint8_t>& indexBytes = mesh.GetIndexBuffer();
+        indexBytes.resize(size_t(indexTotal) * 2);
+        auto* indices = reinterpret_cast<uint16_t*>(indexBytes.data());
+
+        const Vector3f kInf(INFINITY, INFINITY, INFINITY);
+        Vector3f meshLow = kInf, meshHigh = -kInf;
+        uint32_t vertex = 0, index = 0;
+        for (int k = 0; k < runCount; ++k) {
+            const Run& run = runs[k];
+            Vector3f low = kInf, high = -kInf;
+            const uint32_t first = vertex;
+            for (int j = 0; j < run.count; ++j) {
+                const CanvasElement& e = *m_Sorted[run.first + j];
+                if (e.vertices == nullptr || e.vertexCount <= 0)
+                    continue;
+                WriteElement(e, m_AlphaFactor, m_Linear, out, vertex, low, high);
+                vertex += uint32_t(e.vertexCount);
+            }
+            // Only the run's complete quads get indices, so a run whose
+            // vertex count is not a multiple of 4 stays inside its own range.
+            SubMesh& sub = subMeshes[size_t(k)];
+            const uint32_t quads = uint32_t(run.vertexTotal) / 4;
+            sub.firstByte = index * 2;
+            sub.indexCount = quads * 6;
+            sub.topology = kPrimitiveTriangles;
+            sub.firstVertex = quads != 0 ? first : 0;
+            sub.vertexCount = quads * 4;
+            for (uint32_t q = 0; q < quads; ++q) {
+                const auto v = static_cast<uint16_t>(first + 4 * q);
+                const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v};
+                std::memcpy(indices + index, quad, sizeof quad);
+                index += 6;
+            }
+            sub.localAABB = run.vertexTotal > 0 && low.x <= high.x ? BoxOf(low, high) : AABB();
+            const Vector3f subLow = sub.localAABB.m_Center - sub.localAABB.m_Extent;
+            const Vector3f subHigh = sub.localAABB.m_Center + sub.localAABB.m_Extent;
+            meshLow = Vector3f(std::min(meshLow.x, subLow.x), std::min(meshLow.y, subLow.y),
+                               std::min(meshLow.z, subLow.z));
+            meshHigh = Vector3f(std::max(meshHigh.x, subHigh.x), std::max(meshHigh.y, subHigh.y),
+                                std::max(meshHigh.z, subHigh.z));
+        }
+        mesh.SetBounds(runCount > 0 ? BoxOf(meshLow, meshHigh) : AABB());
+        mesh.MarkDirty(kAllChannelsMask, true);
+    }
+
+    void DescribeRun(CanvasBatch::Run& out, const Run& run) const
+    {
+        const CanvasElement& first = *m_Sorted[run.first];
+        out.material = run.drawable ? first.material : 0;
+        out.nestedCanvas = !run.drawable;
+        out.properties.reset();
+        if (Texture* texture = LiveTexture(first.texture)) {
+            static const int32_t mainTex = ShaderPropertyID::FromName("_MainTex");
+            out.properties = std::make_unique<PropertyBlock>();
+            out.properties->AddTexture(mainTex, texture->GetDimension(), texture->GetTextureID());
+        }
+    }
+
+    const CanvasElement* const* m_Sorted;
+    float m_AlphaFactor;
+    bool m_Linear;
+};
+
+// ---- CanvasBatch ----
+
+CanvasBatch::CanvasBatch(CanvasBatch&& other) noexcept : m_Mesh(other.m_Mesh), m_Runs(std::move(other.m_Runs))
+{
+    other.m_Mesh = nullptr;
+}
+
+void CanvasBatch::Clear()
+{
+    if (m_Mesh != nullptr) {
+        DestroyObjectAndFree(m_Mesh);
+        m_Mesh = nullptr;
+    }
+    m_Runs.clear();
+}
+
+bool CanvasBatch::HasSubMesh(int run) const
+{
+    return m_Mesh != nullptr && run >= 0 && run < static_cast<int>(m_Mesh->SubMeshCount()) &&
+           m_Mesh->GetSubMesh(uint32_t(run)).indexCount != 0;
+}
+
+AABB CanvasBatch::GetMeshBounds() const
+{
+    return m_Mesh != nullptr ? m_Mesh->GetBounds() : AABB();
+}
+
+void CanvasBatch::DrawRun(int run) const
+{
+    if (run < 0 || run >= GetRunCount() || !HasSubMesh(run))
+        return;
+    Object* object = Object::FindInstanceID(m_Runs[size_t(run)].material);
+    auto* material = dynamic_cast<Material*>(object);
+    Shader* shader = material != nullptr ? material->ShaderOrDefault() : nullptr;
+    Tintscript::CompiledShader* compiled = shader != nullptr ? shader->GetCompiledShader() : nullptr;
+    if (compiled == nullptr)
+        return;
+    const int subShaderIndex = shader->GetActiveSubShaderIndex();
+    if (subShaderIndex < 0 || subShaderIndex >= compiled->GetSubShaderCount())
+        return;
+    const Tintscript::SubShader& subShader = compiled->GetSubShader(subShaderIndex);
+    GfxDevice* device = CurrentGfxDevice();
+    for (int pass = 0; pass < subShader.GetPassCount(); ++pass) {
+        if (subShader.GetPass(pass)->GetLightMode() != Tintscript::kLightModeAlways)
+            continue;
+        const ChannelAssigns* channels = material->ApplyPass(pass, subShaderIndex);
+        if (channels == nullptr)
+            continue;
+        if (const PropertyBlock* block = m_Runs[size_t(run)].properties.get(); block != nullptr && device != nullptr)
+            device->SetMaterialProperties(*block);
+        DrawMeshWithChannels(const_cast<ChannelAssigns&>(*channels), *m_Mesh, run);
+    }
+}
+
+// ---- Depths and rebuild ----
+
+void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
+{
+    std::vector<Edges> edges(static_cast<size_t>(count));
+    std::vector<Edges> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
+    for (int i = 0; i < count; ++i) {
+        const CanvasElement& e = elements[i];
+        const Edges own = EdgesOf(e.rect);
+        edges[size_t(i)] = own;
+        Edges& block = blocks[size_t(i / kBlockSize)];
+        if (i % kBlockSize == 0)
+            block = own;
+        else
+            Grow(block, own);
+        if (!IsDrawn(e)) {
+            depths[i] = -1;
+            continue;
+        }
+        int depth = 0;
+        for (int b = 0; b <= i / kBlockSize; ++b) {
+            if (!Overlap(blocks[size_t(b)], own))
+                continue;
+            const int end = std::min(i, (b + 1) * kBlockSize);
+            for (int k = b * kBlockSize; k < end; ++k) {
+                if (depths[k] == -1 || !Overlap(edges[size_t(k)], own))
+                    continue;
+                const CanvasElement& other = elements[k];
+                const bool same = other.material == e.material && other.texture == e.texture;
+                depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+            }
+        }
+        depths[i] = depth;
+    }
+}
+
+void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches& batches, float canvasAlpha)
+{
+    for (auto& [index, batch] : batches)
+        batch.Clear();
+    count = std::max(count, 0);
+
+    std::vector<int> depths(static_cast<size_t>(count));
+    ComputeCanvasDepths(elements, count, depths.data());
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        if (depths[size_t(i)] != -1)
+            keys.push_back({depths[size_t(i)], i, elements[i].orderIndex, elements[i].material, elements[i].texture});
+    std::sort(keys.begin(), keys.end(), KeyBefore);
+    std::vector<const CanvasElement*> sorted(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = &elements[keys[i].element];
+
+    std::vector<Run> runs;
+    for (int i = 0; i < static_cast<int>(sorted.size());) {
+        const CanvasElement& head = *sorted[size_t(i)];
+        Run run;
+        run.first = i;
+        run.drawable = !head.isNestedCanvas;
+        int j = i;
+        do {
+            run.vertexTotal += std::max(sorted[size_t(j)]->vertexCount, 0);
+            ++j;
+        } while (run.drawable && j < static_cast<int>(sorted.size()) && !sorted[size_t(j)]->isNestedCanvas &&
+                 sorted[size_t(j)]->material == head.material && sorted[size_t(j)]->texture == head.texture);
+        run.count = j - i;
+        if (!run.drawable)
+            run.vertexTotal = 0;
+        runs.push_back(run);
+        i = j;
+    }
+
+    const CanvasBatchBuilder builder(sorted.data(), canvasAlpha);
+    int batchIndex = 0;
+    batches[0].m_Mesh = NewBatchMesh();
+    size_t cut = 0;
+    long long sum = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (sum + runs[r].vertexTotal > CanvasBatch::kMaxVertices) {
+            builder.Build(batches[batchIndex], runs.data() + cut, int(r - cut));
+            ++batchIndex;
+            batches[batchIndex].m_Mesh = NewBatchMesh();
+            cut = r;
+            sum = 0;
+        }
+        sum += runs[r].vertexTotal;
+    }
+    builder.Build(batches[batchIndex], runs.data() + cut, int(runs.size() - cut));
+}

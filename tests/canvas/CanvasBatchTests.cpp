@@ -1,0 +1,244 @@
+#include "Runtime/canvas/CanvasBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "tests/core/memory/LogCapture.h"
+#include "tests/scene/GameObjectTestSupport.h"
+
+namespace {
+
+// Vertices of axis-aligned quads (4 each) laid out at x, y with the given size.
+std::vector<UIVertex> Quads(int quads, float x, float y, float size, ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255))
+{
+    std::vector<UIVertex> vertices(size_t(quads) * 4);
+    for (int q = 0; q < quads; ++q) {
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (int c = 0; c < 4; ++c) {
+            UIVertex& v = vertices[size_t(4 * q + c)];
+            v.position = Vector3f(x + size * corners[c][0], y + size * corners[c][1], 0);
+            v.normal = Vector3f(0, 0, -1);
+            v.tangent = Vector4f(1, 0, 0, -1);
+            v.color = color;
+            v.uv0 = Vector2f(corners[c][0], corners[c][1]);
+        }
+    }
+    return vertices;
+}
+
+template <class T>
+T At(const VertexData& data, int channel, int vertex)
+{
+    return *reinterpret_cast<const T*>(data.ChannelPointer(channel) + size_t(vertex) * data.ChannelStride(channel));
+}
+
+// An element drawn with the material over the rect, its vertices from `vertices`.
+CanvasElement Element(int material, Rectf rect, const std::vector<UIVertex>& vertices, int texture = 0)
+{
+    CanvasElement e;
+    e.material = material;
+    e.texture = texture;
+    e.matrix.MakeIdentity();
+    e.rect = rect;
+    e.vertices = vertices.data();
+    e.vertexCount = static_cast<int>(vertices.size());
+    return e;
+}
+
+class CanvasBatchTest : public testing::Test {
+protected:
+    void SetUp() override { StartSceneRuntime(); }
+    void TearDown() override { batches.clear(); }
+
+    std::vector<int> Depths(const std::vector<CanvasElement>& elements)
+    {
+        std::vector<int> depths(elements.size());
+        ComputeCanvasDepths(elements.data(), int(elements.size()), depths.data());
+        return depths;
+    }
+    void Build(const std::vector<CanvasElement>& elements, float alpha = 1.0f)
+    {
+        for (size_t i = 0; i < elements.size(); ++i)
+            const_cast<CanvasElement&>(elements[i]).orderIndex = int(i);
+        BuildCanvasBatches(elements.data(), int(elements.size()), batches, alpha);
+    }
+
+    const std::vector<UIVertex> quad = Quads(1, 0, 0, 10);
+    CanvasBatches batches;
+};
+
+TEST_F(CanvasBatchTest, DepthsFollowOverlapsWithEarlierElementsOfOtherMaterials)
+{
+    constexpr int A = 11, B = 12;
+    const std::vector<UIVertex> none;
+    struct Case {
+        const char* name;
+        std::vector<CanvasElement> elements;
+        std::vector<int> depths;
+    } cases[] = {
+        {"apart",
+         {Element(A, {0, 0, 10, 10}, quad), Element(B, {20, 0, 10, 10}, quad), Element(A, {40, 0, 10, 10}, quad)},
+         {0, 0, 0}},
+        {"B over A, A over A only",
+         {Element(A, {0, 0, 10, 10}, quad), Element(B, {5, 5, 10, 10}, quad), Element(A, {-5, -5, 6, 6}, quad)},
+         {0, 1, 0}},
+        {"A over B over A", {Element(A, {0, 0, 10, 10}, quad), Element(B, {5, 5, 10, 10}, quad),
+                             Element(A, {8, 8, 10, 10}, quad)}, {0, 1, 2}},
+        {"touching edges", {Element(A, {0, 0, 10, 10}, quad), Element(B, {10, 0, 10, 10}, quad)}, {0, 1}},
+        {"another texture", {Element(A, {0, 0, 10, 10}, quad, 5), Element(A, {0, 0, 10, 10}, quad, 6)}, {0, 1}},
+        {"not drawn", {Element(A, {0, 0, 10, 10}, none), Element(0, {0, 0, 10, 10}, quad),
+                       Element(B, {0, 0, 10, 10}, quad)}, {-1, -1, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Depths(c.elements), c.depths) << c.name;
+}
+
+TEST_F(CanvasBatchTest, OverlapsAreFoundAcrossBlocksOfSixteen)
+{
+    // 40 elements apart from each other, then one of another material over the third.
+    std::vector<CanvasElement> elements;
+    for (int i = 0; i < 40; ++i)
+        elements.push_back(Element(1, {float(20 * i), 0, 10, 10}, quad));
+    elements.push_back(Element(2, {45, 5, 1, 1}, quad));
+    elements.push_back(Element(1, {45, 5, 1, 1}, quad));
+    const std::vector<int> depths = Depths(elements);
+    EXPECT_EQ(depths[39], 0);
+    EXPECT_EQ(depths[40], 1);
+    EXPECT_EQ(depths[41], 2);
+}
+
+TEST_F(CanvasBatchTest, ElementsApartShareRunsAndOverlapsDrawLater)
+{
+    constexpr int A = 11, B = 12;
+    const std::vector<UIVertex> far = Quads(1, 40, 0, 10);
+    Build({Element(A, {0, 0, 10, 10}, quad), Element(B, {20, 0, 10, 10}, quad), Element(A, {40, 0, 10, 10}, far),
+           Element(A, {25, 5, 10, 10}, quad)});
+    ASSERT_EQ(batches.size(), 1u);
+    const CanvasBatch& batch = batches[0];
+    ASSERT_EQ(batch.GetRunCount(), 3);
+    EXPECT_EQ(batch.GetRun(0).material, A);
+    EXPECT_EQ(batch.GetRun(1).material, B);
+    EXPECT_EQ(batch.GetRun(2).material, A) << "the A over B comes after B";
+    const Mesh* mesh = batch.GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 16u);
+    EXPECT_EQ(mesh->GetName(), std::string("BatchedMesh"));
+    EXPECT_EQ(mesh->GetHideFlags(), 13u);
+    ASSERT_EQ(mesh->SubMeshCount(), 3u);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 12u);
+    EXPECT_EQ(mesh->GetSubMesh(1).indexCount, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(2).firstVertex, 12u);
+    const uint16_t* indices = mesh->SubMeshIndices(0);
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 12),
+              (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    // The first A run spans both A quads: x 0 to 50.
+    EXPECT_FLOAT_EQ(mesh->GetSubMesh(0).localAABB.m_Center.x, 25.0f);
+    EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.x, 25.0f);
+}
+
+TEST_F(CanvasBatchTest, RunsIndexOnlyTheirOwnCompleteQuads)
+{
+    std::vector<UIVertex> six = Quads(2, 0, 0, 10);
+    six.resize(6);
+    Build({Element(1, {0, 0, 10, 10}, six), Element(2, {20, 0, 10, 10}, quad)});
+    const Mesh* mesh = batches[0].GetMesh();
+    ASSERT_EQ(mesh->SubMeshCount(), 2u);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 4u);
+    EXPECT_EQ(mesh->GetSubMesh(1).firstVertex, 6u);
+    EXPECT_EQ(mesh->GetSubMesh(1).vertexCount, 4u);
+    std::vector<uint32_t> all;
+    mesh->GetAllTriangles(all);
+    ASSERT_EQ(all.size(), 12u);
+    for (uint32_t index : all)
+        EXPECT_LT(index, mesh->GetVertexCount());
+}
+
+TEST_F(CanvasBatchTest, VerticesGoToCanvasSpaceWithTheirTint)
+{
+    CanvasElement e = Element(1, {0, 0, 10, 10}, quad);
+    e.matrix.MakeScale(Vector3f(2, 2, 2));
+    e.matrix.Get(0, 3) = 100;
+    e.color = ColorRGBA(0.5f, 1, 1, 1);
+    e.alpha = 0.5f;
+    Build({e}, 0.5f);
+    const Mesh* mesh = batches[0].GetMesh();
+    ASSERT_EQ(mesh->GetVertexCount(), 4u);
+    const VertexData& data = mesh->GetVertexData();
+    const Vector3f p = At<Vector3f>(data, kChannelVertex, 2);
+    EXPECT_FLOAT_EQ(p.x, 120.0f);
+    EXPECT_FLOAT_EQ(p.y, 20.0f);
+    const Vector3f n = At<Vector3f>(data, kChannelNormal, 2);
+    EXPECT_FLOAT_EQ(n.z, -1.0f) << "normals keep their length under a uniform scale";
+    const Vector4f t = At<Vector4f>(data, kChannelTangent, 2);
+    EXPECT_FLOAT_EQ(t.x, 1.0f);
+    EXPECT_FLOAT_EQ(t.w, -1.0f);
+    const ColorRGBA32 c = At<ColorRGBA32>(data, kChannelColor, 2);
+    EXPECT_EQ(c.rgba & 0xFF, 128u);
+    // 255 x 128/255 x 0.5 (group alpha) = 64.
+    EXPECT_EQ(c.rgba >> 24, 64u);
+    EXPECT_FLOAT_EQ(At<Vector2f>(data, kChannelUV, 2).x, 1.0f);
+}
+
+TEST_F(CanvasBatchTest, CanvasAlphaStepsInWholeBytes)
+{
+    struct Case {
+        float alpha;
+        uint32_t byte;
+    } cases[] = {{1.0f, 255}, {0.5f, 128}, {0.25f, 64}, {0.0f, 0}};
+    for (const Case& c : cases) {
+        Build({Element(1, {0, 0, 10, 10}, quad)}, c.alpha);
+        const ColorRGBA32 colour = At<ColorRGBA32>(batches[0].GetMesh()->GetVertexData(), kChannelColor, 0);
+        EXPECT_EQ(colour.rgba >> 24, c.byte) << c.alpha;
+    }
+}
+
+TEST_F(CanvasBatchTest, BatchesSplitAtTheVertexLimitAndRefuseOversizedRuns)
+{
+    LogCapture log;
+    const std::vector<UIVertex> big = Quads(10000, 0, 0, 1);  // 40,000 vertices
+    Build({Element(1, {0, 0, 10, 10}, big), Element(2, {20, 0, 10, 10}, big)});
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].GetRunCount(), 1);
+    EXPECT_EQ(batches[1].GetRunCount(), 1);
+    EXPECT_EQ(batches[1].GetMesh()->GetVertexCount(), 40000u);
+    EXPECT_TRUE(log.Entries().empty());
+
+    const std::vector<UIVertex> huge = Quads(17500, 0, 0, 1);  // 70,000 vertices
+    Build({Element(1, {0, 0, 10, 10}, huge)});
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Canvas element contains more than 65535 vertices. This is not supported");
+    const CanvasBatch* refused = nullptr;
+    for (auto& [index, batch] : batches)
+        if (batch.GetRunCount() != 0)
+            refused = &batch;
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->GetMesh()->GetVertexCount(), 0u);
+    EXPECT_FALSE(refused->HasSubMesh(0)) << "its run lists no geometry to draw";
+    refused->DrawRun(0);
+}
+
+TEST_F(CanvasBatchTest, NestedCanvasesAreRunsOfTheirOwn)
+{
+    CanvasElement nested;
+    nested.isNestedCanvas = true;
+    nested.rect = Rectf(5, 5, 10, 10);
+    // Over the first element and under the last: drawn between them.
+    Build({Element(1, {0, 0, 10, 10}, quad), nested, Element(1, {12, 12, 10, 10}, quad)});
+    const CanvasBatch& batch = batches[0];
+    ASSERT_EQ(batch.GetRunCount(), 3);
+    EXPECT_TRUE(batch.GetRun(1).nestedCanvas);
+    EXPECT_EQ(batch.GetRun(1).material, 0);
+    EXPECT_FALSE(batch.HasSubMesh(1));
+    EXPECT_TRUE(batch.HasSubMesh(2));
+
+    // An empty list empties every batch but keeps its place.
+    Build({});
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].GetRunCount(), 0);
+    EXPECT_EQ(batches[0].GetMeshBounds().m_Extent.x, 0.0f);
+}
+
+}  // namespace
