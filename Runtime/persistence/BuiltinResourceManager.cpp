@@ -57,6 +57,8 @@ constexpr BuiltinRow kBuiltinRows[] = {
     {"Mesh", 10205, "Capsule.fbx"},
     {"Shader", 10753, "Sprites-Default.shader"},
     {"Material", 10754, "Sprites-Default.mat"},
+    {"Shader", 10770, "UI/UI-Default.shader"},
+    {"Shader", 10782, "UI/UI-DefaultFont.shader"},
     {"ScriptBehaviour", 11000, "GameSkin/GameSkin.guiskin"},
 };
 

@@ -59,6 +59,10 @@ constexpr int32_t kGUIBlitShaderLocalID = 9003;
 constexpr const char* kGUIClipShaderName = "Hidden/Internal-GUITextureClip";
 constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipText";
 constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
+constexpr int32_t kUIDefaultShaderLocalID = 10770;
+constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
+constexpr const char* kUIDefaultShaderName = "UI/Default";
+constexpr const char* kUIDefaultFontShaderName = "UI/Default Font";
 constexpr const char* kFontResourceName = "Arial.ttf";
 constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -411,6 +415,65 @@ std::string GUIClipTextShaderText()
 std::string GUIBlitShaderText()
 {
     return GUIClipShaderText(kGUIBlitShaderName, kGUITextureProperty, "", "texture2D(_MainTex, uv) * color");
+}
+
+namespace {
+
+// A canvas shader: the vertex colour tints "_MainTex" and "_Color" as
+// `fragmentColor` combines them; both sides, alpha-blended, no depth writes.
+// The depth test follows the global "orvane_GUIZTestMode" (always for overlay
+// canvases, less-or-equal inside a camera); masks drive the stencil and
+// colour-mask properties through their stencil materials.
+std::string CanvasShaderText(const char* name, const char* fragmentColor)
+{
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\n"
+        "attribute mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor;\n"
+        "    uv = _glesMultiTexCoord0.xy;\n",
+        "uniform lowp sampler2D _MainTex;\nuniform lowp vec4 _Color;\nvarying lowp vec4 color;\n"
+        "varying mediump vec2 uv;\n",
+        fragmentColor);
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "        _Color (\"Tint\", Color) = (1,1,1,1)\n"
+           "        _StencilComp (\"Stencil Comparison\", Float) = 8\n"
+           "        _Stencil (\"Stencil ID\", Float) = 0\n"
+           "        _StencilOp (\"Stencil Operation\", Float) = 0\n"
+           "        _StencilWriteMask (\"Stencil Write Mask\", Float) = 255\n"
+           "        _StencilReadMask (\"Stencil Read Mask\", Float) = 255\n"
+           "        _ColorMask (\"Color Mask\", Float) = 15\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "\"Transparent\" }\n"
+           "        Pass {\n"
+           "            Stencil { Ref [_Stencil] Comp [_StencilComp] Pass [_StencilOp] "
+           "ReadMask [_StencilReadMask] WriteMask [_StencilWriteMask] }\n"
+           "            Cull Off Lighting Off ZWrite Off ZTest [orvane_GUIZTestMode] Fog { Mode Off }\n"
+           "            Blend SrcAlpha OneMinusSrcAlpha\n"
+           "            ColorMask [_ColorMask]\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+}  // namespace
+
+std::string UIDefaultShaderText()
+{
+    return CanvasShaderText(kUIDefaultShaderName, "texture2D(_MainTex, uv) * _Color * color");
+}
+
+std::string UIDefaultFontShaderText()
+{
+    return CanvasShaderText(kUIDefaultFontShaderName,
+                            "vec4(color.rgb * _Color.rgb, color.a * _Color.a * texture2D(_MainTex, uv).a)");
 }
 
 std::string DepthTextureShaderText()
@@ -986,6 +1049,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               kGUIClipTextShaderName, GUIClipTextShaderText());
     AddShader(builder, mapper, kGUIBlitShaderLocalID, "Internal-GUITextureBlit.shader", kGUIBlitShaderName,
               GUIBlitShaderText());
+    AddShader(builder, mapper, kUIDefaultShaderLocalID, "UI/UI-Default.shader", kUIDefaultShaderName,
+              UIDefaultShaderText());
+    AddShader(builder, mapper, kUIDefaultFontShaderLocalID, "UI/UI-DefaultFont.shader", kUIDefaultFontShaderName,
+              UIDefaultFontShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(

@@ -52,6 +52,14 @@ class ScriptMapper;
 //       the vertex colour, premultiplied alpha blending, both sides
 //   10754 "Sprites-Default.mat"        a material of that shader, the sprite
 //       renderer's default
+//   10770 "UI/UI-Default.shader"       "UI/Default": canvas elements, "_MainTex"
+//       x "_Color" x the vertex colour, alpha-blended, no depth writes, the
+//       depth test from the global "orvane_GUIZTestMode", the stencil from
+//       "_Stencil", "_StencilComp", "_StencilOp", "_StencilReadMask",
+//       "_StencilWriteMask" and the colour mask from "_ColorMask"
+//   10782 "UI/UI-DefaultFont.shader"   "UI/Default Font": the same state for
+//       text, the glyph coverage (the alpha of "_MainTex") x "_Color" x the
+//       vertex colour
 //   10211 "icosphere.fbx", 10212 "icosahedron.fbx", 10213 "pyramid.fbx"
 //       the light pre-pass's light shapes (MeshBuilder.h): a fine and a
 //       coarse sphere enclosing the unit sphere, the spot light's pyramid
@@ -75,6 +83,9 @@ std::string GUITextureShaderText();
 std::string GUIClipShaderText();
 std::string GUIClipTextShaderText();
 std::string GUIBlitShaderText();
+// The canvas shaders "UI/Default" and "UI/Default Font".
+std::string UIDefaultShaderText();
+std::string UIDefaultFontShaderText();
 std::string FlareShaderText();
 std::string DepthTextureShaderText();
 std::string DepthNormalTextureShaderText();

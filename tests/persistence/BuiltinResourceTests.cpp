@@ -187,7 +187,7 @@ TEST_F(BuiltinResourceTest, FillingRegistersEveryAssetSortedByNameThenClass)
 
     EXPECT_TRUE(Table().IsFilled());
     EXPECT_EQ(Table().GetFilePath(), "Library/orvane default resources");
-    ASSERT_EQ(entries.size(), 67u) << "37 named assets, 26 skin textures, 4 script assets";
+    ASSERT_EQ(entries.size(), 69u) << "39 named assets, 26 skin textures, 4 script assets";
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int order = std::strcmp(entries[i - 1].name, entries[i].name);
@@ -217,4 +217,6 @@ TEST_F(BuiltinResourceTest, FillingRegistersEveryAssetSortedByNameThenClass)
     EXPECT_EQ(localIDOf("GameSkin/GameSkin.guiskin", ClassIDs::ScriptBehaviour), 11000);
     EXPECT_EQ(localIDOf("GUISkin", ClassIDs::ScriptAsset), 12001);
     EXPECT_EQ(localIDOf("Sprites-Default.mat", ClassIDs::Material), 10754);
+    EXPECT_EQ(localIDOf("UI/UI-Default.shader", ClassIDs::Shader), 10770);
+    EXPECT_EQ(localIDOf("UI/UI-DefaultFont.shader", ClassIDs::Shader), 10782);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/canvas/Canvas.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -192,6 +193,29 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         EXPECT_EQ(material->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, row.resource));
         EXPECT_EQ(mapper->FindShader(row.declared), material->GetShader());
         EXPECT_TRUE(material->GetShader()->IsSupported()) << row.resource;
+    }
+    // Canvas elements draw with the two UI shaders, found by name; masks and
+    // the canvas depth test drive their stencil, colour mask and depth test.
+    const struct {
+        Material* (*get)();
+        const char* declared;
+        const char* resource;
+        const char* materialName;
+    } canvasShaders[] = {{Canvas::GetDefaultCanvasMaterial, "UI/Default", "UI/UI-Default.shader", "Default UI Material"},
+                         {Canvas::GetDefaultCanvasTextMaterial, "UI/Default Font", "UI/UI-DefaultFont.shader",
+                          "Default Text Material"}};
+    for (const auto& row : canvasShaders) {
+        Material* material = row.get();
+        ASSERT_NE(material, nullptr) << row.resource;
+        EXPECT_EQ(material, row.get()) << "made once";
+        EXPECT_STREQ(material->GetName(), row.materialName);
+        EXPECT_EQ(material->GetHideFlags(), 13u);
+        EXPECT_EQ(material->GetShader(), BuiltinResourcesInstance().Get(ClassIDs::Shader, row.resource));
+        EXPECT_EQ(mapper->FindShader(row.declared), material->GetShader());
+        EXPECT_TRUE(material->GetShader()->IsSupported()) << row.resource;
+        for (const char* property : {"_Stencil", "_StencilComp", "_StencilOp", "_StencilReadMask", "_StencilWriteMask",
+                                     "_ColorMask"})
+            EXPECT_TRUE(material->HasProperty(ShaderPropertyID::FromName(property))) << row.resource << " " << property;
     }
 
     // The light pre-pass's hidden shaders by name and its light shapes.

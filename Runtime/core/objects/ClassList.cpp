@@ -17,6 +17,9 @@
 #include "Runtime/scene/Component.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/canvas/Canvas.h"
+#include "Runtime/canvas/CanvasGroup.h"
+#include "Runtime/canvas/CanvasRenderer.h"
 #include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/scene/Transform.h"
@@ -575,11 +578,11 @@ constexpr ClassListEntry kNavigationClasses[] = {
 
 // The canvas module.
 constexpr ClassListEntry kCanvasClasses[] = {
-    Placeholder<ClassIDs::CanvasRenderer>,
-    Placeholder<ClassIDs::Canvas>,
+    ClassListEntry{ClassIDs::CanvasRenderer, &DeclareCanvasRendererClass, &InitializeCanvasRendererClass},
+    ClassListEntry{ClassIDs::Canvas, &DeclareCanvasClass, &InitializeCanvasClass, nullptr, &CleanupCanvasClass},
     ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass,
                    &class_field_renames::RegisterRectTransform},
-    Placeholder<ClassIDs::CanvasGroup>,
+    ClassListEntry{ClassIDs::CanvasGroup, &DeclareCanvasGroupClass, &InitializeCanvasGroupClass},
 };
 
 // The terrain module.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+class Canvas;
+class CanvasRenderer;
+
+namespace UI {
+
+// The process-wide owner of the canvas frame work: the canvases that draw on
+// their own (roots and nested canvases that override sorting) and the
+// renderers changed since their canvas was last prepared. Main thread only.
+class CanvasRegistry {
+public:
+    // An overlay canvas goes before the first listed canvas with a greater
+    // sorting order; any other canvas is appended.
+    void AddCanvas(Canvas* canvas);
+    // Removes the first occurrence and the canvas's dirty set.
+    void RemoveCanvas(Canvas* canvas);
+    // Position in the list; the list length when absent.
+    int IndexOf(const Canvas* canvas) const;
+    // Overlays by sorting order, camera canvases by greater plane distance
+    // first; other canvases keep their places relative to each other.
+    void SortCanvases();
+    // Nothing with a null canvas.
+    void MarkDirty(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirty(Canvas* canvas, CanvasRenderer* renderer);
+    // Syncs every renderer registered for the canvas and empties its set.
+    void SyncDirtyRenderers(Canvas* canvas);
+
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+    bool IsDirty(Canvas* canvas, CanvasRenderer* renderer) const;
+
+private:
+    std::vector<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+};
+
+// The registry between the Canvas class's initialisation and clean-up; null
+// outside.
+CanvasRegistry* GetCanvasRegistry();
+void CreateCanvasRegistry();
+void DestroyCanvasRegistry();
+
+}  // namespace UI
