@@ -66,6 +66,7 @@ private:
 // The registry between the Canvas class's initialisation and clean-up; null
 // outside.
 CanvasRegistry* GetCanvasRegistry();
+// A new, empty registry (replacing one left from an earlier start).
 void CreateCanvasRegistry();
 void DestroyCanvasRegistry();
 

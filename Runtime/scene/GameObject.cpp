@@ -57,8 +57,8 @@ void TakeLocalValues(Transform& survivor, const Transform& removed)
 {
     survivor.TakeLocalPoseAsPending(removed.GetLocalPosition(), removed.GetLocalRotation(), removed.GetLocalScale());
     if (survivor.GetClassID() == ClassIDs::RectTransform)
-        static_cast<RectTransform&>(survivor).SetAnchoredPosition(removed.GetLocalPosition().x,
-                                                                  removed.GetLocalPosition().y);
+        static_cast<RectTransform&>(survivor).SetAnchoredPosition(
+            Vector2f(removed.GetLocalPosition().x, removed.GetLocalPosition().y));
 }
 
 // Moves the removed transform's links onto the survivor; no message is sent.

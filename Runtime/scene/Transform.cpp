@@ -279,6 +279,7 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
             return false;
 
     SendToSubtree(kOnBeforeTransformParentChanged);
+    WillChangeParent();
 
     Vector3f worldPosition;
     Quaternionf worldRotation;
@@ -300,6 +301,7 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     }
 
     PropagateChangeMask(mask);
+    DidChangeParent(mode == SetParentMode::KeepWorld);
     if (oldParent != nullptr)
         oldParent->SendToGameObject(kOnTransformChildrenChanged);
     if (newParent != nullptr)

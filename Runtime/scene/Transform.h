@@ -199,6 +199,15 @@ public:
     // scale as pending changes (the repair that merges two transforms).
     void TakeLocalPoseAsPending(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
 
+protected:
+    // Sets the local position as is and notifies with the mask.
+    void SetLocalPositionWithMask(const Vector3f& position, uint32_t mask);
+    // Steps of SetParent that a derived transform adds: before the links
+    // change, and after the change has been notified (keepWorld: the world
+    // values were kept).
+    virtual void WillChangeParent() {}
+    virtual void DidChangeParent(bool /*keepWorld*/) {}
+
 private:
     // The fields after those of Component, declared once for the four visitors:
     // rotation, position, scale, then (unless hierarchy links are skipped) the

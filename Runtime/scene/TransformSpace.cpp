@@ -301,6 +301,12 @@ void Transform::SetLocalPosition(const Vector3f& position)
     PropagateChangeMask(kPositionChanged);
 }
 
+void Transform::SetLocalPositionWithMask(const Vector3f& position, uint32_t mask)
+{
+    m_LocalPosition = position;
+    PropagateChangeMask(mask);
+}
+
 void Transform::SetLocalRotation(const Quaternionf& rotation)
 {
     m_LocalRotation = NormalizeRotationOrIdentity(rotation);

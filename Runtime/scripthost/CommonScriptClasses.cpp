@@ -190,6 +190,7 @@ constexpr Row kRows[] = {
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone).Await(Awaits::kAnimation),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone).Await(Awaits::kAnimation),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex).Await(Awaits::kUi),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "RectTransform", "SendReapplyDrivenProperties", &C::rectTransformSendReapplyDrivenProperties).Await(Awaits::kUi),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo).Await(Awaits::kText),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UILineInfo", &C::uiLineInfo).Await(Awaits::kText),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform).Await(Awaits::kSocialPlatforms),

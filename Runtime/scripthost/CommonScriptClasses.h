@@ -124,6 +124,7 @@ struct CommonScriptClasses {
     ScriptClass* skeletonBone = nullptr;
     ScriptClass* humanBone = nullptr;
     ScriptClass* uiVertex = nullptr;
+    ScriptMethod* rectTransformSendReapplyDrivenProperties = nullptr;  // RectTransform
     ScriptClass* uiCharInfo = nullptr;
     ScriptClass* uiLineInfo = nullptr;
     ScriptClass* gameCenterPlatform = nullptr;  // OrvaneEngine.SocialPlatforms.GameCenter

@@ -14,7 +14,11 @@ GameObject* AddRectTransformObject(DataBuilder& builder, const std::string& file
     go->AddComponentInternal(rectTransform);
     if (parent != nullptr && parent->GetTransform() != nullptr)
         rectTransform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-    rectTransform->SetAnchoredPosition(description.anchoredPosition.x, description.anchoredPosition.y);
+    rectTransform->SetAnchorMin(description.anchorMin);
+    rectTransform->SetAnchorMax(description.anchorMax);
+    rectTransform->SetAnchoredPosition(description.anchoredPosition);
+    rectTransform->SetSizeDelta(description.sizeDelta);
+    rectTransform->SetPivot(description.pivot);
     return go;
 }
 

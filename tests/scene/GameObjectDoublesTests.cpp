@@ -355,11 +355,11 @@ TEST(RectTransformRepair, AnchoredPositionMarksAChangeOnlyWhenItDiffers)
 {
     StartWithDoubles();
     auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-    rect->SetAnchoredPosition(2, 3);
+    rect->SetAnchoredPosition(Vector2f(2, 3));
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(2, 3));
     EXPECT_TRUE(rect->GetHasChanged());
     rect->SetHasChanged(false);
-    rect->SetAnchoredPosition(2, 3);
+    rect->SetAnchoredPosition(Vector2f(2, 3));
     EXPECT_FALSE(rect->GetHasChanged());
     EXPECT_EQ(Object::GetClassNameByID(ClassIDs::RectTransform), std::string("RectTransform"));
     EXPECT_TRUE(Object::IsDerivedFrom(ClassIDs::RectTransform, ClassIDs::Transform));

@@ -580,8 +580,7 @@ constexpr ClassListEntry kNavigationClasses[] = {
 constexpr ClassListEntry kCanvasClasses[] = {
     ClassListEntry{ClassIDs::CanvasRenderer, &DeclareCanvasRendererClass, &InitializeCanvasRendererClass},
     ClassListEntry{ClassIDs::Canvas, &DeclareCanvasClass, &InitializeCanvasClass, nullptr, &CleanupCanvasClass},
-    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass,
-                   &class_field_renames::RegisterRectTransform},
+    ClassListEntry{ClassIDs::RectTransform, &DeclareRectTransformClass, &InitializeRectTransformClass},
     ClassListEntry{ClassIDs::CanvasGroup, &DeclareCanvasGroupClass, &InitializeCanvasGroupClass},
 };
 
