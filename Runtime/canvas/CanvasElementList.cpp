@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint16_t kAllButSyncWhenInactive = 0x5ff;
 
-Transform* TransformOf(const Component& component)
+Transform* ElementTransformOf(const Component& component)
 {
     GameObject* go = component.GetGameObjectPtr();
     return go != nullptr ? go->GetTransform() : nullptr;
@@ -56,7 +56,7 @@ CanvasElement Placeholder(Canvas& parent, Canvas& nested)
     CanvasElement e;
     e.isNestedCanvas = true;
     RectTransform* rectTransform = nested.GetRectTransform();
-    Transform* transform = TransformOf(nested);
+    Transform* transform = ElementTransformOf(nested);
     if (transform == nullptr)
         return e;
     e.matrix = parent.GetCanvasData().worldToLocal;
@@ -114,7 +114,7 @@ Canvas* Canvas::AttachRenderer(CanvasRenderer& renderer, bool usePopLink)
 void Canvas::BuildElementList()
 {
     std::vector<CanvasRenderer*> renderers;
-    if (Transform* transform = TransformOf(*this))
+    if (Transform* transform = ElementTransformOf(*this))
         CollectRenderers(*transform, renderers);
 
     m_Data.Clear();
@@ -127,9 +127,9 @@ void Canvas::BuildElementList()
         masks.pop_back();
     };
     for (CanvasRenderer* renderer : renderers) {
-        Transform* transform = TransformOf(*renderer);
+        Transform* transform = ElementTransformOf(*renderer);
         while (!masks.empty()) {
-            Transform* mask = TransformOf(*masks.back());
+            Transform* mask = ElementTransformOf(*masks.back());
             if (transform != nullptr && transform != mask && transform->IsChildOf(mask))
                 break;
             popMask();
@@ -234,7 +234,7 @@ void CanvasRenderer::SyncToElements()
     }
     if ((bits & kDirtyAlpha) != 0) {
         const float alpha =
-            CanvasGroup::CalculateInheritedAlpha(transform, m_Canvas != nullptr ? TransformOf(*m_Canvas) : nullptr, 1.0f);
+            CanvasGroup::CalculateInheritedAlpha(transform, m_Canvas != nullptr ? ElementTransformOf(*m_Canvas) : nullptr, 1.0f);
         for (CanvasElement* e : both)
             if (e != nullptr)
                 e->alpha = alpha;

@@ -28,15 +28,15 @@ namespace {
 
 constexpr float kZTestLessEqual = 4.0f;
 constexpr float kZTestAlways = 8.0f;
-constexpr int kColorSpaceLinear = 1;
+constexpr int kLinearColorSpaceIndex = 1;
 
 void SetGUIZTestMode(float mode)
 {
     static const int32_t id = ShaderPropertyID::FromName("orvane_GUIZTestMode");
-    GlobalShaderPropertySheet().SetFloat(id, mode);
+    Tintscript::GlobalShaderPropertySheet().SetFloat(id, mode);
 }
 
-Transform* TransformOf(const Component& component)
+Transform* ComponentTransformOf(const Component& component)
 {
     GameObject* go = component.GetGameObjectPtr();
     return go != nullptr ? go->GetTransform() : nullptr;
@@ -120,7 +120,7 @@ void Canvas::DrawOverlay()
     if (device == nullptr)
         return;
     const bool outermost = !device->GetSRGBWrite();
-    if (GetActiveColorSpace() == kColorSpaceLinear)
+    if (GetActiveColorSpace() == kLinearColorSpaceIndex)
         device->SetSRGBWrite(true);
     if (!AnyRun(m_Batches)) {
         for (Canvas* child : std::vector<Canvas*>(m_ChildCanvases))
@@ -137,7 +137,7 @@ void Canvas::DrawOverlay()
                 batch.DrawRun(run);
             });
     }
-    if (outermost && GetActiveColorSpace() == kColorSpaceLinear)
+    if (outermost && GetActiveColorSpace() == kLinearColorSpaceIndex)
         device->SetSRGBWrite(false);
 }
 
@@ -151,7 +151,7 @@ void Canvas::QueueForCamera(Camera* camera, uint16_t& counter)
             child->QueueForCamera(camera, counter);
         return;
     }
-    Transform* transform = TransformOf(*this);
+    Transform* transform = ComponentTransformOf(*this);
     GameObject* go = GetGameObjectPtr();
     if (transform == nullptr || go == nullptr)
         return;
