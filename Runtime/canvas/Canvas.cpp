@@ -392,9 +392,58 @@ float Canvas::CameraUnitScale(const Camera& camera, float height) const
 
 void Canvas::UpdateCanvasRectTransform(bool withPosition)
 {
-    (void)withPosition;
+    RectTransform* rect = GetRectTransform();
+    if (rect != nullptr && m_ParentCanvas == nullptr &&
+        (m_RenderMode == kScreenSpaceOverlay || m_RenderMode == kScreenSpaceCamera))
+        DriveRootRectTransform(*rect, withPosition);
     for (Canvas* child : m_ChildCanvases)
         child->UpdateCanvasRectTransform(true);
+}
+
+void Canvas::DriveRootRectTransform(RectTransform& rect, bool withPosition)
+{
+    rect.SetAnchorMin(Vector2f(0.0f, 0.0f));
+    rect.SetAnchorMax(Vector2f(0.0f, 0.0f));
+    rect.SetPivot(Vector2f(0.5f, 0.5f));
+
+    const bool overlay = GetRenderMode() == kScreenSpaceOverlay;
+    float width = 0.0f;
+    float height = 0.0f;
+    float scale = m_ScaleFactor;
+    if (overlay) {
+        if (const ScreenManager* screen = FindScreenManager()) {
+            width = static_cast<float>(screen->GetWidth());
+            height = static_cast<float>(screen->GetHeight());
+        }
+    } else {
+        const Camera* camera = GetCamera();
+        const Rectf pixels = camera->ComputePixelRect();
+        width = pixels.width;
+        height = pixels.height;
+        scale = CameraUnitScale(*camera, height) * m_ScaleFactor;
+    }
+
+    const Vector2f size(width / m_ScaleFactor, height / m_ScaleFactor);
+    if (!(rect.GetSizeDelta() == size))
+        rect.SetSizeDelta(size);
+
+    uint32_t bits = 0;
+    const Vector3f& localScale = rect.GetLocalScale();
+    if (localScale.x != scale || localScale.y != scale || localScale.z != scale) {
+        rect.SetLocalScaleIfChanged(Vector3f(scale, scale, scale));
+        bits |= kScaleChanged;
+    }
+    if (overlay) {
+        rect.SetAnchoredPosition(Vector2f(width * 0.5f, height * 0.5f));
+        if (!(rect.GetRotation() == Quaternionf())) {
+            rect.SetRotationWithoutNotification(Quaternionf());
+            bits |= kRotationChanged;
+        }
+    } else if (withPosition) {
+        bits |= PlaceInFrontOfCamera();
+    }
+    if (bits != 0)
+        rect.PropagateChangeMask(bits);
 }
 
 uint32_t Canvas::PlaceInFrontOfCamera()

@@ -7,6 +7,7 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/MinMaxAABB.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/persistence/TransferTraits.h"
 #include "Runtime/canvas/CanvasBatch.h"
 #include "Runtime/canvas/CanvasElement.h"
 #include "Runtime/scene/Behaviour.h"
@@ -16,6 +17,13 @@ class CanvasRenderer;
 class Material;
 class RectTransform;
 class Transform;
+
+// The camera reference is saved as "PPtr<Camera>".
+template <>
+inline const char* transfer_traits::ReferenceTargetName<Camera>()
+{
+    return "Camera";
+}
 
 // The root of a canvas UI hierarchy (ClassID 223, base Behaviour, version 2).
 // It decides how its elements reach the screen (render mode), owns the element
@@ -148,6 +156,8 @@ private:
     void TransferFields(TransferT& transfer);
     // Root camera canvas: the unit scale of one canvas unit at the plane.
     float CameraUnitScale(const Camera& camera, float height) const;
+    // Steps of UpdateCanvasRectTransform for a root screen-space canvas.
+    void DriveRootRectTransform(RectTransform& rect, bool withPosition);
     void SendToSubtree(const class InternalMessageId& message);
     void MarkRenderersForRecheck();
     void ReleaseBatches();
