@@ -5,14 +5,33 @@
 #include <string>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Tools/DataBuilder/CanvasBuilder.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
 // Each input is a level file of a running player, loaded, played and torn
 // down. With ORVANE_FUZZ_SEEDS set, the builder's level, a level stored in an
-// older layout of its class (read by its type trees) and the single-word
-// damaged copies of both are written into that folder first, as seeds.
+// older layout of its class (read by its type trees), the builder's canvas
+// level and the single-word damaged copies of all three are written into
+// that folder first, as seeds.
 
 namespace {
+
+// Written beside the harness's levels, read back for its seeds only.
+constexpr char kCanvasLevelFile[] = "canvasLevel";
+
+bool WriteFuzzData(const std::string& dataFolder)
+{
+    if (!WriteLevelHarnessData(dataFolder, &AddDamageableLevel))
+        return false;
+    DataBuilder builder(dataFolder);
+    AddCanvasLevel(builder, kCanvasLevelFile);
+    std::string error;
+    if (!builder.WriteAll(error)) {
+        std::fprintf(stderr, "level fuzz: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
@@ -32,13 +51,14 @@ void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
 {
     WriteSeedVariants(harness.soundLevel, folder + "/seed-");
     WriteSeedVariants(OlderLayoutLevel(), folder + "/older-layout-");
+    WriteSeedVariants(ReadWholeFile(harness.appFolder + "/Data/" + kCanvasLevelFile), folder + "/canvas-level-");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const LevelLoadHarness& harness = StartLevelLoadHarness();
+    const LevelLoadHarness& harness = StartLevelLoadHarnessOn(&WriteFuzzData);
     SetConsoleLogHook(&SwallowConsole);
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
         WriteSeeds(harness, seeds);

@@ -542,6 +542,7 @@ void InitializeCanvasClass()
     RegisterMessageHandler(ClassIDs::Canvas, kOnTransformChanged, &HandleCanvasTransformChanged, kPayloadInt);
     RegisterMessageHandler(ClassIDs::Canvas, kOnCanvasHierarchyChanged, &HandleCanvasHierarchyChanged, kPayloadNone);
     UI::CreateCanvasRegistry();
+    UI::CanvasRegistry::InstallPlayerLoopHooks();
 }
 
 void CleanupCanvasClass() { UI::DestroyCanvasRegistry(); }

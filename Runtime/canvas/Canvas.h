@@ -119,6 +119,13 @@ public:
     void BuildElementList();
     // Element list, sync and batches for drawing; true when a batch has a run.
     bool Prepare();
+    // Draws an overlay canvas's runs with the overlay projection, each nested
+    // canvas in the place of its run.
+    void DrawOverlay();
+    // Hands a camera or world canvas's runs to the scene as intermediate
+    // renderers for the camera (every camera for null); `counter` numbers
+    // them in drawing order.
+    void QueueForCamera(Camera* camera, uint16_t& counter);
 
     // ---- Serialized values ----
 

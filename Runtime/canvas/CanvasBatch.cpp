@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kBlockSize = 16;
+constexpr int kGroupSize = 16 * kBlockSize;
 constexpr int32_t kMeshAwakeMode = 4;
 constexpr uint32_t kBatchHideFlags = 13;
 constexpr int kColorSpaceLinear = 1;
@@ -39,15 +41,17 @@ Edges EdgesOf(const Rectf& r)
 // Touching edges overlap: only a rect strictly beside the other does not.
 bool Overlap(const Edges& a, const Edges& b)
 {
-    return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
+    // Without short cuts: most tests fail, on an edge that changes from test to test.
+    return !(a.x1 < b.x0) & !(b.x1 < a.x0) & !(a.y1 < b.y0) & !(b.y1 < a.y0);
 }
 
-void Grow(Edges& into, const Edges& e)
+// The union grows by the rect; a first rect starts it.
+void Include(Edges& into, const Edges& e, bool first)
 {
-    into.x0 = std::min(into.x0, e.x0);
-    into.y0 = std::min(into.y0, e.y0);
-    into.x1 = std::max(into.x1, e.x1);
-    into.y1 = std::max(into.y1, e.y1);
+    if (first)
+        into = e;
+    else
+        into = {std::min(into.x0, e.x0), std::min(into.y0, e.y0), std::max(into.x1, e.x1), std::max(into.y1, e.y1)};
 }
 
 bool IsDrawn(const CanvasElement& e)
@@ -55,23 +59,23 @@ bool IsDrawn(const CanvasElement& e)
     return (e.vertexCount != 0 && e.material != 0) || e.isNestedCanvas;
 }
 
+// The batch order of an element as two words compared in turn: depth and
+// material, then texture and order index (each signed value offset into
+// the unsigned range); the element index rides along.
 struct SortKey {
-    int depth;
+    uint64_t high;
+    uint64_t low;
     int element;
-    int orderIndex;
-    int material;
-    int texture;
 };
 
-bool KeyBefore(const SortKey& a, const SortKey& b)
+uint64_t Pack(int a, int b)
 {
-    if (a.depth != b.depth)
-        return a.depth < b.depth;
-    if (a.material != b.material)
-        return a.material < b.material;
-    if (a.texture != b.texture)
-        return a.texture < b.texture;
-    return a.orderIndex < b.orderIndex;
+    return uint64_t(uint32_t(a) ^ 0x80000000u) << 32 | uint64_t(uint32_t(b) ^ 0x80000000u);
+}
+
+SortKey KeyOf(const CanvasElement& e, int depth, int element)
+{
+    return {Pack(depth, e.material), Pack(e.texture, e.orderIndex), element};
 }
 
 // Consecutive sorted elements drawn in one sub-mesh.
@@ -105,12 +109,21 @@ struct VertexTarget {
     uint8_t* channel[kChannelCount];
     uint32_t stride[kChannelCount];
 
+    // The block holds whole UIVertex records, channel after channel.
+    bool records = false;
+
     explicit VertexTarget(const VertexData& data)
     {
         for (int c = 0; c < kChannelCount; ++c) {
             channel[c] = data.ChannelPointer(c);
             stride[c] = data.ChannelStride(c);
         }
+        static constexpr size_t kOffsets[kChannelCount] = {
+            offsetof(UIVertex, position), offsetof(UIVertex, normal), offsetof(UIVertex, color),
+            offsetof(UIVertex, uv0),      offsetof(UIVertex, uv1),    offsetof(UIVertex, tangent)};
+        records = channel[0] != nullptr;
+        for (int c = 0; c < kChannelCount; ++c)
+            records = records && channel[c] == channel[0] + kOffsets[c] && stride[c] == sizeof(UIVertex);
     }
     template <class T>
     T& At(int c, uint32_t vertex) const
@@ -142,6 +155,22 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
         for (int row = 0; row < 3; ++row)
             r[3 * column + row] = m.Get(row, column) * inverse;
 
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const bool plainBasis = std::equal(r, r + 9, kIdentity);
+    const bool plainColor = !linear && base.r == 1.0f && base.g == 1.0f && base.b == 1.0f && base.a == 1.0f;
+    if (out.records && plainBasis && plainColor) {
+        // Only moved: the records as they are, positions translated.
+        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
+        std::memcpy(records, e.vertices, sizeof(UIVertex) * size_t(e.vertexCount));
+        const Vector3f t = m.GetPosition();
+        for (int i = 0; i < e.vertexCount; ++i) {
+            Vector3f& p = records[i].position;
+            p += t;
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        return;
+    }
     for (int i = 0; i < e.vertexCount; ++i) {
         const UIVertex& v = e.vertices[i];
         const uint32_t index = first + uint32_t(i);
@@ -354,32 +383,38 @@ void CanvasBatch::DrawRun(int run) const
 
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
+    count = std::max(count, 0);
     std::vector<Edges> edges(static_cast<size_t>(count));
     std::vector<Edges> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
+    // Unions of 16 blocks each: a rect outside one overlaps none of its
+    // blocks, which are then skipped without a test of their own.
+    std::vector<Edges> groups(size_t((count + kGroupSize - 1) / kGroupSize));
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
         const Edges own = EdgesOf(e.rect);
         edges[size_t(i)] = own;
-        Edges& block = blocks[size_t(i / kBlockSize)];
-        if (i % kBlockSize == 0)
-            block = own;
-        else
-            Grow(block, own);
+        Include(blocks[size_t(i / kBlockSize)], own, i % kBlockSize == 0);
+        Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
         if (!IsDrawn(e)) {
             depths[i] = -1;
             continue;
         }
         int depth = 0;
-        for (int b = 0; b <= i / kBlockSize; ++b) {
-            if (!Overlap(blocks[size_t(b)], own))
+        for (int g = 0; g <= i / kGroupSize; ++g) {
+            if (!Overlap(groups[size_t(g)], own))
                 continue;
-            const int end = std::min(i, (b + 1) * kBlockSize);
-            for (int k = b * kBlockSize; k < end; ++k) {
-                if (depths[k] == -1 || !Overlap(edges[size_t(k)], own))
+            const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
+            for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b) {
+                if (!Overlap(blocks[size_t(b)], own))
                     continue;
-                const CanvasElement& other = elements[k];
-                const bool same = other.material == e.material && other.texture == e.texture;
-                depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+                const int end = std::min(i, (b + 1) * kBlockSize);
+                for (int k = b * kBlockSize; k < end; ++k) {
+                    if (depths[k] == -1 || !Overlap(edges[size_t(k)], own))
+                        continue;
+                    const CanvasElement& other = elements[k];
+                    const bool same = other.material == e.material && other.texture == e.texture;
+                    depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+                }
             }
         }
         depths[i] = depth;
@@ -398,8 +433,10 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches&
     keys.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         if (depths[size_t(i)] != -1)
-            keys.push_back({depths[size_t(i)], i, elements[i].orderIndex, elements[i].material, elements[i].texture});
-    std::sort(keys.begin(), keys.end(), KeyBefore);
+            keys.push_back(KeyOf(elements[i], depths[size_t(i)], i));
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
     std::vector<const CanvasElement*> sorted(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         sorted[i] = &elements[keys[i].element];

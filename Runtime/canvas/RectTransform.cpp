@@ -34,14 +34,14 @@ bool AreFloatsApproximatelyEqual(float a, float b)
     return std::fabs(b - a) < tolerance;
 }
 
-RectTransform* AsRectTransform(Transform* transform)
+RectTransform* RectTransformOrNull(Transform* transform)
 {
     if (transform == nullptr || transform->GetClassID() != ClassIDs::RectTransform)
         return nullptr;
     return static_cast<RectTransform*>(transform);
 }
 
-void HandleTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
+void HandleRectTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
 {
     static_cast<RectTransform*>(receiver)->OnTransformChanged(static_cast<uint32_t>(payload.value.intValue));
 }
@@ -80,9 +80,8 @@ void RectTransform::Reset()
     m_CachedRect = Rectf();
 }
 
-void RectTransform::CheckConsistency()
+void RectTransform::ClearNonFiniteLayoutValues()
 {
-    Transform::CheckConsistency();
     for (Vector2f* value : {&m_AnchorMin, &m_AnchorMax, &m_AnchoredPosition, &m_SizeDelta, &m_Pivot})
         for (int i = 0; i < 2; ++i)
             if (!std::isfinite((*value)[i]))
@@ -140,11 +139,13 @@ void RectTransform::TransferWrite(BinaryWriteTransfer& transfer)
 }
 
 // The read values take effect at the awake's layout; the cached rect is
-// cleared so that it is computed from them.
+// cleared so that it is computed from them. A damaged file's non-finite
+// values would spread to every position below: they read as 0.
 void RectTransform::TransferRead(BinaryReadTransfer& transfer)
 {
     Transform::TransferRead(transfer);
     TransferFields(transfer);
+    ClearNonFiniteLayoutValues();
     m_CachedRect = Rectf();
 }
 
@@ -181,7 +182,7 @@ Rectf RectTransform::GetRect()
 
 Rectf RectTransform::CalculateParentSpaceRect()
 {
-    RectTransform* parent = AsRectTransform(GetParent());
+    RectTransform* parent = RectTransformOrNull(GetParent());
     const Rectf p = parent != nullptr ? parent->GetRect() : Rectf();
     const Vector2f a0(p.x + p.width * m_AnchorMin.x, p.y + p.height * m_AnchorMin.y);
     const Vector2f a1(p.x + p.width * m_AnchorMax.x, p.y + p.height * m_AnchorMax.y);
@@ -227,7 +228,7 @@ void RectTransform::UpdateRectTransform()
 void RectTransform::UpdateChildren()
 {
     for (int i = 0; i < GetChildCount(); ++i) {
-        RectTransform* child = AsRectTransform(ChildAt(i));
+        RectTransform* child = RectTransformOrNull(ChildAt(i));
         if (child == nullptr || child->GetParent() != this)
             continue;
         if ((child->UpdateRect() & kRectChanged) == 0)
@@ -315,5 +316,5 @@ void DeclareRectTransformClass()
 void InitializeRectTransformClass()
 {
     class_field_renames::RegisterRectTransform();
-    RegisterMessageHandler(ClassIDs::RectTransform, kOnTransformChanged, &HandleTransformChanged, kPayloadInt);
+    RegisterMessageHandler(ClassIDs::RectTransform, kOnTransformChanged, &HandleRectTransformChanged, kPayloadInt);
 }

@@ -34,9 +34,8 @@ public:
     // The transform's reset, then anchors and pivot (0.5, 0.5), anchored
     // position 0, size delta (100, 100); the cached rect is cleared.
     void Reset() override;
-    // The transform's repair, then non-finite layout values to 0.
-    void CheckConsistency() override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Non-finite layout values read as 0.
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
     // Always receives its own game object's "OnTransformChanged".
@@ -99,6 +98,7 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void SetLayoutValue(Vector2f& field, const Vector2f& value);
+    void ClearNonFiniteLayoutValues();
     void UpdateChildren();
     void SendDimensionsChanged();
 

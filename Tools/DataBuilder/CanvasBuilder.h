@@ -25,6 +25,13 @@ struct RectTransformDescription {
 GameObject* AddRectTransformObject(DataBuilder& builder, const std::string& fileName, const char* name,
                                    const RectTransformDescription& description, GameObject* parent = nullptr);
 
+// A level of user-interface elements, for tests and fuzz seeds: the level
+// managers, a root "Canvas" of 1136 x 640 (pivot at its centre) holding a
+// stretched "Panel" with 10-unit margins and, in the panel's top right
+// corner, a 64 x 32 "Badge"; beside the panel a plain-transform "Holder"
+// with a rect transform "Loose" under it (laid out against a zero rect).
+void AddCanvasLevel(DataBuilder& builder, const std::string& level);
+
 // ---- Canvases, canvas groups and canvas renderers ----
 
 class Canvas;

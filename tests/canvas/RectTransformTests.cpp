@@ -277,7 +277,7 @@ TEST_F(RectTransformTest, AFileStoringTheOldPositionNameLoadsIntoTheAnchoredPosi
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(12.5f, -3));
 }
 
-TEST_F(RectTransformTest, ConsistencyClearsNonFiniteLayoutValues)
+TEST_F(RectTransformTest, NonFiniteLayoutValuesReadAsZero)
 {
     RectTransform* rect = Make("rect");
     LabeledArray<uint8_t> bytes;
@@ -285,7 +285,6 @@ TEST_F(RectTransformTest, ConsistencyClearsNonFiniteLayoutValues)
     const float damaged[10] = {NAN, 0, INFINITY, 1, 2, -INFINITY, 7, NAN, 0.5f, 0.5f};
     std::memcpy(bytes.data() + bytes.size() - sizeof(damaged), damaged, sizeof(damaged));
     ReadObjectFromBytes(*rect, bytes, 0);
-    rect->CheckConsistency();
     EXPECT_EQ(rect->GetAnchorMin(), Vector2f(0, 0));
     EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0, 1));
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(2, 0));

@@ -7,6 +7,9 @@
 #include "Runtime/canvas/CanvasGroup.h"
 #include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/canvas/CanvasRenderer.h"
+#include "Runtime/canvas/RectTransform.h"
+#include "Runtime/canvas/RectTransformUtility.h"
+#include "Runtime/rendering/Camera.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
@@ -15,6 +18,86 @@
 #include "Runtime/textures/Texture.h"
 
 // ---- Rect transforms and rect transform utilities ----
+
+template <>
+struct ScriptBindingClassID<RectTransform> {
+    static constexpr ClassID value = ClassIDs::RectTransform;
+};
+
+namespace rect_transform_bindings {
+
+RectTransform& SelfRectTransform(ScriptObject* self) { return *ScriptWrapperToObjectChecked<RectTransform>(self); }
+
+void RectTransform_INTERNAL_get_rect(ScriptObject* self, Rectf* value) { *value = SelfRectTransform(self).GetRect(); }
+void RectTransform_INTERNAL_get_anchorMin(ScriptObject* self, Vector2f* value) { *value = SelfRectTransform(self).GetAnchorMin(); }
+void RectTransform_INTERNAL_set_anchorMin(ScriptObject* self, const Vector2f* value) { SelfRectTransform(self).SetAnchorMin(*value); }
+void RectTransform_INTERNAL_get_anchorMax(ScriptObject* self, Vector2f* value) { *value = SelfRectTransform(self).GetAnchorMax(); }
+void RectTransform_INTERNAL_set_anchorMax(ScriptObject* self, const Vector2f* value) { SelfRectTransform(self).SetAnchorMax(*value); }
+void RectTransform_INTERNAL_get_anchoredPosition(ScriptObject* self, Vector2f* value) { *value = SelfRectTransform(self).GetAnchoredPosition(); }
+void RectTransform_INTERNAL_set_anchoredPosition(ScriptObject* self, const Vector2f* value) { SelfRectTransform(self).SetAnchoredPosition(*value); }
+void RectTransform_INTERNAL_get_sizeDelta(ScriptObject* self, Vector2f* value) { *value = SelfRectTransform(self).GetSizeDelta(); }
+void RectTransform_INTERNAL_set_sizeDelta(ScriptObject* self, const Vector2f* value) { SelfRectTransform(self).SetSizeDelta(*value); }
+void RectTransform_INTERNAL_get_pivot(ScriptObject* self, Vector2f* value) { *value = SelfRectTransform(self).GetPivot(); }
+void RectTransform_INTERNAL_set_pivot(ScriptObject* self, const Vector2f* value) { SelfRectTransform(self).SetPivot(*value); }
+
+// The utilities take null, destroyed or other-class arguments as null (a
+// wrapper's cached object comes back unchecked, hence the class test).
+Object* ObjectOfClass(ScriptObject* wrapper, ClassID classID)
+{
+    Object* object = ScriptWrapperToObject(wrapper, classID);
+    return object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID) ? object : nullptr;
+}
+RectTransform* AsRectTransform(ScriptObject* o) { return static_cast<RectTransform*>(ObjectOfClass(o, ClassIDs::RectTransform)); }
+Transform* AsTransform(ScriptObject* o) { return static_cast<Transform*>(ObjectOfClass(o, ClassIDs::Transform)); }
+Canvas* AsCanvas(ScriptObject* o) { return static_cast<Canvas*>(ObjectOfClass(o, ClassIDs::Canvas)); }
+Camera* AsCamera(ScriptObject* o) { return static_cast<Camera*>(ObjectOfClass(o, ClassIDs::Camera)); }
+
+bool RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(ScriptObject* rect, const Vector2f* screenPoint,
+                                                                      ScriptObject* camera)
+{
+    return RectTransformUtility::RectangleContainsScreenPoint(AsRectTransform(rect), *screenPoint, AsCamera(camera));
+}
+
+void RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(const Vector2f* point, ScriptObject* element,
+                                                         ScriptObject* canvas, Vector2f* result)
+{
+    *result = RectTransformUtility::PixelAdjustPoint(*point, AsTransform(element), AsCanvas(canvas));
+}
+
+Rectf RectTransformUtility_PixelAdjustRect(ScriptObject* rect, ScriptObject* canvas)
+{
+    return RectTransformUtility::PixelAdjustRect(AsRectTransform(rect), AsCanvas(canvas));
+}
+
+}  // namespace rect_transform_bindings
+
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_rect", &rect_transform_bindings::RectTransform_INTERNAL_get_rect);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_anchorMin",
+                       &rect_transform_bindings::RectTransform_INTERNAL_get_anchorMin);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_set_anchorMin",
+                       &rect_transform_bindings::RectTransform_INTERNAL_set_anchorMin);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_anchorMax",
+                       &rect_transform_bindings::RectTransform_INTERNAL_get_anchorMax);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_set_anchorMax",
+                       &rect_transform_bindings::RectTransform_INTERNAL_set_anchorMax);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_anchoredPosition",
+                       &rect_transform_bindings::RectTransform_INTERNAL_get_anchoredPosition);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_set_anchoredPosition",
+                       &rect_transform_bindings::RectTransform_INTERNAL_set_anchoredPosition);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_sizeDelta",
+                       &rect_transform_bindings::RectTransform_INTERNAL_get_sizeDelta);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_set_sizeDelta",
+                       &rect_transform_bindings::RectTransform_INTERNAL_set_sizeDelta);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_get_pivot",
+                       &rect_transform_bindings::RectTransform_INTERNAL_get_pivot);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransform::INTERNAL_set_pivot",
+                       &rect_transform_bindings::RectTransform_INTERNAL_set_pivot);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+                       &rect_transform_bindings::RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
+                       &rect_transform_bindings::RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.RectTransformUtility::PixelAdjustRect",
+                       &rect_transform_bindings::RectTransformUtility_PixelAdjustRect);
 
 // ---- Canvas groups, canvases and canvas renderers ----
 
