@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/canvas/UIVertex.h"
 #include "Runtime/core/math/Vector2f.h"
 
 class DataBuilder;
@@ -37,7 +38,6 @@ void AddCanvasLevel(DataBuilder& builder, const std::string& level);
 class Canvas;
 class CanvasGroup;
 class CanvasRenderer;
-struct UIVertex;
 
 // What the data builder puts into a canvas (the stored values; the camera
 // is a game object carrying a camera, or none).

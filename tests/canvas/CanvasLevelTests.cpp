@@ -22,7 +22,7 @@
 
 namespace {
 
-void AddCanvasLevel(DataBuilder& builder, const std::string& level)
+void AddCanvasSceneLevel(DataBuilder& builder, const std::string& level)
 {
     AddLevelManagers(builder, level);
     AddCanvasScene(builder, level);
@@ -43,7 +43,7 @@ T* FindOn(const char* gameObjectName, ClassID classID)
 
 class CanvasLevelTest : public ::testing::Test {
 protected:
-    CanvasLevelTest() : harness(StartLevelLoadHarness(&AddCanvasLevel)) {}
+    CanvasLevelTest() : harness(StartLevelLoadHarness(&AddCanvasSceneLevel)) {}
     LevelLoadHarness& harness;
 };
 

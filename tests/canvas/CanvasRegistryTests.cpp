@@ -10,7 +10,7 @@
 #include "canvas/CanvasComponentTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
 
-namespace {
+namespace canvas_registry_tests {
 
 constexpr int kMaterialA = 900001;  // ids the queue passes on; nothing resolves them here
 constexpr int kMaterialB = 900002;
@@ -211,4 +211,4 @@ TEST_F(CanvasRegistryTest, ACameraRenderedOnRequestPlacesCameraCanvasesAndQueues
     EXPECT_EQ(camera->GetIntermediateRenderers().Count(), 1);
 }
 
-}  // namespace
+}  // namespace canvas_registry_tests
