@@ -29,6 +29,7 @@ constexpr int32_t kCameraMetaFlags = 0x800;
 constexpr int32_t kSortingMetaFlags = 0x1;
 constexpr float kMinimumSetterValue = 0.0001f;
 constexpr float kMinimumConsistentScaleFactor = 0.001f;
+constexpr float kDefaultPlaneDistance = 100.0f;
 // Awake modes that refresh the cached sorting layer value.
 constexpr int32_t kSortingRefreshAwakeBits = 0x1 | 0x4 | 0x8;
 
@@ -197,6 +198,11 @@ void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, kMinimumConsistentScaleFactor);
+    // A damaged plane distance would place a camera canvas nowhere.
+    if (!std::isfinite(m_PlaneDistance))
+        m_PlaneDistance = kDefaultPlaneDistance;
+    if (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace)
+        m_RenderMode = kWorldSpace;
     UI::CanvasRegistry* registry = CanvasRegistryOrNull();
     if (m_ParentCanvas != nullptr) {
         std::vector<Canvas*>& siblings = m_ParentCanvas->m_ChildCanvases;

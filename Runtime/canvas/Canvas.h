@@ -44,6 +44,10 @@ public:
     ~Canvas() override;
 
     void OnAwake(int32_t mode) override;
+    // Scale factor at least 0.001; a render mode outside 0..2 becomes world
+    // space and a non-finite plane distance 100. A nested canvas moves
+    // between its parent's child list and the registry as its sorting
+    // override says; an overlay re-sorts the registry.
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;

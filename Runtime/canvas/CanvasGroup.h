@@ -22,7 +22,7 @@ public:
     // The Behaviour awake, then the group-change notification unless the mode
     // has both bits 0x1 and 0x4.
     void OnAwake(int32_t mode) override;
-    // Clamps the alpha into [0, 1].
+    // Clamps the alpha into [0, 1]; NaN reads as 1.
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;

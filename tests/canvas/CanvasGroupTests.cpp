@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ TEST_F(CanvasGroupTest, TheConsistencyCheckKeepsAlphaBetweenZeroAndOne)
     const struct {
         float stored;
         float checked;
-    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const auto& c : cases) {
         group->SetAlpha(c.stored);
         group->CheckConsistency();

@@ -1,7 +1,6 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -9,16 +8,14 @@
 #include "Runtime/canvas/CanvasGroup.h"
 #include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/canvas/CanvasRenderer.h"
-#include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/scene/GameObject.h"
 #include "Tools/DataBuilder/CanvasBuilder.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
 // The data builder's canvas scene as a level of a running player: it loads
-// with its canvases, groups and renderers as stored, and every copy with one
-// damaged word loads with the checks or is refused, leaving the player able
-// to load the next level.
+// with its canvases, groups and renderers as stored. (Its damaged copies are
+// seeds of the level-load fuzz target, replayed among the tests.)
 
 namespace {
 
@@ -27,8 +24,6 @@ void AddCanvasSceneLevel(DataBuilder& builder, const std::string& level)
     AddLevelManagers(builder, level);
     AddCanvasScene(builder, level);
 }
-
-int SwallowConsole(int, const char*, va_list) { return 0; }
 
 template <class T>
 T* FindOn(const char* gameObjectName, ClassID classID)
@@ -89,20 +84,7 @@ TEST_F(CanvasLevelTest, TheCanvasSceneLoadsWithItsStoredValuesAndJoinsTheRegistr
     auto* masked = FindOn<CanvasRenderer>("Masked", ClassIDs::CanvasRenderer);
     ASSERT_NE(masked, nullptr);
     EXPECT_EQ(masked->GetVertexCount(), 0) << "vertices are not stored";
-}
-
-TEST_F(CanvasLevelTest, EveryDamagedWordOfTheCanvasLevelIsSurvived)
-{
-    const std::vector<std::vector<uint8_t>> variants = DamagedLevelVariants(harness.soundLevel);
-    ASSERT_GT(variants.size(), 100u);
-    SetConsoleLogHook(&SwallowConsole);
-    int stuck = 0;
-    for (const std::vector<uint8_t>& level : variants) {
-        FeedLevelInput(level.data(), level.size());
-        stuck += GetLoadedLevelIndex() == 2 ? 0 : 1;
-    }
-    SetConsoleLogHook(nullptr);
-    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(masked->GetCanvas(), overlay) << "adopted by the frame's element list build";
 }
 
 }  // namespace
