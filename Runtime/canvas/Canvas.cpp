@@ -128,6 +128,16 @@ void Canvas::TransferRead(BinaryReadTransfer& transfer)
 {
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
+    RepairStoredValues();
+}
+
+void Canvas::RepairStoredValues()
+{
+    // A damaged plane distance would place a camera canvas nowhere.
+    if (!std::isfinite(m_PlaneDistance))
+        m_PlaneDistance = kDefaultPlaneDistance;
+    if (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace)
+        m_RenderMode = kWorldSpace;
 }
 
 void Canvas::TransferReferences(ReferenceRemapTransfer& transfer)
@@ -198,11 +208,7 @@ void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, kMinimumConsistentScaleFactor);
-    // A damaged plane distance would place a camera canvas nowhere.
-    if (!std::isfinite(m_PlaneDistance))
-        m_PlaneDistance = kDefaultPlaneDistance;
-    if (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace)
-        m_RenderMode = kWorldSpace;
+    RepairStoredValues();
     UI::CanvasRegistry* registry = CanvasRegistryOrNull();
     if (m_ParentCanvas != nullptr) {
         std::vector<Canvas*>& siblings = m_ParentCanvas->m_ChildCanvases;

@@ -51,6 +51,7 @@ public:
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Reading repairs the stored values as the consistency check does.
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
@@ -158,6 +159,8 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    // Render mode and plane distance back to their defaults when out of range.
+    void RepairStoredValues();
     // Root camera canvas: the unit scale of one canvas unit at the plane.
     float CameraUnitScale(const Camera& camera, float height) const;
     // Steps of UpdateCanvasRectTransform for a root screen-space canvas.

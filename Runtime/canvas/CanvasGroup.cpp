@@ -40,6 +40,11 @@ void CanvasGroup::OnAwake(int32_t mode)
 void CanvasGroup::CheckConsistency()
 {
     Behaviour::CheckConsistency();
+    ClampAlpha();
+}
+
+void CanvasGroup::ClampAlpha()
+{
     // A damaged alpha that is no number at all reads as the default.
     if (std::isnan(m_Alpha))
         m_Alpha = 1.0f;
@@ -66,6 +71,7 @@ void CanvasGroup::TransferRead(BinaryReadTransfer& transfer)
 {
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
+    ClampAlpha();
 }
 
 void CanvasGroup::TransferTypeTree(TypeTreeTransfer& transfer)

@@ -26,6 +26,7 @@ public:
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Reading applies the alpha's check too: a loaded alpha is in [0, 1].
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
     // Both send the group-change notification.
@@ -54,6 +55,7 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    void ClampAlpha();
 
     float m_Alpha = 1.0f;
     bool m_Interactable = true;

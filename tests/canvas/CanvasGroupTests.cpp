@@ -155,6 +155,14 @@ TEST_F(CanvasGroupTest, FieldsFollowTheBehaviourAsFourFlaggedValuesAndTravelThro
     EXPECT_FALSE(loaded->GetInteractable());
     EXPECT_TRUE(loaded->GetBlocksRaycasts());
     EXPECT_TRUE(loaded->GetIgnoreParentGroups());
+
+    // A loaded alpha passes the same check.
+    for (const auto& [stored, read] : {std::pair{1.7f, 1.0f}, std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
+        group->SetAlpha(stored);
+        WriteObjectToBytes(*group, bytes, kSerializedFileData);
+        ReadObjectFromBytes(*loaded, bytes, kSerializedFileData);
+        EXPECT_EQ(loaded->GetAlpha(), read) << stored;
+    }
 }
 
 }  // namespace

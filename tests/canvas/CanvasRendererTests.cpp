@@ -236,6 +236,15 @@ TEST_F(CanvasMaskTest, AMaskWritesItsBitOnPushAndClearsItOnPop)
     renderer->SetMaterial(nullptr, nullptr);
     renderer->SetIsMask(true);
     EXPECT_EQ(renderer->GetStencilPushMaterialID(), 0);
+
+    // A destroyed mask takes its stencil materials with it.
+    renderer->SetMaterial(MaterialWithStencil(0.0f), nullptr);
+    const int push = renderer->GetStencilPushMaterialID();
+    const int pop = renderer->GetStencilPopMaterialID();
+    ASSERT_NE(PPtr<Material>::Resolve(push), nullptr);
+    DestroyObjectChecked(renderer, false);
+    EXPECT_EQ(PPtr<Material>::Resolve(push), nullptr);
+    EXPECT_EQ(PPtr<Material>::Resolve(pop), nullptr);
 }
 
 }  // namespace
