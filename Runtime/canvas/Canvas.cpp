@@ -93,6 +93,9 @@ Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Canvas::~Canvas()
 {
+    // Renderers registered while the canvas was out of its managers.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     m_Data.Release();
     m_ChildCanvases.clear();
 }
@@ -190,9 +193,11 @@ void Canvas::RemoveFromManager()
     if (m_ParentCanvas != nullptr && inParent != m_ParentCanvas->m_ChildCanvases.end()) {
         m_ParentCanvas->m_ChildCanvases.erase(inParent);
         m_ParentCanvas->m_Data.hierarchyChanged = true;
-    } else if (UI::CanvasRegistry* registry = CanvasRegistryOrNull()) {
-        registry->RemoveCanvas(this);
     }
+    // Out of the list (a nested canvas is not in it) and its dirty renderers
+    // dropped: enabling it again rebuilds and registers them anew.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     SendToSubtree(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
     ReleaseBatches();

@@ -234,7 +234,7 @@ void CanvasRenderer::SyncToElements()
     }
     if ((bits & kDirtyAlpha) != 0) {
         const float alpha =
-            CanvasGroup::CalculateInheritedAlpha(transform, m_Canvas != nullptr ? ElementTransformOf(*m_Canvas) : nullptr, 1.0f);
+            CanvasGroup::CalculateInheritedAlpha(transform, GetCanvas() != nullptr ? ElementTransformOf(*GetCanvas()) : nullptr, 1.0f);
         for (CanvasElement* e : both)
             if (e != nullptr)
                 e->alpha = alpha;

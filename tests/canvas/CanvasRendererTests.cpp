@@ -142,6 +142,24 @@ TEST_F(CanvasRendererTest, MovingTheWholeCanvasResyncsOnlyMatrixAndRectUnlessItI
     EXPECT_EQ(renderer->GetDirtyBits(), 0x403);
 }
 
+TEST_F(CanvasRendererTest, ADestroyedCanvasLeavesItsRenderersWithoutOne)
+{
+    renderer->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    canvasObject->GetTransform()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));  // asks for a re-check
+    DestroyObjectChecked(canvas, false);
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    element->GetTransform()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    renderer->SetColor(ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(renderer->GetDirtyBits() & 0x043, 0x043) << "changes wait for a canvas";
+
+    // A new canvas above adopts it on its next parent change.
+    GameObject* next = MakeUIObject("next");
+    Canvas* adopting = AddCanvasComponent<Canvas>(next, "Canvas");
+    SetParentOf(element, next);
+    EXPECT_EQ(renderer->GetCanvas(), adopting);
+    EXPECT_TRUE(UI::GetCanvasRegistry()->IsDirty(adopting, renderer));
+}
+
 TEST_F(CanvasRendererTest, CanvasGroupChangesMarkTheAlphaDirty)
 {
     AddCanvasComponent<CanvasGroup>(canvasObject, "CanvasGroup");
