@@ -137,17 +137,35 @@ struct VertexTarget {
 void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
                   Vector3f& low, Vector3f& high)
 {
+    const float alpha = e.color.a * alphaFactor * e.alpha;
+    const Matrix4x4f& m = e.matrix;
+    const bool plainBasis = m[0] == 1.0f && m[1] == 0.0f && m[2] == 0.0f && m[4] == 0.0f && m[5] == 1.0f &&
+                            m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f && m[10] == 1.0f;
+    const bool plainColor = !linear && e.color.r == 1.0f && e.color.g == 1.0f && e.color.b == 1.0f && alpha == 1.0f;
+    if (out.records && plainBasis && plainColor) {
+        // Only moved: the records as they are, positions translated.
+        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
+        const Vector3f t = m.GetPosition();
+        for (int i = 0; i < e.vertexCount; ++i) {
+            const UIVertex& v = e.vertices[i];
+            const Vector3f p(v.position.x + t.x, v.position.y + t.y, v.position.z + t.z);
+            records[i] = v;
+            records[i].position = p;
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        return;
+    }
+
     ColorRGBA base = e.color;
     if (linear) {
         base.r = GammaToLinearSpace(base.r);
         base.g = GammaToLinearSpace(base.g);
         base.b = GammaToLinearSpace(base.b);
     }
-    base.a = e.color.a * alphaFactor * e.alpha;
+    base.a = alpha;
     const float scale[4] = {base.r / 255.0f, base.g / 255.0f, base.b / 255.0f, base.a / 255.0f};
     const float* linearBytes = LinearByteTable();
-
-    const Matrix4x4f& m = e.matrix;
     const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
     float r[9];  // the upper 3 x 3, divided by the first column's length
@@ -155,22 +173,6 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
         for (int row = 0; row < 3; ++row)
             r[3 * column + row] = m.Get(row, column) * inverse;
 
-    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const bool plainBasis = std::equal(r, r + 9, kIdentity);
-    const bool plainColor = !linear && base.r == 1.0f && base.g == 1.0f && base.b == 1.0f && base.a == 1.0f;
-    if (out.records && plainBasis && plainColor) {
-        // Only moved: the records as they are, positions translated.
-        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
-        std::memcpy(records, e.vertices, sizeof(UIVertex) * size_t(e.vertexCount));
-        const Vector3f t = m.GetPosition();
-        for (int i = 0; i < e.vertexCount; ++i) {
-            Vector3f& p = records[i].position;
-            p += t;
-            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
-        return;
-    }
     for (int i = 0; i < e.vertexCount; ++i) {
         const UIVertex& v = e.vertices[i];
         const uint32_t index = first + uint32_t(i);
@@ -384,7 +386,14 @@ void CanvasBatch::DrawRun(int run) const
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
     count = std::max(count, 0);
-    std::vector<Edges> edges(static_cast<size_t>(count));
+    // Per element its rect's edges and what it draws with, side by side for
+    // the tests of later elements.
+    struct Earlier {
+        Edges edges;
+        int material;
+        int texture;
+    };
+    std::vector<Earlier> earlier(static_cast<size_t>(count));
     std::vector<Edges> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
     // Unions of 16 blocks each: a rect outside one overlaps none of its
     // blocks, which are then skipped without a test of their own.
@@ -392,7 +401,7 @@ void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
         const Edges own = EdgesOf(e.rect);
-        edges[size_t(i)] = own;
+        earlier[size_t(i)] = {own, e.material, e.texture};
         Include(blocks[size_t(i / kBlockSize)], own, i % kBlockSize == 0);
         Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
         if (!IsDrawn(e)) {
@@ -409,11 +418,12 @@ void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
                     continue;
                 const int end = std::min(i, (b + 1) * kBlockSize);
                 for (int k = b * kBlockSize; k < end; ++k) {
-                    if (depths[k] == -1 || !Overlap(edges[size_t(k)], own))
-                        continue;
-                    const CanvasElement& other = elements[k];
-                    const bool same = other.material == e.material && other.texture == e.texture;
-                    depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+                    // Without branches: whether an earlier element counts
+                    // changes from one to the next.
+                    const Earlier& other = earlier[size_t(k)];
+                    const bool counts = (depths[k] != -1) & Overlap(other.edges, own);
+                    const int above = depths[k] + int((other.material != e.material) | (other.texture != e.texture));
+                    depth = std::max(depth, counts ? above : 0);
                 }
             }
         }

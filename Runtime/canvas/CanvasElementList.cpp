@@ -143,7 +143,11 @@ void Canvas::BuildElementList()
         Canvas* child = owner;
         while (child != nullptr && child->GetParentCanvas() != this)
             child = child->GetParentCanvas();
-        if (child != nullptr && child->GetHierarchyOrderIndex() == -1.0f) {
+        // A nested canvas that overrides sorting draws on its own from the
+        // registry: it has no place among this canvas's runs.
+        const bool listed =
+            child != nullptr && std::find(m_ChildCanvases.begin(), m_ChildCanvases.end(), child) != m_ChildCanvases.end();
+        if (listed && child->GetHierarchyOrderIndex() == -1.0f) {
             m_Data.elements.push_back(Placeholder(*this, *child));
             child->SetHierarchyOrderIndex(float(placeholders++));
         }

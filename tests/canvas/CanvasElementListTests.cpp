@@ -81,6 +81,11 @@ TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRend
     CanvasRenderer* last = Renderer("last", root);
     GameObject* emptyObject = MakeElementObject("empty", root);
     auto* empty = AddCanvasComponent<Canvas>(emptyObject, "Canvas");
+    GameObject* ownObject = MakeElementObject("own", root);
+    auto* own = AddCanvasComponent<Canvas>(ownObject, "Canvas");
+    own->SetOverrideSorting(true);
+    own->CheckConsistency();
+    Renderer("o1", ownObject);
     GameObject* outside = MakeElementObject("outside");
     auto* loose = AddCanvasComponent<CanvasRenderer>(outside, "CanvasRenderer");
     ASSERT_EQ(nested->GetParentCanvas(), canvas);
@@ -89,7 +94,7 @@ TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRend
     nested->BuildElementList();
     canvas->BuildElementList();
     const std::vector<CanvasElement>& elements = canvas->GetCanvasData().elements;
-    ASSERT_EQ(elements.size(), 3u) << "first, the nested canvas's placeholder, last";
+    ASSERT_EQ(elements.size(), 3u) << "first, the nested canvas's placeholder, last; none for the canvas drawn on its own";
     EXPECT_TRUE(elements[1].isNestedCanvas);
     EXPECT_EQ(elements[1].material, 0);
     EXPECT_EQ(ElementOf(last), 2);

@@ -15,7 +15,7 @@ namespace canvas_registry_tests {
 constexpr int kMaterialA = 900001;  // ids the queue passes on; nothing resolves them here
 constexpr int kMaterialB = 900002;
 
-GameObject* MakeElementObject(const char* name, GameObject* parent = nullptr)
+GameObject* MakeFrameObject(const char* name, GameObject* parent = nullptr)
 {
     GameObject* go = MakeUIObject(name, parent);
     go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
@@ -24,18 +24,18 @@ GameObject* MakeElementObject(const char* name, GameObject* parent = nullptr)
 
 // The material ids of the test are set on the element directly: they stand
 // for live materials, which the queue only hands on.
-struct Element {
+struct QueuedElement {
     CanvasRenderer* renderer;
     int material;
 };
 
-class CanvasRegistryTest : public ::testing::Test {
+class CanvasFrameTest : public ::testing::Test {
 protected:
-    CanvasRegistryTest() { StartCanvasRuntime(); }
+    CanvasFrameTest() { StartCanvasRuntime(); }
 
     Canvas* MakeCanvas(const char* name, int mode, GameObject* parent = nullptr)
     {
-        GameObject* go = MakeElementObject(name, parent);
+        GameObject* go = MakeFrameObject(name, parent);
         auto* canvas = AddCanvasComponent<Canvas>(go, "Canvas");
         canvas->SetRenderMode(mode);
         return canvas;
@@ -43,7 +43,7 @@ protected:
     // A 10 x 10 quad at x, y under the object, drawn with the material.
     void AddQuad(GameObject* parent, float x, float y, int material)
     {
-        GameObject* go = MakeElementObject("quad", parent);
+        GameObject* go = MakeFrameObject("quad", parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         UIVertex vertices[4] = {};
         for (int i = 0; i < 4; ++i)
@@ -55,7 +55,7 @@ protected:
     void Prepare(Canvas* canvas)
     {
         canvas->Prepare();
-        for (const Element& e : elements)
+        for (const QueuedElement& e : elements)
             if (const CanvasElementLink& link = e.renderer->GetPrimaryLink(); link.IsLinked())
                 link.data->elements[link.elementIndex].material = e.material;
         canvas->GetCanvasData().rebatch = true;
@@ -71,10 +71,10 @@ protected:
     }
     static IntermediateRendererList& FrameList() { return CurrentRendererScene()->GetIntermediateRenderers(); }
 
-    std::vector<Element> elements;
+    std::vector<QueuedElement> elements;
 };
 
-TEST_F(CanvasRegistryTest, TheCanvasClassFillsTheSixFrameSlots)
+TEST_F(CanvasFrameTest, TheCanvasClassFillsTheSixFrameSlots)
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     EXPECT_EQ(hooks.Slot(14), &UI::CanvasRegistry::QueueWorldSpaceCanvases);
@@ -85,7 +85,7 @@ TEST_F(CanvasRegistryTest, TheCanvasClassFillsTheSixFrameSlots)
     EXPECT_EQ(hooks.Slot(19), &UI::CanvasRegistry::SendWillRenderCanvases);
 }
 
-TEST_F(CanvasRegistryTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirOwnEnabledCamera)
+TEST_F(CanvasFrameTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirOwnEnabledCamera)
 {
     Canvas* world = MakeCanvas("world", Canvas::kWorldSpace);
     world->GetGameObjectPtr()->SetLayer(5);
@@ -120,7 +120,7 @@ TEST_F(CanvasRegistryTest, WorldCanvasesGoToEveryCameraAndCameraCanvasesToTheirO
     EXPECT_EQ(camera->GetIntermediateRenderers().Count(), 0) << "a disabled camera draws no canvas";
 }
 
-TEST_F(CanvasRegistryTest, ANestedCanvasIsQueuedBetweenTheRunsAroundItAndAfterAFullyTransparentParent)
+TEST_F(CanvasFrameTest, ANestedCanvasIsQueuedBetweenTheRunsAroundItAndAfterAFullyTransparentParent)
 {
     Canvas* root = MakeCanvas("root", Canvas::kWorldSpace);
     AddQuad(root->GetGameObjectPtr(), 0, 0, kMaterialA);
@@ -161,7 +161,7 @@ TEST_F(CanvasRegistryTest, ANestedCanvasIsQueuedBetweenTheRunsAroundItAndAfterAF
     EXPECT_EQ(queued[0]->GetMesh(), nested->GetBatches()[0].GetMesh());
 }
 
-TEST_F(CanvasRegistryTest, AnUnchangedFrameRebuildsNothingAndMovingTheWholeCanvasRebatchesNothing)
+TEST_F(CanvasFrameTest, AnUnchangedFrameRebuildsNothingAndMovingTheWholeCanvasRebatchesNothing)
 {
     Canvas* canvas = MakeCanvas("canvas", Canvas::kWorldSpace);
     AddQuad(canvas->GetGameObjectPtr(), 0, 0, kMaterialA);
@@ -186,7 +186,7 @@ TEST_F(CanvasRegistryTest, AnUnchangedFrameRebuildsNothingAndMovingTheWholeCanva
     EXPECT_EQ(counts.batchBuilds, 1) << "an element moved inside its canvas";
 }
 
-TEST_F(CanvasRegistryTest, ACameraRenderedOnRequestPlacesCameraCanvasesAndQueuesItsOwn)
+TEST_F(CanvasFrameTest, ACameraRenderedOnRequestPlacesCameraCanvasesAndQueuesItsOwn)
 {
     RecordingGfxDevice device;
     GameObject* cameraObject = MakeGameObject("camera", false);

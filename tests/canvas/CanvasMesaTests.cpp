@@ -1,0 +1,164 @@
+// orvane-test: own-program (the OpenGL ES 3.0 device on Mesa)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/player/PlayerLoopHooks.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/TextureFormat.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "canvas/CanvasComponentTestSupport.h"
+#include "devices/gles/MesaScreen.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+GameObject* MakeScreenObject(const char* name, GameObject* parent, bool active = true)
+{
+    GameObject* go = MakeUIObject(name, parent, false);
+    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    if (active)
+        go->Activate();
+    return go;
+}
+
+// A quad over (x0, y0) .. (x1, y1) of its canvas in one colour.
+void SetQuad(CanvasRenderer* renderer, float x0, float y0, float x1, float y1, ColorRGBA32 color)
+{
+    UIVertex v[4];
+    const float corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = Vector3f(corners[i][0], corners[i][1], 0);
+        v[i].color = color;
+    }
+    renderer->SetVertices(v, 4);
+}
+
+void WritePicture(const std::vector<uint8_t>& pixels)
+{
+    auto* image = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    image->Reset();
+    if (!image->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0, 1))
+        return;
+    std::memcpy(image->GetWritableImageData(), pixels.data(), pixels.size());
+    LabeledArray<uint8_t> png{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    if (image->EncodeToPNG(png))
+        if (std::FILE* file = std::fopen("CanvasOverlay.png", "wb")) {
+            std::fwrite(png.data(), 1, png.size(), file);
+            std::fclose(file);
+        }
+    DestroyObjectAndFree(image);
+}
+
+}  // namespace
+
+// Two overlay canvases on the OpenGL ES 3.0 device over Mesa: the first
+// holds a mask (green, 20 pixels square in the middle) with a red image 40
+// pixels square below it; the second, with the higher sorting order but
+// listed first, a blue quad over the lower right of the mask and beyond.
+TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOnTop)
+{
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+    ConsoleCapture console;
+    MesaScreen screen(kSize);
+    ASSERT_TRUE(screen.mesa.started);
+    StartCanvasRuntime();
+    PathNamePersistentManager persistentManager;
+    SetPersistentManagerInstance(&persistentManager);
+    BuiltinResourcesInstance().Fill();
+    GetHeadlessScreen().SetSurfaceSize(kSize, kSize);
+    CreateScreenManager();
+    CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kSize, kSize));
+    GfxDeviceGLES30 device;
+    SetCurrentGfxDevice(&device);
+
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(shader->SetScriptText(UIDefaultShaderText().c_str())) << console.Text();
+    ASSERT_TRUE(shader->IsSupported());
+    Material* plain = Material::NewFromShader(shader, 0);
+    Material* masked = Material::NewFromShader(shader, 0);
+    masked->SetFloatProperty(ShaderPropertyID::FromName("_Stencil"), 1);
+    masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilComp"), 3);  // equal
+    masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilReadMask"), 1);
+    auto* white = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    white->Reset();
+    ASSERT_TRUE(white->InitTexture(4, 4, TextureFormat::RGBA32, 0, 1));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            white->SetPixel(0, x, y, ColorRGBA(1, 1, 1, 1));
+    white->Apply(false, false);
+
+    // The top canvas first: the registry orders overlays by sorting order.
+    GameObject* topRoot = MakeScreenObject("top", nullptr, false);
+    auto* top = AddCanvasComponent<Canvas>(topRoot, "Canvas");
+    top->SetRenderMode(Canvas::kScreenSpaceOverlay);
+    top->SetSortingOrder(5);
+    topRoot->Activate();
+    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("cover", topRoot), "CanvasRenderer");
+    SetQuad(cover, 5, -25, 25, 5, ColorRGBA32(0, 0, 255, 255));
+    cover->SetMaterial(plain, white);
+
+    GameObject* baseRoot = MakeScreenObject("base", nullptr, false);
+    auto* base = AddCanvasComponent<Canvas>(baseRoot, "Canvas");
+    base->SetRenderMode(Canvas::kScreenSpaceOverlay);
+    baseRoot->Activate();
+    GameObject* maskObject = MakeScreenObject("mask", baseRoot);
+    auto* mask = AddCanvasComponent<CanvasRenderer>(maskObject, "CanvasRenderer");
+    SetQuad(mask, -10, -10, 10, 10, ColorRGBA32(0, 255, 0, 255));
+    mask->SetMaterial(plain, white);
+    mask->SetIsMask(true);
+    auto* image = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("image", maskObject), "CanvasRenderer");
+    SetQuad(image, -20, -20, 20, 20, ColorRGBA32(255, 0, 0, 255));
+    image->SetMaterial(masked, white);
+    ASSERT_EQ(UI::GetCanvasRegistry()->IndexOf(base), 0);
+
+    const float black[4] = {0, 0, 0, 1};
+    device.SetViewport(0, 0, kSize, kSize);
+    device.Clear(kClearColor | kClearDepth | kClearStencil, black, 1.0f, 0);
+    CallPlayerLoopHook(GetPlayerLoopHooks().CanvasFitRootCanvases);
+    CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    WritePicture(pixels);
+
+    // Canvas (0, 0) is the screen's middle, (32, 32); rows counted from the bottom.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &pixels[size_t(4 * (y * kSize + x))];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const struct {
+        int x, y;
+        std::vector<int> rgb;
+        const char* what;
+    } probes[] = {
+        {32, 32, {255, 0, 0}, "image inside the mask"},
+        {24, 40, {255, 0, 0}, "image near the mask's corner"},
+        {16, 16, {0, 0, 0}, "image outside the mask: clear colour"},
+        {48, 48, {0, 0, 0}, "image outside the mask, other corner"},
+        {40, 30, {0, 0, 255}, "the higher canvas over the masked image"},
+        {40, 10, {0, 0, 255}, "the higher canvas beside the image"},
+        {2, 2, {0, 0, 0}, "far off"},
+    };
+    for (const auto& p : probes) {
+        const std::vector<int> got = at(p.x, p.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[size_t(c)], p.rgb[size_t(c)], 2) << p.what << " at " << p.x << ", " << p.y;
+    }
+    SetCurrentGfxDevice(nullptr);
+    ReleaseScreenManager();
+    SetPersistentManagerInstance(nullptr);
+}
