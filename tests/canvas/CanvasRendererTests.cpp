@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/canvas/CanvasElement.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TypeTree.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Tools/DataBuilder/DefaultResources.h"
@@ -58,6 +60,12 @@ TEST_F(CanvasRendererTest, ARendererFindsItsCanvasAndStartsWhiteAndEmpty)
     EXPECT_EQ(renderer->GetVertexCount(), 0);
     EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
     EXPECT_FALSE(renderer->IsMask());
+    TypeTree tree;
+    BuildTypeTree(*renderer, tree, 0);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "CanvasRenderer");
+    ASSERT_EQ(tree.m_Children.size(), 1u) << "the component's fields only";
+    EXPECT_EQ(tree.m_Children.front().m_Name, "m_GameObject");
 
     // Moved under another canvas, it follows.
     GameObject* otherObject = MakeUIObject("other");
