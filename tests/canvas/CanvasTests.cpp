@@ -5,9 +5,11 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/canvas/CanvasBatch.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
@@ -15,6 +17,7 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/scene/TagManager.h"
 #include "canvas/CanvasComponentTestSupport.h"
 
 namespace {
@@ -285,6 +288,24 @@ TEST_F(CanvasTest, ChildCanvasesSortByLayerOrderAndPlaceWithUnreachedOnesLast)
     std::vector<Canvas*> children = {unreached, later, second, first};
     std::sort(children.begin(), children.end(), &Canvas::ChildCanvasLess);
     EXPECT_EQ(children, (std::vector<Canvas*>{first, second, unreached, later}));
+}
+
+TEST_F(CanvasTest, TheCachedSortingLayerValueIsTheLayersIndexFromTheDefaultOne)
+{
+    auto* tags = CreateSceneObject<TagManager>(ClassIDs::TagManager);
+    SetManagerSlot(kTagManagerSlot, tags);
+    TagManager::SortingLayerList layers{LabelAllocator<SortingLayerEntry>(MemoryLabel::BaseObject)};
+    for (const auto& [name, user, unique] : {std::tuple{"Back", 5u, 11u}, {"Default", 0u, 0u}, {"Front", 7u, 12u}})
+        layers.push_back(SortingLayerEntry{CoreString(name), user, unique});
+    tags->SetSortingLayers(layers);
+
+    Canvas* canvas = MakeCanvas(MakeUIObject("canvas"));
+    for (const auto& [unique, value] : {std::pair{11u, -1}, {12u, 1}, {99u, 0}}) {
+        canvas->SetSortingLayerID(unique);
+        canvas->RefreshCachedSortingLayerValue();
+        EXPECT_EQ(canvas->GetCachedSortingLayerValue(), value) << unique;
+    }
+    SetManagerSlot(kTagManagerSlot, nullptr);
 }
 
 TEST_F(CanvasTest, OverlaysEnterTheRegistryBySortingOrder)
