@@ -1,9 +1,7 @@
 // orvane-test: own-program (the OpenGL ES 3.0 device on Mesa)
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -17,11 +15,10 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
-#include "Runtime/textures/Texture2D.h"
-#include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "canvas/CanvasComponentTestSupport.h"
 #include "devices/gles/MesaScreen.h"
+#include "textures/PictureTextures.h"
 
 namespace {
 
@@ -46,22 +43,6 @@ void SetQuad(CanvasRenderer* renderer, float x0, float y0, float x1, float y1, C
         v[i].color = color;
     }
     renderer->SetVertices(v, 4);
-}
-
-void WritePicture(const std::vector<uint8_t>& pixels)
-{
-    auto* image = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-    image->Reset();
-    if (!image->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0, 1))
-        return;
-    std::memcpy(image->GetWritableImageData(), pixels.data(), pixels.size());
-    LabeledArray<uint8_t> png{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    if (image->EncodeToPNG(png))
-        if (std::FILE* file = std::fopen("CanvasOverlay.png", "wb")) {
-            std::fwrite(png.data(), 1, png.size(), file);
-            std::fclose(file);
-        }
-    DestroyObjectAndFree(image);
 }
 
 }  // namespace
@@ -94,13 +75,8 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     masked->SetFloatProperty(ShaderPropertyID::FromName("_Stencil"), 1);
     masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilComp"), 3);  // equal
     masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilReadMask"), 1);
-    auto* white = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-    white->Reset();
-    ASSERT_TRUE(white->InitTexture(4, 4, TextureFormat::RGBA32, 0, 1));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            white->SetPixel(0, x, y, ColorRGBA(1, 1, 1, 1));
-    white->Apply(false, false);
+    Texture2D* white = MakeSolidTexture(ColorRGBA(1, 1, 1, 1));
+    ASSERT_NE(white, nullptr);
 
     // The top canvas first: the registry orders overlays by sorting order.
     GameObject* topRoot = MakeScreenObject("top", nullptr, false);
@@ -133,7 +109,7 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
     std::vector<uint8_t> pixels(kSize * kSize * 4);
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-    WritePicture(pixels);
+    WriteScreenPicture(pixels, kSize, kSize, "CanvasOverlay.png");
 
     // Canvas (0, 0) is the screen's middle, (32, 32); rows counted from the bottom.
     auto at = [&](int x, int y) {
