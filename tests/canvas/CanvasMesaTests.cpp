@@ -16,22 +16,13 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 #include "devices/gles/MesaScreen.h"
 #include "textures/PictureTextures.h"
 
 namespace {
 
 constexpr int kSize = 64;
-
-GameObject* MakeScreenObject(const char* name, GameObject* parent, bool active = true)
-{
-    GameObject* go = MakeUIObject(name, parent, false);
-    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
-    if (active)
-        go->Activate();
-    return go;
-}
 
 // A quad over (x0, y0) .. (x1, y1) of its canvas in one colour.
 void SetQuad(CanvasRenderer* renderer, float x0, float y0, float x1, float y1, ColorRGBA32 color)
@@ -79,25 +70,25 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     ASSERT_NE(white, nullptr);
 
     // The top canvas first: the registry orders overlays by sorting order.
-    GameObject* topRoot = MakeScreenObject("top", nullptr, false);
+    GameObject* topRoot = MakeUnitUIObject("top", nullptr, false);
     auto* top = AddCanvasComponent<Canvas>(topRoot, "Canvas");
     top->SetRenderMode(Canvas::kScreenSpaceOverlay);
     top->SetSortingOrder(5);
     topRoot->Activate();
-    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("cover", topRoot), "CanvasRenderer");
+    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("cover", topRoot), "CanvasRenderer");
     SetQuad(cover, 5, -25, 25, 5, ColorRGBA32(0, 0, 255, 255));
     cover->SetMaterial(plain, white);
 
-    GameObject* baseRoot = MakeScreenObject("base", nullptr, false);
+    GameObject* baseRoot = MakeUnitUIObject("base", nullptr, false);
     auto* base = AddCanvasComponent<Canvas>(baseRoot, "Canvas");
     base->SetRenderMode(Canvas::kScreenSpaceOverlay);
     baseRoot->Activate();
-    GameObject* maskObject = MakeScreenObject("mask", baseRoot);
+    GameObject* maskObject = MakeUnitUIObject("mask", baseRoot);
     auto* mask = AddCanvasComponent<CanvasRenderer>(maskObject, "CanvasRenderer");
     SetQuad(mask, -10, -10, 10, 10, ColorRGBA32(0, 255, 0, 255));
     mask->SetMaterial(plain, white);
     mask->SetIsMask(true);
-    auto* image = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("image", maskObject), "CanvasRenderer");
+    auto* image = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("image", maskObject), "CanvasRenderer");
     SetQuad(image, -20, -20, 20, 20, ColorRGBA32(255, 0, 0, 255));
     image->SetMaterial(masked, white);
     ASSERT_EQ(UI::GetCanvasRegistry()->IndexOf(base), 0);

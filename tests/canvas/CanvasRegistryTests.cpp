@@ -7,20 +7,13 @@
 #include "Runtime/rendering/IntermediateRenderer.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/RendererScene.h"
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
 
 namespace {
 
 constexpr int kMaterialA = 900001;  // ids the queue passes on; nothing resolves them here
 constexpr int kMaterialB = 900002;
-
-GameObject* MakeFrameObject(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* go = MakeUIObject(name, parent);
-    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
-    return go;
-}
 
 // The material ids of the test are set on the element directly: they stand
 // for live materials, which the queue only hands on.
@@ -35,7 +28,7 @@ protected:
 
     Canvas* MakeCanvas(const char* name, int mode, GameObject* parent = nullptr)
     {
-        GameObject* go = MakeFrameObject(name, parent);
+        GameObject* go = MakeUnitUIObject(name, parent);
         auto* canvas = AddCanvasComponent<Canvas>(go, "Canvas");
         canvas->SetRenderMode(mode);
         return canvas;
@@ -43,7 +36,7 @@ protected:
     // A 10 x 10 quad at x, y under the object, drawn with the material.
     void AddQuad(GameObject* parent, float x, float y, int material)
     {
-        GameObject* go = MakeFrameObject("quad", parent);
+        GameObject* go = MakeUnitUIObject("quad", parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         UIVertex vertices[4] = {};
         for (int i = 0; i < 4; ++i)
