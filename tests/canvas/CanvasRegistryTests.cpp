@@ -9,6 +9,7 @@
 #include "Runtime/rendering/RendererScene.h"
 #include "canvas/CanvasSceneTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
+#include "tests/core/memory/LogCapture.h"
 
 namespace {
 
@@ -151,6 +152,33 @@ TEST_F(CanvasFrameTest, ANestedCanvasIsQueuedBetweenTheRunsAroundItAndAfterAFull
     UI::CanvasRegistry::QueueWorldSpaceCanvases();
     queued = Queued(FrameList());
     ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->GetMesh(), nested->GetBatches()[0].GetMesh());
+}
+
+TEST_F(CanvasFrameTest, ARefusedBatchQueuesNoneOfItsRunsButStillItsNestedCanvas)
+{
+    LogCapture log;
+    Canvas* root = MakeCanvas("root", Canvas::kWorldSpace);
+    GameObject* big = MakeUnitUIObject("big", root->GetGameObjectPtr());
+    auto* renderer = AddCanvasComponent<CanvasRenderer>(big, "CanvasRenderer");
+    std::vector<UIVertex> vertices(70000);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i].position = Vector3f(float(i % 4 & 1) * 40.0f, float(i % 4 >> 1) * 40.0f, 0);
+    renderer->SetVertices(vertices.data(), int(vertices.size()));
+    elements.push_back({renderer, kMaterialA});
+    Canvas* nested = MakeCanvas("nested", Canvas::kWorldSpace, root->GetGameObjectPtr());
+    AddQuad(nested->GetGameObjectPtr(), 5, 5, kMaterialB);
+    auto* nestedRect = static_cast<RectTransform*>(nested->GetGameObjectPtr()->GetTransform());
+    nestedRect->SetSizeDelta(Vector2f(10, 10));
+    nestedRect->SetLocalPosition(Vector3f(10, 10, 0));
+    Prepare(root);
+
+    FrameList().Clear();
+    UI::CanvasRegistry::QueueWorldSpaceCanvases();
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries()[0].message, "Canvas element contains more than 65535 vertices. This is not supported");
+    const std::vector<MeshIntermediateRenderer*> queued = Queued(FrameList());
+    ASSERT_EQ(queued.size(), 1u) << "the nested canvas only";
     EXPECT_EQ(queued[0]->GetMesh(), nested->GetBatches()[0].GetMesh());
 }
 
