@@ -29,6 +29,7 @@ constexpr int32_t kCameraMetaFlags = 0x800;
 constexpr int32_t kSortingMetaFlags = 0x1;
 constexpr float kMinimumSetterValue = 0.0001f;
 constexpr float kMinimumConsistentScaleFactor = 0.001f;
+constexpr float kDefaultPlaneDistance = 100.0f;
 // Awake modes that refresh the cached sorting layer value.
 constexpr int32_t kSortingRefreshAwakeBits = 0x1 | 0x4 | 0x8;
 
@@ -92,6 +93,9 @@ Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Canvas::~Canvas()
 {
+    // Renderers registered while the canvas was out of its managers.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     m_Data.Release();
     m_ChildCanvases.clear();
 }
@@ -127,6 +131,16 @@ void Canvas::TransferRead(BinaryReadTransfer& transfer)
 {
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
+    RepairStoredValues();
+}
+
+void Canvas::RepairStoredValues()
+{
+    // A damaged plane distance would place a camera canvas nowhere.
+    if (!std::isfinite(m_PlaneDistance))
+        m_PlaneDistance = kDefaultPlaneDistance;
+    if (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace)
+        m_RenderMode = kWorldSpace;
 }
 
 void Canvas::TransferReferences(ReferenceRemapTransfer& transfer)
@@ -179,9 +193,11 @@ void Canvas::RemoveFromManager()
     if (m_ParentCanvas != nullptr && inParent != m_ParentCanvas->m_ChildCanvases.end()) {
         m_ParentCanvas->m_ChildCanvases.erase(inParent);
         m_ParentCanvas->m_Data.hierarchyChanged = true;
-    } else if (UI::CanvasRegistry* registry = CanvasRegistryOrNull()) {
-        registry->RemoveCanvas(this);
     }
+    // Out of the list (a nested canvas is not in it) and its dirty renderers
+    // dropped: enabling it again rebuilds and registers them anew.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     SendToSubtree(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
     ReleaseBatches();
@@ -197,6 +213,7 @@ void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, kMinimumConsistentScaleFactor);
+    RepairStoredValues();
     UI::CanvasRegistry* registry = CanvasRegistryOrNull();
     if (m_ParentCanvas != nullptr) {
         std::vector<Canvas*>& siblings = m_ParentCanvas->m_ChildCanvases;

@@ -44,9 +44,14 @@ public:
     ~Canvas() override;
 
     void OnAwake(int32_t mode) override;
+    // Scale factor at least 0.001; a render mode outside 0..2 becomes world
+    // space and a non-finite plane distance 100. A nested canvas moves
+    // between its parent's child list and the registry as its sorting
+    // override says; an overlay re-sorts the registry.
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Reading repairs the stored values as the consistency check does.
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
@@ -154,6 +159,8 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    // Render mode and plane distance back to their defaults when out of range.
+    void RepairStoredValues();
     // Root camera canvas: the unit scale of one canvas unit at the plane.
     float CameraUnitScale(const Camera& camera, float height) const;
     // Steps of UpdateCanvasRectTransform for a root screen-space canvas.

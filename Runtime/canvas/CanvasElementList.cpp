@@ -234,7 +234,7 @@ void CanvasRenderer::SyncToElements()
         data->rebatch = true;
     }
     if ((bits & kDirtyAlpha) != 0) {
-        Transform* stop = m_Canvas != nullptr ? ElementTransformOf(*m_Canvas) : nullptr;
+        Transform* stop = GetCanvas() != nullptr ? ElementTransformOf(*GetCanvas()) : nullptr;
         const float alpha = CanvasGroup::CalculateInheritedAlpha(transform, stop, 1.0f);
         each([&](CanvasElement& e) { e.alpha = alpha; });
         data->rebatch = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ TEST_F(CanvasGroupTest, TheConsistencyCheckKeepsAlphaBetweenZeroAndOne)
     const struct {
         float stored;
         float checked;
-    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    } cases[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const auto& c : cases) {
         group->SetAlpha(c.stored);
         group->CheckConsistency();
@@ -153,6 +155,14 @@ TEST_F(CanvasGroupTest, FieldsFollowTheBehaviourAsFourFlaggedValuesAndTravelThro
     EXPECT_FALSE(loaded->GetInteractable());
     EXPECT_TRUE(loaded->GetBlocksRaycasts());
     EXPECT_TRUE(loaded->GetIgnoreParentGroups());
+
+    // A loaded alpha passes the same check.
+    for (const auto& [stored, read] : {std::pair{1.7f, 1.0f}, std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
+        group->SetAlpha(stored);
+        WriteObjectToBytes(*group, bytes, kSerializedFileData);
+        ReadObjectFromBytes(*loaded, bytes, kSerializedFileData);
+        EXPECT_EQ(loaded->GetAlpha(), read) << stored;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "devices/RecordingGfxDevice.h"
 #include "tests/core/memory/LogCapture.h"
 
-namespace {
+namespace canvas_registry_tests {
 
 constexpr int kMaterialA = 900001;  // ids the queue passes on; nothing resolves them here
 constexpr int kMaterialB = 900002;
@@ -232,4 +232,4 @@ TEST_F(CanvasFrameTest, ACameraRenderedOnRequestPlacesCameraCanvasesAndQueuesIts
     EXPECT_EQ(camera->GetIntermediateRenderers().Count(), 1);
 }
 
-}  // namespace
+}  // namespace canvas_registry_tests

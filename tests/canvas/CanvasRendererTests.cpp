@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Runtime/canvas/CanvasElement.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TypeTree.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Tools/DataBuilder/DefaultResources.h"
@@ -58,6 +60,12 @@ TEST_F(CanvasRendererTest, ARendererFindsItsCanvasAndStartsWhiteAndEmpty)
     EXPECT_EQ(renderer->GetVertexCount(), 0);
     EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
     EXPECT_FALSE(renderer->IsMask());
+    TypeTree tree;
+    BuildTypeTree(*renderer, tree, 0);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "CanvasRenderer");
+    ASSERT_EQ(tree.m_Children.size(), 1u) << "the component's fields only";
+    EXPECT_EQ(tree.m_Children.front().m_Name, "m_GameObject");
 
     // Moved under another canvas, it follows.
     GameObject* otherObject = MakeUIObject("other");
@@ -140,6 +148,24 @@ TEST_F(CanvasRendererTest, MovingTheWholeCanvasResyncsOnlyMatrixAndRectUnlessItI
     const std::vector<std::string> told = LoggedMessages("dimensions");
     EXPECT_NE(std::find(told.begin(), told.end(), "dimensions element"), told.end()) << ::testing::PrintToString(told);
     EXPECT_EQ(renderer->GetDirtyBits(), 0x403);
+}
+
+TEST_F(CanvasRendererTest, ADestroyedCanvasLeavesItsRenderersWithoutOne)
+{
+    renderer->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    canvasObject->GetTransform()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));  // asks for a re-check
+    DestroyObjectChecked(canvas, false);
+    EXPECT_EQ(renderer->GetCanvas(), nullptr);
+    element->GetTransform()->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    renderer->SetColor(ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(renderer->GetDirtyBits() & 0x043, 0x043) << "changes wait for a canvas";
+
+    // A new canvas above adopts it on its next parent change.
+    GameObject* next = MakeUIObject("next");
+    Canvas* adopting = AddCanvasComponent<Canvas>(next, "Canvas");
+    SetParentOf(element, next);
+    EXPECT_EQ(renderer->GetCanvas(), adopting);
+    EXPECT_TRUE(UI::GetCanvasRegistry()->IsDirty(adopting, renderer));
 }
 
 TEST_F(CanvasRendererTest, CanvasGroupChangesMarkTheAlphaDirty)
@@ -236,6 +262,15 @@ TEST_F(CanvasMaskTest, AMaskWritesItsBitOnPushAndClearsItOnPop)
     renderer->SetMaterial(nullptr, nullptr);
     renderer->SetIsMask(true);
     EXPECT_EQ(renderer->GetStencilPushMaterialID(), 0);
+
+    // A destroyed mask takes its stencil materials with it.
+    renderer->SetMaterial(MaterialWithStencil(0.0f), nullptr);
+    const int push = renderer->GetStencilPushMaterialID();
+    const int pop = renderer->GetStencilPopMaterialID();
+    ASSERT_NE(PPtr<Material>::Resolve(push), nullptr);
+    DestroyObjectChecked(renderer, false);
+    EXPECT_EQ(PPtr<Material>::Resolve(push), nullptr);
+    EXPECT_EQ(PPtr<Material>::Resolve(pop), nullptr);
 }
 
 }  // namespace

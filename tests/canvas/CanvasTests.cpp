@@ -145,6 +145,24 @@ TEST_F(CanvasTest, TheScaleFactorIsTheRootsAndNeverFallsBelowTheMinimum)
     EXPECT_EQ(rootCanvas->GetScaleFactor(), 0.001f);
 }
 
+TEST_F(CanvasTest, DamagedValuesReadAsDefaultsAfterTheConsistencyCheck)
+{
+    Canvas* canvas = MakeCanvas(MakeUIObject("canvas"), Canvas::kScreenSpaceCamera);
+    for (float distance : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        canvas->SetPlaneDistance(distance);
+        canvas->CheckConsistency();
+        EXPECT_EQ(canvas->GetPlaneDistance(), 100.0f) << distance;
+    }
+    for (int mode : {-1, 3, 0x7fffffff}) {
+        canvas->SetRenderMode(mode);
+        canvas->CheckConsistency();
+        EXPECT_EQ(canvas->GetStoredRenderMode(), Canvas::kWorldSpace) << mode;
+    }
+    canvas->SetRenderMode(Canvas::kScreenSpaceCamera);
+    canvas->CheckConsistency();
+    EXPECT_EQ(canvas->GetStoredRenderMode(), Canvas::kScreenSpaceCamera);
+}
+
 TEST_F(CanvasTest, NestedCanvasesFindTheirParentAndLeaveTheRegistryUnlessTheyOverrideSorting)
 {
     GameObject* root = MakeUIObject("root");

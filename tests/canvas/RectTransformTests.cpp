@@ -9,9 +9,12 @@
 #include "Runtime/persistence/FieldRenameRegistry.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TypeTree.h"
+#include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
-#include "scene/GameObjectTestSupport.h"
+#include "Runtime/textures/Sprite.h"
+#include "Runtime/textures/SpriteRenderer.h"
+#include "canvas/RectTransformTestSupport.h"
 
 namespace {
 
@@ -46,21 +49,10 @@ protected:
         EventLog().clear();
     }
 
-    // An active game object with a reset rect transform and a recording
-    // component, under the parent when given.
-    RectTransform* Make(const char* name, Transform* parent = nullptr)
+    // A rect transform with a recording component (unless asked not to).
+    RectTransform* Make(const char* name, Transform* parent = nullptr, bool withRecorder = true)
     {
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        go->SetName(name);
-        auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
-        go->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
-        go->OnAwake(4);
-        go->Activate();
-        if (parent != nullptr)
-            rect->SetParent(parent, SetParentMode::KeepLocal);
+        RectTransform* rect = MakeRectTransformObject(name, parent, withRecorder);
         EventLog().clear();
         return rect;
     }
@@ -214,6 +206,28 @@ TEST_F(RectTransformTest, DestroyingTheComponentAloneTellsTheSubtree)
     EventLog().clear();
     parent->Deactivate(1);
     EXPECT_TRUE(EventLog().empty());
+}
+
+TEST_F(RectTransformTest, ResettingWithContextSizesToTheSprite)
+{
+    RectTransform* rect = Make("sprite", nullptr, false);
+    rect->ResetWithContext();  // no sprite renderer: nothing changes
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100, 100));
+
+    CoreString error;
+    auto* renderer =
+        static_cast<SpriteRenderer*>(AddComponentByName(rect->GetGameObject(), "SpriteRenderer", &error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    rect->ResetWithContext();
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(1, 1));
+
+    auto* sprite = CreateSceneObject<Sprite>(ClassIDs::Sprite);
+    sprite->SetRect(Rectf(0, 0, 200, 100));
+    sprite->SetOffset(Vector2f(50, 0));
+    renderer->SetSprite(sprite->GetInstanceID());
+    rect->ResetWithContext();
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(2, 1));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.75f, 0.5f));
 }
 
 TEST_F(RectTransformTest, TenFloatsFollowTheTransformFieldsInTheTypeTree)

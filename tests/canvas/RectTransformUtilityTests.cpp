@@ -6,7 +6,7 @@
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "scene/GameObjectTestSupport.h"
+#include "canvas/RectTransformTestSupport.h"
 
 using namespace RectTransformUtility;
 
@@ -16,25 +16,10 @@ class RectTransformUtilityTest : public testing::Test {
 protected:
     RectTransformUtilityTest() { StartSceneRuntime(); }
 
-    static RectTransform* MakeRect(const char* name, Transform* parent = nullptr)
-    {
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        go->SetName(name);
-        auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
-        go->OnAwake(4);
-        go->Activate();
-        if (parent != nullptr)
-            rect->SetParent(parent, SetParentMode::KeepLocal);
-        return rect;
-    }
-
     // A screen-space canvas at the scale whose rect is (-284, -160, 568, 320).
     static Canvas* MakeCanvas(float scaleFactor, int renderMode = Canvas::kScreenSpaceOverlay)
     {
-        RectTransform* rect = MakeRect("canvas");
+        RectTransform* rect = MakeRectTransformObject("canvas");
         auto* canvas = static_cast<Canvas*>(AddComponentByName(rect->GetGameObject(), "Canvas"));
         canvas->SetRenderMode(renderMode);
         canvas->SetScaleFactor(scaleFactor);
@@ -53,7 +38,7 @@ void ExpectNear(const Vector2f& got, const Vector2f& want)
 
 TEST_F(RectTransformUtilityTest, WithoutACameraEdgesAreInsideAndTheOutsideIsNot)
 {
-    RectTransform* rect = MakeRect("rect");
+    RectTransform* rect = MakeRectTransformObject("rect");
     rect->SetSizeDelta(Vector2f(20, 10));  // rect (-10, -5, 20, 10)
     rect->SetLocalPosition(Vector3f(100, 50, 0));
     struct Case {
@@ -75,7 +60,7 @@ TEST_F(RectTransformUtilityTest, WithACameraTheRayThroughThePointMustHitTheRect)
     GameObject* eye = MakeGameObject("camera", false);
     eye->GetTransform()->Reset();
     auto* camera = static_cast<Camera*>(AddComponentByName(*eye, "Camera"));
-    RectTransform* rect = MakeRect("rect");
+    RectTransform* rect = MakeRectTransformObject("rect");
     rect->SetSizeDelta(Vector2f(2, 2));
     rect->SetLocalPosition(Vector3f(0, 0, 10));  // 2 x 2 across the view axis
     EXPECT_TRUE(RectangleContainsScreenPoint(rect, Vector2f(320, 240), camera));
@@ -85,14 +70,14 @@ TEST_F(RectTransformUtilityTest, WithACameraTheRayThroughThePointMustHitTheRect)
 TEST_F(RectTransformUtilityTest, PointsSnapToThePixelsOfAScreenSpaceCanvas)
 {
     Canvas* canvas = MakeCanvas(2);
-    RectTransform* element = MakeRect("element", canvas->GetRectTransform());
+    RectTransform* element = MakeRectTransformObject("element", canvas->GetRectTransform());
     ExpectNear(PixelAdjustPoint(Vector2f(10.3f, 4.9f), element, canvas), Vector2f(10.5f, 5.0f));
 
     // An ancestor's sub-pixel position is taken off before snapping.
     Canvas* unit = MakeCanvas(1);
-    RectTransform* middle = MakeRect("middle", unit->GetRectTransform());
+    RectTransform* middle = MakeRectTransformObject("middle", unit->GetRectTransform());
     middle->SetAnchoredPosition(Vector2f(0.3f, 0));
-    RectTransform* inner = MakeRect("inner", middle);
+    RectTransform* inner = MakeRectTransformObject("inner", middle);
     EXPECT_NEAR(CalculatePixelOffset(inner, unit->GetRectTransform(), 1).x, -0.3f, 1e-5f);
     ExpectNear(PixelAdjustPoint(Vector2f(10.4f, 0), inner, unit), Vector2f(9.7f, 0));
 }
@@ -100,7 +85,7 @@ TEST_F(RectTransformUtilityTest, PointsSnapToThePixelsOfAScreenSpaceCanvas)
 TEST_F(RectTransformUtilityTest, RectsSnapEdgeByEdge)
 {
     Canvas* canvas = MakeCanvas(2);
-    RectTransform* element = MakeRect("element", canvas->GetRectTransform());
+    RectTransform* element = MakeRectTransformObject("element", canvas->GetRectTransform());
     element->SetSizeDelta(Vector2f(10.2f, 5.6f));  // rect (-5.1, -2.8, 10.2, 5.6)
     const Rectf snapped = PixelAdjustRect(element, canvas);
     EXPECT_NEAR(snapped.x, -5.0f, 1e-4f);
@@ -113,7 +98,7 @@ TEST_F(RectTransformUtilityTest, RectsSnapEdgeByEdge)
 TEST_F(RectTransformUtilityTest, NothingSnapsWithoutAScreenSpaceCanvas)
 {
     Canvas* world = MakeCanvas(2, Canvas::kWorldSpace);
-    RectTransform* element = MakeRect("element", world->GetRectTransform());
+    RectTransform* element = MakeRectTransformObject("element", world->GetRectTransform());
     element->SetSizeDelta(Vector2f(10.2f, 5.6f));
     const Vector2f point(10.3f, 4.9f);
     EXPECT_EQ(PixelAdjustPoint(point, element, world), point);

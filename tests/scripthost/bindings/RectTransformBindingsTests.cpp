@@ -6,12 +6,13 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "canvas/RectTransformTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
 
 template <class Signature>
-Signature* Callable(const char* name)
+Signature* RegisteredFunction(const char* name)
 {
     ScriptCallableFunction function = ResolveScriptCallable(name);
     EXPECT_NE(function, nullptr) << name;
@@ -26,13 +27,7 @@ protected:
     void SetUp() override
     {
         StartScriptBindings();
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
-        go->OnAwake(4);
-        go->Activate();
+        rect = MakeRectTransformObject("rect");
         wrapper = ObjectToScriptWrapper(rect);
         ASSERT_NE(wrapper, nullptr);
     }
@@ -49,23 +44,23 @@ TEST_F(RectTransformBindings, LayoutValuesTravelBothWaysThroughTheSetters)
     for (const char* name : names) {
         const std::string prefix = std::string("OrvaneEngine.RectTransform::INTERNAL_");
         const Vector2f value(0.25f, 0.75f);
-        Callable<SetVector>((prefix + "set_" + name).c_str())(wrapper, &value);
+        RegisteredFunction<SetVector>((prefix + "set_" + name).c_str())(wrapper, &value);
         Vector2f read;
-        Callable<GetVector>((prefix + "get_" + name).c_str())(wrapper, &read);
+        RegisteredFunction<GetVector>((prefix + "get_" + name).c_str())(wrapper, &read);
         EXPECT_EQ(read, value) << name;
     }
     EXPECT_EQ(rect->GetPivot(), Vector2f(0.25f, 0.75f));
 
     // Within the tolerance nothing is stored.
     const Vector2f near(0.25f + 5e-5f, 0.75f);
-    Callable<SetVector>("OrvaneEngine.RectTransform::INTERNAL_set_pivot")(wrapper, &near);
+    RegisteredFunction<SetVector>("OrvaneEngine.RectTransform::INTERNAL_set_pivot")(wrapper, &near);
     EXPECT_EQ(rect->GetPivot(), Vector2f(0.25f, 0.75f));
 
     Rectf r;
-    Callable<void(ScriptObject*, Rectf*)>("OrvaneEngine.RectTransform::INTERNAL_get_rect")(wrapper, &r);
+    RegisteredFunction<void(ScriptObject*, Rectf*)>("OrvaneEngine.RectTransform::INTERNAL_get_rect")(wrapper, &r);
     EXPECT_EQ(r, rect->GetRect());
     Vector2f ignored;
-    EXPECT_EQ(RaisedBy([&] { Callable<GetVector>("OrvaneEngine.RectTransform::INTERNAL_get_pivot")(nullptr, &ignored); }),
+    EXPECT_EQ(RaisedBy([&] { RegisteredFunction<GetVector>("OrvaneEngine.RectTransform::INTERNAL_get_pivot")(nullptr, &ignored); }),
               "System.NullReferenceException:");
 }
 
@@ -74,9 +69,9 @@ TEST_F(RectTransformBindings, UtilitiesTakeMissingOrForeignObjectsAsNull)
     using Contains = bool(ScriptObject*, const Vector2f*, ScriptObject*);
     using AdjustPoint = void(const Vector2f*, ScriptObject*, ScriptObject*, Vector2f*);
     using AdjustRect = Rectf(ScriptObject*, ScriptObject*);
-    auto* contains = Callable<Contains>("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint");
-    auto* adjustPoint = Callable<AdjustPoint>("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint");
-    auto* adjustRect = Callable<AdjustRect>("OrvaneEngine.RectTransformUtility::PixelAdjustRect");
+    auto* contains = RegisteredFunction<Contains>("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint");
+    auto* adjustPoint = RegisteredFunction<AdjustPoint>("OrvaneEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint");
+    auto* adjustRect = RegisteredFunction<AdjustRect>("OrvaneEngine.RectTransformUtility::PixelAdjustRect");
 
     const Vector2f far(1000, 1000);
     EXPECT_TRUE(contains(nullptr, &far, nullptr));
