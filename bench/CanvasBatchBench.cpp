@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "Runtime/canvas/CanvasBatch.h"
-#include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/core/objects/ClassList.h"
-#include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 
 // Canvas batching beside plain loops over the same data: a canvas of 1,000
 // quads in two materials, a tenth of them overlapping the one before, against
@@ -19,13 +16,7 @@ namespace {
 
 void Start()
 {
-    static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        return true;
-    }();
+    static const bool started = (StartMeshSceneRuntime(), true);
     (void)started;
 }
 

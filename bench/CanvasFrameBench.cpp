@@ -6,7 +6,7 @@
 #include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/canvas/CanvasRenderer.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 
 // A canvas of 1,000 quads from frame to frame: a frame without changes and
 // a frame in which the whole canvas moved, each beside a frame that rebuilds
@@ -23,12 +23,10 @@ struct QuadScene {
     QuadScene()
     {
         StartCanvasRuntime();
-        GameObject* root = MakeUIObject("canvas");
-        root->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+        GameObject* root = MakeUnitUIObject("canvas");
         canvas = static_cast<Canvas*>(AddComponentByName(*root, "Canvas"));
         for (int i = 0; i < kQuads; ++i) {
-            GameObject* go = MakeUIObject("quad", root);
-            go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+            GameObject* go = MakeUnitUIObject("quad", root);
             go->GetTransform()->SetLocalPosition(Vector3f(float(20 * (i % 40)), float(20 * (i / 40)), 0));
             auto* renderer = static_cast<CanvasRenderer*>(AddComponentByName(*go, "CanvasRenderer"));
             UIVertex vertices[4];

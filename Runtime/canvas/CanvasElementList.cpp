@@ -177,6 +177,11 @@ void CanvasRenderer::SyncToElements()
     CanvasElement* secondary =
         m_SecondaryLink.IsLinked() ? &m_SecondaryLink.data->elements[m_SecondaryLink.elementIndex] : nullptr;
     CanvasElement* both[2] = {primary, secondary};
+    auto each = [&both](auto&& apply) {
+        for (CanvasElement* e : both)
+            if (e != nullptr)
+                apply(*e);
+    };
     const bool geometry = (bits & kGeometryChanged) != 0;
     Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
 
@@ -190,17 +195,14 @@ void CanvasRenderer::SyncToElements()
     if ((bits & kDirtyMatrix) != 0 && transform != nullptr) {
         Matrix4x4f matrix = data->worldToLocal;
         matrix *= transform->GetLocalToWorldMatrix();
-        for (CanvasElement* e : both)
-            if (e != nullptr)
-                e->matrix = matrix;
+        each([&](CanvasElement& e) { e.matrix = matrix; });
         data->rebatch |= geometry;
     }
     if ((bits & kDirtyVertices) != 0) {
-        for (CanvasElement* e : both)
-            if (e != nullptr) {
-                e->vertices = m_Vertices;
-                e->vertexCount = m_VertexCount;
-            }
+        each([&](CanvasElement& e) {
+            e.vertices = m_Vertices;
+            e.vertexCount = m_VertexCount;
+        });
         data->rebatch = true;
     }
     if ((bits & kDirtyBounds) != 0) {
@@ -210,17 +212,14 @@ void CanvasRenderer::SyncToElements()
             low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
             high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
         }
-        for (CanvasElement* e : both)
-            if (e != nullptr) {
-                e->boundsMin = low;
-                e->boundsMax = high;
-            }
+        each([&](CanvasElement& e) {
+            e.boundsMin = low;
+            e.boundsMax = high;
+        });
         data->rebatch = true;
     }
     if ((bits & kDirtyRect) != 0) {
-        for (CanvasElement* e : both)
-            if (e != nullptr)
-                e->rect = RectOfBounds(e->boundsMin, e->boundsMax, e->matrix);
+        each([](CanvasElement& e) { e.rect = RectOfBounds(e.boundsMin, e.boundsMax, e.matrix); });
         data->rebatch |= geometry;
     }
     if ((bits & kDirtyMaskRole) != 0) {
@@ -231,27 +230,22 @@ void CanvasRenderer::SyncToElements()
         data->rebatch = true;
     }
     if ((bits & kDirtyColor) != 0) {
-        for (CanvasElement* e : both)
-            if (e != nullptr)
-                e->color = m_Color;
+        each([&](CanvasElement& e) { e.color = m_Color; });
         data->rebatch = true;
     }
     if ((bits & kDirtyAlpha) != 0) {
-        const float alpha =
-            CanvasGroup::CalculateInheritedAlpha(transform, GetCanvas() != nullptr ? ElementTransformOf(*GetCanvas()) : nullptr, 1.0f);
-        for (CanvasElement* e : both)
-            if (e != nullptr)
-                e->alpha = alpha;
+        Transform* stop = GetCanvas() != nullptr ? ElementTransformOf(*GetCanvas()) : nullptr;
+        const float alpha = CanvasGroup::CalculateInheritedAlpha(transform, stop, 1.0f);
+        each([&](CanvasElement& e) { e.alpha = alpha; });
         data->rebatch = true;
     }
     if ((bits & kDirtyMaterial) != 0) {
-        for (CanvasElement* e : both)
-            if (e != nullptr) {
-                e->material = e->stencilRole == CanvasElement::kMaskPop    ? m_StencilPopMaterialID
-                              : e->stencilRole == CanvasElement::kMaskPush ? m_StencilPushMaterialID
-                                                                           : m_MaterialID;
-                e->texture = m_TextureID;
-            }
+        each([&](CanvasElement& e) {
+            e.material = e.stencilRole == CanvasElement::kMaskPop    ? m_StencilPopMaterialID
+                         : e.stencilRole == CanvasElement::kMaskPush ? m_StencilPushMaterialID
+                                                                     : m_MaterialID;
+            e.texture = m_TextureID;
+        });
         data->rebatch = true;
     }
     m_DirtyBits = 0;

@@ -58,6 +58,10 @@ public:
     bool IsDirty(Canvas* canvas, CanvasRenderer* renderer) const;
 
 private:
+    // Queues every listed canvas of the effective mode, world canvases for
+    // every camera, camera canvases for their root's camera.
+    void QueueCanvasesOfMode(int mode);
+
     std::vector<Canvas*> m_Canvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
     RebuildCounts m_RebuildCounts;

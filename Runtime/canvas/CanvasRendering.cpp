@@ -220,26 +220,24 @@ void CanvasRegistry::InstallPlayerLoopHooks()
 
 void CanvasRegistry::QueueWorldSpaceCanvases()
 {
-    CanvasRegistry* registry = GetCanvasRegistry();
-    if (registry == nullptr)
-        return;
-    SetGUIZTestMode(kZTestLessEqual);
-    uint16_t counter = 0;
-    for (Canvas* canvas : std::vector<Canvas*>(registry->m_Canvases))
-        if (canvas->GetRenderMode() == Canvas::kWorldSpace)
-            canvas->QueueForCamera(nullptr, counter);
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->QueueCanvasesOfMode(Canvas::kWorldSpace);
 }
 
 void CanvasRegistry::QueueScreenSpaceCameraCanvases()
 {
-    CanvasRegistry* registry = GetCanvasRegistry();
-    if (registry == nullptr)
-        return;
+    if (CanvasRegistry* registry = GetCanvasRegistry())
+        registry->QueueCanvasesOfMode(Canvas::kScreenSpaceCamera);
+}
+
+void CanvasRegistry::QueueCanvasesOfMode(int mode)
+{
     SetGUIZTestMode(kZTestLessEqual);
     uint16_t counter = 0;
-    for (Canvas* canvas : std::vector<Canvas*>(registry->m_Canvases))
-        if (canvas->GetRenderMode() == Canvas::kScreenSpaceCamera)
-            canvas->QueueForCamera(canvas->GetRootCanvas()->GetCamera(), counter);
+    for (Canvas* canvas : std::vector<Canvas*>(m_Canvases))
+        if (canvas->GetRenderMode() == mode)
+            canvas->QueueForCamera(mode == Canvas::kScreenSpaceCamera ? canvas->GetRootCanvas()->GetCamera() : nullptr,
+                                   counter);
 }
 
 void CanvasRegistry::DrawOverlayCanvases()

@@ -3,30 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 
 namespace {
-
-// A UI object of unit scale (the test objects start at scale 0).
-GameObject* MakeElementObject(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* go = MakeUIObject(name, parent);
-    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
-    return go;
-}
 
 class CanvasElementListTest : public ::testing::Test {
 protected:
     CanvasElementListTest()
     {
         StartCanvasRuntime();
-        root = MakeElementObject("root");
+        root = MakeUnitUIObject("root");
         canvas = AddCanvasComponent<Canvas>(root, "Canvas");
     }
 
     CanvasRenderer* Renderer(const char* name, GameObject* parent, bool mask = false)
     {
-        GameObject* go = MakeElementObject(name, parent);
+        GameObject* go = MakeUnitUIObject(name, parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         if (mask)
             renderer->SetIsMask(true);
@@ -74,19 +66,19 @@ TEST_F(CanvasElementListTest, MasksEncloseTheirDescendantsAndNestedMasksCloseInn
 TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRenderersInPlace)
 {
     CanvasRenderer* first = Renderer("first", root);
-    GameObject* nestedObject = MakeElementObject("nested", root);
+    GameObject* nestedObject = MakeUnitUIObject("nested", root);
     auto* nested = AddCanvasComponent<Canvas>(nestedObject, "Canvas");
     CanvasRenderer* n1 = Renderer("n1", nestedObject);
     CanvasRenderer* n2 = Renderer("n2", nestedObject);
     CanvasRenderer* last = Renderer("last", root);
-    GameObject* emptyObject = MakeElementObject("empty", root);
+    GameObject* emptyObject = MakeUnitUIObject("empty", root);
     auto* empty = AddCanvasComponent<Canvas>(emptyObject, "Canvas");
-    GameObject* ownObject = MakeElementObject("own", root);
+    GameObject* ownObject = MakeUnitUIObject("own", root);
     auto* own = AddCanvasComponent<Canvas>(ownObject, "Canvas");
     own->SetOverrideSorting(true);
     own->CheckConsistency();
     Renderer("o1", ownObject);
-    GameObject* outside = MakeElementObject("outside");
+    GameObject* outside = MakeUnitUIObject("outside");
     auto* loose = AddCanvasComponent<CanvasRenderer>(outside, "CanvasRenderer");
     ASSERT_EQ(nested->GetParentCanvas(), canvas);
     ASSERT_EQ(empty->GetParentCanvas(), canvas);
@@ -110,7 +102,7 @@ TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRend
 TEST_F(CanvasElementListTest, ThePlaceholderRectIsInTheParentCanvasSpace)
 {
     root->GetTransform()->SetPosition(Vector3f(1000, 0, 0));
-    GameObject* nestedObject = MakeElementObject("nested", root);
+    GameObject* nestedObject = MakeUnitUIObject("nested", root);
     auto* nested = AddCanvasComponent<Canvas>(nestedObject, "Canvas");
     auto* rect = static_cast<RectTransform*>(nestedObject->GetTransform());
     rect->SetSizeDelta(Vector2f(40, 20));

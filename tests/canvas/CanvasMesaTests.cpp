@@ -1,9 +1,7 @@
 // orvane-test: own-program (the OpenGL ES 3.0 device on Mesa)
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -17,24 +15,14 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
-#include "Runtime/textures/Texture2D.h"
-#include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 #include "devices/gles/MesaScreen.h"
+#include "textures/PictureTextures.h"
 
 namespace {
 
 constexpr int kSize = 64;
-
-GameObject* MakeScreenObject(const char* name, GameObject* parent, bool active = true)
-{
-    GameObject* go = MakeUIObject(name, parent, false);
-    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
-    if (active)
-        go->Activate();
-    return go;
-}
 
 // A quad over (x0, y0) .. (x1, y1) of its canvas in one colour.
 void SetQuad(CanvasRenderer* renderer, float x0, float y0, float x1, float y1, ColorRGBA32 color)
@@ -46,22 +34,6 @@ void SetQuad(CanvasRenderer* renderer, float x0, float y0, float x1, float y1, C
         v[i].color = color;
     }
     renderer->SetVertices(v, 4);
-}
-
-void WritePicture(const std::vector<uint8_t>& pixels)
-{
-    auto* image = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-    image->Reset();
-    if (!image->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0, 1))
-        return;
-    std::memcpy(image->GetWritableImageData(), pixels.data(), pixels.size());
-    LabeledArray<uint8_t> png{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    if (image->EncodeToPNG(png))
-        if (std::FILE* file = std::fopen("CanvasOverlay.png", "wb")) {
-            std::fwrite(png.data(), 1, png.size(), file);
-            std::fclose(file);
-        }
-    DestroyObjectAndFree(image);
 }
 
 }  // namespace
@@ -94,34 +66,29 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     masked->SetFloatProperty(ShaderPropertyID::FromName("_Stencil"), 1);
     masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilComp"), 3);  // equal
     masked->SetFloatProperty(ShaderPropertyID::FromName("_StencilReadMask"), 1);
-    auto* white = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-    white->Reset();
-    ASSERT_TRUE(white->InitTexture(4, 4, TextureFormat::RGBA32, 0, 1));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            white->SetPixel(0, x, y, ColorRGBA(1, 1, 1, 1));
-    white->Apply(false, false);
+    Texture2D* white = MakeSolidTexture(ColorRGBA(1, 1, 1, 1));
+    ASSERT_NE(white, nullptr);
 
     // The top canvas first: the registry orders overlays by sorting order.
-    GameObject* topRoot = MakeScreenObject("top", nullptr, false);
+    GameObject* topRoot = MakeUnitUIObject("top", nullptr, false);
     auto* top = AddCanvasComponent<Canvas>(topRoot, "Canvas");
     top->SetRenderMode(Canvas::kScreenSpaceOverlay);
     top->SetSortingOrder(5);
     topRoot->Activate();
-    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("cover", topRoot), "CanvasRenderer");
+    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("cover", topRoot), "CanvasRenderer");
     SetQuad(cover, 5, -25, 25, 5, ColorRGBA32(0, 0, 255, 255));
     cover->SetMaterial(plain, white);
 
-    GameObject* baseRoot = MakeScreenObject("base", nullptr, false);
+    GameObject* baseRoot = MakeUnitUIObject("base", nullptr, false);
     auto* base = AddCanvasComponent<Canvas>(baseRoot, "Canvas");
     base->SetRenderMode(Canvas::kScreenSpaceOverlay);
     baseRoot->Activate();
-    GameObject* maskObject = MakeScreenObject("mask", baseRoot);
+    GameObject* maskObject = MakeUnitUIObject("mask", baseRoot);
     auto* mask = AddCanvasComponent<CanvasRenderer>(maskObject, "CanvasRenderer");
     SetQuad(mask, -10, -10, 10, 10, ColorRGBA32(0, 255, 0, 255));
     mask->SetMaterial(plain, white);
     mask->SetIsMask(true);
-    auto* image = AddCanvasComponent<CanvasRenderer>(MakeScreenObject("image", maskObject), "CanvasRenderer");
+    auto* image = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("image", maskObject), "CanvasRenderer");
     SetQuad(image, -20, -20, 20, 20, ColorRGBA32(255, 0, 0, 255));
     image->SetMaterial(masked, white);
     ASSERT_EQ(UI::GetCanvasRegistry()->IndexOf(base), 0);
@@ -133,7 +100,7 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     CallPlayerLoopHook(GetPlayerLoopHooks().CanvasDrawOverlay);
     std::vector<uint8_t> pixels(kSize * kSize * 4);
     ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-    WritePicture(pixels);
+    WriteScreenPicture(pixels, kSize, kSize, "CanvasOverlay.png");
 
     // Canvas (0, 0) is the screen's middle, (32, 32); rows counted from the bottom.
     auto at = [&](int x, int y) {

@@ -7,20 +7,14 @@
 #include "Runtime/rendering/IntermediateRenderer.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/RendererScene.h"
-#include "canvas/CanvasComponentTestSupport.h"
+#include "canvas/CanvasSceneTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
+#include "tests/core/memory/LogCapture.h"
 
 namespace canvas_registry_tests {
 
 constexpr int kMaterialA = 900001;  // ids the queue passes on; nothing resolves them here
 constexpr int kMaterialB = 900002;
-
-GameObject* MakeFrameObject(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* go = MakeUIObject(name, parent);
-    go->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
-    return go;
-}
 
 // The material ids of the test are set on the element directly: they stand
 // for live materials, which the queue only hands on.
@@ -35,7 +29,7 @@ protected:
 
     Canvas* MakeCanvas(const char* name, int mode, GameObject* parent = nullptr)
     {
-        GameObject* go = MakeFrameObject(name, parent);
+        GameObject* go = MakeUnitUIObject(name, parent);
         auto* canvas = AddCanvasComponent<Canvas>(go, "Canvas");
         canvas->SetRenderMode(mode);
         return canvas;
@@ -43,7 +37,7 @@ protected:
     // A 10 x 10 quad at x, y under the object, drawn with the material.
     void AddQuad(GameObject* parent, float x, float y, int material)
     {
-        GameObject* go = MakeFrameObject("quad", parent);
+        GameObject* go = MakeUnitUIObject("quad", parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         UIVertex vertices[4] = {};
         for (int i = 0; i < 4; ++i)
@@ -158,6 +152,33 @@ TEST_F(CanvasFrameTest, ANestedCanvasIsQueuedBetweenTheRunsAroundItAndAfterAFull
     UI::CanvasRegistry::QueueWorldSpaceCanvases();
     queued = Queued(FrameList());
     ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0]->GetMesh(), nested->GetBatches()[0].GetMesh());
+}
+
+TEST_F(CanvasFrameTest, ARefusedBatchQueuesNoneOfItsRunsButStillItsNestedCanvas)
+{
+    LogCapture log;
+    Canvas* root = MakeCanvas("root", Canvas::kWorldSpace);
+    GameObject* big = MakeUnitUIObject("big", root->GetGameObjectPtr());
+    auto* renderer = AddCanvasComponent<CanvasRenderer>(big, "CanvasRenderer");
+    std::vector<UIVertex> vertices(70000);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i].position = Vector3f(float(i % 4 & 1) * 40.0f, float(i % 4 >> 1) * 40.0f, 0);
+    renderer->SetVertices(vertices.data(), int(vertices.size()));
+    elements.push_back({renderer, kMaterialA});
+    Canvas* nested = MakeCanvas("nested", Canvas::kWorldSpace, root->GetGameObjectPtr());
+    AddQuad(nested->GetGameObjectPtr(), 5, 5, kMaterialB);
+    auto* nestedRect = static_cast<RectTransform*>(nested->GetGameObjectPtr()->GetTransform());
+    nestedRect->SetSizeDelta(Vector2f(10, 10));
+    nestedRect->SetLocalPosition(Vector3f(10, 10, 0));
+    Prepare(root);
+
+    FrameList().Clear();
+    UI::CanvasRegistry::QueueWorldSpaceCanvases();
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries()[0].message, "Canvas element contains more than 65535 vertices. This is not supported");
+    const std::vector<MeshIntermediateRenderer*> queued = Queued(FrameList());
+    ASSERT_EQ(queued.size(), 1u) << "the nested canvas only";
     EXPECT_EQ(queued[0]->GetMesh(), nested->GetBatches()[0].GetMesh());
 }
 
