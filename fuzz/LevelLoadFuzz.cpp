@@ -11,8 +11,9 @@
 // Each input is a level file of a running player, loaded, played and torn
 // down. With ORVANE_FUZZ_SEEDS set, the builder's level, a level stored in an
 // older layout of its class (read by its type trees), the builder's canvas
-// level and the single-word damaged copies of all three are written into
-// that folder first, as seeds.
+// level (rect transforms, and canvases of each render mode with groups,
+// renderers and a mask) and the single-word damaged copies of all three are
+// written into that folder first, as seeds.
 
 namespace {
 
@@ -25,6 +26,7 @@ bool WriteFuzzData(const std::string& dataFolder)
         return false;
     DataBuilder builder(dataFolder);
     AddCanvasLevel(builder, kCanvasLevelFile);
+    AddCanvasScene(builder, kCanvasLevelFile);
     std::string error;
     if (!builder.WriteAll(error)) {
         std::fprintf(stderr, "level fuzz: %s\n", error.c_str());

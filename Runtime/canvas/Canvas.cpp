@@ -29,6 +29,7 @@ constexpr int32_t kCameraMetaFlags = 0x800;
 constexpr int32_t kSortingMetaFlags = 0x1;
 constexpr float kMinimumSetterValue = 0.0001f;
 constexpr float kMinimumConsistentScaleFactor = 0.001f;
+constexpr float kDefaultPlaneDistance = 100.0f;
 // Awake modes that refresh the cached sorting layer value.
 constexpr int32_t kSortingRefreshAwakeBits = 0x1 | 0x4 | 0x8;
 
@@ -92,6 +93,9 @@ Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mo
 
 Canvas::~Canvas()
 {
+    // Renderers registered while the canvas was out of its managers.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     m_Data.Release();
     m_ChildCanvases.clear();
 }
@@ -127,6 +131,16 @@ void Canvas::TransferRead(BinaryReadTransfer& transfer)
 {
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
+    RepairStoredValues();
+}
+
+void Canvas::RepairStoredValues()
+{
+    // A damaged plane distance would place a camera canvas nowhere.
+    if (!std::isfinite(m_PlaneDistance))
+        m_PlaneDistance = kDefaultPlaneDistance;
+    if (m_RenderMode < kScreenSpaceOverlay || m_RenderMode > kWorldSpace)
+        m_RenderMode = kWorldSpace;
 }
 
 void Canvas::TransferReferences(ReferenceRemapTransfer& transfer)
@@ -179,9 +193,11 @@ void Canvas::RemoveFromManager()
     if (m_ParentCanvas != nullptr && inParent != m_ParentCanvas->m_ChildCanvases.end()) {
         m_ParentCanvas->m_ChildCanvases.erase(inParent);
         m_ParentCanvas->m_Data.hierarchyChanged = true;
-    } else if (UI::CanvasRegistry* registry = CanvasRegistryOrNull()) {
-        registry->RemoveCanvas(this);
     }
+    // Out of the list (a nested canvas is not in it) and its dirty renderers
+    // dropped: enabling it again rebuilds and registers them anew.
+    if (UI::CanvasRegistry* registry = CanvasRegistryOrNull())
+        registry->RemoveCanvas(this);
     SendToSubtree(kOnCanvasHierarchyChanged);
     m_ParentCanvas = nullptr;
     ReleaseBatches();
@@ -197,6 +213,7 @@ void Canvas::CheckConsistency()
 {
     Behaviour::CheckConsistency();
     m_ScaleFactor = std::max(m_ScaleFactor, kMinimumConsistentScaleFactor);
+    RepairStoredValues();
     UI::CanvasRegistry* registry = CanvasRegistryOrNull();
     if (m_ParentCanvas != nullptr) {
         std::vector<Canvas*>& siblings = m_ParentCanvas->m_ChildCanvases;
@@ -392,9 +409,58 @@ float Canvas::CameraUnitScale(const Camera& camera, float height) const
 
 void Canvas::UpdateCanvasRectTransform(bool withPosition)
 {
-    (void)withPosition;
+    RectTransform* rect = GetRectTransform();
+    if (rect != nullptr && m_ParentCanvas == nullptr &&
+        (m_RenderMode == kScreenSpaceOverlay || m_RenderMode == kScreenSpaceCamera))
+        DriveRootRectTransform(*rect, withPosition);
     for (Canvas* child : m_ChildCanvases)
         child->UpdateCanvasRectTransform(true);
+}
+
+void Canvas::DriveRootRectTransform(RectTransform& rect, bool withPosition)
+{
+    rect.SetAnchorMin(Vector2f(0.0f, 0.0f));
+    rect.SetAnchorMax(Vector2f(0.0f, 0.0f));
+    rect.SetPivot(Vector2f(0.5f, 0.5f));
+
+    const bool overlay = GetRenderMode() == kScreenSpaceOverlay;
+    float width = 0.0f;
+    float height = 0.0f;
+    float scale = m_ScaleFactor;
+    if (overlay) {
+        if (const ScreenManager* screen = FindScreenManager()) {
+            width = static_cast<float>(screen->GetWidth());
+            height = static_cast<float>(screen->GetHeight());
+        }
+    } else {
+        const Camera* camera = GetCamera();
+        const Rectf pixels = camera->ComputePixelRect();
+        width = pixels.width;
+        height = pixels.height;
+        scale = CameraUnitScale(*camera, height) * m_ScaleFactor;
+    }
+
+    const Vector2f size(width / m_ScaleFactor, height / m_ScaleFactor);
+    if (!(rect.GetSizeDelta() == size))
+        rect.SetSizeDelta(size);
+
+    uint32_t bits = 0;
+    const Vector3f& localScale = rect.GetLocalScale();
+    if (localScale.x != scale || localScale.y != scale || localScale.z != scale) {
+        rect.SetLocalScaleIfChanged(Vector3f(scale, scale, scale));
+        bits |= kScaleChanged;
+    }
+    if (overlay) {
+        rect.SetAnchoredPosition(Vector2f(width * 0.5f, height * 0.5f));
+        if (!(rect.GetRotation() == Quaternionf())) {
+            rect.SetRotationWithoutNotification(Quaternionf());
+            bits |= kRotationChanged;
+        }
+    } else if (withPosition) {
+        bits |= PlaceInFrontOfCamera();
+    }
+    if (bits != 0)
+        rect.PropagateChangeMask(bits);
 }
 
 uint32_t Canvas::PlaceInFrontOfCamera()
@@ -493,6 +559,7 @@ void InitializeCanvasClass()
     RegisterMessageHandler(ClassIDs::Canvas, kOnTransformChanged, &HandleCanvasTransformChanged, kPayloadInt);
     RegisterMessageHandler(ClassIDs::Canvas, kOnCanvasHierarchyChanged, &HandleCanvasHierarchyChanged, kPayloadNone);
     UI::CreateCanvasRegistry();
+    UI::CanvasRegistry::InstallPlayerLoopHooks();
 }
 
 void CleanupCanvasClass() { UI::DestroyCanvasRegistry(); }

@@ -7,6 +7,7 @@
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/MinMaxAABB.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/persistence/TransferTraits.h"
 #include "Runtime/canvas/CanvasBatch.h"
 #include "Runtime/canvas/CanvasElement.h"
 #include "Runtime/scene/Behaviour.h"
@@ -16,6 +17,13 @@ class CanvasRenderer;
 class Material;
 class RectTransform;
 class Transform;
+
+// The camera reference is saved as "PPtr<Camera>".
+template <>
+inline const char* transfer_traits::ReferenceTargetName<Camera>()
+{
+    return "Camera";
+}
 
 // The root of a canvas UI hierarchy (ClassID 223, base Behaviour, version 2).
 // It decides how its elements reach the screen (render mode), owns the element
@@ -36,9 +44,14 @@ public:
     ~Canvas() override;
 
     void OnAwake(int32_t mode) override;
+    // Scale factor at least 0.001; a render mode outside 0..2 becomes world
+    // space and a non-finite plane distance 100. A nested canvas moves
+    // between its parent's child list and the registry as its sorting
+    // override says; an overlay re-sorts the registry.
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Reading repairs the stored values as the consistency check does.
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferReferences(ReferenceRemapTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
@@ -111,6 +124,13 @@ public:
     void BuildElementList();
     // Element list, sync and batches for drawing; true when a batch has a run.
     bool Prepare();
+    // Draws an overlay canvas's runs with the overlay projection, each nested
+    // canvas in the place of its run.
+    void DrawOverlay();
+    // Hands a camera or world canvas's runs to the scene as intermediate
+    // renderers for the camera (every camera for null); `counter` numbers
+    // them in drawing order.
+    void QueueForCamera(Camera* camera, uint16_t& counter);
 
     // ---- Serialized values ----
 
@@ -139,8 +159,12 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    // Render mode and plane distance back to their defaults when out of range.
+    void RepairStoredValues();
     // Root camera canvas: the unit scale of one canvas unit at the plane.
     float CameraUnitScale(const Camera& camera, float height) const;
+    // Steps of UpdateCanvasRectTransform for a root screen-space canvas.
+    void DriveRootRectTransform(RectTransform& rect, bool withPosition);
     void SendToSubtree(const class InternalMessageId& message);
     void MarkRenderersForRecheck();
     void ReleaseBatches();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kBlockSize = 16;
+constexpr int kGroupSize = 16 * kBlockSize;
 constexpr int32_t kMeshAwakeMode = 4;
 constexpr uint32_t kBatchHideFlags = 13;
 constexpr int kColorSpaceLinear = 1;
@@ -39,15 +41,17 @@ Edges EdgesOf(const Rectf& r)
 // Touching edges overlap: only a rect strictly beside the other does not.
 bool Overlap(const Edges& a, const Edges& b)
 {
-    return !(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0);
+    // Without short cuts: most tests fail, on an edge that changes from test to test.
+    return !(a.x1 < b.x0) & !(b.x1 < a.x0) & !(a.y1 < b.y0) & !(b.y1 < a.y0);
 }
 
-void Grow(Edges& into, const Edges& e)
+// The union grows by the rect; a first rect starts it.
+void Include(Edges& into, const Edges& e, bool first)
 {
-    into.x0 = std::min(into.x0, e.x0);
-    into.y0 = std::min(into.y0, e.y0);
-    into.x1 = std::max(into.x1, e.x1);
-    into.y1 = std::max(into.y1, e.y1);
+    if (first)
+        into = e;
+    else
+        into = {std::min(into.x0, e.x0), std::min(into.y0, e.y0), std::max(into.x1, e.x1), std::max(into.y1, e.y1)};
 }
 
 bool IsDrawn(const CanvasElement& e)
@@ -55,23 +59,23 @@ bool IsDrawn(const CanvasElement& e)
     return (e.vertexCount != 0 && e.material != 0) || e.isNestedCanvas;
 }
 
+// The batch order of an element as two words compared in turn: depth and
+// material, then texture and order index (each signed value offset into
+// the unsigned range); the element index rides along.
 struct SortKey {
-    int depth;
+    uint64_t high;
+    uint64_t low;
     int element;
-    int orderIndex;
-    int material;
-    int texture;
 };
 
-bool KeyBefore(const SortKey& a, const SortKey& b)
+uint64_t Pack(int a, int b)
 {
-    if (a.depth != b.depth)
-        return a.depth < b.depth;
-    if (a.material != b.material)
-        return a.material < b.material;
-    if (a.texture != b.texture)
-        return a.texture < b.texture;
-    return a.orderIndex < b.orderIndex;
+    return uint64_t(uint32_t(a) ^ 0x80000000u) << 32 | uint64_t(uint32_t(b) ^ 0x80000000u);
+}
+
+SortKey KeyOf(const CanvasElement& e, int depth, int element)
+{
+    return {Pack(depth, e.material), Pack(e.texture, e.orderIndex), element};
 }
 
 // Consecutive sorted elements drawn in one sub-mesh.
@@ -105,12 +109,21 @@ struct VertexTarget {
     uint8_t* channel[kChannelCount];
     uint32_t stride[kChannelCount];
 
+    // The block holds whole UIVertex records, channel after channel.
+    bool records = false;
+
     explicit VertexTarget(const VertexData& data)
     {
         for (int c = 0; c < kChannelCount; ++c) {
             channel[c] = data.ChannelPointer(c);
             stride[c] = data.ChannelStride(c);
         }
+        static constexpr size_t kOffsets[kChannelCount] = {
+            offsetof(UIVertex, position), offsetof(UIVertex, normal), offsetof(UIVertex, color),
+            offsetof(UIVertex, uv0),      offsetof(UIVertex, uv1),    offsetof(UIVertex, tangent)};
+        records = channel[0] != nullptr;
+        for (int c = 0; c < kChannelCount; ++c)
+            records = records && channel[c] == channel[0] + kOffsets[c] && stride[c] == sizeof(UIVertex);
     }
     template <class T>
     T& At(int c, uint32_t vertex) const
@@ -124,17 +137,35 @@ struct VertexTarget {
 void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
                   Vector3f& low, Vector3f& high)
 {
+    const float alpha = e.color.a * alphaFactor * e.alpha;
+    const Matrix4x4f& m = e.matrix;
+    const bool plainBasis = m[0] == 1.0f && m[1] == 0.0f && m[2] == 0.0f && m[4] == 0.0f && m[5] == 1.0f &&
+                            m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f && m[10] == 1.0f;
+    const bool plainColor = !linear && e.color.r == 1.0f && e.color.g == 1.0f && e.color.b == 1.0f && alpha == 1.0f;
+    if (out.records && plainBasis && plainColor) {
+        // Only moved: the records as they are, positions translated.
+        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
+        const Vector3f t = m.GetPosition();
+        for (int i = 0; i < e.vertexCount; ++i) {
+            const UIVertex& v = e.vertices[i];
+            const Vector3f p(v.position.x + t.x, v.position.y + t.y, v.position.z + t.z);
+            records[i] = v;
+            records[i].position = p;
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        return;
+    }
+
     ColorRGBA base = e.color;
     if (linear) {
         base.r = GammaToLinearSpace(base.r);
         base.g = GammaToLinearSpace(base.g);
         base.b = GammaToLinearSpace(base.b);
     }
-    base.a = e.color.a * alphaFactor * e.alpha;
+    base.a = alpha;
     const float scale[4] = {base.r / 255.0f, base.g / 255.0f, base.b / 255.0f, base.a / 255.0f};
     const float* linearBytes = LinearByteTable();
-
-    const Matrix4x4f& m = e.matrix;
     const float length = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
     float r[9];  // the upper 3 x 3, divided by the first column's length
@@ -354,32 +385,46 @@ void CanvasBatch::DrawRun(int run) const
 
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
-    std::vector<Edges> edges(static_cast<size_t>(count));
+    count = std::max(count, 0);
+    // Per element its rect's edges and what it draws with, side by side for
+    // the tests of later elements.
+    struct Earlier {
+        Edges edges;
+        int material;
+        int texture;
+    };
+    std::vector<Earlier> earlier(static_cast<size_t>(count));
     std::vector<Edges> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
+    // Unions of 16 blocks each: a rect outside one overlaps none of its
+    // blocks, which are then skipped without a test of their own.
+    std::vector<Edges> groups(size_t((count + kGroupSize - 1) / kGroupSize));
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
         const Edges own = EdgesOf(e.rect);
-        edges[size_t(i)] = own;
-        Edges& block = blocks[size_t(i / kBlockSize)];
-        if (i % kBlockSize == 0)
-            block = own;
-        else
-            Grow(block, own);
+        earlier[size_t(i)] = {own, e.material, e.texture};
+        Include(blocks[size_t(i / kBlockSize)], own, i % kBlockSize == 0);
+        Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
         if (!IsDrawn(e)) {
             depths[i] = -1;
             continue;
         }
         int depth = 0;
-        for (int b = 0; b <= i / kBlockSize; ++b) {
-            if (!Overlap(blocks[size_t(b)], own))
+        for (int g = 0; g <= i / kGroupSize; ++g) {
+            if (!Overlap(groups[size_t(g)], own))
                 continue;
-            const int end = std::min(i, (b + 1) * kBlockSize);
-            for (int k = b * kBlockSize; k < end; ++k) {
-                if (depths[k] == -1 || !Overlap(edges[size_t(k)], own))
+            const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
+            for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b) {
+                if (!Overlap(blocks[size_t(b)], own))
                     continue;
-                const CanvasElement& other = elements[k];
-                const bool same = other.material == e.material && other.texture == e.texture;
-                depth = std::max(depth, same ? depths[k] : depths[k] + 1);
+                const int end = std::min(i, (b + 1) * kBlockSize);
+                for (int k = b * kBlockSize; k < end; ++k) {
+                    // Without branches: whether an earlier element counts
+                    // changes from one to the next.
+                    const Earlier& other = earlier[size_t(k)];
+                    const bool counts = (depths[k] != -1) & Overlap(other.edges, own);
+                    const int above = depths[k] + int((other.material != e.material) | (other.texture != e.texture));
+                    depth = std::max(depth, counts ? above : 0);
+                }
             }
         }
         depths[i] = depth;
@@ -398,8 +443,10 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches&
     keys.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         if (depths[size_t(i)] != -1)
-            keys.push_back({depths[size_t(i)], i, elements[i].orderIndex, elements[i].material, elements[i].texture});
-    std::sort(keys.begin(), keys.end(), KeyBefore);
+            keys.push_back(KeyOf(elements[i], depths[size_t(i)], i));
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
     std::vector<const CanvasElement*> sorted(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         sorted[i] = &elements[keys[i].element];

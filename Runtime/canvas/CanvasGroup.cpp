@@ -1,5 +1,8 @@
 #include "Runtime/canvas/CanvasGroup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
@@ -37,10 +40,15 @@ void CanvasGroup::OnAwake(int32_t mode)
 void CanvasGroup::CheckConsistency()
 {
     Behaviour::CheckConsistency();
-    if (m_Alpha < 0.0f)
-        m_Alpha = 0.0f;
-    else if (m_Alpha > 1.0f)
+    ClampAlpha();
+}
+
+void CanvasGroup::ClampAlpha()
+{
+    // A damaged alpha that is no number at all reads as the default.
+    if (std::isnan(m_Alpha))
         m_Alpha = 1.0f;
+    m_Alpha = std::clamp(m_Alpha, 0.0f, 1.0f);
 }
 
 template <class TransferT>
@@ -63,6 +71,7 @@ void CanvasGroup::TransferRead(BinaryReadTransfer& transfer)
 {
     Behaviour::TransferRead(transfer);
     TransferFields(transfer);
+    ClampAlpha();
 }
 
 void CanvasGroup::TransferTypeTree(TypeTreeTransfer& transfer)

@@ -22,10 +22,11 @@ public:
     // The Behaviour awake, then the group-change notification unless the mode
     // has both bits 0x1 and 0x4.
     void OnAwake(int32_t mode) override;
-    // Clamps the alpha into [0, 1].
+    // Clamps the alpha into [0, 1]; NaN reads as 1.
     void CheckConsistency() override;
     ClassID GetClassID() const override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
+    // Reading applies the alpha's check too: a loaded alpha is in [0, 1].
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
     // Both send the group-change notification.
@@ -54,6 +55,7 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    void ClampAlpha();
 
     float m_Alpha = 1.0f;
     bool m_Interactable = true;

@@ -84,11 +84,7 @@ bool CanvasRegistry::IsDirty(Canvas* canvas, CanvasRenderer* renderer) const
 
 CanvasRegistry* GetCanvasRegistry() { return g_CanvasRegistry.get(); }
 
-void CreateCanvasRegistry()
-{
-    if (g_CanvasRegistry == nullptr)
-        g_CanvasRegistry = std::make_unique<CanvasRegistry>();
-}
+void CreateCanvasRegistry() { g_CanvasRegistry = std::make_unique<CanvasRegistry>(); }
 
 void DestroyCanvasRegistry() { g_CanvasRegistry.reset(); }
 

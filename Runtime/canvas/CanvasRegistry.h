@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+class Camera;
 class Canvas;
 class CanvasRenderer;
 
@@ -30,17 +31,46 @@ public:
     // Syncs every renderer registered for the canvas and empties its set.
     void SyncDirtyRenderers(Canvas* canvas);
 
+    // Queues the world-space canvases, and the camera canvases of this
+    // camera, for a camera rendered on request ("orvane_GUIZTestMode" 4).
+    void RenderCanvasesForCamera(Camera* camera);
+
+    // ---- The frame's hooks (player-loop slots 14 to 19) ----
+
+    // Fills the six slots; called once by the Canvas class initialisation.
+    static void InstallPlayerLoopHooks();
+    static void QueueWorldSpaceCanvases();         // 14
+    static void QueueScreenSpaceCameraCanvases();  // 15
+    static void DrawOverlayCanvases();             // 16
+    static void UpdateCanvasRectTransforms();      // 17
+    static void PlaceScreenSpaceCameraCanvases();  // 18
+    static void SendWillRenderCanvases();          // 19
+
+    // What canvas preparation rebuilt since the counts were last reset.
+    struct RebuildCounts {
+        int elementLists = 0;
+        int batchBuilds = 0;
+        int rendererSyncs = 0;
+    };
+    RebuildCounts& GetRebuildCounts() { return m_RebuildCounts; }
+
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
     bool IsDirty(Canvas* canvas, CanvasRenderer* renderer) const;
 
 private:
+    // Queues every listed canvas of the effective mode, world canvases for
+    // every camera, camera canvases for their root's camera.
+    void QueueCanvasesOfMode(int mode);
+
     std::vector<Canvas*> m_Canvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    RebuildCounts m_RebuildCounts;
 };
 
 // The registry between the Canvas class's initialisation and clean-up; null
 // outside.
 CanvasRegistry* GetCanvasRegistry();
+// A new, empty registry (replacing one left from an earlier start).
 void CreateCanvasRegistry();
 void DestroyCanvasRegistry();
 

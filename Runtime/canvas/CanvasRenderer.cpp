@@ -60,7 +60,7 @@ CanvasRenderer::~CanvasRenderer()
     CanvasData::Unlink(m_SecondaryLink);
     Clear();
     if (UI::CanvasRegistry* registry = UI::GetCanvasRegistry())
-        registry->RemoveDirty(m_Canvas, this);
+        registry->RemoveDirty(GetCanvas(), this);
 }
 
 ClassID CanvasRenderer::GetClassID() const { return ClassIDs::CanvasRenderer; }
@@ -83,10 +83,11 @@ void CanvasRenderer::CheckConsistency()
 void CanvasRenderer::MarkDirty(uint16_t bits)
 {
     m_DirtyBits = static_cast<uint16_t>(m_DirtyBits | bits);
-    if (m_Canvas == nullptr)
+    Canvas* canvas = GetCanvas();
+    if (canvas == nullptr)
         return;
     if (UI::CanvasRegistry* registry = UI::GetCanvasRegistry())
-        registry->MarkDirty(m_Canvas, this);
+        registry->MarkDirty(canvas, this);
 }
 
 void CanvasRenderer::SetColor(const ColorRGBA& color)
@@ -219,9 +220,18 @@ void CanvasRenderer::DestroyStencilMaterials()
 
 Canvas* CanvasRenderer::FindAndStoreCanvas()
 {
-    m_Canvas = NearestRendererCanvas(GetGameObjectPtr());
-    return m_Canvas;
+    Canvas* canvas = NearestRendererCanvas(GetGameObjectPtr());
+    SetCanvas(canvas);
+    return canvas;
 }
+
+Canvas* CanvasRenderer::GetCanvas() const
+{
+    Object* object = m_CanvasID != 0 ? Object::FindInstanceID(m_CanvasID) : nullptr;
+    return object != nullptr && object->GetClassID() == ClassIDs::Canvas ? static_cast<Canvas*>(object) : nullptr;
+}
+
+void CanvasRenderer::SetCanvas(Canvas* canvas) { m_CanvasID = canvas != nullptr ? canvas->GetInstanceID() : 0; }
 
 void CanvasRenderer::SetPrimaryCanvasHierarchyDirty()
 {
@@ -247,23 +257,25 @@ void CanvasRenderer::AdoptCanvas(Canvas* canvas)
 
 void CanvasRenderer::OnTransformChanged(uint32_t mask)
 {
+    Canvas* canvas = GetCanvas();
     if (m_RecheckCanvas) {
         m_RecheckCanvas = false;
-        if ((mask & kInheritedChange) != 0 && (m_Canvas == nullptr || !m_Canvas->GetPixelPerfect() ||
-                                               m_Canvas->GetRenderMode() == Canvas::kWorldSpace)) {
+        if ((mask & kInheritedChange) != 0 && (canvas == nullptr || !canvas->GetPixelPerfect() ||
+                                               canvas->GetRenderMode() == Canvas::kWorldSpace)) {
             MarkDirty(kMoveBits);
             return;
         }
     }
     if ((mask & kParentChanged) != 0) {
         if (UI::CanvasRegistry* registry = UI::GetCanvasRegistry())
-            registry->RemoveDirty(m_Canvas, this);
-        AdoptCanvas(FindAndStoreCanvas());
+            registry->RemoveDirty(canvas, this);
+        canvas = FindAndStoreCanvas();
+        AdoptCanvas(canvas);
     }
     if ((mask & kSiblingOrderChanged) != 0)
         SetPrimaryCanvasHierarchyDirty();
-    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0 && m_Canvas != nullptr &&
-        m_Canvas->GetRenderMode() != Canvas::kWorldSpace && m_Canvas->GetPixelPerfect()) {
+    if ((mask & (kPositionChanged | kRotationChanged | kScaleChanged)) != 0 && canvas != nullptr &&
+        canvas->GetRenderMode() != Canvas::kWorldSpace && canvas->GetPixelPerfect()) {
         MessagePayload none = MessagePayload::None();
         if (GameObject* go = GetGameObjectPtr())
             go->SendInternalMessage(kOnRectTransformDimensionsChange, none);

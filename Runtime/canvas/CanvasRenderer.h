@@ -52,8 +52,8 @@ public:
     // Stores the colour when a channel differs; always marks colour dirty.
     void SetColor(const ColorRGBA& color);
     const ColorRGBA& GetColor() const { return m_Color; }
-    // Copies count records (a new count reallocates, 0 frees; a negative count
-    // is taken as 0).
+    // Copies count records (a new count reallocates, 0 frees; a negative
+    // count, or no records, is taken as 0).
     void SetVertices(const UIVertex* vertices, int count);
     // Null arguments give id 0. A new material recreates the stencil
     // materials of a mask.
@@ -93,8 +93,10 @@ public:
     void SetDirtyBits(uint16_t bits) { m_DirtyBits = bits; }
     void ClearDirtyBits() { m_DirtyBits = 0; }
     bool IsMask() const { return m_IsMask; }
-    Canvas* GetCanvas() const { return m_Canvas; }
-    void SetCanvas(Canvas* canvas) { m_Canvas = canvas; }
+    // The stored canvas while it lives (kept by instance id: a destroyed
+    // canvas reads as none).
+    Canvas* GetCanvas() const;
+    void SetCanvas(Canvas* canvas);
     bool GetRecheckCanvas() const { return m_RecheckCanvas; }
     CanvasElementLink& GetPrimaryLink() { return m_PrimaryLink; }
     CanvasElementLink& GetSecondaryLink() { return m_SecondaryLink; }
@@ -122,7 +124,7 @@ private:
     uint16_t m_DirtyBits = 0;
     bool m_IsMask = false;
     bool m_RecheckCanvas = false;
-    Canvas* m_Canvas = nullptr;
+    InstanceID m_CanvasID = 0;
     CanvasElementLink m_PrimaryLink;
     CanvasElementLink m_SecondaryLink;
 };

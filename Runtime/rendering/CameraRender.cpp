@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/BuiltinShaderParamNames.h"
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/player/PlayerLoopHooks.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/TimeManager.h"
@@ -559,6 +561,12 @@ void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const 
     if (m_ImplicitAspect)
         ResetAspect();
 
+    // As in the frame: camera canvases placed and the scripts' canvas
+    // rebuilds, then the canvases this camera draws queued for it.
+    CallPlayerLoopHook(GetPlayerLoopHooks().CanvasPlaceCameraSpace);
+    CallPlayerLoopHook(GetPlayerLoopHooks().CanvasSendWillRender);
+    if (UI::CanvasRegistry* canvases = UI::GetCanvasRegistry())
+        canvases->RenderCanvasesForCamera(this);
     CullResults results;
     CullExplicit(replacementShader, replacementTag, results);
     {

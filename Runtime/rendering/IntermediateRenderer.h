@@ -34,6 +34,9 @@ public:
     PPtr<Material> GetMaterial(int /*slot*/) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
 
+    // Sorting order in the high 16 bits, sorting layer index in the low 16,
+    // as a component renderer composes its own.
+    void SetSortingKey(uint32_t key) { m_SortingKey = key; }
     // Copies the block into the renderer's own and draws with it.
     void SetPropertyBlock(const PropertyBlock& block);
 

@@ -328,9 +328,10 @@ std::string FontShaderText()
 
 namespace {
 
-// A screen overlay shader of that name: drawn last, over everything, blended
-// by alpha, no depth, culling or lighting, vertex, colour and uv bound.
-std::string OverlayShaderText(const std::string& name, const std::string& properties, const std::string& programs)
+// A blended shader of one pass in the render queue: the properties, the
+// pass's state lines, vertex, colour and uv bound, the programs.
+std::string BlendedShaderText(const std::string& name, const char* queue, const std::string& properties,
+                              const std::string& passState, const std::string& programs)
 {
     return "Shader \"" + name +
            "\" {\n"
@@ -338,17 +339,26 @@ std::string OverlayShaderText(const std::string& name, const std::string& proper
            properties +
            "    }\n"
            "    SubShader {\n"
-           "        Tags { \"Queue\" = \"Overlay\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
+           "        Tags { \"Queue\" = \"" + queue + "\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
            "\"Transparent\" }\n"
-           "        Pass {\n"
-           "            Cull Off Lighting Off ZWrite Off ZTest Always Fog { Mode Off }\n"
-           "            Blend SrcAlpha OneMinusSrcAlpha\n"
+           "        Pass {\n" +
+           passState +
            "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
            programs +
            "        }\n"
            "    }\n"
            "    Fallback Off\n"
            "}\n";
+}
+
+// A screen overlay shader of that name: drawn last, over everything, blended
+// by alpha, no depth, culling or lighting.
+std::string OverlayShaderText(const std::string& name, const std::string& properties, const std::string& programs)
+{
+    return BlendedShaderText(name, "Overlay", properties,
+                             "            Cull Off Lighting Off ZWrite Off ZTest Always Fog { Mode Off }\n"
+                             "            Blend SrcAlpha OneMinusSrcAlpha\n",
+                             programs);
 }
 
 }  // namespace
@@ -434,33 +444,21 @@ std::string CanvasShaderText(const char* name, const char* fragmentColor)
         "uniform lowp sampler2D _MainTex;\nuniform lowp vec4 _Color;\nvarying lowp vec4 color;\n"
         "varying mediump vec2 uv;\n",
         fragmentColor);
-    return std::string("Shader \"") + name +
-           "\" {\n"
-           "    Properties {\n"
-           "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
-           "        _Color (\"Tint\", Color) = (1,1,1,1)\n"
-           "        _StencilComp (\"Stencil Comparison\", Float) = 8\n"
-           "        _Stencil (\"Stencil ID\", Float) = 0\n"
-           "        _StencilOp (\"Stencil Operation\", Float) = 0\n"
-           "        _StencilWriteMask (\"Stencil Write Mask\", Float) = 255\n"
-           "        _StencilReadMask (\"Stencil Read Mask\", Float) = 255\n"
-           "        _ColorMask (\"Color Mask\", Float) = 15\n"
-           "    }\n"
-           "    SubShader {\n"
-           "        Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = "
-           "\"Transparent\" }\n"
-           "        Pass {\n"
-           "            Stencil { Ref [_Stencil] Comp [_StencilComp] Pass [_StencilOp] "
-           "ReadMask [_StencilReadMask] WriteMask [_StencilWriteMask] }\n"
-           "            Cull Off Lighting Off ZWrite Off ZTest [orvane_GUIZTestMode] Fog { Mode Off }\n"
-           "            Blend SrcAlpha OneMinusSrcAlpha\n"
-           "            ColorMask [_ColorMask]\n"
-           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
-           programs +
-           "        }\n"
-           "    }\n"
-           "    Fallback Off\n"
-           "}\n";
+    return BlendedShaderText(name, "Transparent",
+                             "        _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+                             "        _Color (\"Tint\", Color) = (1,1,1,1)\n"
+                             "        _StencilComp (\"Stencil Comparison\", Float) = 8\n"
+                             "        _Stencil (\"Stencil ID\", Float) = 0\n"
+                             "        _StencilOp (\"Stencil Operation\", Float) = 0\n"
+                             "        _StencilWriteMask (\"Stencil Write Mask\", Float) = 255\n"
+                             "        _StencilReadMask (\"Stencil Read Mask\", Float) = 255\n"
+                             "        _ColorMask (\"Color Mask\", Float) = 15\n",
+                             "            Stencil { Ref [_Stencil] Comp [_StencilComp] Pass [_StencilOp] "
+                             "ReadMask [_StencilReadMask] WriteMask [_StencilWriteMask] }\n"
+                             "            Cull Off Lighting Off ZWrite Off ZTest [orvane_GUIZTestMode] Fog { Mode Off }\n"
+                             "            Blend SrcAlpha OneMinusSrcAlpha\n"
+                             "            ColorMask [_ColorMask]\n",
+                             programs);
 }
 
 }  // namespace

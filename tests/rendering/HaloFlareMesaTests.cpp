@@ -23,6 +23,7 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/gles/MesaScreen.h"
 #include "scene/GameObjectTestSupport.h"
+#include "textures/PictureTextures.h"
 
 namespace {
 
@@ -71,13 +72,8 @@ TEST(HaloFlareMesaTest, AHaloAndAFlareReachTheScreen)
         mapper->AddShader(shader, name);
         ASSERT_TRUE(shader->SetScriptText(text.c_str())) << name;
     }
-    auto* white = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-    white->Reset();
-    ASSERT_TRUE(white->InitTexture(4, 4, TextureFormat::RGBA32, 0, 1));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            white->SetPixel(0, x, y, ColorRGBA(1, 1, 1, 1));
-    white->Apply(false, false);
+    Texture2D* white = MakeSolidTexture(ColorRGBA(1, 1, 1, 1));
+    ASSERT_NE(white, nullptr);
     Tintscript::GlobalShaderPropertySheet().SetTexture(ShaderPropertyID::FromName("_HaloFalloff"), white);
 
     GameObject* go = MakeGameObject("camera", false);

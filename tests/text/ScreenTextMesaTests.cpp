@@ -42,6 +42,7 @@
 #include "devices/gles/NoLeakCheckAtExit.h"
 #include "scene/GameObjectTestSupport.h"
 #include "text/FontTestSupport.h"
+#include "textures/PictureTextures.h"
 
 namespace {
 
@@ -204,22 +205,7 @@ protected:
                     box.Add(x, y);
         return box;
     }
-    void WritePicture() const
-    {
-        auto* image = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        image->Reset();
-        if (!image->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0, 1))
-            return;
-        // Both keep the bottom row first.
-        std::memcpy(image->GetWritableImageData(), pixels.data(), pixels.size());
-        LabeledArray<uint8_t> png{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        if (image->EncodeToPNG(png))
-            if (std::FILE* file = std::fopen("ScreenText.png", "wb")) {
-                std::fwrite(png.data(), 1, png.size(), file);
-                std::fclose(file);
-            }
-        DestroyObjectAndFree(image);
-    }
+    void WritePicture() const { WriteScreenPicture(pixels, kSize, kSize, "ScreenText.png"); }
 
     MesaScreen screen;
     ConsoleCapture console;
