@@ -52,8 +52,8 @@ public:
     // Stores the colour when a channel differs; always marks colour dirty.
     void SetColor(const ColorRGBA& color);
     const ColorRGBA& GetColor() const { return m_Color; }
-    // Copies count records (a new count reallocates, 0 frees; a negative count
-    // is taken as 0).
+    // Copies count records (a new count reallocates, 0 frees; a negative
+    // count, or no records, is taken as 0).
     void SetVertices(const UIVertex* vertices, int count);
     // Null arguments give id 0. A new material recreates the stencil
     // materials of a mask.

@@ -35,14 +35,16 @@ inline void StartCanvasRuntime()
     EventLog().clear();
 }
 
-// A game object with a rect transform and a recorder, under parent when
-// given, awakened and activated when asked.
+// A game object with a reset rect transform (unit scale) and a recorder,
+// under parent when given, awakened and activated when asked.
 inline GameObject* MakeUIObject(const char* name, GameObject* parent = nullptr, bool active = true)
 {
     auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
     go->Reset();
     go->SetName(name);
-    go->AddComponentInternal(CreateSceneObject<RectTransform>(ClassIDs::RectTransform));
+    auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
+    rect->Reset();
+    go->AddComponentInternal(rect);
     go->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
     go->OnAwake(4);
     if (parent != nullptr)

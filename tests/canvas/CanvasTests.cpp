@@ -5,15 +5,19 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/canvas/CanvasBatch.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/scene/TagManager.h"
 #include "canvas/CanvasComponentTestSupport.h"
 
 namespace {
@@ -145,6 +149,58 @@ TEST_F(CanvasTest, TheScaleFactorIsTheRootsAndNeverFallsBelowTheMinimum)
     EXPECT_EQ(rootCanvas->GetScaleFactor(), 0.001f);
 }
 
+TEST_F(CanvasTest, CombinedBoundsJoinTheBatchedMeshesOfTheCanvasAndItsChildren)
+{
+    GameObject* root = MakeUIObject("root");
+    Canvas* rootCanvas = MakeCanvas(root, Canvas::kWorldSpace);
+    Canvas* nested = MakeCanvas(MakeUIObject("nested", root));
+    // Filled by the batcher: one quad each, in its canvas's space.
+    auto batch = [](Canvas& canvas, float x, float y, float size) {
+        static std::vector<UIVertex> vertices;
+        vertices = {};
+        for (int i = 0; i < 4; ++i) {
+            UIVertex v;
+            v.position = Vector3f(x + ((i & 1) ? size : 0.0f), y + ((i & 2) ? size : 0.0f), 0.0f);
+            vertices.push_back(v);
+        }
+        CanvasElement element;
+        element.material = 7;
+        element.matrix.MakeIdentity();
+        element.rect = Rectf(x, y, size, size);
+        element.vertices = vertices.data();
+        element.vertexCount = 4;
+        BuildCanvasBatches(&element, 1, canvas.GetBatches(), 1.0f);
+        canvas.SetBoundsDirty();
+    };
+    batch(*rootCanvas, 0.0f, 0.0f, 10.0f);
+    batch(*nested, 20.0f, -4.0f, 2.0f);
+
+    const AABB bounds = rootCanvas->GetCombinedBounds();
+    EXPECT_EQ(bounds.m_Center, Vector3f(11.0f, 3.0f, 0.0f));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(11.0f, 7.0f, 0.0f));
+    // Cached until marked dirty.
+    batch(*nested, 100.0f, 0.0f, 1.0f);
+    EXPECT_EQ(rootCanvas->GetCombinedBounds().m_Center, Vector3f(11.0f, 3.0f, 0.0f));
+    rootCanvas->SetBoundsDirty();
+    EXPECT_EQ(rootCanvas->GetCombinedBounds().m_Extent.x, 50.5f);
+}
+
+TEST_F(CanvasTest, TheOverlayProjectionMapsTheCanvasRectOntoTheScreen)
+{
+    GameObject* go = MakeUIObject("overlay");
+    Canvas* canvas = MakeCanvas(go);
+    canvas->SetScaleFactor(2.0f);
+    const Matrix4x4f projection = canvas->GetOverlayProjection();
+    // The rect's corners (canvas units) land on the clip-space corners.
+    const Rectf rect = RectOf(go).GetRect();
+    const Vector3f low = projection.MultiplyPoint3(Vector3f(rect.x, rect.y, 0.0f));
+    const Vector3f high = projection.MultiplyPoint3(Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f));
+    EXPECT_NEAR(low.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(low.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(high.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(high.y, 1.0f, 1e-5f);
+}
+
 TEST_F(CanvasTest, DamagedValuesReadAsDefaultsAfterTheConsistencyCheck)
 {
     Canvas* canvas = MakeCanvas(MakeUIObject("canvas"), Canvas::kScreenSpaceCamera);
@@ -232,6 +288,24 @@ TEST_F(CanvasTest, ChildCanvasesSortByLayerOrderAndPlaceWithUnreachedOnesLast)
     std::vector<Canvas*> children = {unreached, later, second, first};
     std::sort(children.begin(), children.end(), &Canvas::ChildCanvasLess);
     EXPECT_EQ(children, (std::vector<Canvas*>{first, second, unreached, later}));
+}
+
+TEST_F(CanvasTest, TheCachedSortingLayerValueIsTheLayersIndexFromTheDefaultOne)
+{
+    auto* tags = CreateSceneObject<TagManager>(ClassIDs::TagManager);
+    SetManagerSlot(kTagManagerSlot, tags);
+    TagManager::SortingLayerList layers{LabelAllocator<SortingLayerEntry>(MemoryLabel::BaseObject)};
+    for (const auto& [name, user, unique] : {std::tuple{"Back", 5u, 11u}, {"Default", 0u, 0u}, {"Front", 7u, 12u}})
+        layers.push_back(SortingLayerEntry{CoreString(name), user, unique});
+    tags->SetSortingLayers(layers);
+
+    Canvas* canvas = MakeCanvas(MakeUIObject("canvas"));
+    for (const auto& [unique, value] : {std::pair{11u, -1}, {12u, 1}, {99u, 0}}) {
+        canvas->SetSortingLayerID(unique);
+        canvas->RefreshCachedSortingLayerValue();
+        EXPECT_EQ(canvas->GetCachedSortingLayerValue(), value) << unique;
+    }
+    SetManagerSlot(kTagManagerSlot, nullptr);
 }
 
 TEST_F(CanvasTest, OverlaysEnterTheRegistryBySortingOrder)

@@ -38,7 +38,9 @@ protected:
         auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
         go->Reset();
         go->SetName(name);
-        go->AddComponentInternal(CreateSceneObject<RectTransform>(ClassIDs::RectTransform));
+        auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
+        rect->Reset();
+        go->AddComponentInternal(rect);
         go->OnAwake(4);
         if (parent != nullptr)
             SetParentOf(go, parent);
