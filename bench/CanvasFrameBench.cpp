@@ -6,7 +6,7 @@
 #include "Runtime/canvas/CanvasRegistry.h"
 #include "Runtime/canvas/CanvasRenderer.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "canvas/CanvasSceneTestSupport.h"
+#include "canvas/CanvasComponentTestSupport.h"
 
 // A canvas of 1,000 quads from frame to frame: a frame without changes and
 // a frame in which the whole canvas moved, each beside a frame that rebuilds
@@ -23,10 +23,10 @@ struct QuadScene {
     QuadScene()
     {
         StartCanvasRuntime();
-        GameObject* root = MakeUnitUIObject("canvas");
+        GameObject* root = MakeUIObject("canvas");
         canvas = static_cast<Canvas*>(AddComponentByName(*root, "Canvas"));
         for (int i = 0; i < kQuads; ++i) {
-            GameObject* go = MakeUnitUIObject("quad", root);
+            GameObject* go = MakeUIObject("quad", root);
             go->GetTransform()->SetLocalPosition(Vector3f(float(20 * (i % 40)), float(20 * (i / 40)), 0));
             auto* renderer = static_cast<CanvasRenderer*>(AddComponentByName(*go, "CanvasRenderer"));
             UIVertex vertices[4];

@@ -383,50 +383,84 @@ void CanvasBatch::DrawRun(int run) const
 
 // ---- Depths and rebuild ----
 
+namespace {
+
+// Four lanes of the compiler's vector types (one register on every target).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+constexpr int kQuarters = kBlockSize / 4;
+
+// The elements of one block of 16, field by field, four lanes at a time, so
+// that one rect is tested against all of them without branches. Lanes not
+// filled yet hold a rect that overlaps nothing and depth -1.
+struct DepthBlock {
+    Float4 x0[kQuarters], y0[kQuarters], x1[kQuarters], y1[kQuarters];
+    Int4 depth[kQuarters], material[kQuarters], texture[kQuarters];
+    Edges bounds;  // the union of every element's rect, drawn or not
+
+    DepthBlock()
+    {
+        for (int q = 0; q < kQuarters; ++q) {
+            x0[q] = y0[q] = Float4{} + INFINITY;
+            x1[q] = y1[q] = Float4{} - INFINITY;
+            depth[q] = Int4{} - 1;
+            material[q] = texture[q] = Int4{};
+        }
+    }
+    void Fill(int lane, const Edges& e, int d, int m, int t)
+    {
+        const int q = lane / 4, l = lane % 4;
+        x0[q][l] = e.x0, y0[q][l] = e.y0, x1[q][l] = e.x1, y1[q][l] = e.y1;
+        depth[q][l] = d, material[q][l] = m, texture[q][l] = t;
+    }
+    // The depth own must have over this block's elements: the highest of
+    // theirs it overlaps, one more for another material or texture.
+    int DepthOver(const Edges& own, int ownMaterial, int ownTexture) const
+    {
+        Int4 best{};
+        for (int q = 0; q < kQuarters; ++q) {
+            // Comparisons give -1 for true; overlapping is not being strictly beside.
+            const Int4 beside = (x1[q] < own.x0) | (own.x1 < x0[q]) | (y1[q] < own.y0) | (own.y1 < y0[q]);
+            const Int4 counts = ~beside & (depth[q] != -1);
+            const Int4 other = (material[q] != ownMaterial) | (texture[q] != ownTexture);
+            const Int4 candidate = counts & (depth[q] - other);
+            const Int4 higher = candidate > best;
+            best = (candidate & higher) | (best & ~higher);
+        }
+        return std::max(std::max(int(best[0]), int(best[1])), std::max(int(best[2]), int(best[3])));
+    }
+};
+
+}  // namespace
+
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
     count = std::max(count, 0);
-    // Per element its rect's edges and what it draws with, side by side for
-    // the tests of later elements.
-    struct Earlier {
-        Edges edges;
-        int material;
-        int texture;
-    };
-    std::vector<Earlier> earlier(static_cast<size_t>(count));
-    std::vector<Edges> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
+    std::vector<DepthBlock> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
     // Unions of 16 blocks each: a rect outside one overlaps none of its
     // blocks, which are then skipped without a test of their own.
     std::vector<Edges> groups(size_t((count + kGroupSize - 1) / kGroupSize));
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
         const Edges own = EdgesOf(e.rect);
-        earlier[size_t(i)] = {own, e.material, e.texture};
-        Include(blocks[size_t(i / kBlockSize)], own, i % kBlockSize == 0);
+        DepthBlock& block = blocks[size_t(i / kBlockSize)];
+        Include(block.bounds, own, i % kBlockSize == 0);
         Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
-        if (!IsDrawn(e)) {
-            depths[i] = -1;
-            continue;
-        }
-        int depth = 0;
-        for (int g = 0; g <= i / kGroupSize; ++g) {
-            if (!Overlap(groups[size_t(g)], own))
-                continue;
-            const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
-            for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b) {
-                if (!Overlap(blocks[size_t(b)], own))
+        int depth = -1;
+        if (IsDrawn(e)) {
+            depth = 0;
+            for (int g = 0; g <= i / kGroupSize; ++g) {
+                if (!Overlap(groups[size_t(g)], own))
                     continue;
-                const int end = std::min(i, (b + 1) * kBlockSize);
-                for (int k = b * kBlockSize; k < end; ++k) {
-                    // Without branches: whether an earlier element counts
-                    // changes from one to the next.
-                    const Earlier& other = earlier[size_t(k)];
-                    const bool counts = (depths[k] != -1) & Overlap(other.edges, own);
-                    const int above = depths[k] + int((other.material != e.material) | (other.texture != e.texture));
-                    depth = std::max(depth, counts ? above : 0);
-                }
+                const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
+                for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b)
+                    if (Overlap(blocks[size_t(b)].bounds, own))
+                        depth = std::max(depth, blocks[size_t(b)].DepthOver(own, e.material, e.texture));
             }
         }
+        // The element's own lane is filled once it is placed: it is an
+        // earlier element only for the ones after it.
+        block.Fill(i % kBlockSize, own, depth, e.material, e.texture);
         depths[i] = depth;
     }
 }

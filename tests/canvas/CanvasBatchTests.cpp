@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -95,18 +96,19 @@ TEST_F(CanvasBatchTest, DepthsFollowOverlapsWithEarlierElementsOfOtherMaterials)
         EXPECT_EQ(Depths(c.elements), c.depths) << c.name;
 }
 
-TEST_F(CanvasBatchTest, OverlapsAreFoundAcrossBlocksOfSixteen)
+TEST_F(CanvasBatchTest, OverlapsAreFoundAcrossBlocksAndGroupsOfBlocks)
 {
-    // 40 elements apart from each other, then one of another material over the third.
+    // 300 elements apart from each other (more than 16 blocks of 16), then
+    // one of another material over the third and one of the first material over both.
     std::vector<CanvasElement> elements;
-    for (int i = 0; i < 40; ++i)
-        elements.push_back(Element(1, {float(20 * i), 0, 10, 10}, quad));
+    for (int i = 0; i < 300; ++i)
+        elements.push_back(Element(1, {float(20 * (i % 50)), float(20 * (i / 50)), 10, 10}, quad));
     elements.push_back(Element(2, {45, 5, 1, 1}, quad));
     elements.push_back(Element(1, {45, 5, 1, 1}, quad));
     const std::vector<int> depths = Depths(elements);
-    EXPECT_EQ(depths[39], 0);
-    EXPECT_EQ(depths[40], 1);
-    EXPECT_EQ(depths[41], 2);
+    EXPECT_EQ(std::count(depths.begin(), depths.begin() + 300, 0), 300);
+    EXPECT_EQ(depths[300], 1);
+    EXPECT_EQ(depths[301], 2);
 }
 
 TEST_F(CanvasBatchTest, ElementsApartShareRunsAndOverlapsDrawLater)

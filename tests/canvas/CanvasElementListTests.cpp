@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/CanvasSceneTestSupport.h"
+#include "canvas/CanvasComponentTestSupport.h"
 
 namespace {
 
@@ -12,13 +12,13 @@ protected:
     CanvasElementListTest()
     {
         StartCanvasRuntime();
-        root = MakeUnitUIObject("root");
+        root = MakeUIObject("root");
         canvas = AddCanvasComponent<Canvas>(root, "Canvas");
     }
 
     CanvasRenderer* Renderer(const char* name, GameObject* parent, bool mask = false)
     {
-        GameObject* go = MakeUnitUIObject(name, parent);
+        GameObject* go = MakeUIObject(name, parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         if (mask)
             renderer->SetIsMask(true);
@@ -66,19 +66,19 @@ TEST_F(CanvasElementListTest, MasksEncloseTheirDescendantsAndNestedMasksCloseInn
 TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRenderersInPlace)
 {
     CanvasRenderer* first = Renderer("first", root);
-    GameObject* nestedObject = MakeUnitUIObject("nested", root);
+    GameObject* nestedObject = MakeUIObject("nested", root);
     auto* nested = AddCanvasComponent<Canvas>(nestedObject, "Canvas");
     CanvasRenderer* n1 = Renderer("n1", nestedObject);
     CanvasRenderer* n2 = Renderer("n2", nestedObject);
     CanvasRenderer* last = Renderer("last", root);
-    GameObject* emptyObject = MakeUnitUIObject("empty", root);
+    GameObject* emptyObject = MakeUIObject("empty", root);
     auto* empty = AddCanvasComponent<Canvas>(emptyObject, "Canvas");
-    GameObject* ownObject = MakeUnitUIObject("own", root);
+    GameObject* ownObject = MakeUIObject("own", root);
     auto* own = AddCanvasComponent<Canvas>(ownObject, "Canvas");
     own->SetOverrideSorting(true);
     own->CheckConsistency();
     Renderer("o1", ownObject);
-    GameObject* outside = MakeUnitUIObject("outside");
+    GameObject* outside = MakeUIObject("outside");
     auto* loose = AddCanvasComponent<CanvasRenderer>(outside, "CanvasRenderer");
     ASSERT_EQ(nested->GetParentCanvas(), canvas);
     ASSERT_EQ(empty->GetParentCanvas(), canvas);
@@ -102,7 +102,7 @@ TEST_F(CanvasElementListTest, NestedCanvasesTakeOnePlaceholderAndNumberTheirRend
 TEST_F(CanvasElementListTest, ThePlaceholderRectIsInTheParentCanvasSpace)
 {
     root->GetTransform()->SetPosition(Vector3f(1000, 0, 0));
-    GameObject* nestedObject = MakeUnitUIObject("nested", root);
+    GameObject* nestedObject = MakeUIObject("nested", root);
     auto* nested = AddCanvasComponent<Canvas>(nestedObject, "Canvas");
     auto* rect = static_cast<RectTransform*>(nestedObject->GetTransform());
     rect->SetSizeDelta(Vector2f(40, 20));

@@ -16,7 +16,7 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "canvas/CanvasSceneTestSupport.h"
+#include "canvas/CanvasComponentTestSupport.h"
 #include "devices/gles/MesaScreen.h"
 #include "textures/PictureTextures.h"
 
@@ -70,25 +70,25 @@ TEST(CanvasMesaTest, AMaskedImageShowsOnlyInsideItsMaskAndTheHigherCanvasDrawsOn
     ASSERT_NE(white, nullptr);
 
     // The top canvas first: the registry orders overlays by sorting order.
-    GameObject* topRoot = MakeUnitUIObject("top", nullptr, false);
+    GameObject* topRoot = MakeUIObject("top", nullptr, false);
     auto* top = AddCanvasComponent<Canvas>(topRoot, "Canvas");
     top->SetRenderMode(Canvas::kScreenSpaceOverlay);
     top->SetSortingOrder(5);
     topRoot->Activate();
-    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("cover", topRoot), "CanvasRenderer");
+    auto* cover = AddCanvasComponent<CanvasRenderer>(MakeUIObject("cover", topRoot), "CanvasRenderer");
     SetQuad(cover, 5, -25, 25, 5, ColorRGBA32(0, 0, 255, 255));
     cover->SetMaterial(plain, white);
 
-    GameObject* baseRoot = MakeUnitUIObject("base", nullptr, false);
+    GameObject* baseRoot = MakeUIObject("base", nullptr, false);
     auto* base = AddCanvasComponent<Canvas>(baseRoot, "Canvas");
     base->SetRenderMode(Canvas::kScreenSpaceOverlay);
     baseRoot->Activate();
-    GameObject* maskObject = MakeUnitUIObject("mask", baseRoot);
+    GameObject* maskObject = MakeUIObject("mask", baseRoot);
     auto* mask = AddCanvasComponent<CanvasRenderer>(maskObject, "CanvasRenderer");
     SetQuad(mask, -10, -10, 10, 10, ColorRGBA32(0, 255, 0, 255));
     mask->SetMaterial(plain, white);
     mask->SetIsMask(true);
-    auto* image = AddCanvasComponent<CanvasRenderer>(MakeUnitUIObject("image", maskObject), "CanvasRenderer");
+    auto* image = AddCanvasComponent<CanvasRenderer>(MakeUIObject("image", maskObject), "CanvasRenderer");
     SetQuad(image, -20, -20, 20, 20, ColorRGBA32(255, 0, 0, 255));
     image->SetMaterial(masked, white);
     ASSERT_EQ(UI::GetCanvasRegistry()->IndexOf(base), 0);

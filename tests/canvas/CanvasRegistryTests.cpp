@@ -7,7 +7,7 @@
 #include "Runtime/rendering/IntermediateRenderer.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/RendererScene.h"
-#include "canvas/CanvasSceneTestSupport.h"
+#include "canvas/CanvasComponentTestSupport.h"
 #include "devices/RecordingGfxDevice.h"
 #include "tests/core/memory/LogCapture.h"
 
@@ -29,7 +29,7 @@ protected:
 
     Canvas* MakeCanvas(const char* name, int mode, GameObject* parent = nullptr)
     {
-        GameObject* go = MakeUnitUIObject(name, parent);
+        GameObject* go = MakeUIObject(name, parent);
         auto* canvas = AddCanvasComponent<Canvas>(go, "Canvas");
         canvas->SetRenderMode(mode);
         return canvas;
@@ -37,7 +37,7 @@ protected:
     // A 10 x 10 quad at x, y under the object, drawn with the material.
     void AddQuad(GameObject* parent, float x, float y, int material)
     {
-        GameObject* go = MakeUnitUIObject("quad", parent);
+        GameObject* go = MakeUIObject("quad", parent);
         auto* renderer = AddCanvasComponent<CanvasRenderer>(go, "CanvasRenderer");
         UIVertex vertices[4] = {};
         for (int i = 0; i < 4; ++i)
@@ -159,7 +159,7 @@ TEST_F(CanvasFrameTest, ARefusedBatchQueuesNoneOfItsRunsButStillItsNestedCanvas)
 {
     LogCapture log;
     Canvas* root = MakeCanvas("root", Canvas::kWorldSpace);
-    GameObject* big = MakeUnitUIObject("big", root->GetGameObjectPtr());
+    GameObject* big = MakeUIObject("big", root->GetGameObjectPtr());
     auto* renderer = AddCanvasComponent<CanvasRenderer>(big, "CanvasRenderer");
     std::vector<UIVertex> vertices(70000);
     for (size_t i = 0; i < vertices.size(); ++i)
