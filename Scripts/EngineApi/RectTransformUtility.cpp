@@ -12,6 +12,22 @@ namespace OrvaneEngine {
 
 Array<Vector3>* RectTransformUtility::s_Corners = nullptr;
 
+namespace {
+
+// Calls `visit` with each child that is a live rect transform, reading the
+// child count again before every child.
+template <class Visit>
+void ForEachRectChild(RectTransform* rect, Visit visit)
+{
+    for (int32_t i = 0; i < rect->get_childCount(); ++i) {
+        RectTransform* child = ScriptCasts::TestCast<RectTransform>(rect->GetChild(i));
+        if (Object::op_Implicit(child))
+            visit(child);
+    }
+}
+
+}  // namespace
+
 void RectTransformUtility::EnsureClassInitialised()
 {
     if (s_Corners == nullptr)
@@ -99,21 +115,13 @@ bool RectTransformUtility::ScreenToLocalOnRectPlane(RectTransform* rect, Vector2
 
 // ---- Mirroring and swapping layouts ----
 
-RectTransform* RectTransformUtility::RectChild(RectTransform* rect, int32_t index)
-{
-    RectTransform* child = ScriptCasts::TestCast<RectTransform>(rect->GetChild(index));
-    return Object::op_Implicit(child) ? child : nullptr;
-}
-
 void RectTransformUtility::MirrorLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive)
 {
     EnsureClassInitialised();
     if (!Object::op_Implicit(rect))
         return;
     if (recursive)
-        for (int32_t i = 0; i < rect->get_childCount(); ++i)
-            if (RectTransform* child = RectChild(rect, i))
-                MirrorLayoutOnAxis(child, axis, false, true);
+        ForEachRectChild(rect, [axis](RectTransform* child) { MirrorLayoutOnAxis(child, axis, false, true); });
 
     Vector2 pivot = rect->get_pivot();
     pivot.set_Item(axis, 1.0f - pivot.get_Item(axis));
@@ -140,9 +148,7 @@ void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPosition
     if (!Object::op_Implicit(rect))
         return;
     if (recursive)
-        for (int32_t i = 0; i < rect->get_childCount(); ++i)
-            if (RectTransform* child = RectChild(rect, i))
-                SwapLayoutAxes(child, false, true);
+        ForEachRectChild(rect, [](RectTransform* child) { SwapLayoutAxes(child, false, true); });
 
     rect->set_pivot(SwapComponents(rect->get_pivot()));
     rect->set_sizeDelta(SwapComponents(rect->get_sizeDelta()));

@@ -58,8 +58,6 @@ public:
 
 private:
     static Vector2 SwapComponents(Vector2 v) { return Vector2(v.y, v.x); }
-    // The live rect transform child at the index, or null.
-    static RectTransform* RectChild(RectTransform* rect, int32_t index);
     // Makes the scratch corners on first use.
     static void EnsureClassInitialised();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "LogRecorder.h"
 #include "Runtime/canvas/Canvas.h"
 #include "Runtime/canvas/CanvasGroup.h"
 #include "Runtime/canvas/CanvasRegistry.h"
@@ -33,33 +34,6 @@ using OrvaneEngine::Vector2;
 using OrvaneEngine::Vector3;
 using Edge = ScriptRect::ParentEdge;
 using VertexList = System::Collections::Generic::List<OrvaneEngine::UIVertex>;
-
-// Every log entry while alive, with its mode and context object.
-class LogRecorder {
-public:
-    struct Entry {
-        std::string message;
-        int mode;
-        InstanceID context;
-    };
-    LogRecorder() { Entries().clear(); SetStackTraceHook(&Hook); }
-    ~LogRecorder() { SetStackTraceHook(nullptr); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    static std::vector<Entry>& Entries()
-    {
-        static std::vector<Entry> entries;
-        return entries;
-    }
-
-private:
-    static void Hook(const char* message, CoreString&, CoreString&, int, CoreString&, int&, int mode,
-                     InstanceID instanceID)
-    {
-        Entries().push_back({message, mode, instanceID});
-    }
-};
 
 // The layout values of a rect transform, compared as a whole.
 struct Layout {
@@ -137,7 +111,7 @@ TEST_F(CanvasFaces, CornersFillTheFirstFourElementsAndRefuseShortArrays)
     face->CopyWorldCorners(nullptr);
     EXPECT_EQ((*three)[0], Vector3(1, 2, 3));
     ASSERT_EQ(log.Entries().size(), 4u);
-    for (const LogRecorder::Entry& entry : log.Entries()) {
+    for (const LoggedEntry& entry : log.Entries()) {
         EXPECT_EQ(entry.mode & kLogModeScriptError, kLogModeScriptError) << entry.message;
         EXPECT_EQ(entry.context, 0) << entry.message;
     }
