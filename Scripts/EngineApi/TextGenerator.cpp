@@ -100,7 +100,7 @@ bool TextGenerator::GenerateAlways(ScriptString* text, TextLayoutSettings settin
 
 TextLayoutSettings TextGenerator::SanitizeSettings(TextLayoutSettings settings)
 {
-    if (Object::op_Implicit(settings.font) && settings.font->get_dynamic())
+    if (IsDynamicFont(settings.font))
         return settings;
     if (settings.fontSize != 0 || settings.fontStyle != FontStyle::Normal)
     {
@@ -176,6 +176,13 @@ int32_t TextGenerator::get_visibleCharCount()
 
 // ---- Engine calls ----
 
+// A null or destroyed font counts as not dynamic.
+bool TextGenerator::IsDynamicFont(Object* font)
+{
+    static ScriptCallable<int32_t(Object*)> call("OrvaneEngine.Font::get_dynamic()");
+    return Object::op_Implicit(font) && call(font) != 0;
+}
+
 void TextGenerator::Init()
 {
     static ScriptCallable<void(TextGenerator*)> call("OrvaneEngine.TextGenerator::Init()");
@@ -188,13 +195,13 @@ void TextGenerator::Dispose_cpp()
     call(this);
 }
 
-bool TextGenerator::Populate_Internal(ScriptString* text, Font* font, Color color, int32_t fontSize,
+bool TextGenerator::Populate_Internal(ScriptString* text, Object* font, Color color, int32_t fontSize,
                                       float scaleFactor, float lineSpacing, FontStyle style, bool richText,
                                       bool bestFit, int32_t minSize, int32_t maxSize, int32_t verticalWrap,
                                       int32_t horizontalWrap, bool updateBounds, TextAnchor anchor, Vector2 extents,
                                       Vector2 pivot, bool allowOutOfBounds)
 {
-    static ScriptCallable<int32_t(TextGenerator*, ScriptString*, Font*, Color*, int32_t, float, float, int32_t,
+    static ScriptCallable<int32_t(TextGenerator*, ScriptString*, Object*, Color*, int32_t, float, float, int32_t,
                                   int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float,
                                   float, float, float, int32_t)>
         call("OrvaneEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp(OrvaneEngine.TextGenerator,"

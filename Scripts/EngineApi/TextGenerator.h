@@ -87,11 +87,12 @@ private:
     void CreateResultLists(int32_t initialCapacity);
     bool GenerateAlways(ScriptString* text, TextLayoutSettings settings);
     static TextLayoutSettings SanitizeSettings(TextLayoutSettings settings);
+    static bool IsDynamicFont(Object* font);
 
     // ---- Engine calls ----
     void Init();
     void Dispose_cpp();
-    bool Populate_Internal(ScriptString* text, Font* font, Color color, int32_t fontSize, float scaleFactor,
+    bool Populate_Internal(ScriptString* text, Object* font, Color color, int32_t fontSize, float scaleFactor,
                            float lineSpacing, FontStyle style, bool richText, bool bestFit, int32_t minSize,
                            int32_t maxSize, int32_t verticalWrap, int32_t horizontalWrap, bool updateBounds,
                            TextAnchor anchor, Vector2 extents, Vector2 pivot, bool allowOutOfBounds);

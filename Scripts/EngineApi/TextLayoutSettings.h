@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/EngineApi/Color.h"
-#include "Scripts/EngineApi/Font.h"
+#include "ScriptRuntime/EngineLibrary.h"
 #include "Scripts/EngineApi/FontStyle.h"
 #include "Scripts/EngineApi/TextAnchor.h"
 #include "Scripts/EngineApi/Vector2.h"
@@ -12,7 +12,8 @@ namespace OrvaneEngine {
 
 // How the text generator is asked to lay a text out; copied on every call.
 struct TextLayoutSettings {
-    Font* font = nullptr;
+    // The font to lay out with (a script-side font object).
+    Object* font = nullptr;
     Color color;
     int32_t fontSize = 0;  // 0: the font's own size
     float lineSpacing = 0.0f;

@@ -89,7 +89,7 @@ protected:
         bitmapFont->Reset();
         BitmapTextFont::Fill(*bitmapFont);
         generator = TextGenerator::New();
-        settings.font = Script<OrvaneEngine::Font>(bitmapFont);
+        settings.font = Script(bitmapFont);
         settings.color = {0.5f, 0.5f, 0.5f, 1.0f};
         settings.scaleFactor = 1.0f;
         settings.lineSpacing = 1.0f;
@@ -231,7 +231,7 @@ TEST_F(TextGeneratorTest, ADynamicFontKeepsItsSizeAndStyle)
     dynamic->Reset();
     dynamic->SetConvertCase(Font::kDynamicConvertCase);
     ConsoleCapture capture;
-    settings.font = Script<OrvaneEngine::Font>(dynamic);
+    settings.font = Script(dynamic);
     settings.fontSize = 14;
     settings.fontStyle = OrvaneEngine::FontStyle::Italic;
     generator->Generate(Text("abc"), settings);
