@@ -34,7 +34,12 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     const std::string log = AwakeLog(*manager);
 
     EXPECT_EQ(log.find("Unable to find"), std::string::npos) << log;
-    EXPECT_NE(manager->GetCommonClasses().iDisposableDispose, nullptr);
+    const CommonScriptClasses& common = manager->GetCommonClasses();
+    EXPECT_NE(common.iDisposableDispose, nullptr);
+    // The text generator and the records it hands back.
+    EXPECT_NE(common.textGenerator, nullptr);
+    EXPECT_NE(common.uiCharInfo, nullptr);
+    EXPECT_NE(common.uiLineInfo, nullptr);
 }
 
 }  // namespace GameScriptsStartupTests
