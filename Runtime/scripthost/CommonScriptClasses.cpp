@@ -36,7 +36,6 @@ enum class Awaits {
     kNothing,
     kText,               // fonts, text layout and what it hands back
     kGui,                // the immediate-mode GUI: styles, input events, windows
-    kUi,                 // the UI's meshes
     kAnimation,          // animation events, animator states, humanoid bones
     kAssetBundles,       // asset bundles, their requests and download cache
     kScriptStackTraces,  // StackTraceUtility: the runtime keeps no script stack
@@ -189,8 +188,8 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "AnimationInfo", &C::animationInfo),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone).Await(Awaits::kAnimation),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone).Await(Awaits::kAnimation),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex).Await(Awaits::kUi),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "RectTransform", "SendReapplyDrivenProperties", &C::rectTransformSendReapplyDrivenProperties).Await(Awaits::kUi),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "RectTransform", "SendReapplyDrivenProperties", &C::rectTransformSendReapplyDrivenProperties),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UILineInfo", &C::uiLineInfo),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform).Await(Awaits::kSocialPlatforms),

@@ -7,7 +7,8 @@
 
 namespace OrvaneEngine {
 
-// One vertex the text generator made, field for field as the engine keeps it.
+// One vertex of a canvas element or laid-out text, field for field as the
+// engine keeps it.
 struct UIVertex {
     Vector3 position;
     Vector3 normal;
@@ -15,6 +16,12 @@ struct UIVertex {
     Vector2 uv0;
     Vector2 uv1;
     Vector4 tangent;
+
+    // Opaque white.
+    static Color32 defaultColor;
+    static Vector4 defaultTangent;
+    // At the origin, facing -z, in the default colour and tangent, uvs 0.
+    static UIVertex defaultVertex;
 };
 
 }  // namespace OrvaneEngine

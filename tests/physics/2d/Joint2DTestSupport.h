@@ -9,6 +9,7 @@
 #include <box2d/b2_revolute_joint.h>
 #include <box2d/b2_wheel_joint.h>
 
+#include "LogRecorder.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
@@ -18,35 +19,6 @@
 #include "Runtime/physics/2d/SpringJoint2D.h"
 #include "Runtime/physics/2d/WheelJoint2D.h"
 #include "tests/physics/2d/Physics2DTestSupport.h"
-
-// One entry that reached the engine log: its text, mode bits and context object.
-struct LoggedEntry {
-    std::string message;
-    int mode = 0;
-    InstanceID context = 0;
-};
-
-// Records every log entry while alive.
-class LogRecorder {
-public:
-    LogRecorder() { Entries().clear(); SetStackTraceHook(&Hook); }
-    ~LogRecorder() { SetStackTraceHook(nullptr); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    static std::vector<LoggedEntry>& Entries()
-    {
-        static std::vector<LoggedEntry> entries;
-        return entries;
-    }
-
-private:
-    static void Hook(const char* message, CoreString&, CoreString&, int, CoreString&, int&, int mode,
-                     InstanceID instanceID)
-    {
-        Entries().push_back({message, mode, instanceID});
-    }
-};
 
 // Raw bytes of values, appended in order.
 struct StoredBytes {
