@@ -105,14 +105,39 @@ void EventRouting::LogRaised(const ScriptException& raised)
     Debug::LogException(static_cast<System::Exception*>(raised.Object()));
 }
 
-void EventRouting::LogNotAHandler(const ScriptException& castFailure, const ScriptClass* expected,
-                                  const ScriptObject* element)
+bool EventRouting::ReceivesAsComponent(Component* component)
 {
-    const std::string message = "Type " + FullNameOf(expected) + " expected, " +
-                                FullNameOf(element == nullptr ? nullptr : element->GetClass()) + " received.";
+    if (!IsKindOf<Behaviour>(component))
+        return true;
+    // Reading the state of a behaviour that is gone raises the null-reference
+    // exception: such a behaviour receives, as the liveness test would
+    // answer, without a second engine call for every live one.
+    try
+    {
+        return static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
+    }
+    catch (const ScriptException&)
+    {
+        return true;
+    }
+}
+
+void EventRouting::LogNotAHandler(const ScriptClass* expected, ScriptObject* element)
+{
+    ScriptObject* castFailure = nullptr;
+    try
+    {
+        ScriptCasts::RaiseInvalidCast(element->GetClass(), expected);
+    }
+    catch (const ScriptException& raised)
+    {
+        castFailure = raised.Object();
+    }
+    const std::string message =
+        "Type " + FullNameOf(expected) + " expected, " + FullNameOf(element->GetClass()) + " received.";
     ScriptRuntime& runtime = ScriptRuntime::Get();
     auto* exception = static_cast<System::Exception*>(runtime.NewException(runtime.ExceptionClass(), message.c_str()));
-    exception->_innerException = static_cast<System::Exception*>(castFailure.Object());
+    exception->_innerException = static_cast<System::Exception*>(castFailure);
     Debug::LogException(exception);
 }
 

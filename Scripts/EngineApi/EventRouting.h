@@ -102,8 +102,16 @@ private:
     // Logs what a handler raised.
     static void LogRaised(const ScriptException& raised);
     // Logs a handler that is no T, with the cast failure as inner exception.
-    static void LogNotAHandler(const ScriptException& castFailure, const ScriptClass* expected,
-                               const ScriptObject* element);
+    static void LogNotAHandler(const ScriptClass* expected, ScriptObject* element);
+    // Whether the object is a Base (the runtime's subclass test), remembered
+    // for the last class asked: the components of a game object come in runs
+    // of one class, and a class never changes once set up.
+    template <class Base>
+    static bool IsKindOf(const ScriptObject* object);
+    // The test of a component already known to be a T: a component that is
+    // no behaviour, or a behaviour that is gone, receives; a behaviour
+    // receives while it is active and enabled (which includes enabled).
+    static bool ReceivesAsComponent(Component* component);
     static void RaiseMissingFunction();
 
     // Pool of handler lists, then the shared event chain.
@@ -115,15 +123,25 @@ private:
 
 // ---- Generic members ----
 
+template <class Base>
+bool EventRouting::IsKindOf(const ScriptObject* object)
+{
+    static const ScriptClass* lastClass = nullptr;
+    static bool lastAnswer = false;
+    if (object == nullptr)
+        return false;
+    if (object->GetClass() != lastClass)
+    {
+        lastAnswer = ScriptCasts::IsInstance<Base>(object);
+        lastClass = object->GetClass();
+    }
+    return lastAnswer;
+}
+
 template <class T>
 bool EventRouting::ShouldReceive(Component* component)
 {
-    if (!ScriptCasts::IsInstance<T>(component))
-        return false;
-    Behaviour* behaviour = ScriptCasts::TestCast<Behaviour>(component);
-    if (behaviour == nullptr || !IsAlive(behaviour))
-        return true;
-    return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();
+    return IsKindOf<T>(component) && ReceivesAsComponent(component);
 }
 
 template <class T>
@@ -135,9 +153,12 @@ void EventRouting::CollectHandlers(GameObject* gameObject, HandlerList* results)
         return;
     BorrowedComponents borrowed;
     ComponentList* components = borrowed.list;
-    gameObject->GetComponents<Component>(components);
+    // The engine hands over only the components that are a T (step 4's
+    // type test is already made).
+    gameObject->GetComponentsForListInternal(ScriptCasts::TypeOf<T>(), ScriptCasts::TypeOf<Component>(), false, true,
+                                             false, components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
-        if (ShouldReceive<T>((*components)[i]))
+        if (ReceivesAsComponent((*components)[i]))
             results->Add((*components)[i]);
 }
 
@@ -149,16 +170,13 @@ bool EventRouting::Execute(GameObject* target, ScriptObject* eventData, HandlerF
     CollectHandlers<T>(target, handlers);
     for (int32_t i = 0; i < handlers->get_Count(); ++i)
     {
-        T* handler;
-        try
+        ScriptObject* element = (*handlers)[i];
+        if (element != nullptr && !IsKindOf<T>(element))
         {
-            handler = ScriptCasts::StrictCast<T>((*handlers)[i]);
-        }
-        catch (const ScriptException& castFailure)
-        {
-            LogNotAHandler(castFailure, ScriptClassOf<T*>(), (*handlers)[i]);
+            LogNotAHandler(ScriptClassOf<T*>(), element);
             continue;
         }
+        T* handler = static_cast<T*>(element);
         try
         {
             if (function == nullptr)
