@@ -64,6 +64,21 @@ EventRouting::ComponentList* EventRouting::TakeComponentList()
 
 void EventRouting::ReturnComponentList(ComponentList* list) { ReturnTo(s_ComponentListsInUse, list); }
 
+void EventRouting::FillWithComponentsOf(GameObject* gameObject, System::Type* type, ComponentList* components)
+{
+    // Without inactive objects the engine leaves the list empty for a game
+    // object that is not active in its hierarchy; one that is gone raises
+    // the null-reference exception, which means no handlers here.
+    try
+    {
+        gameObject->GetComponentsForListInternal(type, ScriptCasts::TypeOf<Component>(), false, false, false,
+                                                 components);
+    }
+    catch (const ScriptException&)
+    {
+    }
+}
+
 EventRouting::TransformList* EventRouting::FillEventChain(GameObject* root)
 {
     if (s_EventChain == nullptr)

@@ -61,7 +61,9 @@ public:
     // null list raises "System"."ArgumentException".
     template <class T>
     static void CollectHandlers(GameObject* gameObject, HandlerList* results);
-    // Whether the component counts as a receiving T handler.
+    // Whether the component counts as a receiving T handler: a T that is no
+    // behaviour, or a behaviour that is gone, always; a behaviour while it is
+    // active and enabled.
     template <class T>
     static bool ShouldReceive(Component* component);
     // The record as a T. A null record raises "System"."NullReferenceException",
@@ -92,6 +94,10 @@ private:
     };
     using BorrowedHandlers = Borrowed<HandlerList, &TakeHandlerList, &ReturnHandlerList>;
     using BorrowedComponents = Borrowed<ComponentList, &TakeComponentList, &ReturnComponentList>;
+    // Fills the list with the components of the game object that are of the
+    // type (its type test is made by the engine, on the component's class);
+    // nothing for a game object that is gone or not active in its hierarchy.
+    static void FillWithComponentsOf(GameObject* gameObject, System::Type* type, ComponentList* components);
     // The shared event chain: cleared, then root's transform and each parent
     // up to the top (nothing for a dead root).
     static TransformList* FillEventChain(GameObject* root);
@@ -105,7 +111,8 @@ private:
     static void LogNotAHandler(const ScriptClass* expected, ScriptObject* element);
     // Whether the object is a Base (the runtime's subclass test), remembered
     // for the last class asked: the components of a game object come in runs
-    // of one class, and a class never changes once set up.
+    // of one class, and a class never changes once set up. Main thread only,
+    // as all routing.
     template <class Base>
     static bool IsKindOf(const ScriptObject* object);
     // The test of a component already known to be a T: a component that is
@@ -149,14 +156,11 @@ void EventRouting::CollectHandlers(GameObject* gameObject, HandlerList* results)
 {
     if (results == nullptr)
         RaiseNullResults();
-    if (!IsAlive(gameObject) || !gameObject->get_activeInHierarchy())
+    if (gameObject == nullptr)
         return;
     BorrowedComponents borrowed;
     ComponentList* components = borrowed.list;
-    // The engine hands over only the components that are a T (step 4's
-    // type test is already made).
-    gameObject->GetComponentsForListInternal(ScriptCasts::TypeOf<T>(), ScriptCasts::TypeOf<Component>(), false, true,
-                                             false, components);
+    FillWithComponentsOf(gameObject, ScriptCasts::TypeOf<T>(), components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
         if (ReceivesAsComponent((*components)[i]))
             results->Add((*components)[i]);

@@ -145,8 +145,12 @@ TEST_F(EventRoutingTest, ExecuteFindsNothingWhereNoHandlerWouldReceive)
     inactive->SetActive(false);
     OrvaneEngine::GameObject* allDisabled = Node("Disabled");
     Add<Pit::Button>(allDisabled)->set_enabled(false);
+    OrvaneEngine::GameObject* destroyed = Node("Destroyed");
+    Add<Pit::Button>(destroyed);
+    OrvaneEngine::Object::DestroyImmediate(destroyed);
 
-    for (OrvaneEngine::GameObject* go : {plain, inactive, allDisabled, static_cast<OrvaneEngine::GameObject*>(nullptr)})
+    for (OrvaneEngine::GameObject* go :
+         {plain, inactive, allDisabled, destroyed, static_cast<OrvaneEngine::GameObject*>(nullptr)})
     {
         EXPECT_FALSE(EventRouting::Execute<IPressHandler>(go, nullptr, press));
         EXPECT_FALSE(EventRouting::CanHandle<IPressHandler>(go));
