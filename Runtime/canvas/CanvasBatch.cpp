@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kBlockSize = 16;
-constexpr int kGroupSize = 16 * kBlockSize;
 constexpr int32_t kMeshAwakeMode = 4;
 constexpr uint32_t kBatchHideFlags = 13;
 constexpr int kColorSpaceLinear = 1;
@@ -43,15 +41,6 @@ bool Overlap(const Edges& a, const Edges& b)
 {
     // Without short cuts: most tests fail, on an edge that changes from test to test.
     return !(a.x1 < b.x0) & !(b.x1 < a.x0) & !(a.y1 < b.y0) & !(b.y1 < a.y0);
-}
-
-// The union grows by the rect; a first rect starts it.
-void Include(Edges& into, const Edges& e, bool first)
-{
-    if (first)
-        into = e;
-    else
-        into = {std::min(into.x0, e.x0), std::min(into.y0, e.y0), std::max(into.x1, e.x1), std::max(into.y1, e.y1)};
 }
 
 bool IsDrawn(const CanvasElement& e)
@@ -203,6 +192,17 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
     }
 }
 
+// Two triangles a quad, v, v+1, v+2 and v+2, v+3, v, for the quads from
+// vertex `first` on.
+void WriteQuadIndices(uint16_t* out, uint32_t first, uint32_t quads)
+{
+    for (uint32_t q = 0; q < quads; ++q, out += 6) {
+        const auto v = static_cast<uint16_t>(first + 4 * q);
+        out[0] = v, out[1] = uint16_t(v + 1), out[2] = uint16_t(v + 2);
+        out[3] = uint16_t(v + 2), out[4] = uint16_t(v + 3), out[5] = v;
+    }
+}
+
 AABB BoxOf(const Vector3f& low, const Vector3f& high)
 {
     return AABB((low + high) * 0.5f, (high - low) * 0.5f);
@@ -291,12 +291,8 @@ private:
             sub.topology = kPrimitiveTriangles;
             sub.firstVertex = quads != 0 ? first : 0;
             sub.vertexCount = quads * 4;
-            for (uint32_t q = 0; q < quads; ++q) {
-                const auto v = static_cast<uint16_t>(first + 4 * q);
-                const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v};
-                std::memcpy(indices + index, quad, sizeof quad);
-                index += 6;
-            }
+            WriteQuadIndices(indices + index, first, quads);
+            index += quads * 6;
             sub.localAABB = run.vertexTotal > 0 && low.x <= high.x ? BoxOf(low, high) : AABB();
             const Vector3f subLow = sub.localAABB.m_Center - sub.localAABB.m_Extent;
             const Vector3f subHigh = sub.localAABB.m_Center + sub.localAABB.m_Extent;
@@ -385,85 +381,279 @@ void CanvasBatch::DrawRun(int run) const
 
 namespace {
 
-// Four lanes of the compiler's vector types (one register on every target).
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-constexpr int kQuarters = kBlockSize / 4;
+// A drawn element as the depth pass reads it.
+struct DepthItem {
+    Edges edges;
+    int element;
+    int material;
+    int texture;
+};
 
-// The elements of one block of 16, field by field, four lanes at a time, so
-// that one rect is tested against all of them without branches. Lanes not
-// filled yet hold a rect that overlaps nothing and depth -1.
-struct DepthBlock {
-    Float4 x0[kQuarters], y0[kQuarters], x1[kQuarters], y1[kQuarters];
-    Int4 depth[kQuarters], material[kQuarters], texture[kQuarters];
-    Edges bounds;  // the union of every element's rect, drawn or not
+// The depth `item` must have over an earlier drawn element: the other's if
+// they overlap and share material and texture, one more if they overlap
+// otherwise, 0 if they do not overlap.
+int DepthOver(const DepthItem& item, const DepthItem& earlier, const int* depths)
+{
+    if (!Overlap(item.edges, earlier.edges))
+        return 0;
+    const bool same = earlier.material == item.material && earlier.texture == item.texture;
+    return depths[earlier.element] + (same ? 0 : 1);
+}
 
-    DepthBlock()
+bool IsFinite(const Edges& e)
+{
+    return std::isfinite(e.x0) && std::isfinite(e.y0) && std::isfinite(e.x1) && std::isfinite(e.y1);
+}
+
+// The middle of the values (reordered on the way).
+float Median(std::vector<float>& values)
+{
+    auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The drawn elements filed by the cells of a square grid that their rects
+// cover, so that an element is tested only against the earlier ones sharing
+// a cell with it: two rects that overlap always share one, since the cell of
+// a coordinate only grows with it. Cells are hashed into a table of buckets
+// (a shared bucket costs extra tests, never a missed one); each bucket lists
+// its elements in list order. Elements covering many cells, or with edges
+// that are not finite, are kept apart and tested against every element.
+class DepthGrid {
+public:
+    static constexpr int kMaxCellsPerElement = 16;
+    static constexpr float kMaxCell = float(1 << 22);
+
+    explicit DepthGrid(const std::vector<DepthItem>& items)
     {
-        for (int q = 0; q < kQuarters; ++q) {
-            x0[q] = y0[q] = Float4{} + INFINITY;
-            x1[q] = y1[q] = Float4{} - INFINITY;
-            depth[q] = Int4{} - 1;
-            material[q] = texture[q] = Int4{};
+        PlaceGrid(items);
+        m_Spans.resize(items.size());
+        std::vector<uint32_t> counts;
+        counts.assign(size_t(m_Mask) + 2, 0);
+        for (size_t n = 0; n < items.size(); ++n) {
+            Span& span = m_Spans[n];
+            span = SpanOf(items[n].edges);
+            if (span.wide) {
+                m_Wide.push_back(int(n));
+                continue;
+            }
+            ForEachBucket(span, [&](uint32_t bucket) { ++counts[bucket + 1]; });
         }
+        for (size_t b = 1; b < counts.size(); ++b)
+            counts[b] += counts[b - 1];
+        m_Starts = counts;
+        m_Entries.resize(counts.back());
+        for (size_t n = 0; n < items.size(); ++n)
+            if (!m_Spans[n].wide)
+                ForEachBucket(m_Spans[n], [&](uint32_t bucket) { m_Entries[counts[bucket]++] = int(n); });
     }
-    void Fill(int lane, const Edges& e, int d, int m, int t)
+
+    // The depth of drawn item n from the items before it.
+    int DepthOf(const std::vector<DepthItem>& items, int n, const int* depths) const
     {
-        const int q = lane / 4, l = lane % 4;
-        x0[q][l] = e.x0, y0[q][l] = e.y0, x1[q][l] = e.x1, y1[q][l] = e.y1;
-        depth[q][l] = d, material[q][l] = m, texture[q][l] = t;
-    }
-    // The depth own must have over this block's elements: the highest of
-    // theirs it overlaps, one more for another material or texture.
-    int DepthOver(const Edges& own, int ownMaterial, int ownTexture) const
-    {
-        Int4 best{};
-        for (int q = 0; q < kQuarters; ++q) {
-            // Comparisons give -1 for true; overlapping is not being strictly beside.
-            const Int4 beside = (x1[q] < own.x0) | (own.x1 < x0[q]) | (y1[q] < own.y0) | (own.y1 < y0[q]);
-            const Int4 counts = ~beside & (depth[q] != -1);
-            const Int4 other = (material[q] != ownMaterial) | (texture[q] != ownTexture);
-            const Int4 candidate = counts & (depth[q] - other);
-            const Int4 higher = candidate > best;
-            best = (candidate & higher) | (best & ~higher);
+        const DepthItem& item = items[size_t(n)];
+        int depth = 0;
+        if (m_Spans[size_t(n)].wide) {
+            for (int k = 0; k < n; ++k)
+                depth = std::max(depth, DepthOver(item, items[size_t(k)], depths));
+            return depth;
         }
-        return std::max(std::max(int(best[0]), int(best[1])), std::max(int(best[2]), int(best[3])));
+        ForEachBucket(m_Spans[size_t(n)], [&](uint32_t bucket) {
+            for (uint32_t e = m_Starts[bucket]; e < m_Starts[bucket + 1] && m_Entries[e] < n; ++e)
+                depth = std::max(depth, DepthOver(item, items[size_t(m_Entries[e])], depths));
+        });
+        for (size_t w = 0; w < m_Wide.size() && m_Wide[w] < n; ++w)
+            depth = std::max(depth, DepthOver(item, items[size_t(m_Wide[w])], depths));
+        return depth;
     }
+
+private:
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool wide = false;
+    };
+
+    // Cells twice the middle element size, from the lowest finite corner;
+    // a bucket table about as large as the element count.
+    void PlaceGrid(const std::vector<DepthItem>& items)
+    {
+        std::vector<float> widths, heights;
+        widths.reserve(items.size());
+        heights.reserve(items.size());
+        m_OriginX = m_OriginY = INFINITY;
+        for (const DepthItem& item : items) {
+            const Edges& e = item.edges;
+            if (!IsFinite(e))
+                continue;
+            m_OriginX = std::min(m_OriginX, std::min(e.x0, e.x1));
+            m_OriginY = std::min(m_OriginY, std::min(e.y0, e.y1));
+            widths.push_back(std::fabs(e.x1 - e.x0));
+            heights.push_back(std::fabs(e.y1 - e.y0));
+        }
+        float cell = 0.0f;
+        if (!widths.empty())
+            cell = 2.0f * std::max(Median(widths), Median(heights));
+        m_Scale = std::isfinite(cell) && cell > 0.0f ? 1.0f / cell : 1.0f;
+        if (!std::isfinite(m_OriginX))
+            m_OriginX = m_OriginY = 0.0f;
+        uint32_t buckets = 1;
+        while (buckets < items.size() && buckets < (1u << 20))
+            buckets *= 2;
+        m_Mask = buckets - 1;
+    }
+
+    // The cell of a coordinate, kept in a range that converts safely.
+    int CellOf(float value, float origin) const
+    {
+        const float cell = (value - origin) * m_Scale;
+        return int(cell > 0.0f ? (cell < kMaxCell ? cell : kMaxCell) : 0.0f);
+    }
+
+    Span SpanOf(const Edges& e) const
+    {
+        Span span;
+        if (!IsFinite(e)) {
+            span.wide = true;
+            return span;
+        }
+        span.x0 = CellOf(std::min(e.x0, e.x1), m_OriginX);
+        span.x1 = CellOf(std::max(e.x0, e.x1), m_OriginX);
+        span.y0 = CellOf(std::min(e.y0, e.y1), m_OriginY);
+        span.y1 = CellOf(std::max(e.y0, e.y1), m_OriginY);
+        span.wide = int64_t(span.x1 - span.x0 + 1) * int64_t(span.y1 - span.y0 + 1) > kMaxCellsPerElement;
+        return span;
+    }
+
+    template <class Visit>
+    void ForEachBucket(const Span& span, Visit&& visit) const
+    {
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+                visit((uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) & m_Mask);
+    }
+
+    float m_OriginX = 0.0f, m_OriginY = 0.0f, m_Scale = 1.0f;
+    uint32_t m_Mask = 0;
+    std::vector<Span> m_Spans;
+    std::vector<uint32_t> m_Starts;
+    std::vector<int> m_Entries;
+    std::vector<int> m_Wide;
 };
 
 }  // namespace
 
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
-    count = std::max(count, 0);
-    std::vector<DepthBlock> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
-    // Unions of 16 blocks each: a rect outside one overlaps none of its
-    // blocks, which are then skipped without a test of their own.
-    std::vector<Edges> groups(size_t((count + kGroupSize - 1) / kGroupSize));
+    std::vector<DepthItem> items;
+    items.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
-        const Edges own = EdgesOf(e.rect);
-        DepthBlock& block = blocks[size_t(i / kBlockSize)];
-        Include(block.bounds, own, i % kBlockSize == 0);
-        Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
-        int depth = -1;
-        if (IsDrawn(e)) {
-            depth = 0;
-            for (int g = 0; g <= i / kGroupSize; ++g) {
-                if (!Overlap(groups[size_t(g)], own))
-                    continue;
-                const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
-                for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b)
-                    if (Overlap(blocks[size_t(b)].bounds, own))
-                        depth = std::max(depth, blocks[size_t(b)].DepthOver(own, e.material, e.texture));
-            }
-        }
-        // The element's own lane is filled once it is placed: it is an
-        // earlier element only for the ones after it.
-        block.Fill(i % kBlockSize, own, depth, e.material, e.texture);
-        depths[i] = depth;
+        depths[i] = -1;
+        if (IsDrawn(e))
+            items.push_back({EdgesOf(e.rect), i, e.material, e.texture});
+    }
+    // Only drawn elements give depth to later ones; they are looked at in
+    // list order, each after every element before it.
+    const DepthGrid grid(items);
+    for (int n = 0; n < int(items.size()); ++n)
+        depths[items[size_t(n)].element] = grid.DepthOf(items, n, depths);
+}
+
+namespace {
+
+// Bits needed for the values from low to high.
+int BitsFor(int64_t low, int64_t high)
+{
+    int bits = 0;
+    for (uint64_t span = uint64_t(high - low); span != 0; span >>= 1)
+        ++bits;
+    return bits;
+}
+
+struct KeyRange {
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    void Add(int value) { low = std::min<int64_t>(low, value), high = std::max<int64_t>(high, value); }
+    int Bits() const { return BitsFor(low, high); }
+};
+
+struct PackedKey {
+    uint64_t key;
+    int element;
+};
+
+// Sorts by the keys, 8 bits a pass from the lowest; equal keys keep their order.
+void RadixSort(std::vector<PackedKey>& keys, int bits)
+{
+    std::vector<PackedKey> spare(keys.size());
+    for (int shift = 0; shift < bits; shift += 8) {
+        uint32_t starts[257] = {};
+        for (const PackedKey& k : keys)
+            ++starts[((k.key >> shift) & 255) + 1];
+        for (int d = 1; d < 257; ++d)
+            starts[d] += starts[d - 1];
+        for (const PackedKey& k : keys)
+            spare[starts[(k.key >> shift) & 255]++] = k;
+        keys.swap(spare);
     }
 }
+
+// The drawn elements in batch order: depth, material, texture, order index,
+// then list position. When the four fit one 64-bit word as offsets from
+// their lowest values (ids and depths spread over less than 2^64 in all)
+// the word is radix sorted; otherwise the keys are compared field by field.
+std::vector<int> SortedDrawnElements(const CanvasElement* elements, int count, const int* depths)
+{
+    KeyRange depth, material, texture, order;
+    int drawn = 0;
+    for (int i = 0; i < count; ++i) {
+        if (depths[i] == -1)
+            continue;
+        const CanvasElement& e = elements[i];
+        depth.Add(depths[i]), material.Add(e.material), texture.Add(e.texture), order.Add(e.orderIndex);
+        ++drawn;
+    }
+    std::vector<int> sorted;
+    sorted.reserve(size_t(drawn));
+    const int textureShift = order.Bits(), materialShift = textureShift + texture.Bits();
+    const int depthShift = materialShift + material.Bits(), bits = depthShift + depth.Bits();
+    if (bits <= 64) {
+        std::vector<PackedKey> keys;
+        keys.reserve(size_t(drawn));
+        const auto offset = [](int value, const KeyRange& range) { return uint64_t(int64_t(value) - range.low); };
+        for (int i = 0; i < count; ++i) {
+            if (depths[i] == -1)
+                continue;
+            const CanvasElement& e = elements[i];
+            // A field of no bits adds 0, and a shift by 64 is never needed.
+            uint64_t key = offset(e.orderIndex, order);
+            if (textureShift < 64)
+                key |= offset(e.texture, texture) << textureShift;
+            if (materialShift < 64)
+                key |= offset(e.material, material) << materialShift;
+            if (depthShift < 64)
+                key |= offset(depths[i], depth) << depthShift;
+            keys.push_back({key, i});
+        }
+        RadixSort(keys, bits);
+        for (const PackedKey& k : keys)
+            sorted.push_back(k.element);
+        return sorted;
+    }
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(drawn));
+    for (int i = 0; i < count; ++i)
+        if (depths[i] != -1)
+            keys.push_back(KeyOf(elements[i], depths[i], i));
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low != b.low ? a.low < b.low : a.element < b.element;
+    });
+    for (const SortKey& k : keys)
+        sorted.push_back(k.element);
+    return sorted;
+}
+
+}  // namespace
 
 void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches& batches, float canvasAlpha)
 {
@@ -473,17 +663,10 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches&
 
     std::vector<int> depths(static_cast<size_t>(count));
     ComputeCanvasDepths(elements, count, depths.data());
-    std::vector<SortKey> keys;
-    keys.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        if (depths[size_t(i)] != -1)
-            keys.push_back(KeyOf(elements[i], depths[size_t(i)], i));
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
-    std::vector<const CanvasElement*> sorted(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = &elements[keys[i].element];
+    const std::vector<int> order = SortedDrawnElements(elements, count, depths.data());
+    std::vector<const CanvasElement*> sorted(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = &elements[order[i]];
 
     std::vector<Run> runs;
     for (int i = 0; i < static_cast<int>(sorted.size());) {
