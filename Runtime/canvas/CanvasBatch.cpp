@@ -121,6 +121,51 @@ struct VertexTarget {
     }
 };
 
+// Four lanes of the compiler's vector types (one register on every target).
+using Float4 = float __attribute__((vector_size(16)));
+
+// The lower of two corners lane by lane, the earlier on ties, never a NaN
+// over a number: the same as folding the points one by one into a running
+// minimum, in any grouping that keeps them in order.
+Float4 Lower(Float4 earlier, Float4 later)
+{
+    return (later < earlier) | (earlier != earlier) ? later : earlier;
+}
+
+Float4 Higher(Float4 earlier, Float4 later)
+{
+    return (later > earlier) | (earlier != earlier) ? later : earlier;
+}
+
+// Vertex records copied as they are, their positions moved by t; the
+// bounds grow by the moved positions, four at a time.
+void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVertex* out, Vector3f& low,
+                       Vector3f& high)
+{
+    const Float4 move = {t.x, t.y, t.z, 0.0f};
+    const auto place = [&](int i) {
+        const Vector3f& v = in[i].position;
+        const Float4 p = Float4{v.x, v.y, v.z, 0.0f} + move;
+        std::memcpy(&out[i], &in[i], sizeof(UIVertex));
+        out[i].position = Vector3f(p[0], p[1], p[2]);
+        return p;
+    };
+    Float4 lo = {low.x, low.y, low.z, 0.0f}, hi = {high.x, high.y, high.z, 0.0f};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 p0 = place(i), p1 = place(i + 1), p2 = place(i + 2), p3 = place(i + 3);
+        lo = Lower(lo, Lower(Lower(p0, p1), Lower(p2, p3)));
+        hi = Higher(hi, Higher(Higher(p0, p1), Higher(p2, p3)));
+    }
+    for (; i < count; ++i) {
+        const Float4 p = place(i);
+        lo = Lower(lo, p);
+        hi = Higher(hi, p);
+    }
+    low = Vector3f(lo[0], lo[1], lo[2]);
+    high = Vector3f(hi[0], hi[1], hi[2]);
+}
+
 // The element's vertices, transformed into canvas space and tinted, from
 // `first` on; grows the run's bounds.
 void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
@@ -132,17 +177,8 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
                             m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f && m[10] == 1.0f;
     const bool plainColor = !linear && e.color.r == 1.0f && e.color.g == 1.0f && e.color.b == 1.0f && alpha == 1.0f;
     if (out.records && plainBasis && plainColor) {
-        // Only moved: the records as they are, positions translated.
-        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
-        const Vector3f t = m.GetPosition();
-        for (int i = 0; i < e.vertexCount; ++i) {
-            const UIVertex& v = e.vertices[i];
-            const Vector3f p(v.position.x + t.x, v.position.y + t.y, v.position.z + t.z);
-            records[i] = v;
-            records[i].position = p;
-            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
+        WriteMovedRecords(e.vertices, e.vertexCount, m.GetPosition(),
+                          reinterpret_cast<UIVertex*>(out.channel[0]) + first, low, high);
         return;
     }
 
@@ -381,91 +417,90 @@ void CanvasBatch::DrawRun(int run) const
 
 namespace {
 
-// A drawn element as the depth pass reads it.
+// A drawn element as the depth pass reads it, once its depth is known.
 struct DepthItem {
     Edges edges;
-    int element;
     int material;
     int texture;
+    int depth;
 };
 
-// The depth `item` must have over an earlier drawn element: the other's if
+// The depth `own` must have over an earlier drawn element: the other's if
 // they overlap and share material and texture, one more if they overlap
 // otherwise, 0 if they do not overlap.
-int DepthOver(const DepthItem& item, const DepthItem& earlier, const int* depths)
+int DepthOver(const DepthItem& own, const DepthItem& earlier)
 {
-    if (!Overlap(item.edges, earlier.edges))
+    if (!Overlap(own.edges, earlier.edges))
         return 0;
-    const bool same = earlier.material == item.material && earlier.texture == item.texture;
-    return depths[earlier.element] + (same ? 0 : 1);
+    const bool same = earlier.material == own.material && earlier.texture == own.texture;
+    return earlier.depth + (same ? 0 : 1);
 }
 
 bool IsFinite(const Edges& e)
 {
-    return std::isfinite(e.x0) && std::isfinite(e.y0) && std::isfinite(e.x1) && std::isfinite(e.y1);
+    // x - x is 0 for a finite x and NaN otherwise.
+    return (e.x0 - e.x0) + (e.y0 - e.y0) + (e.x1 - e.x1) + (e.y1 - e.y1) == 0.0f;
 }
 
 // The middle of the values (reordered on the way).
-float Median(std::vector<float>& values)
+float Median(float* values, int count)
 {
-    auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    std::nth_element(values, values + count / 2, values + count);
+    return values[count / 2];
 }
 
-// The drawn elements filed by the cells of a square grid that their rects
-// cover, so that an element is tested only against the earlier ones sharing
-// a cell with it: two rects that overlap always share one, since the cell of
-// a coordinate only grows with it. Cells are hashed into a table of buckets
-// (a shared bucket costs extra tests, never a missed one); each bucket lists
-// its elements in list order. Elements covering many cells, or with edges
-// that are not finite, are kept apart and tested against every element.
+// The drawn elements so far, filed by the cells of a square grid that
+// their rects cover, so that an element is tested only against the earlier
+// ones sharing a cell with it: two rects that overlap always share one,
+// since the cell of a coordinate only grows with it. Cells are hashed into
+// a table of buckets (a shared bucket costs extra tests, never a missed
+// one), each a chain of the elements filed there. Elements covering many
+// cells, or with edges that are not finite, are kept apart: they are tested
+// against every element, and test every earlier element themselves.
 class DepthGrid {
 public:
     static constexpr int kMaxCellsPerElement = 16;
     static constexpr float kMaxCell = float(1 << 22);
 
-    explicit DepthGrid(const std::vector<DepthItem>& items)
+    DepthGrid(const CanvasElement* elements, int count)
     {
-        PlaceGrid(items);
-        m_Spans.resize(items.size());
-        std::vector<uint32_t> counts;
-        counts.assign(size_t(m_Mask) + 2, 0);
-        for (size_t n = 0; n < items.size(); ++n) {
-            Span& span = m_Spans[n];
-            span = SpanOf(items[n].edges);
-            if (span.wide) {
-                m_Wide.push_back(int(n));
-                continue;
-            }
-            ForEachBucket(span, [&](uint32_t bucket) { ++counts[bucket + 1]; });
-        }
-        for (size_t b = 1; b < counts.size(); ++b)
-            counts[b] += counts[b - 1];
-        m_Starts = counts;
-        m_Entries.resize(counts.back());
-        for (size_t n = 0; n < items.size(); ++n)
-            if (!m_Spans[n].wide)
-                ForEachBucket(m_Spans[n], [&](uint32_t bucket) { m_Entries[counts[bucket]++] = int(n); });
+        m_Scale = 1.0f / CellSize(elements, count);
+        uint32_t buckets = 1;
+        while (buckets < 2u * uint32_t(count) && buckets < (1u << 21))
+            buckets *= 2;
+        m_Mask = buckets - 1;
+        m_Heads.assign(buckets, -1);
+        m_Items.reserve(size_t(count));
+        m_Links.reserve(size_t(count) * 2);
     }
 
-    // The depth of drawn item n from the items before it.
-    int DepthOf(const std::vector<DepthItem>& items, int n, const int* depths) const
+    // The depth of the element from the ones filed before it; then files it.
+    int Add(const Edges& edges, int material, int texture)
     {
-        const DepthItem& item = items[size_t(n)];
-        int depth = 0;
-        if (m_Spans[size_t(n)].wide) {
-            for (int k = 0; k < n; ++k)
-                depth = std::max(depth, DepthOver(item, items[size_t(k)], depths));
-            return depth;
+        DepthItem own{edges, material, texture, 0};
+        const Span span = SpanOf(edges);
+        const int item = int(m_Items.size());
+        if (span.wide) {
+            for (const DepthItem& earlier : m_Items)
+                own.depth = std::max(own.depth, DepthOver(own, earlier));
+            m_Wide.push_back(item);
+            m_Items.push_back(own);
+            return own.depth;
         }
-        ForEachBucket(m_Spans[size_t(n)], [&](uint32_t bucket) {
-            for (uint32_t e = m_Starts[bucket]; e < m_Starts[bucket + 1] && m_Entries[e] < n; ++e)
-                depth = std::max(depth, DepthOver(item, items[size_t(m_Entries[e])], depths));
-        });
-        for (size_t w = 0; w < m_Wide.size() && m_Wide[w] < n; ++w)
-            depth = std::max(depth, DepthOver(item, items[size_t(m_Wide[w])], depths));
-        return depth;
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+                for (int link = m_Heads[Bucket(x, y)]; link != -1; link = m_Links[size_t(link)].next)
+                    own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(m_Links[size_t(link)].item)]));
+        for (const int wide : m_Wide)
+            own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(wide)]));
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x) {
+                int& head = m_Heads[Bucket(x, y)];
+                m_Links.push_back({item, head});
+                head = int(m_Links.size()) - 1;
+            }
+        m_Items.push_back(own);
+        return own.depth;
     }
 
 private:
@@ -473,42 +508,32 @@ private:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool wide = false;
     };
+    struct Link {
+        int item;
+        int next;
+    };
 
-    // Cells twice the middle element size, from the lowest finite corner;
-    // a bucket table about as large as the element count.
-    void PlaceGrid(const std::vector<DepthItem>& items)
+    // Twice the middle size of up to 63 drawn elements spread over the
+    // list; 1 when they give no usable size.
+    static float CellSize(const CanvasElement* elements, int count)
     {
-        std::vector<float> widths, heights;
-        widths.reserve(items.size());
-        heights.reserve(items.size());
-        m_OriginX = m_OriginY = INFINITY;
-        for (const DepthItem& item : items) {
-            const Edges& e = item.edges;
-            if (!IsFinite(e))
+        constexpr int kSamples = 63;
+        float widths[kSamples], heights[kSamples];
+        int sampled = 0;
+        const int step = count / kSamples + 1;
+        for (int i = 0; i < count && sampled < kSamples; i += step) {
+            const Edges e = EdgesOf(elements[i].rect);
+            if (!IsDrawn(elements[i]) || !IsFinite(e))
                 continue;
-            m_OriginX = std::min(m_OriginX, std::min(e.x0, e.x1));
-            m_OriginY = std::min(m_OriginY, std::min(e.y0, e.y1));
-            widths.push_back(std::fabs(e.x1 - e.x0));
-            heights.push_back(std::fabs(e.y1 - e.y0));
+            widths[sampled] = std::fabs(e.x1 - e.x0);
+            heights[sampled++] = std::fabs(e.y1 - e.y0);
         }
-        float cell = 0.0f;
-        if (!widths.empty())
-            cell = 2.0f * std::max(Median(widths), Median(heights));
-        m_Scale = std::isfinite(cell) && cell > 0.0f ? 1.0f / cell : 1.0f;
-        if (!std::isfinite(m_OriginX))
-            m_OriginX = m_OriginY = 0.0f;
-        uint32_t buckets = 1;
-        while (buckets < items.size() && buckets < (1u << 20))
-            buckets *= 2;
-        m_Mask = buckets - 1;
+        const float cell = sampled != 0 ? 2.0f * std::max(Median(widths, sampled), Median(heights, sampled)) : 0.0f;
+        return cell > 1e-20f && cell < 1e20f ? cell : 1.0f;
     }
 
     // The cell of a coordinate, kept in a range that converts safely.
-    int CellOf(float value, float origin) const
-    {
-        const float cell = (value - origin) * m_Scale;
-        return int(cell > 0.0f ? (cell < kMaxCell ? cell : kMaxCell) : 0.0f);
-    }
+    int CellOf(float value) const { return int(std::min(std::max(value * m_Scale, -kMaxCell), kMaxCell)); }
 
     Span SpanOf(const Edges& e) const
     {
@@ -517,27 +542,21 @@ private:
             span.wide = true;
             return span;
         }
-        span.x0 = CellOf(std::min(e.x0, e.x1), m_OriginX);
-        span.x1 = CellOf(std::max(e.x0, e.x1), m_OriginX);
-        span.y0 = CellOf(std::min(e.y0, e.y1), m_OriginY);
-        span.y1 = CellOf(std::max(e.y0, e.y1), m_OriginY);
+        span.x0 = CellOf(std::min(e.x0, e.x1));
+        span.x1 = CellOf(std::max(e.x0, e.x1));
+        span.y0 = CellOf(std::min(e.y0, e.y1));
+        span.y1 = CellOf(std::max(e.y0, e.y1));
         span.wide = int64_t(span.x1 - span.x0 + 1) * int64_t(span.y1 - span.y0 + 1) > kMaxCellsPerElement;
         return span;
     }
 
-    template <class Visit>
-    void ForEachBucket(const Span& span, Visit&& visit) const
-    {
-        for (int y = span.y0; y <= span.y1; ++y)
-            for (int x = span.x0; x <= span.x1; ++x)
-                visit((uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) & m_Mask);
-    }
+    size_t Bucket(int x, int y) const { return (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) & m_Mask; }
 
-    float m_OriginX = 0.0f, m_OriginY = 0.0f, m_Scale = 1.0f;
+    float m_Scale = 1.0f;
     uint32_t m_Mask = 0;
-    std::vector<Span> m_Spans;
-    std::vector<uint32_t> m_Starts;
-    std::vector<int> m_Entries;
+    std::vector<int> m_Heads;
+    std::vector<Link> m_Links;
+    std::vector<DepthItem> m_Items;
     std::vector<int> m_Wide;
 };
 
@@ -545,19 +564,13 @@ private:
 
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
-    std::vector<DepthItem> items;
-    items.reserve(size_t(std::max(count, 0)));
+    count = std::max(count, 0);
+    // Only drawn elements give depth to later ones.
+    DepthGrid grid(elements, count);
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
-        depths[i] = -1;
-        if (IsDrawn(e))
-            items.push_back({EdgesOf(e.rect), i, e.material, e.texture});
+        depths[i] = IsDrawn(e) ? grid.Add(EdgesOf(e.rect), e.material, e.texture) : -1;
     }
-    // Only drawn elements give depth to later ones; they are looked at in
-    // list order, each after every element before it.
-    const DepthGrid grid(items);
-    for (int n = 0; n < int(items.size()); ++n)
-        depths[items[size_t(n)].element] = grid.DepthOf(items, n, depths);
 }
 
 namespace {
