@@ -470,21 +470,22 @@ public:
             buckets *= 2;
         m_Mask = buckets - 1;
         m_Heads.assign(buckets, -1);
-        m_Items.reserve(size_t(count));
-        m_Links.reserve(size_t(count) * 2);
+        m_Items.resize(size_t(count));
+        m_Links.resize(size_t(count) * 2);
     }
 
-    // The depth of the element from the ones filed before it; then files it.
+    // The depth of the element from the ones filed before it; then files
+    // it. At most as many elements as the grid was made for.
     int Add(const Edges& edges, int material, int texture)
     {
         DepthItem own{edges, material, texture, 0};
         const Span span = SpanOf(edges);
-        const int item = int(m_Items.size());
+        const int item = m_ItemCount++;
         if (span.wide) {
-            for (const DepthItem& earlier : m_Items)
-                own.depth = std::max(own.depth, DepthOver(own, earlier));
+            for (int k = 0; k < item; ++k)
+                own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(k)]));
             m_Wide.push_back(item);
-            m_Items.push_back(own);
+            m_Items[size_t(item)] = own;
             return own.depth;
         }
         for (int y = span.y0; y <= span.y1; ++y)
@@ -493,13 +494,16 @@ public:
                     own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(m_Links[size_t(link)].item)]));
         for (const int wide : m_Wide)
             own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(wide)]));
+        const size_t cells = size_t(span.x1 - span.x0 + 1) * size_t(span.y1 - span.y0 + 1);
+        if (m_LinkCount + cells > m_Links.size())
+            m_Links.resize(2 * m_Links.size() + cells);
         for (int y = span.y0; y <= span.y1; ++y)
             for (int x = span.x0; x <= span.x1; ++x) {
                 int& head = m_Heads[Bucket(x, y)];
-                m_Links.push_back({item, head});
-                head = int(m_Links.size()) - 1;
+                m_Links[m_LinkCount] = {item, head};
+                head = int(m_LinkCount++);
             }
-        m_Items.push_back(own);
+        m_Items[size_t(item)] = own;
         return own.depth;
     }
 
@@ -558,6 +562,8 @@ private:
     std::vector<Link> m_Links;
     std::vector<DepthItem> m_Items;
     std::vector<int> m_Wide;
+    int m_ItemCount = 0;
+    size_t m_LinkCount = 0;
 };
 
 }  // namespace
