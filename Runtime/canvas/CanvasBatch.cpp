@@ -581,11 +581,11 @@ void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 
 namespace {
 
-// Bits needed for the values from low to high.
+// Bits needed for the values from low to high (none for an empty range).
 int BitsFor(int64_t low, int64_t high)
 {
     int bits = 0;
-    for (uint64_t span = uint64_t(high - low); span != 0; span >>= 1)
+    for (uint64_t span = high > low ? uint64_t(high - low) : 0; span != 0; span >>= 1)
         ++bits;
     return bits;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -223,6 +224,45 @@ TEST_F(CanvasBatchTest, RunsIndexOnlyTheirOwnCompleteQuads)
     ASSERT_EQ(all.size(), 12u);
     for (uint32_t index : all)
         EXPECT_LT(index, mesh->GetVertexCount());
+}
+
+TEST_F(CanvasBatchTest, MeshesHoldTheElementsInDepthMaterialTextureAndOrder)
+{
+    // Each element a quad of its own: the mesh's first vertex of every quad
+    // tells which element went there. Ids from a few small ones up to ones
+    // spread over the whole int range.
+    std::mt19937 random(7);
+    for (const int spread : {3, 1 << 12, 0x7FFFFFFF}) {
+        std::vector<std::vector<UIVertex>> quads;
+        std::vector<CanvasElement> elements;
+        for (int i = 0; i < 400; ++i) {
+            const float x = float(random() % 200), y = float(random() % 200);
+            quads.push_back(Quads(1, x + float(i) * 1000, y, 10));
+            const auto id = [&] { return int(random() % uint32_t(spread)) - (spread > 3 ? spread / 2 : -1); };
+            CanvasElement e = Element(id(), {x, y, 10, 10}, quads.back(), id());
+            if (e.material == 0)
+                e.material = 1;
+            e.orderIndex = id();
+            elements.push_back(e);
+        }
+        const std::vector<int> depths = PairwiseDepths(elements);
+        std::vector<int> expected(elements.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const CanvasElement &ea = elements[size_t(a)], &eb = elements[size_t(b)];
+            const auto key = [&](const CanvasElement& e, int i) {
+                return std::make_tuple(depths[size_t(i)], e.material, e.texture, e.orderIndex);
+            };
+            return key(ea, a) < key(eb, b);
+        });
+        BuildCanvasBatches(elements.data(), int(elements.size()), batches, 1.0f);
+        const VertexData& data = batches[0].GetMesh()->GetVertexData();
+        std::vector<int> placed;
+        for (size_t q = 0; q < elements.size(); ++q)
+            placed.push_back(int(At<Vector3f>(data, kChannelVertex, int(4 * q)).x / 1000));
+        EXPECT_EQ(placed, expected) << "ids spread over " << spread;
+    }
 }
 
 TEST_F(CanvasBatchTest, VerticesGoToCanvasSpaceWithTheirTint)
