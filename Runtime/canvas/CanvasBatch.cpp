@@ -139,8 +139,7 @@ Float4 Higher(Float4 earlier, Float4 later)
 
 // Vertex records copied as they are, their positions moved by t; the
 // bounds grow by the moved positions, four at a time.
-void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVertex* out, Vector3f& low,
-                       Vector3f& high)
+void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVertex* out, Float4& low, Float4& high)
 {
     const Float4 move = {t.x, t.y, t.z, 0.0f};
     const auto place = [&](int i) {
@@ -150,7 +149,7 @@ void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVerte
         out[i].position = Vector3f(p[0], p[1], p[2]);
         return p;
     };
-    Float4 lo = {low.x, low.y, low.z, 0.0f}, hi = {high.x, high.y, high.z, 0.0f};
+    Float4 lo = low, hi = high;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const Float4 p0 = place(i), p1 = place(i + 1), p2 = place(i + 2), p3 = place(i + 3);
@@ -162,14 +161,14 @@ void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVerte
         lo = Lower(lo, p);
         hi = Higher(hi, p);
     }
-    low = Vector3f(lo[0], lo[1], lo[2]);
-    high = Vector3f(hi[0], hi[1], hi[2]);
+    low = lo;
+    high = hi;
 }
 
 // The element's vertices, transformed into canvas space and tinted, from
 // `first` on; grows the run's bounds.
 void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
-                  Vector3f& low, Vector3f& high)
+                  Float4& low, Float4& high)
 {
     const float alpha = e.color.a * alphaFactor * e.alpha;
     const Matrix4x4f& m = e.matrix;
@@ -203,8 +202,8 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
         const uint32_t index = first + uint32_t(i);
         const Vector3f p = m.MultiplyPoint3(v.position);
         out.At<Vector3f>(kChannelVertex, index) = p;
-        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        low = Lower(low, Float4{p.x, p.y, p.z, 0.0f});
+        high = Higher(high, Float4{p.x, p.y, p.z, 0.0f});
         const Vector3f& n = v.normal;
         out.At<Vector3f>(kChannelNormal, index) = Vector3f(r[0] * n.x + r[3] * n.y + r[6] * n.z,
                                                            r[1] * n.x + r[4] * n.y + r[7] * n.z,
@@ -309,7 +308,8 @@ private:
         uint32_t vertex = 0, index = 0;
         for (int k = 0; k < runCount; ++k) {
             const Run& run = runs[k];
-            Vector3f low = kInf, high = -kInf;
+            // The run's bounds, x, y and z in the first three lanes.
+            Float4 low = Float4{} + INFINITY, high = Float4{} - INFINITY;
             const uint32_t first = vertex;
             for (int j = 0; j < run.count; ++j) {
                 const CanvasElement& e = *m_Sorted[run.first + j];
@@ -329,7 +329,9 @@ private:
             sub.vertexCount = quads * 4;
             WriteQuadIndices(indices + index, first, quads);
             index += quads * 6;
-            sub.localAABB = run.vertexTotal > 0 && low.x <= high.x ? BoxOf(low, high) : AABB();
+            sub.localAABB = run.vertexTotal > 0 && low[0] <= high[0]
+                                ? BoxOf(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]))
+                                : AABB();
             const Vector3f subLow = sub.localAABB.m_Center - sub.localAABB.m_Extent;
             const Vector3f subHigh = sub.localAABB.m_Center + sub.localAABB.m_Extent;
             meshLow = Vector3f(std::min(meshLow.x, subLow.x), std::min(meshLow.y, subLow.y),
