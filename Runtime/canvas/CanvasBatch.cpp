@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kBlockSize = 16;
-constexpr int kGroupSize = 16 * kBlockSize;
 constexpr int32_t kMeshAwakeMode = 4;
 constexpr uint32_t kBatchHideFlags = 13;
 constexpr int kColorSpaceLinear = 1;
@@ -43,15 +41,6 @@ bool Overlap(const Edges& a, const Edges& b)
 {
     // Without short cuts: most tests fail, on an edge that changes from test to test.
     return !(a.x1 < b.x0) & !(b.x1 < a.x0) & !(a.y1 < b.y0) & !(b.y1 < a.y0);
-}
-
-// The union grows by the rect; a first rect starts it.
-void Include(Edges& into, const Edges& e, bool first)
-{
-    if (first)
-        into = e;
-    else
-        into = {std::min(into.x0, e.x0), std::min(into.y0, e.y0), std::max(into.x1, e.x1), std::max(into.y1, e.y1)};
 }
 
 bool IsDrawn(const CanvasElement& e)
@@ -132,10 +121,54 @@ struct VertexTarget {
     }
 };
 
+// Four lanes of the compiler's vector types (one register on every target).
+using Float4 = float __attribute__((vector_size(16)));
+
+// The lower of two corners lane by lane, the earlier on ties, never a NaN
+// over a number: the same as folding the points one by one into a running
+// minimum, in any grouping that keeps them in order.
+Float4 Lower(Float4 earlier, Float4 later)
+{
+    return (later < earlier) | (earlier != earlier) ? later : earlier;
+}
+
+Float4 Higher(Float4 earlier, Float4 later)
+{
+    return (later > earlier) | (earlier != earlier) ? later : earlier;
+}
+
+// Vertex records copied as they are, their positions moved by t; the
+// bounds grow by the moved positions, four at a time.
+void WriteMovedRecords(const UIVertex* in, int count, const Vector3f& t, UIVertex* out, Float4& low, Float4& high)
+{
+    const Float4 move = {t.x, t.y, t.z, 0.0f};
+    const auto place = [&](int i) {
+        const Vector3f& v = in[i].position;
+        const Float4 p = Float4{v.x, v.y, v.z, 0.0f} + move;
+        std::memcpy(&out[i], &in[i], sizeof(UIVertex));
+        out[i].position = Vector3f(p[0], p[1], p[2]);
+        return p;
+    };
+    Float4 lo = low, hi = high;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Float4 p0 = place(i), p1 = place(i + 1), p2 = place(i + 2), p3 = place(i + 3);
+        lo = Lower(lo, Lower(Lower(p0, p1), Lower(p2, p3)));
+        hi = Higher(hi, Higher(Higher(p0, p1), Higher(p2, p3)));
+    }
+    for (; i < count; ++i) {
+        const Float4 p = place(i);
+        lo = Lower(lo, p);
+        hi = Higher(hi, p);
+    }
+    low = lo;
+    high = hi;
+}
+
 // The element's vertices, transformed into canvas space and tinted, from
 // `first` on; grows the run's bounds.
 void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const VertexTarget& out, uint32_t first,
-                  Vector3f& low, Vector3f& high)
+                  Float4& low, Float4& high)
 {
     const float alpha = e.color.a * alphaFactor * e.alpha;
     const Matrix4x4f& m = e.matrix;
@@ -143,17 +176,8 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
                             m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f && m[10] == 1.0f;
     const bool plainColor = !linear && e.color.r == 1.0f && e.color.g == 1.0f && e.color.b == 1.0f && alpha == 1.0f;
     if (out.records && plainBasis && plainColor) {
-        // Only moved: the records as they are, positions translated.
-        UIVertex* records = reinterpret_cast<UIVertex*>(out.channel[0]) + first;
-        const Vector3f t = m.GetPosition();
-        for (int i = 0; i < e.vertexCount; ++i) {
-            const UIVertex& v = e.vertices[i];
-            const Vector3f p(v.position.x + t.x, v.position.y + t.y, v.position.z + t.z);
-            records[i] = v;
-            records[i].position = p;
-            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
+        WriteMovedRecords(e.vertices, e.vertexCount, m.GetPosition(),
+                          reinterpret_cast<UIVertex*>(out.channel[0]) + first, low, high);
         return;
     }
 
@@ -178,8 +202,8 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
         const uint32_t index = first + uint32_t(i);
         const Vector3f p = m.MultiplyPoint3(v.position);
         out.At<Vector3f>(kChannelVertex, index) = p;
-        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        low = Lower(low, Float4{p.x, p.y, p.z, 0.0f});
+        high = Higher(high, Float4{p.x, p.y, p.z, 0.0f});
         const Vector3f& n = v.normal;
         out.At<Vector3f>(kChannelNormal, index) = Vector3f(r[0] * n.x + r[3] * n.y + r[6] * n.z,
                                                            r[1] * n.x + r[4] * n.y + r[7] * n.z,
@@ -200,6 +224,17 @@ void WriteElement(const CanvasElement& e, float alphaFactor, bool linear, const 
         out.At<ColorRGBA32>(kChannelColor, index) = ColorRGBA32(
             ToByte(channels[0] * scale[0]), ToByte(channels[1] * scale[1]), ToByte(channels[2] * scale[2]),
             ToByte(channels[3] * scale[3]));
+    }
+}
+
+// Two triangles a quad, v, v+1, v+2 and v+2, v+3, v, for the quads from
+// vertex `first` on.
+void WriteQuadIndices(uint16_t* out, uint32_t first, uint32_t quads)
+{
+    for (uint32_t q = 0; q < quads; ++q, out += 6) {
+        const auto v = static_cast<uint16_t>(first + 4 * q);
+        out[0] = v, out[1] = uint16_t(v + 1), out[2] = uint16_t(v + 2);
+        out[3] = uint16_t(v + 2), out[4] = uint16_t(v + 3), out[5] = v;
     }
 }
 
@@ -273,7 +308,8 @@ private:
         uint32_t vertex = 0, index = 0;
         for (int k = 0; k < runCount; ++k) {
             const Run& run = runs[k];
-            Vector3f low = kInf, high = -kInf;
+            // The run's bounds, x, y and z in the first three lanes.
+            Float4 low = Float4{} + INFINITY, high = Float4{} - INFINITY;
             const uint32_t first = vertex;
             for (int j = 0; j < run.count; ++j) {
                 const CanvasElement& e = *m_Sorted[run.first + j];
@@ -291,13 +327,11 @@ private:
             sub.topology = kPrimitiveTriangles;
             sub.firstVertex = quads != 0 ? first : 0;
             sub.vertexCount = quads * 4;
-            for (uint32_t q = 0; q < quads; ++q) {
-                const auto v = static_cast<uint16_t>(first + 4 * q);
-                const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v};
-                std::memcpy(indices + index, quad, sizeof quad);
-                index += 6;
-            }
-            sub.localAABB = run.vertexTotal > 0 && low.x <= high.x ? BoxOf(low, high) : AABB();
+            WriteQuadIndices(indices + index, first, quads);
+            index += quads * 6;
+            sub.localAABB = run.vertexTotal > 0 && low[0] <= high[0]
+                                ? BoxOf(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]))
+                                : AABB();
             const Vector3f subLow = sub.localAABB.m_Center - sub.localAABB.m_Extent;
             const Vector3f subHigh = sub.localAABB.m_Center + sub.localAABB.m_Extent;
             meshLow = Vector3f(std::min(meshLow.x, subLow.x), std::min(meshLow.y, subLow.y),
@@ -385,50 +419,153 @@ void CanvasBatch::DrawRun(int run) const
 
 namespace {
 
-// Four lanes of the compiler's vector types (one register on every target).
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-constexpr int kQuarters = kBlockSize / 4;
+// A drawn element as the depth pass reads it, once its depth is known.
+struct DepthItem {
+    Edges edges;
+    int material;
+    int texture;
+    int depth;
+};
 
-// The elements of one block of 16, field by field, four lanes at a time, so
-// that one rect is tested against all of them without branches. Lanes not
-// filled yet hold a rect that overlaps nothing and depth -1.
-struct DepthBlock {
-    Float4 x0[kQuarters], y0[kQuarters], x1[kQuarters], y1[kQuarters];
-    Int4 depth[kQuarters], material[kQuarters], texture[kQuarters];
-    Edges bounds;  // the union of every element's rect, drawn or not
+// The depth `own` must have over an earlier drawn element: the other's if
+// they overlap and share material and texture, one more if they overlap
+// otherwise, 0 if they do not overlap.
+int DepthOver(const DepthItem& own, const DepthItem& earlier)
+{
+    if (!Overlap(own.edges, earlier.edges))
+        return 0;
+    const bool same = earlier.material == own.material && earlier.texture == own.texture;
+    return earlier.depth + (same ? 0 : 1);
+}
 
-    DepthBlock()
+bool IsFinite(const Edges& e)
+{
+    // x - x is 0 for a finite x and NaN otherwise.
+    return (e.x0 - e.x0) + (e.y0 - e.y0) + (e.x1 - e.x1) + (e.y1 - e.y1) == 0.0f;
+}
+
+// The middle of the values (reordered on the way).
+float Median(float* values, int count)
+{
+    std::nth_element(values, values + count / 2, values + count);
+    return values[count / 2];
+}
+
+// The drawn elements so far, filed by the cells of a square grid that
+// their rects cover, so that an element is tested only against the earlier
+// ones sharing a cell with it: two rects that overlap always share one,
+// since the cell of a coordinate only grows with it. Cells are hashed into
+// a table of buckets (a shared bucket costs extra tests, never a missed
+// one), each a chain of the elements filed there. Elements covering many
+// cells, or with edges that are not finite, are kept apart: they are tested
+// against every element, and test every earlier element themselves.
+class DepthGrid {
+public:
+    static constexpr int kMaxCellsPerElement = 16;
+    static constexpr float kMaxCell = float(1 << 22);
+
+    DepthGrid(const CanvasElement* elements, int count)
     {
-        for (int q = 0; q < kQuarters; ++q) {
-            x0[q] = y0[q] = Float4{} + INFINITY;
-            x1[q] = y1[q] = Float4{} - INFINITY;
-            depth[q] = Int4{} - 1;
-            material[q] = texture[q] = Int4{};
+        m_Scale = 1.0f / CellSize(elements, count);
+        uint32_t buckets = 1;
+        while (buckets < 2u * uint32_t(count) && buckets < (1u << 21))
+            buckets *= 2;
+        m_Mask = buckets - 1;
+        m_Heads.assign(buckets, -1);
+        m_Items.resize(size_t(count));
+        m_Links.resize(size_t(count) * 2);
+    }
+
+    // The depth of the element from the ones filed before it; then files
+    // it. At most as many elements as the grid was made for.
+    int Add(const Edges& edges, int material, int texture)
+    {
+        DepthItem own{edges, material, texture, 0};
+        const Span span = SpanOf(edges);
+        const int item = m_ItemCount++;
+        if (span.wide) {
+            for (int k = 0; k < item; ++k)
+                own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(k)]));
+            m_Wide.push_back(item);
+            m_Items[size_t(item)] = own;
+            return own.depth;
         }
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x)
+                for (int link = m_Heads[Bucket(x, y)]; link != -1; link = m_Links[size_t(link)].next)
+                    own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(m_Links[size_t(link)].item)]));
+        for (const int wide : m_Wide)
+            own.depth = std::max(own.depth, DepthOver(own, m_Items[size_t(wide)]));
+        const size_t cells = size_t(span.x1 - span.x0 + 1) * size_t(span.y1 - span.y0 + 1);
+        if (m_LinkCount + cells > m_Links.size())
+            m_Links.resize(2 * m_Links.size() + cells);
+        for (int y = span.y0; y <= span.y1; ++y)
+            for (int x = span.x0; x <= span.x1; ++x) {
+                int& head = m_Heads[Bucket(x, y)];
+                m_Links[m_LinkCount] = {item, head};
+                head = int(m_LinkCount++);
+            }
+        m_Items[size_t(item)] = own;
+        return own.depth;
     }
-    void Fill(int lane, const Edges& e, int d, int m, int t)
+
+private:
+    struct Span {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool wide = false;
+    };
+    struct Link {
+        int item;
+        int next;
+    };
+
+    // Twice the middle size of up to 63 drawn elements spread over the
+    // list; 1 when they give no usable size.
+    static float CellSize(const CanvasElement* elements, int count)
     {
-        const int q = lane / 4, l = lane % 4;
-        x0[q][l] = e.x0, y0[q][l] = e.y0, x1[q][l] = e.x1, y1[q][l] = e.y1;
-        depth[q][l] = d, material[q][l] = m, texture[q][l] = t;
-    }
-    // The depth own must have over this block's elements: the highest of
-    // theirs it overlaps, one more for another material or texture.
-    int DepthOver(const Edges& own, int ownMaterial, int ownTexture) const
-    {
-        Int4 best{};
-        for (int q = 0; q < kQuarters; ++q) {
-            // Comparisons give -1 for true; overlapping is not being strictly beside.
-            const Int4 beside = (x1[q] < own.x0) | (own.x1 < x0[q]) | (y1[q] < own.y0) | (own.y1 < y0[q]);
-            const Int4 counts = ~beside & (depth[q] != -1);
-            const Int4 other = (material[q] != ownMaterial) | (texture[q] != ownTexture);
-            const Int4 candidate = counts & (depth[q] - other);
-            const Int4 higher = candidate > best;
-            best = (candidate & higher) | (best & ~higher);
+        constexpr int kSamples = 63;
+        float widths[kSamples], heights[kSamples];
+        int sampled = 0;
+        const int step = count / kSamples + 1;
+        for (int i = 0; i < count && sampled < kSamples; i += step) {
+            const Edges e = EdgesOf(elements[i].rect);
+            if (!IsDrawn(elements[i]) || !IsFinite(e))
+                continue;
+            widths[sampled] = std::fabs(e.x1 - e.x0);
+            heights[sampled++] = std::fabs(e.y1 - e.y0);
         }
-        return std::max(std::max(int(best[0]), int(best[1])), std::max(int(best[2]), int(best[3])));
+        const float cell = sampled != 0 ? 2.0f * std::max(Median(widths, sampled), Median(heights, sampled)) : 0.0f;
+        return cell > 1e-20f && cell < 1e20f ? cell : 1.0f;
     }
+
+    // The cell of a coordinate, kept in a range that converts safely.
+    int CellOf(float value) const { return int(std::min(std::max(value * m_Scale, -kMaxCell), kMaxCell)); }
+
+    Span SpanOf(const Edges& e) const
+    {
+        Span span;
+        if (!IsFinite(e)) {
+            span.wide = true;
+            return span;
+        }
+        span.x0 = CellOf(std::min(e.x0, e.x1));
+        span.x1 = CellOf(std::max(e.x0, e.x1));
+        span.y0 = CellOf(std::min(e.y0, e.y1));
+        span.y1 = CellOf(std::max(e.y0, e.y1));
+        span.wide = int64_t(span.x1 - span.x0 + 1) * int64_t(span.y1 - span.y0 + 1) > kMaxCellsPerElement;
+        return span;
+    }
+
+    size_t Bucket(int x, int y) const { return (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) & m_Mask; }
+
+    float m_Scale = 1.0f;
+    uint32_t m_Mask = 0;
+    std::vector<int> m_Heads;
+    std::vector<Link> m_Links;
+    std::vector<DepthItem> m_Items;
+    std::vector<int> m_Wide;
+    int m_ItemCount = 0;
+    size_t m_LinkCount = 0;
 };
 
 }  // namespace
@@ -436,34 +573,108 @@ struct DepthBlock {
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths)
 {
     count = std::max(count, 0);
-    std::vector<DepthBlock> blocks(size_t((count + kBlockSize - 1) / kBlockSize));
-    // Unions of 16 blocks each: a rect outside one overlaps none of its
-    // blocks, which are then skipped without a test of their own.
-    std::vector<Edges> groups(size_t((count + kGroupSize - 1) / kGroupSize));
+    // Only drawn elements give depth to later ones.
+    DepthGrid grid(elements, count);
     for (int i = 0; i < count; ++i) {
         const CanvasElement& e = elements[i];
-        const Edges own = EdgesOf(e.rect);
-        DepthBlock& block = blocks[size_t(i / kBlockSize)];
-        Include(block.bounds, own, i % kBlockSize == 0);
-        Include(groups[size_t(i / kGroupSize)], own, i % kGroupSize == 0);
-        int depth = -1;
-        if (IsDrawn(e)) {
-            depth = 0;
-            for (int g = 0; g <= i / kGroupSize; ++g) {
-                if (!Overlap(groups[size_t(g)], own))
-                    continue;
-                const int lastBlock = std::min(i / kBlockSize, (g + 1) * kGroupSize / kBlockSize - 1);
-                for (int b = g * kGroupSize / kBlockSize; b <= lastBlock; ++b)
-                    if (Overlap(blocks[size_t(b)].bounds, own))
-                        depth = std::max(depth, blocks[size_t(b)].DepthOver(own, e.material, e.texture));
-            }
-        }
-        // The element's own lane is filled once it is placed: it is an
-        // earlier element only for the ones after it.
-        block.Fill(i % kBlockSize, own, depth, e.material, e.texture);
-        depths[i] = depth;
+        depths[i] = IsDrawn(e) ? grid.Add(EdgesOf(e.rect), e.material, e.texture) : -1;
     }
 }
+
+namespace {
+
+// Bits needed for the values from low to high (none for an empty range).
+int BitsFor(int64_t low, int64_t high)
+{
+    int bits = 0;
+    for (uint64_t span = high > low ? uint64_t(high - low) : 0; span != 0; span >>= 1)
+        ++bits;
+    return bits;
+}
+
+struct KeyRange {
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    void Add(int value) { low = std::min<int64_t>(low, value), high = std::max<int64_t>(high, value); }
+    int Bits() const { return BitsFor(low, high); }
+};
+
+struct PackedKey {
+    uint64_t key;
+    int element;
+};
+
+// Sorts by the keys, 8 bits a pass from the lowest; equal keys keep their order.
+void RadixSort(std::vector<PackedKey>& keys, int bits)
+{
+    std::vector<PackedKey> spare(keys.size());
+    for (int shift = 0; shift < bits; shift += 8) {
+        uint32_t starts[257] = {};
+        for (const PackedKey& k : keys)
+            ++starts[((k.key >> shift) & 255) + 1];
+        for (int d = 1; d < 257; ++d)
+            starts[d] += starts[d - 1];
+        for (const PackedKey& k : keys)
+            spare[starts[(k.key >> shift) & 255]++] = k;
+        keys.swap(spare);
+    }
+}
+
+// The drawn elements in batch order: depth, material, texture, order index,
+// then list position. When the four fit one 64-bit word as offsets from
+// their lowest values (ids and depths spread over less than 2^64 in all)
+// the word is radix sorted; otherwise the keys are compared field by field.
+std::vector<int> SortedDrawnElements(const CanvasElement* elements, int count, const int* depths)
+{
+    KeyRange depth, material, texture, order;
+    int drawn = 0;
+    for (int i = 0; i < count; ++i) {
+        if (depths[i] == -1)
+            continue;
+        const CanvasElement& e = elements[i];
+        depth.Add(depths[i]), material.Add(e.material), texture.Add(e.texture), order.Add(e.orderIndex);
+        ++drawn;
+    }
+    std::vector<int> sorted;
+    sorted.reserve(size_t(drawn));
+    const int textureShift = order.Bits(), materialShift = textureShift + texture.Bits();
+    const int depthShift = materialShift + material.Bits(), bits = depthShift + depth.Bits();
+    if (bits <= 64) {
+        std::vector<PackedKey> keys;
+        keys.reserve(size_t(drawn));
+        const auto offset = [](int value, const KeyRange& range) { return uint64_t(int64_t(value) - range.low); };
+        for (int i = 0; i < count; ++i) {
+            if (depths[i] == -1)
+                continue;
+            const CanvasElement& e = elements[i];
+            // A field of no bits adds 0, and a shift by 64 is never needed.
+            uint64_t key = offset(e.orderIndex, order);
+            if (textureShift < 64)
+                key |= offset(e.texture, texture) << textureShift;
+            if (materialShift < 64)
+                key |= offset(e.material, material) << materialShift;
+            if (depthShift < 64)
+                key |= offset(depths[i], depth) << depthShift;
+            keys.push_back({key, i});
+        }
+        RadixSort(keys, bits);
+        for (const PackedKey& k : keys)
+            sorted.push_back(k.element);
+        return sorted;
+    }
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(drawn));
+    for (int i = 0; i < count; ++i)
+        if (depths[i] != -1)
+            keys.push_back(KeyOf(elements[i], depths[i], i));
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low != b.low ? a.low < b.low : a.element < b.element;
+    });
+    for (const SortKey& k : keys)
+        sorted.push_back(k.element);
+    return sorted;
+}
+
+}  // namespace
 
 void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches& batches, float canvasAlpha)
 {
@@ -473,17 +684,10 @@ void BuildCanvasBatches(const CanvasElement* elements, int count, CanvasBatches&
 
     std::vector<int> depths(static_cast<size_t>(count));
     ComputeCanvasDepths(elements, count, depths.data());
-    std::vector<SortKey> keys;
-    keys.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        if (depths[size_t(i)] != -1)
-            keys.push_back(KeyOf(elements[i], depths[size_t(i)], i));
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
-    std::vector<const CanvasElement*> sorted(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = &elements[keys[i].element];
+    const std::vector<int> order = SortedDrawnElements(elements, count, depths.data());
+    std::vector<const CanvasElement*> sorted(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = &elements[order[i]];
 
     std::vector<Run> runs;
     for (int i = 0; i < static_cast<int>(sorted.size());) {

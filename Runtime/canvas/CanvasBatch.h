@@ -61,7 +61,9 @@ using CanvasBatches = std::map<int, CanvasBatch>;
 // no material, and not a nested canvas); otherwise the highest depth of the
 // earlier drawn elements whose rects it overlaps (touching counts), plus one
 // for those of another material or texture. Earlier elements are looked at
-// only inside blocks of 16 whose union rect the element overlaps.
+// only where they share a cell of a grid over the canvas with the element
+// (and those covering many cells always), so elements far apart cost far
+// less than a test of every pair.
 void ComputeCanvasDepths(const CanvasElement* elements, int count, int* depths);
 
 // Rebuilds every batch from the elements: depths, sort by depth, material,

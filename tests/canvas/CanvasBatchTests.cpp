@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -111,6 +114,71 @@ TEST_F(CanvasBatchTest, OverlapsAreFoundAcrossBlocksAndGroupsOfBlocks)
     EXPECT_EQ(depths[301], 2);
 }
 
+// The depths by their definition: every earlier drawn element whose rect
+// overlaps (touching counts) is looked at.
+std::vector<int> PairwiseDepths(const std::vector<CanvasElement>& elements)
+{
+    const auto overlap = [](const Rectf& a, const Rectf& b) {
+        return !(a.x + a.width < b.x) && !(b.x + b.width < a.x) && !(a.y + a.height < b.y) &&
+               !(b.y + b.height < a.y);
+    };
+    std::vector<int> depths(elements.size(), -1);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const CanvasElement& e = elements[i];
+        if (!((e.vertexCount != 0 && e.material != 0) || e.isNestedCanvas))
+            continue;
+        depths[i] = 0;
+        for (size_t k = 0; k < i; ++k) {
+            const CanvasElement& o = elements[k];
+            if (depths[k] == -1 || !overlap(e.rect, o.rect))
+                continue;
+            const bool same = o.material == e.material && o.texture == e.texture;
+            depths[i] = std::max(depths[i], depths[k] + (same ? 0 : 1));
+        }
+    }
+    return depths;
+}
+
+TEST_F(CanvasBatchTest, DepthsMatchATestOfEveryPairOnRandomCanvases)
+{
+    // Canvases from a handful of small elements to thousands: small rects
+    // over a plane, some large ones over much of it, rects of negative size,
+    // lines and points, a few with edges that are not finite; some elements
+    // without vertices or material, some nested canvases.
+    const std::vector<UIVertex> none;
+    std::mt19937 random(20261229);
+    const auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    const auto chance = [&](float p) { return uniform(0, 1) < p; };
+    for (int canvas = 0; canvas < 60; ++canvas) {
+        const int count = canvas < 40 ? 1 + int(random() % 60) : 500 + int(random() % 3000);
+        const float plane = uniform(10, 3000), size = uniform(1, 60);
+        const float big = chance(0.5f) ? 0.05f : 0.0f;
+        std::vector<CanvasElement> elements;
+        for (int i = 0; i < count; ++i) {
+            Rectf rect(uniform(-plane, plane), uniform(-plane, plane), uniform(0, size), uniform(0, size));
+            if (chance(big))
+                rect.width = uniform(plane, 2 * plane), rect.height = uniform(0, 2 * plane);
+            if (chance(0.05f))
+                rect.width = -rect.width;
+            if (chance(0.03f))
+                rect.height = 0;
+            if (chance(0.01f))
+                (chance(0.5f) ? rect.x : rect.width) = chance(0.5f) ? NAN : INFINITY;
+            // Coordinates snapped to a coarse step make touching edges common.
+            if (canvas % 3 == 0)
+                rect = Rectf(std::round(rect.x / 8) * 8, std::round(rect.y / 8) * 8, std::round(rect.width / 8) * 8,
+                             std::round(rect.height / 8) * 8);
+            CanvasElement e = Element(1 + int(random() % 3), rect, chance(0.1f) ? none : quad, int(random() % 2));
+            if (chance(0.05f))
+                e.material = 0;
+            if (chance(0.03f))
+                e.isNestedCanvas = true, e.material = 0, e.vertexCount = 0;
+            elements.push_back(e);
+        }
+        ASSERT_EQ(Depths(elements), PairwiseDepths(elements)) << "canvas " << canvas << " of " << count;
+    }
+}
+
 TEST_F(CanvasBatchTest, ElementsApartShareRunsAndOverlapsDrawLater)
 {
     constexpr int A = 11, B = 12;
@@ -156,6 +224,45 @@ TEST_F(CanvasBatchTest, RunsIndexOnlyTheirOwnCompleteQuads)
     ASSERT_EQ(all.size(), 12u);
     for (uint32_t index : all)
         EXPECT_LT(index, mesh->GetVertexCount());
+}
+
+TEST_F(CanvasBatchTest, MeshesHoldTheElementsInDepthMaterialTextureAndOrder)
+{
+    // Each element a quad of its own: the mesh's first vertex of every quad
+    // tells which element went there. Ids from a few small ones up to ones
+    // spread over the whole int range.
+    std::mt19937 random(7);
+    for (const int spread : {3, 1 << 12, 0x7FFFFFFF}) {
+        std::vector<std::vector<UIVertex>> quads;
+        std::vector<CanvasElement> elements;
+        for (int i = 0; i < 400; ++i) {
+            const float x = float(random() % 200), y = float(random() % 200);
+            quads.push_back(Quads(1, x + float(i) * 1000, y, 10));
+            const auto id = [&] { return int(random() % uint32_t(spread)) - (spread > 3 ? spread / 2 : -1); };
+            CanvasElement e = Element(id(), {x, y, 10, 10}, quads.back(), id());
+            if (e.material == 0)
+                e.material = 1;
+            e.orderIndex = id();
+            elements.push_back(e);
+        }
+        const std::vector<int> depths = PairwiseDepths(elements);
+        std::vector<int> expected(elements.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const CanvasElement &ea = elements[size_t(a)], &eb = elements[size_t(b)];
+            const auto key = [&](const CanvasElement& e, int i) {
+                return std::make_tuple(depths[size_t(i)], e.material, e.texture, e.orderIndex);
+            };
+            return key(ea, a) < key(eb, b);
+        });
+        BuildCanvasBatches(elements.data(), int(elements.size()), batches, 1.0f);
+        const VertexData& data = batches[0].GetMesh()->GetVertexData();
+        std::vector<int> placed;
+        for (size_t q = 0; q < elements.size(); ++q)
+            placed.push_back(int(At<Vector3f>(data, kChannelVertex, int(4 * q)).x / 1000));
+        EXPECT_EQ(placed, expected) << "ids spread over " << spread;
+    }
 }
 
 TEST_F(CanvasBatchTest, VerticesGoToCanvasSpaceWithTheirTint)
