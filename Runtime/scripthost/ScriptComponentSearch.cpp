@@ -161,9 +161,9 @@ struct ListFields {
     ScriptField* size = nullptr;
     ScriptField* version = nullptr;
 
-    explicit ListFields(ScriptObject* list)
+    ListFields() = default;
+    explicit ListFields(ScriptClass* klass)
     {
-        ScriptClass* klass = ScriptApi::ObjectClass(list);
         if (!ScriptApi::ClassIsGenericList(klass))
             return;
         items = ScriptApi::ClassFieldByName(klass, "_items");
@@ -172,6 +172,22 @@ struct ListFields {
     }
     bool Complete() const { return items != nullptr && size != nullptr && version != nullptr; }
 };
+
+// The list fields of the object's class. Each thread remembers the last class
+// it asked about (lists of one kind are filled in runs, and classes live as
+// long as the runtime), so a run looks the names up once.
+const ListFields& ListFieldsOf(ScriptObject* list)
+{
+    thread_local ScriptClass* lastClass = nullptr;
+    thread_local ListFields lastFields;
+    ScriptClass* klass = ScriptApi::ObjectClass(list);
+    if (klass != lastClass)
+    {
+        lastFields = ListFields(klass);
+        lastClass = klass;
+    }
+    return lastFields;
+}
 
 }  // namespace
 
@@ -215,7 +231,7 @@ void GetComponentsIntoListForScript(GameObject& gameObject, ScriptObject* search
 {
     if (list == nullptr)
         ScriptApi::RaiseArgumentException("The results list cannot be null");
-    const ListFields fields(list);
+    const ListFields& fields = ListFieldsOf(list);
     if (!fields.Complete())
         return;
 
