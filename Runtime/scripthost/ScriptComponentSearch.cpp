@@ -234,6 +234,14 @@ const ListFields& ListFieldsOf(ScriptObject* list)
     return last.fields;
 }
 
+// The script wrapper of a found component: the one bound to it when there is
+// one, without a call.
+ScriptObject* WrapperOf(Component* component)
+{
+    ScriptObject* bound = component->GetScriptObject();
+    return bound != nullptr ? bound : ObjectToScriptWrapper(component);
+}
+
 }  // namespace
 
 void CheckSearchType(ScriptObject* type)
@@ -267,7 +275,7 @@ ScriptArray* GetComponentsForScript(GameObject& gameObject, ScriptObject* type, 
     ScriptClass* elementClass = useTypeForArray && klass != nullptr ? klass : ComponentWrapperClass();
     ScriptArray* array = NewObjectArray(elementClass, found.size());
     for (size_t i = 0; i < found.size(); ++i)
-        ScriptApi::SetArrayElementObject(array, static_cast<int>(i), ObjectToScriptWrapper(found[i]));
+        ScriptApi::SetArrayElementObject(array, static_cast<int>(i), WrapperOf(found[i]));
     return array;
 }
 
@@ -288,11 +296,15 @@ void GetComponentsIntoListForScript(GameObject& gameObject, ScriptObject* search
     ScriptArray*& items = FieldAt<ScriptArray*>(list, fields.items);
     if (ScriptApi::ArrayLength(items) < count)
         items = NewObjectArray(ScriptApi::ClassFromTypeObject(listElementType), found.size());
-    for (int i = 0; i < count; ++i)
-        ScriptApi::SetArrayElementObject(items, i, ObjectToScriptWrapper(found[static_cast<size_t>(i)]));
     const int length = ScriptApi::ArrayLength(items);
-    for (int i = count; i < length; ++i)
-        ScriptApi::SetArrayElementObject(items, i, nullptr);
+    if (length > 0)
+    {
+        void** elements = ScriptApi::ArrayElementObjectAddress(items, 0);
+        for (int i = 0; i < count; ++i)
+            elements[i] = WrapperOf(found[static_cast<size_t>(i)]);
+        for (int i = count; i < length; ++i)
+            elements[i] = nullptr;
+    }
     FieldAt<int32_t>(list, fields.size) = count;
     ++FieldAt<int32_t>(list, fields.version);
 }
