@@ -70,6 +70,14 @@ SearchTarget ClassifySearchClass(ScriptClass* klass)
     SearchTarget target;
     if (klass == nullptr)
         return target;
+    // The twin of an engine class derives from the script-side Object class,
+    // which an interface (or a generic parameter) never does: those search
+    // script components without asking the class map.
+    if (ScriptApi::ClassIsInterface(klass))
+    {
+        target.scriptClass = klass;
+        return target;
+    }
     const ClassID classID = ScriptingManagerInstance().ClassIDForScriptClass(klass);
     if (classID != -1)
         target.nativeClassID = classID;
