@@ -104,7 +104,7 @@ Component* MatchEntry(GameObject::ComponentPair& entry, SearchTarget& target)
     if (entry.classID != ClassIDs::ScriptBehaviour)
         return nullptr;
     Component* component = entry.component.Resolve();
-    if (component == nullptr || component->GetClassID() != ClassIDs::ScriptBehaviour)
+    if (component == nullptr || component->GetCachedClassID() != ClassIDs::ScriptBehaviour)
         return nullptr;
     ScriptClass* scriptClass = static_cast<ScriptBehaviour*>(component)->GetScriptClass();
     return scriptClass != nullptr && target.AcceptsScriptClass(scriptClass) ? component : nullptr;
