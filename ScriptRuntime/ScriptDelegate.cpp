@@ -167,7 +167,7 @@ bool ScriptDelegate::CallsStatic()
 
 // ---- Calling ----
 
-void ScriptDelegate::InvokeWith(void** args)
+void ScriptDelegate::InvokeEach(void** args)
 {
     if (m_invocationList == nullptr)
     {

@@ -74,9 +74,17 @@ public:
     // Calls every single delegate in combine order with the arguments (one
     // pointer per parameter, in the invocation convention of ScriptMethod).
     // An exception a call raises propagates; the later ones are not called.
-    void InvokeWith(void** args);
+    void InvokeWith(void** args)
+    {
+        // The common single delegate of a plain function calls it straight away.
+        if (m_invocationList == nullptr && m_method == nullptr)
+            m_caller(m_function, args);
+        else
+            InvokeEach(args);
+    }
 
 private:
+    void InvokeEach(void** args);
     void InvokeSingle(void** args);
     static ScriptDelegate* NewLike(const ScriptDelegate* model, Array<ScriptDelegate*>* list);
 

@@ -34,8 +34,6 @@ public:
 namespace {
 
 constexpr size_t kExceptionMessageBufferSize = 5120;
-constexpr int32_t kWrapperInstanceIDOffset = 16;
-constexpr int32_t kWrapperCachedPointerOffset = 24;
 
 
 std::atomic<ScriptApi::WrapperClassLookup> s_WrapperClassLookup{nullptr};
@@ -51,13 +49,13 @@ char* ElementAddress(ScriptArray* array, int index, int elementSize)
 std::atomic_ref<int32_t> InstanceIDField(ScriptObject* wrapper)
 {
     return std::atomic_ref<int32_t>(
-        *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(wrapper) + kWrapperInstanceIDOffset));
+        *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(wrapper) + ScriptApi::kWrapperInstanceIDOffset));
 }
 
 std::atomic_ref<Object*> CachedPointerField(ScriptObject* wrapper)
 {
     return std::atomic_ref<Object*>(
-        *reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + kWrapperCachedPointerOffset));
+        *reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + ScriptApi::kWrapperCachedPointerOffset));
 }
 
 [[noreturn]] void RaiseFormatted(ScriptImage* image, const char* nameSpace, const char* name, const char* format,
@@ -341,19 +339,9 @@ void ScriptApi::RunDefaultConstructorLogged(ScriptObject* object)
 
 ScriptObject* ScriptApi::TypedNull(ScriptClass*) { return nullptr; }
 
-InstanceID ScriptApi::WrapperInstanceID(ScriptObject* wrapper)
-{
-    return wrapper == nullptr ? 0 : InstanceIDField(wrapper).load(std::memory_order_relaxed);
-}
-
 void ScriptApi::SetWrapperInstanceID(ScriptObject* wrapper, InstanceID instanceID)
 {
     InstanceIDField(wrapper).store(instanceID, std::memory_order_relaxed);
-}
-
-Object* ScriptApi::WrapperCachedPointer(ScriptObject* wrapper)
-{
-    return wrapper == nullptr ? nullptr : CachedPointerField(wrapper).load(std::memory_order_acquire);
 }
 
 void ScriptApi::SetWrapperCachedPointer(ScriptObject* wrapper, Object* object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -147,9 +148,25 @@ ScriptClass* ObjectClass(ScriptObject* object);
 void RunDefaultConstructor(ScriptObject* object, ScriptObject** exception);
 void RunDefaultConstructorLogged(ScriptObject* object);
 ScriptObject* TypedNull(ScriptClass* klass);
-InstanceID WrapperInstanceID(ScriptObject* wrapper);  // null gives 0
+// Where an engine wrapper keeps the instance ID and the cached pointer of its
+// object. The two are read on every binding call, so the reads are inline.
+inline constexpr int32_t kWrapperInstanceIDOffset = 16;
+inline constexpr int32_t kWrapperCachedPointerOffset = 24;
+inline InstanceID WrapperInstanceID(ScriptObject* wrapper)  // null gives 0
+{
+    if (wrapper == nullptr)
+        return 0;
+    auto* field = reinterpret_cast<InstanceID*>(reinterpret_cast<char*>(wrapper) + kWrapperInstanceIDOffset);
+    return std::atomic_ref<InstanceID>(*field).load(std::memory_order_relaxed);
+}
 void SetWrapperInstanceID(ScriptObject* wrapper, InstanceID instanceID);
-Object* WrapperCachedPointer(ScriptObject* wrapper);  // null gives null
+inline Object* WrapperCachedPointer(ScriptObject* wrapper)  // null gives null
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    auto* field = reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + kWrapperCachedPointerOffset);
+    return std::atomic_ref<Object*>(*field).load(std::memory_order_acquire);
+}
 void SetWrapperCachedPointer(ScriptObject* wrapper, Object* object);
 ScriptObject* NewWrapperForClassID(ClassID classID);
 

@@ -21,22 +21,9 @@ Object* ResolveByInstanceID(InstanceID id, ClassID classID)
 
 }  // namespace
 
-Object* ScriptWrapperToObject(ScriptObject* wrapper, ClassID classID)
+Object* ScriptWrapperToObjectByInstanceID(ScriptObject* wrapper, ClassID classID)
 {
-    const InstanceID id = ScriptApi::WrapperInstanceID(wrapper);
-    if (id == 0)
-        return nullptr;
-    if (Object* cached = ScriptApi::WrapperCachedPointer(wrapper))
-        return cached;
-    return ResolveByInstanceID(id, classID);
-}
-
-Object* ScriptWrapperToObjectChecked(ScriptObject* wrapper, ClassID classID)
-{
-    Object* object = ScriptWrapperToObject(wrapper, classID);
-    if (object == nullptr)
-        ScriptApi::RaiseNullReferenceForObject();
-    return object;
+    return ResolveByInstanceID(ScriptApi::WrapperInstanceID(wrapper), classID);
 }
 
 GameObject* ComponentGameObjectChecked(ScriptObject* componentWrapper)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/core/objects/ClassID.h"
+#include "Runtime/scripthost/ScriptApi.h"
 
 class Object;
 class GameObject;
@@ -68,8 +69,28 @@ struct ScriptBindingClassID<Behaviour> {
     static constexpr ClassID value = ClassIDs::Behaviour;
 };
 
-Object* ScriptWrapperToObject(ScriptObject* wrapper, ClassID classID);
-Object* ScriptWrapperToObjectChecked(ScriptObject* wrapper, ClassID classID);
+// A wrapper's object: null for a wrapper without one; the cached pointer when
+// it is set (read inline, as every binding call does this); otherwise the
+// object of its instance ID when that is of the class. The checked form
+// raises the null-reference exception for a null answer.
+Object* ScriptWrapperToObjectByInstanceID(ScriptObject* wrapper, ClassID classID);
+
+inline Object* ScriptWrapperToObject(ScriptObject* wrapper, ClassID classID)
+{
+    if (ScriptApi::WrapperInstanceID(wrapper) == 0)
+        return nullptr;
+    if (Object* cached = ScriptApi::WrapperCachedPointer(wrapper))
+        return cached;
+    return ScriptWrapperToObjectByInstanceID(wrapper, classID);
+}
+
+inline Object* ScriptWrapperToObjectChecked(ScriptObject* wrapper, ClassID classID)
+{
+    Object* object = ScriptWrapperToObject(wrapper, classID);
+    if (object == nullptr)
+        ScriptApi::RaiseNullReferenceForObject();
+    return object;
+}
 
 template <class T>
 T* ScriptWrapperToObject(ScriptObject* wrapper)

@@ -1,5 +1,6 @@
 #include "Runtime/scripthost/ScriptComponentSearch.h"
 
+#include <array>
 #include <cstdint>
 
 #include "Runtime/core/memory/LabeledArray.h"
@@ -12,16 +13,50 @@
 
 namespace {
 
-using ComponentList = LabeledArray<Component*>;
+// The matches of one search. The first few are kept in place, so the common
+// search of one game object takes no memory; more go to a temporary array.
+class ComponentList {
+public:
+    void push_back(Component* component)
+    {
+        if (m_Count < m_InPlace.size())
+            m_InPlace[m_Count] = component;
+        else
+            m_Beyond.push_back(component);
+        ++m_Count;
+    }
+    size_t size() const { return m_Count; }
+    Component* operator[](size_t i) const
+    {
+        return i < m_InPlace.size() ? m_InPlace[i] : m_Beyond[i - m_InPlace.size()];
+    }
 
-constexpr size_t kFirstCollectionCapacity = 10;
+private:
+    std::array<Component*, 16> m_InPlace;
+    LabeledArray<Component*> m_Beyond{LabelAllocator<Component*>(MemoryLabel::TempAlloc)};
+    size_t m_Count = 0;
+};
 
-// What a search looks for: an engine class, or a script class.
+// What a search looks for: an engine class, or a script class. A script
+// class search remembers its answer for the last script class it tested:
+// components of one class often come in a row, and a class's ancestry never
+// changes once it is set up.
 struct SearchTarget {
     ClassID nativeClassID = -1;
     ScriptClass* scriptClass = nullptr;
+    ScriptClass* lastTested = nullptr;
+    bool lastAnswer = false;
 
     bool IsEmpty() const { return nativeClassID == -1 && scriptClass == nullptr; }
+    bool AcceptsScriptClass(ScriptClass* klass)
+    {
+        if (klass != lastTested)
+        {
+            lastAnswer = ScriptApi::ClassIsSubclassOf(klass, scriptClass);
+            lastTested = klass;
+        }
+        return lastAnswer;
+    }
 };
 
 struct CollectOptions {
@@ -35,6 +70,14 @@ SearchTarget ClassifySearchClass(ScriptClass* klass)
     SearchTarget target;
     if (klass == nullptr)
         return target;
+    // The twin of an engine class derives from the script-side Object class,
+    // which an interface (or a generic parameter) never does: those search
+    // script components without asking the class map.
+    if (ScriptApi::ClassIsInterface(klass))
+    {
+        target.scriptClass = klass;
+        return target;
+    }
     const ClassID classID = ScriptingManagerInstance().ClassIDForScriptClass(klass);
     if (classID != -1)
         target.nativeClassID = classID;
@@ -54,21 +97,20 @@ bool NativeClassMatches(ClassID entryClassID, ClassID requested)
 
 // The entry's component when it matches; null otherwise (also when its
 // reference does not resolve).
-Component* MatchEntry(GameObject::ComponentPair& entry, const SearchTarget& target)
+Component* MatchEntry(GameObject::ComponentPair& entry, SearchTarget& target)
 {
     if (target.scriptClass == nullptr)
         return NativeClassMatches(entry.classID, target.nativeClassID) ? entry.component.Resolve() : nullptr;
     if (entry.classID != ClassIDs::ScriptBehaviour)
         return nullptr;
     Component* component = entry.component.Resolve();
-    if (component == nullptr || component->GetClassID() != ClassIDs::ScriptBehaviour)
+    if (component == nullptr || component->GetCachedClassID() != ClassIDs::ScriptBehaviour)
         return nullptr;
     ScriptClass* scriptClass = static_cast<ScriptBehaviour*>(component)->GetScriptClass();
-    return scriptClass != nullptr && ScriptApi::ClassIsSubclassOf(scriptClass, target.scriptClass) ? component
-                                                                                                    : nullptr;
+    return scriptClass != nullptr && target.AcceptsScriptClass(scriptClass) ? component : nullptr;
 }
 
-Component* FindFirstMatch(GameObject& gameObject, const SearchTarget& target)
+Component* FindFirstMatch(GameObject& gameObject, SearchTarget& target)
 {
     GameObject::ComponentList& entries = gameObject.GetComponentListToWalk();
     for (GameObject::ComponentPair& entry : entries)
@@ -77,7 +119,7 @@ Component* FindFirstMatch(GameObject& gameObject, const SearchTarget& target)
     return nullptr;
 }
 
-void CollectOn(GameObject& gameObject, const SearchTarget& target, bool includeInactive, ComponentList& out)
+void CollectOn(GameObject& gameObject, SearchTarget& target, bool includeInactive, ComponentList& out)
 {
     if (!includeInactive && !gameObject.IsActiveInHierarchy())
         return;
@@ -87,13 +129,11 @@ void CollectOn(GameObject& gameObject, const SearchTarget& target, bool includeI
         Component* component = MatchEntry(entry, target);
         if (component == nullptr)
             continue;
-        if (out.empty())
-            out.reserve(kFirstCollectionCapacity);
         out.push_back(component);
     }
 }
 
-void CollectInChildren(GameObject& gameObject, const SearchTarget& target, bool includeInactive, ComponentList& out)
+void CollectInChildren(GameObject& gameObject, SearchTarget& target, bool includeInactive, ComponentList& out)
 {
     CollectOn(gameObject, target, includeInactive, out);
     Transform* transform = gameObject.GetTransform();
@@ -108,7 +148,7 @@ void CollectInChildren(GameObject& gameObject, const SearchTarget& target, bool 
     }
 }
 
-void CollectInParents(GameObject& gameObject, const SearchTarget& target, bool includeInactive, ComponentList& out)
+void CollectInParents(GameObject& gameObject, SearchTarget& target, bool includeInactive, ComponentList& out)
 {
     CollectOn(gameObject, target, includeInactive, out);
     Transform* transform = gameObject.GetTransform();
@@ -118,7 +158,7 @@ void CollectInParents(GameObject& gameObject, const SearchTarget& target, bool i
             CollectOn(*parentObject, target, includeInactive, out);
 }
 
-void Collect(GameObject& gameObject, const SearchTarget& target, const CollectOptions& options, ComponentList& out)
+void Collect(GameObject& gameObject, SearchTarget target, const CollectOptions& options, ComponentList& out)
 {
     if (target.IsEmpty())
         return;
@@ -149,44 +189,65 @@ ScriptArray* NewObjectArray(ScriptClass* elementClass, size_t length)
 }
 
 template <class T>
-T& FieldAt(ScriptObject* object, ScriptField* field)
+T& FieldAt(ScriptObject* object, int offset)
 {
-    return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(object) + ScriptApi::FieldOffset(field));
+    return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(object) + offset);
 }
 
-// The generic list's fields, found by name on its class; all null when the
-// object is no generic list.
+// The offsets of a generic list's fields, found by name on its class; all -1
+// when the object is no generic list.
 struct ListFields {
-    ScriptField* items = nullptr;
-    ScriptField* size = nullptr;
-    ScriptField* version = nullptr;
+    int items = -1;
+    int size = -1;
+    int version = -1;
 
     ListFields() = default;
     explicit ListFields(ScriptClass* klass)
     {
         if (!ScriptApi::ClassIsGenericList(klass))
             return;
-        items = ScriptApi::ClassFieldByName(klass, "_items");
-        size = ScriptApi::ClassFieldByName(klass, "_size");
-        version = ScriptApi::ClassFieldByName(klass, "_version");
+        items = OffsetOf(klass, "_items");
+        size = OffsetOf(klass, "_size");
+        version = OffsetOf(klass, "_version");
     }
-    bool Complete() const { return items != nullptr && size != nullptr && version != nullptr; }
+    bool Complete() const { return items >= 0 && size >= 0 && version >= 0; }
+
+private:
+    static int OffsetOf(ScriptClass* klass, const char* name)
+    {
+        ScriptField* field = ScriptApi::ClassFieldByName(klass, name);
+        return field != nullptr ? ScriptApi::FieldOffset(field) : -1;
+    }
+};
+
+// The list fields of the class last asked about, with that class.
+struct LastListFields {
+    ScriptClass* klass = nullptr;
+    ListFields fields;
 };
 
 // The list fields of the object's class. Each thread remembers the last class
 // it asked about (lists of one kind are filled in runs, and classes live as
-// long as the runtime), so a run looks the names up once.
+// long as the runtime), so a run looks the names up once. The memory is in
+// the thread's static block, reached without a lookup call.
 const ListFields& ListFieldsOf(ScriptObject* list)
 {
-    thread_local ScriptClass* lastClass = nullptr;
-    thread_local ListFields lastFields;
+    __attribute__((tls_model("initial-exec"))) static constinit thread_local LastListFields last;
     ScriptClass* klass = ScriptApi::ObjectClass(list);
-    if (klass != lastClass)
+    if (klass != last.klass)
     {
-        lastFields = ListFields(klass);
-        lastClass = klass;
+        last.fields = ListFields(klass);
+        last.klass = klass;
     }
-    return lastFields;
+    return last.fields;
+}
+
+// The script wrapper of a found component: the one bound to it when there is
+// one, without a call.
+ScriptObject* WrapperOf(Component* component)
+{
+    ScriptObject* bound = component->GetScriptObject();
+    return bound != nullptr ? bound : ObjectToScriptWrapper(component);
 }
 
 }  // namespace
@@ -205,7 +266,7 @@ ScriptObject* GetComponentForScript(GameObject& gameObject, ScriptObject* type)
 
 ScriptObject* GetComponentOfClass(GameObject& gameObject, ScriptClass* klass)
 {
-    const SearchTarget target = ClassifySearchClass(klass);
+    SearchTarget target = ClassifySearchClass(klass);
     if (target.IsEmpty())
         return nullptr;
     Component* component = FindFirstMatch(gameObject, target);
@@ -216,13 +277,13 @@ ScriptArray* GetComponentsForScript(GameObject& gameObject, ScriptObject* type, 
                                     bool includeInactive, bool inParents)
 {
     ScriptClass* klass = ScriptApi::ClassFromTypeObject(type);
-    ComponentList found{LabelAllocator<Component*>(MemoryLabel::TempAlloc)};
+    ComponentList found;
     Collect(gameObject, ClassifySearchClass(klass), CollectOptions{recursive, includeInactive, inParents}, found);
 
     ScriptClass* elementClass = useTypeForArray && klass != nullptr ? klass : ComponentWrapperClass();
     ScriptArray* array = NewObjectArray(elementClass, found.size());
     for (size_t i = 0; i < found.size(); ++i)
-        ScriptApi::SetArrayElementObject(array, static_cast<int>(i), ObjectToScriptWrapper(found[i]));
+        ScriptApi::SetArrayElementObject(array, static_cast<int>(i), WrapperOf(found[i]));
     return array;
 }
 
@@ -235,7 +296,7 @@ void GetComponentsIntoListForScript(GameObject& gameObject, ScriptObject* search
     if (!fields.Complete())
         return;
 
-    ComponentList found{LabelAllocator<Component*>(MemoryLabel::TempAlloc)};
+    ComponentList found;
     Collect(gameObject, ClassifySearchClass(ScriptApi::ClassFromTypeObject(searchType)),
             CollectOptions{recursive, includeInactive, inParents}, found);
 
@@ -243,10 +304,15 @@ void GetComponentsIntoListForScript(GameObject& gameObject, ScriptObject* search
     ScriptArray*& items = FieldAt<ScriptArray*>(list, fields.items);
     if (ScriptApi::ArrayLength(items) < count)
         items = NewObjectArray(ScriptApi::ClassFromTypeObject(listElementType), found.size());
-    for (int i = 0; i < count; ++i)
-        ScriptApi::SetArrayElementObject(items, i, ObjectToScriptWrapper(found[static_cast<size_t>(i)]));
-    for (int i = count; i < ScriptApi::ArrayLength(items); ++i)
-        ScriptApi::SetArrayElementObject(items, i, nullptr);
+    const int length = ScriptApi::ArrayLength(items);
+    if (length > 0)
+    {
+        void** elements = ScriptApi::ArrayElementObjectAddress(items, 0);
+        for (int i = 0; i < count; ++i)
+            elements[i] = WrapperOf(found[static_cast<size_t>(i)]);
+        for (int i = count; i < length; ++i)
+            elements[i] = nullptr;
+    }
     FieldAt<int32_t>(list, fields.size) = count;
     ++FieldAt<int32_t>(list, fields.version);
 }

@@ -285,4 +285,27 @@ TEST_F(ScriptComponentSearchTest, ResultsListKeepsALongEnoughArrayAndOtherwiseGe
     }
 }
 
+// More matches than a search keeps at hand, of classes taking turns, found by
+// an interface: every one, in component order, into an array and into a list.
+TEST_F(ScriptComponentSearchTest, ManyMatchesOfClassesTakingTurnsKeepTheirOrder)
+{
+    GameObject* go = MakeNode("Many");
+    Names expected;
+    for (int i = 0; i < 30; ++i)
+    {
+        const char* name = i % 3 == 1 ? "Wheel" : i < 15 ? "Car" : "SportsCar";
+        AddScript(go, name);
+        if (i % 3 != 1)
+            expected.push_back(std::string("Many:") + name);
+    }
+    ScriptObject* driveable = TypeOf(ScriptClassOf<Racing::IDriveable*>());
+    ScriptArray* array = GetComponentsForScript(*go, driveable, false, false, false, false);
+    EXPECT_EQ(Describe(array, ScriptApi::ArrayLength(array)), expected);
+
+    auto* list = NewScriptObject<CarList>();
+    GetComponentsIntoListForScript(*go, driveable, TypeOf(GameScriptClass("Car")), false, false, false, list);
+    ASSERT_EQ(list->_size, 20);
+    EXPECT_EQ(Describe(reinterpret_cast<ScriptArray*>(list->_items), list->_size), expected);
+}
+
 }  // namespace
