@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -415,35 +414,13 @@ TEST(DesktopWindowTest, EndsWithACloseEventWhenItEndsFromOutside)
 }
 
 // The environment of the players started while it lives: the virtual server's
-// display, and no leak check under the address sanitizer. That runtime's
-// leak check reads the dynamic thread-local blocks of every thread at exit
-// and takes a block starting 16 bytes past a page boundary for the header an
-// old C library put there; the GL driver's window path allocates such blocks,
-// so now and then the check reads a made-up range and crashes the player at
-// exit. The headless players of these tests keep the leak check.
+// display.
 class WindowedPlayerEnvironment {
 public:
-    explicit WindowedPlayerEnvironment(const std::string& display)
-    {
-        if (const char* options = std::getenv("ASAN_OPTIONS"))
-            m_SanitizerOptions = options;
-        setenv("DISPLAY", display.c_str(), 1);
-        const std::string options = m_SanitizerOptions ? *m_SanitizerOptions + ":detect_leaks=0" : "detect_leaks=0";
-        setenv("ASAN_OPTIONS", options.c_str(), 1);
-    }
-    ~WindowedPlayerEnvironment()
-    {
-        unsetenv("DISPLAY");
-        if (m_SanitizerOptions)
-            setenv("ASAN_OPTIONS", m_SanitizerOptions->c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-    }
+    explicit WindowedPlayerEnvironment(const std::string& display) { setenv("DISPLAY", display.c_str(), 1); }
+    ~WindowedPlayerEnvironment() { unsetenv("DISPLAY"); }
     WindowedPlayerEnvironment(const WindowedPlayerEnvironment&) = delete;
     WindowedPlayerEnvironment& operator=(const WindowedPlayerEnvironment&) = delete;
-
-private:
-    std::optional<std::string> m_SanitizerOptions;
 };
 
 // The only top-level window on the server once one is shown; 0 when none
