@@ -19,7 +19,15 @@ while [ $# -gt 0 ]; do
   shift
 done
 case "$sanitize" in
-  address) build_dir=build-asan ;;
+  address) build_dir=build-asan
+           # Every program of the run, as the player does of its own
+           # (Classes/main.cpp): the runtime's __tls_get_addr interception
+           # takes a dynamic thread-local block 16 bytes past a page boundary
+           # for one with an old C library's header, reads the allocator's
+           # chunk header as its range, and crashes the exit leak check of a
+           # process that loaded the GL driver; the leak check still reaches
+           # those blocks without it.
+           export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ;;
   thread) build_dir=build-tsan ;;
   *) build_dir=build ;;
 esac
