@@ -13,6 +13,7 @@
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "tests/canvas/RectTransformTestSupport.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 // "<message> <game object>" for every canvas message a recorder receives.
@@ -39,12 +40,7 @@ inline void StartCanvasRuntime()
 // under parent when given, awakened and activated when asked.
 inline GameObject* MakeUIObject(const char* name, GameObject* parent = nullptr, bool active = true)
 {
-    auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-    go->Reset();
-    go->SetName(name);
-    auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-    rect->Reset();
-    go->AddComponentInternal(rect);
+    GameObject* go = NewRectTransformGameObject(name)->GetGameObjectPtr();
     go->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
     go->OnAwake(4);
     if (parent != nullptr)

@@ -3,9 +3,9 @@
 #include "Runtime/canvas/RectTransform.h"
 #include "scene/GameObjectTestSupport.h"
 
-// An active game object with a reset rect transform and, when asked, a
-// recording component; under the parent when given.
-inline RectTransform* MakeRectTransformObject(const char* name, Transform* parent = nullptr, bool withRecorder = false)
+// A reset rect transform on a new game object, neither awakened nor
+// activated.
+inline RectTransform* NewRectTransformGameObject(const char* name)
 {
     auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
     go->Reset();
@@ -13,6 +13,15 @@ inline RectTransform* MakeRectTransformObject(const char* name, Transform* paren
     auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
     rect->Reset();
     go->AddComponentInternal(rect);
+    return rect;
+}
+
+// An active game object with a reset rect transform and, when asked, a
+// recording component; under the parent when given.
+inline RectTransform* MakeRectTransformObject(const char* name, Transform* parent = nullptr, bool withRecorder = false)
+{
+    RectTransform* rect = NewRectTransformGameObject(name);
+    GameObject* go = rect->GetGameObjectPtr();
     if (withRecorder)
         go->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
     go->OnAwake(4);

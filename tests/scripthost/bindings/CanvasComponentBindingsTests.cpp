@@ -15,6 +15,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/UIVertex.h"
+#include "canvas/RectTransformTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
@@ -35,12 +36,7 @@ protected:
 
     static GameObject* MakeUIObject(const char* name, GameObject* parent = nullptr)
     {
-        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
-        go->Reset();
-        go->SetName(name);
-        auto* rect = CreateSceneObject<RectTransform>(ClassIDs::RectTransform);
-        rect->Reset();
-        go->AddComponentInternal(rect);
+        GameObject* go = NewRectTransformGameObject(name)->GetGameObjectPtr();
         go->OnAwake(4);
         if (parent != nullptr)
             SetParentOf(go, parent);
