@@ -27,7 +27,9 @@ case "$sanitize" in
            # chunk header as its range, and crashes the exit leak check of a
            # process that loaded the GL driver; the leak check still reaches
            # those blocks without it.
-           export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ;;
+           export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+           # Leaks of system libraries the leak checker is not to report.
+           export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" ;;
   thread) build_dir=build-tsan ;;
   *) build_dir=build ;;
 esac
