@@ -6,16 +6,19 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/scripthost/bindings/ScriptGUIContent.h"
 #include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/GUIContent.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "core/memory/LogCapture.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "text/BitmapTextFont.h"
 
-namespace {
+namespace GUIStyleScriptTests {
 
 using OrvaneEngine::GUIContent;
 using OrvaneEngine::Rect;
@@ -122,6 +125,38 @@ TEST_F(GUIStyleScript, LineHeightRoundsHalvesToEven)
     DestroyGUIState();
 }
 
+TEST_F(GUIStyleScript, MeasuringHandsTheStyleAndContentToTheEngine)
+{
+    CreateGUIState();
+    Font* font = CreateSceneObject<Font>(ClassIDs::Font);
+    font->Reset();
+    BitmapTextFont::Fill(*font);
+    ScriptStyle::SetDefaultFont(Script(font));
+    ScriptStyle* style = ScriptStyle::New(ScriptStyle::get_none());
+    style->get_padding()->set_left(2);
+    style->get_padding()->set_top(3);
+    GUIContent* content = GUIContent::New(ScriptString::NewUtf8("WW"));
+
+    const Vector2f native = RecordOf(style).CalcSize(GetGUIState(), GUIContentFromScript(content));
+    const OrvaneEngine::Vector2 size = style->CalcSize(content);
+    EXPECT_EQ(size.x, native.x);
+    EXPECT_EQ(size.y, native.y);
+    EXPECT_EQ(style->CalcHeight(content, 100.0f),
+              RecordOf(style).CalcHeight(GetGUIState(), GUIContentFromScript(content), 100.0f));
+    float minWidth = 0.0f;
+    float maxWidth = 0.0f;
+    style->CalcMinMaxWidth(content, minWidth, maxWidth);
+    EXPECT_GT(maxWidth, 0.0f);
+    EXPECT_EQ(style->get_lineHeight(), BitmapTextFont::kLineSpacing);
+    // Drawing in either form reaches the engine without fault.
+    style->Draw(Rect(0, 0, 50, 20), content, true, false, false, false);
+    style->Draw(Rect(0, 0, 50, 20), content, 3, true);
+
+    ScriptStyle::SetDefaultFont(nullptr);
+    TextMeshCache::Clear();
+    DestroyGUIState();
+}
+
 TEST_F(GUIStyleScript, DrawingANullContentForAControlLogsOneErrorAndDrawsNothing)
 {
     LogCapture log;
@@ -186,4 +221,4 @@ TEST_F(GUIStyleScript, ContentsStartEmptyAndScratchesClear)
     EXPECT_NE(GUIContent::s_Empty->m_Text, nullptr);
 }
 
-}  // namespace
+}  // namespace GUIStyleScriptTests
