@@ -55,6 +55,26 @@ TEST_F(GUIStyleScript, TheNativeHandleFollowsTheObjectHeader)
     EXPECT_EQ(handleOffset(style->get_hoverState(), &style->get_hoverState()->m_Ptr), kSpecialScriptNativeOffset);
 }
 
+TEST_F(GUIStyleScript, TheFieldSerializerCopiesIntoTheRecordTheCachedPartsSee)
+{
+    ::GUIStyle stored;
+    stored.name = "skin";
+    stored.states[1].textColor = ColorRGBA(0, 1, 0, 1);
+    stored.padding.left = 5;
+
+    auto* made = static_cast<ScriptStyle*>(CopyNativeGUIStyleToScript(stored, nullptr, ScriptClassOf<ScriptStyle*>()));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Text(made->get_name()), "skin");
+    EXPECT_EQ(made->get_padding()->get_left(), 5);
+
+    ScriptState* hover = made->get_hoverState();
+    stored.states[1].textColor = ColorRGBA(0, 0, 1, 1);
+    stored.padding.left = 6;
+    EXPECT_EQ(CopyNativeGUIStyleToScript(stored, made, ScriptClassOf<ScriptStyle*>()), made);
+    EXPECT_EQ(static_cast<::GUIStyleState*>(hover->m_Ptr)->textColor, ColorRGBA(0, 0, 1, 1));
+    EXPECT_EQ(made->get_padding()->get_left(), 6);
+}
+
 TEST_F(GUIStyleScript, StatesAndOffsetsAreMadeOnceAndWriteIntoTheStyle)
 {
     ScriptStyle* style = ScriptStyle::New(ScriptStyle::get_none());
