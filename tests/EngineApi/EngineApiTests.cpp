@@ -167,7 +167,8 @@ TEST_F(EngineApi, TheCommonClassesLookupFindsTheLibrarysClasses)
         {"Object", common.engineObject}, {"SerializeField", common.serializeField},
         {"AnimationCurve", common.animationCurve}, {"Keyframe", common.keyframe},
         {"Particle", common.particle}, {"BoneWeight", common.boneWeight},
-        {"Mesh", common.mesh},
+        {"Mesh", common.mesh}, {"GUIStyle", common.guiStyle},
+        {"RectOffset", common.rectOffset},
     };
     for (const Case& c : cases)
     {

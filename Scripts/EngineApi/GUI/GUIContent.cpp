@@ -1,0 +1,68 @@
+#include "Scripts/EngineApi/GUI/GUIContent.h"
+
+#include "ScriptRuntime/ScriptException.h"
+#include "ScriptRuntime/ScriptReflection.h"
+
+namespace OrvaneEngine {
+
+GUIContent* GUIContent::s_Empty = nullptr;
+GUIContent* GUIContent::s_Text = nullptr;
+GUIContent* GUIContent::s_Image = nullptr;
+GUIContent* GUIContent::s_TextImage = nullptr;
+
+GUIContent::GUIContent()
+{
+    m_Text = ScriptString::NewUtf8("");
+    m_Tooltip = ScriptString::NewUtf8("");
+}
+
+GUIContent* GUIContent::New()
+{
+    GUIContent* content = NewScriptObject<GUIContent>();
+    content->m_Text = ScriptString::NewUtf8("");
+    content->m_Tooltip = ScriptString::NewUtf8("");
+    return content;
+}
+
+GUIContent* GUIContent::New(ScriptString* text)
+{
+    GUIContent* content = New();
+    content->m_Text = text;
+    return content;
+}
+
+GUIContent* GUIContent::New(GUIContent* other)
+{
+    if (other == nullptr)
+        RaiseScriptException(nullptr);
+    GUIContent* content = New();
+    content->m_Text = other->m_Text;
+    content->m_Image = other->m_Image;
+    content->m_Tooltip = other->m_Tooltip;
+    return content;
+}
+
+void GUIContent::EnsureClassInitialised()
+{
+    if (s_Empty != nullptr)
+        return;
+    s_Empty = New(ScriptString::NewUtf8(""));
+    s_Text = New();
+    s_Image = New();
+    s_TextImage = New();
+}
+
+void GUIContent::ClearScratchContents()
+{
+    EnsureClassInitialised();
+    s_Text->m_Text = nullptr;
+    s_Image->m_Image = nullptr;
+    s_TextImage->m_Text = nullptr;
+    s_TextImage->m_Image = nullptr;
+}
+
+}  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIContent, System::Object, PRIVATE_FIELD(m_Text), PRIVATE_FIELD(m_Image),
+                    PRIVATE_FIELD(m_Tooltip), STATIC_FIELD(s_Empty), STATIC_FIELD(s_Text), STATIC_FIELD(s_Image),
+                    STATIC_FIELD(s_TextImage), METHOD(get_text), METHOD(set_text), METHOD(ClearScratchContents));

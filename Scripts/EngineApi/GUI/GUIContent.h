@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "Scripts/EngineApi/Texture.h"
+
+namespace OrvaneEngine {
+
+// What a control shows: a text, an image and a tooltip, handed to the
+// engine's drawing and measuring (which reads the three fields in this
+// order).
+class GUIContent : public ScriptObject {
+public:
+    ScriptString* m_Text;
+    Texture* m_Image;
+    ScriptString* m_Tooltip;
+
+    // The empty content, compared by identity: a group opened with it and
+    // the empty style draws no box.
+    static GUIContent* s_Empty;
+    // Scratch contents the controls fill instead of making one per call.
+    static GUIContent* s_Text;
+    static GUIContent* s_Image;
+    static GUIContent* s_TextImage;
+
+    // Text and tooltip "", no image.
+    GUIContent();
+    static GUIContent* New();
+    static GUIContent* New(ScriptString* text);
+    // A copy of the other's text, image and tooltip; null raises
+    // "System"."NullReferenceException".
+    static GUIContent* New(GUIContent* other);
+
+    ScriptString* get_text() { return m_Text; }
+    void set_text(ScriptString* value) { m_Text = value; }
+
+    // Empties the scratch contents so that they hold nothing between GUI
+    // passes.
+    static void ClearScratchContents();
+
+    // The class initialiser: the empty content, then the three scratch
+    // contents.
+    static void EnsureClassInitialised();
+};
+
+}  // namespace OrvaneEngine
