@@ -1,14 +1,13 @@
 #include "Scripts/EngineApi/GuiSliderHandler.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/GUI/Event.h"
 
 namespace OrvaneEngine {
 
 namespace {
 
 constexpr int32_t kIgnoreEventType = 11;
-
-GuiSliderHandler::EventTypeSource s_EventTypeSource = nullptr;
 
 }  // namespace
 
@@ -18,8 +17,6 @@ GuiSliderHandler::GuiSliderHandler(Rect position, float currentValue, float size
       m_SliderStyle(sliderStyle), m_ThumbStyle(thumbStyle), m_Horizontal(horizontal), m_Id(id)
 {
 }
-
-void GuiSliderHandler::SetEventTypeSource(EventTypeSource source) { s_EventTypeSource = source; }
 
 GuiSliderHandler::Action GuiSliderHandler::ActionForEventType(int32_t type)
 {
@@ -36,7 +33,8 @@ float GuiSliderHandler::Handle()
 {
     if (m_SliderStyle == nullptr || m_ThumbStyle == nullptr)
         return m_CurrentValue;
-    const int32_t type = s_EventTypeSource != nullptr ? s_EventTypeSource(m_Id) : kIgnoreEventType;
+    Event* current = Event::get_current();
+    const int32_t type = current != nullptr ? current->GetTypeForControl(m_Id) : kIgnoreEventType;
     switch (ActionForEventType(type)) {
         case Action::kPress: return HandlePress();
         case Action::kRelease: return HandleRelease();

@@ -15,26 +15,19 @@ struct GuiSliderHandler {
     // What the current event means to the slider.
     enum class Action { kNone, kPress, kRelease, kDrag, kRepaint };
 
-    // The type of the current GUI event as the given control sees it
-    // (GetTypeForControl of the current script event).
-    using EventTypeSource = int32_t (*)(int32_t controlId);
-
     GuiSliderHandler() = default;
     GuiSliderHandler(Rect position, float currentValue, float size, float start, float end, ScriptObject* sliderStyle,
                      ScriptObject* thumbStyle, bool horizontal, int32_t id);
 
     // The current value with either style null; otherwise the press, release,
-    // drag or repaint handling for the current event, the current value for
-    // any other event.
+    // drag or repaint handling for the current event's type as this control
+    // sees it, the current value for any other event or without a current
+    // event.
     float Handle();
 
     // Mouse down (0) presses, mouse up (1) releases, mouse drag (3) drags,
     // repaint (7) repaints; every other type does nothing.
     static Action ActionForEventType(int32_t type);
-
-    // Where Handle learns the current event's type; the script GUI event
-    // sets it. Until then every event reads as ignored (11).
-    static void SetEventTypeSource(EventTypeSource source);
 
     Rect m_Position;
     float m_CurrentValue = 0.0f;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace OrvaneEngine {
 
@@ -389,5 +391,9 @@ enum class KeyCode : int32_t {
     Joystick11Button18 = 568,
     Joystick11Button19 = 569,
 };
+
+// The key code whose enumerator name is `name`, letter case ignored ("f1" is
+// F1); none for any other text.
+std::optional<KeyCode> ParseKeyCodeName(std::string_view name);
 
 }  // namespace OrvaneEngine

@@ -10,6 +10,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/GUI/Event.h"
 #include "Scripts/EngineApi/GuiSliderHandler.h"
 #include "Scripts/EngineApi/GuiStateObjectCache.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -33,6 +34,7 @@ ORVANE_SCRIPT_CLASS(GuiScriptStateTests::ScrollState, System::Object, FIELD(m_Ma
 
 namespace {
 
+using OrvaneEngine::Event;
 using OrvaneEngine::GuiSliderHandler;
 using OrvaneEngine::GuiStateObjectCache;
 using GuiScriptStateTests::DragState;
@@ -41,7 +43,7 @@ using GuiScriptStateTests::ScrollState;
 class GuiScriptState : public ::testing::Test {
 protected:
     void SetUp() override { StartScriptBindings(); }
-    void TearDown() override { GuiSliderHandler::SetEventTypeSource(nullptr); }
+    void TearDown() override { Event::s_Current = nullptr; }
 
     template <class T>
     static T* StateOf(int32_t controlId)
@@ -99,31 +101,30 @@ TEST_F(GuiScriptState, TheSliderDispatchesMouseAndRepaintEventsOnly)
     }
 }
 
-// The current event's type as the test sets it, and the control that asked.
-int32_t s_EventType = 0;
-int32_t s_AskedControl = -1;
-
 // Each handling keeps the value for now: no event type may change it, and
 // without both styles the event is not even looked at.
 TEST_F(GuiScriptState, TheSliderReturnsItsValueWithoutStylesAndForEveryEvent)
 {
-    GuiSliderHandler::SetEventTypeSource([](int32_t controlId) {
-        s_AskedControl = controlId;
-        return s_EventType;
-    });
     ScriptObject* style = NewScriptObject<DragState>();
     const OrvaneEngine::Rect rect(0, 0, 110, 20);
+    // A current event without a record: reading its type would raise.
+    Event::s_Current = NewScriptObject<Event>();
     for (auto [track, thumb] : {std::pair{style, static_cast<ScriptObject*>(nullptr)},
                                 std::pair{static_cast<ScriptObject*>(nullptr), style}}) {
         GuiSliderHandler slider(rect, 42.0f, 0.0f, 0.0f, 100.0f, track, thumb, true, 17);
         EXPECT_EQ(slider.Handle(), 42.0f);
     }
-    EXPECT_EQ(s_AskedControl, -1);
 
     GuiSliderHandler slider(rect, 42.0f, 0.0f, 0.0f, 100.0f, style, style, true, 17);
-    for (s_EventType = 0; s_EventType <= 16; ++s_EventType)
-        EXPECT_EQ(slider.Handle(), 42.0f) << s_EventType;
-    EXPECT_EQ(s_AskedControl, 17);
+    Event::s_Current = nullptr;
+    EXPECT_EQ(slider.Handle(), 42.0f);
+    Event* event = NewScriptObject<Event>();
+    event->Init();
+    Event::s_Current = event;
+    for (int32_t type = 0; type <= 16; ++type) {
+        event->set_type(type);
+        EXPECT_EQ(slider.Handle(), 42.0f) << type;
+    }
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     EXPECT_NE(common.textGenerator, nullptr);
     EXPECT_NE(common.uiCharInfo, nullptr);
     EXPECT_NE(common.uiLineInfo, nullptr);
+    // The GUI event the engine makes current before each dispatch.
+    EXPECT_NE(common.event, nullptr);
+    EXPECT_NE(common.makeMasterEventCurrent, nullptr);
 }
 
 }  // namespace GameScriptsStartupTests

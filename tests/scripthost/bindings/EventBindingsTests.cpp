@@ -1,4 +1,4 @@
-// orvane-test: own-program (its pointer-holder script class is its own)
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,28 +10,16 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
-#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/GUI/Event.h"
 #include "scripthost/bindings/BindingTestSupport.h"
-
-namespace EventBindingTests {
-
-// Stands in for the script Event: a pointer holder.
-struct EventHolder : ScriptObject {
-    void* m_Ptr;
-};
-static_assert(offsetof(EventHolder, m_Ptr) == kSpecialScriptNativeOffset);
-
-}  // namespace EventBindingTests
-
-ORVANE_SCRIPT_CLASS(EventBindingTests::EventHolder, System::Object, PRIVATE_FIELD(m_Ptr));
 
 namespace {
 
-using Holder = EventBindingTests::EventHolder;
+using Holder = OrvaneEngine::Event;
 constexpr const char* kGetRef = "System.NullReferenceException:GetRef";
 
 template <class Signature>
