@@ -17,7 +17,9 @@
 #include "Scripts/EngineApi/GUI/Event.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
-namespace {
+// A named namespace: the program's jumbo unit holds other binding tests
+// with helpers of the same names.
+namespace event_bindings_tests {
 
 using Holder = OrvaneEngine::Event;
 constexpr const char* kGetRef = "System.NullReferenceException:GetRef";
@@ -220,4 +222,4 @@ TEST_F(EventBindings, SetNativeEventMakesTheRecordTheCurrentEvent)
     EXPECT_EQ(state.currentEvent, own);
 }
 
-}  // namespace
+}  // namespace event_bindings_tests
