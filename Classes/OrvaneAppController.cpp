@@ -323,7 +323,6 @@ int OrvaneAppController::Run(int argc, char** argv)
     PlayerApi::SetViewTouchMode(&KeyboardDelegate::Instance().FieldToolbar(), 0);
     // Diagnostic only: the table the script modules register into, in the system log.
     syslog(LOG_NOTICE, "-> registered script modules %p\n", static_cast<const void*>(EngineModuleTable().data()));
-    DisableGyroscope();
     // With a window and no frame count the frames run until the window closes.
     const bool untilClosed = windowed && !HasCommandLineArgument("frames");
 

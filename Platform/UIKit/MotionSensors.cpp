@@ -10,7 +10,6 @@ namespace {
 
 std::atomic<int> s_ContentOrientation{1};
 std::atomic<bool> s_CompensateSensors{true};
-bool s_GyroscopeEnabled = false;
 
 // The manager owns the queue thread it delivers samples on.
 std::unique_ptr<MotionManager> s_Manager;
@@ -70,17 +69,14 @@ Vector3f CompensateReading(const Vector3f& reading)
     return Vector3f(planar.x, planar.y, reading.z);
 }
 
-void DisableGyroscope() { s_GyroscopeEnabled = false; }
-bool IsGyroscopeEnabled() { return s_GyroscopeEnabled; }
-
 void StartMotionSensors(int accelerometerFrequency, AccelerationSink sink)
 {
     s_Sink.store(sink);
     const bool newManager = s_Manager == nullptr;
     if (newManager)
         s_Manager = std::make_unique<MotionManager>();
-    // The gyroscope and device-motion updates would start here while the
-    // gyroscope is enabled; this manager has neither of them.
+    // Gyroscope and device-motion updates are never enabled (and this
+    // manager has neither): only the accelerometer starts.
     if (!newManager || !s_Manager->IsAccelerometerAvailable() || accelerometerFrequency <= 0)
         return;
     s_Manager->StartAccelerometerUpdates(1.0f / static_cast<float>(accelerometerFrequency), &OnAccelerometerSample);

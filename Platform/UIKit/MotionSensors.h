@@ -37,11 +37,6 @@ bool GetCompensateSensors();
 // content orientation when compensation is on.
 Vector3f CompensateReading(const Vector3f& reading);
 
-// Gyroscope and device-motion updates run only while enabled; nothing enables
-// them and the program's start-up clears the flag.
-void DisableGyroscope();
-bool IsGyroscopeEnabled();
-
 // Where the accelerometer's compensated samples go (x, y, z, the sample's
 // timestamp); called on the sensor queue's thread.
 using AccelerationSink = void (*)(float x, float y, float z, double timestamp);
