@@ -61,6 +61,10 @@ ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.
 
 std::string Utf8(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
+// A skin whose engine object is cached is alive: the engine drops the cached
+// object when the object goes. Otherwise the engine compares.
+bool IsLive(GUISkin* skin) { return ScriptApi::WrapperCachedPointer(skin) != nullptr || Object::op_Implicit(skin); }
+
 }  // namespace
 
 GUIStyle* GUISkin::s_ErrorStyle = nullptr;
@@ -231,7 +235,7 @@ GUIStyle* GUISkin::get_errorStyle()
 
 GUIStyle* GUISkin::StyleFromCurrentSkin(ScriptString* name)
 {
-    if (!Object::op_Implicit(s_CurrentSkin))
+    if (!IsLive(s_CurrentSkin))
     {
         Debug::LogErrorMessage(Text(kNoCurrentSkinText + Utf8(name) + kNoCurrentSkinTail));
         return get_errorStyle();
