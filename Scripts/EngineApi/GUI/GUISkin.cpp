@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kNullCustomStylesText = "The custom styles of this GUISkin are null; only its built-in styles are used";
 constexpr const char* kNoCurrentSkinText = "There is no current GUISkin to look style '";
 constexpr const char* kNoCurrentSkinTail = "' up in; the error style is used";
+constexpr const char* kDamagedSlotText = "The GUISkin's style has no record in slot '";
+constexpr const char* kDamagedCustomStyleText = "The GUISkin's custom style without a record at index ";
 
 // One built-in slot: its member and the name the cache enters it under.
 struct Slot {
@@ -175,8 +177,13 @@ GUISkinSettings* GUISkin::get_settings() { return m_Settings; }
 void GUISkin::BuildStyleCache()
 {
     for (const Slot& slot : kSlots)
-        if (this->*slot.member == nullptr)
-            this->*slot.member = NewDefaultStyle();
+    {
+        GUIStyle*& style = this->*slot.member;
+        if (style != nullptr && style->m_Ptr == nullptr)
+            Debug::LogErrorMessage(Text(std::string(kDamagedSlotText) + slot.name + "'; a default style replaces it"));
+        if (style == nullptr || style->m_Ptr == nullptr)
+            style = NewDefaultStyle();
+    }
 
     const int32_t customCount = m_CustomStyles == nullptr ? 0 : m_CustomStyles->Count();
     m_Styles = GUIStyleMap::New(kSlotCount + customCount);
@@ -188,8 +195,15 @@ void GUISkin::BuildStyleCache()
         style->set_name(name);
     }
     for (int32_t i = 0; i < customCount; ++i)
-        if (GUIStyle* style = (*m_CustomStyles)[i])
+    {
+        GUIStyle* style = (*m_CustomStyles)[i];
+        if (style == nullptr)
+            continue;
+        if (style->m_Ptr == nullptr)
+            Debug::LogErrorMessage(Text(kDamagedCustomStyleText + std::to_string(i) + " is left out"));
+        else
             m_Styles->Set(style->get_name(), style);
+    }
 
     GUIStyle* error = get_errorStyle();
     error->set_stretchHeight(true);

@@ -274,6 +274,26 @@ TEST_F(GuiSkin, OnEnableRefreshesAndEveryCachedStyleRereadsItsReferences)
     EXPECT_NE(skin->get_box()->m_Normal, nullptr);  // the refresh read every state
 }
 
+TEST_F(GuiSkin, StylesWithoutARecordAreReplacedOrLeftOutWithAnError)
+{
+    GUISkin* skin = NewSkin();
+    ScriptStyle* broken = NewScriptObject<ScriptStyle>();  // no record
+    ScriptStyle* lap = NamedStyle("lap");
+    {
+        LogCapture log;
+        skin->set_customStyles(StyleArray({broken, lap}));
+        EXPECT_EQ(CountOf(LogType::Error), 1u);
+        EXPECT_EQ(skin->LookUpStyle(Str("lap")), lap);
+    }
+    LogCapture log;
+    skin->set_button(broken);
+    EXPECT_EQ(CountOf(LogType::Error), 2u);  // the slot, and the custom style again
+    ASSERT_NE(skin->get_button(), broken);
+    EXPECT_EQ(Text(skin->get_button()->get_name()), "button");
+    EXPECT_EQ(skin->LookUpStyle(Str("button")), skin->get_button());
+    EXPECT_EQ(NormalTextColor(GUISkin::get_errorStyle()), ColorRGBA(1, 0, 0, 1));
+}
+
 TEST_F(GuiSkin, TheStyleMapFoldsCaseAndTellsApartNamesOfTheSameHash)
 {
     using OrvaneEngine::GUIStyleMap;
