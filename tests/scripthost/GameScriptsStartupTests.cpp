@@ -43,6 +43,11 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     // The GUI event the engine makes current before each dispatch.
     EXPECT_NE(common.event, nullptr);
     EXPECT_NE(common.makeMasterEventCurrent, nullptr);
+    // The default skin's class, a scriptable object of the engine's image.
+    ScriptClass* skin = ScriptApi::ClassFromName(ScriptApi::ClassImage(common.scriptableObject), "OrvaneEngine",
+                                                 "GUISkin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(ScriptApi::ClassIsSubclassOf(skin, common.scriptableObject));
 }
 
 }  // namespace GameScriptsStartupTests
