@@ -51,11 +51,8 @@ int CopyWithRootFieldRenamed(const TypeTree& source, TypeTree& copy, const char*
 
 class GUISkinFieldRename : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        StartScriptBindings();
-        CallClassInitCallbacks();
-    }
+    // The class initialisation the bindings run records the renames.
+    void SetUp() override { StartScriptBindings(); }
 
     static GUISkin* SkinWithCustomStyles(std::vector<const char*> names)
     {
