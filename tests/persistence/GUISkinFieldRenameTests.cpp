@@ -12,43 +12,17 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
-#include "Runtime/persistence/TypeTreeConverter.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/GUISkin.h"
+#include "persistence/TypeTreeConversionCheck.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace GUISkinFieldRenameTests {
 
 using OrvaneEngine::GUISkin;
 using ScriptStyle = OrvaneEngine::GUIStyle;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ToVector(const LabeledArray<uint8_t>& bytes) { return Bytes(bytes.begin(), bytes.end()); }
-
-// A copy of the tree with the root's direct child `from` named `to`; how
-// many were renamed.
-int CopyWithRootFieldRenamed(const TypeTree& source, TypeTree& copy, const char* from, const char* to, bool atRoot)
-{
-    int renamed = 0;
-    copy.m_Type = source.m_Type;
-    copy.m_Name = source.m_Name;
-    copy.m_ByteSize = source.m_ByteSize;
-    copy.m_IsArray = source.m_IsArray;
-    copy.m_Version = source.m_Version;
-    copy.m_MetaFlag = source.m_MetaFlag;
-    for (const TypeTree& child : source.m_Children) {
-        TypeTree& childCopy = copy.AddChild();
-        renamed += CopyWithRootFieldRenamed(child, childCopy, from, to, false);
-        if (atRoot && child.m_Name == from) {
-            childCopy.m_Name = to;
-            ++renamed;
-        }
-    }
-    return renamed;
-}
-
 class GUISkinFieldRename : public ::testing::Test {
 protected:
     // The class initialisation the bindings run records the renames.
@@ -75,21 +49,24 @@ TEST_F(GUISkinFieldRename, TheOldNameMapsOntoTheSkinsTree)
     ASSERT_STREQ(GetFieldRenameRegistry()->FindNewName("GUISkin", "customStyles"), "m_CustomStyles");
     GUISkin* skin = SkinWithCustomStyles({"speed", "lap"});
     TypeTree current;
+    TypeTree stored;
     BuildTypeTree(NativeOf(skin), current, kSerializedFileData);
+    BuildTypeTree(NativeOf(skin), stored, kSerializedFileData);
     // The rename is keyed by the script class, which the skin's data is
     // described as.
     current.m_Type = "GUISkin";
-    TypeTree stored;
-    ASSERT_EQ(CopyWithRootFieldRenamed(current, stored, "m_CustomStyles", "customStyles", true), 1);
+    stored.m_Type = "GUISkin";
+    int renamed = 0;
+    for (TypeTree& field : stored.m_Children)
+        if (field.m_Name == "m_CustomStyles") {
+            field.m_Name = "customStyles";
+            ++renamed;
+        }
+    ASSERT_EQ(renamed, 1);
     LabeledArray<uint8_t> data{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(NativeOf(skin), data, kSerializedFileData);
 
-    TypeTreeConverter converter(stored, current);
-    EXPECT_FALSE(converter.NeedsDefaults());
-    LabeledArray<uint8_t> out{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    const TypeTreeConverter::Result result = converter.Convert(data.data(), data.size(), nullptr, 0, out);
-    EXPECT_FALSE(result.damaged);
-    EXPECT_EQ(ToVector(data), ToVector(out));
+    ExpectConvertsUnchanged(stored, current, data);
 }
 
 TEST_F(GUISkinFieldRename, TheReaderTakesTheStoredCustomStylesByPosition)

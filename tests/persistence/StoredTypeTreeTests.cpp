@@ -22,6 +22,7 @@
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/PhysicMaterial.h"
 #include "fuzz/LevelLoadFuzzInput.h"
+#include "persistence/TypeTreeConversionCheck.h"
 
 // Objects stored in an older layout of their class (fields renamed, added,
 // removed, retyped, reordered) load by the type tree their file stores.
@@ -543,12 +544,7 @@ TEST_F(StoredTypeTreeTest, EveryRegisteredRenameLoadsItsOldName)
             TypeTree stored;
             if (CopyRenamed(current, stored, key.first, oldName, key.second) == 0)
                 continue;
-            TypeTreeConverter converter(stored, current);
-            EXPECT_FALSE(converter.NeedsDefaults());
-            LabeledArray<uint8_t> out{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-            const TypeTreeConverter::Result result = converter.Convert(data.data(), data.size(), nullptr, 0, out);
-            EXPECT_FALSE(result.damaged);
-            EXPECT_EQ(ToVector(data), ToVector(out));
+            ExpectConvertsUnchanged(stored, current, data);
             converted.push_back(std::string(key.first) + "." + oldName);
         }
     }
