@@ -19,13 +19,13 @@ constexpr const char* kDamagedSlotText = "The GUISkin's style has no record in s
 constexpr const char* kDamagedCustomStyleText = "The GUISkin's custom style without a record at index ";
 
 // One built-in slot: its member and the name the cache enters it under.
-struct Slot {
+struct SkinSlot {
     GUIStyle* GUISkin::*member;
     const char* name;
 };
 
 // Slot 1 to 20, in slot order.
-constexpr Slot kSlots[GUISkin::kSlotCount] = {
+constexpr SkinSlot kSkinSlots[GUISkin::kSlotCount] = {
     {&GUISkin::m_Box, "box"},
     {&GUISkin::m_Button, "button"},
     {&GUISkin::m_Toggle, "toggle"},
@@ -48,24 +48,24 @@ constexpr Slot kSlots[GUISkin::kSlotCount] = {
     {&GUISkin::m_ScrollView, "scrollview"},
 };
 
-// The order the cache enters the slots in (indices into kSlots): windows
+// The order the cache enters the slots in (indices into kSkinSlots): windows
 // come before the text fields, as the lookup order has always been.
-constexpr int32_t kEntryOrder[GUISkin::kSlotCount] = {0, 1, 2, 3, 6, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+constexpr int32_t kSkinEntryOrder[GUISkin::kSlotCount] = {0, 1, 2, 3, 6, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
-GUIStyle* NewDefaultStyle()
+GUIStyle* NewSkinStyle()
 {
     GUIStyle* style = NewScriptObject<GUIStyle>();
     ScriptRuntime::Get().RunDefaultConstructor(style);
     return style;
 }
 
-ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
+ScriptString* SkinText(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
 
-std::string Utf8(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
+std::string SkinUtf8(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
 // A skin whose engine object is cached is alive: the engine drops the cached
 // object when the object goes. Otherwise the engine compares.
-bool IsLive(GUISkin* skin) { return ScriptApi::WrapperCachedPointer(skin) != nullptr || Object::op_Implicit(skin); }
+bool IsLiveSkin(GUISkin* skin) { return ScriptApi::WrapperCachedPointer(skin) != nullptr || Object::op_Implicit(skin); }
 
 }  // namespace
 
@@ -80,9 +80,9 @@ GUISkin::GUISkin()
     m_CustomStyles = Array<GUIStyle*>::New(1);
 }
 
-const char* GUISkin::SlotName(int32_t slot) { return kSlots[slot].name; }
+const char* GUISkin::SlotName(int32_t slot) { return kSkinSlots[slot].name; }
 
-GUIStyle* GUISkin::* GUISkin::SlotMember(int32_t slot) { return kSlots[slot].member; }
+GUIStyle* GUISkin::* GUISkin::SlotMember(int32_t slot) { return kSkinSlots[slot].member; }
 
 void GUISkin::OnEnable()
 {
@@ -176,21 +176,21 @@ GUISkinSettings* GUISkin::get_settings() { return m_Settings; }
 
 void GUISkin::BuildStyleCache()
 {
-    for (const Slot& slot : kSlots)
+    for (const SkinSlot& slot : kSkinSlots)
     {
         GUIStyle*& style = this->*slot.member;
         if (style != nullptr && style->m_Ptr == nullptr)
-            Debug::LogErrorMessage(Text(std::string(kDamagedSlotText) + slot.name + "'; a default style replaces it"));
+            Debug::LogErrorMessage(SkinText(std::string(kDamagedSlotText) + slot.name + "'; a default style replaces it"));
         if (style == nullptr || style->m_Ptr == nullptr)
-            style = NewDefaultStyle();
+            style = NewSkinStyle();
     }
 
     const int32_t customCount = m_CustomStyles == nullptr ? 0 : m_CustomStyles->Count();
     m_Styles = GUIStyleMap::New(kSlotCount + customCount);
-    for (int32_t index : kEntryOrder)
+    for (int32_t index : kSkinEntryOrder)
     {
-        ScriptString* name = ScriptString::NewUtf8(kSlots[index].name);
-        GUIStyle* style = this->*kSlots[index].member;
+        ScriptString* name = ScriptString::NewUtf8(kSkinSlots[index].name);
+        GUIStyle* style = this->*kSkinSlots[index].member;
         m_Styles->Set(name, style);
         style->set_name(name);
     }
@@ -200,7 +200,7 @@ void GUISkin::BuildStyleCache()
         if (style == nullptr)
             continue;
         if (style->m_Ptr == nullptr)
-            Debug::LogErrorMessage(Text(kDamagedCustomStyleText + std::to_string(i) + " is left out"));
+            Debug::LogErrorMessage(SkinText(kDamagedCustomStyleText + std::to_string(i) + " is left out"));
         else
             m_Styles->Set(style->get_name(), style);
     }
@@ -220,7 +220,7 @@ GUIStyle* GUISkin::StyleByNameOrError(ScriptString* name)
     // callers draw on with the error style either way.
     Event* current = Event::s_Current;
     const std::string eventType = current == nullptr ? "none" : std::to_string(current->get_type());
-    Debug::LogWarningMessage(Text("Unable to find style '" + Utf8(name) + "' in skin '" + Utf8(get_name()) +
+    Debug::LogWarningMessage(SkinText("Unable to find style '" + SkinUtf8(name) + "' in skin '" + SkinUtf8(get_name()) +
                                   "' (event type " + eventType + ")"));
     return get_errorStyle();
 }
@@ -243,15 +243,15 @@ void GUISkin::BecomeCurrent()
 GUIStyle* GUISkin::get_errorStyle()
 {
     if (s_ErrorStyle == nullptr)
-        s_ErrorStyle = NewDefaultStyle();
+        s_ErrorStyle = NewSkinStyle();
     return s_ErrorStyle;
 }
 
 GUIStyle* GUISkin::StyleFromCurrentSkin(ScriptString* name)
 {
-    if (!IsLive(s_CurrentSkin))
+    if (!IsLiveSkin(s_CurrentSkin))
     {
-        Debug::LogErrorMessage(Text(kNoCurrentSkinText + Utf8(name) + kNoCurrentSkinTail));
+        Debug::LogErrorMessage(SkinText(kNoCurrentSkinText + SkinUtf8(name) + kNoCurrentSkinTail));
         return get_errorStyle();
     }
     return s_CurrentSkin->StyleByNameOrError(name);

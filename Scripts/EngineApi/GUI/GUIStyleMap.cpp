@@ -8,12 +8,12 @@ namespace OrvaneEngine {
 
 namespace {
 
-constexpr int32_t kMinimumTableSize = 8;
+constexpr int32_t kMinimumStyleTableSize = 8;
 
 // The upper-case form of a UTF-16 unit for ASCII and Latin-1 letters; other
 // units compare as they are. Each pair differs in bit 0x20 alone, which the
 // hash leaves out.
-char16_t FoldCase(char16_t unit)
+char16_t FoldStyleNameUnit(char16_t unit)
 {
     if (unit >= u'a' && unit <= u'z')
         return static_cast<char16_t>(unit - (u'a' - u'A'));
@@ -23,19 +23,19 @@ char16_t FoldCase(char16_t unit)
 }
 
 // Four units at a time, without the case bit of each.
-constexpr uint64_t kWithoutCaseBits = ~0x0020002000200020ull;
-constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kStyleHashCaseMask = ~0x0020002000200020ull;
+constexpr uint64_t kStyleHashMultiplier = 0x9E3779B97F4A7C15ull;
 
-uint64_t Mix(uint64_t hash, uint64_t word)
+uint64_t MixStyleHash(uint64_t hash, uint64_t word)
 {
-    hash = (hash ^ (word & kWithoutCaseBits)) * kMultiplier;
+    hash = (hash ^ (word & kStyleHashCaseMask)) * kStyleHashMultiplier;
     return hash ^ (hash >> 32);
 }
 
 // A table at most half full for `count` entries.
-int32_t TableSizeFor(int32_t count)
+int32_t StyleTableSizeFor(int32_t count)
 {
-    int32_t size = kMinimumTableSize;
+    int32_t size = kMinimumStyleTableSize;
     while (size < count * 2)
         size *= 2;
     return size;
@@ -50,7 +50,7 @@ GUIStyleMap* GUIStyleMap::New(int32_t capacity)
     map->m_Names = Array<ScriptString*>::New(capacity);
     map->m_Styles = Array<GUIStyle*>::New(capacity);
     map->m_Hashes = Array<uint32_t>::New(capacity);
-    map->m_Table = Array<int32_t>::New(TableSizeFor(capacity));
+    map->m_Table = Array<int32_t>::New(StyleTableSizeFor(capacity));
     map->m_Count = 0;
     return map;
 }
@@ -66,7 +66,7 @@ uint32_t GUIStyleMap::FoldedHash(const ScriptString* name)
     uint64_t last = 0;
     std::memcpy(&first, units, edge * sizeof(char16_t));
     std::memcpy(&last, units + (count - edge), edge * sizeof(char16_t));
-    return static_cast<uint32_t>(Mix(Mix(kMultiplier ^ count, first), last));
+    return static_cast<uint32_t>(MixStyleHash(MixStyleHash(kStyleHashMultiplier ^ count, first), last));
 }
 
 bool GUIStyleMap::EqualIgnoringCase(const ScriptString* a, const ScriptString* b)
@@ -80,7 +80,7 @@ bool GUIStyleMap::EqualIgnoringCase(const ScriptString* a, const ScriptString* b
     if (std::memcmp(left.data(), right.data(), left.size() * sizeof(char16_t)) == 0)
         return true;
     for (size_t i = 0; i < left.size(); ++i)
-        if (left[i] != right[i] && FoldCase(left[i]) != FoldCase(right[i]))
+        if (left[i] != right[i] && FoldStyleNameUnit(left[i]) != FoldStyleNameUnit(right[i]))
             return false;
     return true;
 }
@@ -122,7 +122,7 @@ void GUIStyleMap::Grow()
     m_Names = names;
     m_Styles = styles;
     m_Hashes = hashes;
-    m_Table = Array<int32_t>::New(TableSizeFor(capacity));
+    m_Table = Array<int32_t>::New(StyleTableSizeFor(capacity));
     for (int32_t i = 0; i < m_Count; ++i)
         Insert(i);
 }
