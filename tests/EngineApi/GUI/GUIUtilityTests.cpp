@@ -199,6 +199,22 @@ TEST_F(GuiUtility, TheOwnersLayoutStartsAnewInTheLayoutEventAndIsReadBackAfter)
     GUIUtility::EndGUI(1);
 }
 
+TEST_F(GuiUtility, AWindowKeepsItsOwnLayoutApartFromTheOwnerOfTheSameId)
+{
+    EXPECT_NE(GUILayoutUtility::SelectCache(5, true), GUILayoutUtility::SelectCache(5, false));
+
+    SetEvent(GUIInputEvent::kLayout);
+    GUILayoutUtility::SelectCache(5, true);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    OrvaneEngine::GUIAutoLayoutGroup* laidOut = GUILayoutUtility::s_Current->m_TopLevel;
+    EXPECT_EQ(GUILayoutUtility::SelectCache(5, true)->m_TopLevel, laidOut);
+
+    SetEvent(GUIInputEvent::kMouseDown);
+    GUILayoutUtility::SelectCache(5, false);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    EXPECT_EQ(GUILayoutUtility::s_Current->m_TopLevel, laidOut);
+}
+
 TEST_F(GuiUtility, EndingAPassReselectsTheOwnersCacheAndClearsTheScratchContents)
 {
     for (int32_t type : {GUIInputEvent::kRepaint, GUIInputEvent::kLayout}) {
