@@ -43,6 +43,16 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     // The GUI event the engine makes current before each dispatch.
     EXPECT_NE(common.event, nullptr);
     EXPECT_NE(common.makeMasterEventCurrent, nullptr);
+    // Fonts, gradients and the stack-trace texts.
+    EXPECT_NE(common.characterInfo, nullptr);
+    EXPECT_NE(common.fontInvokeTextureRebuilt, nullptr);
+    EXPECT_NE(common.gradient, nullptr);
+    EXPECT_NE(common.gradientColorKey, nullptr);
+    EXPECT_NE(common.gradientAlphaKey, nullptr);
+    EXPECT_NE(common.extractStackTrace, nullptr);
+    EXPECT_NE(common.extractStringFromExceptionInternal, nullptr);
+    EXPECT_NE(common.postprocessStacktrace, nullptr);
+    EXPECT_NE(common.setProjectFolder, nullptr);
 }
 
 }  // namespace GameScriptsStartupTests
