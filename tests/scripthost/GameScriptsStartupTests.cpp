@@ -47,6 +47,16 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     EXPECT_NE(common.beginGUI, nullptr);
     EXPECT_NE(common.endGUI, nullptr);
     EXPECT_NE(common.endGUIFromException, nullptr);
+    // Fonts, gradients and the stack-trace texts.
+    EXPECT_NE(common.characterInfo, nullptr);
+    EXPECT_NE(common.fontInvokeTextureRebuilt, nullptr);
+    EXPECT_NE(common.gradient, nullptr);
+    EXPECT_NE(common.gradientColorKey, nullptr);
+    EXPECT_NE(common.gradientAlphaKey, nullptr);
+    EXPECT_NE(common.extractStackTrace, nullptr);
+    EXPECT_NE(common.extractStringFromExceptionInternal, nullptr);
+    EXPECT_NE(common.postprocessStacktrace, nullptr);
+    EXPECT_NE(common.setProjectFolder, nullptr);
 }
 
 }  // namespace GameScriptsStartupTests
