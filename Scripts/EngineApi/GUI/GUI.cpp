@@ -107,7 +107,7 @@ GUIStyle* EdgeStyle(GUISkin* skin, ScriptString* name, const char* suffix)
         Debug::LogErrorMessage(ScriptString::NewUtf8(kNoSkinText));
         return nullptr;
     }
-    return skin->FindStyle(ScriptString::NewUtf8(ScriptString::ToUtf8(name) + suffix));
+    return skin->LookUpStyle(ScriptString::NewUtf8(ScriptString::ToUtf8(name) + suffix));
 }
 
 }  // namespace
@@ -121,6 +121,9 @@ const int32_t GUI::kToggleHint = HintOf("Toggle");
 const int32_t GUI::kButtonGridHint = HintOf("ButtonGrid");
 const int32_t GUI::kSliderHint = HintOf("Slider");
 const int32_t GUI::kGroupHint = HintOf("BeginGroup");
+
+// Every GUI pass begins with the default skin.
+static const bool s_SkinResetInstalled = (GUIUtility::SetSkinResetHook(&GUI::ResetSkinForPass), true);
 
 void GUI::EnsureClassInitialised()
 {
@@ -136,7 +139,9 @@ void GUI::EnsureClassInitialised()
 GUISkin* GUI::CurrentSkin()
 {
     if (s_Skin == nullptr)
-        set_skin(nullptr);
+        ApplySkin(nullptr);
+    if (s_Skin == nullptr)
+        RaiseScriptException(nullptr);
     return s_Skin;
 }
 
@@ -149,11 +154,19 @@ GUISkin* GUI::get_skin()
 void GUI::set_skin(GUISkin* value)
 {
     GUIUtility::RequireGUIContext();
+    ApplySkin(value);
+}
+
+void GUI::ApplySkin(GUISkin* value)
+{
     if (value == nullptr)
         value = GUIUtility::GetDefaultSkin(GUIUtility::s_SkinMode);
     s_Skin = value;
-    value->MakeCurrent();
+    if (value != nullptr)
+        value->BecomeCurrent();
 }
+
+void GUI::ResetSkinForPass() { ApplySkin(nullptr); }
 
 Color GUI::get_color()
 {

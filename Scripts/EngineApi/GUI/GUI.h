@@ -145,9 +145,16 @@ public:
 
     // The class initialiser.
     static void EnsureClassInitialised();
+    // What GUIUtility::BeginGUI runs: the default skin of the pass's skin
+    // mode becomes current.
+    static void ResetSkinForPass();
 
 private:
+    // The current skin, the default one when none is set yet.
     static GUISkin* CurrentSkin();
+    // Stores the skin (null: the default) and makes it current for the
+    // skin class.
+    static void ApplySkin(GUISkin* value);
     static void DoLabel(Rect position, GUIContent* content, GUIStyle* style);
     static bool DoButton(Rect position, GUIContent* content, GUIStyle* style);
     static bool DoToggle(Rect position, int32_t id, bool value, GUIContent* content, GUIStyle* style);
