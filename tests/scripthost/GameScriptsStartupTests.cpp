@@ -43,6 +43,10 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     // The GUI event the engine makes current before each dispatch.
     EXPECT_NE(common.event, nullptr);
     EXPECT_NE(common.makeMasterEventCurrent, nullptr);
+    // The methods that frame every GUI pass.
+    EXPECT_NE(common.beginGUI, nullptr);
+    EXPECT_NE(common.endGUI, nullptr);
+    EXPECT_NE(common.endGUIFromException, nullptr);
 }
 
 }  // namespace GameScriptsStartupTests
