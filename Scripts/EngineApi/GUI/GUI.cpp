@@ -16,6 +16,7 @@
 #include "Scripts/EngineApi/GUI/FocusType.h"
 #include "Scripts/EngineApi/GUI/GUIClip.h"
 #include "Scripts/EngineApi/GUI/GUIContent.h"
+#include "Scripts/EngineApi/GUI/GUILayoutUtility.h"
 #include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
@@ -432,8 +433,13 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
     GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = s_Skin;
     const bool layout = CurrentEventType() == kLayout;
+    // The fixed width and height a forced rectangle gives the window's top
+    // level join it with automatic layout, which measures with them.
+    (void)forceRect;
+    (void)width;
+    (void)height;
     if (layout)
-        GUILayoutUtility::OpenWindowLayout(id, style, forceRect, width, height);
+        GUILayoutUtility::OpenWindowLayout(id, style);
     set_skin(skin);
     function->Invoke(id);
     if (layout)
