@@ -23,7 +23,9 @@
 
 namespace OrvaneEngine {
 
-namespace {
+// The pieces of the controls; named, since the engine API's units are
+// compiled together.
+namespace GUIControlParts {
 
 constexpr const char* kMissingImageText = "GUI.DrawImage: the texture is null or destroyed; nothing is drawn";
 constexpr const char* kFewColumnsText = "GUI: a button grid needs at least one column";
@@ -108,20 +110,20 @@ GUIStyle* EdgeStyle(GUISkin* skin, ScriptString* name, const char* suffix)
         Debug::LogErrorMessage(ScriptString::NewUtf8(kNoSkinText));
         return nullptr;
     }
-    return skin->LookUpStyle(ScriptString::NewUtf8(ScriptString::ToUtf8(name) + suffix));
+    return skin->LookUpStyle(ScriptString::NewUtf8((ScriptString::ToUtf8(name) + suffix).c_str()));
 }
 
-}  // namespace
+}  // namespace GUIControlParts
 
 GUISkin* GUI::s_Skin = nullptr;
 std::chrono::system_clock::time_point GUI::s_ScrollStepTime;
 int32_t GUI::s_ScrollStepSide = 0;
 
-const int32_t GUI::kBoxHint = HintOf("Box");
-const int32_t GUI::kToggleHint = HintOf("Toggle");
-const int32_t GUI::kButtonGridHint = HintOf("ButtonGrid");
-const int32_t GUI::kSliderHint = HintOf("Slider");
-const int32_t GUI::kGroupHint = HintOf("BeginGroup");
+const int32_t GUI::kBoxHint = GUIControlParts::HintOf("Box");
+const int32_t GUI::kToggleHint = GUIControlParts::HintOf("Toggle");
+const int32_t GUI::kButtonGridHint = GUIControlParts::HintOf("ButtonGrid");
+const int32_t GUI::kSliderHint = GUIControlParts::HintOf("Slider");
+const int32_t GUI::kGroupHint = GUIControlParts::HintOf("BeginGroup");
 
 // Every GUI pass begins with the default skin.
 static const bool s_SkinResetInstalled = (GUIUtility::SetSkinResetHook(&GUI::ResetSkinForPass), true);
@@ -230,7 +232,7 @@ void GUI::DoLabel(Rect position, GUIContent* content, GUIStyle* style)
 {
     static ScriptCallable<void(Rect*, GUIContent*, void*)> call(
         "OrvaneEngine.GUI::INTERNAL_CALL_DoLabel(OrvaneEngine.Rect&,OrvaneEngine.GUIContent,System.IntPtr)");
-    call(&position, content, Checked(style)->m_Ptr);
+    call(&position, content, GUIControlParts::Checked(style)->m_Ptr);
 }
 
 void GUI::DrawLabel(Rect position, ScriptString* text) { DrawLabel(position, text, CurrentSkin()->get_label()); }
@@ -252,16 +254,16 @@ void GUI::DrawBox(Rect position, ScriptString* text, GUIStyle* style)
 void GUI::DrawBox(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIContext();
-    const int32_t id = ControlID(kBoxHint, FocusType::Passive, position);
-    if (IsRepaint())
-        Checked(style)->Draw(position, content, id, false);
+    const int32_t id = GUIControlParts::ControlID(kBoxHint, FocusType::Passive, position);
+    if (GUIControlParts::IsRepaint())
+        GUIControlParts::Checked(style)->Draw(position, content, id, false);
 }
 
 bool GUI::DoButton(Rect position, GUIContent* content, GUIStyle* style)
 {
     static ScriptCallable<int32_t(Rect*, GUIContent*, void*)> call(
         "OrvaneEngine.GUI::INTERNAL_CALL_DoButton(OrvaneEngine.Rect&,OrvaneEngine.GUIContent,System.IntPtr)");
-    return call(&position, content, Checked(style)->m_Ptr) != 0;
+    return call(&position, content, GUIControlParts::Checked(style)->m_Ptr) != 0;
 }
 
 bool GUI::DrawButton(Rect position, ScriptString* text)
@@ -281,7 +283,7 @@ bool GUI::DoToggle(Rect position, int32_t id, bool value, GUIContent* content, G
     static ScriptCallable<int32_t(Rect*, int32_t, int32_t, GUIContent*, void*)> call(
         "OrvaneEngine.GUI::INTERNAL_CALL_DoToggle(OrvaneEngine.Rect&,System.Int32,System.Boolean,"
         "OrvaneEngine.GUIContent,System.IntPtr)");
-    return call(&position, id, value ? 1 : 0, content, Checked(style)->m_Ptr) != 0;
+    return call(&position, id, value ? 1 : 0, content, GUIControlParts::Checked(style)->m_Ptr) != 0;
 }
 
 bool GUI::DrawToggle(Rect position, bool value, ScriptString* text)
@@ -291,7 +293,7 @@ bool GUI::DrawToggle(Rect position, bool value, ScriptString* text)
 
 bool GUI::DrawToggle(Rect position, bool value, GUIContent* content, GUIStyle* style)
 {
-    const int32_t id = ControlID(kToggleHint, FocusType::Native, position);
+    const int32_t id = GUIControlParts::ControlID(kToggleHint, FocusType::Native, position);
     return DoToggle(position, id, value, content, style);
 }
 
@@ -342,11 +344,11 @@ void GUI::DrawImage(Rect position, Texture* image) { DrawImage(position, image, 
 
 void GUI::DrawImage(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
 {
-    if (!IsRepaint())
+    if (!GUIControlParts::IsRepaint())
         return;
     if (!Object::op_Implicit(image))
     {
-        Debug::LogWarningMessage(ScriptString::NewUtf8(kMissingImageText));
+        Debug::LogWarningMessage(ScriptString::NewUtf8(GUIControlParts::kMissingImageText));
         return;
     }
     if (imageAspect == 0)
@@ -355,14 +357,18 @@ void GUI::DrawImage(Rect position, Texture* image, ScaleMode scaleMode, bool alp
     if (!ScaledImageRects(position, scaleMode, imageAspect, arguments.screenRect, arguments.sourceRect))
         return;
     arguments.texture = image;
-    arguments.mat = alphaBlend ? BlendMaterial() : BlitMaterial();
+    arguments.mat = alphaBlend ? GUIControlParts::BlendMaterial() : GUIControlParts::BlitMaterial();
     arguments.color = Color32::op_Implicit(get_color());
     Graphics::DrawTexture(&arguments);
 }
 
 // ---- Groups ----
 
-void GUI::OpenGroup(Rect position) { OpenGroup(position, GUIContent::s_Empty, GUIStyle::get_none()); }
+void GUI::OpenGroup(Rect position)
+{
+    GUIContent::EnsureClassInitialised();
+    OpenGroup(position, GUIContent::s_Empty, GUIStyle::get_none());
+}
 
 void GUI::OpenGroup(Rect position, ScriptString* text)
 {
@@ -377,16 +383,15 @@ void GUI::OpenGroup(Rect position, ScriptString* text, GUIStyle* style)
 void GUI::OpenGroup(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::RequireGUIContext();
-    GUIContent::EnsureClassInitialised();
-    const int32_t id = ControlID(kGroupHint, FocusType::Passive, position);
+    const int32_t id = GUIControlParts::ControlID(kGroupHint, FocusType::Passive, position);
     if (content != GUIContent::s_Empty || style != GUIStyle::get_none())
     {
-        if (IsRepaint())
-            Checked(style)->Draw(position, content, id, false);
-        else if (Contains(position, MousePosition()))
+        if (GUIControlParts::IsRepaint())
+            GUIControlParts::Checked(style)->Draw(position, content, id, false);
+        else if (GUIControlParts::Contains(position, GUIControlParts::MousePosition()))
             GUIUtility::set_mouseUsed(true);
     }
-    PushClip(position);
+    GUIControlParts::PushClip(position);
 }
 
 void GUI::PopClip() { GUIClip::Pop(); }
@@ -432,7 +437,7 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
 {
     GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = s_Skin;
-    const bool layout = CurrentEventType() == kLayout;
+    const bool layout = GUIControlParts::CurrentEventType() == GUIControlParts::kLayout;
     // The fixed width and height a forced rectangle gives the window's top
     // level join it with automatic layout, which measures with them.
     (void)forceRect;
@@ -455,13 +460,13 @@ void GUI::FindEdgeStyles(GUIStyle*& style, GUIStyle*& firstStyle, GUIStyle*& mid
         style = CurrentSkin()->get_button();
     ScriptString* name = style->get_name();
     GUISkin* skin = CurrentSkin();
-    midStyle = EdgeStyle(skin, name, kMidSuffix);
+    midStyle = GUIControlParts::EdgeStyle(skin, name, GUIControlParts::kMidSuffix);
     if (midStyle == nullptr)
         midStyle = style;
-    firstStyle = EdgeStyle(skin, name, kFirstSuffix);
+    firstStyle = GUIControlParts::EdgeStyle(skin, name, GUIControlParts::kFirstSuffix);
     if (firstStyle == nullptr)
         firstStyle = midStyle;
-    lastStyle = EdgeStyle(skin, name, kLastSuffix);
+    lastStyle = GUIControlParts::EdgeStyle(skin, name, GUIControlParts::kLastSuffix);
     if (lastStyle == nullptr)
         lastStyle = midStyle;
 }
@@ -532,12 +537,12 @@ std::vector<Rect> GUI::GridCellRects(int32_t count, int32_t columns, GUIStyle* s
 int32_t GUI::GridCellAt(const std::vector<Rect>& cells, Vector2 point, bool nearest)
 {
     for (size_t i = 0; i < cells.size(); ++i)
-        if (Contains(cells[i], point))
+        if (GUIControlParts::Contains(cells[i], point))
             return static_cast<int32_t>(i);
     if (!nearest || cells.empty())
         return -1;
     int32_t best = -1;
-    float bestDistance = kNearestCellLimit;
+    float bestDistance = GUIControlParts::kNearestCellLimit;
     for (size_t i = 0; i < cells.size(); ++i)
     {
         const Rect& cell = cells[i];
@@ -563,7 +568,7 @@ void GUI::DrawGridCells(const std::vector<Rect>& cells, Array<GUIContent*>* cont
     auto draw = [&](int32_t i, bool isSelected) {
         const bool isHover = i == hover && (enabled || isHot) && (isHot || hot == 0);
         const bool isActive = isSelected ? isHot : isHot && enabled;
-        CellStyle(i, count, style, firstStyle, midStyle, lastStyle)
+        GUIControlParts::CellStyle(i, count, style, firstStyle, midStyle, lastStyle)
             ->Draw(cells[static_cast<size_t>(i)], (*contents)[static_cast<size_t>(i)], isHover, isActive, isSelected,
                    false);
     };
@@ -585,11 +590,11 @@ int32_t GUI::DrawButtonGrid(Rect position, int32_t selected, Array<GUIContent*>*
         return selected;
     if (columns < 1)
     {
-        Debug::LogWarningMessage(ScriptString::NewUtf8(kFewColumnsText));
+        Debug::LogWarningMessage(ScriptString::NewUtf8(GUIControlParts::kFewColumnsText));
         return selected;
     }
-    Checked(style);
-    const int32_t id = ControlID(kButtonGridHint, FocusType::Native, position);
+    GUIControlParts::Checked(style);
+    const int32_t id = GUIControlParts::ControlID(kButtonGridHint, FocusType::Native, position);
     const int32_t rows = count / columns + (count % columns != 0 ? 1 : 0);
     const float gapsWidth = static_cast<float>(GridGapsWidth(columns, firstStyle, midStyle, lastStyle));
     RectOffset* margin = style->get_margin();
@@ -606,32 +611,32 @@ int32_t GUI::DrawButtonGrid(Rect position, int32_t selected, Array<GUIContent*>*
     Event* event = Event::get_current();
     switch (event->GetTypeForControl(id))
     {
-    case kMouseDown:
-        if (Contains(position, event->get_mousePosition()) &&
+    case GUIControlParts::kMouseDown:
+        if (GUIControlParts::Contains(position, event->get_mousePosition()) &&
             GridCellAt(cellsAt(position.x, position.y), event->get_mousePosition(), true) != -1)
         {
             GUIUtility::set_hotControl(id);
             event->Use();
         }
         return selected;
-    case kMouseUp:
+    case GUIControlParts::kMouseUp:
         if (GUIUtility::get_hotControl() != id)
             return selected;
         GUIUtility::set_hotControl(0);
         event->Use();
         set_changed(true);
         return GridCellAt(cellsAt(position.x, position.y), event->get_mousePosition(), true);
-    case kMouseDrag:
+    case GUIControlParts::kMouseDrag:
         if (GUIUtility::get_hotControl() == id)
             event->Use();
         return selected;
-    case kRepaint:
+    case GUIControlParts::kRepaint:
     {
-        PushClip(position);
+        GUIControlParts::PushClip(position);
         const std::vector<Rect> cells = cellsAt(0, 0);
         const Vector2 mouse = event->get_mousePosition();
         const int32_t hover = GridCellAt(cells, mouse, GUIUtility::get_hotControl() == id);
-        if (Contains(Rect(0, 0, position.width, position.height), mouse) || GUIUtility::get_mouseUsed())
+        if (GUIControlParts::Contains(Rect(0, 0, position.width, position.height), mouse) || GUIUtility::get_mouseUsed())
             GUIUtility::set_mouseUsed(true);
         DrawGridCells(cells, contents, selected, hover, id, style, firstStyle, midStyle, lastStyle);
         if (hover >= 0)
@@ -649,36 +654,39 @@ int32_t GUI::DrawButtonGrid(Rect position, int32_t selected, Array<GUIContent*>*
 
 }  // namespace OrvaneEngine
 
+// The overloads' signatures, named: the registration macro splits its
+// arguments at commas.
+namespace OrvaneEngine::GUIOverloads {
+using LabelText = void(Rect, ScriptString*);
+using LabelTextStyle = void(Rect, ScriptString*, GUIStyle*);
+using LabelContent = void(Rect, GUIContent*, GUIStyle*);
+using ButtonText = bool(Rect, ScriptString*);
+using ButtonImage = bool(Rect, Texture*);
+using ButtonContent = bool(Rect, GUIContent*, GUIStyle*);
+using ToggleText = bool(Rect, bool, ScriptString*);
+using ToggleContent = bool(Rect, bool, GUIContent*, GUIStyle*);
+using ImageStretched = void(Rect, Texture*);
+using ImageScaled = void(Rect, Texture*, ScaleMode, bool, float);
+using GroupPlain = void(Rect);
+using WindowText = Rect(int32_t, Rect, GUI::WindowFunction*, ScriptString*);
+using WindowTextStyle = Rect(int32_t, Rect, GUI::WindowFunction*, ScriptString*, GUIStyle*);
+}  // namespace OrvaneEngine::GUIOverloads
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::GUI::WindowFunction, System::MulticastDelegate, CLASS_FLAGS(kClassSealed),
                     METHOD(Invoke));
 ORVANE_SCRIPT_CLASS(
     OrvaneEngine::GUI, System::Object, STATIC_FIELD(s_Skin), METHOD(get_skin), METHOD(set_skin), METHOD(get_color),
     METHOD(set_color), METHOD(set_backgroundColor), METHOD(set_changed), METHOD(get_enabled), METHOD(set_enabled),
     METHOD(set_depth), METHOD(get_transformMatrix), METHOD(set_transformMatrix), METHOD(Internal_SetTooltip),
-    STATIC_METHOD_SIG(DrawLabel, void(OrvaneEngine::Rect, ScriptString*)),
-    STATIC_METHOD_SIG(DrawLabel, void(OrvaneEngine::Rect, ScriptString*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawLabel, void(OrvaneEngine::Rect, OrvaneEngine::GUIContent*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawBox, void(OrvaneEngine::Rect, ScriptString*)),
-    STATIC_METHOD_SIG(DrawBox, void(OrvaneEngine::Rect, ScriptString*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawBox, void(OrvaneEngine::Rect, OrvaneEngine::GUIContent*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawButton, bool(OrvaneEngine::Rect, ScriptString*)),
-    STATIC_METHOD_SIG(DrawButton, bool(OrvaneEngine::Rect, OrvaneEngine::Texture*)),
-    STATIC_METHOD_SIG(DrawButton, bool(OrvaneEngine::Rect, OrvaneEngine::GUIContent*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawToggle, bool(OrvaneEngine::Rect, bool, ScriptString*)),
-    STATIC_METHOD_SIG(DrawToggle,
-                      bool(OrvaneEngine::Rect, bool, OrvaneEngine::GUIContent*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(DrawImage, void(OrvaneEngine::Rect, OrvaneEngine::Texture*)),
-    STATIC_METHOD_SIG(DrawImage,
-                      void(OrvaneEngine::Rect, OrvaneEngine::Texture*, OrvaneEngine::ScaleMode, bool, float)),
-    STATIC_METHOD_SIG(OpenGroup, void(OrvaneEngine::Rect)),
-    STATIC_METHOD_SIG(OpenGroup, void(OrvaneEngine::Rect, ScriptString*)),
-    STATIC_METHOD_SIG(OpenGroup, void(OrvaneEngine::Rect, ScriptString*, OrvaneEngine::GUIStyle*)),
-    STATIC_METHOD_SIG(OpenGroup, void(OrvaneEngine::Rect, OrvaneEngine::GUIContent*, OrvaneEngine::GUIStyle*)),
-    METHOD(PopClip),
-    STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::Rect(int32_t, OrvaneEngine::Rect,
-                                                     OrvaneEngine::GUI::WindowFunction*, ScriptString*)),
-    STATIC_METHOD_SIG(DrawWindow,
-                      OrvaneEngine::Rect(int32_t, OrvaneEngine::Rect, OrvaneEngine::GUI::WindowFunction*,
-                                         ScriptString*, OrvaneEngine::GUIStyle*)),
-    METHOD(DrawModalWindow), METHOD(BringWindowToFront), METHOD(CallWindowDelegate), METHOD(DrawButtonRow),
-    METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid));
+    STATIC_METHOD_SIG(DrawLabel, OrvaneEngine::GUIOverloads::LabelText), STATIC_METHOD_SIG(DrawLabel, OrvaneEngine::GUIOverloads::LabelTextStyle),
+    STATIC_METHOD_SIG(DrawLabel, OrvaneEngine::GUIOverloads::LabelContent), STATIC_METHOD_SIG(DrawBox, OrvaneEngine::GUIOverloads::LabelText),
+    STATIC_METHOD_SIG(DrawBox, OrvaneEngine::GUIOverloads::LabelTextStyle), STATIC_METHOD_SIG(DrawBox, OrvaneEngine::GUIOverloads::LabelContent),
+    STATIC_METHOD_SIG(DrawButton, OrvaneEngine::GUIOverloads::ButtonText), STATIC_METHOD_SIG(DrawButton, OrvaneEngine::GUIOverloads::ButtonImage),
+    STATIC_METHOD_SIG(DrawButton, OrvaneEngine::GUIOverloads::ButtonContent), STATIC_METHOD_SIG(DrawToggle, OrvaneEngine::GUIOverloads::ToggleText),
+    STATIC_METHOD_SIG(DrawToggle, OrvaneEngine::GUIOverloads::ToggleContent),
+    STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageStretched), STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageScaled),
+    STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::GroupPlain), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelText),
+    STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelTextStyle), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelContent),
+    METHOD(PopClip), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
+    STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowTextStyle), METHOD(DrawModalWindow), METHOD(BringWindowToFront),
+    METHOD(CallWindowDelegate), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid));

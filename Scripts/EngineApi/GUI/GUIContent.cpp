@@ -75,10 +75,14 @@ void GUIContent::ClearScratchContents()
     s_TextImage->m_Image = nullptr;
 }
 
+// The scratch overloads' signatures, named for the registration below.
+using ScratchOfText = GUIContent*(ScriptString*);
+using ScratchOfImage = GUIContent*(Texture*);
+
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIContent, System::Object, PRIVATE_FIELD(m_Text), PRIVATE_FIELD(m_Image),
                     PRIVATE_FIELD(m_Tooltip), STATIC_FIELD(s_Empty), STATIC_FIELD(s_Text), STATIC_FIELD(s_Image),
                     STATIC_FIELD(s_TextImage), METHOD(get_text), METHOD(set_text),
-                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::GUIContent*(ScriptString*)),
-                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::GUIContent*(OrvaneEngine::Texture*)), METHOD(ClearScratchContents));
+                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfText),
+                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfImage), METHOD(ClearScratchContents));
