@@ -10,6 +10,7 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/player/HeadlessInputSource.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
@@ -39,6 +40,7 @@ struct Seen {
     int imagePresses = 0;
     int repaints = 0;
     std::vector<std::string> styleNames;
+    // Where the pit window's function saw each mouse down.
     std::vector<Vector2> mouseDowns;
 };
 
@@ -58,6 +60,9 @@ constexpr Rect kPitButton(20, 40, 100, 30);
 // The pit window's contents: one button, in window coordinates.
 inline void DrawPitWindow(int32_t)
 {
+    Event* event = Event::get_current();
+    if (event->get_type() == 0)
+        Heard().mouseDowns.push_back(event->get_mousePosition());
     if (GUI::DrawButton(kPitButton, ScriptString::NewUtf8("Pit")))
         ++Heard().pitPresses;
 }
@@ -88,8 +93,6 @@ struct RaceHud : ScriptBehaviour {
         GUI::set_skin(m_Skin);
         Event* event = Event::get_current();
         const int32_t type = event->get_type();
-        if (type == 0)
-            Heard().mouseDowns.push_back(event->get_mousePosition());
         if (type == 7)
             ++Heard().repaints;
         for (int i = 0; i < 3; ++i)
@@ -130,12 +133,24 @@ void AddHudLevel(DataBuilder& builder, const std::string& level)
     AddScriptComponent(builder, level, *hud, "HudDemo", "RaceHud", "GameScripts.dll");
 }
 
-// The recording device with the GUI's streamed quads captured, standing in
-// for the player's device while it lives.
+// The GUI's streamed quads with the projection each was drawn under (the
+// clip stack puts the GUI matrix and the clip's offset there).
+class HudChunks : public GUIChunkCapture {
+public:
+    void DrawChunk(const ChannelAssigns& channels) override
+    {
+        projections.push_back(CurrentGfxDevice()->GetProjectionMatrix());
+        GUIChunkCapture::DrawChunk(channels);
+    }
+    std::vector<Matrix4x4f> projections;
+};
+
+// The recording device with the GUI's quads captured, standing in for the
+// player's device while it lives.
 class HudDevice : public RecordingGfxDevice {
 public:
     DynamicVBO& GetDynamicVBO() override { return chunks; }
-    GUIChunkCapture chunks;
+    HudChunks chunks;
 };
 
 struct ScriptedTouch {
@@ -160,14 +175,17 @@ void Play(HeadlessInputSource& source, const std::vector<ScriptedTouch>& script)
     }
 }
 
-// The screen-space corners of a captured quad: its smallest and largest x
-// and y under the view matrix it was drawn with.
-Rectf DrawnRect(const std::vector<GUITextureVertex>& quad, const Matrix4x4f& view)
+// Where a captured quad lands on the screen, in GUI pixels (y downward):
+// its smallest and largest x and y through the projection it was drawn with.
+Rectf DrawnRect(const std::vector<GUITextureVertex>& quad, const Matrix4x4f& projection)
 {
+    const float width = static_cast<float>(ScreenManagerInstance().GetWidth());
+    const float height = static_cast<float>(ScreenManagerInstance().GetHeight());
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const GUITextureVertex& vertex : quad)
     {
-        const Vector3f point = view.MultiplyPoint3(vertex.position);
+        const Vector3f ndc = projection.MultiplyPoint3(vertex.position);
+        const Vector2f point((ndc.x + 1.0f) * 0.5f * width, (1.0f - ndc.y) * 0.5f * height);
         minX = std::min(minX, point.x);
         minY = std::min(minY, point.y);
         maxX = std::max(maxX, point.x);
@@ -206,12 +224,14 @@ TEST(GuiHudDemo, TheHudDrawsItsControlsAndThePitButtonFiresOnce)
     {
         HudDevice device;
         HeadlessInputSource source;
-        // Down on the pit button, held, lifted: three frames.
+        // Down on the pit button, held, lifted: three frames. Touches count
+        // their height from the bottom of the screen, the GUI from the top.
         const float x = HudDemo::kPitWindow.x + HudDemo::kPitButton.x + 10;
-        const float y = HudDemo::kPitWindow.y + HudDemo::kPitButton.y + 10;
+        const float y = static_cast<float>(ScreenManagerInstance().GetHeight()) -
+                        (HudDemo::kPitWindow.y + HudDemo::kPitButton.y + 10);
         Play(source, {{x, y, true, true}, {x, y, true, true}, {x, y, false, true}});
         for (size_t i = 0; i < device.chunks.vertices.size(); ++i)
-            drawn.push_back(DrawnRect(device.chunks.vertices[i], device.chunks.views[i]));
+            drawn.push_back(DrawnRect(device.chunks.vertices[i], device.chunks.projections[i]));
     }
     SetCurrentGfxDevice(playerDevice);
     HeadlessInputSource after;
@@ -221,9 +241,13 @@ TEST(GuiHudDemo, TheHudDrawsItsControlsAndThePitButtonFiresOnce)
     EXPECT_EQ(seen.pitPresses, 1);
     EXPECT_EQ(seen.imagePresses, 0);
     EXPECT_EQ(seen.styleNames, (std::vector<std::string>{"Speed", "Lap", "Position"}));
-    ASSERT_FALSE(seen.mouseDowns.empty());
-    EXPECT_NEAR(seen.mouseDowns[0].x, 30, 0.5);
-    EXPECT_NEAR(seen.mouseDowns[0].y, 50, 0.5);
+    // The window's function sees the touch in the window's own coordinates.
+    EXPECT_EQ(seen.mouseDowns.size(), 1u);
+    for (const OrvaneEngine::Vector2& down : seen.mouseDowns)
+    {
+        EXPECT_NEAR(down.x, 30, 0.5);
+        EXPECT_NEAR(down.y, 50, 0.5);
+    }
     EXPECT_GE(seen.repaints, 3);
 
     // The image button shows its texture in the button; the needle lies
