@@ -162,11 +162,11 @@ public:
     // skin: an error logged and the error style.
     static GUIStyle* StyleFromCurrentSkin(ScriptString* name);
 
-    // The fixed name of each slot, in slot order.
+    // The fixed name and the member of each slot (0 to 19), in slot order.
     static const char* SlotName(int32_t slot);
+    static GUIStyle* GUISkin::*SlotMember(int32_t slot);
 
 private:
-    GUIStyle* GUISkin::*SlotMember(int32_t slot);
     void SetSlot(GUIStyle* GUISkin::*slot, GUIStyle* value);
 };
 
