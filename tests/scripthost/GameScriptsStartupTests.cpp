@@ -43,10 +43,10 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     // The GUI event the engine makes current before each dispatch.
     EXPECT_NE(common.event, nullptr);
     EXPECT_NE(common.eventSecondEntry, nullptr);
+    EXPECT_NE(common.makeMasterEventCurrent, nullptr);
     // The GUI style and the offsets it hands out.
     EXPECT_NE(common.guiStyle, nullptr);
     EXPECT_NE(common.rectOffset, nullptr);
-    EXPECT_NE(common.makeMasterEventCurrent, nullptr);
     // The methods that frame every GUI pass.
     EXPECT_NE(common.beginGUI, nullptr);
     EXPECT_NE(common.endGUI, nullptr);
