@@ -126,6 +126,8 @@ protected:
     {
         GetGUIControlState().hotControl = 0;
         Event::s_Current = nullptr;
+        GUI::s_Skin = nullptr;
+        GUISkin::s_CurrentSkin = nullptr;
         GetGUIState().EndGUICall();
         DestroyGUIState();
     }
@@ -309,6 +311,55 @@ TEST_F(GuiControls, ANullStyleIsANullReference)
               std::string::npos);
     EXPECT_NE(RaisedBy([&] { GUI::DrawBox(Rect(0, 0, 1, 1), content, nullptr); }).find("NullReferenceException"),
               std::string::npos);
+}
+
+TEST_F(GuiControls, AButtonRowFindsItsEdgeStylesByNameAndFallsBack)
+{
+    Current(GUIInputEvent::kLayout, Vector2(0, 0));
+    auto named = [](const char* name) {
+        ScriptStyle* style = ScriptStyle::New(ScriptStyle::get_none());
+        style->set_name(ScriptString::NewUtf8(name));
+        return style;
+    };
+    ScriptStyle* row = named("gear");
+    ScriptStyle* left = named("gearleft");
+    ScriptStyle* right = named("GEARRIGHT");
+    GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    auto* custom = Array<ScriptStyle*>::New(2);
+    (*custom)[0] = left;
+    (*custom)[1] = right;
+    skin->set_customStyles(custom);
+    GUI::set_skin(skin);
+
+    ScriptStyle* style = row;
+    ScriptStyle* first = nullptr;
+    ScriptStyle* mid = nullptr;
+    ScriptStyle* last = nullptr;
+    GUI::FindEdgeStyles(style, first, mid, last);
+    EXPECT_EQ(style, row);
+    EXPECT_EQ(first, left);
+    EXPECT_EQ(mid, row);  // no "gearmid": the row's own style
+    EXPECT_EQ(last, right);
+
+    // Without edge styles of its name both ends fall back to the middle.
+    ScriptStyle* lone = named("lone");
+    style = lone;
+    GUI::FindEdgeStyles(style, first, mid, last);
+    EXPECT_EQ(first, lone);
+    EXPECT_EQ(mid, lone);
+    EXPECT_EQ(last, lone);
+    // A null style is the skin's button style.
+    style = nullptr;
+    GUI::FindEdgeStyles(style, first, mid, last);
+    EXPECT_EQ(style, skin->get_button());
+}
+
+TEST_F(GuiControls, ABoxWithANullContentLogsOneErrorAndDrawsNothing)
+{
+    Current(GUIInputEvent::kRepaint, Vector2(0, 0));
+    LogCapture log;
+    GUI::DrawBox(Rect(0, 0, 10, 10), static_cast<GUIContent*>(nullptr), StyleWithMargin(0));
+    EXPECT_EQ(CountOf(LogType::Error), 1);
 }
 
 TEST_F(GuiControls, TheConvenienceCallsFillTheScratchContents)
