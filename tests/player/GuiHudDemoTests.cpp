@@ -23,6 +23,7 @@
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
 #include "devices/RecordingGfxDevice.h"
 #include "fuzz/LevelLoadFuzzInput.h"
+#include "player/RecordedTouchScript.h"
 #include "text/GUITestSupport.h"
 
 // A race HUD drawn with the script GUI in a running player, played with a
@@ -153,26 +154,9 @@ public:
     HudChunks chunks;
 };
 
-struct ScriptedTouch {
-    float x = 0.0f;
-    float y = 0.0f;
-    bool down = false;
-    bool present = false;
-};
-
 void Play(HeadlessInputSource& source, const std::vector<ScriptedTouch>& script)
 {
-    for (const ScriptedTouch& frame : script)
-    {
-        if (frame.present)
-            source.SetTouches({{Vector2f(frame.x, frame.y), frame.down, 0}});
-        else
-            source.SetTouches({});
-        s_Now += 1.0 / 60.0;
-        source.SendTouchEvents(&s_MainView, s_Now);
-        PlayerApi::PollInput();
-        PlayerApi::RunLoopNoQuitCheck();
-    }
+    PlayTouchScript(source, script, s_Now, &s_MainView);
 }
 
 // Where a captured quad lands on the screen, in GUI pixels (y downward):
@@ -266,6 +250,9 @@ TEST(GuiHudDemo, TheHudDrawsItsControlsAndThePitButtonFiresOnce)
     EXPECT_TRUE(drew(Rectf(90, 150, 20, 100))) << all;
     EXPECT_EQ(console.Count("Unable to find"), 0u) << ConsoleCapture::Text();
 
+    // The player shuts down before the process ends: the GUI's drawing
+    // resources live until then.
     LoadSceneAndPlay(2, 1);
+    PlayerApi::Cleanup();
     SetMonotonicClockSource(nullptr);
 }

@@ -116,7 +116,8 @@ GUIStyle* EdgeStyle(GUISkin* skin, ScriptString* name, const char* suffix)
 }  // namespace GUIControlParts
 
 GUISkin* GUI::s_Skin = nullptr;
-std::chrono::system_clock::time_point GUI::s_ScrollStepTime;
+// Set when the class is loaded.
+std::chrono::system_clock::time_point GUI::s_ScrollStepTime = std::chrono::system_clock::now();
 int32_t GUI::s_ScrollStepSide = 0;
 
 const int32_t GUI::kBoxHint = GUIControlParts::HintOf("Box");
@@ -127,15 +128,6 @@ const int32_t GUI::kGroupHint = GUIControlParts::HintOf("BeginGroup");
 
 // Every GUI pass begins with the default skin.
 static const bool s_SkinResetInstalled = (GUIUtility::SetSkinResetHook(&GUI::ResetSkinForPass), true);
-
-void GUI::EnsureClassInitialised()
-{
-    static const bool initialised = [] {
-        s_ScrollStepTime = std::chrono::system_clock::now();
-        return true;
-    }();
-    (void)initialised;
-}
 
 // ---- The GUI state ----
 

@@ -33,8 +33,9 @@ public:
 
     // The skin controls draw with; null until the first GUI pass begins.
     static GUISkin* s_Skin;
-    // When a held slider trough next steps the thumb a page, and to which
-    // side of the thumb (0 none, 1 after it, -1 before it).
+    // When a held slider trough next steps the thumb a page (the time the
+    // class was loaded until a slider sets it), and to which side of the
+    // thumb (0 none, 1 after it, -1 before it).
     static std::chrono::system_clock::time_point s_ScrollStepTime;
     static int32_t s_ScrollStepSide;
 
@@ -143,8 +144,6 @@ public:
     // closest cell less than about 3162 units away; -1 for none.
     static int32_t GridCellAt(const std::vector<Rect>& cells, Vector2 point, bool nearest);
 
-    // The class initialiser.
-    static void EnsureClassInitialised();
     // What GUIUtility::BeginGUI runs: the default skin of the pass's skin
     // mode becomes current.
     static void ResetSkinForPass();
