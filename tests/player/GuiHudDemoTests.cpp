@@ -40,6 +40,11 @@ struct Seen {
     int pitPresses = 0;
     int imagePresses = 0;
     int repaints = 0;
+    // GUI passes that began with the default skin current, and those where
+    // setting a null skin gave the default skin.
+    int passesOnDefaultSkin = 0;
+    int nullSkinsGivingDefault = 0;
+    int passes = 0;
     std::vector<std::string> styleNames;
     // Where the pit window's function saw each mouse down.
     std::vector<Vector2> mouseDowns;
@@ -91,6 +96,12 @@ struct RaceHud : ScriptBehaviour {
 
     void OnGUI()
     {
+        GUISkin* defaultSkin = GUIUtility::GetDefaultSkin(GUIUtility::s_SkinMode);
+        ++Heard().passes;
+        Heard().passesOnDefaultSkin += GUI::get_skin() == defaultSkin ? 1 : 0;
+        GUI::set_skin(m_Skin);
+        GUI::set_skin(nullptr);
+        Heard().nullSkinsGivingDefault += GUI::get_skin() == defaultSkin ? 1 : 0;
         GUI::set_skin(m_Skin);
         Event* event = Event::get_current();
         const int32_t type = event->get_type();
@@ -233,6 +244,12 @@ TEST(GuiHudDemo, TheHudDrawsItsControlsAndThePitButtonFiresOnce)
         EXPECT_NEAR(down.y, 50, 0.5);
     }
     EXPECT_GE(seen.repaints, 3);
+    // Every pass begins on the default skin, not on the HUD's skin of the
+    // pass before; a null skin selects the default (the harness's data has
+    // none: null stands for it).
+    EXPECT_GT(seen.passes, 0);
+    EXPECT_EQ(seen.passesOnDefaultSkin, seen.passes);
+    EXPECT_EQ(seen.nullSkinsGivingDefault, seen.passes);
 
     // The image button shows its texture in the button; the needle lies
     // turned a quarter about its pivot: (150, 90)..(250, 110) becomes
