@@ -8,8 +8,10 @@
 
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/Event.h"
@@ -18,8 +20,38 @@
 #include "Scripts/EngineApi/GUI/GUILayoutUtility.h"
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
 #include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+
+namespace GUIUtilityTests {
+
+// What the probe's GUI method saw, and what it throws (null: nothing).
+struct ProbeRecord {
+    int32_t owner = 0;
+    int32_t depth = 0;
+    ScriptObject* thrown = nullptr;
+};
+ProbeRecord& Probe()
+{
+    static ProbeRecord record;
+    return record;
+}
+
+// A behaviour whose GUI method notes the pass it runs in.
+struct PassProbe : OrvaneEngine::ScriptBehaviour {
+    void OnGUI()
+    {
+        Probe().owner = OrvaneEngine::GUIUtility::s_OwnerId;
+        Probe().depth = OrvaneEngine::GUIUtility::Internal_GetGUIDepth();
+        if (Probe().thrown != nullptr)
+            RaiseScriptException(Probe().thrown);
+    }
+};
+
+}  // namespace GUIUtilityTests
+
+ORVANE_SCRIPT_CLASS(GUIUtilityTests::PassProbe, OrvaneEngine::ScriptBehaviour, METHOD(OnGUI));
 
 namespace GUIUtilityTests {
 
@@ -83,6 +115,7 @@ protected:
     static System::Exception* NewException(System::Exception* inner = nullptr)
     {
         auto* exception = NewScriptObject<System::Exception>();
+        exception->_message = ScriptString::NewUtf8("Wheel came off");
         exception->_innerException = inner;
         return exception;
     }
@@ -166,6 +199,22 @@ TEST_F(GuiUtility, TheOwnersLayoutStartsAnewInTheLayoutEventAndIsReadBackAfter)
     GUIUtility::EndGUI(1);
 }
 
+TEST_F(GuiUtility, AWindowKeepsItsOwnLayoutApartFromTheOwnerOfTheSameId)
+{
+    EXPECT_NE(GUILayoutUtility::SelectCache(5, true), GUILayoutUtility::SelectCache(5, false));
+
+    SetEvent(GUIInputEvent::kLayout);
+    GUILayoutUtility::SelectCache(5, true);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    OrvaneEngine::GUIAutoLayoutGroup* laidOut = GUILayoutUtility::s_Current->m_TopLevel;
+    EXPECT_EQ(GUILayoutUtility::SelectCache(5, true)->m_TopLevel, laidOut);
+
+    SetEvent(GUIInputEvent::kMouseDown);
+    GUILayoutUtility::SelectCache(5, false);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    EXPECT_EQ(GUILayoutUtility::s_Current->m_TopLevel, laidOut);
+}
+
 TEST_F(GuiUtility, EndingAPassReselectsTheOwnersCacheAndClearsTheScratchContents)
 {
     for (int32_t type : {GUIInputEvent::kRepaint, GUIInputEvent::kLayout}) {
@@ -244,6 +293,52 @@ TEST_F(GuiUtility, AControlsStateObjectIsKeptPerIdAndType)
     ScriptObject* first = GUIUtility::GetControlStateObject(type, 9);
     EXPECT_EQ(GUIUtility::GetControlStateObject(type, 9), first);
     EXPECT_NE(GUIUtility::GetControlStateObject(TypeOf<System::ArgumentException>(), 9), first);
+}
+
+// The engine frames a behaviour's GUI method with the pass methods above.
+class GuiPass : public GuiUtility {
+protected:
+    void SetUp() override
+    {
+        StartScriptBindings(true);
+        CreateGUIState();
+        SetEvent(GUIInputEvent::kRepaint);
+        Probe() = ProbeRecord{};
+        GameObject* go = MakeGameObject("Hud", false, false);
+        m_Probe = CreateSceneObject<ScriptBehaviour>(ClassIDs::ScriptBehaviour);
+        go->AddComponentInternal(m_Probe);
+        m_Probe->SetClass(ScriptClassOf<PassProbe*>(), nullptr);
+        m_Probe->OnAwake(4);
+    }
+    void TearDown() override
+    {
+        Event::s_Current = nullptr;
+        DestroyGUIState();
+    }
+
+    ScriptBehaviour* m_Probe = nullptr;
+};
+
+TEST_F(GuiPass, AGUIMethodRunsInsideAPassOfItsOwnerAndLeavesTheScratchContentsEmpty)
+{
+    FillScratchContents();
+    ConsoleCapture capture;
+    m_Probe->CallOnGUI(true, 0);
+    EXPECT_EQ(Probe().owner, int32_t(m_Probe->GetInstanceID()));
+    EXPECT_GT(Probe().depth, 0);
+    EXPECT_TRUE(ScratchContentsEmpty());
+    EXPECT_EQ(ConsoleCapture::Text(), "");
+}
+
+TEST_F(GuiPass, AnEscapingExceptionIsReportedUnlessItCarriesAnAbort)
+{
+    for (bool aborting : {false, true}) {
+        SCOPED_TRACE(aborting);
+        Probe().thrown = NewException(aborting ? NewAbort() : nullptr);
+        ConsoleCapture capture;
+        m_Probe->CallOnGUI(false, 0);
+        EXPECT_EQ(ConsoleCapture::Text().empty(), aborting) << ConsoleCapture::Text();
+    }
 }
 
 }  // namespace GUIUtilityTests
