@@ -128,8 +128,13 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(ScriptObject* excepti
 
     std::string trace;
     std::string lastMessage;
-    for (System::Exception* current = outermost; current != nullptr; current = current->_innerException)
+    // A chain that leads back to an exception it holds already ends there.
+    std::vector<const System::Exception*> seen;
+    for (System::Exception* current = outermost;
+         current != nullptr && std::find(seen.begin(), seen.end(), current) == seen.end();
+         current = current->_innerException)
     {
+        seen.push_back(current);
         const std::string ownTrace = ScriptString::ToUtf8(current->_stackTraceString);
         trace = trace.empty() ? ownTrace : ownTrace + "\n" + trace;
         lastMessage = current->GetClass()->Name();

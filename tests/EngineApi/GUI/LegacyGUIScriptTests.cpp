@@ -142,7 +142,7 @@ TEST_F(LegacyGUIScript, FontMembersForwardToTheFont)
     auto* native = CreateSceneObject<::Font>(ClassIDs::Font);
     native->Reset();
     BitmapTextFont::Fill(*native);
-    native->GetFontNames().emplace_back("Race Mono");
+    native->GetFontNames().emplace_back("Race Sans");
     auto* font = Script<ScriptFont>(native);
 
     EXPECT_EQ(font->get_fontSize(), BitmapTextFont::kSize);
@@ -152,7 +152,7 @@ TEST_F(LegacyGUIScript, FontMembersForwardToTheFont)
     Array<ScriptString*>* names = font->get_fontNames();
     ASSERT_NE(names, nullptr);
     ASSERT_EQ(names->Count(), 1);
-    EXPECT_EQ(ScriptString::ToUtf8((*names)[0]), "Race Mono");
+    EXPECT_EQ(ScriptString::ToUtf8((*names)[0]), "Race Sans");
 
     OrvaneEngine::CharacterInfo info;
     ASSERT_TRUE(font->GetCharacterInfo(u'W', &info));

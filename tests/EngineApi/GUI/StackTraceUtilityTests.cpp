@@ -97,6 +97,14 @@ TEST_F(StackTraceText, ASingleExceptionNamesItsClassAndItsMessageWhenThereIsOne)
         EXPECT_EQ(message, c.expectedMessage);
         EXPECT_EQ(trace, c.expectedTrace);
     }
+    // An exception holding itself as its inner one is told once.
+    System::Exception* loop = NewException("System", "ArgumentException", "loop", "Racing.Car:Drive ()");
+    loop->_innerException = loop;
+    std::string message, trace;
+    Extract(loop, message, trace);
+    EXPECT_EQ(message, "ArgumentException: loop");
+    EXPECT_EQ(trace, "Rethrown as ArgumentException: loop\nRacing.Car:Drive ()\n");
+
     for (ScriptObject* notAnException : {static_cast<ScriptObject*>(nullptr), static_cast<ScriptObject*>(String("x"))})
         EXPECT_EQ(RaisedBy([&] {
                       std::string message, trace;
