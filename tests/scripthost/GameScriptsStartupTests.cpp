@@ -63,6 +63,11 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     EXPECT_NE(common.extractStringFromExceptionInternal, nullptr);
     EXPECT_NE(common.postprocessStacktrace, nullptr);
     EXPECT_NE(common.setProjectFolder, nullptr);
+    // The default skin's class, a scriptable object of the engine's image.
+    ScriptClass* skin = ScriptApi::ClassFromName(ScriptApi::ClassImage(common.scriptableObject), "OrvaneEngine",
+                                                 "GUISkin");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(ScriptApi::ClassIsSubclassOf(skin, common.scriptableObject));
 }
 
 }  // namespace GameScriptsStartupTests

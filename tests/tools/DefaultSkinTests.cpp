@@ -17,6 +17,7 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "TemporaryFolder.h"
+#include "core/memory/LogCapture.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
@@ -28,32 +29,56 @@ using OrvaneEngine::GUISkin;
 
 std::string Text(ScriptString* text) { return ScriptString::ToUtf8(text); }
 
-// The default resources written into the folder with the skin, the
-// builder's objects gone afterwards.
-void BuildDefaultResources(const std::string& folder)
+// How the skin is written: as the data builder does, not at all, or with
+// its button slot and custom styles missing.
+enum class Written { kWhole, kNoSkin, kWithGaps };
+
+// The default resources written into the folder, the builder's objects gone
+// afterwards.
+void BuildDefaultResources(const std::string& folder, Written written)
 {
     DataBuilder builder(folder);
     auto* mapper = builder.Create<ScriptMapper>("mainData", ClassIDs::ScriptMapper);
     ASSERT_NE(mapper, nullptr);
     AddDefaultResources(builder, "mainData", *mapper);
     std::string error;
-    ASSERT_TRUE(AddDefaultSkin(builder, error)) << error;
+    if (written != Written::kNoSkin)
+        ASSERT_TRUE(AddDefaultSkin(builder, error)) << error;
+    if (written == Written::kWithGaps) {
+        auto* skin = static_cast<GUISkin*>(
+            ObjectToScriptWrapper(builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::ScriptBehaviour)));
+        ASSERT_NE(skin, nullptr);
+        skin->m_Button = nullptr;
+        skin->m_CustomStyles = nullptr;
+    }
     ASSERT_TRUE(builder.WriteAll(error)) << error;
 }
 
 class DefaultSkin : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Load(Written::kWhole); }
+    void TearDown() override
+    {
+        GUISkin::s_CurrentSkin = nullptr;
+        SetPersistentManagerInstance(nullptr);
+    }
+
+    void Load(Written written)
     {
         StartScriptBindings();
-        BuildDefaultResources(folder.Path());
+        BuildDefaultResources(folder.Path(), written);
         SetPersistentManagerInstance(&manager);
         manager.RemapPathName(BuiltinResourceTable::kDefaultResourcesPath,
                               (folder.Path() + "/" + kDefaultResourcesFileName).c_str());
         if (!BuiltinResourcesInstance().IsFilled())
             BuiltinResourcesInstance().Fill();
     }
-    void TearDown() override { SetPersistentManagerInstance(nullptr); }
+    static GUISkin* LoadedSkin()
+    {
+        static ScriptCallable<ScriptObject*(int32_t)> defaultSkin(
+            "OrvaneEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
+        return static_cast<GUISkin*>(defaultSkin(0));
+    }
 
     TemporaryFolder folder;
     PathNamePersistentManager manager;
@@ -62,9 +87,7 @@ protected:
 
 TEST_F(DefaultSkin, ThePlayerLoadsTheSkinWithItsTwentyNamedStylesTexturesAndFont)
 {
-    static ScriptCallable<ScriptObject*(int32_t)> defaultSkin(
-        "OrvaneEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
-    auto* skin = static_cast<GUISkin*>(defaultSkin(0));
+    GUISkin* skin = LoadedSkin();
     ASSERT_NE(skin, nullptr) << ConsoleCapture::Text();
     EXPECT_EQ(Text(skin->get_name()), "GameSkin");
     for (int32_t slot = 0; slot < GUISkin::kSlotCount; ++slot) {
@@ -108,6 +131,40 @@ TEST_F(DefaultSkin, EverySkinTextureOfTheTableIsInTheFile)
         ++found;
     }
     EXPECT_EQ(found, 26);
+}
+
+// Lookups in a skin that is missing from the data or stored with gaps give
+// usable styles and log; nothing fails.
+class DamagedDefaultSkin : public DefaultSkin {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(DamagedDefaultSkin, AMissingSkinGivesTheErrorStyleWithAnError)
+{
+    Load(Written::kNoSkin);
+    EXPECT_EQ(GetDefaultSkin(), nullptr);
+    LogCapture log;
+    EXPECT_EQ(GUISkin::StyleFromCurrentSkin(ScriptString::NewUtf8("label")), GUISkin::get_errorStyle());
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
+}
+
+TEST_F(DamagedDefaultSkin, ASkinStoredWithGapsFillsThemAndWarnsOfMissingNames)
+{
+    Load(Written::kWithGaps);
+    GUISkin* skin = LoadedSkin();
+    ASSERT_NE(skin, nullptr) << ConsoleCapture::Text();
+    skin->BecomeCurrent();
+    LogCapture log;
+    OrvaneEngine::GUIStyle* button = GUISkin::StyleFromCurrentSkin(ScriptString::NewUtf8("Button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, skin->get_button());
+    EXPECT_EQ(Text(button->get_name()), "button");
+    EXPECT_TRUE(LogCapture::Entries().empty());
+    EXPECT_EQ(GUISkin::StyleFromCurrentSkin(ScriptString::NewUtf8("lap")), GUISkin::get_errorStyle());
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Warning);
 }
 
 }  // namespace DefaultSkinTests

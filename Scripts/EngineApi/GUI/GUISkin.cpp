@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kNullCustomStylesText = "The custom styles of this GUISkin are null; only its built-in styles are used";
 constexpr const char* kNoCurrentSkinText = "There is no current GUISkin to look style '";
 constexpr const char* kNoCurrentSkinTail = "' up in; the error style is used";
+constexpr const char* kDamagedSlotText = "The GUISkin's style has no record in slot '";
+constexpr const char* kDamagedCustomStyleText = "The GUISkin's custom style without a record at index ";
 
 // One built-in slot: its member and the name the cache enters it under.
 struct Slot {
@@ -60,6 +62,10 @@ GUIStyle* NewDefaultStyle()
 ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
 
 std::string Utf8(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
+
+// A skin whose engine object is cached is alive: the engine drops the cached
+// object when the object goes. Otherwise the engine compares.
+bool IsLive(GUISkin* skin) { return ScriptApi::WrapperCachedPointer(skin) != nullptr || Object::op_Implicit(skin); }
 
 }  // namespace
 
@@ -171,8 +177,13 @@ GUISkinSettings* GUISkin::get_settings() { return m_Settings; }
 void GUISkin::BuildStyleCache()
 {
     for (const Slot& slot : kSlots)
-        if (this->*slot.member == nullptr)
-            this->*slot.member = NewDefaultStyle();
+    {
+        GUIStyle*& style = this->*slot.member;
+        if (style != nullptr && style->m_Ptr == nullptr)
+            Debug::LogErrorMessage(Text(std::string(kDamagedSlotText) + slot.name + "'; a default style replaces it"));
+        if (style == nullptr || style->m_Ptr == nullptr)
+            style = NewDefaultStyle();
+    }
 
     const int32_t customCount = m_CustomStyles == nullptr ? 0 : m_CustomStyles->Count();
     m_Styles = GUIStyleMap::New(kSlotCount + customCount);
@@ -184,8 +195,15 @@ void GUISkin::BuildStyleCache()
         style->set_name(name);
     }
     for (int32_t i = 0; i < customCount; ++i)
-        if (GUIStyle* style = (*m_CustomStyles)[i])
+    {
+        GUIStyle* style = (*m_CustomStyles)[i];
+        if (style == nullptr)
+            continue;
+        if (style->m_Ptr == nullptr)
+            Debug::LogErrorMessage(Text(kDamagedCustomStyleText + std::to_string(i) + " is left out"));
+        else
             m_Styles->Set(style->get_name(), style);
+    }
 
     GUIStyle* error = get_errorStyle();
     error->set_stretchHeight(true);
@@ -231,7 +249,7 @@ GUIStyle* GUISkin::get_errorStyle()
 
 GUIStyle* GUISkin::StyleFromCurrentSkin(ScriptString* name)
 {
-    if (!Object::op_Implicit(s_CurrentSkin))
+    if (!IsLive(s_CurrentSkin))
     {
         Debug::LogErrorMessage(Text(kNoCurrentSkinText + Utf8(name) + kNoCurrentSkinTail));
         return get_errorStyle();

@@ -1,5 +1,7 @@
 #include "Scripts/EngineApi/GUI/GUIStyleMap.h"
 
+#include <cstring>
+
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace OrvaneEngine {
@@ -9,16 +11,25 @@ namespace {
 constexpr int32_t kMinimumTableSize = 8;
 
 // The upper-case form of a UTF-16 unit for ASCII and Latin-1 letters; other
-// units compare as they are.
+// units compare as they are. Each pair differs in bit 0x20 alone, which the
+// hash leaves out.
 char16_t FoldCase(char16_t unit)
 {
     if (unit >= u'a' && unit <= u'z')
         return static_cast<char16_t>(unit - (u'a' - u'A'));
     if (unit >= 0xE0 && unit <= 0xFE && unit != 0xF7)
         return static_cast<char16_t>(unit - 0x20);
-    if (unit == 0xFF)
-        return 0x178;
     return unit;
+}
+
+// Four units at a time, without the case bit of each.
+constexpr uint64_t kWithoutCaseBits = ~0x0020002000200020ull;
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+
+uint64_t Mix(uint64_t hash, uint64_t word)
+{
+    hash = (hash ^ (word & kWithoutCaseBits)) * kMultiplier;
+    return hash ^ (hash >> 32);
 }
 
 // A table at most half full for `count` entries.
@@ -46,14 +57,16 @@ GUIStyleMap* GUIStyleMap::New(int32_t capacity)
 
 uint32_t GUIStyleMap::FoldedHash(const ScriptString* name)
 {
-    // FNV-1a over the folded units.
-    uint32_t hash = 2166136261u;
-    for (char16_t unit : name->View())
-    {
-        hash ^= FoldCase(unit);
-        hash *= 16777619u;
-    }
-    return hash;
+    // The length and the first and last four units: style names are short
+    // and differ at their ends, and a lookup hashes in constant time.
+    const char16_t* units = name->Chars();
+    const size_t count = static_cast<size_t>(name->Length());
+    const size_t edge = count < 4 ? count : 4;
+    uint64_t first = 0;
+    uint64_t last = 0;
+    std::memcpy(&first, units, edge * sizeof(char16_t));
+    std::memcpy(&last, units + (count - edge), edge * sizeof(char16_t));
+    return static_cast<uint32_t>(Mix(Mix(kMultiplier ^ count, first), last));
 }
 
 bool GUIStyleMap::EqualIgnoringCase(const ScriptString* a, const ScriptString* b)
@@ -64,6 +77,8 @@ bool GUIStyleMap::EqualIgnoringCase(const ScriptString* a, const ScriptString* b
     const std::u16string_view right = b->View();
     if (left.size() != right.size())
         return false;
+    if (std::memcmp(left.data(), right.data(), left.size() * sizeof(char16_t)) == 0)
+        return true;
     for (size_t i = 0; i < left.size(); ++i)
         if (left[i] != right[i] && FoldCase(left[i]) != FoldCase(right[i]))
             return false;

@@ -274,4 +274,66 @@ TEST_F(GuiSkin, OnEnableRefreshesAndEveryCachedStyleRereadsItsReferences)
     EXPECT_NE(skin->get_box()->m_Normal, nullptr);  // the refresh read every state
 }
 
+TEST_F(GuiSkin, StylesWithoutARecordAreReplacedOrLeftOutWithAnError)
+{
+    GUISkin* skin = NewSkin();
+    ScriptStyle* broken = NewScriptObject<ScriptStyle>();  // no record
+    ScriptStyle* lap = NamedStyle("lap");
+    {
+        LogCapture log;
+        skin->set_customStyles(StyleArray({broken, lap}));
+        EXPECT_EQ(CountOf(LogType::Error), 1u);
+        EXPECT_EQ(skin->LookUpStyle(Str("lap")), lap);
+    }
+    LogCapture log;
+    skin->set_button(broken);
+    EXPECT_EQ(CountOf(LogType::Error), 2u);  // the slot, and the custom style again
+    ASSERT_NE(skin->get_button(), broken);
+    EXPECT_EQ(Text(skin->get_button()->get_name()), "button");
+    EXPECT_EQ(skin->LookUpStyle(Str("button")), skin->get_button());
+    EXPECT_EQ(NormalTextColor(GUISkin::get_errorStyle()), ColorRGBA(1, 0, 0, 1));
+}
+
+TEST_F(GuiSkin, TheStyleMapFoldsCaseAndTellsApartNamesOfTheSameHash)
+{
+    using OrvaneEngine::GUIStyleMap;
+    GUIStyleMap* map = GUIStyleMap::New(1);
+    std::vector<ScriptStyle*> styles;
+    // More names than the map was made for, many alike at both ends.
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "edge " + std::string(size_t(i % 5 + 1), char('a' + i / 5)) + " edge";
+        styles.push_back(NamedStyle(name.c_str()));
+        map->Set(Str(name.c_str()), styles.back());
+    }
+    ASSERT_EQ(map->get_Count(), 40);
+    for (int i = 0; i < 40; ++i) {
+        std::string upper = "EDGE " + std::string(size_t(i % 5 + 1), char('A' + i / 5)) + " EDGE";
+        EXPECT_EQ(map->Find(Str(upper.c_str())), styles[size_t(i)]) << upper;
+    }
+    struct Case {
+        const char* stored;
+        const char* asked;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F", "GR\xC3\x9C\xC3\x9F", true},  // Latin-1 letters fold
+        {"a@b", "a`b", false},                                    // bit 0x20 of no letter
+        {"x\xC3\xB7y", "x\xC3\x97y", false},                      // the division and multiplication signs
+        {"", "", true},
+        {"abcdXabcd", "abcdYabcd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        GUIStyleMap* small = GUIStyleMap::New(4);
+        ScriptStyle* style = NamedStyle("any");
+        small->Set(Str(c.stored), style);
+        EXPECT_EQ(small->Find(Str(c.asked)), c.found ? style : nullptr);
+    }
+    // Setting an equal name again replaces the style in place.
+    ScriptStyle* replacement = NamedStyle("again");
+    map->Set(Str("Edge A Edge"), replacement);
+    EXPECT_EQ(map->get_Count(), 40);
+    EXPECT_EQ(map->StyleAt(0), replacement);
+}
+
 }  // namespace GUISkinTests
