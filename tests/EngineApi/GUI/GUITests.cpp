@@ -362,6 +362,41 @@ TEST_F(GuiControls, ABoxWithANullContentLogsOneErrorAndDrawsNothing)
     EXPECT_EQ(CountOf(LogType::Error), 1);
 }
 
+// What the window function below saw: the id and the skin in force.
+struct WindowCall {
+    int32_t id;
+    GUISkin* skin;
+};
+std::vector<WindowCall>& WindowCalls()
+{
+    static std::vector<WindowCall> calls;
+    return calls;
+}
+void RecordWindowCall(int32_t id) { WindowCalls().push_back({id, GUI::get_skin()}); }
+
+TEST_F(GuiControls, TheWindowCallbackRunsTheFunctionsInTheWindowsSkinAndRestoresTheSkin)
+{
+    WindowCalls().clear();
+    GUISkin* outer = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    GUISkin* inner = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    auto* function = GUI::WindowFunction::New(&RecordWindowCall);
+    // Combined functions run in the order they were combined.
+    auto* both = static_cast<GUI::WindowFunction*>(
+        ScriptDelegate::Combine(function, GUI::WindowFunction::New(&RecordWindowCall)));
+    for (int64_t type : {GUIInputEvent::kLayout, GUIInputEvent::kRepaint})
+    {
+        SCOPED_TRACE(type);
+        WindowCalls().clear();
+        Current(type, Vector2(0, 0));
+        GUI::set_skin(outer);
+        GUI::CallWindowDelegate(both, 7, inner, true, 200, 100, StyleWithMargin(0));
+        ASSERT_EQ(WindowCalls().size(), 2u);
+        EXPECT_EQ(WindowCalls()[0].id, 7);
+        EXPECT_EQ(WindowCalls()[0].skin, inner);
+        EXPECT_EQ(GUI::get_skin(), outer);
+    }
+}
+
 TEST_F(GuiControls, TheConvenienceCallsFillTheScratchContents)
 {
     Current(GUIInputEvent::kLayout, Vector2(0, 0));
