@@ -23,7 +23,7 @@
 
 namespace OrvaneEngine {
 
-// The pieces of the controls; named, since the engine API's units are
+// What the controls are made of; a named namespace, since the engine API's units are
 // compiled together.
 namespace GUIControlParts {
 

@@ -118,7 +118,7 @@ public:
     static int32_t DrawSelectionGrid(Rect position, int32_t selected, Array<GUIContent*>* contents, int32_t columns,
                                      GUIStyle* style);
 
-    // ---- The pieces the controls are made of ----
+    // ---- What the controls are made of ----
 
     // Where an image of the aspect lands in the rectangle and which part of
     // it shows; false for an unknown scale mode (nothing is drawn).
