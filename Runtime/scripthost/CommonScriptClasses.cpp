@@ -34,7 +34,6 @@ constexpr const char* kCorlib = "mscorlib.dll";
 // off its rows, which then report as any other.
 enum class Awaits {
     kNothing,
-    kGui,                // the immediate-mode GUI: styles, input events, windows
     kAnimation,          // animation events, animator states, humanoid bones
     kAssetBundles,       // asset bundles, their requests and download cache
     kSocialPlatforms,    // achievements, scores and user profiles
@@ -170,7 +169,7 @@ constexpr Row kRows[] = {
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUIFromException", &C::endGUIFromException),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Event", "Internal_MakeMasterEventCurrent", &C::makeMasterEventCurrent),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SendMouseEvents", "DoSendMouseEvents", &C::doSendMouseEvents),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "SetProjectFolder", &C::setProjectFolder),

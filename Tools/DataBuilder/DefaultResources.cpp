@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -1009,6 +1010,66 @@ void AddBuiltinFont(DataBuilder& builder, Shader* shader)
         ErrorString((std::string("The built-in font has no data: cannot read ") + kBuiltinFontFile).c_str());
 }
 
+// The colours of a generated skin texture: its fill and its one-pixel rim,
+// chosen by the words of its name (hover lighter, active darker, "on" bluer).
+struct SkinTextureLook {
+    uint8_t fill[4];
+    uint8_t rim[4];
+};
+
+SkinTextureLook LookOfSkinTexture(const std::string& name)
+{
+    auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
+    int shade = has("box") || has("window") ? 40 : has("textfield") ? 24 : 72;
+    if (has("hover"))
+        shade += 28;
+    if (has("active"))
+        shade -= 24;
+    const int blue = has(" on") ? 60 : 0;
+    const uint8_t alpha = has("box") || has("window") ? 200 : 235;
+    auto channel = [](int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); };
+    SkinTextureLook look{{channel(shade), channel(shade), channel(shade + blue), alpha},
+                         {channel(shade + 60), channel(shade + 60), channel(shade + 60 + blue), 255}};
+    return look;
+}
+
+// One of the default skin's textures at its local id: 16 x 16 pixels with a
+// rim, the corners cut, clamped and filtered, no mip maps (the GUI draws them
+// at their size or stretched through their borders).
+void AddSkinTexture(DataBuilder& builder, int32_t localID, const char* name)
+{
+    constexpr int kSize = 16;
+    auto* texture = static_cast<Texture2D*>(
+        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
+    if (texture == nullptr || !texture->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0))
+        return;
+    texture->SetName(name);
+    texture->SetIsReadable(false);
+    texture->SetWrapMode(1);
+    const SkinTextureLook look = LookOfSkinTexture(name);
+    uint8_t* pixels = texture->GetWritableImageData();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool edgeX = x == 0 || x == kSize - 1;
+            const bool edgeY = y == 0 || y == kSize - 1;
+            uint8_t* pixel = pixels + (y * kSize + x) * 4;
+            std::memcpy(pixel, edgeX || edgeY ? look.rim : look.fill, 4);
+            if (edgeX && edgeY)
+                pixel[3] = 0;
+        }
+}
+
+// The skin's textures: the built-in table's "GameSkin/" textures, each at its
+// local id.
+void AddSkinTextures(DataBuilder& builder)
+{
+    BuiltinResourceTable table;
+    table.Fill();
+    for (const BuiltinResourceEntry& entry : table.GetEntries())
+        if (entry.classID == ClassIDs::Texture2D && std::strncmp(entry.name, "GameSkin/", 9) == 0)
+            AddSkinTexture(builder, entry.localID, entry.name);
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -1059,4 +1120,5 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
         material->SetName("Sprites-Default");
         material->SetShader(sprites);
     }
+    AddSkinTextures(builder);
 }

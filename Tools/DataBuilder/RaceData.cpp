@@ -49,6 +49,7 @@
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
@@ -667,6 +668,8 @@ bool Build(const std::string& folder, const Options& options, std::string& error
     GameManager* scripts = ManagerFromSlot(kScriptingManagerSlot);
     AddGlobalManagers(builder, kFile, {"Scenes/Race.scene"});
     SetManagerSlot(kScriptingManagerSlot, scripts);
+    if (!AddDefaultSkin(builder, error))
+        return false;
     // The race is the first level: its level managers (the render settings
     // with the ambient light among them) live in "mainData" too.
     AddLevelManagers(builder, kFile);
