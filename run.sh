@@ -38,8 +38,9 @@ while [ $# -gt 0 ]; do
 done
 
 # Left out of the terminal: the start-up's report of the device and the
-# engine, and the source line and blank lines that end each message.
-quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+# engine, and the script trace ("Namespace.Class:Method (Types)" lines), source
+# line and blank lines that end each message.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
 show() { grep -vE "$quiet" "$@" || true; }
 
 # Only what the race needs is built: the player, the data builder and what

@@ -98,7 +98,8 @@ ORVANE_SCRIPT_CLASS(System::SerializableAttribute, System::Attribute);
 ORVANE_SCRIPT_CLASS(System::NonSerializedAttribute, System::Attribute);
 ORVANE_SCRIPT_CLASS(System::Exception, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
                     PRIVATE_FIELD(_message), PRIVATE_FIELD(_innerException), PRIVATE_FIELD(_stackTraceString),
-                    METHOD(get_Message), METHOD(ToString));
+                    PRIVATE_FIELD(_HResult), METHOD(get_Message), METHOD(get_InnerException), METHOD(get_HResult),
+                    METHOD(ToString));
 ORVANE_SCRIPT_CLASS(System::SystemException, System::Exception);
 ORVANE_SCRIPT_CLASS(System::NullReferenceException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::IndexOutOfRangeException, System::SystemException);
@@ -111,6 +112,9 @@ ORVANE_SCRIPT_CLASS(System::FormatException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::MemberAccessException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::MissingMemberException, System::MemberAccessException);
 ORVANE_SCRIPT_CLASS(System::MissingMethodException, System::MissingMemberException);
+ORVANE_SCRIPT_CLASS(System::Runtime::Serialization::SerializationInfo, System::Object, CLASS_FLAGS(kClassSealed));
+ORVANE_SCRIPT_STRUCT(System::Runtime::Serialization::StreamingContext, PRIVATE_FIELD(m_additionalContext),
+                     PRIVATE_FIELD(m_state));
 ORVANE_SCRIPT_CLASS(System::Security::SecurityException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::EventArgs, System::Object);
 ORVANE_SCRIPT_CLASS(System::UnhandledExceptionEventArgs, System::EventArgs, PRIVATE_FIELD(_exception),
@@ -138,6 +142,48 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::Object, System::Object, PRIVATE_FIELD(instance
                     STATIC_METHOD_SIG(FindObjectsOfType, ObjectsOfType),
                     STATIC_METHOD_SIG(FindFirstObjectOfType, FirstObjectOfType), METHOD(get_name), METHOD(set_name), METHOD(set_hideFlags),
                     METHOD(ToString));
+namespace OrvaneEngine {
+
+namespace {
+
+constexpr const char* kDefaultOrvaneExceptionMessage = "An engine operation failed.";
+
+}  // namespace
+
+OrvaneException::OrvaneException()
+{
+    _message = ScriptString::NewUtf8(kDefaultOrvaneExceptionMessage);
+    _HResult = kResultCode;
+}
+
+OrvaneException* OrvaneException::New(ScriptString* message)
+{
+    OrvaneException* exception = NewScriptObject<OrvaneException>();
+    exception->_message = message;
+    exception->_HResult = kResultCode;
+    return exception;
+}
+
+OrvaneException* OrvaneException::New(ScriptString* message, System::Exception* innerException)
+{
+    OrvaneException* exception = New(message);
+    exception->_innerException = innerException;
+    return exception;
+}
+
+OrvaneException* OrvaneException::New(System::Runtime::Serialization::SerializationInfo* info,
+                                      System::Runtime::Serialization::StreamingContext)
+{
+    if (info == nullptr)
+        ScriptRuntime::Get().Raise(ScriptRuntime::Get().CorlibImage(), "System", "ArgumentNullException", "info");
+    OrvaneException* exception = NewScriptObject<OrvaneException>();
+    exception->_message = nullptr;
+    exception->_HResult = kResultCode;
+    return exception;
+}
+
+}  // namespace OrvaneEngine
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::OrvaneException, System::Exception);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializeField, System::Attribute);
 

@@ -34,8 +34,12 @@ public:
     ScriptString* _message;
     Exception* _innerException;
     ScriptString* _stackTraceString;
+    // The result code the exception stands for (0 unless a constructor sets one).
+    int32_t _HResult;
 
     ScriptString* get_Message() { return _message; }
+    Exception* get_InnerException() { return _innerException; }
+    int32_t get_HResult() { return _HResult; }
     // "<Namespace.Class>: <message>" (just the class name without a message),
     // then the stack trace on the next line when there is one.
     ScriptString* ToString();
@@ -70,6 +74,20 @@ public:
 // A subscriber of the domain's unhandled-exception event: (sender, arguments).
 class UnhandledExceptionEventHandler
     : public DelegateType<UnhandledExceptionEventHandler, ScriptObject*, UnhandledExceptionEventArgs*> {};
+
+namespace Runtime::Serialization {
+
+// What a deserialising constructor reads an object back from. The runtime
+// stores no exception data in it: it stands for the argument only.
+class SerializationInfo : public ScriptObject {};
+
+// Where a deserialised object comes from: the state flags and an extra object.
+struct StreamingContext {
+    ScriptObject* m_additionalContext = nullptr;
+    int32_t m_state = 0;
+};
+
+}  // namespace Runtime::Serialization
 
 namespace Security {
 class SecurityException : public SystemException {};

@@ -95,7 +95,23 @@ private:
     static void RequireNonNullArgument(ScriptObject* argument, const char* message);
 };
 
-class OrvaneException : public System::Exception {};
+// The exception the engine raises from script-callable functions. Every
+// constructor sets the result code kResultCode; the engine's own raising runs
+// the default constructor, then stores its message.
+class OrvaneException : public System::Exception {
+public:
+    static constexpr int32_t kResultCode = -2147467261;  // 0x80004003
+
+    // A fixed default message.
+    OrvaneException();
+    static OrvaneException* New(ScriptString* message);
+    static OrvaneException* New(ScriptString* message, System::Exception* innerException);
+    // The deserialising form: no message is stored with the information, so
+    // the exception has none; a null `info` raises
+    // "System"."ArgumentNullException".
+    static OrvaneException* New(System::Runtime::Serialization::SerializationInfo* info,
+                                System::Runtime::Serialization::StreamingContext context);
+};
 
 // Marks a non-public field to be serialized.
 class SerializeField : public System::Attribute {};

@@ -34,12 +34,8 @@ constexpr const char* kCorlib = "mscorlib.dll";
 // off its rows, which then report as any other.
 enum class Awaits {
     kNothing,
-    kText,               // fonts, text layout and what it hands back
-    kGui,                // the immediate-mode GUI: styles, input events, windows
     kAnimation,          // animation events, animator states, humanoid bones
     kAssetBundles,       // asset bundles, their requests and download cache
-    kScriptStackTraces,  // StackTraceUtility: the runtime keeps no script stack
-    kGradients,          // the script-side colour gradient and its keys
     kSocialPlatforms,    // achievements, scores and user profiles
 };
 
@@ -99,8 +95,8 @@ constexpr Row kRows[] = {
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForSeconds", &C::waitForSeconds),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForFixedUpdate", &C::waitForFixedUpdate),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "WaitForEndOfFrame", &C::waitForEndOfFrame),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CharacterInfo", &C::characterInfo).Await(Awaits::kText),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Font", "InvokeTextureRebuilt_Internal", &C::fontInvokeTextureRebuilt).Await(Awaits::kText),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CharacterInfo", &C::characterInfo),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Font", "InvokeTextureRebuilt_Internal", &C::fontInvokeTextureRebuilt),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "WWW", &C::www),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "Mesh", &C::mesh),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Coroutine", &C::coroutine),
@@ -163,25 +159,25 @@ constexpr Row kRows[] = {
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SetupCoroutine", "InvokeMember", &C::setupCoroutineInvokeMember),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SetupCoroutine", "InvokeStatic", &C::setupCoroutineInvokeStatic),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "AttributeHelperEngine", "CheckIsEditorScript", &C::checkIsEditorScript),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStackTrace", &C::extractStackTrace).Await(Awaits::kScriptStackTraces),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", &C::extractStringFromExceptionInternal).Await(Awaits::kScriptStackTraces),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "PostprocessStacktrace", &C::postprocessStacktrace).Await(Awaits::kScriptStackTraces),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStackTrace", &C::extractStackTrace),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal", &C::extractStringFromExceptionInternal),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "PostprocessStacktrace", &C::postprocessStacktrace),
     Row::Method(kRequiredMethod, kCorlib, "System.Collections", "IEnumerator", "MoveNext", &C::iEnumeratorMoveNext),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Application", "CallLogCallback", &C::callLogCallback),
     Row::Method(kRequiredMethod, kCorlib, "System.Collections", "IEnumerator", "get_Current", &C::iEnumeratorGetCurrent),
     Row::Method(kRequiredMethod, kCorlib, "System", "IDisposable", "Dispose", &C::iDisposableDispose),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI).Await(Awaits::kGui),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI).Await(Awaits::kGui),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUIFromException", &C::endGUIFromException).Await(Awaits::kGui),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate).Await(Awaits::kGui),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "BeginGUI", &C::beginGUI),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUI", &C::endGUI),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUIUtility", "EndGUIFromException", &C::endGUIFromException),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "GUI", "CallWindowDelegate", &C::callGUIWindowDelegate),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Event", "Internal_MakeMasterEventCurrent", &C::makeMasterEventCurrent),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "SendMouseEvents", "DoSendMouseEvents", &C::doSendMouseEvents),
-    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "SetProjectFolder", &C::setProjectFolder).Await(Awaits::kScriptStackTraces),
+    Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "StackTraceUtility", "SetProjectFolder", &C::setProjectFolder),
     Row::Class(kRequiredClass, kCorlib, "System", "Enum", &C::systemEnum),
     Row::Class(kSingleArray, kEngine, "OrvaneEngine", "", &C::floatSingleArray),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Gradient", &C::gradient).Await(Awaits::kGradients),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientColorKey", &C::gradientColorKey).Await(Awaits::kGradients),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientAlphaKey", &C::gradientAlphaKey).Await(Awaits::kGradients),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Gradient", &C::gradient),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientColorKey", &C::gradientColorKey),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientAlphaKey", &C::gradientAlphaKey),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ProceduralPropertyDescription", &C::proceduralPropertyDescription),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorStateInfo", &C::animatorStateInfo).Await(Awaits::kAnimation),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorTransitionInfo", &C::animatorTransitionInfo).Await(Awaits::kAnimation),

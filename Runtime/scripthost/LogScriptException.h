@@ -15,8 +15,8 @@ class ScriptObject;
 // its two string parameters are out parameters and receive the address of
 // a string slot), "PostprocessStacktrace" and "SetProjectFolder";
 // "ExtractStackTrace" (the trace of the script code running now) is looked
-// up with the manager's FindClass. The runtime keeps no managed stack: a
-// trace is whatever that class reports. Without a script manager, or with a
+// up with the manager's FindClass. A trace is what that class makes of the
+// script runtime's record of invocation frames. Without a script manager, or with a
 // class or method missing, entries carry less text but are always written.
 
 // What is logged for one script exception.

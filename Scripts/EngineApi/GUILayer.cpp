@@ -5,14 +5,14 @@
 
 namespace OrvaneEngine {
 
-Component* GUILayer::INTERNAL_CALL_HitTest(Vector3* screenPosition)
+GUIElement* GUILayer::INTERNAL_CALL_HitTest(Vector3* screenPosition)
 {
-    static ScriptCallable<Component*(GUILayer*, Vector3*)> call(
+    static ScriptCallable<GUIElement*(GUILayer*, Vector3*)> call(
         "OrvaneEngine.GUILayer::INTERNAL_CALL_HitTest(OrvaneEngine.GUILayer,OrvaneEngine.Vector3&)");
     return call(this, screenPosition);
 }
 
-Component* GUILayer::HitTest(Vector3 screenPosition) { return INTERNAL_CALL_HitTest(&screenPosition); }
+GUIElement* GUILayer::HitTest(Vector3 screenPosition) { return INTERNAL_CALL_HitTest(&screenPosition); }
 
 }  // namespace OrvaneEngine
 

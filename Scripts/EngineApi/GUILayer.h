@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/GUI/GUIElement.h"
 #include "Scripts/EngineApi/Vector3.h"
 
 namespace OrvaneEngine {
@@ -11,9 +12,9 @@ class GUILayer : public Behaviour {
 public:
     // The element of this layer under the screen point (pixels, origin at the
     // lower left), or null.
-    Component* HitTest(Vector3 screenPosition);
+    GUIElement* HitTest(Vector3 screenPosition);
 
-    Component* INTERNAL_CALL_HitTest(Vector3* screenPosition);
+    GUIElement* INTERNAL_CALL_HitTest(Vector3* screenPosition);
 };
 
 }  // namespace OrvaneEngine

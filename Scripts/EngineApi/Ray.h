@@ -13,6 +13,8 @@ struct Ray {
     constexpr Ray() = default;
     // The direction is stored as Vector3::UnitOf(direction).
     Ray(Vector3 startPoint, Vector3 direction);
+    // From (0, 1, 0) along (0, 1, 0).
+    static Ray get_upRay() { return Ray(Vector3::get_axisY(), Vector3::get_axisY()); }
 
     Vector3 get_startPoint() const { return m_Origin; }
     Vector3 get_heading() const { return m_Direction; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <string>
 
@@ -536,6 +537,11 @@ TEST_F(ValueTypes, RaysAndPlanes)
     EXPECT_TRUE(Same(ray.get_heading(), Vector3(0, 0, 1)));
     EXPECT_TRUE(Same(ray.GetPoint(2), Vector3(1, 2, 5)));
     EXPECT_TRUE(Same(OrvaneEngine::Ray(Vector3(), Vector3(0, 1e-6f, 0)).get_heading(), Vector3(0, 0, 0)));
+    EXPECT_TRUE(Same(OrvaneEngine::Ray(Vector3(), Vector3(0, 0, 1e-6f)).get_heading(), Vector3(0, 0, 0)));
+    EXPECT_TRUE(Same(OrvaneEngine::Ray(Vector3(), Vector3(0, 3, 4)).get_heading(), Vector3(0, 0.6f, 0.8f)));
+    const OrvaneEngine::Ray up = OrvaneEngine::Ray::get_upRay();
+    EXPECT_TRUE(Same(up.get_startPoint(), Vector3(0, 1, 0)));
+    EXPECT_TRUE(Same(up.get_heading(), Vector3(0, 1, 0)));
 
     const Plane floor(Vector3(0, 2, 0), Vector3(0, 1, 0));
     EXPECT_TRUE(Same(floor.get_normalVector(), Vector3(0, 1, 0)));
@@ -621,6 +627,12 @@ TEST_F(ValueTypes, MathfComparisonsInterpolationAndArrays)
     for (const Inverse& c : {Inverse{0, 10, 5, 0.5f}, Inverse{0, 10, -1, 0}, Inverse{0, 10, 11, 1},
                              Inverse{10, 0, 2, 0.8f}, Inverse{10, 0, 11, 0}, Inverse{3, 3, 3, 0}})
         EXPECT_FLOAT_EQ(Mathf::InverseInterpolate(c.a, c.b, c.v), c.result) << c.a << " " << c.b << " " << c.v;
+
+    // t is clamped to [0, 1] first.
+    for (auto [t, result] : {std::pair{1.5f, 7.0f}, std::pair{-1.0f, 3.0f}, std::pair{0.25f, 4.0f}})
+        EXPECT_EQ(Mathf::Interpolate(3, 7, t), result) << t;
+    EXPECT_EQ(Mathf::Maximum(kNaN, 2.0f), 2.0f);
+    EXPECT_TRUE(std::isnan(Mathf::Maximum(2.0f, kNaN)));
 
     EXPECT_FLOAT_EQ(Mathf::Wrap(-30, 360), 330);
     EXPECT_TRUE(std::isnan(Mathf::Wrap(5, 0)));

@@ -13,6 +13,7 @@
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "fuzz/LevelLoadFuzzInput.h"
+#include "player/RecordedTouchScript.h"
 
 // The clickable-cube scene as the data builder writes it, loaded into a
 // running player and played with a recorded touch script: the touches reach
@@ -52,28 +53,10 @@ void AddCubeLevel(DataBuilder& builder, const std::string& level)
     AddClickableCube(builder, level, "Clicks", "CubeListener", "GameScripts.dll");
 }
 
-// One frame of a recorded touch script: where the finger is and whether it
-// is still on the screen; without `present` no finger is there.
-struct ScriptedTouch {
-    float x = 0.0f;
-    float y = 0.0f;
-    bool down = false;
-    bool present = false;
-};
-
-// Plays the script, one frame per entry, at 60 frames a second of game time.
+// Plays the script, one frame per entry.
 void Play(HeadlessInputSource& source, const std::vector<ScriptedTouch>& script)
 {
-    for (const ScriptedTouch& frame : script) {
-        if (frame.present)
-            source.SetTouches({{Vector2f(frame.x, frame.y), frame.down, 0}});
-        else
-            source.SetTouches({});
-        s_Now += 1.0 / 60.0;
-        source.SendTouchEvents(&s_MainView, s_Now);
-        PlayerApi::PollInput();
-        PlayerApi::RunLoopNoQuitCheck();
-    }
+    PlayTouchScript(source, script, s_Now, &s_MainView);
 }
 
 }  // namespace

@@ -42,7 +42,27 @@ TEST(GameScriptsStartup, ReportsNoCommonClassOrMethodMissing)
     EXPECT_NE(common.uiLineInfo, nullptr);
     // The GUI event the engine makes current before each dispatch.
     EXPECT_NE(common.event, nullptr);
+    EXPECT_NE(common.eventSecondEntry, nullptr);
     EXPECT_NE(common.makeMasterEventCurrent, nullptr);
+    // The GUI style and the offsets it hands out.
+    EXPECT_NE(common.guiStyle, nullptr);
+    EXPECT_NE(common.rectOffset, nullptr);
+    // The methods that frame every GUI pass.
+    EXPECT_NE(common.beginGUI, nullptr);
+    EXPECT_NE(common.endGUI, nullptr);
+    EXPECT_NE(common.endGUIFromException, nullptr);
+    // The window callback the engine calls for every window and event.
+    EXPECT_NE(common.callGUIWindowDelegate, nullptr);
+    // Fonts, gradients and the stack-trace texts.
+    EXPECT_NE(common.characterInfo, nullptr);
+    EXPECT_NE(common.fontInvokeTextureRebuilt, nullptr);
+    EXPECT_NE(common.gradient, nullptr);
+    EXPECT_NE(common.gradientColorKey, nullptr);
+    EXPECT_NE(common.gradientAlphaKey, nullptr);
+    EXPECT_NE(common.extractStackTrace, nullptr);
+    EXPECT_NE(common.extractStringFromExceptionInternal, nullptr);
+    EXPECT_NE(common.postprocessStacktrace, nullptr);
+    EXPECT_NE(common.setProjectFolder, nullptr);
     // The default skin's class, a scriptable object of the engine's image.
     ScriptClass* skin = ScriptApi::ClassFromName(ScriptApi::ClassImage(common.scriptableObject), "OrvaneEngine",
                                                  "GUISkin");

@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include "Runtime/scripthost/LogScriptException.h"
 
 #include <gtest/gtest.h>
@@ -15,82 +16,29 @@
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/GUI/StackTraceUtility.h"
 #include "core/objects/ObjectTestSupport.h"
 
-// ---- The script side: a stand-in StackTraceUtility steered by the tests ----
-
-// An out string parameter: the callee receives the address of the caller's slot.
-struct OutString {
-    ScriptString** slot;
-};
-
-template <>
-struct ScriptTypeBinding<OutString> {
-    static ScriptClass* Class(ScriptRuntime& runtime) { return runtime.ClassForCppType(typeid(void*)); }
-    static OutString FromArg(void* arg) { return OutString{static_cast<ScriptString**>(arg)}; }
-};
+// ---- The script side: the engine's StackTraceUtility, and script code that logs ----
 
 namespace {
 
 constexpr const char* kExceptionTrace = "Racing.Car:Drive ()\nRacing.Car:Update ()";
 
-struct ScriptSide {
-    bool extractRaises = false;
-    bool postprocessRaises = false;
-    bool setFolderRaises = false;
-    bool stackRaises = false;
-    std::string currentTrace = "Racing.Car:Drive ()";
-    int setFolderCalls = 0;
-    std::string folder;
-    int stackCalls = 0;
-    bool postprocessFlag = false;
+// What ExceptionTests::Car::Drive reports to the log.
+struct LogRequest {
+    int mode = 0;
+    const char* file = "";
+    int line = 0;
 
-    static ScriptSide& Get()
+    static LogRequest& Get()
     {
-        static ScriptSide side;
-        return side;
+        static LogRequest request;
+        return request;
     }
 };
 
 }  // namespace
-
-namespace OrvaneEngine {
-
-class StackTraceUtility : public ScriptObject {
-public:
-    static void ExtractStringFromExceptionInternal(ScriptObject* exception, OutString message, OutString stackTrace)
-    {
-        if (ScriptSide::Get().extractRaises)
-            ScriptApi::RaiseIndexOutOfRangeException("while extracting");
-        *message.slot = static_cast<System::Exception*>(exception)->_message;
-        *stackTrace.slot = ScriptApi::NewStringUtf8(kExceptionTrace);
-    }
-    static ScriptString* PostprocessStacktrace(ScriptString* trace, bool stripEngineInternals)
-    {
-        if (ScriptSide::Get().postprocessRaises)
-            ScriptApi::RaiseArgumentException("cannot postprocess");
-        ScriptSide::Get().postprocessFlag = stripEngineInternals;
-        return ScriptApi::NewStringUtf8(("[stripped] " + ScriptStringToUtf8(trace)).c_str());
-    }
-    static void SetProjectFolder(ScriptString* folder)
-    {
-        ScriptSide& side = ScriptSide::Get();
-        ++side.setFolderCalls;
-        side.folder = ScriptStringToUtf8(folder);
-        if (side.setFolderRaises)
-            ScriptApi::RaiseArgumentException("no such folder");
-    }
-    static ScriptString* ExtractStackTrace()
-    {
-        ScriptSide& side = ScriptSide::Get();
-        ++side.stackCalls;
-        if (side.stackRaises)
-            ScriptApi::RaiseNullReferenceException("no frames");
-        return ScriptApi::NewStringUtf8(side.currentTrace.c_str());
-    }
-};
-
-}  // namespace OrvaneEngine
 
 namespace ExceptionTests {
 
@@ -100,11 +48,20 @@ public:
     Sulky() { ScriptApi::RaiseArgumentException("sulky"); }
 };
 
+// Script code that writes a log entry while it runs.
+class Car : public ScriptObject {
+public:
+    static void Drive()
+    {
+        const LogRequest& request = LogRequest::Get();
+        ReportLogEntry("message", 0, request.file, request.line, request.mode, 0, 0);
+    }
+};
+
 }  // namespace ExceptionTests
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::StackTraceUtility, System::Object, METHOD(ExtractStringFromExceptionInternal),
-                    METHOD(PostprocessStacktrace), METHOD(SetProjectFolder), METHOD(ExtractStackTrace));
 ORVANE_SCRIPT_CLASS(ExceptionTests::Sulky, System::Object);
+ORVANE_SCRIPT_CLASS(ExceptionTests::Car, System::Object, METHOD(Drive));
 
 namespace {
 
@@ -122,6 +79,7 @@ std::vector<LoggedEntry>& Entries()
 
 void RecordEntry(const char* message, const char* trace, LogType type) { Entries().push_back({message, trace, type}); }
 
+// An argument exception carrying kExceptionTrace as its recorded trace.
 ScriptObject* NewArgumentException(const char* message)
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();
@@ -129,7 +87,17 @@ ScriptObject* NewArgumentException(const char* message)
         runtime.NewException(runtime.CorlibClass("System", "ArgumentException"), message == nullptr ? "" : message));
     if (message == nullptr)
         exception->_message = nullptr;
+    exception->_stackTraceString = ScriptString::NewUtf8(kExceptionTrace);
     return exception;
+}
+
+// Runs ExceptionTests::Car::Drive as the engine runs script code.
+void DriveTheCar()
+{
+    ScriptClass* car = ScriptApi::ClassFromName(ScriptRuntime::Get().FindImage("GameScripts.dll"), "ExceptionTests", "Car");
+    ScriptObject* raised = nullptr;
+    ScriptApi::RuntimeInvoke(ScriptApi::FindMethod(car, "Drive", 0, 0), nullptr, nullptr, &raised);
+    EXPECT_EQ(raised, nullptr);
 }
 
 // Object runtime, script runtime and an awakened script manager over the
@@ -169,10 +137,10 @@ TEST_F(ScriptExceptionLog, WritesOneExceptionEntryWithPrefixedMessageAndBothTrac
         const char* logged;
     };
     const Case cases[] = {
-        {"wheel fell off", "", "wheel fell off"},
-        {"wheel fell off", "Car (Racing.Car): ", "Car (Racing.Car): wheel fell off"},
-        {nullptr, "", ""},
-        {nullptr, "Car: ", "Car: "},
+        {"wheel fell off", "", "ArgumentException: wheel fell off"},
+        {"wheel fell off", "Car (Racing.Car): ", "Car (Racing.Car): ArgumentException: wheel fell off"},
+        {nullptr, "", "ArgumentException"},
+        {nullptr, "Car: ", "Car: ArgumentException"},
     };
     for (const Case& c : cases)
     {
@@ -182,44 +150,33 @@ TEST_F(ScriptExceptionLog, WritesOneExceptionEntryWithPrefixedMessageAndBothTrac
         ASSERT_EQ(Entries().size(), 1u) << c.logged;
         EXPECT_EQ(Entries()[0].message, c.logged);
         EXPECT_EQ(Entries()[0].type, LogType::Exception);
-        EXPECT_EQ(Entries()[0].trace, std::string("[stripped] ") + kExceptionTrace);
+        // Exception entries are written past the hook: no location line is added.
+        EXPECT_EQ(Entries()[0].trace, std::string(kExceptionTrace) + "\n");
         const std::string& text = ConsoleCapture::Text();
-        EXPECT_NE(text.find(std::string(c.logged) + "\n" + kExceptionTrace + " \n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(c.logged) + "\n" + kExceptionTrace + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("(Filename: currently not available on tavrik Line: -1)"), std::string::npos) << text;
     }
-    EXPECT_TRUE(ScriptSide::Get().postprocessFlag);
-    // Exception entries are written past the hook: no script trace is extracted for them.
-    EXPECT_EQ(ScriptSide::Get().stackCalls, 0);
 }
 
 TEST_F(ScriptExceptionLog, HandsTheProjectFolderOverOnlyOnce)
 {
     LogScriptException(NewArgumentException("first"), 0);
+    EXPECT_EQ(ScriptString::ToUtf8(OrvaneEngine::StackTraceUtility::s_ProjectFolder), "TAVRIKTOBEIMPLEMENTED");
+    OrvaneEngine::StackTraceUtility::s_ProjectFolder = ScriptString::NewUtf8("/race/");
     LogScriptException(NewArgumentException("second"), 0);
-    EXPECT_EQ(ScriptSide::Get().setFolderCalls, 1);
-    EXPECT_EQ(ScriptSide::Get().folder, "TAVRIKTOBEIMPLEMENTED");
+    EXPECT_EQ(ScriptString::ToUtf8(OrvaneEngine::StackTraceUtility::s_ProjectFolder), "/race/");
     EXPECT_EQ(Entries().size(), 2u);
-}
-
-TEST_F(ScriptExceptionLog, AFailingProjectFolderHandOverIsLoggedBeforeTheException)
-{
-    ScriptSide::Get().setFolderRaises = true;
-    LogScriptException(NewArgumentException("original"), 0);
-    ASSERT_EQ(Entries().size(), 2u);
-    EXPECT_EQ(Entries()[0].message, "no such folder");
-    EXPECT_EQ(Entries()[1].message, "original");
-    EXPECT_EQ(ScriptSide::Get().setFolderCalls, 1);
 }
 
 TEST_F(ScriptExceptionLog, AFailingExtractionReportsItsExceptionAndStillWritesTheEntry)
 {
-    ScriptSide::Get().extractRaises = true;
-    LogScriptException(NewArgumentException("lost"), 0);
+    // Not an exception: the extraction raises an argument error.
+    LogScriptException(ScriptString::NewUtf8("lost"), 0);
     ASSERT_EQ(Entries().size(), 2u);
     EXPECT_EQ(Entries()[0].type, LogType::Error);
     EXPECT_EQ(Entries()[0].message,
               "Couldn't extract exception string from exception (another exception of class "
-              "'IndexOutOfRangeException' was thrown while processing the stack trace)");
+              "'ArgumentException' was thrown while processing the stack trace)");
     EXPECT_EQ(Entries()[1].type, LogType::Exception);
     EXPECT_EQ(Entries()[1].message, "");
     EXPECT_EQ(Entries()[1].trace, "");
@@ -227,47 +184,42 @@ TEST_F(ScriptExceptionLog, AFailingExtractionReportsItsExceptionAndStillWritesTh
     EXPECT_NE(ConsoleCapture::Text().find("\n \n(Filename:  Line: -1)"), std::string::npos) << ConsoleCapture::Text();
 }
 
-TEST_F(ScriptExceptionLog, AFailingPostprocessingKeepsTheTraceAsItWas)
-{
-    ScriptSide::Get().postprocessRaises = true;
-    LogScriptException(NewArgumentException("boom"), 0);
-    ASSERT_EQ(Entries().size(), 1u);
-    EXPECT_EQ(Entries()[0].message, "boom");
-    EXPECT_EQ(Entries()[0].trace, kExceptionTrace);
-    EXPECT_EQ(ConsoleCapture::Count("Failed to postprocess stacktrace\n"), 1u);
-
-    std::string out = "unchanged";
-    PostprocessScriptStackTrace("anything", out);
-    EXPECT_EQ(out, "unchanged");
-}
-
-TEST_F(ScriptExceptionLog, EntriesOnTheMainThreadCarryTheScriptTraceOfTheirKind)
+TEST_F(ScriptExceptionLog, EntriesOfRunningScriptCodeCarryItsTraceOfTheirKind)
 {
     struct Case {
         int mode;
         const char* file;
         int line;
-        const char* trace;  // empty: the entry carries no trace
+        const char* trace;     // empty: the entry carries no trace
+        const char* stripped;  // what the entry is handed
     };
+    const char* kDrive = "ExceptionTests.Car:Drive ()\n";
     const Case cases[] = {
-        {kLogModeError, "Car.cpp", 12, "Racing.Car:Drive ()\n[Car.cpp line 12]"},
-        {kLogModeWarning, "", 7, "Racing.Car:Drive ()\n[ line 7]"},
-        {kLogModeScriptLog, "", 3, "Racing.Car:Drive ()"},
-        {kLogModeScriptError, "Car.cs", 40, "Racing.Car:Drive ()"},
-        {kLogModeError | kLogModeDontExtractStacktrace, "Car.cpp", 12, ""},
+        {kLogModeError, "Car.cpp", 12, "ExceptionTests.Car:Drive ()\n\n[Car.cpp line 12]", kDrive},
+        {kLogModeWarning, "", 7, "ExceptionTests.Car:Drive ()\n\n[ line 7]", kDrive},
+        {kLogModeScriptLog, "", 3, kDrive, kDrive},
+        {kLogModeScriptError, "Car.cs", 40, kDrive, kDrive},
+        {kLogModeError | kLogModeDontExtractStacktrace, "Car.cpp", 12, "", ""},
     };
     for (const Case& c : cases)
     {
         Entries().clear();
         ConsoleCapture::Text().clear();
-        const int callsBefore = ScriptSide::Get().stackCalls;
-        ReportLogEntry("message", 0, c.file, c.line, c.mode, 0, 0);
+        LogRequest::Get() = LogRequest{c.mode, c.file, c.line};
+        DriveTheCar();
         ASSERT_EQ(Entries().size(), 1u);
-        const std::string trace = c.trace;
-        EXPECT_EQ(Entries()[0].trace, trace.empty() ? "" : "[stripped] " + trace) << c.mode;
-        EXPECT_EQ(ConsoleCapture::Text().find("message\n" + trace + " \n(Filename: "), 0u) << ConsoleCapture::Text();
-        EXPECT_EQ(ScriptSide::Get().stackCalls - callsBefore, trace.empty() ? 0 : 1) << c.mode;
+        EXPECT_EQ(Entries()[0].trace, c.stripped) << c.mode;
+        EXPECT_EQ(ConsoleCapture::Text().find("message\n" + std::string(c.trace) + " \n(Filename: "), 0u)
+            << ConsoleCapture::Text();
     }
+}
+
+TEST_F(ScriptExceptionLog, EntriesOutsideScriptCodeCarryNoTrace)
+{
+    ErrorString("still logged");
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].message, "still logged");
+    EXPECT_EQ(Entries()[0].trace, "");
 }
 
 TEST_F(ScriptExceptionLog, WorkerThreadEntriesCarryNoScriptTrace)
@@ -280,30 +232,7 @@ TEST_F(ScriptExceptionLog, WorkerThreadEntriesCarryNoScriptTrace)
     worker.join();
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].trace, "");
-    EXPECT_EQ(ScriptSide::Get().stackCalls, 0);
     EXPECT_EQ(ConsoleCapture::Text().find("from the worker\n \n(Filename: "), 0u) << ConsoleCapture::Text();
-}
-
-TEST_F(ScriptExceptionLog, ATraceThatCannotBeHadLeavesTheEntryWithoutOne)
-{
-    struct Case {
-        bool raises;
-        const char* trace;
-        size_t consoleLines;
-    };
-    const Case cases[] = {{true, "Racing.Car:Drive ()", 1}, {false, "", 0}};
-    for (const Case& c : cases)
-    {
-        Entries().clear();
-        ConsoleCapture::Text().clear();
-        ScriptSide::Get().stackRaises = c.raises;
-        ScriptSide::Get().currentTrace = c.trace;
-        ErrorString("still logged");
-        ASSERT_EQ(Entries().size(), 1u);
-        EXPECT_EQ(Entries()[0].message, "still logged");
-        EXPECT_EQ(Entries()[0].trace, "");
-        EXPECT_EQ(ConsoleCapture::Count("Failed to extract tavrik stacktrace from Log message\n"), c.consoleLines);
-    }
 }
 
 TEST_F(ScriptExceptionLog, ServesAsTheScriptApiExceptionLogger)
@@ -314,7 +243,7 @@ TEST_F(ScriptExceptionLog, ServesAsTheScriptApiExceptionLogger)
     ScriptApi::SetExceptionLogger(nullptr);
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].type, LogType::Exception);
-    EXPECT_EQ(Entries()[0].message, "sulky");
+    EXPECT_EQ(Entries()[0].message, "ArgumentException: sulky");
 }
 
 TEST(ScriptExceptionLogWithoutScriptManager, StillWritesTheEntryAndAttachesNoTraces)
@@ -335,6 +264,5 @@ TEST(ScriptExceptionLogWithoutScriptManager, StillWritesTheEntryAndAttachesNoTra
     EXPECT_EQ(entries[0].type, LogType::Exception);
     EXPECT_EQ(entries[0].message, "");
     EXPECT_EQ(entries[1].trace, "");
-    EXPECT_EQ(ScriptSide::Get().stackCalls, 0);
     EXPECT_NE(ConsoleCapture::Text().find("(Filename: currently not available on tavrik Line: -1)"), std::string::npos);
 }

@@ -233,9 +233,11 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     EXPECT_EQ(common.quaternion, nullptr);
     EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.Quaternion"), 1u);
     EXPECT_EQ(common.waitForFixedUpdate, EngineScriptClass("WaitForFixedUpdate"));
-    // A class of the text subsystem, not built yet, is missing silently.
+    // A class of a subsystem not built yet (animation) is missing silently.
+    EXPECT_EQ(common.animationEvent, nullptr);
+    EXPECT_EQ(ConsoleCapture::Count("AnimationEvent"), 0u);
     EXPECT_EQ(common.characterInfo, nullptr);
-    EXPECT_EQ(ConsoleCapture::Count("CharacterInfo"), 0u);
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.CharacterInfo"), 1u);
     // An optional class is missing silently.
     EXPECT_EQ(common.raycastHit, nullptr);
     EXPECT_EQ(ConsoleCapture::Count("RaycastHit"), 0u);
@@ -253,11 +255,13 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     EXPECT_EQ(ConsoleCapture::Count("Unable to find method CheckIsEditorScript in "
                                     "[OrvaneEngine.dll]OrvaneEngine.AttributeHelperEngine"),
               1u);
-    // The stack-trace methods wait for the script side's stack traces: the
-    // one the assembly has is taken, the missing ones are not reported.
+    // Of the stack-trace methods the one the assembly has is taken, a missing
+    // one is reported.
     EXPECT_NE(common.setProjectFolder, nullptr);
     EXPECT_EQ(common.extractStackTrace, nullptr);
-    EXPECT_EQ(ConsoleCapture::Count("ExtractStackTrace"), 0u);
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find method ExtractStackTrace in "
+                                    "[OrvaneEngine.dll]OrvaneEngine.StackTraceUtility"),
+              1u);
 }
 
 TEST_F(ScriptingManagerTest, CommonClassesComeFromTheirAssemblies)

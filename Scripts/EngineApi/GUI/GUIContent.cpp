@@ -52,6 +52,20 @@ void GUIContent::EnsureClassInitialised()
     s_TextImage = New();
 }
 
+GUIContent* GUIContent::Scratch(ScriptString* text)
+{
+    EnsureClassInitialised();
+    s_Text->m_Text = text;
+    return s_Text;
+}
+
+GUIContent* GUIContent::Scratch(Texture* image)
+{
+    EnsureClassInitialised();
+    s_Image->m_Image = image;
+    return s_Image;
+}
+
 void GUIContent::ClearScratchContents()
 {
     EnsureClassInitialised();
@@ -61,8 +75,14 @@ void GUIContent::ClearScratchContents()
     s_TextImage->m_Image = nullptr;
 }
 
+// The scratch overloads' signatures, named for the registration below.
+using ScratchOfText = GUIContent*(ScriptString*);
+using ScratchOfImage = GUIContent*(Texture*);
+
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIContent, System::Object, PRIVATE_FIELD(m_Text), PRIVATE_FIELD(m_Image),
                     PRIVATE_FIELD(m_Tooltip), STATIC_FIELD(s_Empty), STATIC_FIELD(s_Text), STATIC_FIELD(s_Image),
-                    STATIC_FIELD(s_TextImage), METHOD(get_text), METHOD(set_text), METHOD(ClearScratchContents));
+                    STATIC_FIELD(s_TextImage), METHOD(get_text), METHOD(set_text),
+                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfText),
+                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfImage), METHOD(ClearScratchContents));

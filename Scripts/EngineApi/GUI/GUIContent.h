@@ -30,6 +30,11 @@ public:
     // "System"."NullReferenceException".
     static GUIContent* New(GUIContent* other);
 
+    // The text scratch content holding the text, or the image scratch
+    // content holding the image; valid until the next call of the same kind.
+    static GUIContent* Scratch(ScriptString* text);
+    static GUIContent* Scratch(Texture* image);
+
     ScriptString* get_text() { return m_Text; }
     void set_text(ScriptString* value) { m_Text = value; }
 

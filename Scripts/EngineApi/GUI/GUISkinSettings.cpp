@@ -1,5 +1,6 @@
 #include "Scripts/EngineApi/GUI/GUISkinSettings.h"
 
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
 using OrvaneEngine::SerializeField;
