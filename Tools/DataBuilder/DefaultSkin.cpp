@@ -42,65 +42,55 @@ constexpr int32_t kUpperCenter = 1;
 constexpr int32_t kMiddleLeft = 3;
 constexpr int32_t kMiddleCenter = 4;
 
-RectOffset Offset(int32_t left, int32_t right, int32_t top, int32_t bottom)
-{
-    RectOffset offset;
-    offset.left = left;
-    offset.right = right;
-    offset.top = top;
-    offset.bottom = bottom;
-    return offset;
-}
-
 // Slot 1 to 20, in the skin's slot order.
 const SlotLook kLooks[OrvaneEngine::GUISkin::kSlotCount] = {
     // box
-    {{"GameSkin/box.png"}, Offset(6, 6, 6, 6), Offset(4, 4, 4, 4), Offset(4, 4, 4, 4), kUpperCenter, false, 0, 0},
+    {{"GameSkin/box.png"}, {6, 6, 6, 6}, {4, 4, 4, 4}, {4, 4, 4, 4}, kUpperCenter, false, 0, 0},
     // button
     {{"GameSkin/button.png", "GameSkin/button hover.png", "GameSkin/button active.png", nullptr,
       "GameSkin/button on.png", "GameSkin/button on hover.png", "GameSkin/button active.png"},
-     Offset(6, 6, 6, 4), Offset(6, 6, 3, 3), Offset(4, 4, 4, 4), kMiddleCenter, false, 0, 0},
+     {6, 6, 6, 4}, {6, 6, 3, 3}, {4, 4, 4, 4}, kMiddleCenter, false, 0, 0},
     // toggle
     {{"GameSkin/toggle.png", "GameSkin/toggle hover.png", "GameSkin/toggle active.png", nullptr,
       "GameSkin/toggle on.png", "GameSkin/toggle on hover.png", "GameSkin/toggle on active.png"},
-     Offset(14, 0, 14, 0), Offset(15, 0, 3, 0), Offset(4, 4, 4, 4), kMiddleLeft, false, 0, 0},
+     {14, 0, 14, 0}, {15, 0, 3, 0}, {4, 4, 4, 4}, kMiddleLeft, false, 0, 0},
     // label
-    {{}, Offset(0, 0, 0, 0), Offset(3, 3, 3, 3), Offset(4, 4, 4, 4), kMiddleLeft, true, 0, 0},
+    {{}, {0, 0, 0, 0}, {3, 3, 3, 3}, {4, 4, 4, 4}, kMiddleLeft, true, 0, 0},
     // text field
     {{"GameSkin/textfield.png", "GameSkin/textfield hover.png", nullptr, "GameSkin/textfield on.png"},
-     Offset(3, 3, 3, 3), Offset(3, 3, 3, 3), Offset(4, 4, 4, 4), kMiddleLeft, false, 0, 0},
+     {3, 3, 3, 3}, {3, 3, 3, 3}, {4, 4, 4, 4}, kMiddleLeft, false, 0, 0},
     // text area
     {{"GameSkin/textfield.png", "GameSkin/textfield hover.png", nullptr, "GameSkin/textfield on.png"},
-     Offset(3, 3, 3, 3), Offset(3, 3, 3, 3), Offset(4, 4, 4, 4), kMiddleLeft, true, 0, 0},
+     {3, 3, 3, 3}, {3, 3, 3, 3}, {4, 4, 4, 4}, kMiddleLeft, true, 0, 0},
     // window
-    {{"GameSkin/window.png", nullptr, nullptr, nullptr, "GameSkin/window on.png"}, Offset(8, 8, 18, 8),
-     Offset(8, 8, 20, 8), Offset(0, 0, 0, 0), kUpperCenter, false, 0, 0},
+    {{"GameSkin/window.png", nullptr, nullptr, nullptr, "GameSkin/window on.png"}, {8, 8, 18, 8},
+     {8, 8, 20, 8}, {0, 0, 0, 0}, kUpperCenter, false, 0, 0},
     // horizontal slider and its thumb
-    {{"GameSkin/horizontalslider.png"}, Offset(3, 3, 0, 0), Offset(-1, -1, 0, 0), Offset(4, 4, 4, 4),
+    {{"GameSkin/horizontalslider.png"}, {3, 3, 0, 0}, {-1, -1, 0, 0}, {4, 4, 4, 4},
      kMiddleLeft, false, 0, 12},
     {{"GameSkin/slider thumb.png", "GameSkin/slidert humb hover.png", "GameSkin/slider thumb active.png"},
-     Offset(4, 4, 0, 0), Offset(7, 7, 0, 0), Offset(0, 0, 0, 0), kMiddleLeft, false, 12, 12},
+     {4, 4, 0, 0}, {7, 7, 0, 0}, {0, 0, 0, 0}, kMiddleLeft, false, 12, 12},
     // vertical slider and its thumb
-    {{"GameSkin/verticalslider.png"}, Offset(0, 0, 3, 3), Offset(0, 0, -1, -1), Offset(4, 4, 4, 4),
+    {{"GameSkin/verticalslider.png"}, {0, 0, 3, 3}, {0, 0, -1, -1}, {4, 4, 4, 4},
      kMiddleLeft, false, 12, 0},
     {{"GameSkin/slider thumb.png", "GameSkin/slidert humb hover.png", "GameSkin/slider thumb active.png"},
-     Offset(0, 0, 4, 4), Offset(0, 0, 7, 7), Offset(0, 0, 0, 0), kMiddleLeft, false, 12, 12},
+     {0, 0, 4, 4}, {0, 0, 7, 7}, {0, 0, 0, 0}, kMiddleLeft, false, 12, 12},
     // horizontal scroll bar, its thumb, its two buttons
-    {{"GameSkin/horizontal scrollbar.png"}, Offset(9, 9, 0, 0), Offset(0, 0, 0, 0), Offset(4, 4, 1, 4),
+    {{"GameSkin/horizontal scrollbar.png"}, {9, 9, 0, 0}, {0, 0, 0, 0}, {4, 4, 1, 4},
      kMiddleLeft, false, 0, 15},
-    {{"GameSkin/horizontal scrollbar thumb.png"}, Offset(6, 6, 6, 6), Offset(6, 6, 0, 0), Offset(0, 0, 1, 0),
+    {{"GameSkin/horizontal scrollbar thumb.png"}, {6, 6, 6, 6}, {6, 6, 0, 0}, {0, 0, 1, 0},
      kMiddleLeft, false, 0, 13},
-    {{}, Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), kMiddleLeft, false, 0, 0},
-    {{}, Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), kMiddleLeft, false, 0, 0},
+    {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, kMiddleLeft, false, 0, 0},
+    {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, kMiddleLeft, false, 0, 0},
     // vertical scroll bar, its thumb, its two buttons
-    {{"GameSkin/vertical scrollbar.png"}, Offset(0, 0, 9, 9), Offset(0, 0, 0, 0), Offset(1, 4, 4, 4),
+    {{"GameSkin/vertical scrollbar.png"}, {0, 0, 9, 9}, {0, 0, 0, 0}, {1, 4, 4, 4},
      kMiddleLeft, false, 15, 0},
-    {{"GameSkin/vertical scrollbar thumb.png"}, Offset(6, 6, 6, 6), Offset(0, 0, 6, 6), Offset(1, 0, 0, 0),
+    {{"GameSkin/vertical scrollbar thumb.png"}, {6, 6, 6, 6}, {0, 0, 6, 6}, {1, 0, 0, 0},
      kMiddleLeft, false, 13, 0},
-    {{}, Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), kMiddleLeft, false, 0, 0},
-    {{}, Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), kMiddleLeft, false, 0, 0},
+    {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, kMiddleLeft, false, 0, 0},
+    {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, kMiddleLeft, false, 0, 0},
     // scroll view
-    {{}, Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), Offset(0, 0, 0, 0), kUpperCenter, false, 0, 0},
+    {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, kUpperCenter, false, 0, 0},
 };
 
 // The instance id of a skin texture of the built-in table, 0 for none.
