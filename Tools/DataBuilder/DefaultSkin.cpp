@@ -147,7 +147,7 @@ bool AddDefaultSkin(DataBuilder& builder, std::string& error)
 
     BuiltinResourceTable table;
     table.Fill();
-    skin->m_Font = static_cast<OrvaneEngine::Object*>(
+    skin->m_Font = static_cast<OrvaneEngine::Font*>(
         ObjectToScriptWrapper(PPtr<Object>(builder.InstanceIDFor(file, kFontLocalID)).Resolve()));
     for (int32_t slot = 0; slot < OrvaneEngine::GUISkin::kSlotCount; ++slot)
         skin->*OrvaneEngine::GUISkin::SlotMember(slot) = StyleOf(builder, table, kLooks[slot]);

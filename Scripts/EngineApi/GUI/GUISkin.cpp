@@ -98,9 +98,9 @@ void GUISkin::Refresh()
     BuildStyleCache();
 }
 
-Object* GUISkin::get_font() { return m_Font; }
+Font* GUISkin::get_font() { return m_Font; }
 
-void GUISkin::set_font(Object* value)
+void GUISkin::set_font(Font* value)
 {
     m_Font = value;
     if (s_CurrentSkin == this)

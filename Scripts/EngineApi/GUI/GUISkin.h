@@ -6,6 +6,7 @@
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptDelegateType.h"
 #include "Scripts/EngineApi/ScriptableObject.h"
+#include "Scripts/EngineApi/GUI/Font.h"
 #include "Scripts/EngineApi/GUI/GUISkinSettings.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/GUIStyleMap.h"
@@ -42,7 +43,7 @@ public:
     };
 
     // ---- Serialized, in this order ----
-    Object* m_Font;
+    Font* m_Font;
     GUIStyle* m_Box;
     GUIStyle* m_Button;
     GUIStyle* m_Toggle;
@@ -88,9 +89,9 @@ public:
     // Logs a notice when the custom styles are null, then rebuilds the cache.
     void Refresh();
 
-    Object* get_font();
+    Font* get_font();
     // When this skin is current the font also becomes the styles' default.
-    void set_font(Object* value);
+    void set_font(Font* value);
 
     // Slot getters return the slot; setters store it (null accepted) and
     // refresh, so the new style carries the slot's name at once.

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIInputEvent.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/text/Font.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/Event.h"
 #include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "core/memory/LogCapture.h"
+#include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace GUISkinTests {
@@ -232,6 +236,25 @@ TEST_F(GuiSkin, BecomingCurrentStoresTheSkinAndRunsTheCallbackOnce)
     EXPECT_EQ(GUISkin::s_CurrentSkin, skin);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(GUISkin::StyleFromCurrentSkin(Str("box")), skin->get_box());
+}
+
+TEST_F(GuiSkin, TheCurrentSkinsFontBecomesTheStylesDefault)
+{
+    auto* first = CreateSceneObject<::Font>(ClassIDs::Font);
+    auto* second = CreateSceneObject<::Font>(ClassIDs::Font);
+    auto wrapper = [](::Font* font) { return static_cast<OrvaneEngine::Font*>(ObjectToScriptWrapper(font)); };
+    const ::GUIStyle fontless;
+    GUISkin* current = NewSkin();
+    GUISkin* other = NewSkin();
+    current->set_font(wrapper(first));
+    current->BecomeCurrent();
+    EXPECT_EQ(GetStyleFont(fontless), first);
+    current->set_font(wrapper(second));
+    EXPECT_EQ(GetStyleFont(fontless), second);
+    other->set_font(wrapper(first));  // not current: the default stays
+    EXPECT_EQ(GetStyleFont(fontless), second);
+    EXPECT_EQ(other->get_font(), wrapper(first));
+    SetDefaultFont(nullptr);
 }
 
 TEST_F(GuiSkin, EnumerationBuildsTheCacheAndWalksTheStylesInEntryOrder)
