@@ -16,6 +16,8 @@ namespace {
 double s_SimulatedSeconds = 0.0;
 std::string s_StopText;
 bool s_StopTextLogged = false;
+// The hook the watch replaced (the application layer's), still called first.
+ConsoleLogHook s_NextHook = nullptr;
 // The file the frame that printed the stop text is saved to.
 std::string s_StopFramePath;
 
@@ -24,10 +26,17 @@ double SimulatedSeconds()
     return s_SimulatedSeconds;
 }
 
-int WatchForStopText(int /*level*/, const char* format, va_list args)
+int WatchForStopText(int level, const char* format, va_list args)
 {
+    int keep = 1;
+    if (s_NextHook != nullptr) {
+        va_list forNext;
+        va_copy(forNext, args);
+        keep = s_NextHook(level, format, forNext);
+        va_end(forNext);
+    }
     if (s_StopTextLogged)
-        return 1;
+        return keep;
     char line[1024];
     va_list copy;
     va_copy(copy, args);
@@ -39,15 +48,15 @@ int WatchForStopText(int /*level*/, const char* format, va_list args)
         if (!s_StopFramePath.empty())
             RequestScreenshot(s_StopFramePath.c_str(), 1);
     }
-    return 1;
+    return keep;
 }
 
 }  // namespace
 
 HeadlessFrames::~HeadlessFrames()
 {
-    if (!s_StopText.empty())
-        SetConsoleLogHook(nullptr);
+    if (GetConsoleLogHook() == &WatchForStopText)
+        SetConsoleLogHook(s_NextHook);
     if (UsesSimulatedClock())
         SetMonotonicClockSource(nullptr);
 }
@@ -91,8 +100,14 @@ void HeadlessFrames::StopWhenLogged(const std::string& text)
 {
     s_StopText = text;
     s_StopTextLogged = false;
-    if (!text.empty())
-        SetConsoleLogHook(&WatchForStopText);
+}
+
+void HeadlessFrames::WatchConsole()
+{
+    if (s_StopText.empty() || GetConsoleLogHook() == &WatchForStopText)
+        return;
+    s_NextHook = GetConsoleLogHook();
+    SetConsoleLogHook(&WatchForStopText);
 }
 
 std::string HeadlessFrames::FramePath(int frame) const

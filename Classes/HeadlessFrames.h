@@ -28,6 +28,9 @@ public:
     // Ends the run after the frame in which a console line containing the
     // text is printed.
     void StopWhenLogged(const std::string& text);
+    // Starts watching the console for the stop text, once the application
+    // layer has set its own console hook: that hook still sees every text.
+    void WatchConsole();
 
     // Before frame `frame` (counted from 1) of `frames`: requests the capture
     // of that frame when it is a multiple of kSaveInterval or the last one.

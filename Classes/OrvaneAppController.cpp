@@ -318,6 +318,7 @@ int OrvaneAppController::Run(int argc, char** argv)
         GetURLOpener().OpenOnDesktopWith(URLOpener::kDesktopProgram);
     // The options are sound and the window is there: the application layer starts.
     InitAppLayer();
+    m_Frames.WatchConsole();
     KeyboardDelegate::Initialize();
     // The engine's touch input ignores the touches of the keyboard's input bar.
     PlayerApi::SetViewTouchMode(&KeyboardDelegate::Instance().FieldToolbar(), 0);

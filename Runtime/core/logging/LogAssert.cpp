@@ -139,6 +139,8 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread)
 
 void SetConsoleLogHook(ConsoleLogHook hook) { s_ConsoleHook.store(hook, std::memory_order_relaxed); }
 
+ConsoleLogHook GetConsoleLogHook() { return s_ConsoleHook.load(std::memory_order_relaxed); }
+
 void ReportLogEntry(const char* message, int errorNumber, const char* file, int line, int mode,
                     InstanceID instanceID, int identifier)
 {

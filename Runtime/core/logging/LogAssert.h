@@ -57,6 +57,8 @@ void SetScriptLogCallback(ScriptLogCallback callback, bool anyThread);
 // The hook sees every console text (level, format, arguments) first; when it
 // returns 0 nothing is written to the console stream.
 void SetConsoleLogHook(ConsoleLogHook hook);
+// The hook set last, or null.
+ConsoleLogHook GetConsoleLogHook();
 
 // The console sink: standard error for the error, assert and warning levels,
 // standard output for the others, flushed after each message (so the two
