@@ -12,9 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/objects/ClassID.h"
