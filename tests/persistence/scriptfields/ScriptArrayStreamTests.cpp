@@ -1,4 +1,3 @@
-// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <cstdint>
