@@ -1,3 +1,4 @@
+// orvane-test: game-scripts
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>

@@ -5,19 +5,14 @@
 // every kind of serialized field (plain values, the engine's value structs,
 // strings, references, the special classes, arrays and Lists of them, nested
 // classes and arrays of classes), once as memory data and once as file data.
-// Shared by the libFuzzer target and the corpus replay test. Include it from
-// exactly one source file per program: it registers script classes.
+// The engine's script classes come from the script API library, which a
+// program taking this header loads. Shared by the libFuzzer target and the
+// corpus replay test. Include it from exactly one source file per program: it
+// registers script classes.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <vector>
 
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/core/curves/AnimationCurve.h"
-#include "Runtime/core/curves/Gradient.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/ClassList.h"
@@ -29,50 +24,27 @@
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
-
-// ---- The engine assembly's classes the serializer knows by name ----
-namespace OrvaneEngine {
-
-struct Vector2 { float x, y; };
-struct Vector3 { float x, y, z; };
-struct Vector4 { float x, y, z, w; };
-struct Quaternion { float x, y, z, w; };
-struct Rect { float m_XMin, m_YMin, m_Width, m_Height; };
-struct Matrix4x4 { float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33; };
-struct Bounds { Vector3 m_Center; Vector3 m_Extents; };
-struct Color { float r, g, b, a; };
-struct Color32 { uint8_t r, g, b, a; };
-struct LayerMask { int32_t m_Mask; };
-
-class GameObject : public Object {};
-
-// The special classes: the native value's pointer right after the header,
-// allocated by the constructor and freed when the object is collected.
-#define ORVANE_FUZZ_SPECIAL_CLASS(Name)            \
-    class Name : public ScriptObject {             \
-    public:                                        \
-        Name() : m_Ptr(new ::Name()) {}            \
-        void Finalize()                            \
-        {                                          \
-            delete m_Ptr;                          \
-            m_Ptr = nullptr;                       \
-        }                                          \
-        ::Name* m_Ptr;                             \
-    };
-
-ORVANE_FUZZ_SPECIAL_CLASS(AnimationCurve)
-ORVANE_FUZZ_SPECIAL_CLASS(Gradient)
-ORVANE_FUZZ_SPECIAL_CLASS(RectOffset)
-ORVANE_FUZZ_SPECIAL_CLASS(GUIStyle)
-
-#undef ORVANE_FUZZ_SPECIAL_CLASS
-
-}  // namespace OrvaneEngine
+#include "Scripts/EngineApi/AnimationCurve.h"
+#include "Scripts/EngineApi/Bounds.h"
+#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Color32.h"
+#include "Scripts/EngineApi/GUI/GUIStyle.h"
+#include "Scripts/EngineApi/GUI/Gradient.h"
+#include "Scripts/EngineApi/GUI/RectOffset.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/LayerMask.h"
+#include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Quaternion.h"
+#include "Scripts/EngineApi/Rect.h"
+#include "Scripts/EngineApi/Vector2.h"
+#include "Scripts/EngineApi/Vector3.h"
+#include "Scripts/EngineApi/Vector4.h"
 
 namespace ScriptFieldReadFuzz {
 
@@ -150,24 +122,6 @@ public:
 
 }  // namespace ScriptFieldReadFuzz
 
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector2, FIELD(x), FIELD(y));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector3, FIELD(x), FIELD(y), FIELD(z));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector4, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Quaternion, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Rect, PRIVATE_FIELD(m_XMin), PRIVATE_FIELD(m_YMin), PRIVATE_FIELD(m_Width),
-                     PRIVATE_FIELD(m_Height));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Matrix4x4, FIELD(m00), FIELD(m10), FIELD(m20), FIELD(m30), FIELD(m01), FIELD(m11),
-                     FIELD(m21), FIELD(m31), FIELD(m02), FIELD(m12), FIELD(m22), FIELD(m32), FIELD(m03), FIELD(m13),
-                     FIELD(m23), FIELD(m33));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Bounds, PRIVATE_FIELD(m_Center), PRIVATE_FIELD(m_Extents));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color32, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::LayerMask, PRIVATE_FIELD(m_Mask));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::GameObject, OrvaneEngine::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::AnimationCurve, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Gradient, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::RectOffset, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIStyle, System::Object, PRIVATE_FIELD(m_Ptr));
 ORVANE_SCRIPT_ENUM(ScriptFieldReadFuzz::Small);
 ORVANE_SCRIPT_ENUM(ScriptFieldReadFuzz::Wide);
 ORVANE_SCRIPT_STRUCT(ScriptFieldReadFuzz::Pair, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(a), FIELD(b));
@@ -201,6 +155,8 @@ inline void StartScriptFieldReadFuzzRuntime()
         names.emplace_back("GameScripts.dll");
         manager->SetAssemblyNames(names);
         manager->OnAwake(1);
+        // The engine's script classes make and free their records through these.
+        RegisterScriptCallablesWithModules();
         return true;
     }();
     (void)started;

@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,7 +100,7 @@ TEST_F(ScriptArrayConversionTest, SpecialObjectsAreCopiedIntoTheirSlotsAndNullSl
     ScriptClass* styleClass = ScriptClassOf<OrvaneEngine::GUIStyle*>();
     auto* styles = Array<OrvaneEngine::GUIStyle*>::New(2);
     OrvaneEngine::GUIStyle* first = NewConstructed<OrvaneEngine::GUIStyle>();
-    first->m_Ptr->fontSize = 14;
+    NativeOf<GUIStyle>(first).fontSize = 14;
     (*styles)[0] = first;
 
     TempVector<GUIStyle> natives;
@@ -114,9 +115,9 @@ TEST_F(ScriptArrayConversionTest, SpecialObjectsAreCopiedIntoTheirSlotsAndNullSl
     CopyNativeToScriptArray(value, natives, styleClass);
     EXPECT_EQ(value.array, styles);
     EXPECT_EQ((*styles)[0], first);  // the object in the slot is reused
-    EXPECT_EQ(first->m_Ptr->fontSize, 20);
+    EXPECT_EQ(NativeOf<GUIStyle>(first).fontSize, 20);
     ASSERT_NE((*styles)[1], nullptr);
-    EXPECT_EQ((*styles)[1]->m_Ptr->name, "second");
+    EXPECT_EQ(NativeOf<GUIStyle>((*styles)[1]).name, "second");
 
     // Into an array of another length: all new objects.
     TempVector<RectOffset> offsets(1);
@@ -127,7 +128,7 @@ TEST_F(ScriptArrayConversionTest, SpecialObjectsAreCopiedIntoTheirSlotsAndNullSl
     ASSERT_EQ(value.count, 1);
     auto* made = static_cast<OrvaneEngine::RectOffset*>(ScriptApi::GetArrayElementObject(value.array, 0));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->m_Ptr->top, 4);
+    EXPECT_EQ(NativeOf<RectOffset>(made).top, 4);
 }
 
 TEST_F(ScriptArrayConversionTest, ReferencesToDestroyedObjectsKeepTheirIdOnlyOneWay)

@@ -15,16 +15,9 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/TextAsset.h"
 #include "persistence/scriptfields/ScriptFieldTestSupport.h"
-
-// Script twins of two engine classes (named like them), for references.
-namespace OrvaneEngine {
-class GameObject : public Object {};
-class TextAsset : public Object {};
-}  // namespace OrvaneEngine
-
-ORVANE_SCRIPT_CLASS(OrvaneEngine::GameObject, OrvaneEngine::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::TextAsset, OrvaneEngine::Object);
 
 namespace ScriptFieldKindTests {
 
@@ -32,6 +25,9 @@ namespace ScriptFieldKindTests {
 
 inline ScriptString* Text(const char* utf8) { return ScriptString::NewUtf8(utf8); }
 
+using ScriptFieldTests::BoundsOf;
+using ScriptFieldTests::CountingStyle;
+using ScriptFieldTests::NativeOf;
 using ScriptFieldTests::NewConstructed;
 
 // A new List holding the items, with spare capacity behind them.

@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "FuzzCorpus.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "fuzz/ScriptFieldReadFuzzInput.h"
 
@@ -75,7 +77,7 @@ TEST_F(ScriptFieldReadCorpusTest, AValidSeedReadsWithoutComplaint)
     EXPECT_EQ(transfer.GetCursor().End(), bytes.size());
     EXPECT_EQ(object->last, 0x5EED);
     ASSERT_NE(object->style, nullptr);
-    EXPECT_EQ(object->style->m_Ptr->name, "button");
+    EXPECT_EQ(static_cast<::GUIStyle*>(object->style->m_Ptr)->name, "button");
     ASSERT_NE(object->names, nullptr);
     EXPECT_EQ(ScriptStringToUtf8((*object->names)[1]), "bcdef");
 }

@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <string>
@@ -255,13 +256,13 @@ TEST_F(ScriptFieldReadTest, SingleFieldsAreReadFromTheSerializedLayout)
     EXPECT_EQ(object->v3.z, 5.0f);
     EXPECT_EQ(object->v4.w, 9.0f);
     EXPECT_EQ(object->rotation.w, 0.4f);
-    EXPECT_EQ(object->area.m_Height, 40.0f);
-    EXPECT_EQ(object->box.m_Center.x, 1.0f);
-    EXPECT_EQ(object->box.m_Extents.z, 6.0f);
+    EXPECT_EQ(object->area.height, 40.0f);
+    EXPECT_EQ(object->box.get_center().x, 1.0f);
+    EXPECT_EQ(object->box.get_extent().z, 6.0f);
     EXPECT_EQ(object->tint.a, 1.0f);
     EXPECT_EQ(object->tint32.r, 9);
     EXPECT_EQ(object->tint32.a, 6);
-    EXPECT_EQ(object->mask.m_Mask, 0x101);
+    EXPECT_EQ(object->mask.value, 0x101);
     // Stored row by row, held column by column: m[0] = 1, m[4] = 2, m[8] = 3, m[12] = 4.
     const float* columns = reinterpret_cast<const float*>(&object->matrix);
     EXPECT_EQ(columns[0], 1.0f);
@@ -473,29 +474,33 @@ TEST_F(ScriptFieldReadTest, GUIStyleArraysAreFilledAndEachElementFinishesItsDese
 {
     auto* source = NewScriptObject<Styled>();
     source->style = NewConstructed<OrvaneEngine::GUIStyle>();
-    source->style->m_Ptr->wordWrap = true;
+    NativeOf<::GUIStyle>(source->style).wordWrap = true;
     source->styles = Array<OrvaneEngine::GUIStyle*>::New(2);
     (*source->styles)[1] = NewConstructed<OrvaneEngine::GUIStyle>();
-    (*source->styles)[1]->m_Ptr->name = "second";
+    NativeOf<::GUIStyle>((*source->styles)[1]).name = "second";
     std::vector<uint8_t> bytes = WriteScriptFields(source);
 
+    // The field and the first slot hold counting styles; the second slot is
+    // null and gets a new engine style.
     auto* copy = NewScriptObject<Styled>();
+    CountingStyle* keptStyle = NewConstructed<CountingStyle>();
+    copy->style = keptStyle;
     copy->styles = Array<OrvaneEngine::GUIStyle*>::New(2);
-    OrvaneEngine::GUIStyle* kept = NewConstructed<OrvaneEngine::GUIStyle>();
+    CountingStyle* kept = NewConstructed<CountingStyle>();
     (*copy->styles)[0] = kept;
     // A damaged bool byte in the first style (its word-wrap flag) still reads as a bool.
     const size_t wordWrapAt = 4 + 8 * 24 + 4 * 16 + 8 + 12;
     ASSERT_EQ(bytes[wordWrapAt], 1);
     bytes[wordWrapAt] = 3;
     ReadScriptFields(copy, bytes);
-    ASSERT_NE(copy->style, nullptr);
-    EXPECT_TRUE(copy->style->m_Ptr->wordWrap);
-    EXPECT_EQ(copy->style->afterDeserializeCalls, 1);
+    ASSERT_EQ(copy->style, keptStyle);
+    EXPECT_TRUE(NativeOf<::GUIStyle>(keptStyle).wordWrap);
+    EXPECT_EQ(keptStyle->afterDeserializeCalls, 1);
     EXPECT_EQ((*copy->styles)[0], kept);
     EXPECT_EQ(kept->afterDeserializeCalls, 1);
     ASSERT_NE((*copy->styles)[1], nullptr);
-    EXPECT_EQ((*copy->styles)[1]->m_Ptr->name, "second");
-    EXPECT_EQ((*copy->styles)[1]->afterDeserializeCalls, 1);
+    EXPECT_EQ(ScriptApi::ObjectClass((*copy->styles)[1]), ScriptClassOf<OrvaneEngine::GUIStyle*>());
+    EXPECT_EQ(NativeOf<::GUIStyle>((*copy->styles)[1]).name, "second");
 }
 
 // ---- Damaged data ----
@@ -598,10 +603,10 @@ TEST_F(ScriptFieldReadTest, WriteThenReadReproducesEveryFieldType)
     singles->v4 = {6, 7, 8, 9};
     singles->rotation = {0.5f, 0.5f, 0.5f, 0.5f};
     singles->area = {1, 2, 3, 4};
-    singles->box = {{1, 2, 3}, {0.5f, 0.25f, 0.125f}};
+    singles->box = BoundsOf({1, 2, 3}, {0.5f, 0.25f, 0.125f});
     singles->tint = {0.1f, 0.2f, 0.3f, 0.4f};
     singles->tint32 = {1, 2, 3, 4};
-    singles->mask = {-1};
+    singles->mask = OrvaneEngine::LayerMask(-1);
     float* columns = reinterpret_cast<float*>(&singles->matrix);
     for (int i = 0; i < 16; ++i)
         columns[i] = static_cast<float>(i) - 7.5f;
@@ -649,7 +654,7 @@ TEST_F(ScriptFieldReadTest, WriteThenReadReproducesEveryFieldType)
     every->tints32 = Array<OrvaneEngine::Color32>::New(2);
     (*every->tints32)[1] = {10, 20, 30, 40};
     every->masks = Array<OrvaneEngine::LayerMask>::New(1);
-    (*every->masks)[0] = {0x55};
+    (*every->masks)[0] = OrvaneEngine::LayerMask(0x55);
     every->matrices = Array<OrvaneEngine::Matrix4x4>::New(1);
     float* m = reinterpret_cast<float*>(&(*every->matrices)[0]);
     for (int i = 0; i < 16; ++i)

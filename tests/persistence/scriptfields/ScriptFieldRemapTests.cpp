@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <map>
@@ -380,18 +381,18 @@ TEST_F(ScriptFieldRemapTest, GUIStyleFieldVisitsItsNineReferencesAndKeepsTheMapp
 {
     auto* object = NewScriptObject<Styled>();
     object->style = NewConstructed<OrvaneEngine::GUIStyle>();
-    SetStyleReferences(*object->style->m_Ptr, 0);
+    SetStyleReferences(NativeOf<::GUIStyle>(object->style), 0);
     functor.mapping = {{101, 301}, {200, 400}};
 
     Remap(object, false);
     EXPECT_EQ(functor.calls, StyleCalls(0, kField));
-    EXPECT_EQ(object->style->m_Ptr->states[0].background, 101);
+    EXPECT_EQ(NativeOf<::GUIStyle>(object->style).states[0].background, 101);
 
     functor.calls.clear();
     Remap(object, true);
     EXPECT_EQ(functor.calls, StyleCalls(0, kField));
-    EXPECT_EQ(object->style->m_Ptr->states[0].background, 301);
-    EXPECT_EQ(object->style->m_Ptr->font, 400);
+    EXPECT_EQ(NativeOf<::GUIStyle>(object->style).states[0].background, 301);
+    EXPECT_EQ(NativeOf<::GUIStyle>(object->style).font, 400);
 }
 
 TEST_F(ScriptFieldRemapTest, GUIStyleArrayVisitsEveryStyleInOrderAndFillsNullSlots)
@@ -399,8 +400,8 @@ TEST_F(ScriptFieldRemapTest, GUIStyleArrayVisitsEveryStyleInOrderAndFillsNullSlo
     auto* object = NewScriptObject<Styled>();
     object->style = NewConstructed<OrvaneEngine::GUIStyle>();
     object->styles = Array<OrvaneEngine::GUIStyle*>::New(2);
-    OrvaneEngine::GUIStyle* first = NewConstructed<OrvaneEngine::GUIStyle>();
-    SetStyleReferences(*first->m_Ptr, 1000);
+    CountingStyle* first = NewConstructed<CountingStyle>();
+    SetStyleReferences(NativeOf<::GUIStyle>(first), 1000);
     (*object->styles)[0] = first;
     functor.mapping = {{1101, 7}};
 
@@ -412,10 +413,10 @@ TEST_F(ScriptFieldRemapTest, GUIStyleArrayVisitsEveryStyleInOrderAndFillsNullSlo
     EXPECT_EQ(functor.calls, expected);
 
     EXPECT_EQ((*object->styles)[0], first);
-    EXPECT_EQ(first->m_Ptr->states[0].background, 7);
+    EXPECT_EQ(NativeOf<::GUIStyle>(first).states[0].background, 7);
     EXPECT_EQ(first->afterDeserializeCalls, 1);
     ASSERT_NE((*object->styles)[1], nullptr);
-    EXPECT_EQ((*object->styles)[1]->afterDeserializeCalls, 1);
+    EXPECT_EQ(ScriptApi::ObjectClass((*object->styles)[1]), ScriptClassOf<OrvaneEngine::GUIStyle*>());
 }
 
 }  // namespace RemapTests

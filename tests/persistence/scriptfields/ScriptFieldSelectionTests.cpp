@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,13 +1,14 @@
 #pragma once
 
-// The engine's script classes the field serializer knows by name, and a
-// fixture with an awake script manager. Include it from exactly one source
-// file per test program: it registers the classes.
+// The engine's script classes the field serializer knows by name (from the
+// script API library: a test file that takes this header says
+// "orvane-test: engine-api"), a style that counts its after-read calls, and
+// a fixture with an awake script manager. Include it from exactly one source
+// file per test program: it registers a class.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,118 +20,53 @@
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
+#include "Runtime/persistence/scriptfields/ScriptNativeWrapperTypes.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptAssetCache.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptDelegate.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/AnimationCurve.h"
+#include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/Bounds.h"
+#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Color32.h"
+#include "Scripts/EngineApi/Component.h"
+#include "Scripts/EngineApi/GUI/GUIStyle.h"
+#include "Scripts/EngineApi/GUI/Gradient.h"
+#include "Scripts/EngineApi/GUI/RectOffset.h"
+#include "Scripts/EngineApi/ISerializationCallbackReceiver.h"
+#include "Scripts/EngineApi/LayerMask.h"
+#include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Quaternion.h"
+#include "Scripts/EngineApi/Rect.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/ScriptableObject.h"
+#include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/Vector2.h"
+#include "Scripts/EngineApi/Vector3.h"
+#include "Scripts/EngineApi/Vector4.h"
 #include "core/objects/ObjectTestSupport.h"
 
-namespace OrvaneEngine {
+namespace ScriptFieldTests {
 
-struct Vector2 {
-    float x, y;
-};
-struct Vector3 {
-    float x, y, z;
-};
-struct Vector4 {
-    float x, y, z, w;
-};
-struct Quaternion {
-    float x, y, z, w;
-};
-struct Rect {
-    float m_XMin, m_YMin, m_Width, m_Height;
-};
-struct Matrix4x4 {
-    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
-};
-struct Bounds {
-    Vector3 m_Center;
-    Vector3 m_Extents;
-};
-struct Color {
-    float r, g, b, a;
-};
-struct Color32 {
-    uint8_t r, g, b, a;
-};
-struct LayerMask {
-    int32_t m_Mask;
-};
-
-class Component : public Object {};
-class Behaviour : public Component {};
-class ScriptBehaviour : public Behaviour {};
-class ScriptableObject : public Object {};
-class Transform : public Component {};
-class SerializePrivateVariables : public System::Attribute {};
-class ISerializationCallbackReceiver : public ScriptObject {};
-
-// Keeps the native values of the special classes until the program ends.
-template <class Native>
-Native* NewKeptNative()
-{
-    static std::vector<std::unique_ptr<Native>> kept;
-    kept.push_back(std::make_unique<Native>());
-    return kept.back().get();
-}
-
-// The special classes: the native value's pointer right after the header.
-class AnimationCurve : public ScriptObject {
+// A style that counts the field serializer's after-read calls. Fields
+// declared as styles hold it; the serializer calls the hook on the object the
+// field holds, which the engine's own style class leaves without one.
+class CountingStyle : public OrvaneEngine::GUIStyle {
 public:
-    AnimationCurve() : m_Ptr(NewKeptNative<::AnimationCurve>()) {}
-    ::AnimationCurve* m_Ptr;
-};
-class Gradient : public ScriptObject {
-public:
-    Gradient() : m_Ptr(NewKeptNative<::Gradient>()) {}
-    ::Gradient* m_Ptr;
-};
-class RectOffset : public ScriptObject {
-public:
-    RectOffset() : m_Ptr(NewKeptNative<::RectOffset>()) {}
-    ::RectOffset* m_Ptr;
-};
-class GUIStyle : public ScriptObject {
-public:
-    GUIStyle() : m_Ptr(NewKeptNative<::GUIStyle>()) {}
-    ::GUIStyle* m_Ptr;
     int32_t afterDeserializeCalls = 0;
     void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
 };
 
-}  // namespace OrvaneEngine
+}  // namespace ScriptFieldTests
 
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector2, FIELD(x), FIELD(y));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector3, FIELD(x), FIELD(y), FIELD(z));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Vector4, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Quaternion, FIELD(x), FIELD(y), FIELD(z), FIELD(w));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Rect, PRIVATE_FIELD(m_XMin), PRIVATE_FIELD(m_YMin), PRIVATE_FIELD(m_Width),
-                     PRIVATE_FIELD(m_Height));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Matrix4x4, FIELD(m00), FIELD(m10), FIELD(m20), FIELD(m30), FIELD(m01), FIELD(m11),
-                     FIELD(m21), FIELD(m31), FIELD(m02), FIELD(m12), FIELD(m22), FIELD(m32), FIELD(m03), FIELD(m13),
-                     FIELD(m23), FIELD(m33));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Bounds, PRIVATE_FIELD(m_Center), PRIVATE_FIELD(m_Extents));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::Color32, FIELD(r), FIELD(g), FIELD(b), FIELD(a));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::LayerMask, PRIVATE_FIELD(m_Mask));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Component, OrvaneEngine::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Behaviour, OrvaneEngine::Component);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptBehaviour, OrvaneEngine::Behaviour);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::ScriptableObject, OrvaneEngine::Object);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Transform, OrvaneEngine::Component);
-ORVANE_SCRIPT_CLASS(OrvaneEngine::SerializePrivateVariables, System::Attribute);
-ORVANE_SCRIPT_INTERFACE(OrvaneEngine::ISerializationCallbackReceiver, ABSTRACT_METHOD(OnBeforeSerialize, void()),
-                        ABSTRACT_METHOD(OnAfterDeserialize, void()));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::AnimationCurve, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Gradient, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::RectOffset, System::Object, PRIVATE_FIELD(m_Ptr));
-ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIStyle, System::Object, PRIVATE_FIELD(m_Ptr), METHOD(InternalOnAfterDeserialize));
+ORVANE_SCRIPT_CLASS(ScriptFieldTests::CountingStyle, OrvaneEngine::GUIStyle, METHOD(InternalOnAfterDeserialize));
 
 namespace ScriptFieldTests {
 
@@ -148,6 +84,30 @@ ScriptClass* ClassOf()
     return ScriptClassOf<T*>();
 }
 
+// The engine record behind a script curve, gradient, offset or style.
+template <class Native>
+Native& NativeOf(ScriptObject* script)
+{
+    return *static_cast<Native*>(SpecialScriptObjectNative(script));
+}
+
+// A box of the centre and extent (the engine struct's constructor takes the size).
+inline OrvaneEngine::Bounds BoundsOf(OrvaneEngine::Vector3 center, OrvaneEngine::Vector3 extent)
+{
+    OrvaneEngine::Bounds box;
+    box.set_center(center);
+    box.set_extent(extent);
+    return box;
+}
+
+// What a counting style's hook has counted; -1 for any other object.
+inline int32_t AfterDeserializeCalls(ScriptObject* style)
+{
+    if (style == nullptr || ScriptApi::ObjectClass(style) != ClassOf<CountingStyle>())
+        return -1;
+    return static_cast<CountingStyle*>(style)->afterDeserializeCalls;
+}
+
 // A script manager awake over the engine assembly and the game scripts, so
 // that the common classes are known.
 class ScriptFieldTest : public ::testing::Test {
@@ -163,8 +123,12 @@ protected:
         names.emplace_back("OrvaneEngine.dll");
         names.emplace_back("GameScripts.dll");
         m_Manager->SetAssemblyNames(names);
-        ConsoleCapture quiet;  // classes the tests do not need are reported missing
-        m_Manager->OnAwake(1);
+        {
+            ConsoleCapture quiet;  // classes the tests do not need are reported missing
+            m_Manager->OnAwake(1);
+        }
+        // The engine's script classes make and free their records through these.
+        RegisterScriptCallablesWithModules();
     }
 
     void TearDown() override

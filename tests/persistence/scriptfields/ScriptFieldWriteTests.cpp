@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -267,10 +268,10 @@ TEST_F(ScriptFieldWriteTest, SingleFieldsFollowTheSerializedLayout)
     object->v4 = {6, 7, 8, 9};
     object->rotation = {0.1f, 0.2f, 0.3f, 0.4f};
     object->area = {10, 20, 30, 40};
-    object->box = {{1, 2, 3}, {4, 5, 6}};
+    object->box = BoundsOf({1, 2, 3}, {4, 5, 6});
     object->tint = {0.25f, 0.5f, 0.75f, 1};
     object->tint32 = {9, 8, 7, 6};
-    object->mask = {0x101};
+    object->mask = OrvaneEngine::LayerMask(0x101);
 
     const std::vector<uint8_t> expected =
         Bytes()
@@ -538,9 +539,9 @@ protected:
         singles->speed = 1.5f;
         singles->precise = 2.25;
         singles->v3 = {3, 4, 5};
-        singles->box = {{1, 2, 3}, {4, 5, 6}};
+        singles->box = BoundsOf({1, 2, 3}, {4, 5, 6});
         singles->tint = {0.25f, 0.5f, 0.75f, 1};
-        singles->mask = {0x101};
+        singles->mask = OrvaneEngine::LayerMask(0x101);
         auto* arrays = NewScriptObject<Arrays>();
         arrays->flags = Array<bool>::New(3);
         (*arrays->flags)[1] = true;
@@ -879,12 +880,12 @@ TEST_F(ScriptFieldWriteTest, GUIStyleWithAnEmptyNameNeedsNoPaddingBeforeItsFirst
 {
     auto* object = NewScriptObject<Styled>();
     object->style = NewConstructed<OrvaneEngine::GUIStyle>();
-    object->style->m_Ptr->states[0].background = 77;
+    NativeOf<::GUIStyle>(object->style).states[0].background = 77;
     const std::vector<uint8_t> counts = Bytes().Int(0).Int(0);
     EXPECT_EQ(WriteScriptFields(object), Concat({StyleBytes("", 77), counts}));
     EXPECT_EQ(StyleBytes("", 77).size(), 4u + 8 * 24 + 64 + 8 + 12 + 4 + 8 + 16 + 4);
 
-    object->style->m_Ptr->name = "ab";
+    NativeOf<::GUIStyle>(object->style).name = "ab";
     EXPECT_EQ(WriteScriptFields(object), Concat({StyleBytes("ab", 77), counts}));
 }
 
@@ -893,10 +894,10 @@ TEST_F(ScriptFieldWriteTest, ArraysOfSpecialTypesWriteEachValueAndDefaultsForNul
     auto* object = NewScriptObject<Styled>();
     object->offsets = Array<OrvaneEngine::RectOffset*>::New(2);
     auto* offset = NewConstructed<OrvaneEngine::RectOffset>();
-    *offset->m_Ptr = ::RectOffset{1, 2, 3, 4};
+    NativeOf<::RectOffset>(offset) = ::RectOffset{1, 2, 3, 4};
     (*object->offsets)[0] = offset;
     auto* style = NewConstructed<OrvaneEngine::GUIStyle>();
-    style->m_Ptr->name = "x";
+    NativeOf<::GUIStyle>(style).name = "x";
     object->styles = NewList<OrvaneEngine::GUIStyle*>({style, nullptr}, 4);
 
     EXPECT_EQ(WriteScriptFields(object),

@@ -1,3 +1,4 @@
+// orvane-test: engine-api
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -142,11 +143,25 @@ TEST_F(ScriptNativeWrapperTypesTest, ANullGUIStyleFieldReadsBackAsANewStyleHoldi
     ReadField(holder, "style", &ReadScriptGUIStyleField, bytes);
 
     ASSERT_NE(holder->style, nullptr);
-    EXPECT_TRUE(*holder->style->m_Ptr == stored);
-    EXPECT_EQ(holder->style->afterDeserializeCalls, 1);
+    EXPECT_EQ(ScriptApi::ObjectClass(holder->style), ClassOf<OrvaneEngine::GUIStyle>());
+    EXPECT_TRUE(NativeOf<::GUIStyle>(holder->style) == stored);
 
     // Written again, the field gives the same bytes.
     EXPECT_EQ(WriteField(holder, "style", &WriteScriptGUIStyleField), bytes);
+}
+
+TEST_F(ScriptNativeWrapperTypesTest, AGUIStyleFieldReadIntoItsObjectFinishesItsDeserializationOnce)
+{
+    ::GUIStyle stored = SampleStyle();
+    auto* holder = NewConstructed<STTests::Holder>();
+    CountingStyle* style = NewConstructed<CountingStyle>();
+    holder->style = style;
+
+    ReadField(holder, "style", &ReadScriptGUIStyleField, NativeBytes(stored));
+
+    EXPECT_EQ(holder->style, style);
+    EXPECT_TRUE(NativeOf<::GUIStyle>(style) == stored);
+    EXPECT_EQ(style->afterDeserializeCalls, 1);
 }
 
 TEST_F(ScriptNativeWrapperTypesTest, ReadingIntoAnExistingObjectKeepsIt)
@@ -159,7 +174,7 @@ TEST_F(ScriptNativeWrapperTypesTest, ReadingIntoAnExistingObjectKeepsIt)
     ReadField(holder, "offset", &ReadScriptRectOffsetField, NativeBytes(stored));
 
     EXPECT_EQ(holder->offset, existing);
-    EXPECT_TRUE(*existing->m_Ptr == stored);
+    EXPECT_TRUE(NativeOf<::RectOffset>(existing) == stored);
 }
 
 TEST_F(ScriptNativeWrapperTypesTest, WritingANullFieldWritesTheDefaultValueAndLeavesTheFieldNull)
@@ -191,10 +206,10 @@ TEST_F(ScriptNativeWrapperTypesTest, CurveAndGradientFieldsRoundTrip)
 {
     auto* source = NewConstructed<STTests::Holder>();
     source->curve = NewConstructed<OrvaneEngine::AnimationCurve>();
-    source->curve->m_Ptr->AddKey(::AnimationCurve::KeyframeType(0.0f, 1.0f));
-    source->curve->m_Ptr->AddKey(::AnimationCurve::KeyframeType(2.0f, 3.0f));
+    NativeOf<::AnimationCurve>(source->curve).AddKey(::AnimationCurve::KeyframeType(0.0f, 1.0f));
+    NativeOf<::AnimationCurve>(source->curve).AddKey(::AnimationCurve::KeyframeType(2.0f, 3.0f));
     source->gradient = NewConstructed<OrvaneEngine::Gradient>();
-    source->gradient->m_Ptr->m_NumColorKeys = 3;
+    NativeOf<::Gradient>(source->gradient).m_NumColorKeys = 3;
 
     auto* target = NewConstructed<STTests::Holder>();
     ReadField(target, "curve", &ReadScriptAnimationCurveField,
@@ -203,9 +218,9 @@ TEST_F(ScriptNativeWrapperTypesTest, CurveAndGradientFieldsRoundTrip)
               WriteField(source, "gradient", &WriteScriptGradientField));
     ASSERT_NE(target->curve, nullptr);
     ASSERT_NE(target->gradient, nullptr);
-    EXPECT_EQ(target->curve->m_Ptr->GetKeyCount(), 2);
-    EXPECT_EQ(target->curve->m_Ptr->GetKey(1).value, 3.0f);
-    EXPECT_EQ(target->gradient->m_Ptr->m_NumColorKeys, 3);
+    EXPECT_EQ(NativeOf<::AnimationCurve>(target->curve).GetKeyCount(), 2);
+    EXPECT_EQ(NativeOf<::AnimationCurve>(target->curve).GetKey(1).value, 3.0f);
+    EXPECT_EQ(NativeOf<::Gradient>(target->gradient).m_NumColorKeys, 3);
 }
 
 // ---- Reference remap ----
@@ -213,29 +228,32 @@ TEST_F(ScriptNativeWrapperTypesTest, CurveAndGradientFieldsRoundTrip)
 TEST_F(ScriptNativeWrapperTypesTest, AGUIStyleVisitsItsNineReferencesInStateOrderThenTheFont)
 {
     auto* holder = NewConstructed<STTests::Holder>();
-    holder->style = NewConstructed<OrvaneEngine::GUIStyle>();
-    *holder->style->m_Ptr = SampleStyle();
+    CountingStyle* style = NewConstructed<CountingStyle>();
+    holder->style = style;
+    ::GUIStyle& record = NativeOf<::GUIStyle>(style);
+    record = SampleStyle();
     for (bool writeBack : {false, true})
     {
         RecordingFunctor functor;
         ReferenceRemapTransfer transfer(0, writeBack);
         transfer.SetGenerateIDFunctor(&functor);
         ScriptDataContext context = ContextOf(holder, &transfer);
-        const InstanceID before = holder->style->m_Ptr->states[1].background;
+        const InstanceID before = record.states[1].background;
         RemapScriptGUIStyleField(RecordOf("style"), context);
 
         ASSERT_EQ(functor.calls.size(), 9u);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(functor.calls[i].first, writeBack ? SampleStyle().states[i].background
-                                                        : holder->style->m_Ptr->states[i].background);
-        EXPECT_EQ(functor.calls[8].first, writeBack ? 77 : holder->style->m_Ptr->font);
+                                                        : record.states[i].background);
+        EXPECT_EQ(functor.calls[8].first, writeBack ? 77 : record.font);
         for (const auto& call : functor.calls)
             EXPECT_EQ(call.second, 0x800);
         EXPECT_EQ(transfer.GetMetaFlags(), 0);
-        EXPECT_EQ(holder->style->m_Ptr->states[1].background, writeBack ? before + 1000 : before);
+        EXPECT_EQ(record.states[1].background, writeBack ? before + 1000 : before);
     }
-    EXPECT_EQ(holder->style->m_Ptr->font, 1077);
-    EXPECT_EQ(holder->style->afterDeserializeCalls, 2);
+    EXPECT_EQ(holder->style, style);
+    EXPECT_EQ(record.font, 1077);
+    EXPECT_EQ(style->afterDeserializeCalls, 2);
 }
 
 TEST_F(ScriptNativeWrapperTypesTest, RemapCreatesAndStoresNullSpecialObjects)
@@ -253,7 +271,7 @@ TEST_F(ScriptNativeWrapperTypesTest, RemapCreatesAndStoresNullSpecialObjects)
     EXPECT_NE(holder->gradient, nullptr);
     EXPECT_NE(holder->offset, nullptr);
     ASSERT_NE(holder->style, nullptr);
-    EXPECT_EQ(holder->style->afterDeserializeCalls, 1);
+    EXPECT_EQ(ScriptApi::ObjectClass(holder->style), ClassOf<OrvaneEngine::GUIStyle>());
     // Only the style holds references; a default style's are all 0.
     EXPECT_EQ(functor.calls.size(), 9u);
     EXPECT_EQ(transfer.GetMetaFlags(), 0);
@@ -293,7 +311,7 @@ TEST_F(ScriptNativeWrapperTypesTest, CopiesCreateObjectsOnlyOnTheWayIn)
     ScriptObject* made = CopyNativeRectOffsetToScript(::RectOffset{9, 8, 7, 6}, nullptr,
                                                       ClassOf<OrvaneEngine::RectOffset>());
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(*static_cast<OrvaneEngine::RectOffset*>(made)->m_Ptr == (::RectOffset{9, 8, 7, 6}));
+    EXPECT_TRUE(NativeOf<::RectOffset>(made) == (::RectOffset{9, 8, 7, 6}));
     EXPECT_EQ(CopyNativeRectOffsetToScript(::RectOffset{}, made, nullptr), made);
 }
 
@@ -302,7 +320,8 @@ TEST_F(ScriptNativeWrapperTypesTest, InternalOnAfterDeserializeRunsOnlyWhereItEx
     InvokeInternalOnAfterDeserialize(nullptr);
     auto* bare = NewScriptObject<STTests::BareStyle>();
     InvokeInternalOnAfterDeserialize(bare);
-    auto* style = NewConstructed<OrvaneEngine::GUIStyle>();
+    InvokeInternalOnAfterDeserialize(NewConstructed<OrvaneEngine::GUIStyle>());
+    auto* style = NewConstructed<CountingStyle>();
     InvokeInternalOnAfterDeserialize(style);
     EXPECT_EQ(style->afterDeserializeCalls, 1);
 }
