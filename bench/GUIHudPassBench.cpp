@@ -89,7 +89,7 @@ Hud& StartOnce()
         made.skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
         made.skin->set_customStyles(styles);
         // The current skin's font is the styles' default.
-        made.skin->set_font(Script(font));
+        made.skin->set_font(static_cast<OrvaneEngine::Font*>(Script(font)));
         made.skin->BecomeCurrent();
         for (int i = 0; i < kLabelCount + kButtonCount; ++i) {
             const std::string text = "Lap " + std::to_string(i + 1) + "/3";
