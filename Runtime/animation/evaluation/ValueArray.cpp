@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/animation/evaluation/BlockAllocation.h"
+
 namespace gaitwork {
 
 namespace {
@@ -29,40 +31,14 @@ TypeCounts CountByType(const ValueArrayConstant& constant)
     return counts;
 }
 
-// Gives the array of count elements its storage, filled with value; false
-// when the allocator fails. A count of 0 allocates nothing.
+// Gives the array its count and storage, filled with value; false when the
+// allocator fails.
 template <class T>
 bool MakeArray(uint32_t& count, OffsetPtr<T>& array, uint32_t wanted, const T& value, std::size_t align,
                memory::Allocator& allocator)
 {
     count = wanted;
-    array.Set(nullptr);
-    if (wanted == 0)
-        return true;
-    T* elements = static_cast<T*>(allocator.Allocate(sizeof(T) * wanted, align));
-    if (elements == nullptr)
-        return false;
-    for (uint32_t i = 0; i < wanted; ++i)
-        elements[i] = value;
-    array.Set(elements);
-    return true;
-}
-
-template <class T>
-void FreeArray(OffsetPtr<T>& array, memory::Allocator& allocator)
-{
-    if (T* elements = array.Get())
-        allocator.Deallocate(elements);
-}
-
-template <class Block>
-Block* NewHeader(memory::Allocator& allocator)
-{
-    void* memory = allocator.Allocate(sizeof(Block), 8);
-    if (memory == nullptr)
-        return nullptr;
-    std::memset(memory, 0, sizeof(Block));
-    return static_cast<Block*>(memory);
+    return memory::AllocateArray(array, wanted, value, align, allocator);
 }
 
 template <class T>
@@ -151,7 +127,7 @@ ValueConstant* CreateValueConstants(memory::Allocator& allocator, uint32_t count
 
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator)
 {
-    auto* constant = NewHeader<ValueArrayConstant>(allocator);
+    auto* constant = memory::AllocateZeroedRecord<ValueArrayConstant>(allocator, 8);
     if (constant == nullptr)
         return nullptr;
     if (count == 0)
@@ -184,7 +160,7 @@ void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& 
 {
     if (constant == nullptr)
         return;
-    FreeArray(constant->m_ValueArray, allocator);
+    memory::DeallocateArray(constant->m_ValueArray, allocator);
     allocator.Deallocate(constant);
 }
 
@@ -202,7 +178,7 @@ int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
 
 ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
-    auto* values = NewHeader<ValueArray>(allocator);
+    auto* values = memory::AllocateZeroedRecord<ValueArray>(allocator, 8);
     if (values == nullptr)
         return nullptr;
     const TypeCounts counts = CountByType(constant);
@@ -226,12 +202,12 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 {
     if (values == nullptr)
         return;
-    FreeArray(values->m_BoolValues, allocator);
-    FreeArray(values->m_IntValues, allocator);
-    FreeArray(values->m_FloatValues, allocator);
-    FreeArray(values->m_PositionValues, allocator);
-    FreeArray(values->m_QuaternionValues, allocator);
-    FreeArray(values->m_ScaleValues, allocator);
+    memory::DeallocateArray(values->m_BoolValues, allocator);
+    memory::DeallocateArray(values->m_IntValues, allocator);
+    memory::DeallocateArray(values->m_FloatValues, allocator);
+    memory::DeallocateArray(values->m_PositionValues, allocator);
+    memory::DeallocateArray(values->m_QuaternionValues, allocator);
+    memory::DeallocateArray(values->m_ScaleValues, allocator);
     allocator.Deallocate(values);
 }
 
@@ -282,7 +258,7 @@ void ValueArrayMaskedCopy(const ValueArray& source, ValueArray& destination, con
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
-    auto* mask = NewHeader<ValueArrayMask>(allocator);
+    auto* mask = memory::AllocateZeroedRecord<ValueArrayMask>(allocator, 8);
     if (mask == nullptr)
         return nullptr;
     const TypeCounts counts = CountByType(constant);
@@ -303,11 +279,11 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 {
     if (mask == nullptr)
         return;
-    FreeArray(mask->m_IntValues, allocator);
-    FreeArray(mask->m_FloatValues, allocator);
-    FreeArray(mask->m_PositionValues, allocator);
-    FreeArray(mask->m_QuaternionValues, allocator);
-    FreeArray(mask->m_ScaleValues, allocator);
+    memory::DeallocateArray(mask->m_IntValues, allocator);
+    memory::DeallocateArray(mask->m_FloatValues, allocator);
+    memory::DeallocateArray(mask->m_PositionValues, allocator);
+    memory::DeallocateArray(mask->m_QuaternionValues, allocator);
+    memory::DeallocateArray(mask->m_ScaleValues, allocator);
     allocator.Deallocate(mask);
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/animation/evaluation/float4.h"
+
+namespace gaitwork {
+
+// Angle limits in radians per axis x, y, z (normally min ≤ 0 ≤ max).
+struct alignas(16) Limit {
+    float4 m_Min{0.0f, 0.0f, 0.0f, 0.0f};
+    float4 m_Max{0.0f, 0.0f, 0.0f, 0.0f};
+
+    static const char* GetTypeString() { return "Limit"; }
+};
+
+// The frame and limits in which a node's local rotation reads as muscle values.
+struct alignas(16) Axes {
+    float4 m_PreQ{0.0f, 0.0f, 0.0f, 1.0f};   // axes frame relative to the parent
+    float4 m_PostQ{0.0f, 0.0f, 0.0f, 1.0f};  // axes frame relative to the bone
+    float4 m_Sgn{1.0f, 1.0f, 1.0f, 1.0f};    // only each lane's sign counts
+    Limit m_Limit;
+    float m_Length = 0.0f;
+    uint32_t m_Type = 0;
+
+    static const char* GetTypeString() { return "Axes"; }
+};
+
+} // namespace gaitwork
