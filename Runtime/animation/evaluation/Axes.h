@@ -12,6 +12,12 @@ struct alignas(16) Limit {
     float4 m_Max{0.0f, 0.0f, 0.0f, 0.0f};
 
     static const char* GetTypeString() { return "Limit"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_Min, "m_Min");
+        transfer.Transfer(m_Max, "m_Max");
+    }
 };
 
 // The frame and limits in which a node's local rotation reads as muscle values.
@@ -24,6 +30,16 @@ struct alignas(16) Axes {
     uint32_t m_Type = 0;
 
     static const char* GetTypeString() { return "Axes"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_PreQ, "m_PreQ");
+        transfer.Transfer(m_PostQ, "m_PostQ");
+        transfer.Transfer(m_Sgn, "m_Sgn");
+        transfer.Transfer(m_Limit, "m_Limit");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };
 
 } // namespace gaitwork

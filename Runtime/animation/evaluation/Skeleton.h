@@ -14,6 +14,14 @@ namespace gaitwork {
 struct Node {
     int32_t m_ParentId;
     int32_t m_AxesId;
+
+    static const char* GetTypeString() { return "Node"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_ParentId, "m_ParentId");
+        transfer.Transfer(m_AxesId, "m_AxesId");
+    }
 };
 
 // A bone hierarchy stored parents first: node 0 is the root and every other

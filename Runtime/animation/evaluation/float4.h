@@ -41,6 +41,16 @@ struct alignas(16) float4 {
     float w() const { return (*this)[3]; }
 
     static const char* GetTypeString() { return "float4"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        float lanes[4] = {x(), y(), z(), w()};
+        transfer.Transfer(lanes[0], "x");
+        transfer.Transfer(lanes[1], "y");
+        transfer.Transfer(lanes[2], "z");
+        transfer.Transfer(lanes[3], "w");
+        *this = float4(lanes[0], lanes[1], lanes[2], lanes[3]);
+    }
 };
 static_assert(sizeof(float4) == 16 && alignof(float4) == 16);
 

@@ -57,6 +57,13 @@ struct alignas(16) xform {
     float4 s{1.0f, 1.0f, 1.0f, 1.0f};
 
     static const char* GetTypeString() { return "xform"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(t, "t");
+        transfer.Transfer(q, "q");
+        transfer.Transfer(s, "s");
+    }
 };
 static_assert(sizeof(xform) == 48);
 
