@@ -32,70 +32,157 @@ uint32_t HeaviestInput(const float* weights, uint32_t count)
 
 // The running quaternion sum decides each addend's hemisphere (a zero sum
 // counts as positive, whatever the sign of its zero dot product).
-float4 AccumulateAligned(const float4& sum, const float4& q, float weight)
+float4 AccumulateAligned(const float4& sum, const float4& q, const float4& weight)
 {
-    const float k = dot(sum, q) < 0.0f ? -weight : weight;
-    return sum + q * float4(k);
+    return sum + q * flipwhereneg(weight, dotsplat(sum, q));
+}
+
+// Entries are summed a few at a time, input by input: each entry's sum is
+// taken in input order, then the defaults' share, as one entry at a time
+// would take it, while the sums of neighbouring entries proceed side by side.
+// A finished sum is stored only then, so the output may be one of the inputs.
+constexpr uint32_t kBlendRun = 8;
+
+template <class T, class Accumulate, class Finish>
+void BlendType(const ValueArray* defaults, T* out, uint32_t n, const ValueArray* const* inputs, const float* weights,
+               uint32_t count, const uint8_t* mask, float rest, uint32_t from, OffsetPtr<T> ValueArray::*member,
+               T start, Accumulate accumulate, Finish finish)
+{
+    const T* fromDefaults = rest > 0.0f ? (defaults->*member).Get() : nullptr;
+    T sums[kBlendRun];
+    for (uint32_t first = from; first < n; first += kBlendRun) {
+        const uint32_t run = n - first < kBlendRun ? n - first : kBlendRun;
+        const uint8_t* selected = mask + first;
+        for (uint32_t k = 0; k < run; ++k)
+            sums[k] = start;
+        for (uint32_t j = 0; j <= count; ++j) {
+            const bool isDefaults = j == count;
+            if (isDefaults && fromDefaults == nullptr)
+                break;
+            const T* in = (isDefaults ? fromDefaults : (inputs[j]->*member).Get()) + first;
+            const float w = isDefaults ? rest : weights[j];
+            for (uint32_t k = 0; k < run; ++k) {
+                if (selected[k] != 0)
+                    sums[k] = accumulate(sums[k], in[k], w);
+            }
+        }
+        for (uint32_t k = 0; k < run; ++k) {
+            if (selected[k] != 0)
+                out[first + k] = finish(sums[k]);
+        }
+    }
 }
 
 void BlendPositions(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
                     uint32_t count, const uint8_t* mask, float rest)
 {
-    for (uint32_t i = 0; i < output.m_PositionCount; ++i) {
-        if (mask[i] == 0)
-            continue;
-        float4 p(0.0f);
-        for (uint32_t j = 0; j < count; ++j)
-            p += float4(weights[j]) * inputs[j]->m_PositionValues[i];
-        if (rest > 0.0f)
-            p += float4(rest) * defaults->m_PositionValues[i];
-        output.m_PositionValues[i] = p;
-    }
+    BlendType(defaults, output.m_PositionValues.Get(), output.m_PositionCount, inputs, weights, count, mask, rest, 0,
+              &ValueArray::m_PositionValues, float4(0.0f),
+              [](const float4& sum, const float4& p, float w) { return sum + float4(w) * p; },
+              [](const float4& sum) { return sum; });
 }
+
+bool AllSelected(const uint8_t* selected)
+{
+    return selected[0] != 0 && selected[1] != 0 && selected[2] != 0 && selected[3] != 0;
+}
+
+// Four quaternions at a time as lanes of x, y, z and w vectors: the same
+// operations in the same order as AccumulateAligned and normalize, lane by lane.
+struct QuaternionLanes {
+    float4 x, y, z, w;
+
+    static QuaternionLanes Load(const float4* q)
+    {
+        QuaternionLanes lanes{q[0], q[1], q[2], q[3]};
+        transpose4(lanes.x, lanes.y, lanes.z, lanes.w);
+        return lanes;
+    }
+    void Accumulate(const QuaternionLanes& q, float weight)
+    {
+        const float4 alignment = (x * q.x + y * q.y) + (z * q.z + w * q.w);
+        const float4 k = flipwhereneg(float4(weight), alignment);
+        x = x + q.x * k;
+        y = y + q.y * k;
+        z = z + q.z * k;
+        w = w + q.w * k;
+    }
+    void StoreNormalized(float4* out, const uint8_t* selected) const
+    {
+        const float4 length = sqrt((x * x + y * y) + (z * z + w * w));
+        float4 q[4] = {x / length, y / length, z / length, w / length};
+        transpose4(q[0], q[1], q[2], q[3]);
+        for (int k = 0; k < 4; ++k) {
+            if (selected[k] != 0)
+                out[k] = q[k];
+        }
+    }
+};
 
 void BlendQuaternions(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
                       const float* weights, uint32_t count, const uint8_t* mask, float rest)
 {
-    for (uint32_t i = 0; i < output.m_QuaternionCount; ++i) {
-        if (mask[i] == 0)
+    float4* out = output.m_QuaternionValues.Get();
+    const uint32_t n = output.m_QuaternionCount;
+    const float4* fromDefaults = rest > 0.0f ? defaults->m_QuaternionValues.Get() : nullptr;
+    uint32_t first = 0;
+    for (; first + 4 <= n; first += 4) {
+        const uint8_t* selected = mask + first;
+        if ((selected[0] | selected[1] | selected[2] | selected[3]) == 0)
             continue;
-        float4 q(0.0f);
+        QuaternionLanes sum{float4(0.0f), float4(0.0f), float4(0.0f), float4(0.0f)};
         for (uint32_t j = 0; j < count; ++j)
-            q = AccumulateAligned(q, inputs[j]->m_QuaternionValues[i], weights[j]);
-        if (rest > 0.0f)
-            q = AccumulateAligned(q, defaults->m_QuaternionValues[i], rest);
-        output.m_QuaternionValues[i] = normalize(q);
+            sum.Accumulate(QuaternionLanes::Load(inputs[j]->m_QuaternionValues.Get() + first), weights[j]);
+        if (fromDefaults != nullptr)
+            sum.Accumulate(QuaternionLanes::Load(fromDefaults + first), rest);
+        sum.StoreNormalized(out + first, selected);
     }
+    // The last few, one at a time.
+    BlendType(defaults, out, n, inputs, weights, count, mask, rest, first, &ValueArray::m_QuaternionValues, float4(0.0f),
+              [](const float4& sum, const float4& q, float w) { return AccumulateAligned(sum, q, float4(w)); },
+              [](const float4& sum) { return normalize(sum); });
 }
 
 void BlendScales(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
                  uint32_t count, const uint8_t* mask, float rest)
 {
-    for (uint32_t i = 0; i < output.m_ScaleCount; ++i) {
-        if (mask[i] == 0)
-            continue;
-        float4 s = ScaleBlendNeutral(output.m_ScaleValues[i]);
-        for (uint32_t j = 0; j < count; ++j)
-            s = ScaleBlendAccumulate(s, inputs[j]->m_ScaleValues[i], float4(weights[j]));
-        if (rest > 0.0f)
-            s = ScaleBlendAccumulate(s, defaults->m_ScaleValues[i], float4(rest));
-        output.m_ScaleValues[i] = s;
-    }
+    BlendType(defaults, output.m_ScaleValues.Get(), output.m_ScaleCount, inputs, weights, count, mask, rest, 0,
+              &ValueArray::m_ScaleValues, ScaleBlendNeutral(float4(0.0f)),
+              [](const float4& sum, const float4& s, float w) { return ScaleBlendAccumulate(sum, s, float4(w)); },
+              [](const float4& sum) { return sum; });
 }
 
+// Floats four entries at a time, input by input: each lane's sum is taken in
+// input order from 0, exactly as one entry at a time; the last few one by one.
 void BlendFloats(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
                  uint32_t count, const uint8_t* mask, float rest)
 {
-    for (uint32_t i = 0; i < output.m_FloatCount; ++i) {
-        if (mask[i] == 0)
+    float* out = output.m_FloatValues.Get();
+    const uint32_t n = output.m_FloatCount;
+    const float* fromDefaults = rest > 0.0f ? defaults->m_FloatValues.Get() : nullptr;
+    uint32_t first = 0;
+    for (; first + 4 <= n; first += 4) {
+        const uint8_t* selected = mask + first;
+        if ((selected[0] | selected[1] | selected[2] | selected[3]) == 0)
             continue;
-        float f = 0.0f;
+        float4 sum(0.0f);
         for (uint32_t j = 0; j < count; ++j)
-            f += weights[j] * inputs[j]->m_FloatValues[i];
-        if (rest > 0.0f)
-            f += rest * defaults->m_FloatValues[i];
-        output.m_FloatValues[i] = f;
+            sum = sum + float4(weights[j]) * load4(inputs[j]->m_FloatValues.Get() + first);
+        if (fromDefaults != nullptr)
+            sum = sum + float4(rest) * load4(fromDefaults + first);
+        if (AllSelected(selected)) {
+            store4(out + first, sum);
+            continue;
+        }
+        float sums[4];
+        store4(sums, sum);
+        for (int k = 0; k < 4; ++k) {
+            if (selected[k] != 0)
+                out[first + k] = sums[k];
+        }
     }
+    BlendType(defaults, out, n, inputs, weights, count, mask, rest, first, &ValueArray::m_FloatValues, 0.0f,
+              [](float sum, float f, float w) { return sum + w * f; }, [](float sum) { return sum; });
 }
 
 // The base of a layered entry: the default while no lower layer wrote it.

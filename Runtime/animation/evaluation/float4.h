@@ -24,9 +24,12 @@ struct alignas(16) float4 {
     explicit float4(float s) : v(_mm_set1_ps(s)) {}
     float operator[](int lane) const
     {
-        alignas(16) float lanes[4];
-        _mm_store_ps(lanes, v);
-        return lanes[lane];
+        switch (lane) {
+            case 0: return _mm_cvtss_f32(v);
+            case 1: return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+            case 2: return _mm_cvtss_f32(_mm_movehl_ps(v, v));
+            default: return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
     }
 #else
     float v[4];
@@ -79,6 +82,20 @@ inline float4 signsplat(float s)
     const __m128 bit = _mm_and_ps(_mm_set1_ps(s), _mm_set1_ps(-0.0f));
     return float4(_mm_or_ps(_mm_set1_ps(1.0f), bit));
 }
+// a with its sign flipped in every lane where s is below zero (−0 is not).
+inline float4 flipwhereneg(const float4& a, const float4& s)
+{
+    const __m128 negative = _mm_cmplt_ps(s.v, _mm_setzero_ps());
+    return float4(_mm_xor_ps(a.v, _mm_and_ps(negative, _mm_set1_ps(-0.0f))));
+}
+// Four consecutive floats at any alignment.
+inline float4 load4(const float* p) { return float4(_mm_loadu_ps(p)); }
+inline void store4(float* p, const float4& a) { _mm_storeu_ps(p, a.v); }
+// Rows a, b, c, d become columns: afterwards a holds the four x lanes, b the y, c the z, d the w.
+inline void transpose4(float4& a, float4& b, float4& c, float4& d)
+{
+    _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
+}
 #else
 inline float4 operator+(const float4& a, const float4& b) { return {a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}; }
 inline float4 operator-(const float4& a, const float4& b) { return {a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}; }
@@ -93,18 +110,36 @@ inline float4 flipsigns(const float4& a, bool x, bool y, bool z, bool w)
     return {x ? -a.v[0] : a.v[0], y ? -a.v[1] : a.v[1], z ? -a.v[2] : a.v[2], w ? -a.v[3] : a.v[3]};
 }
 inline float4 signsplat(float s) { return float4(std::signbit(s) ? -1.0f : 1.0f); }
+inline float4 load4(const float* p) { return {p[0], p[1], p[2], p[3]}; }
+inline void store4(float* p, const float4& a) { std::memcpy(p, a.v, sizeof a.v); }
+inline void transpose4(float4& a, float4& b, float4& c, float4& d)
+{
+    const float4 x(a.v[0], b.v[0], c.v[0], d.v[0]), y(a.v[1], b.v[1], c.v[1], d.v[1]);
+    const float4 z(a.v[2], b.v[2], c.v[2], d.v[2]), w(a.v[3], b.v[3], c.v[3], d.v[3]);
+    a = x;
+    b = y;
+    c = z;
+    d = w;
+}
+inline float4 flipwhereneg(const float4& a, const float4& s)
+{
+    return {s.v[0] < 0.0f ? -a.v[0] : a.v[0], s.v[1] < 0.0f ? -a.v[1] : a.v[1], s.v[2] < 0.0f ? -a.v[2] : a.v[2],
+            s.v[3] < 0.0f ? -a.v[3] : a.v[3]};
+}
 #endif
 
 inline float4& operator+=(float4& a, const float4& b) { return a = a + b; }
 inline float4& operator-=(float4& a, const float4& b) { return a = a - b; }
 inline float4& operator*=(float4& a, const float4& b) { return a = a * b; }
 
-// Four-lane dot product, summed as (x + y) + (z + w).
-inline float dot(const float4& a, const float4& b)
+// Four-lane dot product, summed as (x + y) + (z + w), in every lane.
+inline float4 dotsplat(const float4& a, const float4& b)
 {
     const float4 p = a * b;
-    return (p.x() + p.y()) + (p.z() + p.w());
+    const float4 pairs = p + shuffle<1, 0, 3, 2>(p);  // (x + y, y + x, z + w, w + z)
+    return pairs + shuffle<2, 3, 0, 1>(pairs);
 }
+inline float dot(const float4& a, const float4& b) { return dotsplat(a, b).x(); }
 // Three-lane dot product, summed as (x + y) + z.
 inline float dot3(const float4& a, const float4& b)
 {
@@ -125,7 +160,7 @@ inline float length3(const float4& a) { return lengthfrom(dot3(a, a)); }
 // bits on every processor, which an estimate instruction would not give).
 inline float4 normalize(const float4& a)
 {
-    return a / sqrt(float4(dot(a, a)));
+    return a / sqrt(dotsplat(a, a));
 }
 
 inline bool bitequal(const float4& a, const float4& b)

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/animation/evaluation/BlendRules.h"
@@ -212,6 +214,96 @@ TEST_F(BlendFixture, AdditiveDeltaAgainstItselfIsZeroAndApplyOfEqualArraysKeepsT
     ExpectNear(output->m_QuaternionValues[0], quatIdentity(), 1e-6f);
     ExpectEqual(output->m_ScaleValues[0], float4(6));
     EXPECT_EQ(output->m_FloatValues[0], 7.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Entries are blended several at a time: every entry must still get the sums
+// of the entry-by-entry rule, bit for bit, whatever its neighbours' mask bytes.
+TEST(ValueArrayBlendWideTests, EveryEntryGetsTheEntryByEntrySums)
+{
+    CountingAllocator heap;
+    std::vector<uint32_t> types;
+    for (int i = 0; i < 11; ++i)
+        types.push_back(kFloatType);
+    for (int i = 0; i < 9; ++i)
+        types.push_back(kQuaternionType);
+    ValueArrayConstant* constant = CreateValueArrayConstant(kFloatType, static_cast<uint32_t>(types.size()), heap);
+    uint32_t floats = 0, quaternions = 0;
+    for (uint32_t i = 0; i < types.size(); ++i) {
+        constant->m_ValueArray[i].m_Type = types[i];
+        constant->m_ValueArray[i].m_Index = types[i] == kFloatType ? floats++ : quaternions++;
+    }
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, heap);
+    for (uint32_t i = 0; i < floats; ++i)
+        mask->m_FloatValues[i] = i % 3 != 1 ? 1 : 0;
+    for (uint32_t i = 0; i < quaternions; ++i)
+        mask->m_QuaternionValues[i] = i % 4 != 2 ? 1 : 0;
+    ValueArray* inputs[3];
+    for (int j = 0; j < 3; ++j) {
+        inputs[j] = CreateValueArray(*constant, heap);
+        for (uint32_t i = 0; i < floats; ++i)
+            inputs[j]->m_FloatValues[i] = 0.37f * static_cast<float>(i) - 1.3f * static_cast<float>(j);
+        for (uint32_t i = 0; i < quaternions; ++i) {
+            const float sign = (i + static_cast<uint32_t>(j)) % 2 == 0 ? 1.0f : -1.0f;
+            inputs[j]->m_QuaternionValues[i] =
+                normalize(float4(0.1f * static_cast<float>(i), -0.2f * static_cast<float>(j), 0.3f, sign));
+        }
+    }
+    ValueArray* defaults = CreateValueArray(*constant, heap);
+    for (uint32_t i = 0; i < floats; ++i)
+        defaults->m_FloatValues[i] = 5.0f + static_cast<float>(i);
+    const float weights[] = {0.2f, 0.15f, 0.3f};
+    const ValueArray* blended[] = {inputs[0], inputs[1], inputs[2]};
+    ValueArray* output = CreateValueArray(*constant, heap);
+    for (uint32_t i = 0; i < floats; ++i)
+        output->m_FloatValues[i] = -99.0f;
+    ValueArrayBlend(defaults, *output, blended, weights, 3, *mask);
+
+    const float rest = 1.0f - ((0.2f + 0.15f) + 0.3f);
+    for (uint32_t i = 0; i < floats; ++i) {
+        if (mask->m_FloatValues[i] == 0) {
+            EXPECT_EQ(output->m_FloatValues[i], -99.0f) << i;
+            continue;
+        }
+        float f = 0.0f;
+        for (int j = 0; j < 3; ++j)
+            f += weights[j] * inputs[j]->m_FloatValues[i];
+        f += rest * defaults->m_FloatValues[i];
+        EXPECT_EQ(output->m_FloatValues[i], f) << i;
+    }
+    for (uint32_t i = 0; i < quaternions; ++i) {
+        if (mask->m_QuaternionValues[i] == 0) {
+            ExpectEqual(output->m_QuaternionValues[i], quatIdentity());
+            continue;
+        }
+        float4 q(0.0f);
+        for (int j = 0; j < 3; ++j) {
+            const float k = dot(q, inputs[j]->m_QuaternionValues[i]) < 0.0f ? -weights[j] : weights[j];
+            q = q + inputs[j]->m_QuaternionValues[i] * float4(k);
+        }
+        const float k = dot(q, quatIdentity()) < 0.0f ? -rest : rest;
+        q = q + quatIdentity() * float4(k);
+        EXPECT_TRUE(bitequal(output->m_QuaternionValues[i], normalize(q))) << i;
+    }
+
+    // The output may be one of the inputs.
+    ValueArray* copy = CreateValueArray(*constant, heap);
+    ValueArrayCopy(*inputs[1], *copy);
+    const ValueArray* withOutput[] = {inputs[0], copy, inputs[2]};
+    ValueArray* expected = CreateValueArray(*constant, heap);
+    ValueArrayBlend(nullptr, *expected, withOutput, weights, 3, *mask);
+    ValueArrayBlend(nullptr, *copy, withOutput, weights, 3, *mask);
+    for (uint32_t i = 0; i < floats; ++i) {
+        if (mask->m_FloatValues[i] != 0)
+            EXPECT_EQ(copy->m_FloatValues[i], expected->m_FloatValues[i]) << i;
+    }
+    for (uint32_t i = 0; i < quaternions; ++i) {
+        if (mask->m_QuaternionValues[i] != 0)
+            EXPECT_TRUE(bitequal(copy->m_QuaternionValues[i], expected->m_QuaternionValues[i])) << i;
+    }
 }
 
 } // namespace
