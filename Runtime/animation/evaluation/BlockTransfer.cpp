@@ -102,68 +102,62 @@ const char* ValueConstantFault(const ValueArrayConstant& constant)
     return nullptr;
 }
 
+// A zeroed record of the block, filled by fill; null when anything was refused,
+// after releasing what was made.
+template <class Block, class Destroy, class Fill>
+Block* ReadBlock(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* name, std::size_t align,
+                 Destroy destroy, Fill fill)
+{
+    BlockReader reader(transfer, allocator, name);
+    auto* block = memory::AllocateZeroedRecord<Block>(allocator, align);
+    if (block == nullptr) {
+        reader.Refuse("(record)", "could not be allocated");
+        return nullptr;
+    }
+    fill(reader, *block);
+    if (reader.Failed()) {
+        destroy(block, allocator);
+        return nullptr;
+    }
+    return block;
+}
+
 } // namespace
 
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    auto* skeleton = memory::AllocateZeroedRecord<Skeleton>(allocator, 8);
-    if (skeleton == nullptr) {
-        ErrorString("Skeleton: the block could not be allocated; the block is not read");
-        return nullptr;
-    }
-    BlockReader reader(transfer, allocator, "Skeleton");
-    uint32_t idCount = 0;
-    reader.ReadArray(skeleton->m_Count, skeleton->m_Node, kNodeBytes, 4, "m_Node");
-    reader.ReadArray(idCount, skeleton->m_ID, kIdBytes, 4, "m_ID");
-    if (!reader.Failed() && idCount != skeleton->m_Count)
-        reader.Refuse("m_ID", "does not have one id per node");
-    reader.ReadArray(skeleton->m_AxesCount, skeleton->m_AxesArray, kAxesBytes, 16, "m_AxesArray");
-    if (!reader.Failed()) {
-        if (const char* field = FindSkeletonFault(*skeleton))
+    return ReadBlock<Skeleton>(transfer, allocator, "Skeleton", 8, DestroySkeleton, [](BlockReader& reader, Skeleton& skeleton) {
+        uint32_t idCount = 0;
+        reader.ReadArray(skeleton.m_Count, skeleton.m_Node, kNodeBytes, 4, "m_Node");
+        reader.ReadArray(idCount, skeleton.m_ID, kIdBytes, 4, "m_ID");
+        if (!reader.Failed() && idCount != skeleton.m_Count)
+            reader.Refuse("m_ID", "does not have one id per node");
+        reader.ReadArray(skeleton.m_AxesCount, skeleton.m_AxesArray, kAxesBytes, 16, "m_AxesArray");
+        if (reader.Failed())
+            return;
+        if (const char* field = FindSkeletonFault(skeleton))
             reader.Refuse(field, std::strcmp(field, "m_ParentId") == 0 ? "names a parent that is not below its node"
                                                                        : "names axes outside m_AxesArray");
-    }
-    if (reader.Failed()) {
-        DestroySkeleton(skeleton, allocator);
-        return nullptr;
-    }
-    return skeleton;
+    });
 }
 
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    auto* pose = memory::AllocateZeroedRecord<SkeletonPose>(allocator, 16);
-    if (pose == nullptr) {
-        ErrorString("SkeletonPose: the block could not be allocated; the block is not read");
-        return nullptr;
-    }
-    BlockReader reader(transfer, allocator, "SkeletonPose");
-    reader.ReadArray(pose->m_Count, pose->m_X, kXformBytes, 16, "m_X");
-    if (reader.Failed()) {
-        DestroySkeletonPose(pose, allocator);
-        return nullptr;
-    }
-    return pose;
+    return ReadBlock<SkeletonPose>(transfer, allocator, "SkeletonPose", 16, DestroySkeletonPose,
+                                   [](BlockReader& reader, SkeletonPose& pose) {
+                                       reader.ReadArray(pose.m_Count, pose.m_X, kXformBytes, 16, "m_X");
+                                   });
 }
 
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    auto* constant = memory::AllocateZeroedRecord<ValueArrayConstant>(allocator, 8);
-    if (constant == nullptr) {
-        ErrorString("ValueArrayConstant: the block could not be allocated; the block is not read");
-        return nullptr;
-    }
-    BlockReader reader(transfer, allocator, "ValueArrayConstant");
-    reader.ReadArray(constant->m_Count, constant->m_ValueArray, kValueConstantBytes, 4, "m_ValueArray");
-    if (!reader.Failed()) {
-        if (const char* field = ValueConstantFault(*constant))
-            reader.Refuse(field, "is not below the count of its type");
-    }
-    if (reader.Failed()) {
-        DestroyValueArrayConstant(constant, allocator);
-        return nullptr;
-    }
-    return constant;
+    return ReadBlock<ValueArrayConstant>(
+        transfer, allocator, "ValueArrayConstant", 8, DestroyValueArrayConstant,
+        [](BlockReader& reader, ValueArrayConstant& constant) {
+            reader.ReadArray(constant.m_Count, constant.m_ValueArray, kValueConstantBytes, 4, "m_ValueArray");
+            if (!reader.Failed() && ValueConstantFault(constant) != nullptr)
+                reader.Refuse("m_Index", "is not below the count of its type");
+        });
 }
 
 } // namespace gaitwork
