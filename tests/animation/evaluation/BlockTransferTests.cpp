@@ -88,7 +88,17 @@ TEST_F(BlockTransferTest, SkeletonPoseAndConstantReadBackValueForValue)
     ASSERT_EQ(readSkeleton->m_AxesCount, 2u);
     EXPECT_EQ(std::memcmp(readSkeleton->m_Node.Get(), skeleton->m_Node.Get(), 4 * sizeof(Node)), 0);
     EXPECT_EQ(std::memcmp(readSkeleton->m_ID.Get(), skeleton->m_ID.Get(), 4 * sizeof(uint32_t)), 0);
-    EXPECT_EQ(std::memcmp(readSkeleton->m_AxesArray.Get(), skeleton->m_AxesArray.Get(), 2 * sizeof(Axes)), 0);
+    for (uint32_t i = 0; i < 2; ++i) {
+        // Field by field: the record's tail padding carries nothing.
+        const Axes& read = readSkeleton->m_AxesArray[i];
+        const Axes& written = skeleton->m_AxesArray[i];
+        EXPECT_TRUE(bitequal(read.m_PreQ, written.m_PreQ) && bitequal(read.m_PostQ, written.m_PostQ) &&
+                    bitequal(read.m_Sgn, written.m_Sgn) && bitequal(read.m_Limit.m_Min, written.m_Limit.m_Min) &&
+                    bitequal(read.m_Limit.m_Max, written.m_Limit.m_Max))
+            << i;
+        EXPECT_EQ(read.m_Length, written.m_Length);
+        EXPECT_EQ(read.m_Type, written.m_Type);
+    }
 
     const Bytes poseBytes = Write(SkeletonPoseTransfer{*pose});
     EXPECT_EQ(poseBytes.size(), 4u + 4u * 48u);
