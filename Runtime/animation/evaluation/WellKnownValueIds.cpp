@@ -52,7 +52,7 @@ void BuildCrc32Table()
     // for it here does that once, before any thread computes an id.
     if (s_Crc32TableBuilt.load(std::memory_order_acquire))
         return;
-    static const bool built = (get_crc_table() != nullptr, true);
+    static const bool built = get_crc_table() != nullptr;
     s_Crc32TableBuilt.store(built, std::memory_order_release);
 }
 
