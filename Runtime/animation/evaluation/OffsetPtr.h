@@ -5,7 +5,7 @@
 namespace gaitwork {
 
 // A pointer stored as the distance from its own address to its target, so a
-// block moved as one piece with everything it points to stays valid. An
+// block moved whole, with everything it points to, stays valid. An
 // offset of 0 is null. The resolved address is written only when the pointer
 // is set: resolving computes the target from the offset alone and writes
 // nothing, so shared constant blocks are only read during evaluation.
@@ -16,7 +16,7 @@ public:
 
     OffsetPtr() = default;
     // A copy made field by field would point wherever the original's offset
-    // lands from the copy: blocks are copied as whole pieces of bytes instead.
+    // lands from the copy: blocks are copied as whole runs of bytes instead.
     OffsetPtr(const OffsetPtr&) = delete;
     OffsetPtr& operator=(const OffsetPtr&) = delete;
 

@@ -4,7 +4,7 @@
 
 namespace gaitwork {
 
-// Quaternions are (x, y, z, w) with w the real part.
+// Quaternions are (x, y, z, w) with w the scalar lane.
 inline float4 quatIdentity() { return float4(0.0f, 0.0f, 0.0f, 1.0f); }
 inline float4 quatConj(const float4& q) { return flipsigns(q, true, true, true, false); }
 

@@ -30,7 +30,7 @@ TEST(OffsetPtrTests, ZeroOffsetIsNullWhateverTheResolvedFieldHolds)
     EXPECT_TRUE(pointer.IsNull());
 }
 
-TEST(OffsetPtrTests, ABlockCopiedAsOnePieceResolvesIntoTheCopy)
+TEST(OffsetPtrTests, ABlockCopiedWholeResolvesIntoTheCopy)
 {
     struct Record {
         uint32_t count;

@@ -174,7 +174,7 @@ TEST(SkeletonTests, ParentsNotBelowTheirNodeAndAxesOutOfRangeAreFaults)
     }
 }
 
-TEST(SkeletonTests, ASkeletonAndPoseCopiedAsOnePieceGiveTheSameBits)
+TEST(SkeletonTests, ASkeletonAndPoseCopiedWholeGiveTheSameBits)
 {
     alignas(16) unsigned char buffer[2048] = {};
     memory::InPlaceAllocator allocator(buffer, sizeof buffer);

@@ -199,7 +199,7 @@ TEST(ValueArrayMaskTests, MaskedCopyCopiesSelectedValuesAndLeavesBools)
     ExpectEqual(destination->m_PositionValues[0], float4(1, 2, 3, 4));
 }
 
-TEST(ValueArrayTests, CreatedInABufferAndCopiedAsOnePieceResolvesIntoTheCopy)
+TEST(ValueArrayTests, CreatedInABufferAndCopiedWholeResolvesIntoTheCopy)
 {
     alignas(16) unsigned char buffer[1024] = {};
     memory::InPlaceAllocator allocator(buffer, sizeof buffer);
