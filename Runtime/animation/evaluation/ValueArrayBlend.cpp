@@ -82,6 +82,8 @@ void BlendPositions(const ValueArray* defaults, ValueArray& output, const ValueA
               [](const float4& sum) { return sum; });
 }
 
+// Whether any, or all, of four entries' mask bytes are set.
+bool AnySelected(const uint8_t* selected) { return (selected[0] | selected[1] | selected[2] | selected[3]) != 0; }
 bool AllSelected(const uint8_t* selected)
 {
     return selected[0] != 0 && selected[1] != 0 && selected[2] != 0 && selected[3] != 0;
@@ -128,7 +130,7 @@ void BlendQuaternions(const ValueArray* defaults, ValueArray& output, const Valu
     uint32_t first = 0;
     for (; first + 4 <= n; first += 4) {
         const uint8_t* selected = mask + first;
-        if ((selected[0] | selected[1] | selected[2] | selected[3]) == 0)
+        if (!AnySelected(selected))
             continue;
         QuaternionLanes sum{float4(0.0f), float4(0.0f), float4(0.0f), float4(0.0f)};
         for (uint32_t j = 0; j < count; ++j)
@@ -163,7 +165,7 @@ void BlendFloats(const ValueArray* defaults, ValueArray& output, const ValueArra
     uint32_t first = 0;
     for (; first + 4 <= n; first += 4) {
         const uint8_t* selected = mask + first;
-        if ((selected[0] | selected[1] | selected[2] | selected[3]) == 0)
+        if (!AnySelected(selected))
             continue;
         float4 sum(0.0f);
         for (uint32_t j = 0; j < count; ++j)
