@@ -1,0 +1,168 @@
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/animation/evaluation/BlockTransfer.h"
+#include "Runtime/animation/evaluation/ChainedAllocator.h"
+#include "Runtime/animation/evaluation/GaitworkAllocator.h"
+#include "Runtime/animation/evaluation/MuscleSpace.h"
+#include "Runtime/animation/evaluation/ValueArrayBlend.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+
+// Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
+// array constant; others wrap) followed by its serialized bytes. A block that
+// reads is then used the way the animator uses it: poses made from it,
+// converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
+// engine's writer are put into that folder first, as seeds.
+
+namespace {
+
+using namespace gaitwork;
+using Bytes = LabeledArray<uint8_t>;
+
+int SwallowConsole(int, const char*, va_list) { return 0; }
+
+enum BlockKind : uint8_t { kSkeletonBlock = 0, kSkeletonPoseBlock = 1, kValueConstantBlock = 2, kBlockKinds = 3 };
+
+template <class View>
+std::vector<uint8_t> Seed(BlockKind kind, View view)
+{
+    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    {
+        MemoryCacheWriter writer(bytes);
+        BinaryWriteTransfer transfer;
+        transfer.GetCursor().Begin(writer);
+        view.Transfer(transfer);
+        transfer.GetCursor().Complete();
+    }
+    std::vector<uint8_t> seed{kind};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    return seed;
+}
+
+std::vector<std::vector<uint8_t>> BlockSeeds()
+{
+    memory::ChainedAllocator allocator(4096);
+    Skeleton* skeleton = CreateSkeleton(5, 2, allocator);
+    const int32_t parents[] = {-1, 0, 1, 2, 1};
+    for (int i = 0; i < 5; ++i) {
+        skeleton->m_Node[i] = Node{parents[i], i == 2 ? 0 : (i == 3 ? 1 : -1)};
+        skeleton->m_ID[i] = 0x1000u + static_cast<uint32_t>(i);
+    }
+    skeleton->m_AxesArray[0].m_Type = 1;
+    skeleton->m_AxesArray[0].m_Limit.m_Min = float4(-1, -1, -1, 0);
+    skeleton->m_AxesArray[0].m_Limit.m_Max = float4(1, 1, 1, 0);
+    skeleton->m_AxesArray[1].m_Type = 3;
+    SkeletonPose* pose = CreateSkeletonPose(*skeleton, allocator);
+    for (uint32_t i = 0; i < pose->m_Count; ++i) {
+        pose->m_X[i].t = float4(0.5f, 0.1f * static_cast<float>(i), 0, 0);
+        pose->m_X[i].q = normalize(float4(0.1f, 0.05f * static_cast<float>(i), 0, 1));
+    }
+    ValueArrayConstant* constant = CreateValueArrayConstant(kFloatType, 6, allocator);
+    const uint32_t types[] = {kFloatType, kQuaternionType, kIntType, kFloatType, kTriggerType, kScaleType};
+    const uint32_t indices[] = {0, 0, 0, 1, 0, 0};
+    for (uint32_t i = 0; i < 6; ++i) {
+        constant->m_ValueArray[i].m_ID = 0x2000u + i;
+        constant->m_ValueArray[i].m_Type = types[i];
+        constant->m_ValueArray[i].m_Index = indices[i];
+    }
+    return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant})};
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    const auto seeds = BlockSeeds();
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        const std::string path = folder + "/seed-" + std::to_string(i);
+        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(seeds[i].data(), 1, seeds[i].size(), file);
+            std::fclose(file);
+        }
+    }
+}
+
+void UseSkeleton(const Skeleton& skeleton, memory::Allocator& allocator)
+{
+    if (FindSkeletonFault(skeleton) != nullptr)
+        __builtin_trap();
+    SkeletonPose* local = CreateSkeletonPose(skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+    if (local == nullptr || global == nullptr || skeleton.m_Count == 0)
+        return;
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        SkeletonSetDoF(skeleton, *local, float4(0.3f, -0.2f, 0.1f, 0), static_cast<int32_t>(i));
+    SkeletonPoseLocalToGlobal(skeleton, *local, *global);
+    const auto last = static_cast<int32_t>(skeleton.m_Count - 1);
+    SkeletonPoseGlobalToLocalChain(skeleton, *global, *local, last, 0);
+    (void)SkeletonGetDoF(skeleton, *local, last);
+}
+
+void UseValueConstant(const ValueArrayConstant& constant, memory::Allocator& allocator)
+{
+    ValueArray* a = CreateValueArray(constant, allocator);
+    ValueArray* b = CreateValueArray(constant, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(constant, allocator);
+    if (a == nullptr || b == nullptr || mask == nullptr)
+        return;
+    ValueArrayMaskFill(*mask, 1);
+    const ValueArray* inputs[] = {a, b};
+    const float weights[] = {0.25f, 0.5f};
+    ValueArrayBlend(a, *b, inputs, weights, 2, *mask);
+    std::vector<int32_t> map(constant.m_Count);
+    for (uint32_t i = 0; i < constant.m_Count; ++i)
+        map[i] = static_cast<int32_t>(constant.m_Count - 1 - i);
+    ValueArrayCopyMapped(constant, *a, constant, *b, map.data(), ValueMapping::kBySourceEntry);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleLogHook(&SwallowConsole);
+    GetAllocationManager().ThreadInitialize();
+    if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
+        WriteSeeds(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer transfer;
+    transfer.GetCursor().Begin(source, 0, bytes.size());
+    memory::ChainedAllocator allocator(1024);
+    switch (data[0] % kBlockKinds) {
+        case kSkeletonBlock:
+            if (Skeleton* skeleton = ReadSkeleton(transfer, allocator))
+                UseSkeleton(*skeleton, allocator);
+            break;
+        case kSkeletonPoseBlock:
+            if (SkeletonPose* pose = ReadSkeletonPose(transfer, allocator)) {
+                Skeleton* chain = CreateSkeleton(pose->m_Count, 0, allocator);
+                for (uint32_t i = 1; chain != nullptr && i < chain->m_Count; ++i)
+                    chain->m_Node[i].m_ParentId = static_cast<int32_t>(i - 1);
+                SkeletonPose* global = chain != nullptr ? CreateSkeletonPose(*chain, allocator) : nullptr;
+                if (global != nullptr && chain->m_Count > 0)
+                    SkeletonPoseLocalToGlobal(*chain, *pose, *global);
+            }
+            break;
+        default:
+            if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))
+                UseValueConstant(*constant, allocator);
+            break;
+    }
+    transfer.GetCursor().End();
+    return 0;
+}
