@@ -129,12 +129,12 @@ using Float4 = float __attribute__((vector_size(16)));
 // minimum, in any grouping that keeps them in order.
 Float4 Lower(Float4 earlier, Float4 later)
 {
-    return (later < earlier) | (earlier != earlier) ? later : earlier;
+    return ((later < earlier) | (earlier != earlier)) ? later : earlier;
 }
 
 Float4 Higher(Float4 earlier, Float4 later)
 {
-    return (later > earlier) | (earlier != earlier) ? later : earlier;
+    return ((later > earlier) | (earlier != earlier)) ? later : earlier;
 }
 
 // Vertex records copied as they are, their positions moved by t; the
