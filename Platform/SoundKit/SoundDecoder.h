@@ -73,6 +73,17 @@ struct DecodedFormat {
 
 inline constexpr uint32_t kUnknownLength = 0xFFFFFFFFu;
 
+// The kit result codes the decoders answer.
+namespace DecodeResult {
+inline constexpr int32_t kOk = 0;
+inline constexpr int32_t kCannotSeek = 20;
+inline constexpr int32_t kEndOfFile = 22;
+inline constexpr int32_t kFileNotFound = 23;
+inline constexpr int32_t kUnsupportedFormat = 25;
+inline constexpr int32_t kInvalidParameter = 37;
+inline constexpr int32_t kNotReady = 54;
+} // namespace DecodeResult
+
 // One open sound file, decoding to interleaved 32-bit float frames.
 class SoundDecoder {
 public:

@@ -1,0 +1,120 @@
+#include "Platform/SoundKit/XmpDecoder.h"
+
+#include <xmp.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace SoundKit {
+
+namespace {
+
+constexpr int kChannels = 2;
+
+// The whole source in memory: 54 when a stream is not all there yet.
+int32_t ReadAll(SoundDataReader& reader, std::vector<uint8_t>* bytes)
+{
+    constexpr uint32_t kChunk = 65536;
+    for (;;) {
+        if (bytes->size() >= XmpDecoder::kMaxModuleBytes)
+            return DecodeResult::kUnsupportedFormat;
+        const size_t at = bytes->size();
+        bytes->resize(at + kChunk);
+        uint32_t got = 0;
+        const int32_t result = reader.Read(bytes->data() + at, kChunk, &got);
+        bytes->resize(at + got);
+        if (result == DecodeResult::kEndOfFile)
+            return DecodeResult::kOk;
+        if (result != DecodeResult::kOk)
+            return result;
+    }
+}
+
+int32_t TypeOfModule(const char* type)
+{
+    const std::string name = type;
+    if (name.find("Impulse Tracker") != std::string::npos)
+        return kSoundTypeIT;
+    if (name.find("Scream Tracker 3") != std::string::npos)
+        return kSoundTypeS3M;
+    if (name.find("Fast Tracker II") != std::string::npos || name.find("FastTracker") != std::string::npos)
+        return kSoundTypeXM;
+    return kSoundTypeMOD;
+}
+
+} // namespace
+
+XmpDecoder::~XmpDecoder()
+{
+    if (m_Context == nullptr)
+        return;
+    if (m_Playing)
+        xmp_end_player(static_cast<xmp_context>(m_Context));
+    if (m_Loaded)
+        xmp_release_module(static_cast<xmp_context>(m_Context));
+    xmp_free_context(static_cast<xmp_context>(m_Context));
+}
+
+int32_t XmpDecoder::Open(std::unique_ptr<SoundDataReader> reader, std::unique_ptr<SoundDecoder>* decoder)
+{
+    std::vector<uint8_t> bytes;
+    if (const int32_t result = ReadAll(*reader, &bytes); result != DecodeResult::kOk)
+        return result;
+    std::unique_ptr<XmpDecoder> self(new XmpDecoder);
+    xmp_context context = xmp_create_context();
+    self->m_Context = context;
+    if (context == nullptr || bytes.empty() || xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) != 0)
+        return DecodeResult::kUnsupportedFormat;
+    self->m_Loaded = true;
+    if (xmp_start_player(context, kRenderFrequency, 0) != 0)
+        return DecodeResult::kUnsupportedFormat;
+    self->m_Playing = true;
+    xmp_module_info info = {};
+    xmp_get_module_info(context, &info);
+    DecodedFormat& format = self->m_Format;
+    format.type = info.mod != nullptr ? TypeOfModule(info.mod->type) : kSoundTypeMOD;
+    format.channels = kChannels;
+    format.frequency = kRenderFrequency;
+    format.bits = 16;
+    format.format = kSampleFormatPCM16;
+    const int durationMs = info.seq_data != nullptr ? std::max(info.seq_data[0].duration, 0) : 0;
+    format.lengthFrames = uint32_t(uint64_t(durationMs) * kRenderFrequency / 1000);
+    if (format.lengthFrames == 0)
+        return DecodeResult::kUnsupportedFormat;
+    *decoder = std::move(self);
+    return DecodeResult::kOk;
+}
+
+int32_t XmpDecoder::Read(float* frames, uint32_t frameCount, uint32_t* framesRead)
+{
+    const uint64_t left = m_Format.lengthFrames - std::min<uint64_t>(m_Position, m_Format.lengthFrames);
+    const uint32_t wanted = uint32_t(std::min<uint64_t>(frameCount, left));
+    *framesRead = 0;
+    if (wanted == 0)
+        return DecodeResult::kOk;
+    m_Rendered.resize(size_t(wanted) * kChannels);
+    // Once through: the library answers an error after the module's end
+    // and leaves the rest silent.
+    xmp_play_buffer(static_cast<xmp_context>(m_Context), m_Rendered.data(), int(m_Rendered.size() * sizeof(int16_t)), 1);
+    for (size_t i = 0; i < m_Rendered.size(); ++i)
+        frames[i] = float(m_Rendered[i]) * (1.0f / 32768.0f);
+    *framesRead = wanted;
+    m_Position += wanted;
+    return DecodeResult::kOk;
+}
+
+int32_t XmpDecoder::Seek(uint32_t frame)
+{
+    if (frame > m_Format.lengthFrames)
+        return DecodeResult::kCannotSeek;
+    xmp_context context = static_cast<xmp_context>(m_Context);
+    // A fresh start: the library's seek lands on pattern rows.
+    xmp_restart_module(context);
+    xmp_play_buffer(context, nullptr, 0, 0);
+    if (frame != 0 && xmp_seek_time(context, int(uint64_t(frame) * 1000 / kRenderFrequency)) < 0)
+        return DecodeResult::kCannotSeek;
+    m_Position = frame;
+    return DecodeResult::kOk;
+}
+
+} // namespace SoundKit

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Platform/SoundKit/SoundDecoder.h"
+#include "tests/TemporaryFolder.h"
+#include "tests/platform/SoundFixtures.h"
+
+using namespace SoundKit;
+using namespace SoundFixtures;
+
+namespace {
+
+constexpr double kTone = 1000.0;
+constexpr float kAmplitude = 0.5f;
+constexpr double kSeconds = 1.0;
+
+DataSource Memory(const std::vector<uint8_t>& bytes)
+{
+    DataSource source;
+    source.kind = DataSource::kMemory;
+    source.data = bytes.data();
+    source.size = bytes.size();
+    return source;
+}
+
+// Decodes everything the decoder gives; the result code of the first read
+// that does not answer 0.
+int32_t DecodeAll(SoundDecoder& decoder, std::vector<float>* samples, uint32_t block = 4096)
+{
+    const int channels = decoder.Format().channels;
+    for (;;) {
+        const size_t at = samples->size();
+        samples->resize(at + size_t(block) * size_t(channels));
+        uint32_t got = 0;
+        const int32_t result = decoder.Read(samples->data() + at, block, &got);
+        samples->resize(at + size_t(got) * size_t(channels));
+        if (result != 0)
+            return result;
+        if (got == 0)
+            return 0;
+    }
+}
+
+
+struct FormatCase {
+    const char* name;
+    int sndfileFormat;      // 0: not written by libsndfile
+    int32_t suggestedType;  // what the caller passes
+    int32_t type;           // what the decoder reports
+    int rate;
+    int channels;
+    int32_t bits;
+    uint32_t lengthSlack;   // frames the codec may add or drop
+    double rmsTolerance;    // relative
+    double frequencyTolerance;
+};
+
+const FormatCase kFormats[] = {
+    {"WAV 16-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, kSoundTypeWAV, 44100, 1, 16, 0, 0.001, 0.5},
+    {"WAV 16-bit stereo given", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSoundTypeWAV, kSoundTypeWAV, 48000, 2, 16, 0, 0.001, 0.5},
+    {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 0, kSoundTypeAIFF, 22050, 2, 16, 0, 0.001, 0.5},
+    {"AIFF 24-bit", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 0, kSoundTypeAIFF, 44100, 1, 24, 0, 0.001, 0.5},
+    {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0, kSoundTypeFLAC, 48000, 1, 16, 0, 0.001, 0.5},
+    {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0, kSoundTypeOggVorbis, 44100, 1, 16, 0, 0.05, 1.0},
+    {"Ogg Vorbis stereo given", SF_FORMAT_OGG | SF_FORMAT_VORBIS, kSoundTypeOggVorbis, kSoundTypeOggVorbis, 48000, 2, 16, 0, 0.05, 1.0},
+    {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0, kSoundTypeMPEG, 44100, 1, 16, 1152, 0.05, 1.0},
+    {"MP3 as the hardware decoder", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, kSoundTypeHardwareDecoder,
+     kSoundTypeHardwareDecoder, 48000, 2, 16, 1152, 0.05, 1.0},
+};
+
+std::vector<uint8_t> Tone(const FormatCase& format)
+{
+    return Encode(format.sndfileFormat, format.rate, format.channels,
+                  Sine(kTone, format.rate, format.channels, kSeconds, kAmplitude));
+}
+
+void ExpectTone(const std::vector<float>& samples, int channels, int rate, double rmsTolerance, double frequencyTolerance)
+{
+    for (int c = 0; c < channels; ++c) {
+        EXPECT_NEAR(Rms(samples, channels, c), kAmplitude / std::sqrt(2.0), rmsTolerance * kAmplitude / std::sqrt(2.0))
+            << "channel " << c;
+        EXPECT_NEAR(ZeroCrossingFrequency(samples, channels, c, rate), kTone, frequencyTolerance) << "channel " << c;
+    }
+}
+
+class SoundDecoderFormats : public testing::TestWithParam<FormatCase> {};
+
+} // namespace
+
+TEST_P(SoundDecoderFormats, LoadWithTheirFormatAndKeepTheTone)
+{
+    const FormatCase& format = GetParam();
+    if (!CanWrite(format.sndfileFormat, format.rate, format.channels))
+        GTEST_SKIP() << "this libsndfile cannot write " << format.name;
+    const std::vector<uint8_t> bytes = Tone(format);
+    ASSERT_FALSE(bytes.empty());
+
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(Memory(bytes), format.suggestedType, 0, 0, &decoder), 0);
+    const DecodedFormat& decoded = decoder->Format();
+    EXPECT_EQ(decoded.type, format.type);
+    EXPECT_EQ(decoded.channels, format.channels);
+    EXPECT_EQ(decoded.frequency, format.rate);
+    EXPECT_EQ(decoded.bits, format.bits);
+    const uint32_t frames = uint32_t(kSeconds * format.rate);
+    EXPECT_NEAR(double(decoded.lengthFrames), double(frames), double(format.lengthSlack));
+
+    std::vector<float> samples;
+    ASSERT_EQ(DecodeAll(*decoder, &samples), 0);
+    EXPECT_EQ(samples.size(), size_t(decoded.lengthFrames) * size_t(format.channels));
+    ExpectTone(samples, format.channels, format.rate, format.rmsTolerance, format.frequencyTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundDecoderFormats, testing::ValuesIn(kFormats),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(SoundDecoder, RawPcmTakesTheGivenRateAndChannels)
+{
+    const std::vector<float> tone = Sine(kTone, 32000, 2, kSeconds, kAmplitude);
+    const std::vector<uint8_t> bytes = RawPcm16(tone);
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(Memory(bytes), kSoundTypeRaw, 32000, 2, &decoder), 0);
+    EXPECT_EQ(decoder->Format().type, kSoundTypeRaw);
+    EXPECT_EQ(decoder->Format().channels, 2);
+    EXPECT_EQ(decoder->Format().frequency, 32000);
+    EXPECT_EQ(decoder->Format().bits, 16);
+    EXPECT_EQ(decoder->Format().format, kSampleFormatPCM16);
+    EXPECT_EQ(decoder->Format().lengthFrames, 32000u);
+    std::vector<float> samples;
+    ASSERT_EQ(DecodeAll(*decoder, &samples), 0);
+    ExpectTone(samples, 2, 32000, 0.001, 0.5);
+}
+
+TEST(SoundDecoder, RawPcmWithoutRateOrChannelsIsRefused)
+{
+    const std::vector<uint8_t> bytes = RawPcm16(Sine(kTone, 32000, 1, 0.1, kAmplitude));
+    for (auto [rate, channels] : {std::pair{0, 1}, std::pair{32000, 0}, std::pair{0, 0}, std::pair{-5, 2}}) {
+        std::unique_ptr<SoundDecoder> decoder;
+        EXPECT_EQ(OpenDecoder(Memory(bytes), kSoundTypeRaw, rate, channels, &decoder), 37) << rate << " " << channels;
+        EXPECT_EQ(decoder, nullptr);
+    }
+}
+
+TEST(SoundDecoder, ModuleBuiltByteByByteLoadsAndPlaysItsTone)
+{
+    const std::vector<uint8_t> bytes = SmallMod();
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(Memory(bytes), 0, 0, 0, &decoder), 0);
+    const DecodedFormat& format = decoder->Format();
+    EXPECT_EQ(format.type, kSoundTypeMOD);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.frequency, 48000);
+    EXPECT_NEAR(format.lengthFrames / 48000.0, kModSongSeconds, 0.03);
+    std::vector<float> samples;
+    ASSERT_EQ(DecodeAll(*decoder, &samples), 0);
+    EXPECT_EQ(samples.size(), size_t(format.lengthFrames) * 2);
+    // The mono mix: the module's channels are panned apart.
+    std::vector<float> mono(samples.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = samples[2 * i] + samples[2 * i + 1];
+    EXPECT_GT(Rms(mono, 1, 0), 0.05);
+    EXPECT_NEAR(ZeroCrossingFrequency(mono, 1, 0, 48000), kModToneFrequency, kModToneFrequency * 0.015);
+}
+
+TEST(SoundDecoder, UnknownBytesOfTypeZeroAnswerUnsupportedFormat)
+{
+    const std::vector<uint8_t> text(2000, 'x');
+    std::unique_ptr<SoundDecoder> decoder;
+    EXPECT_EQ(OpenDecoder(Memory(text), 0, 0, 0, &decoder), 25);
+    EXPECT_EQ(OpenDecoder(Memory({}), 0, 0, 0, &decoder), 25);
+    EXPECT_EQ(decoder, nullptr);
+}
