@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace SoundKit {
 
@@ -11,6 +12,22 @@ namespace {
 
 // A stream that brings this many bytes without a frame is not MPEG audio.
 constexpr uint64_t kStreamSearchLimit = 1u << 20;
+// Samples in one layer 2 or 3 frame.
+constexpr off_t kFrameSamples = 1152;
+
+// Whether the first frames carry an encoder's info tag, whose frame count
+// is then the stream's announced length.
+bool HasInfoTag(SoundDataReader& reader)
+{
+    uint8_t head[8192];
+    uint32_t got = 0;
+    reader.Read(head, sizeof head, &got);
+    reader.Seek(0);
+    for (uint32_t i = 0; i + 4 <= got; ++i)
+        if (std::memcmp(head + i, "Xing", 4) == 0 || std::memcmp(head + i, "Info", 4) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -51,6 +68,7 @@ int32_t Mpg123Decoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t typ
 {
     std::unique_ptr<Mpg123Decoder> self(new Mpg123Decoder(std::move(reader)));
     self->m_Feeding = self->m_Reader->IsStreaming();
+    self->m_HasInfoTag = !self->m_Feeding && HasInfoTag(*self->m_Reader);
     if (const int32_t result = self->OpenLibrary(); result != DecodeResult::kOk)
         return result;
     if (const int32_t result = self->ReadFormat(); result != DecodeResult::kOk)
@@ -120,11 +138,18 @@ int32_t Mpg123Decoder::ReadFormat()
     m_Format.bits = 16;
     m_Format.format = kSampleFormatPCM16;
     m_Format.lengthFrames = kUnknownLength;
-    if (!m_Feeding && mpg123_scan(m_Handle) == MPG123_OK) {
-        const off_t length = mpg123_length(m_Handle);
-        if (length >= 0 && length < off_t(kUnknownLength))
-            m_Format.lengthFrames = uint32_t(length);
-    }
+    if (m_Feeding)
+        return DecodeResult::kOk;
+    // The length the info tag announces, then the one the frames give.
+    const off_t announced = m_HasInfoTag ? mpg123_length(m_Handle) : -1;
+    if (mpg123_scan(m_Handle) != MPG123_OK)
+        return DecodeResult::kOk;
+    const off_t length = mpg123_length(m_Handle);
+    if (length >= 0 && length < off_t(kUnknownLength))
+        m_Format.lengthFrames = uint32_t(length);
+    // Frames missing from the end: the file was cut short.
+    if (announced > 0 && length >= 0 && announced > length + kFrameSamples)
+        return DecodeResult::kEndOfFile;
     return DecodeResult::kOk;
 }
 

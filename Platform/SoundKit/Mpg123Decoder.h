@@ -40,6 +40,7 @@ private:
     mpg123_handle_struct* m_Handle = nullptr;
     bool m_Feeding = false;
     bool m_FeedEnded = false;
+    bool m_HasInfoTag = false;
     std::vector<uint8_t> m_Chunk;
     DecodedFormat m_Format;
     uint64_t m_Position = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace SoundKit {
 
@@ -80,6 +81,30 @@ int RawSubformat(int32_t rawFormat)
     }
 }
 
+// False when a WAV or AIFF file's outer chunk claims more bytes than the
+// source holds: the file was cut short (the library would play what is
+// left). A size of 0 or 0xFFFFFFFF is what writers of unfinished files
+// leave, and says nothing.
+bool ContainerComplete(SoundDataReader& reader)
+{
+    if (!reader.SizeKnown())
+        return true;
+    uint8_t header[12] = {};
+    uint32_t got = 0;
+    reader.Read(header, sizeof header, &got);
+    reader.Seek(0);
+    if (got < sizeof header)
+        return true;
+    uint32_t claimed = 0;
+    if (std::memcmp(header, "RIFF", 4) == 0)
+        claimed = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+    else if (std::memcmp(header, "FORM", 4) == 0)
+        claimed = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | uint32_t(header[7]);
+    if (claimed == 0 || claimed == 0xFFFFFFFFu)
+        return true;
+    return uint64_t(claimed) + 8 <= reader.Size();
+}
+
 } // namespace
 
 // The library's virtual I/O over the decoder's reader.
@@ -140,6 +165,8 @@ int32_t SndfileDecoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t ty
         if (!sf_format_check(&info))
             return DecodeResult::kInvalidParameter;
     }
+    if (type != kSoundTypeRaw && !ContainerComplete(*reader))
+        return DecodeResult::kEndOfFile;
     std::unique_ptr<SndfileDecoder> self(new SndfileDecoder(std::move(reader)));
     SF_VIRTUAL_IO io = {&SndfileIO::Length, &SndfileIO::Seek, &SndfileIO::Read, &SndfileIO::Write, &SndfileIO::Tell};
     self->m_File = sf_open_virtual(&io, SFM_READ, &info, self.get());
@@ -155,6 +182,10 @@ int32_t SndfileDecoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t ty
     format.frequency = info.samplerate;
     DescribeSamples(info.format & SF_FORMAT_SUBMASK, &format);
     const bool lengthKnown = self->m_Reader->SizeKnown() && info.frames >= 0 && info.frames < sf_count_t(kUnknownLength);
+    // A whole file whose length the library cannot find (an Ogg file without
+    // its last page) was cut short.
+    if (self->m_Reader->SizeKnown() && info.frames == SF_COUNT_MAX)
+        return DecodeResult::kEndOfFile;
     format.lengthFrames = lengthKnown ? uint32_t(info.frames) : kUnknownLength;
     *decoder = std::move(self);
     return DecodeResult::kOk;

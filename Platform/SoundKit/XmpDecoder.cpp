@@ -42,6 +42,27 @@ int32_t TypeOfModule(const char* type)
     return kSoundTypeMOD;
 }
 
+uint32_t BigEndian16(const uint8_t* bytes) { return uint32_t(bytes[0]) << 8 | bytes[1]; }
+
+// False when a 31-instrument MOD holds fewer bytes than its header, pattern
+// table and sample lengths add up to: the file was cut short (the library
+// would play silence for what is missing).
+bool ModComplete(const std::vector<uint8_t>& bytes, const xmp_module& module)
+{
+    constexpr size_t kHeaderBytes = 1084;
+    if (module.ins != 31 || bytes.size() < kHeaderBytes)
+        return true;
+    for (size_t i = 1080; i < kHeaderBytes; ++i)
+        if (bytes[i] < 0x20 || bytes[i] > 0x7E)
+            return true;
+    const uint8_t* order = bytes.data() + 952;
+    const uint64_t patterns = uint64_t(*std::max_element(order, order + 128)) + 1;
+    uint64_t needed = kHeaderBytes + patterns * 64 * uint64_t(std::max(module.chn, 0)) * 4;
+    for (size_t i = 0; i < 31; ++i)
+        needed += 2 * uint64_t(BigEndian16(bytes.data() + 20 + 30 * i + 22));
+    return bytes.size() >= needed;
+}
+
 } // namespace
 
 XmpDecoder::~XmpDecoder()
@@ -72,7 +93,11 @@ int32_t XmpDecoder::Open(std::unique_ptr<SoundDataReader> reader, std::unique_pt
     xmp_module_info info = {};
     xmp_get_module_info(context, &info);
     DecodedFormat& format = self->m_Format;
-    format.type = info.mod != nullptr ? TypeOfModule(info.mod->type) : kSoundTypeMOD;
+    if (info.mod == nullptr)
+        return DecodeResult::kUnsupportedFormat;
+    format.type = TypeOfModule(info.mod->type);
+    if (format.type == kSoundTypeMOD && !ModComplete(bytes, *info.mod))
+        return DecodeResult::kEndOfFile;
     format.channels = kChannels;
     format.frequency = kRenderFrequency;
     format.bits = 16;

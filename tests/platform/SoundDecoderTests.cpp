@@ -46,6 +46,27 @@ int32_t DecodeAll(SoundDecoder& decoder, std::vector<float>* samples, uint32_t b
 }
 
 
+// Opening and decoding whole, as a sample is made: 0 only when both work.
+int32_t OpenAndDecode(const std::vector<uint8_t>& bytes, int32_t type)
+{
+    // An exact-size copy: the address checks catch any read past it.
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[std::max<size_t>(bytes.size(), 1)]);
+    std::copy(bytes.begin(), bytes.end(), exact.get());
+    DataSource source;
+    source.data = exact.get();
+    source.size = bytes.size();
+    std::unique_ptr<SoundDecoder> decoder;
+    if (const int32_t result = OpenDecoder(source, type, 0, 0, &decoder); result != 0)
+        return result;
+    const DecodedFormat& format = decoder->Format();
+    EXPECT_GT(format.channels, 0);
+    EXPECT_GT(format.frequency, 0);
+    std::vector<float> samples;
+    const int32_t result = DecodeAll(*decoder, &samples);
+    EXPECT_LE(samples.size() / size_t(format.channels), size_t(format.lengthFrames));
+    return result;
+}
+
 struct FormatCase {
     const char* name;
     int sndfileFormat;      // 0: not written by libsndfile
@@ -179,4 +200,88 @@ TEST(SoundDecoder, UnknownBytesOfTypeZeroAnswerUnsupportedFormat)
     EXPECT_EQ(OpenDecoder(Memory(text), 0, 0, 0, &decoder), 25);
     EXPECT_EQ(OpenDecoder(Memory({}), 0, 0, 0, &decoder), 25);
     EXPECT_EQ(decoder, nullptr);
+}
+
+namespace {
+
+struct DamageCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t type;
+    // Byte ranges where any flipped bit must be refused: signatures, chunk
+    // names, and for Ogg every byte (its pages carry checksums).
+    std::vector<std::pair<size_t, size_t>> checkedBytes;
+};
+
+std::vector<DamageCase> DamageCases()
+{
+    const std::vector<float> mono = Sine(kTone, 44100, 1, kSeconds, kAmplitude);
+    std::vector<DamageCase> cases = {
+        {"WAV", Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, mono), kSoundTypeWAV, {{0, 4}, {8, 16}}},
+        {"AIFF", Encode(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 1, mono), kSoundTypeAIFF, {{0, 4}, {8, 12}}},
+        {"FLAC", Encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, mono), kSoundTypeFLAC, {{0, 4}}},
+        {"Ogg Vorbis", Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, mono), kSoundTypeOggVorbis, {{0, 4096}}},
+        {"MOD", SmallMod(), kSoundTypeMOD, {{1080, 1084}}},
+    };
+    // MPEG frames carry no check: a flipped bit plays, or the decoder
+    // searches on to the next frame.
+    if (CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1))
+        cases.push_back({"MP3", Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, mono), kSoundTypeMPEG, {}});
+    return cases;
+}
+
+} // namespace
+
+TEST(SoundDecoderBadInput, TruncatedFilesGiveNoSound)
+{
+    for (const DamageCase& file : DamageCases()) {
+        for (size_t cut : {size_t(12), size_t(40), file.bytes.size() / 2}) {
+            const std::vector<uint8_t> truncated(file.bytes.begin(), file.bytes.begin() + long(cut));
+            for (int32_t type : {0, file.type})
+                EXPECT_NE(OpenAndDecode(truncated, type), 0) << file.name << " cut to " << cut << " as type " << type;
+        }
+    }
+}
+
+TEST(SoundDecoderBadInput, FlippedBitsInCheckedBytesGiveNoSound)
+{
+    for (const DamageCase& file : DamageCases()) {
+        for (auto [from, to] : file.checkedBytes) {
+            for (size_t at = from; at < std::min(to, file.bytes.size()); ++at) {
+                std::vector<uint8_t> flipped = file.bytes;
+                flipped[at] ^= 0x10;
+                EXPECT_NE(OpenAndDecode(flipped, file.type), 0) << file.name << " flipped at " << at;
+            }
+        }
+    }
+}
+
+// Anywhere else a flip may still decode (sample data has no check): then
+// the format is sane and the frames stay within the length (OpenAndDecode
+// checks both), and nothing reads past the bytes.
+TEST(SoundDecoderBadInput, FlippedBitsAnywhereDecodeWithinBoundsOrAreRefused)
+{
+    for (const DamageCase& file : DamageCases()) {
+        for (size_t at = 0; at < file.bytes.size(); at += at < 512 ? 1 : 97) {
+            for (uint8_t bit : {uint8_t(0x01), uint8_t(0x80)}) {
+                std::vector<uint8_t> flipped = file.bytes;
+                flipped[at] ^= bit;
+                OpenAndDecode(flipped, file.type);
+            }
+        }
+    }
+}
+
+TEST(SoundDecoderBadInput, RandomBytesGiveNoSound)
+{
+    std::mt19937 random(101);
+    for (const DamageCase& file : DamageCases()) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<uint8_t> noise(file.bytes.size());
+            for (uint8_t& byte : noise)
+                byte = uint8_t(random());
+            for (int32_t type : {0, file.type})
+                EXPECT_NE(OpenAndDecode(noise, type), 0) << file.name << " round " << round << " as type " << type;
+        }
+    }
 }
