@@ -73,8 +73,8 @@ int32_t SoundDataReader::Read(void* buffer, uint32_t size, uint32_t* bytesRead)
         if (wanted != 0) {
             result = m_Callbacks.read(m_Handle, buffer, wanted, bytesRead, m_UserData);
             *bytesRead = std::min(*bytesRead, wanted);
-            if (result == DecodeResult::kEndOfFile)
-                result = DecodeResult::kOk;
+            if (result == DecodeResult::kEndOfFile || (result == DecodeResult::kOk && *bytesRead < wanted))
+                result = ShortReadResult(*bytesRead);
         }
         break;
     }
@@ -82,6 +82,15 @@ int32_t SoundDataReader::Read(void* buffer, uint32_t size, uint32_t* bytesRead)
     if (result != DecodeResult::kOk)
         return result;
     return *bytesRead < size ? DecodeResult::kEndOfFile : DecodeResult::kOk;
+}
+
+int32_t SoundDataReader::ShortReadResult(uint32_t bytesRead) const
+{
+    // A callback answers end of file where its bytes end for now; before
+    // the size it gave, more are still to come.
+    if (SizeKnown() && m_Position + bytesRead < m_Size)
+        return DecodeResult::kNotReady;
+    return DecodeResult::kOk;
 }
 
 int32_t SoundDataReader::Seek(uint64_t position)

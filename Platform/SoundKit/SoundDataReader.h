@@ -23,7 +23,9 @@ public:
 
     // Copies up to `size` bytes. Answers 0, 22 when the data ended first
     // (`bytesRead` tells how many came), or 54 when a callback source has
-    // no bytes yet.
+    // no more bytes yet: it answered 54, or it answered end of file before
+    // the size it gave (a download still arriving). A callback source of
+    // unknown size ends where it answers end of file.
     int32_t Read(void* buffer, uint32_t size, uint32_t* bytesRead);
     // Answers 0, or 20 beyond the known size or where the source refuses.
     int32_t Seek(uint64_t position);
@@ -37,6 +39,8 @@ public:
     static constexpr uint64_t kUnknownSize = UINT64_MAX;
 
 private:
+    int32_t ShortReadResult(uint32_t bytesRead) const;
+
     DataSource::Kind m_Kind = DataSource::kMemory;
     const uint8_t* m_Data = nullptr;
     std::FILE* m_File = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -284,4 +285,227 @@ TEST(SoundDecoderBadInput, RandomBytesGiveNoSound)
                 EXPECT_NE(OpenAndDecode(noise, type), 0) << file.name << " round " << round << " as type " << type;
         }
     }
+}
+
+namespace {
+
+// A download seen through the user file callbacks, as web sounds are read:
+// open answers 54 before any byte arrived; read answers 54 past the arrived
+// bytes and 22 when it copies fewer than asked, or, with `dryAnswer` 54,
+// 54 when it stops at the arrived end before the whole file.
+struct Download {
+    std::vector<uint8_t> bytes;
+    size_t arrived = 0;
+    bool announceSize = true;
+    int32_t dryAnswer = 22;
+    // Bytes a read claims beyond what it copied (a faulty callback).
+    uint32_t overclaim = 0;
+    size_t position = 0;
+    size_t furthestRead = 0;
+    int opens = 0;
+    int closes = 0;
+
+    static Download& Of(void* user) { return *static_cast<Download*>(user); }
+    static int32_t Open(const char*, uint32_t* fileSize, void** handle, void* user)
+    {
+        Download& download = Of(user);
+        if (download.arrived == 0)
+            return 54;
+        *fileSize = download.announceSize ? uint32_t(download.bytes.size()) : 0xFFFFFFFFu;
+        *handle = &download;
+        download.position = 0;
+        ++download.opens;
+        return 0;
+    }
+    static int32_t Close(void* handle, void*)
+    {
+        ++Of(handle).closes;
+        return 0;
+    }
+    static int32_t Read(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
+    {
+        Download& download = Of(handle);
+        if (download.position >= download.arrived && download.arrived < download.bytes.size())
+            return 54;
+        const size_t count = std::min<size_t>(size, download.arrived - std::min(download.position, download.arrived));
+        std::memcpy(buffer, download.bytes.data() + download.position, count);
+        download.position += count;
+        download.furthestRead = std::max(download.furthestRead, download.position);
+        *bytesRead = uint32_t(count) + download.overclaim;
+        if (count < size && download.arrived < download.bytes.size())
+            return download.dryAnswer;
+        return count < size ? 22 : 0;
+    }
+    static int32_t Seek(void* handle, uint32_t position, void*)
+    {
+        Download& download = Of(handle);
+        if (position > download.arrived)
+            return 20;
+        download.position = position;
+        return 0;
+    }
+
+    DataSource Source()
+    {
+        DataSource source;
+        source.kind = DataSource::kCallbacks;
+        source.path = "download";
+        source.callbacks = {&Open, &Close, &Read, &Seek};
+        source.userData = this;
+        return source;
+    }
+};
+
+// Reads a stream to its end, letting `step` more bytes arrive whenever the
+// decoder answers 54; counts those answers.
+int32_t DecodeArriving(SoundDecoder& decoder, Download& download, size_t step, std::vector<float>* samples, int* dry)
+{
+    const int channels = decoder.Format().channels;
+    for (int reads = 0; reads < 100000; ++reads) {
+        const size_t at = samples->size();
+        samples->resize(at + 1024 * size_t(channels));
+        uint32_t got = 0;
+        const int32_t result = decoder.Read(samples->data() + at, 1024, &got);
+        samples->resize(at + size_t(got) * size_t(channels));
+        if (result == 54) {
+            ++*dry;
+            download.arrived = std::min(download.bytes.size(), download.arrived + step);
+            continue;
+        }
+        if (result != 0 || got == 0)
+            return result;
+    }
+    return -1;
+}
+
+std::vector<uint8_t> WavTone(int rate, int channels)
+{
+    return Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, channels, Sine(kTone, rate, channels, kSeconds, kAmplitude));
+}
+
+} // namespace
+
+TEST(SoundDecoderSources, FilePathWholeOrAPartOfIt)
+{
+    const std::vector<uint8_t> wav = WavTone(44100, 1);
+    TemporaryFolder folder;
+    const std::string whole = folder.Path() + "/tone.wav";
+    const std::string inside = folder.Path() + "/companion.resource";
+    std::ofstream(whole, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), long(wav.size()));
+    {
+        std::ofstream out(inside, std::ios::binary);
+        out << std::string(1000, 'a');
+        out.write(reinterpret_cast<const char*>(wav.data()), long(wav.size()));
+        out << std::string(500, 'b');
+    }
+    DataSource path;
+    path.kind = DataSource::kPath;
+    path.path = whole;
+    DataSource part = path;
+    part.path = inside;
+    part.fileOffset = 1000;
+    part.length = wav.size();
+    for (const DataSource& source : {path, part}) {
+        std::unique_ptr<SoundDecoder> decoder;
+        ASSERT_EQ(OpenDecoder(source, 0, 0, 0, &decoder), 0) << source.path;
+        EXPECT_EQ(decoder->Format().type, kSoundTypeWAV);
+        EXPECT_EQ(decoder->Format().lengthFrames, 44100u);
+        std::vector<float> samples;
+        ASSERT_EQ(DecodeAll(*decoder, &samples), 0);
+        ExpectTone(samples, 1, 44100, 0.001, 0.5);
+    }
+    DataSource missing = path;
+    missing.path = folder.Path() + "/none.wav";
+    std::unique_ptr<SoundDecoder> decoder;
+    EXPECT_EQ(OpenDecoder(missing, 0, 0, 0, &decoder), 23);
+    part.fileOffset = 5000000;
+    EXPECT_EQ(OpenDecoder(part, 0, 0, 0, &decoder), 23);
+}
+
+TEST(SoundDecoderSources, CallbacksBeforeAnyByteAnswerNotReady)
+{
+    Download download;
+    download.bytes = WavTone(44100, 1);
+    std::unique_ptr<SoundDecoder> decoder;
+    EXPECT_EQ(OpenDecoder(download.Source(), 0, 0, 0, &decoder), 54);
+    EXPECT_EQ(decoder, nullptr);
+    download.arrived = 100;
+    EXPECT_EQ(OpenDecoder(download.Source(), 0, 0, 0, &decoder), 54) << "the header has not all arrived";
+    EXPECT_EQ(download.closes, download.opens);
+}
+
+// A stream plays what has arrived, answers 54 when it runs dry and goes on
+// when more comes, until the whole tone is out.
+TEST(SoundDecoderSources, StreamsGoOnWhenMoreBytesArrive)
+{
+    struct StreamCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool announceSize;
+        int32_t dryAnswer;
+        size_t step;
+        uint32_t slack;
+    };
+    std::vector<StreamCase> cases = {
+        {"WAV of known size", WavTone(44100, 2), true, 22, 6000, 0},
+        {"WAV of unknown size", WavTone(44100, 1), false, 54, 7000, 0},
+    };
+    if (CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1))
+        for (bool announce : {true, false})
+            cases.push_back({announce ? "MP3 of known size" : "MP3 of unknown size",
+                             Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, Sine(kTone, 44100, 1, kSeconds, kAmplitude)),
+                             announce, announce ? 22 : 54, 700, 1152});
+    for (StreamCase& stream : cases) {
+        SCOPED_TRACE(stream.name);
+        Download download;
+        download.bytes = stream.bytes;
+        download.announceSize = stream.announceSize;
+        download.dryAnswer = stream.dryAnswer;
+        download.arrived = 2000;
+        std::unique_ptr<SoundDecoder> decoder;
+        ASSERT_EQ(OpenDecoder(download.Source(), 0, 0, 0, &decoder), 0);
+        const int channels = decoder->Format().channels;
+        std::vector<float> samples;
+        int dry = 0;
+        EXPECT_EQ(DecodeArriving(*decoder, download, stream.step, &samples, &dry), 0);
+        EXPECT_GT(dry, 2);
+        EXPECT_NEAR(double(samples.size() / size_t(channels)), 44100.0, double(stream.slack) + 0.5);
+        ExpectTone(samples, channels, 44100, 0.05, 1.0);
+        decoder.reset();
+        EXPECT_EQ(download.closes, 1);
+        EXPECT_LE(download.furthestRead, download.bytes.size());
+    }
+}
+
+TEST(SoundDecoderSources, ACallbackClaimingMoreThanAskedIsHeldToWhatWasAsked)
+{
+    Download download;
+    download.bytes = WavTone(8000, 1);
+    download.arrived = download.bytes.size();
+    download.overclaim = 4096;
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(download.Source(), kSoundTypeWAV, 0, 0, &decoder), 0);
+    std::vector<float> samples;
+    DecodeAll(*decoder, &samples);
+    EXPECT_LE(samples.size(), 8000u);
+}
+
+TEST(SoundDecoderSeek, LandsOnTheFrameOrRefusesBeyondTheEnd)
+{
+    const std::vector<uint8_t> wav = WavTone(44100, 1);
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(Memory(wav), 0, 0, 0, &decoder), 0);
+    std::vector<float> whole;
+    ASSERT_EQ(DecodeAll(*decoder, &whole), 0);
+    ASSERT_EQ(decoder->Seek(30000), 0);
+    std::vector<float> tail;
+    ASSERT_EQ(DecodeAll(*decoder, &tail), 0);
+    ASSERT_EQ(tail.size(), whole.size() - 30000);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), whole.begin() + 30000));
+    EXPECT_EQ(decoder->Seek(44101), 20);
+
+    const std::vector<uint8_t> mod = SmallMod();
+    ASSERT_EQ(OpenDecoder(Memory(mod), 0, 0, 0, &decoder), 0);
+    EXPECT_EQ(decoder->Seek(0), 0);
+    EXPECT_EQ(decoder->Seek(decoder->Format().lengthFrames + 1), 20);
 }
