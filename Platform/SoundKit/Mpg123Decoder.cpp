@@ -42,15 +42,7 @@ struct Mpg123IO {
     }
     static off_t Seek(void* user, off_t offset, int whence)
     {
-        SoundDataReader& reader = *static_cast<Mpg123Decoder*>(user)->m_Reader;
-        off_t base = 0;
-        if (whence == SEEK_CUR)
-            base = off_t(reader.Tell());
-        else if (whence == SEEK_END)
-            base = off_t(reader.Size());
-        if (base + offset < 0 || reader.Seek(uint64_t(base + offset)) != DecodeResult::kOk)
-            return -1;
-        return off_t(reader.Tell());
+        return off_t(static_cast<Mpg123Decoder*>(user)->m_Reader->SeekFrom(offset, whence));
     }
 };
 
@@ -157,9 +149,7 @@ int32_t Mpg123Decoder::Read(float* frames, uint32_t frameCount, uint32_t* frames
 {
     *framesRead = 0;
     const size_t frameBytes = sizeof(float) * size_t(m_Format.channels);
-    uint64_t wanted = frameCount;
-    if (m_Format.lengthFrames != kUnknownLength)
-        wanted = std::min<uint64_t>(wanted, m_Format.lengthFrames - std::min<uint64_t>(m_Position, m_Format.lengthFrames));
+    const uint32_t wanted = FramesWithinLength(m_Format, m_Position, frameCount);
     int32_t result = DecodeResult::kOk;
     while (*framesRead < wanted) {
         size_t done = 0;
@@ -195,7 +185,7 @@ int32_t Mpg123Decoder::Seek(uint32_t frame)
         m_Position = 0;
         return DecodeResult::kOk;
     }
-    if (m_Format.lengthFrames != kUnknownLength && frame > m_Format.lengthFrames)
+    if (BeyondLength(m_Format, frame))
         return DecodeResult::kCannotSeek;
     if (mpg123_seek(m_Handle, off_t(frame), SEEK_SET) < 0)
         return DecodeResult::kCannotSeek;

@@ -118,15 +118,9 @@ struct SndfileIO {
     }
     static sf_count_t Seek(sf_count_t offset, int whence, void* user)
     {
+        // The library takes the position it lands on; a refused seek stays put.
         SoundDataReader& reader = *Of(user).m_Reader;
-        sf_count_t base = 0;
-        if (whence == SEEK_CUR)
-            base = sf_count_t(reader.Tell());
-        else if (whence == SEEK_END)
-            base = Length(user);
-        const sf_count_t target = base + offset;
-        if (target >= 0)
-            reader.Seek(uint64_t(target));
+        reader.SeekFrom(offset, whence);
         return sf_count_t(reader.Tell());
     }
     static sf_count_t Read(void* buffer, sf_count_t count, void* user)
@@ -194,9 +188,7 @@ int32_t SndfileDecoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t ty
 int32_t SndfileDecoder::Read(float* frames, uint32_t frameCount, uint32_t* framesRead)
 {
     m_ReaderResult = DecodeResult::kOk;
-    uint64_t wanted = frameCount;
-    if (m_Format.lengthFrames != kUnknownLength)
-        wanted = std::min<uint64_t>(wanted, m_Format.lengthFrames - std::min<uint64_t>(m_Position, m_Format.lengthFrames));
+    const uint32_t wanted = FramesWithinLength(m_Format, m_Position, frameCount);
     const sf_count_t got = wanted == 0 ? 0 : sf_readf_float(m_File, frames, sf_count_t(wanted));
     *framesRead = uint32_t(std::max<sf_count_t>(got, 0));
     m_Position += *framesRead;
@@ -210,7 +202,7 @@ int32_t SndfileDecoder::Read(float* frames, uint32_t frameCount, uint32_t* frame
 
 int32_t SndfileDecoder::Seek(uint32_t frame)
 {
-    if (m_Format.lengthFrames != kUnknownLength && frame > m_Format.lengthFrames)
+    if (BeyondLength(m_Format, frame))
         return DecodeResult::kCannotSeek;
     if (sf_seek(m_File, sf_count_t(frame), SEEK_SET) < 0)
         return DecodeResult::kCannotSeek;

@@ -1,6 +1,7 @@
 #include "Platform/SoundKit/SoundDataReader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace SoundKit {
@@ -82,6 +83,18 @@ int32_t SoundDataReader::Read(void* buffer, uint32_t size, uint32_t* bytesRead)
     if (result != DecodeResult::kOk)
         return result;
     return *bytesRead < size ? DecodeResult::kEndOfFile : DecodeResult::kOk;
+}
+
+int64_t SoundDataReader::SeekFrom(int64_t offset, int whence)
+{
+    int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = int64_t(m_Position);
+    else if (whence == SEEK_END)
+        base = SizeKnown() ? int64_t(std::min<uint64_t>(m_Size, INT64_MAX)) : INT32_MAX;
+    if (offset < -base || Seek(uint64_t(base + offset)) != DecodeResult::kOk)
+        return -1;
+    return int64_t(m_Position);
 }
 
 int32_t SoundDataReader::ShortReadResult(uint32_t bytesRead) const

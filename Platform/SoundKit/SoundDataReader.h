@@ -29,6 +29,9 @@ public:
     int32_t Read(void* buffer, uint32_t size, uint32_t* bytesRead);
     // Answers 0, or 20 beyond the known size or where the source refuses.
     int32_t Seek(uint64_t position);
+    // A seek as the libraries' I/O hooks ask it (SEEK_SET, SEEK_CUR or
+    // SEEK_END); answers the position afterwards, or -1 when refused.
+    int64_t SeekFrom(int64_t offset, int whence);
     uint64_t Tell() const { return m_Position; }
     // The source's size: kUnknownSize for a callback source that gives none.
     uint64_t Size() const { return m_Size; }

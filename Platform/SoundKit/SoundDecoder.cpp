@@ -1,5 +1,6 @@
 #include "Platform/SoundKit/SoundDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/SoundKit/Mpg123Decoder.h"
@@ -90,6 +91,19 @@ int32_t Sniff(SoundDataReader& reader, int32_t* type)
 } // namespace
 
 SoundDecoder::~SoundDecoder() = default;
+
+uint32_t SoundDecoder::FramesWithinLength(const DecodedFormat& format, uint64_t position, uint32_t frameCount)
+{
+    if (format.lengthFrames == kUnknownLength)
+        return frameCount;
+    const uint64_t left = format.lengthFrames - std::min<uint64_t>(position, format.lengthFrames);
+    return uint32_t(std::min<uint64_t>(frameCount, left));
+}
+
+bool SoundDecoder::BeyondLength(const DecodedFormat& format, uint32_t frame)
+{
+    return format.lengthFrames != kUnknownLength && frame > format.lengthFrames;
+}
 
 int32_t OpenDecoder(const DataSource& source, int32_t type, int32_t rawFrequency, int32_t rawChannels,
                     std::unique_ptr<SoundDecoder>* decoder, int32_t rawFormat)

@@ -95,6 +95,13 @@ public:
     virtual int32_t Read(float* frames, uint32_t frameCount, uint32_t* framesRead) = 0;
     // Answers 0, or 20 when the position cannot be reached.
     virtual int32_t Seek(uint32_t frame) = 0;
+
+protected:
+    // How many of `frameCount` frames from `position` lie within the length
+    // (all of them when the length is unknown).
+    static uint32_t FramesWithinLength(const DecodedFormat& format, uint64_t position, uint32_t frameCount);
+    // True when `frame` lies beyond a known length.
+    static bool BeyondLength(const DecodedFormat& format, uint32_t frame);
 };
 
 // Opens a decoder on `source`. `type` is the suggested type (0: detected

@@ -112,8 +112,7 @@ int32_t XmpDecoder::Open(std::unique_ptr<SoundDataReader> reader, std::unique_pt
 
 int32_t XmpDecoder::Read(float* frames, uint32_t frameCount, uint32_t* framesRead)
 {
-    const uint64_t left = m_Format.lengthFrames - std::min<uint64_t>(m_Position, m_Format.lengthFrames);
-    const uint32_t wanted = uint32_t(std::min<uint64_t>(frameCount, left));
+    const uint32_t wanted = FramesWithinLength(m_Format, m_Position, frameCount);
     *framesRead = 0;
     if (wanted == 0)
         return DecodeResult::kOk;
@@ -130,7 +129,7 @@ int32_t XmpDecoder::Read(float* frames, uint32_t frameCount, uint32_t* framesRea
 
 int32_t XmpDecoder::Seek(uint32_t frame)
 {
-    if (frame > m_Format.lengthFrames)
+    if (BeyondLength(m_Format, frame))
         return DecodeResult::kCannotSeek;
     xmp_context context = static_cast<xmp_context>(m_Context);
     // A fresh start: the library's seek lands on pattern rows.
