@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/SoundKit/SoundDecoder.h"
+
 // The engine's own sound kit: a software mixer with its sounds, channels and
 // channel groups, 3D placement of channels around listener 0, and an output
 // (an ALSA device, a WAV file, or nothing). This header holds the codes and
@@ -38,31 +40,7 @@ enum Result : int32_t {
 // above.
 const char* ErrorString(int32_t code);
 
-// Sound types: the numbering the engine's files and script API carry.
-enum SoundType : int32_t {
-    kSoundTypeUnknown = 0,   // detected from the first bytes
-    kSoundTypeAIFF = 1,
-    kSoundTypeFLAC = 6,
-    kSoundTypeIT = 10,
-    kSoundTypeMOD = 12,
-    kSoundTypeMPEG = 13,
-    kSoundTypeOggVorbis = 14,
-    kSoundTypeRaw = 16,      // frequency, format and channel count must be given
-    kSoundTypeS3M = 17,
-    kSoundTypeWAV = 20,
-    kSoundTypeXM = 21,
-    kSoundTypeHardwareMPEG = 24,  // the platform's MPEG decoder; decodes as 13 here
-};
-
-// Sample formats.
-enum SoundFormat : int32_t {
-    kFormatNone = 0,
-    kFormatPCM8 = 1,
-    kFormatPCM16 = 2,
-    kFormatPCM24 = 3,
-    kFormatPCM32 = 4,
-    kFormatPCMFloat = 5,
-};
+// Sound types (SoundType) and sample formats (SampleFormat): SoundDecoder.h.
 
 // Speaker modes. 7 is a surround mix folded into a stereo pair.
 enum SpeakerMode : int32_t {
@@ -195,9 +173,9 @@ struct CreateSoundInfo {
     uint32_t fileOffset = 0;        // where the sound starts in a file
     int32_t channels = 0;           // raw PCM
     int32_t defaultFrequency = 0;   // raw PCM
-    int32_t format = kFormatNone;   // raw PCM
+    int32_t format = kSampleFormatNone;  // raw PCM
     uint32_t decodeBufferSize = 0;  // bytes of a stream's decode buffer; 0 = 16,384
-    int32_t suggestedSoundType = kSoundTypeUnknown;
+    int32_t suggestedSoundType = kSoundTypeUnknown;  // type 24 decodes as 13
     FileOpenCallback fileOpen = nullptr;
     FileCloseCallback fileClose = nullptr;
     FileReadCallback fileRead = nullptr;

@@ -40,7 +40,7 @@ public:
     int32_t GetDriverCaps(int driver, uint32_t* caps, int* minFrequency, int* maxFrequency, int32_t* speakerMode);
     int32_t SetSpeakerMode(int32_t speakerMode);
     int32_t GetSpeakerMode(int32_t* speakerMode) const;
-    // 8,000 to 192,000 Hz; format kFormatPCMFloat or kFormatPCM16 (the
+    // 8,000 to 192,000 Hz; format kSampleFormatPCMFloat or kSampleFormatPCM16 (the
     // mixer's output format); outputChannels 0 follows the speaker mode.
     int32_t SetSoftwareFormat(int sampleRate, int32_t format, int outputChannels);
     int32_t GetSoftwareFormat(int* sampleRate, int32_t* format, int* outputChannels) const;
