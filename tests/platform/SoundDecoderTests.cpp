@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Platform/SoundKit/Channel.h"
+#include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/SoundDecoder.h"
+#include "Platform/SoundKit/SoundKit.h"
+#include "Platform/SoundKit/System.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/platform/SoundFixtures.h"
 
@@ -531,4 +535,81 @@ TEST(SoundDecoderSeek, LandsOnTheFrameOrRefusesBeyondTheEnd)
     ASSERT_EQ(OpenDecoder(Memory(mod), 0, 0, 0, &decoder), 0);
     EXPECT_EQ(decoder->Seek(0), 0);
     EXPECT_EQ(decoder->Seek(decoder->Format().lengthFrames + 1), 20);
+}
+
+namespace {
+
+// A silent kit to make sounds with.
+class SilentKit {
+public:
+    SilentKit()
+    {
+        EXPECT_EQ(System::Create(&m_System), kOk);
+        EXPECT_EQ(m_System->SetOutput(kOutputNoSound), kOk);
+        EXPECT_EQ(m_System->Init(100, kInitNormal, nullptr), kOk);
+    }
+    ~SilentKit() { m_System->Release(); }
+
+    // The kit's answer for the bytes made into a sound of `create`; the sound
+    // is released again.
+    int32_t Create(const std::vector<uint8_t>& bytes, int32_t type, uint32_t create, Sound** made = nullptr)
+    {
+        CreateSoundInfo info;
+        info.length = uint32_t(bytes.size());
+        info.suggestedSoundType = type;
+        Sound* sound = nullptr;
+        const int32_t result = m_System->CreateSound(reinterpret_cast<const char*>(bytes.data()),
+                                                     kModeOpenMemory | kModeSoftware | kMode2D | create, &info, &sound);
+        if (result != kOk)
+            EXPECT_EQ(sound, nullptr);
+        if (made != nullptr)
+            *made = sound;
+        else if (sound != nullptr)
+            sound->Release();
+        return result;
+    }
+    System* Kit() { return m_System; }
+
+private:
+    System* m_System = nullptr;
+};
+
+} // namespace
+
+// Through the kit: a sample of damaged bytes is not made, and the kit
+// answers the decoder's error; a compressed sample is refused at once or
+// plays without harm.
+TEST(SoundKitBadInput, DamagedBytesMakeNoSample)
+{
+    SilentKit kit;
+    for (const DamageCase& file : DamageCases()) {
+        SCOPED_TRACE(file.name);
+        Sound* sound = nullptr;
+        ASSERT_EQ(kit.Create(file.bytes, 0, kModeCreateSample, &sound), kOk);
+        uint32_t length = 0;
+        EXPECT_EQ(sound->GetLength(&length, kTimeUnitPCM), kOk);
+        EXPECT_GT(length, 0u);
+        sound->Release();
+
+        const std::vector<uint8_t> truncated(file.bytes.begin(), file.bytes.begin() + long(file.bytes.size() / 2));
+        const std::vector<uint8_t> noise = [&] {
+            std::vector<uint8_t> bytes(file.bytes.size());
+            std::mt19937 random(7);
+            for (uint8_t& byte : bytes)
+                byte = uint8_t(random());
+            return bytes;
+        }();
+        for (const std::vector<uint8_t>* damaged : {&truncated, &noise}) {
+            for (int32_t type : {0, file.type}) {
+                EXPECT_NE(kit.Create(*damaged, type, kModeCreateSample), kOk) << "type " << type;
+                Sound* compressed = nullptr;
+                if (kit.Create(*damaged, type, kModeCreateCompressedSample, &compressed) == kOk) {
+                    Channel channel;
+                    EXPECT_EQ(kit.Kit()->PlaySound(compressed, false, &channel), kOk);
+                    EXPECT_EQ(kit.Kit()->MixBlocks(8), kOk);
+                    compressed->Release();
+                }
+            }
+        }
+    }
 }
