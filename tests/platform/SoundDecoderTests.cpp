@@ -613,3 +613,47 @@ TEST(SoundKitBadInput, DamagedBytesMakeNoSample)
         }
     }
 }
+
+// A looping sound starts over with Seek(0): the second pass gives the
+// frames of the first (a module its length and its tone, the player's
+// state of the first pass aside).
+TEST(SoundDecoderSeek, BackToTheStartGivesTheSoundAgain)
+{
+    for (const DamageCase& file : DamageCases()) {
+        SCOPED_TRACE(file.name);
+        std::unique_ptr<SoundDecoder> decoder;
+        ASSERT_EQ(OpenDecoder(Memory(file.bytes), 0, 0, 0, &decoder), 0);
+        std::vector<float> first;
+        std::vector<float> second;
+        ASSERT_EQ(DecodeAll(*decoder, &first), 0);
+        ASSERT_EQ(decoder->Seek(0), 0);
+        ASSERT_EQ(DecodeAll(*decoder, &second), 0);
+        ASSERT_EQ(second.size(), first.size());
+        if (file.type == kSoundTypeMOD)
+            EXPECT_NEAR(Rms(second, 2, 0), Rms(first, 2, 0), 0.01 * Rms(first, 2, 0));
+        else
+            EXPECT_EQ(second, first);
+    }
+}
+
+// A stream through the callbacks starts over from its first byte; other
+// positions are out of its reach.
+TEST(SoundDecoderSeek, AStreamStartsOverFromItsFirstByte)
+{
+    if (!CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1))
+        GTEST_SKIP() << "this libsndfile cannot write MP3";
+    Download download;
+    download.bytes = Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, Sine(kTone, 44100, 1, kSeconds, kAmplitude));
+    download.arrived = download.bytes.size();
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(download.Source(), kSoundTypeMPEG, 0, 0, &decoder), 0);
+    EXPECT_EQ(decoder->Format().lengthFrames, kUnknownLength);
+    std::vector<float> first;
+    std::vector<float> second;
+    ASSERT_EQ(DecodeAll(*decoder, &first), 0);
+    EXPECT_EQ(decoder->Seek(1000), 20);
+    ASSERT_EQ(decoder->Seek(0), 0);
+    ASSERT_EQ(DecodeAll(*decoder, &second), 0);
+    EXPECT_EQ(second, first);
+    ExpectTone(second, 1, 44100, 0.05, 1.0);
+}
