@@ -14,10 +14,12 @@
 #include "tests/TemporaryFolder.h"
 #include "tests/platform/SoundFixtures.h"
 
+// A named namespace: the program's jumbo unit may hold other sound tests
+// with helpers of the same names.
+namespace sound_decoder_tests {
+
 using namespace SoundKit;
 using namespace SoundFixtures;
-
-namespace {
 
 constexpr double kTone = 1000.0;
 constexpr float kAmplitude = 0.5f;
@@ -116,7 +118,6 @@ void ExpectTone(const std::vector<float>& samples, int channels, int rate, doubl
 
 class SoundDecoderFormats : public testing::TestWithParam<FormatCase> {};
 
-} // namespace
 
 TEST_P(SoundDecoderFormats, LoadWithTheirFormatAndKeepTheTone)
 {
@@ -230,8 +231,6 @@ TEST(SoundDecoder, UnknownBytesOfTypeZeroAnswerUnsupportedFormat)
     EXPECT_EQ(decoder, nullptr);
 }
 
-namespace {
-
 struct DamageCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -258,7 +257,6 @@ std::vector<DamageCase> DamageCases()
     return cases;
 }
 
-} // namespace
 
 TEST(SoundDecoderBadInput, TruncatedFilesGiveNoSound)
 {
@@ -313,8 +311,6 @@ TEST(SoundDecoderBadInput, RandomBytesGiveNoSound)
         }
     }
 }
-
-namespace {
 
 // A download seen through the user file callbacks, as web sounds are read:
 // open answers 54 before any byte arrived; read answers 54 past the arrived
@@ -410,7 +406,6 @@ std::vector<uint8_t> WavTone(int rate, int channels)
     return Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, channels, Sine(kTone, rate, channels, kSeconds, kAmplitude));
 }
 
-} // namespace
 
 TEST(SoundDecoderSources, FilePathWholeOrAPartOfIt)
 {
@@ -537,8 +532,6 @@ TEST(SoundDecoderSeek, LandsOnTheFrameOrRefusesBeyondTheEnd)
     EXPECT_EQ(decoder->Seek(decoder->Format().lengthFrames + 1), 20);
 }
 
-namespace {
-
 // A silent kit to make sounds with.
 class SilentKit {
 public:
@@ -574,7 +567,6 @@ private:
     System* m_System = nullptr;
 };
 
-} // namespace
 
 // Through the kit: a sample of damaged bytes is not made, and the kit
 // answers the decoder's error; a compressed sample is refused at once or
@@ -657,3 +649,5 @@ TEST(SoundDecoderSeek, AStreamStartsOverFromItsFirstByte)
     EXPECT_EQ(second, first);
     ExpectTone(second, 1, 44100, 0.05, 1.0);
 }
+
+} // namespace sound_decoder_tests
