@@ -14,7 +14,7 @@ namespace {
 // A stream of unknown size is as long as the library's offsets reach.
 constexpr sf_count_t kUnknownStreamSize = INT32_MAX;
 
-int32_t TypeOf(const SF_INFO& info)
+int32_t SndfileTypeOf(const SF_INFO& info)
 {
     switch (info.format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
@@ -138,7 +138,7 @@ bool VorbisHeadersRead(SoundDataReader& reader)
     return readable;
 }
 
-bool StartsWith(SoundDataReader& reader, const char* magic)
+bool SourceStartsWith(SoundDataReader& reader, const char* magic)
 {
     char head[4] = {};
     uint32_t got = 0;
@@ -203,14 +203,14 @@ int32_t SndfileDecoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t ty
     }
     if (type != kSoundTypeRaw && !ContainerComplete(*reader))
         return DecodeResult::kEndOfFile;
-    if (type != kSoundTypeRaw && !reader->IsStreaming() && StartsWith(*reader, "OggS") && !VorbisHeadersRead(*reader))
+    if (type != kSoundTypeRaw && !reader->IsStreaming() && SourceStartsWith(*reader, "OggS") && !VorbisHeadersRead(*reader))
         return DecodeResult::kUnsupportedFormat;
     std::unique_ptr<SndfileDecoder> self(new SndfileDecoder(std::move(reader)));
     SF_VIRTUAL_IO io = {&SndfileIO::Length, &SndfileIO::Seek, &SndfileIO::Read, &SndfileIO::Write, &SndfileIO::Tell};
     self->m_File = sf_open_virtual(&io, SFM_READ, &info, self.get());
     if (self->m_File == nullptr)
         return self->m_ReaderResult == DecodeResult::kNotReady ? DecodeResult::kNotReady : DecodeResult::kUnsupportedFormat;
-    const int32_t detected = TypeOf(info);
+    const int32_t detected = SndfileTypeOf(info);
     if (detected == kSoundTypeUnknown || (detected == kSoundTypeRaw) != (type == kSoundTypeRaw) ||
         info.channels <= 0 || info.samplerate <= 0)
         return DecodeResult::kUnsupportedFormat;
