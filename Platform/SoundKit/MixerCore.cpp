@@ -127,25 +127,29 @@ int32_t MixerCore::Update() {
         const double elapsed = std::max(0.0, MonotonicSecondsSinceStart() - m_StartSeconds);
         due = static_cast<uint64_t>(elapsed * m_Setup.sampleRate / m_Setup.blockLength);
     }
-    RenderThrough(due, 0);
+    RenderThrough(due);
     return kOk;
 }
 
 int32_t MixerCore::MixBlocks(int blockCount) {
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_Lock);
-        if (!m_Initialized)
-            return kErrUninitialized;
-        if (blockCount < 0 || m_Output->IsRealTime())
-            return kErrInvalidParam;
-    }
-    RenderThrough(0, static_cast<uint64_t>(blockCount));
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    if (blockCount < 0 || m_Output->IsRealTime())
+        return kErrInvalidParam;
+    // Rendered here, on the caller's thread: the mixer thread renders only
+    // what Update asks for, and these blocks count as asked for and done.
+    for (int i = 0; i < blockCount; ++i)
+        RenderBlock();
+    std::lock_guard<std::mutex> request(m_RequestLock);
+    m_BlocksWanted = std::max(m_BlocksWanted, m_BlocksDone) + static_cast<uint64_t>(blockCount);
+    m_BlocksDone = m_BlocksWanted;
     return kOk;
 }
 
-void MixerCore::RenderThrough(uint64_t dueBlocks, uint64_t moreBlocks) {
+void MixerCore::RenderThrough(uint64_t dueBlocks) {
     std::unique_lock<std::mutex> lock(m_RequestLock);
-    m_BlocksWanted = std::max(m_BlocksWanted, dueBlocks) + moreBlocks;
+    m_BlocksWanted = std::max(m_BlocksWanted, dueBlocks);
     const uint64_t target = m_BlocksWanted;
     m_RequestSignal.notify_all();
     m_DoneSignal.wait(lock, [&] { return m_BlocksDone >= target || m_StopMixer; });

@@ -131,9 +131,9 @@ private:
     void StopMixer();
     void RunDevice();
     void RunOnRequest();
-    // Has the mixer thread render up to `dueBlocks` blocks since Init and
-    // `moreBlocks` beyond what was asked before, and waits for them.
-    void RenderThrough(uint64_t dueBlocks, uint64_t moreBlocks);
+    // Has the mixer thread render up to `dueBlocks` blocks since Init, and
+    // waits for them.
+    void RenderThrough(uint64_t dueBlocks);
     void RenderBlock();
     void RenderChannel(ChannelSlot& slot, uint64_t blockStart);
     bool EffectivelyPaused(const ChannelSlot& slot) const;
