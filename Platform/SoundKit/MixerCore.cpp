@@ -548,9 +548,14 @@ void MixerCore::RenderChannel(ChannelSlot& slot, uint64_t blockStart) {
     VoiceGains gains = state.format.channels == 1 ? MonoPanGains(pan) : StereoPanGains(pan);
     gains.left *= gain;
     gains.right *= gain;
-    const uint64_t step = ResampleStep(double{slot.frequency} * doppler, m_Setup.sampleRate);
-    if (state.kind == SoundState::kSample)
+    const double frequency = double{slot.frequency} * doppler;
+    const uint64_t step = ResampleStep(std::fabs(frequency), m_Setup.sampleRate);
+    if (state.kind == SoundState::kSample && frequency < 0.0)
+        MixSampleBackward(slot, offset, count, step, gains);
+    else if (state.kind == SoundState::kSample)
         MixSample(slot, offset, count, step, gains);
+    else if (frequency < 0.0)
+        return;  // decoded sounds do not play backwards: they hold still
     else
         MixDecoded(slot, offset, count, step, gains);
 }
@@ -574,6 +579,32 @@ void MixerCore::MixSample(ChannelSlot& slot, uint32_t offset, uint32_t count, ui
             slot.position %= uint64_t{frames} << 32;
         }
     }
+}
+
+void MixerCore::MixSampleBackward(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step,
+                                  VoiceGains gains) {
+    const SoundState& state = *slot.sound->m_State;
+    const uint32_t channels = static_cast<uint32_t>(state.format.channels);
+    const uint32_t frames = static_cast<uint32_t>(state.frames.FloatCount() / channels);
+    const bool loop = (slot.mode & kModeLoopNormal) != 0;
+    static const float kSilence[8] = {};
+    const VoiceSpan span{state.frames.Floats(), channels, frames, loop ? state.frames.Floats() : kSilence};
+    const auto length = static_cast<int64_t>(uint64_t{frames} << 32);
+    auto position = static_cast<int64_t>(std::min<uint64_t>(slot.position, static_cast<uint64_t>(length)));
+    uint32_t done = 0;
+    while (done < count) {
+        done += MixVoiceBackward(span, &position, step, count - done, gains, m_Left.Floats() + offset + done,
+                                 m_Right.Floats() + offset + done);
+        if (position < 0) {
+            // Past the first frame: a loop goes on from the end.
+            if (!loop || frames == 0) {
+                EndSlot(slot);
+                return;
+            }
+            position = (length + position % length) % length;
+        }
+    }
+    slot.position = static_cast<uint64_t>(position);
 }
 
 int32_t MixerCore::ReadSource(ChannelSlot& slot, float* frames, uint32_t count, uint32_t* read) {

@@ -139,6 +139,7 @@ private:
     bool EffectivelyPaused(const ChannelSlot& slot) const;
     float GroupGain(const ChannelSlot& slot) const;
     void MixSample(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step, VoiceGains gains);
+    void MixSampleBackward(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step, VoiceGains gains);
     void MixDecoded(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step, VoiceGains gains);
     bool FillPending(ChannelSlot& slot, uint32_t framesNeeded);
     int32_t ReadSource(ChannelSlot& slot, float* frames, uint32_t count, uint32_t* read);

@@ -134,6 +134,27 @@ uint32_t MixVoice(const VoiceSpan& span, uint64_t* position, uint64_t step, uint
     return done;
 }
 
+uint32_t MixVoiceBackward(const VoiceSpan& span, int64_t* position, uint64_t step, uint32_t count, VoiceGains gains,
+                          float* left, float* right) {
+    if (step == 0)
+        return count;
+    int64_t pos = *position;
+    const auto signedStep = static_cast<int64_t>(step);
+    uint32_t done = 0;
+    while (done < count && pos >= 0) {
+        const uint64_t index = static_cast<uint64_t>(pos) >> 32;
+        if (index < span.frameCount) {
+            const float* frame = span.frames + index * span.channels;
+            const float* next = index + 1 == span.frameCount ? span.nextFrame : frame + span.channels;
+            MixOne(frame, next, span.channels, Fraction(static_cast<uint64_t>(pos)), gains, left + done, right + done);
+        }
+        pos -= signedStep;
+        ++done;
+    }
+    *position = pos;
+    return done;
+}
+
 VoiceGains MonoPanGains(float pan) {
     const float p = std::clamp(pan, -1.0f, 1.0f);
     const float angle = (p + 1.0f) * std::numbers::pi_v<float> / 4.0f;

@@ -152,6 +152,7 @@ const ToneCase kToneCases[] = {
     {"left", 1.0f, -1.0f, 1.0f, 0.3536, 0.0, 1000.0},
     {"halfVolume", 0.5f, 0.0f, 1.0f, 0.125, 0.125, 1000.0},
     {"doubleFrequency", 1.0f, 0.0f, 2.0f, 0.25, 0.25, 2000.0},
+    {"backwards", 1.0f, 0.0f, -1.0f, 0.25, 0.25, 1000.0},
 };
 
 class SoundKitTone : public SoundKitMixer, public testing::WithParamInterface<ToneCase> {};
@@ -442,6 +443,11 @@ TEST_F(SoundKitMixer, APausedChannelKeepsItsPlace) {
     channel.GetPosition(&position, kTimeUnitPCM);
     EXPECT_EQ(position, 22050u);
     EXPECT_EQ(channel.SetPosition(2000, kTimeUnitMs), kErrInvalidPosition);
+    // Backwards, the position goes down.
+    channel.SetFrequency(-kToneRate);
+    session.Kit()->MixBlocks(1);
+    channel.GetPosition(&position, kTimeUnitPCM);
+    EXPECT_NEAR(position, 22050.0 - 1024.0 * kToneRate / kRate, 1.0);
 }
 
 double g_ClockReading = 0.0;
