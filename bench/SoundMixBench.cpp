@@ -10,7 +10,8 @@
 
 // The software mixer: 32 mono voices of 44.1 kHz samples resampled to
 // 48 kHz with their own volume and pan into 1,024-sample stereo blocks (the
-// kit's silent output, one block an iteration), beside a plain loop adding
+// kit's silent output, one block an iteration, rendered by MixBlocks on the
+// benchmark's thread), beside a plain loop adding
 // 32 buffers already at the output rate, with the same two gains each, into
 // a stereo block. The kit's row also reports its real-time factor: seconds
 // of sound mixed per second of work.
@@ -62,7 +63,7 @@ void BM_Mix32VoicesThroughKit(benchmark::State& state)
         benchmark::Counter(double(kBlock) / kOutputRate, benchmark::Counter::kIsIterationInvariantRate);
     system->Release();
 }
-BENCHMARK(BM_Mix32VoicesThroughKit);
+BENCHMARK(BM_Mix32VoicesThroughKit)->UseRealTime();
 
 void BM_Sum32PreResampledBuffers(benchmark::State& state)
 {

@@ -14,11 +14,12 @@ class MixerCore;
 //
 // Set-up before Init: output, driver, speaker mode, software format, DSP
 // buffer size, stream buffer size. Init starts the mixer with its channels.
-// A device output (ALSA) mixes in real time on the mixer thread. The silent
-// output and the WAV writer do not: Update has the mixer thread render every
-// block that is due by the monotonic clock (MonotonicSecondsSinceStart) since
-// Init and waits for it, so the same clock readings render the same output;
-// MixBlocks renders a given number of blocks at once.
+// A mixer thread renders the blocks. A device output (ALSA) mixes in real
+// time there, at the device's pace. The silent output and the WAV writer do
+// not: Update has the mixer thread render every block that is due by the
+// monotonic clock (MonotonicSecondsSinceStart) since Init and waits for it,
+// so the same clock readings render the same output. MixBlocks renders a
+// given number of blocks more at once, on the caller's thread.
 //
 // Defaults: stereo 32-bit float at 48,000 Hz, blocks of 1,024 samples in 4
 // buffers, linear-interpolation resampling. Close stops the mixer and

@@ -23,17 +23,57 @@ uint32_t FramesInsideSpan(uint64_t position, uint64_t step, uint32_t frameCount,
     return static_cast<uint32_t>(std::min<uint64_t>(frames, count));
 }
 
-void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t count, VoiceGains gains,
-                   float* left, float* right) {
+// Resampled in chunks, then added with the gains: the adding loop runs in
+// vector lanes, the interpolation does not.
+constexpr uint32_t kChunk = 256;
+
+void ResampleMono(const float* src, uint64_t& position, uint64_t step, uint32_t count, float* out) {
     uint64_t pos = position;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    // Four at a time from four independent positions: the loads and the
+    // interpolations of one do not wait for the others.
+    const uint64_t step2 = step * 2;
+    const uint64_t step3 = step * 3;
+    const uint64_t step4 = step * 4;
+    for (; i + 4 <= count; i += 4) {
+        const uint64_t p1 = pos + step;
+        const uint64_t p2 = pos + step2;
+        const uint64_t p3 = pos + step3;
+        const float* f0 = src + (pos >> 32);
+        const float* f1 = src + (p1 >> 32);
+        const float* f2 = src + (p2 >> 32);
+        const float* f3 = src + (p3 >> 32);
+        out[i] = f0[0] + (f0[1] - f0[0]) * Fraction(pos);
+        out[i + 1] = f1[0] + (f1[1] - f1[0]) * Fraction(p1);
+        out[i + 2] = f2[0] + (f2[1] - f2[0]) * Fraction(p2);
+        out[i + 3] = f3[0] + (f3[1] - f3[0]) * Fraction(p3);
+        pos += step4;
+    }
+    for (; i < count; ++i) {
         const float* frame = src + (pos >> 32);
-        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
-        left[i] += value * gains.left;
-        right[i] += value * gains.right;
+        out[i] = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
         pos += step;
     }
     position = pos;
+}
+
+void AddWithGains(const float* __restrict values, uint32_t count, VoiceGains gains, float* __restrict left,
+                  float* __restrict right) {
+    for (uint32_t i = 0; i < count; ++i) {
+        left[i] += values[i] * gains.left;
+        right[i] += values[i] * gains.right;
+    }
+}
+
+void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t count, VoiceGains gains,
+                   float* left, float* right) {
+    float chunk[kChunk];
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(kChunk, count - done);
+        ResampleMono(src, position, step, n, chunk);
+        AddWithGains(chunk, n, gains, left + done, right + done);
+        done += n;
+    }
 }
 
 void MixStereoInside(const float* src, uint32_t channels, uint64_t& position, uint64_t step, uint32_t count,
@@ -88,6 +128,27 @@ uint32_t MixVoice(const VoiceSpan& span, uint64_t* position, uint64_t step, uint
         const float* next = last ? span.nextFrame : frame + span.channels;
         MixOne(frame, next, span.channels, Fraction(pos), gains, left + done, right + done);
         pos += step;
+        ++done;
+    }
+    *position = pos;
+    return done;
+}
+
+uint32_t MixVoiceBackward(const VoiceSpan& span, int64_t* position, uint64_t step, uint32_t count, VoiceGains gains,
+                          float* left, float* right) {
+    if (step == 0)
+        return count;
+    int64_t pos = *position;
+    const auto signedStep = static_cast<int64_t>(step);
+    uint32_t done = 0;
+    while (done < count && pos >= 0) {
+        const uint64_t index = static_cast<uint64_t>(pos) >> 32;
+        if (index < span.frameCount) {
+            const float* frame = span.frames + index * span.channels;
+            const float* next = index + 1 == span.frameCount ? span.nextFrame : frame + span.channels;
+            MixOne(frame, next, span.channels, Fraction(static_cast<uint64_t>(pos)), gains, left + done, right + done);
+        }
+        pos -= signedStep;
         ++done;
     }
     *position = pos;

@@ -38,6 +38,12 @@ uint64_t ResampleStep(double frequency, int outputRate);
 uint32_t MixVoice(const VoiceSpan& span, uint64_t* position, uint64_t step, uint32_t count, VoiceGains gains,
                   float* left, float* right);
 
+// The same backwards: the position goes down by `step` after each output
+// frame. Answers the frames mixed; fewer than `count` once the position has
+// gone below 0, where *position is then left (negative).
+uint32_t MixVoiceBackward(const VoiceSpan& span, int64_t* position, uint64_t step, uint32_t count, VoiceGains gains,
+                          float* left, float* right);
+
 // The constant-power pan law of a mono source: pan -1 (left) to 1 (right).
 VoiceGains MonoPanGains(float pan);
 // A stereo source keeps both channels; panning turns the far side down.

@@ -152,6 +152,7 @@ const ToneCase kToneCases[] = {
     {"left", 1.0f, -1.0f, 1.0f, 0.3536, 0.0, 1000.0},
     {"halfVolume", 0.5f, 0.0f, 1.0f, 0.125, 0.125, 1000.0},
     {"doubleFrequency", 1.0f, 0.0f, 2.0f, 0.25, 0.25, 2000.0},
+    {"backwards", 1.0f, 0.0f, -1.0f, 0.25, 0.25, 1000.0},
 };
 
 class SoundKitTone : public SoundKitMixer, public testing::WithParamInterface<ToneCase> {};
@@ -442,6 +443,11 @@ TEST_F(SoundKitMixer, APausedChannelKeepsItsPlace) {
     channel.GetPosition(&position, kTimeUnitPCM);
     EXPECT_EQ(position, 22050u);
     EXPECT_EQ(channel.SetPosition(2000, kTimeUnitMs), kErrInvalidPosition);
+    // Backwards, the position goes down.
+    channel.SetFrequency(-kToneRate);
+    session.Kit()->MixBlocks(1);
+    channel.GetPosition(&position, kTimeUnitPCM);
+    EXPECT_NEAR(position, 22050.0 - 1024.0 * kToneRate / kRate, 1.0);
 }
 
 double g_ClockReading = 0.0;
@@ -470,6 +476,42 @@ TEST_F(SoundKitMixer, UpdateRendersTheBlocksDueByTheClockAndTheDSPClockCountsSam
         EXPECT_EQ(low, 25u * 1024);
     }
     SetMonotonicClockSource(nullptr);
+}
+
+TEST_F(SoundKitMixer, SessionsUpdatedByTheSameClockWriteTheSameBytesStreamsIncluded) {
+    std::vector<uint8_t> files[2];
+    for (int run = 0; run < 2; ++run) {
+        g_ClockReading = 10.0;
+        SetMonotonicClockSource(&TestClock);
+        const std::string path = Path("updated" + std::to_string(run) + ".wav");
+        {
+            WavSession session(path);
+            const Channel sample = session.PlayTone(kMode2D);
+            const Channel stream = session.PlayTone(kMode3D | kModeCreateStream);
+            const Vector right{3.0f, 0.0f, 1.0f};
+            stream.Set3DAttributes(&right, nullptr);
+            sample.SetPaused(false);
+            stream.SetPaused(false);
+            // Frames of a 30 Hz game: the mixer thread renders what each is due.
+            for (int frame = 1; frame <= 30; ++frame) {
+                g_ClockReading = 10.0 + frame / 30.0;
+                ASSERT_EQ(session.Kit()->Update(), kOk);
+                if (frame == 12)
+                    stream.SetPosition(250, kTimeUnitMs);
+            }
+            uint64_t clock = 0;
+            session.Kit()->GetDSPClock(&clock);
+            EXPECT_EQ(clock, 46u * 1024);
+        }
+        SetMonotonicClockSource(nullptr);
+        files[run] = FileBytes(path);
+    }
+    int channels = 0;
+    int rate = 0;
+    const std::vector<float> frames = ReadWav(Path("updated0.wav"), &channels, &rate);
+    ASSERT_EQ(frames.size(), 46u * 1024 * 2);
+    EXPECT_GT(Rms(frames, 2, 1), Rms(frames, 2, 0) + 0.01);  // the stream plays on the right
+    EXPECT_EQ(files[0], files[1]);
 }
 
 // ---- Set-up -------------------------------------------------------------
