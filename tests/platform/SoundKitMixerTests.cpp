@@ -189,6 +189,37 @@ TEST_P(SoundKitTone, PlaysWithItsLevelPanAndFrequency) {
 INSTANTIATE_TEST_SUITE_P(Cases, SoundKitTone, testing::ValuesIn(kToneCases),
                          [](const testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.name); });
 
+TEST_F(SoundKitMixer, AStereoSoundKeepsItsChannelsAndPanTurnsTheFarSideDown) {
+    // Left 1 kHz, right 2 kHz, amplitude 0.5 each.
+    std::vector<float> frames(size_t{kToneRate} * 2);
+    for (int i = 0; i < kToneRate; ++i) {
+        frames[size_t(i) * 2] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * i / kToneRate));
+        frames[size_t(i) * 2 + 1] = 0.5f * float(std::sin(2.0 * M_PI * 2000.0 * i / kToneRate));
+    }
+    const std::vector<uint8_t> bytes = Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, kToneRate, 2, frames);
+    for (auto [pan, left, right] : {std::tuple{0.0f, 0.3536, 0.3536}, std::tuple{0.5f, 0.1768, 0.3536},
+                                    std::tuple{-1.0f, 0.3536, 0.0}}) {
+        WavSession session(Path("stereo.wav"));
+        CreateSoundInfo info;
+        info.length = static_cast<uint32_t>(bytes.size());
+        Sound* sound = nullptr;
+        ASSERT_EQ(session.Kit()->CreateSound(reinterpret_cast<const char*>(bytes.data()),
+                                             kModeOpenMemory | kModeLoopNormal | kMode2D, &info, &sound),
+                  kOk);
+        Channel channel;
+        ASSERT_EQ(session.Kit()->PlaySound(sound, true, &channel), kOk);
+        channel.SetPan(pan);
+        channel.SetPaused(false);
+        int channels = 0;
+        const Sides sides = Measure(session.RenderSecond(&channels));
+        EXPECT_NEAR(sides.left, left, 0.004) << pan;
+        EXPECT_NEAR(sides.right, right, 0.004) << pan;
+        EXPECT_NEAR(sides.leftFrequency, 1000.0, 1.0) << pan;
+        if (right > 0.0)
+            EXPECT_NEAR(sides.rightFrequency, 2000.0, 1.0) << pan;
+    }
+}
+
 TEST_F(SoundKitMixer, TheSameSessionRenderedTwiceWritesTheSameBytes) {
     std::vector<uint8_t> files[2];
     for (int run = 0; run < 2; ++run) {
