@@ -21,7 +21,8 @@
 // table below; raw PCM takes the second byte's low nibble + 1 as its channel
 // count and 8,000 Hz times the high nibble + 1 as its rate); the rest are
 // the file's bytes, in an allocation of exactly their size, so that a read
-// past them traps. A sound made must have channels and a rate. With
+// past them traps. A sound made must have channels and a rate. Bytes that
+// claim more sound than a sample of kSampleLimit samples are left out. With
 // ORVANE_FUZZ_SEEDS set, short tones of every format the decoders read are
 // written into that folder first, as seeds.
 
@@ -36,6 +37,26 @@ constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
 // The kit, silent, made once for every input.
 SoundKit::System* g_Kit = nullptr;
+
+// A sample decodes whole at creation: a few bytes may claim hours of sound,
+// as much memory as they say. Inputs that claim more than this many samples
+// are left out.
+constexpr uint64_t kSampleLimit = 16u << 20;
+
+// Whether the bytes claim a sound small enough to decode whole here.
+bool ClaimsLittleEnough(const uint8_t* bytes, size_t length, int32_t type, int32_t rawFrequency, int32_t rawChannels)
+{
+    SoundKit::DataSource source;
+    source.kind = SoundKit::DataSource::kMemory;
+    source.data = bytes;
+    source.size = length;
+    std::unique_ptr<SoundKit::SoundDecoder> decoder;
+    if (SoundKit::OpenDecoder(source, type, rawFrequency, rawChannels, &decoder) != 0)
+        return true;
+    const SoundKit::DecodedFormat& format = decoder->Format();
+    return format.lengthFrames != SoundKit::kUnknownLength &&
+           uint64_t(format.lengthFrames) * uint64_t(format.channels) <= kSampleLimit;
+}
 
 void Check(bool condition)
 {
@@ -102,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<size_t>(length, 1)]);
     std::copy(data + 2, data + size, bytes.get());
 
+    if (!ClaimsLittleEnough(bytes.get(), length, type, rawFrequency, rawChannels))
+        return 0;
     SoundKit::CreateSoundInfo info;
     info.length = uint32_t(length);
     info.suggestedSoundType = type;

@@ -1,6 +1,7 @@
 #include "Platform/SoundKit/SndfileDecoder.h"
 
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +14,7 @@ namespace {
 // A stream of unknown size is as long as the library's offsets reach.
 constexpr sf_count_t kUnknownStreamSize = INT32_MAX;
 
-int32_t TypeOf(const SF_INFO& info)
+int32_t SndfileTypeOf(const SF_INFO& info)
 {
     switch (info.format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
@@ -105,6 +106,47 @@ bool ContainerComplete(SoundDataReader& reader)
     return uint64_t(claimed) + 8 <= reader.Size();
 }
 
+// libvorbisfile's callbacks over the reader, for the header check below.
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* user)
+{
+    SoundDataReader& reader = *static_cast<SoundDataReader*>(user);
+    const uint64_t bytes = uint64_t(size) * count;
+    if (size == 0 || bytes > UINT32_MAX)
+        return 0;
+    uint32_t got = 0;
+    reader.Read(buffer, uint32_t(bytes), &got);
+    return got / size;
+}
+
+int VorbisSeek(void* user, ogg_int64_t offset, int whence)
+{
+    return static_cast<SoundDataReader*>(user)->SeekFrom(offset, whence) < 0 ? -1 : 0;
+}
+
+long VorbisTell(void* user) { return long(static_cast<SoundDataReader*>(user)->Tell()); }
+
+// Whether an Ogg file's Vorbis headers read. libsndfile's own Ogg reader
+// keeps the Vorbis set-up of a file whose headers it refuses; libvorbisfile
+// looks at them first and lets everything go again.
+bool VorbisHeadersRead(SoundDataReader& reader)
+{
+    OggVorbis_File file;
+    const ov_callbacks callbacks = {&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
+    const bool readable = ov_test_callbacks(&reader, &file, nullptr, 0, callbacks) == 0;
+    ov_clear(&file);
+    reader.Seek(0);
+    return readable;
+}
+
+bool SourceStartsWith(SoundDataReader& reader, const char* magic)
+{
+    char head[4] = {};
+    uint32_t got = 0;
+    reader.Read(head, sizeof head, &got);
+    reader.Seek(0);
+    return got == sizeof head && std::memcmp(head, magic, sizeof head) == 0;
+}
+
 } // namespace
 
 // The library's virtual I/O over the decoder's reader.
@@ -161,12 +203,14 @@ int32_t SndfileDecoder::Open(std::unique_ptr<SoundDataReader> reader, int32_t ty
     }
     if (type != kSoundTypeRaw && !ContainerComplete(*reader))
         return DecodeResult::kEndOfFile;
+    if (type != kSoundTypeRaw && !reader->IsStreaming() && SourceStartsWith(*reader, "OggS") && !VorbisHeadersRead(*reader))
+        return DecodeResult::kUnsupportedFormat;
     std::unique_ptr<SndfileDecoder> self(new SndfileDecoder(std::move(reader)));
     SF_VIRTUAL_IO io = {&SndfileIO::Length, &SndfileIO::Seek, &SndfileIO::Read, &SndfileIO::Write, &SndfileIO::Tell};
     self->m_File = sf_open_virtual(&io, SFM_READ, &info, self.get());
     if (self->m_File == nullptr)
         return self->m_ReaderResult == DecodeResult::kNotReady ? DecodeResult::kNotReady : DecodeResult::kUnsupportedFormat;
-    const int32_t detected = TypeOf(info);
+    const int32_t detected = SndfileTypeOf(info);
     if (detected == kSoundTypeUnknown || (detected == kSoundTypeRaw) != (type == kSoundTypeRaw) ||
         info.channels <= 0 || info.samplerate <= 0)
         return DecodeResult::kUnsupportedFormat;

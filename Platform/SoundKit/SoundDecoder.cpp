@@ -16,7 +16,7 @@ namespace {
 // signature sits at byte 1080).
 constexpr uint32_t kSniffBytes = 1084;
 
-bool At(const uint8_t* bytes, uint32_t size, uint32_t offset, const char* text)
+bool HasTextAt(const uint8_t* bytes, uint32_t size, uint32_t offset, const char* text)
 {
     const size_t length = std::strlen(text);
     return offset + length <= size && std::memcmp(bytes + offset, text, length) == 0;
@@ -52,25 +52,25 @@ bool IsMpegFrame(const uint8_t* bytes, uint32_t size)
 // The type the first bytes show, or 0.
 int32_t DetectType(const uint8_t* bytes, uint32_t size)
 {
-    if (At(bytes, size, 0, "RIFF") && (At(bytes, size, 8, "WAVE")))
+    if (HasTextAt(bytes, size, 0, "RIFF") && HasTextAt(bytes, size, 8, "WAVE"))
         return kSoundTypeWAV;
-    if (At(bytes, size, 0, "RF64") && At(bytes, size, 8, "WAVE"))
+    if (HasTextAt(bytes, size, 0, "RF64") && HasTextAt(bytes, size, 8, "WAVE"))
         return kSoundTypeWAV;
-    if (At(bytes, size, 0, "FORM") && (At(bytes, size, 8, "AIFF") || At(bytes, size, 8, "AIFC")))
+    if (HasTextAt(bytes, size, 0, "FORM") && (HasTextAt(bytes, size, 8, "AIFF") || HasTextAt(bytes, size, 8, "AIFC")))
         return kSoundTypeAIFF;
-    if (At(bytes, size, 0, "fLaC"))
+    if (HasTextAt(bytes, size, 0, "fLaC"))
         return kSoundTypeFLAC;
-    if (At(bytes, size, 0, "OggS"))
+    if (HasTextAt(bytes, size, 0, "OggS"))
         return kSoundTypeOggVorbis;
-    if (At(bytes, size, 0, "IMPM"))
+    if (HasTextAt(bytes, size, 0, "IMPM"))
         return kSoundTypeIT;
-    if (At(bytes, size, 0, "Extended Module: "))
+    if (HasTextAt(bytes, size, 0, "Extended Module: "))
         return kSoundTypeXM;
-    if (At(bytes, size, 44, "SCRM"))
+    if (HasTextAt(bytes, size, 44, "SCRM"))
         return kSoundTypeS3M;
     if (IsModSignature(bytes, size))
         return kSoundTypeMOD;
-    if (At(bytes, size, 0, "ID3") || IsMpegFrame(bytes, size))
+    if (HasTextAt(bytes, size, 0, "ID3") || IsMpegFrame(bytes, size))
         return kSoundTypeMPEG;
     return kSoundTypeUnknown;
 }

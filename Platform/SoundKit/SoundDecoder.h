@@ -89,9 +89,12 @@ class SoundDecoder {
 public:
     virtual ~SoundDecoder();
     virtual const DecodedFormat& Format() const = 0;
-    // Decodes up to `frameCount` frames. Answers 0 (fewer frames than asked at
-    // the end of the sound; none once it is over), or 54 when a stream has no
-    // data yet (`framesRead` then tells what came before it ran dry).
+    // Decodes up to `frameCount` frames, never past the length. Answers 0
+    // (fewer frames than asked at the end of the sound; none once it is
+    // over), 22 when the data stops before the length the file gives, 25
+    // when the library cannot decode what follows, or 54 when a stream has
+    // no data yet (`framesRead` then tells what came before it ran dry; the
+    // next read goes on from there).
     virtual int32_t Read(float* frames, uint32_t frameCount, uint32_t* framesRead) = 0;
     // Answers 0, or 20 when the position cannot be reached.
     virtual int32_t Seek(uint32_t frame) = 0;
@@ -105,9 +108,12 @@ protected:
 };
 
 // Opens a decoder on `source`. `type` is the suggested type (0: detected
-// from the first bytes; no match answers 25). Raw PCM (16) needs
-// `rawFrequency` and `rawChannels` (and takes `rawFormat`, 16-bit when 0).
-// Answers a kit result code; `decoder` is set only on 0.
+// from the first bytes; no match answers 25); a WAV, AIFF, FLAC or Ogg type
+// needs one of those headers, and opens as the one it finds. Raw PCM (16)
+// needs `rawFrequency` and `rawChannels` (37 without them) and takes
+// `rawFormat` (16-bit when 0). A file cut short answers 22 where its header
+// shows it; a stream whose first bytes have not arrived, 54. Answers a kit
+// result code; `decoder` is set only on 0.
 int32_t OpenDecoder(const DataSource& source, int32_t type, int32_t rawFrequency, int32_t rawChannels,
                     std::unique_ptr<SoundDecoder>* decoder, int32_t rawFormat = kSampleFormatNone);
 

@@ -9,10 +9,10 @@ namespace SoundKit {
 
 namespace {
 
-constexpr int kChannels = 2;
+constexpr int kModuleChannels = 2;
 
 // The whole source in memory: 54 when a stream is not all there yet.
-int32_t ReadAll(SoundDataReader& reader, std::vector<uint8_t>* bytes)
+int32_t ReadWholeModule(SoundDataReader& reader, std::vector<uint8_t>* bytes)
 {
     constexpr uint32_t kChunk = 65536;
     for (;;) {
@@ -79,7 +79,7 @@ XmpDecoder::~XmpDecoder()
 int32_t XmpDecoder::Open(std::unique_ptr<SoundDataReader> reader, std::unique_ptr<SoundDecoder>* decoder)
 {
     std::vector<uint8_t> bytes;
-    if (const int32_t result = ReadAll(*reader, &bytes); result != DecodeResult::kOk)
+    if (const int32_t result = ReadWholeModule(*reader, &bytes); result != DecodeResult::kOk)
         return result;
     std::unique_ptr<XmpDecoder> self(new XmpDecoder);
     xmp_context context = xmp_create_context();
@@ -98,7 +98,7 @@ int32_t XmpDecoder::Open(std::unique_ptr<SoundDataReader> reader, std::unique_pt
     format.type = TypeOfModule(info.mod->type);
     if (format.type == kSoundTypeMOD && !ModComplete(bytes, *info.mod))
         return DecodeResult::kEndOfFile;
-    format.channels = kChannels;
+    format.channels = kModuleChannels;
     format.frequency = kRenderFrequency;
     format.bits = 16;
     format.format = kSampleFormatPCM16;
@@ -116,7 +116,7 @@ int32_t XmpDecoder::Read(float* frames, uint32_t frameCount, uint32_t* framesRea
     *framesRead = 0;
     if (wanted == 0)
         return DecodeResult::kOk;
-    m_Rendered.resize(size_t(wanted) * kChannels);
+    m_Rendered.resize(size_t(wanted) * kModuleChannels);
     // Once through: the library answers an error after the module's end
     // and leaves the rest silent.
     xmp_play_buffer(static_cast<xmp_context>(m_Context), m_Rendered.data(), int(m_Rendered.size() * sizeof(int16_t)), 1);

@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "Platform/SoundKit/Channel.h"
+#include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/SoundDecoder.h"
+#include "Platform/SoundKit/SoundKit.h"
+#include "Platform/SoundKit/System.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/platform/SoundFixtures.h"
 
+// A named namespace: the program's jumbo unit may hold other sound tests
+// with helpers of the same names.
+namespace sound_decoder_tests {
+
 using namespace SoundKit;
 using namespace SoundFixtures;
-
-namespace {
 
 constexpr double kTone = 1000.0;
 constexpr float kAmplitude = 0.5f;
@@ -112,7 +118,6 @@ void ExpectTone(const std::vector<float>& samples, int channels, int rate, doubl
 
 class SoundDecoderFormats : public testing::TestWithParam<FormatCase> {};
 
-} // namespace
 
 TEST_P(SoundDecoderFormats, LoadWithTheirFormatAndKeepTheTone)
 {
@@ -226,8 +231,6 @@ TEST(SoundDecoder, UnknownBytesOfTypeZeroAnswerUnsupportedFormat)
     EXPECT_EQ(decoder, nullptr);
 }
 
-namespace {
-
 struct DamageCase {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -254,7 +257,6 @@ std::vector<DamageCase> DamageCases()
     return cases;
 }
 
-} // namespace
 
 TEST(SoundDecoderBadInput, TruncatedFilesGiveNoSound)
 {
@@ -309,8 +311,6 @@ TEST(SoundDecoderBadInput, RandomBytesGiveNoSound)
         }
     }
 }
-
-namespace {
 
 // A download seen through the user file callbacks, as web sounds are read:
 // open answers 54 before any byte arrived; read answers 54 past the arrived
@@ -406,7 +406,6 @@ std::vector<uint8_t> WavTone(int rate, int channels)
     return Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, rate, channels, Sine(kTone, rate, channels, kSeconds, kAmplitude));
 }
 
-} // namespace
 
 TEST(SoundDecoderSources, FilePathWholeOrAPartOfIt)
 {
@@ -532,3 +531,123 @@ TEST(SoundDecoderSeek, LandsOnTheFrameOrRefusesBeyondTheEnd)
     EXPECT_EQ(decoder->Seek(0), 0);
     EXPECT_EQ(decoder->Seek(decoder->Format().lengthFrames + 1), 20);
 }
+
+// A silent kit to make sounds with.
+class SilentKit {
+public:
+    SilentKit()
+    {
+        EXPECT_EQ(System::Create(&m_System), kOk);
+        EXPECT_EQ(m_System->SetOutput(kOutputNoSound), kOk);
+        EXPECT_EQ(m_System->Init(100, kInitNormal, nullptr), kOk);
+    }
+    ~SilentKit() { m_System->Release(); }
+
+    // The kit's answer for the bytes made into a sound of `create`; the sound
+    // is released again.
+    int32_t Create(const std::vector<uint8_t>& bytes, int32_t type, uint32_t create, Sound** made = nullptr)
+    {
+        CreateSoundInfo info;
+        info.length = uint32_t(bytes.size());
+        info.suggestedSoundType = type;
+        Sound* sound = nullptr;
+        const int32_t result = m_System->CreateSound(reinterpret_cast<const char*>(bytes.data()),
+                                                     kModeOpenMemory | kModeSoftware | kMode2D | create, &info, &sound);
+        if (result != kOk)
+            EXPECT_EQ(sound, nullptr);
+        if (made != nullptr)
+            *made = sound;
+        else if (sound != nullptr)
+            sound->Release();
+        return result;
+    }
+    System* Kit() { return m_System; }
+
+private:
+    System* m_System = nullptr;
+};
+
+
+// Through the kit: a sample of damaged bytes is not made, and the kit
+// answers the decoder's error; a compressed sample is refused at once or
+// plays without harm.
+TEST(SoundKitBadInput, DamagedBytesMakeNoSample)
+{
+    SilentKit kit;
+    for (const DamageCase& file : DamageCases()) {
+        SCOPED_TRACE(file.name);
+        Sound* sound = nullptr;
+        ASSERT_EQ(kit.Create(file.bytes, 0, kModeCreateSample, &sound), kOk);
+        uint32_t length = 0;
+        EXPECT_EQ(sound->GetLength(&length, kTimeUnitPCM), kOk);
+        EXPECT_GT(length, 0u);
+        sound->Release();
+
+        const std::vector<uint8_t> truncated(file.bytes.begin(), file.bytes.begin() + long(file.bytes.size() / 2));
+        const std::vector<uint8_t> noise = [&] {
+            std::vector<uint8_t> bytes(file.bytes.size());
+            std::mt19937 random(7);
+            for (uint8_t& byte : bytes)
+                byte = uint8_t(random());
+            return bytes;
+        }();
+        for (const std::vector<uint8_t>* damaged : {&truncated, &noise}) {
+            for (int32_t type : {0, file.type}) {
+                EXPECT_NE(kit.Create(*damaged, type, kModeCreateSample), kOk) << "type " << type;
+                Sound* compressed = nullptr;
+                if (kit.Create(*damaged, type, kModeCreateCompressedSample, &compressed) == kOk) {
+                    Channel channel;
+                    EXPECT_EQ(kit.Kit()->PlaySound(compressed, false, &channel), kOk);
+                    EXPECT_EQ(kit.Kit()->MixBlocks(8), kOk);
+                    compressed->Release();
+                }
+            }
+        }
+    }
+}
+
+// A looping sound starts over with Seek(0): the second pass gives the
+// frames of the first (a module its length and its tone, the player's
+// state of the first pass aside).
+TEST(SoundDecoderSeek, BackToTheStartGivesTheSoundAgain)
+{
+    for (const DamageCase& file : DamageCases()) {
+        SCOPED_TRACE(file.name);
+        std::unique_ptr<SoundDecoder> decoder;
+        ASSERT_EQ(OpenDecoder(Memory(file.bytes), 0, 0, 0, &decoder), 0);
+        std::vector<float> first;
+        std::vector<float> second;
+        ASSERT_EQ(DecodeAll(*decoder, &first), 0);
+        ASSERT_EQ(decoder->Seek(0), 0);
+        ASSERT_EQ(DecodeAll(*decoder, &second), 0);
+        ASSERT_EQ(second.size(), first.size());
+        if (file.type == kSoundTypeMOD)
+            EXPECT_NEAR(Rms(second, 2, 0), Rms(first, 2, 0), 0.01 * Rms(first, 2, 0));
+        else
+            EXPECT_EQ(second, first);
+    }
+}
+
+// A stream through the callbacks starts over from its first byte; other
+// positions are out of its reach.
+TEST(SoundDecoderSeek, AStreamStartsOverFromItsFirstByte)
+{
+    if (!CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1))
+        GTEST_SKIP() << "this libsndfile cannot write MP3";
+    Download download;
+    download.bytes = Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, Sine(kTone, 44100, 1, kSeconds, kAmplitude));
+    download.arrived = download.bytes.size();
+    std::unique_ptr<SoundDecoder> decoder;
+    ASSERT_EQ(OpenDecoder(download.Source(), kSoundTypeMPEG, 0, 0, &decoder), 0);
+    EXPECT_EQ(decoder->Format().lengthFrames, kUnknownLength);
+    std::vector<float> first;
+    std::vector<float> second;
+    ASSERT_EQ(DecodeAll(*decoder, &first), 0);
+    EXPECT_EQ(decoder->Seek(1000), 20);
+    ASSERT_EQ(decoder->Seek(0), 0);
+    ASSERT_EQ(DecodeAll(*decoder, &second), 0);
+    EXPECT_EQ(second, first);
+    ExpectTone(second, 1, 44100, 0.05, 1.0);
+}
+
+} // namespace sound_decoder_tests
