@@ -20,7 +20,7 @@
 using namespace SoundKit;
 using namespace SoundFixtures;
 
-namespace {
+namespace sound_kit_mixer_tests {
 
 constexpr int kRate = 48000;
 constexpr int kToneRate = 44100;
@@ -633,4 +633,4 @@ TEST(SoundKitSystem, BadSoundDataIsRefusedWithTheDecodersCode) {
     system->Release();
 }
 
-}  // namespace
+}  // namespace sound_kit_mixer_tests
