@@ -127,6 +127,15 @@ Sides Measure(const std::vector<float>& frames) {
 
 double Decibels(double rms) { return 20.0 * std::log10(std::max(rms, 1e-30)); }
 
+// An RMS within 1% of what is expected; a silent side below -90 dB.
+void ExpectLevel(double measured, double expected, const char* side) {
+    if (expected == 0.0) {
+        EXPECT_LT(Decibels(measured), -90.0) << side;
+    } else {
+        EXPECT_NEAR(measured, expected, expected * 0.01) << side;
+    }
+}
+
 class SoundKitMixer : public testing::Test {
 protected:
     std::string Path(const std::string& name) { return m_Folder.Path() + "/" + name; }
@@ -172,11 +181,7 @@ TEST_P(SoundKitTone, PlaysWithItsLevelPanAndFrequency) {
     const Sides sides = Measure(frames);
     for (auto [measured, expected, side] : {std::tuple{sides.left, tone.left, "left"},
                                             std::tuple{sides.right, tone.right, "right"}}) {
-        if (expected == 0.0) {
-            EXPECT_LT(Decibels(measured), -90.0) << side;
-        } else {
-            EXPECT_NEAR(measured, expected, expected * 0.01) << side;
-        }
+        ExpectLevel(measured, expected, side);
     }
     const double frequency = tone.left > 0.0 ? sides.leftFrequency : sides.rightFrequency;
     EXPECT_NEAR(frequency, tone.frequency, 1.0);
@@ -215,8 +220,9 @@ TEST_F(SoundKitMixer, AStereoSoundKeepsItsChannelsAndPanTurnsTheFarSideDown) {
         EXPECT_NEAR(sides.left, left, 0.004) << pan;
         EXPECT_NEAR(sides.right, right, 0.004) << pan;
         EXPECT_NEAR(sides.leftFrequency, 1000.0, 1.0) << pan;
-        if (right > 0.0)
+        if (right > 0.0) {
             EXPECT_NEAR(sides.rightFrequency, 2000.0, 1.0) << pan;
+        }
     }
 }
 
@@ -289,10 +295,7 @@ TEST_P(SoundKit3D, DistanceAndDirectionFromTheListenerSetLevelAndPan) {
     const Sides sides = Measure(session.RenderSecond(&channels));
     for (auto [measured, expected, side] : {std::tuple{sides.left, placement.left, "left"},
                                             std::tuple{sides.right, placement.right, "right"}}) {
-        if (expected == 0.0)
-            EXPECT_LT(Decibels(measured), -90.0) << side;
-        else
-            EXPECT_NEAR(measured, expected, expected * 0.01) << side;
+        ExpectLevel(measured, expected, side);
     }
 }
 
