@@ -650,4 +650,44 @@ TEST(SoundDecoderSeek, AStreamStartsOverFromItsFirstByte)
     ExpectTone(second, 1, 44100, 0.05, 1.0);
 }
 
+// Through the kit: each format made into a sample and a compressed sample
+// reports its type, channels, bits, rate and length as the decoder reads
+// them, and the module too.
+TEST(SoundKitFormats, SoundsReportWhatTheirFilesHold)
+{
+    SilentKit kit;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const FormatCase& format : kFormats)
+        if (format.suggestedType == 0 && CanWrite(format.sndfileFormat, format.rate, format.channels))
+            files.emplace_back(format.name, Tone(format));
+    files.emplace_back("MOD", SmallMod());
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        if (bytes.empty())
+            continue;
+        std::unique_ptr<SoundDecoder> decoder;
+        ASSERT_EQ(OpenDecoder(Memory(bytes), 0, 0, 0, &decoder), 0);
+        const DecodedFormat& expected = decoder->Format();
+        for (uint32_t create : {kModeCreateSample, kModeCreateCompressedSample}) {
+            Sound* sound = nullptr;
+            ASSERT_EQ(kit.Create(bytes, 0, create, &sound), kOk);
+            int32_t type = 0;
+            int32_t format = 0;
+            int channels = 0;
+            int bits = 0;
+            float frequency = 0.0f;
+            uint32_t length = 0;
+            EXPECT_EQ(sound->GetFormat(&type, &format, &channels, &bits), kOk);
+            EXPECT_EQ(sound->GetDefaults(&frequency, nullptr, nullptr, nullptr), kOk);
+            EXPECT_EQ(sound->GetLength(&length, kTimeUnitPCM), kOk);
+            EXPECT_EQ(type, expected.type);
+            EXPECT_EQ(channels, expected.channels);
+            EXPECT_EQ(bits, expected.bits);
+            EXPECT_EQ(frequency, float(expected.frequency));
+            EXPECT_EQ(length, expected.lengthFrames);
+            sound->Release();
+        }
+    }
+}
+
 } // namespace sound_decoder_tests
