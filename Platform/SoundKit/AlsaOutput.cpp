@@ -3,8 +3,8 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace SoundKit {

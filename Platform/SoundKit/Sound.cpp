@@ -1,5 +1,8 @@
 #include "Platform/SoundKit/Sound.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/SoundKit/MixerCore.h"
 
 namespace SoundKit {

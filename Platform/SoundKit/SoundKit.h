@@ -143,15 +143,18 @@ using FileReadCallback = int32_t (*)(void* handle, void* buffer, uint32_t sizeBy
                                      void* userData);
 using FileSeekCallback = int32_t (*)(void* handle, uint32_t position, void* userData);
 
-// System callback types.
+// System callback types. The kit keeps the callback; it watches no device
+// list of its own yet, so nothing calls it here.
 enum SystemCallbackType : int32_t {
     kSystemCallbackDeviceListChanged = 0,
 };
 using SystemCallback = int32_t (*)(System* system, int32_t type, void* data1, void* data2);
 
 // The 3D rolloff callback: the gain (0 to 1) of a channel at a distance from
-// listener 0. Called on the mixer thread for channels whose mode holds
-// kMode3DCustomRolloff.
+// listener 0, asked once a block for each channel whose mode holds
+// kMode3DCustomRolloff, on the thread that renders (the mixer thread, or the
+// caller of System::MixBlocks), with the kit's lock held: it may call the
+// kit, but must not wait for another thread that does.
 using RolloffCallback = float (*)(Channel channel, float distance);
 
 // Decoder policy of streams of type 24.

@@ -23,7 +23,9 @@ class MixerCore;
 //
 // Defaults: stereo 32-bit float at 48,000 Hz, blocks of 1,024 samples in 4
 // buffers, linear-interpolation resampling. Close stops the mixer and
-// releases every sound and group; the object may be initialised again.
+// releases every sound and group (their pointers are gone; channel handles
+// answer 36 from then on); the object may be initialised again. Release
+// closes and destroys the object: nothing of it may be called after.
 class System {
 public:
     static int32_t Create(System** system);

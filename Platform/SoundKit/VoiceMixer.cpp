@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace SoundKit {
 
 namespace {
@@ -23,58 +27,60 @@ uint32_t FramesInsideSpan(uint64_t position, uint64_t step, uint32_t frameCount,
     return static_cast<uint32_t>(std::min<uint64_t>(frames, count));
 }
 
-// Resampled in chunks, then added with the gains: the adding loop runs in
-// vector lanes, the interpolation does not.
-constexpr uint32_t kChunk = 256;
-
-void ResampleMono(const float* src, uint64_t& position, uint64_t step, uint32_t count, float* out) {
+#if defined(__SSE2__)
+// Four output frames at a time: the eight source values are loaded one by
+// one, the interpolation and the gains run in vector lanes.
+void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t count, VoiceGains gains,
+                   float* left, float* right) {
     uint64_t pos = position;
     uint32_t i = 0;
-    // Four at a time from four independent positions: the loads and the
-    // interpolations of one do not wait for the others.
-    const uint64_t step2 = step * 2;
-    const uint64_t step3 = step * 3;
-    const uint64_t step4 = step * 4;
+    const __m128 leftGain = _mm_set1_ps(gains.left);
+    const __m128 rightGain = _mm_set1_ps(gains.right);
+    // Fractions are taken as 31-bit integers: _mm_cvtepi32_ps converts signed ones.
+    const __m128 fractionScale = _mm_set1_ps(1.0f / 2147483648.0f);
     for (; i + 4 <= count; i += 4) {
         const uint64_t p1 = pos + step;
-        const uint64_t p2 = pos + step2;
-        const uint64_t p3 = pos + step3;
+        const uint64_t p2 = p1 + step;
+        const uint64_t p3 = p2 + step;
         const float* f0 = src + (pos >> 32);
         const float* f1 = src + (p1 >> 32);
         const float* f2 = src + (p2 >> 32);
         const float* f3 = src + (p3 >> 32);
-        out[i] = f0[0] + (f0[1] - f0[0]) * Fraction(pos);
-        out[i + 1] = f1[0] + (f1[1] - f1[0]) * Fraction(p1);
-        out[i + 2] = f2[0] + (f2[1] - f2[0]) * Fraction(p2);
-        out[i + 3] = f3[0] + (f3[1] - f3[0]) * Fraction(p3);
-        pos += step4;
+        const __m128 a = _mm_setr_ps(f0[0], f1[0], f2[0], f3[0]);
+        const __m128 b = _mm_setr_ps(f0[1], f1[1], f2[1], f3[1]);
+        const __m128i bits = _mm_setr_epi32(static_cast<int32_t>((pos & 0xFFFFFFFFu) >> 1),
+                                            static_cast<int32_t>((p1 & 0xFFFFFFFFu) >> 1),
+                                            static_cast<int32_t>((p2 & 0xFFFFFFFFu) >> 1),
+                                            static_cast<int32_t>((p3 & 0xFFFFFFFFu) >> 1));
+        const __m128 fraction = _mm_mul_ps(_mm_cvtepi32_ps(bits), fractionScale);
+        const __m128 value = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+        _mm_storeu_ps(left + i, _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(value, leftGain)));
+        _mm_storeu_ps(right + i, _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(value, rightGain)));
+        pos = p3 + step;
     }
     for (; i < count; ++i) {
         const float* frame = src + (pos >> 32);
-        out[i] = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
+        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
+        left[i] += value * gains.left;
+        right[i] += value * gains.right;
         pos += step;
     }
     position = pos;
 }
-
-void AddWithGains(const float* __restrict values, uint32_t count, VoiceGains gains, float* __restrict left,
-                  float* __restrict right) {
-    for (uint32_t i = 0; i < count; ++i) {
-        left[i] += values[i] * gains.left;
-        right[i] += values[i] * gains.right;
-    }
-}
-
+#else
 void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t count, VoiceGains gains,
                    float* left, float* right) {
-    float chunk[kChunk];
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(kChunk, count - done);
-        ResampleMono(src, position, step, n, chunk);
-        AddWithGains(chunk, n, gains, left + done, right + done);
-        done += n;
+    uint64_t pos = position;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* frame = src + (pos >> 32);
+        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
+        left[i] += value * gains.left;
+        right[i] += value * gains.right;
+        pos += step;
     }
+    position = pos;
 }
+#endif
 
 void MixStereoInside(const float* src, uint32_t channels, uint64_t& position, uint64_t step, uint32_t count,
                      VoiceGains gains, float* left, float* right) {

@@ -20,7 +20,7 @@
 using namespace SoundKit;
 using namespace SoundFixtures;
 
-namespace {
+namespace sound_kit_mixer_tests {
 
 constexpr int kRate = 48000;
 constexpr int kToneRate = 44100;
@@ -127,6 +127,15 @@ Sides Measure(const std::vector<float>& frames) {
 
 double Decibels(double rms) { return 20.0 * std::log10(std::max(rms, 1e-30)); }
 
+// An RMS within 1% of what is expected; a silent side below -90 dB.
+void ExpectLevel(double measured, double expected, const char* side) {
+    if (expected == 0.0) {
+        EXPECT_LT(Decibels(measured), -90.0) << side;
+    } else {
+        EXPECT_NEAR(measured, expected, expected * 0.01) << side;
+    }
+}
+
 class SoundKitMixer : public testing::Test {
 protected:
     std::string Path(const std::string& name) { return m_Folder.Path() + "/" + name; }
@@ -172,11 +181,7 @@ TEST_P(SoundKitTone, PlaysWithItsLevelPanAndFrequency) {
     const Sides sides = Measure(frames);
     for (auto [measured, expected, side] : {std::tuple{sides.left, tone.left, "left"},
                                             std::tuple{sides.right, tone.right, "right"}}) {
-        if (expected == 0.0) {
-            EXPECT_LT(Decibels(measured), -90.0) << side;
-        } else {
-            EXPECT_NEAR(measured, expected, expected * 0.01) << side;
-        }
+        ExpectLevel(measured, expected, side);
     }
     const double frequency = tone.left > 0.0 ? sides.leftFrequency : sides.rightFrequency;
     EXPECT_NEAR(frequency, tone.frequency, 1.0);
@@ -188,6 +193,38 @@ TEST_P(SoundKitTone, PlaysWithItsLevelPanAndFrequency) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundKitTone, testing::ValuesIn(kToneCases),
                          [](const testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundKitMixer, AStereoSoundKeepsItsChannelsAndPanTurnsTheFarSideDown) {
+    // Left 1 kHz, right 2 kHz, amplitude 0.5 each.
+    std::vector<float> frames(size_t{kToneRate} * 2);
+    for (int i = 0; i < kToneRate; ++i) {
+        frames[size_t(i) * 2] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * i / kToneRate));
+        frames[size_t(i) * 2 + 1] = 0.5f * float(std::sin(2.0 * M_PI * 2000.0 * i / kToneRate));
+    }
+    const std::vector<uint8_t> bytes = Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, kToneRate, 2, frames);
+    for (auto [pan, left, right] : {std::tuple{0.0f, 0.3536, 0.3536}, std::tuple{0.5f, 0.1768, 0.3536},
+                                    std::tuple{-1.0f, 0.3536, 0.0}}) {
+        WavSession session(Path("stereo.wav"));
+        CreateSoundInfo info;
+        info.length = static_cast<uint32_t>(bytes.size());
+        Sound* sound = nullptr;
+        ASSERT_EQ(session.Kit()->CreateSound(reinterpret_cast<const char*>(bytes.data()),
+                                             kModeOpenMemory | kModeLoopNormal | kMode2D, &info, &sound),
+                  kOk);
+        Channel channel;
+        ASSERT_EQ(session.Kit()->PlaySound(sound, true, &channel), kOk);
+        channel.SetPan(pan);
+        channel.SetPaused(false);
+        int channels = 0;
+        const Sides sides = Measure(session.RenderSecond(&channels));
+        EXPECT_NEAR(sides.left, left, 0.004) << pan;
+        EXPECT_NEAR(sides.right, right, 0.004) << pan;
+        EXPECT_NEAR(sides.leftFrequency, 1000.0, 1.0) << pan;
+        if (right > 0.0) {
+            EXPECT_NEAR(sides.rightFrequency, 2000.0, 1.0) << pan;
+        }
+    }
+}
 
 TEST_F(SoundKitMixer, TheSameSessionRenderedTwiceWritesTheSameBytes) {
     std::vector<uint8_t> files[2];
@@ -258,10 +295,7 @@ TEST_P(SoundKit3D, DistanceAndDirectionFromTheListenerSetLevelAndPan) {
     const Sides sides = Measure(session.RenderSecond(&channels));
     for (auto [measured, expected, side] : {std::tuple{sides.left, placement.left, "left"},
                                             std::tuple{sides.right, placement.right, "right"}}) {
-        if (expected == 0.0)
-            EXPECT_LT(Decibels(measured), -90.0) << side;
-        else
-            EXPECT_NEAR(measured, expected, expected * 0.01) << side;
+        ExpectLevel(measured, expected, side);
     }
 }
 
@@ -602,4 +636,4 @@ TEST(SoundKitSystem, BadSoundDataIsRefusedWithTheDecodersCode) {
     system->Release();
 }
 
-}  // namespace
+}  // namespace sound_kit_mixer_tests

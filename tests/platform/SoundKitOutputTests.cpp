@@ -15,7 +15,7 @@
 
 using namespace SoundKit;
 
-namespace {
+namespace sound_kit_output_tests {
 
 const std::vector<uint8_t>& ToneBytes() {
     static const std::vector<uint8_t> bytes = SoundFixtures::Encode(
@@ -169,9 +169,9 @@ TEST(SoundKitOutput, TheKitsBuffersGoThroughTheMemoryCallbacksWithTheirTypes) {
     EXPECT_EQ(MemoryInitialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll), kOk);
 }
 
-}  // namespace
+}  // namespace sound_kit_output_tests
 
-namespace {
+namespace sound_kit_output_tests {
 
 // ALSA's "null" device (no sound card needed where alsa-lib's configuration
 // is installed) takes blocks like a device.
@@ -188,4 +188,4 @@ TEST(SoundKitOutput, TheAlsaOutputWritesBlocksToAnOpenDevice) {
     EXPECT_EQ(missing.Open(48000, 2, 1024, 4), kErrOutputInit);
 }
 
-}  // namespace
+}  // namespace sound_kit_output_tests
