@@ -127,6 +127,11 @@ void AudioClip::SetStreamedResource(const StreamedDataRef& resource)
     m_Resource = resource;
 }
 
+void AudioClip::Set3D(bool is3D)
+{
+    m_3D = is3D;
+}
+
 void DeclareAudioClipClass()
 {
     Object::DeclareBaseClass(ClassIDs::NamedObject);

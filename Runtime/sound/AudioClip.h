@@ -54,6 +54,9 @@ public:
     int32_t GetType() const { return m_Type; }
     void SetType(int32_t type) { m_Type = type; }
     bool Is3D() const { return m_3D; }
+    // Stores "m_3D" and gives the template sound and every playing instance
+    // the 3D or 2D mode.
+    void Set3D(bool is3D);
     bool GetUseHardware() const { return m_UseHardware; }
     void SetUseHardware(bool useHardware) { m_UseHardware = useHardware; }
     int32_t GetLoadMode() const { return m_Stream; }

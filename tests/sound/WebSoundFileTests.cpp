@@ -1,0 +1,206 @@
+// orvane-test: own-program
+// The sound kit's file callbacks over a web request, against a server the
+// test starts on 127.0.0.1 that sends its body in steps the test releases.
+#include "Runtime/sound/WebSoundFile.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Foundation/WWWConnection.h"
+#include "Runtime/bundles/WWW.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kWaitLimit = std::chrono::seconds(20);
+
+// Serves "/nolength" (chunked, no size announced) and "/sized" (with a
+// Content-Length), each as the pieces given, one more piece per Release.
+class SteppedServer {
+public:
+    explicit SteppedServer(std::vector<std::string> pieces) : m_Pieces(std::move(pieces))
+    {
+        m_Server.Get("/nolength", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this](size_t, httplib::DataSink& sink) { return Step(sink); });
+        });
+        m_Server.Get("/sized", [this](const httplib::Request&, httplib::Response& response) {
+            size_t total = 0;
+            for (const std::string& piece : m_Pieces)
+                total += piece.size();
+            response.set_content_provider(total, "application/octet-stream",
+                                          [this](size_t, size_t, httplib::DataSink& sink) { return Step(sink); });
+        });
+        // One request per connection: stopping need not wait out a kept-alive one.
+        m_Server.set_keep_alive_max_count(1);
+        m_Port = m_Server.bind_to_any_port("127.0.0.1");
+        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+    }
+    ~SteppedServer()
+    {
+        ReleaseAll();
+        m_Server.stop();
+        m_Thread.join();
+    }
+
+    std::string URL(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_Released;
+        m_Wake.notify_all();
+    }
+    void ReleaseAll()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = m_Pieces.size();
+        m_Wake.notify_all();
+    }
+
+private:
+    bool Step(httplib::DataSink& sink)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (m_Sent == m_Pieces.size()) {
+            sink.done();
+            return true;
+        }
+        m_Wake.wait_for(lock, kWaitLimit, [this] { return m_Released > m_Sent; });
+        const std::string& piece = m_Pieces[m_Sent++];
+        return sink.write(piece.data(), piece.size());
+    }
+
+    std::vector<std::string> m_Pieces;
+    httplib::Server m_Server;
+    int m_Port = 0;
+    std::thread m_Thread;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    size_t m_Released = 0;
+    size_t m_Sent = 0;
+};
+
+struct Request {
+    explicit Request(const std::string& url) : www(MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0)) {}
+    ~Request() { www->DropReference(); }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    WWW* www;
+};
+
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto limit = Clock::now() + kWaitLimit;
+    while (!condition()) {
+        if (Clock::now() > limit)
+            return false;
+        WaitForWWWConnections(0.02);
+    }
+    return true;
+}
+
+size_t PartialSize(WWW& request)
+{
+    request.LockPartialData();
+    const size_t size = request.GetPartialSize();
+    request.UnlockPartialData();
+    return size;
+}
+
+class WebSoundFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+    }
+};
+
+TEST(WebSoundFile, EstimatedSizeSaturatesToThirtyTwoBits)
+{
+    struct Case {
+        size_t downloaded;
+        float progress;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {100, 0.5f, 200}, {100, 1.0f, 100}, {100, 0.0f, 0xFFFFFFFFu},
+        {size_t{3} << 30, 0.5f, 0xFFFFFFFFu}, {0, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.downloaded);
+        EXPECT_EQ(WebSoundFile::EstimateFileSize(c.downloaded, c.progress), c.size);
+    }
+}
+
+TEST_F(WebSoundFileTest, AServerWithoutALengthGivesTheUnknownSizeAndReadsWhatHasArrived)
+{
+    SteppedServer server({"first", "last"});
+    Request request(server.URL("/nolength"));
+    const SoundKit::FileCallbacks callbacks = WebSoundFile::Callbacks();
+    uint32_t size = 0;
+    void* handle = nullptr;
+    // Nothing has arrived yet: not ready.
+    EXPECT_EQ(callbacks.open("", &size, &handle, request.www), 54);
+    EXPECT_EQ(handle, nullptr);
+
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return PartialSize(*request.www) == 5; }));
+    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    EXPECT_EQ(size, 0xFFFFFFFFu);
+
+    char buffer[16] = {};
+    uint32_t read = 0;
+    EXPECT_EQ(callbacks.read(handle, buffer, 3, &read, request.www), 0);
+    EXPECT_EQ(std::string(buffer, read), "fir");
+    // Fewer bytes than asked: end of file for now.
+    EXPECT_EQ(callbacks.read(handle, buffer, 10, &read, request.www), 22);
+    EXPECT_EQ(std::string(buffer, read), "st");
+    EXPECT_EQ(callbacks.seek(handle, 6, request.www), 20);
+    EXPECT_EQ(callbacks.seek(handle, 1, request.www), 0);
+    EXPECT_EQ(callbacks.read(handle, buffer, 4, &read, request.www), 0);
+    EXPECT_EQ(std::string(buffer, read), "irst");
+
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
+    EXPECT_EQ(callbacks.read(handle, buffer, 4, &read, request.www), 0);
+    EXPECT_EQ(std::string(buffer, read), "last");
+    EXPECT_EQ(callbacks.close(handle, request.www), 0);
+    EXPECT_EQ(callbacks.close(nullptr, request.www), 37);
+
+    // Once done the progress is 1: the size is what arrived.
+    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    EXPECT_EQ(size, 9u);
+    EXPECT_EQ(callbacks.close(handle, request.www), 0);
+}
+
+TEST_F(WebSoundFileTest, AnAnnouncedLengthIsEstimatedFromTheProgressAndBoundsSeeks)
+{
+    SteppedServer server({"abcd", "efgh"});
+    Request request(server.URL("/sized"));
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return PartialSize(*request.www) == 4; }));
+    const SoundKit::FileCallbacks callbacks = WebSoundFile::Callbacks();
+    uint32_t size = 0;
+    void* handle = nullptr;
+    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(callbacks.seek(handle, 4, request.www), 0);
+    EXPECT_EQ(callbacks.seek(handle, 5, request.www), 20) << "beyond the downloaded bytes";
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
+    EXPECT_EQ(callbacks.seek(handle, 8, request.www), 0);
+    EXPECT_EQ(callbacks.seek(handle, 9, request.www), 20) << "beyond the estimated size";
+    EXPECT_EQ(callbacks.close(handle, request.www), 0);
+}
+
+}  // namespace
