@@ -3,8 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/SoundKit/Channel.h"
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/persistence/StreamedDataRef.h"
+
+class WWW;
+namespace SoundKit {
+class Sound;
+}
 
 // The sound asset (ClassID 83): encoded audio data, or where it lies, turned
 // into sounds of the sound kit.
@@ -27,9 +33,23 @@ public:
     enum LoadState : int32_t { kLoadStateReady = 0, kLoadStateNotReady = 3 };
 
     AudioClip(MemoryLabel label, ObjectCreationMode mode);
+    // Releases the kit sounds; a web request forgets the clip and loses the
+    // clip's reference.
     ~AudioClip() override;
 
+    // A clip over a web request (the script API's audio clip of a request):
+    // null, after the error, when the type cannot be told from the URL, a
+    // tracker is to be streamed or Ogg Vorbis is asked for.
+    static AudioClip* CreateFromWebRequest(WWW& request, bool is3D, bool stream, bool compressed, int32_t type);
+    // A 2D Ogg Vorbis clip of the request's whole downloaded body, named
+    // after the URL's last path component; null when it does not load.
+    static AudioClip* CreateFromDownloadedOgg(WWW& request);
+
     ClassID GetClassID() const override;
+    // LoadSound, unless the mode has bit 0x2 (the loading thread did it).
+    void OnAwake(int32_t mode) override;
+    // LoadSound on the loading thread.
+    void OnAwakeThreaded() override;
     void Reset() override;
     void TransferWrite(BinaryWriteTransfer& transfer) override;
     void TransferRead(BinaryReadTransfer& transfer) override;
@@ -66,7 +86,55 @@ public:
     int32_t GetChannelCount() const { return m_Channels; }
     int32_t GetBitsPerSample() const { return m_BitsPerSample; }
 
+    // ---- Sounds ----
+
+    // The kit mode of the clip's sounds.
+    uint32_t GetMode() const;
+    // Releases every kit sound of the clip and makes the template sound;
+    // false when none could be made (the load state stays).
+    bool LoadSound();
+    // Stops every instance's channel, releases every instance's sound and
+    // the template sound.
+    void ReleaseSounds();
+    // For a web clip that is not ready: tries LoadSound again. Whether a
+    // sound exists; other clips always answer true.
+    bool EnsureReady();
+    // LoadSound when the bytes are in memory (or the clip is a web clip);
+    // otherwise the clip is read again from its file.
+    void ReloadSound();
+    // A paused channel to play the clip on, or a null handle: the template
+    // sound for samples; for streams a sound per simultaneous playback,
+    // reusing the first instance whose playback has ended.
+    SoundKit::Channel CreateChannel();
+    // Seconds of the template sound (0 without one).
+    float GetLength() const;
+
+    SoundKit::Sound* GetSound() const { return m_Sound; }
+    int32_t GetLoadState() const { return m_LoadState; }
+    size_t GetInstanceCount() const { return m_Instances.size(); }
+    bool IsFromWeb() const { return m_WebRequest != nullptr; }
+    bool IsWebStream() const { return m_WebStream; }
+    bool IsWebCompressed() const { return m_WebCompressed; }
+
+    // The two ways a clip is made at run time; false when the clip cannot be.
+    bool InitWebStream(WWW& request, bool stream, bool compressed, int32_t type);
+    bool InitFromMemory(const uint8_t* bytes, uint32_t count, bool is3D, bool useHardware, int32_t loadMode,
+                        int32_t type, int32_t format);
+
 private:
+    // One simultaneous playback of a streamed clip.
+    struct Instance {
+        SoundKit::Sound* sound = nullptr;
+        SoundKit::Channel channel;
+    };
+
+    // A new sound from the clip's web request, resource path or bytes.
+    SoundKit::Sound* MakeSound();
+    void ReadBackFormat();
+    void ReleaseTemplateSound();
+    SoundKit::Channel PlayPaused(SoundKit::Sound* sound);
+    SoundKit::Channel PlayInstance();
+
     template <class TransferT>
     void TransferSettings(TransferT& transfer);
     void ReadAudioData(BinaryReadTransfer& transfer);
@@ -83,6 +151,14 @@ private:
     int32_t m_Frequency = 0;
     int32_t m_Channels = 0;
     int32_t m_BitsPerSample = 0;
+
+    WWW* m_WebRequest = nullptr;
+    bool m_WebStream = false;
+    bool m_WebCompressed = false;
+
+    SoundKit::Sound* m_Sound = nullptr;
+    int32_t m_LoadState = kLoadStateNotReady;
+    std::vector<Instance> m_Instances;
 };
 
 // Register callback: ("AudioClip", 83, base NamedObject, concrete).

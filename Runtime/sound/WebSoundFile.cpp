@@ -28,14 +28,13 @@ private:
 
 }  // namespace
 
-SoundKit::FileCallbacks WebSoundFile::Callbacks()
+void WebSoundFile::Install(SoundKit::CreateSoundInfo& info, WWW* request)
 {
-    SoundKit::FileCallbacks callbacks;
-    callbacks.open = &WebSoundFile::Open;
-    callbacks.close = &WebSoundFile::Close;
-    callbacks.read = &WebSoundFile::Read;
-    callbacks.seek = &WebSoundFile::Seek;
-    return callbacks;
+    info.fileOpen = &WebSoundFile::Open;
+    info.fileClose = &WebSoundFile::Close;
+    info.fileRead = &WebSoundFile::Read;
+    info.fileSeek = &WebSoundFile::Seek;
+    info.userData = request;
 }
 
 uint32_t WebSoundFile::EstimateFileSize(size_t downloaded, float progress)
@@ -46,9 +45,9 @@ uint32_t WebSoundFile::EstimateFileSize(size_t downloaded, float progress)
     return estimate > 0.0 ? static_cast<uint32_t>(estimate) : 0u;
 }
 
-int32_t WebSoundFile::Open(const char*, uint32_t* fileSize, void** handle, void* userData)
+int32_t WebSoundFile::Open(const char*, int, uint32_t* fileSize, void** handle, void** userData)
 {
-    auto* request = static_cast<WWW*>(userData);
+    auto* request = userData != nullptr ? static_cast<WWW*>(*userData) : nullptr;
     if (request == nullptr || fileSize == nullptr || handle == nullptr)
         return kResultInvalidParameter;
     PartialDataLock lock(*request);

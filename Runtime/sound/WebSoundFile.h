@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Platform/SoundKit/SoundDecoder.h"
+#include "Platform/SoundKit/SoundKit.h"
 
 class WWW;
 
@@ -14,13 +14,14 @@ class WWW;
 // read position, estimated size) that close frees.
 class WebSoundFile {
 public:
-    // The four callbacks, with the request as their user data.
-    static SoundKit::FileCallbacks Callbacks();
+    // Puts the four callbacks into the creation info, with the request as
+    // their user data.
+    static void Install(SoundKit::CreateSoundInfo& info, WWW* request);
 
     // 54 (not ready) while the request holds no bytes; otherwise the size is
     // estimated as the downloaded bytes divided by the download progress,
     // saturated to 32 bits (0xFFFFFFFF when the server announced no size).
-    static int32_t Open(const char* name, uint32_t* fileSize, void** handle, void* userData);
+    static int32_t Open(const char* name, int unicode, uint32_t* fileSize, void** handle, void** userData);
     // A null handle answers 37 (invalid parameter).
     static int32_t Close(void* handle, void* userData);
     // 54 while fewer bytes than the position have arrived; else copies what

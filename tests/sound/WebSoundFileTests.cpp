@@ -146,41 +146,43 @@ TEST_F(WebSoundFileTest, AServerWithoutALengthGivesTheUnknownSizeAndReadsWhatHas
 {
     SteppedServer server({"first", "last"});
     Request request(server.URL("/nolength"));
-    const SoundKit::FileCallbacks callbacks = WebSoundFile::Callbacks();
+    SoundKit::CreateSoundInfo callbacks;
+    WebSoundFile::Install(callbacks, request.www);
+    void* userData = callbacks.userData;
     uint32_t size = 0;
     void* handle = nullptr;
     // Nothing has arrived yet: not ready.
-    EXPECT_EQ(callbacks.open("", &size, &handle, request.www), 54);
+    EXPECT_EQ(callbacks.fileOpen("", 0, &size, &handle, &userData), 54);
     EXPECT_EQ(handle, nullptr);
 
     server.Release();
     ASSERT_TRUE(PumpUntil([&] { return PartialSize(*request.www) == 5; }));
-    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    ASSERT_EQ(callbacks.fileOpen("", 0, &size, &handle, &userData), 0);
     EXPECT_EQ(size, 0xFFFFFFFFu);
 
     char buffer[16] = {};
     uint32_t read = 0;
-    EXPECT_EQ(callbacks.read(handle, buffer, 3, &read, request.www), 0);
+    EXPECT_EQ(callbacks.fileRead(handle, buffer, 3, &read, request.www), 0);
     EXPECT_EQ(std::string(buffer, read), "fir");
     // Fewer bytes than asked: end of file for now.
-    EXPECT_EQ(callbacks.read(handle, buffer, 10, &read, request.www), 22);
+    EXPECT_EQ(callbacks.fileRead(handle, buffer, 10, &read, request.www), 22);
     EXPECT_EQ(std::string(buffer, read), "st");
-    EXPECT_EQ(callbacks.seek(handle, 6, request.www), 20);
-    EXPECT_EQ(callbacks.seek(handle, 1, request.www), 0);
-    EXPECT_EQ(callbacks.read(handle, buffer, 4, &read, request.www), 0);
+    EXPECT_EQ(callbacks.fileSeek(handle, 6, request.www), 20);
+    EXPECT_EQ(callbacks.fileSeek(handle, 1, request.www), 0);
+    EXPECT_EQ(callbacks.fileRead(handle, buffer, 4, &read, request.www), 0);
     EXPECT_EQ(std::string(buffer, read), "irst");
 
     server.Release();
     ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
-    EXPECT_EQ(callbacks.read(handle, buffer, 4, &read, request.www), 0);
+    EXPECT_EQ(callbacks.fileRead(handle, buffer, 4, &read, request.www), 0);
     EXPECT_EQ(std::string(buffer, read), "last");
-    EXPECT_EQ(callbacks.close(handle, request.www), 0);
-    EXPECT_EQ(callbacks.close(nullptr, request.www), 37);
+    EXPECT_EQ(callbacks.fileClose(handle, request.www), 0);
+    EXPECT_EQ(callbacks.fileClose(nullptr, request.www), 37);
 
     // Once done the progress is 1: the size is what arrived.
-    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    ASSERT_EQ(callbacks.fileOpen("", 0, &size, &handle, &userData), 0);
     EXPECT_EQ(size, 9u);
-    EXPECT_EQ(callbacks.close(handle, request.www), 0);
+    EXPECT_EQ(callbacks.fileClose(handle, request.www), 0);
 }
 
 TEST_F(WebSoundFileTest, AnAnnouncedLengthIsEstimatedFromTheProgressAndBoundsSeeks)
@@ -189,18 +191,20 @@ TEST_F(WebSoundFileTest, AnAnnouncedLengthIsEstimatedFromTheProgressAndBoundsSee
     Request request(server.URL("/sized"));
     server.Release();
     ASSERT_TRUE(PumpUntil([&] { return PartialSize(*request.www) == 4; }));
-    const SoundKit::FileCallbacks callbacks = WebSoundFile::Callbacks();
+    SoundKit::CreateSoundInfo callbacks;
+    WebSoundFile::Install(callbacks, request.www);
+    void* userData = callbacks.userData;
     uint32_t size = 0;
     void* handle = nullptr;
-    ASSERT_EQ(callbacks.open("", &size, &handle, request.www), 0);
+    ASSERT_EQ(callbacks.fileOpen("", 0, &size, &handle, &userData), 0);
     EXPECT_EQ(size, 8u);
-    EXPECT_EQ(callbacks.seek(handle, 4, request.www), 0);
-    EXPECT_EQ(callbacks.seek(handle, 5, request.www), 20) << "beyond the downloaded bytes";
+    EXPECT_EQ(callbacks.fileSeek(handle, 4, request.www), 0);
+    EXPECT_EQ(callbacks.fileSeek(handle, 5, request.www), 20) << "beyond the downloaded bytes";
     server.Release();
     ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
-    EXPECT_EQ(callbacks.seek(handle, 8, request.www), 0);
-    EXPECT_EQ(callbacks.seek(handle, 9, request.www), 20) << "beyond the estimated size";
-    EXPECT_EQ(callbacks.close(handle, request.www), 0);
+    EXPECT_EQ(callbacks.fileSeek(handle, 8, request.www), 0);
+    EXPECT_EQ(callbacks.fileSeek(handle, 9, request.www), 20) << "beyond the estimated size";
+    EXPECT_EQ(callbacks.fileClose(handle, request.www), 0);
 }
 
 }  // namespace
