@@ -260,8 +260,9 @@ bool AudioClip::LoadSound()
     const uint32_t mode = GetMode();
     const bool stream = (mode & SoundKit::kModeCreateStream) != 0;
     m_Sound = MakeSound();
-    // A sample holds its own copy once made; the bytes go either way.
-    if (!stream && !IsFromWeb() && m_Resource.path.empty())
+    // A sample holds its own copy once made; the bytes go after any attempt
+    // (none is made before the audio manager exists).
+    if (!stream && !IsFromWeb() && m_Resource.path.empty() && GetAudioManager() != nullptr)
         FreeAudioData();
     if (m_Sound == nullptr)
         return false;

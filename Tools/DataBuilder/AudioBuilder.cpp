@@ -40,10 +40,11 @@ AudioClip* AddAudioClip(DataBuilder& builder, const std::string& fileName, const
                         const AudioClipDescription& description)
 {
     StreamedDataRef resource;
-    if (description.inCompanion && description.loadMode == AudioClip::kStreamed) {
-        std::error_code ignored;
+    const std::string path = builder.GetFolder() + "/" + fileName + ".resS";
+    std::error_code ignored;
+    const bool inCompanion = description.inCompanion || std::filesystem::exists(path, ignored);
+    if (inCompanion && description.loadMode == AudioClip::kStreamed) {
         std::filesystem::create_directories(builder.GetFolder(), ignored);
-        const std::string path = builder.GetFolder() + "/" + fileName + ".resS";
         if (!AppendToCompanion(path, description.data, resource.offset))
             return nullptr;
         resource.size = static_cast<uint32_t>(description.data.size());

@@ -22,7 +22,9 @@ struct AudioClipDescription {
     int32_t loadMode = 0;
     // With load mode 2: the bytes go to the file's streamed-resource
     // companion ("<file>.resS" in the folder, appended at its end) and the
-    // file keeps only their count and offset.
+    // file keeps only their count and offset. The player reads every
+    // streamed clip of a file that has a companion from it, so once a file
+    // has one, its later streamed clips go there too.
     bool inCompanion = false;
 };
 
