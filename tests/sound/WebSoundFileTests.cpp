@@ -17,6 +17,9 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/WWW.h"
+#include "Runtime/sound/AudioClip.h"
+#include "tests/LogRecorder.h"
+#include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
 
@@ -205,6 +208,64 @@ TEST_F(WebSoundFileTest, AnAnnouncedLengthIsEstimatedFromTheProgressAndBoundsSee
     EXPECT_EQ(callbacks.fileSeek(handle, 8, request.www), 0);
     EXPECT_EQ(callbacks.fileSeek(handle, 9, request.www), 20) << "beyond the estimated size";
     EXPECT_EQ(callbacks.fileClose(handle, request.www), 0);
+}
+
+TEST_F(WebSoundFileTest, WebClipsRefuseUnknownTypesStreamedTrackersAndOggVorbis)
+{
+    StartObjectRuntime();
+    SteppedServer server({"x"});
+    struct Case {
+        std::string path;
+        bool stream;
+        int32_t type;
+        std::string message;
+    };
+    const std::string url = server.URL("/nolength");
+    const Case cases[] = {
+        {"/song.xm", true, 0,
+         "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they "
+         "can play."},
+        {"/song.bin", true, 21,
+         "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they "
+         "can play."},
+        {"/stream", false, 0,
+         "Unable to determine the audio type from the URL (" + server.URL("/stream") + ") . Please specify the type."},
+        {"/voice.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
+        {"/voice.OGG", true, 0, "Streaming of 'ogg' on this platform is not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Request request(server.URL(c.path));
+        LogRecorder log;
+        EXPECT_EQ(AudioClip::CreateFromWebRequest(*request.www, true, c.stream, false, c.type), nullptr);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message, c.message);
+        EXPECT_NE(log.Entries()[0].context, 0) << "the error names the clip";
+        EXPECT_EQ(request.www->GetReferenceCount(), 1);
+        EXPECT_EQ(request.www->GetAudioClip(), nullptr);
+    }
+    server.ReleaseAll();
+}
+
+TEST_F(WebSoundFileTest, AWebClipHoldsItsRequestUntilItIsDestroyed)
+{
+    StartObjectRuntime();
+    SteppedServer server({"x"});
+    Request request(server.URL("/song.xm"));
+    // Not streamed, a tracker loads once the download is over.
+    AudioClip* clip = AudioClip::CreateFromWebRequest(*request.www, false, false, false, 0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetType(), 21);
+    EXPECT_FALSE(clip->Is3D());
+    EXPECT_TRUE(clip->IsFromWeb());
+    EXPECT_EQ(request.www->GetAudioClip(), clip);
+    EXPECT_EQ(request.www->GetReferenceCount(), 2);
+    EXPECT_FALSE(clip->EnsureReady()) << "no sound yet";
+    EXPECT_EQ(clip->GetLoadState(), AudioClip::kLoadStateNotReady);
+    Object::DestroyByInstanceID(clip->GetInstanceID());
+    EXPECT_EQ(request.www->GetAudioClip(), nullptr);
+    EXPECT_EQ(request.www->GetReferenceCount(), 1);
+    server.ReleaseAll();
 }
 
 }  // namespace
