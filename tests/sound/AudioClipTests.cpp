@@ -59,9 +59,14 @@ TEST(AudioType, TypeSetsFollowTheClipRules)
     }
 }
 
+// Tests of clips in a started object runtime.
+class AudioClipTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartObjectRuntime(); }
+};
+
 AudioClip* MakeClip()
 {
-    StartObjectRuntime();
     return static_cast<AudioClip*>(
         Object::CreateByClassID(ClassIDs::AudioClip, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
 }
@@ -73,7 +78,7 @@ LabeledArray<uint8_t> WriteClip(AudioClip& clip)
     return bytes;
 }
 
-TEST(AudioClip, RegisteredAsANamedObjectWithItsDefaults)
+TEST_F(AudioClipTest, RegisteredAsANamedObjectWithItsDefaults)
 {
     AudioClip* clip = MakeClip();
     EXPECT_STREQ(Object::GetClassNameByID(ClassIDs::AudioClip), "AudioClip");
@@ -89,7 +94,7 @@ TEST(AudioClip, RegisteredAsANamedObjectWithItsDefaults)
     Object::DestroyByInstanceID(clip->GetInstanceID());
 }
 
-TEST(AudioClip, SerializedLayoutPadsTheFlagsAndTheBytes)
+TEST_F(AudioClipTest, SerializedLayoutPadsTheFlagsAndTheBytes)
 {
     AudioClip* clip = MakeClip();
     clip->SetName("Beep");
@@ -138,7 +143,7 @@ TEST(AudioClip, SerializedLayoutPadsTheFlagsAndTheBytes)
     Object::DestroyByInstanceID(copy->GetInstanceID());
 }
 
-TEST(AudioClip, ADamagedByteCountReadsAsNoData)
+TEST_F(AudioClipTest, ADamagedByteCountReadsAsNoData)
 {
     AudioClip* clip = MakeClip();
     const uint8_t data[8] = {};

@@ -30,9 +30,14 @@
 
 namespace {
 
+// Tests of managers in a started object runtime.
+class AudioManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartObjectRuntime(); }
+};
+
 AudioManager* NewManager(const AudioManager::Settings& settings = {})
 {
-    StartObjectRuntime();
     auto* manager = static_cast<AudioManager*>(
         Object::CreateByClassID(ClassIDs::AudioManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
     manager->SetSettings(settings);
@@ -46,7 +51,7 @@ void Destroy(Object* object)
 }
 
 // A manager brought up on the silent output, as it wakes after loading.
-class AwakeManager : public ::testing::Test {
+class AwakeManager : public AudioManagerTest {
 protected:
     void Start(AudioManager::Settings settings = {})
     {
@@ -65,7 +70,7 @@ protected:
     AudioManager* manager = nullptr;
 };
 
-TEST(AudioManager, SettingsAreSerializedInFileOrderWithTheFlagLast)
+TEST_F(AudioManagerTest, SettingsAreSerializedInFileOrderWithTheFlagLast)
 {
     AudioManager::Settings settings;
     settings.volume = 0.25f;
@@ -131,7 +136,7 @@ TEST(AudioManager, ScheduledStartsAreAbsoluteOrRelativeToTheClock)
     EXPECT_EQ(AudioManager::ScheduledStartTick(2.0, 48000, 500, 1000), 96000u + 500u);
 }
 
-TEST(AudioManager, TheActiveListenerIsTheOneLinkedLast)
+TEST_F(AudioManagerTest, TheActiveListenerIsTheOneLinkedLast)
 {
     AudioManager* manager = NewManager();
     EXPECT_EQ(manager->GetActiveListener(), nullptr);
@@ -167,9 +172,8 @@ TEST(AudioManager, TheActiveListenerIsTheOneLinkedLast)
     Destroy(manager);
 }
 
-TEST(AudioManager, VelocityUpdateIsFixedUnderARigidBody)
+TEST_F(AudioManagerTest, VelocityUpdateIsFixedUnderARigidBody)
 {
-    StartObjectRuntime();
     auto make = [](ClassID classID) {
         return Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register);
     };

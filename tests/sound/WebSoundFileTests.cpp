@@ -19,12 +19,12 @@
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/sound/AudioClip.h"
 #include "tests/LogRecorder.h"
+#include "tests/bundles/WWWTestSupport.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kWaitLimit = std::chrono::seconds(20);
+using namespace www_test;
 
 // Serves "/nolength" (chunked, no size announced) and "/sized" (with a
 // Content-Length), each as the pieces given, one more piece per Release.
@@ -91,25 +91,6 @@ private:
     size_t m_Released = 0;
     size_t m_Sent = 0;
 };
-
-struct Request {
-    explicit Request(const std::string& url) : www(MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0)) {}
-    ~Request() { www->DropReference(); }
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-    WWW* www;
-};
-
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto limit = Clock::now() + kWaitLimit;
-    while (!condition()) {
-        if (Clock::now() > limit)
-            return false;
-        WaitForWWWConnections(0.02);
-    }
-    return true;
-}
 
 size_t PartialSize(WWW& request)
 {
