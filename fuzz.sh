@@ -16,6 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 fuzz_timeout=25
+# Leaks of system libraries the leak check is not to report, as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 targets=()
 for source in fuzz/*Fuzz.cpp; do

@@ -93,51 +93,49 @@ void Free(void* pointer, uint32_t memoryType) {
 
 KitBuffer::~KitBuffer() { Clear(); }
 
-KitBuffer::KitBuffer(KitBuffer&& other) noexcept
-    : m_Data(other.m_Data), m_Count(other.m_Count), m_Type(other.m_Type) {
+KitBuffer::KitBuffer(KitBuffer&& other) noexcept : m_Data(other.m_Data), m_Size(other.m_Size), m_Type(other.m_Type) {
     other.m_Data = nullptr;
-    other.m_Count = 0;
+    other.m_Size = 0;
 }
 
 KitBuffer& KitBuffer::operator=(KitBuffer&& other) noexcept {
     if (this != &other) {
         Clear();
         m_Data = other.m_Data;
-        m_Count = other.m_Count;
+        m_Size = other.m_Size;
         m_Type = other.m_Type;
         other.m_Data = nullptr;
-        other.m_Count = 0;
+        other.m_Size = 0;
     }
     return *this;
 }
 
-bool KitBuffer::Resize(size_t count) {
-    if (count == m_Count)
+bool KitBuffer::ResizeBytes(size_t size) {
+    if (size == m_Size)
         return true;
-    if (count == 0) {
+    if (size == 0) {
         Clear();
         return true;
     }
-    if (count > std::numeric_limits<uint32_t>::max() / sizeof(float))
-        return false;
     // A fresh block and a copy: the callbacks need not offer reallocation.
-    float* fresh = static_cast<float*>(KitMemory::Allocate(count * sizeof(float), m_Type));
+    // Kit memory comes 16-byte aligned from the callbacks and from malloc.
+    uint8_t* fresh = static_cast<uint8_t*>(KitMemory::Allocate(size, m_Type));
     if (fresh == nullptr)
         return false;
-    const size_t kept = count < m_Count ? count : m_Count;
+    const size_t kept = size < m_Size ? size : m_Size;
     if (kept > 0)
-        std::memcpy(fresh, m_Data, kept * sizeof(float));
-    std::memset(fresh + kept, 0, (count - kept) * sizeof(float));
+        std::memcpy(fresh, m_Data, kept);
+    std::memset(fresh + kept, 0, size - kept);
     KitMemory::Free(m_Data, m_Type);
     m_Data = fresh;
-    m_Count = count;
+    m_Size = size;
     return true;
 }
 
 void KitBuffer::Clear() {
     KitMemory::Free(m_Data, m_Type);
     m_Data = nullptr;
-    m_Count = 0;
+    m_Size = 0;
 }
 
 }  // namespace SoundKit

@@ -25,7 +25,8 @@ void Free(void* pointer, uint32_t memoryType);
 
 }  // namespace KitMemory
 
-// A float array in kit memory of one memory type; moved, never copied.
+// A block of kit memory of one memory type, seen as bytes or as floats;
+// moved, never copied.
 class KitBuffer {
 public:
     explicit KitBuffer(uint32_t memoryType) : m_Type(memoryType) {}
@@ -35,17 +36,21 @@ public:
     KitBuffer(const KitBuffer&) = delete;
     KitBuffer& operator=(const KitBuffer&) = delete;
 
-    // Keeps the first min(old, new) values; the rest are zero. False (and
+    // Keeps the first min(old, new) bytes; the rest are zero. False (and
     // the buffer unchanged) when the memory is refused.
-    bool Resize(size_t count);
+    bool ResizeBytes(size_t size);
+    bool ResizeFloats(size_t count) { return count <= SIZE_MAX / sizeof(float) && ResizeBytes(count * sizeof(float)); }
     void Clear();
-    float* Data() { return m_Data; }
-    const float* Data() const { return m_Data; }
-    size_t Size() const { return m_Count; }
+    uint8_t* Bytes() { return m_Data; }
+    const uint8_t* Bytes() const { return m_Data; }
+    float* Floats() { return reinterpret_cast<float*>(m_Data); }
+    const float* Floats() const { return reinterpret_cast<const float*>(m_Data); }
+    size_t SizeBytes() const { return m_Size; }
+    size_t FloatCount() const { return m_Size / sizeof(float); }
 
 private:
-    float* m_Data = nullptr;
-    size_t m_Count = 0;
+    uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
     uint32_t m_Type;
 };
 

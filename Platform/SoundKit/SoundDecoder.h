@@ -73,6 +73,17 @@ struct DecodedFormat {
 
 inline constexpr uint32_t kUnknownLength = 0xFFFFFFFFu;
 
+// The kit result codes the decoders answer.
+namespace DecodeResult {
+inline constexpr int32_t kOk = 0;
+inline constexpr int32_t kCannotSeek = 20;
+inline constexpr int32_t kEndOfFile = 22;
+inline constexpr int32_t kFileNotFound = 23;
+inline constexpr int32_t kUnsupportedFormat = 25;
+inline constexpr int32_t kInvalidParameter = 37;
+inline constexpr int32_t kNotReady = 54;
+} // namespace DecodeResult
+
 // One open sound file, decoding to interleaved 32-bit float frames.
 class SoundDecoder {
 public:
@@ -84,6 +95,13 @@ public:
     virtual int32_t Read(float* frames, uint32_t frameCount, uint32_t* framesRead) = 0;
     // Answers 0, or 20 when the position cannot be reached.
     virtual int32_t Seek(uint32_t frame) = 0;
+
+protected:
+    // How many of `frameCount` frames from `position` lie within the length
+    // (all of them when the length is unknown).
+    static uint32_t FramesWithinLength(const DecodedFormat& format, uint64_t position, uint32_t frameCount);
+    // True when `frame` lies beyond a known length.
+    static bool BeyondLength(const DecodedFormat& format, uint32_t frame);
 };
 
 // Opens a decoder on `source`. `type` is the suggested type (0: detected

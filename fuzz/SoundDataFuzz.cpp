@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/SoundKit/SoundDecoder.h"
+#include "tests/platform/SoundFixtures.h"
+
+// Each input is a sound made from memory as a sample is: the decoder opened
+// on the bytes and decoded whole. The first byte chooses the suggested type
+// (its value modulo the table below; raw PCM takes the second byte's low
+// nibble + 1 as its channel count and 8,000 Hz times the high nibble + 1 as
+// its rate); the rest are the file's bytes, in an allocation of exactly
+// their size, so that a read past them traps. An opened sound must have
+// channels and a rate, and must give no more frames than its length. With
+// ORVANE_FUZZ_SEEDS set, short tones of every format the decoders read are
+// written into that folder first, as seeds.
+
+namespace {
+
+const int32_t kTypes[] = {
+    SoundKit::kSoundTypeUnknown, SoundKit::kSoundTypeAIFF, SoundKit::kSoundTypeFLAC, SoundKit::kSoundTypeIT,
+    SoundKit::kSoundTypeMOD,     SoundKit::kSoundTypeMPEG, SoundKit::kSoundTypeOggVorbis, SoundKit::kSoundTypeRaw,
+    SoundKit::kSoundTypeS3M,     SoundKit::kSoundTypeWAV,  SoundKit::kSoundTypeXM, SoundKit::kSoundTypeHardwareDecoder,
+};
+constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
+
+// Decoding stops here: a few bytes may claim hours of sound.
+constexpr uint64_t kFrameLimit = 1u << 20;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+size_t TypeIndex(int32_t type)
+{
+    return size_t(std::find(kTypes, kTypes + kTypeCount, type) - kTypes);
+}
+
+void WriteSeed(const std::string& folder, const char* name, int32_t type, uint8_t raw, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return;
+    if (std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb")) {
+        const uint8_t header[2] = {uint8_t(TypeIndex(type)), raw};
+        std::fwrite(header, 1, 2, file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    using namespace SoundFixtures;
+    const std::vector<float> mono = Sine(440.0, 8000, 1, 0.1, 0.5f);
+    const std::vector<float> stereo = Sine(440.0, 8000, 2, 0.1, 0.5f);
+    WriteSeed(folder, "wav", 0, 0, Encode(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, mono));
+    WriteSeed(folder, "wav-float-stereo", SoundKit::kSoundTypeWAV, 0, Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 2, stereo));
+    WriteSeed(folder, "aiff", 0, 0, Encode(SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 8000, 2, stereo));
+    WriteSeed(folder, "flac", 0, 0, Encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, mono));
+    WriteSeed(folder, "ogg", 0, 0, Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1, mono));
+    if (CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 8000, 1))
+        WriteSeed(folder, "mp3", SoundKit::kSoundTypeMPEG, 0, Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 8000, 1, mono));
+    if (CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_II, 32000, 2))
+        WriteSeed(folder, "mp2", 0, 0,
+                  Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_II, 32000, 2, Sine(440.0, 32000, 2, 0.1, 0.5f)));
+    WriteSeed(folder, "mod", 0, 0, SmallMod());
+    WriteSeed(folder, "raw-stereo", SoundKit::kSoundTypeRaw, 0x01, RawPcm16(stereo));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
+        WriteSeeds(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int32_t type = kTypes[data[0] % kTypeCount];
+    const int32_t rawChannels = (data[1] & 0x0F) + 1;
+    const int32_t rawFrequency = 8000 * ((data[1] >> 4) + 1);
+    const size_t length = size - 2;
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<size_t>(length, 1)]);
+    std::copy(data + 2, data + size, bytes.get());
+
+    SoundKit::DataSource source;
+    source.kind = SoundKit::DataSource::kMemory;
+    source.data = bytes.get();
+    source.size = length;
+    std::unique_ptr<SoundKit::SoundDecoder> decoder;
+    if (SoundKit::OpenDecoder(source, type, rawFrequency, rawChannels, &decoder) != 0) {
+        Check(decoder == nullptr);
+        return 0;
+    }
+    const SoundKit::DecodedFormat& format = decoder->Format();
+    Check(format.channels > 0 && format.frequency > 0);
+    std::vector<float> block(size_t(4096) * size_t(format.channels));
+    uint64_t frames = 0;
+    while (frames < kFrameLimit) {
+        uint32_t got = 0;
+        const int32_t result = decoder->Read(block.data(), 4096, &got);
+        Check(got <= 4096);
+        frames += got;
+        if (result != 0 || got == 0)
+            break;
+    }
+    Check(frames <= format.lengthFrames);
+    return 0;
+}
