@@ -227,7 +227,7 @@ uint32_t AudioClip::GetMode() const
     return mode;
 }
 
-SoundKit::Sound* AudioClip::MakeSound()
+SoundKit::Sound* AudioClip::MakeSound(uint32_t mode)
 {
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
@@ -246,20 +246,21 @@ SoundKit::Sound* AudioClip::MakeSound()
     if (!m_Resource.path.empty()) {
         info.length = m_Resource.size;
         info.fileOffset = m_Resource.offset;
-        return manager->CreateSound(m_Resource.path.c_str(), info, GetMode(), m_UseHardware);
+        return manager->CreateSound(m_Resource.path.c_str(), info, mode, m_UseHardware);
     }
     if (m_AudioData == nullptr)
         return nullptr;
     info.length = m_AudioDataSize;
-    return manager->CreateSound(reinterpret_cast<const char*>(m_AudioData), info, GetMode(), m_UseHardware);
+    return manager->CreateSound(reinterpret_cast<const char*>(m_AudioData), info, mode, m_UseHardware);
 }
 
 bool AudioClip::LoadSound()
 {
     ReleaseSounds();
-    const uint32_t mode = GetMode();
-    const bool stream = (mode & SoundKit::kModeCreateStream) != 0;
-    m_Sound = MakeSound();
+    // The type read back below can change the mode: playbacks keep this one.
+    m_SoundMode = GetMode();
+    const bool stream = (m_SoundMode & SoundKit::kModeCreateStream) != 0;
+    m_Sound = MakeSound(m_SoundMode);
     // A sample holds its own copy once made; the bytes go after any attempt
     // (none is made before the audio manager exists).
     if (!stream && !IsFromWeb() && m_Resource.path.empty() && GetAudioManager() != nullptr)
@@ -349,17 +350,17 @@ SoundKit::Channel AudioClip::PlayPaused(SoundKit::Sound* sound)
 SoundKit::Channel AudioClip::CreateChannel()
 {
     SoundKit::Channel channel;
-    const bool stream = (GetMode() & SoundKit::kModeCreateStream) != 0;
+    const bool stream = (m_SoundMode & SoundKit::kModeCreateStream) != 0;
     if (!stream) {
         channel = PlayPaused(m_Sound);
     } else if (IsFromWeb() && m_WebStream) {
         // One playback at a time: a fresh sound each.
         ReleaseTemplateSound();
-        m_Sound = MakeSound();
+        m_Sound = MakeSound(m_SoundMode);
         channel = PlayPaused(m_Sound);
     } else if (m_UseHardware) {
         ReleaseTemplateSound();
-        m_Sound = MakeSound();
+        m_Sound = MakeSound(m_SoundMode);
         channel = PlayPaused(m_Sound);
     } else {
         channel = PlayInstance();
@@ -378,7 +379,7 @@ SoundKit::Channel AudioClip::PlayInstance()
         instance.channel = PlayPaused(instance.sound);
         return instance.channel;
     }
-    SoundKit::Sound* sound = MakeSound();
+    SoundKit::Sound* sound = MakeSound(m_SoundMode);
     if (sound == nullptr)
         return SoundKit::Channel();
     m_Instances.push_back(Instance{sound, PlayPaused(sound)});

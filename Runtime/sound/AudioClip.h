@@ -128,8 +128,8 @@ private:
         SoundKit::Channel channel;
     };
 
-    // A new sound from the clip's web request, resource path or bytes.
-    SoundKit::Sound* MakeSound();
+    // A new sound of the mode from the clip's web request, resource path or bytes.
+    SoundKit::Sound* MakeSound(uint32_t mode);
     void ReadBackFormat();
     void ReleaseTemplateSound();
     SoundKit::Channel PlayPaused(SoundKit::Sound* sound);
@@ -157,6 +157,8 @@ private:
     bool m_WebCompressed = false;
 
     SoundKit::Sound* m_Sound = nullptr;
+    // The mode of the last LoadSound, which every playback's sound takes.
+    uint32_t m_SoundMode = 0;
     int32_t m_LoadState = kLoadStateNotReady;
     std::vector<Instance> m_Instances;
 };

@@ -359,37 +359,74 @@ TEST_F(AwakeManager, ADecompressedClipFreesItsBytesAndReadsBackFromTheKit)
     Destroy(clip);
 }
 
-TEST_F(AwakeManager, StreamedPlaybacksUseOneInstanceEachAndReuseTheFirstIdleOne)
+// Two overlapping playbacks take two instances; a third, after both ended,
+// takes the first idle one.
+void ExpectInstanceReuse(AudioClip& clip)
+{
+    EXPECT_EQ(clip.GetInstanceCount(), 1u) << "the template sound is the first instance";
+    SoundKit::Channel first = clip.CreateChannel();
+    SoundKit::Channel second = clip.CreateChannel();
+    ASSERT_FALSE(first.IsNull());
+    ASSERT_FALSE(second.IsNull());
+    EXPECT_EQ(clip.GetInstanceCount(), 2u);
+    SoundKit::Sound* firstSound = nullptr;
+    SoundKit::Sound* secondSound = nullptr;
+    EXPECT_EQ(first.GetCurrentSound(&firstSound), 0);
+    EXPECT_EQ(second.GetCurrentSound(&secondSound), 0);
+    EXPECT_NE(firstSound, secondSound);
+    EXPECT_EQ(firstSound, clip.GetSound());
+
+    first.Stop();
+    second.Stop();
+    SoundKit::Channel third = clip.CreateChannel();
+    ASSERT_FALSE(third.IsNull());
+    EXPECT_EQ(clip.GetInstanceCount(), 2u);
+    SoundKit::Sound* thirdSound = nullptr;
+    third.GetCurrentSound(&thirdSound);
+    EXPECT_EQ(thirdSound, firstSound);
+    clip.ReleaseSounds();
+    EXPECT_EQ(clip.GetInstanceCount(), 0u);
+    EXPECT_EQ(clip.GetSound(), nullptr);
+    bool playing = true;
+    EXPECT_EQ(third.IsPlaying(&playing), SoundKit::kErrInvalidHandle) << "stopped with its sound";
+}
+
+TEST_F(AwakeManager, StreamedPlaybacksFromMemoryUseOneInstanceEach)
 {
     Start();
     AudioClip* clip = NewClip(Tone(), AudioClip::kStreamed);
     ASSERT_TRUE(clip->LoadSound());
     ASSERT_NE(clip->GetAudioData(), nullptr) << "a stream keeps its bytes";
-    EXPECT_EQ(clip->GetInstanceCount(), 1u) << "the template sound is the first instance";
-    SoundKit::Channel first = clip->CreateChannel();
-    SoundKit::Channel second = clip->CreateChannel();
-    ASSERT_FALSE(first.IsNull());
-    ASSERT_FALSE(second.IsNull());
-    EXPECT_EQ(clip->GetInstanceCount(), 2u);
-    SoundKit::Sound* firstSound = nullptr;
-    SoundKit::Sound* secondSound = nullptr;
-    first.GetCurrentSound(&firstSound);
-    second.GetCurrentSound(&secondSound);
-    EXPECT_NE(firstSound, secondSound);
-    EXPECT_EQ(firstSound, clip->GetSound());
-
-    first.Stop();
-    second.Stop();
-    SoundKit::Channel third = clip->CreateChannel();
-    ASSERT_FALSE(third.IsNull());
-    EXPECT_EQ(clip->GetInstanceCount(), 2u);
-    SoundKit::Sound* thirdSound = nullptr;
-    third.GetCurrentSound(&thirdSound);
-    EXPECT_EQ(thirdSound, firstSound);
-    clip->ReleaseSounds();
-    EXPECT_EQ(clip->GetInstanceCount(), 0u);
-    EXPECT_EQ(clip->GetSound(), nullptr);
+    ExpectInstanceReuse(*clip);
     Destroy(clip);
+}
+
+TEST_F(AwakeManager, StreamedPlaybacksFromTheCompanionFileUseOneInstanceEach)
+{
+    Start();
+    TemporaryFolder folder;
+    {
+        DataBuilder builder(folder.Path());
+        AudioClipDescription description;
+        description.data = {1, 2, 3};  // the companion's first bytes belong to another clip
+        description.loadMode = AudioClip::kStreamed;
+        description.inCompanion = true;
+        AddAudioClip(builder, "sounds", "Other", description);
+        description.data = Tone();
+        AddAudioClip(builder, "sounds", "Streamed", description);
+        std::string error;
+        ASSERT_TRUE(builder.WriteAll(error)) << error;
+    }
+    PathNamePersistentManager persistent;
+    SetPersistentManagerInstance(&persistent);
+    persistent.RemapPathName("sounds", (folder.Path() + "/sounds").c_str());
+    auto* clip = PPtr<AudioClip>::Resolve(persistent.InstanceIDForPathAndLocalID("sounds", 2));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->GetSound(), nullptr) << manager->GetLastErrorText().c_str();
+    EXPECT_EQ(clip->GetFrequency(), 44100);
+    EXPECT_NEAR(clip->GetLength(), 0.25f, 0.001f);
+    ExpectInstanceReuse(*clip);
+    SetPersistentManagerInstance(nullptr);
 }
 
 TEST_F(AwakeManager, AnUnreadableClipHasNoSoundAndTheKitsErrorIsKept)
