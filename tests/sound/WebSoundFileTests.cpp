@@ -17,7 +17,11 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/WWW.h"
+#include "Platform/SoundKit/System.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioManager.h"
+#include "Tools/DataBuilder/AudioBuilder.h"
 #include "tests/LogRecorder.h"
 #include "tests/bundles/WWWTestSupport.h"
 #include "tests/core/objects/ObjectTestSupport.h"
@@ -247,6 +251,42 @@ TEST_F(WebSoundFileTest, AWebClipHoldsItsRequestUntilItIsDestroyed)
     EXPECT_EQ(request.www->GetAudioClip(), nullptr);
     EXPECT_EQ(request.www->GetReferenceCount(), 1);
     server.ReleaseAll();
+}
+
+TEST_F(WebSoundFileTest, AStreamedWebClipPlaysFromAServerThatSendsNoLength)
+{
+    StartObjectRuntime();
+    auto* manager = static_cast<AudioManager*>(
+        Object::CreateByClassID(ClassIDs::AudioManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    AudioManager::Settings settings;
+    settings.disableAudio = true;
+    manager->SetSettings(settings);
+    SetManagerSlot(kAudioManagerSlot, manager);
+    manager->OnAwake(1);
+    ASSERT_NE(manager->GetSystem(), nullptr);
+
+    const std::vector<uint8_t> wav = MakeSineWav(1000.0f, 44100, 1, 0.5f, 0.5f);
+    const size_t half = wav.size() / 2;
+    SteppedServer server({std::string(wav.begin(), wav.begin() + half), std::string(wav.begin() + half, wav.end())});
+    Request request(server.URL("/nolength"));
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return PartialSize(*request.www) == half; }));
+
+    AudioClip* clip = AudioClip::CreateFromWebRequest(*request.www, false, true, false, 20);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->EnsureReady()) << manager->GetLastErrorText().c_str();
+    EXPECT_EQ(clip->GetFrequency(), 44100);
+    EXPECT_EQ(clip->GetChannelCount(), 1);
+    SoundKit::Channel channel = clip->CreateChannel();
+    ASSERT_FALSE(channel.IsNull());
+    EXPECT_EQ(clip->GetInstanceCount(), 0u) << "a web stream plays one playback at a time";
+    EXPECT_EQ(channel.SetPaused(false), 0);
+    EXPECT_EQ(manager->GetSystem()->MixBlocks(4), 0);
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
+    EXPECT_EQ(manager->GetSystem()->MixBlocks(4), 0);
+    Object::DestroyByInstanceID(clip->GetInstanceID());
+    Object::DestroyByInstanceID(manager->GetInstanceID());
 }
 
 }  // namespace
