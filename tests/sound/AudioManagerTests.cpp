@@ -26,6 +26,7 @@
 #include "Tools/DataBuilder/AudioBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
+#include "tests/sound/AudioTestSupport.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
@@ -35,15 +36,6 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { StartObjectRuntime(); }
 };
-
-AudioManager* NewManager(const AudioManager::Settings& settings = {})
-{
-    auto* manager = static_cast<AudioManager*>(
-        Object::CreateByClassID(ClassIDs::AudioManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    manager->SetSettings(settings);
-    SetManagerSlot(kAudioManagerSlot, manager);
-    return manager;
-}
 
 void Destroy(Object* object)
 {
@@ -55,9 +47,7 @@ class AwakeManager : public AudioManagerTest {
 protected:
     void Start(AudioManager::Settings settings = {})
     {
-        settings.disableAudio = true;
-        manager = NewManager(settings);
-        manager->OnAwake(1);
+        manager = MakeSilentAudioManager(settings);
         ASSERT_NE(manager->GetSystem(), nullptr);
     }
     void TearDown() override
@@ -77,7 +67,7 @@ TEST_F(AudioManagerTest, SettingsAreSerializedInFileOrderWithTheFlagLast)
     settings.defaultSpeakerMode = 5;
     settings.dspBufferSize = 512;
     settings.disableAudio = true;
-    AudioManager* manager = NewManager(settings);
+    AudioManager* manager = MakeAudioManager(settings);
     LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(*manager, bytes, kSerializedFileData);
     ASSERT_EQ(bytes.size(), 25u) << "six 4-byte fields and one byte, no padding";
@@ -86,7 +76,7 @@ TEST_F(AudioManagerTest, SettingsAreSerializedInFileOrderWithTheFlagLast)
     EXPECT_EQ(volume, 0.25f);
     EXPECT_EQ(bytes[24], 1);
 
-    AudioManager* copy = NewManager();
+    AudioManager* copy = MakeAudioManager();
     EXPECT_EQ(copy->GetSettings().speedOfSound, 347.0f);
     EXPECT_EQ(copy->GetSettings().defaultSpeakerMode, 2);
     ReadObjectFromBytes(*copy, bytes, kSerializedFileData);
@@ -138,7 +128,7 @@ TEST(AudioManager, ScheduledStartsAreAbsoluteOrRelativeToTheClock)
 
 TEST_F(AudioManagerTest, TheActiveListenerIsTheOneLinkedLast)
 {
-    AudioManager* manager = NewManager();
+    AudioManager* manager = MakeAudioManager();
     EXPECT_EQ(manager->GetActiveListener(), nullptr);
     auto* first = reinterpret_cast<Behaviour*>(0x100);
     auto* second = reinterpret_cast<Behaviour*>(0x200);

@@ -18,12 +18,12 @@
 #include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/WWW.h"
 #include "Platform/SoundKit/System.h"
-#include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/sound/AudioClip.h"
-#include "Runtime/sound/AudioManager.h"
 #include "Tools/DataBuilder/AudioBuilder.h"
 #include "tests/LogRecorder.h"
 #include "tests/bundles/WWWTestSupport.h"
+#include "tests/platform/SoundFixtures.h"
+#include "tests/sound/AudioTestSupport.h"
 #include "tests/core/objects/ObjectTestSupport.h"
 
 namespace {
@@ -256,13 +256,7 @@ TEST_F(WebSoundFileTest, AWebClipHoldsItsRequestUntilItIsDestroyed)
 TEST_F(WebSoundFileTest, AStreamedWebClipPlaysFromAServerThatSendsNoLength)
 {
     StartObjectRuntime();
-    auto* manager = static_cast<AudioManager*>(
-        Object::CreateByClassID(ClassIDs::AudioManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    AudioManager::Settings settings;
-    settings.disableAudio = true;
-    manager->SetSettings(settings);
-    SetManagerSlot(kAudioManagerSlot, manager);
-    manager->OnAwake(1);
+    AudioManager* manager = MakeSilentAudioManager();
     ASSERT_NE(manager->GetSystem(), nullptr);
 
     const std::vector<uint8_t> wav = MakeSineWav(1000.0f, 44100, 1, 0.5f, 0.5f);
@@ -286,6 +280,42 @@ TEST_F(WebSoundFileTest, AStreamedWebClipPlaysFromAServerThatSendsNoLength)
     ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
     EXPECT_EQ(manager->GetSystem()->MixBlocks(4), 0);
     Object::DestroyByInstanceID(clip->GetInstanceID());
+    Object::DestroyByInstanceID(manager->GetInstanceID());
+}
+
+TEST_F(WebSoundFileTest, ADownloadedOggBodyBecomesATwoDimensionalClipNamedAfterTheURL)
+{
+    StartObjectRuntime();
+    AudioManager* manager = MakeSilentAudioManager();
+
+    const std::vector<uint8_t> ogg = SoundFixtures::Encode(
+        SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, SoundFixtures::Sine(1000.0, 44100, 1, 0.5, 0.5f));
+    ASSERT_FALSE(ogg.empty());
+    struct Case {
+        std::string body;
+        bool loads;
+    };
+    const Case cases[] = {{std::string(ogg.begin(), ogg.end()), true}, {"not an ogg file at all", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loads);
+        SteppedServer server({c.body});
+        Request request(server.URL("/sized"));
+        server.ReleaseAll();
+        ASSERT_TRUE(PumpUntil([&] { return request.www->IsDownloadingDone(); }));
+        AudioClip* clip = AudioClip::CreateFromDownloadedOgg(*request.www);
+        if (!c.loads) {
+            EXPECT_EQ(clip, nullptr);
+            continue;
+        }
+        ASSERT_NE(clip, nullptr) << manager->GetLastErrorText().c_str();
+        EXPECT_STREQ(clip->GetName(), "sized");
+        EXPECT_EQ(clip->GetType(), 14);
+        EXPECT_FALSE(clip->Is3D());
+        EXPECT_FALSE(clip->IsFromWeb());
+        EXPECT_NEAR(clip->GetLength(), 0.5f, 0.01f);
+        EXPECT_FALSE(clip->CreateChannel().IsNull());
+        Object::DestroyByInstanceID(clip->GetInstanceID());
+    }
     Object::DestroyByInstanceID(manager->GetInstanceID());
 }
 
