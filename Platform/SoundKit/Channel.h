@@ -28,8 +28,8 @@ public:
 
     int32_t SetVolume(float volume) const;
     int32_t GetVolume(float* volume) const;
-    // Samples per second; starts at the sound's default frequency. Negative
-    // plays a sample backwards.
+    // Samples per second; starts at the sound's default frequency. At or
+    // below 0 the channel holds still, silent.
     int32_t SetFrequency(float frequency) const;
     int32_t GetFrequency(float* frequency) const;
     // -1 (left) to 1 (right); the 2D pan.

@@ -213,7 +213,6 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
     m_Slots.resize(static_cast<size_t>(maxChannels));
     m_Groups.push_back(new ChannelGroup(this, "ChannelGroup master"));
     m_DSPClock.store(0);
-    m_BlocksRendered = 0;
     const int32_t result = StartOutput();
     if (result != kOk) {
         ReleaseAll();
@@ -221,10 +220,7 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
     }
     m_Initialized = true;
     m_StartSeconds = MonotonicSecondsSinceStart();
-    if (m_Output->IsRealTime()) {
-        m_DeviceRunning.store(true);
-        m_DeviceThread = std::thread([this] { RunDevice(); });
-    }
+    StartMixer();
     return kOk;
 }
 
@@ -248,10 +244,7 @@ int32_t MixerCore::StartOutput() {
 }
 
 void MixerCore::StopOutput() {
-    if (m_DeviceThread.joinable()) {
-        m_DeviceRunning.store(false);
-        m_DeviceThread.join();
-    }
+    StopMixer();
     if (m_Output != nullptr) {
         m_Output->Close();
         m_Output.reset();
@@ -265,7 +258,7 @@ int32_t MixerCore::Close() {
             return kOk;
         m_Initialized = false;
     }
-    // The device thread takes the lock for each block: stopped outside it.
+    // The mixer thread takes the lock for each block: stopped outside it.
     StopOutput();
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     ReleaseAll();
@@ -287,33 +280,90 @@ void MixerCore::ReleaseAll() {
 }
 
 int32_t MixerCore::Update() {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (!m_Initialized)
-        return kErrUninitialized;
-    if (m_Output->IsRealTime())
-        return kOk;
-    // Every block due by the clock since Init, rendered now.
-    const double elapsed = std::max(0.0, MonotonicSecondsSinceStart() - m_StartSeconds);
-    const uint64_t due = static_cast<uint64_t>(elapsed * m_SampleRate / m_BlockLength);
-    while (m_BlocksRendered < due)
-        RenderBlock();
+    uint64_t due = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_Lock);
+        if (!m_Initialized)
+            return kErrUninitialized;
+        if (m_Output->IsRealTime())
+            return kOk;
+        // Every block due by the clock since Init.
+        const double elapsed = std::max(0.0, MonotonicSecondsSinceStart() - m_StartSeconds);
+        due = static_cast<uint64_t>(elapsed * m_SampleRate / m_BlockLength);
+    }
+    RenderThrough(due, 0);
     return kOk;
 }
 
 int32_t MixerCore::MixBlocks(int blockCount) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (!m_Initialized)
-        return kErrUninitialized;
-    if (blockCount < 0 || m_Output->IsRealTime())
-        return kErrInvalidParam;
-    for (int i = 0; i < blockCount; ++i)
-        RenderBlock();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_Lock);
+        if (!m_Initialized)
+            return kErrUninitialized;
+        if (blockCount < 0 || m_Output->IsRealTime())
+            return kErrInvalidParam;
+    }
+    RenderThrough(0, static_cast<uint64_t>(blockCount));
     return kOk;
+}
+
+void MixerCore::RenderThrough(uint64_t dueBlocks, uint64_t moreBlocks) {
+    std::unique_lock<std::mutex> lock(m_RequestLock);
+    m_BlocksWanted = std::max(m_BlocksWanted, dueBlocks) + moreBlocks;
+    const uint64_t target = m_BlocksWanted;
+    m_RequestSignal.notify_all();
+    m_DoneSignal.wait(lock, [&] { return m_BlocksDone >= target || m_StopMixer; });
+}
+
+void MixerCore::StartMixer() {
+    m_StopMixer = false;
+    m_BlocksWanted = 0;
+    m_BlocksDone = 0;
+    m_MixerThread = std::thread([this] {
+        if (m_Output->IsRealTime())
+            RunDevice();
+        else
+            RunOnRequest();
+    });
+}
+
+void MixerCore::StopMixer() {
+    {
+        std::lock_guard<std::mutex> guard(m_RequestLock);
+        m_StopMixer = true;
+    }
+    m_RequestSignal.notify_all();
+    m_DoneSignal.notify_all();
+    if (m_MixerThread.joinable())
+        m_MixerThread.join();
+}
+
+void MixerCore::RunOnRequest() {
+    std::unique_lock<std::mutex> lock(m_RequestLock);
+    for (;;) {
+        m_RequestSignal.wait(lock, [&] { return m_StopMixer || m_BlocksWanted > m_BlocksDone; });
+        if (m_StopMixer)
+            return;
+        lock.unlock();
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_Lock);
+            RenderBlock();
+        }
+        lock.lock();
+        ++m_BlocksDone;
+        if (m_BlocksDone >= m_BlocksWanted)
+            m_DoneSignal.notify_all();
+    }
 }
 
 void MixerCore::RunDevice() {
     std::vector<float> block;
-    while (m_DeviceRunning.load()) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(m_RequestLock);
+            if (m_StopMixer)
+                return;
+        }
         {
             std::lock_guard<std::recursive_mutex> guard(m_Lock);
             RenderBlock();
@@ -321,7 +371,7 @@ void MixerCore::RunDevice() {
         }
         // The device's pace: Write waits while the device's buffer is full.
         if (m_Output->Write(block.data(), m_BlockLength) != kOk)
-            break;
+            return;
     }
 }
 
@@ -691,7 +741,6 @@ void MixerCore::RenderBlock() {
     }
     if (!m_Output->IsRealTime())
         m_Output->Write(out, m_BlockLength);
-    ++m_BlocksRendered;
     m_DSPClock.store(blockStart + m_BlockLength);
 }
 

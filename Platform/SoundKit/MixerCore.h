@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -125,7 +126,14 @@ private:
     std::vector<OutputDriver>& Drivers();
     int32_t StartOutput();
     void StopOutput();
+    // The mixer thread: a device output's loop, or the blocks asked for.
+    void StartMixer();
+    void StopMixer();
     void RunDevice();
+    void RunOnRequest();
+    // Has the mixer thread render up to `dueBlocks` blocks since Init and
+    // `moreBlocks` beyond what was asked before, and waits for them.
+    void RenderThrough(uint64_t dueBlocks, uint64_t moreBlocks);
     void RenderBlock();
     void RenderChannel(ChannelSlot& slot, uint64_t blockStart);
     bool EffectivelyPaused(const ChannelSlot& slot) const;
@@ -171,13 +179,17 @@ private:
     RolloffCallback m_Rolloff = nullptr;
     SystemCallback m_SystemCallback = nullptr;
     std::atomic<uint64_t> m_DSPClock{0};
-    uint64_t m_BlocksRendered = 0;
     double m_StartSeconds = 0.0;
     KitBuffer m_Left{kMemoryDSPBuffer};
     KitBuffer m_Right{kMemoryDSPBuffer};
     KitBuffer m_Mixed{kMemoryDSPBuffer};
-    std::thread m_DeviceThread;
-    std::atomic<bool> m_DeviceRunning{false};
+    std::thread m_MixerThread;
+    std::mutex m_RequestLock;
+    std::condition_variable m_RequestSignal;
+    std::condition_variable m_DoneSignal;
+    uint64_t m_BlocksWanted = 0;
+    uint64_t m_BlocksDone = 0;
+    bool m_StopMixer = false;
 };
 
 }  // namespace SoundKit

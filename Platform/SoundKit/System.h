@@ -14,11 +14,12 @@ class MixerCore;
 //
 // Set-up before Init: output, driver, speaker mode, software format, DSP
 // buffer size, stream buffer size. Init starts the mixer with its channels.
-// A device output (ALSA) mixes in real time on the mixer thread. The silent
-// output and the WAV writer do not: Update has the mixer thread render every
-// block that is due by the monotonic clock (MonotonicSecondsSinceStart) since
-// Init and waits for it, so the same clock readings render the same output;
-// MixBlocks renders a given number of blocks at once.
+// The mixer thread renders every block. A device output (ALSA) mixes in real
+// time there, at the device's pace. The silent output and the WAV writer do
+// not: Update has the mixer thread render every block that is due by the
+// monotonic clock (MonotonicSecondsSinceStart) since Init and waits for it,
+// so the same clock readings render the same output; MixBlocks has it render
+// a given number of blocks more.
 //
 // Defaults: stereo 32-bit float at 48,000 Hz, blocks of 1,024 samples in 4
 // buffers, linear-interpolation resampling. Close stops the mixer and
@@ -55,7 +56,8 @@ public:
     int32_t Init(int maxChannels, uint32_t flags, void* driverData);
     int32_t Close();
     int32_t Update();
-    // Renders blocks now, whatever the clock; not for a device output (37).
+    // Renders blocks now, whatever the clock, and waits for them; not for a
+    // device output (37).
     int32_t MixBlocks(int blockCount);
 
     // 3D: Doppler scale, distance factor (units per metre), rolloff scale.
