@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/TransferFlags.h"
@@ -311,6 +313,35 @@ TEST_F(AwakeManager, PausedTimeIsLeftOutOfTheDSPTime)
     EXPECT_GT(manager->GetDSPTime(), before);
     EXPECT_DOUBLE_EQ(manager->GetDSPTime(),
                      static_cast<double>(manager->GetDSPClock() - pausedTicks) / rate);
+}
+
+TEST_F(AudioManagerTest, TheWavFlagSelectsTheWavWriterUnlessAudioIsDisabled)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/mix.wav";
+    static std::string wavPath;
+    wavPath = path;
+    static const char* arguments[] = {"player", "-audiowav", nullptr};
+    arguments[2] = wavPath.c_str();
+    SetupCommandLine(3, arguments);
+    struct Case {
+        bool disableAudio;
+        int32_t output;
+    };
+    for (const Case& c : {Case{false, SoundKit::kOutputWavWriter}, Case{true, SoundKit::kOutputNoSound}}) {
+        SCOPED_TRACE(c.disableAudio);
+        AudioManager::Settings settings;
+        settings.disableAudio = c.disableAudio;
+        AudioManager* manager = MakeAudioManager(settings);
+        manager->OnAwake(1);
+        ASSERT_NE(manager->GetSystem(), nullptr);
+        int32_t output = -1;
+        manager->GetSystem()->GetOutput(&output);
+        EXPECT_EQ(output, c.output);
+        Destroy(manager);
+    }
+    SetupCommandLine(0, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // ---- Clips ----
