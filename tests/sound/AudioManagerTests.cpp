@@ -21,6 +21,7 @@
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
@@ -342,6 +343,36 @@ TEST_F(AudioManagerTest, TheWavFlagSelectsTheWavWriterUnlessAudioIsDisabled)
     }
     SetupCommandLine(0, nullptr);
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(AwakeManager, ScriptsReachTheListenerVolumeThePauseAndTheDSPTime)
+{
+    Start();
+    RegisterScriptCallablesWithModules();
+    auto setVolume = reinterpret_cast<void (*)(float)>(
+        ResolveScriptCallable("OrvaneEngine.AudioListener::set_volume(System.Single)"));
+    auto getVolume = reinterpret_cast<float (*)()>(ResolveScriptCallable("OrvaneEngine.AudioListener::get_volume()"));
+    auto setPause = reinterpret_cast<void (*)(int32_t)>(
+        ResolveScriptCallable("OrvaneEngine.AudioListener::set_pause(System.Boolean)"));
+    auto dspTime = reinterpret_cast<double (*)()>(ResolveScriptCallable("OrvaneEngine.AudioSettings::get_dspTime()"));
+    ASSERT_NE(setVolume, nullptr);
+    ASSERT_NE(getVolume, nullptr);
+    ASSERT_NE(setPause, nullptr);
+    ASSERT_NE(dspTime, nullptr);
+    EXPECT_NE(ResolveScriptCallable("OrvaneEngine.AudioClip::get_length()"), nullptr);
+
+    setVolume(0.25f);
+    EXPECT_EQ(getVolume(), 0.25f);
+    EXPECT_EQ(manager->GetListenerVolume(), 0.25f);
+    Kit().MixBlocks(2);
+    setPause(1);
+    EXPECT_TRUE(manager->IsPaused());
+    const double paused = dspTime();
+    EXPECT_GT(paused, 0.0);
+    Kit().MixBlocks(2);
+    EXPECT_EQ(dspTime(), paused);
+    setPause(0);
+    EXPECT_FALSE(manager->IsPaused());
 }
 
 // ---- Clips ----
