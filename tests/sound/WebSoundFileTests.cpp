@@ -31,10 +31,10 @@ namespace {
 using namespace www_test;
 
 // Serves "/nolength" (chunked, no size announced) and "/sized" (with a
-// Content-Length), each as the pieces given, one more piece per Release.
+// Content-Length), each as the chunks given, one more chunk per Release.
 class SteppedServer {
 public:
-    explicit SteppedServer(std::vector<std::string> pieces) : m_Pieces(std::move(pieces))
+    explicit SteppedServer(std::vector<std::string> chunks) : m_Chunks(std::move(chunks))
     {
         m_Server.Get("/nolength", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("application/octet-stream",
@@ -42,8 +42,8 @@ public:
         });
         m_Server.Get("/sized", [this](const httplib::Request&, httplib::Response& response) {
             size_t total = 0;
-            for (const std::string& piece : m_Pieces)
-                total += piece.size();
+            for (const std::string& chunk : m_Chunks)
+                total += chunk.size();
             response.set_content_provider(total, "application/octet-stream",
                                           [this](size_t, size_t, httplib::DataSink& sink) { return Step(sink); });
         });
@@ -69,7 +69,7 @@ public:
     void ReleaseAll()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Released = m_Pieces.size();
+        m_Released = m_Chunks.size();
         m_Wake.notify_all();
     }
 
@@ -77,16 +77,16 @@ private:
     bool Step(httplib::DataSink& sink)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        if (m_Sent == m_Pieces.size()) {
+        if (m_Sent == m_Chunks.size()) {
             sink.done();
             return true;
         }
         m_Wake.wait_for(lock, kWaitLimit, [this] { return m_Released > m_Sent; });
-        const std::string& piece = m_Pieces[m_Sent++];
-        return sink.write(piece.data(), piece.size());
+        const std::string& chunk = m_Chunks[m_Sent++];
+        return sink.write(chunk.data(), chunk.size());
     }
 
-    std::vector<std::string> m_Pieces;
+    std::vector<std::string> m_Chunks;
     httplib::Server m_Server;
     int m_Port = 0;
     std::thread m_Thread;
