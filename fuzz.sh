@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 
 fuzz_timeout=25
 # Leaks of system libraries the leak check is not to report, as in the tests.
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 targets=()
 for source in fuzz/*Fuzz.cpp; do

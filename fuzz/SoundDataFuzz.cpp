@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "Platform/SoundKit/Channel.h"
+#include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/SoundDecoder.h"
+#include "Platform/SoundKit/SoundKit.h"
+#include "Platform/SoundKit/System.h"
 #include "tests/platform/SoundFixtures.h"
 
-// Each input is a sound made from memory as a sample is: the decoder opened
-// on the bytes and decoded whole. The first byte chooses the suggested type
-// (its value modulo the table below; raw PCM takes the second byte's low
-// nibble + 1 as its channel count and 8,000 Hz times the high nibble + 1 as
-// its rate); the rest are the file's bytes, in an allocation of exactly
-// their size, so that a read past them traps. An opened sound must have
-// channels and a rate, and must give no more frames than its length. With
+// Each input is a sound made from memory by the kit (System::CreateSound
+// with its bytes in memory), as a sample (decoded whole at creation) and as
+// a compressed sample (decoded while it plays: two mixer blocks of it are
+// rendered). The first byte chooses the suggested type (its value modulo the
+// table below; raw PCM takes the second byte's low nibble + 1 as its channel
+// count and 8,000 Hz times the high nibble + 1 as its rate); the rest are
+// the file's bytes, in an allocation of exactly their size, so that a read
+// past them traps. A sound made must have channels and a rate. With
 // ORVANE_FUZZ_SEEDS set, short tones of every format the decoders read are
 // written into that folder first, as seeds.
 
@@ -29,8 +34,8 @@ const int32_t kTypes[] = {
 };
 constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
-// Decoding stops here: a few bytes may claim hours of sound.
-constexpr uint64_t kFrameLimit = 1u << 20;
+// The kit, silent, made once for every input.
+SoundKit::System* g_Kit = nullptr;
 
 void Check(bool condition)
 {
@@ -78,6 +83,9 @@ void WriteSeeds(const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    Check(SoundKit::System::Create(&g_Kit) == SoundKit::kOk);
+    Check(g_Kit->SetOutput(SoundKit::kOutputNoSound) == SoundKit::kOk);
+    Check(g_Kit->Init(100, SoundKit::kInitNormal, nullptr) == SoundKit::kOk);
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
         WriteSeeds(seeds);
     return 0;
@@ -94,27 +102,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<size_t>(length, 1)]);
     std::copy(data + 2, data + size, bytes.get());
 
-    SoundKit::DataSource source;
-    source.kind = SoundKit::DataSource::kMemory;
-    source.data = bytes.get();
-    source.size = length;
-    std::unique_ptr<SoundKit::SoundDecoder> decoder;
-    if (SoundKit::OpenDecoder(source, type, rawFrequency, rawChannels, &decoder) != 0) {
-        Check(decoder == nullptr);
-        return 0;
+    SoundKit::CreateSoundInfo info;
+    info.length = uint32_t(length);
+    info.suggestedSoundType = type;
+    info.channels = rawChannels;
+    info.defaultFrequency = rawFrequency;
+    const uint32_t open = SoundKit::kModeOpenMemory | SoundKit::kModeSoftware | SoundKit::kMode2D |
+                          (type == SoundKit::kSoundTypeRaw ? SoundKit::kModeOpenRaw : 0u);
+    for (uint32_t create : {SoundKit::kModeCreateSample, SoundKit::kModeCreateCompressedSample}) {
+        SoundKit::Sound* sound = nullptr;
+        if (g_Kit->CreateSound(reinterpret_cast<const char*>(bytes.get()), open | create, &info, &sound) != SoundKit::kOk) {
+            Check(sound == nullptr);
+            continue;
+        }
+        int channels = 0;
+        int bits = 0;
+        int32_t soundType = 0;
+        int32_t format = 0;
+        float frequency = 0.0f;
+        Check(sound->GetFormat(&soundType, &format, &channels, &bits) == SoundKit::kOk);
+        Check(sound->GetDefaults(&frequency, nullptr, nullptr, nullptr) == SoundKit::kOk);
+        Check(channels > 0 && frequency > 0.0f);
+        if (create == SoundKit::kModeCreateCompressedSample) {
+            SoundKit::Channel channel;
+            if (g_Kit->PlaySound(sound, false, &channel) == SoundKit::kOk)
+                g_Kit->MixBlocks(2);
+        }
+        Check(sound->Release() == SoundKit::kOk);
     }
-    const SoundKit::DecodedFormat& format = decoder->Format();
-    Check(format.channels > 0 && format.frequency > 0);
-    std::vector<float> block(size_t(4096) * size_t(format.channels));
-    uint64_t frames = 0;
-    while (frames < kFrameLimit) {
-        uint32_t got = 0;
-        const int32_t result = decoder->Read(block.data(), 4096, &got);
-        Check(got <= 4096);
-        frames += got;
-        if (result != 0 || got == 0)
-            break;
-    }
-    Check(frames <= format.lengthFrames);
     return 0;
 }

@@ -21,178 +21,14 @@ MixerCore::MixerCore(System* system) : m_System(system) {}
 
 MixerCore::~MixerCore() { Close(); }
 
-// ---- Set-up -------------------------------------------------------------
-
-int32_t MixerCore::SetOutput(int32_t output) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    if (output != kOutputAutoDetect && output != kOutputNoSound && output != kOutputWavWriter && output != kOutputAlsa)
-        return kErrInvalidParam;
-    m_OutputType = output;
-    m_Driver = 0;
-    return kOk;
-}
-
-int32_t MixerCore::GetOutput(int32_t* output) const {
-    if (output == nullptr)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    *output = m_OutputType;
-    return kOk;
-}
-
-int32_t MixerCore::SetWavOutputPath(const std::string& path) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    m_WavPath = path;
-    m_DriversListed = false;
-    return kOk;
-}
-
 std::vector<OutputDriver>& MixerCore::Drivers() {
-    if (!m_DriversListed || m_DriversOutputType != m_OutputType) {
-        m_Drivers = ListOutputDrivers(m_OutputType, m_WavPath);
+    if (!m_DriversListed || m_DriversOutputType != m_Setup.outputType || m_DriversWavPath != m_Setup.wavPath) {
+        m_Drivers = ListOutputDrivers(m_Setup.outputType, m_Setup.wavPath);
         m_DriversListed = true;
-        m_DriversOutputType = m_OutputType;
+        m_DriversOutputType = m_Setup.outputType;
+        m_DriversWavPath = m_Setup.wavPath;
     }
     return m_Drivers;
-}
-
-int32_t MixerCore::GetNumDrivers(int* count) {
-    if (count == nullptr)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    *count = static_cast<int>(Drivers().size());
-    return kOk;
-}
-
-int32_t MixerCore::GetDriver(int* driver) const {
-    if (driver == nullptr)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    *driver = m_Driver;
-    return kOk;
-}
-
-int32_t MixerCore::SetDriver(int driver) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    if (driver < 0 || driver >= static_cast<int>(Drivers().size()))
-        return kErrInvalidParam;
-    m_Driver = driver;
-    return kOk;
-}
-
-int32_t MixerCore::GetDriverInfo(int driver, char* name, int nameLength) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    const std::vector<OutputDriver>& drivers = Drivers();
-    if (driver < 0 || driver >= static_cast<int>(drivers.size()) || name == nullptr || nameLength <= 0)
-        return kErrInvalidParam;
-    const std::string& text = drivers[static_cast<size_t>(driver)].name;
-    const size_t length = std::min(text.size(), static_cast<size_t>(nameLength - 1));
-    std::memcpy(name, text.data(), length);
-    name[length] = '\0';
-    return kOk;
-}
-
-int32_t MixerCore::GetDriverCaps(int driver, uint32_t* caps, int* minFrequency, int* maxFrequency,
-                                 int32_t* speakerMode) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    const std::vector<OutputDriver>& drivers = Drivers();
-    if (driver < 0 || driver >= static_cast<int>(drivers.size()))
-        return kErrInvalidParam;
-    if (caps != nullptr)
-        *caps = kCapsNone;
-    if (minFrequency != nullptr)
-        *minFrequency = 8000;
-    if (maxFrequency != nullptr)
-        *maxFrequency = 192000;
-    if (speakerMode != nullptr)
-        *speakerMode = drivers[static_cast<size_t>(driver)].speakerMode;
-    return kOk;
-}
-
-int32_t MixerCore::SetSpeakerMode(int32_t speakerMode) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    if (speakerMode < 0 || speakerMode >= kSpeakerModeCount)
-        return kErrInvalidParam;
-    m_SpeakerMode = speakerMode;
-    return kOk;
-}
-
-int32_t MixerCore::GetSpeakerMode(int32_t* speakerMode) const {
-    if (speakerMode == nullptr)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    *speakerMode = m_SpeakerMode;
-    return kOk;
-}
-
-int32_t MixerCore::SetSoftwareFormat(int sampleRate, int32_t format, int outputChannels) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    if (sampleRate < 8000 || sampleRate > 192000 || outputChannels < 0 || outputChannels > 8 ||
-        (format != kSampleFormatPCMFloat && format != kSampleFormatPCM16))
-        return kErrInvalidParam;
-    m_SampleRate = sampleRate;
-    m_Format = format;
-    m_OutputChannels = outputChannels;
-    return kOk;
-}
-
-int32_t MixerCore::GetSoftwareFormat(int* sampleRate, int32_t* format, int* outputChannels) const {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (sampleRate != nullptr)
-        *sampleRate = m_SampleRate;
-    if (format != nullptr)
-        *format = m_Format;
-    if (outputChannels != nullptr)
-        *outputChannels = m_OutputChannels != 0 ? m_OutputChannels : OutputChannelsOfSpeakerMode(m_SpeakerMode);
-    return kOk;
-}
-
-int32_t MixerCore::SetDSPBufferSize(uint32_t blockLength, int blockCount) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (m_Initialized)
-        return kErrInitialized;
-    if (blockLength < 64 || blockLength > 16384 || blockCount < 2 || blockCount > 16)
-        return kErrInvalidParam;
-    m_BlockLength = blockLength;
-    m_BlockCount = blockCount;
-    return kOk;
-}
-
-int32_t MixerCore::GetDSPBufferSize(uint32_t* blockLength, int* blockCount) const {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (blockLength != nullptr)
-        *blockLength = m_BlockLength;
-    if (blockCount != nullptr)
-        *blockCount = m_BlockCount;
-    return kOk;
-}
-
-int32_t MixerCore::SetStreamBufferSize(uint32_t size, uint32_t timeUnit) {
-    if (size == 0 || (timeUnit != kTimeUnitRawBytes && timeUnit != kTimeUnitPCMBytes))
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_StreamBufferSize = size;
-    m_StreamBufferUnit = timeUnit;
-    return kOk;
-}
-
-int32_t MixerCore::GetStreamBufferSize(uint32_t* size, uint32_t* timeUnit) const {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (size != nullptr)
-        *size = m_StreamBufferSize;
-    if (timeUnit != nullptr)
-        *timeUnit = m_StreamBufferUnit;
-    return kOk;
 }
 
 // ---- Life cycle ---------------------------------------------------------
@@ -204,10 +40,10 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
     if (maxChannels <= 0 || maxChannels > kMaxChannels)
         return kErrInvalidParam;
     if (driverData != nullptr)
-        m_Session = *static_cast<const SessionDriverData*>(driverData);
-    m_Channels = m_OutputChannels != 0 ? m_OutputChannels : OutputChannelsOfSpeakerMode(m_SpeakerMode);
-    if (!m_Left.ResizeFloats(m_BlockLength) || !m_Right.ResizeFloats(m_BlockLength) ||
-        !m_Mixed.ResizeFloats(size_t{m_BlockLength} * m_Channels))
+        m_Setup.session = *static_cast<const SessionDriverData*>(driverData);
+    m_Channels = m_Setup.outputChannels != 0 ? m_Setup.outputChannels : OutputChannelsOfSpeakerMode(m_Setup.speakerMode);
+    if (!m_Left.ResizeFloats(m_Setup.blockLength) || !m_Right.ResizeFloats(m_Setup.blockLength) ||
+        !m_Mixed.ResizeFloats(size_t{m_Setup.blockLength} * m_Channels))
         return kErrMemory;
     m_Slots.clear();
     m_Slots.resize(static_cast<size_t>(maxChannels));
@@ -225,7 +61,7 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
 }
 
 int32_t MixerCore::StartOutput() {
-    int32_t type = m_OutputType;
+    int32_t type = m_Setup.outputType;
     std::vector<OutputDriver>& drivers = Drivers();
     // Detection falls back to the silent output where no device opens.
     if (type == kOutputAutoDetect && drivers.empty())
@@ -233,11 +69,11 @@ int32_t MixerCore::StartOutput() {
     if ((type == kOutputAlsa || type == kOutputAutoDetect) && drivers.empty())
         return kErrOutputInit;
     const std::string driverName =
-        m_Driver < static_cast<int>(drivers.size()) ? drivers[static_cast<size_t>(m_Driver)].name : std::string();
-    m_Output = MakeOutput(type, driverName, m_WavPath);
+        m_Setup.driver < static_cast<int>(drivers.size()) ? drivers[static_cast<size_t>(m_Setup.driver)].name : std::string();
+    m_Output = MakeOutput(type, driverName, m_Setup.wavPath);
     if (m_Output == nullptr)
         return kErrOutputInit;
-    const int32_t result = m_Output->Open(m_SampleRate, m_Channels, m_BlockLength, m_BlockCount);
+    const int32_t result = m_Output->Open(m_Setup.sampleRate, m_Channels, m_Setup.blockLength, m_Setup.blockCount);
     if (result != kOk)
         m_Output.reset();
     return result;
@@ -289,7 +125,7 @@ int32_t MixerCore::Update() {
             return kOk;
         // Every block due by the clock since Init.
         const double elapsed = std::max(0.0, MonotonicSecondsSinceStart() - m_StartSeconds);
-        due = static_cast<uint64_t>(elapsed * m_SampleRate / m_BlockLength);
+        due = static_cast<uint64_t>(elapsed * m_Setup.sampleRate / m_Setup.blockLength);
     }
     RenderThrough(due, 0);
     return kOk;
@@ -370,75 +206,9 @@ void MixerCore::RunDevice() {
             block.assign(m_Mixed.Floats(), m_Mixed.Floats() + m_Mixed.FloatCount());
         }
         // The device's pace: Write waits while the device's buffer is full.
-        if (m_Output->Write(block.data(), m_BlockLength) != kOk)
+        if (m_Output->Write(block.data(), m_Setup.blockLength) != kOk)
             return;
     }
-}
-
-// ---- 3D -----------------------------------------------------------------
-
-int32_t MixerCore::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale) {
-    if (!std::isfinite(dopplerScale) || !std::isfinite(distanceFactor) || !std::isfinite(rolloffScale) ||
-        dopplerScale < 0.0f || distanceFactor <= 0.0f || rolloffScale < 0.0f)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_Settings3D = Settings3D{dopplerScale, distanceFactor, rolloffScale};
-    return kOk;
-}
-
-int32_t MixerCore::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (dopplerScale != nullptr)
-        *dopplerScale = m_Settings3D.dopplerScale;
-    if (distanceFactor != nullptr)
-        *distanceFactor = m_Settings3D.distanceFactor;
-    if (rolloffScale != nullptr)
-        *rolloffScale = m_Settings3D.rolloffScale;
-    return kOk;
-}
-
-int32_t MixerCore::Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
-                                           const Vector* forward, const Vector* up) {
-    if (listener != 0)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (position != nullptr)
-        m_Listener.position = *position;
-    if (velocity != nullptr)
-        m_Listener.velocity = *velocity;
-    if (forward != nullptr)
-        m_Listener.forward = *forward;
-    if (up != nullptr)
-        m_Listener.up = *up;
-    return kOk;
-}
-
-int32_t MixerCore::Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
-                                           Vector* up) const {
-    if (listener != 0)
-        return kErrInvalidParam;
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (position != nullptr)
-        *position = m_Listener.position;
-    if (velocity != nullptr)
-        *velocity = m_Listener.velocity;
-    if (forward != nullptr)
-        *forward = m_Listener.forward;
-    if (up != nullptr)
-        *up = m_Listener.up;
-    return kOk;
-}
-
-int32_t MixerCore::Set3DRolloffCallback(RolloffCallback callback) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_Rolloff = callback;
-    return kOk;
-}
-
-int32_t MixerCore::SetCallback(SystemCallback callback) {
-    std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    m_SystemCallback = callback;
-    return kOk;
 }
 
 // ---- Groups -------------------------------------------------------------
@@ -719,8 +489,8 @@ float MixerCore::GroupGain(const ChannelSlot& slot) const {
 
 void MixerCore::RenderBlock() {
     const uint64_t blockStart = m_DSPClock.load();
-    std::fill(m_Left.Floats(), m_Left.Floats() + m_BlockLength, 0.0f);
-    std::fill(m_Right.Floats(), m_Right.Floats() + m_BlockLength, 0.0f);
+    std::fill(m_Left.Floats(), m_Left.Floats() + m_Setup.blockLength, 0.0f);
+    std::fill(m_Right.Floats(), m_Right.Floats() + m_Setup.blockLength, 0.0f);
     for (ChannelSlot& slot : m_Slots) {
         if (slot.active && !EffectivelyPaused(slot))
             RenderChannel(slot, blockStart);
@@ -728,7 +498,7 @@ void MixerCore::RenderBlock() {
     float* out = m_Mixed.Floats();
     const float* left = m_Left.Floats();
     const float* right = m_Right.Floats();
-    for (uint32_t i = 0; i < m_BlockLength; ++i) {
+    for (uint32_t i = 0; i < m_Setup.blockLength; ++i) {
         float* frame = out + size_t{i} * m_Channels;
         if (m_Channels == 1) {
             frame[0] = 0.5f * (left[i] + right[i]);
@@ -740,31 +510,31 @@ void MixerCore::RenderBlock() {
             frame[c] = 0.0f;
     }
     if (!m_Output->IsRealTime())
-        m_Output->Write(out, m_BlockLength);
-    m_DSPClock.store(blockStart + m_BlockLength);
+        m_Output->Write(out, m_Setup.blockLength);
+    m_DSPClock.store(blockStart + m_Setup.blockLength);
 }
 
 void MixerCore::RenderChannel(ChannelSlot& slot, uint64_t blockStart) {
-    if (slot.startDelay >= blockStart + m_BlockLength)
+    if (slot.startDelay >= blockStart + m_Setup.blockLength)
         return;
     const uint32_t offset = slot.startDelay > blockStart ? static_cast<uint32_t>(slot.startDelay - blockStart) : 0;
-    const uint32_t count = m_BlockLength - offset;
+    const uint32_t count = m_Setup.blockLength - offset;
     SoundState& state = *slot.sound->m_State;
     float gain = slot.mute ? 0.0f : slot.volume * GroupGain(slot);
     float pan = slot.pan;
     float doppler = 1.0f;
     if (slot.mode & kMode3D) {
-        const float distance = DistanceBetween(slot.placement.position, m_Listener.position);
-        float rolloff = DefaultRolloff(slot.placement, m_Settings3D.rolloffScale, distance);
-        if ((state.mode & kMode3DCustomRolloff) && m_Rolloff != nullptr) {
-            rolloff = m_Rolloff(HandleOf(slot), distance);
+        const float distance = DistanceBetween(slot.placement.position, m_Setup.listener.position);
+        float rolloff = DefaultRolloff(slot.placement, m_Setup.settings3D.rolloffScale, distance);
+        if ((state.mode & kMode3DCustomRolloff) && m_Setup.rolloff != nullptr) {
+            rolloff = m_Setup.rolloff(HandleOf(slot), distance);
             // The callback may have stopped the channel.
             if (!slot.active)
                 return;
             if (!std::isfinite(rolloff))
                 rolloff = 0.0f;
         }
-        const Placement placement = Place3D(m_Listener, m_Settings3D, slot.placement, rolloff, slot.pan);
+        const Placement placement = Place3D(m_Setup.listener, m_Setup.settings3D, slot.placement, rolloff, slot.pan);
         gain *= placement.gain;
         pan = placement.pan;
         doppler = placement.dopplerFactor;
@@ -774,7 +544,7 @@ void MixerCore::RenderChannel(ChannelSlot& slot, uint64_t blockStart) {
     VoiceGains gains = state.format.channels == 1 ? MonoPanGains(pan) : StereoPanGains(pan);
     gains.left *= gain;
     gains.right *= gain;
-    const uint64_t step = ResampleStep(double{slot.frequency} * doppler, m_SampleRate);
+    const uint64_t step = ResampleStep(double{slot.frequency} * doppler, m_Setup.sampleRate);
     if (state.kind == SoundState::kSample)
         MixSample(slot, offset, count, step, gains);
     else

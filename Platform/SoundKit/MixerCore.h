@@ -19,6 +19,26 @@
 
 namespace SoundKit {
 
+// What the set-up calls of System set before Init, and the 3D state.
+struct MixerSetup {
+    int32_t outputType = kOutputAutoDetect;
+    std::string wavPath;
+    int driver = 0;
+    int32_t speakerMode = kSpeakerModeStereo;
+    int sampleRate = 48000;
+    int32_t format = kSampleFormatPCMFloat;
+    int outputChannels = 0;  // 0: the speaker mode's
+    uint32_t blockLength = 1024;
+    int blockCount = 4;
+    uint32_t streamBufferSize = 16384;
+    uint32_t streamBufferUnit = kTimeUnitRawBytes;
+    SessionDriverData session;
+    Listener3D listener;
+    Settings3D settings3D;
+    RolloffCallback rolloff = nullptr;
+    SystemCallback systemCallback = nullptr;
+};
+
 // One of the system's channels: a playback's settings and where it is.
 struct ChannelSlot {
     bool active = false;
@@ -60,37 +80,18 @@ public:
 
     System* Owner() const { return m_System; }
 
-    // Set-up (System.h).
-    int32_t SetOutput(int32_t output);
-    int32_t GetOutput(int32_t* output) const;
-    int32_t SetWavOutputPath(const std::string& path);
-    int32_t GetNumDrivers(int* count);
-    int32_t GetDriver(int* driver) const;
-    int32_t SetDriver(int driver);
-    int32_t GetDriverInfo(int driver, char* name, int nameLength);
-    int32_t GetDriverCaps(int driver, uint32_t* caps, int* minFrequency, int* maxFrequency, int32_t* speakerMode);
-    int32_t SetSpeakerMode(int32_t speakerMode);
-    int32_t GetSpeakerMode(int32_t* speakerMode) const;
-    int32_t SetSoftwareFormat(int sampleRate, int32_t format, int outputChannels);
-    int32_t GetSoftwareFormat(int* sampleRate, int32_t* format, int* outputChannels) const;
-    int32_t SetDSPBufferSize(uint32_t blockLength, int blockCount);
-    int32_t GetDSPBufferSize(uint32_t* blockLength, int* blockCount) const;
-    int32_t SetStreamBufferSize(uint32_t size, uint32_t timeUnit);
-    int32_t GetStreamBufferSize(uint32_t* size, uint32_t* timeUnit) const;
+    // The set-up and 3D state System's calls set (under Lock()).
+    MixerSetup& Setup() { return m_Setup; }
+    const MixerSetup& Setup() const { return m_Setup; }
+    bool IsInitialized() const { return m_Initialized; }
+    // The drivers of the output type set up, listed once per type (under Lock()).
+    std::vector<OutputDriver>& Drivers();
 
     int32_t Init(int maxChannels, uint32_t flags, void* driverData);
     int32_t Close();
     int32_t Update();
     int32_t MixBlocks(int blockCount);
 
-    int32_t Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
-    int32_t Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const;
-    int32_t Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
-                                    const Vector* forward, const Vector* up);
-    int32_t Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
-                                    Vector* up) const;
-    int32_t Set3DRolloffCallback(RolloffCallback callback);
-    int32_t SetCallback(SystemCallback callback);
     uint64_t DSPClock() const { return m_DSPClock.load(); }
 
     int32_t CreateSound(const char* name, uint32_t mode, const CreateSoundInfo* info, Sound** sound);
@@ -123,7 +124,6 @@ public:
 private:
     ChannelSlot* SlotOf(uint32_t id);
     int FreeSlotIndex();
-    std::vector<OutputDriver>& Drivers();
     int32_t StartOutput();
     void StopOutput();
     // The mixer thread: a device output's loop, or the blocks asked for.
@@ -149,22 +149,11 @@ private:
     System* m_System;
     mutable std::recursive_mutex m_Lock;
 
-    // Set-up.
-    int32_t m_OutputType = kOutputAutoDetect;
-    std::string m_WavPath;
+    MixerSetup m_Setup;
     std::vector<OutputDriver> m_Drivers;
     bool m_DriversListed = false;
     int32_t m_DriversOutputType = -1;
-    int m_Driver = 0;
-    int32_t m_SpeakerMode = kSpeakerModeStereo;
-    int m_SampleRate = 48000;
-    int32_t m_Format = kSampleFormatPCMFloat;
-    int m_OutputChannels = 0;
-    uint32_t m_BlockLength = 1024;
-    int m_BlockCount = 4;
-    uint32_t m_StreamBufferSize = 16384;
-    uint32_t m_StreamBufferUnit = kTimeUnitRawBytes;
-    SessionDriverData m_Session;
+    std::string m_DriversWavPath;
 
     // Running.
     bool m_Initialized = false;
@@ -174,10 +163,6 @@ private:
     uint64_t m_PlayCounter = 0;
     std::vector<Sound*> m_Sounds;
     std::vector<ChannelGroup*> m_Groups;  // the master group first
-    Listener3D m_Listener;
-    Settings3D m_Settings3D;
-    RolloffCallback m_Rolloff = nullptr;
-    SystemCallback m_SystemCallback = nullptr;
     std::atomic<uint64_t> m_DSPClock{0};
     double m_StartSeconds = 0.0;
     KitBuffer m_Left{kMemoryDSPBuffer};

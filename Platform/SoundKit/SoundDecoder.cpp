@@ -75,6 +75,12 @@ int32_t DetectType(const uint8_t* bytes, uint32_t size)
     return kSoundTypeUnknown;
 }
 
+// The types libsndfile reads from their headers.
+bool IsFileLibraryType(int32_t type)
+{
+    return type == kSoundTypeWAV || type == kSoundTypeAIFF || type == kSoundTypeFLAC || type == kSoundTypeOggVorbis;
+}
+
 // Reads the first bytes and returns to the start. A stream that has not yet
 // brought all of them is sniffed from what it has once it ends, else 54.
 int32_t Sniff(SoundDataReader& reader, int32_t* type)
@@ -112,10 +118,17 @@ int32_t OpenDecoder(const DataSource& source, int32_t type, int32_t rawFrequency
     auto reader = std::make_unique<SoundDataReader>();
     if (const int32_t result = reader->Open(source); result != DecodeResult::kOk)
         return result;
-    if (type == kSoundTypeUnknown) {
-        if (const int32_t result = Sniff(*reader, &type); result != DecodeResult::kOk)
+    // The first bytes decide a type not given, and keep the file libraries
+    // (which would try every format they know) to the formats they are for.
+    int32_t detected = kSoundTypeUnknown;
+    if (type != kSoundTypeRaw) {
+        if (const int32_t result = Sniff(*reader, &detected); result != DecodeResult::kOk)
             return result;
     }
+    if (type == kSoundTypeUnknown)
+        type = detected;
+    else if (IsFileLibraryType(type) && !IsFileLibraryType(detected))
+        return DecodeResult::kUnsupportedFormat;
     switch (type) {
     case kSoundTypeWAV:
     case kSoundTypeAIFF:

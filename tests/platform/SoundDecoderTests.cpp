@@ -90,6 +90,7 @@ const FormatCase kFormats[] = {
     {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0, kSoundTypeOggVorbis, 44100, 1, 16, 0, 0.05, 1.0},
     {"Ogg Vorbis stereo given", SF_FORMAT_OGG | SF_FORMAT_VORBIS, kSoundTypeOggVorbis, kSoundTypeOggVorbis, 48000, 2, 16, 0, 0.05, 1.0},
     {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0, kSoundTypeMPEG, 44100, 1, 16, 1152, 0.05, 1.0},
+    {"MP2", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_II, 0, kSoundTypeMPEG, 48000, 2, 16, 1152, 0.05, 1.0},
     {"MP3 as the hardware decoder", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, kSoundTypeHardwareDecoder,
      kSoundTypeHardwareDecoder, 48000, 2, 16, 1152, 0.05, 1.0},
 };
@@ -119,6 +120,10 @@ TEST_P(SoundDecoderFormats, LoadWithTheirFormatAndKeepTheTone)
     if (!CanWrite(format.sndfileFormat, format.rate, format.channels))
         GTEST_SKIP() << "this libsndfile cannot write " << format.name;
     const std::vector<uint8_t> bytes = Tone(format);
+    // libsndfile checks MPEG formats against its encoder library, which
+    // may write only some layers (Debian's lame: layer III alone).
+    if (bytes.empty() && (format.sndfileFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+        GTEST_SKIP() << "this libsndfile's encoder does not write " << format.name;
     ASSERT_FALSE(bytes.empty());
 
     std::unique_ptr<SoundDecoder> decoder;
@@ -192,6 +197,24 @@ TEST(SoundDecoder, ModuleBuiltByteByByteLoadsAndPlaysItsTone)
         mono[i] = samples[2 * i] + samples[2 * i + 1];
     EXPECT_GT(Rms(mono, 1, 0), 0.05);
     EXPECT_NEAR(ZeroCrossingFrequency(mono, 1, 0, 48000), kModToneFrequency, kModToneFrequency * 0.015);
+}
+
+// An MPEG stream behind bytes that are no header: type 0 finds nothing
+// (25), the type given as MPEG searches on to the first frame.
+TEST(SoundDecoder, MpegBehindUnknownBytesOpensOnlyAsMpeg)
+{
+    if (!CanWrite(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1))
+        GTEST_SKIP() << "this libsndfile cannot write MP3";
+    std::vector<uint8_t> bytes(300, 0x20);
+    const std::vector<uint8_t> mp3 =
+        Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, Sine(kTone, 44100, 1, kSeconds, kAmplitude));
+    bytes.insert(bytes.end(), mp3.begin(), mp3.end());
+    std::unique_ptr<SoundDecoder> decoder;
+    EXPECT_EQ(OpenDecoder(Memory(bytes), 0, 0, 0, &decoder), 25);
+    ASSERT_EQ(OpenDecoder(Memory(bytes), kSoundTypeMPEG, 0, 0, &decoder), 0);
+    std::vector<float> samples;
+    ASSERT_EQ(DecodeAll(*decoder, &samples), 0);
+    ExpectTone(samples, 1, 44100, 0.05, 1.0);
 }
 
 TEST(SoundDecoder, UnknownBytesOfTypeZeroAnswerUnsupportedFormat)
