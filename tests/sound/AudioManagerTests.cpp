@@ -252,6 +252,21 @@ TEST_F(AwakeManager, SpeakerModesAreLoweredToTheDriversExceptSeven)
     }
 }
 
+TEST_F(AwakeManager, ARefusedSpeakerModeFallsBackToStereoWithItsMessage)
+{
+    AudioManager::Settings settings;
+    settings.defaultSpeakerMode = -1;  // no mode of the kit's
+    LogRecorder log;
+    Start(settings);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries()[0].message,
+              "FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.");
+    int32_t mode = -1;
+    EXPECT_EQ(Kit().GetSpeakerMode(&mode), 0);
+    EXPECT_EQ(mode, SoundKit::kSpeakerModeStereo);
+    EXPECT_NE(manager->GetChannelGroupNoFXUseVolume(), nullptr) << "the set-up went on";
+}
+
 TEST_F(AwakeManager, TheDSPBufferIsSetOnlyWhenConfigured)
 {
     Start();
