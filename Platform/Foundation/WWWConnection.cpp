@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct WWWConnection {
     std::string password;
     std::vector<uint8_t> body;
     std::vector<uint8_t> data;
+    // Held while data grows on the main thread and while another thread (an
+    // audio stream reading a web clip) reads it.
+    std::mutex dataLock;
     // The header text of the response being read.
     std::string responseHeaders;
     // Why the transfer was refused before anything was sent.
@@ -331,9 +335,13 @@ size_t OnData(char* bytes, size_t size, size_t count, void* userData)
             return 0;
     }
     // Room for the announced length, within reason: the server says how long.
-    if (connection.data.empty())
-        connection.data.reserve(connection.expectedLength > 0 ? std::min(connection.expectedLength, kMaxReserve) : 1024);
-    connection.data.insert(connection.data.end(), bytes, bytes + length);
+    {
+        std::lock_guard<std::mutex> lock(connection.dataLock);
+        if (connection.data.empty())
+            connection.data.reserve(connection.expectedLength > 0 ? std::min(connection.expectedLength, kMaxReserve)
+                                                                  : 1024);
+        connection.data.insert(connection.data.end(), bytes, bytes + length);
+    }
     WWWConnectionDidReceiveData(connection.request, connection.data.size(), connection.expectedLength);
     if (connection.request == nullptr || connection.shouldAbort) {
         connection.ended = true;
@@ -551,6 +559,10 @@ const uint8_t* GetWWWConnectionDataBytes(WWWConnection* connection)
 }
 
 size_t GetWWWConnectionDataLength(WWWConnection* connection) { return connection->data.size(); }
+
+void LockWWWConnectionData(WWWConnection* connection) { connection->dataLock.lock(); }
+
+void UnlockWWWConnectionData(WWWConnection* connection) { connection->dataLock.unlock(); }
 
 const char* GetWWWConnectionURL(WWWConnection* connection) { return connection->url.c_str(); }
 

@@ -50,6 +50,10 @@ void DestroyWWWConnection(WWWConnection* connection);
 // The body bytes received so far; null before the first one.
 const uint8_t* GetWWWConnectionDataBytes(WWWConnection* connection);
 size_t GetWWWConnectionDataLength(WWWConnection* connection);
+// Held around reads of the bytes from another thread than the main one: the
+// bytes grow on the main thread under the same lock.
+void LockWWWConnectionData(WWWConnection* connection);
+void UnlockWWWConnectionData(WWWConnection* connection);
 // The URL requested, without user information.
 const char* GetWWWConnectionURL(WWWConnection* connection);
 // The transfer stops at its next data arrival; no event follows that one.

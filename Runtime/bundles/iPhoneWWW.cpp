@@ -25,6 +25,10 @@ size_t iPhoneWWW::GetSize() { return GetWWWConnectionDataLength(m_Connection); }
 
 size_t iPhoneWWW::GetPartialSize() { return GetWWWConnectionDataLength(m_Connection); }
 
+void iPhoneWWW::LockPartialData() { LockWWWConnectionData(m_Connection); }
+
+void iPhoneWWW::UnlockPartialData() { UnlockWWWConnectionData(m_Connection); }
+
 double iPhoneWWW::GetETA() { return m_Done ? 0.0 : m_TimeLeft; }
 
 void iPhoneWWW::Cancel()

@@ -24,8 +24,10 @@ public:
     size_t GetPartialSize() override;
     // 0 once done; else the estimate of the last arrival.
     double GetETA() override;
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
+    // The partial bytes grow on the main thread; a reader on another thread
+    // (an audio stream) holds this lock around each read.
+    void LockPartialData() override;
+    void UnlockPartialData() override;
     // The transfer stops at its next arrival; the request is not done then.
     void Cancel() override;
     // 1 once done; 0 while the length is unknown; else received over
