@@ -14,6 +14,7 @@
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/GUI/TouchScreenKeyboard.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "scripthost/bindings/KeyboardTestSupport.h"
 
 namespace {
 
@@ -23,29 +24,7 @@ using OrvaneEngine::TouchScreenKeyboardType;
 std::string Utf8(ScriptString* text) { return ScriptString::ToUtf8(text); }
 ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
 
-class ScriptKeyboard : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        StartScriptBindings();
-        KeyboardDelegate::SetMainView(&m_MainView);
-    }
-    void TearDown() override
-    {
-        KeyboardHide();
-        Turns();
-        KeyboardDelegate::SetMainView(nullptr);
-    }
-
-    // The platform shows the input on its main queue.
-    static void Turns()
-    {
-        MainApplication().RunTurn();
-        MainApplication().RunTurn();
-    }
-
-    PlainView m_MainView{{{0, 0}, {320, 480}}};
-};
+using ScriptKeyboard = OnScreenKeyboardTest;
 
 TEST_F(ScriptKeyboard, ShowingOpensThePlatformKeyboardWithTheArguments)
 {
