@@ -6,11 +6,14 @@
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/text/Font.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
 #include "Scripts/EngineApi/GUI/TextFieldEditor.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "text/BitmapTextFont.h"
 
 namespace {
 
@@ -140,6 +143,33 @@ TEST_F(TextFieldEditing, TakingFocusSelectsAllInOneLineAndPutsTheCursorFirstInMa
     EXPECT_EQ(multi->m_CursorIndex, 0);
     EXPECT_EQ(multi->m_SelectIndex, 0);
     EXPECT_TRUE(multi->m_HasFocus);
+}
+
+// Letters 6 wide, lines 12 high; a 40 x 20 field without padding.
+TEST_F(TextFieldEditing, KeepingTheCursorVisibleScrollsALongLineAndResetsAShortOne)
+{
+    auto* font = CreateSceneObject<Font>(ClassIDs::Font);
+    font->Reset();
+    BitmapTextFont::Fill(*font);
+    OrvaneEngine::GUIStyle::SetDefaultFont(Script(font));
+    TextFieldEditor* editor = Editor("abcdefghij", 10, 10);
+    editor->m_Position = OrvaneEngine::Rect(0, 0, 40, 20);
+    editor->m_ScrollOffset = OrvaneEngine::Vector2(0, 7);
+    editor->KeepCursorVisible();
+    const float cursorX = editor->m_GraphicalCursorPos.x;
+    EXPECT_GT(cursorX, 40);
+    EXPECT_FLOAT_EQ(editor->m_ScrollOffset.x, cursorX - 40) << "the cursor at the right edge";
+    EXPECT_FLOAT_EQ(editor->m_ScrollOffset.y, 0) << "one line fits the height";
+
+    editor->m_CursorIndex = 0;
+    editor->KeepCursorVisible();
+    EXPECT_FLOAT_EQ(editor->m_ScrollOffset.x, editor->m_GraphicalCursorPos.x) << "back to the left edge";
+
+    editor->set_text(ScriptString::NewUtf8("ab"));
+    editor->m_ScrollOffset = OrvaneEngine::Vector2(15, 0);
+    editor->KeepCursorVisible();
+    EXPECT_FLOAT_EQ(editor->m_ScrollOffset.x, 0) << "a text narrower than the field does not scroll";
+    OrvaneEngine::GUIStyle::SetDefaultFont(nullptr);
 }
 
 }  // namespace
