@@ -155,6 +155,16 @@ TEST_F(GuiSliderDrag, PressesThatDoNotCountLeaveTheEventAlone)
     }
 }
 
+TEST_F(GuiSliderDrag, AnEmptySliderDrawsItsThumbAtTheStart)
+{
+    GuiSliderHandler empty(kTrack, 40, 0, 40, 40, m_Track, m_Thumb, true, kId);
+    const Rect thumb = empty.ThumbRect();
+    EXPECT_FLOAT_EQ(thumb.x, kTrack.x);
+    EXPECT_FLOAT_EQ(thumb.width, 10);
+    At(GUIInputEvent::kRepaint, 55);
+    EXPECT_FLOAT_EQ(empty.Handle(), 40);
+}
+
 TEST_F(GuiSliderDrag, AReleaseWithoutAPressKeepsTheValueAndTheEvent)
 {
     GetGUIControlState().hotControl = kId + 1;
