@@ -7,6 +7,7 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
@@ -30,7 +31,12 @@ protected:
         CreateGUIState();
         SetCopyBuffer("");
     }
-    void TearDown() override { DestroyGUIState(); }
+    void TearDown() override
+    {
+        // The measured texts' meshes go with the test.
+        TextMeshCache::Clear();
+        DestroyGUIState();
+    }
 
     static TextFieldEditor* Editor(const char* text, int32_t cursor, int32_t selection)
     {
