@@ -229,6 +229,8 @@ TEST_F(GuiSliderDrag, TheGUISliderNeedsGUICodeAndTakesTheSkinsStyles)
     const std::string raised =
         RaisedBy([this] { GUI::RunSlider(kTrack, 0, 0, 0, 100, m_Track, m_Thumb, true, kId); });
     EXPECT_NE(raised.find("ArgumentException"), std::string::npos) << raised;
+    const std::string drawn = RaisedBy([this] { GUI::DrawHorizontalSlider(kTrack, 0, 0, 100, m_Track, m_Thumb); });
+    EXPECT_NE(drawn.find("ArgumentException"), std::string::npos) << drawn;
     GetGUIState().StartGUICall(m_Owner);
 }
 
