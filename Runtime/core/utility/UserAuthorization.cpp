@@ -5,7 +5,6 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptCallableRegistration.h"
 
 UserAuthorizationState& GetUserAuthorizationState()
 {
@@ -58,22 +57,3 @@ ScriptBehaviour* GetUserAuthorizationDialog()
     return static_cast<ScriptBehaviour*>(
         DynamicCastToScriptBehaviour(dialog->QueryComponentDerived(ClassIDs::ScriptBehaviour)));
 }
-
-namespace {
-
-int32_t Application_GetUserAuthorizationRequestMode_Internal()
-{
-    return GetUserAuthorizationState().pendingMode;
-}
-
-void Application_ReplyToUserAuthorizationRequest(int32_t granted, int32_t remember)
-{
-    ReplyToUserAuthorizationRequest(granted != 0, remember != 0);
-}
-
-}  // namespace
-
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::GetUserAuthorizationRequestMode_Internal",
-                       &Application_GetUserAuthorizationRequestMode_Internal);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::ReplyToUserAuthorizationRequest",
-                       &Application_ReplyToUserAuthorizationRequest);
