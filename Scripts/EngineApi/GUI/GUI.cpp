@@ -388,6 +388,8 @@ void GUI::OpenGroup(Rect position, GUIContent* content, GUIStyle* style)
 
 void GUI::PopClip() { GUIClip::Pop(); }
 
+void GUI::CloseGroup() {}
+
 // ---- Windows ----
 
 Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style,
@@ -436,7 +438,7 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
     (void)width;
     (void)height;
     if (layout)
-        GUILayoutUtility::OpenWindowLayout(id, style);
+        GUILayoutUtility::OpenWindowLayout(id, style, nullptr);
     set_skin(skin);
     function->Invoke(id);
     if (layout)
@@ -681,4 +683,4 @@ ORVANE_SCRIPT_CLASS(
     STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelTextStyle), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelContent),
     METHOD(PopClip), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
     STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowTextStyle), METHOD(DrawModalWindow), METHOD(BringWindowToFront),
-    METHOD(CallWindowDelegate), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid));
+    METHOD(CallWindowDelegate), METHOD(CloseGroup), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid));

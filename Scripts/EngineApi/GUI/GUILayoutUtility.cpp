@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GUI/Event.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutItem.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 
 namespace OrvaneEngine {
@@ -68,11 +69,25 @@ void GUILayoutUtility::StartLayout(GUIAutoLayoutState* stored)
 
 void GUILayoutUtility::StartOwnerLayout(int32_t ownerId) { StartLayout(SelectCache(ownerId, false)); }
 
-void GUILayoutUtility::OpenWindowLayout(int32_t windowId, GUIStyle*) { StartLayout(SelectCache(windowId, true)); }
+void GUILayoutUtility::OpenWindowLayout(int32_t windowId, GUIStyle*, Options*) { StartLayout(SelectCache(windowId, true)); }
 
 void GUILayoutUtility::LayoutCurrent() { EnsureClassInitialised(); }
 
 void GUILayoutUtility::LayoutScreen() { EnsureClassInitialised(); }
+
+GUIStyle* GUILayoutUtility::s_GapStyle = nullptr;
+GUIStyle* GUILayoutUtility::get_gapStyle() { return s_GapStyle; }
+Rect GUILayoutUtility::GetRect(GUIContent*, GUIStyle*, Options*) { return GUIAutoLayoutItem::s_DummyRect; }
+Rect GUILayoutUtility::GetRect(float, float, GUIStyle*, Options*) { return GUIAutoLayoutItem::s_DummyRect; }
+Rect GUILayoutUtility::ReserveRect(float, float, float, float, GUIStyle*, Options*) { return GUIAutoLayoutItem::s_DummyRect; }
+Rect GUILayoutUtility::GetGridRect(Array<GUIContent*>*, int32_t, GUIStyle*, Options*) { return GUIAutoLayoutItem::s_DummyRect; }
+GUIAutoLayoutGroup* GUILayoutUtility::OpenLayoutGroup(GUIStyle*, Options*, System::Type*) { return nullptr; }
+void GUILayoutUtility::CloseLayoutGroup() {}
+GUIAutoLayoutGroup* GUILayoutUtility::OpenLayoutArea(GUIStyle*, System::Type*) { return nullptr; }
+GUIAutoLayoutGroup* GUILayoutUtility::CreateGroup(System::Type*) { return nullptr; }
+void GUILayoutUtility::LayoutSingleGroup(GUIAutoLayoutGroup*) {}
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t) { return Rect(0, 0, 0, 0); }
+void GUILayoutUtility::Internal_MoveWindow(int32_t, Rect) {}
 
 }  // namespace OrvaneEngine
 

@@ -205,13 +205,13 @@ TEST_F(GuiUtility, AWindowKeepsItsOwnLayoutApartFromTheOwnerOfTheSameId)
 
     SetEvent(GUIInputEvent::kLayout);
     GUILayoutUtility::SelectCache(5, true);
-    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr, nullptr);
     OrvaneEngine::GUIAutoLayoutGroup* laidOut = GUILayoutUtility::s_Current->m_TopLevel;
     EXPECT_EQ(GUILayoutUtility::SelectCache(5, true)->m_TopLevel, laidOut);
 
     SetEvent(GUIInputEvent::kMouseDown);
     GUILayoutUtility::SelectCache(5, false);
-    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr, nullptr);
     EXPECT_EQ(GUILayoutUtility::s_Current->m_TopLevel, laidOut);
 }
 
