@@ -101,9 +101,8 @@ TEST_F(GuiScriptState, TheSliderDispatchesMouseAndRepaintEventsOnly)
     }
 }
 
-// Each handling keeps the value for now: no event type may change it, and
-// without both styles the event is not even looked at.
-TEST_F(GuiScriptState, TheSliderReturnsItsValueWithoutStylesAndForEveryEvent)
+// Without both styles the event is not even looked at.
+TEST_F(GuiScriptState, TheSliderReturnsItsValueWithoutStyles)
 {
     ScriptObject* style = NewScriptObject<DragState>();
     const OrvaneEngine::Rect rect(0, 0, 110, 20);
@@ -114,17 +113,10 @@ TEST_F(GuiScriptState, TheSliderReturnsItsValueWithoutStylesAndForEveryEvent)
         GuiSliderHandler slider(rect, 42.0f, 0.0f, 0.0f, 100.0f, track, thumb, true, 17);
         EXPECT_EQ(slider.Handle(), 42.0f);
     }
-
-    GuiSliderHandler slider(rect, 42.0f, 0.0f, 0.0f, 100.0f, style, style, true, 17);
+    // Nor without a current event.
     Event::s_Current = nullptr;
+    GuiSliderHandler slider(rect, 42.0f, 0.0f, 0.0f, 100.0f, style, style, true, 17);
     EXPECT_EQ(slider.Handle(), 42.0f);
-    Event* event = NewScriptObject<Event>();
-    event->Init();
-    Event::s_Current = event;
-    for (int32_t type = 0; type <= 16; ++type) {
-        event->set_type(type);
-        EXPECT_EQ(slider.Handle(), 42.0f) << type;
-    }
 }
 
 }  // namespace

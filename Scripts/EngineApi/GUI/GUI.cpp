@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "Platform/System/MonotonicClock.h"
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Graphics.h"
+#include "Scripts/EngineApi/GuiSliderHandler.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Texture.h"
@@ -117,7 +119,7 @@ GUIStyle* EdgeStyle(GUISkin* skin, ScriptString* name, const char* suffix)
 
 GUISkin* GUI::s_Skin = nullptr;
 // Set when the class is loaded.
-std::chrono::system_clock::time_point GUI::s_ScrollStepTime = std::chrono::system_clock::now();
+double GUI::s_ScrollStepTime = MonotonicSecondsSinceStart();
 int32_t GUI::s_ScrollStepSide = 0;
 
 const int32_t GUI::kBoxHint = GUIControlParts::HintOf("Box");
@@ -287,6 +289,29 @@ bool GUI::DrawToggle(Rect position, bool value, GUIContent* content, GUIStyle* s
 {
     const int32_t id = GUIControlParts::ControlID(kToggleHint, FocusType::Native, position);
     return DoToggle(position, id, value, content, style);
+}
+
+// ---- Sliders ----
+
+float GUI::DrawHorizontalSlider(Rect position, float value, float leftValue, float rightValue)
+{
+    GUISkin* skin = CurrentSkin();
+    return DrawHorizontalSlider(position, value, leftValue, rightValue, skin->get_horizontalSlider(),
+                                skin->get_horizontalSliderThumb());
+}
+
+float GUI::DrawHorizontalSlider(Rect position, float value, float leftValue, float rightValue, GUIStyle* slider,
+                                GUIStyle* thumb)
+{
+    const int32_t id = GUIControlParts::ControlID(kSliderHint, FocusType::Native, position);
+    return RunSlider(position, value, 0.0f, leftValue, rightValue, slider, thumb, true, id);
+}
+
+float GUI::RunSlider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                     GUIStyle* thumb, bool horizontal, int32_t id)
+{
+    GUIUtility::RequireGUIContext();
+    return GuiSliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
 }
 
 // ---- Images ----
@@ -662,6 +687,8 @@ using ToggleContent = bool(Rect, bool, GUIContent*, GUIStyle*);
 using ImageStretched = void(Rect, Texture*);
 using ImageScaled = void(Rect, Texture*, ScaleMode, bool, float);
 using GroupPlain = void(Rect);
+using SliderPlain = float(Rect, float, float, float);
+using SliderStyled = float(Rect, float, float, float, GUIStyle*, GUIStyle*);
 using WindowText = Rect(int32_t, Rect, GUI::WindowFunction*, ScriptString*);
 using WindowTextStyle = Rect(int32_t, Rect, GUI::WindowFunction*, ScriptString*, GUIStyle*);
 }  // namespace OrvaneEngine::GUIOverloads
@@ -681,6 +708,8 @@ ORVANE_SCRIPT_CLASS(
     STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageStretched), STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageScaled),
     STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::GroupPlain), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelText),
     STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelTextStyle), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelContent),
-    METHOD(PopClip), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
+    METHOD(PopClip), METHOD(CloseGroup), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
     STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowTextStyle), METHOD(DrawModalWindow), METHOD(BringWindowToFront),
-    METHOD(CallWindowDelegate), METHOD(CloseGroup), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid));
+    METHOD(CallWindowDelegate), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid),
+    STATIC_METHOD_SIG(DrawHorizontalSlider, OrvaneEngine::GUIOverloads::SliderPlain),
+    STATIC_METHOD_SIG(DrawHorizontalSlider, OrvaneEngine::GUIOverloads::SliderStyled), METHOD(RunSlider));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -33,10 +32,10 @@ public:
 
     // The skin controls draw with; null until the first GUI pass begins.
     static GUISkin* s_Skin;
-    // When a held slider trough next steps the thumb a page (the time the
-    // class was loaded until a slider sets it), and to which side of the
-    // thumb (0 none, 1 after it, -1 before it).
-    static std::chrono::system_clock::time_point s_ScrollStepTime;
+    // When a held slider trough next steps the thumb a page, in seconds of
+    // the monotonic clock (the time the class was loaded until a slider sets
+    // it), and to which side of the thumb (0 none, 1 after it, -1 before it).
+    static double s_ScrollStepTime;
     static int32_t s_ScrollStepSide;
 
     // Control-id hints of the controls that ask for an id here.
@@ -115,6 +114,17 @@ public:
     // the window's skin current (null: the default) around the function.
     static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, bool forceRect, float width,
                                    float height, GUIStyle* style);
+
+    // The new value of a horizontal slider from the left value to the right
+    // one (left above right: reversed), in the skin's horizontal slider and
+    // thumb styles or in the given ones.
+    static float DrawHorizontalSlider(Rect position, float value, float leftValue, float rightValue);
+    static float DrawHorizontalSlider(Rect position, float value, float leftValue, float rightValue,
+                                      GUIStyle* slider, GUIStyle* thumb);
+    // context. The new value of a slider (size 0) or scroll bar (size: the
+    // thumb's extent in value units) for the current event.
+    static float RunSlider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                           GUIStyle* thumb, bool horizontal, int32_t id);
 
     // The selected index: a one-row grid with edge styles found by name.
     static int32_t DrawButtonRow(Rect position, int32_t selected, Array<GUIContent*>* contents, GUIStyle* style);
