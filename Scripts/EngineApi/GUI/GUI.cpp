@@ -46,6 +46,7 @@ constexpr int32_t kMouseUp = 1;
 constexpr int32_t kMouseDrag = 3;
 constexpr int32_t kRepaint = 7;
 constexpr int32_t kLayout = 8;
+constexpr int32_t kUsed = 12;
 
 // A fixed hint from a name, the same on every run.
 constexpr int32_t HintOf(std::string_view name)
@@ -413,7 +414,14 @@ void GUI::OpenGroup(Rect position, GUIContent* content, GUIStyle* style)
 
 void GUI::PopClip() { GUIClip::Pop(); }
 
-void GUI::CloseGroup() {}
+void GUI::CloseGroup()
+{
+    GUIUtility::RequireGUIContext();
+    if (GUIControlParts::CurrentEventType() == GUIControlParts::kUsed)
+        return;
+    GUILayoutUtility::CloseLayoutGroup();
+    GUIClip::Pop();
+}
 
 // ---- Windows ----
 
@@ -457,13 +465,18 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
     GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = s_Skin;
     const bool layout = GUIControlParts::CurrentEventType() == GUIControlParts::kLayout;
-    // The fixed width and height a forced rectangle gives the window's top
-    // level join it with automatic layout, which measures with them.
-    (void)forceRect;
-    (void)width;
-    (void)height;
     if (layout)
-        GUILayoutUtility::OpenWindowLayout(id, style, nullptr);
+    {
+        // A forced rectangle fixes the window's top level at the window's size.
+        Array<GUIAutoLayoutOption*>* options = nullptr;
+        if (forceRect)
+        {
+            options = Array<GUIAutoLayoutOption*>::New(2);
+            (*options)[0] = GUIAutoLayoutOption::New(GUIAutoLayoutOption::kFixedWidth, width);
+            (*options)[1] = GUIAutoLayoutOption::New(GUIAutoLayoutOption::kFixedHeight, height);
+        }
+        GUILayoutUtility::OpenWindowLayout(id, style, options);
+    }
     set_skin(skin);
     function->Invoke(id);
     if (layout)

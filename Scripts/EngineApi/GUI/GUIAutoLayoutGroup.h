@@ -5,6 +5,8 @@
 #include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/GUI/GUIAutoLayoutItem.h"
 
+class ScriptClass;
+
 namespace OrvaneEngine {
 
 class RectOffset;
@@ -40,7 +42,10 @@ public:
     RectOffset* m_OwnMargin;
 
     // A column with the empty style and zero sizes.
+    GUIAutoLayoutGroup();
     static GUIAutoLayoutGroup* New();
+    // A new instance of a group class, its constructor run.
+    static GUIAutoLayoutGroup* NewOfClass(ScriptClass* groupClass);
 
     void Add(GUIAutoLayoutItem* item) { m_Items->Add(item); }
     // The child at the cursor, advancing it; past the last child raises
@@ -57,9 +62,17 @@ public:
     void PlaceVertically(float y, float height);
     ScriptString* ToString();
 
-protected:
-    // Fills a new group of any group class as New does.
-    void InitGroup();
+    // What one pass reads and writes along its axis (the source file's).
+    struct Axis;
+
+private:
+    void Measure(const Axis& axis);
+    void MeasureAcross(const Axis& axis);
+    void MeasureAlong(const Axis& axis);
+    void FinishMeasure(const Axis& axis, int32_t nearMargin, int32_t farMargin);
+    void Place(const Axis& axis, float start, float extent);
+    void PlaceAcross(const Axis& axis, float origin, float extent);
+    void PlaceAlong(const Axis& axis, float origin, float extent);
 };
 
 }  // namespace OrvaneEngine

@@ -25,6 +25,9 @@ public:
     GUIStyle* m_HorizontalScrollbar;
     GUIStyle* m_VerticalScrollbar;
 
+    // Both directions may scroll; the bars take the current skin's scroll
+    // bar styles (the empty style without a skin).
+    GUIAutoLayoutScrollGroup();
     static GUIAutoLayoutScrollGroup* New();
 
     // ---- Virtual methods (overrides) ----
@@ -32,6 +35,12 @@ public:
     void MeasureHeight();
     void PlaceHorizontally(float x, float width);
     void PlaceVertically(float y, float height);
+
+private:
+    // What a bar takes off the client area: its fixed extent and the margin
+    // on the client's side.
+    static float BarWidth(GUIStyle* bar);
+    static float BarHeight(GUIStyle* bar);
 };
 
 }  // namespace OrvaneEngine

@@ -8,6 +8,7 @@
 
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
@@ -75,6 +76,7 @@ protected:
     {
         StartScriptBindings();
         CreateGUIState();
+        CreateScreenManager();  // layout at the end of a layout pass reads the screen's size
         s_SkinResets = 0;
         GUIUtility::SetSkinResetHook(&CountSkinReset);
         SetEvent(GUIInputEvent::kRepaint);
@@ -87,6 +89,7 @@ protected:
         state.clipState.EndFrame(*state.currentEvent);
         GUIUtility::SetSkinResetHook(nullptr);
         Event::s_Current = nullptr;
+        ReleaseScreenManager();
         DestroyGUIState();
     }
 
