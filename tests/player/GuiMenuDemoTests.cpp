@@ -208,9 +208,10 @@ void Play(const std::vector<ScriptedTouch>& script)
     SetCurrentGfxDevice(playerDevice);
 }
 
-// The laid-out rectangle of an item in a window's layout: the path indexes
-// the top level's items, then the items of the group found there, and so on.
-Rect WindowItemRect(int32_t windowId, std::initializer_list<int32_t> path)
+// An item of a window's layout: the path indexes the top level's items,
+// then the items of the group found there, and so on; null when the path
+// leads nowhere.
+GUIAutoLayoutItem* WindowItem(int32_t windowId, std::initializer_list<int32_t> path)
 {
     auto* ids = GUILayoutUtility::s_WindowIds;
     for (int32_t i = 0; ids != nullptr && i < ids->get_Count(); ++i) {
@@ -220,12 +221,19 @@ Rect WindowItemRect(int32_t windowId, std::initializer_list<int32_t> path)
         for (int32_t index : path) {
             auto* group = ScriptCasts::TestCast<GUIAutoLayoutGroup>(item);
             if (group == nullptr || group->m_Items == nullptr || index >= group->m_Items->get_Count())
-                return Rect();
+                return nullptr;
             item = (*group->m_Items)[index];
         }
-        return item == nullptr ? Rect() : item->m_Rect;
+        return item;
     }
-    return Rect();
+    return nullptr;
+}
+
+// Where the layout placed that item, in the window's coordinates.
+Rect WindowItemRect(int32_t windowId, std::initializer_list<int32_t> path)
+{
+    GUIAutoLayoutItem* item = WindowItem(windowId, path);
+    return item == nullptr ? Rect() : item->m_Rect;
 }
 
 // The screen point at the centre of a window item, the window at `window`.
@@ -301,7 +309,8 @@ TEST_F(GuiMenuDemo, ThePauseMenuReturnsEachPressOnceAndTheDraggedSliderValue)
     Play({TouchAt(middle.x, middle.y, true), TouchAt(middle.x + 10, middle.y, true), TouchAt(beyond, middle.y, true),
           TouchAt(beyond, middle.y, false), {}, {}});
     ASSERT_FALSE(seen.volumes.empty());
-    EXPECT_NEAR(seen.volumes.front(), 50.0f, 0.01f);
+    // Within a pixel of the thumb's travel (a value step of about 0.37).
+    EXPECT_NEAR(seen.volumes.front(), 50.0f, 0.5f);
     EXPECT_FLOAT_EQ(seen.volume, 100.0f);
     EXPECT_EQ(seen.resumes, 1);
     EXPECT_EQ(seen.difficulty, 2);
@@ -311,6 +320,8 @@ TEST_F(GuiMenuDemo, ThePauseMenuReturnsEachPressOnceAndTheDraggedSliderValue)
 TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
 {
     ConsoleCapture console;
+    const int kSurfaceWidth = ScreenManagerInstance().GetWidth();
+    const int kSurfaceHeight = ScreenManagerInstance().GetHeight();
     SetScreenSize(1024, 768);
     UserAuthorizationState& state = GetUserAuthorizationState();
     state.grantedModes = 0;
@@ -329,6 +340,8 @@ TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
     // The dialog's skin is current only while its window draws.
     ASSERT_NE(dialog->m_Skin, nullptr);
     EXPECT_NE(OrvaneEngine::GUI::s_Skin, dialog->m_Skin);
+    // Touches map to the surface's own size again.
+    SetScreenSize(kSurfaceWidth, kSurfaceHeight);
 
     // "Allow", the last button of the button row (the top level's fourth item).
     const Rect window = dialog->m_WindowRect;
@@ -379,10 +392,13 @@ TEST_F(GuiMenuDemo, AnUnknownSetDrawsTheWindowWithoutAMessageOrALayoutError)
     GetUserAuthorizationState().pendingMode = 5;
     Play({{}, {}, {}});
     ASSERT_NE(LiveDialog(), nullptr);
-    // The window's layout holds the box row (icon column and an empty
-    // message column) and the button row.
-    EXPECT_GT(WindowItemRect(0, {3}).width, 0.0f);
-    EXPECT_GT(WindowItemRect(0, {1, 3}).width, 0.0f);
+    // The window's layout holds the box row, its icon column and its message
+    // column with the two gaps but no message, and the button row after it.
+    EXPECT_NE(WindowItem(0, {1, 1, 1}), nullptr);
+    EXPECT_NE(WindowItem(0, {1, 3, 1}), nullptr);
+    EXPECT_EQ(WindowItem(0, {1, 3, 2}), nullptr);
+    EXPECT_NE(WindowItem(0, {1, 4}), nullptr);
+    EXPECT_GT(WindowItemRect(0, {3, 4}).width, 0.0f);
     EXPECT_EQ(console.Count("Exception"), 0u) << ConsoleCapture::Text();
 }
 
