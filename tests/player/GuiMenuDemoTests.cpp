@@ -18,6 +18,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Resources.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/GUI/GUI.h"
 #include "Scripts/EngineApi/GUI/GUIAutoLayout.h"
@@ -242,6 +243,11 @@ OrvaneEngine::Vector2 CentreOf(const Rect& window, const Rect& item)
     return {window.x + item.x + item.width / 2, window.y + item.y + item.height / 2};
 }
 
+intptr_t LiveSkinCount()
+{
+    return OrvaneEngine::Resources::FindObjectsOfTypeAll(ScriptCasts::TypeOf<OrvaneEngine::GUISkin>())->Length();
+}
+
 UserAuthorizationDialog* LiveDialog()
 {
     GameObject* dialog = GetUserAuthorizationState().dialog.Resolve();
@@ -327,6 +333,7 @@ TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
     state.grantedModes = 0;
     state.pendingMode = 2;
     const int menuPasses = MenuDemo::Heard().passes;
+    const intptr_t skins = LiveSkinCount();
     Play({{}, {}});
     EXPECT_EQ(MenuDemo::Heard().passes, menuPasses);
     UserAuthorizationDialog* dialog = LiveDialog();
@@ -340,6 +347,10 @@ TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
     // The dialog's skin is current only while its window draws.
     ASSERT_NE(dialog->m_Skin, nullptr);
     EXPECT_NE(OrvaneEngine::GUI::s_Skin, dialog->m_Skin);
+    // One skin of the dialog's own, however many passes it draws.
+    EXPECT_EQ(LiveSkinCount(), skins + 1);
+    Play({{}, {}, {}});
+    EXPECT_EQ(LiveSkinCount(), skins + 1);
     // Touches map to the surface's own size again.
     SetScreenSize(kSurfaceWidth, kSurfaceHeight);
 
@@ -351,7 +362,10 @@ TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
     EXPECT_EQ(state.grantedModes, 2);
     EXPECT_EQ(state.dialog.Resolve(), nullptr);
     EXPECT_GT(MenuDemo::Heard().passes, menuPasses);
-    EXPECT_EQ(console.Count("GUI Error"), 0u) << ConsoleCapture::Text();
+    // The dialog's skin went with it.
+    Play({{}});
+    EXPECT_EQ(LiveSkinCount(), skins);
+    EXPECT_EQ(console.Count("Exception"), 0u) << ConsoleCapture::Text();
 }
 
 TEST_F(GuiMenuDemo, EachDialogButtonAnswersTheRequestOnce)
