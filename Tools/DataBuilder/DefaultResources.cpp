@@ -1034,21 +1034,31 @@ SkinTextureLook LookOfSkinTexture(const std::string& name)
     return look;
 }
 
+// A square RGBA texture of the GUI at its local id in the default resources,
+// named, clamped and filtered, no mip maps; its pixels to fill, or null when
+// it cannot be made.
+uint8_t* AddGUITexturePixels(DataBuilder& builder, int32_t localID, const char* name, int size)
+{
+    auto* texture = static_cast<Texture2D*>(
+        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
+    if (texture == nullptr || !texture->InitTexture(size, size, TextureFormat::RGBA32, 0))
+        return nullptr;
+    texture->SetName(name);
+    texture->SetIsReadable(false);
+    texture->SetWrapMode(1);
+    return texture->GetWritableImageData();
+}
+
 // One of the default skin's textures at its local id: 16 x 16 pixels with a
 // rim, the corners cut, clamped and filtered, no mip maps (the GUI draws them
 // at their size or stretched through their borders).
 void AddSkinTexture(DataBuilder& builder, int32_t localID, const char* name)
 {
     constexpr int kSize = 16;
-    auto* texture = static_cast<Texture2D*>(
-        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
-    if (texture == nullptr || !texture->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0))
+    uint8_t* pixels = AddGUITexturePixels(builder, localID, name, kSize);
+    if (pixels == nullptr)
         return;
-    texture->SetName(name);
-    texture->SetIsReadable(false);
-    texture->SetWrapMode(1);
     const SkinTextureLook look = LookOfSkinTexture(name);
-    uint8_t* pixels = texture->GetWritableImageData();
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const bool edgeX = x == 0 || x == kSize - 1;
@@ -1062,22 +1072,17 @@ void AddSkinTexture(DataBuilder& builder, int32_t localID, const char* name)
 
 // The user authorization dialog's icon at its local id: 32 x 32 pixels, a
 // light disc with a darker ring on a transparent ground, an upright bar and
-// a dot in its middle; clamped and filtered, no mip maps.
+// a dot in its middle.
 void AddDialogIcon(DataBuilder& builder, int32_t localID, const char* name)
 {
     constexpr int kSize = 32;
-    auto* texture = static_cast<Texture2D*>(
-        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
-    if (texture == nullptr || !texture->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0))
+    uint8_t* pixels = AddGUITexturePixels(builder, localID, name, kSize);
+    if (pixels == nullptr)
         return;
-    texture->SetName(name);
-    texture->SetIsReadable(false);
-    texture->SetWrapMode(1);
     constexpr uint8_t kClear[4] = {0, 0, 0, 0};
     constexpr uint8_t kRing[4] = {40, 70, 140, 255};
     constexpr uint8_t kDisc[4] = {210, 225, 245, 255};
     constexpr uint8_t kMark[4] = {30, 50, 110, 255};
-    uint8_t* pixels = texture->GetWritableImageData();
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float dx = x + 0.5f - kSize / 2.0f;

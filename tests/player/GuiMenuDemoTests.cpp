@@ -199,13 +199,16 @@ std::vector<ScriptedTouch> Tap(float x, float y)
     return {TouchAt(x, y, true), TouchAt(x, y, true), TouchAt(x, y, false), {}};
 }
 
+// Plays the script on the recording device, the player's device current
+// again afterwards (the recording device leaves none current when it goes).
 void Play(const std::vector<ScriptedTouch>& script)
 {
-    RecordingGfxDevice device;
     GfxDevice* playerDevice = CurrentGfxDevice();
-    SetCurrentGfxDevice(&device);
-    HeadlessInputSource source;
-    PlayTouchScript(source, script, s_Now, &s_MainView);
+    {
+        RecordingGfxDevice device;
+        HeadlessInputSource source;
+        PlayTouchScript(source, script, s_Now, &s_MainView);
+    }
     SetCurrentGfxDevice(playerDevice);
 }
 
