@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 
 namespace OrvaneEngine {
 
@@ -11,8 +12,14 @@ template <class T>
 T Unboxed(ScriptObject* value)
 {
     ScriptClass* wanted = ScriptClassOf<T>();
-    if (value == nullptr || value->GetClass() != wanted)
-        ScriptCasts::RaiseInvalidCast(value == nullptr ? nullptr : value->GetClass(), wanted);
+    if (value == nullptr)
+    {
+        ScriptRuntime& runtime = ScriptRuntime::Get();
+        runtime.Raise(runtime.CorlibImage(), "System", "InvalidCastException",
+                      ("A layout option without a value is read as " + wanted->FullName()).c_str());
+    }
+    if (value->GetClass() != wanted)
+        ScriptCasts::RaiseInvalidCast(value->GetClass(), wanted);
     return *static_cast<const T*>(ScriptRuntime::Unbox(value));
 }
 

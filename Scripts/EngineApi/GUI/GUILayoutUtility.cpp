@@ -43,12 +43,13 @@ bool InLayoutEvent()
     return current != nullptr && current->get_type() == kLayoutEventType;
 }
 
-// A group laid out at its own position and within its own range.
+// A size limited to a group's range; a maximum of 0 is no maximum (a group
+// without size options would otherwise be laid out 0 wide).
 float Clamped(float value, float minimum, float maximum)
 {
     if (value < minimum)
         return minimum;
-    return value > maximum ? maximum : value;
+    return maximum != 0 && value > maximum ? maximum : value;
 }
 
 GUIAutoLayoutGroup* CheckedGroup(Item* item)
