@@ -347,9 +347,12 @@ TEST_F(GuiMenuDemo, APendingRequestShowsOnlyTheDialogUntilItIsAnswered)
     EXPECT_FLOAT_EQ(dialog->m_WindowRect.y, 307.0f);
     EXPECT_FLOAT_EQ(dialog->m_WindowRect.width, 385.0f);
     EXPECT_FLOAT_EQ(dialog->m_WindowRect.height, 155.0f);
-    // The dialog's skin is current only while its window draws.
+    // The dialog's skin is current only while its window draws: the pass's
+    // skin, the default one, is current again after it.
     ASSERT_NE(dialog->m_Skin, nullptr);
     EXPECT_NE(OrvaneEngine::GUI::s_Skin, dialog->m_Skin);
+    EXPECT_NE(OrvaneEngine::GUI::s_Skin, nullptr);
+    EXPECT_EQ(OrvaneEngine::GUISkin::s_CurrentSkin, OrvaneEngine::GUI::s_Skin);
     // One skin of the dialog's own, however many passes it draws.
     EXPECT_EQ(LiveSkinCount(), skins + 1);
     Play({{}, {}, {}});
