@@ -93,7 +93,20 @@ constexpr const char* kSkinTextureNames[] = {
     "GameSkin/textfield hover.png",
 };
 
-// The built-in script assets, registered after the skin textures.
+// The user authorization dialog's own textures, local ids from
+// kFirstDialogTextureID on, in order: its icon, then the box, button (normal,
+// hover, active) and window backgrounds of the skin it builds for itself.
+constexpr int32_t kFirstDialogTextureID = 11027;
+constexpr const char* kDialogTextureNames[] = {
+    "AuthorizationDialog/icon.png",
+    "AuthorizationDialog/box.png",
+    "AuthorizationDialog/button.png",
+    "AuthorizationDialog/button hover.png",
+    "AuthorizationDialog/button active.png",
+    "AuthorizationDialog/window.png",
+};
+
+// The built-in script assets, registered after the skin and dialog textures.
 constexpr BuiltinRow kScriptAssetRows[] = {
     {"ScriptAsset", 11998, "DeveloperConsole"},
     {"ScriptAsset", 11999, "UserAuthorizationDialog"},
@@ -150,6 +163,9 @@ void BuiltinResourceTable::Fill()
         Register(row.className, row.localID, row.name);
     int32_t localID = kFirstSkinTextureID;
     for (const char* name : kSkinTextureNames)
+        Register("Texture2D", localID++, name);
+    localID = kFirstDialogTextureID;
+    for (const char* name : kDialogTextureNames)
         Register("Texture2D", localID++, name);
     for (const BuiltinRow& row : kScriptAssetRows)
         Register(row.className, row.localID, row.name);

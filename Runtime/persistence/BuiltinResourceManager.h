@@ -21,8 +21,9 @@ struct BuiltinResourceEntry {
 };
 
 // The engine's own named assets (internal shaders, the default font, the
-// primitive meshes, the default GUI skin and its textures, a few script
-// assets), kept in the default resources file and looked up by (class, name).
+// primitive meshes, the default GUI skin and its textures, the user
+// authorization dialog's textures, a few script assets), kept in the default
+// resources file and looked up by (class, name).
 //
 // One process-wide table exists between the runtime initialise and cleanup
 // callbacks (BuiltinResourcesInstance). It is empty until Fill, which the

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DefaultResources.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -1033,21 +1034,31 @@ SkinTextureLook LookOfSkinTexture(const std::string& name)
     return look;
 }
 
+// A square RGBA texture of the GUI at its local id in the default resources,
+// named, clamped and filtered, no mip maps; its pixels to fill, or null when
+// it cannot be made.
+uint8_t* AddGUITexturePixels(DataBuilder& builder, int32_t localID, const char* name, int size)
+{
+    auto* texture = static_cast<Texture2D*>(
+        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
+    if (texture == nullptr || !texture->InitTexture(size, size, TextureFormat::RGBA32, 0))
+        return nullptr;
+    texture->SetName(name);
+    texture->SetIsReadable(false);
+    texture->SetWrapMode(1);
+    return texture->GetWritableImageData();
+}
+
 // One of the default skin's textures at its local id: 16 x 16 pixels with a
 // rim, the corners cut, clamped and filtered, no mip maps (the GUI draws them
 // at their size or stretched through their borders).
 void AddSkinTexture(DataBuilder& builder, int32_t localID, const char* name)
 {
     constexpr int kSize = 16;
-    auto* texture = static_cast<Texture2D*>(
-        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Texture2D, localID));
-    if (texture == nullptr || !texture->InitTexture(kSize, kSize, TextureFormat::RGBA32, 0))
+    uint8_t* pixels = AddGUITexturePixels(builder, localID, name, kSize);
+    if (pixels == nullptr)
         return;
-    texture->SetName(name);
-    texture->SetIsReadable(false);
-    texture->SetWrapMode(1);
     const SkinTextureLook look = LookOfSkinTexture(name);
-    uint8_t* pixels = texture->GetWritableImageData();
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const bool edgeX = x == 0 || x == kSize - 1;
@@ -1059,15 +1070,47 @@ void AddSkinTexture(DataBuilder& builder, int32_t localID, const char* name)
         }
 }
 
-// The skin's textures: the built-in table's "GameSkin/" textures, each at its
-// local id.
+// The user authorization dialog's icon at its local id: 32 x 32 pixels, a
+// light disc with a darker ring on a transparent ground, an upright bar and
+// a dot in its middle.
+void AddDialogIcon(DataBuilder& builder, int32_t localID, const char* name)
+{
+    constexpr int kSize = 32;
+    uint8_t* pixels = AddGUITexturePixels(builder, localID, name, kSize);
+    if (pixels == nullptr)
+        return;
+    constexpr uint8_t kClear[4] = {0, 0, 0, 0};
+    constexpr uint8_t kRing[4] = {40, 70, 140, 255};
+    constexpr uint8_t kDisc[4] = {210, 225, 245, 255};
+    constexpr uint8_t kMark[4] = {30, 50, 110, 255};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = x + 0.5f - kSize / 2.0f;
+            const float dy = y + 0.5f - kSize / 2.0f;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            // Rows count from the bottom: the dot is below the bar.
+            const bool mark = std::fabs(dx) < 2.0f && ((dy > -3.0f && dy < 9.0f) || (dy > -9.0f && dy < -5.0f));
+            const uint8_t* colour = distance > 15.0f ? kClear : distance > 13.0f ? kRing : mark ? kMark : kDisc;
+            std::memcpy(pixels + (y * kSize + x) * 4, colour, 4);
+        }
+}
+
+// The built-in table's generated GUI textures, each at its local id: the
+// default skin's "GameSkin/" panels and the authorization dialog's
+// "AuthorizationDialog/" panels and icon.
 void AddSkinTextures(DataBuilder& builder)
 {
     BuiltinResourceTable table;
     table.Fill();
-    for (const BuiltinResourceEntry& entry : table.GetEntries())
-        if (entry.classID == ClassIDs::Texture2D && std::strncmp(entry.name, "GameSkin/", 9) == 0)
+    for (const BuiltinResourceEntry& entry : table.GetEntries()) {
+        if (entry.classID != ClassIDs::Texture2D)
+            continue;
+        if (std::strcmp(entry.name, "AuthorizationDialog/icon.png") == 0)
+            AddDialogIcon(builder, entry.localID, entry.name);
+        else if (std::strncmp(entry.name, "GameSkin/", 9) == 0 ||
+                 std::strncmp(entry.name, "AuthorizationDialog/", 20) == 0)
             AddSkinTexture(builder, entry.localID, entry.name);
+    }
 }
 
 }  // namespace

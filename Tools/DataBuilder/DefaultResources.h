@@ -67,6 +67,11 @@ class ScriptMapper;
 //       built-in table gives them ("GameSkin/box.png", ...): 16 x 16 panels
 //       with a rim, generated (the skin object itself needs the script API:
 //       AddDefaultSkin, DefaultSkin.h)
+//   11027 to 11032 the user authorization dialog's textures: its icon
+//       "AuthorizationDialog/icon.png" (32 x 32, a disc with a mark), then
+//       "AuthorizationDialog/box.png", "button.png", "button hover.png",
+//       "button active.png" and "window.png" under the same folder, panels
+//       generated as the skin's are
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kSkinLocalID = 11000;
 constexpr int32_t kSkinScriptLocalID = 12001;
+constexpr int32_t kDialogScriptLocalID = 11999;
 constexpr int32_t kFontLocalID = 10102;
 constexpr const char* kSkinObjectName = "GameSkin";
 
@@ -124,19 +125,35 @@ OrvaneEngine::GUIStyle* StyleOf(DataBuilder& builder, const BuiltinResourceTable
     return style;
 }
 
+// A built-in script asset of the engine's script API at its local id; null
+// when the id is taken.
+ScriptAsset* AddEngineScript(DataBuilder& builder, int32_t localID, const char* className)
+{
+    auto* script = static_cast<ScriptAsset*>(
+        builder.CreateAt(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::ScriptAsset, localID));
+    if (script == nullptr)
+        return nullptr;
+    script->Init(CoreString(), className, "OrvaneEngine", "OrvaneEngine.dll", false);
+    script->Rebuild();
+    return script;
+}
+
 }  // namespace
 
 bool AddDefaultSkin(DataBuilder& builder, std::string& error)
 {
     const char* file = BuiltinResourceTable::kDefaultResourcesPath;
-    auto* script = static_cast<ScriptAsset*>(builder.CreateAt(file, ClassIDs::ScriptAsset, kSkinScriptLocalID));
+    ScriptAsset* script = AddEngineScript(builder, kSkinScriptLocalID, "GUISkin");
     auto* component = static_cast<ScriptBehaviour*>(builder.CreateAt(file, ClassIDs::ScriptBehaviour, kSkinLocalID));
     if (script == nullptr || component == nullptr) {
         error = "the default skin's local ids are taken";
         return false;
     }
-    script->Init(CoreString(), "GUISkin", "OrvaneEngine", "OrvaneEngine.dll", false);
-    script->Rebuild();
+    // The engine adds the authorization dialog by its class name.
+    if (AddEngineScript(builder, kDialogScriptLocalID, "UserAuthorizationDialog") == nullptr) {
+        error = "the authorization dialog's script id is taken";
+        return false;
+    }
     component->SetName(kSkinObjectName);
     component->SetScript(script->GetInstanceID(), nullptr);
     auto* skin = static_cast<OrvaneEngine::GUISkin*>(component->GetScriptObject());

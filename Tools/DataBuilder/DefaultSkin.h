@@ -11,7 +11,9 @@ class DataBuilder;
 // drawn with the skin's textures (11001 to 11026, which AddDefaultResources
 // writes): boxes, buttons, toggles and windows over their panels, labels
 // and text fields with light text, sliders and scroll bars with their
-// thumbs. Binding the script object needs the engine's script API loaded
+// thumbs. Beside it the built-in script asset "UserAuthorizationDialog"
+// (11999) of class "OrvaneEngine"."UserAuthorizationDialog", by which the
+// engine adds the authorization dialog. Binding the script object needs the engine's script API loaded
 // and a running script manager in its slot; call it after
 // AddDefaultResources. False with the reason in error when the skin class
 // cannot be bound.

@@ -187,7 +187,7 @@ TEST_F(BuiltinResourceTest, FillingRegistersEveryAssetSortedByNameThenClass)
 
     EXPECT_TRUE(Table().IsFilled());
     EXPECT_EQ(Table().GetFilePath(), "Library/orvane default resources");
-    ASSERT_EQ(entries.size(), 69u) << "39 named assets, 26 skin textures, 4 script assets";
+    ASSERT_EQ(entries.size(), 75u) << "39 named assets, 26 skin textures, 6 dialog textures, 4 script assets";
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int order = std::strcmp(entries[i - 1].name, entries[i].name);
@@ -214,6 +214,8 @@ TEST_F(BuiltinResourceTest, FillingRegistersEveryAssetSortedByNameThenClass)
     EXPECT_EQ(localIDOf("GameSkin/box.png", ClassIDs::Texture2D), 11001);
     EXPECT_EQ(localIDOf("GameSkin/slidert humb hover.png", ClassIDs::Texture2D), 11012);
     EXPECT_EQ(localIDOf("GameSkin/textfield hover.png", ClassIDs::Texture2D), 11026);
+    EXPECT_EQ(localIDOf("AuthorizationDialog/icon.png", ClassIDs::Texture2D), 11027);
+    EXPECT_EQ(localIDOf("AuthorizationDialog/window.png", ClassIDs::Texture2D), 11032);
     EXPECT_EQ(localIDOf("GameSkin/GameSkin.guiskin", ClassIDs::ScriptBehaviour), 11000);
     EXPECT_EQ(localIDOf("GUISkin", ClassIDs::ScriptAsset), 12001);
     EXPECT_EQ(localIDOf("Sprites-Default.mat", ClassIDs::Material), 10754);

@@ -118,19 +118,27 @@ TEST_F(DefaultSkin, ThePlayerLoadsTheSkinWithItsTwentyNamedStylesTexturesAndFont
     EXPECT_EQ(skin, ObjectToScriptWrapper(GetDefaultSkin()));
 }
 
-TEST_F(DefaultSkin, EverySkinTextureOfTheTableIsInTheFile)
+TEST_F(DefaultSkin, EveryGUITextureOfTheTableIsInTheFile)
 {
-    int found = 0;
-    for (const BuiltinResourceEntry& entry : BuiltinResourcesInstance().GetEntries()) {
-        if (std::string(entry.name).rfind("GameSkin/", 0) != 0 || entry.classID != ClassIDs::Texture2D)
-            continue;
-        SCOPED_TRACE(entry.name);
-        auto* texture = static_cast<Texture2D*>(BuiltinResourcesInstance().Get(ClassIDs::Texture2D, entry.name));
-        ASSERT_NE(texture, nullptr);
-        EXPECT_STREQ(texture->GetName(), entry.name);
-        ++found;
+    struct Folder {
+        const char* prefix;
+        int count;
+    };
+    for (const Folder& folder : {Folder{"GameSkin/", 26}, Folder{"AuthorizationDialog/", 6}}) {
+        int found = 0;
+        for (const BuiltinResourceEntry& entry : BuiltinResourcesInstance().GetEntries()) {
+            if (std::string(entry.name).rfind(folder.prefix, 0) != 0 || entry.classID != ClassIDs::Texture2D)
+                continue;
+            SCOPED_TRACE(entry.name);
+            auto* texture = static_cast<Texture2D*>(BuiltinResourcesInstance().Get(ClassIDs::Texture2D, entry.name));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_STREQ(texture->GetName(), entry.name);
+            const bool icon = std::string(entry.name) == "AuthorizationDialog/icon.png";
+            EXPECT_EQ(texture->GetDataWidth(), icon ? 32 : 16);
+            ++found;
+        }
+        EXPECT_EQ(found, folder.count) << folder.prefix;
     }
-    EXPECT_EQ(found, 26);
 }
 
 // Lookups in a skin that is missing from the data or stored with gaps give

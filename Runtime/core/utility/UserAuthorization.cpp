@@ -2,10 +2,12 @@
 
 #include "Runtime/bundles/AsyncOperation.h"
 #include "Runtime/core/objects/ClassID.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptCallableRegistration.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 
 UserAuthorizationState& GetUserAuthorizationState()
 {
@@ -40,6 +42,25 @@ void UpdateUserAuthorizationDialog()
         DestroyObjectChecked(dialog, false);
 }
 
+namespace {
+
+constexpr const char* kDialogClassName = "UserAuthorizationDialog";
+
+// The dialog's script is a built-in asset, which no level lists: once the
+// built-in table is filled it is loaded and made known by its class name,
+// unless a script of that name is known already.
+void RegisterBuiltinDialogScript()
+{
+    ScriptingManager* manager = FindScriptingManager();
+    if (manager == nullptr || manager->FindScriptAssetByClassName(kDialogClassName) != nullptr ||
+        !BuiltinResourcesInstance().IsFilled())
+        return;
+    if (Object* script = BuiltinResourcesInstance().Get(ClassIDs::ScriptAsset, kDialogClassName))
+        manager->RegisterScriptAsset(PPtr<ScriptAsset>(static_cast<ScriptAsset*>(script)));
+}
+
+}  // namespace
+
 ScriptBehaviour* GetUserAuthorizationDialog()
 {
     UserAuthorizationState& state = GetUserAuthorizationState();
@@ -50,7 +71,8 @@ ScriptBehaviour* GetUserAuthorizationDialog()
     GameObject* dialog = state.dialog.Resolve();
     if (dialog == nullptr) {
         constexpr uint32_t kHideInHierarchy = 1;
-        dialog = CreateGameObjectWithHideFlags("", true, kHideInHierarchy, {"Transform", "UserAuthorizationDialog"});
+        RegisterBuiltinDialogScript();
+        dialog = CreateGameObjectWithHideFlags("", true, kHideInHierarchy, {"Transform", kDialogClassName});
         state.dialog = PPtr<GameObject>(dialog);
     }
     if (dialog == nullptr)
@@ -58,22 +80,3 @@ ScriptBehaviour* GetUserAuthorizationDialog()
     return static_cast<ScriptBehaviour*>(
         DynamicCastToScriptBehaviour(dialog->QueryComponentDerived(ClassIDs::ScriptBehaviour)));
 }
-
-namespace {
-
-int32_t Application_GetUserAuthorizationRequestMode_Internal()
-{
-    return GetUserAuthorizationState().pendingMode;
-}
-
-void Application_ReplyToUserAuthorizationRequest(int32_t granted, int32_t remember)
-{
-    ReplyToUserAuthorizationRequest(granted != 0, remember != 0);
-}
-
-}  // namespace
-
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::GetUserAuthorizationRequestMode_Internal",
-                       &Application_GetUserAuthorizationRequestMode_Internal);
-ORVANE_SCRIPT_CALLABLE("OrvaneEngine.Application::ReplyToUserAuthorizationRequest",
-                       &Application_ReplyToUserAuthorizationRequest);

@@ -35,6 +35,8 @@ void UpdateUserAuthorizationDialog();
 
 // The dialog's script component while a request is pending: made once as a
 // hidden game object (empty name, hide flags 1, "Transform" and the script
-// "UserAuthorizationDialog") and returned on every call. With no request
-// pending, a leftover dialog object is destroyed and the result is null.
+// "UserAuthorizationDialog", whose built-in script asset is loaded and
+// registered first when no script of that class name is known) and returned
+// on every call. With no request pending, a leftover dialog object is
+// destroyed and the result is null.
 ScriptBehaviour* GetUserAuthorizationDialog();

@@ -46,6 +46,7 @@ constexpr int32_t kMouseUp = 1;
 constexpr int32_t kMouseDrag = 3;
 constexpr int32_t kRepaint = 7;
 constexpr int32_t kLayout = 8;
+constexpr int32_t kUsed = 12;
 
 // A fixed hint from a name, the same on every run.
 constexpr int32_t HintOf(std::string_view name)
@@ -413,6 +414,15 @@ void GUI::OpenGroup(Rect position, GUIContent* content, GUIStyle* style)
 
 void GUI::PopClip() { GUIClip::Pop(); }
 
+void GUI::CloseGroup()
+{
+    GUIUtility::RequireGUIContext();
+    if (GUIControlParts::CurrentEventType() == GUIControlParts::kUsed)
+        return;
+    GUILayoutUtility::CloseLayoutGroup();
+    GUIClip::Pop();
+}
+
 // ---- Windows ----
 
 Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style,
@@ -455,13 +465,18 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
     GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = s_Skin;
     const bool layout = GUIControlParts::CurrentEventType() == GUIControlParts::kLayout;
-    // The fixed width and height a forced rectangle gives the window's top
-    // level join it with automatic layout, which measures with them.
-    (void)forceRect;
-    (void)width;
-    (void)height;
     if (layout)
-        GUILayoutUtility::OpenWindowLayout(id, style);
+    {
+        // A forced rectangle fixes the window's top level at the window's size.
+        Array<GUIAutoLayoutOption*>* options = nullptr;
+        if (forceRect)
+        {
+            options = Array<GUIAutoLayoutOption*>::New(2);
+            (*options)[0] = GUIAutoLayoutOption::New(GUIAutoLayoutOption::kFixedWidth, width);
+            (*options)[1] = GUIAutoLayoutOption::New(GUIAutoLayoutOption::kFixedHeight, height);
+        }
+        GUILayoutUtility::OpenWindowLayout(id, style, options);
+    }
     set_skin(skin);
     function->Invoke(id);
     if (layout)
@@ -706,7 +721,7 @@ ORVANE_SCRIPT_CLASS(
     STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageStretched), STATIC_METHOD_SIG(DrawImage, OrvaneEngine::GUIOverloads::ImageScaled),
     STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::GroupPlain), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelText),
     STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelTextStyle), STATIC_METHOD_SIG(OpenGroup, OrvaneEngine::GUIOverloads::LabelContent),
-    METHOD(PopClip), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
+    METHOD(PopClip), METHOD(CloseGroup), STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowText),
     STATIC_METHOD_SIG(DrawWindow, OrvaneEngine::GUIOverloads::WindowTextStyle), METHOD(DrawModalWindow), METHOD(BringWindowToFront),
     METHOD(CallWindowDelegate), METHOD(DrawButtonRow), METHOD(DrawSelectionGrid), METHOD(DrawButtonGrid),
     STATIC_METHOD_SIG(DrawHorizontalSlider, OrvaneEngine::GUIOverloads::SliderPlain),

@@ -99,6 +99,10 @@ public:
     // nothing; any other draws in repaint and marks the mouse used over it.
     static void OpenGroup(Rect position, GUIContent* content, GUIStyle* style);
     static void PopClip();
+    // context. Ends an automatically laid-out area (GUIAutoLayout::OpenArea):
+    // the enclosing group becomes the open one again and the area's clip is
+    // popped; nothing happens in a used event.
+    static void CloseGroup();
 
     // The window's rectangle as moved or sized this event.
     static Rect DrawWindow(int32_t id, Rect clientRect, WindowFunction* function, ScriptString* text);

@@ -42,6 +42,16 @@ GUIContent* GUIContent::New(GUIContent* other)
     return content;
 }
 
+Array<GUIContent*>* GUIContent::FromTexts(Array<ScriptString*>* texts)
+{
+    if (texts == nullptr)
+        return nullptr;
+    Array<GUIContent*>* contents = Array<GUIContent*>::New(static_cast<intptr_t>(texts->Length()));
+    for (uintptr_t index = 0; index < texts->Length(); ++index)
+        (*contents)[index] = New((*texts)[index]);
+    return contents;
+}
+
 void GUIContent::EnsureClassInitialised()
 {
     if (s_Empty != nullptr)
@@ -85,4 +95,4 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIContent, System::Object, PRIVATE_FIELD(m_Te
                     PRIVATE_FIELD(m_Tooltip), STATIC_FIELD(s_Empty), STATIC_FIELD(s_Text), STATIC_FIELD(s_Image),
                     STATIC_FIELD(s_TextImage), METHOD(get_text), METHOD(set_text),
                     STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfText),
-                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfImage), METHOD(ClearScratchContents));
+                    STATIC_METHOD_SIG(Scratch, OrvaneEngine::ScratchOfImage), METHOD(ClearScratchContents), METHOD(FromTexts));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptArray.h"
 #include "Scripts/EngineApi/Texture.h"
 
 namespace OrvaneEngine {
@@ -29,6 +30,8 @@ public:
     // A copy of the other's text, image and tooltip; null raises
     // "System"."NullReferenceException".
     static GUIContent* New(GUIContent* other);
+    // A new content per text, in order; null gives null.
+    static Array<GUIContent*>* FromTexts(Array<ScriptString*>* texts);
 
     // The text scratch content holding the text, or the image scratch
     // content holding the image; valid until the next call of the same kind.

@@ -8,6 +8,7 @@
 
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
@@ -75,6 +76,7 @@ protected:
     {
         StartScriptBindings();
         CreateGUIState();
+        CreateScreenManager();  // layout at the end of a layout pass reads the screen's size
         s_SkinResets = 0;
         GUIUtility::SetSkinResetHook(&CountSkinReset);
         SetEvent(GUIInputEvent::kRepaint);
@@ -87,6 +89,7 @@ protected:
         state.clipState.EndFrame(*state.currentEvent);
         GUIUtility::SetSkinResetHook(nullptr);
         Event::s_Current = nullptr;
+        ReleaseScreenManager();
         DestroyGUIState();
     }
 
@@ -205,13 +208,13 @@ TEST_F(GuiUtility, AWindowKeepsItsOwnLayoutApartFromTheOwnerOfTheSameId)
 
     SetEvent(GUIInputEvent::kLayout);
     GUILayoutUtility::SelectCache(5, true);
-    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr, nullptr);
     OrvaneEngine::GUIAutoLayoutGroup* laidOut = GUILayoutUtility::s_Current->m_TopLevel;
     EXPECT_EQ(GUILayoutUtility::SelectCache(5, true)->m_TopLevel, laidOut);
 
     SetEvent(GUIInputEvent::kMouseDown);
     GUILayoutUtility::SelectCache(5, false);
-    GUILayoutUtility::OpenWindowLayout(5, nullptr);
+    GUILayoutUtility::OpenWindowLayout(5, nullptr, nullptr);
     EXPECT_EQ(GUILayoutUtility::s_Current->m_TopLevel, laidOut);
 }
 

@@ -1,0 +1,265 @@
+// orvane-test: engine-api
+// Automatic layout over GUI passes: recording in the layout event, the
+// placed rectangles in the later events, gaps, areas, windows and the
+// errors of GUI code that takes another path after layout.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Platform/UIKit/HeadlessScreen.h"
+#include "Runtime/IMGUI/GUIInputEvent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/player/ScreenManager.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/GUI/Event.h"
+#include "Scripts/EngineApi/GUI/GUI.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayout.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutGroup.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutScrollGroup.h"
+#include "Scripts/EngineApi/GUI/GUIClip.h"
+#include "Scripts/EngineApi/GUI/GUIContent.h"
+#include "Scripts/EngineApi/GUI/GUILayoutUtility.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
+#include "Scripts/EngineApi/GUI/GUIStyle.h"
+#include "Scripts/EngineApi/GUI/GUIUtility.h"
+#include "scripthost/bindings/BindingTestSupport.h"
+
+namespace GUILayoutUtilityTests {
+
+using OrvaneEngine::Event;
+using OrvaneEngine::GUI;
+using OrvaneEngine::GUIAutoLayout;
+using OrvaneEngine::GUIAutoLayoutGroup;
+using OrvaneEngine::GUIAutoLayoutItem;
+using OrvaneEngine::GUIAutoLayoutOption;
+using OrvaneEngine::GUIClip;
+using OrvaneEngine::GUIContent;
+using OrvaneEngine::GUILayoutUtility;
+using OrvaneEngine::GUIUtility;
+using OrvaneEngine::Rect;
+using OrvaneEngine::Vector2;
+using ScriptStyle = OrvaneEngine::GUIStyle;
+
+constexpr int32_t kOwner = 42;
+constexpr int32_t kWindow = 7;
+
+void ExpectRect(const Rect& actual, const Rect& expected)
+{
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.width, expected.width);
+    EXPECT_FLOAT_EQ(actual.height, expected.height);
+}
+
+bool IsArgumentError(const std::string& raised) { return raised.rfind("System.ArgumentException:", 0) == 0; }
+
+class AutoLayoutPasses : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        GetHeadlessScreen().SetSurfaceSize(400, 300);
+        CreateScreenManager();
+    }
+    static void TearDownTestSuite() { ReleaseScreenManager(); }
+
+    void SetUp() override
+    {
+        StartScriptBindings();
+        CreateGUIState();
+        GetGUIState().StartGUICall(m_Owner);
+        m_Plain = ScriptStyle::New(ScriptStyle::get_none());
+        static_cast<::GUIStyle*>(m_Plain->m_Ptr)->stretchWidth = false;
+    }
+    void TearDown() override
+    {
+        if (m_Framed)
+            GetGUIState().clipState.EndFrame(*GetGUIState().currentEvent);
+        Event::s_Current = nullptr;
+        GetGUIState().EndGUICall();
+        DestroyGUIState();
+    }
+
+    // One GUI pass of the owner in an event of the type.
+    void Pass(int64_t type, const std::function<void()>& body)
+    {
+        Current(type);
+        GUIUtility::BeginGUI(0, kOwner, 1);
+        body();
+        GUIUtility::EndGUI(1);
+    }
+    void Current(int64_t type)
+    {
+        if (m_Framed)
+            GetGUIState().clipState.EndFrame(*GetGUIState().currentEvent);
+        Event* event = NewScriptObject<Event>();
+        event->Init();
+        event->set_type(static_cast<int32_t>(type));
+        Event::set_current(event);
+        GetGUIState().clipState.BeginFrame(*GetGUIState().currentEvent);
+        m_Framed = true;
+        m_Owner.ResetForGUICall();
+    }
+    Rect Fixed(float width, float height, Array<GUIAutoLayoutOption*>* options = nullptr)
+    {
+        return GUILayoutUtility::GetRect(width, height, m_Plain, options);
+    }
+    static Array<GUIAutoLayoutOption*>* One(GUIAutoLayoutOption* option)
+    {
+        auto* options = Array<GUIAutoLayoutOption*>::New(1);
+        (*options)[0] = option;
+        return options;
+    }
+
+    OwnerGUIState m_Owner;
+    bool m_Framed = false;
+    ScriptStyle* m_Plain = nullptr;
+};
+
+TEST_F(AutoLayoutPasses, AFlexibleGapPushesTheSecondButtonToTheRowsRightEdge)
+{
+    Rect first;
+    Rect second;
+    auto gui = [&] {
+        GUIAutoLayout::OpenRow(One(GUIAutoLayout::FixedWidth(300)));
+        first = Fixed(50, 20);
+        GUIAutoLayout::AddFlexibleGap();
+        second = Fixed(50, 20);
+        GUIAutoLayout::CloseRow();
+    };
+    Pass(GUIInputEvent::kLayout, gui);
+    ExpectRect(first, GUIAutoLayoutItem::s_DummyRect);
+    Pass(GUIInputEvent::kRepaint, gui);
+    ExpectRect(first, Rect(0, 0, 50, 20));
+    ExpectRect(second, Rect(250, 0, 50, 20));
+    // Each event the engine dispatches follows a layout event of its own.
+    Pass(GUIInputEvent::kLayout, gui);
+    Pass(GUIInputEvent::kMouseDown, gui);
+    ExpectRect(second, Rect(250, 0, 50, 20));
+}
+
+TEST_F(AutoLayoutPasses, AnAreaHasItsOwnSizeAndPlacesItsContentsFromItsCorner)
+{
+    Rect child;
+    Vector2 corner;
+    auto gui = [&] {
+        GUIAutoLayout::OpenArea(Rect(10, 20, 300, 200));
+        Fixed(500, 400);  // more than the area has
+        child = Fixed(50, 20);
+        corner = GUIClip::Unclip_Vector2(Vector2(0, 0));
+        GUI::CloseGroup();
+    };
+    Pass(GUIInputEvent::kLayout, gui);
+    GUIAutoLayoutGroup* area =
+        static_cast<GUIAutoLayoutGroup*>((*GUILayoutUtility::s_Current->m_FreeAreas->m_Items)[0]);
+    ExpectRect(area->m_Rect, Rect(10, 20, 300, 200));
+    Pass(GUIInputEvent::kRepaint, gui);
+    ExpectRect(child, Rect(0, 400, 50, 20));
+    EXPECT_FLOAT_EQ(corner.x, 10);
+    EXPECT_FLOAT_EQ(corner.y, 20);
+    EXPECT_EQ(GUILayoutUtility::s_Current->m_LayoutGroups->get_Count(), 1);
+}
+
+TEST_F(AutoLayoutPasses, ClosingAnAreaDuringAUsedEventChangesNeitherTheGroupsNorTheClip)
+{
+    Pass(GUIInputEvent::kLayout, [&] {
+        GUIAutoLayout::OpenArea(Rect(10, 20, 300, 200));
+        GUI::CloseGroup();
+    });
+    Current(GUIInputEvent::kRepaint);
+    GUIUtility::BeginGUI(0, kOwner, 1);
+    GUIAutoLayout::OpenArea(Rect(10, 20, 300, 200));
+    const int32_t groups = GUILayoutUtility::s_Current->m_LayoutGroups->get_Count();
+    GUIAutoLayoutGroup* open = GUILayoutUtility::s_Current->m_TopLevel;
+    Event::get_current()->set_type(GUIInputEvent::kUsed);
+    GUI::CloseGroup();
+    EXPECT_EQ(GUILayoutUtility::s_Current->m_LayoutGroups->get_Count(), groups);
+    EXPECT_EQ(GUILayoutUtility::s_Current->m_TopLevel, open);
+    EXPECT_FLOAT_EQ(GUIClip::Unclip_Vector2(Vector2(0, 0)).x, 10);
+    // Outside the used event the area closes.
+    Event::get_current()->set_type(GUIInputEvent::kRepaint);
+    GUI::CloseGroup();
+    EXPECT_FLOAT_EQ(GUIClip::Unclip_Vector2(Vector2(0, 0)).x, 0);
+    GUIUtility::EndGUI(1);
+}
+
+TEST_F(AutoLayoutPasses, GUICodeTakingAnotherPathAfterLayoutIsAnArgumentError)
+{
+    Pass(GUIInputEvent::kLayout, [&] {
+        Fixed(10, 10);
+        GUIAutoLayout::OpenRow(nullptr);
+        GUIAutoLayout::CloseRow();
+    });
+    const std::function<void()> paths[] = {
+        [&] { Fixed(10, 10), Fixed(10, 10), Fixed(10, 10); },       // more items than recorded
+        [&] { GUIAutoLayout::OpenColumn(nullptr); },                   // a group where an item was
+        [&] { GUIAutoLayout::CloseRow(); GUIAutoLayout::CloseRow(); },  // more closed than opened
+    };
+    for (const auto& path : paths)
+    {
+        Current(GUIInputEvent::kRepaint);
+        GUIUtility::BeginGUI(0, kOwner, 1);
+        EXPECT_TRUE(IsArgumentError(RaisedBy(path)));
+        GUIUtility::EndGUI(1);
+    }
+}
+
+TEST_F(AutoLayoutPasses, OnlyGroupClassesMakeGroups)
+{
+    EXPECT_TRUE(IsArgumentError(RaisedBy([] { GUILayoutUtility::CreateGroup(TypeOf<GUIAutoLayoutItem>()); })));
+    EXPECT_TRUE(IsArgumentError(RaisedBy([] { GUILayoutUtility::CreateGroup(TypeOf<GUIContent>()); })));
+    GUIAutoLayoutGroup* scroll =
+        GUILayoutUtility::CreateGroup(TypeOf<OrvaneEngine::GUIAutoLayoutScrollGroup>());
+    EXPECT_EQ(scroll->GetClass(), ScriptClassOf<OrvaneEngine::GUIAutoLayoutScrollGroup*>());
+    EXPECT_TRUE(static_cast<OrvaneEngine::GUIAutoLayoutScrollGroup*>(scroll)->m_AllowHorizontalScroll);
+    EXPECT_EQ(GUILayoutUtility::CreateGroup(nullptr)->GetClass(), ScriptClassOf<GUIAutoLayoutGroup*>());
+}
+
+Rect s_WindowChild;
+void WindowContents(int32_t)
+{
+    s_WindowChild = GUILayoutUtility::GetRect(20, 10, ScriptStyle::get_none(), nullptr);
+}
+
+TEST_F(AutoLayoutPasses, AWindowLaidOutWithAForcedRectangleGetsTheWindowsSize)
+{
+    auto* function = GUI::WindowFunction::New(&WindowContents);
+    OrvaneEngine::GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
+    Current(GUIInputEvent::kLayout);
+    GUI::CallWindowDelegate(function, kWindow, skin, true, 200, 100, m_Plain);
+    GUIAutoLayoutGroup* topLevel = GUILayoutUtility::SelectCache(kWindow, true)->m_TopLevel;
+    EXPECT_EQ(topLevel->m_WindowId, kWindow);
+    ExpectRect(topLevel->m_Rect, Rect(0, 0, 200, 100));
+
+    // Without forcing, the window's top level is as large as its contents.
+    Current(GUIInputEvent::kLayout);
+    GUI::CallWindowDelegate(function, kWindow, skin, false, 200, 100, m_Plain);
+    EXPECT_FLOAT_EQ(GUILayoutUtility::SelectCache(kWindow, true)->m_TopLevel->m_Rect.width, 20);
+    Current(GUIInputEvent::kRepaint);
+    GUI::CallWindowDelegate(function, kWindow, skin, false, 200, 100, m_Plain);
+    EXPECT_FLOAT_EQ(s_WindowChild.width, 20);
+}
+
+TEST_F(AutoLayoutPasses, AFixedGapSpacesAlongTheOpenGroup)
+{
+    Rect below;
+    Rect beside;
+    auto gui = [&] {
+        Fixed(10, 10);
+        GUIAutoLayout::AddGap(15);
+        below = Fixed(10, 10);
+        GUIAutoLayout::OpenRow(nullptr);
+        Fixed(10, 10);
+        GUIAutoLayout::AddGap(7);
+        beside = Fixed(10, 10);
+        GUIAutoLayout::CloseRow();
+    };
+    Pass(GUIInputEvent::kLayout, gui);
+    Pass(GUIInputEvent::kRepaint, gui);
+    EXPECT_FLOAT_EQ(below.y, 25);
+    EXPECT_FLOAT_EQ(beside.x, 17);
+}
+
+}  // namespace GUILayoutUtilityTests
