@@ -28,6 +28,7 @@
 #include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/PendingAppEvents.h"
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptMessageQueue.h"
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingManager.h"
@@ -312,6 +313,7 @@ void FinishFrame()
     Shader::ReplaceFailedWithDefault();
     GetAllocationManager().FrameMaintenance(false);
     DispatchGameCenterCallback();
+    ScriptApi::CollectGarbageWhenGrown();
     if (GfxDevice* device = CurrentGfxDevice())
         device->ResetFrameStats();
 }

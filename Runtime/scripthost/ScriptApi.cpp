@@ -1,5 +1,6 @@
 #include "Runtime/scripthost/ScriptApi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -377,7 +378,22 @@ uint32_t ScriptApi::NewStrongHandle(ScriptObject* object) { return Runtime().Han
 void ScriptApi::FreeHandle(uint32_t handle) { Runtime().Handles().Free(handle); }
 ScriptObject* ScriptApi::HandleTarget(uint32_t handle) { return Runtime().Handles().Target(handle); }
 int ScriptApi::MaxGCGeneration() { return 0; }
-void ScriptApi::CollectGarbage(int) { Runtime().Collect(); }
+namespace {
+// Objects the last collection left alive.
+size_t s_LiveAfterCollection = 0;
+}  // namespace
+
+void ScriptApi::CollectGarbage(int)
+{
+    Runtime().Collect();
+    s_LiveAfterCollection = Runtime().Heap().ObjectCount();
+}
+
+void ScriptApi::CollectGarbageWhenGrown(size_t floor)
+{
+    if (Runtime().Heap().ObjectCount() >= std::max(floor, 2 * s_LiveAfterCollection))
+        CollectGarbage(MaxGCGeneration());
+}
 
 ScriptLivenessState* ScriptApi::LivenessBegin(ScriptClass* filter, int capacityHint, LivenessReport report,
                                               void* userData, LivenessHook beginHook, LivenessHook endHook)

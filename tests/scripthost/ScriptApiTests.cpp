@@ -504,6 +504,32 @@ TEST(ScriptApiHandles, HandlesKeepTargetsAndForgetFreedOnes)
     EXPECT_EQ(ScriptApi::HandleTarget(0xFFFFFFFFu), nullptr);
 }
 
+TEST(ScriptApiHandles, GrownHeapsAreCollectedAtTheFloorAndAtTwiceTheSurvivors)
+{
+    ScriptHeap& heap = ScriptRuntime::Get().Heap();
+    ScriptObject* kept = ScriptApi::NewObject(ClassNamed("Node"));
+    const uint32_t handle = ScriptApi::NewStrongHandle(kept);
+    ScriptApi::CollectGarbage(0);
+    const size_t survivors = heap.ObjectCount();
+    auto makeGarbage = [](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            ScriptApi::NewObject(ClassNamed("Node"));
+    };
+    // Below twice the survivors nothing is collected, whatever the floor.
+    makeGarbage(survivors - 1);
+    ScriptApi::CollectGarbageWhenGrown(1);
+    EXPECT_EQ(heap.ObjectCount(), 2 * survivors - 1);
+    // Twice the survivors, but under the floor: still nothing.
+    makeGarbage(1);
+    ScriptApi::CollectGarbageWhenGrown(4 * survivors);
+    EXPECT_EQ(heap.ObjectCount(), 2 * survivors);
+    // Past both: the garbage goes, the rooted object stays.
+    ScriptApi::CollectGarbageWhenGrown(2 * survivors);
+    EXPECT_EQ(heap.ObjectCount(), survivors);
+    EXPECT_EQ(ScriptApi::HandleTarget(handle), kept);
+    ScriptApi::FreeHandle(handle);
+}
+
 TEST(ScriptApiRaising, MessagesAreCutAt5119Bytes)
 {
     const std::string text(6000, 'm');
