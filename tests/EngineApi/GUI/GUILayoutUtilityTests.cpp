@@ -15,7 +15,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/text/Font.h"
 #include "ConsoleCapture.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GUI/Event.h"
@@ -30,9 +29,9 @@
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "devices/RecordingGfxDevice.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
-#include "text/BitmapTextFont.h"
 
 namespace GUILayoutUtilityTests {
 
@@ -330,40 +329,49 @@ TEST_F(AutoLayoutPasses, AnotherPathEndsOnlyThatOwnersPassAndTheNextStillDraws)
 }
 
 // The pause menu of a race: a window whose function lays out a row of
-// buttons, a button row and a slider.
+// buttons, a button row and a slider, all in styles of fixed sizes.
 struct PauseMenu {
     std::vector<int> pressed;
     int32_t selected = 0;
     float volume = 0;
-    Array<ScriptString*>* views = nullptr;
+    Array<GUIContent*>* views = nullptr;
+    ScriptStyle* button = nullptr;
+    ScriptStyle* track = nullptr;
+    ScriptStyle* thumb = nullptr;
 };
 PauseMenu* s_Menu = nullptr;
 
 void DrawPauseMenu(int32_t)
 {
     GUIAutoLayout::OpenRow(nullptr);
-    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Resume")))
+    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Resume"), s_Menu->button))
         s_Menu->pressed.push_back(0);
-    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Restart")))
+    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Restart"), s_Menu->button))
         s_Menu->pressed.push_back(1);
     GUIAutoLayout::CloseRow();
-    s_Menu->selected = GUIAutoLayout::DrawButtonRow(s_Menu->selected, s_Menu->views, nullptr);
-    s_Menu->volume = GUIAutoLayout::DrawHorizontalSlider(s_Menu->volume, 0, 100);
+    s_Menu->selected = GUIAutoLayout::DrawButtonRow(s_Menu->selected, s_Menu->views, s_Menu->button);
+    s_Menu->volume = GUIAutoLayout::DrawHorizontalSlider(s_Menu->volume, 0, 100, s_Menu->track, s_Menu->thumb);
 }
 
 TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDraggedValue)
 {
-    auto* font = CreateSceneObject<Font>(ClassIDs::Font);
-    font->Reset();
-    BitmapTextFont::Fill(*font);
-    ScriptStyle::SetDefaultFont(Script(font));
+    RecordingGfxDevice device;  // the repaints draw
     OrvaneEngine::GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
-    skin->set_font(static_cast<OrvaneEngine::Font*>(Script(font)));
     PauseMenu menu;
     s_Menu = &menu;
-    menu.views = Array<ScriptString*>::New(3);
+    auto fixedStyle = [&](float width, float height) {
+        ScriptStyle* style = ScriptStyle::New(m_Plain);
+        static_cast<::GUIStyle*>(style->m_Ptr)->fixedWidth = width;
+        static_cast<::GUIStyle*>(style->m_Ptr)->fixedHeight = height;
+        return style;
+    };
+    menu.button = fixedStyle(80, 20);
+    menu.track = fixedStyle(0, 12);
+    static_cast<::GUIStyle*>(menu.track->m_Ptr)->stretchWidth = true;  // a track spans its row
+    menu.thumb = fixedStyle(10, 12);
+    menu.views = Array<GUIContent*>::New(3);
     for (uintptr_t i = 0; i < 3; ++i)
-        (*menu.views)[i] = ScriptString::NewUtf8(("View " + std::to_string(i + 1)).c_str());
+        (*menu.views)[i] = GUIContent::New(ScriptString::NewUtf8(("View " + std::to_string(i + 1)).c_str()));
     auto* function = GUI::WindowFunction::New(&DrawPauseMenu);
 
     // Each frame: the layout event, then the event itself, at a point.
@@ -375,6 +383,7 @@ TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDragge
             GUI::CallWindowDelegate(function, kWindow, skin, true, 300, 200, ScriptStyle::get_none());
         }
     };
+    ConsoleCapture quiet;  // no font: the texts are not drawn
     frame(GUIInputEvent::kRepaint, Vector2(-1, -1));
     GUIAutoLayoutGroup* topLevel = GUILayoutUtility::SelectCache(kWindow, true)->m_TopLevel;
     ASSERT_EQ(topLevel->m_Items->get_Count(), 3);
@@ -382,9 +391,11 @@ TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDragge
     const Rect restart = (*row->m_Items)[1]->m_Rect;
     const Rect views = (*topLevel->m_Items)[1]->m_Rect;
     const Rect slider = (*topLevel->m_Items)[2]->m_Rect;
-    EXPECT_GT(restart.width, 0);
-    EXPECT_GE(views.y, restart.y + restart.height);
-    EXPECT_GE(slider.y, views.y + views.height);
+    ExpectRect(restart, Rect(80, 0, 80, 20));
+    EXPECT_FLOAT_EQ(views.width, 240);  // three cells as wide as the widest
+    EXPECT_FLOAT_EQ(views.y, 20);
+    EXPECT_FLOAT_EQ(slider.y, 40);
+    EXPECT_FLOAT_EQ(slider.width, 300);  // the window's forced width
 
     const Vector2 onRestart(restart.x + restart.width / 2, restart.y + restart.height / 2);
     frame(GUIInputEvent::kMouseDown, onRestart);
@@ -406,6 +417,8 @@ TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDragge
     EXPECT_LE(menu.volume, 100);
     EXPECT_EQ(menu.pressed, std::vector<int>{1});
     s_Menu = nullptr;
+    GUI::s_Skin = nullptr;
+    OrvaneEngine::GUISkin::s_CurrentSkin = nullptr;
 }
 
 }  // namespace GUILayoutUtilityTests
