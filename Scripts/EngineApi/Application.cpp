@@ -42,9 +42,13 @@ int32_t Application::get_platform()
     return call();
 }
 
-bool Application::get_runsOnMobilePlatform()
+bool Application::get_runsOnMobilePlatform() { return IsHandheldPlatformCode(get_platform()); }
+
+bool Application::get_isHandheldPlatform() { return IsHandheldPlatformCode(get_platform()); }
+
+bool Application::IsHandheldPlatformCode(int32_t platform)
 {
-    switch (get_platform())
+    switch (platform)
     {
         case 8:
         case 11:

@@ -27,6 +27,10 @@ public:
     static int32_t get_platform();
     // Whether the platform code is that of a mobile device (8, 11, 21, 22, 23).
     static bool get_runsOnMobilePlatform();
+    // The same question, as the on-screen keyboard's users ask it.
+    static bool get_isHandheldPlatform();
+    // Whether the code is one of the handheld platforms' codes above.
+    static bool IsHandheldPlatformCode(int32_t platform);
     static bool get_isWebPlayer();
     static ScriptString* get_orvaneVersion();
     static ScriptString* get_absoluteURL();

@@ -180,7 +180,9 @@ Rect GuiSliderHandler::ThumbRect() const
     RectOffset* padding = SliderStyle()->get_padding();
     const float left = static_cast<float>(padding->get_left());
     const float top = static_cast<float>(padding->get_top());
-    const float k = PixelsPerUnit();
+    // An empty slider has no scale: its thumb sits at the track's start
+    // instead of at a position divided by a zero range.
+    const float k = IsEmpty() ? 0.0f : PixelsPerUnit();
     const float value = Clamp(m_CurrentValue);
     const float thumbSize = ThumbSize();
     const bool forward = m_Start < m_End;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "EngineApi/GUI/GuiPassTestSupport.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -113,40 +114,13 @@ TEST(GuiGridCells, APointFindsItsCellOrTheNearestWithinReach)
     EXPECT_EQ(GUI::GridCellAt({}, Vector2(0, 0), true), -1);
 }
 
-class GuiControls : public ::testing::Test {
+class GuiControls : public GuiPassTest {
 protected:
-    void SetUp() override
-    {
-        StartScriptBindings();
-        CreateGUIState();
-        GetGUIState().StartGUICall(m_Owner);
-        GetGUIControlState().hotControl = 0;
-    }
     void TearDown() override
     {
-        GetGUIControlState().hotControl = 0;
-        Event::s_Current = nullptr;
         GUI::s_Skin = nullptr;
         GUISkin::s_CurrentSkin = nullptr;
-        GetGUIState().EndGUICall();
-        DestroyGUIState();
-    }
-
-    // Makes an event of the type at the mouse position current, in a fresh
-    // clip frame.
-    Event* Current(int64_t type, Vector2 mouse)
-    {
-        if (m_Framed)
-            GetGUIState().clipState.EndFrame(*GetGUIState().currentEvent);
-        Event* event = NewScriptObject<Event>();
-        event->Init();
-        event->set_type(static_cast<int32_t>(type));
-        event->set_mousePosition(mouse);
-        Event::set_current(event);
-        GetGUIState().clipState.BeginFrame(*GetGUIState().currentEvent);
-        m_Framed = true;
-        m_Owner.ResetForGUICall();
-        return event;
+        GuiPassTest::TearDown();
     }
 
     // A style with the margins on every side.
@@ -169,8 +143,6 @@ protected:
         return contents;
     }
 
-    OwnerGUIState m_Owner;
-    bool m_Framed = false;
 };
 
 TEST_F(GuiControls, AGridOfFiveInTwoColumnsHasThreeRowsTheLastWithOneCell)

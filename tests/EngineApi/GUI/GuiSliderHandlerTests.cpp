@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
+#include "EngineApi/GUI/GuiPassTestSupport.h"
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -36,14 +39,11 @@ constexpr int32_t kId = 41;
 // A 110-pixel track at (20, 5) without padding.
 const Rect kTrack(20, 5, 110, 20);
 
-class GuiSliderDrag : public ::testing::Test {
+class GuiSliderDrag : public GuiPassTest {
 protected:
     void SetUp() override
     {
-        StartScriptBindings();
-        CreateGUIState();
-        GetGUIState().StartGUICall(m_Owner);
-        GetGUIControlState().hotControl = 0;
+        GuiPassTest::SetUp();
         s_Now = 100.0;
         SetMonotonicClockSource(&Now);
         m_Track = ScriptStyle::New(ScriptStyle::get_none());
@@ -52,10 +52,7 @@ protected:
     void TearDown() override
     {
         SetMonotonicClockSource(nullptr);
-        GetGUIControlState().hotControl = 0;
-        Event::s_Current = nullptr;
-        GetGUIState().EndGUICall();
-        DestroyGUIState();
+        GuiPassTest::TearDown();
     }
 
     // A thumb as wide as its padding.
@@ -69,19 +66,20 @@ protected:
 
     // Makes an event of the type at the point on the track (x from the
     // track's left edge) current, and gives it.
-    Event* At(int64_t type, float offset)
+    Event* At(int64_t type, float offset) { return Current(type, Vector2(kTrack.x + offset, kTrack.y + 10)); }
+
+    // Drags to each pointer offset in turn from the value, expecting each value.
+    struct DragStep {
+        float offset;
+        float value;
+    };
+    void ExpectDrags(float value, float start, float end, std::initializer_list<DragStep> steps)
     {
-        if (m_Framed)
-            GetGUIState().clipState.EndFrame(*GetGUIState().currentEvent);
-        Event* event = NewScriptObject<Event>();
-        event->Init();
-        event->set_type(static_cast<int32_t>(type));
-        event->set_mousePosition(Vector2(kTrack.x + offset, kTrack.y + 10));
-        Event::set_current(event);
-        GetGUIState().clipState.BeginFrame(*GetGUIState().currentEvent);
-        m_Framed = true;
-        m_Owner.ResetForGUICall();
-        return event;
+        for (const DragStep& step : steps) {
+            At(GUIInputEvent::kMouseDrag, step.offset);
+            value = Run(value, 0, start, end);
+            EXPECT_FLOAT_EQ(value, step.value) << step.offset;
+        }
     }
 
     float Run(float value, float size, float start, float end)
@@ -89,8 +87,6 @@ protected:
         return GuiSliderHandler(kTrack, value, size, start, end, m_Track, m_Thumb, true, kId).Handle();
     }
 
-    OwnerGUIState m_Owner;
-    bool m_Framed = false;
     ScriptStyle* m_Track = nullptr;
     ScriptStyle* m_Thumb = nullptr;
 };
@@ -104,12 +100,7 @@ TEST_F(GuiSliderDrag, APressOffTheThumbCentresItUnderThePointerAndDragsFromThere
     EXPECT_NE(GetGUIState().changed, 0);
 
     // One pixel is one unit: the drag follows the pointer from the press.
-    At(GUIInputEvent::kMouseDrag, 75);
-    EXPECT_FLOAT_EQ(Run(50, 0, 0, 100), 70);
-    At(GUIInputEvent::kMouseDrag, 400);
-    EXPECT_FLOAT_EQ(Run(70, 0, 0, 100), 100);
-    At(GUIInputEvent::kMouseDrag, -50);
-    EXPECT_FLOAT_EQ(Run(100, 0, 0, 100), 0);
+    ExpectDrags(50, 0, 100, {{75, 70}, {400, 100}, {-50, 0}});
 
     Event* release = At(GUIInputEvent::kMouseUp, 10);
     EXPECT_FLOAT_EQ(Run(0, 0, 0, 100), 0);
@@ -127,20 +118,14 @@ TEST_F(GuiSliderDrag, APressOnTheThumbKeepsTheValueAndDragsByTheMovement)
     EXPECT_FLOAT_EQ(Run(30, 0, 0, 100), 30);
     EXPECT_EQ(GUIUtility::get_hotControl(), kId);
     EXPECT_EQ(GetGUIState().changed, 0);
-    At(GUIInputEvent::kMouseDrag, 45.5f);
-    EXPECT_FLOAT_EQ(Run(30, 0, 0, 100), 35);
+    ExpectDrags(30, 0, 100, {{45.5f, 35}});
 }
 
 TEST_F(GuiSliderDrag, AReversedSliderClampsIntoItsRangeAndFallsAsThePointerGoesRight)
 {
     At(GUIInputEvent::kMouseDown, 55);
     EXPECT_FLOAT_EQ(Run(0, 0, 100, 0), 50);
-    At(GUIInputEvent::kMouseDrag, 65);
-    EXPECT_FLOAT_EQ(Run(50, 0, 100, 0), 40);
-    At(GUIInputEvent::kMouseDrag, 500);
-    EXPECT_FLOAT_EQ(Run(40, 0, 100, 0), 0);
-    At(GUIInputEvent::kMouseDrag, -500);
-    EXPECT_FLOAT_EQ(Run(0, 0, 100, 0), 100);
+    ExpectDrags(50, 100, 0, {{65, 40}, {500, 0}, {-500, 100}});
     // The thumb spans the height; it sits at the right for 0.
     GuiSliderHandler reversed(kTrack, 0, 0, 100, 0, m_Track, m_Thumb, true, kId);
     const Rect thumb = reversed.ThumbRect();
@@ -168,6 +153,16 @@ TEST_F(GuiSliderDrag, PressesThatDoNotCountLeaveTheEventAlone)
         EXPECT_EQ(GUIUtility::get_hotControl(), 0);
         EXPECT_EQ(press->get_rawType(), GUIInputEvent::kMouseDown);
     }
+}
+
+TEST_F(GuiSliderDrag, AnEmptySliderDrawsItsThumbAtTheStart)
+{
+    GuiSliderHandler empty(kTrack, 40, 0, 40, 40, m_Track, m_Thumb, true, kId);
+    const Rect thumb = empty.ThumbRect();
+    EXPECT_FLOAT_EQ(thumb.x, kTrack.x);
+    EXPECT_FLOAT_EQ(thumb.width, 10);
+    At(GUIInputEvent::kRepaint, 55);
+    EXPECT_FLOAT_EQ(empty.Handle(), 40);
 }
 
 TEST_F(GuiSliderDrag, AReleaseWithoutAPressKeepsTheValueAndTheEvent)
@@ -234,6 +229,8 @@ TEST_F(GuiSliderDrag, TheGUISliderNeedsGUICodeAndTakesTheSkinsStyles)
     const std::string raised =
         RaisedBy([this] { GUI::RunSlider(kTrack, 0, 0, 0, 100, m_Track, m_Thumb, true, kId); });
     EXPECT_NE(raised.find("ArgumentException"), std::string::npos) << raised;
+    const std::string drawn = RaisedBy([this] { GUI::DrawHorizontalSlider(kTrack, 0, 0, 100, m_Track, m_Thumb); });
+    EXPECT_NE(drawn.find("ArgumentException"), std::string::npos) << drawn;
     GetGUIState().StartGUICall(m_Owner);
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "scripthost/bindings/KeyboardTestSupport.h"
 
 namespace TouchScreenKeyboardBindingTests {
 
@@ -40,25 +41,8 @@ Signature* Row(const char* name)
     return reinterpret_cast<Signature*>(function);
 }
 
-class TouchScreenKeyboardBindings : public ::testing::Test {
+class TouchScreenKeyboardBindings : public OnScreenKeyboardTest {
 protected:
-    void SetUp() override
-    {
-        StartScriptBindings();
-        KeyboardDelegate::SetMainView(&m_MainView);
-    }
-    void TearDown() override
-    {
-        KeyboardHide();
-        Turns();
-        KeyboardDelegate::SetMainView(nullptr);
-    }
-
-    static void Turns()
-    {
-        MainApplication().RunTurn();
-        MainApplication().RunTurn();
-    }
     static Holder* Construct(Arguments arguments, const char* text, const char* placeholder)
     {
         Holder* holder = NewScriptObject<Holder>();
@@ -74,8 +58,6 @@ protected:
     }
     static bool Flag(const char* row, Holder* holder) { return Row<int32_t(ScriptObject*)>(row)(holder) != 0; }
     static void SetActive(Holder* holder, bool active) { Row<void(ScriptObject*, int32_t)>("set_active")(holder, active); }
-
-    PlainView m_MainView{{{0, 0}, {320, 480}}};
 };
 
 }  // namespace
