@@ -334,6 +334,47 @@ void GUIAutoLayout::OpenArea(Rect position, GUIContent* content, GUIStyle* style
 
 }  // namespace OrvaneEngine
 
+// The overloads the script API names, their signatures named: the
+// registration macro splits its arguments at commas.
+namespace OrvaneEngine::GUIAutoLayoutOverloads {
+using Options = GUIAutoLayout::Options;
+using LabelText = void(ScriptString*);
+using LabelImage = void(Texture*);
+using LabelContent = void(GUIContent*, GUIStyle*);
+using ButtonText = bool(ScriptString*);
+using ButtonTextStyle = bool(ScriptString*, GUIStyle*);
+using ButtonContent = bool(GUIContent*, GUIStyle*);
+using ToggleText = bool(bool, ScriptString*);
+using ToggleContent = bool(bool, GUIContent*, GUIStyle*);
+using RowOfTexts = int32_t(int32_t, Array<ScriptString*>*, GUIStyle*);
+using RowOfContents = int32_t(int32_t, Array<GUIContent*>*, GUIStyle*);
+using Grid = int32_t(int32_t, Array<ScriptString*>*, int32_t);
+using SliderPlain = float(float, float, float);
+using SliderStyled = float(float, float, float, GUIStyle*, GUIStyle*);
+using RowPlain = void(Options*);
+using RowStyled = void(GUIStyle*, Options*);
+using RowBoxed = void(GUIContent*, GUIStyle*, Options*);
+using AreaPlain = void(Rect);
+using AreaBoxed = void(Rect, GUIContent*, GUIStyle*);
+}  // namespace OrvaneEngine::GUIAutoLayoutOverloads
+
+#define GUI_AUTO_LAYOUT_OVERLOAD(name, sig) STATIC_METHOD_SIG(name, OrvaneEngine::GUIAutoLayoutOverloads::sig)
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::GUIAutoLayout, System::Object, METHOD(FixedWidth), METHOD(FixedHeight),
-                    METHOD(StretchWidth), METHOD(StretchHeight), METHOD(AddGap), METHOD(AddFlexibleGap),
-                    METHOD(CloseRow), METHOD(CloseColumn));
+                    METHOD(StretchWidth), METHOD(StretchHeight), GUI_AUTO_LAYOUT_OVERLOAD(DrawLabel, LabelText),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawLabel, LabelImage), GUI_AUTO_LAYOUT_OVERLOAD(DrawLabel, LabelContent),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawButton, ButtonText),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawButton, ButtonTextStyle),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawButton, ButtonContent),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawToggle, ToggleText),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawToggle, ToggleContent),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawButtonRow, RowOfTexts),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawButtonRow, RowOfContents),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawSelectionGrid, Grid),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawHorizontalSlider, SliderPlain),
+                    GUI_AUTO_LAYOUT_OVERLOAD(DrawHorizontalSlider, SliderStyled), METHOD(AddGap),
+                    METHOD(AddFlexibleGap), GUI_AUTO_LAYOUT_OVERLOAD(OpenRow, RowPlain),
+                    GUI_AUTO_LAYOUT_OVERLOAD(OpenRow, RowStyled), GUI_AUTO_LAYOUT_OVERLOAD(OpenRow, RowBoxed),
+                    METHOD(CloseRow), GUI_AUTO_LAYOUT_OVERLOAD(OpenColumn, RowPlain),
+                    GUI_AUTO_LAYOUT_OVERLOAD(OpenColumn, RowBoxed), METHOD(CloseColumn),
+                    GUI_AUTO_LAYOUT_OVERLOAD(OpenArea, AreaPlain), GUI_AUTO_LAYOUT_OVERLOAD(OpenArea, AreaBoxed));

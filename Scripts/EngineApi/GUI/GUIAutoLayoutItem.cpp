@@ -8,6 +8,10 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutGridItem.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutGroup.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutScrollGroup.h"
+#include "Scripts/EngineApi/GUI/GUIAutoLayoutWrappedItem.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/RectOffset.h"
 
@@ -22,7 +26,21 @@ constexpr const char* kSlotNames[kSlotCount] = {"get_margin",      "MeasureWidth
                                                 "PlaceHorizontally", "PlaceVertically", "ApplyStyle",
                                                 "ApplyOptions",    "ToString"};
 
-using Implementations = std::array<ScriptMethod*, kSlotCount>;
+// One slot's implementation for a class: the method, and whether it is one
+// of the engine's own item classes' (called straight through its invoker) or
+// a script class's (called through the runtime, which tracks the call).
+struct Implementation {
+    ScriptMethod* method = nullptr;
+    bool engineOwn = false;
+};
+using Implementations = std::array<Implementation, kSlotCount>;
+
+bool IsEngineItemClass(const ScriptClass* klass)
+{
+    return klass == ScriptClassOf<GUIAutoLayoutItem*>() || klass == ScriptClassOf<GUIAutoLayoutGroup*>() ||
+           klass == ScriptClassOf<GUIAutoLayoutWrappedItem*>() || klass == ScriptClassOf<GUIAutoLayoutGridItem*>() ||
+           klass == ScriptClassOf<GUIAutoLayoutScrollGroup*>();
+}
 
 // The implementations an item class uses, looked up once per class.
 const Implementations& ImplementationsOf(ScriptClass* klass)
@@ -34,8 +52,12 @@ const Implementations& ImplementationsOf(ScriptClass* klass)
     ScriptClass* itemClass = ScriptClassOf<GUIAutoLayoutItem*>();
     Implementations methods{};
     for (int slot = 0; slot < kSlotCount; ++slot)
-        methods[static_cast<size_t>(slot)] =
+    {
+        ScriptMethod* method =
             klass->ImplementationOf(itemClass->FindMethod(kSlotNames[slot], -1, kSearchThisClassOnly));
+        methods[static_cast<size_t>(slot)] = {method, method != nullptr && method->Invoker() != nullptr &&
+                                                          IsEngineItemClass(method->Class())};
+    }
     resolved.emplace_back(klass, methods);
     return resolved.back().second;
 }
@@ -44,9 +66,12 @@ ScriptObject* Call(GUIAutoLayoutItem* item, Slot slot, void** args)
 {
     if (item == nullptr)
         RaiseScriptException(nullptr);
-    ScriptMethod* method = ImplementationsOf(item->GetClass())[slot];
+    const Implementation& implementation = ImplementationsOf(item->GetClass())[slot];
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    if (implementation.engineOwn)
+        return implementation.method->Invoker()(runtime, item, args);
     ScriptObject* raised = nullptr;
-    ScriptObject* result = ScriptRuntime::Get().Invoke(method, item, args, &raised);
+    ScriptObject* result = runtime.Invoke(implementation.method, item, args, &raised);
     if (raised != nullptr)
         RaiseScriptException(raised);
     return result;

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/player/ScreenManager.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
+#include "ConsoleCapture.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GUI/Event.h"
 #include "Scripts/EngineApi/GUI/GUI.h"
@@ -25,7 +28,38 @@
 #include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/GUI/GUIUtility.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "devices/RecordingGfxDevice.h"
+#include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+
+namespace GUILayoutUtilityTests {
+
+OrvaneEngine::Rect s_SteadyRect;
+
+// A behaviour whose GUI code asks for one rectangle in the layout event and
+// two in the others.
+struct ChangingPath : OrvaneEngine::ScriptBehaviour {
+    void OnGUI()
+    {
+        const int count = OrvaneEngine::Event::get_current()->get_type() == 8 ? 1 : 2;
+        for (int i = 0; i < count; ++i)
+            OrvaneEngine::GUILayoutUtility::GetRect(10, 10, OrvaneEngine::GUIStyle::get_none(), nullptr);
+    }
+};
+
+// A behaviour whose GUI code asks for the same rectangle in every event.
+struct SteadyPath : OrvaneEngine::ScriptBehaviour {
+    void OnGUI()
+    {
+        s_SteadyRect = OrvaneEngine::GUILayoutUtility::GetRect(30, 10, OrvaneEngine::GUIStyle::get_none(), nullptr);
+    }
+};
+
+}  // namespace GUILayoutUtilityTests
+
+ORVANE_SCRIPT_CLASS(GUILayoutUtilityTests::ChangingPath, OrvaneEngine::ScriptBehaviour, METHOD(OnGUI));
+ORVANE_SCRIPT_CLASS(GUILayoutUtilityTests::SteadyPath, OrvaneEngine::ScriptBehaviour, METHOD(OnGUI));
 
 namespace GUILayoutUtilityTests {
 
@@ -260,6 +294,131 @@ TEST_F(AutoLayoutPasses, AFixedGapSpacesAlongTheOpenGroup)
     Pass(GUIInputEvent::kRepaint, gui);
     EXPECT_FLOAT_EQ(below.y, 25);
     EXPECT_FLOAT_EQ(beside.x, 17);
+}
+
+TEST_F(AutoLayoutPasses, AnotherPathEndsOnlyThatOwnersPassAndTheNextStillDraws)
+{
+    std::vector<::ScriptBehaviour*> behaviours;
+    for (ScriptClass* klass : {ScriptClassOf<ChangingPath*>(), ScriptClassOf<SteadyPath*>()})
+    {
+        GameObject* go = MakeGameObject("Menu", false, false);
+        auto* behaviour = CreateSceneObject<::ScriptBehaviour>(ClassIDs::ScriptBehaviour);
+        go->AddComponentInternal(behaviour);
+        behaviour->SetClass(klass, nullptr);
+        behaviour->OnAwake(4);
+        behaviours.push_back(behaviour);
+    }
+    GetGUIState().EndGUICall();  // the behaviours make their own calls
+    for (int64_t type : {GUIInputEvent::kLayout, GUIInputEvent::kRepaint})
+    {
+        Current(type);
+        s_SteadyRect = Rect();
+        ConsoleCapture capture;
+        for (::ScriptBehaviour* behaviour : behaviours)
+            behaviour->CallOnGUI(true, 0);
+        const std::string log = ConsoleCapture::Text();
+        if (type == GUIInputEvent::kRepaint)
+        {
+            EXPECT_NE(log.find("ArgumentException"), std::string::npos) << log;
+            ExpectRect(s_SteadyRect, Rect(0, 0, 30, 10));
+        }
+        else
+            EXPECT_EQ(log, "");
+    }
+    GetGUIState().StartGUICall(m_Owner);
+}
+
+// The pause menu of a race: a window whose function lays out a row of
+// buttons, a button row and a slider, all in styles of fixed sizes.
+struct PauseMenu {
+    std::vector<int> pressed;
+    int32_t selected = 0;
+    float volume = 0;
+    Array<GUIContent*>* views = nullptr;
+    ScriptStyle* button = nullptr;
+    ScriptStyle* track = nullptr;
+    ScriptStyle* thumb = nullptr;
+};
+PauseMenu* s_Menu = nullptr;
+
+void DrawPauseMenu(int32_t)
+{
+    GUIAutoLayout::OpenRow(nullptr);
+    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Resume"), s_Menu->button))
+        s_Menu->pressed.push_back(0);
+    if (GUIAutoLayout::DrawButton(ScriptString::NewUtf8("Restart"), s_Menu->button))
+        s_Menu->pressed.push_back(1);
+    GUIAutoLayout::CloseRow();
+    s_Menu->selected = GUIAutoLayout::DrawButtonRow(s_Menu->selected, s_Menu->views, s_Menu->button);
+    s_Menu->volume = GUIAutoLayout::DrawHorizontalSlider(s_Menu->volume, 0, 100, s_Menu->track, s_Menu->thumb);
+}
+
+TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDraggedValue)
+{
+    RecordingGfxDevice device;  // the repaints draw
+    OrvaneEngine::GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
+    PauseMenu menu;
+    s_Menu = &menu;
+    auto fixedStyle = [&](float width, float height) {
+        ScriptStyle* style = ScriptStyle::New(m_Plain);
+        static_cast<::GUIStyle*>(style->m_Ptr)->fixedWidth = width;
+        static_cast<::GUIStyle*>(style->m_Ptr)->fixedHeight = height;
+        return style;
+    };
+    menu.button = fixedStyle(80, 20);
+    menu.track = fixedStyle(0, 12);
+    static_cast<::GUIStyle*>(menu.track->m_Ptr)->stretchWidth = true;  // a track spans its row
+    menu.thumb = fixedStyle(10, 12);
+    menu.views = Array<GUIContent*>::New(3);
+    for (uintptr_t i = 0; i < 3; ++i)
+        (*menu.views)[i] = GUIContent::New(ScriptString::NewUtf8(("View " + std::to_string(i + 1)).c_str()));
+    auto* function = GUI::WindowFunction::New(&DrawPauseMenu);
+
+    // Each frame: the layout event, then the event itself, at a point.
+    auto frame = [&](int64_t type, Vector2 mouse) {
+        for (int64_t each : {int64_t{GUIInputEvent::kLayout}, type})
+        {
+            Current(each);
+            Event::get_current()->set_mousePosition(mouse);
+            GUI::CallWindowDelegate(function, kWindow, skin, true, 300, 200, ScriptStyle::get_none());
+        }
+    };
+    ConsoleCapture quiet;  // no font: the texts are not drawn
+    frame(GUIInputEvent::kRepaint, Vector2(-1, -1));
+    GUIAutoLayoutGroup* topLevel = GUILayoutUtility::SelectCache(kWindow, true)->m_TopLevel;
+    ASSERT_EQ(topLevel->m_Items->get_Count(), 3);
+    auto* row = static_cast<GUIAutoLayoutGroup*>((*topLevel->m_Items)[0]);
+    const Rect restart = (*row->m_Items)[1]->m_Rect;
+    const Rect views = (*topLevel->m_Items)[1]->m_Rect;
+    const Rect slider = (*topLevel->m_Items)[2]->m_Rect;
+    ExpectRect(restart, Rect(80, 0, 80, 20));
+    EXPECT_FLOAT_EQ(views.width, 240);  // three cells as wide as the widest
+    EXPECT_FLOAT_EQ(views.y, 20);
+    EXPECT_FLOAT_EQ(slider.y, 40);
+    EXPECT_FLOAT_EQ(slider.width, 300);  // the window's forced width
+
+    const Vector2 onRestart(restart.x + restart.width / 2, restart.y + restart.height / 2);
+    frame(GUIInputEvent::kMouseDown, onRestart);
+    frame(GUIInputEvent::kRepaint, onRestart);
+    frame(GUIInputEvent::kMouseUp, onRestart);
+    frame(GUIInputEvent::kRepaint, onRestart);
+    EXPECT_EQ(menu.pressed, std::vector<int>{1});
+
+    const Vector2 onLastView(views.x + views.width * 5 / 6, views.y + views.height / 2);
+    frame(GUIInputEvent::kMouseDown, onLastView);
+    frame(GUIInputEvent::kMouseUp, onLastView);
+    EXPECT_EQ(menu.selected, 2);
+
+    const float y = slider.y + slider.height / 2;
+    frame(GUIInputEvent::kMouseDown, Vector2(slider.x + 1, y));
+    frame(GUIInputEvent::kMouseDrag, Vector2(slider.x + slider.width * 3 / 4, y));
+    frame(GUIInputEvent::kMouseUp, Vector2(slider.x + slider.width * 3 / 4, y));
+    EXPECT_GT(menu.volume, 50);
+    EXPECT_LE(menu.volume, 100);
+    EXPECT_EQ(menu.pressed, std::vector<int>{1});
+    s_Menu = nullptr;
+    GUI::s_Skin = nullptr;
+    OrvaneEngine::GUISkin::s_CurrentSkin = nullptr;
 }
 
 }  // namespace GUILayoutUtilityTests
