@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
+#include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
 #include "Runtime/animation/evaluation/ValueArrayBlend.h"
@@ -17,7 +19,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 clip; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -29,7 +31,13 @@ using Bytes = LabeledArray<uint8_t>;
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-enum BlockKind : uint8_t { kSkeletonBlock = 0, kSkeletonPoseBlock = 1, kValueConstantBlock = 2, kBlockKinds = 3 };
+enum BlockKind : uint8_t {
+    kSkeletonBlock = 0,
+    kSkeletonPoseBlock = 1,
+    kValueConstantBlock = 2,
+    kClipBlock = 3,
+    kBlockKinds = 4
+};
 
 template <class View>
 std::vector<uint8_t> Seed(BlockKind kind, View view)
@@ -45,6 +53,30 @@ std::vector<uint8_t> Seed(BlockKind kind, View view)
     std::vector<uint8_t> seed{kind};
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     return seed;
+}
+
+// Two streamed curves over three frames, two dense curves over three frames
+// and one constant.
+Clip* SeedClip(memory::Allocator& allocator)
+{
+    auto* clip = static_cast<Clip*>(allocator.Allocate(sizeof(Clip), 16));
+    std::memset(clip, 0, sizeof(Clip));
+    static uint32_t stream[] = {0,           2, 0, 0, 0, 0x3f800000u, 0, 1, 0, 0, 0, 0x3f800000u,
+                                0x3f000000u, 1, 1, 0, 0, 0,           0x40000000u,
+                                0x42c80000u, 0};
+    static float samples[] = {0, 1, 2, 3, 4, 5};
+    static float constants[] = {0.5f};
+    clip->m_StreamedClip.m_DataSize = sizeof stream / 4;
+    clip->m_StreamedClip.m_CurveCount = 2;
+    clip->m_StreamedClip.m_Data.Set(stream);
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 10;
+    clip->m_DenseClip.m_SampleArraySize = 6;
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    clip->m_ConstantClip.m_DataSize = 1;
+    clip->m_ConstantClip.m_Data.Set(constants);
+    return clip;
 }
 
 std::vector<std::vector<uint8_t>> BlockSeeds()
@@ -74,7 +106,7 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
         constant->m_ValueArray[i].m_Index = indices[i];
     }
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
-            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant})};
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), Seed(kClipBlock, ClipTransfer{*SeedClip(allocator)})};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -122,6 +154,21 @@ void UseValueConstant(const ValueArrayConstant& constant, memory::Allocator& all
     ValueArrayCopyMapped(constant, *a, constant, *b, map.data(), ValueMapping::kBySourceEntry);
 }
 
+void UseClip(const Clip& clip, memory::Allocator& allocator)
+{
+    if (FindClipFault(clip) != nullptr)
+        __builtin_trap();
+    const uint32_t count = ClipCurveCount(clip);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* output = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || output == nullptr)
+        return;
+    for (float time : {0.0f, 0.5f, 0.25f, 1e9f, -1.0f})
+        SampleClip(clip, *clipMemory, time, output->m_Values.Get());
+    for (uint32_t curve = 0; curve <= count; ++curve)
+        (void)SampleClipCurve(clip, *clipMemory, curve, 0.75f);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -157,6 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (global != nullptr && chain->m_Count > 0)
                     SkeletonPoseLocalToGlobal(*chain, *pose, *global);
             }
+            break;
+        case kClipBlock:
+            if (Clip* clip = ReadClip(transfer, allocator))
+                UseClip(*clip, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))
