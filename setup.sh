@@ -69,6 +69,10 @@ packages+=(libfreetype-dev fonts-dejavu-core fonts-wqy-zenhei)
 # at run time; their headers, and the encoders the video tests write their
 # fixtures with, at build time).
 packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+# Sound: the decoders (libsndfile for WAV, AIFF, FLAC, raw PCM and Ogg
+# Vorbis, libmpg123 for MPEG audio, libxmp for tracker modules) and ALSA,
+# the device output.
+packages+=(libsndfile1-dev libmpg123-dev libxmp-dev libasound2-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

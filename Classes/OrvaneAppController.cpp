@@ -152,6 +152,7 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"device", "<profile.json>", "answer as the device the JSON file describes (model, names, version, screen)"},
     {"autopilot", nullptr, "the autopilot drives the player's car (as in batch mode and without -window)"},
     {"verbose", nullptr, "the graphics device also prints the driver's extension list"},
+    {"audiowav", "<file>", "mix the sound into a WAV file (32-bit float) instead of the sound device"},
 };
 
 bool IsHelpEntry(const char* entry)
@@ -627,7 +628,9 @@ bool OrvaneAppController::ReadHeadlessOptions()
         return false;
     const std::optional<std::string> framesFolder = TextOption("framesfolder", "a folder path");
     const std::optional<std::string> stopText = TextOption("untillog", "a non-empty text");
-    if (!framesFolder || !stopText)
+    // The audio manager hands -audiowav's file to the sound kit's WAV writer.
+    const std::optional<std::string> audioWav = TextOption("audiowav", "a file path");
+    if (!framesFolder || !stopText || !audioWav)
         return false;
     if (!framesFolder->empty()) {
         std::string error;

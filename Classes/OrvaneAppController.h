@@ -74,6 +74,11 @@
 //   -window               show the frames in a window; refused with exit
 //                         status 1 when there is no X server (DISPLAY unset
 //                         or unreachable)
+//   -audiowav <file>      the sound kit mixes into the WAV file (32-bit float
+//                         stereo, at the mixer's pace: the blocks due by the
+//                         clock, so a batch run writes the same file twice)
+//                         instead of the sound device; refused with exit
+//                         status 2 without its file
 //   -captureframe <n>     write frame n (counted from 1; the first is not
 //                         shown, so it is frame 2's picture) as a PNG file to the
 //   -capturefile <path>   path: the window's pixels as the X server shows

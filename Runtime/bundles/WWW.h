@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 
+class AudioClip;
 class Object;
 class WebFileStream;
 
@@ -69,6 +70,9 @@ public:
     // The script's "isDone": the web stream's when there is one.
     bool HasFinished();
     int GetThreadPriority() const { return m_ThreadPriority; }
+    // The audio clip made from the request, which clears it when destroyed.
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+    void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
 
 protected:
     // Reference count 1, owned by the creator.
@@ -96,6 +100,7 @@ private:
     bool m_WebStreamCached = false;
     std::string m_ResponseHeaders;
     std::atomic<int32_t> m_ReferenceCount{1};
+    AudioClip* m_AudioClip = nullptr;
 };
 
 // A new request (reference count 1, the caller's). A URL that begins with

@@ -36,11 +36,11 @@
 #include "Runtime/player/PlayerRuntime.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/WebFileWriter.h"
+#include "bundles/WWWTestSupport.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kWaitLimit = std::chrono::seconds(20);
+using namespace www_test;
 
 // What a server saw of one request.
 struct SeenRequest {
@@ -231,45 +231,6 @@ private:
     std::thread m_Thread;
 };
 
-// A request as the script API makes it, dropped with the test's scope.
-struct Request {
-    explicit Request(const std::string& url, const WWWHeaderMap& headers = {}, const char* post = nullptr,
-                     int postLength = -1)
-        : www(MakeWWWRequest(url.c_str(), post, postLength, headers, false, 0, 0))
-    {
-    }
-    ~Request() { www->DropReference(); }
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-    iPhoneWWW* operator->() const { return static_cast<iPhoneWWW*>(www); }
-    std::string Error() const { return www->GetError() != nullptr ? www->GetError() : ""; }
-    std::string Body() const
-    {
-        const uint8_t* bytes = www->GetData();
-        return bytes != nullptr ? std::string(bytes, bytes + www->GetSize()) : std::string();
-    }
-
-    WWW* www;
-};
-
-// Runs frames of the request side (transfers, then web files) until the
-// condition holds or the bounded wait is over.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto limit = Clock::now() + kWaitLimit;
-    while (!condition()) {
-        if (Clock::now() > limit)
-            return false;
-        WaitForWWWConnections(0.02);
-        IntegrateWebFileStreams();
-    }
-    return true;
-}
-
-bool PumpUntilDone(const Request& request)
-{
-    return PumpUntil([&] { return request.www->IsDownloadingDone(); });
-}
 
 class WWWTest : public ::testing::Test {
 protected:

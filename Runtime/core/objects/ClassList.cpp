@@ -110,6 +110,9 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/sound/AudioBehaviour.h"
+#include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioManager.h"
 #include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
@@ -535,10 +538,10 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
 
 // The audio and video module.
 constexpr ClassListEntry kAudioClasses[] = {
-    Placeholder<ClassIDs::AudioManager>,
+    ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass},
     Placeholder<ClassIDs::AudioListener>,
     Placeholder<ClassIDs::AudioSource>,
-    Placeholder<ClassIDs::AudioClip>,
+    ClassListEntry{ClassIDs::AudioClip, &DeclareAudioClipClass},
     ClassListEntry{ClassIDs::WebCamTexture, &DeclareWebCamTextureClass},
     Placeholder<ClassIDs::AudioReverbFilter>,
     Placeholder<ClassIDs::AudioHighPassFilter>,
@@ -547,7 +550,7 @@ constexpr ClassListEntry kAudioClasses[] = {
     Placeholder<ClassIDs::AudioEchoFilter>,
     Placeholder<ClassIDs::AudioLowPassFilter>,
     Placeholder<ClassIDs::AudioDistortionFilter>,
-    Placeholder<ClassIDs::AudioBehaviour>,
+    ClassListEntry{ClassIDs::AudioBehaviour, &DeclareAudioBehaviourClass},
     Placeholder<ClassIDs::AudioFilter>,
 };
 
