@@ -72,8 +72,9 @@ const MuscleCurveHash* MuscleCurveHashIndex() { return s_Table.index; }
 
 int32_t FindMuscleCurveSlot(uint32_t hash)
 {
-    const auto* end = s_Table.index + kMuscleCurveSlotCount;
-    const auto* found = std::lower_bound(s_Table.index, end, hash,
+    const MuscleCurveHash* begin = s_Table.index;
+    const MuscleCurveHash* end = begin + kMuscleCurveSlotCount;
+    const auto* found = std::lower_bound(begin, end, hash,
                                          [](const MuscleCurveHash& entry, uint32_t h) { return entry.hash < h; });
     return found != end && found->hash == hash ? static_cast<int32_t>(found->slot) : -1;
 }
