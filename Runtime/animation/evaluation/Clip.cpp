@@ -18,25 +18,27 @@ float WordAsFloat(uint32_t word)
     return value;
 }
 
-float CubicAt(const float* key, float time)
+// The cache keeps curves in groups of four, each of the five values of a
+// group's curves side by side: {t0..t3, a0..a3, b0..b3, c0..c3, d0..d3}.
+constexpr uint32_t kGroupFloats = 4 * kStreamedCacheFloats;
+
+uint32_t CacheFloats(uint32_t curves) { return (curves + 3) / 4 * kGroupFloats; }
+
+float* CacheEntry(float* cache, uint32_t curve) { return cache + curve / 4 * kGroupFloats + curve % 4; }
+const float* CacheEntry(const float* cache, uint32_t curve) { return cache + curve / 4 * kGroupFloats + curve % 4; }
+
+// value k of the entry is at entry[4 · k].
+float CubicAt(const float* entry, float time)
 {
-    const float u = time - key[0];
-    return ((key[1] * u + key[2]) * u + key[3]) * u + key[4];
+    const float u = time - entry[0];
+    return ((entry[4] * u + entry[8]) * u + entry[12]) * u + entry[16];
 }
 
-// Four cached cubics evaluated in the lanes of one vector.
-float4 CubicsAt(const float* cache, float time)
+// The four cubics of a group in the lanes of one vector.
+float4 CubicsAt(const float* group, float time)
 {
-    const float* k0 = cache;
-    const float* k1 = cache + kStreamedCacheFloats;
-    const float* k2 = cache + 2 * kStreamedCacheFloats;
-    const float* k3 = cache + 3 * kStreamedCacheFloats;
-    const float4 u = float4(time) - float4(k0[0], k1[0], k2[0], k3[0]);
-    const float4 a(k0[1], k1[1], k2[1], k3[1]);
-    const float4 b(k0[2], k1[2], k2[2], k3[2]);
-    const float4 c(k0[3], k1[3], k2[3], k3[3]);
-    const float4 d(k0[4], k1[4], k2[4], k3[4]);
-    return ((a * u + b) * u + c) * u + d;
+    const float4 u = float4(time) - load4(group);
+    return ((load4(group + 4) * u + load4(group + 8)) * u + load4(group + 12)) * u + load4(group + 16);
 }
 
 // The keys of a frame at word w, or 0 when its header or keys would pass the
@@ -123,9 +125,8 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint32_t totalCurveCount, memory:
     clipMemory->m_ConstantCurveCount = totalCurveCount > varying ? static_cast<uint32_t>(totalCurveCount - varying) : 0;
     clipMemory->m_CachedTime = -std::numeric_limits<float>::infinity();
     clipMemory->m_Position = 0;
-    const uint64_t cacheFloats = static_cast<uint64_t>(streamed) * kStreamedCacheFloats;
-    if (cacheFloats > std::numeric_limits<uint32_t>::max() ||
-        !memory::AllocateArray(clipMemory->m_StreamedCache, static_cast<uint32_t>(cacheFloats), 0.0f, 16, allocator)) {
+    if (streamed > std::numeric_limits<uint32_t>::max() / kStreamedCacheFloats - 3 ||
+        !memory::AllocateArray(clipMemory->m_StreamedCache, CacheFloats(streamed), 0.0f, 16, allocator)) {
         allocator.Deallocate(clipMemory);
         return nullptr;
     }
@@ -196,9 +197,12 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
         for (uint32_t k = 0; k < keys; ++k, key += 5) {
             if (key[0] >= curves)
                 continue;
-            float* entry = cache + static_cast<std::size_t>(key[0]) * kStreamedCacheFloats;
+            float* entry = CacheEntry(cache, key[0]);
             entry[0] = frameTime;
-            std::memcpy(entry + 1, key + 1, 4 * sizeof(float));
+            entry[4] = WordAsFloat(key[1]);
+            entry[8] = WordAsFloat(key[2]);
+            entry[12] = WordAsFloat(key[3]);
+            entry[16] = WordAsFloat(key[4]);
         }
         word += 2 + 5 * keys;
     }
@@ -212,10 +216,16 @@ void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, fl
     const uint32_t curves = std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount);
     const float* cache = clipMemory.m_StreamedCache.Get();
     uint32_t i = 0;
+    for (; i + 8 <= curves; i += 8) {
+        const float4 first = CubicsAt(cache + i / 4 * kGroupFloats, time);
+        const float4 second = CubicsAt(cache + i / 4 * kGroupFloats + kGroupFloats, time);
+        store4(output + i, first);
+        store4(output + i + 4, second);
+    }
     for (; i + 4 <= curves; i += 4)
-        store4(output + i, CubicsAt(cache + static_cast<std::size_t>(i) * kStreamedCacheFloats, time));
+        store4(output + i, CubicsAt(cache + i / 4 * kGroupFloats, time));
     for (; i < curves; ++i)
-        output[i] = CubicAt(cache + static_cast<std::size_t>(i) * kStreamedCacheFloats, time);
+        output[i] = CubicAt(CacheEntry(cache, i), time);
 }
 
 float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time)
@@ -223,7 +233,7 @@ float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t
     SeekStreamedClip(clip, clipMemory, time);
     if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
         return 0.0f;
-    return CubicAt(clipMemory.m_StreamedCache.Get() + static_cast<std::size_t>(curve) * kStreamedCacheFloats, time);
+    return CubicAt(CacheEntry(clipMemory.m_StreamedCache.Get(), curve), time);
 }
 
 void SampleDenseClip(const Clip& clip, float time, float* output)

@@ -46,7 +46,8 @@ struct Clip {
 };
 
 // Per clip and animated instance: the current cubic of every streamed curve
-// ({key time, a, b, c, d} each) and where the stream was last read.
+// ({key time, a, b, c, d} each, kept for four curves at a time lane by lane:
+// the four key times, then the four a, ...) and where the stream was last read.
 struct ClipMemory {
     OffsetPtr<float> m_StreamedCache;
     uint32_t m_StreamedCurveCount;

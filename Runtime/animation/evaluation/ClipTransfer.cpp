@@ -43,7 +43,97 @@ void ReadClipParts(BlockReader& reader, Clip& clip)
         reader.Refuse(field, ClipFaultReason(field));
 }
 
+constexpr std::size_t kValueDeltaBytes = 8;
+
+void ReadIndexArray(BlockReader& reader, ClipMuscleConstant& constant)
+{
+    uint32_t count = 0;
+    reader.Read(count, "m_IndexArray");
+    if (!reader.Failed() && count != kMuscleCurveSlotCount) {
+        reader.Refuse("m_IndexArray", "does not hold 134 entries");
+        return;
+    }
+    for (int32_t& slot : constant.m_IndexArray)
+        reader.Read(slot, "m_IndexArray");
+}
+
+void ReadFlags(BlockReader& reader, ClipMuscleConstant& constant)
+{
+    bool* const flags[] = {&constant.m_Mirror,
+                           &constant.m_LoopTime,
+                           &constant.m_LoopBlend,
+                           &constant.m_LoopBlendOrientation,
+                           &constant.m_LoopBlendPositionY,
+                           &constant.m_LoopBlendPositionXZ,
+                           &constant.m_KeepOriginalOrientation,
+                           &constant.m_KeepOriginalPositionY,
+                           &constant.m_KeepOriginalPositionXZ,
+                           &constant.m_HeightFromFeet};
+    for (bool* flag : flags) {
+        uint8_t byte = 0;
+        reader.Read(byte, "m_Mirror ... m_HeightFromFeet");
+        *flag = byte != 0;
+    }
+    if (!reader.Failed())
+        reader.Transfer().AlignTo4();
+}
+
+void ReadMuscleClipParts(BlockReader& reader, ClipMuscleConstant& constant)
+{
+    InitHumanPose(constant.m_DeltaPose);
+    for (int32_t& slot : constant.m_IndexArray)
+        slot = -1;
+    if (!ReadHumanPose(reader.Transfer(), constant.m_DeltaPose)) {
+        reader.Refuse("m_DeltaPose", "could not be read");
+        return;
+    }
+    reader.Read(constant.m_StartX, "m_StartX");
+    reader.Read(constant.m_LeftFootStartX, "m_LeftFootStartX");
+    reader.Read(constant.m_RightFootStartX, "m_RightFootStartX");
+    reader.Read(constant.m_MotionStartX, "m_MotionStartX");
+    reader.Read(constant.m_MotionStopX, "m_MotionStopX");
+    reader.Read(constant.m_AverageSpeed, "m_AverageSpeed");
+    if (reader.Failed())
+        return;
+    Clip* clip = ReadClip(reader.Transfer(), reader.GetAllocator());
+    if (clip == nullptr) {
+        reader.Abandon();
+        return;
+    }
+    constant.m_Clip.Set(clip);
+    reader.Read(constant.m_StartTime, "m_StartTime");
+    reader.Read(constant.m_StopTime, "m_StopTime");
+    reader.Read(constant.m_OrientationOffsetY, "m_OrientationOffsetY");
+    reader.Read(constant.m_Level, "m_Level");
+    reader.Read(constant.m_CycleOffset, "m_CycleOffset");
+    reader.Read(constant.m_AverageAngularSpeed, "m_AverageAngularSpeed");
+    ReadIndexArray(reader, constant);
+    reader.ReadArray(constant.m_ValueArrayDeltaCount, constant.m_ValueArrayDelta, kValueDeltaBytes, 4,
+                     "m_ValueArrayDelta");
+    ReadFlags(reader, constant);
+    if (reader.Failed())
+        return;
+    if (const char* field = FindClipMuscleConstantFault(constant))
+        reader.Refuse(field, std::string_view(field) == "m_IndexArray" ? "names a curve the clip does not have"
+                                                                       : "does not hold one delta per clip curve");
+}
+
 } // namespace
+
+void DestroyClipMuscleConstant(ClipMuscleConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    DestroyClip(constant->m_Clip.Get(), allocator);
+    memory::DeallocateArray(constant->m_ValueArrayDelta, allocator);
+    allocator.Deallocate(constant);
+}
+
+ClipMuscleConstant* ReadClipMuscleConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+{
+    return ReadBlock<ClipMuscleConstant>(transfer, allocator, "ClipMuscleConstant", 16, DestroyClipMuscleConstant,
+                                         ReadMuscleClipParts);
+}
 
 Clip* ReadClip(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {

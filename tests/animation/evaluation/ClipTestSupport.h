@@ -6,6 +6,7 @@
 
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/Clip.h"
+#include "Runtime/animation/evaluation/MuscleClip.h"
 
 namespace evaluation_test {
 
@@ -78,6 +79,23 @@ inline gaitwork::Clip* BuildClip(const ClipParts& parts, gaitwork::memory::Alloc
     FillArray(dense.m_SampleArray, dense.m_SampleArraySize, parts.samples, allocator);
     FillArray(clip->m_ConstantClip.m_Data, clip->m_ConstantClip.m_DataSize, parts.constants, allocator);
     return clip;
+}
+
+// A constant over the clip with every slot unbound, an initialised delta
+// pose, identity transforms and no deltas.
+inline gaitwork::ClipMuscleConstant* BuildMuscleConstant(gaitwork::Clip* clip, gaitwork::memory::Allocator& allocator)
+{
+    using namespace gaitwork;
+    auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
+    std::memset(static_cast<void*>(constant), 0, sizeof(ClipMuscleConstant));
+    InitHumanPose(constant->m_DeltaPose);
+    for (xform* x : {&constant->m_StartX, &constant->m_LeftFootStartX, &constant->m_RightFootStartX,
+                     &constant->m_MotionStartX, &constant->m_MotionStopX})
+        *x = xform{};
+    for (int32_t& slot : constant->m_IndexArray)
+        slot = -1;
+    constant->m_Clip.Set(clip);
+    return constant;
 }
 
 } // namespace evaluation_test

@@ -94,12 +94,7 @@ protected:
         ClipParts parts;
         parts.constants = {1, 2, 3, 0, 0, 2, 2, 0.25f};
         clip = BuildClip(parts, heap);
-        constant = static_cast<ClipMuscleConstant*>(heap.Allocate(sizeof(ClipMuscleConstant), 16));
-        std::memset(static_cast<void*>(constant), 0, sizeof(ClipMuscleConstant));
-        InitHumanPose(constant->m_DeltaPose);
-        for (int32_t& slot : constant->m_IndexArray)
-            slot = -1;
-        constant->m_Clip.Set(clip);
+        constant = evaluation_test::BuildMuscleConstant(clip, heap);
         for (int lane = 0; lane < 3; ++lane)
             constant->m_IndexArray[kMotionSlot + lane] = lane;
         for (int lane = 0; lane < 4; ++lane)
