@@ -178,6 +178,9 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
     if (time == clipMemory.m_CachedTime)
         return;
     if (time < clipMemory.m_CachedTime) {
+        // A curve whose first key comes later must not keep the cubic it had.
+        if (float* cache = clipMemory.m_StreamedCache.Get())
+            std::memset(cache, 0, CacheFloats(clipMemory.m_StreamedCurveCount) * sizeof(float));
         clipMemory.m_Position = 0;
         clipMemory.m_CachedTime = -std::numeric_limits<float>::infinity();
     }

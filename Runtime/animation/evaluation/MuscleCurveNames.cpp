@@ -1,7 +1,7 @@
 #include "Runtime/animation/evaluation/MuscleCurveNames.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <initializer_list>
 #include <cstring>
 
 #include "Runtime/animation/evaluation/Hand.h"
@@ -30,10 +30,16 @@ const char* const kFixedNames[2 * kTransformSlotCount] = {
     "RootT.x",   "RootT.y",   "RootT.z",   "RootQ.x",   "RootQ.y",   "RootQ.z",   "RootQ.w",
 };
 
-// snprintf bounds every name to 127 characters.
-void SetName(int slot, const char* first, const char* second, const char* third)
+// The pieces joined, bounded to 127 characters.
+void SetName(int slot, std::initializer_list<const char*> pieces)
 {
-    std::snprintf(s_Table.names[slot], kMuscleCurveNameBytes, "%s%s%s", first, second, third);
+    char* name = s_Table.names[slot];
+    std::size_t length = 0;
+    for (const char* piece : pieces) {
+        for (; *piece != '\0' && length + 1 < kMuscleCurveNameBytes; ++piece)
+            name[length++] = *piece;
+    }
+    name[length] = '\0';
 }
 
 } // namespace
@@ -41,21 +47,20 @@ void SetName(int slot, const char* first, const char* second, const char* third)
 void BuildMuscleCurveNameTable()
 {
     for (int slot = 0; slot < 2 * kTransformSlotCount; ++slot)
-        SetName(slot, kFixedNames[slot], "", "");
+        SetName(slot, {kFixedNames[slot]});
     const int goalBones[kHumanGoalCount] = {kLeftFoot, kRightFoot, kLeftHand, kRightHand};
     const char* const lanes[kTransformSlotCount] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
     for (int g = 0; g < kHumanGoalCount; ++g) {
         for (int lane = 0; lane < kTransformSlotCount; ++lane)
-            SetName(kGoalSlot + kTransformSlotCount * g + lane, HumanBoneName(goalBones[g]), lanes[lane], "");
+            SetName(kGoalSlot + kTransformSlotCount * g + lane, {HumanBoneName(goalBones[g]), lanes[lane]});
     }
     for (int i = 0; i < kHumanDoFCount; ++i)
-        SetName(kBodyDoFSlot + i, HumanDoFName(i), "", "");
+        SetName(kBodyDoFSlot + i, {HumanDoFName(i)});
     for (uint32_t f = 0; f < kFingerCount; ++f) {
         for (uint32_t m = 0; m < kFingerDoFCount; ++m) {
-            char finger[kMuscleCurveNameBytes];
-            std::snprintf(finger, sizeof finger, "%s.%s", FingerName(f), FingerDoFName(m));
-            SetName(kLeftHandDoFSlot + static_cast<int>(4 * f + m), "LeftHand.", finger, "");
-            SetName(kRightHandDoFSlot + static_cast<int>(4 * f + m), "RightHand.", finger, "");
+            const int slot = static_cast<int>(4 * f + m);
+            SetName(kLeftHandDoFSlot + slot, {"LeftHand.", FingerName(f), ".", FingerDoFName(m)});
+            SetName(kRightHandDoFSlot + slot, {"RightHand.", FingerName(f), ".", FingerDoFName(m)});
         }
     }
     for (uint32_t slot = 0; slot < kMuscleCurveSlotCount; ++slot) {

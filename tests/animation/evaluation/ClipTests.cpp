@@ -146,6 +146,14 @@ TEST_F(ClipTest, StreamRestartsWhenSampledBackwards)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(Bits(back[c]), Bits(first[c])) << c;
     EXPECT_EQ(played->m_Position, fresh->m_Position);
+    // A curve first keyed at 0.3 s reads as fresh memory does before it.
+    ClipParts late;
+    late.stream = StreamBuilder().Frame(0).Key(0, 0, 0, 0, 1).Frame(0.3f).Key(1, 0, 0, 0, 5).Frame(100).Words();
+    late.streamedCurves = 2;
+    Clip* lateClip = Make(late);
+    ClipMemory* lateMemory = Memory(*lateClip);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.5f), 5.0f);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.2f), 0.0f);
     EXPECT_FLOAT_EQ(first[1], ((0.5f * 0.2f - 0.25f) * 0.2f + 2.0f) * 0.2f + 0.1f);
     // Keyed at 0.3: u is measured from the key's own frame.
     EXPECT_FLOAT_EQ(SampleStreamedClipCurve(*clip, *fresh, 1, 0.5f), ((1.0f * 0.2f + 2.0f) * 0.2f + 3.0f) * 0.2f + 4.0f);
