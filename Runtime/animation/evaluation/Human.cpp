@@ -1,5 +1,9 @@
 #include "Runtime/animation/evaluation/Human.h"
 
+#include <cstdio>
+
+#include "Runtime/core/logging/LogAssert.h"
+
 namespace gaitwork {
 
 namespace {
@@ -258,6 +262,19 @@ const char* FindHumanFault(const Human& human)
     if (!HandInRange(human.m_RightHand.Get(), count) || (human.m_HasRightHand && human.m_RightHand.IsNull()))
         return "m_RightHand";
     return nullptr;
+}
+
+bool HumanReadyForEvaluation(const Human& human, const SkeletonPose& a, const SkeletonPose& b, const char* operation)
+{
+    const char* field = FindHumanFault(human);
+    if (field == nullptr && (a.m_Count < human.m_Skeleton->m_Count || b.m_Count < human.m_Skeleton->m_Count))
+        field = "m_SkeletonPose";
+    if (field == nullptr)
+        return true;
+    char message[256];
+    std::snprintf(message, sizeof message, "%s: Human field \"%s\" is invalid; the avatar is not evaluated", operation, field);
+    ErrorString(message);
+    return false;
 }
 
 } // namespace gaitwork

@@ -208,5 +208,9 @@ inline bool HumanHasBone(const Human& human, int bone) { return human.m_HumanBon
 // bones present, the hips a child of node 0. Otherwise the name of the
 // first field at fault.
 const char* FindHumanFault(const Human& human);
+// True when the human passes FindHumanFault and each pose has a transform
+// per skeleton node; otherwise logs one error naming the operation and the
+// field, and the caller evaluates nothing.
+bool HumanReadyForEvaluation(const Human& human, const SkeletonPose& a, const SkeletonPose& b, const char* operation);
 
 } // namespace gaitwork

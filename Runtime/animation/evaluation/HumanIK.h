@@ -20,8 +20,9 @@ float4 LookAtRotation(const xform& boneX, const float4& source, const float4& ax
 void SetGoalBoneRotation(const Human& human, const float4& rotation, int goal, SkeletonPose& local,
                          SkeletonPose& global, SkeletonPose& scratch);
 // global must hold the global pose of local on entry; afterwards only local
-// is authoritative.
-void SolveHumanLookAtAndGoals(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
+// is authoritative. False, after one error and with nothing changed, for a
+// human HumanReadyForEvaluation refuses.
+bool SolveHumanLookAtAndGoals(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                               SkeletonPose& scratch);
 
 } // namespace gaitwork

@@ -143,9 +143,11 @@ float4 HumanBodyOrientation(const Human& human, const SkeletonPose& global)
     return normalize(quatMul(q, quatConj(human.m_RootX.q)));
 }
 
-void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* limbPose,
+bool HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* limbPose,
                              const xform& avatarX, HumanPose& output, SkeletonPose& local, SkeletonPose& global)
 {
+    if (!HumanReadyForEvaluation(human, local, global, "HumanPoseToSkeletonPose"))
+        return false;
     const Skeleton& skeleton = *human.m_Skeleton;
     const float4 scale(human.m_Scale);
     const HumanPose& limbs = limbPose != nullptr ? *limbPose : source;
@@ -183,6 +185,7 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const 
         HumanDoFToSkeletonPose(human, output, local);
     }
     local.m_X[0] = output.m_RootX;
+    return true;
 }
 
 } // namespace gaitwork

@@ -22,8 +22,9 @@ float4 HumanBodyOrientation(const Human& human, const SkeletonPose& global);
 // goals through avatarX), local the skeleton pose with the hips placed so
 // the body's centre of mass and orientation land on the root, global the
 // global pose before the hips were placed. limbPose, when not null, gives
-// the goals and limb muscles.
-void HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* limbPose,
+// the goals and limb muscles. False, after one error and with nothing
+// written, for a human HumanReadyForEvaluation refuses.
+bool HumanPoseToSkeletonPose(const Human& human, const HumanPose& source, const HumanPose* limbPose,
                              const xform& avatarX, HumanPose& output, SkeletonPose& local, SkeletonPose& global);
 
 } // namespace gaitwork

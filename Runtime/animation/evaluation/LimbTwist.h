@@ -13,7 +13,9 @@ namespace gaitwork {
 void DistributeBoneTwist(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int bone, int childBone,
                          const float4& fraction);
 // The eight limb pairs, lower segments first, by the human's twist fractions.
-void DistributeLimbTwists(const Human& human, SkeletonPose& local, SkeletonPose& scratch);
+// False, after one error and with nothing changed, for a human
+// HumanReadyForEvaluation refuses.
+bool DistributeLimbTwists(const Human& human, SkeletonPose& local, SkeletonPose& scratch);
 // Moves the end bone's twist (from its zero-muscle rotation) into the middle bone.
 void TransferGoalBoneTwist(const Human& human, SkeletonPose& local, SkeletonPose& scratch, int middleBone,
                            int endBone);

@@ -124,8 +124,8 @@ inline void BoneLimits(int bone, float (&limits)[6])
 }
 
 // The axes frame of a bone: its x axis along the bone's length (legs down,
-// spine and head up, arms along x), the same before and after the rotation
-// so that zero muscles give the T-pose.
+// spine and head up, arms along x; toes and eyes to the front, +z), the same
+// before and after the rotation so that zero muscles give the T-pose.
 inline float4 BoneFrame(int bone)
 {
     const float h = std::sqrt(0.5f);
@@ -134,7 +134,7 @@ inline float4 BoneFrame(int bone)
         case kLeftFoot: case kRightFoot:
             return float4(0, 0, -h, h);  // x turned to −y
         case kSpine: case kChest: case kNeck: case kHead: case kJaw:
-            return float4(0, 0, h, h);   // x turned to +y
+            return float4(-0.5f, -0.5f, 0.5f, 0.5f);  // x turned to +y, −y (the look axis) to the front
         case kLeftToes: case kRightToes: case kLeftEye: case kRightEye:
             return float4(0, -h, 0, h);  // x turned to +z, the front
         default:
@@ -169,6 +169,15 @@ public:
     const Skeleton& skeleton() const { return *m_Human->m_Skeleton; }
     const SkeletonPose& reference() const { return *m_Human->m_SkeletonPose; }
     int32_t Node(int bone) const { return m_Human->m_HumanBoneIndex[bone]; }
+    Axes& BoneAxes(int bone) { return m_Human->m_Skeleton->m_AxesArray[m_Human->m_Skeleton->m_Node[Node(bone)].m_AxesId]; }
+    // Identity pre- and post-rotations with limits of ±1 radian on every axis.
+    void SetIdentityAxes(int bone)
+    {
+        Axes& axes = BoneAxes(bone);
+        axes.m_PreQ = axes.m_PostQ = float4(0, 0, 0, 1);
+        axes.m_Limit.m_Min = float4(-1, -1, -1, 0);
+        axes.m_Limit.m_Max = float4(1, 1, 1, 0);
+    }
 
     // Fresh poses of the skeleton inside the same buffer, holding the reference pose.
     SkeletonPose* NewPose()
