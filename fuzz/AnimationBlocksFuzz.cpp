@@ -11,7 +11,9 @@
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
+#include "Runtime/animation/evaluation/HumanoidClip.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
+#include "Runtime/animation/evaluation/RootMotion.h"
 #include "Runtime/animation/evaluation/ValueArrayBlend.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -19,7 +21,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant, 3 clip; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 clip, 4 muscle clip constant; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -36,7 +38,8 @@ enum BlockKind : uint8_t {
     kSkeletonPoseBlock = 1,
     kValueConstantBlock = 2,
     kClipBlock = 3,
-    kBlockKinds = 4
+    kMuscleClipBlock = 4,
+    kBlockKinds = 5
 };
 
 template <class View>
@@ -79,6 +82,30 @@ Clip* SeedClip(memory::Allocator& allocator)
     return clip;
 }
 
+// The seed clip's five curves driving the motion translation, a muscle and a
+// finger, with one delta per curve.
+ClipMuscleConstant* SeedMuscleClip(Clip& clip, memory::Allocator& allocator)
+{
+    auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
+    std::memset(static_cast<void*>(constant), 0, sizeof(ClipMuscleConstant));
+    InitHumanPose(constant->m_DeltaPose);
+    for (xform* x : {&constant->m_StartX, &constant->m_LeftFootStartX, &constant->m_RightFootStartX,
+                     &constant->m_MotionStartX, &constant->m_MotionStopX})
+        *x = xform{};
+    for (int32_t& slot : constant->m_IndexArray)
+        slot = -1;
+    const int slots[] = {0, 2, 9, 50, 120};
+    for (int curve = 0; curve < 5; ++curve)
+        constant->m_IndexArray[slots[curve]] = curve;
+    static ValueDelta deltas[5] = {{0, 1}, {0, 2}, {1, 1}, {0.5f, 0.25f}, {0, 0}};
+    constant->m_ValueArrayDeltaCount = 5;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_Clip.Set(&clip);
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = constant->m_LoopBlend = true;
+    return constant;
+}
+
 std::vector<std::vector<uint8_t>> BlockSeeds()
 {
     memory::ChainedAllocator allocator(4096);
@@ -105,8 +132,10 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
         constant->m_ValueArray[i].m_Type = types[i];
         constant->m_ValueArray[i].m_Index = indices[i];
     }
+    Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
-            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), Seed(kClipBlock, ClipTransfer{*SeedClip(allocator)})};
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), Seed(kClipBlock, ClipTransfer{*clip}),
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)})};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -169,6 +198,31 @@ void UseClip(const Clip& clip, memory::Allocator& allocator)
         (void)SampleClipCurve(clip, *clipMemory, curve, 0.75f);
 }
 
+// The constant's clip evaluated the ways the controller uses it.
+void UseMuscleClip(const ClipMuscleConstant& constant, memory::Allocator& allocator)
+{
+    if (FindClipMuscleConstantFault(constant) != nullptr || constant.m_Clip.IsNull())
+        __builtin_trap();
+    const Clip& clip = *constant.m_Clip;
+    const uint32_t count = ClipCurveCount(constant);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* values = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || values == nullptr)
+        return;
+    SampleClip(clip, *clipMemory, constant.m_StartTime, values->m_Values.Get());
+    for (int target = 0; target < 6; ++target) {
+        const ClipEvalRequest request{0.6f, 0.4f, target, target == 0 ? 1.0f : 1.7f, target % 2 == 1, target > 3, 0.1f};
+        MotionOutput output;
+        InitMotionOutput(output);
+        HumanPose pose;
+        InitHumanPose(pose);
+        SamplePreviousRootAndFeet(constant, request, output, *clipMemory);
+        EvaluateGenericRootMotion(constant, request, output, *clipMemory);
+        EvaluateHumanoidClip(constant, request, values->m_Values.Get(), output, pose, *clipMemory);
+        HumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta.Get(), pose);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -208,6 +262,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kClipBlock:
             if (Clip* clip = ReadClip(transfer, allocator))
                 UseClip(*clip, allocator);
+            break;
+        case kMuscleClipBlock:
+            if (ClipMuscleConstant* constant = ReadClipMuscleConstant(transfer, allocator))
+                UseMuscleClip(*constant, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))

@@ -83,8 +83,9 @@ void ReadMuscleClipParts(BlockReader& reader, ClipMuscleConstant& constant)
     InitHumanPose(constant.m_DeltaPose);
     for (int32_t& slot : constant.m_IndexArray)
         slot = -1;
+    // The pose reader reports its own fault.
     if (!ReadHumanPose(reader.Transfer(), constant.m_DeltaPose)) {
-        reader.Refuse("m_DeltaPose", "could not be read");
+        reader.Abandon();
         return;
     }
     reader.Read(constant.m_StartX, "m_StartX");

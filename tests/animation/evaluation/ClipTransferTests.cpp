@@ -136,4 +136,93 @@ TEST_F(ClipTransferTest, TruncatedClipsAreRefusedWithOneError)
     }
 }
 
+ClipMuscleConstant* SampleConstant(Clip* clip, memory::Allocator& allocator)
+{
+    ClipMuscleConstant* constant = evaluation_test::BuildMuscleConstant(clip, allocator);
+    constant->m_DeltaPose.m_DoFArray[3] = 0.5f;
+    constant->m_DeltaPose.m_GoalArray[2].m_WeightR = 0.25f;
+    constant->m_StartX.t = float4(1, 2, 3, 0);
+    constant->m_MotionStopX.q = normalize(float4(0, 1, 0, 1));
+    constant->m_StopTime = 2.0f;
+    constant->m_CycleOffset = 0.3f;
+    constant->m_IndexArray[0] = 6;
+    constant->m_IndexArray[133] = 2;
+    constant->m_LoopTime = true;
+    constant->m_HeightFromFeet = true;
+    const uint32_t curves = ClipCurveCount(*constant);
+    memory::AllocateArray(constant->m_ValueArrayDelta, curves, ValueDelta{0.5f, 1.5f}, 4, allocator);
+    constant->m_ValueArrayDeltaCount = curves;
+    return constant;
+}
+
+TEST_F(ClipTransferTest, MuscleConstantReadsBackWithItsClip)
+{
+    ClipMuscleConstant* constant = SampleConstant(Sample(), heap);
+    const Bytes bytes = Write(ClipMuscleConstantTransfer{*constant});
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    memory::ChainedAllocator chained(16384);
+    ClipMuscleConstant* read = Read<ClipMuscleConstant>(bytes, bytes.size(), chained, ReadClipMuscleConstant);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_DeltaPose.m_DoFArray[3], 0.5f);
+    EXPECT_EQ(read->m_DeltaPose.m_GoalArray[2].m_WeightR, 0.25f);
+    EXPECT_TRUE(bitequal(read->m_StartX, constant->m_StartX));
+    EXPECT_TRUE(bitequal(read->m_MotionStopX, constant->m_MotionStopX));
+    EXPECT_EQ(ClipCurveCount(*read), 7u);
+    EXPECT_EQ(read->m_StopTime, 2.0f);
+    EXPECT_EQ(read->m_CycleOffset, 0.3f);
+    EXPECT_EQ(std::memcmp(read->m_IndexArray, constant->m_IndexArray, sizeof read->m_IndexArray), 0);
+    ASSERT_EQ(read->m_ValueArrayDeltaCount, 7u);
+    EXPECT_EQ(read->m_ValueArrayDelta[6].m_Stop, 1.5f);
+    EXPECT_TRUE(read->m_LoopTime && read->m_HeightFromFeet);
+    EXPECT_FALSE(read->m_Mirror || read->m_LoopBlend || read->m_KeepOriginalPositionXZ);
+
+    TypeTree root;
+    TypeTreeTransfer tree(root, 0, nullptr, 0);
+    ClipMuscleConstantTransfer view{*constant};
+    tree.Transfer(view, "m_MuscleClip");
+    EXPECT_EQ(std::string(root.m_Type.c_str()), "ClipMuscleConstant");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_IndexArray")->m_Type.c_str()), "staticvector");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_IndexArray.Array.data")->m_Type.c_str()), "int");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_ValueArrayDelta.Array.data")->m_Type.c_str()), "ValueDelta");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_Clip")->m_Type.c_str()), "Clip");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_DeltaPose")->m_Type.c_str()), "HumanPose");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_HeightFromFeet")->m_Type.c_str()), "bool");
+}
+
+// Slots and deltas that do not fit the clip are refused when read.
+TEST_F(ClipTransferTest, DamagedMuscleConstantsAreRefusedWithOneError)
+{
+    struct Case {
+        const char* field;
+        void (*damage)(ClipMuscleConstant&);
+    };
+    const Case cases[] = {
+        {"m_IndexArray", [](ClipMuscleConstant& c) { c.m_IndexArray[50] = 7; }},
+        {"m_IndexArray", [](ClipMuscleConstant& c) { c.m_IndexArray[3] = -7; }},
+        {"m_ValueArrayDelta", [](ClipMuscleConstant& c) { c.m_ValueArrayDeltaCount = 6; }},
+        {"m_StreamedClip.data", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.m_Data[2] = 5; }},
+    };
+    for (const Case& c : cases) {
+        ClipMuscleConstant* constant = SampleConstant(Sample(), heap);
+        c.damage(*constant);
+        const Bytes bytes = Write(ClipMuscleConstantTransfer{*constant});
+        CountingAllocator target;
+        LogRecorder log;
+        EXPECT_EQ(Read<ClipMuscleConstant>(bytes, bytes.size(), target, ReadClipMuscleConstant), nullptr) << c.field;
+        ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.field;
+        const std::string& message = LogRecorder::Entries()[0].message;
+        EXPECT_NE(message.find(std::string("field \"") + c.field + "\""), std::string::npos) << message;
+        EXPECT_EQ(target.LiveBlocks(), 0u);
+    }
+    // Cut anywhere, the constant is refused with one error.
+    const Bytes bytes = Write(ClipMuscleConstantTransfer{*SampleConstant(Sample(), heap)});
+    for (size_t length = 0; length < bytes.size(); length += 7) {
+        CountingAllocator target;
+        LogRecorder log;
+        EXPECT_EQ(Read<ClipMuscleConstant>(bytes, length, target, ReadClipMuscleConstant), nullptr) << length;
+        EXPECT_EQ(LogRecorder::Entries().size(), 1u) << length;
+        EXPECT_EQ(target.LiveBlocks(), 0u) << length;
+    }
+}
+
 } // namespace
