@@ -89,18 +89,25 @@ float Advance(float time)
     return time >= kDuration ? 0.0f : time;
 }
 
-void BM_DenseClipSample200(benchmark::State& state)
+// Samples the clip at times moving forward a frame of 60 a second, from the
+// start again past the end; false when anything allocated.
+bool PlayForward(benchmark::State& state, const Clip& clip, ClipMemory& clipMemory, float* output)
 {
-    ClipScene scene;
     const uint64_t mallocs = t_MallocCalls;
     float time = 0.0f;
     for (auto _ : state) {
-        SampleClip(scene.dense, *scene.denseMemory, time, scene.output.data());
-        benchmark::DoNotOptimize(scene.output.data());
+        SampleClip(clip, clipMemory, time, output);
+        benchmark::DoNotOptimize(output);
         benchmark::ClobberMemory();
         time = Advance(time);
     }
-    if (t_MallocCalls != mallocs)
+    return t_MallocCalls == mallocs;
+}
+
+void BM_DenseClipSample200(benchmark::State& state)
+{
+    ClipScene scene;
+    if (!PlayForward(state, scene.dense, *scene.denseMemory, scene.output.data()))
         state.SkipWithError("dense sampling allocated");
 }
 BENCHMARK(BM_DenseClipSample200);
@@ -150,15 +157,7 @@ uint64_t KeysReadInOnePass(ClipScene& scene)
 void BM_StreamedClipForward200(benchmark::State& state)
 {
     ClipScene scene;
-    const uint64_t mallocs = t_MallocCalls;
-    float time = 0.0f;
-    for (auto _ : state) {
-        SampleClip(scene.streamed, *scene.streamedMemory, time, scene.output.data());
-        benchmark::DoNotOptimize(scene.output.data());
-        benchmark::ClobberMemory();
-        time = Advance(time);
-    }
-    if (t_MallocCalls != mallocs)
+    if (!PlayForward(state, scene.streamed, *scene.streamedMemory, scene.output.data()))
         state.SkipWithError("streamed sampling allocated");
     const uint64_t keys = KeysReadInOnePass(scene);
     state.counters["keys read per key"] = static_cast<double>(keys) / static_cast<double>(scene.keyCount);

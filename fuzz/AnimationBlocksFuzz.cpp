@@ -87,13 +87,7 @@ Clip* SeedClip(memory::Allocator& allocator)
 ClipMuscleConstant* SeedMuscleClip(Clip& clip, memory::Allocator& allocator)
 {
     auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
-    std::memset(static_cast<void*>(constant), 0, sizeof(ClipMuscleConstant));
-    InitHumanPose(constant->m_DeltaPose);
-    for (xform* x : {&constant->m_StartX, &constant->m_LeftFootStartX, &constant->m_RightFootStartX,
-                     &constant->m_MotionStartX, &constant->m_MotionStopX})
-        *x = xform{};
-    for (int32_t& slot : constant->m_IndexArray)
-        slot = -1;
+    InitClipMuscleConstant(*constant);
     const int slots[] = {0, 2, 9, 50, 120};
     for (int curve = 0; curve < 5; ++curve)
         constant->m_IndexArray[slots[curve]] = curve;

@@ -80,9 +80,7 @@ void ReadFlags(BlockReader& reader, ClipMuscleConstant& constant)
 
 void ReadMuscleClipParts(BlockReader& reader, ClipMuscleConstant& constant)
 {
-    InitHumanPose(constant.m_DeltaPose);
-    for (int32_t& slot : constant.m_IndexArray)
-        slot = -1;
+    InitClipMuscleConstant(constant);
     // The pose reader reports its own fault.
     if (!ReadHumanPose(reader.Transfer(), constant.m_DeltaPose)) {
         reader.Abandon();

@@ -1,6 +1,7 @@
 #include "Runtime/animation/evaluation/MuscleClip.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace gaitwork {
 
@@ -55,6 +56,17 @@ void FillHumanPose(const ClipMuscleConstant& constant, Value value, HumanPose& p
 }
 
 } // namespace
+
+void InitClipMuscleConstant(ClipMuscleConstant& constant)
+{
+    std::memset(static_cast<void*>(&constant), 0, sizeof constant);
+    InitHumanPose(constant.m_DeltaPose);
+    for (xform* x : {&constant.m_StartX, &constant.m_LeftFootStartX, &constant.m_RightFootStartX,
+                     &constant.m_MotionStartX, &constant.m_MotionStopX})
+        *x = xform{};
+    for (int32_t& slot : constant.m_IndexArray)
+        slot = -1;
+}
 
 bool HasMotionCurves(const ClipMuscleConstant& constant)
 {

@@ -81,6 +81,10 @@ struct ClipEvalRequest {
     float m_CycleOffset;
 };
 
+// A fresh constant: every slot unbound, identity transforms, an initialised
+// delta pose, no clip, no deltas, zero times and no flags.
+void InitClipMuscleConstant(ClipMuscleConstant& constant);
+
 // True when any of the motion slots is bound.
 bool HasMotionCurves(const ClipMuscleConstant& constant);
 // The clip's curve count; 0 without a clip.

@@ -83,19 +83,12 @@ inline gaitwork::Clip* BuildClip(const ClipParts& parts, gaitwork::memory::Alloc
     return clip;
 }
 
-// A constant over the clip with every slot unbound, an initialised delta
-// pose, identity transforms and no deltas.
+// A fresh constant over the clip.
 inline gaitwork::ClipMuscleConstant* BuildMuscleConstant(gaitwork::Clip* clip, gaitwork::memory::Allocator& allocator)
 {
     using namespace gaitwork;
     auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
-    std::memset(static_cast<void*>(constant), 0, sizeof(ClipMuscleConstant));
-    InitHumanPose(constant->m_DeltaPose);
-    for (xform* x : {&constant->m_StartX, &constant->m_LeftFootStartX, &constant->m_RightFootStartX,
-                     &constant->m_MotionStartX, &constant->m_MotionStopX})
-        *x = xform{};
-    for (int32_t& slot : constant->m_IndexArray)
-        slot = -1;
+    InitClipMuscleConstant(*constant);
     constant->m_Clip.Set(clip);
     return constant;
 }
@@ -145,6 +138,18 @@ inline ClipParts AnalyticParts(const std::vector<Curve>& curves, CurveKind kind,
 }
 
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
+// Turns about the vertical axis and pitches about x, in degrees.
+inline gaitwork::float4 Yaw(double degrees)
+{
+    const double half = degrees * 0.5 * kDegrees;
+    return gaitwork::float4(0, static_cast<float>(std::sin(half)), 0, static_cast<float>(std::cos(half)));
+}
+inline gaitwork::float4 Pitch(double degrees)
+{
+    const double half = degrees * 0.5 * kDegrees;
+    return gaitwork::float4(static_cast<float>(std::sin(half)), 0, 0, static_cast<float>(std::cos(half)));
+}
 
 // The motion of a walk: 1 unit a second along z while turning 30 degrees a
 // second about the vertical axis (translation x, y, z, rotation x, y, z, w).

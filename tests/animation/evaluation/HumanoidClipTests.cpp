@@ -17,20 +17,11 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::Curve;
 using evaluation_test::CurveKind;
 using evaluation_test::ExpectNear;
+using evaluation_test::Pitch;
+using evaluation_test::Yaw;
 using evaluation_test::kDegrees;
 
 namespace {
-
-float4 Yaw(double degrees)
-{
-    const double half = degrees * 0.5 * kDegrees;
-    return float4(0, static_cast<float>(std::sin(half)), 0, static_cast<float>(std::cos(half)));
-}
-float4 Pitch(double degrees)
-{
-    const double half = degrees * 0.5 * kDegrees;
-    return float4(static_cast<float>(std::sin(half)), 0, 0, static_cast<float>(std::cos(half)));
-}
 
 // A body root moving from (0.5, 1, 2) along (0.1, 0.05, 1) a second, its
 // heading turning 30 degrees a second over a 10-degree forward lean; the left

@@ -11,21 +11,11 @@ using evaluation_test::BuildSlotClip;
 using evaluation_test::CountingAllocator;
 using evaluation_test::CurveKind;
 using evaluation_test::ExpectNear;
+using evaluation_test::Pitch;
+using evaluation_test::Yaw;
 using evaluation_test::WalkCurves;
 
 namespace {
-
-float4 Yaw(float degrees)
-{
-    const float half = degrees * 0.5f * 3.14159265f / 180.0f;
-    return float4(0, std::sin(half), 0, std::cos(half));
-}
-
-float4 Pitch(float degrees)
-{
-    const float half = degrees * 0.5f * 3.14159265f / 180.0f;
-    return float4(std::sin(half), 0, 0, std::cos(half));
-}
 
 // The walk (1 unit a second along z turning 30 degrees a second) as motion
 // curves of a 2 s clip, its start and stop transforms those the curves give.
