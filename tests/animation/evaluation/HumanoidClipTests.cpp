@@ -70,15 +70,16 @@ protected:
         MotionOutput output;
         HumanPose pose;
     };
-    Result Evaluate(float current, float previous, bool mirror = false, int target = 0, float targetTime = 1.0f)
+    Result Evaluate(float current, float previous, bool mirror = false, int target = 0, float targetTime = 1.0f,
+                    bool reverse = false)
     {
         Result r;
         InitMotionOutput(r.output);
         InitHumanPose(r.pose);
-        const ClipEvalRequest request{current, previous, target, targetTime, false, mirror, 0.0f};
+        const ClipEvalRequest request{current, previous, target, targetTime, reverse, mirror, 0.0f};
         SamplePreviousRootAndFeet(*constant, request, r.output, *memory);
         float u, cycles;
-        const float time = ComputeClipTime(constant->m_LoopTime, false, current, constant->m_StartTime,
+        const float time = ComputeClipTime(constant->m_LoopTime, reverse, current, constant->m_StartTime,
                                            constant->m_StopTime, constant->m_CycleOffset, u, cycles);
         std::vector<float> values(ClipCurveCount(*constant));
         SampleClip(*clip, *memory, time, values.data());
@@ -166,13 +167,14 @@ TEST_P(HumanoidClipTest, LoopBlendAddsTheWeightedDeltaMuscles)
 TEST_P(HumanoidClipTest, TargetsSampleAtTheTargetTime)
 {
     constant->m_CycleOffset = 0.3f;
-    auto rootTarget = [&](float targetTime) {
-        const Result r = Evaluate(0.5f, 0.25f, false, 1, targetTime);
+    auto rootTarget = [&](float targetTime, bool reverse = false) {
+        const Result r = Evaluate(0.5f, 0.25f, false, 1, targetTime, reverse);
         return MotionApply(r.output.m_MotionX, r.output.m_TargetX);
     };
     auto rootAt = [&](float seconds) { return SampleRootX(*constant, *memory, seconds); };
     // Not looping: the offsets play no part, 0.6 samples at 1.2 s.
     ExpectNear(rootTarget(0.6f).t, rootAt(1.2f).t, 1e-4f);
+    ExpectNear(rootTarget(0.6f, true).t, rootAt(0.8f).t, 1e-4f);
     constant->m_LoopTime = true;
     ExpectNear(rootTarget(0.6f).t, rootAt(1.8f).t, 1e-4f);
     constant->m_LoopTime = false;
