@@ -2,6 +2,7 @@
 
 #include "Runtime/animation/evaluation/HumanPoseArithmetic.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
+#include "tests/animation/evaluation/HumanoidFixture.h"
 
 using namespace gaitwork;
 using evaluation_test::ExpectEqual;
@@ -103,7 +104,7 @@ TEST(HumanPoseLayers, OverrideAtOneCopiesAtZeroKeeps)
     for (float k : {0.0f, -1.0f}) {
         HumanPose kept = base;
         HumanPoseOverrideLayer(kept, source, HumanPoseMask{}, k);
-        EXPECT_EQ(std::memcmp(&kept, &base, sizeof kept), 0);
+        EXPECT_TRUE(humanoid_fixture::SamePoseBits(kept, base));
     }
 }
 

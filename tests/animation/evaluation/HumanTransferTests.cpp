@@ -176,7 +176,7 @@ TEST(HumanTransfer, HumanPoseRoundTrip)
         EXPECT_EQ(ReadHumanPose(transfer, read), whole);
         transfer.GetCursor().End();
         if (whole)
-            EXPECT_EQ(std::memcmp(&read, &pose, sizeof pose), 0);
+            EXPECT_TRUE(humanoid_fixture::SamePoseBits(read, pose));
         EXPECT_EQ(LogRecorder::Entries().size(), whole ? 0u : 1u);
     }
 }

@@ -156,6 +156,25 @@ inline Axes MakeAxes(const float4& frame, const float (&limits)[6], float length
 
 inline float Length3(float x, float y, float z) { return std::sqrt(x * x + y * y + z * z); }
 
+// Whether two poses hold the same bits, field by field (padding holds nothing).
+inline bool SamePoseBits(const HumanPose& a, const HumanPose& b)
+{
+    bool same = bitequal(a.m_RootX, b.m_RootX) && bitequal(a.m_LookAtPosition, b.m_LookAtPosition) &&
+                bitequal(a.m_LookAtWeight, b.m_LookAtWeight) &&
+                std::memcmp(a.m_DoFArray, b.m_DoFArray, sizeof a.m_DoFArray) == 0 &&
+                std::memcmp(a.m_LeftHandPose.m_DoFArray, b.m_LeftHandPose.m_DoFArray, sizeof a.m_LeftHandPose.m_DoFArray) == 0 &&
+                std::memcmp(a.m_RightHandPose.m_DoFArray, b.m_RightHandPose.m_DoFArray, sizeof a.m_RightHandPose.m_DoFArray) == 0;
+    for (int g = 0; g < kHumanGoalCount; ++g)
+        same = same && bitequal(a.m_GoalArray[g].m_X, b.m_GoalArray[g].m_X) &&
+               std::memcmp(&a.m_GoalArray[g].m_WeightT, &b.m_GoalArray[g].m_WeightT, 2 * sizeof(float)) == 0;
+    for (const HandPose* hands : {&a.m_LeftHandPose, &a.m_RightHandPose}) {
+        const HandPose& other = hands == &a.m_LeftHandPose ? b.m_LeftHandPose : b.m_RightHandPose;
+        same = same && bitequal(hands->m_GrabX, other.m_GrabX) &&
+               std::memcmp(&hands->m_Override, &other.m_Override, 4 * sizeof(float)) == 0;
+    }
+    return same;
+}
+
 class Humanoid {
 public:
     explicit Humanoid(Variant variant = Variant::kFull)
