@@ -3,13 +3,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
+#include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
+#include "Runtime/animation/evaluation/HumanoidClip.h"
+#include "Runtime/animation/evaluation/HumanIK.h"
+#include "Runtime/animation/evaluation/HumanRetarget.h"
+#include "Runtime/animation/evaluation/HumanTransfer.h"
+#include "Runtime/animation/evaluation/LimbTwist.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
+#include "Runtime/animation/evaluation/RootMotion.h"
 #include "Runtime/animation/evaluation/ValueArrayBlend.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -17,7 +25,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 human, 4 clip, 5 muscle clip constant; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -29,7 +37,15 @@ using Bytes = LabeledArray<uint8_t>;
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-enum BlockKind : uint8_t { kSkeletonBlock = 0, kSkeletonPoseBlock = 1, kValueConstantBlock = 2, kBlockKinds = 3 };
+enum BlockKind : uint8_t {
+    kSkeletonBlock = 0,
+    kSkeletonPoseBlock = 1,
+    kValueConstantBlock = 2,
+    kHumanBlock = 3,
+    kClipBlock = 4,
+    kMuscleClipBlock = 5,
+    kBlockKinds = 6
+};
 
 template <class View>
 std::vector<uint8_t> Seed(BlockKind kind, View view)
@@ -45,6 +61,77 @@ std::vector<uint8_t> Seed(BlockKind kind, View view)
     std::vector<uint8_t> seed{kind};
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     return seed;
+}
+
+// Two streamed curves over three frames, two dense curves over three frames
+// and one constant.
+Clip* SeedClip(memory::Allocator& allocator)
+{
+    auto* clip = static_cast<Clip*>(allocator.Allocate(sizeof(Clip), 16));
+    std::memset(clip, 0, sizeof(Clip));
+    static uint32_t stream[] = {0,           2, 0, 0, 0, 0x3f800000u, 0, 1, 0, 0, 0, 0x3f800000u,
+                                0x3f000000u, 1, 1, 0, 0, 0,           0x40000000u,
+                                0x42c80000u, 0};
+    static float samples[] = {0, 1, 2, 3, 4, 5};
+    static float constants[] = {0.5f};
+    clip->m_StreamedClip.m_DataSize = sizeof stream / 4;
+    clip->m_StreamedClip.m_CurveCount = 2;
+    clip->m_StreamedClip.m_Data.Set(stream);
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 10;
+    clip->m_DenseClip.m_SampleArraySize = 6;
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    clip->m_ConstantClip.m_DataSize = 1;
+    clip->m_ConstantClip.m_Data.Set(constants);
+    return clip;
+}
+
+// The seed clip's five curves driving the motion translation, a muscle and a
+// finger, with one delta per curve.
+ClipMuscleConstant* SeedMuscleClip(Clip& clip, memory::Allocator& allocator)
+{
+    auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
+    InitClipMuscleConstant(*constant);
+    const int slots[] = {0, 2, 9, 50, 120};
+    for (int curve = 0; curve < 5; ++curve)
+        constant->m_IndexArray[slots[curve]] = curve;
+    static ValueDelta deltas[5] = {{0, 1}, {0, 2}, {1, 1}, {0.5f, 0.25f}, {0, 0}};
+    constant->m_ValueArrayDeltaCount = 5;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_Clip.Set(&clip);
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = constant->m_LoopBlend = true;
+    return constant;
+}
+
+// A small valid human: a chain of the fifteen required bones under node 0,
+// each with default axes.
+std::vector<uint8_t> HumanSeed()
+{
+    memory::ChainedAllocator allocator(8192);
+    const int required[] = {kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg,
+                            kLeftFoot, kRightFoot, kSpine, kHead, kLeftUpperArm,
+                            kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand};
+    constexpr uint32_t kNodes = 1 + 15;
+    Skeleton* skeleton = CreateSkeleton(kNodes, kNodes, allocator);
+    SkeletonPose* pose = CreateSkeletonPose(*skeleton, allocator);
+    Hand* hands = static_cast<Hand*>(allocator.Allocate(2 * sizeof(Hand), 16));
+    Human* human = static_cast<Human*>(allocator.Allocate(sizeof(Human), 16));
+    InitHuman(*human);
+    InitHand(hands[0]);
+    InitHand(hands[1]);
+    for (uint32_t i = 1; i < kNodes; ++i) {
+        skeleton->m_Node[i] = Node{i == 1 ? 0 : 1, static_cast<int32_t>(i)};
+        skeleton->m_ID[i] = 0x3000u + i;
+        pose->m_X[i].t = float4(0.1f * static_cast<float>(i % 3), 0.2f, 0.05f * static_cast<float>(i), 0);
+        human->m_HumanBoneIndex[required[i - 1]] = static_cast<int32_t>(i);
+    }
+    human->m_Skeleton = skeleton;
+    human->m_SkeletonPose = pose;
+    human->m_LeftHand = &hands[0];
+    human->m_RightHand = &hands[1];
+    return Seed(kHumanBlock, HumanTransfer{*human});
 }
 
 std::vector<std::vector<uint8_t>> BlockSeeds()
@@ -73,8 +160,10 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
         constant->m_ValueArray[i].m_Type = types[i];
         constant->m_ValueArray[i].m_Index = indices[i];
     }
+    Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
-            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant})};
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), HumanSeed(), Seed(kClipBlock, ClipTransfer{*clip}),
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)})};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -122,6 +211,73 @@ void UseValueConstant(const ValueArrayConstant& constant, memory::Allocator& all
     ValueArrayCopyMapped(constant, *a, constant, *b, map.data(), ValueMapping::kBySourceEntry);
 }
 
+void UseClip(const Clip& clip, memory::Allocator& allocator)
+{
+    if (FindClipFault(clip) != nullptr)
+        __builtin_trap();
+    const uint32_t count = ClipCurveCount(clip);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* output = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || output == nullptr)
+        return;
+    for (float time : {0.0f, 0.5f, 0.25f, 1e9f, -1.0f})
+        SampleClip(clip, *clipMemory, time, output->m_Values.Get());
+    for (uint32_t curve = 0; curve <= count; ++curve)
+        (void)SampleClipCurve(clip, *clipMemory, curve, 0.75f);
+}
+
+// The constant's clip evaluated the ways the controller uses it.
+void UseMuscleClip(const ClipMuscleConstant& constant, memory::Allocator& allocator)
+{
+    if (FindClipMuscleConstantFault(constant) != nullptr || constant.m_Clip.IsNull())
+        __builtin_trap();
+    const Clip& clip = *constant.m_Clip;
+    const uint32_t count = ClipCurveCount(constant);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* values = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || values == nullptr)
+        return;
+    SampleClip(clip, *clipMemory, constant.m_StartTime, values->m_Values.Get());
+    for (int target = 0; target < 6; ++target) {
+        const ClipEvalRequest request{0.6f, 0.4f, target, target == 0 ? 1.0f : 1.7f, target % 2 == 1, target > 3, 0.1f};
+        MotionOutput output;
+        InitMotionOutput(output);
+        HumanPose pose;
+        InitHumanPose(pose);
+        SamplePreviousRootAndFeet(constant, request, output, *clipMemory);
+        EvaluateGenericRootMotion(constant, request, output, *clipMemory);
+        EvaluateHumanoidClip(constant, request, values->m_Values.Get(), output, pose, *clipMemory);
+        HumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta.Get(), pose);
+    }
+}
+
+void UseHuman(const Human& human, memory::Allocator& allocator)
+{
+    if (FindHumanFault(human) != nullptr)
+        __builtin_trap();
+    SkeletonPose* local = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    SkeletonPose* scratch = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    if (local == nullptr || global == nullptr || scratch == nullptr)
+        return;
+    HumanPose pose, output;
+    InitHumanPose(pose);
+    InitHumanPose(output);
+    for (int d = 0; d < kHumanDoFCount; ++d)
+        pose.m_DoFArray[d] = 0.1f * static_cast<float>(d % 7) - 0.3f;
+    pose.m_LookAtPosition = float4(0.5f, 1.5f, 2.0f, 0);
+    pose.m_LookAtWeight = float4(0.5f, 1.0f, 1.0f, 1.0f);
+    for (HumanGoal& goal : pose.m_GoalArray) {
+        goal.m_X.t = float4(0.2f, 0.5f, 0.1f, 0);
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 0.5f;
+    }
+    HumanPoseToSkeletonPose(human, pose, nullptr, xform{}, output, *local, *global);
+    SkeletonPoseLocalToGlobal(*human.m_Skeleton, *local, *global);
+    SolveHumanLookAtAndGoals(human, output, *local, *global, *scratch);
+    DistributeLimbTwists(human, *local, *scratch);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -157,6 +313,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (global != nullptr && chain->m_Count > 0)
                     SkeletonPoseLocalToGlobal(*chain, *pose, *global);
             }
+            break;
+        case kClipBlock:
+            if (Clip* clip = ReadClip(transfer, allocator))
+                UseClip(*clip, allocator);
+            break;
+        case kMuscleClipBlock:
+            if (ClipMuscleConstant* constant = ReadClipMuscleConstant(transfer, allocator))
+                UseMuscleClip(*constant, allocator);
+            break;
+        case kHumanBlock:
+            if (Human* human = ReadHuman(transfer, allocator))
+                UseHuman(*human, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))
