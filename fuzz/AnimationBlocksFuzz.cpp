@@ -3,17 +3,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
+#include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
 #include "Runtime/animation/evaluation/HumanIK.h"
 #include "Runtime/animation/evaluation/HumanRetarget.h"
 #include "Runtime/animation/evaluation/HumanTransfer.h"
+#include "Runtime/animation/evaluation/HumanoidClip.h"
 #include "Runtime/animation/evaluation/LimbTwist.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
+#include "Runtime/animation/evaluation/RootMotion.h"
 #include "Runtime/animation/evaluation/ValueArrayBlend.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -21,7 +25,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant, 3 human; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 clip, 4 muscle clip constant, 5 human; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -33,7 +37,15 @@ using Bytes = LabeledArray<uint8_t>;
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-enum BlockKind : uint8_t { kSkeletonBlock = 0, kSkeletonPoseBlock = 1, kValueConstantBlock = 2, kHumanBlock = 3, kBlockKinds = 4 };
+enum BlockKind : uint8_t {
+    kSkeletonBlock = 0,
+    kSkeletonPoseBlock = 1,
+    kValueConstantBlock = 2,
+    kClipBlock = 3,
+    kMuscleClipBlock = 4,
+    kHumanBlock = 5,
+    kBlockKinds = 6
+};
 
 template <class View>
 std::vector<uint8_t> Seed(BlockKind kind, View view)
@@ -80,6 +92,48 @@ std::vector<uint8_t> HumanSeed()
     return Seed(kHumanBlock, HumanTransfer{*human});
 }
 
+// Two streamed curves over three frames, two dense curves over three frames
+// and one constant.
+Clip* SeedClip(memory::Allocator& allocator)
+{
+    auto* clip = static_cast<Clip*>(allocator.Allocate(sizeof(Clip), 16));
+    std::memset(clip, 0, sizeof(Clip));
+    static uint32_t stream[] = {0,           2, 0, 0, 0, 0x3f800000u, 0, 1, 0, 0, 0, 0x3f800000u,
+                                0x3f000000u, 1, 1, 0, 0, 0,           0x40000000u,
+                                0x42c80000u, 0};
+    static float samples[] = {0, 1, 2, 3, 4, 5};
+    static float constants[] = {0.5f};
+    clip->m_StreamedClip.m_DataSize = sizeof stream / 4;
+    clip->m_StreamedClip.m_CurveCount = 2;
+    clip->m_StreamedClip.m_Data.Set(stream);
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_DenseClip.m_SampleRate = 10;
+    clip->m_DenseClip.m_SampleArraySize = 6;
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    clip->m_ConstantClip.m_DataSize = 1;
+    clip->m_ConstantClip.m_Data.Set(constants);
+    return clip;
+}
+
+// The seed clip's five curves driving the motion translation, a muscle and a
+// finger, with one delta per curve.
+ClipMuscleConstant* SeedMuscleClip(Clip& clip, memory::Allocator& allocator)
+{
+    auto* constant = static_cast<ClipMuscleConstant*>(allocator.Allocate(sizeof(ClipMuscleConstant), 16));
+    InitClipMuscleConstant(*constant);
+    const int slots[] = {0, 2, 9, 50, 120};
+    for (int curve = 0; curve < 5; ++curve)
+        constant->m_IndexArray[slots[curve]] = curve;
+    static ValueDelta deltas[5] = {{0, 1}, {0, 2}, {1, 1}, {0.5f, 0.25f}, {0, 0}};
+    constant->m_ValueArrayDeltaCount = 5;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_Clip.Set(&clip);
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = constant->m_LoopBlend = true;
+    return constant;
+}
+
 std::vector<std::vector<uint8_t>> BlockSeeds()
 {
     memory::ChainedAllocator allocator(4096);
@@ -106,8 +160,10 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
         constant->m_ValueArray[i].m_Type = types[i];
         constant->m_ValueArray[i].m_Index = indices[i];
     }
+    Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
-            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), HumanSeed()};
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), Seed(kClipBlock, ClipTransfer{*clip}),
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)}), HumanSeed()};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -182,6 +238,46 @@ void UseHuman(const Human& human, memory::Allocator& allocator)
     DistributeLimbTwists(human, *local, *scratch);
 }
 
+void UseClip(const Clip& clip, memory::Allocator& allocator)
+{
+    if (FindClipFault(clip) != nullptr)
+        __builtin_trap();
+    const uint32_t count = ClipCurveCount(clip);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* output = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || output == nullptr)
+        return;
+    for (float time : {0.0f, 0.5f, 0.25f, 1e9f, -1.0f})
+        SampleClip(clip, *clipMemory, time, output->m_Values.Get());
+    for (uint32_t curve = 0; curve <= count; ++curve)
+        (void)SampleClipCurve(clip, *clipMemory, curve, 0.75f);
+}
+
+// The constant's clip evaluated the ways the controller uses it.
+void UseMuscleClip(const ClipMuscleConstant& constant, memory::Allocator& allocator)
+{
+    if (FindClipMuscleConstantFault(constant) != nullptr || constant.m_Clip.IsNull())
+        __builtin_trap();
+    const Clip& clip = *constant.m_Clip;
+    const uint32_t count = ClipCurveCount(constant);
+    ClipMemory* clipMemory = CreateClipMemory(clip, count, allocator);
+    ClipOutput* values = CreateClipOutput(count, allocator);
+    if (clipMemory == nullptr || values == nullptr)
+        return;
+    SampleClip(clip, *clipMemory, constant.m_StartTime, values->m_Values.Get());
+    for (int target = 0; target < 6; ++target) {
+        const ClipEvalRequest request{0.6f, 0.4f, target, target == 0 ? 1.0f : 1.7f, target % 2 == 1, target > 3, 0.1f};
+        MotionOutput output;
+        InitMotionOutput(output);
+        HumanPose pose;
+        InitHumanPose(pose);
+        SamplePreviousRootAndFeet(constant, request, output, *clipMemory);
+        EvaluateGenericRootMotion(constant, request, output, *clipMemory);
+        EvaluateHumanoidClip(constant, request, values->m_Values.Get(), output, pose, *clipMemory);
+        HumanPoseFromValueDeltaStart(constant, constant.m_ValueArrayDelta.Get(), pose);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -221,6 +317,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kHumanBlock:
             if (Human* human = ReadHuman(transfer, allocator))
                 UseHuman(*human, allocator);
+            break;
+        case kClipBlock:
+            if (Clip* clip = ReadClip(transfer, allocator))
+                UseClip(*clip, allocator);
+            break;
+        case kMuscleClipBlock:
+            if (ClipMuscleConstant* constant = ReadClipMuscleConstant(transfer, allocator))
+                UseMuscleClip(*constant, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))

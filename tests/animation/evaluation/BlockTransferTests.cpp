@@ -11,6 +11,7 @@
 #include "Runtime/persistence/TypeTree.h"
 #include "tests/LogRecorder.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
+#include "tests/animation/evaluation/TransferTestSupport.h"
 
 using namespace gaitwork;
 using evaluation_test::CountingAllocator;
@@ -18,30 +19,9 @@ using evaluation_test::MakeConstant;
 
 namespace {
 
-using Bytes = LabeledArray<uint8_t>;
-
-template <class View>
-Bytes Write(View view)
-{
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCursor().Begin(writer);
-    view.Transfer(transfer);
-    EXPECT_TRUE(transfer.GetCursor().Complete());
-    return bytes;
-}
-
-template <class Block, class Reader>
-Block* Read(const Bytes& bytes, size_t length, memory::Allocator& allocator, Reader reader)
-{
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer;
-    transfer.GetCursor().Begin(source, 0, length);
-    Block* block = reader(transfer, allocator);
-    transfer.GetCursor().End();
-    return block;
-}
+using evaluation_test::Bytes;
+using evaluation_test::Read;
+using evaluation_test::Write;
 
 Skeleton* SampleSkeleton(memory::Allocator& allocator)
 {

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "Runtime/animation/evaluation/Allocator.h"
+#include "Runtime/animation/evaluation/BlockAllocation.h"
+#include "Runtime/animation/evaluation/OffsetPtr.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+
+// What the block readers share: a reader of one block's fields that refuses
+// the first fault with one error naming the block and the field, and the
+// frame that allocates the block and releases it when anything was refused.
+namespace gaitwork {
+
+// Reads the arrays of one block, refusing what does not fit: the first fault
+// is reported once, naming the block and the field; later reads do nothing.
+class BlockReader {
+public:
+    BlockReader(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+        : m_Transfer(transfer), m_Allocator(allocator), m_Block(block)
+    {
+    }
+
+    bool Failed() const { return m_Failed; }
+    // Stops reading without a message, for a fault already reported by the
+    // reader of a nested block.
+    void Abandon() { m_Failed = true; }
+
+    void Refuse(const char* field, const char* reason)
+    {
+        if (m_Failed)
+            return;
+        m_Failed = true;
+        char message[256];
+        std::snprintf(message, sizeof message, "%s: field \"%s\" %s; the block is not read", m_Block, field, reason);
+        ErrorString(message);
+    }
+
+    // Reads an array's count and elements into storage taken from the allocator.
+    template <class T>
+    void ReadArray(uint32_t& count, OffsetPtr<T>& array, std::size_t elementBytes, std::size_t align, const char* field)
+    {
+        count = 0;
+        array.Set(nullptr);
+        if (m_Failed)
+            return;
+        uint32_t stored = 0;
+        if (!Take(sizeof stored, field))
+            return;
+        m_Transfer.Transfer(stored, "size");
+        if (static_cast<uint64_t>(stored) * elementBytes > Remaining()) {
+            Refuse(field, "has a count past the bytes left");
+            return;
+        }
+        if (stored == 0)
+            return;
+        T* elements = static_cast<T*>(m_Allocator.Allocate(sizeof(T) * stored, align));
+        if (elements == nullptr) {
+            Refuse(field, "could not be allocated");
+            return;
+        }
+        for (uint32_t i = 0; i < stored; ++i) {
+            new (&elements[i]) T{};
+            m_Transfer.Transfer(elements[i], "data");
+        }
+        count = stored;
+        array.Set(elements);
+    }
+
+    // Reads one fixed-size field; a stream too short for it is refused.
+    template <class T>
+    void Read(T& value, const char* field)
+    {
+        if (!m_Failed && Take(sizeof(T), field))
+            m_Transfer.Transfer(value, field);
+    }
+
+    BinaryReadTransfer& Transfer() { return m_Transfer; }
+    memory::Allocator& GetAllocator() { return m_Allocator; }
+
+private:
+    std::size_t Remaining() { return m_Transfer.GetCursor().RemainingInRange(); }
+    bool Take(std::size_t bytes, const char* field)
+    {
+        if (bytes <= Remaining())
+            return true;
+        Refuse(field, "is truncated");
+        return false;
+    }
+
+    BinaryReadTransfer& m_Transfer;
+    memory::Allocator& m_Allocator;
+    const char* m_Block;
+    bool m_Failed = false;
+};
+
+// A zeroed record of the block, filled by fill; null when anything was refused,
+// after releasing what was made.
+template <class Block, class Destroy, class Fill>
+Block* ReadBlock(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* name, std::size_t align,
+                 Destroy destroy, Fill fill)
+{
+    BlockReader reader(transfer, allocator, name);
+    auto* block = memory::AllocateZeroedRecord<Block>(allocator, align);
+    if (block == nullptr) {
+        reader.Refuse("(record)", "could not be allocated");
+        return nullptr;
+    }
+    fill(reader, *block);
+    if (reader.Failed()) {
+        destroy(block, allocator);
+        return nullptr;
+    }
+    return block;
+}
+
+} // namespace gaitwork
