@@ -11,10 +11,10 @@
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
+#include "Runtime/animation/evaluation/HumanoidClip.h"
 #include "Runtime/animation/evaluation/HumanIK.h"
 #include "Runtime/animation/evaluation/HumanRetarget.h"
 #include "Runtime/animation/evaluation/HumanTransfer.h"
-#include "Runtime/animation/evaluation/HumanoidClip.h"
 #include "Runtime/animation/evaluation/LimbTwist.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
 #include "Runtime/animation/evaluation/RootMotion.h"
@@ -25,7 +25,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant, 3 clip, 4 muscle clip constant, 5 human; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 human, 4 clip, 5 muscle clip constant; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -41,9 +41,9 @@ enum BlockKind : uint8_t {
     kSkeletonBlock = 0,
     kSkeletonPoseBlock = 1,
     kValueConstantBlock = 2,
-    kClipBlock = 3,
-    kMuscleClipBlock = 4,
-    kHumanBlock = 5,
+    kHumanBlock = 3,
+    kClipBlock = 4,
+    kMuscleClipBlock = 5,
     kBlockKinds = 6
 };
 
@@ -61,35 +61,6 @@ std::vector<uint8_t> Seed(BlockKind kind, View view)
     std::vector<uint8_t> seed{kind};
     seed.insert(seed.end(), bytes.begin(), bytes.end());
     return seed;
-}
-
-// A small valid human: a chain of the fifteen required bones under node 0,
-// each with default axes.
-std::vector<uint8_t> HumanSeed()
-{
-    memory::ChainedAllocator allocator(8192);
-    const int required[] = {kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg,
-                            kLeftFoot, kRightFoot, kSpine, kHead, kLeftUpperArm,
-                            kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand};
-    constexpr uint32_t kNodes = 1 + 15;
-    Skeleton* skeleton = CreateSkeleton(kNodes, kNodes, allocator);
-    SkeletonPose* pose = CreateSkeletonPose(*skeleton, allocator);
-    Hand* hands = static_cast<Hand*>(allocator.Allocate(2 * sizeof(Hand), 16));
-    Human* human = static_cast<Human*>(allocator.Allocate(sizeof(Human), 16));
-    InitHuman(*human);
-    InitHand(hands[0]);
-    InitHand(hands[1]);
-    for (uint32_t i = 1; i < kNodes; ++i) {
-        skeleton->m_Node[i] = Node{i == 1 ? 0 : 1, static_cast<int32_t>(i)};
-        skeleton->m_ID[i] = 0x3000u + i;
-        pose->m_X[i].t = float4(0.1f * static_cast<float>(i % 3), 0.2f, 0.05f * static_cast<float>(i), 0);
-        human->m_HumanBoneIndex[required[i - 1]] = static_cast<int32_t>(i);
-    }
-    human->m_Skeleton = skeleton;
-    human->m_SkeletonPose = pose;
-    human->m_LeftHand = &hands[0];
-    human->m_RightHand = &hands[1];
-    return Seed(kHumanBlock, HumanTransfer{*human});
 }
 
 // Two streamed curves over three frames, two dense curves over three frames
@@ -134,6 +105,35 @@ ClipMuscleConstant* SeedMuscleClip(Clip& clip, memory::Allocator& allocator)
     return constant;
 }
 
+// A small valid human: a chain of the fifteen required bones under node 0,
+// each with default axes.
+std::vector<uint8_t> HumanSeed()
+{
+    memory::ChainedAllocator allocator(8192);
+    const int required[] = {kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg,
+                            kLeftFoot, kRightFoot, kSpine, kHead, kLeftUpperArm,
+                            kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand};
+    constexpr uint32_t kNodes = 1 + 15;
+    Skeleton* skeleton = CreateSkeleton(kNodes, kNodes, allocator);
+    SkeletonPose* pose = CreateSkeletonPose(*skeleton, allocator);
+    Hand* hands = static_cast<Hand*>(allocator.Allocate(2 * sizeof(Hand), 16));
+    Human* human = static_cast<Human*>(allocator.Allocate(sizeof(Human), 16));
+    InitHuman(*human);
+    InitHand(hands[0]);
+    InitHand(hands[1]);
+    for (uint32_t i = 1; i < kNodes; ++i) {
+        skeleton->m_Node[i] = Node{i == 1 ? 0 : 1, static_cast<int32_t>(i)};
+        skeleton->m_ID[i] = 0x3000u + i;
+        pose->m_X[i].t = float4(0.1f * static_cast<float>(i % 3), 0.2f, 0.05f * static_cast<float>(i), 0);
+        human->m_HumanBoneIndex[required[i - 1]] = static_cast<int32_t>(i);
+    }
+    human->m_Skeleton = skeleton;
+    human->m_SkeletonPose = pose;
+    human->m_LeftHand = &hands[0];
+    human->m_RightHand = &hands[1];
+    return Seed(kHumanBlock, HumanTransfer{*human});
+}
+
 std::vector<std::vector<uint8_t>> BlockSeeds()
 {
     memory::ChainedAllocator allocator(4096);
@@ -162,8 +162,8 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
     }
     Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
-            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), Seed(kClipBlock, ClipTransfer{*clip}),
-            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)}), HumanSeed()};
+            Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), HumanSeed(), Seed(kClipBlock, ClipTransfer{*clip}),
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)})};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -211,33 +211,6 @@ void UseValueConstant(const ValueArrayConstant& constant, memory::Allocator& all
     ValueArrayCopyMapped(constant, *a, constant, *b, map.data(), ValueMapping::kBySourceEntry);
 }
 
-void UseHuman(const Human& human, memory::Allocator& allocator)
-{
-    if (FindHumanFault(human) != nullptr)
-        __builtin_trap();
-    SkeletonPose* local = CreateSkeletonPose(*human.m_Skeleton, allocator);
-    SkeletonPose* global = CreateSkeletonPose(*human.m_Skeleton, allocator);
-    SkeletonPose* scratch = CreateSkeletonPose(*human.m_Skeleton, allocator);
-    if (local == nullptr || global == nullptr || scratch == nullptr)
-        return;
-    HumanPose pose, output;
-    InitHumanPose(pose);
-    InitHumanPose(output);
-    for (int d = 0; d < kHumanDoFCount; ++d)
-        pose.m_DoFArray[d] = 0.1f * static_cast<float>(d % 7) - 0.3f;
-    pose.m_LookAtPosition = float4(0.5f, 1.5f, 2.0f, 0);
-    pose.m_LookAtWeight = float4(0.5f, 1.0f, 1.0f, 1.0f);
-    for (HumanGoal& goal : pose.m_GoalArray) {
-        goal.m_X.t = float4(0.2f, 0.5f, 0.1f, 0);
-        goal.m_WeightT = 1.0f;
-        goal.m_WeightR = 0.5f;
-    }
-    HumanPoseToSkeletonPose(human, pose, nullptr, xform{}, output, *local, *global);
-    SkeletonPoseLocalToGlobal(*human.m_Skeleton, *local, *global);
-    SolveHumanLookAtAndGoals(human, output, *local, *global, *scratch);
-    DistributeLimbTwists(human, *local, *scratch);
-}
-
 void UseClip(const Clip& clip, memory::Allocator& allocator)
 {
     if (FindClipFault(clip) != nullptr)
@@ -278,6 +251,33 @@ void UseMuscleClip(const ClipMuscleConstant& constant, memory::Allocator& alloca
     }
 }
 
+void UseHuman(const Human& human, memory::Allocator& allocator)
+{
+    if (FindHumanFault(human) != nullptr)
+        __builtin_trap();
+    SkeletonPose* local = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    SkeletonPose* scratch = CreateSkeletonPose(*human.m_Skeleton, allocator);
+    if (local == nullptr || global == nullptr || scratch == nullptr)
+        return;
+    HumanPose pose, output;
+    InitHumanPose(pose);
+    InitHumanPose(output);
+    for (int d = 0; d < kHumanDoFCount; ++d)
+        pose.m_DoFArray[d] = 0.1f * static_cast<float>(d % 7) - 0.3f;
+    pose.m_LookAtPosition = float4(0.5f, 1.5f, 2.0f, 0);
+    pose.m_LookAtWeight = float4(0.5f, 1.0f, 1.0f, 1.0f);
+    for (HumanGoal& goal : pose.m_GoalArray) {
+        goal.m_X.t = float4(0.2f, 0.5f, 0.1f, 0);
+        goal.m_WeightT = 1.0f;
+        goal.m_WeightR = 0.5f;
+    }
+    HumanPoseToSkeletonPose(human, pose, nullptr, xform{}, output, *local, *global);
+    SkeletonPoseLocalToGlobal(*human.m_Skeleton, *local, *global);
+    SolveHumanLookAtAndGoals(human, output, *local, *global, *scratch);
+    DistributeLimbTwists(human, *local, *scratch);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -314,10 +314,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     SkeletonPoseLocalToGlobal(*chain, *pose, *global);
             }
             break;
-        case kHumanBlock:
-            if (Human* human = ReadHuman(transfer, allocator))
-                UseHuman(*human, allocator);
-            break;
         case kClipBlock:
             if (Clip* clip = ReadClip(transfer, allocator))
                 UseClip(*clip, allocator);
@@ -325,6 +321,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kMuscleClipBlock:
             if (ClipMuscleConstant* constant = ReadClipMuscleConstant(transfer, allocator))
                 UseMuscleClip(*constant, allocator);
+            break;
+        case kHumanBlock:
+            if (Human* human = ReadHuman(transfer, allocator))
+                UseHuman(*human, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))

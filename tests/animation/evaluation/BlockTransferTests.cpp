@@ -19,9 +19,6 @@ using evaluation_test::MakeConstant;
 
 namespace {
 
-using evaluation_test::Bytes;
-using evaluation_test::Read;
-using evaluation_test::Write;
 
 Skeleton* SampleSkeleton(memory::Allocator& allocator)
 {
@@ -61,8 +58,8 @@ TEST_F(BlockTransferTest, SkeletonPoseAndConstantReadBackValueForValue)
     constant->m_ValueArray[2].m_TypeID = 77;
 
     memory::ChainedAllocator chained(4096);
-    const Bytes skeletonBytes = Write(SkeletonTransfer{*skeleton});
-    Skeleton* readSkeleton = Read<Skeleton>(skeletonBytes, skeletonBytes.size(), chained, ReadSkeleton);
+    const evaluation_test::Bytes skeletonBytes = evaluation_test::Write(SkeletonTransfer{*skeleton});
+    Skeleton* readSkeleton = evaluation_test::Read<Skeleton>(skeletonBytes, skeletonBytes.size(), chained, ReadSkeleton);
     ASSERT_NE(readSkeleton, nullptr);
     ASSERT_EQ(readSkeleton->m_Count, 4u);
     ASSERT_EQ(readSkeleton->m_AxesCount, 2u);
@@ -80,18 +77,18 @@ TEST_F(BlockTransferTest, SkeletonPoseAndConstantReadBackValueForValue)
         EXPECT_EQ(read.m_Type, written.m_Type);
     }
 
-    const Bytes poseBytes = Write(SkeletonPoseTransfer{*pose});
+    const evaluation_test::Bytes poseBytes = evaluation_test::Write(SkeletonPoseTransfer{*pose});
     EXPECT_EQ(poseBytes.size(), 4u + 4u * 48u);
-    SkeletonPose* readPose = Read<SkeletonPose>(poseBytes, poseBytes.size(), chained, ReadSkeletonPose);
+    SkeletonPose* readPose = evaluation_test::Read<SkeletonPose>(poseBytes, poseBytes.size(), chained, ReadSkeletonPose);
     ASSERT_NE(readPose, nullptr);
     ASSERT_EQ(readPose->m_Count, 4u);
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_TRUE(bitequal(readPose->m_X[i], pose->m_X[i])) << i;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(readPose->m_X.Get()) % 16, 0u);
 
-    const Bytes constantBytes = Write(ValueArrayConstantTransfer{*constant});
+    const evaluation_test::Bytes constantBytes = evaluation_test::Write(ValueArrayConstantTransfer{*constant});
     ValueArrayConstant* readConstant =
-        Read<ValueArrayConstant>(constantBytes, constantBytes.size(), chained, ReadValueArrayConstant);
+        evaluation_test::Read<ValueArrayConstant>(constantBytes, constantBytes.size(), chained, ReadValueArrayConstant);
     ASSERT_NE(readConstant, nullptr);
     ASSERT_EQ(readConstant->m_Count, 5u);
     EXPECT_EQ(std::memcmp(readConstant->m_ValueArray.Get(), constant->m_ValueArray.Get(), 5 * sizeof(ValueConstant)), 0);
@@ -101,8 +98,8 @@ TEST_F(BlockTransferTest, EmptyBlocksReadBackEmpty)
 {
     Skeleton* skeleton = CreateSkeleton(0, 0, heap);
     memory::ChainedAllocator chained(256);
-    const Bytes bytes = Write(SkeletonTransfer{*skeleton});
-    Skeleton* read = Read<Skeleton>(bytes, bytes.size(), chained, ReadSkeleton);
+    const evaluation_test::Bytes bytes = evaluation_test::Write(SkeletonTransfer{*skeleton});
+    Skeleton* read = evaluation_test::Read<Skeleton>(bytes, bytes.size(), chained, ReadSkeleton);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->m_Count, 0u);
     EXPECT_TRUE(read->m_Node.IsNull() && read->m_ID.IsNull() && read->m_AxesArray.IsNull());
@@ -153,18 +150,18 @@ TEST_F(BlockTransferTest, HandsAndHandPosesRoundTrip)
     pose.m_GrabX.t = float4(1, 2, 3, 4);
     pose.m_DoFArray[19] = 0.5f;
     pose.m_InOut = 0.25f;
-    const Bytes handBytes = Write(HandTransfer{hand});
+    const evaluation_test::Bytes handBytes = evaluation_test::Write(HandTransfer{hand});
     EXPECT_EQ(handBytes.size(), 4u + 15u * 4u);
-    const Bytes poseBytes = Write(HandPoseTransfer{pose});
+    const evaluation_test::Bytes poseBytes = evaluation_test::Write(HandPoseTransfer{pose});
     Hand readHand;
     InitHand(readHand);
     HandPose readPose;
     InitHandPose(readPose);
-    Read<void>(handBytes, handBytes.size(), heap, [&](BinaryReadTransfer& t, memory::Allocator&) -> void* {
+    evaluation_test::Read<void>(handBytes, handBytes.size(), heap, [&](BinaryReadTransfer& t, memory::Allocator&) -> void* {
         HandTransfer{readHand}.Transfer(t);
         return nullptr;
     });
-    Read<void>(poseBytes, poseBytes.size(), heap, [&](BinaryReadTransfer& t, memory::Allocator&) -> void* {
+    evaluation_test::Read<void>(poseBytes, poseBytes.size(), heap, [&](BinaryReadTransfer& t, memory::Allocator&) -> void* {
         HandPoseTransfer{readPose}.Transfer(t);
         return nullptr;
     });
@@ -194,7 +191,7 @@ TEST_F(BlockTransferTest, BadSkeletonsAreRefusedWithOneError)
         SCOPED_TRACE(c.name);
         Skeleton* skeleton = SampleSkeleton(heap);
         c.damage(*skeleton);
-        Bytes bytes = Write(SkeletonTransfer{*skeleton});
+        evaluation_test::Bytes bytes = evaluation_test::Write(SkeletonTransfer{*skeleton});
         if (std::strcmp(c.field, "m_ID") == 0) {
             // Rewrite the id count as 3.
             const uint32_t three = 3;
@@ -202,7 +199,7 @@ TEST_F(BlockTransferTest, BadSkeletonsAreRefusedWithOneError)
         }
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<Skeleton>(bytes, bytes.size(), target, ReadSkeleton), nullptr);
+        EXPECT_EQ(evaluation_test::Read<Skeleton>(bytes, bytes.size(), target, ReadSkeleton), nullptr);
         ASSERT_EQ(LogRecorder::Entries().size(), 1u);
         const std::string& message = LogRecorder::Entries()[0].message;
         EXPECT_NE(message.find("Skeleton"), std::string::npos) << message;
@@ -218,15 +215,15 @@ TEST_F(BlockTransferTest, TruncatedBlocksAndCountsPastTheEndAreRefused)
     ValueArrayConstant* constant = MakeConstant({kFloatType, kIntType}, heap);
     struct Case {
         const char* block;
-        Bytes bytes;
+        evaluation_test::Bytes bytes;
         void* (*read)(BinaryReadTransfer&, memory::Allocator&);
     };
     Case cases[] = {
-        {"Skeleton", Write(SkeletonTransfer{*skeleton}),
+        {"Skeleton", evaluation_test::Write(SkeletonTransfer{*skeleton}),
          [](BinaryReadTransfer& t, memory::Allocator& a) -> void* { return ReadSkeleton(t, a); }},
-        {"SkeletonPose", Write(SkeletonPoseTransfer{*pose}),
+        {"SkeletonPose", evaluation_test::Write(SkeletonPoseTransfer{*pose}),
          [](BinaryReadTransfer& t, memory::Allocator& a) -> void* { return ReadSkeletonPose(t, a); }},
-        {"ValueArrayConstant", Write(ValueArrayConstantTransfer{*constant}),
+        {"ValueArrayConstant", evaluation_test::Write(ValueArrayConstantTransfer{*constant}),
          [](BinaryReadTransfer& t, memory::Allocator& a) -> void* { return ReadValueArrayConstant(t, a); }},
     };
     for (Case& c : cases) {
@@ -234,7 +231,7 @@ TEST_F(BlockTransferTest, TruncatedBlocksAndCountsPastTheEndAreRefused)
         for (size_t length = 0; length < c.bytes.size(); ++length) {
             CountingAllocator target;
             LogRecorder log;
-            EXPECT_EQ(Read<void>(c.bytes, length, target, c.read), nullptr) << length;
+            EXPECT_EQ(evaluation_test::Read<void>(c.bytes, length, target, c.read), nullptr) << length;
             ASSERT_EQ(LogRecorder::Entries().size(), 1u) << length;
             EXPECT_EQ(LogRecorder::Entries()[0].message.rfind(std::string(c.block) + ": field \"", 0), 0u)
                 << LogRecorder::Entries()[0].message;
@@ -245,7 +242,7 @@ TEST_F(BlockTransferTest, TruncatedBlocksAndCountsPastTheEndAreRefused)
         std::memcpy(c.bytes.data(), &huge, 4);
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<void>(c.bytes, c.bytes.size(), target, c.read), nullptr);
+        EXPECT_EQ(evaluation_test::Read<void>(c.bytes, c.bytes.size(), target, c.read), nullptr);
         ASSERT_EQ(LogRecorder::Entries().size(), 1u);
         EXPECT_NE(LogRecorder::Entries()[0].message.find("past the bytes left"), std::string::npos);
         EXPECT_EQ(target.allocations, 1);
@@ -256,10 +253,10 @@ TEST_F(BlockTransferTest, ConstantsWhoseIndicesPassTheirTypeAreRefused)
 {
     ValueArrayConstant* constant = MakeConstant({kFloatType, kIntType, kFloatType}, heap);
     constant->m_ValueArray[1].m_Index = 1;
-    const Bytes bytes = Write(ValueArrayConstantTransfer{*constant});
+    const evaluation_test::Bytes bytes = evaluation_test::Write(ValueArrayConstantTransfer{*constant});
     CountingAllocator target;
     LogRecorder log;
-    EXPECT_EQ(Read<ValueArrayConstant>(bytes, bytes.size(), target, ReadValueArrayConstant), nullptr);
+    EXPECT_EQ(evaluation_test::Read<ValueArrayConstant>(bytes, bytes.size(), target, ReadValueArrayConstant), nullptr);
     ASSERT_EQ(LogRecorder::Entries().size(), 1u);
     EXPECT_NE(LogRecorder::Entries()[0].message.find("m_Index"), std::string::npos);
 }

@@ -13,12 +13,9 @@
 #include "tests/animation/evaluation/TransferTestSupport.h"
 
 using namespace gaitwork;
-using evaluation_test::Bytes;
 using evaluation_test::ClipParts;
 using evaluation_test::CountingAllocator;
-using evaluation_test::Read;
 using evaluation_test::StreamBuilder;
-using evaluation_test::Write;
 
 namespace {
 
@@ -52,9 +49,9 @@ protected:
 TEST_F(ClipTransferTest, ClipReadsBackPartForPart)
 {
     Clip* clip = Sample();
-    const Bytes bytes = Write(ClipTransfer{*clip});
+    const evaluation_test::Bytes bytes = evaluation_test::Write(ClipTransfer{*clip});
     memory::ChainedAllocator chained(4096);
-    Clip* read = Read<Clip>(bytes, bytes.size(), chained, ReadClip);
+    Clip* read = evaluation_test::Read<Clip>(bytes, bytes.size(), chained, ReadClip);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(ClipCurveCount(*read), 7u);
     ASSERT_EQ(read->m_StreamedClip.m_DataSize, clip->m_StreamedClip.m_DataSize);
@@ -113,10 +110,10 @@ TEST_F(ClipTransferTest, DamagedClipsAreRefusedWithOneError)
     for (const Case& c : cases) {
         Clip* clip = Sample();
         c.damage(*clip);
-        const Bytes bytes = Write(ClipTransfer{*clip});
+        const evaluation_test::Bytes bytes = evaluation_test::Write(ClipTransfer{*clip});
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<Clip>(bytes, bytes.size(), target, ReadClip), nullptr) << c.field;
+        EXPECT_EQ(evaluation_test::Read<Clip>(bytes, bytes.size(), target, ReadClip), nullptr) << c.field;
         ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.field;
         const std::string& message = LogRecorder::Entries()[0].message;
         EXPECT_EQ(message.rfind(std::string("Clip: field \"") + c.field + "\"", 0), 0u) << message;
@@ -126,11 +123,11 @@ TEST_F(ClipTransferTest, DamagedClipsAreRefusedWithOneError)
 
 TEST_F(ClipTransferTest, TruncatedClipsAreRefusedWithOneError)
 {
-    const Bytes bytes = Write(ClipTransfer{*Sample()});
+    const evaluation_test::Bytes bytes = evaluation_test::Write(ClipTransfer{*Sample()});
     for (size_t length = 0; length < bytes.size(); ++length) {
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<Clip>(bytes, length, target, ReadClip), nullptr) << length;
+        EXPECT_EQ(evaluation_test::Read<Clip>(bytes, length, target, ReadClip), nullptr) << length;
         EXPECT_EQ(LogRecorder::Entries().size(), 1u) << length;
         EXPECT_EQ(target.LiveBlocks(), 0u) << length;
     }
@@ -158,10 +155,10 @@ ClipMuscleConstant* SampleConstant(Clip* clip, memory::Allocator& allocator)
 TEST_F(ClipTransferTest, MuscleConstantReadsBackWithItsClip)
 {
     ClipMuscleConstant* constant = SampleConstant(Sample(), heap);
-    const Bytes bytes = Write(ClipMuscleConstantTransfer{*constant});
+    const evaluation_test::Bytes bytes = evaluation_test::Write(ClipMuscleConstantTransfer{*constant});
     EXPECT_EQ(bytes.size() % 4, 0u);
     memory::ChainedAllocator chained(16384);
-    ClipMuscleConstant* read = Read<ClipMuscleConstant>(bytes, bytes.size(), chained, ReadClipMuscleConstant);
+    ClipMuscleConstant* read = evaluation_test::Read<ClipMuscleConstant>(bytes, bytes.size(), chained, ReadClipMuscleConstant);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->m_DeltaPose.m_DoFArray[3], 0.5f);
     EXPECT_EQ(read->m_DeltaPose.m_GoalArray[2].m_WeightR, 0.25f);
@@ -205,21 +202,21 @@ TEST_F(ClipTransferTest, DamagedMuscleConstantsAreRefusedWithOneError)
     for (const Case& c : cases) {
         ClipMuscleConstant* constant = SampleConstant(Sample(), heap);
         c.damage(*constant);
-        const Bytes bytes = Write(ClipMuscleConstantTransfer{*constant});
+        const evaluation_test::Bytes bytes = evaluation_test::Write(ClipMuscleConstantTransfer{*constant});
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<ClipMuscleConstant>(bytes, bytes.size(), target, ReadClipMuscleConstant), nullptr) << c.field;
+        EXPECT_EQ(evaluation_test::Read<ClipMuscleConstant>(bytes, bytes.size(), target, ReadClipMuscleConstant), nullptr) << c.field;
         ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.field;
         const std::string& message = LogRecorder::Entries()[0].message;
         EXPECT_NE(message.find(std::string("field \"") + c.field + "\""), std::string::npos) << message;
         EXPECT_EQ(target.LiveBlocks(), 0u);
     }
     // Cut anywhere, the constant is refused with one error.
-    const Bytes bytes = Write(ClipMuscleConstantTransfer{*SampleConstant(Sample(), heap)});
+    const evaluation_test::Bytes bytes = evaluation_test::Write(ClipMuscleConstantTransfer{*SampleConstant(Sample(), heap)});
     for (size_t length = 0; length < bytes.size(); length += 7) {
         CountingAllocator target;
         LogRecorder log;
-        EXPECT_EQ(Read<ClipMuscleConstant>(bytes, length, target, ReadClipMuscleConstant), nullptr) << length;
+        EXPECT_EQ(evaluation_test::Read<ClipMuscleConstant>(bytes, length, target, ReadClipMuscleConstant), nullptr) << length;
         EXPECT_EQ(LogRecorder::Entries().size(), 1u) << length;
         EXPECT_EQ(target.LiveBlocks(), 0u) << length;
     }
