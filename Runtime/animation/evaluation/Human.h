@@ -154,7 +154,8 @@ struct alignas(16) HumanPose {
 };
 
 // A 59-bit set over two words: bit 0 the root, bit d + 1 DoF d, bits 53..56
-// goals 0..3, bit 57 the left hand's muscles, bit 58 the right hand's.
+// goals 0..3, bit 57 the left hand's muscles, bit 58 the right hand's. A
+// mask made without words is the full mask.
 struct HumanPoseMask {
     uint32_t word0 = 0xFFFFFFFFu;
     uint32_t word1 = 0x07FFFFFFu;

@@ -5,7 +5,7 @@
 #include <new>
 #include <string_view>
 
-#include "Runtime/animation/evaluation/BlockAllocation.h"
+#include "Runtime/animation/evaluation/BlockReader.h"
 #include "Runtime/core/logging/LogAssert.h"
 
 namespace gaitwork {
@@ -14,113 +14,39 @@ namespace {
 
 // Serialized sizes: what each read must find left in the range.
 constexpr std::size_t kHumanXformBytes = 48;
-constexpr std::size_t kHandBytes = 4 + 4 * kHandBoneCount;
 constexpr std::size_t kHandleBytes = kHumanXformBytes + 8;
 constexpr std::size_t kColliderBytes = kHumanXformBytes + 4 * 4 + 4 * 4;
-constexpr std::size_t kBoneTableBytes = 4 + 4 * kHumanBoneCount;
-constexpr std::size_t kTuningBytes = 8 * 4 + 2;
 constexpr std::size_t kHandPoseBytes = kHumanXformBytes + 4 + 4 * kHandDoFCount + 4 * 4;
 constexpr std::size_t kHumanPoseBytes = kHumanXformBytes + 2 * 16 + 4 + kHumanGoalCount * (kHumanXformBytes + 8) +
                                         2 * kHandPoseBytes + 4 + 4 * kHumanDoFCount;
 
-// Reads the parts of a human, refusing the first that does not fit with one
-// error naming the field; later reads do nothing.
-class HumanReader {
-public:
-    HumanReader(BinaryReadTransfer& transfer, memory::Allocator& allocator) : m_Transfer(transfer), m_Allocator(allocator) {}
-
-    bool Failed() const { return m_Failed; }
-    // The nested readers report their own fault; the human only stops.
-    void Stop() { m_Failed = true; }
-
-    void Refuse(const char* field, const char* reason)
-    {
-        if (m_Failed)
-            return;
-        m_Failed = true;
-        char message[256];
-        std::snprintf(message, sizeof message, "Human: field \"%s\" %s; the block is not read", field, reason);
-        ErrorString(message);
+// A fixed table stored with its count, which must be the table's size.
+template <class T, std::size_t N>
+void ReadTable(BlockReader& reader, T (&table)[N], const char* field)
+{
+    uint32_t count = 0;
+    reader.Read(count, field);
+    if (!reader.Failed() && count != N) {
+        reader.Refuse(field, "does not hold its fixed count of entries");
+        return;
     }
+    for (T& entry : table)
+        reader.Read(entry, field);
+}
 
-    bool Take(std::size_t bytes, const char* field)
-    {
-        if (m_Failed)
-            return false;
-        if (bytes <= m_Transfer.GetCursor().RemainingInRange())
-            return true;
-        Refuse(field, "is truncated");
-        return false;
+Hand* ReadHand(BlockReader& reader, const char* field)
+{
+    if (reader.Failed())
+        return nullptr;
+    Hand* hand = memory::AllocateZeroedRecord<Hand>(reader.GetAllocator(), alignof(Hand));
+    if (hand == nullptr) {
+        reader.Refuse(field, "could not be allocated");
+        return nullptr;
     }
-
-    template <class T>
-    void Read(T& value, std::size_t bytes, const char* field)
-    {
-        if (Take(bytes, field))
-            m_Transfer.Transfer(value, field);
-    }
-
-    Hand* ReadHand(const char* field)
-    {
-        if (!Take(kHandBytes, field))
-            return nullptr;
-        Hand* hand = memory::AllocateZeroedRecord<Hand>(m_Allocator, 4);
-        if (hand == nullptr) {
-            Refuse(field, "could not be allocated");
-            return nullptr;
-        }
-        InitHand(*hand);
-        ReadTable(hand->m_HandBoneIndex, field);
-        return hand;
-    }
-
-    // A fixed table stored with its count, which must be the table's size.
-    template <class T, std::size_t N>
-    void ReadTable(T (&table)[N], const char* field)
-    {
-        if (!Take(4 + sizeof(T) * N, field))
-            return;
-        uint32_t count = 0;
-        m_Transfer.Transfer(count, "size");
-        if (count != N) {
-            Refuse(field, "does not hold one entry per bone");
-            return;
-        }
-        for (T& entry : table)
-            m_Transfer.Transfer(entry, "data");
-    }
-
-    template <class T>
-    void ReadArray(uint32_t& count, OffsetPtr<T>& array, std::size_t elementBytes, const char* field)
-    {
-        count = 0;
-        array.Set(nullptr);
-        uint32_t stored = 0;
-        Read(stored, 4, field);
-        if (m_Failed || stored == 0)
-            return;
-        if (static_cast<uint64_t>(stored) * elementBytes > m_Transfer.GetCursor().RemainingInRange()) {
-            Refuse(field, "has a count past the bytes left");
-            return;
-        }
-        T* elements = static_cast<T*>(m_Allocator.Allocate(sizeof(T) * stored, alignof(T)));
-        if (elements == nullptr) {
-            Refuse(field, "could not be allocated");
-            return;
-        }
-        for (uint32_t i = 0; i < stored; ++i) {
-            new (&elements[i]) T{};
-            m_Transfer.Transfer(elements[i], "data");
-        }
-        count = stored;
-        array.Set(elements);
-    }
-
-private:
-    BinaryReadTransfer& m_Transfer;
-    memory::Allocator& m_Allocator;
-    bool m_Failed = false;
-};
+    InitHand(*hand);
+    ReadTable(reader, hand->m_HandBoneIndex, field);
+    return hand;
+}
 
 const char* FaultReason(const char* field)
 {
@@ -136,37 +62,30 @@ const char* FaultReason(const char* field)
     return "names a node outside the skeleton";
 }
 
-void FillHuman(HumanReader& reader, BinaryReadTransfer& transfer, memory::Allocator& allocator, Human& human)
+void FillHuman(BlockReader& reader, Human& human)
 {
-    reader.Read(human.m_RootX, kHumanXformBytes, "m_RootX");
+    InitHuman(human);
+    reader.Read(human.m_RootX, "m_RootX");
     if (reader.Failed())
         return;
-    human.m_Skeleton = ReadSkeleton(transfer, allocator);
+    // The nested readers report their own fault.
+    human.m_Skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
     if (human.m_Skeleton.IsNull())
-        return reader.Stop();
-    human.m_SkeletonPose = ReadSkeletonPose(transfer, allocator);
+        return reader.Abandon();
+    human.m_SkeletonPose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
     if (human.m_SkeletonPose.IsNull())
-        return reader.Stop();
-    human.m_LeftHand = reader.ReadHand("m_LeftHand");
-    human.m_RightHand = reader.ReadHand("m_RightHand");
-    reader.ReadArray(human.m_HandlesCount, human.m_Handles, kHandleBytes, "m_Handles");
-    reader.ReadArray(human.m_ColliderCount, human.m_ColliderArray, kColliderBytes, "m_ColliderArray");
-    reader.ReadTable(human.m_HumanBoneIndex, "m_HumanBoneIndex");
-    reader.ReadTable(human.m_HumanBoneMass, "m_HumanBoneMass");
-    reader.ReadTable(human.m_ColliderIndex, "m_ColliderIndex");
-    if (!reader.Take(kTuningBytes, "m_Scale"))
+        return reader.Abandon();
+    human.m_LeftHand = ReadHand(reader, "m_LeftHand");
+    human.m_RightHand = ReadHand(reader, "m_RightHand");
+    reader.ReadArray(human.m_HandlesCount, human.m_Handles, kHandleBytes, alignof(Handle), "m_Handles");
+    reader.ReadArray(human.m_ColliderCount, human.m_ColliderArray, kColliderBytes, alignof(Collider), "m_ColliderArray");
+    ReadTable(reader, human.m_HumanBoneIndex, "m_HumanBoneIndex");
+    ReadTable(reader, human.m_HumanBoneMass, "m_HumanBoneMass");
+    ReadTable(reader, human.m_ColliderIndex, "m_ColliderIndex");
+    VisitHumanTuning(human, [&](auto& value, const char* name) { reader.Read(value, name); });
+    if (reader.Failed())
         return;
-    transfer.Transfer(human.m_Scale, "m_Scale");
-    transfer.Transfer(human.m_ArmTwist, "m_ArmTwist");
-    transfer.Transfer(human.m_ForeArmTwist, "m_ForeArmTwist");
-    transfer.Transfer(human.m_UpperLegTwist, "m_UpperLegTwist");
-    transfer.Transfer(human.m_LegTwist, "m_LegTwist");
-    transfer.Transfer(human.m_ArmStretch, "m_ArmStretch");
-    transfer.Transfer(human.m_LegStretch, "m_LegStretch");
-    transfer.Transfer(human.m_FeetSpacing, "m_FeetSpacing");
-    transfer.Transfer(human.m_HasLeftHand, "m_HasLeftHand");
-    transfer.Transfer(human.m_HasRightHand, "m_HasRightHand");
-    transfer.AlignTo4();
+    reader.Transfer().AlignTo4();
     if (const char* field = FindHumanFault(human))
         reader.Refuse(field, FaultReason(field));
 }
@@ -175,19 +94,7 @@ void FillHuman(HumanReader& reader, BinaryReadTransfer& transfer, memory::Alloca
 
 Human* ReadHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    HumanReader reader(transfer, allocator);
-    Human* human = memory::AllocateZeroedRecord<Human>(allocator, alignof(Human));
-    if (human == nullptr) {
-        reader.Refuse("(record)", "could not be allocated");
-        return nullptr;
-    }
-    InitHuman(*human);
-    FillHuman(reader, transfer, allocator, *human);
-    if (reader.Failed()) {
-        DestroyHuman(human, allocator);
-        return nullptr;
-    }
-    return human;
+    return ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman, FillHuman);
 }
 
 void DestroyHuman(Human* human, memory::Allocator& allocator)

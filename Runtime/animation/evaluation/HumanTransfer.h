@@ -29,6 +29,23 @@ struct HumanPoseTransfer {
     }
 };
 
+// The tuning fields that close a human's serialized form, in order:
+// visit(field, name) for each (eight floats, then two bools).
+template <class Visit>
+void VisitHumanTuning(Human& human, Visit visit)
+{
+    visit(human.m_Scale, "m_Scale");
+    visit(human.m_ArmTwist, "m_ArmTwist");
+    visit(human.m_ForeArmTwist, "m_ForeArmTwist");
+    visit(human.m_UpperLegTwist, "m_UpperLegTwist");
+    visit(human.m_LegTwist, "m_LegTwist");
+    visit(human.m_ArmStretch, "m_ArmStretch");
+    visit(human.m_LegStretch, "m_LegStretch");
+    visit(human.m_FeetSpacing, "m_FeetSpacing");
+    visit(human.m_HasLeftHand, "m_HasLeftHand");
+    visit(human.m_HasRightHand, "m_HasRightHand");
+}
+
 struct HumanTransfer {
     Human& human;
     static const char* GetTypeString() { return "Human"; }
@@ -55,16 +72,7 @@ struct HumanTransfer {
         TransferStaticVector(transfer, human.m_HumanBoneIndex, "m_HumanBoneIndex");
         TransferStaticVector(transfer, human.m_HumanBoneMass, "m_HumanBoneMass");
         TransferStaticVector(transfer, human.m_ColliderIndex, "m_ColliderIndex");
-        transfer.Transfer(human.m_Scale, "m_Scale");
-        transfer.Transfer(human.m_ArmTwist, "m_ArmTwist");
-        transfer.Transfer(human.m_ForeArmTwist, "m_ForeArmTwist");
-        transfer.Transfer(human.m_UpperLegTwist, "m_UpperLegTwist");
-        transfer.Transfer(human.m_LegTwist, "m_LegTwist");
-        transfer.Transfer(human.m_ArmStretch, "m_ArmStretch");
-        transfer.Transfer(human.m_LegStretch, "m_LegStretch");
-        transfer.Transfer(human.m_FeetSpacing, "m_FeetSpacing");
-        transfer.Transfer(human.m_HasLeftHand, "m_HasLeftHand");
-        transfer.Transfer(human.m_HasRightHand, "m_HasRightHand");
+        VisitHumanTuning(human, [&](auto& value, const char* name) { transfer.Transfer(value, name); });
         transfer.AlignTo4();
     }
 };

@@ -178,8 +178,17 @@ TEST(HumanIK, BodyLookTurnsSpineAndChest)
     Solve s;
     s.pose.m_LookAtPosition = s.HeadCenter() + float4(2, 0, 2, 0);
     s.pose.m_LookAtWeight = float4(0, 1, 0, 0);
+    // With a chest the spine takes half the body weight.
+    const int32_t spine = s.body.Node(kSpine), head = s.body.Node(kHead);
+    const xform& spineX = s.global->m_X[spine];
+    const float4 headAxes = BoneAxesRotation(s.body.human(), head, s.global->m_X[head].q);
+    const float4 r = LookAtRotation(spineX, s.global->m_X[head].t, headAxes, float4(0, 1, 0, 0),
+                                    s.pose.m_LookAtPosition, float4(0.5f));
+    const float4 parentQ = s.global->m_X[s.body.skeleton().m_Node[spine].m_ParentId].q;
+    const float4 expectedSpine = normalize(quatMul(quatConj(parentQ), normalize(quatMul(r, spineX.q))));
     ASSERT_TRUE(s.Run());
-    EXPECT_TRUE(Turned(s.local->m_X[s.body.Node(kSpine)].q));
+    ExpectNear(s.local->m_X[spine].q, expectedSpine);
+    EXPECT_TRUE(Turned(s.local->m_X[spine].q));
     EXPECT_TRUE(Turned(s.local->m_X[s.body.Node(kChest)].q));
     EXPECT_TRUE(bitequal(s.local->m_X[s.body.Node(kHead)].q, quatIdentity()));
 }
@@ -201,18 +210,23 @@ TEST(HumanIK, GoalIsReachedAndWeightAboveOneActsAsOne)
 
 TEST(HumanIK, RotationOnlyGoalTurnsTheHandNotItsPosition)
 {
-    Solve s;
-    const xform before = s.GlobalOf(kRightHand);
-    const float h = Radians(30.0f) * 0.5f;
-    const float4 wanted = normalize(quatMul(float4(0, std::sin(h), 0, std::cos(h)),
-                                            BoneAxesRotation(s.body.human(), s.body.Node(kRightHand), before.q)));
-    s.pose.m_GoalArray[kRightHandGoal].m_X.q = wanted;
-    s.pose.m_GoalArray[kRightHandGoal].m_WeightR = 1.0f;
-    ASSERT_TRUE(s.Run());
-    const xform after = s.GlobalOf(kRightHand);
-    ExpectNear(after.t, before.t, 1e-5f);
-    const float4 axes = BoneAxesRotation(s.body.human(), s.body.Node(kRightHand), after.q);
-    ExpectNear(dot(axes, wanted) < 0 ? -axes : axes, wanted, 1e-4f);
+    for (float weight : {1.0f, 0.5f}) {
+        Solve s;
+        const xform before = s.GlobalOf(kRightHand);
+        const float h = Radians(30.0f) * 0.5f;
+        const float4 current = BoneAxesRotation(s.body.human(), s.body.Node(kRightHand), before.q);
+        const float4 wanted = normalize(quatMul(float4(0, std::sin(h), 0, std::cos(h)), current));
+        s.pose.m_GoalArray[kRightHandGoal].m_X.q = wanted;
+        s.pose.m_GoalArray[kRightHandGoal].m_X.t = float4(5, 5, 5, 0);  // weight 0: never reached for
+        s.pose.m_GoalArray[kRightHandGoal].m_WeightR = weight;
+        ASSERT_TRUE(s.Run());
+        const xform after = s.GlobalOf(kRightHand);
+        ExpectNear(after.t, before.t, 1e-5f);
+        float4 axes = BoneAxesRotation(s.body.human(), s.body.Node(kRightHand), after.q);
+        const float4 expected = normalize(current + (wanted - current) * float4(weight));
+        axes = dot(axes, expected) < 0 ? -axes : axes;
+        ExpectNear(axes, expected, 1e-4f);
+    }
 }
 
 TEST(HumanIK, InvalidHumanIsRefused)

@@ -12,6 +12,7 @@
 #include "tests/LogRecorder.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
 #include "tests/animation/evaluation/HumanoidFixture.h"
+#include "tests/animation/evaluation/TransferTestSupport.h"
 
 using namespace gaitwork;
 using evaluation_test::CountingAllocator;
@@ -19,28 +20,12 @@ using humanoid_fixture::Humanoid;
 
 namespace {
 
-using Bytes = LabeledArray<uint8_t>;
-
-template <class View>
-Bytes Write(View view)
-{
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCursor().Begin(writer);
-    view.Transfer(transfer);
-    EXPECT_TRUE(transfer.GetCursor().Complete());
-    return bytes;
-}
+using evaluation_test::Bytes;
+using evaluation_test::Write;
 
 Human* Read(const Bytes& bytes, size_t length, memory::Allocator& allocator)
 {
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer;
-    transfer.GetCursor().Begin(source, 0, length);
-    Human* human = ReadHuman(transfer, allocator);
-    transfer.GetCursor().End();
-    return human;
+    return evaluation_test::Read<Human>(bytes, length, allocator, ReadHuman);
 }
 
 // The fixture's human with a handle and a collider, so every field carries data.

@@ -39,16 +39,16 @@ constexpr int32_t kBoneNode[kHumanBoneCount] = {
 
 inline float Radians(float degrees) { return degrees * (std::numbers::pi_v<float> / 180.0f); }
 
-struct NodeSpec {
+struct NodeLayout {
     const char* name;
     int32_t parent;
     float x, y, z;  // local translation in the T-pose
 };
 
 // Nodes 0..24 and the extras; fingers are generated.
-inline const NodeSpec* BodyNodes()
+inline const NodeLayout* BodyNodes()
 {
-    static const NodeSpec nodes[25] = {
+    static const NodeLayout nodes[25] = {
         {"Root", -1, 0, 0, 0},
         {"Hips", 0, 0, 1.0f, 0},
         {"LeftUpperLeg", 1, -0.1f, -0.05f, 0},
@@ -78,9 +78,9 @@ inline const NodeSpec* BodyNodes()
     return nodes;
 }
 
-inline const NodeSpec* ExtraNodes()
+inline const NodeLayout* ExtraNodes()
 {
-    static const NodeSpec nodes[5] = {
+    static const NodeLayout nodes[5] = {
         {"Prop", 0, 0, 0, 0.5f},
         {"LeftUpperArmTwist", 18, -0.14f, 0, 0},
         {"RightUpperArmTwist", 22, 0.14f, 0, 0},
@@ -271,12 +271,12 @@ private:
     // Node, id, axes and reference transform of one node.
     static void SetNode(Skeleton& skeleton, SkeletonPose& pose, int node)
     {
-        NodeSpec spec = node < 25 ? BodyNodes()[node] : (node >= kExtraNode ? ExtraNodes()[node - kExtraNode] : FingerSpec(node));
-        skeleton.m_Node[node].m_ParentId = spec.parent;
+        NodeLayout layout = node < 25 ? BodyNodes()[node] : (node >= kExtraNode ? ExtraNodes()[node - kExtraNode] : FingerLayout(node));
+        skeleton.m_Node[node].m_ParentId = layout.parent;
         skeleton.m_Node[node].m_AxesId = node;
         skeleton.m_ID[node] = 1000 + node;
         pose.m_X[node] = xform{};
-        pose.m_X[node].t = float4(spec.x, spec.y, spec.z, 0);
+        pose.m_X[node].t = float4(layout.x, layout.y, layout.z, 0);
         const int bone = BoneOfNode(node);
         float limits[6] = {-20, -20, -50, 20, 20, 50};
         float length = 0.03f;
@@ -291,7 +291,7 @@ private:
         skeleton.m_AxesArray[node] = MakeAxes(frame, limits, length);
     }
 
-    static NodeSpec FingerSpec(int node)
+    static NodeLayout FingerLayout(int node)
     {
         const bool left = node < kRightFingerNode;
         const int bone = node - (left ? kLeftFingerNode : kRightFingerNode);
@@ -317,9 +317,9 @@ private:
     static float ChildLength(int node)
     {
         for (int child = node + 1; child < 25; ++child) {
-            const NodeSpec& spec = BodyNodes()[child];
-            if (spec.parent == node)
-                return Length3(spec.x, spec.y, spec.z);
+            const NodeLayout& layout = BodyNodes()[child];
+            if (layout.parent == node)
+                return Length3(layout.x, layout.y, layout.z);
         }
         return 0.1f;
     }
