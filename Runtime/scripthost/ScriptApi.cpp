@@ -14,6 +14,7 @@
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptException.h"
+#include "ScriptRuntime/ScriptHeap.h"
 #include "ScriptRuntime/ScriptLivenessWalk.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -379,19 +380,30 @@ void ScriptApi::FreeHandle(uint32_t handle) { Runtime().Handles().Free(handle); 
 ScriptObject* ScriptApi::HandleTarget(uint32_t handle) { return Runtime().Handles().Target(handle); }
 int ScriptApi::MaxGCGeneration() { return 0; }
 namespace {
-// Objects the last collection left alive.
-size_t s_LiveAfterCollection = 0;
+// Objects the last collection left alive (any thread may collect).
+std::atomic<size_t> s_LiveAfterCollection{0};
+
+// The heap's object count, read under the world lock that allocation holds.
+size_t HeapObjectCount()
+{
+    ScriptHeap& heap = Runtime().Heap();
+    std::lock_guard<RecursiveMutex> world(heap.WorldLock());
+    return heap.ObjectCount();
+}
 }  // namespace
 
 void ScriptApi::CollectGarbage(int)
 {
+    ScriptHeap& heap = Runtime().Heap();
+    std::lock_guard<RecursiveMutex> world(heap.WorldLock());
     Runtime().Collect();
-    s_LiveAfterCollection = Runtime().Heap().ObjectCount();
+    s_LiveAfterCollection.store(heap.ObjectCount(), std::memory_order_relaxed);
 }
 
 void ScriptApi::CollectGarbageWhenGrown(size_t floor)
 {
-    if (Runtime().Heap().ObjectCount() >= std::max(floor, 2 * s_LiveAfterCollection))
+    const size_t live = s_LiveAfterCollection.load(std::memory_order_relaxed);
+    if (HeapObjectCount() >= std::max(floor, 2 * live))
         CollectGarbage(MaxGCGeneration());
 }
 
