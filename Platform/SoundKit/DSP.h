@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/SoundKit/Channel.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 namespace SoundKit {
@@ -102,7 +103,7 @@ private:
     bool m_Bypass = false;
     bool m_Active = true;
     ChannelGroup* m_Group = nullptr;  // the chain it sits in
-    uint32_t m_PlayingChannel = 0;    // the channel id playing it, 0: none
+    Channel m_PlayingChannel;         // the channel playing it, or a null handle
     void* m_UserData = nullptr;
     std::vector<float> m_InPlaceInput;  // a read callback's input when processing in place
 };

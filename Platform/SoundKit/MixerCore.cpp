@@ -341,7 +341,7 @@ void MixerCore::EndSlot(ChannelSlot& slot) {
             state.streamChannel = -1;
     }
     if (slot.unit != nullptr)
-        slot.unit->m_PlayingChannel = 0;
+        slot.unit->m_PlayingChannel = Channel();
     const uint16_t useCount = static_cast<uint16_t>(slot.useCount + 1);
     KitBuffer pending = std::move(slot.pending);
     slot = ChannelSlot();
@@ -1156,10 +1156,10 @@ void MixerCore::DetachUnit(DSP& unit) {
         chain.erase(std::remove(chain.begin(), chain.end(), &unit), chain.end());
         unit.m_Group = nullptr;
     }
-    if (unit.m_PlayingChannel != 0) {
-        if (ChannelSlot* slot = SlotOf(unit.m_PlayingChannel))
+    if (!unit.m_PlayingChannel.IsNull()) {
+        if (ChannelSlot* slot = SlotOf(unit.m_PlayingChannel.m_Id))
             EndSlot(*slot);
-        unit.m_PlayingChannel = 0;
+        unit.m_PlayingChannel = Channel();
     }
 }
 
@@ -1191,7 +1191,7 @@ int32_t MixerCore::PlayDSP(DSP* unit, bool paused, Channel* channel) {
     slot.frequency = static_cast<float>(m_Setup.sampleRate);
     slot.mode = kModeLoopOff | kMode2D;
     slot.paused = paused;
-    unit->m_PlayingChannel = MakeId(index, slot.useCount);
+    unit->m_PlayingChannel = HandleOf(slot);
     *channel = HandleOf(slot);
     return kOk;
 }
