@@ -112,79 +112,101 @@ void ReverbProcessor::BuildLanes(int channels) {
 void ReverbProcessor::Process(const float* in, float* out, uint32_t length, int channels) {
     if (m_Lanes.size() != static_cast<size_t>(channels))
         BuildLanes(channels);
-    if (m_Late.size() < length)
-        m_Late.resize(length);
     for (int c = 0; c < channels; ++c)
         ProcessLane(m_Lanes[static_cast<size_t>(c)], in + c, out + c, length, static_cast<size_t>(channels));
 }
 
 void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride) {
-    float* late = m_Late.data();
-    // Room level and shelves into the pre-delay line; the reflections and
-    // the late input come out of it.
+    // Everything the loop touches, in locals: the combs' damping is a chain
+    // from sample to sample, so the eight combs run side by side each sample.
     const auto preLength = static_cast<uint32_t>(lane.preDelay.size());
     float* pre = lane.preDelay.data();
     float low = lane.lowState, high = lane.highState;
     const float lowK = m_LowCoefficient, highK = m_HighCoefficient;
+    const float room = m_Room, roomLF = m_RoomLF, roomHF = m_RoomHF;
+    const float dry = m_Dry, reflections = m_Reflections, reverb = m_Reverb, g = m_AllPassFeedback;
     uint32_t cursor = lane.preCursor;
     const uint32_t reflectionsBack = preLength - m_ReflectionsFrames;
     const uint32_t lateBack = preLength - m_LateFrames;
+    float* combBuffer[kCombs];
+    uint32_t combAt[kCombs], combLength[kCombs];
+    float combStore[kCombs], combFeedback[kCombs], combDamping[kCombs];
+    for (int k = 0; k < kCombs; ++k) {
+        const Comb& comb = lane.combs[k];
+        combBuffer[k] = const_cast<float*>(comb.buffer.data());
+        combAt[k] = comb.cursor;
+        combLength[k] = comb.length;
+        combStore[k] = comb.store;
+        combFeedback[k] = comb.feedback;
+        combDamping[k] = comb.damping;
+    }
+    float* passBuffer[kAllPasses];
+    uint32_t passAt[kAllPasses], passLength[kAllPasses];
+    for (int k = 0; k < kAllPasses; ++k) {
+        passBuffer[k] = lane.allPasses[k].buffer.data();
+        passAt[k] = lane.allPasses[k].cursor;
+        passLength[k] = static_cast<uint32_t>(lane.allPasses[k].buffer.size());
+    }
     for (uint32_t i = 0; i < length; ++i) {
-        const float x = in[i * stride] * m_Room;
+        const float input = in[i * stride];
+        // Room level and shelves into the pre-delay line; the reflections
+        // and the late input come out of it.
+        const float x = input * room;
         low = x + lowK * (low - x);
-        const float lifted = x + (m_RoomLF - 1.0f) * low;
+        const float lifted = x + (roomLF - 1.0f) * low;
         high = lifted + highK * (high - lifted);
-        pre[cursor] = high + m_RoomHF * (lifted - high);
+        pre[cursor] = high + roomHF * (lifted - high);
         uint32_t r = cursor + reflectionsBack;
         uint32_t l = cursor + lateBack;
         r -= r >= preLength ? preLength : 0;
         l -= l >= preLength ? preLength : 0;
-        out[i * stride] = m_Dry * in[i * stride] + m_Reflections * pre[r];
-        late[i] = pre[l];
+        const float late = pre[l];
+        const float early = pre[r];
         if (++cursor == preLength)
             cursor = 0;
+        float sum = 0.0f;
+        for (int k = 0; k < kCombs; ++k) {
+            float* buffer = combBuffer[k];
+            const float output = buffer[combAt[k]];
+            combStore[k] = output + combDamping[k] * (combStore[k] - output);
+            buffer[combAt[k]] = late + combStore[k] * combFeedback[k];
+            if (++combAt[k] == combLength[k])
+                combAt[k] = 0;
+            sum += output;
+        }
+        for (int k = 0; k < kAllPasses; ++k) {
+            float* buffer = passBuffer[k];
+            const float delayed = buffer[passAt[k]];
+            buffer[passAt[k]] = sum + delayed * g;
+            sum = delayed - sum;
+            if (++passAt[k] == passLength[k])
+                passAt[k] = 0;
+        }
+        out[i * stride] = dry * input + reflections * early + reverb * sum;
     }
     lane.preCursor = cursor;
     lane.lowState = ReverbFlushed(low);
     lane.highState = ReverbFlushed(high);
-    // The late reverb: parallel combs, summed, then the all-passes.
-    float sum[1024];
-    for (uint32_t start = 0; start < length; start += 1024) {
-        const uint32_t count = std::min<uint32_t>(1024, length - start);
-        std::fill(sum, sum + count, 0.0f);
-        for (Comb& comb : lane.combs) {
-            float* buffer = comb.buffer.data();
-            uint32_t at = comb.cursor;
-            float store = comb.store;
-            const float feedback = comb.feedback, damping = comb.damping;
-            for (uint32_t i = 0; i < count; ++i) {
-                const float output = buffer[at];
-                store = output + damping * (store - output);
-                buffer[at] = late[start + i] + store * feedback;
-                sum[i] += output;
-                if (++at == comb.length)
-                    at = 0;
-            }
-            comb.cursor = at;
-            comb.store = ReverbFlushed(store);
-        }
-        const float g = m_AllPassFeedback;
-        for (AllPass& pass : lane.allPasses) {
-            float* buffer = pass.buffer.data();
-            const auto size = static_cast<uint32_t>(pass.buffer.size());
-            uint32_t at = pass.cursor;
-            for (uint32_t i = 0; i < count; ++i) {
-                const float delayed = buffer[at];
-                buffer[at] = ReverbFlushed(sum[i] + delayed * g);
-                sum[i] = delayed - sum[i];
-                if (++at == size)
-                    at = 0;
-            }
-            pass.cursor = at;
-        }
-        for (uint32_t i = 0; i < count; ++i)
-            out[(start + i) * stride] += m_Reverb * sum[i];
+    for (int k = 0; k < kCombs; ++k) {
+        lane.combs[k].cursor = combAt[k];
+        lane.combs[k].store = ReverbFlushed(combStore[k]);
     }
+    for (int k = 0; k < kAllPasses; ++k)
+        lane.allPasses[k].cursor = passAt[k];
+    // Denormal tails would slow the loop to a crawl once the input stops.
+    FlushLines(lane);
+}
+
+void ReverbProcessor::FlushLines(Lane& lane) {
+    if (lane.blocksSinceFlush++ < 64)
+        return;
+    lane.blocksSinceFlush = 0;
+    for (Comb& comb : lane.combs)
+        for (float& value : comb.buffer)
+            value = ReverbFlushed(value);
+    for (AllPass& pass : lane.allPasses)
+        for (float& value : pass.buffer)
+            value = ReverbFlushed(value);
 }
 
 }  // namespace SoundKit

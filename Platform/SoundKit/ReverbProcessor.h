@@ -44,15 +44,16 @@ private:
         uint32_t preCursor = 0;
         float lowState = 0.0f;   // the LF shelf's low-pass
         float highState = 0.0f;  // the HF shelf's low-pass
+        uint32_t blocksSinceFlush = 0;  // the lines are cleared of denormals now and then
     };
 
     void Changed() override;
     void BuildLanes(int channels);
     void UpdateCombs(Lane& lane, int channel);
     void ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride);
+    void FlushLines(Lane& lane);
 
     std::vector<Lane> m_Lanes;
-    std::vector<float> m_Late;  // one lane's late input, then output, for a block
     float m_Dry = 1.0f, m_Room = 0.0f, m_RoomHF = 1.0f, m_RoomLF = 1.0f;
     float m_Reflections = 0.0f, m_Reverb = 1.0f, m_AllPassFeedback = 0.5f;
     float m_LowCoefficient = 0.0f, m_HighCoefficient = 0.0f;
