@@ -2,7 +2,10 @@
 
 #include <sndfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -582,6 +585,45 @@ TEST(SoundKitChains, AStolenChannelForgetsTheUnitItPlayed) {
     // Close releases the units with everything else.
     EXPECT_EQ(system->Close(), kOk);
     EXPECT_EQ(system->Release(), kOk);
+}
+
+// Counts its blocks; the mixer thread calls it while the test changes the graph.
+int32_t CountBlocks(DSP* unit, float*, float*, uint32_t, int, int) {
+    void* user = nullptr;
+    unit->GetUserData(&user);
+    static_cast<std::atomic<int>*>(user)->fetch_add(1);
+    return kOk;
+}
+
+TEST(SoundKitChains, TheGraphChangesSafelyWhileTheMixerThreadRenders) {
+    Kit kit;
+    std::atomic<int> blocks{0};
+    DSP* counter = kit.Custom(&CountBlocks, &blocks);
+    DSP* echo = kit.Unit(kDSPTypeEcho);
+    DSP* reverb = kit.Unit(kDSPTypeReverb);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kit->CreateChannelGroup("g", &group), kOk);
+    ASSERT_EQ(kit.Master()->AddDSP(counter), kOk);
+    Channel tone = kit.PlaySine(700.0);
+    ASSERT_EQ(tone.SetChannelGroup(group), kOk);
+    Reverb3D* zone = nullptr;
+    ASSERT_EQ(kit->CreateReverb(&zone), kOk);
+    ReverbProperties properties;
+    properties.room = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    for (int step = 0; std::chrono::steady_clock::now() < until; ++step) {
+        EXPECT_EQ(kit->Update(), kOk);  // the mixer thread renders what is due
+        EXPECT_EQ(group->AddDSP(step % 2 == 0 ? echo : reverb), kOk);
+        EXPECT_EQ(echo->SetParameter(0, float(10 + step % 100)), kOk);
+        EXPECT_EQ(reverb->SetBypass(step % 3 == 0), kOk);
+        properties.decayTime = 0.5f + float(step % 10) * 0.1f;
+        EXPECT_EQ(zone->SetProperties(&properties), kOk);
+        EXPECT_EQ(zone->SetActive(step % 4 != 0), kOk);
+        if (step % 7 == 0)
+            EXPECT_EQ(echo->Remove(), kOk);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GT(blocks.load(), 0);
 }
 
 // ---- 3D reverb ----------------------------------------------------------
