@@ -46,7 +46,8 @@ enum DSPType : int32_t {
 // frame (the same in a group's chain). Before the call the kit has copied
 // the input into the output, so a callback that returns without writing
 // passes the block through unchanged. Run on the thread that renders, with
-// the kit's lock held. A result other than 0 keeps the output as it is.
+// the kit's lock held; it may call the kit, but must not wait for another
+// thread that does. Whatever it answers, the output is used as it stands.
 using DSPReadCallback = int32_t (*)(DSP* unit, float* inBuffer, float* outBuffer, uint32_t length, int inChannels,
                                     int outChannels);
 

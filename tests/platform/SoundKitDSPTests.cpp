@@ -79,6 +79,14 @@ public:
         return channel;
     }
 
+    // A new group playing a looping sine of its own.
+    ChannelGroup* GroupPlayingSine(const char* name, double frequency) {
+        ChannelGroup* group = nullptr;
+        EXPECT_EQ(m_System->CreateChannelGroup(name, &group), kOk);
+        EXPECT_EQ(PlaySine(frequency).SetChannelGroup(group), kOk);
+        return group;
+    }
+
     ChannelGroup* Master() {
         ChannelGroup* master = nullptr;
         EXPECT_EQ(m_System->GetMasterChannelGroup(&master), kOk);
@@ -438,10 +446,7 @@ struct Tap {
 
 TEST(SoundKitChains, AGroupsUnitsProcessItsMixedBlockInOrderBeforeItsVolume) {
     Kit kit;
-    ChannelGroup* group = nullptr;
-    ASSERT_EQ(kit->CreateChannelGroup("effects", &group), kOk);
-    Channel tone = kit.PlaySine(1000.0);
-    ASSERT_EQ(tone.SetChannelGroup(group), kOk);
+    ChannelGroup* group = kit.GroupPlayingSine("effects", 1000.0);
     ASSERT_EQ(group->SetVolume(0.5f), kOk);
     // Both units note into one record.
     CallRecord first;
@@ -490,10 +495,7 @@ TEST(SoundKitChains, AGroupsUnitsProcessItsMixedBlockInOrderBeforeItsVolume) {
 
 TEST(SoundKitChains, ALowPassInAGroupCutsItsChannelsAndBypassingItRestoresThem) {
     Kit kit;
-    ChannelGroup* group = nullptr;
-    ASSERT_EQ(kit->CreateChannelGroup("wet", &group), kOk);
-    Channel tone = kit.PlaySine(8000.0);
-    ASSERT_EQ(tone.SetChannelGroup(group), kOk);
+    ChannelGroup* group = kit.GroupPlayingSine("wet", 8000.0);
     DSP* lowPass = kit.Unit(kDSPTypeLowPass);
     ASSERT_EQ(lowPass->SetParameter(0, 1000.0f), kOk);
     ASSERT_EQ(group->AddDSP(lowPass), kOk);
@@ -601,11 +603,8 @@ TEST(SoundKitChains, TheGraphChangesSafelyWhileTheMixerThreadRenders) {
     DSP* counter = kit.Custom(&CountBlocks, &blocks);
     DSP* echo = kit.Unit(kDSPTypeEcho);
     DSP* reverb = kit.Unit(kDSPTypeReverb);
-    ChannelGroup* group = nullptr;
-    ASSERT_EQ(kit->CreateChannelGroup("g", &group), kOk);
+    ChannelGroup* group = kit.GroupPlayingSine("g", 700.0);
     ASSERT_EQ(kit.Master()->AddDSP(counter), kOk);
-    Channel tone = kit.PlaySine(700.0);
-    ASSERT_EQ(tone.SetChannelGroup(group), kOk);
     Reverb3D* zone = nullptr;
     ASSERT_EQ(kit->CreateReverb(&zone), kOk);
     ReverbProperties properties;
