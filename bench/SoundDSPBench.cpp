@@ -89,7 +89,9 @@ BENCHMARK(BM_PlainBiquadStereoBlock);
 
 void BM_ReverbUnitStereoBlock(benchmark::State& state)
 {
-    RunUnit(state, SoundKit::kDSPTypeReverb, {{1, -1000.0f}, {3, 1.49f}, {4, 0.83f}, {5, -2602.0f}, {7, 200.0f}});
+    // A hallway: room, room HF, decay, HF ratio, reflections and reverb levels.
+    RunUnit(state, SoundKit::kDSPTypeReverb,
+            {{1, -1000.0f}, {2, -300.0f}, {3, 1.49f}, {4, 0.83f}, {5, -2602.0f}, {7, 200.0f}});
 }
 BENCHMARK(BM_ReverbUnitStereoBlock);
 

@@ -125,6 +125,8 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
     const float lowK = m_LowCoefficient, highK = m_HighCoefficient;
     const float room = m_Room, roomLF = m_RoomLF, roomHF = m_RoomHF;
     const float dry = m_Dry, reflections = m_Reflections, reverb = m_Reverb, g = m_AllPassFeedback;
+    // Room LF and HF at 0 mB leave the input as it is.
+    const bool shelved = roomLF != 1.0f || roomHF != 1.0f;
     uint32_t cursor = lane.preCursor;
     const uint32_t reflectionsBack = preLength - m_ReflectionsFrames;
     const uint32_t lateBack = preLength - m_LateFrames;
@@ -152,10 +154,14 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
         // Room level and shelves into the pre-delay line; the reflections
         // and the late input come out of it.
         const float x = input * room;
-        low = x + lowK * (low - x);
-        const float lifted = x + (roomLF - 1.0f) * low;
-        high = lifted + highK * (high - lifted);
-        pre[cursor] = high + roomHF * (lifted - high);
+        if (shelved) {
+            low = x + lowK * (low - x);
+            const float lifted = x + (roomLF - 1.0f) * low;
+            high = lifted + highK * (high - lifted);
+            pre[cursor] = high + roomHF * (lifted - high);
+        } else {
+            pre[cursor] = x;
+        }
         uint32_t r = cursor + reflectionsBack;
         uint32_t l = cursor + lateBack;
         r -= r >= preLength ? preLength : 0;
@@ -165,6 +171,8 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
         if (++cursor == preLength)
             cursor = 0;
         float sum = 0.0f;
+        // Unrolled, the combs' state stays in registers.
+#pragma GCC unroll 8
         for (int k = 0; k < kCombs; ++k) {
             float* buffer = combBuffer[k];
             const float output = buffer[combAt[k]];
@@ -174,6 +182,7 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
                 combAt[k] = 0;
             sum += output;
         }
+#pragma GCC unroll 4
         for (int k = 0; k < kAllPasses; ++k) {
             float* buffer = passBuffer[k];
             const float delayed = buffer[passAt[k]];
