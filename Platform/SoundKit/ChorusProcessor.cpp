@@ -38,7 +38,11 @@ float ChorusProcessor::Tap(const float* line, size_t stride, size_t c, double de
 void ChorusProcessor::Process(const float* in, float* out, uint32_t length, int channels) {
     if (m_LineChannels != channels) {
         m_LineFrames = static_cast<uint32_t>(kChorusLongestSeconds * SampleRate()) + 2;
-        m_Line.assign(size_t{m_LineFrames} * static_cast<size_t>(channels), 0.0f);
+        if (!ZeroedLine(m_Line, size_t{m_LineFrames} * static_cast<size_t>(channels))) {
+            m_LineChannels = 0;
+            PassThrough(in, out, length, channels);
+            return;
+        }
         m_LineChannels = channels;
         m_Cursor = 0;
     }
@@ -48,7 +52,7 @@ void ChorusProcessor::Process(const float* in, float* out, uint32_t length, int 
     const double depth = Value(6);
     const double phaseStep = 2.0 * M_PI * Value(5) / SampleRate();
     const size_t stride = static_cast<size_t>(channels);
-    float* line = m_Line.data();
+    float* line = m_Line.Floats();
     for (uint32_t i = 0; i < length; ++i) {
         double delays[3];
         for (int t = 0; t < 3; ++t)

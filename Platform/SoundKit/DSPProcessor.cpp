@@ -1,5 +1,7 @@
 #include "Platform/SoundKit/DSPProcessor.h"
 
+#include <cstring>
+
 #include "Platform/SoundKit/BiquadProcessor.h"
 #include "Platform/SoundKit/ChorusProcessor.h"
 #include "Platform/SoundKit/DSP.h"
@@ -8,6 +10,11 @@
 #include "Platform/SoundKit/ReverbProcessor.h"
 
 namespace SoundKit {
+
+bool ZeroedLine(KitBuffer& line, size_t count) {
+    line.Clear();
+    return line.ResizeFloats(count);
+}
 
 DSPProcessor::DSPProcessor(const DSPParameterRange* ranges, int count, int sampleRate)
     : m_Ranges(ranges), m_Count(count), m_SampleRate(sampleRate) {
@@ -18,6 +25,11 @@ DSPProcessor::DSPProcessor(const DSPParameterRange* ranges, int count, int sampl
 void DSPProcessor::SetParameter(int index, float value) {
     m_Values[index] = value;
     Changed();
+}
+
+void DSPProcessor::PassThrough(const float* in, float* out, uint32_t length, int channels) {
+    if (in != out)
+        std::memmove(out, in, size_t{length} * static_cast<size_t>(channels) * sizeof(float));
 }
 
 std::unique_ptr<DSPProcessor> DSPProcessor::Create(int32_t type, int sampleRate) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+
+#include "Platform/SoundKit/KitMemory.h"
 
 namespace SoundKit {
 
@@ -16,10 +19,15 @@ struct DSPParameterRange {
 // silence.
 float MillibelGain(float millibels);
 
+// Makes `line` `count` zeros of kit memory (kMemoryDSPBuffer buffers); false
+// when the memory is refused.
+bool ZeroedLine(KitBuffer& line, size_t count);
+
 // The processing of a built-in unit type: its parameters and its state from
 // block to block. Blocks are interleaved frames of 1 to kMaxChannels floats;
 // `in` and `out` may be the same buffer. The sample rate is fixed at
-// creation. Process may allocate on the first block of a channel count.
+// creation. Process may allocate on the first block of a channel count; a unit
+// whose memory is refused passes its blocks through.
 class DSPProcessor {
 public:
     static constexpr int kMaxChannels = 8;
@@ -42,6 +50,7 @@ protected:
     // Recomputes what depends on the parameters.
     virtual void Changed() = 0;
     float Value(int index) const { return m_Values[index]; }
+    static void PassThrough(const float* in, float* out, uint32_t length, int channels);
     int SampleRate() const { return m_SampleRate; }
 
 private:

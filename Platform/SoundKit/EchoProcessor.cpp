@@ -25,14 +25,18 @@ void EchoProcessor::Changed() {
 
 void EchoProcessor::Process(const float* in, float* out, uint32_t length, int channels) {
     if (m_LineChannels != channels || m_LineFrames != m_DelayFrames) {
-        m_Line.assign(size_t{m_DelayFrames} * static_cast<size_t>(channels), 0.0f);
+        if (!ZeroedLine(m_Line, size_t{m_DelayFrames} * static_cast<size_t>(channels))) {
+            m_LineChannels = 0;
+            PassThrough(in, out, length, channels);
+            return;
+        }
         m_LineChannels = channels;
         m_LineFrames = m_DelayFrames;
         m_Cursor = 0;
     }
     const float decay = Value(1), dry = Value(3), wet = Value(4);
     const size_t stride = static_cast<size_t>(channels);
-    float* line = m_Line.data();
+    float* line = m_Line.Floats();
     for (uint32_t i = 0; i < length; ++i) {
         float* slot = line + size_t{m_Cursor} * stride;
         for (size_t c = 0; c < stride; ++c) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "Platform/SoundKit/DSPProcessor.h"
 
 namespace SoundKit {
@@ -18,7 +16,7 @@ private:
     void Changed() override;
 
     uint32_t m_DelayFrames = 1;
-    std::vector<float> m_Line;  // interleaved frames
+    KitBuffer m_Line{kMemoryDSPBuffer};  // interleaved frames
     int m_LineChannels = 0;
     uint32_t m_LineFrames = 0;
     uint32_t m_Cursor = 0;

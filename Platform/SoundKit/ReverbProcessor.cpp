@@ -83,7 +83,7 @@ void ReverbProcessor::UpdateCombs(Lane& lane, int channel) {
     for (int i = 0; i < kCombs; ++i) {
         Comb& comb = lane.combs[i];
         comb.length = std::max<uint32_t>(
-            1, std::min<uint32_t>(static_cast<uint32_t>(comb.buffer.size()),
+            1, std::min<uint32_t>(static_cast<uint32_t>(comb.buffer.FloatCount()),
                                   static_cast<uint32_t>((kCombLengths[i] + kSpread * channel) * scale)));
         comb.cursor %= comb.length;
         const double seconds = comb.length / rate;
@@ -94,24 +94,33 @@ void ReverbProcessor::UpdateCombs(Lane& lane, int channel) {
     }
 }
 
-void ReverbProcessor::BuildLanes(int channels) {
+bool ReverbProcessor::BuildLanes(int channels) {
     const double rateScale = SampleRate() / 44100.0;
-    m_Lanes.assign(static_cast<size_t>(channels), Lane{});
+    m_Lanes.clear();
+    m_Lanes.resize(static_cast<size_t>(channels));
+    bool made = true;
     for (int c = 0; c < channels; ++c) {
         Lane& lane = m_Lanes[static_cast<size_t>(c)];
         for (int i = 0; i < kCombs; ++i)
-            lane.combs[i].buffer.assign(static_cast<size_t>((kCombLengths[i] + kSpread * c) * rateScale) + 1, 0.0f);
+            made &= ZeroedLine(lane.combs[i].buffer, static_cast<size_t>((kCombLengths[i] + kSpread * c) * rateScale) + 1);
         for (int i = 0; i < kAllPasses; ++i)
-            lane.allPasses[i].buffer.assign(
-                std::max<size_t>(1, static_cast<size_t>((kAllPassLengths[i] + kSpread * c) * rateScale)), 0.0f);
-        lane.preDelay.assign(static_cast<size_t>(kLongestPreDelaySeconds * SampleRate()) + 2, 0.0f);
+            made &= ZeroedLine(lane.allPasses[i].buffer,
+                               std::max<size_t>(1, static_cast<size_t>((kAllPassLengths[i] + kSpread * c) * rateScale)));
+        made &= ZeroedLine(lane.preDelay, static_cast<size_t>(kLongestPreDelaySeconds * SampleRate()) + 2);
+        if (!made)
+            break;
         UpdateCombs(lane, c);
     }
+    if (!made)
+        m_Lanes.clear();
+    return made;
 }
 
 void ReverbProcessor::Process(const float* in, float* out, uint32_t length, int channels) {
-    if (m_Lanes.size() != static_cast<size_t>(channels))
-        BuildLanes(channels);
+    if (m_Lanes.size() != static_cast<size_t>(channels) && !BuildLanes(channels)) {
+        PassThrough(in, out, length, channels);
+        return;
+    }
     for (int c = 0; c < channels; ++c)
         ProcessLane(m_Lanes[static_cast<size_t>(c)], in + c, out + c, length, static_cast<size_t>(channels));
 }
@@ -119,8 +128,8 @@ void ReverbProcessor::Process(const float* in, float* out, uint32_t length, int 
 void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride) {
     // Everything the loop touches, in locals: the combs' damping is a chain
     // from sample to sample, so the eight combs run side by side each sample.
-    const auto preLength = static_cast<uint32_t>(lane.preDelay.size());
-    float* pre = lane.preDelay.data();
+    const auto preLength = static_cast<uint32_t>(lane.preDelay.FloatCount());
+    float* pre = lane.preDelay.Floats();
     float low = lane.lowState, high = lane.highState;
     const float lowK = m_LowCoefficient, highK = m_HighCoefficient;
     const float room = m_Room, roomLF = m_RoomLF, roomHF = m_RoomHF;
@@ -135,7 +144,7 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
     float combStore[kCombs], combFeedback[kCombs], combDamping[kCombs];
     for (int k = 0; k < kCombs; ++k) {
         const Comb& comb = lane.combs[k];
-        combBuffer[k] = const_cast<float*>(comb.buffer.data());
+        combBuffer[k] = lane.combs[k].buffer.Floats();
         combAt[k] = comb.cursor;
         combLength[k] = comb.length;
         combStore[k] = comb.store;
@@ -145,9 +154,9 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
     float* passBuffer[kAllPasses];
     uint32_t passAt[kAllPasses], passLength[kAllPasses];
     for (int k = 0; k < kAllPasses; ++k) {
-        passBuffer[k] = lane.allPasses[k].buffer.data();
+        passBuffer[k] = lane.allPasses[k].buffer.Floats();
         passAt[k] = lane.allPasses[k].cursor;
-        passLength[k] = static_cast<uint32_t>(lane.allPasses[k].buffer.size());
+        passLength[k] = static_cast<uint32_t>(lane.allPasses[k].buffer.FloatCount());
     }
     for (uint32_t i = 0; i < length; ++i) {
         const float input = in[i * stride];
@@ -210,12 +219,15 @@ void ReverbProcessor::FlushLines(Lane& lane) {
     if (lane.blocksSinceFlush++ < 64)
         return;
     lane.blocksSinceFlush = 0;
+    auto flush = [](KitBuffer& line) {
+        float* values = line.Floats();
+        for (size_t i = 0; i < line.FloatCount(); ++i)
+            values[i] = ReverbFlushed(values[i]);
+    };
     for (Comb& comb : lane.combs)
-        for (float& value : comb.buffer)
-            value = ReverbFlushed(value);
+        flush(comb.buffer);
     for (AllPass& pass : lane.allPasses)
-        for (float& value : pass.buffer)
-            value = ReverbFlushed(value);
+        flush(pass.buffer);
 }
 
 }  // namespace SoundKit

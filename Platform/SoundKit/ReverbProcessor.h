@@ -26,7 +26,7 @@ public:
 
 private:
     struct Comb {
-        std::vector<float> buffer;  // the longest length
+        KitBuffer buffer{kMemoryDSPBuffer};  // the longest length
         uint32_t length = 1;
         uint32_t cursor = 0;
         float feedback = 0.0f;
@@ -34,13 +34,13 @@ private:
         float store = 0.0f;
     };
     struct AllPass {
-        std::vector<float> buffer;
+        KitBuffer buffer{kMemoryDSPBuffer};
         uint32_t cursor = 0;
     };
     struct Lane {
         Comb combs[kCombs];
         AllPass allPasses[kAllPasses];
-        std::vector<float> preDelay;
+        KitBuffer preDelay{kMemoryDSPBuffer};
         uint32_t preCursor = 0;
         float lowState = 0.0f;   // the LF shelf's low-pass
         float highState = 0.0f;  // the HF shelf's low-pass
@@ -48,7 +48,7 @@ private:
     };
 
     void Changed() override;
-    void BuildLanes(int channels);
+    bool BuildLanes(int channels);
     void UpdateCombs(Lane& lane, int channel);
     void ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride);
     void FlushLines(Lane& lane);

@@ -99,7 +99,8 @@ public:
     // Plays the unit as the source of a free channel (stealing as PlaySound
     // does), taking it out of the graph first. The channel renders the
     // unit's output from silent input, in stereo, at the channel's volume,
-    // pan and 3D placement; its frequency is not used.
+    // pan and 3D placement (in 3D the rolloff callback, when one is set,
+    // gives its gain); its frequency is not used.
     int32_t PlayDSP(DSP* unit, bool paused, Channel* channel);
     // The channels of the blocks units see: the mixer renders stereo.
     int32_t GetMaxInputChannels(int* channels) const;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <string>
 #include <vector>
@@ -337,6 +338,35 @@ TEST(SoundKitUnits, ParametersByIndexAreHeldInRangeAndRefuseWhatIsNotANumber) {
         EXPECT_EQ(kit->CreateDSPByType(type, &none), kErrInvalidParam) << type;
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(kit->CreateDSP(nullptr, &none), kErrInvalidParam);
+}
+
+// Kit memory that refuses the DSP buffers while asked to.
+std::atomic<bool> g_RefuseDSPBuffers{false};
+
+void* RefusingAlloc(uint32_t size, uint32_t type) {
+    if (g_RefuseDSPBuffers.load() && (type & 0xFFFF) == kMemoryDSPBuffer)
+        return nullptr;
+    return std::aligned_alloc(16, (size + 15) / 16 * 16);
+}
+void* PlainRealloc(void* pointer, uint32_t size, uint32_t) { return std::realloc(pointer, size); }
+void PlainFree(void* pointer, uint32_t) { std::free(pointer); }
+
+TEST(SoundKitUnits, UnitsWhoseKitMemoryIsRefusedPassTheirBlocksThrough) {
+    ASSERT_EQ(MemoryInitialize(nullptr, 0, &RefusingAlloc, &PlainRealloc, &PlainFree, kMemoryAll), kOk);
+    {
+        Kit kit;
+        DSP* units[] = {kit.Unit(kDSPTypeEcho), kit.Unit(kDSPTypeChorus), kit.Unit(kDSPTypeReverb)};
+        ASSERT_EQ(units[0]->SetParameter(0, 10.0f), kOk);
+        ASSERT_EQ(units[2]->SetParameter(1, 0.0f), kOk);
+        const std::vector<float> in = StereoSine(3000.0, 0.1);
+        g_RefuseDSPBuffers = true;
+        for (DSP* unit : units)
+            EXPECT_EQ(RunBlocks(unit, in, 2), in);
+        g_RefuseDSPBuffers = false;
+        for (DSP* unit : units)
+            EXPECT_NE(RunBlocks(unit, in, 2), in);
+    }
+    EXPECT_EQ(MemoryInitialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll), kOk);
 }
 
 // ---- Custom units -------------------------------------------------------
