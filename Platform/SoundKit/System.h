@@ -93,7 +93,8 @@ public:
     int32_t GetChannelsPlaying(int* count) const;
 
     // Effect units (DSP.h). A custom unit runs description->read; a type
-    // outside DSPType answers 37. Units outlive nothing: Close releases them.
+    // outside DSPType answers 37. Close releases them with the sounds and
+    // groups.
     int32_t CreateDSP(const DSPDescription* description, DSP** unit);
     int32_t CreateDSPByType(int32_t type, DSP** unit);
     // Plays the unit as the source of a free channel (stealing as PlaySound

@@ -474,6 +474,15 @@ struct Tap {
     }
 };
 
+// The level the tap hears over 12 blocks, after two of settling, against
+// the dry sine of PlaySine (0.5 mono, centred).
+double TapLevelDb(Kit& kit, Tap& tap) {
+    tap.frames.clear();
+    EXPECT_EQ(kit->MixBlocks(12), kOk);
+    const std::vector<float> settled(tap.frames.begin() + kBlock * 2 * 2, tap.frames.end());
+    return Decibels(Rms(settled, 2, 0) / (0.5 / std::sqrt(2.0) * 0.7071));
+}
+
 TEST(SoundKitChains, AGroupsUnitsProcessItsMixedBlockInOrderBeforeItsVolume) {
     Kit kit;
     ChannelGroup* group = kit.GroupPlayingSine("effects", 1000.0);
@@ -531,18 +540,32 @@ TEST(SoundKitChains, ALowPassInAGroupCutsItsChannelsAndBypassingItRestoresThem) 
     ASSERT_EQ(group->AddDSP(lowPass), kOk);
     Tap tap;
     ASSERT_EQ(kit.Master()->AddDSP(kit.Custom(&Tap::Read, &tap)), kOk);
-    auto levelDb = [&] {
-        tap.frames.clear();
-        EXPECT_EQ(kit->MixBlocks(12), kOk);
-        const std::vector<float> settled(tap.frames.begin() + kBlock * 2 * 2, tap.frames.end());
-        return Decibels(Rms(settled, 2, 0) / (0.5 / std::sqrt(2.0) * 0.7071));
-    };
+    auto levelDb = [&] { return TapLevelDb(kit, tap); };
     EXPECT_LT(levelDb(), -24.0);
     ASSERT_EQ(lowPass->SetBypass(true), kOk);
     EXPECT_NEAR(levelDb(), 0.0, 0.1);
     ASSERT_EQ(lowPass->SetBypass(false), kOk);
     ASSERT_EQ(lowPass->SetActive(false), kOk);
     EXPECT_NEAR(levelDb(), 0.0, 0.1);
+}
+
+TEST(SoundKitChains, ADryGroupMovedFromUnderTheWetGroupSkipsTheWetGroupsUnits) {
+    Kit kit;
+    ChannelGroup* dry = kit.GroupPlayingSine("Dry Group", 8000.0);
+    ChannelGroup* wet = nullptr;
+    ASSERT_EQ(kit->CreateChannelGroup("Wet Group", &wet), kOk);
+    ASSERT_EQ(wet->AddGroup(dry), kOk);
+    DSP* lowPass = kit.Unit(kDSPTypeLowPass);
+    ASSERT_EQ(lowPass->SetParameter(0, 1000.0f), kOk);
+    ASSERT_EQ(wet->AddDSP(lowPass), kOk);
+    Tap tap;
+    ASSERT_EQ(kit.Master()->AddDSP(kit.Custom(&Tap::Read, &tap)), kOk);
+    auto levelDb = [&] { return TapLevelDb(kit, tap); };
+    EXPECT_LT(levelDb(), -24.0);
+    ASSERT_EQ(kit.Master()->AddGroup(dry), kOk);
+    EXPECT_NEAR(levelDb(), 0.0, 0.1);
+    ASSERT_EQ(wet->AddGroup(dry), kOk);
+    EXPECT_LT(levelDb(), -24.0);
 }
 
 // Renders a constant 0.25 on both sides.
