@@ -84,6 +84,9 @@ int32_t Reverb3D::GetUserData(void** userData) const {
 }
 
 float ReverbZoneWeight(float distance, float minDistance, float maxDistance) {
+    // A listener at no real distance (a position that is not a number) is in no zone.
+    if (std::isnan(distance))
+        return 0.0f;
     if (!(distance > minDistance))
         return 1.0f;
     if (distance >= maxDistance)

@@ -80,7 +80,7 @@ private:
 };
 
 // The weight of a zone at a listener distance: 1 inside the inner radius,
-// falling linearly to 0 at the outer.
+// falling linearly to 0 at the outer; 0 for a distance that is not a number.
 float ReverbZoneWeight(float distance, float minDistance, float maxDistance);
 
 }  // namespace SoundKit

@@ -686,7 +686,7 @@ TEST(SoundKitReverbZones, AZoneWeighsOneInsideItsInnerRadiusFallingToZeroAtTheOu
     };
     const Case cases[] = {{0.0f, 2.0f, 10.0f, 1.0f}, {2.0f, 2.0f, 10.0f, 1.0f}, {6.0f, 2.0f, 10.0f, 0.5f},
                           {9.0f, 2.0f, 10.0f, 0.125f}, {10.0f, 2.0f, 10.0f, 0.0f}, {50.0f, 2.0f, 10.0f, 0.0f},
-                          {3.0f, 3.0f, 3.0f, 1.0f}, {3.5f, 3.0f, 3.0f, 0.0f}};
+                          {3.0f, 3.0f, 3.0f, 1.0f}, {3.5f, 3.0f, 3.0f, 0.0f}, {NAN, 2.0f, 10.0f, 0.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ReverbZoneWeight(c.distance, c.minimum, c.maximum), c.weight) << c.distance;
 
