@@ -112,6 +112,8 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/sound/AudioBehaviour.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioSource.h"
 #include "Runtime/sound/AudioManager.h"
 #include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/text/Font.h"
@@ -539,8 +541,8 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
 // The audio and video module.
 constexpr ClassListEntry kAudioClasses[] = {
     ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass},
-    Placeholder<ClassIDs::AudioListener>,
-    Placeholder<ClassIDs::AudioSource>,
+    ClassListEntry{ClassIDs::AudioListener, &DeclareAudioListenerClass},
+    ClassListEntry{ClassIDs::AudioSource, &DeclareAudioSourceClass},
     ClassListEntry{ClassIDs::AudioClip, &DeclareAudioClipClass},
     ClassListEntry{ClassIDs::WebCamTexture, &DeclareWebCamTextureClass},
     Placeholder<ClassIDs::AudioReverbFilter>,
