@@ -298,3 +298,22 @@ int32_t System::GetMasterChannelGroup(ChannelGroup** group) { return m_Core->Get
 int32_t System::GetChannelsPlaying(int* count) const { return m_Core->GetChannelsPlaying(count); }
 
 }  // namespace SoundKit
+
+namespace SoundKit {
+
+int32_t System::CreateDSP(const DSPDescription* description, DSP** unit) {
+    if (description == nullptr)
+        return kErrInvalidParam;
+    return m_Core->CreateDSP(kDSPTypeUnknown, description, unit);
+}
+int32_t System::CreateDSPByType(int32_t type, DSP** unit) { return m_Core->CreateDSP(type, nullptr, unit); }
+int32_t System::PlayDSP(DSP* unit, bool paused, Channel* channel) { return m_Core->PlayDSP(unit, paused, channel); }
+int32_t System::GetMaxInputChannels(int* channels) const {
+    if (channels == nullptr)
+        return kErrInvalidParam;
+    *channels = 2;
+    return kOk;
+}
+int32_t System::CreateReverb(Reverb3D** reverb) { return m_Core->CreateReverb(reverb); }
+
+}  // namespace SoundKit
