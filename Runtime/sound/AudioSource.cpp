@@ -27,6 +27,8 @@ constexpr const char* kDisabledSourceMessage = "Can not play a disabled audio so
 constexpr const char* kInfinitePitchMessage = "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
 constexpr const char* kNaNPitchMessage = "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
 constexpr uintptr_t kOneShotTag = 1;
+// The reverb-send room level that sends nothing.
+constexpr int32_t kNoReverbRoom = -10000;
 // Awake modes whose source takes its current position as the last one.
 constexpr int32_t kAwakeModesTakingPosition = 0x1 | 0x4 | 0x8;
 constexpr int32_t kDeactivateKeepGroups = 1;
@@ -692,6 +694,12 @@ void AudioSource::SetupGroups()
             CheckKit(target->AddGroup(m_WetGroup));
         }
     }
+    SoundKit::ReverbChannelProperties send;
+    send.direct = 0;
+    send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
+    m_Channel.SetReverbProperties(&send);
+    for (OneShot* shot : m_OneShots)
+        shot->channel.SetReverbProperties(&send);
 }
 
 // ---- Per-update work ----

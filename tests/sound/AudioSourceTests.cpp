@@ -20,6 +20,9 @@
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
@@ -458,6 +461,28 @@ TEST_F(AudioSourceTest, GroupsRouteByTheBypassAndIgnoreSettings)
     EXPECT_EQ(parentOf(source->GetDryGroup()), manager->GetChannelGroupNoFXUseVolume());
 }
 
+TEST_F(AudioSourceTest, BypassingReverbZonesSendsNothingToTheReverb)
+{
+    AudioClip* clip = MakeToneClip();
+    AudioSource* source = MakeSource();
+    source->SetClip(clip);
+    source->Play();
+    source->PlayOneShot(clip, 1.0f);
+    auto roomOf = [](const SoundKit::Channel& channel) {
+        SoundKit::ReverbChannelProperties send;
+        send.room = 1;
+        channel.GetReverbProperties(&send);
+        return send.room;
+    };
+    EXPECT_EQ(roomOf(source->GetMainChannel()), 0);
+    source->SetBypassReverbZones(true);
+    EXPECT_EQ(roomOf(source->GetMainChannel()), -10000);
+    EXPECT_EQ(roomOf(source->GetOneShots()[0]->channel), -10000);
+    source->SetBypassReverbZones(false);
+    EXPECT_EQ(roomOf(source->GetMainChannel()), 0);
+    Destroy(clip);
+}
+
 // ---- Scheduling and the audio pause ----
 
 TEST_F(AudioSourceTest, ANegativeScheduleDelaysFromTheClockOfTheNextUpdate)
@@ -564,6 +589,166 @@ TEST_F(AudioSourceTest, AListenerUnderARigidbodyUpdatesInTheFixedStep)
     EXPECT_EQ(fixed->GetLastPosition().x, 0.0f) << "the frame update leaves a fixed listener";
     manager->FixedUpdate();
     EXPECT_EQ(fixed->GetLastPosition().x, 3.0f);
+}
+
+TEST_F(AudioSourceTest, AListenerMovingOneUnitInAFiftiethOfASecondHasVelocityFifty)
+{
+    auto* time = static_cast<TimeManager*>(
+        Object::CreateByClassID(ClassIDs::TimeManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    SetManagerSlot(kTimeManagerSlot, time);
+    AudioListener* listener = MakeListener();
+    time->SetTime(1.0);
+    time->SetTime(1.02);
+    listener->GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    manager->Update();
+    SoundKit::Vector position;
+    SoundKit::Vector velocity;
+    SoundKit::Vector forward;
+    SoundKit::Vector up;
+    Kit().Get3DListenerAttributes(0, &position, &velocity, &forward, &up);
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_NEAR(velocity.x, 50.0f, 0.01f);
+    EXPECT_EQ(forward.z, 1.0f);
+    EXPECT_EQ(up.y, 1.0f);
+    EXPECT_EQ(listener->GetLastPosition().x, 1.0f);
+    SetManagerSlot(kTimeManagerSlot, nullptr);
+    Destroy(time);
+}
+
+TEST_F(AudioSourceTest, SourcesMeasureDistanceToTheActiveListener)
+{
+    AudioClip* clip = MakeToneClip();
+    MakeListener(Vector3f(0.0f, 0.0f, 0.0f));
+    AudioListener* far = MakeListener(Vector3f(100.0f, 0.0f, 0.0f));
+    AudioSource* source = MakeSource(Vector3f(0.0f, 0.0f, 4.0f));
+    source->SetClip(clip);
+    // A pan level falling with distance: 1 at the source, 0 at "MaxDistance".
+    source->SetMaxDistance(200.0f);
+    source->GetPanLevelCurve().GetKeys().clear();
+    source->GetPanLevelCurve().AddKey(KeyframeTpl<float>(0.0f, 1.0f, -1.0f, -1.0f));
+    source->GetPanLevelCurve().AddKey(KeyframeTpl<float>(1.0f, 0.0f, -1.0f, -1.0f));
+    source->Play();
+    manager->Update();
+    float level = 0.0f;
+    source->GetMainChannel().Get3DPanLevel(&level);
+    const float toFar = std::sqrt(100.0f * 100.0f + 16.0f);
+    EXPECT_NEAR(level, 1.0f - toFar / 200.0f, 1e-4);
+    far->SetEnabled(false);
+    manager->Update();
+    source->GetMainChannel().Get3DPanLevel(&level);
+    EXPECT_NEAR(level, 1.0f - 4.0f / 200.0f, 1e-4);
+    Destroy(clip);
+}
+
+// ---- Script-callable functions ----
+
+// An engine wrapper as the script runtime lays it out: the object's instance
+// id and its cached pointer at their offsets after the object header.
+struct Wrapper {
+    alignas(8) unsigned char bytes[32] = {};
+    explicit Wrapper(Object* object)
+    {
+        const InstanceID id = object->GetInstanceID();
+        std::memcpy(bytes + ScriptApi::kWrapperInstanceIDOffset, &id, sizeof id);
+        std::memcpy(bytes + ScriptApi::kWrapperCachedPointerOffset, &object, sizeof object);
+    }
+    // The object destroyed: the cached pointer is cleared, the id stays.
+    void Forget() { std::memset(bytes + ScriptApi::kWrapperCachedPointerOffset, 0, sizeof(Object*)); }
+    ScriptObject* Script() { return reinterpret_cast<ScriptObject*>(bytes); }
+};
+
+template <class Function>
+Function Callable(const char* name)
+{
+    auto function = reinterpret_cast<Function>(ResolveScriptCallable(name));
+    EXPECT_NE(function, nullptr) << name;
+    return function;
+}
+
+TEST_F(AudioSourceTest, BindingsWarnOnPitchAndDeprecatedDelayAndPlayAtTheirTimes)
+{
+    RegisterScriptCallablesWithModules();
+    AudioClip* clip = MakeToneClip();
+    AudioSource* source = MakeSource();
+    source->SetClip(clip);
+    Wrapper wrapper(source);
+    ScriptObject* self = wrapper.Script();
+
+    auto setPitch = Callable<void (*)(ScriptObject*, float)>("OrvaneEngine.AudioSource::set_pitch(System.Single)");
+    LogRecorder log;
+    setPitch(self, std::numeric_limits<float>::infinity());
+    setPitch(self, -std::numeric_limits<float>::infinity());
+    setPitch(self, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(source->GetPitch(), 1.0f);
+    ASSERT_EQ(LogRecorder::Entries().size(), 3u);
+    EXPECT_EQ(LogRecorder::Entries()[0].message, "Attempt to set pitch to infinite value from script ignored!");
+    EXPECT_EQ(LogRecorder::Entries()[2].message, "Attempt to set pitch to NaN value from script ignored!");
+    for (const LoggedEntry& entry : LogRecorder::Entries()) {
+        EXPECT_EQ(entry.mode, 0x200);
+        EXPECT_EQ(entry.context, source->GetInstanceID());
+    }
+
+    auto play = Callable<void (*)(ScriptObject*, uint64_t)>("OrvaneEngine.AudioSource::Play(System.UInt64)");
+    auto startDelay = [&] {
+        manager->ProcessPendingSources();
+        uint64_t start = 0;
+        source->GetMainChannel().GetStartDelay(&start);
+        return start;
+    };
+    LogRecorder::Entries().clear();
+    play(self, 0);
+    EXPECT_EQ(startDelay(), 0u);
+    EXPECT_TRUE(LogRecorder::Entries().empty());
+    play(self, 44100);
+    const uint64_t clock = manager->GetDSPClock();
+    EXPECT_EQ(startDelay(), clock + static_cast<uint64_t>(manager->GetOutputSampleRate()));
+    EXPECT_EQ(CountMessages("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!"),
+              1u);
+
+    auto playDelayed = Callable<void (*)(ScriptObject*, float)>("OrvaneEngine.AudioSource::PlayDelayed(System.Single)");
+    auto playScheduled =
+        Callable<void (*)(ScriptObject*, double)>("OrvaneEngine.AudioSource::PlayScheduled(System.Double)");
+    playDelayed(self, -2.0f);
+    EXPECT_EQ(startDelay(), 0u);
+    playScheduled(self, -1.0);
+    EXPECT_EQ(startDelay(), 0u);
+
+    auto setVolume = Callable<void (*)(ScriptObject*, float)>("OrvaneEngine.AudioSource::set_volume(System.Single)");
+    auto setPriority = Callable<void (*)(ScriptObject*, int32_t)>("OrvaneEngine.AudioSource::set_priority(System.Int32)");
+    auto setMaxDistance =
+        Callable<void (*)(ScriptObject*, float)>("OrvaneEngine.AudioSource::set_maxDistance(System.Single)");
+    auto setSpread = Callable<void (*)(ScriptObject*, float)>("OrvaneEngine.AudioSource::set_spread(System.Single)");
+    auto getSpread = Callable<float (*)(ScriptObject*)>("OrvaneEngine.AudioSource::get_spread()");
+    setVolume(self, 1.5f);
+    EXPECT_EQ(source->GetVolume(), 1.0f);
+    setPriority(self, 300);
+    EXPECT_EQ(source->GetPriority(), 255);
+    source->SetMinDistance(3.0f);
+    setMaxDistance(self, 1.0f);
+    EXPECT_EQ(source->GetMaxDistance(), 3.0f);
+    setSpread(self, 180.0f);
+    EXPECT_EQ(getSpread(self), 180.0f);
+
+    auto dspTime = Callable<double (*)()>("OrvaneEngine.AudioSettings::get_dspTime()");
+    Kit().MixBlocks(2);
+    EXPECT_DOUBLE_EQ(dspTime(), manager->GetDSPTime());
+    EXPECT_GT(dspTime(), 0.0);
+    source->Stop(true);
+    Destroy(clip);
+}
+
+TEST_F(AudioSourceTest, PlayOneShotOfANullClipOnADestroyedSourceDoesNothing)
+{
+    RegisterScriptCallablesWithModules();
+    AudioSource* source = MakeSource();
+    Wrapper wrapper(source);
+    DestroyGameObject(&source->GetGameObject());
+    objects.clear();
+    wrapper.Forget();
+    auto playOneShot = Callable<void (*)(ScriptObject*, ScriptObject*, float)>(
+        "OrvaneEngine.AudioSource::PlayOneShot(OrvaneEngine.AudioClip,System.Single)");
+    playOneShot(wrapper.Script(), nullptr, 1.0f);
+    EXPECT_TRUE(manager->GetPlayingSources().IsEmpty());
 }
 
 // ---- Heard through the WAV writer ----
