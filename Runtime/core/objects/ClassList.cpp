@@ -113,6 +113,7 @@
 #include "Runtime/sound/AudioBehaviour.h"
 #include "Runtime/sound/AudioClip.h"
 #include "Runtime/sound/AudioManager.h"
+#include "Runtime/sound/AudioModule.h"
 #include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
@@ -538,7 +539,7 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
 
 // The audio and video module.
 constexpr ClassListEntry kAudioClasses[] = {
-    ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass},
+    ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass, &CreateAudioModule, nullptr, &DestroyAudioModule},
     Placeholder<ClassIDs::AudioListener>,
     Placeholder<ClassIDs::AudioSource>,
     ClassListEntry{ClassIDs::AudioClip, &DeclareAudioClipClass},
