@@ -152,3 +152,10 @@ int32_t Channel::GetSystemObject(System** system) const {
 #undef ORVANE_CHANNEL_CALL
 
 }  // namespace SoundKit
+
+namespace SoundKit {
+
+int32_t Channel::SetReverbProperties(const ReverbChannelProperties*) const { return kErrUnsupported; }
+int32_t Channel::GetReverbProperties(ReverbChannelProperties*) const { return kErrUnsupported; }
+
+}  // namespace SoundKit

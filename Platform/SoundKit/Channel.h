@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SoundKit/Reverb3D.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 namespace SoundKit {
@@ -68,6 +69,12 @@ public:
     // Kept as given; the mixer plays every channel omnidirectionally.
     int32_t Set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume) const;
     int32_t Get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume) const;
+
+    // What the channel sends to the listener's 3D reverb (Reverb3D.h):
+    // direct level and room level in millibels, -10000 to 0 (37 outside);
+    // room -10000 sends nothing. Both 0 at start.
+    int32_t SetReverbProperties(const ReverbChannelProperties* properties) const;
+    int32_t GetReverbProperties(ReverbChannelProperties* properties) const;
 
     int32_t SetUserData(void* userData) const;
     int32_t GetUserData(void** userData) const;

@@ -141,3 +141,11 @@ int32_t ChannelGroup::GetSystemObject(System** system) const {
 }
 
 }  // namespace SoundKit
+
+namespace SoundKit {
+
+int32_t ChannelGroup::AddDSP(DSP*) { return kErrUnsupported; }
+int32_t ChannelGroup::GetNumDSPs(int*) const { return kErrUnsupported; }
+int32_t ChannelGroup::GetDSP(int, DSP**) const { return kErrUnsupported; }
+
+}  // namespace SoundKit

@@ -34,6 +34,14 @@ public:
     // Channels playing in this group itself (not in its children).
     int32_t GetNumChannels(int* count) const;
     int32_t GetName(char* name, int length) const;
+
+    // The group's chain of effect units: they process the group's mixed
+    // block (its channels and child groups) in order, before the group's
+    // volume applies and the block joins the parent. AddDSP appends the unit
+    // at the end, taking it from wherever it is in the graph.
+    int32_t AddDSP(DSP* unit);
+    int32_t GetNumDSPs(int* count) const;
+    int32_t GetDSP(int index, DSP** unit) const;
     int32_t SetUserData(void* userData);
     int32_t GetUserData(void** userData) const;
     int32_t GetSystemObject(System** system) const;
@@ -47,6 +55,7 @@ private:
     std::string m_Name;
     ChannelGroup* m_Parent = nullptr;
     std::vector<ChannelGroup*> m_Children;
+    std::vector<DSP*> m_Units;
     float m_Volume = 1.0f;
     bool m_Paused = false;
     bool m_Mute = false;

@@ -15,6 +15,8 @@ class System;
 class Sound;
 class Channel;
 class ChannelGroup;
+class DSP;
+class Reverb3D;
 
 // Result codes. Every call answers one; 0 is success.
 enum Result : int32_t {

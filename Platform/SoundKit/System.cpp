@@ -298,3 +298,13 @@ int32_t System::GetMasterChannelGroup(ChannelGroup** group) { return m_Core->Get
 int32_t System::GetChannelsPlaying(int* count) const { return m_Core->GetChannelsPlaying(count); }
 
 }  // namespace SoundKit
+
+namespace SoundKit {
+
+int32_t System::CreateDSP(const DSPDescription*, DSP**) { return kErrUnsupported; }
+int32_t System::CreateDSPByType(int32_t, DSP**) { return kErrUnsupported; }
+int32_t System::PlayDSP(DSP*, bool, Channel*) { return kErrUnsupported; }
+int32_t System::GetMaxInputChannels(int*) const { return kErrUnsupported; }
+int32_t System::CreateReverb(Reverb3D**) { return kErrUnsupported; }
+
+}  // namespace SoundKit

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/SoundKit/DSP.h"
+#include "Platform/SoundKit/Reverb3D.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 namespace SoundKit {
@@ -89,6 +91,21 @@ public:
     int32_t CreateChannelGroup(const char* name, ChannelGroup** group);
     int32_t GetMasterChannelGroup(ChannelGroup** group);
     int32_t GetChannelsPlaying(int* count) const;
+
+    // Effect units (DSP.h). A custom unit runs description->read; a type
+    // outside DSPType answers 37. Units outlive nothing: Close releases them.
+    int32_t CreateDSP(const DSPDescription* description, DSP** unit);
+    int32_t CreateDSPByType(int32_t type, DSP** unit);
+    // Plays the unit as the source of a free channel (stealing as PlaySound
+    // does), taking it out of the graph first. The channel renders the
+    // unit's output from silent input, in stereo, at the channel's volume,
+    // pan and 3D placement; its frequency is not used.
+    int32_t PlayDSP(DSP* unit, bool paused, Channel* channel);
+    // The channels of the blocks units see: the mixer renders stereo.
+    int32_t GetMaxInputChannels(int* channels) const;
+
+    // 3D reverb zones (Reverb3D.h); Close releases them.
+    int32_t CreateReverb(Reverb3D** reverb);
 
 private:
     System();
