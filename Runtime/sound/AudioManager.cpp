@@ -18,6 +18,8 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioFilter.h"
+#include "Runtime/sound/AudioReverbZone.h"
 #include "Runtime/sound/WebSoundFile.h"
 
 namespace {
@@ -297,13 +299,40 @@ void AudioManager::CloseSystem()
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReleaseSounds();
+    ReleaseFilterUnitsAndZoneReverbs();
     m_System->Close();
+}
+
+// The kit's close destroys every unit and reverb it made: the filters and
+// zones forget theirs first, so none is used or released again afterwards.
+void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
+{
+    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioFilter, &objects, false);
+    for (Object* filter : objects)
+        static_cast<AudioFilter*>(filter)->ReleaseUnit();
+    objects.clear();
+    Object::FindObjectsOfClass(ClassIDs::AudioReverbZone, &objects, false);
+    for (Object* zone : objects)
+        static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+}
+
+// Linked zones make their reverbs again on the new kit; enabling relinks a
+// zone at the end of the list, so the zones are gathered first.
+void AudioManager::RecreateZoneReverbs()
+{
+    std::vector<AudioReverbZone*> zones;
+    for (AudioListNode* node = m_ReverbZones.Front(); node != nullptr; node = m_ReverbZones.Next(*node))
+        zones.push_back(static_cast<AudioReverbZone*>(node->GetOwner()));
+    for (AudioReverbZone* zone : zones)
+        zone->OnEnable();
 }
 
 void AudioManager::ReloadAudio()
 {
     CloseSystem();
     InitSystem();
+    RecreateZoneReverbs();
     LabeledArray<Object*> clips{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
@@ -325,6 +354,8 @@ int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, v
 
 void AudioManager::Update()
 {
+    for (AudioListNode* node = m_ReverbZones.Front(); node != nullptr; node = m_ReverbZones.Next(*node))
+        static_cast<AudioReverbZone*>(node->GetOwner())->Update();
     if (m_System != nullptr)
         m_System->Update();
 }

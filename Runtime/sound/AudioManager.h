@@ -71,7 +71,8 @@ public:
     // CloseSystem, InitSystem, then every clip makes its sound again.
     void ReloadAudio();
 
-    // The frame update: the kit's own update (with a system object).
+    // The frame update: every linked reverb zone's placement, then the kit's
+    // own update (with a system object).
     void Update();
     // The fixed-step update (with a system object).
     void FixedUpdate();
@@ -156,6 +157,8 @@ private:
     bool CreateMixGroups();
     void ReleaseMixGroups();
     void StoreLastError(int32_t result);
+    void ReleaseFilterUnitsAndZoneReverbs();
+    void RecreateZoneReverbs();
     static int32_t OnSystemCallback(SoundKit::System* system, int32_t type, void* data1, void* data2);
 
     Settings m_Settings;
