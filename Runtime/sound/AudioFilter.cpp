@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kCreateUnitPrefix = "Failed to create an audio filter unit: ";
+const char* const kCreateFilterUnitPrefix = "Failed to create an audio filter unit: ";
 
 }  // namespace
 
@@ -54,7 +54,7 @@ SoundKit::DSP* AudioFilter::GetUnit()
     if (manager == nullptr || manager->GetSystem() == nullptr)
         return nullptr;
     SoundKit::DSP* unit = nullptr;
-    if (!manager->CheckKitResult(manager->GetSystem()->CreateDSPByType(m_UnitType, &unit), kCreateUnitPrefix))
+    if (!manager->CheckKitResult(manager->GetSystem()->CreateDSPByType(m_UnitType, &unit), kCreateFilterUnitPrefix))
         return nullptr;
     m_Unit = unit;
     m_Unit->SetBypass(!GetEnabled());

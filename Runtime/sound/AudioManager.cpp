@@ -1,5 +1,6 @@
 #include "Runtime/sound/AudioManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
 #include "Runtime/sound/AudioFilter.h"
@@ -105,6 +108,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 AudioManager::~AudioManager()
 {
     CloseSystem();
+    m_FilterBuffer.store(nullptr);
+    ScriptApi::FreeHandle(m_FilterBufferHandle);
     if (m_System != nullptr)
         m_System->Release();
     m_System = nullptr;
@@ -315,6 +320,27 @@ void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
     Object::FindObjectsOfClass(ClassIDs::AudioReverbZone, &objects, false);
     for (Object* zone : objects)
         static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+}
+
+ScriptArray* AudioManager::GetFilterBuffers()
+{
+    if (ScriptArray* existing = m_FilterBuffer.load())
+        return existing;
+    ScriptingManager* scripting = FindScriptingManager();
+    if (m_System == nullptr || scripting == nullptr || scripting->GetCommonClasses().floatSingle == nullptr)
+        return nullptr;
+    uint32_t blockLength = 0;
+    int blockCount = 0;
+    int outputChannels = 0;
+    int inputChannels = 0;
+    m_System->GetDSPBufferSize(&blockLength, &blockCount);
+    m_System->GetSoftwareFormat(nullptr, nullptr, &outputChannels);
+    m_System->GetMaxInputChannels(&inputChannels);
+    const intptr_t length = static_cast<intptr_t>(blockLength) * std::max(outputChannels, inputChannels);
+    ScriptArray* array = ScriptApi::NewArray(scripting->GetCommonClasses().floatSingle, sizeof(float), length);
+    m_FilterBufferHandle = ScriptApi::NewStrongHandle(reinterpret_cast<ScriptObject*>(array));
+    m_FilterBuffer.store(array);
+    return array;
 }
 
 // Linked zones make their reverbs again on the new kit; enabling relinks a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/SoundKit/Channel.h"
@@ -10,6 +11,7 @@
 
 class AudioClip;
 class GameObject;
+class ScriptArray;
 class WWW;
 
 // The project-wide audio settings and the owner of the sound kit (ClassID 11,
@@ -136,6 +138,15 @@ public:
     // Plays the sound on a free channel, paused; a null handle on failure.
     SoundKit::Channel PlaySoundPaused(SoundKit::Sound* sound);
 
+    // The script float array the script filters share: the kit's mixer
+    // block length times the larger of its output and its maximum input
+    // channel count, held by a strong handle. Made on first use (main
+    // thread), null without a kit or a script runtime; freed with the
+    // manager.
+    ScriptArray* GetFilterBuffers();
+    // The shared array once made, else null; any thread (the mixer's).
+    ScriptArray* GetSharedFilterBuffer() const { return m_FilterBuffer.load(); }
+
     SoundKit::System* GetSystem() const { return m_System; }
     // The four mix groups (null before InitSystem made them).
     SoundKit::ChannelGroup* GetChannelGroupFXIgnoreVolume() const { return m_FXIgnoreVolume; }
@@ -183,6 +194,9 @@ private:
 
     CoreString m_LastErrorText;
     int32_t m_LastErrorCode = 0;
+
+    uint32_t m_FilterBufferHandle = 0;
+    std::atomic<ScriptArray*> m_FilterBuffer{nullptr};
 
     uint64_t m_TotalPausedTicks = 0;
     uint64_t m_PauseStartClock = 0;
