@@ -148,14 +148,17 @@ int32_t Channel::GetSystemObject(System** system) const {
     ORVANE_CHANNEL_CALL((void)slot; *system = m_Core->Owner(); return kOk);
 }
 
+int32_t Channel::SetReverbProperties(const ReverbChannelProperties* properties) const {
+    if (properties == nullptr || properties->direct < -10000 || properties->direct > 0 || properties->room < -10000 ||
+        properties->room > 0)
+        return kErrInvalidParam;
+    ORVANE_CHANNEL_CALL(slot.reverb = *properties; return kOk);
+}
+int32_t Channel::GetReverbProperties(ReverbChannelProperties* properties) const {
+    ORVANE_CHANNEL_GET(properties, slot.reverb);
+}
+
 #undef ORVANE_CHANNEL_GET
 #undef ORVANE_CHANNEL_CALL
-
-}  // namespace SoundKit
-
-namespace SoundKit {
-
-int32_t Channel::SetReverbProperties(const ReverbChannelProperties*) const { return kErrUnsupported; }
-int32_t Channel::GetReverbProperties(ReverbChannelProperties*) const { return kErrUnsupported; }
 
 }  // namespace SoundKit

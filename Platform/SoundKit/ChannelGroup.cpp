@@ -144,8 +144,24 @@ int32_t ChannelGroup::GetSystemObject(System** system) const {
 
 namespace SoundKit {
 
-int32_t ChannelGroup::AddDSP(DSP*) { return kErrUnsupported; }
-int32_t ChannelGroup::GetNumDSPs(int*) const { return kErrUnsupported; }
-int32_t ChannelGroup::GetDSP(int, DSP**) const { return kErrUnsupported; }
+int32_t ChannelGroup::AddDSP(DSP* unit) { return m_Core->AddUnitToGroup(this, unit); }
+
+int32_t ChannelGroup::GetNumDSPs(int* count) const {
+    if (count == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Core->Lock());
+    *count = static_cast<int>(m_Units.size());
+    return kOk;
+}
+
+int32_t ChannelGroup::GetDSP(int index, DSP** unit) const {
+    if (unit == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Core->Lock());
+    if (index < 0 || index >= static_cast<int>(m_Units.size()))
+        return kErrInvalidParam;
+    *unit = m_Units[static_cast<size_t>(index)];
+    return kOk;
+}
 
 }  // namespace SoundKit

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/SoundKit/KitMemory.h"
 #include "Platform/SoundKit/SoundKit.h"
 
 namespace SoundKit {
@@ -56,6 +57,8 @@ private:
     ChannelGroup* m_Parent = nullptr;
     std::vector<ChannelGroup*> m_Children;
     std::vector<DSP*> m_Units;
+    KitBuffer m_Block{kMemoryDSPBuffer};  // the mixer's planar stereo block
+    bool m_BlockUsed = false;
     float m_Volume = 1.0f;
     bool m_Paused = false;
     bool m_Mute = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/SoundKit/SoundKit.h"
 
@@ -103,6 +104,7 @@ private:
     ChannelGroup* m_Group = nullptr;  // the chain it sits in
     uint32_t m_PlayingChannel = 0;    // the channel id playing it, 0: none
     void* m_UserData = nullptr;
+    std::vector<float> m_InPlaceInput;  // a read callback's input when processing in place
 };
 
 }  // namespace SoundKit

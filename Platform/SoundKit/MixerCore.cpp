@@ -44,8 +44,15 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
         m_Setup.session = *static_cast<const SessionDriverData*>(driverData);
     m_Channels = m_Setup.outputChannels != 0 ? m_Setup.outputChannels : OutputChannelsOfSpeakerMode(m_Setup.speakerMode);
     if (!m_Left.ResizeFloats(m_Setup.blockLength) || !m_Right.ResizeFloats(m_Setup.blockLength) ||
-        !m_Mixed.ResizeFloats(size_t{m_Setup.blockLength} * m_Channels))
+        !m_Mixed.ResizeFloats(size_t{m_Setup.blockLength} * m_Channels) ||
+        !m_ChannelBlock.ResizeFloats(size_t{m_Setup.blockLength} * 2) ||
+        !m_ChainBlocks.ResizeFloats(size_t{m_Setup.blockLength} * 4) ||
+        !m_SendBlock.ResizeFloats(size_t{m_Setup.blockLength} * 2))
         return kErrMemory;
+    m_ListenerReverb = std::make_unique<ReverbProcessor>(m_Setup.sampleRate);
+    m_ListenerReverb->SetParameter(0, -10000.0f);  // the reverb's output only: the dry mix is the groups'
+    m_ListenerReverbWeight = 0.0f;
+    m_ReverbTailBlocks = 0;
     m_Slots.clear();
     m_Slots.resize(static_cast<size_t>(maxChannels));
     m_Groups.push_back(new ChannelGroup(this, "ChannelGroup master"));
@@ -110,6 +117,12 @@ void MixerCore::ReleaseAll() {
     for (Sound* sound : m_Sounds)
         delete sound;
     m_Sounds.clear();
+    for (DSP* unit : m_Units)
+        delete unit;
+    m_Units.clear();
+    for (Reverb3D* reverb : m_Reverbs)
+        delete reverb;
+    m_Reverbs.clear();
     for (ChannelGroup* group : m_Groups)
         delete group;
     m_Groups.clear();
@@ -263,6 +276,8 @@ int32_t MixerCore::ReleaseGroup(ChannelGroup* group) {
         if (slot.group == group)
             slot.group = nullptr;
     }
+    for (DSP* unit : group->m_Units)
+        unit->m_Group = nullptr;
     m_Groups.erase(std::find(m_Groups.begin(), m_Groups.end(), group));
     delete group;
     return kOk;
@@ -325,6 +340,8 @@ void MixerCore::EndSlot(ChannelSlot& slot) {
         if (state.streamChannel == &slot - m_Slots.data())
             state.streamChannel = -1;
     }
+    if (slot.unit != nullptr)
+        slot.unit->m_PlayingChannel = 0;
     const uint16_t useCount = static_cast<uint16_t>(slot.useCount + 1);
     KitBuffer pending = std::move(slot.pending);
     slot = ChannelSlot();
@@ -393,6 +410,8 @@ uint32_t MergeModeBits(uint32_t current, uint32_t requested) {
 
 void MixerCore::SetSlotMode(ChannelSlot& slot, uint32_t mode) {
     slot.mode = MergeModeBits(slot.mode, mode);
+    if (slot.sound == nullptr)
+        return;
     SoundState& state = *slot.sound->m_State;
     if (state.kind == SoundState::kStream)
         state.stream->SetLooping((slot.mode & kModeLoopNormal) != 0);
@@ -429,6 +448,9 @@ bool PositionOfFrames(uint64_t frame, uint32_t timeUnit, const SoundState& state
 }  // namespace
 
 int32_t MixerCore::SetSlotPosition(ChannelSlot& slot, uint32_t position, uint32_t timeUnit) {
+    // A unit played as the source has no position to go to.
+    if (slot.sound == nullptr)
+        return kErrUnsupported;
     SoundState& state = *slot.sound->m_State;
     uint64_t frame = 0;
     if (!FramesOfPosition(position, timeUnit, state, &frame))
@@ -462,6 +484,10 @@ int32_t MixerCore::SetSlotPosition(ChannelSlot& slot, uint32_t position, uint32_
 int32_t MixerCore::GetSlotPosition(const ChannelSlot& slot, uint32_t* position, uint32_t timeUnit) const {
     if (position == nullptr)
         return kErrInvalidParam;
+    if (slot.sound == nullptr) {
+        *position = 0;
+        return kOk;
+    }
     const SoundState& state = *slot.sound->m_State;
     const uint64_t frame =
         state.kind == SoundState::kSample ? slot.position >> 32 : slot.pendingStart + (slot.position >> 32);
@@ -494,16 +520,33 @@ float MixerCore::GroupGain(const ChannelSlot& slot) const {
 
 void MixerCore::RenderBlock() {
     const uint64_t blockStart = m_DSPClock.load();
-    std::fill(m_Left.Floats(), m_Left.Floats() + m_Setup.blockLength, 0.0f);
-    std::fill(m_Right.Floats(), m_Right.Floats() + m_Setup.blockLength, 0.0f);
+    const uint32_t length = m_Setup.blockLength;
+    for (ChannelGroup* group : m_Groups)
+        group->m_BlockUsed = false;
+    const bool reverb = PrepareListenerReverb();
+    if (reverb)
+        std::fill(m_SendBlock.Floats(), m_SendBlock.Floats() + size_t{length} * 2, 0.0f);
     for (ChannelSlot& slot : m_Slots) {
         if (slot.active && !EffectivelyPaused(slot))
             RenderChannel(slot, blockStart);
     }
+    ChannelGroup& master = *m_Groups.front();
+    if (MixGroup(master) && !master.m_Mute) {
+        const float* block = master.m_Block.Floats();
+        for (uint32_t i = 0; i < length; ++i) {
+            m_Left.Floats()[i] = block[i] * master.m_Volume;
+            m_Right.Floats()[i] = block[length + i] * master.m_Volume;
+        }
+    } else {
+        std::fill(m_Left.Floats(), m_Left.Floats() + length, 0.0f);
+        std::fill(m_Right.Floats(), m_Right.Floats() + length, 0.0f);
+    }
+    if (reverb)
+        AddListenerReverb();
     float* out = m_Mixed.Floats();
     const float* left = m_Left.Floats();
     const float* right = m_Right.Floats();
-    for (uint32_t i = 0; i < m_Setup.blockLength; ++i) {
+    for (uint32_t i = 0; i < length; ++i) {
         float* frame = out + size_t{i} * m_Channels;
         if (m_Channels == 1) {
             frame[0] = 0.5f * (left[i] + right[i]);
@@ -515,23 +558,78 @@ void MixerCore::RenderBlock() {
             frame[c] = 0.0f;
     }
     if (!m_Output->IsRealTime())
-        m_Output->Write(out, m_Setup.blockLength);
-    m_DSPClock.store(blockStart + m_Setup.blockLength);
+        m_Output->Write(out, length);
+    m_DSPClock.store(blockStart + length);
+}
+
+float* MixerCore::GroupBlock(ChannelGroup& group) {
+    const size_t floats = size_t{m_Setup.blockLength} * 2;
+    if (!group.m_BlockUsed) {
+        if (group.m_Block.FloatCount() != floats && !group.m_Block.ResizeFloats(floats))
+            return nullptr;
+        std::fill(group.m_Block.Floats(), group.m_Block.Floats() + floats, 0.0f);
+        group.m_BlockUsed = true;
+    }
+    return group.m_Block.Floats();
+}
+
+bool MixerCore::MixGroup(ChannelGroup& group) {
+    const uint32_t length = m_Setup.blockLength;
+    for (ChannelGroup* child : group.m_Children) {
+        if (!MixGroup(*child) || child->m_Mute || child->m_Volume == 0.0f)
+            continue;
+        float* block = GroupBlock(group);
+        if (block == nullptr)
+            return false;
+        const float* from = child->m_Block.Floats();
+        const float volume = child->m_Volume;
+        for (size_t i = 0; i < size_t{length} * 2; ++i)
+            block[i] += from[i] * volume;
+    }
+    // A chain runs on silence too, so echoes and reverb tails ring out.
+    if (!group.m_Units.empty()) {
+        float* block = GroupBlock(group);
+        if (block != nullptr)
+            RunChain(group, block);
+    }
+    return group.m_BlockUsed;
+}
+
+void MixerCore::RunChain(ChannelGroup& group, float* block) {
+    const uint32_t length = m_Setup.blockLength;
+    float* current = m_ChainBlocks.Floats();
+    float* next = current + size_t{length} * 2;
+    for (uint32_t i = 0; i < length; ++i) {
+        current[2 * i] = block[i];
+        current[2 * i + 1] = block[length + i];
+    }
+    // A unit may release itself or another from its read callback: the
+    // chain is walked by index.
+    for (size_t u = 0; u < group.m_Units.size(); ++u) {
+        group.m_Units[u]->Process(current, next, length, 2);
+        std::swap(current, next);
+    }
+    for (uint32_t i = 0; i < length; ++i) {
+        block[i] = current[2 * i];
+        block[length + i] = current[2 * i + 1];
+    }
 }
 
 void MixerCore::RenderChannel(ChannelSlot& slot, uint64_t blockStart) {
-    if (slot.startDelay >= blockStart + m_Setup.blockLength)
+    const uint32_t length = m_Setup.blockLength;
+    if (slot.startDelay >= blockStart + length)
         return;
     const uint32_t offset = slot.startDelay > blockStart ? static_cast<uint32_t>(slot.startDelay - blockStart) : 0;
-    const uint32_t count = m_Setup.blockLength - offset;
-    SoundState& state = *slot.sound->m_State;
-    float gain = slot.mute ? 0.0f : slot.volume * GroupGain(slot);
+    const uint32_t count = length - offset;
+    SoundState* state = slot.sound != nullptr ? slot.sound->m_State.get() : nullptr;
+    float gain = slot.mute ? 0.0f : slot.volume;
     float pan = slot.pan;
     float doppler = 1.0f;
     if (slot.mode & kMode3D) {
         const float distance = DistanceBetween(slot.placement.position, m_Setup.listener.position);
         float rolloff = DefaultRolloff(slot.placement, m_Setup.settings3D.rolloffScale, distance);
-        if ((state.mode & kMode3DCustomRolloff) && m_Setup.rolloff != nullptr) {
+        const bool custom = state == nullptr || (state->mode & kMode3DCustomRolloff) != 0;
+        if (custom && m_Setup.rolloff != nullptr) {
             rolloff = m_Setup.rolloff(HandleOf(slot), distance);
             // The callback may have stopped the channel.
             if (!slot.active)
@@ -546,19 +644,122 @@ void MixerCore::RenderChannel(ChannelSlot& slot, uint64_t blockStart) {
     }
     if (!std::isfinite(gain))
         gain = 0.0f;
-    VoiceGains gains = state.format.channels == 1 ? MonoPanGains(pan) : StereoPanGains(pan);
+    ChannelGroup& group = slot.group != nullptr ? *slot.group : *m_Groups.front();
+    float* block = GroupBlock(group);
+    if (block == nullptr)
+        return;
+    const float direct = MillibelGain(static_cast<float>(slot.reverb.direct));
+    const float send = m_ListenerReverbWeight > 0.0f ? MillibelGain(static_cast<float>(slot.reverb.room)) : 0.0f;
+    // A channel that feeds the reverb is rendered on its own first, then
+    // added to its group and to the send.
+    float* target = block;
+    if (send > 0.0f) {
+        target = m_ChannelBlock.Floats();
+        std::fill(target, target + size_t{length} * 2, 0.0f);
+    } else {
+        gain *= direct;
+    }
+    m_TargetLeft = target;
+    m_TargetRight = target + length;
+    const bool mono = state != nullptr && state->format.channels == 1;
+    VoiceGains gains = mono ? MonoPanGains(pan) : StereoPanGains(pan);
     gains.left *= gain;
     gains.right *= gain;
     const double frequency = double{slot.frequency} * doppler;
     const uint64_t step = ResampleStep(std::fabs(frequency), m_Setup.sampleRate);
-    if (state.kind == SoundState::kSample && frequency < 0.0)
+    if (state == nullptr)
+        MixUnit(slot, offset, count, gains);
+    else if (state->kind == SoundState::kSample && frequency < 0.0)
         MixSampleBackward(slot, offset, count, step, gains);
-    else if (state.kind == SoundState::kSample)
+    else if (state->kind == SoundState::kSample)
         MixSample(slot, offset, count, step, gains);
-    else if (frequency < 0.0)
-        return;  // decoded sounds do not play backwards: they hold still
-    else
+    else if (frequency >= 0.0)  // decoded sounds do not play backwards: they hold still
         MixDecoded(slot, offset, count, step, gains);
+    if (target == block)
+        return;
+    const float toSend = send * GroupGain(slot);
+    float* sendBlock = m_SendBlock.Floats();
+    for (size_t i = 0; i < size_t{length} * 2; ++i) {
+        block[i] += target[i] * direct;
+        sendBlock[i] += target[i] * toSend;
+    }
+}
+
+void MixerCore::MixUnit(ChannelSlot& slot, uint32_t offset, uint32_t count, VoiceGains gains) {
+    // The unit renders from silence into the second half of the chain blocks.
+    float* silence = m_ChainBlocks.Floats();
+    float* rendered = silence + size_t{count} * 2;
+    std::fill(silence, silence + size_t{count} * 2, 0.0f);
+    slot.unit->Process(silence, rendered, count, 2);
+    // Its read callback may have stopped the channel.
+    if (!slot.active)
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        m_TargetLeft[offset + i] += rendered[2 * i] * gains.left;
+        m_TargetRight[offset + i] += rendered[2 * i + 1] * gains.right;
+    }
+}
+
+// ---- The listener's 3D reverb ----------------------------------------------
+
+bool MixerCore::PrepareListenerReverb() {
+    double total = 0.0;
+    double mix[13] = {};
+    for (const Reverb3D* zone : m_Reverbs) {
+        if (!zone->m_Active)
+            continue;
+        const float weight = ReverbZoneWeight(DistanceBetween(zone->m_Position, m_Setup.listener.position),
+                                              zone->m_MinDistance, zone->m_MaxDistance);
+        if (weight <= 0.0f)
+            continue;
+        const ReverbProperties& p = zone->m_Properties;
+        const double fields[13] = {double(p.room),        double(p.roomHF),     double(p.decayTime),
+                                   double(p.decayHFRatio), double(p.reflections), double(p.reflectionsDelay),
+                                   double(p.reverb),      double(p.reverbDelay), double(p.diffusion),
+                                   double(p.density),     double(p.hfReference), double(p.roomLF),
+                                   double(p.lfReference)};
+        for (int i = 0; i < 13; ++i)
+            mix[i] += weight * fields[i];
+        total += weight;
+    }
+    if (total <= 0.0) {
+        m_ListenerReverbWeight = 0.0f;
+        if (m_ReverbTailBlocks == 0)
+            return false;
+        --m_ReverbTailBlocks;
+        std::fill(m_SendBlock.Floats(), m_SendBlock.Floats() + size_t{m_Setup.blockLength} * 2, 0.0f);
+        return true;
+    }
+    // Parameters 1 to 13 of the reverb unit, in its order.
+    static constexpr int kParameterOfField[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    for (int i = 0; i < 13; ++i) {
+        const DSPParameterRange range = m_ListenerReverb->Range(kParameterOfField[i]);
+        const float value = std::clamp(static_cast<float>(mix[i] / total), range.minimum, range.maximum);
+        if (m_ListenerReverb->Parameter(kParameterOfField[i]) != value)
+            m_ListenerReverb->SetParameter(kParameterOfField[i], value);
+    }
+    m_ListenerReverbWeight = static_cast<float>(std::min(1.0, total));
+    // After the last zone is left, the tail rings for the decay time.
+    m_ReverbTailBlocks = static_cast<uint64_t>(m_ListenerReverb->Parameter(3) * m_Setup.sampleRate /
+                                               m_Setup.blockLength) + 2;
+    return true;
+}
+
+void MixerCore::AddListenerReverb() {
+    const uint32_t length = m_Setup.blockLength;
+    float* send = m_SendBlock.Floats();
+    float* interleaved = m_ChainBlocks.Floats();
+    float* wet = interleaved + size_t{length} * 2;
+    const float weight = m_ListenerReverbWeight;
+    for (uint32_t i = 0; i < length; ++i) {
+        interleaved[2 * i] = send[i] * weight;
+        interleaved[2 * i + 1] = send[length + i] * weight;
+    }
+    m_ListenerReverb->Process(interleaved, wet, length, 2);
+    for (uint32_t i = 0; i < length; ++i) {
+        m_Left.Floats()[i] += wet[2 * i];
+        m_Right.Floats()[i] += wet[2 * i + 1];
+    }
 }
 
 void MixerCore::MixSample(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step, VoiceGains gains) {
@@ -570,8 +771,8 @@ void MixerCore::MixSample(ChannelSlot& slot, uint32_t offset, uint32_t count, ui
     VoiceSpan span{state.frames.Floats(), channels, frames, loop ? state.frames.Floats() : kSilence};
     uint32_t done = 0;
     while (done < count) {
-        done += MixVoice(span, &slot.position, step, count - done, gains, m_Left.Floats() + offset + done,
-                         m_Right.Floats() + offset + done);
+        done += MixVoice(span, &slot.position, step, count - done, gains, m_TargetLeft + offset + done,
+                         m_TargetRight + offset + done);
         if (done < count || (slot.position >> 32) >= frames) {
             if (!loop || frames == 0) {
                 EndSlot(slot);
@@ -594,8 +795,8 @@ void MixerCore::MixSampleBackward(ChannelSlot& slot, uint32_t offset, uint32_t c
     auto position = static_cast<int64_t>(std::min<uint64_t>(slot.position, static_cast<uint64_t>(length)));
     uint32_t done = 0;
     while (done < count) {
-        done += MixVoiceBackward(span, &position, step, count - done, gains, m_Left.Floats() + offset + done,
-                                 m_Right.Floats() + offset + done);
+        done += MixVoiceBackward(span, &position, step, count - done, gains, m_TargetLeft + offset + done,
+                                 m_TargetRight + offset + done);
         if (position < 0) {
             // Past the first frame: a loop goes on from the end.
             if (!loop || frames == 0) {
@@ -663,7 +864,7 @@ void MixerCore::MixDecoded(ChannelSlot& slot, uint32_t offset, uint32_t count, u
     static const float kSilence[8] = {};
     VoiceSpan span{slot.pending.Floats(), channels, slot.pendingFrames, kSilence};
     const uint32_t done =
-        MixVoice(span, &slot.position, step, count, gains, m_Left.Floats() + offset, m_Right.Floats() + offset);
+        MixVoice(span, &slot.position, step, count, gains, m_TargetLeft + offset, m_TargetRight + offset);
     const uint32_t consumed = static_cast<uint32_t>(std::min<uint64_t>(slot.position >> 32, slot.pendingFrames));
     if (consumed > 0) {
         float* data = slot.pending.Floats();
@@ -904,6 +1105,121 @@ int32_t MixerCore::ReleaseSound(Sound* sound) {
     }
     m_Sounds.erase(found);
     delete sound;
+    return kOk;
+}
+
+}  // namespace SoundKit
+
+// ---- Effect units and reverb zones -------------------------------------
+
+namespace SoundKit {
+
+int32_t MixerCore::CreateDSP(int32_t type, const DSPDescription* description, DSP** unit) {
+    if (unit == nullptr)
+        return kErrInvalidParam;
+    *unit = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    std::unique_ptr<DSPProcessor> processor;
+    if (description == nullptr) {
+        processor = DSPProcessor::Create(type, m_Setup.sampleRate);
+        if (processor == nullptr)
+            return kErrInvalidParam;
+    }
+    auto* created = new DSP(this, description != nullptr ? kDSPTypeUnknown : type,
+                            description != nullptr ? *description : DSPDescription{});
+    created->m_Processor = std::move(processor);
+    m_Units.push_back(created);
+    *unit = created;
+    return kOk;
+}
+
+bool MixerCore::OwnsUnit(const DSP* unit) const {
+    return std::find(m_Units.begin(), m_Units.end(), unit) != m_Units.end();
+}
+
+int32_t MixerCore::ReleaseDSP(DSP* unit) {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    auto found = std::find(m_Units.begin(), m_Units.end(), unit);
+    if (found == m_Units.end())
+        return kErrInvalidHandle;
+    DetachUnit(*unit);
+    m_Units.erase(found);
+    delete unit;
+    return kOk;
+}
+
+void MixerCore::DetachUnit(DSP& unit) {
+    if (unit.m_Group != nullptr) {
+        auto& chain = unit.m_Group->m_Units;
+        chain.erase(std::remove(chain.begin(), chain.end(), &unit), chain.end());
+        unit.m_Group = nullptr;
+    }
+    if (unit.m_PlayingChannel != 0) {
+        if (ChannelSlot* slot = SlotOf(unit.m_PlayingChannel))
+            EndSlot(*slot);
+        unit.m_PlayingChannel = 0;
+    }
+}
+
+int32_t MixerCore::AddUnitToGroup(ChannelGroup* group, DSP* unit) {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!OwnsGroup(group) || !OwnsUnit(unit))
+        return kErrInvalidParam;
+    DetachUnit(*unit);
+    group->m_Units.push_back(unit);
+    unit->m_Group = group;
+    return kOk;
+}
+
+int32_t MixerCore::PlayDSP(DSP* unit, bool paused, Channel* channel) {
+    if (channel == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    *channel = Channel();
+    if (!m_Initialized)
+        return kErrUninitialized;
+    if (!OwnsUnit(unit))
+        return kErrInvalidHandle;
+    DetachUnit(*unit);
+    const int index = FreeSlotIndex();
+    ChannelSlot& slot = m_Slots[static_cast<size_t>(index)];
+    slot.active = true;
+    slot.playOrder = ++m_PlayCounter;
+    slot.unit = unit;
+    slot.frequency = static_cast<float>(m_Setup.sampleRate);
+    slot.mode = kModeLoopOff | kMode2D;
+    slot.paused = paused;
+    unit->m_PlayingChannel = MakeId(index, slot.useCount);
+    *channel = HandleOf(slot);
+    return kOk;
+}
+
+int32_t MixerCore::CreateReverb(Reverb3D** reverb) {
+    if (reverb == nullptr)
+        return kErrInvalidParam;
+    *reverb = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    auto* created = new Reverb3D(this);
+    m_Reverbs.push_back(created);
+    *reverb = created;
+    return kOk;
+}
+
+bool MixerCore::OwnsReverb(const Reverb3D* reverb) const {
+    return std::find(m_Reverbs.begin(), m_Reverbs.end(), reverb) != m_Reverbs.end();
+}
+
+int32_t MixerCore::ReleaseReverb(Reverb3D* reverb) {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    auto found = std::find(m_Reverbs.begin(), m_Reverbs.end(), reverb);
+    if (found == m_Reverbs.end())
+        return kErrInvalidHandle;
+    m_Reverbs.erase(found);
+    delete reverb;
     return kOk;
 }
 

@@ -10,9 +10,12 @@
 
 #include "Platform/SoundKit/Channel.h"
 #include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/KitMemory.h"
 #include "Platform/SoundKit/Output.h"
 #include "Platform/SoundKit/Placement3D.h"
+#include "Platform/SoundKit/Reverb3D.h"
+#include "Platform/SoundKit/ReverbProcessor.h"
 #include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/SoundState.h"
 #include "Platform/SoundKit/VoiceMixer.h"
@@ -45,6 +48,7 @@ struct ChannelSlot {
     uint16_t useCount = 0;
     uint64_t playOrder = 0;
     Sound* sound = nullptr;
+    DSP* unit = nullptr;  // a unit played as the source (no sound then)
     ChannelGroup* group = nullptr;  // null: the master group
     float volume = 1.0f;
     float frequency = 0.0f;
@@ -59,6 +63,7 @@ struct ChannelSlot {
     float coneOutside = 360.0f;
     float coneOutsideVolume = 1.0f;
     void* userData = nullptr;
+    ReverbChannelProperties reverb;
     // Source frames, 32.32 fixed point: of the sample, or (decoded sounds)
     // of `pending`, whose first frame is frame `pendingStart` of the sound.
     uint64_t position = 0;
@@ -121,6 +126,18 @@ public:
     void SetSlotMode(ChannelSlot& slot, uint32_t mode);
     Channel HandleOf(const ChannelSlot& slot);
 
+    // Effect units and reverb zones (under Lock()).
+    int32_t CreateDSP(int32_t type, const DSPDescription* description, DSP** unit);
+    int32_t ReleaseDSP(DSP* unit);
+    bool OwnsUnit(const DSP* unit) const;
+    // Takes the unit out of its group's chain, or ends the channel playing it.
+    void DetachUnit(DSP& unit);
+    int32_t AddUnitToGroup(ChannelGroup* group, DSP* unit);
+    int32_t PlayDSP(DSP* unit, bool paused, Channel* channel);
+    int32_t CreateReverb(Reverb3D** reverb);
+    int32_t ReleaseReverb(Reverb3D* reverb);
+    bool OwnsReverb(const Reverb3D* reverb) const;
+
 private:
     ChannelSlot* SlotOf(uint32_t id);
     int FreeSlotIndex();
@@ -136,6 +153,17 @@ private:
     void RenderThrough(uint64_t dueBlocks);
     void RenderBlock();
     void RenderChannel(ChannelSlot& slot, uint64_t blockStart);
+    // A group's planar stereo block for this render, cleared on first use.
+    float* GroupBlock(ChannelGroup& group);
+    // Mixes the group's children into it and runs its chain; false when
+    // nothing reached it.
+    bool MixGroup(ChannelGroup& group);
+    void RunChain(ChannelGroup& group, float* block);
+    void MixUnit(ChannelSlot& slot, uint32_t offset, uint32_t count, VoiceGains gains);
+    // The listener's reverb for this block from the zones; false when
+    // there is none (and no tail left).
+    bool PrepareListenerReverb();
+    void AddListenerReverb();
     bool EffectivelyPaused(const ChannelSlot& slot) const;
     float GroupGain(const ChannelSlot& slot) const;
     void MixSample(ChannelSlot& slot, uint32_t offset, uint32_t count, uint64_t step, VoiceGains gains);
@@ -164,11 +192,23 @@ private:
     uint64_t m_PlayCounter = 0;
     std::vector<Sound*> m_Sounds;
     std::vector<ChannelGroup*> m_Groups;  // the master group first
+    std::vector<DSP*> m_Units;
+    std::vector<Reverb3D*> m_Reverbs;
     std::atomic<uint64_t> m_DSPClock{0};
     double m_StartSeconds = 0.0;
     KitBuffer m_Left{kMemoryDSPBuffer};
     KitBuffer m_Right{kMemoryDSPBuffer};
     KitBuffer m_Mixed{kMemoryDSPBuffer};
+    // Where RenderChannel mixes a channel (planar stereo).
+    float* m_TargetLeft = nullptr;
+    float* m_TargetRight = nullptr;
+    KitBuffer m_ChannelBlock{kMemoryDSPBuffer};  // a channel that feeds the reverb
+    KitBuffer m_ChainBlocks{kMemoryDSPBuffer};   // two interleaved blocks of a chain
+    KitBuffer m_SendBlock{kMemoryDSPBuffer};     // what the channels send to the reverb
+    std::unique_ptr<ReverbProcessor> m_ListenerReverb;
+    ReverbProperties m_ListenerReverbMix;
+    float m_ListenerReverbWeight = 0.0f;
+    uint64_t m_ReverbTailBlocks = 0;
     std::thread m_MixerThread;
     std::mutex m_RequestLock;
     std::condition_variable m_RequestSignal;

@@ -301,10 +301,19 @@ int32_t System::GetChannelsPlaying(int* count) const { return m_Core->GetChannel
 
 namespace SoundKit {
 
-int32_t System::CreateDSP(const DSPDescription*, DSP**) { return kErrUnsupported; }
-int32_t System::CreateDSPByType(int32_t, DSP**) { return kErrUnsupported; }
-int32_t System::PlayDSP(DSP*, bool, Channel*) { return kErrUnsupported; }
-int32_t System::GetMaxInputChannels(int*) const { return kErrUnsupported; }
-int32_t System::CreateReverb(Reverb3D**) { return kErrUnsupported; }
+int32_t System::CreateDSP(const DSPDescription* description, DSP** unit) {
+    if (description == nullptr)
+        return kErrInvalidParam;
+    return m_Core->CreateDSP(kDSPTypeUnknown, description, unit);
+}
+int32_t System::CreateDSPByType(int32_t type, DSP** unit) { return m_Core->CreateDSP(type, nullptr, unit); }
+int32_t System::PlayDSP(DSP* unit, bool paused, Channel* channel) { return m_Core->PlayDSP(unit, paused, channel); }
+int32_t System::GetMaxInputChannels(int* channels) const {
+    if (channels == nullptr)
+        return kErrInvalidParam;
+    *channels = 2;
+    return kOk;
+}
+int32_t System::CreateReverb(Reverb3D** reverb) { return m_Core->CreateReverb(reverb); }
 
 }  // namespace SoundKit
