@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/sound/AudioFilter.h"
 #include "Runtime/sound/AudioManager.h"
 
 namespace {
@@ -48,6 +53,23 @@ void AudioListener::AddToManager()
     m_LastPosition = WorldPosition();
     if (AudioManager* manager = GetAudioManager())
         manager->AddListener(m_Node);
+    ApplyFilters();
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManager();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (manager == nullptr || gameObject == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
+        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
+        SoundKit::DSP* unit = filter != nullptr ? filter->GetUnit() : nullptr;
+        if (unit == nullptr)
+            continue;
+        manager->CheckKitResult(unit->Remove(), "");
+        manager->CheckKitResult(manager->GetChannelGroupFXIgnoreVolume()->AddDSP(unit), "");
+    }
 }
 
 void AudioListener::RemoveFromManager()
@@ -93,10 +115,25 @@ void AudioListener::Update3D()
     m_LastPosition = position;
 }
 
+namespace {
+
+void HandleListenerDidAddComponent(Object* receiver, int32_t, MessagePayload&)
+{
+    if (auto* listener = dynamic_cast<AudioListener*>(receiver))
+        listener->ApplyFilters();
+}
+
+}  // namespace
+
 void DeclareAudioListenerClass()
 {
     Object::DeclareBaseClass(ClassIDs::AudioBehaviour);
     Object::AddClassRecord(ClassIDs::AudioListener, ClassIDs::AudioBehaviour, "AudioListener",
                            sizeof(AudioListener), &ProduceObject<AudioListener>, false,
                            ComponentCallbackTraitsOf<AudioListener>());
+}
+
+void InitializeAudioListenerClass()
+{
+    RegisterMessageHandler(ClassIDs::AudioListener, kOnDidAddComponent, &HandleListenerDidAddComponent, 0);
 }

@@ -10,7 +10,8 @@
 // kit's 3D listener 0. Several may be enabled; the one enabled last is the
 // active listener the sources measure distances to. Serialized: only the
 // behaviour's "m_Enabled". The audio manager calls Update and FixedUpdate
-// for every linked listener, oldest first. Main thread.
+// for every linked listener, oldest first. Its filters stay in
+// "FX_IgnoreVol" after it is disabled. Main thread.
 class AudioListener : public AudioBehaviour {
 public:
     AudioListener(MemoryLabel label, ObjectCreationMode mode);
@@ -29,6 +30,9 @@ public:
     // Position, velocity from the position change, forward and up to kit
     // listener 0; the last position becomes the current one.
     void Update3D();
+    // Moves the units of the game object's built-in filters (made when
+    // missing) into the manager's "FX_IgnoreVol" group, in component order.
+    void ApplyFilters();
     const Vector3f& GetLastPosition() const { return m_LastPosition; }
     int32_t GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     AudioListNode& GetListNode() { return m_Node; }
@@ -44,3 +48,6 @@ private:
 
 // Register callback: ("AudioListener", 81, base AudioBehaviour, concrete).
 void DeclareAudioListenerClass();
+// Initialise callback: a component added to a listener's game object has
+// its filters applied again.
+void InitializeAudioListenerClass();

@@ -1,5 +1,6 @@
 #include "Runtime/sound/AudioManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -17,10 +18,14 @@
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
 #include "Runtime/sound/AudioListener.h"
 #include "Runtime/sound/AudioSource.h"
+#include "Runtime/sound/AudioFilter.h"
+#include "Runtime/sound/AudioReverbZone.h"
 #include "Runtime/sound/WebSoundFile.h"
 
 namespace {
@@ -107,6 +112,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 AudioManager::~AudioManager()
 {
     CloseSystem();
+    m_FilterBuffer.store(nullptr);
+    ScriptApi::FreeHandle(m_FilterBufferHandle);
     if (m_System != nullptr)
         m_System->Release();
     m_System = nullptr;
@@ -307,13 +314,61 @@ void AudioManager::CloseSystem()
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReleaseSounds();
+    ReleaseFilterUnitsAndZoneReverbs();
     m_System->Close();
+}
+
+// The kit's close destroys every unit and reverb it made: the filters and
+// zones forget theirs first, so none is used or released again afterwards.
+void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
+{
+    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioFilter, &objects, false);
+    for (Object* filter : objects)
+        static_cast<AudioFilter*>(filter)->ReleaseUnit();
+    objects.clear();
+    Object::FindObjectsOfClass(ClassIDs::AudioReverbZone, &objects, false);
+    for (Object* zone : objects)
+        static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+}
+
+ScriptArray* AudioManager::GetFilterBuffers()
+{
+    if (ScriptArray* existing = m_FilterBuffer.load())
+        return existing;
+    ScriptingManager* scripting = FindScriptingManager();
+    if (m_System == nullptr || scripting == nullptr || scripting->GetCommonClasses().floatSingle == nullptr)
+        return nullptr;
+    uint32_t blockLength = 0;
+    int blockCount = 0;
+    int outputChannels = 0;
+    int inputChannels = 0;
+    m_System->GetDSPBufferSize(&blockLength, &blockCount);
+    m_System->GetSoftwareFormat(nullptr, nullptr, &outputChannels);
+    m_System->GetMaxInputChannels(&inputChannels);
+    const intptr_t length = static_cast<intptr_t>(blockLength) * std::max(outputChannels, inputChannels);
+    ScriptArray* array = ScriptApi::NewArray(scripting->GetCommonClasses().floatSingle, sizeof(float), length);
+    m_FilterBufferHandle = ScriptApi::NewStrongHandle(reinterpret_cast<ScriptObject*>(array));
+    m_FilterBuffer.store(array);
+    return array;
+}
+
+// Linked zones make their reverbs again on the new kit; enabling relinks a
+// zone at the end of the list, so the zones are gathered first.
+void AudioManager::RecreateZoneReverbs()
+{
+    std::vector<AudioReverbZone*> zones;
+    for (AudioListNode* node = m_ReverbZones.Front(); node != nullptr; node = m_ReverbZones.Next(*node))
+        zones.push_back(static_cast<AudioReverbZone*>(node->GetOwner()));
+    for (AudioReverbZone* zone : zones)
+        zone->OnEnable();
 }
 
 void AudioManager::ReloadAudio()
 {
     CloseSystem();
     InitSystem();
+    RecreateZoneReverbs();
     LabeledArray<Object*> clips{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
@@ -322,6 +377,7 @@ void AudioManager::ReloadAudio()
     Object::FindObjectsOfClass(ClassIDs::AudioSource, &sources, false);
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->OnAwake(0);
+    ForEachInList(m_Listeners, [](Behaviour* listener) { static_cast<AudioListener*>(listener)->ApplyFilters(); });
 }
 
 int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, void*, void*)
@@ -356,6 +412,7 @@ void AudioManager::Update()
     ProcessPendingSources();
     ForEachInList(m_Listeners, [](Behaviour* listener) { listener->Update(); });
     ForEachInList(m_Playing, [](Behaviour* source) { source->Update(); });
+    ForEachInList(m_ReverbZones, [](Behaviour* zone) { static_cast<AudioReverbZone*>(zone)->Update(); });
     m_System->Update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/SoundKit/Channel.h"
@@ -11,6 +12,7 @@
 
 class AudioClip;
 class GameObject;
+class ScriptArray;
 class WWW;
 
 // The project-wide audio settings and the owner of the sound kit (ClassID 11,
@@ -75,7 +77,8 @@ public:
     void ReloadAudio();
 
     // The frame update (with a system object): the pending sources, every
-    // listener's update, every playing source's update, the kit's update.
+    // listener's update, every playing source's update, every linked reverb
+    // zone's placement, the kit's update.
     void Update();
     // The fixed-step update (with a system object): every listener's fixed
     // update, then every playing source's.
@@ -154,6 +157,15 @@ public:
     // Plays the sound on a free channel, paused; a null handle on failure.
     SoundKit::Channel PlaySoundPaused(SoundKit::Sound* sound);
 
+    // The script float array the script filters share: the kit's mixer
+    // block length times the larger of its output and its maximum input
+    // channel count, held by a strong handle. Made on first use (main
+    // thread), null without a kit or a script runtime; freed with the
+    // manager.
+    ScriptArray* GetFilterBuffers();
+    // The shared array once made, else null; any thread (the mixer's).
+    ScriptArray* GetSharedFilterBuffer() const { return m_FilterBuffer.load(); }
+
     SoundKit::System* GetSystem() const { return m_System; }
     // The four mix groups (null before InitSystem made them).
     SoundKit::ChannelGroup* GetChannelGroupFXIgnoreVolume() const { return m_FXIgnoreVolume; }
@@ -177,6 +189,8 @@ private:
     void StoreLastError(int32_t result);
     template <class Visit>
     static void ForEachInList(const AudioList& list, Visit visit);
+    void ReleaseFilterUnitsAndZoneReverbs();
+    void RecreateZoneReverbs();
     static int32_t OnSystemCallback(SoundKit::System* system, int32_t type, void* data1, void* data2);
 
     Settings m_Settings;
@@ -201,6 +215,9 @@ private:
 
     CoreString m_LastErrorText;
     int32_t m_LastErrorCode = 0;
+
+    uint32_t m_FilterBufferHandle = 0;
+    std::atomic<ScriptArray*> m_FilterBuffer{nullptr};
 
     uint64_t m_TotalPausedTicks = 0;
     uint64_t m_PauseStartClock = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -15,14 +16,21 @@
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/IPhysics.h"
 #include "Runtime/physics/Rigidbody.h"
+#include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioFilter.h"
 #include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioLowPassFilter.h"
 #include "Runtime/sound/AudioManager.h"
 
 namespace {
 
+constexpr const char* kOnlyCustomFiltersMessage =
+    "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
 constexpr const char* kDisabledSourceMessage = "Can not play a disabled audio source";
 constexpr const char* kInfinitePitchMessage = "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
 constexpr const char* kNaNPitchMessage = "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
@@ -319,15 +327,20 @@ void AudioSource::Play(double scheduleValue)
         }
         Stop(false);
     }
-    // Playing a script filter as the source's sound needs the filter units of
-    // the game object; without a clip there is nothing else to play.
-    if (clip == nullptr)
+    if (clip == nullptr) {
+        // Only a script filter can be played as the source's own sound; the
+        // built-in ones process a sound but make none.
+        if (!CollectFilterUnits().empty())
+            WarningString(PrintfToString(kOnlyCustomFiltersMessage, GetGameObject().GetName()).c_str(),
+                          GetInstanceID());
         return;
+    }
     SoundKit::Channel channel = clip->CreateChannel();
     if (channel.IsNull())
         return;
     m_Channel = channel;
     m_Channel.SetChannelGroup(m_DryGroup);
+    AttachFilters();
     m_Channel.SetUserData(this);
     ApplyAll();
     Update3D(m_Channel);
@@ -354,6 +367,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
     SetupGroups();
     auto* shot = new OneShot{SoundKit::Channel(), clip, volumeScale, this};
     shot->channel = clip->CreateChannel();
+    AttachFilters();
     if (shot->channel.IsNull()) {
         delete shot;
         return;
@@ -381,8 +395,10 @@ void AudioSource::Stop(bool stopOneShots)
             shot->channel.Stop();
         FreeOneShots();
     }
-    if (m_OneShots.empty())
+    if (m_OneShots.empty()) {
+        RemoveFilterUnits();
         LeaveManager();
+    }
 }
 
 void AudioSource::Pause()
@@ -468,8 +484,10 @@ void AudioSource::ChannelEnded(const SoundKit::Channel& channel)
         delete *found;
         m_OneShots.erase(found);
     }
-    if (m_Channel.IsNull() && m_OneShots.empty())
+    if (m_Channel.IsNull() && m_OneShots.empty()) {
+        RemoveFilterUnits();
         LeaveManager();
+    }
 }
 
 AudioSource* AudioSource::FromChannel(const SoundKit::Channel& channel)
@@ -694,12 +712,63 @@ void AudioSource::SetupGroups()
             CheckKit(target->AddGroup(m_WetGroup));
         }
     }
+    for (SoundKit::DSP* unit : CollectFilterUnits())
+        CheckKit(unit->SetActive(!m_BypassEffects));
     SoundKit::ReverbChannelProperties send;
     send.direct = 0;
     send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
     m_Channel.SetReverbProperties(&send);
     for (OneShot* shot : m_OneShots)
         shot->channel.SetReverbProperties(&send);
+}
+
+std::vector<SoundKit::DSP*> AudioSource::CollectFilterUnits()
+{
+    std::vector<SoundKit::DSP*> units;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return units;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
+        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
+        SoundKit::DSP* unit = filter != nullptr ? filter->GetUnit() : nullptr;
+        if (unit != nullptr)
+            units.push_back(unit);
+    }
+    return units;
+}
+
+void AudioSource::AttachFilters()
+{
+    if (m_WetGroup == nullptr)
+        return;
+    for (SoundKit::DSP* unit : CollectFilterUnits()) {
+        CheckKit(unit->Remove());
+        CheckKit(m_WetGroup->AddDSP(unit));
+    }
+}
+
+void AudioSource::RemoveFilterUnits()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
+        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
+        if (filter != nullptr && filter->GetExistingUnit() != nullptr)
+            CheckKit(filter->GetExistingUnit()->Remove());
+    }
+}
+
+void AudioSource::ApplyDistanceLowPass(float x)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    auto* lowPass = gameObject != nullptr
+                        ? static_cast<AudioLowPassFilter*>(gameObject->QueryComponentExact(ClassIDs::AudioLowPassFilter))
+                        : nullptr;
+    if (lowPass == nullptr || lowPass->GetCustomLowpassLevelCurve().GetKeyCount() <= 1)
+        return;
+    lowPass->SetCutoffFrequency(22000.0f - 21990.0f * SingleOrClamped(lowPass->GetCustomLowpassLevelCurve(), x));
+    lowPass->ApplyParameters();
 }
 
 // ---- Per-update work ----
@@ -734,6 +803,7 @@ bool AudioSource::Update3D(const SoundKit::Channel& channel)
         channel.Set3DPanLevel(SingleOrClamped(m_PanLevelCurve, x));
         if (GetClip() != nullptr)
             channel.Set3DSpread(360.0f * SingleOrClamped(m_SpreadCurve, x));
+        ApplyDistanceLowPass(x);
     }
     m_LastPosition = position;
     return true;
@@ -820,9 +890,24 @@ float AudioSourceRolloff(SoundKit::Channel channel, float distance)
 
 // ---- Registration ----
 
+namespace {
+
+void HandleSourceDidAddComponent(Object* receiver, int32_t, MessagePayload&)
+{
+    if (auto* source = dynamic_cast<AudioSource*>(receiver))
+        source->AttachFilters();
+}
+
+}  // namespace
+
 void DeclareAudioSourceClass()
 {
     Object::DeclareBaseClass(ClassIDs::AudioBehaviour);
     Object::AddClassRecord(ClassIDs::AudioSource, ClassIDs::AudioBehaviour, "AudioSource", sizeof(AudioSource),
                            &ProduceObject<AudioSource>, false, ComponentCallbackTraitsOf<AudioSource>());
+}
+
+void InitializeAudioSourceClass()
+{
+    RegisterMessageHandler(ClassIDs::AudioSource, kOnDidAddComponent, &HandleSourceDidAddComponent, 0);
 }

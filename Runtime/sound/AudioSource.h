@@ -13,6 +13,7 @@
 class AudioClip;
 namespace SoundKit {
 class ChannelGroup;
+class DSP;
 }
 
 // The component that plays sound (ClassID 82): its clip on one main kit
@@ -164,7 +165,13 @@ public:
 
     // Pushes every setting to the kit's channels.
     void ApplyAll();
+    // Makes the two groups when missing and routes them into the mix group
+    // the bypass and ignore settings choose; the built-in filters' units are
+    // active unless effects are bypassed; the reverb send of every channel.
     void SetupGroups();
+    // Every built-in filter unit of the game object, in component order,
+    // moves into "Wet Group".
+    void AttachFilters();
     // The distance gain of the rolloff mode (manager's rolloff scale s).
     float Rolloff(float distance, float rolloffScale) const;
 
@@ -174,6 +181,10 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
+    // The units of the game object's built-in filters (made when missing).
+    std::vector<SoundKit::DSP*> CollectFilterUnits();
+    void RemoveFilterUnits();
+    void ApplyDistanceLowPass(float x);
     bool IsActiveAndEnabled();
     bool ShouldPauseChannel() const;
     void LinkPlaying(bool paused);
@@ -229,3 +240,6 @@ float AudioSourceRolloff(SoundKit::Channel channel, float distance);
 
 // Register callback: ("AudioSource", 82, base AudioBehaviour, concrete).
 void DeclareAudioSourceClass();
+// Initialise callback: a component added to a source's game object has the
+// source attach its filters again.
+void InitializeAudioSourceClass();

@@ -23,11 +23,15 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
 #include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioLowPassFilter.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Runtime/sound/AudioType.h"
 #include "TemporaryFolder.h"
 #include "tests/LogRecorder.h"
@@ -98,12 +102,21 @@ AudioManager* MakeWavAudioManager(const std::string& path, AudioManager::Setting
     return manager;
 }
 
+// The object runtime with the classes' message handlers registered.
+void StartAudioRuntime()
+{
+    StartObjectRuntime();
+    CreateMessageRegistry();
+    CallClassInitCallbacks();
+    BuildMessageRegistry();
+}
+
 // A manager with audio on over the WAV writer.
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartObjectRuntime();
+        StartAudioRuntime();
         manager = MakeWavAudioManager(folder.Path() + "/out.wav");
         ASSERT_NE(manager->GetSystem(), nullptr);
     }
@@ -640,6 +653,84 @@ TEST_F(AudioSourceTest, SourcesMeasureDistanceToTheActiveListener)
     Destroy(clip);
 }
 
+// ---- Filters ----
+
+bool GroupHoldsUnit(SoundKit::ChannelGroup* group, SoundKit::DSP* unit)
+{
+    int count = 0;
+    group->GetNumDSPs(&count);
+    for (int i = 0; i < count; ++i) {
+        SoundKit::DSP* held = nullptr;
+        group->GetDSP(i, &held);
+        if (held == unit)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(AudioSourceTest, ALowPassAddedToTheListenerMovesIntoTheListenerGroupAtOnce)
+{
+    AudioListener* listener = MakeListener();
+    auto* filter = static_cast<AudioLowPassFilter*>(AddComponentByName(listener->GetGameObject(), "AudioLowPassFilter"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->GetExistingUnit(), nullptr);
+    EXPECT_TRUE(GroupHoldsUnit(manager->GetChannelGroupFXIgnoreVolume(), filter->GetExistingUnit()));
+}
+
+TEST_F(AudioSourceTest, ABuiltInFilterAloneCannotBePlayed)
+{
+    AudioSource* source = MakeSource();
+    AddComponentByName(source->GetGameObject(), "AudioEchoFilter");
+    LogRecorder log;
+    source->Play();
+    EXPECT_EQ(CountMessages("Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                            "audiosource (Source)."),
+              1u);
+    EXPECT_TRUE(source->GetMainChannel().IsNull());
+}
+
+TEST_F(AudioSourceTest, FiltersSitInTheWetGroupAndBypassingEffectsDeactivatesThem)
+{
+    AudioClip* clip = MakeToneClip();
+    AudioSource* source = MakeSource();
+    source->SetClip(clip);
+    auto* filter = static_cast<AudioLowPassFilter*>(AddComponentByName(source->GetGameObject(), "AudioLowPassFilter"));
+    source->Play();
+    SoundKit::DSP* unit = filter->GetExistingUnit();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(GroupHoldsUnit(source->GetWetGroup(), unit));
+    bool active = false;
+    unit->GetActive(&active);
+    EXPECT_TRUE(active);
+    source->SetBypassEffects(true);
+    unit->GetActive(&active);
+    EXPECT_FALSE(active);
+    source->Stop(true);
+    EXPECT_FALSE(GroupHoldsUnit(source->GetWetGroup(), unit)) << "the last channel gone, the units leave";
+    Destroy(clip);
+}
+
+TEST_F(AudioSourceTest, ALowPassCurveSetsTheCutoffByDistance)
+{
+    AudioClip* clip = MakeToneClip();
+    MakeListener();
+    AudioSource* source = MakeSource(Vector3f(0.0f, 0.0f, 50.0f));
+    source->SetClip(clip);
+    source->SetMaxDistance(100.0f);
+    auto* filter = static_cast<AudioLowPassFilter*>(AddComponentByName(source->GetGameObject(), "AudioLowPassFilter"));
+    AnimationCurve& curve = filter->GetCustomLowpassLevelCurve();
+    curve.GetKeys().clear();
+    curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f, 1.0f, 1.0f));
+    curve.AddKey(KeyframeTpl<float>(1.0f, 1.0f, 1.0f, 1.0f));
+    source->Play();
+    manager->Update();
+    EXPECT_NEAR(filter->GetCutoffFrequency(), 22000.0f - 21990.0f * 0.5f, 0.5f);
+    float cutoff = 0.0f;
+    filter->GetExistingUnit()->GetParameter(0, &cutoff);
+    EXPECT_NEAR(cutoff, filter->GetCutoffFrequency(), 0.5f);
+    Destroy(clip);
+}
+
 // ---- Script-callable functions ----
 
 // An engine wrapper as the script runtime lays it out: the object's instance
@@ -775,7 +866,7 @@ struct Heard {
 // looking down +z, the source set up by `configure`, half a second mixed.
 class AudioSourceMixTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartObjectRuntime(); }
+    void SetUp() override { StartAudioRuntime(); }
 
     template <class Configure>
     Heard Hear(Vector3f position, Configure configure, bool is3D = true, float rolloffScale = 1.0f)
@@ -853,6 +944,25 @@ TEST_F(AudioSourceMixTest, RolloffScaleAndTheOtherModesSetTheGain)
         source.GetRolloffCurve().AddKey(KeyframeTpl<float>(1.0f, 0.0f, -1.0f, -1.0f));
     });
     EXPECT_NEAR(custom.left, fullSide * 0.5, fullSide * 0.5 * 0.01) << "the curve at 4 / 8";
+}
+
+TEST_F(AudioSourceMixTest, BypassingEffectsSkipsALowPassOnTheSource)
+{
+    const double fullSide = 0.5 / std::sqrt(2.0) / std::sqrt(2.0);
+    auto withLowPass = [](bool bypass) {
+        return [bypass](AudioSource& source) {
+            source.SetPanLevel(0.0f);
+            auto* filter =
+                static_cast<AudioLowPassFilter*>(AddComponentByName(source.GetGameObject(), "AudioLowPassFilter"));
+            filter->SetCutoffFrequency(100.0f);
+            filter->ApplyParameters();
+            source.SetBypassEffects(bypass);
+        };
+    };
+    const Heard filtered = Hear(Vector3f(0.0f, 0.0f, 1.0f), withLowPass(false));
+    EXPECT_LT(filtered.left, fullSide * 0.2) << "100 Hz low-pass cuts a 1 kHz tone";
+    const Heard bypassed = Hear(Vector3f(0.0f, 0.0f, 1.0f), withLowPass(true));
+    EXPECT_NEAR(bypassed.left, fullSide, fullSide * 0.01);
 }
 
 TEST_F(AudioSourceMixTest, PanLevelZeroPlaysAsTwoD)
