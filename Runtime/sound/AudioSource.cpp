@@ -339,6 +339,7 @@ void AudioSource::Play(double scheduleValue)
     if (channel.IsNull())
         return;
     m_Channel = channel;
+    ForgetMainChannelState();
     m_Channel.SetChannelGroup(m_DryGroup);
     AttachFilters();
     m_Channel.SetUserData(this);
@@ -773,12 +774,12 @@ void AudioSource::ApplyDistanceLowPass(float x)
 
 // ---- Per-update work ----
 
-bool AudioSource::Update3D(const SoundKit::Channel& channel)
+bool AudioSource::Update3D(const SoundKit::Channel& channel, bool known)
 {
     if (channel.IsNull())
         return false;
     bool paused = false;
-    if (channel.GetPaused(&paused) == SoundKit::kErrInvalidHandle)
+    if (!known && channel.GetPaused(&paused) == SoundKit::kErrInvalidHandle)
         return false;
     const Vector3f position = WorldPosition();
     Vector3f velocity(0.0f, 0.0f, 0.0f);
@@ -790,9 +791,7 @@ bool AudioSource::Update3D(const SoundKit::Channel& channel)
     } else {
         velocity = (position - m_LastPosition) * AudioManager::InverseDeltaTime();
     }
-    const SoundKit::Vector kitPosition = KitVector(position);
-    const SoundKit::Vector kitVelocity = KitVector(velocity);
-    channel.Set3DAttributes(&kitPosition, &kitVelocity);
+    ApplyAttributes(channel, position, velocity);
 
     AudioManager* manager = Manager();
     auto* listener = manager != nullptr ? static_cast<AudioListener*>(manager->GetActiveListener()) : nullptr;
@@ -800,13 +799,49 @@ bool AudioSource::Update3D(const SoundKit::Channel& channel)
         const Vector3f offset = position - listener->GetLastPosition();
         const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         const float x = m_MaxDistance > 0.0f ? distance / m_MaxDistance : 0.0f;
-        channel.Set3DPanLevel(SingleOrClamped(m_PanLevelCurve, x));
-        if (GetClip() != nullptr)
-            channel.Set3DSpread(360.0f * SingleOrClamped(m_SpreadCurve, x));
+        // A clip reference is enough here: a destroyed clip's channel has gone.
+        const float spread = m_Clip.GetInstanceID() != 0 ? 360.0f * SingleOrClamped(m_SpreadCurve, x) : NAN;
+        ApplyDistanceLevels(channel, SingleOrClamped(m_PanLevelCurve, x), spread);
         ApplyDistanceLowPass(x);
     }
     m_LastPosition = position;
     return true;
+}
+
+void AudioSource::ForgetMainChannelState()
+{
+    m_MainPosition = Vector3f(NAN, NAN, NAN);
+    m_MainVelocity = Vector3f(NAN, NAN, NAN);
+    m_MainPanLevel = NAN;
+    m_MainSpread = NAN;
+}
+
+void AudioSource::ApplyAttributes(const SoundKit::Channel& channel, const Vector3f& position,
+                                  const Vector3f& velocity)
+{
+    const bool isMain = channel == m_Channel;
+    if (isMain && position == m_MainPosition && velocity == m_MainVelocity)
+        return;
+    const SoundKit::Vector kitPosition = KitVector(position);
+    const SoundKit::Vector kitVelocity = KitVector(velocity);
+    channel.Set3DAttributes(&kitPosition, &kitVelocity);
+    if (isMain) {
+        m_MainPosition = position;
+        m_MainVelocity = velocity;
+    }
+}
+
+void AudioSource::ApplyDistanceLevels(const SoundKit::Channel& channel, float panLevel, float spread)
+{
+    const bool isMain = channel == m_Channel;
+    if (!isMain || panLevel != m_MainPanLevel)
+        channel.Set3DPanLevel(panLevel);
+    if (!std::isnan(spread) && (!isMain || spread != m_MainSpread))
+        channel.Set3DSpread(spread);
+    if (isMain) {
+        m_MainPanLevel = panLevel;
+        m_MainSpread = spread;
+    }
 }
 
 void AudioSource::ResolveVelocityMode()
@@ -836,7 +871,7 @@ void AudioSource::UpdateChannels()
     for (size_t i = 0; i < m_OneShots.size();) {
         OneShot* shot = m_OneShots[i];
         bool playing = false;
-        if (shot->channel.IsPlaying(&playing) == SoundKit::kOk && playing && Update3D(shot->channel)) {
+        if (shot->channel.IsPlaying(&playing) == SoundKit::kOk && playing && Update3D(shot->channel, true)) {
             ++i;
             continue;
         }
@@ -849,7 +884,7 @@ void AudioSource::UpdateChannels()
         m_HasScheduledStart = false;
         m_Channel = SoundKit::Channel();
     } else if (!paused) {
-        Update3D(m_Channel);
+        Update3D(m_Channel, true);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -189,7 +190,13 @@ private:
     bool ShouldPauseChannel() const;
     void LinkPlaying(bool paused);
     void ApplyChannel(const SoundKit::Channel& channel, float volumeScale, bool isMain);
-    bool Update3D(const SoundKit::Channel& channel);
+    // `known` skips the handle check the caller has just made.
+    bool Update3D(const SoundKit::Channel& channel, bool known = false);
+    // The 3D pan level and spread of a channel; the main channel's are given
+    // to the kit only when they change.
+    void ApplyDistanceLevels(const SoundKit::Channel& channel, float panLevel, float spread);
+    void ApplyAttributes(const SoundKit::Channel& channel, const Vector3f& position, const Vector3f& velocity);
+    void ForgetMainChannelState();
     void UpdateChannels();
     void ResolveVelocityMode();
     void ReleaseGroups();
@@ -227,6 +234,12 @@ private:
     double m_ScheduleValue = 0.0;
 
     SoundKit::Channel m_Channel;
+    // What the main channel was last given (NaN: nothing yet); the kit is
+    // told only what changed.
+    Vector3f m_MainPosition{NAN, NAN, NAN};
+    Vector3f m_MainVelocity{NAN, NAN, NAN};
+    float m_MainPanLevel = NAN;
+    float m_MainSpread = NAN;
     SoundKit::ChannelGroup* m_DryGroup = nullptr;
     SoundKit::ChannelGroup* m_WetGroup = nullptr;
     std::vector<OneShot*> m_OneShots;
