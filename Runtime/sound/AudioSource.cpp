@@ -302,15 +302,21 @@ void AudioSource::LinkPlaying(bool paused)
         manager->MoveSourceToList(m_ListNode, paused);
 }
 
+bool AudioSource::MayPlay(AudioManager* manager)
+{
+    if (manager == nullptr || manager->GetSettings().disableAudio || manager->GetSystem() == nullptr)
+        return false;
+    if (IsActiveAndEnabled())
+        return true;
+    WarningString(kDisabledSourceMessage, GetInstanceID());
+    return false;
+}
+
 void AudioSource::Play(double scheduleValue)
 {
     AudioManager* manager = Manager();
-    if (manager == nullptr || manager->GetSettings().disableAudio || manager->GetSystem() == nullptr)
+    if (!MayPlay(manager))
         return;
-    if (!IsActiveAndEnabled()) {
-        WarningString(kDisabledSourceMessage, GetInstanceID());
-        return;
-    }
     SetupGroups();
     AudioClip* clip = GetClip();
     if (clip != nullptr && !clip->EnsureReady())
@@ -356,13 +362,8 @@ void AudioSource::Play(double scheduleValue)
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
-    AudioManager* manager = Manager();
-    if (manager == nullptr || manager->GetSettings().disableAudio || manager->GetSystem() == nullptr)
+    if (!MayPlay(Manager()))
         return;
-    if (!IsActiveAndEnabled()) {
-        WarningString(kDisabledSourceMessage, GetInstanceID());
-        return;
-    }
     if (clip == nullptr)
         return;
     SetupGroups();

@@ -12,6 +12,7 @@
 #include "Runtime/sound/AudioListNode.h"
 
 class AudioClip;
+class AudioManager;
 namespace SoundKit {
 class ChannelGroup;
 class DSP;
@@ -187,6 +188,9 @@ private:
     void RemoveFilterUnits();
     void ApplyDistanceLowPass(float x);
     bool IsActiveAndEnabled();
+    // Audio on, and the source enabled on an active game object (else the
+    // warning): the two refusals of play and one-shot.
+    bool MayPlay(AudioManager* manager);
     bool ShouldPauseChannel() const;
     void LinkPlaying(bool paused);
     void ApplyChannel(const SoundKit::Channel& channel, float volumeScale, bool isMain);

@@ -33,6 +33,7 @@
 #include "Runtime/sound/AudioLowPassFilter.h"
 #include "Platform/SoundKit/DSP.h"
 #include "Runtime/sound/AudioType.h"
+#include "ConsoleCapture.h"
 #include "TemporaryFolder.h"
 #include "tests/LogRecorder.h"
 #include "tests/core/objects/ObjectTestSupport.h"
@@ -234,6 +235,41 @@ TEST_F(AudioSourceTest, ReadValuesOutsideTheirRangesLoadClamped)
     EXPECT_FLOAT_EQ(copy->GetMaxDistance(), 1.000001f);
     EXPECT_EQ(copy->GetVolume(), 1.0f);
     EXPECT_EQ(copy->GetPitch(), -3.0f);
+}
+
+TEST_F(AudioSourceTest, TruncatedOrGarbledBytesLoadWithAnErrorIntoValuesInRange)
+{
+    AudioSource* source = MakeSource();
+    source->SetSpread(90.0f);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    WriteObjectToBytes(*source, bytes, kSerializedFileData);
+    AudioSource* copy = MakeSource();
+    auto expectInRange = [&](size_t case_) {
+        copy->CheckConsistency();
+        EXPECT_TRUE(copy->GetVolume() >= 0.0f && copy->GetVolume() <= 1.0f) << case_;
+        EXPECT_TRUE(copy->GetPitch() >= -3.0f && copy->GetPitch() <= 3.0f) << case_;
+        EXPECT_TRUE(copy->GetPriority() >= 0 && copy->GetPriority() <= 255) << case_;
+        EXPECT_TRUE(copy->GetMinDistance() >= 0.0f) << case_;
+        EXPECT_TRUE(copy->GetMaxDistance() > copy->GetMinDistance()) << case_;
+        EXPECT_GE(copy->GetRolloffCurve().GetKeyCount(), 1) << case_;
+    };
+    for (size_t length = 0; length < bytes.size(); length += 3) {
+        LabeledArray<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length),
+                                  LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
+        ConsoleCapture quiet;
+        ReadObjectFromBytes(*copy, cut, kSerializedFileData);
+        expectInRange(length);
+    }
+    // Every 4-byte word in turn set to NaN's bits, then to 0xFFFFFFFF.
+    for (uint32_t pattern : {0x7FC00000u, 0xFFFFFFFFu}) {
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+            LabeledArray<uint8_t> garbled = bytes;
+            std::memcpy(garbled.data() + at, &pattern, 4);
+            ConsoleCapture quiet;
+            ReadObjectFromBytes(*copy, garbled, kSerializedFileData);
+            expectInRange(at);
+        }
+    }
 }
 
 TEST_F(AudioSourceTest, ResetRestoresDefaultsButKeepsTheClip)
