@@ -28,6 +28,7 @@
 #include "Runtime/sound/AudioReverbPresets.h"
 #include "Runtime/sound/AudioReverbZone.h"
 #include "tests/LogRecorder.h"
+#include "tests/platform/SoundFixtures.h"
 #include "tests/scene/GameObjectTestSupport.h"
 #include "tests/sound/AudioTestSupport.h"
 
@@ -324,6 +325,78 @@ TEST_F(AudioFilterTest, ClosingTheKitLetsTheUnitsAndReverbsGo)
     EXPECT_NE(zone->GetReverb(), nullptr) << "a linked zone makes its reverb again";
     Object::DestroyByInstanceID(filter->GetInstanceID());  // nothing released twice (ASan)
     Object::DestroyByInstanceID(zone->GetInstanceID());
+}
+
+// ---- Measured through the units ----
+
+// `in` through the unit in blocks of 1024 stereo frames.
+std::vector<float> ThroughUnit(SoundKit::DSP& unit, const std::vector<float>& in)
+{
+    std::vector<float> out(in.size());
+    constexpr uint32_t kBlock = 1024;
+    for (size_t frame = 0; frame < in.size() / 2; frame += kBlock) {
+        const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(kBlock, in.size() / 2 - frame));
+        EXPECT_EQ(unit.Process(in.data() + frame * 2, out.data() + frame * 2, frames, 2), SoundKit::kOk);
+    }
+    return out;
+}
+
+// The gain in dB of a tone through the unit, measured over its second half.
+double ToneGainDecibels(SoundKit::DSP& unit, double frequency, int rate)
+{
+    const std::vector<float> tone = SoundFixtures::Sine(frequency, rate, 2, 0.5, 0.5f);
+    const std::vector<float> out = ThroughUnit(unit, tone);
+    const std::vector<float> settledIn(tone.begin() + static_cast<long>(tone.size() / 2), tone.end());
+    const std::vector<float> settledOut(out.begin() + static_cast<long>(out.size() / 2), out.end());
+    return 20.0 * std::log10(SoundFixtures::Rms(settledOut, 2, 0) / SoundFixtures::Rms(settledIn, 2, 0));
+}
+
+TEST_F(AudioFilterTest, ALowPassAtOneKilohertzKeepsTheLowToneAndCutsTheHighOne)
+{
+    const int rate = manager->GetOutputSampleRate();
+    ASSERT_GT(rate, 0);
+    struct Case {
+        double frequency;
+        double lowestDecibels;
+        double highestDecibels;
+    };
+    const Case cases[] = {{200.0, -0.5, 0.5}, {8000.0, -200.0, -24.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        auto* lowPass = Attach<AudioLowPassFilter>(ClassIDs::AudioLowPassFilter);
+        lowPass->SetCutoffFrequency(1000.0f);
+        lowPass->SetLowpassResonanceQ(1.0f);
+        lowPass->ApplyParameters();
+        ASSERT_NE(lowPass->GetExistingUnit(), nullptr);
+        const double gain = ToneGainDecibels(*lowPass->GetExistingUnit(), c.frequency, rate);
+        EXPECT_GE(gain, c.lowestDecibels);
+        EXPECT_LE(gain, c.highestDecibels);
+    }
+}
+
+TEST_F(AudioFilterTest, AnImpulseThroughTheEchoComesBackWholeThenAtHalfHeight)
+{
+    const int rate = manager->GetOutputSampleRate();
+    ASSERT_GT(rate, 0);
+    auto* echo = Attach<AudioEchoFilter>(ClassIDs::AudioEchoFilter);
+    echo->SetDelay(100);
+    echo->SetDecayRatio(0.5f);
+    echo->SetWetMix(1.0f);
+    echo->SetDryMix(0.0f);
+    echo->ApplyParameters();
+    ASSERT_NE(echo->GetExistingUnit(), nullptr);
+    std::vector<float> impulse(static_cast<size_t>(rate), 0.0f);  // 0.5 s of stereo
+    impulse[0] = impulse[1] = 1.0f;
+    const std::vector<float> out = ThroughUnit(*echo->GetExistingUnit(), impulse);
+    const size_t tenth = static_cast<size_t>(rate) / 10;
+    EXPECT_NEAR(out[tenth * 2], 1.0f, 1e-4f) << "100 ms: the first echo, whole";
+    EXPECT_NEAR(out[tenth * 4], 0.5f, 1e-4f) << "200 ms: half height";
+    EXPECT_NEAR(out[tenth * 4 + 1], 0.5f, 1e-4f) << "the right channel as well";
+    float elsewhere = 0.0f;
+    for (size_t frame = 1; frame < out.size() / 2; ++frame)
+        if (frame != tenth && frame != 2 * tenth && frame != 3 * tenth && frame != 4 * tenth)
+            elsewhere = std::max(elsewhere, std::fabs(out[frame * 2]));
+    EXPECT_LT(elsewhere, 1e-4f);
 }
 
 // ---- Reverb zones ----
