@@ -485,6 +485,32 @@ TEST_F(AudioSourceTest, ADestroyedClipStopsItsChannelAndTheSourceFindsNoClip)
     EXPECT_TRUE(source->GetMainChannel().IsNull());
 }
 
+TEST_F(AudioSourceTest, AReloadTearsSourcesDownAndWakesThemWithNewGroups)
+{
+    AudioClip* clip = MakeToneClip();
+    AudioSource* source = MakeSource();
+    source->SetClip(clip);
+    source->Play();
+    source->PlayOneShot(clip, 1.0f);
+    manager->Update();
+    manager->ReloadAudio();
+    ASSERT_NE(manager->GetSystem(), nullptr);
+    EXPECT_TRUE(source->GetMainChannel().IsNull()) << "playing sources are not restarted";
+    EXPECT_TRUE(source->GetOneShots().empty());
+    EXPECT_TRUE(manager->GetPlayingSources().IsEmpty());
+    ASSERT_NE(source->GetWetGroup(), nullptr);
+    SoundKit::ChannelGroup* parent = nullptr;
+    source->GetWetGroup()->GetParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroupFXUseVolume());
+    // A clip made from memory has no bytes left to reload: a new one plays.
+    AudioClip* fresh = MakeToneClip();
+    source->SetClip(fresh);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    Destroy(clip);
+    Destroy(fresh);
+}
+
 // ---- Routing ----
 
 TEST_F(AudioSourceTest, GroupsRouteByTheBypassAndIgnoreSettings)
