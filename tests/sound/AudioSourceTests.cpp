@@ -73,11 +73,6 @@ GameObject* MakeObject(const char* name, std::initializer_list<const char*> comp
     return gameObject;
 }
 
-AudioSource* SourceOf(GameObject& gameObject)
-{
-    return static_cast<AudioSource*>(gameObject.QueryComponentExact(ClassIDs::AudioSource));
-}
-
 AudioListener* ListenerOf(GameObject& gameObject)
 {
     return static_cast<AudioListener*>(gameObject.QueryComponentExact(ClassIDs::AudioListener));
