@@ -11,6 +11,9 @@
 # exit status is the player's.
 #
 #   ./run.sh                        the race
+#   ./run.sh -audiowav <file>       the race, its sound mixed into the WAV
+#                                   file (32-bit float) instead of the sound
+#                                   device: ./run.sh -audiowav build/race.wav
 #   ./run.sh -- <player options>    the race with more options for the player,
 #                                   given ahead of this script's own, so they
 #                                   win (the player takes the first of a
@@ -22,16 +25,21 @@ cd "$(dirname "$0")"
 
 usage() {
   cat <<'EOF'
-usage: ./run.sh [-- <player options>...]
+usage: ./run.sh [-audiowav <file>] [-- <player options>...]
+  -audiowav <file>     mix the race's sound into the WAV file (32-bit float) instead of the sound device
   -- <player options>  give the player these options ahead of the script's own (./build/orvane-player -help lists them)
   -help, --help, -h    print this text and quit
 EOF
 }
 
 player_options=()
+script_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -help | --help | -h) usage; exit 0 ;;
+    -audiowav)
+      if [ $# -lt 2 ] || [ -z "$2" ]; then echo "-audiowav needs a file path" >&2; usage >&2; exit 2; fi
+      script_options+=(-audiowav "$2"); shift 2 ;;
     --) shift; player_options=("$@"); break ;;
     *) echo "Unknown option: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -56,7 +64,7 @@ rm -rf build/Data build/frames build/race.png
 # "Race over" (about frame 1,330), or fails after 90 s of race time.
 status=0
 ./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
-  -framesfolder build/frames -untillog "Race over" > build/player.log 2>&1 || status=$?
+  -framesfolder build/frames -untillog "Race over" "${script_options[@]}" > build/player.log 2>&1 || status=$?
 show build/player.log
 # The README's picture (docs/race.png) is frame 180 of this run (3 s in: the
 # field just after the start).
@@ -69,6 +77,9 @@ if [ -d build/frames ]; then
 fi
 if [ -f build/race.png ]; then
   echo "Picture: build/race.png (frame 180)"
+fi
+if [ ${#script_options[@]} -gt 0 ] && [ -f "${script_options[1]}" ]; then
+  echo "Sound:   ${script_options[1]}"
 fi
 echo "Log:     build/player.log"
 exit "$status"

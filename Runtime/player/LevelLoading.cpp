@@ -1,3 +1,4 @@
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/player/LevelLoading.h"
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/sound/IAudio.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 
 namespace {
@@ -349,6 +351,8 @@ void LoadLevel(int index, const CoreString& levelPath, ActivationQueue& queue)
     LoadedLevelState& state = GetLoadedLevelState();
     const InstanceIDSet survivors = CollectSurvivors(state.keepAliveIDs);
     const std::vector<InstanceID> marked = MarkSurvivors(survivors);
+    if (IAudio* audio = AudioInterface())
+        audio->PauseVideoTextures();
     DestroyWorld();
     UnmarkSurvivors(marked);
     RecordSingleLoad(index);

@@ -1,3 +1,4 @@
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/player/PlayerApi.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "Runtime/player/PlayerSettings.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/sound/IAudio.h"
 
 namespace {
 
@@ -136,6 +138,8 @@ void RequestResolution(unsigned width, unsigned height)
 
 void Cleanup()
 {
+    if (IAudio* audio = AudioInterface())
+        audio->ReleaseVideoTextures();
     ShutdownPlayer(true, true);
     CleanupPlayerRuntime();
 }

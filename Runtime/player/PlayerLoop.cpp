@@ -345,7 +345,7 @@ void RunFrame()
     DispatchQueuedScriptMessages(ScriptMessageQueueInstance());
     UpdateManagerInstance().Update();
     if (IAudio* audio = AudioInterface(); audio != nullptr && DeviceIsValid())
-        audio->EndOfFrameUpdate();
+        audio->UpdateVideoTextures();
     PrepareCanvasesForRendering();
     RenderAndPresent();
     FinishFrame();

@@ -1,3 +1,4 @@
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/player/PlayerRuntime.h"
 
 #include <fcntl.h>
@@ -53,6 +54,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
+#include "Runtime/sound/IAudio.h"
 #include "Runtime/text/TextMeshCache.h"
 #include "Runtime/textures/BuiltinTextures.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
@@ -373,6 +375,8 @@ void SetPlayerPause(int32_t state)
     if (HasManagerInSlot(kTimeManagerSlot))
         TimeManagerInstance().RequestResync();
     player.pauseState = state;
+    if (IAudio* audio = AudioInterface())
+        audio->SetPause(state != 0);
     if (state == 2) {
         ScreenManager& screen = ScreenManagerInstance();
         screen.SetCursorInsideWindow(false);

@@ -1,5 +1,6 @@
 #include "Runtime/sound/AudioManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,15 +16,23 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioSource.h"
+#include "Runtime/sound/AudioFilter.h"
+#include "Runtime/sound/AudioReverbZone.h"
 #include "Runtime/sound/WebSoundFile.h"
 
 namespace {
 
 constexpr const char* kInitializePrefix = "FMOD failed to initialize ... ";
 constexpr const char* kSystemCallbacksPrefix = "FMOD failed to setup system callbacks ... ";
+constexpr const char* kChannelCallbacksPrefix = "FMOD failed to setup channel callbacks ... ";
 constexpr const char* kChannelGroupsPrefix = "FMOD failed to setup channel groups ... ";
 constexpr const char* kDriverCountPrefix = "FMOD failed to get number of drivers ... ";
 constexpr const char* kNoSoundPrefix = "FMOD failed to initialize nosound device ... ";
@@ -103,6 +112,8 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 AudioManager::~AudioManager()
 {
     CloseSystem();
+    m_FilterBuffer.store(nullptr);
+    ScriptApi::FreeHandle(m_FilterBufferHandle);
     if (m_System != nullptr)
         m_System->Release();
     m_System = nullptr;
@@ -189,6 +200,8 @@ bool AudioManager::InitSystem()
                         kInitializePrefix))
         return false;
     if (!CheckKitResult(m_System->SetCallback(&AudioManager::OnSystemCallback), kSystemCallbacksPrefix))
+        return false;
+    if (!CheckKitResult(m_System->Set3DRolloffCallback(&AudioSourceRolloff), kChannelCallbacksPrefix))
         return false;
     if (!CreateMixGroups())
         return false;
@@ -292,22 +305,79 @@ void AudioManager::CloseSystem()
 {
     if (m_System == nullptr)
         return;
+    LabeledArray<Object*> sources{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->TearDown();
     ReleaseMixGroups();
     LabeledArray<Object*> clips{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReleaseSounds();
+    ReleaseFilterUnitsAndZoneReverbs();
     m_System->Close();
+}
+
+// The kit's close destroys every unit and reverb it made: the filters and
+// zones forget theirs first, so none is used or released again afterwards.
+void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
+{
+    LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioFilter, &objects, false);
+    for (Object* filter : objects)
+        static_cast<AudioFilter*>(filter)->ReleaseUnit();
+    objects.clear();
+    Object::FindObjectsOfClass(ClassIDs::AudioReverbZone, &objects, false);
+    for (Object* zone : objects)
+        static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+}
+
+ScriptArray* AudioManager::GetFilterBuffers()
+{
+    if (ScriptArray* existing = m_FilterBuffer.load())
+        return existing;
+    ScriptingManager* scripting = FindScriptingManager();
+    if (m_System == nullptr || scripting == nullptr || scripting->GetCommonClasses().floatSingle == nullptr)
+        return nullptr;
+    uint32_t blockLength = 0;
+    int blockCount = 0;
+    int outputChannels = 0;
+    int inputChannels = 0;
+    m_System->GetDSPBufferSize(&blockLength, &blockCount);
+    m_System->GetSoftwareFormat(nullptr, nullptr, &outputChannels);
+    m_System->GetMaxInputChannels(&inputChannels);
+    const intptr_t length = static_cast<intptr_t>(blockLength) * std::max(outputChannels, inputChannels);
+    ScriptArray* array = ScriptApi::NewArray(scripting->GetCommonClasses().floatSingle, sizeof(float), length);
+    m_FilterBufferHandle = ScriptApi::NewStrongHandle(reinterpret_cast<ScriptObject*>(array));
+    m_FilterBuffer.store(array);
+    return array;
+}
+
+// Linked zones make their reverbs again on the new kit; enabling relinks a
+// zone at the end of the list, so the zones are gathered first.
+void AudioManager::RecreateZoneReverbs()
+{
+    std::vector<AudioReverbZone*> zones;
+    for (AudioListNode* node = m_ReverbZones.Front(); node != nullptr; node = m_ReverbZones.Next(*node))
+        zones.push_back(static_cast<AudioReverbZone*>(node->GetOwner()));
+    for (AudioReverbZone* zone : zones)
+        zone->OnEnable();
 }
 
 void AudioManager::ReloadAudio()
 {
     CloseSystem();
     InitSystem();
+    RecreateZoneReverbs();
     LabeledArray<Object*> clips{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReloadSound();
+    LabeledArray<Object*> sources{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->OnAwake(0);
+    ForEachInList(m_Listeners, [](Behaviour* listener) { static_cast<AudioListener*>(listener)->ApplyFilters(); });
 }
 
 int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, void*, void*)
@@ -323,13 +393,61 @@ int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, v
     return result;
 }
 
-void AudioManager::Update()
+// Visits the owners of a list; the next node is read before the visit, so
+// the visited owner may leave the list.
+template <class Visit>
+void AudioManager::ForEachInList(const AudioList& list, Visit visit)
 {
-    if (m_System != nullptr)
-        m_System->Update();
+    for (AudioListNode* node = list.Front(); node != nullptr;) {
+        AudioListNode* next = list.Next(*node);
+        visit(node->GetOwner());
+        node = next;
+    }
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::Update()
+{
+    if (m_System == nullptr)
+        return;
+    ProcessPendingSources();
+    ForEachInList(m_Listeners, [](Behaviour* listener) { listener->Update(); });
+    ForEachInList(m_Playing, [](Behaviour* source) { source->Update(); });
+    ForEachInList(m_ReverbZones, [](Behaviour* zone) { static_cast<AudioReverbZone*>(zone)->Update(); });
+    m_System->Update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_System == nullptr)
+        return;
+    ForEachInList(m_Listeners, [](Behaviour* listener) { listener->FixedUpdate(); });
+    ForEachInList(m_Playing, [](Behaviour* source) { source->FixedUpdate(); });
+}
+
+void AudioManager::ProcessPendingSources()
+{
+    const uint64_t clock = GetDSPClock();
+    ForEachInList(m_Pending, [&](Behaviour* owner) {
+        auto* source = static_cast<AudioSource*>(owner);
+        const double value = source->GetScheduleValue();
+        if (value != 0.0)
+            source->ApplyScheduledStart(ScheduledStartTick(value, GetOutputSampleRate(), m_TotalPausedTicks, clock));
+        MoveSourceToList(source->GetListNode(), source->ApplyPendingPause());
+    });
+    m_Pending.Clear();
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (m_System == nullptr)
+        return;
+    const SoundKit::Vector kitPosition{position.x, position.y, position.z};
+    const SoundKit::Vector kitVelocity{velocity.x, velocity.y, velocity.z};
+    const SoundKit::Vector kitForward{forward.x, forward.y, forward.z};
+    const SoundKit::Vector kitUp{up.x, up.y, up.z};
+    m_System->Set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
+}
 
 // ---- Pause, clock and volume ----
 
@@ -339,10 +457,23 @@ void AudioManager::SetPause(bool paused)
         return;
     m_IsPaused = paused;
     const uint64_t clock = GetDSPClock();
-    if (paused)
+    if (paused) {
         m_PauseStartClock = clock;
-    else
-        m_TotalPausedTicks += clock - m_PauseStartClock;
+        ForEachInList(m_Playing, [this](Behaviour* owner) {
+            auto* source = static_cast<AudioSource*>(owner);
+            if (source->PauseForAudioPause())
+                MoveSourceToList(source->GetListNode(), true);
+        });
+        return;
+    }
+    const uint64_t pauseTicks = clock - m_PauseStartClock;
+    m_TotalPausedTicks += pauseTicks;
+    ForEachInList(m_Paused, [pauseTicks](Behaviour* owner) {
+        auto* source = static_cast<AudioSource*>(owner);
+        source->Play(0.0);
+        source->DelayScheduledStart(pauseTicks);
+    });
+    ForEachInList(m_Playing, [](Behaviour* owner) { static_cast<AudioSource*>(owner)->UpdateOneShotPause(); });
 }
 
 void AudioManager::SetListenerVolume(float volume)
@@ -408,6 +539,14 @@ void AudioManager::RemoveSource(AudioListNode& pendingNode, AudioListNode& listN
 {
     pendingNode.Unlink();
     listNode.Unlink();
+}
+
+float AudioManager::InverseDeltaTime()
+{
+    if (!HasManagerInSlot(kTimeManagerSlot))
+        return 1.0f;
+    const TimeManager& time = TimeManagerInstance();
+    return time.GetDeltaTime() <= 0.00001f ? 1.0f : time.GetInvDeltaTime();
 }
 
 int32_t AudioManager::ResolveVelocityUpdateMode(GameObject& gameObject)

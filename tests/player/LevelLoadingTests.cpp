@@ -27,9 +27,11 @@
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "core/objects/ObjectTestSupport.h"
+#include "sound/RecordingAudio.h"
 
 namespace {
 
@@ -377,6 +379,20 @@ TEST_F(LevelLoadingTest, ASingleLoadEndsTheOnScreenKeyboardsInput)
     LoadSingle("", 3);
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardWasCanceled());
+}
+
+TEST_F(LevelLoadingTest, ASingleLoadPausesTheVideoTexturesThroughTheAudioModule)
+{
+    LoadFirstLevel();
+    std::vector<std::string> calls;
+    RecordingAudio audio(calls);
+    IAudio* registered = AudioInterface();
+    SetAudioInterface(&audio);
+    LoadSingle("", 3);
+    SetAudioInterface(nullptr);
+    LoadSingle("", 3);  // without an audio interface the load skips audio
+    SetAudioInterface(registered);
+    EXPECT_EQ(calls, std::vector<std::string>{"audio pause video"});
 }
 
 TEST_F(LevelLoadingTest, AdditiveLoadKeepsTheLevelRecordAndAnnouncesNothing)

@@ -29,6 +29,7 @@
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "tests/scene/GameObjectTestSupport.h"
+#include "tests/sound/RecordingAudio.h"
 
 namespace {
 
@@ -143,13 +144,6 @@ public:
     bool resolutionPendingAtPresent = false;
 };
 
-class RecordingAudio : public IAudio {
-public:
-    void FixedUpdate() override { Log().push_back("audio fixed"); }
-    void Update() override { Log().push_back("audio update"); }
-    void EndOfFrameUpdate() override { Log().push_back("audio end of frame"); }
-};
-
 // One recording function per hook slot: "hN", and for the legacy animation
 // slot whether the time manager says a fixed step is running.
 template <int N>
@@ -224,7 +218,7 @@ protected:
     }
 
     RecordingDevice device;
-    RecordingAudio audio;
+    RecordingAudio audio{Log()};
     LoopBehaviour* behaviour = nullptr;
     bool lastResult = false;
 };
@@ -255,6 +249,18 @@ TEST_F(PlayerLoopTest, HooksAndPassesRunInFrameOrder)
     EXPECT_TRUE(lastResult);
     EXPECT_EQ(device.costsAtPresent.fixedStepCount, 1);
     EXPECT_FALSE(GetPlayerFrameBegun());
+}
+
+TEST_F(PlayerLoopTest, WithoutAnAudioInterfaceTheFrameSkipsOnlyAudio)
+{
+    WarmUp();
+    SetAudioInterface(nullptr);
+    const Calls frame = Frame(0.02);
+    Calls expected = Concatenate({"h20", "h17", "calls(start)", "h8", "audio fixed", "FixedUpdate", "h3",
+                                  "h13(fixed)", "h4", "h10", "h0", "calls(fixed)"},
+                                 FrameAfterFixedSteps());
+    std::erase_if(expected, [](const std::string& entry) { return entry.starts_with("audio "); });
+    EXPECT_EQ(frame, expected);
 }
 
 TEST_F(PlayerLoopTest, ShadersWithFailedVariantsGoToTheDefaultAtTheEndOfTheFrame)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -364,6 +365,60 @@ TEST_F(PlayerBatchClock, TwoBatchRunsAreTheSame)
     EXPECT_EQ(outputs[0], outputs[1]);
     ASSERT_FALSE(frames[0].empty());
     EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
+}
+
+// The frames of a WAV file of 32-bit float samples: its rate, channel count
+// and samples; empty when the file is not one.
+struct FloatWav {
+    uint32_t rate = 0;
+    uint16_t channels = 0;
+    std::vector<float> samples;
+};
+
+FloatWav ReadFloatWav(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    FloatWav wav;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return wav;
+    uint16_t format = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size())
+            break;
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
+            std::memcpy(&format, bytes.data() + body, 2);
+            std::memcpy(&wav.channels, bytes.data() + body + 2, 2);
+            std::memcpy(&wav.rate, bytes.data() + body + 4, 4);
+        } else if (bytes.compare(at, 4, "data") == 0 && format == 3) {
+            wav.samples.resize(size / sizeof(float));
+            std::memcpy(wav.samples.data(), bytes.data() + body, wav.samples.size() * sizeof(float));
+        }
+        at = body + size + (size & 1u);
+    }
+    return wav;
+}
+
+// With -audiowav the audio module runs through the whole race and the kit
+// mixes into the file: silence (the race has no sound source), as long as
+// the race ran on its simulated clock, to within a few of the mixer's
+// blocks.
+TEST_F(PlayerBatchClock, TheRacesMixIsWrittenAsSilenceOfItsLength)
+{
+    const std::string wavPath = Path("race.wav");
+    const std::string output =
+        Play({"-frames", "2700", "-untillog", "Race over", "-audiowav", wavPath}, "sound");
+    const size_t at = output.find("Frames run: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const double raceSeconds = std::atoi(output.c_str() + at + 12) / 60.0;
+    const FloatWav wav = ReadFloatWav(wavPath);
+    ASSERT_GT(wav.rate, 0u) << "no 32-bit float WAV at " << wavPath;
+    ASSERT_EQ(wav.channels, 2u);
+    const double seconds = static_cast<double>(wav.samples.size()) / wav.channels / wav.rate;
+    EXPECT_NEAR(seconds, raceSeconds, 4.0 * 1024 / wav.rate) << raceSeconds << " s of race";
+    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](float sample) { return sample == 0.0f; }));
 }
 
 // Why a file cannot be made in /proc, as the kernel answers it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/BuildSettings.h"
@@ -24,6 +25,7 @@
 #include "Runtime/textures/RenderTexture.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "scene/GameObjectTestSupport.h"
+#include "sound/RecordingAudio.h"
 
 namespace {
 
@@ -85,6 +87,22 @@ TEST_F(PlayerRuntimeTest, PauseTransitionsFollowTheirTable)
         EXPECT_EQ(EventLog(), t.message == nullptr ? std::vector<std::string>{} : std::vector<std::string>{t.message});
     }
     EXPECT_FALSE(ScreenManagerInstance().GetAllowCursorLock());  // pausing forbids cursor locking
+}
+
+TEST_F(PlayerRuntimeTest, AudioPausesForEveryPauseStateButRunning)
+{
+    LoadBuildSettings();
+    std::vector<std::string> calls;
+    RecordingAudio audio(calls);
+    SetAudioInterface(&audio);
+    SetPlayerPause(1);
+    SetPlayerPause(2);
+    SetPlayerPause(2);  // no change: no call
+    SetPlayerPause(0);
+    SetAudioInterface(nullptr);
+    SetPlayerPause(2);  // without an audio interface the pause skips audio
+    EXPECT_EQ(calls, (std::vector<std::string>{"audio pause", "audio pause", "audio resume"}));
+    EXPECT_EQ(GetPlayerPause(), 2);
 }
 
 TEST_F(PlayerRuntimeTest, PauseAndFocusBeforeTheBuildSettingsAreDropped)

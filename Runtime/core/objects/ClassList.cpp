@@ -111,8 +111,19 @@
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/sound/AudioBehaviour.h"
+#include "Runtime/sound/AudioChorusFilter.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioSource.h"
+#include "Runtime/sound/AudioDistortionFilter.h"
+#include "Runtime/sound/AudioEchoFilter.h"
+#include "Runtime/sound/AudioFilter.h"
+#include "Runtime/sound/AudioHighPassFilter.h"
+#include "Runtime/sound/AudioLowPassFilter.h"
 #include "Runtime/sound/AudioManager.h"
+#include "Runtime/sound/AudioModule.h"
+#include "Runtime/sound/AudioReverbFilter.h"
+#include "Runtime/sound/AudioReverbZone.h"
 #include "Runtime/sound/WebCamTexture.h"
 #include "Runtime/text/Font.h"
 #include "Runtime/text/FontFaces.h"
@@ -538,20 +549,20 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
 
 // The audio and video module.
 constexpr ClassListEntry kAudioClasses[] = {
-    ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass},
-    Placeholder<ClassIDs::AudioListener>,
-    Placeholder<ClassIDs::AudioSource>,
+    ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass, &CreateAudioModule, nullptr, &DestroyAudioModule},
+    ClassListEntry{ClassIDs::AudioListener, &DeclareAudioListenerClass, &InitializeAudioListenerClass},
+    ClassListEntry{ClassIDs::AudioSource, &DeclareAudioSourceClass, &InitializeAudioSourceClass},
     ClassListEntry{ClassIDs::AudioClip, &DeclareAudioClipClass},
     ClassListEntry{ClassIDs::WebCamTexture, &DeclareWebCamTextureClass},
-    Placeholder<ClassIDs::AudioReverbFilter>,
-    Placeholder<ClassIDs::AudioHighPassFilter>,
-    Placeholder<ClassIDs::AudioChorusFilter>,
-    Placeholder<ClassIDs::AudioReverbZone>,
-    Placeholder<ClassIDs::AudioEchoFilter>,
-    Placeholder<ClassIDs::AudioLowPassFilter>,
-    Placeholder<ClassIDs::AudioDistortionFilter>,
+    ClassListEntry{ClassIDs::AudioReverbFilter, &DeclareAudioReverbFilterClass},
+    ClassListEntry{ClassIDs::AudioHighPassFilter, &DeclareAudioHighPassFilterClass},
+    ClassListEntry{ClassIDs::AudioChorusFilter, &DeclareAudioChorusFilterClass},
+    ClassListEntry{ClassIDs::AudioReverbZone, &DeclareAudioReverbZoneClass},
+    ClassListEntry{ClassIDs::AudioEchoFilter, &DeclareAudioEchoFilterClass},
+    ClassListEntry{ClassIDs::AudioLowPassFilter, &DeclareAudioLowPassFilterClass},
+    ClassListEntry{ClassIDs::AudioDistortionFilter, &DeclareAudioDistortionFilterClass},
     ClassListEntry{ClassIDs::AudioBehaviour, &DeclareAudioBehaviourClass},
-    Placeholder<ClassIDs::AudioFilter>,
+    ClassListEntry{ClassIDs::AudioFilter, &DeclareAudioFilterClass},
 };
 
 // The animation module.

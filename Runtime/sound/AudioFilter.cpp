@@ -1,0 +1,88 @@
+#include "Runtime/sound/AudioFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/SoundKit/DSP.h"
+#include "Platform/SoundKit/System.h"
+#include "Runtime/sound/AudioManager.h"
+
+namespace {
+
+const char* const kCreateFilterUnitPrefix = "Failed to create an audio filter unit: ";
+
+}  // namespace
+
+AudioFilter::AudioFilter(MemoryLabel label, ObjectCreationMode mode, int32_t unitType)
+    : Behaviour(label, mode), m_UnitType(unitType)
+{
+}
+
+AudioFilter::~AudioFilter() { ReleaseUnit(); }
+
+ClassID AudioFilter::GetClassID() const { return ClassIDs::AudioFilter; }
+
+void AudioFilter::OnAwake(int32_t mode)
+{
+    CheckConsistency();
+    Behaviour::OnAwake(mode);
+    ApplyParameters();
+}
+
+void AudioFilter::Update() { ApplyParameters(); }
+
+void AudioFilter::AddToManager()
+{
+    SoundKit::DSP* unit = GetUnit();
+    if (unit == nullptr)
+        return;
+    ApplyParameters();
+    unit->SetBypass(false);
+}
+
+void AudioFilter::RemoveFromManager()
+{
+    if (m_Unit != nullptr)
+        m_Unit->SetBypass(true);
+}
+
+SoundKit::DSP* AudioFilter::GetUnit()
+{
+    if (m_Unit != nullptr)
+        return m_Unit;
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr || manager->GetSystem() == nullptr)
+        return nullptr;
+    SoundKit::DSP* unit = nullptr;
+    if (!manager->CheckKitResult(manager->GetSystem()->CreateDSPByType(m_UnitType, &unit), kCreateFilterUnitPrefix))
+        return nullptr;
+    m_Unit = unit;
+    m_Unit->SetBypass(!GetEnabled());
+    return m_Unit;
+}
+
+void AudioFilter::ApplyParameters()
+{
+    if (m_Unit != nullptr)
+        WriteParameters(*m_Unit);
+}
+
+void AudioFilter::ReleaseUnit()
+{
+    if (m_Unit == nullptr)
+        return;
+    m_Unit->Release();
+    m_Unit = nullptr;
+}
+
+float AudioFilter::ClampedField(float value, float low, float high, float fallback)
+{
+    return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+void DeclareAudioFilterClass()
+{
+    Object::DeclareBaseClass(ClassIDs::Behaviour);
+    Object::AddClassRecord(ClassIDs::AudioFilter, ClassIDs::Behaviour, "AudioFilter", sizeof(AudioFilter),
+                           &ProduceNothing, true);
+}
