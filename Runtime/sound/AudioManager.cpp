@@ -16,11 +16,14 @@
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/player/PlayerSettings.h"
+#include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioSource.h"
 #include "Runtime/sound/AudioFilter.h"
 #include "Runtime/sound/AudioReverbZone.h"
 #include "Runtime/sound/WebSoundFile.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr const char* kInitializePrefix = "FMOD failed to initialize ... ";
 constexpr const char* kSystemCallbacksPrefix = "FMOD failed to setup system callbacks ... ";
+constexpr const char* kChannelCallbacksPrefix = "FMOD failed to setup channel callbacks ... ";
 constexpr const char* kChannelGroupsPrefix = "FMOD failed to setup channel groups ... ";
 constexpr const char* kDriverCountPrefix = "FMOD failed to get number of drivers ... ";
 constexpr const char* kNoSoundPrefix = "FMOD failed to initialize nosound device ... ";
@@ -197,6 +201,8 @@ bool AudioManager::InitSystem()
         return false;
     if (!CheckKitResult(m_System->SetCallback(&AudioManager::OnSystemCallback), kSystemCallbacksPrefix))
         return false;
+    if (!CheckKitResult(m_System->Set3DRolloffCallback(&AudioSourceRolloff), kChannelCallbacksPrefix))
+        return false;
     if (!CreateMixGroups())
         return false;
     m_SpeakerModeInUse = m_Settings.defaultSpeakerMode;
@@ -299,6 +305,10 @@ void AudioManager::CloseSystem()
 {
     if (m_System == nullptr)
         return;
+    LabeledArray<Object*> sources{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->TearDown();
     ReleaseMixGroups();
     LabeledArray<Object*> clips{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
@@ -363,6 +373,11 @@ void AudioManager::ReloadAudio()
     Object::FindObjectsOfClass(ClassIDs::AudioClip, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReloadSound();
+    LabeledArray<Object*> sources{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(ClassIDs::AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->OnAwake(0);
+    ForEachInList(m_Listeners, [](Behaviour* listener) { static_cast<AudioListener*>(listener)->ApplyFilters(); });
 }
 
 int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, void*, void*)
@@ -378,15 +393,61 @@ int32_t AudioManager::OnSystemCallback(SoundKit::System* system, int32_t type, v
     return result;
 }
 
-void AudioManager::Update()
+// Visits the owners of a list; the next node is read before the visit, so
+// the visited owner may leave the list.
+template <class Visit>
+void AudioManager::ForEachInList(const AudioList& list, Visit visit)
 {
-    for (AudioListNode* node = m_ReverbZones.Front(); node != nullptr; node = m_ReverbZones.Next(*node))
-        static_cast<AudioReverbZone*>(node->GetOwner())->Update();
-    if (m_System != nullptr)
-        m_System->Update();
+    for (AudioListNode* node = list.Front(); node != nullptr;) {
+        AudioListNode* next = list.Next(*node);
+        visit(node->GetOwner());
+        node = next;
+    }
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::Update()
+{
+    if (m_System == nullptr)
+        return;
+    ProcessPendingSources();
+    ForEachInList(m_Listeners, [](Behaviour* listener) { listener->Update(); });
+    ForEachInList(m_Playing, [](Behaviour* source) { source->Update(); });
+    ForEachInList(m_ReverbZones, [](Behaviour* zone) { static_cast<AudioReverbZone*>(zone)->Update(); });
+    m_System->Update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_System == nullptr)
+        return;
+    ForEachInList(m_Listeners, [](Behaviour* listener) { listener->FixedUpdate(); });
+    ForEachInList(m_Playing, [](Behaviour* source) { source->FixedUpdate(); });
+}
+
+void AudioManager::ProcessPendingSources()
+{
+    const uint64_t clock = GetDSPClock();
+    ForEachInList(m_Pending, [&](Behaviour* owner) {
+        auto* source = static_cast<AudioSource*>(owner);
+        const double value = source->GetScheduleValue();
+        if (value != 0.0)
+            source->ApplyScheduledStart(ScheduledStartTick(value, GetOutputSampleRate(), m_TotalPausedTicks, clock));
+        MoveSourceToList(source->GetListNode(), source->ApplyPendingPause());
+    });
+    m_Pending.Clear();
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (m_System == nullptr)
+        return;
+    const SoundKit::Vector kitPosition{position.x, position.y, position.z};
+    const SoundKit::Vector kitVelocity{velocity.x, velocity.y, velocity.z};
+    const SoundKit::Vector kitForward{forward.x, forward.y, forward.z};
+    const SoundKit::Vector kitUp{up.x, up.y, up.z};
+    m_System->Set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp);
+}
 
 // ---- Pause, clock and volume ----
 
@@ -396,10 +457,23 @@ void AudioManager::SetPause(bool paused)
         return;
     m_IsPaused = paused;
     const uint64_t clock = GetDSPClock();
-    if (paused)
+    if (paused) {
         m_PauseStartClock = clock;
-    else
-        m_TotalPausedTicks += clock - m_PauseStartClock;
+        ForEachInList(m_Playing, [this](Behaviour* owner) {
+            auto* source = static_cast<AudioSource*>(owner);
+            if (source->PauseForAudioPause())
+                MoveSourceToList(source->GetListNode(), true);
+        });
+        return;
+    }
+    const uint64_t pauseTicks = clock - m_PauseStartClock;
+    m_TotalPausedTicks += pauseTicks;
+    ForEachInList(m_Paused, [pauseTicks](Behaviour* owner) {
+        auto* source = static_cast<AudioSource*>(owner);
+        source->Play(0.0);
+        source->DelayScheduledStart(pauseTicks);
+    });
+    ForEachInList(m_Playing, [](Behaviour* owner) { static_cast<AudioSource*>(owner)->UpdateOneShotPause(); });
 }
 
 void AudioManager::SetListenerVolume(float volume)
@@ -465,6 +539,14 @@ void AudioManager::RemoveSource(AudioListNode& pendingNode, AudioListNode& listN
 {
     pendingNode.Unlink();
     listNode.Unlink();
+}
+
+float AudioManager::InverseDeltaTime()
+{
+    if (!HasManagerInSlot(kTimeManagerSlot))
+        return 1.0f;
+    const TimeManager& time = TimeManagerInstance();
+    return time.GetDeltaTime() <= 0.00001f ? 1.0f : time.GetInvDeltaTime();
 }
 
 int32_t AudioManager::ResolveVelocityUpdateMode(GameObject& gameObject)

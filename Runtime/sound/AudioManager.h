@@ -6,6 +6,7 @@
 #include "Platform/SoundKit/Channel.h"
 #include "Platform/SoundKit/SoundKit.h"
 #include "Runtime/core/managers/GlobalGameManager.h"
+#include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/sound/AudioListNode.h"
 
@@ -67,22 +68,37 @@ public:
     // the stream buffer, the callbacks and the mix groups; false at the
     // first failing step.
     bool InitSystem();
-    // Releases the mix groups and every clip's sounds, then closes the system
-    // object (kept for the next InitSystem).
+    // Tears down every source (stopped, groups released), releases the mix
+    // groups and every clip's sounds, then closes the system object (kept for
+    // the next InitSystem).
     void CloseSystem();
-    // CloseSystem, InitSystem, then every clip makes its sound again.
+    // CloseSystem, InitSystem, then every clip makes its sound again and
+    // every source wakes again (mode 0); playing sources are not restarted.
     void ReloadAudio();
 
-    // The frame update: every linked reverb zone's placement, then the kit's
-    // own update (with a system object).
+    // The frame update (with a system object): the pending sources, every
+    // listener's update, every playing source's update, every linked reverb
+    // zone's placement, the kit's update.
     void Update();
-    // The fixed-step update (with a system object).
+    // The fixed-step update (with a system object): every listener's fixed
+    // update, then every playing source's.
     void FixedUpdate();
+    // Scheduled starts: each pending source with a schedule value gets its
+    // main channel's start delay; each is paused by its own flag or the
+    // audio pause and moves into the paused or playing list; the pending
+    // list empties.
+    void ProcessPendingSources();
+    // Kit listener 0's position, velocity, forward and up.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                               const Vector3f& up);
 
     // ---- Pause, clock and volume ----
 
-    // Nothing when the state is already p. Pausing remembers the DSP clock;
-    // resuming adds the ticks since to the total paused ticks.
+    // Nothing when the state is already p. Pausing remembers the DSP clock
+    // and pauses every playing source (moved to the paused list) and all
+    // one-shots; resuming adds the ticks since to the total paused ticks,
+    // plays the paused sources again (a scheduled start moves later by the
+    // pause) and resumes the one-shots that do not ignore the pause.
     void SetPause(bool paused);
     bool IsPaused() const { return m_IsPaused; }
     // With a system object: the volume of "FX_UseVol" and "NoFX_UseVol",
@@ -118,6 +134,9 @@ public:
     const AudioList& GetPausedSources() const { return m_Paused; }
     const AudioList& GetPendingSources() const { return m_Pending; }
 
+    // The time manager's inverse of the current delta time; 1 when that
+    // delta is at most 0.00001 or there is no time manager.
+    static float InverseDeltaTime();
     // 1 (fixed) when the game object or an ancestor has a rigid body, else 2.
     static int32_t ResolveVelocityUpdateMode(GameObject& gameObject);
 
@@ -168,6 +187,8 @@ private:
     bool CreateMixGroups();
     void ReleaseMixGroups();
     void StoreLastError(int32_t result);
+    template <class Visit>
+    static void ForEachInList(const AudioList& list, Visit visit);
     void ReleaseFilterUnitsAndZoneReverbs();
     void RecreateZoneReverbs();
     static int32_t OnSystemCallback(SoundKit::System* system, int32_t type, void* data1, void* data2);

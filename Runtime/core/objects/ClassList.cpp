@@ -113,6 +113,8 @@
 #include "Runtime/sound/AudioBehaviour.h"
 #include "Runtime/sound/AudioChorusFilter.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioListener.h"
+#include "Runtime/sound/AudioSource.h"
 #include "Runtime/sound/AudioDistortionFilter.h"
 #include "Runtime/sound/AudioEchoFilter.h"
 #include "Runtime/sound/AudioFilter.h"
@@ -548,8 +550,8 @@ constexpr ClassListEntry kPhysics2DClasses[] = {
 // The audio and video module.
 constexpr ClassListEntry kAudioClasses[] = {
     ClassListEntry{ClassIDs::AudioManager, &DeclareAudioManagerClass, &CreateAudioModule, nullptr, &DestroyAudioModule},
-    Placeholder<ClassIDs::AudioListener>,
-    Placeholder<ClassIDs::AudioSource>,
+    ClassListEntry{ClassIDs::AudioListener, &DeclareAudioListenerClass, &InitializeAudioListenerClass},
+    ClassListEntry{ClassIDs::AudioSource, &DeclareAudioSourceClass, &InitializeAudioSourceClass},
     ClassListEntry{ClassIDs::AudioClip, &DeclareAudioClipClass},
     ClassListEntry{ClassIDs::WebCamTexture, &DeclareWebCamTextureClass},
     ClassListEntry{ClassIDs::AudioReverbFilter, &DeclareAudioReverbFilterClass},
