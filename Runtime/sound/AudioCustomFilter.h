@@ -5,7 +5,6 @@
 
 #include "Runtime/core/objects/InstanceID.h"
 
-class AudioSource;
 class ScriptBehaviour;
 class ScriptDomain;
 class ScriptMethod;
@@ -29,8 +28,7 @@ public:
     // Records the owner and the script runtime's root domain and makes the
     // unit (bypassed); a kit error is logged and leaves the filter unitless.
     explicit AudioCustomFilter(ScriptBehaviour& owner);
-    // Stops a source that plays the unit (with its one-shots) and releases
-    // the unit.
+    // Releases the unit.
     virtual ~AudioCustomFilter();
     AudioCustomFilter(const AudioCustomFilter&) = delete;
     AudioCustomFilter& operator=(const AudioCustomFilter&) = delete;
@@ -58,9 +56,6 @@ public:
     void Process(const float* in, float* out, uint32_t length, int inChannels, int outChannels);
 
     ScriptBehaviour& GetOwner() const { return m_Owner; }
-    // The source that plays this unit as its own sound, or null.
-    AudioSource* GetPlayingSource() const { return m_PlayingSource; }
-    void SetPlayingSource(AudioSource* source) { m_PlayingSource = source; }
 
 private:
     static int32_t ReadCallback(SoundKit::DSP* unit, float* inBuffer, float* outBuffer, uint32_t length,
@@ -71,7 +66,6 @@ private:
     InstanceID m_OwnerID;
     ScriptDomain* m_Domain = nullptr;
     SoundKit::DSP* m_Unit = nullptr;
-    AudioSource* m_PlayingSource = nullptr;
     std::atomic<bool> m_OwnerEnabled{false};
     std::atomic<ScriptObject*> m_ScriptObject{nullptr};
     std::atomic<ScriptMethod*> m_Method{nullptr};

@@ -8,6 +8,8 @@
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/sound/AudioManager.h"
 
 namespace {
@@ -130,6 +132,23 @@ void AudioFilter::ReleaseUnit()
 float AudioFilter::ClampedField(float value, float low, float high, float fallback)
 {
     return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+SoundKit::DSP* FilterUnitOf(Component& component, bool create)
+{
+    if (auto* filter = dynamic_cast<AudioFilter*>(&component))
+        return create ? filter->GetUnit() : filter->GetExistingUnit();
+    if (auto* script = dynamic_cast<ScriptBehaviour*>(&component))
+        return script->GetAudioFilterUnit(create);
+    return nullptr;
+}
+
+Component* FirstFilterComponent(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Component* component = gameObject.GetComponentAtIndex(i); FilterUnitOf(*component, true) != nullptr)
+            return component;
+    return nullptr;
 }
 
 void DeclareAudioFilterClass()

@@ -91,5 +91,13 @@ private:
     SoundKit::DSP* m_Unit = nullptr;
 };
 
+// The kit unit a component puts on its game object's sound: a built-in
+// filter's unit or a script component's script filter unit (made when
+// missing with `create`); null for any other component.
+SoundKit::DSP* FilterUnitOf(Component& component, bool create);
+// The first component of the game object with such a unit (made when
+// missing), or null.
+Component* FirstFilterComponent(GameObject& gameObject);
+
 // Register callback: ("AudioFilter", 181, base Behaviour, abstract).
 void DeclareAudioFilterClass();

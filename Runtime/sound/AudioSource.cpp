@@ -336,7 +336,7 @@ void AudioSource::Play(double scheduleValue)
     if (clip == nullptr) {
         // Only a script filter can be played as the source's own sound; the
         // built-in ones process a sound but make none.
-        if (!CollectFilterUnits().empty())
+        if (dynamic_cast<AudioFilter*>(FirstFilterComponent(GetGameObject())) != nullptr)
             WarningString(PrintfToString(kOnlyCustomFiltersMessage, GetGameObject().GetName()).c_str(),
                           GetInstanceID());
         return;
@@ -730,12 +730,9 @@ std::vector<SoundKit::DSP*> AudioSource::CollectFilterUnits()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return units;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
-        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
-        SoundKit::DSP* unit = filter != nullptr ? filter->GetUnit() : nullptr;
-        if (unit != nullptr)
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), true))
             units.push_back(unit);
-    }
     return units;
 }
 
@@ -754,11 +751,9 @@ void AudioSource::RemoveFilterUnits()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
-        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
-        if (filter != nullptr && filter->GetExistingUnit() != nullptr)
-            CheckKit(filter->GetExistingUnit()->Remove());
-    }
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), false))
+            CheckKit(unit->Remove());
 }
 
 void AudioSource::ApplyDistanceLowPass(float x)

@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/SoundKit/ChannelGroup.h"
 #include "Platform/SoundKit/DSP.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/scripthost/ScriptThreadAttachment.h"
+#include "Runtime/sound/AudioListener.h"
 #include "Runtime/sound/AudioModule.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "tests/ConsoleCapture.h"
@@ -54,9 +56,15 @@ struct HalfGain : OrvaneEngine::ScriptBehaviour {
     }
 };
 
+// A script without an audio filter callback.
+struct Quiet : OrvaneEngine::ScriptBehaviour {
+    void Update() {}
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::HalfGain, OrvaneEngine::ScriptBehaviour, METHOD(OnAudioFilterRead));
+ORVANE_SCRIPT_CLASS(Racing::Quiet, OrvaneEngine::ScriptBehaviour, METHOD(Update));
 
 namespace {
 
@@ -194,6 +202,54 @@ TEST_F(AudioCustomFilterTest, TheModulesSlotsFindAndReleaseTheUnit)
     EXPECT_EQ(audio.GetExistingFilterUnit(filter), nullptr);
     EXPECT_EQ(audio.GetExistingFilterUnit(nullptr), nullptr);
     audio.SetUnitBypass(nullptr, true);  // nothing
+}
+
+TEST_F(AudioCustomFilterTest, AScriptComponentMakesItsFilterOnceAndFollowsItsEnabledState)
+{
+    EXPECT_EQ(component->GetAudioFilterUnit(false), nullptr) << "nothing before it is asked for";
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(true);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(component->GetAudioFilterUnit(true), unit);
+    EXPECT_EQ(component->GetAudioFilterUnit(false), unit);
+    bool bypass = true;
+    unit->GetBypass(&bypass);
+    EXPECT_FALSE(bypass);
+    component->SetEnabled(false);
+    unit->GetBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    component->SetEnabled(true);
+    unit->GetBypass(&bypass);
+    EXPECT_FALSE(bypass);
+
+    // A script without OnAudioFilterRead gets none.
+    ScriptBehaviour* other = AddScript(MakeNode("plain"), "Quiet");
+    EXPECT_EQ(other->GetAudioFilterUnit(true), nullptr);
+}
+
+TEST_F(AudioCustomFilterTest, AListenersGameObjectsScriptFilterJoinsTheEffectsGroup)
+{
+    GameObject& gameObject = component->GetGameObject();
+    auto* listener = CreateSceneObject<AudioListener>(ClassIDs::AudioListener);
+    gameObject.AddComponentInternal(listener);
+    listener->OnAwake(0);
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(false);
+    ASSERT_NE(unit, nullptr) << "collected by the listener";
+    SoundKit::ChannelGroup* group = manager->GetChannelGroupFXIgnoreVolume();
+    int count = 0;
+    group->GetNumDSPs(&count);
+    ASSERT_EQ(count, 1);
+    SoundKit::DSP* placed = nullptr;
+    group->GetDSP(0, &placed);
+    EXPECT_EQ(placed, unit);
+}
+
+TEST_F(AudioCustomFilterTest, AKitReloadForgetsTheUnitAndTheComponentFreesItsFilter)
+{
+    ASSERT_NE(component->GetAudioFilterUnit(true), nullptr);
+    manager->ReloadAudio();
+    EXPECT_EQ(component->GetAudioFilterUnit(false), nullptr);
+    EXPECT_NE(component->GetAudioFilterUnit(true), nullptr) << "made again on the new kit";
+    Object::DestroyByInstanceID(component->GetInstanceID());  // the filter goes with it (ASan)
 }
 
 }  // namespace
