@@ -5,7 +5,9 @@
 
 #include "Runtime/core/objects/InstanceID.h"
 
+class ScriptArray;
 class ScriptBehaviour;
+class ScriptClass;
 class ScriptDomain;
 class ScriptMethod;
 class ScriptObject;
@@ -22,7 +24,8 @@ class DSP;
 //
 // The mixer thread reads only the filter's own copy of the owner's state
 // (enabled flag, script object, cached method), stored atomically by the
-// main thread in SyncOwnerState; everything else is main thread only.
+// main thread in SyncOwnerState, and the block array and float class taken
+// when the unit is made; everything else is main thread only.
 class AudioCustomFilter {
 public:
     // Records the owner and the script runtime's root domain and makes the
@@ -69,4 +72,8 @@ private:
     std::atomic<bool> m_OwnerEnabled{false};
     std::atomic<ScriptObject*> m_ScriptObject{nullptr};
     std::atomic<ScriptMethod*> m_Method{nullptr};
+    // The manager's shared block array and the float class of temporary
+    // ones, taken on the main thread when the unit is made.
+    std::atomic<ScriptArray*> m_SharedBuffer{nullptr};
+    std::atomic<ScriptClass*> m_FloatClass{nullptr};
 };
