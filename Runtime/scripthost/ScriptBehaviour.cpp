@@ -216,15 +216,22 @@ SoundKit::DSP* ScriptBehaviour::GetAudioFilterUnit(bool create)
     IAudio* audio = AudioInterface();
     if (audio == nullptr)
         return nullptr;
+    if (!create)
+        return m_AudioFilter != nullptr ? audio->GetExistingFilterUnit(m_AudioFilter) : nullptr;
     if (m_AudioFilter == nullptr) {
-        if (!create || MethodAt(ScriptAssetCache::kOnAudioFilterRead) == nullptr || !IsGameObjectActive())
+        if (MethodAt(ScriptAssetCache::kOnAudioFilterRead) == nullptr || !IsGameObjectActive())
             return nullptr;
         m_AudioFilter = audio->CreateScriptFilter(*this);
         if (m_AudioFilter == nullptr)
             return nullptr;
-        audio->SetUnitBypass(audio->GetExistingFilterUnit(m_AudioFilter), !GetEnabled());
+    } else if (SoundKit::DSP* existing = audio->GetExistingFilterUnit(m_AudioFilter)) {
+        return existing;
     }
-    return create ? audio->GetFilterUnit(m_AudioFilter) : audio->GetExistingFilterUnit(m_AudioFilter);
+    // A new filter's unit, or one made again after a kit reload, starts
+    // bypassed; it follows the component from here.
+    SoundKit::DSP* unit = audio->GetFilterUnit(m_AudioFilter);
+    audio->SetUnitBypass(unit, !GetEnabled());
+    return unit;
 }
 
 void ScriptBehaviour::SetAudioFilterBypass(bool bypass)

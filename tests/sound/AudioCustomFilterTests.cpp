@@ -248,7 +248,11 @@ TEST_F(AudioCustomFilterTest, AKitReloadForgetsTheUnitAndTheComponentFreesItsFil
     ASSERT_NE(component->GetAudioFilterUnit(true), nullptr);
     manager->ReloadAudio();
     EXPECT_EQ(component->GetAudioFilterUnit(false), nullptr);
-    EXPECT_NE(component->GetAudioFilterUnit(true), nullptr) << "made again on the new kit";
+    SoundKit::DSP* remade = component->GetAudioFilterUnit(true);
+    ASSERT_NE(remade, nullptr) << "made again on the new kit";
+    bool bypass = true;
+    remade->GetBypass(&bypass);
+    EXPECT_FALSE(bypass) << "the enabled component's unit processes again";
     Object::DestroyByInstanceID(component->GetInstanceID());  // the filter goes with it (ASan)
 }
 
