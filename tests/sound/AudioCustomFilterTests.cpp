@@ -13,12 +13,15 @@
 
 #include "Platform/SoundKit/ChannelGroup.h"
 #include "Platform/SoundKit/DSP.h"
+#include "Platform/SoundKit/System.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/scripthost/ScriptThreadAttachment.h"
 #include "Runtime/sound/AudioListener.h"
 #include "Runtime/sound/AudioModule.h"
+#include "Runtime/sound/AudioSource.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "tests/ConsoleCapture.h"
+#include "tests/LogRecorder.h"
 #include "tests/scripthost/ScriptComponentTestSupport.h"
 #include "tests/sound/AudioTestSupport.h"
 
@@ -254,6 +257,32 @@ TEST_F(AudioCustomFilterTest, AKitReloadForgetsTheUnitAndTheComponentFreesItsFil
     remade->GetBypass(&bypass);
     EXPECT_FALSE(bypass) << "the enabled component's unit processes again";
     Object::DestroyByInstanceID(component->GetInstanceID());  // the filter goes with it (ASan)
+}
+
+TEST_F(AudioCustomFilterTest, ASourceWithoutAClipPlaysItsFirstScriptFilterAsItsSound)
+{
+    GameObject& gameObject = component->GetGameObject();
+    auto* listener = CreateSceneObject<AudioListener>(ClassIDs::AudioListener);
+    MakeNode("ears")->AddComponentInternal(listener);
+    listener->OnAwake(0);
+    auto* source = CreateSceneObject<AudioSource>(ClassIDs::AudioSource);
+    gameObject.AddComponentInternal(source);
+    source->OnAwake(0);
+    // Sources play with audio on (the kit still renders silently).
+    AudioManager::Settings settings = manager->GetSettings();
+    settings.disableAudio = false;
+    manager->SetSettings(settings);
+    LogRecorder log;
+    source->Play();
+    EXPECT_TRUE(LogRecorder::Entries().empty()) << "no warning for a script filter";
+    EXPECT_TRUE(source->IsPlaying());
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(false);
+    ASSERT_NE(unit, nullptr);
+    manager->Update();
+    ASSERT_EQ(manager->GetSystem()->MixBlocks(2), SoundKit::kOk);
+    EXPECT_FALSE(Racing::HalfGain::Calls().empty()) << "the mixer renders the unit through the script";
+    source->Stop(true);
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 }  // namespace
