@@ -5,6 +5,8 @@
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/scene/BehaviourManager.h"
@@ -23,6 +25,8 @@
 #include "Runtime/scripthost/ScriptingInvocation.h"
 #include "Runtime/scripthost/ScriptingInvocationNoArgs.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/sound/AudioCustomFilter.h"
+#include "Runtime/sound/IAudio.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 
@@ -50,6 +54,8 @@ ScriptBehaviour::~ScriptBehaviour()
     StopAllCoroutines();
     Object::UnlockRegistry();
     UnlinkLists();
+    if (m_AudioFilter != nullptr)
+        ORVANE_DELETE(m_AudioFilter, MemoryLabel::Audio);
 }
 
 // ---- Object operations ----
@@ -181,6 +187,7 @@ void ScriptBehaviour::LogPerFrameException(ScriptObject* exception) const
 
 void ScriptBehaviour::AddToManager()
 {
+    SetAudioFilterBypass(false);
     if (!HasScriptObject())
         return;
     if (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr || MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr)
@@ -200,6 +207,38 @@ void ScriptBehaviour::AddToManager()
     }
     if (IsStillBound() && GetEnabled())
         EnableImageFilter();
+}
+
+// ---- Script audio filter ----
+
+SoundKit::DSP* ScriptBehaviour::GetAudioFilterUnit(bool create)
+{
+    IAudio* audio = AudioInterface();
+    if (audio == nullptr)
+        return nullptr;
+    if (!create)
+        return m_AudioFilter != nullptr ? audio->GetExistingFilterUnit(m_AudioFilter) : nullptr;
+    if (m_AudioFilter == nullptr) {
+        if (MethodAt(ScriptAssetCache::kOnAudioFilterRead) == nullptr || !IsGameObjectActive())
+            return nullptr;
+        m_AudioFilter = audio->CreateScriptFilter(*this);
+        if (m_AudioFilter == nullptr)
+            return nullptr;
+    } else if (SoundKit::DSP* existing = audio->GetExistingFilterUnit(m_AudioFilter)) {
+        return existing;
+    }
+    // A new filter's unit, or one made again after a kit reload, starts
+    // bypassed; it follows the component from here.
+    SoundKit::DSP* unit = audio->GetFilterUnit(m_AudioFilter);
+    audio->SetUnitBypass(unit, !GetEnabled());
+    return unit;
+}
+
+void ScriptBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = AudioInterface();
+    if (m_AudioFilter != nullptr && audio != nullptr)
+        audio->SetUnitBypass(audio->GetExistingFilterUnit(m_AudioFilter), bypass);
 }
 
 // ---- Image filter ----
@@ -247,6 +286,7 @@ void ScriptBehaviour::RenderImageFilterCallback(Component* owner, RenderTexture*
 
 void ScriptBehaviour::RemoveFromManager()
 {
+    SetAudioFilterBypass(true);
     UnlinkLists();
     if (!HasScriptObject())
         return;

@@ -8,6 +8,10 @@
 #include "Runtime/scene/BehaviourListNode.h"
 #include "Runtime/scripthost/CoroutineList.h"
 
+class AudioCustomFilter;
+namespace SoundKit {
+class DSP;
+}
 class Camera;
 class OwnerGUIState;
 class CoroutineRecord;
@@ -74,6 +78,15 @@ public:
     void AddToManager() override;
     // Leaves the lists, runs OnDisable (when awake) and cancels a pending Start.
     void RemoveFromManager() override;
+
+    // ---- Script audio filter ----
+
+    // The kit unit of the component's script audio filter. With `create`, a
+    // component whose script has OnAudioFilterRead and whose game object is
+    // active gets its filter from the audio module once (bypassed while the
+    // component is disabled); null without one or without an audio module.
+    SoundKit::DSP* GetAudioFilterUnit(bool create);
+    AudioCustomFilter* GetAudioFilter() const { return m_AudioFilter; }
 
     // ---- Calls into the script ----
 
@@ -234,6 +247,7 @@ private:
     void InvokeAndStartCoroutine(int32_t index);
     void RegisterUpdateLists();
     void UnlinkLists();
+    void SetAudioFilterBypass(bool bypass);
     static void DelayedStartCallback(Object* object, void* userData);
 
     // What every per-frame call reads comes first, next to the engine
@@ -248,6 +262,8 @@ private:
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
+    // Made by the audio module on first need; the component deletes it.
+    AudioCustomFilter* m_AudioFilter = nullptr;
     BehaviourListNode m_GUINode{this};
     std::unique_ptr<OwnerGUIState> m_OwnerGUIState;
     BehaviourListNode m_RenderObjectNode{this};

@@ -41,7 +41,9 @@ SoundKit::DSP* AudioCustomFilter::GetOrCreateUnit()
     if (manager == nullptr || manager->GetSystem() == nullptr)
         return nullptr;
     // The shared block array exists before the mixer can first call the unit.
-    manager->GetFilterBuffers();
+    m_SharedBuffer.store(manager->GetFilterBuffers());
+    if (ScriptingManager* scripting = FindScriptingManager())
+        m_FloatClass.store(scripting->GetCommonClasses().floatSingle);
     SoundKit::DSPDescription description;
     std::memcpy(description.name, kScriptUnitName, sizeof(kScriptUnitName));
     description.read = &AudioCustomFilter::ReadCallback;
@@ -121,13 +123,12 @@ void AudioCustomFilter::CallScript(const float* in, float* out, uint32_t count, 
     ScriptMethod* method = m_Method.load();
     if (target == nullptr || method == nullptr || count == 0)
         return;
-    AudioManager* manager = GetAudioManager();
-    ScriptArray* array = manager != nullptr ? manager->GetSharedFilterBuffer() : nullptr;
+    ScriptArray* array = m_SharedBuffer.load();
     if (array == nullptr || ScriptApi::ArrayLength(array) != static_cast<int>(count)) {
-        ScriptingManager* scripting = FindScriptingManager();
-        if (scripting == nullptr)
+        ScriptClass* floatClass = m_FloatClass.load();
+        if (floatClass == nullptr)
             return;
-        array = ScriptApi::NewArray(scripting->GetCommonClasses().floatSingle, sizeof(float), count);
+        array = ScriptApi::NewArray(floatClass, sizeof(float), count);
     }
     auto* data = static_cast<float*>(ScriptApi::ArrayElementAddress(array, 0, sizeof(float)));
     std::memcpy(data, in, count * sizeof(float));

@@ -5,8 +5,9 @@
 
 #include "Runtime/core/objects/InstanceID.h"
 
-class AudioSource;
+class ScriptArray;
 class ScriptBehaviour;
+class ScriptClass;
 class ScriptDomain;
 class ScriptMethod;
 class ScriptObject;
@@ -23,14 +24,14 @@ class DSP;
 //
 // The mixer thread reads only the filter's own copy of the owner's state
 // (enabled flag, script object, cached method), stored atomically by the
-// main thread in SyncOwnerState; everything else is main thread only.
+// main thread in SyncOwnerState, and the block array and float class taken
+// when the unit is made; everything else is main thread only.
 class AudioCustomFilter {
 public:
     // Records the owner and the script runtime's root domain and makes the
     // unit (bypassed); a kit error is logged and leaves the filter unitless.
     explicit AudioCustomFilter(ScriptBehaviour& owner);
-    // Stops a source that plays the unit (with its one-shots) and releases
-    // the unit.
+    // Releases the unit.
     virtual ~AudioCustomFilter();
     AudioCustomFilter(const AudioCustomFilter&) = delete;
     AudioCustomFilter& operator=(const AudioCustomFilter&) = delete;
@@ -58,9 +59,6 @@ public:
     void Process(const float* in, float* out, uint32_t length, int inChannels, int outChannels);
 
     ScriptBehaviour& GetOwner() const { return m_Owner; }
-    // The source that plays this unit as its own sound, or null.
-    AudioSource* GetPlayingSource() const { return m_PlayingSource; }
-    void SetPlayingSource(AudioSource* source) { m_PlayingSource = source; }
 
 private:
     static int32_t ReadCallback(SoundKit::DSP* unit, float* inBuffer, float* outBuffer, uint32_t length,
@@ -71,8 +69,11 @@ private:
     InstanceID m_OwnerID;
     ScriptDomain* m_Domain = nullptr;
     SoundKit::DSP* m_Unit = nullptr;
-    AudioSource* m_PlayingSource = nullptr;
     std::atomic<bool> m_OwnerEnabled{false};
     std::atomic<ScriptObject*> m_ScriptObject{nullptr};
     std::atomic<ScriptMethod*> m_Method{nullptr};
+    // The manager's shared block array and the float class of temporary
+    // ones, taken on the main thread when the unit is made.
+    std::atomic<ScriptArray*> m_SharedBuffer{nullptr};
+    std::atomic<ScriptClass*> m_FloatClass{nullptr};
 };

@@ -8,7 +8,7 @@
 #include "Runtime/persistence/TypeTreeTransfer.h"
 
 AudioEchoFilter::AudioEchoFilter(MemoryLabel label, ObjectCreationMode mode)
-    : AudioFilter(label, mode, SoundKit::kDSPTypeEcho)
+    : AudioFilter(label, mode, SoundKit::kDSPTypeEcho, {})
 {
 }
 

@@ -5,6 +5,11 @@
 
 #include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/sound/AudioManager.h"
 
 namespace {
@@ -13,9 +18,12 @@ const char* const kCreateFilterUnitPrefix = "Failed to create an audio filter un
 
 }  // namespace
 
-AudioFilter::AudioFilter(MemoryLabel label, ObjectCreationMode mode, int32_t unitType)
-    : Behaviour(label, mode), m_UnitType(unitType)
+AudioFilter::AudioFilter(MemoryLabel label, ObjectCreationMode mode, int32_t unitType,
+                         std::span<const FloatField> fields)
+    : Behaviour(label, mode), m_UnitType(unitType), m_Fields(fields.first(std::min(fields.size(), kMaxFloatFields)))
 {
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        m_Values[i] = m_Fields[i].defaultValue;
 }
 
 AudioFilter::~AudioFilter() { ReleaseUnit(); }
@@ -27,6 +35,52 @@ void AudioFilter::OnAwake(int32_t mode)
     CheckConsistency();
     Behaviour::OnAwake(mode);
     ApplyParameters();
+}
+
+void AudioFilter::CheckConsistency()
+{
+    Behaviour::CheckConsistency();
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        m_Values[i] = ClampedField(m_Values[i], m_Fields[i].low, m_Fields[i].high, m_Fields[i].defaultValue);
+}
+
+void AudioFilter::Reset()
+{
+    Behaviour::Reset();
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        m_Values[i] = m_Fields[i].defaultValue;
+}
+
+template <class TransferT>
+void AudioFilter::TransferFloatFields(TransferT& transfer)
+{
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        transfer.Transfer(m_Values[i], m_Fields[i].name);
+}
+
+void AudioFilter::TransferWrite(BinaryWriteTransfer& transfer)
+{
+    Behaviour::TransferWrite(transfer);
+    TransferFloatFields(transfer);
+}
+
+void AudioFilter::TransferRead(BinaryReadTransfer& transfer)
+{
+    Behaviour::TransferRead(transfer);
+    TransferFloatFields(transfer);
+}
+
+void AudioFilter::TransferTypeTree(TypeTreeTransfer& transfer)
+{
+    Behaviour::TransferTypeTree(transfer);
+    TransferFloatFields(transfer);
+}
+
+void AudioFilter::WriteParameters(SoundKit::DSP& unit)
+{
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        if (m_Fields[i].parameter >= 0)
+            unit.SetParameter(m_Fields[i].parameter, m_Values[i]);
 }
 
 void AudioFilter::Update() { ApplyParameters(); }
@@ -78,6 +132,23 @@ void AudioFilter::ReleaseUnit()
 float AudioFilter::ClampedField(float value, float low, float high, float fallback)
 {
     return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+SoundKit::DSP* FilterUnitOf(Component& component, bool create)
+{
+    if (auto* filter = dynamic_cast<AudioFilter*>(&component))
+        return create ? filter->GetUnit() : filter->GetExistingUnit();
+    if (auto* script = dynamic_cast<ScriptBehaviour*>(&component))
+        return script->GetAudioFilterUnit(create);
+    return nullptr;
+}
+
+Component* FirstFilterComponent(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Component* component = gameObject.GetComponentAtIndex(i); FilterUnitOf(*component, true) != nullptr)
+            return component;
+    return nullptr;
 }
 
 void DeclareAudioFilterClass()

@@ -63,8 +63,7 @@ void AudioListener::ApplyFilters()
     if (manager == nullptr || gameObject == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr)
         return;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
-        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
-        SoundKit::DSP* unit = filter != nullptr ? filter->GetUnit() : nullptr;
+        SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), true);
         if (unit == nullptr)
             continue;
         manager->CheckKitResult(unit->Remove(), "");

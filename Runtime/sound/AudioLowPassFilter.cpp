@@ -9,10 +9,15 @@ namespace {
 
 constexpr float kMaxCutoff = 22000.0f;
 
+constexpr AudioFilter::FloatField kLowPassFilterFields[] = {
+    {"m_CutoffFrequency", 5000.0f, 10.0f, kMaxCutoff, 0},
+    {"m_LowpassResonanceQ", 1.0f, 1.0f, 10.0f, 1},
+};
+
 }  // namespace
 
 AudioLowPassFilter::AudioLowPassFilter(MemoryLabel label, ObjectCreationMode mode)
-    : AudioFilter(label, mode, SoundKit::kDSPTypeLowPass)
+    : AudioFilter(label, mode, SoundKit::kDSPTypeLowPass, kLowPassFilterFields)
 {
 }
 
@@ -21,53 +26,35 @@ ClassID AudioLowPassFilter::GetClassID() const { return ClassIDs::AudioLowPassFi
 void AudioLowPassFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();
-    m_CutoffFrequency = ClampedField(m_CutoffFrequency, 10.0f, kMaxCutoff, 5000.0f);
-    m_LowpassResonanceQ = ClampedField(m_LowpassResonanceQ, 1.0f, 10.0f, 1.0f);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
-        m_LowpassLevelCustomCurve.AddKey(AnimationCurve::KeyframeType(0.0f, 1.0f - m_CutoffFrequency / kMaxCutoff));
+        m_LowpassLevelCustomCurve.AddKey(AnimationCurve::KeyframeType(0.0f, 1.0f - GetCutoffFrequency() / kMaxCutoff));
 }
 
 void AudioLowPassFilter::Reset()
 {
     AudioFilter::Reset();
-    m_CutoffFrequency = 5000.0f;
-    m_LowpassResonanceQ = 1.0f;
     m_LowpassLevelCustomCurve.GetKeys().clear();
     m_LowpassLevelCustomCurve.ResetEvalCaches();
     CheckConsistency();
 }
 
-template <class TransferT>
-void AudioLowPassFilter::TransferFields(TransferT& transfer)
-{
-    transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
-    transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
-    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
-}
-
 void AudioLowPassFilter::TransferWrite(BinaryWriteTransfer& transfer)
 {
     AudioFilter::TransferWrite(transfer);
-    TransferFields(transfer);
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
 }
 
 void AudioLowPassFilter::TransferRead(BinaryReadTransfer& transfer)
 {
     AudioFilter::TransferRead(transfer);
-    TransferFields(transfer);
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
 }
 
 void AudioLowPassFilter::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     transfer.SetNodeVersion(kClassVersion);
     AudioFilter::TransferTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void AudioLowPassFilter::WriteParameters(SoundKit::DSP& unit)
-{
-    unit.SetParameter(0, m_CutoffFrequency);
-    unit.SetParameter(1, m_LowpassResonanceQ);
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
 }
 
 void DeclareAudioLowPassFilterClass()

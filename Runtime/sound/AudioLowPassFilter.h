@@ -19,6 +19,7 @@ public:
     AudioLowPassFilter(MemoryLabel label, ObjectCreationMode mode);
 
     ClassID GetClassID() const override;
+    // The range checks, and a key for a curve without any.
     void CheckConsistency() override;
     // The defaults and an empty curve, then the consistency check: the curve
     // holds the one key (0, 1 - 5000 / 22000).
@@ -27,22 +28,14 @@ public:
     void TransferRead(BinaryReadTransfer& transfer) override;
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
-    float GetCutoffFrequency() const { return m_CutoffFrequency; }
-    void SetCutoffFrequency(float value) { m_CutoffFrequency = value; }
-    float GetLowpassResonanceQ() const { return m_LowpassResonanceQ; }
-    void SetLowpassResonanceQ(float value) { m_LowpassResonanceQ = value; }
+    float GetCutoffFrequency() const { return GetField(0); }
+    void SetCutoffFrequency(float value) { SetField(0, value); }
+    float GetLowpassResonanceQ() const { return GetField(1); }
+    void SetLowpassResonanceQ(float value) { SetField(1, value); }
     AnimationCurve& GetCustomLowpassLevelCurve() { return m_LowpassLevelCustomCurve; }
     const AnimationCurve& GetCustomLowpassLevelCurve() const { return m_LowpassLevelCustomCurve; }
 
-protected:
-    void WriteParameters(SoundKit::DSP& unit) override;
-
 private:
-    template <class TransferT>
-    void TransferFields(TransferT& transfer);
-
-    float m_CutoffFrequency = 5000.0f;
-    float m_LowpassResonanceQ = 1.0f;
     AnimationCurve m_LowpassLevelCustomCurve;
 };
 

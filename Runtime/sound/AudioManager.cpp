@@ -19,9 +19,11 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/sound/AudioClip.h"
+#include "Runtime/sound/AudioCustomFilter.h"
 #include "Runtime/sound/AudioListener.h"
 #include "Runtime/sound/AudioSource.h"
 #include "Runtime/sound/AudioFilter.h"
@@ -318,8 +320,8 @@ void AudioManager::CloseSystem()
     m_System->Close();
 }
 
-// The kit's close destroys every unit and reverb it made: the filters and
-// zones forget theirs first, so none is used or released again afterwards.
+// The kit's close destroys every unit and reverb it made: the filters, the
+// zones and the script filters forget theirs first, so none is used or released again afterwards.
 void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
 {
     LabeledArray<Object*> objects{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
@@ -330,6 +332,11 @@ void AudioManager::ReleaseFilterUnitsAndZoneReverbs()
     Object::FindObjectsOfClass(ClassIDs::AudioReverbZone, &objects, false);
     for (Object* zone : objects)
         static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+    objects.clear();
+    Object::FindObjectsOfClass(ClassIDs::ScriptBehaviour, &objects, false);
+    for (Object* script : objects)
+        if (AudioCustomFilter* filter = static_cast<ScriptBehaviour*>(script)->GetAudioFilter())
+            filter->ReleaseUnit();
 }
 
 ScriptArray* AudioManager::GetFilterBuffers()

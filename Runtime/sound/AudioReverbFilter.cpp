@@ -9,7 +9,7 @@
 #include "Runtime/sound/AudioReverbPresets.h"
 
 AudioReverbFilter::AudioReverbFilter(MemoryLabel label, ObjectCreationMode mode)
-    : AudioFilter(label, mode, SoundKit::kDSPTypeReverb)
+    : AudioFilter(label, mode, SoundKit::kDSPTypeReverb, {})
 {
 }
 

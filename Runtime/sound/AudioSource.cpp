@@ -334,16 +334,39 @@ void AudioSource::Play(double scheduleValue)
         Stop(false);
     }
     if (clip == nullptr) {
-        // Only a script filter can be played as the source's own sound; the
-        // built-in ones process a sound but make none.
-        if (!CollectFilterUnits().empty())
-            WarningString(PrintfToString(kOnlyCustomFiltersMessage, GetGameObject().GetName()).c_str(),
-                          GetInstanceID());
+        if (PlayScriptFilterUnit(*manager))
+            StartMainChannel(m_Channel, scheduleValue, *manager);
         return;
     }
     SoundKit::Channel channel = clip->CreateChannel();
     if (channel.IsNull())
         return;
+    m_PlayedUnit = nullptr;
+    StartMainChannel(channel, scheduleValue, *manager);
+}
+
+bool AudioSource::PlayScriptFilterUnit(AudioManager& manager)
+{
+    // Only a script filter can be played as the source's own sound; the
+    // built-in ones process a sound but make none.
+    Component* first = FirstFilterComponent(GetGameObject());
+    if (first == nullptr)
+        return false;
+    if (dynamic_cast<AudioFilter*>(first) != nullptr) {
+        WarningString(PrintfToString(kOnlyCustomFiltersMessage, GetGameObject().GetName()).c_str(), GetInstanceID());
+        return false;
+    }
+    SoundKit::DSP* unit = FilterUnitOf(*first, true);
+    SoundKit::Channel channel;
+    if (unit == nullptr || !manager.CheckKitResult(manager.GetSystem()->PlayDSP(unit, true, &channel), ""))
+        return false;
+    m_PlayedUnit = unit;
+    m_Channel = channel;
+    return true;
+}
+
+void AudioSource::StartMainChannel(SoundKit::Channel channel, double scheduleValue, AudioManager& manager)
+{
     m_Channel = channel;
     ForgetMainChannelState();
     m_Channel.SetChannelGroup(m_DryGroup);
@@ -353,7 +376,7 @@ void AudioSource::Play(double scheduleValue)
     Update3D(m_Channel);
     m_Channel.SetPosition(m_StartPosition, SoundKit::kTimeUnitPCM);
     m_ScheduleValue = scheduleValue;
-    manager->AddPendingSource(m_PendingNode);
+    manager.AddPendingSource(m_PendingNode);
     m_Paused = false;
     const bool pause = ShouldPauseChannel();
     m_Channel.SetPaused(pause);
@@ -730,12 +753,9 @@ std::vector<SoundKit::DSP*> AudioSource::CollectFilterUnits()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return units;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
-        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
-        SoundKit::DSP* unit = filter != nullptr ? filter->GetUnit() : nullptr;
-        if (unit != nullptr)
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), true))
             units.push_back(unit);
-    }
     return units;
 }
 
@@ -744,6 +764,8 @@ void AudioSource::AttachFilters()
     if (m_WetGroup == nullptr)
         return;
     for (SoundKit::DSP* unit : CollectFilterUnits()) {
+        if (unit == m_PlayedUnit && !m_Channel.IsNull())
+            continue;
         CheckKit(unit->Remove());
         CheckKit(m_WetGroup->AddDSP(unit));
     }
@@ -754,11 +776,9 @@ void AudioSource::RemoveFilterUnits()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i) {
-        auto* filter = dynamic_cast<AudioFilter*>(gameObject->GetComponentAtIndex(i));
-        if (filter != nullptr && filter->GetExistingUnit() != nullptr)
-            CheckKit(filter->GetExistingUnit()->Remove());
-    }
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), false))
+            CheckKit(unit->Remove());
 }
 
 void AudioSource::ApplyDistanceLowPass(float x)

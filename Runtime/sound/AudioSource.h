@@ -171,8 +171,9 @@ public:
     // the bypass and ignore settings choose; the built-in filters' units are
     // active unless effects are bypassed; the reverb send of every channel.
     void SetupGroups();
-    // Every built-in filter unit of the game object, in component order,
-    // moves into "Wet Group".
+    // Every filter unit of the game object (built-in and script filters), in
+    // component order, moves into "Wet Group"; a script filter unit the
+    // source plays as its own sound stays where it plays.
     void AttachFilters();
     // The distance gain of the rolloff mode (manager's rolloff scale s).
     float Rolloff(float distance, float rolloffScale) const;
@@ -183,8 +184,16 @@ public:
 private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
-    // The units of the game object's built-in filters (made when missing).
+    // The units of the game object's built-in and script filters (made when
+    // missing).
     std::vector<SoundKit::DSP*> CollectFilterUnits();
+    // Without a clip: the unit of the game object's first filter, when that
+    // is a script filter, plays as the source's sound (a built-in one first
+    // logs its warning). False when nothing plays.
+    bool PlayScriptFilterUnit(AudioManager& manager);
+    // The channel becomes the main channel and starts (scheduled or paused
+    // as the source's state says).
+    void StartMainChannel(SoundKit::Channel channel, double scheduleValue, AudioManager& manager);
     void RemoveFilterUnits();
     void ApplyDistanceLowPass(float x);
     bool IsActiveAndEnabled();
@@ -238,6 +247,8 @@ private:
     double m_ScheduleValue = 0.0;
 
     SoundKit::Channel m_Channel;
+    // The script filter unit m_Channel plays, or null (compared, never used).
+    SoundKit::DSP* m_PlayedUnit = nullptr;
     // What the main channel was last given (NaN: nothing yet); the kit is
     // told only what changed.
     Vector3f m_MainPosition{NAN, NAN, NAN};

@@ -178,6 +178,7 @@ protected:
         SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
         SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
         SetCurrentGfxDevice(&device);
+        registeredAudio = AudioInterface();
         SetAudioInterface(&audio);
         InstallRecordingHooks(std::make_integer_sequence<int, PlayerLoopHooks::kSlotCount>());
 
@@ -187,7 +188,7 @@ protected:
     }
     void TearDown() override
     {
-        SetAudioInterface(nullptr);
+        SetAudioInterface(registeredAudio);
         SetCurrentGfxDevice(nullptr);
         ReleaseScreenManager();
         SetMonotonicClockSource(nullptr);
@@ -219,6 +220,7 @@ protected:
 
     RecordingDevice device;
     RecordingAudio audio{Log()};
+    IAudio* registeredAudio = nullptr;  // the module the class set-up registered
     LoopBehaviour* behaviour = nullptr;
     bool lastResult = false;
 };

@@ -94,6 +94,7 @@ TEST_F(PlayerRuntimeTest, AudioPausesForEveryPauseStateButRunning)
     LoadBuildSettings();
     std::vector<std::string> calls;
     RecordingAudio audio(calls);
+    IAudio* registered = AudioInterface();
     SetAudioInterface(&audio);
     SetPlayerPause(1);
     SetPlayerPause(2);
@@ -101,6 +102,7 @@ TEST_F(PlayerRuntimeTest, AudioPausesForEveryPauseStateButRunning)
     SetPlayerPause(0);
     SetAudioInterface(nullptr);
     SetPlayerPause(2);  // without an audio interface the pause skips audio
+    SetAudioInterface(registered);
     EXPECT_EQ(calls, (std::vector<std::string>{"audio pause", "audio pause", "audio resume"}));
     EXPECT_EQ(GetPlayerPause(), 2);
 }

@@ -11,12 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/SoundKit/ChannelGroup.h"
 #include "Platform/SoundKit/DSP.h"
+#include "Platform/SoundKit/System.h"
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/scripthost/ScriptThreadAttachment.h"
+#include "Runtime/sound/AudioListener.h"
 #include "Runtime/sound/AudioModule.h"
+#include "Runtime/sound/AudioSource.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "tests/ConsoleCapture.h"
+#include "tests/LogRecorder.h"
 #include "tests/scripthost/ScriptComponentTestSupport.h"
 #include "tests/sound/AudioTestSupport.h"
 
@@ -54,9 +59,15 @@ struct HalfGain : OrvaneEngine::ScriptBehaviour {
     }
 };
 
+// A script without an audio filter callback.
+struct Quiet : OrvaneEngine::ScriptBehaviour {
+    void Update() {}
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::HalfGain, OrvaneEngine::ScriptBehaviour, METHOD(OnAudioFilterRead));
+ORVANE_SCRIPT_CLASS(Racing::Quiet, OrvaneEngine::ScriptBehaviour, METHOD(Update));
 
 namespace {
 
@@ -194,6 +205,84 @@ TEST_F(AudioCustomFilterTest, TheModulesSlotsFindAndReleaseTheUnit)
     EXPECT_EQ(audio.GetExistingFilterUnit(filter), nullptr);
     EXPECT_EQ(audio.GetExistingFilterUnit(nullptr), nullptr);
     audio.SetUnitBypass(nullptr, true);  // nothing
+}
+
+TEST_F(AudioCustomFilterTest, AScriptComponentMakesItsFilterOnceAndFollowsItsEnabledState)
+{
+    EXPECT_EQ(component->GetAudioFilterUnit(false), nullptr) << "nothing before it is asked for";
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(true);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(component->GetAudioFilterUnit(true), unit);
+    EXPECT_EQ(component->GetAudioFilterUnit(false), unit);
+    bool bypass = true;
+    unit->GetBypass(&bypass);
+    EXPECT_FALSE(bypass);
+    component->SetEnabled(false);
+    unit->GetBypass(&bypass);
+    EXPECT_TRUE(bypass);
+    component->SetEnabled(true);
+    unit->GetBypass(&bypass);
+    EXPECT_FALSE(bypass);
+
+    // A script without OnAudioFilterRead gets none.
+    ScriptBehaviour* other = AddScript(MakeNode("plain"), "Quiet");
+    EXPECT_EQ(other->GetAudioFilterUnit(true), nullptr);
+}
+
+TEST_F(AudioCustomFilterTest, AListenersGameObjectsScriptFilterJoinsTheEffectsGroup)
+{
+    GameObject& gameObject = component->GetGameObject();
+    auto* listener = CreateSceneObject<AudioListener>(ClassIDs::AudioListener);
+    gameObject.AddComponentInternal(listener);
+    listener->OnAwake(0);
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(false);
+    ASSERT_NE(unit, nullptr) << "collected by the listener";
+    SoundKit::ChannelGroup* group = manager->GetChannelGroupFXIgnoreVolume();
+    int count = 0;
+    group->GetNumDSPs(&count);
+    ASSERT_EQ(count, 1);
+    SoundKit::DSP* placed = nullptr;
+    group->GetDSP(0, &placed);
+    EXPECT_EQ(placed, unit);
+}
+
+TEST_F(AudioCustomFilterTest, AKitReloadForgetsTheUnitAndTheComponentFreesItsFilter)
+{
+    ASSERT_NE(component->GetAudioFilterUnit(true), nullptr);
+    manager->ReloadAudio();
+    EXPECT_EQ(component->GetAudioFilterUnit(false), nullptr);
+    SoundKit::DSP* remade = component->GetAudioFilterUnit(true);
+    ASSERT_NE(remade, nullptr) << "made again on the new kit";
+    bool bypass = true;
+    remade->GetBypass(&bypass);
+    EXPECT_FALSE(bypass) << "the enabled component's unit processes again";
+    Object::DestroyByInstanceID(component->GetInstanceID());  // the filter goes with it (ASan)
+}
+
+TEST_F(AudioCustomFilterTest, ASourceWithoutAClipPlaysItsFirstScriptFilterAsItsSound)
+{
+    GameObject& gameObject = component->GetGameObject();
+    auto* listener = CreateSceneObject<AudioListener>(ClassIDs::AudioListener);
+    MakeNode("ears")->AddComponentInternal(listener);
+    listener->OnAwake(0);
+    auto* source = CreateSceneObject<AudioSource>(ClassIDs::AudioSource);
+    gameObject.AddComponentInternal(source);
+    source->OnAwake(0);
+    // Sources play with audio on (the kit still renders silently).
+    AudioManager::Settings settings = manager->GetSettings();
+    settings.disableAudio = false;
+    manager->SetSettings(settings);
+    LogRecorder log;
+    source->Play();
+    EXPECT_TRUE(LogRecorder::Entries().empty()) << "no warning for a script filter";
+    EXPECT_TRUE(source->IsPlaying());
+    SoundKit::DSP* unit = component->GetAudioFilterUnit(false);
+    ASSERT_NE(unit, nullptr);
+    manager->Update();
+    ASSERT_EQ(manager->GetSystem()->MixBlocks(2), SoundKit::kOk);
+    EXPECT_FALSE(Racing::HalfGain::Calls().empty()) << "the mixer renders the unit through the script";
+    source->Stop(true);
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 }  // namespace

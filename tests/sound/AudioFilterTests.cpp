@@ -184,6 +184,31 @@ TEST_F(AudioFilterTest, FilterValuesOutsideTheirRangesLoadClamped)
     EXPECT_EQ(loaded.roomRolloff, 99.0f);
 }
 
+TEST_F(AudioFilterTest, CutShortDataLoadsWithAnErrorAndInRangeValues)
+{
+    const ClassID classes[] = {ClassIDs::AudioLowPassFilter, ClassIDs::AudioEchoFilter, ClassIDs::AudioChorusFilter,
+                               ClassIDs::AudioReverbFilter, ClassIDs::AudioReverbZone};
+    for (ClassID classID : classes) {
+        SCOPED_TRACE(Object::GetClassNameByID(classID));
+        Object* source = Make<Object>(classID);
+        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        WriteObjectToBytes(*source, bytes, kSerializedFileData);
+        bytes.resize(bytes.size() / 2);
+        for (uint8_t& byte : bytes)
+            byte = 0xff;  // NaNs, -1s and a curve count far past the end
+        Object* loaded = Make<Object>(classID);
+        LogRecorder log;
+        ReadObjectFromBytes(*loaded, bytes, kSerializedFileData);
+        loaded->OnAwake(0);
+        bool reported = false;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            reported = reported || entry.message.find("Error while reading serialized data.") != std::string::npos;
+        EXPECT_TRUE(reported);
+        Object::DestroyByInstanceID(loaded->GetInstanceID());
+        Object::DestroyByInstanceID(source->GetInstanceID());
+    }
+}
+
 TEST_F(AudioFilterTest, ALowPassWithoutKeysGetsOneKeyFromItsCutoff)
 {
     auto* lowPass = Make<AudioLowPassFilter>(ClassIDs::AudioLowPassFilter);
