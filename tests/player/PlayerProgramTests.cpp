@@ -404,7 +404,9 @@ FloatWav ReadFloatWav(const std::string& path)
 // With -audiowav the audio module runs through the whole race and the kit
 // mixes into the file: silence (the race has no sound source), as long as
 // the race ran on its simulated clock, to within a few of the mixer's
-// blocks.
+// blocks, plus the start-up: the kit's clock starts when it does, and the
+// first level loads on the real clock before the simulated one takes over
+// (a tenth of a second under the address sanitizer; more on a slow machine).
 TEST_F(PlayerBatchClock, TheRacesMixIsWrittenAsSilenceOfItsLength)
 {
     const std::string wavPath = Path("race.wav");
@@ -417,7 +419,9 @@ TEST_F(PlayerBatchClock, TheRacesMixIsWrittenAsSilenceOfItsLength)
     ASSERT_GT(wav.rate, 0u) << "no 32-bit float WAV at " << wavPath;
     ASSERT_EQ(wav.channels, 2u);
     const double seconds = static_cast<double>(wav.samples.size()) / wav.channels / wav.rate;
-    EXPECT_NEAR(seconds, raceSeconds, 4.0 * 1024 / wav.rate) << raceSeconds << " s of race";
+    const double blocks = 4.0 * 1024 / wav.rate;
+    EXPECT_GE(seconds, raceSeconds - blocks) << raceSeconds << " s of race";
+    EXPECT_LE(seconds, raceSeconds + blocks + 2.0) << raceSeconds << " s of race";
     EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](float sample) { return sample == 0.0f; }));
 }
 
