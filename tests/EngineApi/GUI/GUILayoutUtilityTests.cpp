@@ -118,8 +118,8 @@ protected:
         GetGUIState().EndGUICall();
         DestroyGUIState();
         // Measured and drawn texts leave their meshes in the process-wide
-        // text mesh cache, which the engine empties at its own shutdown; a
-        // test empties it itself rather than leave it to the statics' end.
+        // text mesh cache: emptied here, as the engine does at its shutdown,
+        // before the font they were made with goes.
         TextMeshCache::Clear();
         if (m_Font != nullptr)
             DestroyObjectAndFree(m_Font);
