@@ -31,10 +31,15 @@ struct DrawVertex {
 };
 static_assert(sizeof(DrawVertex) == 24);
 
+// Never destroyed: the entries' meshes give their ids back to the mesh id
+// pool, which is made after this list when the first mesh is an entry's, and
+// so would be gone by the time the list's destructor ran at the program's end.
+// The engine empties the list at its shutdown (Clear); what a program leaves
+// in it at its end stays reachable.
 std::vector<std::unique_ptr<CachedTextMesh>>& Entries()
 {
-    static std::vector<std::unique_ptr<CachedTextMesh>> entries;
-    return entries;
+    static auto* entries = new std::vector<std::unique_ptr<CachedTextMesh>>();
+    return *entries;
 }
 
 // The vertex store layouts of entries write into, kept from one generation to

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,22 @@ TEST_F(TextMeshCacheTest, AnAwakenedFontsTextIsLaidOutAgain)
     ASSERT_NE(after, nullptr);
     ASSERT_EQ(after->GetCursorPositions().size(), 2u);
     EXPECT_FLOAT_EQ(after->GetCursorPositions()[1].x, 2.0f * BitmapTextFont::kAdvance);
+}
+
+using TextMeshCacheDeathTest = TextMeshCacheTest;
+
+// A program may end with entries in the cache (the engine empties it only at
+// its own shutdown); the entries' meshes give their ids back to the mesh id
+// pool, made after the cache when the first mesh is one of the cache's.
+TEST_F(TextMeshCacheDeathTest, AProgramEndingWithEntriesInTheCacheEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Font* font = MakeBitmapFont();
+            Lookup(font, u"Lap 3");
+            Lookup(font, u"Pit");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -15,6 +15,8 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/text/Font.h"
+#include "Runtime/text/TextMeshCache.h"
 #include "ConsoleCapture.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GUI/Event.h"
@@ -32,6 +34,7 @@
 #include "devices/RecordingGfxDevice.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "text/BitmapTextFont.h"
 
 namespace GUILayoutUtilityTests {
 
@@ -114,6 +117,39 @@ protected:
         Event::s_Current = nullptr;
         GetGUIState().EndGUICall();
         DestroyGUIState();
+        // Measured and drawn texts leave their meshes in the process-wide
+        // text mesh cache: emptied here, as the engine does at its shutdown,
+        // before the font they were made with goes.
+        TextMeshCache::Clear();
+        if (m_Font != nullptr)
+            DestroyObjectAndFree(m_Font);
+        m_Font = nullptr;
+    }
+
+    // The bitmap font of the fixture, made on first use.
+    Font* BitmapFont()
+    {
+        if (m_Font == nullptr)
+        {
+            m_Font = CreateSceneObject<Font>(ClassIDs::Font);
+            m_Font->Reset();
+            BitmapTextFont::Fill(*m_Font);
+        }
+        return m_Font;
+    }
+    // A style of no size of its own whose texts are set in the bitmap font.
+    ScriptStyle* FontStyle()
+    {
+        ScriptStyle* style = ScriptStyle::New(m_Plain);
+        static_cast<::GUIStyle*>(style->m_Ptr)->font = BitmapFont()->GetInstanceID();
+        return style;
+    }
+    // A skin whose font, the styles' default while it is current, is the bitmap font.
+    OrvaneEngine::GUISkin* FontSkin()
+    {
+        auto* skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
+        skin->set_font(Script<OrvaneEngine::Font>(BitmapFont()));
+        return skin;
     }
 
     // One GUI pass of the owner in an event of the type.
@@ -150,6 +186,7 @@ protected:
     OwnerGUIState m_Owner;
     bool m_Framed = false;
     ScriptStyle* m_Plain = nullptr;
+    Font* m_Font = nullptr;
 };
 
 TEST_F(AutoLayoutPasses, AFlexibleGapPushesTheSecondButtonToTheRowsRightEdge)
@@ -329,7 +366,8 @@ TEST_F(AutoLayoutPasses, AnotherPathEndsOnlyThatOwnersPassAndTheNextStillDraws)
 }
 
 // The pause menu of a race: a window whose function lays out a row of
-// buttons, a button row and a slider, all in styles of fixed sizes.
+// buttons, a button row and a slider, all in styles of fixed sizes whose
+// texts are measured and drawn in a font.
 struct PauseMenu {
     std::vector<int> pressed;
     int32_t selected = 0;
@@ -356,11 +394,11 @@ void DrawPauseMenu(int32_t)
 TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDraggedValue)
 {
     RecordingGfxDevice device;  // the repaints draw
-    OrvaneEngine::GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<OrvaneEngine::GUISkin>();
+    OrvaneEngine::GUISkin* skin = FontSkin();
     PauseMenu menu;
     s_Menu = &menu;
     auto fixedStyle = [&](float width, float height) {
-        ScriptStyle* style = ScriptStyle::New(m_Plain);
+        ScriptStyle* style = FontStyle();
         static_cast<::GUIStyle*>(style->m_Ptr)->fixedWidth = width;
         static_cast<::GUIStyle*>(style->m_Ptr)->fixedHeight = height;
         return style;
@@ -383,7 +421,7 @@ TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDragge
             GUI::CallWindowDelegate(function, kWindow, skin, true, 300, 200, ScriptStyle::get_none());
         }
     };
-    ConsoleCapture quiet;  // no font: the texts are not drawn
+    ConsoleCapture console;
     frame(GUIInputEvent::kRepaint, Vector2(-1, -1));
     GUIAutoLayoutGroup* topLevel = GUILayoutUtility::SelectCache(kWindow, true)->m_TopLevel;
     ASSERT_EQ(topLevel->m_Items->get_Count(), 3);
@@ -416,7 +454,37 @@ TEST_F(AutoLayoutPasses, APauseMenuWindowReturnsThePressedButtonOnceAndTheDragge
     EXPECT_GT(menu.volume, 50);
     EXPECT_LE(menu.volume, 100);
     EXPECT_EQ(menu.pressed, std::vector<int>{1});
+    EXPECT_EQ(ConsoleCapture::Text(), "");
     s_Menu = nullptr;
+    GUI::s_Skin = nullptr;
+    OrvaneEngine::GUISkin::s_CurrentSkin = nullptr;
+}
+
+// A window function whose last call measures a text in a font, in the layout
+// event and in the event that follows it.
+ScriptStyle* s_Measured = nullptr;
+Rect s_MeasuredRect;
+void MeasureLast(int32_t)
+{
+    s_MeasuredRect = GUILayoutUtility::GetRect(GUIContent::New(ScriptString::NewUtf8("Lap 3")), s_Measured, nullptr);
+}
+
+TEST_F(AutoLayoutPasses, AWindowWhoseLastCallMeasuresATextPlacesItAtTheTextsSize)
+{
+    s_Measured = FontStyle();
+    OrvaneEngine::GUISkin* skin = FontSkin();
+    auto* function = GUI::WindowFunction::New(&MeasureLast);
+    ConsoleCapture console;
+    for (int64_t type : {int64_t{GUIInputEvent::kLayout}, int64_t{GUIInputEvent::kMouseDown}})
+    {
+        Current(type);
+        GUI::CallWindowDelegate(function, kWindow, skin, false, 0, 0, ScriptStyle::get_none());
+    }
+    // "Lap 3": four letters and a space.
+    ExpectRect(s_MeasuredRect, Rect(0, 0, 4 * BitmapTextFont::kAdvance + BitmapTextFont::kSpace,
+                                    BitmapTextFont::kLineSpacing));
+    EXPECT_EQ(ConsoleCapture::Text(), "");
+    s_Measured = nullptr;
     GUI::s_Skin = nullptr;
     OrvaneEngine::GUISkin::s_CurrentSkin = nullptr;
 }
