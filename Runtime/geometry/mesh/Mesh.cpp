@@ -38,8 +38,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 IndexFreeList& MeshIdPool()
 {
-    static IndexFreeList pool;
-    return pool;
+    // Never destroyed: a mesh that a static holds to the program's end still
+    // gives its id back while the statics are torn down.
+    static IndexFreeList* const pool = new IndexFreeList();
+    return *pool;
 }
 
 ColorRGBA32 ConvertColorToRGBA32(const ColorRGBA& color)
