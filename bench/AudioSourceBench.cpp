@@ -22,9 +22,9 @@
 // a tone, spread on a circle around a listener) and 4 reverb zones, beside
 // the work it cannot avoid done directly: 100 world-position reads and 100
 // rolloff calls. The kit writes into a WAV file under /tmp; its clock is
-// held still (the batch mode's simulated clock, never advanced), so no block
-// falls due and Update times the manager's work, not the mixing, which has a
-// row of its own.
+// held still (a monotonic clock source that never advances, as the batch
+// mode simulates its clock), so no block falls due and Update times the
+// manager's work, not the mixing, which has a row of its own.
 namespace {
 
 constexpr int kSources = 100;
