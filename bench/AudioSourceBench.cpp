@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/scene/GameObject.h"
@@ -20,13 +21,18 @@
 // The audio manager's frame update over 100 playing 3D sources (each looping
 // a tone, spread on a circle around a listener) and 4 reverb zones, beside
 // the work it cannot avoid done directly: 100 world-position reads and 100
-// rolloff calls. The kit mixes into a WAV file under /tmp, paced by the
-// clock as the player's update paces it.
+// rolloff calls. The kit writes into a WAV file under /tmp; its clock is
+// held still (a monotonic clock source that never advances, as the batch
+// mode simulates its clock), so no block falls due and Update times the
+// manager's work, not the mixing, which has a row of its own.
 namespace {
 
 constexpr int kSources = 100;
 constexpr int kZones = 4;
 constexpr int kToneRate = 44100;
+
+double s_StillClock = 0.0;
+double StillClock() { return s_StillClock; }
 
 struct Scene {
     AudioManager* manager = nullptr;
@@ -40,6 +46,8 @@ Scene& SceneOnce()
     if (scene.manager != nullptr)
         return scene;
     StartSceneRuntime();
+    s_StillClock = MonotonicSecondsSinceStart();
+    SetMonotonicClockSource(&StillClock);
     static const std::string path = "/tmp/orvane-audiosource-bench.wav";
     static const char* arguments[] = {"bench", "-audiowav", path.c_str()};
     SetupCommandLine(3, arguments);

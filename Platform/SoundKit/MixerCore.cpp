@@ -165,6 +165,9 @@ void MixerCore::RenderThrough(uint64_t dueBlocks) {
     std::unique_lock<std::mutex> lock(m_RequestLock);
     m_BlocksWanted = std::max(m_BlocksWanted, dueBlocks);
     const uint64_t target = m_BlocksWanted;
+    // Nothing new is due: the mixer thread is not woken for nothing.
+    if (m_BlocksDone >= target)
+        return;
     m_RequestSignal.notify_all();
     m_DoneSignal.wait(lock, [&] { return m_BlocksDone >= target || m_StopMixer; });
 }

@@ -125,44 +125,48 @@ void ReverbProcessor::Process(const float* in, float* out, uint32_t length, int 
         ProcessLane(m_Lanes[static_cast<size_t>(c)], in + c, out + c, length, static_cast<size_t>(channels));
 }
 
+// The lane runs in spans of up to kSpan frames, in three passes a span, each
+// with few enough values to keep them in registers: the room level, shelves
+// and pre-delay line; the eight combs side by side (their damping is a chain
+// from sample to sample); the all-passes in series and the output mix. The
+// passes meet in small arrays; each sample goes through the same operations
+// in the same order as in one loop.
 void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride) {
-    // Everything the loop touches, in locals: the combs' damping is a chain
-    // from sample to sample, so the eight combs run side by side each sample.
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t span = std::min(kSpan, length - done);
+        float late[kSpan], early[kSpan], sum[kSpan];
+        PreDelaySpan(lane, in + done * stride, stride, span, late, early);
+        CombSpan(lane, late, span, sum);
+        AllPassSpan(lane, sum, span);
+        const float dry = m_Dry, reflections = m_Reflections, reverb = m_Reverb;
+        const float* input = in + done * stride;
+        float* output = out + done * stride;
+        for (uint32_t i = 0; i < span; ++i)
+            output[i * stride] = dry * input[i * stride] + reflections * early[i] + reverb * sum[i];
+        done += span;
+    }
+    lane.lowState = ReverbFlushed(lane.lowState);
+    lane.highState = ReverbFlushed(lane.highState);
+    for (Comb& comb : lane.combs)
+        comb.store = ReverbFlushed(comb.store);
+    // Denormal tails would slow the loop to a crawl once the input stops.
+    FlushLines(lane);
+}
+
+void ReverbProcessor::PreDelaySpan(Lane& lane, const float* in, size_t stride, uint32_t span, float* late,
+                                   float* early) {
     const auto preLength = static_cast<uint32_t>(lane.preDelay.FloatCount());
     float* pre = lane.preDelay.Floats();
     float low = lane.lowState, high = lane.highState;
     const float lowK = m_LowCoefficient, highK = m_HighCoefficient;
     const float room = m_Room, roomLF = m_RoomLF, roomHF = m_RoomHF;
-    const float dry = m_Dry, reflections = m_Reflections, reverb = m_Reverb, g = m_AllPassFeedback;
     // Room LF and HF at 0 mB leave the input as it is.
     const bool shelved = roomLF != 1.0f || roomHF != 1.0f;
     uint32_t cursor = lane.preCursor;
     const uint32_t reflectionsBack = preLength - m_ReflectionsFrames;
     const uint32_t lateBack = preLength - m_LateFrames;
-    float* combBuffer[kCombs];
-    uint32_t combAt[kCombs], combLength[kCombs];
-    float combStore[kCombs], combFeedback[kCombs], combDamping[kCombs];
-    for (int k = 0; k < kCombs; ++k) {
-        const Comb& comb = lane.combs[k];
-        combBuffer[k] = lane.combs[k].buffer.Floats();
-        combAt[k] = comb.cursor;
-        combLength[k] = comb.length;
-        combStore[k] = comb.store;
-        combFeedback[k] = comb.feedback;
-        combDamping[k] = comb.damping;
-    }
-    float* passBuffer[kAllPasses];
-    uint32_t passAt[kAllPasses], passLength[kAllPasses];
-    for (int k = 0; k < kAllPasses; ++k) {
-        passBuffer[k] = lane.allPasses[k].buffer.Floats();
-        passAt[k] = lane.allPasses[k].cursor;
-        passLength[k] = static_cast<uint32_t>(lane.allPasses[k].buffer.FloatCount());
-    }
-    for (uint32_t i = 0; i < length; ++i) {
-        const float input = in[i * stride];
-        // Room level and shelves into the pre-delay line; the reflections
-        // and the late input come out of it.
-        const float x = input * room;
+    for (uint32_t i = 0; i < span; ++i) {
+        const float x = in[i * stride] * room;
         if (shelved) {
             low = x + lowK * (low - x);
             const float lifted = x + (roomLF - 1.0f) * low;
@@ -175,44 +179,78 @@ void ReverbProcessor::ProcessLane(Lane& lane, const float* in, float* out, uint3
         uint32_t l = cursor + lateBack;
         r -= r >= preLength ? preLength : 0;
         l -= l >= preLength ? preLength : 0;
-        const float late = pre[l];
-        const float early = pre[r];
+        late[i] = pre[l];
+        early[i] = pre[r];
         if (++cursor == preLength)
             cursor = 0;
-        float sum = 0.0f;
-        // Unrolled, the combs' state stays in registers.
-#pragma GCC unroll 8
-        for (int k = 0; k < kCombs; ++k) {
-            float* buffer = combBuffer[k];
-            const float output = buffer[combAt[k]];
-            combStore[k] = output + combDamping[k] * (combStore[k] - output);
-            buffer[combAt[k]] = late + combStore[k] * combFeedback[k];
-            if (++combAt[k] == combLength[k])
-                combAt[k] = 0;
-            sum += output;
-        }
-#pragma GCC unroll 4
-        for (int k = 0; k < kAllPasses; ++k) {
-            float* buffer = passBuffer[k];
-            const float delayed = buffer[passAt[k]];
-            buffer[passAt[k]] = sum + delayed * g;
-            sum = delayed - sum;
-            if (++passAt[k] == passLength[k])
-                passAt[k] = 0;
-        }
-        out[i * stride] = dry * input + reflections * early + reverb * sum;
     }
     lane.preCursor = cursor;
-    lane.lowState = ReverbFlushed(low);
-    lane.highState = ReverbFlushed(high);
-    for (int k = 0; k < kCombs; ++k) {
-        lane.combs[k].cursor = combAt[k];
-        lane.combs[k].store = ReverbFlushed(combStore[k]);
+    lane.lowState = low;
+    lane.highState = high;
+}
+
+void ReverbProcessor::CombSpan(Lane& lane, const float* late, uint32_t span, float* sum) {
+    // Runs of samples in which no comb's cursor wraps: a comb's line is read
+    // and written at its cursor plus the sample's place in the run.
+    for (uint32_t done = 0; done < span;) {
+        uint32_t run = span - done;
+        for (const Comb& comb : lane.combs)
+            run = std::min(run, comb.length - comb.cursor);
+        float* line[kCombs];
+        float store[kCombs], feedback[kCombs], damping[kCombs];
+        for (int k = 0; k < kCombs; ++k) {
+            Comb& comb = lane.combs[k];
+            line[k] = comb.buffer.Floats() + comb.cursor;
+            store[k] = comb.store;
+            feedback[k] = comb.feedback;
+            damping[k] = comb.damping;
+        }
+        for (uint32_t i = 0; i < run; ++i) {
+            const float input = late[done + i];
+            float total = 0.0f;
+#pragma GCC unroll 8
+            for (int k = 0; k < kCombs; ++k) {
+                const float output = line[k][i];
+                store[k] = output + damping[k] * (store[k] - output);
+                line[k][i] = input + store[k] * feedback[k];
+                total += output;
+            }
+            sum[done + i] = total;
+        }
+        for (int k = 0; k < kCombs; ++k) {
+            Comb& comb = lane.combs[k];
+            comb.store = store[k];
+            comb.cursor += run;
+            if (comb.cursor == comb.length)
+                comb.cursor = 0;
+        }
+        done += run;
+    }
+}
+
+void ReverbProcessor::AllPassSpan(Lane& lane, float* sum, uint32_t span) {
+    const float g = m_AllPassFeedback;
+    float* line[kAllPasses];
+    uint32_t at[kAllPasses], lineLength[kAllPasses];
+    for (int k = 0; k < kAllPasses; ++k) {
+        line[k] = lane.allPasses[k].buffer.Floats();
+        at[k] = lane.allPasses[k].cursor;
+        lineLength[k] = static_cast<uint32_t>(lane.allPasses[k].buffer.FloatCount());
+    }
+    for (uint32_t i = 0; i < span; ++i) {
+        float value = sum[i];
+#pragma GCC unroll 4
+        for (int k = 0; k < kAllPasses; ++k) {
+            const float delayed = line[k][at[k]];
+            line[k][at[k]] = value + delayed * g;
+            value = delayed - value;
+            if (++at[k] == lineLength[k])
+                at[k] = 0;
+        }
+        sum[i] = value;
     }
     for (int k = 0; k < kAllPasses; ++k)
-        lane.allPasses[k].cursor = passAt[k];
-    // Denormal tails would slow the loop to a crawl once the input stops.
-    FlushLines(lane);
+        lane.allPasses[k].cursor = at[k];
 }
 
 void ReverbProcessor::FlushLines(Lane& lane) {

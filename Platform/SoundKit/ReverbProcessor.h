@@ -50,7 +50,17 @@ private:
     void Changed() override;
     bool BuildLanes(int channels);
     void UpdateCombs(Lane& lane, int channel);
+    // The frames a lane's passes take at a time.
+    static constexpr uint32_t kSpan = 256;
+
     void ProcessLane(Lane& lane, const float* in, float* out, uint32_t length, size_t stride);
+    // The shelves and the pre-delay line: each frame's late-reverb input and
+    // early reflections.
+    void PreDelaySpan(Lane& lane, const float* in, size_t stride, uint32_t span, float* late, float* early);
+    // The eight combs over the late input: their summed outputs.
+    void CombSpan(Lane& lane, const float* late, uint32_t span, float* sum);
+    // The four all-passes in series over the combs' sum, in place.
+    void AllPassSpan(Lane& lane, float* sum, uint32_t span);
     void FlushLines(Lane& lane);
 
     std::vector<Lane> m_Lanes;
