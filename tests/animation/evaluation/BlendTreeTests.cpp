@@ -243,6 +243,13 @@ struct EvaluationFixture : ::testing::Test {
             clipList.push_back(&clips[i]);
         }
     }
+    void ExpectLeaf(uint32_t index, int32_t clipId, float weight, uint8_t reverse = 0)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(output->m_Leaves[index].m_ClipID, clipId);
+        EXPECT_FLOAT_EQ(output->m_Leaves[index].m_Weight, weight);
+        EXPECT_EQ(output->m_Leaves[index].m_Reverse, reverse);
+    }
     uint32_t Evaluate(const BlendTreeConstant& tree, uint32_t offset = 0)
     {
         return EvaluateBlendTree(tree, input, *output, *workspace, clipList.data(),
@@ -256,12 +263,8 @@ TEST_F(EvaluationFixture, OneDimensionalTreeListsTheWeightedLeavesAndTheirDurati
                                             builder.Leaf(11, -2.0f), builder.Leaf(12)});
     values->m_FloatValues[0] = 0.25f;
     ASSERT_EQ(Evaluate(*tree), 2u);
-    EXPECT_EQ(output->m_Leaves[0].m_ClipID, 10);
-    EXPECT_FLOAT_EQ(output->m_Leaves[0].m_Weight, 0.75f);
-    EXPECT_EQ(output->m_Leaves[0].m_Reverse, 0);
-    EXPECT_EQ(output->m_Leaves[1].m_ClipID, 11);
-    EXPECT_FLOAT_EQ(output->m_Leaves[1].m_Weight, 0.25f);
-    EXPECT_EQ(output->m_Leaves[1].m_Reverse, 1);
+    ExpectLeaf(0, 10, 0.75f);
+    ExpectLeaf(1, 11, 0.25f, 1);
     EXPECT_EQ(output->m_Leaves[2].m_ClipID, -1);
     // Clip lengths 1 and 2, the second played at twice its length.
     EXPECT_FLOAT_EQ(output->m_Duration, 0.75f * 1.0f + 0.25f * 4.0f);
@@ -307,11 +310,9 @@ TEST_F(EvaluationFixture, NestedTwoDimensionalTreeMultipliesTheWeightsDown)
     values->m_FloatValues[0] = 0.5f;
     values->m_FloatValues[1] = 0.5f;
     ASSERT_EQ(Evaluate(*tree), 3u);
-    EXPECT_FLOAT_EQ(output->m_Leaves[0].m_Weight, 0.5f);
-    EXPECT_EQ(output->m_Leaves[1].m_ClipID, 12);
-    EXPECT_FLOAT_EQ(output->m_Leaves[1].m_Weight, 0.25f);
-    EXPECT_EQ(output->m_Leaves[2].m_ClipID, 13);
-    EXPECT_FLOAT_EQ(output->m_Leaves[2].m_Weight, 0.25f);
+    ExpectLeaf(0, 10, 0.5f);
+    ExpectLeaf(1, 12, 0.25f);
+    ExpectLeaf(2, 13, 0.25f);
 }
 
 TEST_F(EvaluationFixture, EvaluationAllocatesNothing)
