@@ -1,0 +1,242 @@
+#include "Runtime/animation/evaluation/BlendTreeTransfer.h"
+
+#include <new>
+#include <string_view>
+
+#include "Runtime/animation/evaluation/BlockReader.h"
+
+namespace gaitwork {
+
+namespace {
+
+// Serialized sizes: what a count must leave room for.
+constexpr std::size_t kTreeCountBytes = 4;
+constexpr std::size_t kTreeVector2Bytes = 8;
+constexpr std::size_t kNeighborListBytes = kTreeCountBytes;
+constexpr std::size_t kBlend1dBytes = kTreeCountBytes;
+constexpr std::size_t kBlend2dBytes = 5 * kTreeCountBytes;
+constexpr std::size_t kTreeNodeBytes = 3 * 4 + kTreeCountBytes + kBlend1dBytes + kBlend2dBytes + 4 * 4 + 4;
+
+void DestroyBlend1d(Blend1dDataConstant* data, memory::Allocator& allocator)
+{
+    if (data == nullptr)
+        return;
+    memory::DeallocateArray(data->m_ChildThresholdArray, allocator);
+    allocator.Deallocate(data);
+}
+
+void DestroyBlend2d(Blend2dDataConstant* data, memory::Allocator& allocator)
+{
+    if (data == nullptr)
+        return;
+    memory::DeallocateArray(data->m_ChildPositionArray, allocator);
+    memory::DeallocateArray(data->m_ChildMagnitudeArray, allocator);
+    memory::DeallocateArray(data->m_ChildPairVectorArray, allocator);
+    memory::DeallocateArray(data->m_ChildPairAvgMagInvArray, allocator);
+    if (MotionNeighborList* lists = data->m_ChildNeighborListArray.Get()) {
+        for (uint32_t i = 0; i < data->m_ChildCount; ++i)
+            memory::DeallocateArray(lists[i].m_NeighborArray, allocator);
+        allocator.Deallocate(lists);
+    }
+    allocator.Deallocate(data);
+}
+
+void DestroyTreeNode(BlendTreeNodeConstant* node, memory::Allocator& allocator)
+{
+    if (node == nullptr)
+        return;
+    memory::DeallocateArray(node->m_ChildIndices, allocator);
+    DestroyBlend1d(node->m_Blend1dData.Get(), allocator);
+    DestroyBlend2d(node->m_Blend2dData.Get(), allocator);
+    allocator.Deallocate(node);
+}
+
+// A count of records that hold pointers of their own, with the storage for
+// them zeroed so that a partly read array is released safely; 0 when refused.
+template <class T>
+uint32_t ReadTreeRecordArray(BlockReader& reader, OffsetPtr<T>& array, std::size_t elementBytes, const char* field)
+{
+    uint32_t count = 0;
+    reader.Read(count, field);
+    if (reader.Failed() || count == 0)
+        return 0;
+    if (static_cast<uint64_t>(count) * elementBytes > reader.Transfer().GetCursor().RemainingInRange()) {
+        reader.Refuse(field, "has a count past the bytes left");
+        return 0;
+    }
+    auto* records = static_cast<T*>(reader.GetAllocator().Allocate(sizeof(T) * count, alignof(T)));
+    if (records == nullptr) {
+        reader.Refuse(field, "could not be allocated");
+        return 0;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        new (&records[i]) T{};
+    array.Set(records);
+    return count;
+}
+
+// The block is kept only when it holds anything; an empty one stands for none.
+template <class Block>
+Block* AllocateBlendData(BlockReader& reader, const char* field)
+{
+    if (reader.Failed())
+        return nullptr;
+    auto* block = memory::AllocateZeroedRecord<Block>(reader.GetAllocator(), alignof(Block));
+    if (block == nullptr)
+        reader.Refuse(field, "could not be allocated");
+    return block;
+}
+
+void ReadBlend1d(BlockReader& reader, BlendTreeNodeConstant& node)
+{
+    auto* data = AllocateBlendData<Blend1dDataConstant>(reader, "m_Blend1dData");
+    if (data == nullptr)
+        return;
+    node.m_Blend1dData.Set(data);
+    reader.ReadArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray, sizeof(float), alignof(float),
+                     "m_Blend1dData.m_ChildThresholdArray");
+    if (data->m_ChildThresholdCount == 0) {
+        DestroyBlend1d(data, reader.GetAllocator());
+        node.m_Blend1dData.Set(nullptr);
+    }
+}
+
+void ReadBlend2d(BlockReader& reader, BlendTreeNodeConstant& node)
+{
+    auto* data = AllocateBlendData<Blend2dDataConstant>(reader, "m_Blend2dData");
+    if (data == nullptr)
+        return;
+    node.m_Blend2dData.Set(data);
+    uint32_t magnitudes = 0, pairVectors = 0, pairAvgMagInv = 0;
+    reader.ReadArray(data->m_ChildCount, data->m_ChildPositionArray, kTreeVector2Bytes, alignof(Vector2f),
+                     "m_Blend2dData.m_ChildPositionArray");
+    reader.ReadArray(magnitudes, data->m_ChildMagnitudeArray, sizeof(float), alignof(float),
+                     "m_Blend2dData.m_ChildMagnitudeArray");
+    reader.ReadArray(pairVectors, data->m_ChildPairVectorArray, kTreeVector2Bytes, alignof(Vector2f),
+                     "m_Blend2dData.m_ChildPairVectorArray");
+    reader.ReadArray(pairAvgMagInv, data->m_ChildPairAvgMagInvArray, sizeof(float), alignof(float),
+                     "m_Blend2dData.m_ChildPairAvgMagInvArray");
+    const uint32_t lists = ReadTreeRecordArray(reader, data->m_ChildNeighborListArray, kNeighborListBytes,
+                                           "m_Blend2dData.m_ChildNeighborListArray");
+    const uint32_t n = data->m_ChildCount;
+    if (reader.Failed())
+        return;
+    if (magnitudes != n || lists != n || static_cast<uint64_t>(pairVectors) != static_cast<uint64_t>(n) * n ||
+        static_cast<uint64_t>(pairAvgMagInv) != static_cast<uint64_t>(n) * n) {
+        // The lists are released by m_ChildCount, so a count of lists not n
+        // is released here, before any of them holds an array.
+        memory::DeallocateArray(data->m_ChildNeighborListArray, reader.GetAllocator());
+        data->m_ChildNeighborListArray.Set(nullptr);
+        reader.Refuse("m_Blend2dData", "does not hold n positions, magnitudes and lists and n x n pair values");
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        MotionNeighborList& list = data->m_ChildNeighborListArray[i];
+        reader.ReadArray(list.m_NeighborCount, list.m_NeighborArray, sizeof(uint32_t), alignof(uint32_t),
+                         "m_Blend2dData.m_ChildNeighborListArray.m_NeighborArray");
+        for (uint32_t k = 0; !reader.Failed() && k < list.m_NeighborCount; ++k)
+            if (list.m_NeighborArray[k] >= n)
+                reader.Refuse("m_Blend2dData.m_ChildNeighborListArray.m_NeighborArray",
+                              "names a child outside the node");
+    }
+    if (!reader.Failed() && n == 0) {
+        DestroyBlend2d(data, reader.GetAllocator());
+        node.m_Blend2dData.Set(nullptr);
+    }
+}
+
+// The padding after the flag, refused when the stream ends inside it.
+void AlignTreeNodeTo4(BlockReader& reader)
+{
+    if (reader.Failed())
+        return;
+    const CacheReadCursor& cursor = reader.Transfer().GetCursor();
+    const std::size_t padding = (4 - cursor.Position() % 4) % 4;
+    if (padding > cursor.RemainingInRange()) {
+        reader.Refuse("m_Mirror", "is truncated");
+        return;
+    }
+    reader.Transfer().AlignTo4();
+}
+
+void ReadTreeNode(BlockReader& reader, BlendTreeNodeConstant& node)
+{
+    reader.Read(node.m_BlendType, "m_BlendType");
+    reader.Read(node.m_BlendEventID, "m_BlendEventID");
+    reader.Read(node.m_BlendEventYID, "m_BlendEventYID");
+    reader.ReadArray(node.m_ChildCount, node.m_ChildIndices, sizeof(uint32_t), alignof(uint32_t), "m_ChildIndices");
+    ReadBlend1d(reader, node);
+    ReadBlend2d(reader, node);
+    reader.Read(node.m_ClipID, "m_ClipID");
+    reader.Read(node.m_ClipIndex, "m_ClipIndex");
+    reader.Read(node.m_Duration, "m_Duration");
+    reader.Read(node.m_CycleOffset, "m_CycleOffset");
+    uint8_t mirror = 0;
+    reader.Read(mirror, "m_Mirror");
+    node.m_Mirror = mirror != 0;
+    AlignTreeNodeTo4(reader);
+}
+
+// The first field of node k that does not fit the tree, or null.
+const char* FindTreeNodeFault(const BlendTreeConstant& tree, uint32_t k)
+{
+    const BlendTreeNodeConstant& node = *tree.m_NodeArray[k];
+    for (uint32_t c = 0; c < node.m_ChildCount; ++c)
+        if (node.m_ChildIndices[c] <= k || node.m_ChildIndices[c] >= tree.m_NodeCount)
+            return "m_ChildIndices";
+    if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
+        if (data->m_ChildThresholdCount != node.m_ChildCount)
+            return "m_Blend1dData.m_ChildThresholdArray";
+    if (const Blend2dDataConstant* data = node.m_Blend2dData.Get())
+        if (data->m_ChildCount != node.m_ChildCount)
+            return "m_Blend2dData.m_ChildPositionArray";
+    return nullptr;
+}
+
+const char* TreeNodeFaultReason(const char* field)
+{
+    if (std::string_view(field) == "m_ChildIndices")
+        return "names a node out of range or not after its parent";
+    if (std::string_view(field) == "m_Blend1dData.m_ChildThresholdArray")
+        return "does not hold one threshold per child";
+    return "does not hold one position per child";
+}
+
+void FillTree(BlockReader& reader, BlendTreeConstant& tree)
+{
+    tree.m_NodeCount = ReadTreeRecordArray(reader, tree.m_NodeArray, kTreeNodeBytes, "m_NodeArray");
+    for (uint32_t k = 0; k < tree.m_NodeCount && !reader.Failed(); ++k) {
+        BlendTreeNodeConstant* node = InitBlendTreeNodeConstant(reader.GetAllocator(), alignof(BlendTreeNodeConstant));
+        if (node == nullptr) {
+            reader.Refuse("m_NodeArray", "could not be allocated");
+            return;
+        }
+        tree.m_NodeArray[k].Set(node);
+        ReadTreeNode(reader, *node);
+    }
+    for (uint32_t k = 0; k < tree.m_NodeCount && !reader.Failed(); ++k)
+        if (const char* field = FindTreeNodeFault(tree, k))
+            reader.Refuse(field, TreeNodeFaultReason(field));
+}
+
+} // namespace
+
+BlendTreeConstant* ReadBlendTreeConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+{
+    return ReadBlock<BlendTreeConstant>(transfer, allocator, "BlendTreeConstant", alignof(BlendTreeConstant),
+                                        DestroyBlendTreeConstant, FillTree);
+}
+
+void DestroyBlendTreeConstant(BlendTreeConstant* tree, memory::Allocator& allocator)
+{
+    if (tree == nullptr)
+        return;
+    if (OffsetPtr<BlendTreeNodeConstant>* nodes = tree->m_NodeArray.Get()) {
+        for (uint32_t k = 0; k < tree->m_NodeCount; ++k)
+            DestroyTreeNode(nodes[k].Get(), allocator);
+        allocator.Deallocate(nodes);
+    }
+    allocator.Deallocate(tree);
+}
+
+} // namespace gaitwork
