@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/animation/evaluation/BlendTreeTransfer.h"
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
@@ -25,7 +26,7 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant, 3 human, 4 clip, 5 muscle clip constant; others wrap) followed by its serialized bytes. A block that
+// array constant, 3 human, 4 clip, 5 muscle clip constant, 6 blend tree; others wrap) followed by its serialized bytes. A block that
 // reads is then used the way the animator uses it: poses made from it,
 // converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
@@ -44,7 +45,8 @@ enum BlockKind : uint8_t {
     kHumanBlock = 3,
     kClipBlock = 4,
     kMuscleClipBlock = 5,
-    kBlockKinds = 6
+    kBlendTreeBlock = 6,
+    kBlockKinds = 7
 };
 
 template <class View>
@@ -134,6 +136,57 @@ std::vector<uint8_t> HumanSeed()
     return Seed(kHumanBlock, HumanTransfer{*human});
 }
 
+// A 1D root over a leaf and a freeform 2D node of two leaves, on the
+// parameters 0x2000 and 0x2003 of the value constant seed.
+std::vector<uint8_t> BlendTreeSeed()
+{
+    static uint32_t rootChildren[] = {1, 2};
+    static float thresholds[] = {0, 1};
+    static Blend1dDataConstant blend1d{2, {}};
+    blend1d.m_ChildThresholdArray.Set(thresholds);
+    static uint32_t children2d[] = {3, 4};
+    static Vector2f positions[] = {Vector2f(1, 0), Vector2f(0, 1)};
+    static float magnitudes[] = {1, 1};
+    static Vector2f pairs[] = {Vector2f(0, 0), Vector2f(-1, 1), Vector2f(1, -1), Vector2f(0, 0)};
+    static float avgMagInv[] = {0, 0.5f, 0.5f, 0};
+    static uint32_t neighbours[2][1] = {{1}, {0}};
+    static MotionNeighborList lists[2];
+    static Blend2dDataConstant blend2d{};
+    blend2d.m_ChildCount = 2;
+    blend2d.m_ChildPositionArray.Set(positions);
+    blend2d.m_ChildMagnitudeArray.Set(magnitudes);
+    blend2d.m_ChildPairVectorArray.Set(pairs);
+    blend2d.m_ChildPairAvgMagInvArray.Set(avgMagInv);
+    for (int i = 0; i < 2; ++i) {
+        lists[i].m_NeighborCount = 1;
+        lists[i].m_NeighborArray.Set(neighbours[i]);
+    }
+    blend2d.m_ChildNeighborListArray.Set(lists);
+    memory::ChainedAllocator allocator(1024);
+    BlendTreeNodeConstant* nodes[5];
+    for (uint32_t k = 0; k < 5; ++k) {
+        nodes[k] = InitBlendTreeNodeConstant(allocator, alignof(BlendTreeNodeConstant));
+        nodes[k]->m_ClipID = k == 0 || k == 2 ? kBlendTreeNoId : k;
+        nodes[k]->m_Duration = 1.0f;
+    }
+    nodes[0]->m_BlendEventID = 0x2000u;
+    nodes[0]->m_ChildCount = 2;
+    nodes[0]->m_ChildIndices.Set(rootChildren);
+    nodes[0]->m_Blend1dData.Set(&blend1d);
+    nodes[2]->m_BlendType = kBlendFreeformDirectional2d;
+    nodes[2]->m_BlendEventID = 0x2000u;
+    nodes[2]->m_BlendEventYID = 0x2003u;
+    nodes[2]->m_ChildCount = 2;
+    nodes[2]->m_ChildIndices.Set(children2d);
+    nodes[2]->m_Blend2dData.Set(&blend2d);
+    static OffsetPtr<BlendTreeNodeConstant> nodeArray[5];
+    for (uint32_t k = 0; k < 5; ++k)
+        nodeArray[k].Set(nodes[k]);
+    BlendTreeConstant tree{5, {}};
+    tree.m_NodeArray.Set(nodeArray);
+    return Seed(kBlendTreeBlock, BlendTreeConstantTransfer{tree});
+}
+
 std::vector<std::vector<uint8_t>> BlockSeeds()
 {
     memory::ChainedAllocator allocator(4096);
@@ -163,7 +216,7 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
     Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
             Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), HumanSeed(), Seed(kClipBlock, ClipTransfer{*clip}),
-            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)})};
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)}), BlendTreeSeed()};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -278,6 +331,27 @@ void UseHuman(const Human& human, memory::Allocator& allocator)
     DistributeLimbTwists(human, *local, *scratch);
 }
 
+// The tree evaluated over a few parameter values, as a state evaluates it.
+void UseBlendTree(const BlendTreeConstant& tree, memory::Allocator& allocator)
+{
+    ValueArrayConstant* parameters = CreateValueArrayConstant(kFloatType, 2, allocator);
+    if (parameters == nullptr)
+        return;
+    parameters->m_ValueArray[0].m_ID = 0x2000u;
+    parameters->m_ValueArray[1].m_ID = 0x2003u;
+    ValueArray* values = CreateValueArray(*parameters, allocator);
+    BlendTreeOutput* output = CreateBlendTreeOutput(CountBlendTreeLeaves(tree), allocator);
+    BlendTreeWorkspace* workspace = CreateBlendTreeWorkspace(tree.m_NodeCount, allocator);
+    if (values == nullptr || output == nullptr || workspace == nullptr)
+        return;
+    const BlendTreeInput input{parameters, values};
+    for (const float x : {-1.0f, 0.0f, 0.4f, 1.0f, 7.0f}) {
+        values->m_FloatValues[0] = x;
+        values->m_FloatValues[1] = 0.5f - x;
+        EvaluateBlendTree(tree, input, *output, *workspace, nullptr, 0, 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -325,6 +399,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kHumanBlock:
             if (Human* human = ReadHuman(transfer, allocator))
                 UseHuman(*human, allocator);
+            break;
+        case kBlendTreeBlock:
+            if (BlendTreeConstant* tree = ReadBlendTreeConstant(transfer, allocator))
+                UseBlendTree(*tree, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))

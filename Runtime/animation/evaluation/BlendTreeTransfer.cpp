@@ -1,5 +1,6 @@
 #include "Runtime/animation/evaluation/BlendTreeTransfer.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -177,13 +178,18 @@ void ReadTreeNode(BlockReader& reader, BlendTreeNodeConstant& node)
     AlignTreeNodeTo4(reader);
 }
 
-// The first field of node k that does not fit the tree, or null.
-const char* FindTreeNodeFault(const BlendTreeConstant& tree, uint32_t k)
+// The first field of node k that does not fit the tree, or null. hasParent
+// marks the nodes already named as a child: a node has one parent, which also
+// keeps the leaf count's walk linear.
+const char* FindTreeNodeFault(const BlendTreeConstant& tree, uint32_t k, uint8_t* hasParent)
 {
     const BlendTreeNodeConstant& node = *tree.m_NodeArray[k];
-    for (uint32_t c = 0; c < node.m_ChildCount; ++c)
-        if (node.m_ChildIndices[c] <= k || node.m_ChildIndices[c] >= tree.m_NodeCount)
+    for (uint32_t c = 0; c < node.m_ChildCount; ++c) {
+        const uint32_t child = node.m_ChildIndices[c];
+        if (child <= k || child >= tree.m_NodeCount || hasParent[child] != 0)
             return "m_ChildIndices";
+        hasParent[child] = 1;
+    }
     if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
         if (data->m_ChildThresholdCount != node.m_ChildCount)
             return "m_Blend1dData.m_ChildThresholdArray";
@@ -196,7 +202,7 @@ const char* FindTreeNodeFault(const BlendTreeConstant& tree, uint32_t k)
 const char* TreeNodeFaultReason(const char* field)
 {
     if (std::string_view(field) == "m_ChildIndices")
-        return "names a node out of range or not after its parent";
+        return "names a node out of range, not after its parent, or with another parent";
     if (std::string_view(field) == "m_Blend1dData.m_ChildThresholdArray")
         return "does not hold one threshold per child";
     return "does not hold one position per child";
@@ -214,9 +220,18 @@ void FillTree(BlockReader& reader, BlendTreeConstant& tree)
         tree.m_NodeArray[k].Set(node);
         ReadTreeNode(reader, *node);
     }
+    if (reader.Failed() || tree.m_NodeCount == 0)
+        return;
+    auto* hasParent = static_cast<uint8_t*>(reader.GetAllocator().Allocate(tree.m_NodeCount, 1));
+    if (hasParent == nullptr) {
+        reader.Refuse("m_NodeArray", "could not be allocated");
+        return;
+    }
+    std::memset(hasParent, 0, tree.m_NodeCount);
     for (uint32_t k = 0; k < tree.m_NodeCount && !reader.Failed(); ++k)
-        if (const char* field = FindTreeNodeFault(tree, k))
+        if (const char* field = FindTreeNodeFault(tree, k, hasParent))
             reader.Refuse(field, TreeNodeFaultReason(field));
+    reader.GetAllocator().Deallocate(hasParent);
 }
 
 } // namespace

@@ -106,9 +106,9 @@ struct BlendTreeConstantTransfer {
 
 // Builds a tree written through the view in the caller's allocator. Refused
 // (null, after one error naming the block and the field) when the data is
-// truncated, a count runs past the bytes left, a child index is out of range
-// or not after its parent, a node's blend data does not fit its children, or
-// an allocation fails; nothing half-built is kept.
+// truncated, a count runs past the bytes left, a child index is out of range,
+// not after its parent or given a second parent, a node's blend data does not
+// fit its children, or an allocation fails; nothing half-built is kept.
 BlendTreeConstant* ReadBlendTreeConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 // Releases a tree ReadBlendTreeConstant built, its nodes and their blend
 // data; null is accepted.

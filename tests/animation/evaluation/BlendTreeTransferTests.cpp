@@ -209,6 +209,8 @@ TEST_F(BlendTreeTransferTest, DamagedTreesAreRefusedWithOneErrorNamingTheField)
         {"m_ChildIndices", [](BlendTreeConstant& t) { t.m_NodeArray[0]->m_ChildIndices[0] = 0; }},
         {"m_ChildIndices", [](BlendTreeConstant& t) { t.m_NodeArray[2]->m_ChildIndices[0] = 1; }},
         {"m_ChildIndices", [](BlendTreeConstant& t) { t.m_NodeArray[0]->m_ChildIndices[2] = 0xFFFFFFFFu; }},
+        {"m_ChildIndices", [](BlendTreeConstant& t) { t.m_NodeArray[2]->m_ChildIndices[1] = 4; }},
+        {"m_ChildIndices", [](BlendTreeConstant& t) { t.m_NodeArray[2]->m_ChildIndices[0] = 3; }},
         {"m_Blend1dData.m_ChildThresholdArray",
          [](BlendTreeConstant& t) { t.m_NodeArray[0]->m_Blend1dData->m_ChildThresholdCount = 2; }},
         {"m_Blend2dData.m_ChildPositionArray", [](BlendTreeConstant& t) { t.m_NodeArray[2]->m_ChildCount = 2; }},
