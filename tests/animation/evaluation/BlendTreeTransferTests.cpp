@@ -39,6 +39,20 @@ BlendTreeConstant* ReadTree(const evaluation_test::Bytes& bytes, std::size_t len
     return evaluation_test::Read<BlendTreeConstant>(bytes, length, allocator, ReadBlendTreeConstant);
 }
 
+// The first length bytes are refused with one error, naming field when one is
+// given, and nothing stays allocated.
+void ExpectRefused(const evaluation_test::Bytes& bytes, std::size_t length, const char* field = nullptr)
+{
+    CountingAllocator target;
+    LogRecorder log;
+    EXPECT_EQ(ReadTree(bytes, length, target), nullptr);
+    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+    const std::string& message = LogRecorder::Entries()[0].message;
+    if (field != nullptr)
+        EXPECT_EQ(message.rfind(std::string("BlendTreeConstant: field \"") + field + "\"", 0), 0u) << message;
+    EXPECT_EQ(target.LiveBlocks(), 0u);
+}
+
 template <class T>
 void ExpectSameArray(uint32_t count, const OffsetPtr<T>& actual, const OffsetPtr<T>& expected, const char* field)
 {
@@ -222,13 +236,8 @@ TEST_F(BlendTreeTransferTest, DamagedTreesAreRefusedWithOneErrorNamingTheField)
         BlendTreeConstant* tree = SampleTree(local);
         c.damage(*tree);
         const evaluation_test::Bytes bytes = evaluation_test::Write(BlendTreeConstantTransfer{*tree});
-        CountingAllocator target;
-        LogRecorder log;
-        EXPECT_EQ(ReadTree(bytes, bytes.size(), target), nullptr) << c.field;
-        ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.field;
-        const std::string& message = LogRecorder::Entries()[0].message;
-        EXPECT_EQ(message.rfind(std::string("BlendTreeConstant: field \"") + c.field + "\"", 0), 0u) << message;
-        EXPECT_EQ(target.LiveBlocks(), 0u) << c.field;
+        SCOPED_TRACE(c.field);
+        ExpectRefused(bytes, bytes.size(), c.field);
     }
 }
 
@@ -251,13 +260,8 @@ TEST_F(BlendTreeTransferTest, CountsPastTheBytesLeftAreRefused)
     for (const Case& c : cases) {
         evaluation_test::Bytes damaged = bytes;
         std::memcpy(&damaged[c.offset], &c.count, 4);
-        CountingAllocator target;
-        LogRecorder log;
-        EXPECT_EQ(ReadTree(damaged, damaged.size(), target), nullptr) << c.field << " " << c.count;
-        ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.field << " " << c.count;
-        const std::string& message = LogRecorder::Entries()[0].message;
-        EXPECT_EQ(message.rfind(std::string("BlendTreeConstant: field \"") + c.field + "\"", 0), 0u) << message;
-        EXPECT_EQ(target.LiveBlocks(), 0u);
+        SCOPED_TRACE(c.count);
+        ExpectRefused(damaged, damaged.size(), c.field);
     }
 }
 
@@ -265,11 +269,8 @@ TEST_F(BlendTreeTransferTest, TruncatedTreesAreRefusedWithOneError)
 {
     const evaluation_test::Bytes bytes = evaluation_test::Write(BlendTreeConstantTransfer{*SampleTree(builder)});
     for (std::size_t length = 0; length < bytes.size(); ++length) {
-        CountingAllocator target;
-        LogRecorder log;
-        EXPECT_EQ(ReadTree(bytes, length, target), nullptr) << length;
-        EXPECT_EQ(LogRecorder::Entries().size(), 1u) << length;
-        EXPECT_EQ(target.LiveBlocks(), 0u) << length;
+        SCOPED_TRACE(length);
+        ExpectRefused(bytes, length);
     }
 }
 
