@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,7 @@ std::vector<uint8_t> Seed(BlockKind kind, View view)
 // and one constant.
 Clip* SeedClip(memory::Allocator& allocator)
 {
-    auto* clip = static_cast<Clip*>(allocator.Allocate(sizeof(Clip), 16));
-    std::memset(clip, 0, sizeof(Clip));
+    auto* clip = new (allocator.Allocate(sizeof(Clip), 16)) Clip{};
     static uint32_t stream[] = {0,           2, 0, 0, 0, 0x3f800000u, 0, 1, 0, 0, 0, 0x3f800000u,
                                 0x3f000000u, 1, 1, 0, 0, 0,           0x40000000u,
                                 0x42c80000u, 0};
