@@ -27,6 +27,19 @@ uint32_t FramesInsideSpan(uint64_t position, uint64_t step, uint32_t frameCount,
     return static_cast<uint32_t>(std::min<uint64_t>(frames, count));
 }
 
+// Output frames [first, count) one at a time; answers the position after them.
+uint64_t MixMonoFrames(const float* src, uint64_t pos, uint64_t step, uint32_t first, uint32_t count,
+                       VoiceGains gains, float* left, float* right) {
+    for (uint32_t i = first; i < count; ++i) {
+        const float* frame = src + (pos >> 32);
+        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
+        left[i] += value * gains.left;
+        right[i] += value * gains.right;
+        pos += step;
+    }
+    return pos;
+}
+
 #if defined(__SSE2__)
 // Four output frames at a time: the eight source values are loaded one by
 // one, the interpolation and the gains run in vector lanes.
@@ -58,27 +71,12 @@ void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t
         _mm_storeu_ps(right + i, _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(value, rightGain)));
         pos = p3 + step;
     }
-    for (; i < count; ++i) {
-        const float* frame = src + (pos >> 32);
-        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
-        left[i] += value * gains.left;
-        right[i] += value * gains.right;
-        pos += step;
-    }
-    position = pos;
+    position = MixMonoFrames(src, pos, step, i, count, gains, left, right);
 }
 #else
 void MixMonoInside(const float* src, uint64_t& position, uint64_t step, uint32_t count, VoiceGains gains,
                    float* left, float* right) {
-    uint64_t pos = position;
-    for (uint32_t i = 0; i < count; ++i) {
-        const float* frame = src + (pos >> 32);
-        const float value = frame[0] + (frame[1] - frame[0]) * Fraction(pos);
-        left[i] += value * gains.left;
-        right[i] += value * gains.right;
-        pos += step;
-    }
-    position = pos;
+    position = MixMonoFrames(src, position, step, 0, count, gains, left, right);
 }
 #endif
 
