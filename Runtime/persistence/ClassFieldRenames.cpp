@@ -50,15 +50,6 @@ void RegisterAnimationClip()
     RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
-void RegisterAnimator()
-{
-    RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
-    RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
-    RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
-    RegisterFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
-    RegisterFieldRename("StateConstant", "m_ID", "m_PathID");
-}
-
 void RegisterPhysics2DSettings()
 {
     RegisterFieldRename("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");

@@ -17,9 +17,6 @@ void RegisterScriptBehaviour();
 void RegisterRectTransform();
 void RegisterAnimation();
 void RegisterAnimationClip();
-// The animator's evaluation constants: "AvatarConstant", "ControllerConstant"
-// and "StateConstant".
-void RegisterAnimator();
 void RegisterPhysics2DSettings();
 void RegisterPhysicMaterial();
 void RegisterPhysicsManager();

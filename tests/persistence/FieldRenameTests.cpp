@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ Names OldNames(const char* className, const char* newName)
 }
 
 // Every (class, new name) key in registry order.
-Names Keys()
+Names AllKeys()
 {
     Names keys;
     for (const auto& [key, oldNames] : GetFieldRenameRegistry()->Entries())
@@ -32,14 +33,29 @@ Names Keys()
     return keys;
 }
 
+// The keys besides those the runtime initialise callbacks recorded (the
+// animation constants record theirs there).
 class FieldRenameTest : public testing::Test {
 protected:
     void SetUp() override
     {
         GetAllocationManager().ThreadInitialize();
         RunRuntimeInitCallbacks();
+        m_AtStart = AllKeys();
     }
     void TearDown() override { RunRuntimeCleanupCallbacks(); }
+
+    Names Keys() const
+    {
+        Names keys;
+        for (const std::string& key : AllKeys())
+            if (std::find(m_AtStart.begin(), m_AtStart.end(), key) == m_AtStart.end())
+                keys.push_back(key);
+        return keys;
+    }
+
+private:
+    Names m_AtStart;
 };
 
 TEST_F(FieldRenameTest, TheSameRenameTwiceIsKeptOnce)
@@ -90,18 +106,21 @@ TEST(FieldRenameLifetime, RegisteringWithoutARegistryIsReportedAndIgnored)
     }
     RunRuntimeInitCallbacks();
     ASSERT_NE(nullptr, GetFieldRenameRegistry());
-    EXPECT_TRUE(GetFieldRenameRegistry()->Entries().empty());
+    // Only the runtime initialise callbacks' own renames are there.
+    EXPECT_EQ(nullptr, GetFieldRenameRegistry()->FindOldNames("Camera", "orthographic"));
+    const Names atStart = AllKeys();
     {
         ConsoleCapture console;
         RegisterFieldRename(nullptr, "a", "b");
         EXPECT_NE(std::string::npos, ConsoleCapture::Text().find("must not be null"));
-        EXPECT_TRUE(GetFieldRenameRegistry()->Entries().empty());
+        EXPECT_EQ(atStart, AllKeys());
     }
     RunRuntimeCleanupCallbacks();
     EXPECT_EQ(nullptr, GetFieldRenameRegistry());
 }
 
-// The engine's classes record their renames when they are initialised.
+// The engine's classes record their renames when they are initialised; the
+// animation constants, which are no classes, when the runtime is.
 TEST(FieldRenameClasses, ClassInitialisationRecordsTheEngineRenames)
 {
     StartObjectRuntime();
