@@ -1,5 +1,9 @@
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 
+#include <cstdint>
+#include <string_view>
+
+#include "Runtime/animation/evaluation/BlockReader.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/FieldRenameRegistry.h"
 
@@ -11,7 +15,158 @@ namespace {
 [[maybe_unused]] const bool s_RenameCallback =
     (AddRuntimeInitCleanupCallbacks(&RegisterAvatarConstantRenames, nullptr, 1), true);
 
+// A nested skeleton, kept only when it has nodes. The nested reader reports
+// its own fault.
+void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part)
+{
+    if (reader.Failed())
+        return;
+    Skeleton* skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
+    if (skeleton == nullptr)
+        return reader.Abandon();
+    if (skeleton->m_Count == 0) {
+        DestroySkeleton(skeleton, reader.GetAllocator());
+        skeleton = nullptr;
+    }
+    part.Set(skeleton);
+}
+
+void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part)
+{
+    if (reader.Failed())
+        return;
+    SkeletonPose* pose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
+    if (pose == nullptr)
+        return reader.Abandon();
+    if (pose->m_Count == 0) {
+        DestroySkeletonPose(pose, reader.GetAllocator());
+        pose = nullptr;
+    }
+    part.Set(pose);
+}
+
+void ReadPartHuman(BlockReader& reader, OffsetPtr<Human>& part)
+{
+    if (reader.Failed())
+        return;
+    Human* human = nullptr;
+    if (!ReadOptionalHuman(reader.Transfer(), reader.GetAllocator(), human))
+        reader.Abandon();
+    part.Set(human);
+}
+
+void ReadIndexMap(BlockReader& reader, uint32_t& count, OffsetPtr<int32_t>& map, const char* field)
+{
+    reader.ReadArray(count, map, 4, alignof(int32_t), field);
+}
+
+uint32_t NodeCount(const OffsetPtr<Skeleton>& skeleton) { return skeleton.IsNull() ? 0 : skeleton->m_Count; }
+
+// A pose is absent or holds one transform per node of its skeleton.
+bool PoseFits(const OffsetPtr<SkeletonPose>& pose, uint32_t nodes) { return pose.IsNull() || pose->m_Count == nodes; }
+
+// Every entry is -1 or below nodes.
+bool MapFits(uint32_t count, const OffsetPtr<int32_t>& map, uint32_t nodes)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (map[i] < -1 || (map[i] >= 0 && static_cast<uint32_t>(map[i]) >= nodes))
+            return false;
+    return true;
+}
+
+// The first field whose sizes or indices do not fit the skeletons, or null.
+const char* FindAvatarFault(const AvatarConstant& avatar)
+{
+    const uint32_t nodes = NodeCount(avatar.m_AvatarSkeleton);
+    const uint32_t humanNodes = avatar.m_Human.IsNull() ? 0 : NodeCount(avatar.m_Human->m_Skeleton);
+    const uint32_t rootNodes = NodeCount(avatar.m_RootMotionSkeleton);
+    if (!PoseFits(avatar.m_AvatarSkeletonPose, nodes))
+        return "m_AvatarSkeletonPose";
+    if (!PoseFits(avatar.m_DefaultPose, nodes))
+        return "m_DefaultPose";
+    if (avatar.m_SkeletonNameIDCount != 0 && avatar.m_SkeletonNameIDCount != nodes)
+        return "m_SkeletonNameIDArray";
+    // A human maps each of its nodes and each avatar node; no human, none.
+    const bool human = humanNodes > 0;
+    if (avatar.m_HumanSkeletonIndexCount != humanNodes ||
+        !MapFits(avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray, nodes))
+        return "m_HumanSkeletonIndexArray";
+    if (avatar.m_HumanSkeletonReverseIndexCount != (human ? nodes : 0) ||
+        !MapFits(avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray, humanNodes))
+        return "m_HumanSkeletonReverseIndexArray";
+    if (avatar.m_RootMotionBoneIndex < -1 ||
+        (avatar.m_RootMotionBoneIndex >= 0 && static_cast<uint32_t>(avatar.m_RootMotionBoneIndex) >= nodes))
+        return "m_RootMotionBoneIndex";
+    if (!PoseFits(avatar.m_RootMotionSkeletonPose, rootNodes))
+        return "m_RootMotionSkeletonPose";
+    // Only a generic avatar with a root motion bone evaluates through the map.
+    const bool rootMapped = !human && avatar.m_RootMotionBoneIndex != -1;
+    const uint32_t mapped = avatar.m_RootMotionSkeletonIndexCount;
+    if ((mapped != rootNodes && (rootMapped || mapped != 0)) ||
+        !MapFits(mapped, avatar.m_RootMotionSkeletonIndexArray, nodes))
+        return "m_RootMotionSkeletonIndexArray";
+    return nullptr;
+}
+
+const char* AvatarFaultReason(std::string_view field)
+{
+    if (field == "m_SkeletonNameIDArray")
+        return "does not have one id per node of m_AvatarSkeleton";
+    if (field == "m_RootMotionBoneIndex")
+        return "is neither -1 nor a node of m_AvatarSkeleton";
+    if (field.find("Pose") != std::string_view::npos)
+        return "does not have one transform per node of its skeleton";
+    return "does not have one entry per node of its skeleton, or names a node the other skeleton lacks";
+}
+
+void FillAvatar(BlockReader& reader, AvatarConstant& avatar)
+{
+    ReadPartSkeleton(reader, avatar.m_AvatarSkeleton);
+    ReadPartPose(reader, avatar.m_AvatarSkeletonPose);
+    ReadPartPose(reader, avatar.m_DefaultPose);
+    reader.ReadArray(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDArray, 4, alignof(uint32_t),
+                     "m_SkeletonNameIDArray");
+    ReadPartHuman(reader, avatar.m_Human);
+    ReadIndexMap(reader, avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray,
+                 "m_HumanSkeletonIndexArray");
+    ReadIndexMap(reader, avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray,
+                 "m_HumanSkeletonReverseIndexArray");
+    reader.Read(avatar.m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
+    reader.Read(avatar.m_RootMotionBoneX, "m_RootMotionBoneX");
+    ReadPartSkeleton(reader, avatar.m_RootMotionSkeleton);
+    ReadPartPose(reader, avatar.m_RootMotionSkeletonPose);
+    ReadIndexMap(reader, avatar.m_RootMotionSkeletonIndexCount, avatar.m_RootMotionSkeletonIndexArray,
+                 "m_RootMotionSkeletonIndexArray");
+    if (reader.Failed())
+        return;
+    if (const char* field = FindAvatarFault(avatar))
+        reader.Refuse(field, AvatarFaultReason(field));
+}
+
 } // namespace
+
+AvatarConstant* ReadAvatarConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+{
+    return ReadBlock<AvatarConstant>(transfer, allocator, "AvatarConstant", alignof(AvatarConstant),
+                                     DestroyReadAvatarConstant, FillAvatar);
+}
+
+void DestroyReadAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator)
+{
+    if (avatar == nullptr)
+        return;
+    DestroySkeleton(avatar->m_AvatarSkeleton.Get(), allocator);
+    DestroySkeletonPose(avatar->m_AvatarSkeletonPose.Get(), allocator);
+    DestroySkeletonPose(avatar->m_DefaultPose.Get(), allocator);
+    memory::DeallocateArray(avatar->m_SkeletonNameIDArray, allocator);
+    DestroyHuman(avatar->m_Human.Get(), allocator);
+    memory::DeallocateArray(avatar->m_HumanSkeletonIndexArray, allocator);
+    memory::DeallocateArray(avatar->m_HumanSkeletonReverseIndexArray, allocator);
+    DestroySkeleton(avatar->m_RootMotionSkeleton.Get(), allocator);
+    DestroySkeletonPose(avatar->m_RootMotionSkeletonPose.Get(), allocator);
+    memory::DeallocateArray(avatar->m_RootMotionSkeletonIndexArray, allocator);
+    allocator.Deallocate(avatar);
+}
 
 void RegisterAvatarConstantRenames()
 {

@@ -52,30 +52,6 @@ void DestroyTreeNode(BlendTreeNodeConstant* node, memory::Allocator& allocator)
     allocator.Deallocate(node);
 }
 
-// A count of records that hold pointers of their own, with the storage for
-// them zeroed so that a partly read array is released safely; 0 when refused.
-template <class T>
-uint32_t ReadTreeRecordArray(BlockReader& reader, OffsetPtr<T>& array, std::size_t elementBytes, const char* field)
-{
-    uint32_t count = 0;
-    reader.Read(count, field);
-    if (reader.Failed() || count == 0)
-        return 0;
-    if (static_cast<uint64_t>(count) * elementBytes > reader.Transfer().GetCursor().RemainingInRange()) {
-        reader.Refuse(field, "has a count past the bytes left");
-        return 0;
-    }
-    auto* records = static_cast<T*>(reader.GetAllocator().Allocate(sizeof(T) * count, alignof(T)));
-    if (records == nullptr) {
-        reader.Refuse(field, "could not be allocated");
-        return 0;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        new (&records[i]) T{};
-    array.Set(records);
-    return count;
-}
-
 // The block is kept only when it holds anything; an empty one stands for none.
 template <class Block>
 Block* AllocateBlendData(BlockReader& reader, const char* field)
@@ -117,8 +93,8 @@ void ReadBlend2d(BlockReader& reader, BlendTreeNodeConstant& node)
                      "m_Blend2dData.m_ChildPairVectorArray");
     reader.ReadArray(pairAvgMagInv, data->m_ChildPairAvgMagInvArray, sizeof(float), alignof(float),
                      "m_Blend2dData.m_ChildPairAvgMagInvArray");
-    const uint32_t lists = ReadTreeRecordArray(reader, data->m_ChildNeighborListArray, kNeighborListBytes,
-                                           "m_Blend2dData.m_ChildNeighborListArray");
+    const uint32_t lists = reader.ReadRecordArray(data->m_ChildNeighborListArray, kNeighborListBytes,
+                                                  "m_Blend2dData.m_ChildNeighborListArray");
     const uint32_t n = data->m_ChildCount;
     if (reader.Failed())
         return;
@@ -146,20 +122,6 @@ void ReadBlend2d(BlockReader& reader, BlendTreeNodeConstant& node)
     }
 }
 
-// The padding after the flag, refused when the stream ends inside it.
-void AlignTreeNodeTo4(BlockReader& reader)
-{
-    if (reader.Failed())
-        return;
-    const CacheReadCursor& cursor = reader.Transfer().GetCursor();
-    const std::size_t padding = (4 - cursor.Position() % 4) % 4;
-    if (padding > cursor.RemainingInRange()) {
-        reader.Refuse("m_Mirror", "is truncated");
-        return;
-    }
-    reader.Transfer().AlignTo4();
-}
-
 void ReadTreeNode(BlockReader& reader, BlendTreeNodeConstant& node)
 {
     reader.Read(node.m_BlendType, "m_BlendType");
@@ -172,10 +134,8 @@ void ReadTreeNode(BlockReader& reader, BlendTreeNodeConstant& node)
     reader.Read(node.m_ClipIndex, "m_ClipIndex");
     reader.Read(node.m_Duration, "m_Duration");
     reader.Read(node.m_CycleOffset, "m_CycleOffset");
-    uint8_t mirror = 0;
-    reader.Read(mirror, "m_Mirror");
-    node.m_Mirror = mirror != 0;
-    AlignTreeNodeTo4(reader);
+    reader.ReadFlag(node.m_Mirror, "m_Mirror");
+    reader.AlignTo4("m_Mirror");
 }
 
 // The first field of node k that does not fit the tree, or null. hasParent
@@ -210,7 +170,7 @@ const char* TreeNodeFaultReason(const char* field)
 
 void FillTree(BlockReader& reader, BlendTreeConstant& tree)
 {
-    tree.m_NodeCount = ReadTreeRecordArray(reader, tree.m_NodeArray, kTreeNodeBytes, "m_NodeArray");
+    tree.m_NodeCount = reader.ReadRecordArray(tree.m_NodeArray, kTreeNodeBytes, "m_NodeArray");
     for (uint32_t k = 0; k < tree.m_NodeCount && !reader.Failed(); ++k) {
         BlendTreeNodeConstant* node = InitBlendTreeNodeConstant(reader.GetAllocator(), alignof(BlendTreeNodeConstant));
         if (node == nullptr) {

@@ -71,12 +71,57 @@ public:
         array.Set(elements);
     }
 
+    // Reads an array's count and takes zeroed storage for its records, which
+    // hold pointers of their own and are read one by one afterwards, so that
+    // a partly read array is released safely. elementBytes is the fewest
+    // bytes a stored record takes. Answers the count, 0 when refused.
+    template <class T>
+    uint32_t ReadRecordArray(OffsetPtr<T>& array, std::size_t elementBytes, const char* field)
+    {
+        array.Set(nullptr);
+        uint32_t count = 0;
+        Read(count, field);
+        if (m_Failed || count == 0)
+            return 0;
+        if (static_cast<uint64_t>(count) * elementBytes > Remaining()) {
+            Refuse(field, "has a count past the bytes left");
+            return 0;
+        }
+        auto* records = static_cast<T*>(m_Allocator.Allocate(sizeof(T) * count, alignof(T)));
+        if (records == nullptr) {
+            Refuse(field, "could not be allocated");
+            return 0;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            new (&records[i]) T{};
+        array.Set(records);
+        return count;
+    }
+
     // Reads one fixed-size field; a stream too short for it is refused.
     template <class T>
     void Read(T& value, const char* field)
     {
         if (!m_Failed && Take(sizeof(T), field))
             m_Transfer.Transfer(value, field);
+    }
+
+    // Reads a flag stored as one byte: any byte but 0 is true.
+    void ReadFlag(bool& value, const char* field)
+    {
+        uint8_t stored = 0;
+        Read(stored, field);
+        value = stored != 0;
+    }
+
+    // Skips the padding after field, refused when the stream ends inside it.
+    void AlignTo4(const char* field)
+    {
+        if (m_Failed)
+            return;
+        const std::size_t padding = (4 - m_Transfer.GetCursor().Position() % 4) % 4;
+        if (Take(padding, field))
+            m_Transfer.AlignTo4();
     }
 
     BinaryReadTransfer& Transfer() { return m_Transfer; }

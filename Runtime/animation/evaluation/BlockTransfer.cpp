@@ -15,6 +15,7 @@ constexpr std::size_t kIdBytes = 4;
 constexpr std::size_t kAxesBytes = 3 * 16 + 2 * 16 + 4 + 4;
 constexpr std::size_t kXformBytes = 48;
 constexpr std::size_t kValueConstantBytes = 16;
+constexpr std::size_t kFloat4Bytes = 16;
 
 const char* ValueConstantFault(const ValueArrayConstant& constant)
 {
@@ -31,6 +32,18 @@ const char* ValueConstantFault(const ValueArrayConstant& constant)
             return "m_Index";
     }
     return nullptr;
+}
+
+// A count field and the values it counts, which must agree.
+template <class T>
+void ReadCountedValues(BlockReader& reader, uint32_t& count, OffsetPtr<T>& values, std::size_t elementBytes,
+                       std::size_t align, const char* countField, const char* valuesField)
+{
+    uint32_t stored = 0;
+    reader.Read(stored, countField);
+    reader.ReadArray(count, values, elementBytes, align, valuesField);
+    if (!reader.Failed() && stored != count)
+        reader.Refuse(valuesField, "does not hold as many values as its count says");
 }
 
 } // namespace
@@ -69,6 +82,22 @@ ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory:
             if (!reader.Failed() && ValueConstantFault(constant) != nullptr)
                 reader.Refuse("m_Index", "is not below the count of its type");
         });
+}
+
+ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+{
+    return ReadBlock<ValueArray>(transfer, allocator, "ValueArray", 8, DestroyValueArray, [](BlockReader& reader, ValueArray& values) {
+        ReadCountedValues(reader, values.m_BoolCount, values.m_BoolValues, 1, 1, "m_BoolCount", "m_BoolValues");
+        reader.AlignTo4("m_BoolValues");
+        ReadCountedValues(reader, values.m_IntCount, values.m_IntValues, 4, 4, "m_IntCount", "m_IntValues");
+        ReadCountedValues(reader, values.m_FloatCount, values.m_FloatValues, 4, 4, "m_FloatCount", "m_FloatValues");
+        ReadCountedValues(reader, values.m_PositionCount, values.m_PositionValues, kFloat4Bytes, 16, "m_PositionCount",
+                          "m_PositionValues");
+        ReadCountedValues(reader, values.m_QuaternionCount, values.m_QuaternionValues, kFloat4Bytes, 16,
+                          "m_QuaternionCount", "m_QuaternionValues");
+        ReadCountedValues(reader, values.m_ScaleCount, values.m_ScaleValues, kFloat4Bytes, 16, "m_ScaleCount",
+                          "m_ScaleValues");
+    });
 }
 
 } // namespace gaitwork

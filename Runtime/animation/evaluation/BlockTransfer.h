@@ -113,6 +113,35 @@ struct ValueArrayConstantTransfer {
     }
 };
 
+// Each count is stored before its values; the bools are padded to four bytes.
+struct ValueArrayTransfer {
+    ValueArray& values;
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        RelativeArrayView<bool> bools(values.m_BoolCount, values.m_BoolValues);
+        RelativeArrayView<int32_t> ints(values.m_IntCount, values.m_IntValues);
+        RelativeArrayView<float> floats(values.m_FloatCount, values.m_FloatValues);
+        RelativeArrayView<float4> positions(values.m_PositionCount, values.m_PositionValues);
+        RelativeArrayView<float4> quaternions(values.m_QuaternionCount, values.m_QuaternionValues);
+        RelativeArrayView<float4> scales(values.m_ScaleCount, values.m_ScaleValues);
+        transfer.Transfer(values.m_BoolCount, "m_BoolCount");
+        transfer.Transfer(bools, "m_BoolValues");
+        transfer.AlignTo4();
+        transfer.Transfer(values.m_IntCount, "m_IntCount");
+        transfer.Transfer(ints, "m_IntValues");
+        transfer.Transfer(values.m_FloatCount, "m_FloatCount");
+        transfer.Transfer(floats, "m_FloatValues");
+        transfer.Transfer(values.m_PositionCount, "m_PositionCount");
+        transfer.Transfer(positions, "m_PositionValues");
+        transfer.Transfer(values.m_QuaternionCount, "m_QuaternionCount");
+        transfer.Transfer(quaternions, "m_QuaternionValues");
+        transfer.Transfer(values.m_ScaleCount, "m_ScaleCount");
+        transfer.Transfer(scales, "m_ScaleValues");
+    }
+};
+
 struct HandTransfer {
     Hand& hand;
     static const char* GetTypeString() { return "Hand"; }
@@ -143,5 +172,7 @@ struct HandPoseTransfer {
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// Refused as well when a stored count differs from the length of its values.
+ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 
 } // namespace gaitwork

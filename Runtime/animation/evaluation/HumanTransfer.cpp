@@ -62,7 +62,7 @@ const char* FaultReason(const char* field)
     return "names a node outside the skeleton";
 }
 
-void FillHuman(BlockReader& reader, Human& human)
+void ReadHumanFields(BlockReader& reader, Human& human)
 {
     InitHuman(human);
     reader.Read(human.m_RootX, "m_RootX");
@@ -83,9 +83,14 @@ void FillHuman(BlockReader& reader, Human& human)
     ReadTable(reader, human.m_HumanBoneMass, "m_HumanBoneMass");
     ReadTable(reader, human.m_ColliderIndex, "m_ColliderIndex");
     VisitHumanTuning(human, [&](auto& value, const char* name) { reader.Read(value, name); });
+    if (!reader.Failed())
+        reader.Transfer().AlignTo4();
+}
+
+void CheckHuman(BlockReader& reader, const Human& human)
+{
     if (reader.Failed())
         return;
-    reader.Transfer().AlignTo4();
     if (const char* field = FindHumanFault(human))
         reader.Refuse(field, FaultReason(field));
 }
@@ -94,7 +99,28 @@ void FillHuman(BlockReader& reader, Human& human)
 
 Human* ReadHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman, FillHuman);
+    return ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman,
+                            [](BlockReader& reader, Human& human) {
+                                ReadHumanFields(reader, human);
+                                CheckHuman(reader, human);
+                            });
+}
+
+bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator, Human*& human)
+{
+    bool none = false;
+    human = ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman,
+                             [&none](BlockReader& reader, Human& read) {
+                                 ReadHumanFields(reader, read);
+                                 none = !reader.Failed() && read.m_Skeleton->m_Count == 0;
+                                 if (!none)
+                                     CheckHuman(reader, read);
+                             });
+    if (human != nullptr && none) {
+        DestroyHuman(human, allocator);
+        human = nullptr;
+    }
+    return human != nullptr || none;
 }
 
 void DestroyHuman(Human* human, memory::Allocator& allocator)

@@ -81,6 +81,10 @@ struct HumanTransfer {
 // damaged, the human fails FindHumanFault, or an allocation fails; nothing
 // half-built is kept.
 Human* ReadHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// As ReadHuman, for a field that may hold no human: one stored without
+// skeleton nodes (as HumanTransfer writes a missing one) reads as none, null
+// with true. False (after one error) when refused.
+bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator, Human*& human);
 // Releases a human ReadHuman built and every block it points to.
 void DestroyHuman(Human* human, memory::Allocator& allocator);
 // False (after one error) when the bytes cannot hold a whole pose; the pose
