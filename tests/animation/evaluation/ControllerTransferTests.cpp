@@ -1,16 +1,571 @@
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
+#include "Runtime/animation/evaluation/InPlaceAllocator.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/FieldRenameRegistry.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeConverter.h"
+#include "tests/LogRecorder.h"
+#include "tests/animation/evaluation/BlendTreeTestSupport.h"
+#include "tests/animation/evaluation/EvaluationTestSupport.h"
+#include "tests/animation/evaluation/TransferTestSupport.h"
 
 using namespace gaitwork;
+using evaluation_test::Bytes;
+using evaluation_test::CountingAllocator;
+using evaluation_test::TreeBuilder;
 
 namespace {
+
+// Controllers built in code from the tree builder's allocator.
+struct ControllerBuilder {
+    TreeBuilder trees;
+    memory::Allocator& allocator = trees.allocator;
+
+    template <class Block>
+    Block* New()
+    {
+        return memory::AllocateZeroedRecord<Block>(allocator, alignof(Block));
+    }
+    template <class Block>
+    void Blocks(uint32_t& count, OffsetPtr<OffsetPtr<Block>>& array, const std::vector<Block*>& blocks)
+    {
+        count = static_cast<uint32_t>(blocks.size());
+        trees.Zeroed(array, count);
+        for (uint32_t i = 0; i < count; ++i)
+            array[i].Set(blocks[i]);
+    }
+    template <class T>
+    void Values(uint32_t& count, OffsetPtr<T>& array, const std::vector<T>& values)
+    {
+        count = static_cast<uint32_t>(values.size());
+        if (count > 0)
+            trees.Array(array, values);
+    }
+
+    ConditionConstant* Condition(uint32_t mode, uint32_t id, float threshold, float exitTime)
+    {
+        auto* condition = New<ConditionConstant>();
+        *condition = ConditionConstant{mode, id, threshold, exitTime};
+        return condition;
+    }
+    TransitionConstant* Transition(uint32_t destination, const std::vector<ConditionConstant*>& conditions,
+                                   float duration = 0.25f, bool atomic = false)
+    {
+        auto* transition = New<TransitionConstant>();
+        Blocks(transition->m_ConditionConstantCount, transition->m_ConditionConstantArray, conditions);
+        transition->m_DestinationState = destination;
+        transition->m_ID = 500 + destination;
+        transition->m_UserID = 7;
+        transition->m_TransitionDuration = duration;
+        transition->m_TransitionOffset = 0.125f;
+        transition->m_Atomic = atomic;
+        transition->m_CanTransitionToSelf = !atomic;
+        return transition;
+    }
+    // One blend tree index and leaf info per motion set; leaf ids k + 10 × tree.
+    StateConstant* State(uint32_t pathId, const std::vector<int32_t>& treeIndices,
+                         const std::vector<BlendTreeConstant*>& blendTrees,
+                         const std::vector<TransitionConstant*>& transitions)
+    {
+        auto* state = New<StateConstant>();
+        Blocks(state->m_TransitionConstantCount, state->m_TransitionConstantArray, transitions);
+        Values(state->m_BlendTreeCount, state->m_BlendTreeConstantIndexArray, treeIndices);
+        trees.Zeroed(state->m_LeafInfoArray, state->m_BlendTreeCount);
+        for (uint32_t m = 0; m < state->m_BlendTreeCount; ++m) {
+            LeafInfoConstant& info = state->m_LeafInfoArray[m];
+            if (treeIndices[m] >= 0)
+                Values(info.m_IDCount, info.m_IDArray, {10u * m + 1, 10u * m + 2, 10u * m + 3});
+            info.m_IndexOffset = 3 * m;
+        }
+        Blocks(state->m_BlendTreeConstantCount, state->m_BlendTreeConstantArray, blendTrees);
+        state->m_NameID = pathId + 1;
+        state->m_PathID = pathId;
+        state->m_TagID = 33;
+        state->m_Speed = -1.5f;
+        state->m_CycleOffset = 0.25f;
+        state->m_IKOnFeet = true;
+        state->m_Loop = pathId % 2 == 0;
+        state->m_Mirror = pathId % 3 == 0;
+        return state;
+    }
+    BlendTreeConstant* Tree1d()
+    {
+        return trees.Tree({trees.Node1d({0, 1, 2}, {1, 2, 3}), trees.Leaf(1), trees.Leaf(2), trees.Leaf(3)});
+    }
+    BlendTreeConstant* Tree2d()
+    {
+        return trees.Tree({trees.Node2d(kBlendSimpleDirectional2d, {{0, 0}, {1, 0}, {0, 1}}, {1, 2, 3}),
+                           trees.Leaf(11), trees.Leaf(12), trees.Leaf(13)});
+    }
+    LayerConstant* Layer(uint32_t stateMachine, uint32_t motionSet, float weight)
+    {
+        auto* layer = New<LayerConstant>();
+        layer->m_StateMachineIndex = stateMachine;
+        layer->m_StateMachineMotionSetIndex = motionSet;
+        layer->m_BodyMask.word0 = 0x12345678u + motionSet;
+        layer->m_BodyMask.word1 = 0x05u;
+        layer->m_Binding = motionSet;
+        layer->m_LayerBlendingMode = static_cast<int32_t>(motionSet);
+        layer->m_DefaultWeight = weight;
+        layer->m_IKPass = motionSet == 0;
+        layer->m_SyncedLayerAffectsTiming = motionSet != 0;
+        return layer;
+    }
+
+    // Two layers on one state machine of two motion sets (the second layer
+    // synchronised, with a skeleton mask); three states, any-state
+    // transitions; float, int, bool and trigger parameters with defaults.
+    ControllerConstant* Controller()
+    {
+        auto* controller = New<ControllerConstant>();
+        LayerConstant* synced = Layer(0, 1, 0.5f);
+        auto* mask = New<SkeletonMask>();
+        mask->m_Count = 2;
+        trees.Array(mask->m_Data, std::vector<SkeletonMaskElement>{{0xAAu, 1.0f}, {0xBBu, 0.25f}});
+        synced->m_SkeletonMask.Set(mask);
+        Blocks(controller->m_LayerCount, controller->m_LayerArray, {Layer(0, 0, 1.0f), synced});
+
+        auto* stateMachine = New<StateMachineConstant>();
+        StateConstant* walk = State(0x100, {0, 1}, {Tree1d(), Tree2d()},
+                                    {Transition(1, {Condition(kConditionGreater, 200, 0.5f, 0)}),
+                                     Transition(2, {Condition(kConditionExitTime, 0, 0, 0.9f),
+                                                    Condition(kConditionIf, 203, 0, 0)})});
+        StateConstant* run = State(0x200, {0, -1}, {Tree1d()}, {Transition(0, {})});
+        StateConstant* jump = State(0x300, {-1, -1}, {}, {});
+        Blocks(stateMachine->m_StateConstantCount, stateMachine->m_StateConstantArray, {walk, run, jump});
+        Blocks(stateMachine->m_AnyStateTransitionConstantCount, stateMachine->m_AnyStateTransitionConstantArray,
+               {Transition(2, {Condition(kConditionEquals, 201, 3, 0)}, 0, true)});
+        stateMachine->m_DefaultState = 1;
+        stateMachine->m_MotionSetCount = 2;
+        Blocks(controller->m_StateMachineCount, controller->m_StateMachineArray, {stateMachine});
+
+        ValueArrayConstant* parameters =
+            evaluation_test::MakeConstant({kFloatType, kIntType, kBoolType, kTriggerType}, allocator);
+        for (uint32_t i = 0; i < parameters->m_Count; ++i)
+            parameters->m_ValueArray[i].m_ID = 200 + i;
+        ValueArray* defaults = CreateValueArray(*parameters, allocator);
+        defaults->m_FloatValues[0] = 0.75f;
+        defaults->m_IntValues[0] = -4;
+        defaults->m_BoolValues[0] = true;
+        controller->m_Values.Set(parameters);
+        controller->m_DefaultValues.Set(defaults);
+        return controller;
+    }
+};
+
+ControllerConstant* ReadController(const Bytes& bytes, std::size_t length, memory::Allocator& allocator)
+{
+    return evaluation_test::Read<ControllerConstant>(bytes, length, allocator, ReadControllerConstant);
+}
+
+Bytes WriteController(ControllerConstant& controller)
+{
+    return evaluation_test::Write(ControllerConstantTransfer{controller});
+}
+
+// The first length bytes are refused with one error starting with prefix
+// (when given), and nothing stays allocated.
+void ExpectRefused(const Bytes& bytes, std::size_t length, const std::string& prefix = "")
+{
+    CountingAllocator target;
+    LogRecorder log;
+    EXPECT_EQ(ReadController(bytes, length, target), nullptr);
+    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+    const std::string& message = LogRecorder::Entries()[0].message;
+    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+    EXPECT_EQ(target.LiveBlocks(), 0u);
+}
+
+std::string Field(const char* block, const char* field)
+{
+    return std::string(block) + ": field \"" + field + "\"";
+}
+
+class ControllerTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetAllocationManager().ThreadInitialize(); }
+    ControllerBuilder builder;
+};
+
+// What the reader built writes the same bytes, and holds what was built.
+TEST_F(ControllerTransferTest, WrittenControllerReadsBackToTheSameBytesAndFields)
+{
+    ControllerConstant* controller = builder.Controller();
+    const Bytes bytes = WriteController(*controller);
+    CountingAllocator target;
+    ControllerConstant* read = ReadController(bytes, bytes.size(), target);
+    ASSERT_NE(read, nullptr);
+    const Bytes again = WriteController(*read);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+    ASSERT_EQ(read->m_LayerCount, 2u);
+    const LayerConstant& synced = *read->m_LayerArray[1];
+    EXPECT_EQ(synced.m_StateMachineMotionSetIndex, 1u);
+    EXPECT_EQ(synced.m_BodyMask.word0, 0x12345679u);
+    EXPECT_EQ(synced.m_BodyMask.word1, 0x05u);
+    ASSERT_FALSE(synced.m_SkeletonMask.IsNull());
+    ASSERT_EQ(synced.m_SkeletonMask->m_Count, 2u);
+    EXPECT_EQ(synced.m_SkeletonMask->m_Data[1].m_PathHash, 0xBBu);
+    EXPECT_EQ(synced.m_SkeletonMask->m_Data[1].m_Weight, 0.25f);
+    EXPECT_EQ(synced.m_LayerBlendingMode, 1);
+    EXPECT_EQ(synced.m_DefaultWeight, 0.5f);
+    EXPECT_FALSE(synced.m_IKPass);
+    EXPECT_TRUE(synced.m_SyncedLayerAffectsTiming);
+    EXPECT_TRUE(read->m_LayerArray[0]->m_SkeletonMask.IsNull());
+
+    ASSERT_EQ(read->m_StateMachineCount, 1u);
+    const StateMachineConstant& stateMachine = *read->m_StateMachineArray[0];
+    EXPECT_EQ(stateMachine.m_DefaultState, 1u);
+    EXPECT_EQ(stateMachine.m_MotionSetCount, 2u);
+    ASSERT_EQ(stateMachine.m_StateConstantCount, 3u);
+    const StateConstant& walk = *stateMachine.m_StateConstantArray[0];
+    EXPECT_EQ(walk.m_PathID, 0x100u);
+    EXPECT_EQ(walk.m_NameID, 0x101u);
+    EXPECT_EQ(walk.m_Speed, -1.5f);
+    EXPECT_TRUE(walk.m_Loop);
+    EXPECT_FALSE(walk.m_Mirror);
+    EXPECT_TRUE(stateMachine.m_StateConstantArray[2]->m_Mirror);
+    ASSERT_EQ(walk.m_BlendTreeCount, 2u);
+    EXPECT_EQ(walk.m_BlendTreeConstantIndexArray[1], 1);
+    ASSERT_EQ(walk.m_LeafInfoArray[1].m_IDCount, 3u);
+    EXPECT_EQ(walk.m_LeafInfoArray[1].m_IDArray[2], 13u);
+    EXPECT_EQ(walk.m_LeafInfoArray[1].m_IndexOffset, 3u);
+    ASSERT_EQ(walk.m_BlendTreeConstantCount, 2u);
+    EXPECT_EQ(walk.m_BlendTreeConstantArray[1]->m_NodeArray[0]->m_BlendType, kBlendSimpleDirectional2d);
+    ASSERT_EQ(walk.m_TransitionConstantCount, 2u);
+    const TransitionConstant& exit = *walk.m_TransitionConstantArray[1];
+    EXPECT_EQ(exit.m_DestinationState, 2u);
+    ASSERT_EQ(exit.m_ConditionConstantCount, 2u);
+    EXPECT_EQ(exit.m_ConditionConstantArray[0]->m_ConditionMode, kConditionExitTime);
+    EXPECT_EQ(exit.m_ConditionConstantArray[0]->m_ExitTime, 0.9f);
+    EXPECT_EQ(exit.m_ConditionConstantArray[1]->m_EventID, 203u);
+    EXPECT_EQ(stateMachine.m_StateConstantArray[1]->m_TransitionConstantArray[0]->m_ConditionConstantCount, 0u);
+    ASSERT_EQ(stateMachine.m_AnyStateTransitionConstantCount, 1u);
+    EXPECT_TRUE(stateMachine.m_AnyStateTransitionConstantArray[0]->m_Atomic);
+    EXPECT_FALSE(stateMachine.m_AnyStateTransitionConstantArray[0]->m_CanTransitionToSelf);
+
+    ASSERT_EQ(read->m_Values->m_Count, 4u);
+    EXPECT_EQ(read->m_Values->m_ValueArray[3].m_Type, kTriggerType);
+    EXPECT_EQ(read->m_DefaultValues->m_BoolCount, 2u);
+    EXPECT_TRUE(read->m_DefaultValues->m_BoolValues[0]);
+    EXPECT_EQ(read->m_DefaultValues->m_IntValues[0], -4);
+    EXPECT_EQ(read->m_DefaultValues->m_FloatValues[0], 0.75f);
+
+    DestroyControllerConstant(read, target);
+    EXPECT_EQ(target.LiveBlocks(), 0u);
+    DestroyControllerConstant(nullptr, target);
+}
+
+// An empty controller, and layers without a state machine, read back.
+TEST_F(ControllerTransferTest, EmptyControllerAndLayersWithoutStateMachineReadBack)
+{
+    auto* empty = builder.New<ControllerConstant>();
+    auto* unplayed = builder.New<ControllerConstant>();
+    builder.Blocks(unplayed->m_LayerCount, unplayed->m_LayerArray, {builder.Layer(kLayerNoStateMachine, 7, 1.0f)});
+    for (ControllerConstant* controller : {empty, unplayed}) {
+        const Bytes bytes = WriteController(*controller);
+        CountingAllocator target;
+        ControllerConstant* read = ReadController(bytes, bytes.size(), target);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_LayerCount, controller->m_LayerCount);
+        EXPECT_EQ(read->m_StateMachineCount, 0u);
+        // Parameters and defaults are always there, if empty.
+        ASSERT_FALSE(read->m_Values.IsNull());
+        ASSERT_FALSE(read->m_DefaultValues.IsNull());
+        EXPECT_EQ(read->m_Values->m_Count, 0u);
+        DestroyControllerConstant(read, target);
+        EXPECT_EQ(target.LiveBlocks(), 0u);
+    }
+}
+
+TEST_F(ControllerTransferTest, TypeTreeCarriesTheSerializedNames)
+{
+    TypeTree root;
+    TypeTreeTransfer transfer(root, 0, nullptr, 0);
+    ControllerConstantTransfer view{*builder.Controller()};
+    transfer.Transfer(view, "m_ControllerConstant");
+    EXPECT_EQ(std::string(root.m_Type.c_str()), "ControllerConstant");
+    struct Node {
+        const char* path;
+        const char* type;
+    };
+    const std::string layer = "m_LayerArray.Array.data.";
+    const std::string state = "m_StateMachineArray.Array.data.m_StateConstantArray.Array.data.";
+    const std::string transition = state + "m_TransitionConstantArray.Array.data.";
+    const std::string condition = transition + "m_ConditionConstantArray.Array.data.";
+    const std::vector<std::pair<std::string, const char*>> nodes = {
+        {"m_LayerArray.Array.data", "LayerConstant"},
+        {layer + "m_StateMachineIndex", "unsigned int"},
+        {layer + "m_StateMachineMotionSetIndex", "unsigned int"},
+        {layer + "m_BodyMask", "HumanPoseMask"},
+        {layer + "m_BodyMask.word0", "unsigned int"},
+        {layer + "m_BodyMask.word1", "unsigned int"},
+        {layer + "m_SkeletonMask", "SkeletonMask"},
+        {layer + "m_SkeletonMask.m_Data.Array.data", "SkeletonMaskElement"},
+        {layer + "m_SkeletonMask.m_Data.Array.data.m_PathHash", "unsigned int"},
+        {layer + "m_SkeletonMask.m_Data.Array.data.m_Weight", "float"},
+        {layer + "m_Binding", "unsigned int"},
+        {layer + "(int&)m_LayerBlendingMode", "int"},
+        {layer + "m_DefaultWeight", "float"},
+        {layer + "m_IKPass", "bool"},
+        {layer + "m_SyncedLayerAffectsTiming", "bool"},
+        {"m_StateMachineArray.Array.data", "StateMachineConstant"},
+        {"m_StateMachineArray.Array.data.m_AnyStateTransitionConstantArray.Array.data", "TransitionConstant"},
+        {"m_StateMachineArray.Array.data.m_DefaultState", "unsigned int"},
+        {"m_StateMachineArray.Array.data.m_MotionSetCount", "unsigned int"},
+        {"m_StateMachineArray.Array.data.m_StateConstantArray.Array.data", "StateConstant"},
+        {state + "m_BlendTreeConstantIndexArray.Array.data", "int"},
+        {state + "m_LeafInfoArray.Array.data", "LeafInfoConstant"},
+        {state + "m_LeafInfoArray.Array.data.m_IDArray.Array.data", "unsigned int"},
+        {state + "m_LeafInfoArray.Array.data.m_IndexOffset", "unsigned int"},
+        {state + "m_BlendTreeConstantArray.Array.data", "BlendTreeConstant"},
+        {state + "m_BlendTreeConstantArray.Array.data.m_NodeArray.Array.data", "BlendTreeNodeConstant"},
+        {state + "m_NameID", "unsigned int"},
+        {state + "m_PathID", "unsigned int"},
+        {state + "m_TagID", "unsigned int"},
+        {state + "m_Speed", "float"},
+        {state + "m_CycleOffset", "float"},
+        {state + "m_IKOnFeet", "bool"},
+        {state + "m_Loop", "bool"},
+        {state + "m_Mirror", "bool"},
+        {transition + "m_DestinationState", "unsigned int"},
+        {transition + "m_ID", "unsigned int"},
+        {transition + "m_UserID", "unsigned int"},
+        {transition + "m_TransitionDuration", "float"},
+        {transition + "m_TransitionOffset", "float"},
+        {transition + "m_Atomic", "bool"},
+        {transition + "m_CanTransitionToSelf", "bool"},
+        {transition + "m_ConditionConstantArray.Array.data", "ConditionConstant"},
+        {condition + "m_ConditionMode", "unsigned int"},
+        {condition + "m_EventID", "unsigned int"},
+        {condition + "m_EventThreshold", "float"},
+        {condition + "m_ExitTime", "float"},
+        {"m_Values", "ValueArrayConstant"},
+        {"m_Values.m_ValueArray.Array.data", "ValueConstant"},
+        {"m_DefaultValues", "ValueArray"},
+        {"m_DefaultValues.m_BoolCount", "unsigned int"},
+        {"m_DefaultValues.m_BoolValues.Array.data", "bool"},
+        {"m_DefaultValues.m_IntCount", "unsigned int"},
+        {"m_DefaultValues.m_IntValues.Array.data", "int"},
+        {"m_DefaultValues.m_FloatCount", "unsigned int"},
+        {"m_DefaultValues.m_FloatValues.Array.data", "float"},
+        {"m_DefaultValues.m_PositionCount", "unsigned int"},
+        {"m_DefaultValues.m_PositionValues.Array.data", "float4"},
+        {"m_DefaultValues.m_QuaternionCount", "unsigned int"},
+        {"m_DefaultValues.m_QuaternionValues.Array.data", "float4"},
+        {"m_DefaultValues.m_ScaleCount", "unsigned int"},
+        {"m_DefaultValues.m_ScaleValues.Array.data", "float4"},
+    };
+    for (const auto& [path, type] : nodes) {
+        const TypeTree* found = FindTypeTreeChild(root, path.c_str());
+        ASSERT_NE(found, nullptr) << path;
+        EXPECT_EQ(std::string(found->m_Type.c_str()), type) << path;
+    }
+}
+
+// Controllers the writer accepts but the reader must refuse, each with one
+// error naming the block and the field; nothing stays allocated.
+TEST_F(ControllerTransferTest, IndicesOutOfRangeAreRefusedWithOneErrorNamingTheField)
+{
+    using Damage = void (*)(ControllerConstant&, ControllerBuilder&);
+    struct Case {
+        const char* block;
+        const char* field;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"ControllerConstant", "m_LayerArray.m_StateMachineIndex",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_LayerArray[1]->m_StateMachineIndex = 1; }},
+        {"ControllerConstant", "m_LayerArray.m_StateMachineMotionSetIndex",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; }},
+        {"ControllerConstant", "m_StateMachineArray.m_MotionSetCount",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_LayerCount = 1; }},
+        {"ControllerConstant", "m_DefaultValues",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_DefaultValues->m_FloatCount = 0; }},
+        {"ValueArrayConstant", "m_Index",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_Values->m_ValueArray[1].m_Index = 1; }},
+        {"StateMachineConstant", "m_DefaultState",
+         [](ControllerConstant& c, ControllerBuilder&) { c.m_StateMachineArray[0]->m_DefaultState = 3; }},
+        {"StateMachineConstant", "m_StateConstantArray.m_TransitionConstantArray.m_DestinationState",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_TransitionConstantArray[0]->m_DestinationState = 3;
+         }},
+        {"StateMachineConstant", "m_AnyStateTransitionConstantArray.m_DestinationState",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 0xFFFFFFFFu;
+         }},
+        {"StateMachineConstant", "m_StateConstantArray.m_BlendTreeConstantIndexArray",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[2]->m_BlendTreeCount = 1;
+         }},
+        {"StateConstant", "m_BlendTreeConstantIndexArray",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantIndexArray[1] = 1;
+         }},
+        {"StateConstant", "m_BlendTreeConstantIndexArray",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_BlendTreeConstantIndexArray[0] = -2;
+         }},
+        {"StateConstant", "m_LeafInfoArray.m_IndexOffset",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_LeafInfoArray[0].m_IndexOffset = 0xFFFFFFFEu;
+         }},
+        {"BlendTreeConstant", "m_ChildIndices",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantArray[0]->m_NodeArray[0]
+                 ->m_ChildIndices[2] = 4;
+         }},
+        // Ids of a state's transitions below 20000 tell them from any-state ones.
+        {"StateConstant", "m_TransitionConstantArray",
+         [](ControllerConstant& c, ControllerBuilder& b) {
+             StateConstant& state = *c.m_StateMachineArray[0]->m_StateConstantArray[2];
+             std::vector<TransitionConstant*> many(kAnyStateTransitionIdBase + 1, b.Transition(0, {}));
+             b.Blocks(state.m_TransitionConstantCount, state.m_TransitionConstantArray, many);
+         }},
+    };
+    for (const Case& c : cases) {
+        ControllerBuilder local;
+        ControllerConstant* controller = local.Controller();
+        c.damage(*controller, local);
+        const Bytes bytes = WriteController(*controller);
+        SCOPED_TRACE(Field(c.block, c.field));
+        ExpectRefused(bytes, bytes.size(), Field(c.block, c.field));
+    }
+}
+
+// Stored counts patched in the bytes to run past the bytes left.
+TEST_F(ControllerTransferTest, CountsPastTheBytesLeftAreRefused)
+{
+    const Bytes bytes = WriteController(*builder.Controller());
+    for (const uint32_t count : {0x40000000u, static_cast<uint32_t>(bytes.size())}) {
+        Bytes damaged = bytes;
+        std::memcpy(&damaged[0], &count, 4);
+        SCOPED_TRACE(count);
+        ExpectRefused(damaged, damaged.size(), Field("ControllerConstant", "m_LayerArray"));
+    }
+}
+
+TEST_F(ControllerTransferTest, TruncatedControllersAreRefusedWithOneError)
+{
+    const Bytes bytes = WriteController(*builder.Controller());
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        ExpectRefused(bytes, length);
+    }
+}
+
+TEST_F(ControllerTransferTest, ReadingIntoTooSmallAnAllocatorAnswersNullWithOneError)
+{
+    const Bytes bytes = WriteController(*builder.Controller());
+    std::vector<unsigned char> storage(16384);
+    bool read = false;
+    for (std::size_t size = 0; size <= storage.size() && !read; size += 16) {
+        memory::InPlaceAllocator allocator(storage.data(), size);
+        LogRecorder log;
+        read = ReadController(bytes, bytes.size(), allocator) != nullptr;
+        if (!read)
+            EXPECT_EQ(LogRecorder::Entries().size(), 1u) << size;
+    }
+    EXPECT_TRUE(read);
+}
+
+// A value array's stored count must agree with the values stored after it.
+TEST_F(ControllerTransferTest, ValueArrayCountsDisagreeingWithTheirValuesAreRefused)
+{
+    ValueArrayConstant* constant = evaluation_test::MakeConstant({kBoolType, kFloatType, kPositionType}, builder.allocator);
+    ValueArray* values = CreateValueArray(*constant, builder.allocator);
+    values->m_PositionValues[0] = float4(1, 2, 3, 4);
+    const Bytes bytes = evaluation_test::Write(ValueArrayTransfer{*values});
+    {
+        CountingAllocator target;
+        ValueArray* read = evaluation_test::Read<ValueArray>(bytes, bytes.size(), target, ReadValueArray);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->m_PositionCount, 1u);
+        evaluation_test::ExpectEqual(read->m_PositionValues[0], float4(1, 2, 3, 4));
+        DestroyValueArray(read, target);
+        EXPECT_EQ(target.LiveBlocks(), 0u);
+    }
+    Bytes damaged = bytes;
+    const uint32_t two = 2;
+    std::memcpy(&damaged[0], &two, 4);
+    CountingAllocator target;
+    LogRecorder log;
+    EXPECT_EQ(evaluation_test::Read<ValueArray>(damaged, damaged.size(), target, ReadValueArray), nullptr);
+    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+    EXPECT_EQ(LogRecorder::Entries()[0].message.rfind(Field("ValueArray", "m_BoolValues"), 0), 0u);
+    EXPECT_EQ(target.LiveBlocks(), 0u);
+}
+
+// Copies from into to with every child named newName of a node of type
+// typeName named oldName instead; answers how many were renamed.
+int CopyRenamed(const TypeTree& from, TypeTree& to, const char* typeName, const char* oldName, const char* newName)
+{
+    int renamed = 0;
+    to.m_Type = from.m_Type;
+    to.m_Name = from.m_Name;
+    to.m_ByteSize = from.m_ByteSize;
+    to.m_IsArray = from.m_IsArray;
+    to.m_Version = from.m_Version;
+    to.m_MetaFlag = from.m_MetaFlag;
+    for (const TypeTree& child : from.m_Children) {
+        TypeTree& copy = to.AddChild();
+        renamed += CopyRenamed(child, copy, typeName, oldName, newName);
+        if (from.m_Type == typeName && child.m_Name == newName) {
+            copy.m_Name = oldName;
+            ++renamed;
+        }
+    }
+    return renamed;
+}
+
+// Data stored under the old names of the layer array and the state path id
+// converts, by the registered renames, onto the fields of today: the read
+// controller has its layers and path ids. (Files are read by position, so
+// the bytes are those of today's writer.)
+TEST_F(ControllerTransferTest, AFileStoringTheOldLayerArrayNameLoadsIntoLayerArray)
+{
+    RunRuntimeInitCallbacks();
+    ASSERT_NE(GetFieldRenameRegistry(), nullptr);
+    EXPECT_STREQ(GetFieldRenameRegistry()->FindNewName("ControllerConstant", "m_HumanLayerArray"), "m_LayerArray");
+    ControllerConstant* controller = builder.Controller();
+    TypeTree current;
+    {
+        TypeTreeTransfer transfer(current, 0, nullptr, 0);
+        ControllerConstantTransfer view{*controller};
+        transfer.Transfer(view, "Base");
+    }
+    const Bytes bytes = WriteController(*controller);
+    struct Rename {
+        const char* typeName;
+        const char* oldName;
+        const char* newName;
+    };
+    for (const Rename& rename : {Rename{"ControllerConstant", "m_HumanLayerArray", "m_LayerArray"},
+                                 Rename{"StateConstant", "m_ID", "m_PathID"}}) {
+        SCOPED_TRACE(rename.oldName);
+        TypeTree stored;
+        ASSERT_GT(CopyRenamed(current, stored, rename.typeName, rename.oldName, rename.newName), 0);
+        TypeTreeConverter converter(stored, current);
+        LabeledArray<uint8_t> out{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        const TypeTreeConverter::Result result = converter.Convert(bytes.data(), bytes.size(), nullptr, 0, out);
+        EXPECT_FALSE(result.damaged);
+        CountingAllocator target;
+        ControllerConstant* read = ReadController(out, out.size(), target);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->m_LayerCount, 2u);
+        EXPECT_EQ(read->m_StateMachineArray[0]->m_StateConstantArray[2]->m_PathID, 0x300u);
+        DestroyControllerConstant(read, target);
+    }
+    RunRuntimeCleanupCallbacks();
+}
 
 // The constants' old field names are known once the runtime has started,
 // before any class is initialised.
