@@ -83,8 +83,7 @@ void ReadHumanFields(BlockReader& reader, Human& human)
     ReadTable(reader, human.m_HumanBoneMass, "m_HumanBoneMass");
     ReadTable(reader, human.m_ColliderIndex, "m_ColliderIndex");
     VisitHumanTuning(human, [&](auto& value, const char* name) { reader.Read(value, name); });
-    if (!reader.Failed())
-        reader.Transfer().AlignTo4();
+    reader.AlignTo4("m_HasRightHand");
 }
 
 void CheckHuman(BlockReader& reader, const Human& human)

@@ -105,6 +105,20 @@ TEST(HumanTransfer, EveryTruncationIsRefusedWithOneError)
     }
 }
 
+// The stream ending inside the padding after the hand flags.
+TEST(HumanTransfer, ATruncationInsideTheClosingPaddingIsRefusedWithOneError)
+{
+    WrittenHuman written;
+    for (size_t cut = 1; cut <= 2; ++cut) {
+        CountingAllocator heap;
+        LogRecorder log;
+        EXPECT_EQ(Read(written.bytes, written.bytes.size() - cut, heap), nullptr) << cut;
+        ASSERT_EQ(LogRecorder::Entries().size(), 1u) << cut;
+        EXPECT_NE(LogRecorder::Entries()[0].message.find("m_HasRightHand"), std::string::npos);
+        EXPECT_EQ(heap.LiveBlocks(), 0u) << cut;
+    }
+}
+
 TEST(HumanTransfer, InvalidBonesAreRefusedByName)
 {
     struct Case {
