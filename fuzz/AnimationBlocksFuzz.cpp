@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/animation/evaluation/AnimatorBlocks.h"
+#include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/animation/evaluation/BlendTreeTransfer.h"
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
+#include "Runtime/animation/evaluation/ControllerTransfer.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
 #include "Runtime/animation/evaluation/HumanoidClip.h"
 #include "Runtime/animation/evaluation/HumanIK.h"
@@ -20,6 +23,7 @@
 #include "Runtime/animation/evaluation/LimbTwist.h"
 #include "Runtime/animation/evaluation/MuscleSpace.h"
 #include "Runtime/animation/evaluation/RootMotion.h"
+#include "Runtime/animation/evaluation/StateMachine.h"
 #include "Runtime/animation/evaluation/ValueArrayBlend.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -27,9 +31,11 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Each input is one byte naming a block (0 skeleton, 1 skeleton pose, 2 value
-// array constant, 3 human, 4 clip, 5 muscle clip constant, 6 blend tree; others wrap) followed by its serialized bytes. A block that
-// reads is then used the way the animator uses it: poses made from it,
-// converted, blended. With ORVANE_FUZZ_SEEDS set, blocks written by the
+// array constant, 3 human, 4 clip, 5 muscle clip constant, 6 blend tree, 7
+// controller constant, 8 avatar constant; others wrap) followed by its
+// serialized bytes. A block that reads is then used the way the animator uses
+// it: poses made from it, converted, blended, an animator's blocks made for
+// it and its state machines run. With ORVANE_FUZZ_SEEDS set, blocks written by the
 // engine's writer are put into that folder first, as seeds.
 
 namespace {
@@ -47,7 +53,9 @@ enum BlockKind : uint8_t {
     kClipBlock = 4,
     kMuscleClipBlock = 5,
     kBlendTreeBlock = 6,
-    kBlockKinds = 7
+    kControllerBlock = 7,
+    kAvatarBlock = 8,
+    kBlockKinds = 9
 };
 
 template <class View>
@@ -138,7 +146,7 @@ std::vector<uint8_t> HumanSeed()
 
 // A 1D root over a leaf and a freeform 2D node of two leaves, on the
 // parameters 0x2000 and 0x2003 of the value constant seed.
-std::vector<uint8_t> BlendTreeSeed()
+BlendTreeConstant* SeedBlendTree(memory::Allocator& allocator)
 {
     static uint32_t rootChildren[] = {1, 2};
     static float thresholds[] = {0, 1};
@@ -162,7 +170,6 @@ std::vector<uint8_t> BlendTreeSeed()
         lists[i].m_NeighborArray.Set(neighbours[i]);
     }
     blend2d.m_ChildNeighborListArray.Set(lists);
-    memory::ChainedAllocator allocator(1024);
     BlendTreeNodeConstant* nodes[5];
     for (uint32_t k = 0; k < 5; ++k) {
         nodes[k] = InitBlendTreeNodeConstant(allocator, alignof(BlendTreeNodeConstant));
@@ -182,9 +189,127 @@ std::vector<uint8_t> BlendTreeSeed()
     static OffsetPtr<BlendTreeNodeConstant> nodeArray[5];
     for (uint32_t k = 0; k < 5; ++k)
         nodeArray[k].Set(nodes[k]);
-    BlendTreeConstant tree{5, {}};
-    tree.m_NodeArray.Set(nodeArray);
-    return Seed(kBlendTreeBlock, BlendTreeConstantTransfer{tree});
+    auto* tree = static_cast<BlendTreeConstant*>(allocator.Allocate(sizeof(BlendTreeConstant), 8));
+    new (tree) BlendTreeConstant{5, {}};
+    tree->m_NodeArray.Set(nodeArray);
+    return tree;
+}
+
+std::vector<uint8_t> BlendTreeSeed()
+{
+    memory::ChainedAllocator allocator(1024);
+    return Seed(kBlendTreeBlock, BlendTreeConstantTransfer{*SeedBlendTree(allocator)});
+}
+
+template <class Block>
+Block* NewBlock(memory::Allocator& allocator)
+{
+    return new (allocator.Allocate(sizeof(Block), alignof(Block))) Block{};
+}
+
+// An array of count blocks made by make(i).
+template <class Block, class Make>
+void SeedBlocks(uint32_t& count, OffsetPtr<OffsetPtr<Block>>& array, uint32_t blocks, memory::Allocator& allocator,
+                Make make)
+{
+    count = blocks;
+    auto* pointers = static_cast<OffsetPtr<Block>*>(allocator.Allocate(sizeof(OffsetPtr<Block>) * blocks, 8));
+    for (uint32_t i = 0; i < blocks; ++i) {
+        new (&pointers[i]) OffsetPtr<Block>();
+        pointers[i].Set(make(i));
+    }
+    array.Set(pointers);
+}
+
+// Leaving to state (i + 1) mod 3 on a float above 0.5 or the trigger, and at
+// the exit time; the first transition's id 0x7E57 marks its destination.
+TransitionConstant* SeedTransition(uint32_t destination, memory::Allocator& allocator)
+{
+    auto* transition = NewBlock<TransitionConstant>(allocator);
+    SeedBlocks(transition->m_ConditionConstantCount, transition->m_ConditionConstantArray, 2, allocator,
+               [&](uint32_t c) {
+                   auto* condition = NewBlock<ConditionConstant>(allocator);
+                   *condition = c == 0 ? ConditionConstant{kConditionExitTime, 0, 0, 0.75f}
+                                       : ConditionConstant{destination == 1 ? kConditionGreater : kConditionIf,
+                                                           destination == 1 ? 0x2000u : 0x2004u, 0.5f, 0};
+                   return condition;
+               });
+    transition->m_DestinationState = destination;
+    transition->m_ID = destination == 1 ? 0x7E57u : destination;
+    transition->m_TransitionDuration = 0.25f;
+    transition->m_TransitionOffset = 0.1f;
+    return transition;
+}
+
+// Three states, each playing the seed tree in motion set 0 and, but for the
+// last, in the synchronised layer's motion set 1.
+StateMachineConstant* SeedStateMachine(memory::Allocator& allocator)
+{
+    auto* stateMachine = NewBlock<StateMachineConstant>(allocator);
+    static int32_t treeIndices[3][2] = {{0, 0}, {0, 0}, {0, -1}};
+    static uint32_t leafIds[2] = {1, 3};
+    SeedBlocks(stateMachine->m_StateConstantCount, stateMachine->m_StateConstantArray, 3, allocator, [&](uint32_t s) {
+        StateConstant* state = InitStateConstant(allocator, alignof(StateConstant));
+        SeedBlocks(state->m_TransitionConstantCount, state->m_TransitionConstantArray, 1, allocator,
+                   [&](uint32_t) { return SeedTransition((s + 1) % 3, allocator); });
+        state->m_BlendTreeCount = 2;
+        state->m_BlendTreeConstantIndexArray.Set(treeIndices[s]);
+        auto* leafInfos = static_cast<LeafInfoConstant*>(allocator.Allocate(2 * sizeof(LeafInfoConstant), 8));
+        for (uint32_t m = 0; m < 2; ++m) {
+            new (&leafInfos[m]) LeafInfoConstant{2, {}, 2 * m};
+            leafInfos[m].m_IDArray.Set(leafIds);
+        }
+        state->m_LeafInfoArray.Set(leafInfos);
+        SeedBlocks(state->m_BlendTreeConstantCount, state->m_BlendTreeConstantArray, 1, allocator,
+                   [&](uint32_t) { return SeedBlendTree(allocator); });
+        state->m_PathID = 0x5000u + s;
+        state->m_Speed = s == 2 ? -1.0f : 1.0f;
+        return state;
+    });
+    SeedBlocks(stateMachine->m_AnyStateTransitionConstantCount, stateMachine->m_AnyStateTransitionConstantArray, 1,
+               allocator, [&](uint32_t) { return SeedTransition(2, allocator); });
+    stateMachine->m_MotionSetCount = 2;
+    return stateMachine;
+}
+
+// A base layer and a layer synchronised to its state machine, on the value
+// constant seed's parameters.
+std::vector<uint8_t> ControllerSeed(ValueArrayConstant& parameters)
+{
+    memory::ChainedAllocator allocator(8192);
+    auto* controller = NewBlock<ControllerConstant>(allocator);
+    SeedBlocks(controller->m_LayerCount, controller->m_LayerArray, 2, allocator, [&](uint32_t l) {
+        LayerConstant* layer = InitLayerConstant(allocator, alignof(LayerConstant));
+        layer->m_StateMachineMotionSetIndex = l;
+        layer->m_DefaultWeight = l == 0 ? 1.0f : 0.5f;
+        layer->m_SyncedLayerAffectsTiming = l == 1;
+        return layer;
+    });
+    SeedBlocks(controller->m_StateMachineCount, controller->m_StateMachineArray, 1, allocator,
+               [&](uint32_t) { return SeedStateMachine(allocator); });
+    controller->m_Values.Set(&parameters);
+    ValueArray* defaults = CreateValueArray(parameters, allocator);
+    defaults->m_FloatValues[0] = 0.75f;
+    controller->m_DefaultValues.Set(defaults);
+    return Seed(kControllerBlock, ControllerConstantTransfer{*controller});
+}
+
+// A generic avatar over the skeleton seed, node 2 its root motion bone, with
+// a root motion skeleton of nodes 0 and 2; the bone's transform
+// (0, 0.5, 0) follows the bone index in the bytes.
+std::vector<uint8_t> AvatarSeed(Skeleton& skeleton, SkeletonPose& pose)
+{
+    memory::ChainedAllocator allocator(4096);
+    Skeleton* root = CreateSkeleton(2, 0, allocator);
+    root->m_Node[0] = Node{-1, -1};
+    root->m_Node[1] = Node{0, -1};
+    root->m_ID[0] = skeleton.m_ID[0];
+    root->m_ID[1] = skeleton.m_ID[2];
+    xform boneX;
+    boneX.t = float4(0, 0.5f, 0, 0);
+    AvatarConstant* avatar = CreateAvatarConstant(&skeleton, &pose, &pose, nullptr, root, 2, boneX, allocator);
+    avatar->m_RootMotionSkeletonPose = CreateSkeletonPose(*root, allocator);
+    return Seed(kAvatarBlock, AvatarConstantTransfer{*avatar});
 }
 
 std::vector<std::vector<uint8_t>> BlockSeeds()
@@ -216,7 +341,8 @@ std::vector<std::vector<uint8_t>> BlockSeeds()
     Clip* clip = SeedClip(allocator);
     return {Seed(kSkeletonBlock, SkeletonTransfer{*skeleton}), Seed(kSkeletonPoseBlock, SkeletonPoseTransfer{*pose}),
             Seed(kValueConstantBlock, ValueArrayConstantTransfer{*constant}), HumanSeed(), Seed(kClipBlock, ClipTransfer{*clip}),
-            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)}), BlendTreeSeed()};
+            Seed(kMuscleClipBlock, ClipMuscleConstantTransfer{*SeedMuscleClip(*clip, allocator)}), BlendTreeSeed(),
+            ControllerSeed(*constant), AvatarSeed(*skeleton, *pose)};
 }
 
 void WriteSeeds(const std::string& folder)
@@ -352,6 +478,49 @@ void UseBlendTree(const BlendTreeConstant& tree, memory::Allocator& allocator)
     }
 }
 
+// An animator's blocks made for the controller over a clip list of the seed
+// clip, its state machines run over a few steps with changing parameters.
+void UseController(const ControllerConstant& controller, memory::Allocator& allocator)
+{
+    ValueArrayConstant* bindings = CreateValueArrayConstant(kFloatType, 2, allocator);
+    Clip* clip = SeedClip(allocator);
+    const ClipMuscleConstant* clipConstant = SeedMuscleClip(*clip, allocator);
+    const ClipMuscleConstant* clips[] = {clipConstant, clipConstant, nullptr, clipConstant};
+    AnimatorBlocks blocks{};
+    if (bindings == nullptr || !CreateAnimatorAvatarBlocks(blocks, nullptr, false, allocator))
+        return;
+    if (!CreateAnimatorControllerBlocks(blocks, controller, clips, 4, *bindings, allocator))
+        return DestroyAnimatorAvatarBlocks(blocks, allocator);
+    ValueArray& parameters = *blocks.m_Memory->m_ControllerMemory->m_Values;
+    for (int step = 0; step < 6; ++step) {
+        for (uint32_t i = 0; i < parameters.m_FloatCount; ++i)
+            parameters.m_FloatValues[i] = 0.3f * static_cast<float>(step) - 0.4f;
+        for (uint32_t i = 0; i < parameters.m_IntCount; ++i)
+            parameters.m_IntValues[i] = step - 2;
+        for (uint32_t i = 0; i < parameters.m_BoolCount; ++i)
+            parameters.m_BoolValues[i] = step % 2 == 1;
+        blocks.m_Input->m_DeltaTime = step == 3 ? 0.0f : 0.2f * static_cast<float>(step);
+        EvaluateControllerStateMachines(*blocks.m_Input, *blocks.m_Workspace, *blocks.m_Memory->m_ControllerMemory,
+                                        controller, clips, 4);
+    }
+    DestroyAnimatorAvatarBlocks(blocks, allocator);
+}
+
+// An animator's blocks made for the avatar, its parts used as their own
+// blocks are.
+void UseAvatar(const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AnimatorBlocks blocks{};
+    if (CreateAnimatorAvatarBlocks(blocks, &avatar, false, allocator))
+        DestroyAnimatorAvatarBlocks(blocks, allocator);
+    if (const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get())
+        UseSkeleton(*skeleton, allocator);
+    if (const Skeleton* skeleton = avatar.m_RootMotionSkeleton.Get())
+        UseSkeleton(*skeleton, allocator);
+    if (const Human* human = avatar.m_Human.Get())
+        UseHuman(*human, allocator);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -403,6 +572,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kBlendTreeBlock:
             if (BlendTreeConstant* tree = ReadBlendTreeConstant(transfer, allocator))
                 UseBlendTree(*tree, allocator);
+            break;
+        case kControllerBlock:
+            if (ControllerConstant* controller = ReadControllerConstant(transfer, allocator))
+                UseController(*controller, allocator);
+            break;
+        case kAvatarBlock:
+            if (AvatarConstant* avatar = ReadAvatarConstant(transfer, allocator))
+                UseAvatar(*avatar, allocator);
             break;
         default:
             if (ValueArrayConstant* constant = ReadValueArrayConstant(transfer, allocator))
