@@ -21,3 +21,25 @@ inline void ExpectConvertsUnchanged(const TypeTree& stored, const TypeTree& curr
     EXPECT_FALSE(result.damaged);
     EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), std::vector<uint8_t>(out.begin(), out.end()));
 }
+
+// A copy of a tree whose nodes named newName directly under a node of type
+// typeName are named oldName instead; how many were renamed.
+inline int CopyRenamed(const TypeTree& from, TypeTree& to, const char* typeName, const char* oldName, const char* newName)
+{
+    int renamed = 0;
+    to.m_Type = from.m_Type;
+    to.m_Name = from.m_Name;
+    to.m_ByteSize = from.m_ByteSize;
+    to.m_IsArray = from.m_IsArray;
+    to.m_Version = from.m_Version;
+    to.m_MetaFlag = from.m_MetaFlag;
+    for (const TypeTree& child : from.m_Children) {
+        TypeTree& copy = to.AddChild();
+        renamed += CopyRenamed(child, copy, typeName, oldName, newName);
+        if (from.m_Type == typeName && child.m_Name == newName) {
+            copy.m_Name = oldName;
+            ++renamed;
+        }
+    }
+    return renamed;
+}

@@ -314,19 +314,18 @@ LayerConstant* ReadLayer(BlockReader& outer)
     });
 }
 
-// The values of each type a ValueArray of the parameters holds.
-bool DefaultsFitParameters(const ValueArrayConstant& parameters, const ValueArray& defaults)
+// The defaults hold as many values of each type as the parameters' own
+// array does (made and released here to compare).
+void CheckDefaults(BlockReader& reader, const ValueArrayConstant& parameters, const ValueArray& defaults)
 {
-    uint32_t counts[kLastType] = {};
-    for (uint32_t i = 0; i < parameters.m_Count; ++i) {
-        const uint32_t type = parameters.m_ValueArray[i].m_Type == kTriggerType ? kBoolType
-                                                                                : parameters.m_ValueArray[i].m_Type;
-        if (type < kLastType)
-            ++counts[type];
-    }
-    return counts[kBoolType] == defaults.m_BoolCount && counts[kIntType] == defaults.m_IntCount &&
-           counts[kFloatType] == defaults.m_FloatCount && counts[kPositionType] == defaults.m_PositionCount &&
-           counts[kQuaternionType] == defaults.m_QuaternionCount && counts[kScaleType] == defaults.m_ScaleCount;
+    ValueArray* layout = CreateValueArray(parameters, reader.GetAllocator());
+    if (layout == nullptr)
+        return reader.Refuse("m_DefaultValues", "could not be allocated");
+    if (layout->m_BoolCount != defaults.m_BoolCount || layout->m_IntCount != defaults.m_IntCount ||
+        layout->m_FloatCount != defaults.m_FloatCount || layout->m_PositionCount != defaults.m_PositionCount ||
+        layout->m_QuaternionCount != defaults.m_QuaternionCount || layout->m_ScaleCount != defaults.m_ScaleCount)
+        reader.Refuse("m_DefaultValues", "does not hold one value per parameter of m_Values");
+    DestroyValueArray(layout, reader.GetAllocator());
 }
 
 // The first layer field naming a state machine or motion set the controller
@@ -375,8 +374,8 @@ void FillController(BlockReader& reader, ControllerConstant& controller)
         return reader.Abandon();
     if (const char* field = FindLayerFault(controller))
         reader.Refuse(field, LayerFaultReason(field));
-    else if (!DefaultsFitParameters(*controller.m_Values, *controller.m_DefaultValues))
-        reader.Refuse("m_DefaultValues", "does not hold one value per parameter of m_Values");
+    else
+        CheckDefaults(reader, *controller.m_Values, *controller.m_DefaultValues);
 }
 
 } // namespace

@@ -5,20 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
-#include "Runtime/animation/evaluation/InPlaceAllocator.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/FieldRenameRegistry.h"
 #include "Runtime/persistence/TypeTree.h"
-#include "Runtime/persistence/TypeTreeConverter.h"
-#include "tests/LogRecorder.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
 #include "tests/animation/evaluation/HumanoidFixture.h"
 #include "tests/animation/evaluation/TransferTestSupport.h"
+#include "tests/persistence/TypeTreeConversionCheck.h"
 
 using namespace gaitwork;
 using evaluation_test::Bytes;
 using evaluation_test::CountingAllocator;
+using evaluation_test::RefusedField;
 
 namespace {
 
@@ -95,26 +94,15 @@ AvatarConstant* ReadAvatar(const Bytes& bytes, std::size_t length, memory::Alloc
 
 Bytes WriteAvatar(AvatarConstant& avatar) { return evaluation_test::Write(AvatarConstantTransfer{avatar}); }
 
-std::vector<uint8_t> Plain(const Bytes& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
+std::vector<uint8_t> AvatarBytes(const Bytes& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
 
-std::string Field(const char* block, const char* field)
+void ExpectAvatarRefused(const Bytes& bytes, std::size_t length, const std::string& prefix = "")
 {
-    return std::string(block) + ": field \"" + field + "\"";
-}
-
-void ExpectRefused(const Bytes& bytes, std::size_t length, const std::string& prefix = "")
-{
-    CountingAllocator target;
-    LogRecorder log;
-    EXPECT_EQ(ReadAvatar(bytes, length, target), nullptr);
-    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
-    const std::string& message = LogRecorder::Entries()[0].message;
-    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
-    EXPECT_EQ(target.LiveBlocks(), 0u);
+    evaluation_test::ExpectRefusedWithOneError<AvatarConstant>(bytes, length, ReadAvatarConstant, prefix);
 }
 
 template <class T>
-std::vector<T> Entries(uint32_t count, const OffsetPtr<T>& array)
+std::vector<T> MapEntries(uint32_t count, const OffsetPtr<T>& array)
 {
     return count == 0 ? std::vector<T>{} : std::vector<T>(array.Get(), array.Get() + count);
 }
@@ -138,7 +126,7 @@ TEST_F(AvatarTransferTest, EachKindOfAvatarReadsBackToTheSameBytesAndParts)
         CountingAllocator target;
         AvatarConstant* read = ReadAvatar(bytes, bytes.size(), target);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(Plain(WriteAvatar(*read)), Plain(bytes));
+        EXPECT_EQ(AvatarBytes(WriteAvatar(*read)), AvatarBytes(bytes));
         EXPECT_EQ(AvatarIsHuman(*read), kind.human);
         EXPECT_EQ(AvatarHasRootMotion(*read), kind.rootMotion);
         EXPECT_EQ(read->m_Human.IsNull(), !kind.human);
@@ -146,14 +134,14 @@ TEST_F(AvatarTransferTest, EachKindOfAvatarReadsBackToTheSameBytesAndParts)
         EXPECT_EQ(read->m_DefaultPose.IsNull(), avatar.m_DefaultPose.IsNull());
         EXPECT_EQ(read->m_RootMotionSkeleton.IsNull(), avatar.m_RootMotionSkeleton.IsNull());
         EXPECT_EQ(read->m_RootMotionSkeletonPose.IsNull(), avatar.m_RootMotionSkeletonPose.IsNull());
-        EXPECT_EQ(Entries(read->m_HumanSkeletonIndexCount, read->m_HumanSkeletonIndexArray),
-                  Entries(avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray));
-        EXPECT_EQ(Entries(read->m_HumanSkeletonReverseIndexCount, read->m_HumanSkeletonReverseIndexArray),
-                  Entries(avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray));
-        EXPECT_EQ(Entries(read->m_RootMotionSkeletonIndexCount, read->m_RootMotionSkeletonIndexArray),
-                  Entries(avatar.m_RootMotionSkeletonIndexCount, avatar.m_RootMotionSkeletonIndexArray));
-        EXPECT_EQ(Entries(read->m_SkeletonNameIDCount, read->m_SkeletonNameIDArray),
-                  Entries(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDArray));
+        EXPECT_EQ(MapEntries(read->m_HumanSkeletonIndexCount, read->m_HumanSkeletonIndexArray),
+                  MapEntries(avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray));
+        EXPECT_EQ(MapEntries(read->m_HumanSkeletonReverseIndexCount, read->m_HumanSkeletonReverseIndexArray),
+                  MapEntries(avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray));
+        EXPECT_EQ(MapEntries(read->m_RootMotionSkeletonIndexCount, read->m_RootMotionSkeletonIndexArray),
+                  MapEntries(avatar.m_RootMotionSkeletonIndexCount, avatar.m_RootMotionSkeletonIndexArray));
+        EXPECT_EQ(MapEntries(read->m_SkeletonNameIDCount, read->m_SkeletonNameIDArray),
+                  MapEntries(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDArray));
         EXPECT_EQ(read->m_RootMotionBoneIndex, avatar.m_RootMotionBoneIndex);
         evaluation_test::ExpectEqual(read->m_RootMotionBoneX.t, avatar.m_RootMotionBoneX.t);
         DestroyReadAvatarConstant(read, target);
@@ -232,8 +220,8 @@ TEST_F(AvatarTransferTest, PartsThatDoNotFitTheirSkeletonsAreRefusedWithOneError
         AvatarConstant* avatar = c.human ? HumanAvatar(body) : GenericAvatar();
         c.damage(*avatar);
         const Bytes bytes = WriteAvatar(*avatar);
-        SCOPED_TRACE(Field(c.block, c.field));
-        ExpectRefused(bytes, bytes.size(), Field(c.block, c.field));
+        SCOPED_TRACE(RefusedField(c.block, c.field));
+        ExpectAvatarRefused(bytes, bytes.size(), RefusedField(c.block, c.field));
     }
 }
 
@@ -242,50 +230,18 @@ TEST_F(AvatarTransferTest, TruncatedAvatarsAreRefusedWithOneError)
     const Bytes generic = WriteAvatar(*GenericAvatar());
     for (std::size_t length = 0; length < generic.size(); ++length) {
         SCOPED_TRACE(length);
-        ExpectRefused(generic, length);
+        ExpectAvatarRefused(generic, length);
     }
     const Bytes human = WriteAvatar(*HumanAvatar());
     for (std::size_t length = 0; length < human.size(); length += 13) {
         SCOPED_TRACE(length);
-        ExpectRefused(human, length);
+        ExpectAvatarRefused(human, length);
     }
 }
 
 TEST_F(AvatarTransferTest, ReadingIntoTooSmallAnAllocatorAnswersNullWithOneError)
 {
-    const Bytes bytes = WriteAvatar(*GenericAvatar());
-    std::vector<unsigned char> storage(16384);
-    bool read = false;
-    for (std::size_t size = 0; size <= storage.size() && !read; size += 16) {
-        memory::InPlaceAllocator target(storage.data(), size);
-        LogRecorder log;
-        read = ReadAvatar(bytes, bytes.size(), target) != nullptr;
-        if (!read)
-            EXPECT_EQ(LogRecorder::Entries().size(), 1u) << size;
-    }
-    EXPECT_TRUE(read);
-}
-
-// Copies from into to with the child newName of every node of type typeName
-// named oldName instead; answers how many were renamed.
-int CopyRenamed(const TypeTree& from, TypeTree& to, const char* typeName, const char* oldName, const char* newName)
-{
-    int renamed = 0;
-    to.m_Type = from.m_Type;
-    to.m_Name = from.m_Name;
-    to.m_ByteSize = from.m_ByteSize;
-    to.m_IsArray = from.m_IsArray;
-    to.m_Version = from.m_Version;
-    to.m_MetaFlag = from.m_MetaFlag;
-    for (const TypeTree& child : from.m_Children) {
-        TypeTree& copy = to.AddChild();
-        renamed += CopyRenamed(child, copy, typeName, oldName, newName);
-        if (from.m_Type == typeName && child.m_Name == newName) {
-            copy.m_Name = oldName;
-            ++renamed;
-        }
-    }
-    return renamed;
+    evaluation_test::ExpectReadOnlyIntoALargeEnoughBuffer<AvatarConstant>(WriteAvatar(*GenericAvatar()), ReadAvatarConstant, 16384);
 }
 
 // Data stored under the skeleton's and pose's old names converts, by the
@@ -306,13 +262,9 @@ TEST_F(AvatarTransferTest, AFileStoringTheOldSkeletonNamesLoadsIntoTheAvatarSkel
         SCOPED_TRACE(oldName);
         TypeTree stored;
         ASSERT_EQ(CopyRenamed(current, stored, "AvatarConstant", oldName, newName), 1);
-        TypeTreeConverter converter(stored, current);
-        EXPECT_FALSE(converter.NeedsDefaults());
-        LabeledArray<uint8_t> out{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        EXPECT_FALSE(converter.Convert(bytes.data(), bytes.size(), nullptr, 0, out).damaged);
-        EXPECT_EQ(Plain(out), Plain(bytes));
+        ExpectConvertsUnchanged(stored, current, bytes);
         CountingAllocator target;
-        AvatarConstant* read = ReadAvatar(out, out.size(), target);
+        AvatarConstant* read = ReadAvatar(bytes, bytes.size(), target);
         ASSERT_NE(read, nullptr);
         ASSERT_FALSE(read->m_AvatarSkeleton.IsNull());
         EXPECT_EQ(read->m_AvatarSkeleton->m_Count, 5u);

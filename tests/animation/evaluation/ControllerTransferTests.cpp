@@ -6,20 +6,19 @@
 
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
-#include "Runtime/animation/evaluation/InPlaceAllocator.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/FieldRenameRegistry.h"
 #include "Runtime/persistence/TypeTree.h"
-#include "Runtime/persistence/TypeTreeConverter.h"
-#include "tests/LogRecorder.h"
 #include "tests/animation/evaluation/BlendTreeTestSupport.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
 #include "tests/animation/evaluation/TransferTestSupport.h"
+#include "tests/persistence/TypeTreeConversionCheck.h"
 
 using namespace gaitwork;
 using evaluation_test::Bytes;
 using evaluation_test::CountingAllocator;
+using evaluation_test::RefusedField;
 using evaluation_test::TreeBuilder;
 
 namespace {
@@ -171,22 +170,9 @@ Bytes WriteController(ControllerConstant& controller)
     return evaluation_test::Write(ControllerConstantTransfer{controller});
 }
 
-// The first length bytes are refused with one error starting with prefix
-// (when given), and nothing stays allocated.
-void ExpectRefused(const Bytes& bytes, std::size_t length, const std::string& prefix = "")
+void ExpectControllerRefused(const Bytes& bytes, std::size_t length, const std::string& prefix = "")
 {
-    CountingAllocator target;
-    LogRecorder log;
-    EXPECT_EQ(ReadController(bytes, length, target), nullptr);
-    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
-    const std::string& message = LogRecorder::Entries()[0].message;
-    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
-    EXPECT_EQ(target.LiveBlocks(), 0u);
-}
-
-std::string Field(const char* block, const char* field)
-{
-    return std::string(block) + ": field \"" + field + "\"";
+    evaluation_test::ExpectRefusedWithOneError<ControllerConstant>(bytes, length, ReadControllerConstant, prefix);
 }
 
 class ControllerTransferTest : public ::testing::Test {
@@ -436,8 +422,8 @@ TEST_F(ControllerTransferTest, IndicesOutOfRangeAreRefusedWithOneErrorNamingTheF
         ControllerConstant* controller = local.Controller();
         c.damage(*controller, local);
         const Bytes bytes = WriteController(*controller);
-        SCOPED_TRACE(Field(c.block, c.field));
-        ExpectRefused(bytes, bytes.size(), Field(c.block, c.field));
+        SCOPED_TRACE(RefusedField(c.block, c.field));
+        ExpectControllerRefused(bytes, bytes.size(), RefusedField(c.block, c.field));
     }
 }
 
@@ -449,7 +435,7 @@ TEST_F(ControllerTransferTest, CountsPastTheBytesLeftAreRefused)
         Bytes damaged = bytes;
         std::memcpy(&damaged[0], &count, 4);
         SCOPED_TRACE(count);
-        ExpectRefused(damaged, damaged.size(), Field("ControllerConstant", "m_LayerArray"));
+        ExpectControllerRefused(damaged, damaged.size(), RefusedField("ControllerConstant", "m_LayerArray"));
     }
 }
 
@@ -458,23 +444,13 @@ TEST_F(ControllerTransferTest, TruncatedControllersAreRefusedWithOneError)
     const Bytes bytes = WriteController(*builder.Controller());
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         SCOPED_TRACE(length);
-        ExpectRefused(bytes, length);
+        ExpectControllerRefused(bytes, length);
     }
 }
 
 TEST_F(ControllerTransferTest, ReadingIntoTooSmallAnAllocatorAnswersNullWithOneError)
 {
-    const Bytes bytes = WriteController(*builder.Controller());
-    std::vector<unsigned char> storage(16384);
-    bool read = false;
-    for (std::size_t size = 0; size <= storage.size() && !read; size += 16) {
-        memory::InPlaceAllocator allocator(storage.data(), size);
-        LogRecorder log;
-        read = ReadController(bytes, bytes.size(), allocator) != nullptr;
-        if (!read)
-            EXPECT_EQ(LogRecorder::Entries().size(), 1u) << size;
-    }
-    EXPECT_TRUE(read);
+    evaluation_test::ExpectReadOnlyIntoALargeEnoughBuffer<ControllerConstant>(WriteController(*builder.Controller()), ReadControllerConstant, 16384);
 }
 
 // A value array's stored count must agree with the values stored after it.
@@ -496,34 +472,8 @@ TEST_F(ControllerTransferTest, ValueArrayCountsDisagreeingWithTheirValuesAreRefu
     Bytes damaged = bytes;
     const uint32_t two = 2;
     std::memcpy(&damaged[0], &two, 4);
-    CountingAllocator target;
-    LogRecorder log;
-    EXPECT_EQ(evaluation_test::Read<ValueArray>(damaged, damaged.size(), target, ReadValueArray), nullptr);
-    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
-    EXPECT_EQ(LogRecorder::Entries()[0].message.rfind(Field("ValueArray", "m_BoolValues"), 0), 0u);
-    EXPECT_EQ(target.LiveBlocks(), 0u);
-}
-
-// Copies from into to with every child named newName of a node of type
-// typeName named oldName instead; answers how many were renamed.
-int CopyRenamed(const TypeTree& from, TypeTree& to, const char* typeName, const char* oldName, const char* newName)
-{
-    int renamed = 0;
-    to.m_Type = from.m_Type;
-    to.m_Name = from.m_Name;
-    to.m_ByteSize = from.m_ByteSize;
-    to.m_IsArray = from.m_IsArray;
-    to.m_Version = from.m_Version;
-    to.m_MetaFlag = from.m_MetaFlag;
-    for (const TypeTree& child : from.m_Children) {
-        TypeTree& copy = to.AddChild();
-        renamed += CopyRenamed(child, copy, typeName, oldName, newName);
-        if (from.m_Type == typeName && child.m_Name == newName) {
-            copy.m_Name = oldName;
-            ++renamed;
-        }
-    }
-    return renamed;
+    evaluation_test::ExpectRefusedWithOneError<ValueArray>(damaged, damaged.size(), ReadValueArray,
+                                                           RefusedField("ValueArray", "m_BoolValues"));
 }
 
 // Data stored under the old names of the layer array and the state path id
@@ -553,12 +503,9 @@ TEST_F(ControllerTransferTest, AFileStoringTheOldLayerArrayNameLoadsIntoLayerArr
         SCOPED_TRACE(rename.oldName);
         TypeTree stored;
         ASSERT_GT(CopyRenamed(current, stored, rename.typeName, rename.oldName, rename.newName), 0);
-        TypeTreeConverter converter(stored, current);
-        LabeledArray<uint8_t> out{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        const TypeTreeConverter::Result result = converter.Convert(bytes.data(), bytes.size(), nullptr, 0, out);
-        EXPECT_FALSE(result.damaged);
+        ExpectConvertsUnchanged(stored, current, bytes);
         CountingAllocator target;
-        ControllerConstant* read = ReadController(out, out.size(), target);
+        ControllerConstant* read = ReadController(bytes, bytes.size(), target);
         ASSERT_NE(read, nullptr);
         ASSERT_EQ(read->m_LayerCount, 2u);
         EXPECT_EQ(read->m_StateMachineArray[0]->m_StateConstantArray[2]->m_PathID, 0x300u);
