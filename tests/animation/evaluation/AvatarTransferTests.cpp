@@ -19,7 +19,8 @@ using evaluation_test::Bytes;
 using evaluation_test::CountingAllocator;
 using evaluation_test::RefusedField;
 
-namespace {
+// Helpers in a namespace of their own: the folder's test files may share a unit.
+namespace avatar_transfer_tests {
 
 // Avatars built in code: the humanoid's, a generic one with a root motion
 // bone, and the empty one an animator without avatar makes.
@@ -273,4 +274,4 @@ TEST_F(AvatarTransferTest, AFileStoringTheOldSkeletonNamesLoadsIntoTheAvatarSkel
     RunRuntimeCleanupCallbacks();
 }
 
-} // namespace
+} // namespace avatar_transfer_tests

@@ -21,7 +21,8 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::RefusedField;
 using evaluation_test::TreeBuilder;
 
-namespace {
+// Helpers in a namespace of their own: the folder's test files may share a unit.
+namespace controller_transfer_tests {
 
 // Controllers built in code from the tree builder's allocator.
 struct ControllerBuilder {
@@ -547,4 +548,4 @@ TEST(ConstantRenameTest, TheRuntimeStartRecordsTheConstantsOldFieldNames)
     RunRuntimeCleanupCallbacks();
 }
 
-} // namespace
+} // namespace controller_transfer_tests
