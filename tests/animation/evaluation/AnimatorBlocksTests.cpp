@@ -366,7 +366,7 @@ TEST_P(AvatarPartsTests, EveryBlockCarriesTheMotionAndPosesOfItsAvatarOnly)
 {
     const AvatarPartsCase& c = GetParam();
     TestAvatar avatar(c.kind);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const uint32_t clipCount = 3;
@@ -761,7 +761,7 @@ TEST(BlockCreationFailureTests, EveryFailedCreationAnswersNullAndLeavesNothing)
 TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 {
     TestAvatar avatar(AvatarKind::kHuman);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const int bindingBlocks = static_cast<int>(heap.LiveBlocks());
@@ -803,7 +803,7 @@ TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
 {
     TestAvatar avatar(AvatarKind::kRootMotion);
-    TestController controller({kFloatType, kTriggerType}, 2, 0);
+    TestController controller({kFloatType, kTriggerType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     AnimatorBlocks blocks;
