@@ -22,7 +22,8 @@ using namespace gaitwork;
 using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectEqual;
 
-namespace {
+// Named apart: the test files of a folder are compiled as one unit.
+namespace animator_blocks_test {
 
 // Passes requests to a heap until its budget of successful ones is spent,
 // then fails every further one.
@@ -833,4 +834,4 @@ TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
     EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
-} // namespace
+} // namespace animator_blocks_test
