@@ -72,9 +72,11 @@ const StateConstant* StateAt(const StateMachineConstant& constant, uint32_t inde
     return constant.m_StateConstantArray[index].Get();
 }
 
+// The motion set's tree, or null when it plays nothing.
 const BlendTreeConstant* MotionSetTree(const StateConstant& state, uint32_t motionSet)
 {
-    if (motionSet >= state.m_BlendTreeCount)
+    if (motionSet >= state.m_BlendTreeCount || state.m_BlendTreeConstantIndexArray.IsNull() ||
+        state.m_LeafInfoArray.IsNull())
         return nullptr;
     const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
     if (index < 0 || static_cast<uint32_t>(index) >= state.m_BlendTreeConstantCount)
@@ -99,9 +101,9 @@ uint32_t LargestNodeCount(const StateMachineConstant& constant)
 
 // ---- time ----
 
-// The state's length in seconds at its speed. A state of speed 0 (or of no
-// speed at all) never ends: its duration is unbounded whatever its leaves
-// last, so its time stands still.
+// The state's length in seconds at its speed. A state of speed 0 (or of a
+// speed that is not a number) never ends: its duration is unbounded whatever
+// its leaves last, so its time stands still.
 float StateDuration(float leafDuration, float speed)
 {
     const float magnitude = std::fabs(speed);
@@ -110,9 +112,9 @@ float StateDuration(float leafDuration, float speed)
     return leafDuration / magnitude;
 }
 
-// The normalized time seconds of a state of the duration cover; a state
-// lasting 0 seconds advances as if it lasted one. A step that is not a
-// number (an unbounded duration, or bad input) is no step.
+// How far the given seconds move the normalized time of a state of the
+// duration; a state lasting 0 seconds advances as if it lasted one. A step
+// that is not a finite number (an unbounded duration, bad input) is none.
 float NormalizedStep(float seconds, float duration)
 {
     const float step = seconds / (duration == 0.0f ? 1.0f : duration);

@@ -22,7 +22,8 @@ using namespace gaitwork;
 using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectEqual;
 
-namespace {
+// Named apart: the test files of a folder are compiled as one unit.
+namespace animator_blocks_test {
 
 // Passes requests to a heap until its budget of successful ones is spent,
 // then fails every further one.
@@ -366,7 +367,7 @@ TEST_P(AvatarPartsTests, EveryBlockCarriesTheMotionAndPosesOfItsAvatarOnly)
 {
     const AvatarPartsCase& c = GetParam();
     TestAvatar avatar(c.kind);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const uint32_t clipCount = 3;
@@ -381,10 +382,16 @@ TEST_P(AvatarPartsTests, EveryBlockCarriesTheMotionAndPosesOfItsAvatarOnly)
     ASSERT_NE(memory, nullptr);
     ASSERT_NE(controllerWorkspace, nullptr);
 
-    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_HumanSkeletonPoses)
-        EXPECT_EQ(!pose.IsNull(), c.human);
-    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses)
-        EXPECT_EQ(!pose.IsNull(), c.rootMotionPoses);
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_HumanSkeletonPoses) {
+        ASSERT_EQ(!pose.IsNull(), c.human);
+        if (c.human)
+            EXPECT_EQ(pose->m_Count, avatar.constant().m_Human->m_Skeleton->m_Count);
+    }
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses) {
+        ASSERT_EQ(!pose.IsNull(), c.rootMotionPoses);
+        if (c.rootMotionPoses)
+            EXPECT_EQ(pose->m_Count, avatar.constant().m_RootMotionSkeleton->m_Count);
+    }
     EXPECT_EQ(!workspace->m_HumanPose.IsNull(), c.human);
     EXPECT_EQ(workspace->m_ControllerWorkspace.Get(), nullptr);
     ExpectIdentity(workspace->m_PredictedBodyX);
@@ -464,6 +471,27 @@ TEST(AvatarBlocksTests, AGenericAvatarSkipsItsSkeletonPoseOnRequestAndAHumanNeve
         EXPECT_EQ(!output->m_SkeletonPose.IsNull(), kind == AvatarKind::kHuman);
         DestroyAvatarOutput(output, heap);
     }
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+}
+
+TEST(AvatarBlocksTests, ARootMotionBoneWithoutARootMotionSkeletonGetsMotionButNoRootMotionPoses)
+{
+    CountingAllocator heap;
+    Skeleton* skeleton = CreateSkeleton(2, 0, heap);
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, nullptr, nullptr, nullptr, nullptr, 0, xform{}, heap);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->m_RootMotionSkeletonIndexArray.Get(), nullptr);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, heap);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, heap);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_NE(output, nullptr);
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses)
+        EXPECT_TRUE(pose.IsNull());
+    EXPECT_NE(output->m_MotionOutput.Get(), nullptr);
+    DestroyAvatarOutput(output, heap);
+    DestroyAvatarWorkspace(workspace, heap);
+    DestroyAvatarConstant(avatar, heap);
+    DestroySkeleton(skeleton, heap);
     EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
@@ -734,7 +762,7 @@ TEST(BlockCreationFailureTests, EveryFailedCreationAnswersNullAndLeavesNothing)
 TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 {
     TestAvatar avatar(AvatarKind::kHuman);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const int bindingBlocks = static_cast<int>(heap.LiveBlocks());
@@ -776,7 +804,7 @@ TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
 {
     TestAvatar avatar(AvatarKind::kRootMotion);
-    TestController controller({kFloatType, kTriggerType}, 2, 0);
+    TestController controller({kFloatType, kTriggerType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     AnimatorBlocks blocks;
@@ -806,4 +834,4 @@ TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
     EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
-} // namespace
+} // namespace animator_blocks_test
