@@ -97,14 +97,17 @@ void DestroyLayer(LayerConstant* layer, memory::Allocator& allocator)
     allocator.Deallocate(layer);
 }
 
-// Fills a block made for a nested field with a reader of its own, which
-// reports the block's first fault; the outer reader then stops. Null when
-// refused, after releasing what was made.
+// Fills a block made for a nested field (null when its allocation failed)
+// with a reader of its own, which reports the block's first fault; the outer
+// reader then stops. Null when refused or the outer reader has stopped,
+// after releasing what was made.
 template <class Block, class Destroy, class Fill>
 Block* ReadNested(BlockReader& outer, Block* block, const char* name, Destroy destroy, Fill fill)
 {
-    if (outer.Failed())
+    if (outer.Failed()) {
+        destroy(block, outer.GetAllocator());
         return nullptr;
+    }
     BlockReader reader(outer.Transfer(), outer.GetAllocator(), name);
     if (block == nullptr)
         reader.Refuse("(record)", "could not be allocated");
@@ -209,7 +212,7 @@ void CheckTreeIndices(BlockReader& reader, const StateConstant& state)
 
 StateConstant* ReadState(BlockReader& outer)
 {
-    StateConstant* state = outer.Failed() ? nullptr : InitStateConstant(outer.GetAllocator(), alignof(StateConstant));
+    StateConstant* state = InitStateConstant(outer.GetAllocator(), alignof(StateConstant));
     return ReadNested(outer, state, "StateConstant", DestroyState, [](BlockReader& reader, StateConstant& target) {
         target.m_TransitionConstantCount =
             ReadBlocks(reader, target.m_TransitionConstantArray, kTransitionBytes, kMostStateTransitions,
@@ -298,7 +301,7 @@ void ReadSkeletonMask(BlockReader& reader, LayerConstant& layer)
 
 LayerConstant* ReadLayer(BlockReader& outer)
 {
-    LayerConstant* layer = outer.Failed() ? nullptr : InitLayerConstant(outer.GetAllocator(), alignof(LayerConstant));
+    LayerConstant* layer = InitLayerConstant(outer.GetAllocator(), alignof(LayerConstant));
     return ReadNested(outer, layer, "LayerConstant", DestroyLayer, [](BlockReader& reader, LayerConstant& target) {
         reader.Read(target.m_StateMachineIndex, "m_StateMachineIndex");
         reader.Read(target.m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
