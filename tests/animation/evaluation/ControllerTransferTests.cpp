@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/animation/evaluation/AnimatorBlocks.h"
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
 #include "Runtime/core/memory/AllocationManager.h"
@@ -249,6 +250,64 @@ TEST_F(ControllerTransferTest, WrittenControllerReadsBackToTheSameBytesAndFields
     DestroyControllerConstant(read, target);
     EXPECT_EQ(target.LiveBlocks(), 0u);
     DestroyControllerConstant(nullptr, target);
+}
+
+// The state machine's playing state after each step of an animator bound to
+// the controller, as bits: current and next state, transition, times, flags
+// and auto weights. The float parameter rises by 0.25 a step, the trigger is
+// set at step 5.
+std::vector<uint32_t> PlayedStateBits(const ControllerConstant& controller)
+{
+    CountingAllocator heap;
+    ValueArrayConstant* bindings = evaluation_test::MakeConstant({kFloatType}, heap);
+    AnimatorBlocks blocks{};
+    const ClipMuscleConstant* clips[6] = {};
+    EXPECT_TRUE(CreateAnimatorAvatarBlocks(blocks, nullptr, false, heap));
+    EXPECT_TRUE(CreateAnimatorControllerBlocks(blocks, controller, clips, 6, *bindings, heap));
+    std::vector<uint32_t> bits;
+    if (blocks.m_Controller == nullptr)
+        return bits;
+    ControllerMemory& memory = *blocks.m_Memory->m_ControllerMemory;
+    for (int step = 0; step < 12; ++step) {
+        memory.m_Values->m_FloatValues[0] = 0.25f * static_cast<float>(step);
+        memory.m_Values->m_BoolValues[1] = step == 5;
+        blocks.m_Input->m_DeltaTime = 0.3f;
+        EvaluateControllerStateMachines(*blocks.m_Input, *blocks.m_Workspace, memory, controller, clips, 6);
+        const StateMachineMemory& played = *memory.m_StateMachineMemory[0];
+        const float times[] = {played.m_CurrentStatePreviousTime, played.m_NextStatePreviousTime,
+                               played.m_CurrentStateDuration, played.m_TransitionTime,
+                               played.m_MotionSetAutoWeightArray[0], played.m_MotionSetAutoWeightArray[1]};
+        bits.insert(bits.end(), {played.m_CurrentStateIndex, played.m_NextStateIndex, played.m_TransitionId,
+                                 uint32_t(played.m_InTransition), uint32_t(played.m_InInterruptedTransition)});
+        for (const float time : times) {
+            uint32_t word = 0;
+            std::memcpy(&word, &time, 4);
+            bits.push_back(word);
+        }
+    }
+    DestroyAnimatorAvatarBlocks(blocks, heap);
+    return bits;
+}
+
+// A read controller plays as the one written: the reader keeps every
+// reference its evaluation follows.
+TEST_F(ControllerTransferTest, ReadControllerPlaysToTheSameBitsAsTheWrittenOne)
+{
+    ControllerConstant* controller = builder.Controller();
+    controller->m_StateMachineArray[0]->m_DefaultState = 0;
+    const Bytes bytes = WriteController(*controller);
+    CountingAllocator target;
+    ControllerConstant* read = ReadController(bytes, bytes.size(), target);
+    ASSERT_NE(read, nullptr);
+    const std::vector<uint32_t> played = PlayedStateBits(*controller);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(PlayedStateBits(*read), played);
+    // The steps take a transition: the played states are not all the first.
+    bool left = false;
+    for (std::size_t i = 0; i < played.size(); i += 11)
+        left = left || played[i] != 0;
+    EXPECT_TRUE(left);
+    DestroyControllerConstant(read, target);
 }
 
 // An empty controller, and layers without a state machine, read back.
