@@ -195,12 +195,16 @@ TEST_F(HumanAvatarTest, AFastTurnIsLimitedByTheAngularSpeed)
     input.m_DeltaTime = 0.1f;
     struct Case {
         float angularSpeed;
+        double bodyTurnDegrees;  // this evaluation
         float expectedAngle;
     };
-    // 1 rad/s turns 0.1; 2 rad/s is above 100 degrees a second and doubles; 0.1 is below 10 degrees.
-    for (const Case& c : {Case{1.0f, 0.1f}, Case{2.0f, 0.4f}, Case{0.1f, 0.0f}}) {
+    // 1 rad/s turns 0.1; 2 rad/s is above 100 degrees a second and doubles;
+    // 0.1 is below 10 degrees; a body turning 0.1 rad allows 1 rad/s.
+    const Case cases[] = {{1.0f, 0.0, 0.1f}, {2.0f, 0.0, 0.4f}, {0.1f, 0.0, 0.0f}, {0.0f, 0.1 / evaluation_test::kDegrees, 0.1f}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.angularSpeed);
         workspace.m_RightFootAngularSpeed = c.angularSpeed;
+        workspace.m_PredictedBodyX.q = Yaw(c.bodyTurnDegrees);
         memory.m_RightFootX = xform{};
         RightFoot().m_X = Transform(float4(0, 0, 0, 0), Yaw(90));
         StabilizeFoot(Foot::kRight, avatar, input, memory, workspace, output);
