@@ -657,3 +657,54 @@ TEST_F(RootMotionBoneTest, HumanOrBonelessAvatarsAndUnmappedBonesKeepTheirValues
 }
 
 } // namespace
+
+namespace {
+
+// The steps on the blocks the avatar's creation functions make: the whole
+// avatar pass of a humanoid, run twice, calls no allocator and leaves a
+// finite skeleton pose with m_AvatarX at its root.
+TEST_F(RetargetTest, TheAvatarPassOnCreatedBlocksAllocatesNothing)
+{
+    AvatarConstant* created = CreateAvatarConstant(skeleton, avatarPose, avatarPose, &humanoid.human(), nullptr, -1,
+                                                   xform{}, heap);
+    ASSERT_NE(created, nullptr);
+    AvatarInput* in = CreateAvatarInput(heap);
+    AvatarMemory* mem = CreateAvatarMemory(heap);
+    AvatarWorkspace* ws = CreateAvatarWorkspace(*created, heap);
+    AvatarOutput* out = CreateAvatarOutput(*created, false, heap);
+    ASSERT_TRUE(in != nullptr && mem != nullptr && ws != nullptr && out != nullptr);
+    in->m_DeltaTime = 1.0f / 30.0f;
+    in->m_StabilizeFeet = true;
+    ws->m_FootIK = true;
+    out->m_MotionOutput->m_DX = Transform(float4(0, 0, 0.05f, 0), Yaw(2));
+    CopyHumanPose(*out->m_HumanPose, every, false);
+    CopyHumanPose(*out->m_BodyHumanPose, every, false);
+
+    const int allocations = heap.allocations, deallocations = heap.deallocations;
+    for (int evaluation = 0; evaluation < 2; ++evaluation) {
+        IntegrateRootMotion(*created, *in, *out, *mem, *ws);
+        PrepareHumanIKPass(*created, *in, *out, *mem, *ws, &controller);
+        EvaluateHumanIKPass(*created, *out, *mem, *ws, &controller);
+        RetargetHumanPoseToSkeleton(*created, *out, *mem, *ws);
+        mem->m_FirstEval = false;
+    }
+    EXPECT_EQ(heap.allocations, allocations);
+    EXPECT_EQ(heap.deallocations, deallocations);
+
+    const SkeletonPose& result = *out->m_SkeletonPose;
+    EXPECT_TRUE(bitequal(result.m_X[0], mem->m_AvatarX));
+    // The second step goes along the heading the first turned to.
+    const float turn = static_cast<float>(2.0 * evaluation_test::kDegrees);
+    ExpectNear(mem->m_AvatarX.t, float4(0.05f * std::sin(turn), 0, 0.05f + 0.05f * std::cos(turn), 0), 1e-6f);
+    for (uint32_t node = 0; node < result.m_Count; ++node) {
+        for (const float4* lanes : {&result.m_X[node].t, &result.m_X[node].q, &result.m_X[node].s})
+            EXPECT_TRUE(std::isfinite(dot(*lanes, *lanes))) << node;
+    }
+    DestroyAvatarOutput(out, heap);
+    DestroyAvatarWorkspace(ws, heap);
+    DestroyAvatarMemory(mem, heap);
+    DestroyAvatarInput(in, heap);
+    DestroyAvatarConstant(created, heap);
+}
+
+} // namespace
