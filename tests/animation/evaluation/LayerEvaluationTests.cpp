@@ -176,7 +176,7 @@ protected:
             defaults->m_FloatValues[i] = 10.0f * static_cast<float>(i + 1);
         BuildClips();
         BuildController();
-        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform{}, heap);
+        avatar = MakeAvatar();
         input = CreateAvatarInput(heap);
         memory = CreateAvatarMemory(heap);
         workspace = CreateAvatarWorkspace(*avatar, heap);
@@ -193,7 +193,12 @@ protected:
         BuildContext();
     }
 
-    void BuildClips()
+    virtual AvatarConstant* MakeAvatar()
+    {
+        return CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform{}, heap);
+    }
+
+    virtual void BuildClips()
     {
         const float curveValues[kClips] = {0, 5, 7, 3, 4, 5};
         const int16_t binds[kClips][kFloats] = {
@@ -509,6 +514,94 @@ TEST_F(LayerFixture, LayersWithoutAStateMachineOrWithBadIndicesAreSkipped)
     layers[1]->m_StateMachineMotionSetIndex = 1;
     Evaluate();
     EXPECT_EQ(Out(0), 5.0f);
+}
+
+// The same controller on the humanoid: clips A and B hold the first body
+// muscle at 0.3 and 0.7 (B starting at 0.7), clip C holds it at 0.3 while
+// its right foot goal moves along x at one unit a second.
+class HumanLayerFixture : public LayerFixture {
+protected:
+    AvatarConstant* MakeAvatar() override
+    {
+        Human& human = humanoid.human();
+        return CreateAvatarConstant(human.m_Skeleton.Get(), human.m_SkeletonPose.Get(), human.m_SkeletonPose.Get(),
+                                    &human, nullptr, -1, xform{}, heap);
+    }
+    void BuildClips() override
+    {
+        LayerFixture::BuildClips();
+        clips[kA] = MuscleClip({[](double) { return 0.3; }}, 0.3f);
+        clips[kB] = MuscleClip({[](double) { return 0.7; }}, 0.7f);
+        clips[kC] = MuscleClip({[](double) { return 0.3; }, [](double t) { return t; }}, 0.3f);
+        clips[kC]->m_IndexArray[kGoalSlot + 7 * kRightFootGoal] = 1;
+    }
+    ClipMuscleConstant* MuscleClip(const std::vector<evaluation_test::Curve>& curves, float start)
+    {
+        Clip* clip = evaluation_test::BuildClip(
+            evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kDense, 1.0), heap);
+        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
+        muscle->m_StopTime = 1.0f;
+        muscle->m_IndexArray[kBodyDoFSlot + 0] = 0;
+        std::vector<ValueDelta> deltas(curves.size(), ValueDelta{start, start});
+        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
+        return muscle;
+    }
+    void SetUp() override
+    {
+        LayerFixture::SetUp();
+        ASSERT_TRUE(AvatarIsHuman(*avatar));
+        for (LayerConstant* layer : layers)
+            layer->m_BodyMask = HumanPoseMask{};
+    }
+    float Every() const { return output->m_HumanPose->m_DoFArray[0]; }
+    float Body() const { return output->m_BodyHumanPose->m_DoFArray[0]; }
+
+    humanoid_fixture::Humanoid humanoid;
+};
+
+TEST_F(HumanLayerFixture, LayersLayTheirPosesOverTheOutputPosesByTheirBodyMasks)
+{
+    Play(Current(), 0, {{kA, 1.0f}});
+    Evaluate();
+    EXPECT_FLOAT_EQ(Every(), 0.3f);
+    EXPECT_FLOAT_EQ(Body(), 0.3f);
+
+    controllerMemory->m_LayerWeights[1] = 0.5f;
+    Play(Current(), 1, {{kB, 1.0f}});
+    Evaluate();
+    EXPECT_FLOAT_EQ(Every(), 0.5f);
+    EXPECT_FLOAT_EQ(Body(), 0.5f);
+
+    layers[1]->m_BodyMask.Set(kMaskRootBit, false);
+    Evaluate();
+    EXPECT_FLOAT_EQ(Every(), 0.5f);
+    EXPECT_FLOAT_EQ(Body(), 0.3f);  // not a body layer
+
+    layers[1]->m_LayerBlendingMode = kLayerBlendingAdditive;
+    layers[1]->m_BodyMask = HumanPoseMask{};
+    Evaluate();
+    EXPECT_FLOAT_EQ(Every(), 0.3f);  // B at its start adds nothing
+    EXPECT_FLOAT_EQ(Body(), 0.3f);
+}
+
+TEST_F(HumanLayerFixture, TheFasterFootCarriesLessOfThePivot)
+{
+    Play(Current(), 0, {{kC, 1.0f}}, 0.5f);
+    Current().m_PreviousNormalizedTime = 0.4f;
+    struct Case {
+        float dt, rightSpeed, pivotWeight;
+    };
+    // The right foot moves 0.1 between the two times.
+    const Case cases[] = {{0.1f, 1.0f, 0.25f / 1.5f}, {0.2f, 0.5f, 0.25f}, {0.0f, 0.0f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        input->m_DeltaTime = c.dt;
+        Evaluate();
+        EXPECT_NEAR(workspace->m_RightFootLinearSpeed, c.rightSpeed, 1e-4f);
+        EXPECT_EQ(workspace->m_LeftFootLinearSpeed, 0.0f);
+        EXPECT_NEAR(memory->m_PivotWeight, c.pivotWeight, 1e-4f);
+        EXPECT_TRUE(std::isfinite(workspace->m_RightFootAngularSpeed));
+    }
 }
 
 // A humanoid avatar evaluated without a controller: only the feet pivot runs.
