@@ -375,13 +375,17 @@ void BindClipValues(const ValueArray& defaults, const float* curves, uint32_t cu
                     ValueArrayMask& clipMask)
 {
     const auto fits = [curveCount](uint32_t j, uint32_t lanes) { return j + lanes <= curveCount; };
+    // Positions and scales take three curves and a fixed w.
+    const auto threeLanes = [&](float w) {
+        return [&, w](uint32_t j, float4& value) {
+            if (!fits(j, 3))
+                return false;
+            value = float4(curves[j], curves[j + 1], curves[j + 2], w);
+            return true;
+        };
+    };
     BindType(defaults.m_PositionValues.Get(), destination.m_PositionValues.Get(), clipMask.m_PositionValues.Get(),
-             destination.m_PositionCount, binding.m_PositionCurves, [&](uint32_t j, float4& value) {
-                 if (!fits(j, 3))
-                     return false;
-                 value = float4(curves[j], curves[j + 1], curves[j + 2], 0.0f);
-                 return true;
-             });
+             destination.m_PositionCount, binding.m_PositionCurves, threeLanes(0.0f));
     BindType(defaults.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get(),
              clipMask.m_QuaternionValues.Get(), destination.m_QuaternionCount, binding.m_QuaternionCurves,
              [&](uint32_t j, float4& value) {
@@ -391,12 +395,7 @@ void BindClipValues(const ValueArray& defaults, const float* curves, uint32_t cu
                  return true;
              });
     BindType(defaults.m_ScaleValues.Get(), destination.m_ScaleValues.Get(), clipMask.m_ScaleValues.Get(),
-             destination.m_ScaleCount, binding.m_ScaleCurves, [&](uint32_t j, float4& value) {
-                 if (!fits(j, 3))
-                     return false;
-                 value = float4(curves[j], curves[j + 1], curves[j + 2], 1.0f);
-                 return true;
-             });
+             destination.m_ScaleCount, binding.m_ScaleCurves, threeLanes(1.0f));
     BindType(defaults.m_FloatValues.Get(), destination.m_FloatValues.Get(), clipMask.m_FloatValues.Get(),
              destination.m_FloatCount, binding.m_FloatCurves, [&](uint32_t j, float& value) {
                  if (!fits(j, 1))

@@ -159,7 +159,7 @@ TEST_F(BindFixture, StartAndStopValuesComeFromTheDeltasOfAnimatedValues)
 }
 
 // A generic avatar without root motion, four bound floats (defaults 10, 20,
-// 30, 40) and a controller of two layers over one state machine of two
+// 30, 40) and a position (unbound by default) and a controller of two layers over one state machine of two
 // motion sets whose leaves each test sets by hand. Clips hold constant
 // curves; clip k's table binds float i to curve binds[k][i] (or -1).
 class LayerFixture : public ::testing::Test {
@@ -170,7 +170,7 @@ protected:
 
     void SetUp() override
     {
-        bindings = MakeConstant({kFloatType, kFloatType, kFloatType, kFloatType}, heap);
+        bindings = MakeConstant({kFloatType, kFloatType, kFloatType, kFloatType, kPositionType}, heap);
         defaults = CreateValueArray(*bindings, heap);
         for (uint32_t i = 0; i < kFloats; ++i)
             defaults->m_FloatValues[i] = 10.0f * static_cast<float>(i + 1);
@@ -222,6 +222,7 @@ protected:
             clips[k] = muscle;
             for (uint32_t i = 0; i < kFloats; ++i)
                 floatCurves[k][i] = binds[k][i];
+            positionCurves[k][0] = -1;
         }
         clips[kLoop]->m_LoopTime = true;
         clips[kLoop]->m_LoopBlend = true;
@@ -281,6 +282,7 @@ protected:
             binding.m_Clip = clips[k];
             binding.m_ClipID = 1000 + k;
             binding.m_FloatCurves = floatCurves[k];
+            binding.m_PositionCurves = positionCurves[k];
         }
         for (uint32_t i = 0; i < 2; ++i) {
             layerMasks[i] = CreateValueArrayMask(*bindings, heap);
@@ -332,6 +334,7 @@ protected:
     ValueArray* defaults = nullptr;
     ClipMuscleConstant* clips[kClips] = {};
     int16_t floatCurves[kClips][kFloats] = {};
+    int16_t positionCurves[kClips][1] = {};
     ControllerConstant controller{};
     LayerConstant* layers[2] = {};
     ValueArrayConstant* parameters = nullptr;
@@ -514,6 +517,70 @@ TEST_F(LayerFixture, LayersWithoutAStateMachineOrWithBadIndicesAreSkipped)
     layers[1]->m_StateMachineMotionSetIndex = 1;
     Evaluate();
     EXPECT_EQ(Out(0), 5.0f);
+}
+
+// The same controller on a generic avatar of two nodes whose second is the
+// root motion bone, its position bound to the position value; clip B holds
+// that position at (2, 3, 4), starting at 3s and stopping at 1s.
+class RootMotionLayerFixture : public LayerFixture {
+protected:
+    AvatarConstant* MakeAvatar() override
+    {
+        Skeleton* skeleton = CreateSkeleton(2, 0, heap);
+        skeleton->m_Node[1].m_ParentId = 0;
+        skeleton->m_ID[0] = 1;
+        skeleton->m_ID[1] = 2;
+        SkeletonPose* pose = CreateSkeletonPose(*skeleton, heap);
+        pose->m_X[1].t = float4(0, 1, 0, 0);
+        return CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 1, xform{}, heap);
+    }
+    void BuildClips() override
+    {
+        LayerFixture::BuildClips();
+        std::vector<evaluation_test::Curve> curves = {[](double) { return 2.0; }, [](double) { return 3.0; },
+                                                      [](double) { return 4.0; }};
+        Clip* clip = evaluation_test::BuildClip(
+            evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kConstant, 1.0), heap);
+        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
+        muscle->m_StopTime = 1.0f;
+        std::vector<ValueDelta> deltas(curves.size(), ValueDelta{3.0f, 1.0f});
+        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
+        clips[kB] = muscle;
+        positionCurves[kB][0] = 0;
+    }
+    void SetUp() override
+    {
+        LayerFixture::SetUp();
+        ASSERT_TRUE(AvatarHasMotion(*avatar));
+        ASSERT_FALSE(AvatarIsHuman(*avatar));
+        context.m_BoneCount = 2;
+        context.m_BoneBindings = boneBindings;
+        layerBindings[0].m_RootMotion = true;
+        defaults->m_PositionValues[0] = float4(0, 1, 0, 0);  // the bone's rest
+    }
+    AnimatorBoneBinding boneBindings[2] = {{kNoBoundValue, kNoBoundValue, kNoBoundValue},
+                                           {0, kNoBoundValue, kNoBoundValue}};
+};
+
+TEST_F(RootMotionLayerFixture, TheMotionTransformsComeFromTheRootMotionBonesValues)
+{
+    context.m_GravityWeightIndex = 0;
+    Play(Current(), 0, {{kB, 1.0f}});
+    Evaluate();
+    const MotionOutput& motion = *output->m_MotionOutput;
+    ExpectNear(motion.m_MotionX.t, float4(2, 3, 4, 0), 0.0f);
+    ExpectNear(motion.m_MotionStartX.t, float4(3, 3, 3, 0), 0.0f);
+    ExpectNear(motion.m_MotionStopX.t, float4(1, 1, 1, 0), 0.0f);
+    ExpectNear(motion.m_DX.t, float4(0, 0, 0, 0), 0.0f);
+    EXPECT_EQ(motion.m_GravityWeight, 2.0f);  // the gravity weight value B animates
+    ExpectNear(output->m_Values->m_PositionValues[0], float4(2, 3, 4, 0), 0.0f);
+
+    // A clip that does not animate the bone leaves it at its default.
+    Play(Current(), 0, {{kA, 1.0f}});
+    Evaluate();
+    ExpectNear(output->m_MotionOutput->m_MotionX.t, float4(0, 1, 0, 0), 0.0f);
+    ExpectNear(output->m_MotionOutput->m_MotionStartX.t, float4(0, 1, 0, 0), 0.0f);
+    EXPECT_EQ(output->m_MotionOutput->m_GravityWeight, 1.0f);  // A animates the gravity weight value at 1
 }
 
 // The same controller on the humanoid: clips A and B hold the first body
