@@ -341,12 +341,6 @@ void LayerBlendHumanPose(const Human& human, const HumanPose& layerPose, const H
         blend(bodyLayers, layerPose, mask, weight);
 }
 
-float FeetPivotWeight(float leftSpeed, float rightSpeed)
-{
-    const float weight = (leftSpeed + 0.25f) / (leftSpeed + rightSpeed + 0.5f);
-    return !(weight > 0.0f) ? 0.0f : (weight > 1.0f ? 1.0f : weight);
-}
-
 namespace {
 
 // Binds one type's values: curve j of the table fills the value through
@@ -705,6 +699,14 @@ void LayLayerOver(const AnimatorEvaluationContext& context, const LayerParts& pa
         LayerBlendHumanPose(*avatar.m_Human, *controller.m_LayerHumanPose, bodyMask, layerIndex, additive, *every,
                             *body, weight);
     }
+}
+
+// The share of the right foot in the feet pivot from the feet's linear
+// speeds: the faster foot carries less of the body.
+float FeetPivotWeight(float leftSpeed, float rightSpeed)
+{
+    const float weight = (leftSpeed + 0.25f) / (leftSpeed + rightSpeed + 0.5f);
+    return !(weight > 0.0f) ? 0.0f : (weight > 1.0f ? 1.0f : weight);
 }
 
 // Corrects the root motion by how far the feet pivot moved, then keeps the
