@@ -41,6 +41,23 @@ bool AllocateArray(OffsetPtr<T>& array, uint32_t count, const T& value, std::siz
     return true;
 }
 
+// Points array at count zeroed elements (nothing for a count of 0), for
+// records and pointers that are filled afterwards; false when the allocator
+// fails, the pointer then left null.
+template <class T>
+bool AllocateZeroedArray(OffsetPtr<T>& array, uint32_t count, std::size_t align, Allocator& allocator)
+{
+    array.Set(nullptr);
+    if (count == 0)
+        return true;
+    void* elements = allocator.Allocate(sizeof(T) * count, align);
+    if (elements == nullptr)
+        return false;
+    std::memset(elements, 0, sizeof(T) * count);
+    array.Set(static_cast<T*>(elements));
+    return true;
+}
+
 template <class T>
 void DeallocateArray(OffsetPtr<T>& array, Allocator& allocator)
 {

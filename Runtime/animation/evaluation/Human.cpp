@@ -1,6 +1,7 @@
 #include "Runtime/animation/evaluation/Human.h"
 
 #include <cstdio>
+#include <new>
 
 #include "Runtime/core/logging/LogAssert.h"
 
@@ -188,6 +189,20 @@ HumanPose& InitHumanPose(HumanPose& pose)
     for (float& value : pose.m_DoFArray)
         value = 0.0f;
     return pose;
+}
+
+HumanPose* CreateHumanPose(memory::Allocator& allocator)
+{
+    auto* pose = memory::AllocateRecord<HumanPose>(allocator, alignof(HumanPose));
+    if (pose != nullptr)
+        InitHumanPose(*new (pose) HumanPose);
+    return pose;
+}
+
+void DestroyHumanPose(HumanPose* pose, memory::Allocator& allocator)
+{
+    if (pose != nullptr)
+        allocator.Deallocate(pose);
 }
 
 void ResetHumanPose(HumanPose& pose)

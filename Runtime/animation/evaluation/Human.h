@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/animation/evaluation/Hand.h"
 #include "Runtime/animation/evaluation/OffsetPtr.h"
 #include "Runtime/animation/evaluation/Skeleton.h"
@@ -191,6 +192,9 @@ float4 HumanGoalRotationOffset(uint32_t goal);
 
 Human& InitHuman(Human& human);
 HumanPose& InitHumanPose(HumanPose& pose);
+// An initialised pose; null when the allocator fails. Destruction accepts null.
+HumanPose* CreateHumanPose(memory::Allocator& allocator);
+void DestroyHumanPose(HumanPose* pose, memory::Allocator& allocator);
 // Identity root and goal transforms, zero body and hand muscles; look-at,
 // goal weights, grab transforms and hand scalars are kept.
 void ResetHumanPose(HumanPose& pose);

@@ -1,5 +1,7 @@
 #include "Runtime/animation/evaluation/MotionOutput.h"
 
+#include <new>
+
 namespace gaitwork {
 
 namespace {
@@ -63,6 +65,20 @@ void InitMotionOutput(MotionOutput& output)
     for (xform MotionOutput::*member : kTransforms)
         output.*member = xform{};
     output.m_GravityWeight = 0.0f;
+}
+
+MotionOutput* CreateMotionOutput(memory::Allocator& allocator)
+{
+    auto* output = memory::AllocateRecord<MotionOutput>(allocator, alignof(MotionOutput));
+    if (output != nullptr)
+        InitMotionOutput(*new (output) MotionOutput);
+    return output;
+}
+
+void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator)
+{
+    if (output != nullptr)
+        allocator.Deallocate(output);
 }
 
 void CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,

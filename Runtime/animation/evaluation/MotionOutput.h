@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/animation/evaluation/Human.h"
 #include "Runtime/animation/evaluation/xform.h"
 
@@ -31,6 +32,9 @@ struct alignas(16) MotionOutput {
 
 // Every transform the identity, the gravity weight 0.
 void InitMotionOutput(MotionOutput& output);
+// An initialised record; null when the allocator fails. Destruction accepts null.
+MotionOutput* CreateMotionOutput(memory::Allocator& allocator);
+void DestroyMotionOutput(MotionOutput* output, memory::Allocator& allocator);
 // Copies the selected parts whole.
 void CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, bool generic, bool humanoid,
                       const HumanPoseMask& mask);

@@ -37,22 +37,22 @@ const TransitionConstant* GetTransitionConstant(const StateMachineConstant&, con
 }
 
 void EvaluateControllerStateMachines(const AvatarInput&, AvatarWorkspace&, ControllerMemory&,
-                                     const ControllerConstant&, const AnimatorClipList&)
+                                     const ControllerConstant&, const ClipMuscleConstant* const*, uint32_t)
 {
 }
 
 void EvaluateStateMachine(const StateMachineConstant&, const StateMachineInput&, StateMachineOutput&,
-                          StateMachineMemory&, StateMachineWorkspace&, const AnimatorClipList&)
+                          StateMachineMemory&, StateMachineWorkspace&, const ClipMuscleConstant* const*, uint32_t)
 {
 }
 
 void UpdateStateTime(const ValueArrayConstant*, const StateConstant&, const StateMachineInput&, StateMachineMemory&,
-                     StateResult&, StateMachineWorkspace&, bool, const AnimatorClipList&)
+                     StateResult&, StateMachineWorkspace&, bool, const ClipMuscleConstant* const*, uint32_t)
 {
 }
 
 float EvaluateStateLeaves(const StateConstant&, StateResult&, StateMachineWorkspace&, const ValueArrayConstant*,
-                          const StateMachineInput&, const AnimatorClipList&, float)
+                          const StateMachineInput&, const ClipMuscleConstant* const*, uint32_t, float)
 {
     return 0.0f;
 }

@@ -10,7 +10,6 @@
 
 namespace gaitwork {
 
-struct AnimatorClipList;
 struct AvatarInput;
 struct AvatarWorkspace;
 struct ControllerConstant;
@@ -189,6 +188,10 @@ struct ConditionResult {
 
 // Every creation function answers null when an allocation fails, after
 // releasing what it had made; every destruction function accepts null.
+//
+// The evaluation functions take the controller's clip list as its clips
+// (clipCount entries, any of them null for a missing clip): the blend trees
+// read their lengths, and a leaf's clip index is a position in it.
 
 // Starts in m_DefaultState, out of any transition, with one auto weight per
 // motion set.
@@ -227,25 +230,27 @@ const TransitionConstant* GetTransitionConstant(const StateMachineConstant& cons
 // Runs every state machine of the controller once, then clears the triggers
 // that completed transitions consumed.
 void EvaluateControllerStateMachines(const AvatarInput& input, AvatarWorkspace& workspace, ControllerMemory& memory,
-                                     const ControllerConstant& constant, const AnimatorClipList& clips);
+                                     const ControllerConstant& constant, const ClipMuscleConstant* const* clips,
+                                     uint32_t clipCount);
 
 // Advances the current state, honours a pending goto request, takes at most
 // one transition and advances a running one. Nothing is allocated.
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
-                          const AnimatorClipList& clips);
+                          const ClipMuscleConstant* const* clips, uint32_t clipCount);
 
 // Evaluates the current state (isCurrent) or the next one into result and
 // advances its normalized time. A state of speed 0 keeps its time.
 void UpdateStateTime(const ValueArrayConstant* parameterConstant, const StateConstant& state,
                      const StateMachineInput& input, StateMachineMemory& memory, StateResult& result,
-                     StateMachineWorkspace& workspace, bool isCurrent, const AnimatorClipList& clips);
+                     StateMachineWorkspace& workspace, bool isCurrent, const ClipMuscleConstant* const* clips,
+                     uint32_t clipCount);
 
 // Fills the state's leaf sets from its blend trees, each leaf weighted by
 // weightFactor; answers the state's duration before its speed is applied.
 float EvaluateStateLeaves(const StateConstant& state, StateResult& result, StateMachineWorkspace& workspace,
                           const ValueArrayConstant* parameterConstant, const StateMachineInput& input,
-                          const AnimatorClipList& clips, float weightFactor);
+                          const ClipMuscleConstant* const* clips, uint32_t clipCount, float weightFactor);
 
 // Whether every condition of the transition holds (never for a transition
 // without conditions), and the overshoot of its exit time.
