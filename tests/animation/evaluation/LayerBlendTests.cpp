@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,17 @@ using evaluation_test::ExpectNear;
 using evaluation_test::MakeConstant;
 
 namespace {
+
+// A block's slot array of offset pointers over the given records.
+template <class T, std::size_t N>
+struct Slots {
+    explicit Slots(T* const (&records)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            slots[i].Set(records[i]);
+    }
+    OffsetPtr<T> slots[N];
+};
 
 // Two floats and one position; the mask selects the first float and the position.
 class LeafValuesFixture : public ::testing::Test {
@@ -52,15 +64,16 @@ TEST_F(LeafValuesFixture, NoLeafGivesTheDefaultsUnderTheMaskOnly)
 TEST_F(LeafValuesFixture, ASingleFullLeafIsCopiedOrLeftInTheOutput)
 {
     ValueArray* leaf = Make(3.0f, 4.0f, float4(5, 5, 5, 0));
-    ValueArray* leaves[] = {leaf};
+    ValueArray* const records[] = {leaf};
+    Slots leaves(records);
     const float weights[] = {1.0f - 5e-7f};
-    EXPECT_FALSE(BlendLeafValues(*defaults, *mask, leaves, weights, 1, *layer, nullptr, nullptr, nullptr, false));
+    EXPECT_FALSE(BlendLeafValues(*defaults, *mask, leaves.slots, weights, 1, *layer, nullptr, nullptr, nullptr, false));
     EXPECT_EQ(layer->m_FloatValues[0], 3.0f);
     EXPECT_EQ(layer->m_FloatValues[1], -2.0f);
 
     ValueArray* output = Make(7.0f, 8.0f, float4(9, 9, 9, 0));
     ValueArray* untouched = Make(-1.0f, -2.0f, float4(-1, -1, -1, 0));
-    EXPECT_TRUE(BlendLeafValues(*defaults, *mask, leaves, weights, 1, *untouched, nullptr, nullptr, output, false));
+    EXPECT_TRUE(BlendLeafValues(*defaults, *mask, leaves.slots, weights, 1, *untouched, nullptr, nullptr, output, false));
     EXPECT_EQ(untouched->m_FloatValues[0], -1.0f);
     EXPECT_EQ(output->m_FloatValues[0], 7.0f);
 }
@@ -69,14 +82,15 @@ TEST_F(LeafValuesFixture, SeveralLeavesBlendWithTheDefaultsUnlessAdditive)
 {
     ValueArray* first = Make(2.0f, 0.0f, float4(2, 0, 0, 0));
     ValueArray* second = Make(4.0f, 0.0f, float4(0, 4, 0, 0));
-    ValueArray* leaves[] = {first, second};
+    ValueArray* const records[] = {first, second};
+    Slots leaves(records);
     const float weights[] = {0.25f, 0.25f};
-    BlendLeafValues(*defaults, *mask, leaves, weights, 2, *layer, nullptr, nullptr, nullptr, false);
+    BlendLeafValues(*defaults, *mask, leaves.slots, weights, 2, *layer, nullptr, nullptr, nullptr, false);
     EXPECT_FLOAT_EQ(layer->m_FloatValues[0], 0.5f + 1.0f + 5.0f);
     EXPECT_EQ(layer->m_FloatValues[1], -2.0f);
     ExpectNear(layer->m_PositionValues[0], float4(1.0f, 1.5f, 0.5f, 0));
 
-    BlendLeafValues(*defaults, *mask, leaves, weights, 2, *layer, nullptr, nullptr, nullptr, true);
+    BlendLeafValues(*defaults, *mask, leaves.slots, weights, 2, *layer, nullptr, nullptr, nullptr, true);
     EXPECT_FLOAT_EQ(layer->m_FloatValues[0], 1.5f);
 }
 
@@ -85,9 +99,10 @@ TEST_F(LeafValuesFixture, TheFirstOfSeveralLeavesIsReadFromTheOutputValues)
     ValueArray* first = Make(100.0f, 0.0f, float4(100, 0, 0, 0));  // stale: the leaf went to the output
     ValueArray* second = Make(4.0f, 0.0f, float4(0, 4, 0, 0));
     ValueArray* output = Make(2.0f, 0.0f, float4(2, 0, 0, 0));
-    ValueArray* leaves[] = {first, second};
+    ValueArray* const records[] = {first, second};
+    Slots leaves(records);
     const float weights[] = {0.5f, 0.5f};
-    EXPECT_FALSE(BlendLeafValues(*defaults, *mask, leaves, weights, 2, *layer, nullptr, nullptr, output, false));
+    EXPECT_FALSE(BlendLeafValues(*defaults, *mask, leaves.slots, weights, 2, *layer, nullptr, nullptr, output, false));
     EXPECT_FLOAT_EQ(layer->m_FloatValues[0], 3.0f);
     ExpectNear(layer->m_PositionValues[0], float4(1, 2, 0, 0));
 }
@@ -98,9 +113,10 @@ TEST_F(LeafValuesFixture, ATransitionSavesTheResultAndTheMask)
     ValueArrayMask* savedMask = CreateValueArrayMask(*constant, heap);
     savedMask->m_FloatValues[1] = 1;
     ValueArray* leaf = Make(3.0f, 4.0f, float4(5, 5, 5, 0));
-    ValueArray* leaves[] = {leaf};
+    ValueArray* const records[] = {leaf};
+    Slots leaves(records);
     const float half[] = {0.5f};
-    BlendLeafValues(*defaults, *mask, leaves, half, 1, *layer, saved, savedMask, nullptr, false);
+    BlendLeafValues(*defaults, *mask, leaves.slots, half, 1, *layer, saved, savedMask, nullptr, false);
     EXPECT_FLOAT_EQ(saved->m_FloatValues[0], 6.5f);
     EXPECT_EQ(saved->m_FloatValues[1], 0.0f);
     EXPECT_EQ(savedMask->m_FloatValues[0], 1);
@@ -110,7 +126,7 @@ TEST_F(LeafValuesFixture, ATransitionSavesTheResultAndTheMask)
     // Left in the output, the result is saved from there.
     ValueArray* output = Make(7.0f, 8.0f, float4(9, 9, 9, 0));
     const float full[] = {1.0f};
-    EXPECT_TRUE(BlendLeafValues(*defaults, *mask, leaves, full, 1, *layer, saved, savedMask, output, false));
+    EXPECT_TRUE(BlendLeafValues(*defaults, *mask, leaves.slots, full, 1, *layer, saved, savedMask, output, false));
     EXPECT_EQ(saved->m_FloatValues[0], 7.0f);
     ExpectNear(saved->m_PositionValues[0], float4(9, 9, 9, 0));
 }
@@ -128,21 +144,22 @@ MotionOutput Motion(float z)
 
 TEST(LeafMotionTests, OneFullLeafCopiesSeveralBlendNoneKeeps)
 {
-    const MotionOutput a = Motion(2.0f), b = Motion(4.0f);
-    const MotionOutput* leaves[] = {&a, &b};
+    MotionOutput a = Motion(2.0f), b = Motion(4.0f);
+    MotionOutput* const records[] = {&a, &b};
+    Slots leaves(records);
     const HumanPoseMask full;
     MotionOutput layer = Motion(9.0f), saved = Motion(0.0f);
 
-    BlendLeafMotions(leaves, nullptr, 0, layer, nullptr, true, false, full);
+    BlendLeafMotions(leaves.slots, nullptr, 0, layer, nullptr, true, false, full);
     EXPECT_EQ(layer.m_DX.t.z(), 9.0f);
 
     const float one[] = {1.0f};
-    BlendLeafMotions(leaves, one, 1, layer, &saved, true, false, full);
+    BlendLeafMotions(leaves.slots, one, 1, layer, &saved, true, false, full);
     EXPECT_EQ(layer.m_DX.t.z(), 2.0f);
     EXPECT_EQ(saved.m_MotionX.t.x(), 2.0f);
 
     const float halves[] = {0.5f, 0.5f};
-    BlendLeafMotions(leaves, halves, 2, layer, nullptr, true, false, full);
+    BlendLeafMotions(leaves.slots, halves, 2, layer, nullptr, true, false, full);
     EXPECT_FLOAT_EQ(layer.m_DX.t.z(), 3.0f);
     EXPECT_FLOAT_EQ(layer.m_GravityWeight, 3.0f);
 }
@@ -156,13 +173,14 @@ TEST(LeafHumanPoseTests, OneFullLeafCopiesSeveralBlend)
     InitHumanPose(saved);
     a.m_DoFArray[3] = 1.0f;
     b.m_DoFArray[3] = 3.0f;
-    const HumanPose* leaves[] = {&a, &b};
+    HumanPose* const records[] = {&a, &b};
+    Slots leaves(records);
     const float one[] = {1.0f};
-    BlendLeafHumanPoses(leaves, one, 1, layer, &saved);
+    BlendLeafHumanPoses(leaves.slots, one, 1, layer, &saved);
     EXPECT_EQ(layer.m_DoFArray[3], 1.0f);
     EXPECT_EQ(saved.m_DoFArray[3], 1.0f);
     const float halves[] = {0.5f, 0.5f};
-    BlendLeafHumanPoses(leaves, halves, 2, layer, nullptr);
+    BlendLeafHumanPoses(leaves.slots, halves, 2, layer, nullptr);
     EXPECT_FLOAT_EQ(layer.m_DoFArray[3], 2.0f);
     EXPECT_EQ(saved.m_DoFArray[3], 1.0f);
 }
