@@ -147,7 +147,7 @@ struct StateResult {
     float m_NormalizedTime;
     float m_PreviousNormalizedTime;
     bool m_IKOnFeet;
-    float m_Duration;  // seconds, after the state's speed
+    float m_Duration;  // seconds, after the state's speed; unbounded at speed 0
 };
 
 struct StateMachineOutput {
