@@ -13,10 +13,7 @@ namespace {
 // The avatar's human when it has one with skeleton nodes.
 const Human* EvaluatedHuman(const AvatarConstant& avatar)
 {
-    const Human* human = avatar.m_Human.Get();
-    if (human == nullptr || human->m_Skeleton.IsNull() || human->m_Skeleton->m_Count == 0)
-        return nullptr;
-    return human;
+    return AvatarIsHuman(avatar) ? avatar.m_Human.Get() : nullptr;
 }
 
 // The workspace's three poses of the human skeleton, each with a transform per node.
@@ -198,7 +195,7 @@ RootMotionChain RootMotionChainOf(const AnimatorEvaluationContext& context, uint
 {
     RootMotionChain chain;
     const AvatarConstant* avatar = context.m_AvatarConstant;
-    if (avatar == nullptr || EvaluatedHuman(*avatar) != nullptr || avatar->m_RootMotionBoneIndex == -1 ||
+    if (avatar == nullptr || AvatarIsHuman(*avatar) || !AvatarHasRootMotion(*avatar) ||
         avatar->m_RootMotionSkeleton.IsNull() || avatar->m_AvatarSkeletonPose.IsNull())
         return chain;
     chain.avatar = avatar;
@@ -229,7 +226,7 @@ void IntegrateRootMotion(const AvatarConstant& avatar, const AvatarInput&, const
 {
     const MotionOutput* motion = output.m_MotionOutput.Get();
     const Human* human = EvaluatedHuman(avatar);
-    if (motion == nullptr || (human == nullptr && avatar.m_RootMotionBoneIndex == -1))
+    if (motion == nullptr || !AvatarHasMotion(avatar))
         return;
     const xform& delta = motion->m_DX;
     const float4 d = human != nullptr ? delta.t * float4(human->m_Scale) : delta.t;

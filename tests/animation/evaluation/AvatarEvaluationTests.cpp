@@ -195,12 +195,16 @@ TEST_F(HumanAvatarTest, AFastTurnIsLimitedByTheAngularSpeed)
     input.m_DeltaTime = 0.1f;
     struct Case {
         float angularSpeed;
+        double bodyTurnDegrees;  // this evaluation
         float expectedAngle;
     };
-    // 1 rad/s turns 0.1; 2 rad/s is above 100 degrees a second and doubles; 0.1 is below 10 degrees.
-    for (const Case& c : {Case{1.0f, 0.1f}, Case{2.0f, 0.4f}, Case{0.1f, 0.0f}}) {
+    // 1 rad/s turns 0.1; 2 rad/s is above 100 degrees a second and doubles;
+    // 0.1 is below 10 degrees; a body turning 0.1 rad allows 1 rad/s.
+    const Case cases[] = {{1.0f, 0.0, 0.1f}, {2.0f, 0.0, 0.4f}, {0.1f, 0.0, 0.0f}, {0.0f, 0.1 / evaluation_test::kDegrees, 0.1f}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.angularSpeed);
         workspace.m_RightFootAngularSpeed = c.angularSpeed;
+        workspace.m_PredictedBodyX.q = Yaw(c.bodyTurnDegrees);
         memory.m_RightFootX = xform{};
         RightFoot().m_X = Transform(float4(0, 0, 0, 0), Yaw(90));
         StabilizeFoot(Foot::kRight, avatar, input, memory, workspace, output);
@@ -650,6 +654,57 @@ TEST_F(RootMotionBoneTest, HumanOrBonelessAvatarsAndUnmappedBonesKeepTheirValues
         avatar.m_Human = nullptr;
         BuildSkeletonIndexMap(chainMap, *chain, *skeleton);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The steps on the blocks the avatar's creation functions make: the whole
+// avatar pass of a humanoid, run twice, calls no allocator and leaves a
+// finite skeleton pose with m_AvatarX at its root.
+TEST_F(RetargetTest, TheAvatarPassOnCreatedBlocksAllocatesNothing)
+{
+    AvatarConstant* created = CreateAvatarConstant(skeleton, avatarPose, avatarPose, &humanoid.human(), nullptr, -1,
+                                                   xform{}, heap);
+    ASSERT_NE(created, nullptr);
+    AvatarInput* in = CreateAvatarInput(heap);
+    AvatarMemory* mem = CreateAvatarMemory(heap);
+    AvatarWorkspace* ws = CreateAvatarWorkspace(*created, heap);
+    AvatarOutput* out = CreateAvatarOutput(*created, false, heap);
+    ASSERT_TRUE(in != nullptr && mem != nullptr && ws != nullptr && out != nullptr);
+    in->m_DeltaTime = 1.0f / 30.0f;
+    in->m_StabilizeFeet = true;
+    ws->m_FootIK = true;
+    out->m_MotionOutput->m_DX = Transform(float4(0, 0, 0.05f, 0), Yaw(2));
+    CopyHumanPose(*out->m_HumanPose, every, false);
+    CopyHumanPose(*out->m_BodyHumanPose, every, false);
+
+    const int allocations = heap.allocations, deallocations = heap.deallocations;
+    for (int evaluation = 0; evaluation < 2; ++evaluation) {
+        IntegrateRootMotion(*created, *in, *out, *mem, *ws);
+        PrepareHumanIKPass(*created, *in, *out, *mem, *ws, &controller);
+        EvaluateHumanIKPass(*created, *out, *mem, *ws, &controller);
+        RetargetHumanPoseToSkeleton(*created, *out, *mem, *ws);
+        mem->m_FirstEval = false;
+    }
+    EXPECT_EQ(heap.allocations, allocations);
+    EXPECT_EQ(heap.deallocations, deallocations);
+
+    const SkeletonPose& result = *out->m_SkeletonPose;
+    EXPECT_TRUE(bitequal(result.m_X[0], mem->m_AvatarX));
+    // The second step goes along the heading the first turned to.
+    const float turn = static_cast<float>(2.0 * evaluation_test::kDegrees);
+    ExpectNear(mem->m_AvatarX.t, float4(0.05f * std::sin(turn), 0, 0.05f + 0.05f * std::cos(turn), 0), 1e-6f);
+    for (uint32_t node = 0; node < result.m_Count; ++node) {
+        for (const float4* lanes : {&result.m_X[node].t, &result.m_X[node].q, &result.m_X[node].s})
+            EXPECT_TRUE(std::isfinite(dot(*lanes, *lanes))) << node;
+    }
+    DestroyAvatarOutput(out, heap);
+    DestroyAvatarWorkspace(ws, heap);
+    DestroyAvatarMemory(mem, heap);
+    DestroyAvatarInput(in, heap);
+    DestroyAvatarConstant(created, heap);
 }
 
 } // namespace
