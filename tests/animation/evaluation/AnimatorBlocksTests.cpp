@@ -381,10 +381,16 @@ TEST_P(AvatarPartsTests, EveryBlockCarriesTheMotionAndPosesOfItsAvatarOnly)
     ASSERT_NE(memory, nullptr);
     ASSERT_NE(controllerWorkspace, nullptr);
 
-    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_HumanSkeletonPoses)
-        EXPECT_EQ(!pose.IsNull(), c.human);
-    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses)
-        EXPECT_EQ(!pose.IsNull(), c.rootMotionPoses);
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_HumanSkeletonPoses) {
+        ASSERT_EQ(!pose.IsNull(), c.human);
+        if (c.human)
+            EXPECT_EQ(pose->m_Count, avatar.constant().m_Human->m_Skeleton->m_Count);
+    }
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses) {
+        ASSERT_EQ(!pose.IsNull(), c.rootMotionPoses);
+        if (c.rootMotionPoses)
+            EXPECT_EQ(pose->m_Count, avatar.constant().m_RootMotionSkeleton->m_Count);
+    }
     EXPECT_EQ(!workspace->m_HumanPose.IsNull(), c.human);
     EXPECT_EQ(workspace->m_ControllerWorkspace.Get(), nullptr);
     ExpectIdentity(workspace->m_PredictedBodyX);
@@ -464,6 +470,27 @@ TEST(AvatarBlocksTests, AGenericAvatarSkipsItsSkeletonPoseOnRequestAndAHumanNeve
         EXPECT_EQ(!output->m_SkeletonPose.IsNull(), kind == AvatarKind::kHuman);
         DestroyAvatarOutput(output, heap);
     }
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+}
+
+TEST(AvatarBlocksTests, ARootMotionBoneWithoutARootMotionSkeletonGetsMotionButNoRootMotionPoses)
+{
+    CountingAllocator heap;
+    Skeleton* skeleton = CreateSkeleton(2, 0, heap);
+    AvatarConstant* avatar = CreateAvatarConstant(skeleton, nullptr, nullptr, nullptr, nullptr, 0, xform{}, heap);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->m_RootMotionSkeletonIndexArray.Get(), nullptr);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, heap);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, heap);
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_NE(output, nullptr);
+    for (const OffsetPtr<SkeletonPose>& pose : workspace->m_RootMotionSkeletonPoses)
+        EXPECT_TRUE(pose.IsNull());
+    EXPECT_NE(output->m_MotionOutput.Get(), nullptr);
+    DestroyAvatarOutput(output, heap);
+    DestroyAvatarWorkspace(workspace, heap);
+    DestroyAvatarConstant(avatar, heap);
+    DestroySkeleton(skeleton, heap);
     EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
