@@ -12,7 +12,7 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectNear;
 using evaluation_test::MakeConstant;
 
-namespace {
+namespace layer_blend_tests {
 
 // A block's slot array of offset pointers over the given records.
 template <class T, std::size_t N>
@@ -285,4 +285,4 @@ TEST(LayerHumanPoseTests, BaseSetsBothPosesOthersBlendWhereTheMaskAndHandsAllow)
     EXPECT_FLOAT_EQ(every.m_DoFArray[0], 6.0f);
 }
 
-} // namespace
+} // namespace layer_blend_tests

@@ -21,7 +21,7 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectNear;
 using evaluation_test::MakeConstant;
 
-namespace {
+namespace layer_evaluation_tests {
 
 // One position, quaternion, scale, float and two ints; the curves a clip
 // would hold for them, and its binding tables.
@@ -721,4 +721,4 @@ TEST_F(FeetPivotFixture, TheFirstEvaluationIsNotCorrectedLaterOnesFollowThePivot
     ExpectNear(workspace->m_PredictedBodyX.t, float4(0.5f * scale, 0, 10 + scale, 0), 1e-5f);
 }
 
-} // namespace
+} // namespace layer_evaluation_tests
