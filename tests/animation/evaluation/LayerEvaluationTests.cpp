@@ -363,6 +363,7 @@ TEST_F(LayerFixture, ABaseLayerOfOneFullLeafWritesStraightIntoTheOutput)
     const int allocations = heap.allocations;
     Evaluate();
     EXPECT_EQ(heap.allocations, allocations);
+    EXPECT_EQ(controllerWorkspace->m_LayerValues->m_FloatValues[0], 0.0f);  // nothing went through the layer values
     EXPECT_EQ(Out(0), 1.0f);
     EXPECT_EQ(Out(1), 20.0f);  // animated, outside the layer's mask: its default
     EXPECT_EQ(Out(2), 30.0f);
