@@ -54,6 +54,15 @@ protected:
         binding.m_IntTable = table;
         binding.m_IntTableCount = 3;
     }
+    // The mask bytes in the order position, quaternion, scale, the floats, the ints.
+    void ExpectMask(const std::vector<int>& expected) const
+    {
+        const std::vector<int> actual = {mask->m_PositionValues[0], mask->m_QuaternionValues[0],
+                                         mask->m_ScaleValues[0],    mask->m_FloatValues[0],
+                                         mask->m_FloatValues[1],    mask->m_IntValues[0],
+                                         mask->m_IntValues[1]};
+        EXPECT_EQ(actual, expected);
+    }
     void Bind() { BindClipValues(*defaults, curves.data(), static_cast<uint32_t>(curves.size()), binding, 8, *values, *mask); }
 
     CountingAllocator heap;
@@ -81,13 +90,7 @@ TEST_F(BindFixture, BoundCurvesFillTheirValuesOthersTakeTheDefaults)
     EXPECT_EQ(values->m_FloatValues[1], 60.0f);
     EXPECT_EQ(values->m_IntValues[0], 300);  // entry 2, truncated
     EXPECT_EQ(values->m_IntValues[1], -8);
-    EXPECT_EQ(mask->m_PositionValues[0], 1);
-    EXPECT_EQ(mask->m_QuaternionValues[0], 1);
-    EXPECT_EQ(mask->m_ScaleValues[0], 1);
-    EXPECT_EQ(mask->m_FloatValues[0], 1);
-    EXPECT_EQ(mask->m_FloatValues[1], 0);
-    EXPECT_EQ(mask->m_IntValues[0], 1);
-    EXPECT_EQ(mask->m_IntValues[1], 0);
+    ExpectMask({1, 1, 1, 1, 0, 1, 0});
 }
 
 TEST_F(BindFixture, AnIntCurveOutsideItsTableAnimatesNothing)
@@ -119,12 +122,8 @@ TEST_F(BindFixture, ACurveIndexPastTheCurvesAnimatesNothing)
     intCurves[0] = 40;
     Bind();
     ExpectNear(values->m_PositionValues[0], float4(9, 9, 9, 0), 0.0f);
-    EXPECT_EQ(mask->m_PositionValues[0], 0);
-    EXPECT_EQ(mask->m_QuaternionValues[0], 0);
-    EXPECT_EQ(mask->m_ScaleValues[0], 1);
     EXPECT_EQ(values->m_FloatValues[0], 50.0f);
-    EXPECT_EQ(mask->m_FloatValues[0], 0);
-    EXPECT_EQ(mask->m_IntValues[0], 0);
+    ExpectMask({0, 0, 1, 0, 0, 0, 0});
 }
 
 TEST_F(BindFixture, StartAndStopValuesComeFromTheDeltasOfAnimatedValues)
@@ -198,6 +197,18 @@ protected:
         return CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform{}, heap);
     }
 
+    // A one-second clip of the curves, each starting and stopping at the delta.
+    ClipMuscleConstant* MakeClip(const std::vector<evaluation_test::Curve>& curves, evaluation_test::CurveKind kind,
+                                 ValueDelta delta)
+    {
+        Clip* clip = evaluation_test::BuildClip(evaluation_test::AnalyticParts(curves, kind, 1.0), heap);
+        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
+        muscle->m_StopTime = 1.0f;
+        std::vector<ValueDelta> deltas(curves.size(), delta);
+        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
+        return muscle;
+    }
+
     virtual void BuildClips()
     {
         const float curveValues[kClips] = {0, 5, 7, 3, 4, 5};
@@ -212,14 +223,8 @@ protected:
                 curves[0] = [](double) { return 1.0; };
                 curves.push_back([](double) { return 2.0; });
             }
-            Clip* clip = evaluation_test::BuildClip(
-                evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kConstant, 1.0), heap);
-            ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
-            muscle->m_StopTime = 1.0f;
             // Every clip starts at 3 and stops at 1 on each curve.
-            std::vector<ValueDelta> deltas(curves.size(), ValueDelta{3.0f, 1.0f});
-            evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
-            clips[k] = muscle;
+            clips[k] = MakeClip(curves, evaluation_test::CurveKind::kConstant, ValueDelta{3.0f, 1.0f});
             for (uint32_t i = 0; i < kFloats; ++i)
                 floatCurves[k][i] = binds[k][i];
             positionCurves[k][0] = -1;
@@ -540,13 +545,7 @@ protected:
         LayerFixture::BuildClips();
         std::vector<evaluation_test::Curve> curves = {[](double) { return 2.0; }, [](double) { return 3.0; },
                                                       [](double) { return 4.0; }};
-        Clip* clip = evaluation_test::BuildClip(
-            evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kConstant, 1.0), heap);
-        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
-        muscle->m_StopTime = 1.0f;
-        std::vector<ValueDelta> deltas(curves.size(), ValueDelta{3.0f, 1.0f});
-        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
-        clips[kB] = muscle;
+        clips[kB] = MakeClip(curves, evaluation_test::CurveKind::kConstant, ValueDelta{3.0f, 1.0f});
         positionCurves[kB][0] = 0;
     }
     void SetUp() override
@@ -605,13 +604,8 @@ protected:
     }
     ClipMuscleConstant* MuscleClip(const std::vector<evaluation_test::Curve>& curves, float start)
     {
-        Clip* clip = evaluation_test::BuildClip(
-            evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kDense, 1.0), heap);
-        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
-        muscle->m_StopTime = 1.0f;
+        ClipMuscleConstant* muscle = MakeClip(curves, evaluation_test::CurveKind::kDense, ValueDelta{start, start});
         muscle->m_IndexArray[kBodyDoFSlot + 0] = 0;
-        std::vector<ValueDelta> deltas(curves.size(), ValueDelta{start, start});
-        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
         return muscle;
     }
     void SetUp() override
