@@ -48,7 +48,8 @@ struct ConstantClipTransfer {
     }
 };
 
-// A clip without a binding is written with an empty one.
+// A clip without a binding is written with an empty one; written with an arena
+// in the transfer (SetTransferArena), it is given that empty binding first.
 struct ClipTransfer {
     Clip& clip;
     static const char* GetTypeString() { return "Clip"; }
@@ -62,7 +63,8 @@ struct ClipTransfer {
         transfer.Transfer(dense, "m_DenseClip");
         transfer.Transfer(constant, "m_ConstantClip");
         ValueArrayConstant empty{};
-        ValueArrayConstantTransfer binding{clip.m_Binding.IsNull() ? empty : *clip.m_Binding};
+        ValueArrayConstant* target = RecordToTransfer(clip.m_Binding, transfer, 8);
+        ValueArrayConstantTransfer binding{target != nullptr ? *target : empty};
         transfer.Transfer(binding, "m_Binding");
     }
 };
@@ -71,8 +73,10 @@ struct ClipTransfer {
 // parts do not hold together (FindClipFault) or an allocation fails.
 Clip* ReadClip(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 
-// The fields in their order; "m_Clip" is written as its clip, "m_IndexArray"
-// as a "staticvector" of 134 "int", the flags padded to four bytes.
+// The fields in their order; "m_Clip" is written as its clip (an empty one
+// when null, made a zeroed clip of the transfer's arena first when it has
+// one), "m_IndexArray" as a "staticvector" of 134 "int", the flags padded to
+// four bytes.
 struct ClipMuscleConstantTransfer {
     ClipMuscleConstant& constant;
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
@@ -87,7 +91,9 @@ struct ClipMuscleConstantTransfer {
         transfer.Transfer(constant.m_MotionStartX, "m_MotionStartX");
         transfer.Transfer(constant.m_MotionStopX, "m_MotionStopX");
         transfer.Transfer(constant.m_AverageSpeed, "m_AverageSpeed");
-        ClipTransfer clip{*constant.m_Clip};
+        Clip emptyClip{};
+        Clip* target = RecordToTransfer(constant.m_Clip, transfer, 8);
+        ClipTransfer clip{target != nullptr ? *target : emptyClip};
         transfer.Transfer(clip, "m_Clip");
         transfer.Transfer(constant.m_StartTime, "m_StartTime");
         transfer.Transfer(constant.m_StopTime, "m_StopTime");
