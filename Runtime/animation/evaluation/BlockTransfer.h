@@ -50,6 +50,20 @@ T* RecordToTransfer(OffsetPtr<T>& pointer, TransferT& transfer, std::size_t alig
     return pointer.Get();
 }
 
+// A pointer to one record, seen through the record's view: an "OffsetPtr"
+// node whose one child "data" is the record. Nothing of the pointer itself is
+// stored, so the binary form is the record's.
+template <class View>
+struct OffsetPtrView {
+    View& target;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(target, "data");
+    }
+};
+
 // A relative array seen as a vector by the write and type tree visitors.
 template <class T>
 class RelativeArrayView {

@@ -6,8 +6,8 @@
 #include "Runtime/animation/evaluation/MuscleClip.h"
 
 // The serialized form of a clip's curves: "m_StreamedClip" ("data" words and
-// "curveCount"), "m_DenseClip", "m_ConstantClip" ("data") and "m_Binding"
-// written as the value constant it points to.
+// "curveCount"), "m_DenseClip", "m_ConstantClip" ("data") and "m_Binding", an
+// "OffsetPtr" written as the value constant it points to.
 namespace gaitwork {
 
 struct StreamedClipTransfer {
@@ -65,7 +65,8 @@ struct ClipTransfer {
         ValueArrayConstant empty{};
         ValueArrayConstant* target = RecordToTransfer(clip.m_Binding, transfer, 8);
         ValueArrayConstantTransfer binding{target != nullptr ? *target : empty};
-        transfer.Transfer(binding, "m_Binding");
+        OffsetPtrView<ValueArrayConstantTransfer> bindingPointer{binding};
+        transfer.Transfer(bindingPointer, "m_Binding");
     }
 };
 
@@ -73,7 +74,8 @@ struct ClipTransfer {
 // parts do not hold together (FindClipFault) or an allocation fails.
 Clip* ReadClip(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 
-// The fields in their order; "m_Clip" is written as its clip (an empty one
+// The fields in their order (type version 2); "m_Clip" is an "OffsetPtr" of
+// its clip (an empty one
 // when null, made a zeroed clip of the transfer's arena first when it has
 // one), "m_IndexArray" as a "staticvector" of 134 "int", the flags padded to
 // four bytes.
@@ -83,6 +85,8 @@ struct ClipMuscleConstantTransfer {
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
+        if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
+            transfer.SetNodeVersion(2);
         HumanPoseTransfer deltaPose{constant.m_DeltaPose};
         transfer.Transfer(deltaPose, "m_DeltaPose");
         transfer.Transfer(constant.m_StartX, "m_StartX");
@@ -94,7 +98,8 @@ struct ClipMuscleConstantTransfer {
         Clip emptyClip{};
         Clip* target = RecordToTransfer(constant.m_Clip, transfer, 8);
         ClipTransfer clip{target != nullptr ? *target : emptyClip};
-        transfer.Transfer(clip, "m_Clip");
+        OffsetPtrView<ClipTransfer> clipPointer{clip};
+        transfer.Transfer(clipPointer, "m_Clip");
         transfer.Transfer(constant.m_StartTime, "m_StartTime");
         transfer.Transfer(constant.m_StopTime, "m_StopTime");
         transfer.Transfer(constant.m_OrientationOffsetY, "m_OrientationOffsetY");
