@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 
 #include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/animation/evaluation/BlockAllocation.h"
@@ -63,9 +64,14 @@ public:
             Refuse(field, "could not be allocated");
             return;
         }
-        for (uint32_t i = 0; i < stored; ++i) {
-            new (&elements[i]) T{};
-            m_Transfer.Transfer(elements[i], "data");
+        if constexpr (std::is_arithmetic_v<T> && sizeof(T) == 4) {
+            // Words and floats are read as one raw block.
+            m_Transfer.ReadBytes(elements, sizeof(T) * stored);
+        } else {
+            for (uint32_t i = 0; i < stored; ++i) {
+                new (&elements[i]) T{};
+                m_Transfer.Transfer(elements[i], "data");
+            }
         }
         count = stored;
         array.Set(elements);
