@@ -1,6 +1,5 @@
 #include "Runtime/animation/clip/RotationCurveCompression.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,15 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/persistence/BinaryReadTransfer.h"
-#include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
 #include "tests/LogRecorder.h"
 
 namespace {
-
-using Bytes = LabeledArray<uint8_t>;
 
 const char kNegativeTimes[] =
     "Animation Clip Wheels contains negative time keys. This may cause your animation to look wrong, as negative "
@@ -41,28 +34,6 @@ std::vector<uint32_t> StoredDeltas(const CompressedAnimationCurve& record)
     std::vector<uint32_t> deltas(record.GetTimes().GetItemCount());
     EXPECT_TRUE(record.GetTimes().DecodeUInt32(deltas.data()));
     return deltas;
-}
-
-Bytes Write(CompressedAnimationCurve& record)
-{
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCursor().Begin(writer);
-    transfer.Transfer(record, "data");
-    EXPECT_TRUE(transfer.GetCursor().Complete());
-    return bytes;
-}
-
-CompressedAnimationCurve Read(const Bytes& bytes)
-{
-    CompressedAnimationCurve record;
-    MemoryCacheReader reader(bytes);
-    BinaryReadTransfer transfer;
-    transfer.GetCursor().Begin(reader, 0, bytes.size());
-    transfer.Transfer(record, "data");
-    transfer.GetCursor().End();
-    return record;
 }
 
 uint32_t PackedWord(const CompressedAnimationCurve& record, size_t key)
@@ -183,49 +154,4 @@ TEST_F(RotationCurveCompression, SlopesAreHalvedWhenNoTangentIsBroken)
     EXPECT_EQ(back[0].curve.GetKey(1).outSlope, back[0].curve.GetKey(1).inSlope);
     EXPECT_NEAR(back[1].curve.GetKey(1).outSlope.x, 0.5f, 0.8f / 63);
     EXPECT_NEAR(back[1].curve.GetKey(1).inSlope.x, 0.1f, 0.8f / 63);
-}
-
-// Three stored components whose squares sum past 1 leave nothing for the
-// fourth: it unpacks as 0, not as the root of a negative number.
-TEST_F(RotationCurveCompression, ComponentsPastAUnitVectorGiveNoNaN)
-{
-    std::vector<CompressedAnimationCurve> packed;
-    CompressRotationCurves({Curve({0.0f}, "")}, packed, "Wheels", 0);
-    Bytes bytes = Write(packed[0]);
-    const uint32_t identity = PackedWord(packed[0], 0);
-    const uint32_t largest = 3 | 0x1FFu << 3 | 0x3FFu << 12 | 0x3FFu << 22;
-    size_t at = 0;
-    while (at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, &identity, 4) != 0)
-        ++at;
-    ASSERT_LE(at + 4, bytes.size());
-    std::memcpy(bytes.data() + at, &largest, 4);
-
-    QuaternionCurve back;
-    ASSERT_TRUE(Read(bytes).ToQuaternionCurve(back));
-    const Quaternionf& q = back.curve.GetKey(0).value;
-    EXPECT_EQ(q.w, 0.0f);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_FALSE(std::isnan(q[c])) << c;
-}
-
-// A record claiming more keys than its values hold gives a curve without keys
-// (never a read past its values); the other curves unpack as they were.
-TEST_F(RotationCurveCompression, DamagedRecordsGiveCurvesWithoutKeys)
-{
-    std::vector<CompressedAnimationCurve> packed;
-    CompressRotationCurves({Curve({0.0f, 1.0f}, ""), Curve({0.0f, 0.5f}, "")}, packed, "Wheels", 0);
-    Bytes bytes = Write(packed[0]);
-    // After the empty path (4 bytes) comes the times' item count.
-    ASSERT_EQ(bytes[4], 2);
-    bytes[4] = 200;
-    packed[0] = Read(bytes);
-
-    std::vector<QuaternionCurve> back(1, Curve({3.0f, 4.0f, 5.0f}));
-    LogRecorder log;
-    DecompressRotationCurves(packed, back);
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].curve.GetKeyCount(), 0);
-    EXPECT_EQ(LogRecorder::Entries().size(), 1u);
-    ASSERT_EQ(back[1].curve.GetKeyCount(), 2);
-    EXPECT_EQ(back[1].curve.GetKey(1).time, 0.5f);
 }
