@@ -39,7 +39,7 @@ void Fill(OffsetPtr<T>& array, uint32_t& count, const std::vector<T>& values, me
     std::memcpy(array.Get(), values.data(), values.size() * sizeof(T));
 }
 
-// The written constant and the arena size its reader takes.
+// The serialized bytes of the constant.
 Bytes WrittenConstant()
 {
     GetAllocationManager().ThreadInitialize();

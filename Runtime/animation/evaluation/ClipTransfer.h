@@ -74,11 +74,10 @@ struct ClipTransfer {
 // parts do not hold together (FindClipFault) or an allocation fails.
 Clip* ReadClip(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 
-// The fields in their order (type version 2); "m_Clip" is an "OffsetPtr" of
-// its clip (an empty one
-// when null, made a zeroed clip of the transfer's arena first when it has
-// one), "m_IndexArray" as a "staticvector" of 134 "int", the flags padded to
-// four bytes.
+// The fields in their order (type version 2): "m_Clip" an "OffsetPtr" of its
+// clip (an empty one when null, which writing with an arena in the transfer
+// makes a zeroed clip of the arena first), "m_IndexArray" a "staticvector" of
+// 134 "int", the flags padded to four bytes.
 struct ClipMuscleConstantTransfer {
     ClipMuscleConstant& constant;
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
@@ -126,6 +125,8 @@ struct ClipMuscleConstantTransfer {
 // Reads a constant written through the view, with its clip; refused (null,
 // after one error naming the field) when damaged, when a slot names no curve
 // of the clip or the deltas are not one per curve, or when out of memory.
+// Fixed tables take at most their capacity: a shorter stored count leaves the
+// rest as initialized (index slots -1), a longer one's surplus is skipped.
 ClipMuscleConstant* ReadClipMuscleConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 void DestroyClipMuscleConstant(ClipMuscleConstant* constant, memory::Allocator& allocator);
 
