@@ -16,6 +16,10 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsSkipHierarchyLinks() const { return (m_Options & kSkipHierarchyLinks) != 0; }
+    // One pointer the object being transferred may set for the records it
+    // transfers inside itself (the arena of a compiled animation constant).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     CacheReadCursor& GetCursor() { return m_Cursor; }
 
     template <class T>
@@ -99,6 +103,7 @@ private:
     [[gnu::noinline]] void ReadElementsAcrossBlocks(Vector& value, uint32_t count);
 
     uint32_t m_Options;
+    void* m_UserData = nullptr;
     CacheReadCursor m_Cursor;
 };
 

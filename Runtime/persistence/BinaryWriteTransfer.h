@@ -32,6 +32,10 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsSkipHierarchyLinks() const { return (m_Options & kSkipHierarchyLinks) != 0; }
+    // One pointer the object being transferred may set for the records it
+    // transfers inside itself (the arena of a compiled animation constant).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     CacheWriteCursor& GetCursor() { return m_Cursor; }
     int32_t GetTargetPlatform() const { return m_TargetPlatform; }
 
@@ -58,6 +62,7 @@ private:
     void WriteFileReference(InstanceID id);
 
     uint32_t m_Options;
+    void* m_UserData = nullptr;
     CacheWriteCursor m_Cursor;
     int32_t m_TargetPlatform = -2;
 };

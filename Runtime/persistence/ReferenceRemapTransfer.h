@@ -21,6 +21,10 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsSkipHierarchyLinks() const { return (m_Options & kSkipHierarchyLinks) != 0; }
+    // One pointer the object being transferred may set for the records it
+    // transfers inside itself (the arena of a compiled animation constant).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
     int32_t GetMetaFlags() const { return m_CurrentFlags; }
@@ -38,6 +42,7 @@ public:
 
 private:
     uint32_t m_Options;
+    void* m_UserData = nullptr;
     GenerateIDFunctor* m_Functor = nullptr;
     LabeledArray<int32_t> m_FlagStack;
     int32_t m_CurrentFlags = 0;

@@ -18,6 +18,10 @@ public:
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsSkipHierarchyLinks() const { return (m_Options & kSkipHierarchyLinks) != 0; }
+    // One pointer the object being transferred may set for the records it
+    // transfers inside itself (the arena of a compiled animation constant).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
 
     template <class T>
     void Transfer(T& value, const char* name, int32_t metaFlags = 0);
@@ -36,6 +40,7 @@ public:
 
 private:
     uint32_t m_Options;
+    void* m_UserData = nullptr;
     TypeTree* m_Root;
     TypeTree* m_Current = nullptr;
     const uint8_t* m_Base;

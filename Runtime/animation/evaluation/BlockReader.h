@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 
 #include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/animation/evaluation/BlockAllocation.h"
@@ -63,9 +64,14 @@ public:
             Refuse(field, "could not be allocated");
             return;
         }
-        for (uint32_t i = 0; i < stored; ++i) {
-            new (&elements[i]) T{};
-            m_Transfer.Transfer(elements[i], "data");
+        if constexpr (std::is_arithmetic_v<T> && sizeof(T) == 4) {
+            // Words and floats are read as one raw block.
+            m_Transfer.ReadBytes(elements, sizeof(T) * stored);
+        } else {
+            for (uint32_t i = 0; i < stored; ++i) {
+                new (&elements[i]) T{};
+                m_Transfer.Transfer(elements[i], "data");
+            }
         }
         count = stored;
         array.Set(elements);
@@ -96,6 +102,27 @@ public:
             new (&records[i]) T{};
         array.Set(records);
         return count;
+    }
+
+    // Reads a fixed table of N entries stored as a "staticvector" (count, then
+    // that many entries of elementBytes each): the first min(count, N) entries
+    // are filled, the others keep their values, and a surplus the stream holds
+    // is skipped, so the next field reads right.
+    template <class T, std::size_t N>
+    void ReadStaticVector(T (&table)[N], std::size_t elementBytes, const char* field)
+    {
+        uint32_t stored = 0;
+        Read(stored, field);
+        if (m_Failed)
+            return;
+        if (static_cast<uint64_t>(stored) * elementBytes > Remaining()) {
+            Refuse(field, "has a count past the bytes left");
+            return;
+        }
+        for (uint32_t i = 0; i < stored; ++i) {
+            T surplus{};
+            m_Transfer.Transfer(i < N ? table[i] : surplus, "data");
+        }
     }
 
     // Reads one fixed-size field; a stream too short for it is refused.

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Runtime/animation/evaluation/Allocator.h"
+#include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/Hand.h"
 #include "Runtime/animation/evaluation/Skeleton.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
@@ -20,6 +21,48 @@
 // anew: damaged data is refused with one error naming the block and the
 // field, and nothing half-built is returned.
 namespace gaitwork {
+
+// The arena a constant's owner places in the transfer's user-data slot before
+// transferring the constant; null when none was placed.
+template <class TransferT>
+void SetTransferArena(TransferT& transfer, memory::Allocator* arena)
+{
+    transfer.SetUserData(arena);
+}
+template <class TransferT>
+memory::Allocator* GetTransferArena(const TransferT& transfer)
+{
+    return static_cast<memory::Allocator*>(transfer.GetUserData());
+}
+
+// The target of a pointer to one record. Writing first gives a null pointer a
+// zeroed record from the transfer's arena, so the written constant holds what
+// it wrote; otherwise (no arena, or another visitor) null stays null and the
+// caller transfers an empty record in its place.
+template <class T, class TransferT>
+T* RecordToTransfer(OffsetPtr<T>& pointer, TransferT& transfer, std::size_t align)
+{
+    if constexpr (std::is_same_v<TransferT, BinaryWriteTransfer>) {
+        memory::Allocator* arena = GetTransferArena(transfer);
+        if (pointer.IsNull() && arena != nullptr)
+            pointer.Set(memory::AllocateZeroedRecord<T>(*arena, align));
+    }
+    return pointer.Get();
+}
+
+// A pointer to one record, seen through the record's view: an "OffsetPtr"
+// node whose one child "data" is the record. Nothing of the pointer itself is
+// stored, so the binary form is the record's.
+template <class View>
+struct OffsetPtrView {
+    View& target;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(target, "data");
+    }
+};
 
 // A relative array seen as a vector by the write and type tree visitors.
 template <class T>

@@ -13,13 +13,25 @@ constexpr std::size_t kBlockHeaderSize = (3 * sizeof(void*) + 15) & ~std::size_t
 
 ChainedAllocator::ChainedAllocator(std::size_t blockSize) : m_BlockSize(blockSize) {}
 
-ChainedAllocator::~ChainedAllocator()
+ChainedAllocator::~ChainedAllocator() { Reset(); }
+
+void ChainedAllocator::Reset()
 {
     for (Block* block = m_Head; block != nullptr;) {
         Block* next = block->next;
         FreeWithLabel(block, MemoryLabel::Animation);
         block = next;
     }
+    m_Head = nullptr;
+    m_Tail = nullptr;
+    m_Cursor = 0;
+}
+
+bool ChainedAllocator::Reserve(std::size_t length)
+{
+    if (length == 0)
+        return true;
+    return NewBlock(m_Head == nullptr ? length : std::max(m_BlockSize, length)) != nullptr;
 }
 
 ChainedAllocator::Block* ChainedAllocator::NewBlock(std::size_t capacity)

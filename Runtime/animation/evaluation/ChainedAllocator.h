@@ -11,8 +11,8 @@ namespace gaitwork::memory {
 // the Animation label (16-byte aligned). A request that does not fit the last
 // block chains a new one of max(request, block size) bytes; the space left at
 // the end of the old block is abandoned. Deallocate does nothing: every block
-// is freed when the allocator is destroyed. Allocate answers null only when
-// the heap cannot give a block.
+// is freed at once by Reset, and when the allocator is destroyed. Allocate and
+// Reserve answer null and false only when the heap cannot give a block.
 class ChainedAllocator final : public Allocator {
 public:
     explicit ChainedAllocator(std::size_t blockSize);
@@ -22,6 +22,13 @@ public:
 
     void* Allocate(std::size_t size, std::size_t align) override;
     void Deallocate(void*) override {}
+
+    // Makes the next allocations of up to length bytes in all come from one
+    // block: the first block is exactly length bytes, a later one max(block
+    // size, length), chained after the last. Nothing for a length of 0.
+    bool Reserve(std::size_t length);
+    // Frees every block; every record allocated before is gone.
+    void Reset();
 
 private:
     struct Block {

@@ -45,18 +45,6 @@ void ReadClipParts(BlockReader& reader, Clip& clip)
 
 constexpr std::size_t kValueDeltaBytes = 8;
 
-void ReadIndexArray(BlockReader& reader, ClipMuscleConstant& constant)
-{
-    uint32_t count = 0;
-    reader.Read(count, "m_IndexArray");
-    if (!reader.Failed() && count != kMuscleCurveSlotCount) {
-        reader.Refuse("m_IndexArray", "does not hold 134 entries");
-        return;
-    }
-    for (int32_t& slot : constant.m_IndexArray)
-        reader.Read(slot, "m_IndexArray");
-}
-
 void ReadFlags(BlockReader& reader, ClipMuscleConstant& constant)
 {
     bool* const flags[] = {&constant.m_Mirror,
@@ -106,7 +94,7 @@ void ReadMuscleClipParts(BlockReader& reader, ClipMuscleConstant& constant)
     reader.Read(constant.m_Level, "m_Level");
     reader.Read(constant.m_CycleOffset, "m_CycleOffset");
     reader.Read(constant.m_AverageAngularSpeed, "m_AverageAngularSpeed");
-    ReadIndexArray(reader, constant);
+    reader.ReadStaticVector(constant.m_IndexArray, sizeof(int32_t), "m_IndexArray");
     reader.ReadArray(constant.m_ValueArrayDeltaCount, constant.m_ValueArrayDelta, kValueDeltaBytes, 4,
                      "m_ValueArrayDelta");
     ReadFlags(reader, constant);

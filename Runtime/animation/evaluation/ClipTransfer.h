@@ -6,8 +6,8 @@
 #include "Runtime/animation/evaluation/MuscleClip.h"
 
 // The serialized form of a clip's curves: "m_StreamedClip" ("data" words and
-// "curveCount"), "m_DenseClip", "m_ConstantClip" ("data") and "m_Binding"
-// written as the value constant it points to.
+// "curveCount"), "m_DenseClip", "m_ConstantClip" ("data") and "m_Binding", an
+// "OffsetPtr" written as the value constant it points to.
 namespace gaitwork {
 
 struct StreamedClipTransfer {
@@ -48,7 +48,8 @@ struct ConstantClipTransfer {
     }
 };
 
-// A clip without a binding is written with an empty one.
+// A clip without a binding is written with an empty one; written with an arena
+// in the transfer (SetTransferArena), it is given that empty binding first.
 struct ClipTransfer {
     Clip& clip;
     static const char* GetTypeString() { return "Clip"; }
@@ -62,8 +63,10 @@ struct ClipTransfer {
         transfer.Transfer(dense, "m_DenseClip");
         transfer.Transfer(constant, "m_ConstantClip");
         ValueArrayConstant empty{};
-        ValueArrayConstantTransfer binding{clip.m_Binding.IsNull() ? empty : *clip.m_Binding};
-        transfer.Transfer(binding, "m_Binding");
+        ValueArrayConstant* target = RecordToTransfer(clip.m_Binding, transfer, 8);
+        ValueArrayConstantTransfer binding{target != nullptr ? *target : empty};
+        OffsetPtrView<ValueArrayConstantTransfer> bindingPointer{binding};
+        transfer.Transfer(bindingPointer, "m_Binding");
     }
 };
 
@@ -71,14 +74,18 @@ struct ClipTransfer {
 // parts do not hold together (FindClipFault) or an allocation fails.
 Clip* ReadClip(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 
-// The fields in their order; "m_Clip" is written as its clip, "m_IndexArray"
-// as a "staticvector" of 134 "int", the flags padded to four bytes.
+// The fields in their order (type version 2): "m_Clip" an "OffsetPtr" of its
+// clip (an empty one when null, which writing with an arena in the transfer
+// makes a zeroed clip of the arena first), "m_IndexArray" a "staticvector" of
+// 134 "int", the flags padded to four bytes.
 struct ClipMuscleConstantTransfer {
     ClipMuscleConstant& constant;
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
+        if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
+            transfer.SetNodeVersion(2);
         HumanPoseTransfer deltaPose{constant.m_DeltaPose};
         transfer.Transfer(deltaPose, "m_DeltaPose");
         transfer.Transfer(constant.m_StartX, "m_StartX");
@@ -87,8 +94,11 @@ struct ClipMuscleConstantTransfer {
         transfer.Transfer(constant.m_MotionStartX, "m_MotionStartX");
         transfer.Transfer(constant.m_MotionStopX, "m_MotionStopX");
         transfer.Transfer(constant.m_AverageSpeed, "m_AverageSpeed");
-        ClipTransfer clip{*constant.m_Clip};
-        transfer.Transfer(clip, "m_Clip");
+        Clip emptyClip{};
+        Clip* target = RecordToTransfer(constant.m_Clip, transfer, 8);
+        ClipTransfer clip{target != nullptr ? *target : emptyClip};
+        OffsetPtrView<ClipTransfer> clipPointer{clip};
+        transfer.Transfer(clipPointer, "m_Clip");
         transfer.Transfer(constant.m_StartTime, "m_StartTime");
         transfer.Transfer(constant.m_StopTime, "m_StopTime");
         transfer.Transfer(constant.m_OrientationOffsetY, "m_OrientationOffsetY");
@@ -115,6 +125,8 @@ struct ClipMuscleConstantTransfer {
 // Reads a constant written through the view, with its clip; refused (null,
 // after one error naming the field) when damaged, when a slot names no curve
 // of the clip or the deltas are not one per curve, or when out of memory.
+// Fixed tables take at most their capacity: a shorter stored count leaves the
+// rest as initialized (index slots -1), a longer one's surplus is skipped.
 ClipMuscleConstant* ReadClipMuscleConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 void DestroyClipMuscleConstant(ClipMuscleConstant* constant, memory::Allocator& allocator);
 

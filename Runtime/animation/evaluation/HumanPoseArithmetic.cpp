@@ -53,6 +53,39 @@ xform MirrorXform(const xform& x)
     return m;
 }
 
+template <class Poses>
+void BlendPoses(HumanPose& destination, Poses poses, const float* weights, uint32_t count)
+{
+    for (int i = 0; i < kPoseXformCount; ++i) {
+        xform& x = PoseXform(destination, i);
+        x.t = float4(0.0f);
+        x.q = float4(0.0f);
+        x.s = float4(0.0f);
+    }
+    ForEachMuscle(destination, destination, [](float, float) { return 0.0f; });
+    float sum = 0.0f;
+    for (uint32_t p = 0; p < count; ++p) {
+        const HumanPose& source = *poses[p];
+        const float w = weights[p];
+        const float4 weight(w);
+        for (int i = 0; i < kPoseXformCount; ++i) {
+            xform& x = PoseXform(destination, i);
+            const xform& y = PoseXform(source, i);
+            x.t += weight * y.t;
+            x.s += weight * y.s;
+            x.q += (dot(x.q, y.q) < 0.0f ? -weight : weight) * y.q;
+        }
+        ForEachMuscle(destination, source, [w](float x, float y) { return x + w * y; });
+        sum += w;
+    }
+    float rest = 1.0f - sum;
+    rest = rest < 0.0f ? 0.0f : (rest > 1.0f ? 1.0f : rest);
+    for (int i = 0; i < kPoseXformCount; ++i) {
+        xform& x = PoseXform(destination, i);
+        x.q = normalize(x.q + float4(0.0f, 0.0f, 0.0f, rest));
+    }
+}
+
 } // namespace
 
 xform HumanXformCompose(const xform& a, const xform& b)
@@ -97,34 +130,13 @@ void WeightHumanPose(HumanPose& destination, const HumanPose& source, float k)
 
 void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights, uint32_t count)
 {
-    for (int i = 0; i < kPoseXformCount; ++i) {
-        xform& x = PoseXform(destination, i);
-        x.t = float4(0.0f);
-        x.q = float4(0.0f);
-        x.s = float4(0.0f);
-    }
-    ForEachMuscle(destination, destination, [](float, float) { return 0.0f; });
-    float sum = 0.0f;
-    for (uint32_t p = 0; p < count; ++p) {
-        const HumanPose& source = *poses[p];
-        const float w = weights[p];
-        const float4 weight(w);
-        for (int i = 0; i < kPoseXformCount; ++i) {
-            xform& x = PoseXform(destination, i);
-            const xform& y = PoseXform(source, i);
-            x.t += weight * y.t;
-            x.s += weight * y.s;
-            x.q += (dot(x.q, y.q) < 0.0f ? -weight : weight) * y.q;
-        }
-        ForEachMuscle(destination, source, [w](float x, float y) { return x + w * y; });
-        sum += w;
-    }
-    float rest = 1.0f - sum;
-    rest = rest < 0.0f ? 0.0f : (rest > 1.0f ? 1.0f : rest);
-    for (int i = 0; i < kPoseXformCount; ++i) {
-        xform& x = PoseXform(destination, i);
-        x.q = normalize(x.q + float4(0.0f, 0.0f, 0.0f, rest));
-    }
+    BlendPoses(destination, poses, weights, count);
+}
+
+void BlendHumanPoseSlots(HumanPose& destination, const OffsetPtr<HumanPose>* poses, const float* weights,
+                         uint32_t count)
+{
+    BlendPoses(destination, poses, weights, count);
 }
 
 void HumanPoseOverrideLayer(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask, float k)

@@ -22,6 +22,9 @@ void WeightHumanPose(HumanPose& destination, const HumanPose& source, float k);
 // Weighted sum of count poses; rotations missing weight (Σw < 1) are completed
 // by the identity, translations, scales and muscles are not.
 void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights, uint32_t count);
+// The same over a block's array of offset pointers.
+void BlendHumanPoseSlots(HumanPose& destination, const OffsetPtr<HumanPose>* poses, const float* weights,
+                         uint32_t count);
 // Lays source over destination where the mask selects, replacing by k.
 void HumanPoseOverrideLayer(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask, float k);
 // Lays source over destination where the mask selects, adding k of it.

@@ -1,11 +1,9 @@
 #include "Runtime/animation/evaluation/HumanTransfer.h"
 
-#include <cstdio>
-#include <iterator>
-#include <new>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
+#include "Runtime/animation/evaluation/InPlaceAllocator.h"
 #include "Runtime/core/logging/LogAssert.h"
 
 namespace gaitwork {
@@ -16,9 +14,7 @@ namespace {
 constexpr std::size_t kHumanXformBytes = 48;
 constexpr std::size_t kHandleBytes = kHumanXformBytes + 8;
 constexpr std::size_t kColliderBytes = kHumanXformBytes + 4 * 4 + 4 * 4;
-constexpr std::size_t kHandPoseBytes = kHumanXformBytes + 4 + 4 * kHandDoFCount + 4 * 4;
-constexpr std::size_t kHumanPoseBytes = kHumanXformBytes + 2 * 16 + 4 + kHumanGoalCount * (kHumanXformBytes + 8) +
-                                        2 * kHandPoseBytes + 4 + 4 * kHumanDoFCount;
+constexpr std::size_t kHumanGoalBytes = kHumanXformBytes + 8;
 
 // A fixed table stored with its count, which must be the table's size.
 template <class T, std::size_t N>
@@ -141,39 +137,24 @@ void DestroyHuman(Human* human, memory::Allocator& allocator)
 bool ReadHumanPose(BinaryReadTransfer& transfer, HumanPose& pose)
 {
     InitHumanPose(pose);
-    if (transfer.GetCursor().RemainingInRange() < kHumanPoseBytes) {
-        ErrorString("HumanPose: field \"m_RootX\" is truncated; the pose is not read");
-        return false;
-    }
-    const char* field = nullptr;
-    auto table = [&](auto& entries, const char* name) {
-        uint32_t count = 0;
-        transfer.Transfer(count, "size");
-        if (count != std::size(entries) && field == nullptr)
-            field = name;
-        for (auto& entry : entries)
-            transfer.Transfer(entry, "data");
+    // A pose is read in place: its reader takes nothing from an allocator.
+    memory::InPlaceAllocator noMemory(nullptr, 0);
+    BlockReader reader(transfer, noMemory, "HumanPose");
+    auto handPose = [&](HandPose& hand, const char* field) {
+        reader.Read(hand.m_GrabX, field);
+        reader.ReadStaticVector(hand.m_DoFArray, sizeof(float), field);
+        for (float* value : {&hand.m_Override, &hand.m_CloseOpen, &hand.m_InOut, &hand.m_Grab})
+            reader.Read(*value, field);
     };
-    auto handPose = [&](HandPose& hand, const char* name) {
-        transfer.Transfer(hand.m_GrabX, "m_GrabX");
-        table(hand.m_DoFArray, name);
-        transfer.Transfer(hand.m_Override, "m_Override");
-        transfer.Transfer(hand.m_CloseOpen, "m_CloseOpen");
-        transfer.Transfer(hand.m_InOut, "m_InOut");
-        transfer.Transfer(hand.m_Grab, "m_Grab");
-    };
-    transfer.Transfer(pose.m_RootX, "m_RootX");
-    transfer.Transfer(pose.m_LookAtPosition, "m_LookAtPosition");
-    transfer.Transfer(pose.m_LookAtWeight, "m_LookAtWeight");
-    table(pose.m_GoalArray, "m_GoalArray");
+    reader.Read(pose.m_RootX, "m_RootX");
+    reader.Read(pose.m_LookAtPosition, "m_LookAtPosition");
+    reader.Read(pose.m_LookAtWeight, "m_LookAtWeight");
+    reader.ReadStaticVector(pose.m_GoalArray, kHumanGoalBytes, "m_GoalArray");
     handPose(pose.m_LeftHandPose, "m_LeftHandPose");
     handPose(pose.m_RightHandPose, "m_RightHandPose");
-    table(pose.m_DoFArray, "m_DoFArray");
-    if (field == nullptr)
+    reader.ReadStaticVector(pose.m_DoFArray, sizeof(float), "m_DoFArray");
+    if (!reader.Failed())
         return true;
-    char message[160];
-    std::snprintf(message, sizeof message, "HumanPose: field \"%s\" does not hold its fixed count; the pose is not read", field);
-    ErrorString(message);
     InitHumanPose(pose);
     return false;
 }

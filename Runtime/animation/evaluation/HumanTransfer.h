@@ -87,8 +87,10 @@ Human* ReadHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator, Human*& human);
 // Releases a human ReadHuman built and every block it points to.
 void DestroyHuman(Human* human, memory::Allocator& allocator);
-// False (after one error) when the bytes cannot hold a whole pose; the pose
-// is then left initialized.
+// False (after one error) when the bytes cannot hold the pose; the pose is
+// then left initialized. Its fixed tables (goals, degrees of freedom) take at
+// most their capacity, keep their initial values past a shorter stored count
+// and skip a longer one's surplus.
 bool ReadHumanPose(BinaryReadTransfer& transfer, HumanPose& pose);
 
 } // namespace gaitwork

@@ -58,6 +58,40 @@ xform BlendTransforms(const xform& a, const xform& b, float factor)
     return x;
 }
 
+template <class Sources>
+void BlendSources(MotionOutput& destination, Sources sources, const float* weights, uint32_t count, bool generic,
+                  bool humanoid, const HumanPoseMask& mask)
+{
+    xform empty;
+    empty.q = float4(0.0f);
+    for (xform MotionOutput::*member : kTransforms)
+        destination.*member = empty;
+    destination.m_GravityWeight = 0.0f;
+    const Selection selection = Select(generic, humanoid, mask);
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float weight = weights[i];
+        sum += weight;
+        const MotionOutput& source = *sources[i];
+        ForSelected(selection, [&](xform MotionOutput::*member) {
+            xform& into = destination.*member;
+            const xform& from = source.*member;
+            into.t += float4(weight) * from.t;
+            const float aligned = dot(into.q, from.q) < 0.0f ? -weight : weight;
+            into.q += float4(aligned) * from.q;
+        });
+        if (selection.delta)
+            destination.m_GravityWeight += weight * source.m_GravityWeight;
+    }
+    const float missing = sum >= 1.0f ? 0.0f : (sum > 0.0f ? 1.0f - sum : 1.0f);
+    ForSelected(selection, [&](xform MotionOutput::*member) {
+        xform& x = destination.*member;
+        x.q = normalize(x.q + float4(0.0f, 0.0f, 0.0f, missing));
+    });
+    if (selection.delta && sum > 0.0f)
+        destination.m_GravityWeight /= sum;
+}
+
 } // namespace
 
 void InitMotionOutput(MotionOutput& output)
@@ -93,34 +127,14 @@ void CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, boo
 void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* sources, const float* weights,
                         uint32_t count, bool generic, bool humanoid, const HumanPoseMask& mask)
 {
-    xform empty;
-    empty.q = float4(0.0f);
-    for (xform MotionOutput::*member : kTransforms)
-        destination.*member = empty;
-    destination.m_GravityWeight = 0.0f;
-    const Selection selection = Select(generic, humanoid, mask);
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < count; ++i) {
-        const float weight = weights[i];
-        sum += weight;
-        const MotionOutput& source = *sources[i];
-        ForSelected(selection, [&](xform MotionOutput::*member) {
-            xform& into = destination.*member;
-            const xform& from = source.*member;
-            into.t += float4(weight) * from.t;
-            const float aligned = dot(into.q, from.q) < 0.0f ? -weight : weight;
-            into.q += float4(aligned) * from.q;
-        });
-        if (selection.delta)
-            destination.m_GravityWeight += weight * source.m_GravityWeight;
-    }
-    const float missing = sum >= 1.0f ? 0.0f : (sum > 0.0f ? 1.0f - sum : 1.0f);
-    ForSelected(selection, [&](xform MotionOutput::*member) {
-        xform& x = destination.*member;
-        x.q = normalize(x.q + float4(0.0f, 0.0f, 0.0f, missing));
-    });
-    if (selection.delta && sum > 0.0f)
-        destination.m_GravityWeight /= sum;
+    BlendSources(destination, sources, weights, count, generic, humanoid, mask);
+}
+
+void BlendMotionOutputSlots(MotionOutput& destination, const OffsetPtr<MotionOutput>* sources,
+                            const float* weights, uint32_t count, bool generic, bool humanoid,
+                            const HumanPoseMask& mask)
+{
+    BlendSources(destination, sources, weights, count, generic, humanoid, mask);
 }
 
 void LerpMotionOutput(MotionOutput& destination, const MotionOutput& other, bool generic, bool humanoid,

@@ -44,6 +44,10 @@ void CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, boo
 // sum, the gravity weight is; scales stay 1.
 void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* sources, const float* weights,
                         uint32_t count, bool generic, bool humanoid, const HumanPoseMask& mask);
+// The same over a block's array of offset pointers.
+void BlendMotionOutputSlots(MotionOutput& destination, const OffsetPtr<MotionOutput>* sources,
+                            const float* weights, uint32_t count, bool generic, bool humanoid,
+                            const HumanPoseMask& mask);
 // Moves the selected parts toward other by factor; a factor not below 1 (or
 // not a number) copies.
 void LerpMotionOutput(MotionOutput& destination, const MotionOutput& other, bool generic, bool humanoid,

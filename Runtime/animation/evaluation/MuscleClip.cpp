@@ -68,6 +68,13 @@ void InitClipMuscleConstant(ClipMuscleConstant& constant)
         slot = -1;
 }
 
+ClipMuscleConstant::ClipMuscleConstant()
+{
+    InitClipMuscleConstant(*this);
+    m_StopTime = 1.0f;
+    m_KeepOriginalPositionY = true;
+}
+
 bool HasMotionCurves(const ClipMuscleConstant& constant)
 {
     for (int slot = kMotionSlot; slot < kMotionSlot + kTransformSlotCount; ++slot) {

@@ -66,6 +66,11 @@ struct alignas(16) ClipMuscleConstant {
     bool m_KeepOriginalPositionXZ;
     bool m_HeightFromFeet;
 
+    // The constant of a clip before it is read or written: what
+    // InitClipMuscleConstant gives, with m_StopTime 1 and
+    // m_KeepOriginalPositionY set; no clip and no deltas.
+    ClipMuscleConstant();
+
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
 };
 

@@ -41,10 +41,12 @@ float4 AccumulateAligned(const float4& sum, const float4& q, const float4& weigh
 // taken in input order, then the defaults' share, as one entry at a time
 // would take it, while the sums of neighbouring entries proceed side by side.
 // A finished sum is stored only then, so the output may be one of the inputs.
+// The inputs are any list whose entries dereference to a ValueArray: plain
+// pointers, or the offset pointers of a block's slot array.
 constexpr uint32_t kBlendRun = 8;
 
-template <class T, class Accumulate, class Finish>
-void BlendType(const ValueArray* defaults, T* out, uint32_t n, const ValueArray* const* inputs, const float* weights,
+template <class T, class Inputs, class Accumulate, class Finish>
+void BlendType(const ValueArray* defaults, T* out, uint32_t n, Inputs inputs, const float* weights,
                uint32_t count, const uint8_t* mask, float rest, uint32_t from, OffsetPtr<T> ValueArray::*member,
                T start, Accumulate accumulate, Finish finish)
 {
@@ -59,7 +61,7 @@ void BlendType(const ValueArray* defaults, T* out, uint32_t n, const ValueArray*
             const bool isDefaults = j == count;
             if (isDefaults && fromDefaults == nullptr)
                 break;
-            const T* in = (isDefaults ? fromDefaults : (inputs[j]->*member).Get()) + first;
+            const T* in = (isDefaults ? fromDefaults : ((*inputs[j]).*member).Get()) + first;
             const float w = isDefaults ? rest : weights[j];
             for (uint32_t k = 0; k < run; ++k) {
                 if (selected[k] != 0)
@@ -73,7 +75,8 @@ void BlendType(const ValueArray* defaults, T* out, uint32_t n, const ValueArray*
     }
 }
 
-void BlendPositions(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
+template <class Inputs>
+void BlendPositions(const ValueArray* defaults, ValueArray& output, Inputs inputs, const float* weights,
                     uint32_t count, const uint8_t* mask, float rest)
 {
     BlendType(defaults, output.m_PositionValues.Get(), output.m_PositionCount, inputs, weights, count, mask, rest, 0,
@@ -121,7 +124,8 @@ struct QuaternionLanes {
     }
 };
 
-void BlendQuaternions(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
+template <class Inputs>
+void BlendQuaternions(const ValueArray* defaults, ValueArray& output, Inputs inputs,
                       const float* weights, uint32_t count, const uint8_t* mask, float rest)
 {
     float4* out = output.m_QuaternionValues.Get();
@@ -145,7 +149,8 @@ void BlendQuaternions(const ValueArray* defaults, ValueArray& output, const Valu
               [](const float4& sum) { return normalize(sum); });
 }
 
-void BlendScales(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
+template <class Inputs>
+void BlendScales(const ValueArray* defaults, ValueArray& output, Inputs inputs, const float* weights,
                  uint32_t count, const uint8_t* mask, float rest)
 {
     BlendType(defaults, output.m_ScaleValues.Get(), output.m_ScaleCount, inputs, weights, count, mask, rest, 0,
@@ -156,7 +161,8 @@ void BlendScales(const ValueArray* defaults, ValueArray& output, const ValueArra
 
 // Floats four entries at a time, input by input: each lane's sum is taken in
 // input order from 0, exactly as one entry at a time; the last few one by one.
-void BlendFloats(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs, const float* weights,
+template <class Inputs>
+void BlendFloats(const ValueArray* defaults, ValueArray& output, Inputs inputs, const float* weights,
                  uint32_t count, const uint8_t* mask, float rest)
 {
     float* out = output.m_FloatValues.Get();
@@ -239,10 +245,9 @@ void LayerType(const T* defaults, const T* layer, const uint8_t* layerMask, T* o
     }
 }
 
-} // namespace
-
-void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
-                     const float* weights, uint32_t count, const ValueArrayMask& mask)
+template <class Inputs>
+void BlendInputs(const ValueArray* defaults, ValueArray& output, Inputs inputs, const float* weights, uint32_t count,
+                 const ValueArrayMask& mask)
 {
     if (count == 0) {
         if (defaults != nullptr)
@@ -260,6 +265,20 @@ void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const Value
         if (intMask[i] != 0)
             output.m_IntValues[i] = heaviest.m_IntValues[i];
     }
+}
+
+} // namespace
+
+void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
+                     const float* weights, uint32_t count, const ValueArrayMask& mask)
+{
+    BlendInputs(defaults, output, inputs, weights, count, mask);
+}
+
+void ValueArrayBlendSlots(const ValueArray* defaults, ValueArray& output, const OffsetPtr<ValueArray>* inputs,
+                          const float* weights, uint32_t count, const ValueArrayMask& mask)
+{
+    BlendInputs(defaults, output, inputs, weights, count, mask);
 }
 
 void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,

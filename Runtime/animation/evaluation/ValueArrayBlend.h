@@ -14,6 +14,9 @@ namespace gaitwork {
 // copied (over the selected entries), when given.
 void ValueArrayBlend(const ValueArray* defaults, ValueArray& output, const ValueArray* const* inputs,
                      const float* weights, uint32_t count, const ValueArrayMask& mask);
+// The same over a block's array of offset pointers.
+void ValueArrayBlendSlots(const ValueArray* defaults, ValueArray& output, const OffsetPtr<ValueArray>* inputs,
+                          const float* weights, uint32_t count, const ValueArrayMask& mask);
 // Lays one layer over the output of the layers below it; clears the unwritten
 // byte of every entry it visits.
 void ValueArrayLayerBlend(const ValueArray& defaults, const ValueArray& layer, const ValueArrayMask& layerMask,

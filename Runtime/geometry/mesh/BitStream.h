@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The bit stream of the packed vectors: item i of width B occupies stream bits
 // i x B to i x B + B - 1; stream bit k is bit (k mod 8) of byte (k div 8), and a
@@ -74,3 +75,19 @@ private:
     uint64_t m_Bits = 0;
     int m_Count = 0;
 };
+
+// The value of the given width (0 to 32) starting at a stream bit, from a
+// stream of size bytes; a value reaching past the end reads the bits past it
+// as 0. Reads at different bits do not depend on each other, unlike BitReader's.
+inline uint32_t ReadBitsAt(const uint8_t* data, size_t size, uint64_t bit, int width)
+{
+    const size_t byte = size_t(bit / 8);
+    uint64_t word = 0;
+    if (byte + 8 <= size) {
+        std::memcpy(&word, data + byte, 8);
+    } else {
+        for (size_t i = byte; i < size; ++i)
+            word |= uint64_t(data[i]) << (8 * (i - byte));
+    }
+    return uint32_t(word >> (bit % 8)) & BitMask(width);
+}

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Decoding through a table of every stored value: widths up to this.
+constexpr int kMaxTableWidth = 10;
+
 const float* ChunkAt(const float* values, size_t stride, uint32_t chunk)
 {
     return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(values) + chunk * stride);
@@ -96,13 +99,36 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
     const int width = m_BitSize;
     const uint32_t mask = BitMask(width);
     const float step = (1.0f / m_Range) * float(mask);
+    // A width of 0 holds no value above the start (0 / 0 otherwise).
+    auto value = [&](uint32_t stored) { return mask == 0 ? m_Start : m_Start + float(stored) / step; };
+    const uint64_t count = chunks * itemsPerChunk;
+    if (width <= kMaxTableWidth && count > mask) {
+        // More items than values: each value is worked out once.
+        float values[1u << kMaxTableWidth];
+        for (uint32_t stored = 0; stored <= mask; ++stored)
+            values[stored] = value(stored);
+        const uint8_t* data = m_Data.data();
+        const size_t size = m_Data.size();
+        const uint64_t first = uint64_t(firstItem) * uint64_t(width);
+        if (chunkStride == itemsPerChunk * sizeof(float)) {
+            // Chunks back to back: one run of items.
+            for (uint64_t i = 0; i < count; ++i)
+                output[i] = values[ReadBitsAt(data, size, first + i * uint64_t(width), width)];
+            return true;
+        }
+        uint64_t bit = first;
+        for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+            float* items = ChunkAt(output, chunkStride, chunk);
+            for (uint32_t i = 0; i < itemsPerChunk; ++i, bit += uint64_t(width))
+                items[i] = values[ReadBitsAt(data, size, bit, width)];
+        }
+        return true;
+    }
     BitReader reader(m_Data.data(), uint64_t(firstItem) * uint64_t(width));
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
         float* items = ChunkAt(output, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i) {
-            // A width of 0 holds no value above the start (0 / 0 otherwise).
-            items[i] = mask == 0 ? m_Start : m_Start + float(reader.Read(width)) / step;
-        }
+        for (uint32_t i = 0; i < itemsPerChunk; ++i)
+            items[i] = value(reader.Read(width));
     }
     return true;
 }

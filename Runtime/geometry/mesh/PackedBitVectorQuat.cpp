@@ -1,7 +1,10 @@
 #include "Runtime/geometry/mesh/PackedBitVectorQuat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -14,6 +17,19 @@ namespace {
 constexpr int kFlagBits = 3;
 
 int ComponentBits(int component, int dropped) { return component == (dropped + 1) % 4 ? 9 : 10; }
+
+// What every stored value u of a width unpacks to, u / ((2^width - 1) / 2) - 1,
+// worked out once as the decoder's formula gives it.
+template <int kWidth>
+constexpr std::array<float, (1u << kWidth)> ComponentValues()
+{
+    std::array<float, (1u << kWidth)> values{};
+    for (uint32_t u = 0; u < values.size(); ++u)
+        values[u] = float(double(u) / (double((1u << kWidth) - 1) * 0.5) - 1.0);
+    return values;
+}
+constexpr std::array<float, 512> kNineBitValues = ComponentValues<9>();
+constexpr std::array<float, 1024> kTenBitValues = ComponentValues<10>();
 
 } // namespace
 
@@ -48,17 +64,22 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output) const
 {
     if (!IsDecodable())
         return false;
-    BitReader reader(m_Data.data(), 0);
+    // Items are 32 bits each, the first at bit 0: item i is the little-endian word i.
+    static_assert(std::endian::native == std::endian::little);
     for (uint32_t i = 0; i < m_NumItems; ++i) {
-        const uint32_t flags = reader.Read(kFlagBits);
+        uint32_t bits = 0;
+        std::memcpy(&bits, m_Data.data() + 4 * size_t(i), 4);
+        const uint32_t flags = bits & BitMask(kFlagBits);
+        bits >>= kFlagBits;
         const int dropped = int(flags & 3);
         Quaternionf q;
         float sum = 0.0f;
         for (int c = 0; c < 4; ++c) {
             if (c == dropped)
                 continue;
-            const int bits = ComponentBits(c, dropped);
-            q[c] = float(double(reader.Read(bits)) / (double(BitMask(bits)) * 0.5) - 1.0);
+            const bool nine = ComponentBits(c, dropped) == 9;
+            q[c] = nine ? kNineBitValues[bits & 0x1FF] : kTenBitValues[bits & 0x3FF];
+            bits >>= nine ? 9 : 10;
             sum += q[c] * q[c];
         }
         // Damaged data may give three components longer than a unit vector.

@@ -85,7 +85,9 @@ TEST_F(ClipTransferTest, TypeTreeCarriesTheSerializedNames)
                              Node{"m_DenseClip.m_FrameCount", "int"}, Node{"m_DenseClip.m_SampleRate", "float"},
                              Node{"m_DenseClip.m_SampleArray.Array.data", "float"},
                              Node{"m_ConstantClip", "ConstantClip"}, Node{"m_ConstantClip.data.Array.data", "float"},
-                             Node{"m_Binding", "ValueArrayConstant"}}) {
+                             Node{"m_Binding", "OffsetPtr"},
+                             Node{"m_Binding.data", "ValueArrayConstant"},
+                             Node{"m_Binding.data.m_ValueArray.Array.data", "ValueConstant"}}) {
         const TypeTree* found = FindTypeTreeChild(root, node.path);
         ASSERT_NE(found, nullptr) << node.path;
         EXPECT_EQ(std::string(found->m_Type.c_str()), node.type) << node.path;
@@ -181,7 +183,9 @@ TEST_F(ClipTransferTest, MuscleConstantReadsBackWithItsClip)
     EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_IndexArray")->m_Type.c_str()), "staticvector");
     EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_IndexArray.Array.data")->m_Type.c_str()), "int");
     EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_ValueArrayDelta.Array.data")->m_Type.c_str()), "ValueDelta");
-    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_Clip")->m_Type.c_str()), "Clip");
+    EXPECT_EQ(root.m_Version, 2);
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_Clip")->m_Type.c_str()), "OffsetPtr");
+    EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_Clip.data")->m_Type.c_str()), "Clip");
     EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_DeltaPose")->m_Type.c_str()), "HumanPose");
     EXPECT_EQ(std::string(FindTypeTreeChild(root, "m_HeightFromFeet")->m_Type.c_str()), "bool");
 }

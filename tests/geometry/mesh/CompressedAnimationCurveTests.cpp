@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -140,4 +142,28 @@ TEST_F(CompressedRotationCurve, RecordsWhoseListsDoNotMatchTheKeysGiveNoKeys)
     EXPECT_EQ(ConsoleCapture::Count("Body/Wheel"), 1u);
     EXPECT_EQ(back.curve.GetKeyCount(), 0);
     EXPECT_EQ(back.path, "Body/Wheel");
+}
+
+// Three stored components whose squares sum past 1 leave nothing for the
+// fourth: it unpacks as 0, not as the root of a negative number.
+TEST_F(CompressedRotationCurve, ComponentsPastAUnitVectorGiveNoNaN)
+{
+    CompressedAnimationCurve record;
+    record.FromQuaternionCurve(MakeCurve({{0.0f, Quaternionf()}}));
+    Bytes bytes = Write(record);
+    uint32_t identity = 0;
+    std::memcpy(&identity, record.GetValues().GetData().data(), 4);
+    const uint32_t largest = 3 | 0x1FFu << 3 | 0x3FFu << 12 | 0x3FFu << 22;
+    size_t at = 0;
+    while (at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, &identity, 4) != 0)
+        ++at;
+    ASSERT_LE(at + 4, bytes.size());
+    std::memcpy(bytes.data() + at, &largest, 4);
+
+    QuaternionCurve back;
+    ASSERT_TRUE(Read(bytes).ToQuaternionCurve(back));
+    const Quaternionf& q = back.curve.GetKey(0).value;
+    EXPECT_EQ(q.w, 0.0f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_FALSE(std::isnan(q[c])) << c;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/geometry/mesh/PackedBitVectorFloat.h"
 #include "Runtime/geometry/mesh/PackedBitVectorInt.h"
 #include "Runtime/geometry/mesh/PackedBitVectorQuat.h"
@@ -249,6 +251,35 @@ TEST_F(PackedBitVector, FloatsEncodeAndDecodeChunksInPlace)
     EXPECT_EQ(out[7], 1.0f);
     EXPECT_EQ(out[11], 0.0f);  // only two chunks written
     EXPECT_FALSE(vector.Decode(out, 2, 8, 2, 3));  // past the last item
+}
+
+// Decoding many items at once (through a table of the width's values) gives
+// the same floats as decoding a few (value by value), at every width, in runs
+// and in chunks, up to the stream's last byte.
+TEST_F(PackedBitVector, LongAndShortDecodesAgreeBitForBit)
+{
+    std::vector<float> values(3001);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin(float(i) * 0.37f) * 3.0f + 1.0f;
+    for (int width : {1, 3, 6, 7, 10, 11, 16, 24, 32}) {
+        SCOPED_TRACE(width);
+        PackedBitVectorFloat vector;
+        vector.Encode(values.data(), 1, sizeof(float), uint32_t(values.size()), width, false);
+        std::vector<float> whole(values.size());
+        ASSERT_TRUE(vector.Decode(whole.data(), 1, sizeof(float), 0, -1));
+        std::vector<float> pairs(2 * values.size(), -7.0f);
+        ASSERT_TRUE(vector.Decode(pairs.data(), 1, 2 * sizeof(float), 0, -1));
+        for (uint32_t first : {0u, 1u, 999u, 2999u}) {
+            float few[2] = {};
+            ASSERT_TRUE(vector.Decode(few, 1, sizeof(float), first, 2));
+            for (uint32_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(std::memcmp(&few[i], &whole[first + i], 4), 0) << first + i;
+                EXPECT_EQ(std::memcmp(&pairs[2 * (first + i)], &whole[first + i], 4), 0) << first + i;
+            }
+        }
+        EXPECT_EQ(pairs[1], -7.0f);
+        EXPECT_NEAR(whole.back(), values.back(), std::max(6.0f / float(BitMask(width)), 1e-5f));  // one step of the range
+    }
 }
 
 TEST_F(PackedBitVector, QuaternionsDropTheLargestComponent)

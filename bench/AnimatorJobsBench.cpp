@@ -1,0 +1,130 @@
+// Animators evaluated as the animation system runs them, one job each: 100
+// animators of the test humanoid and the generic root-motion character on a
+// 4-worker job scheduler beside the same 100 run inline; and one humanoid
+// animator's full evaluation (state machines, layers, root motion, IK pass,
+// retarget, skeleton write) beside sampling, alone, the clips that the
+// evaluation plays at the times it plays them. The evaluations may not call
+// malloc on the thread that runs them inline.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "MallocCounter.h"
+#include "Runtime/animation/evaluation/Clip.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "tests/animation/evaluation/AnimatorJob.h"
+
+namespace {
+
+using namespace gaitwork;
+using controller_fixture::AnimatorCrowd;
+
+constexpr int kAnimators = 100;
+
+void RunCrowd(benchmark::State& state, int workers)
+{
+    GetAllocationManager().ThreadInitialize();
+    AnimatorCrowd crowd(kAnimators);
+    if (!crowd.Ready()) {
+        state.SkipWithError("the animators' blocks could not be made");
+        return;
+    }
+    JobScheduler scheduler(workers, 4, -1);
+    int frame = 0;
+    crowd.EvaluateFrame(scheduler, frame++);
+    const uint64_t mallocs = t_MallocCalls;
+    for (auto _ : state) {
+        crowd.EvaluateFrame(scheduler, frame++);
+        benchmark::ClobberMemory();
+    }
+    if (workers == 0 && t_MallocCalls != mallocs)
+        state.SkipWithError("the evaluation allocated");
+}
+
+void BM_HundredAnimatorsOn4Workers(benchmark::State& state) { RunCrowd(state, 4); }
+BENCHMARK(BM_HundredAnimatorsOn4Workers)->UseRealTime();
+
+void BM_HundredAnimatorsInline(benchmark::State& state) { RunCrowd(state, 0); }
+BENCHMARK(BM_HundredAnimatorsInline)->UseRealTime();
+
+// The frames of animator 0 (a humanoid) are replayed in a loop of this many.
+constexpr int kFrames = 120;
+
+void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
+{
+    GetAllocationManager().ThreadInitialize();
+    AnimatorCrowd crowd(1);
+    if (!crowd.Ready()) {
+        state.SkipWithError("the animator's blocks could not be made");
+        return;
+    }
+    controller_fixture::Animator& animator = crowd[0];
+    int frame = 0;
+    AnimatorCrowd::Drive(animator, 0, frame++);
+    controller_fixture::EvaluateAnimator(animator);
+    const uint64_t mallocs = t_MallocCalls;
+    for (auto _ : state) {
+        AnimatorCrowd::Drive(animator, 0, frame++);
+        controller_fixture::EvaluateAnimator(animator);
+        benchmark::DoNotOptimize(animator.output().m_SkeletonPose.Get());
+        benchmark::ClobberMemory();
+    }
+    if (t_MallocCalls != mallocs)
+        state.SkipWithError("the evaluation allocated");
+}
+BENCHMARK(BM_HumanoidAnimatorEvaluation);
+
+// Every clip each of kFrames evaluations played, with its time, sampled into
+// the clip list's buffer through clip memories of their own.
+void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
+{
+    GetAllocationManager().ThreadInitialize();
+    AnimatorCrowd crowd(1);
+    if (!crowd.Ready()) {
+        state.SkipWithError("the animator's blocks could not be made");
+        return;
+    }
+    controller_fixture::Animator& animator = crowd[0];
+    struct Sample {
+        uint32_t clip;
+        float time;
+    };
+    std::vector<std::vector<Sample>> frames(kFrames);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        AnimatorCrowd::Drive(animator, 0, frame);
+        controller_fixture::EvaluateAnimator(animator);
+        const ControllerWorkspace& workspace = animator.controllerWorkspace();
+        for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
+            const ClipInfoRecord& record = workspace.m_ClipInfoArray[i];
+            const uint32_t clip = static_cast<uint32_t>(record.m_ClipID) - controller_fixture::kClipIdBase;
+            if (clip < controller_fixture::kClipCount)
+                frames[frame].push_back(Sample{clip, record.m_Time});
+        }
+    }
+    const controller_fixture::Character& character = animator.character();
+    controller_fixture::CountingHeap heap;
+    AnimatorClipList* clips = CreateAnimatorClipList(character.clips(), controller_fixture::kClipCount, heap);
+    if (clips == nullptr) {
+        state.SkipWithError("the clip list could not be made");
+        return;
+    }
+    float* buffer = clips->m_CurveBuffer.Get();
+    int frame = 0;
+    for (auto _ : state) {
+        for (const Sample& sample : frames[frame]) {
+            const Clip& clip = *character.clips()[sample.clip]->m_Clip;
+            SampleClip(clip, *clips->m_ClipMemories[sample.clip], sample.time, buffer);
+        }
+        frame = frame + 1 == kFrames ? 0 : frame + 1;
+        benchmark::DoNotOptimize(buffer);
+        benchmark::ClobberMemory();
+    }
+    DestroyAnimatorClipList(clips, heap);
+}
+BENCHMARK(BM_HumanoidAnimatorClipSampling);
+
+} // namespace
+
+BENCHMARK_MAIN();
