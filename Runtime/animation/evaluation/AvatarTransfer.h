@@ -5,9 +5,9 @@
 #include "Runtime/animation/evaluation/HumanTransfer.h"
 
 // The serialized form of the avatar constant through the write and type tree
-// visitors: its fields in order, the skeletons, poses and human written as
-// their targets, a missing one as an empty block (no nodes, or a human
-// without skeleton nodes).
+// visitors: its fields in order, the skeletons, poses and human as "OffsetPtr"
+// nodes holding their block as "data", a missing one written as an empty
+// block (no nodes, or a human without skeleton nodes).
 namespace gaitwork {
 
 struct AvatarConstantTransfer {
@@ -33,17 +33,23 @@ struct AvatarConstantTransfer {
                                                                                : *avatar.m_RootMotionSkeletonPose};
         RelativeArrayView<int32_t> rootIndices(avatar.m_RootMotionSkeletonIndexCount,
                                                avatar.m_RootMotionSkeletonIndexArray);
-        transfer.Transfer(skeleton, "m_AvatarSkeleton");
-        transfer.Transfer(skeletonPose, "m_AvatarSkeletonPose");
-        transfer.Transfer(defaultPose, "m_DefaultPose");
+        OffsetPtrView<SkeletonTransfer> skeletonPointer{skeleton};
+        OffsetPtrView<SkeletonPoseTransfer> skeletonPosePointer{skeletonPose};
+        OffsetPtrView<SkeletonPoseTransfer> defaultPosePointer{defaultPose};
+        OffsetPtrView<HumanTransfer> humanPointer{human};
+        OffsetPtrView<SkeletonTransfer> rootSkeletonPointer{rootSkeleton};
+        OffsetPtrView<SkeletonPoseTransfer> rootPosePointer{rootPose};
+        transfer.Transfer(skeletonPointer, "m_AvatarSkeleton");
+        transfer.Transfer(skeletonPosePointer, "m_AvatarSkeletonPose");
+        transfer.Transfer(defaultPosePointer, "m_DefaultPose");
         transfer.Transfer(nameIds, "m_SkeletonNameIDArray");
-        transfer.Transfer(human, "m_Human");
+        transfer.Transfer(humanPointer, "m_Human");
         transfer.Transfer(humanIndices, "m_HumanSkeletonIndexArray");
         transfer.Transfer(reverseIndices, "m_HumanSkeletonReverseIndexArray");
         transfer.Transfer(avatar.m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
         transfer.Transfer(avatar.m_RootMotionBoneX, "m_RootMotionBoneX");
-        transfer.Transfer(rootSkeleton, "m_RootMotionSkeleton");
-        transfer.Transfer(rootPose, "m_RootMotionSkeletonPose");
+        transfer.Transfer(rootSkeletonPointer, "m_RootMotionSkeleton");
+        transfer.Transfer(rootPosePointer, "m_RootMotionSkeletonPose");
         transfer.Transfer(rootIndices, "m_RootMotionSkeletonIndexArray");
     }
 };

@@ -9,20 +9,33 @@
 #include "Runtime/animation/evaluation/StateMachine.h"
 
 // The serialized forms of the controller's constants through the write and
-// type tree visitors. An array of blocks is a "vector" of the blocks
-// themselves, a missing block is written as an empty one, and the flags that
-// close a block are padded to four bytes. The views hold pointers so that
-// the type tree visitor can make a default element; a null one stands for an
-// empty block.
+// type tree visitors. A pointer to a block is an "OffsetPtr" node holding the
+// block as "data", an array of blocks a "vector" of such nodes; a missing
+// block is written as an empty one, and the flags that close a block are
+// padded to four bytes. The views hold pointers so that the type tree
+// visitor can make a default element; a null one stands for an empty block.
 namespace gaitwork {
 
-// One view per block of an array of blocks.
+// An element of an array of blocks: an "OffsetPtr" node whose one child
+// "data" is the block seen through its view.
+template <class View>
+struct OffsetPtrElement {
+    View view;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(view, "data");
+    }
+};
+
+// One element per block of an array of blocks.
 template <class View, class Block>
-std::vector<View> BlockViews(uint32_t count, const OffsetPtr<OffsetPtr<Block>>& blocks)
+std::vector<OffsetPtrElement<View>> BlockViews(uint32_t count, const OffsetPtr<OffsetPtr<Block>>& blocks)
 {
-    std::vector<View> views(count);
+    std::vector<OffsetPtrElement<View>> views(count);
     for (uint32_t i = 0; i < count; ++i)
-        views[i].block = blocks[i].Get();
+        views[i].view.block = blocks[i].Get();
     return views;
 }
 
@@ -190,10 +203,11 @@ struct LayerConstantTransfer {
         LayerConstant& target = block != nullptr ? *block : empty;
         HumanPoseMaskTransfer bodyMask{target.m_BodyMask};
         SkeletonMaskTransfer skeletonMask{target.m_SkeletonMask.Get()};
+        OffsetPtrView<SkeletonMaskTransfer> skeletonMaskPointer{skeletonMask};
         transfer.Transfer(target.m_StateMachineIndex, "m_StateMachineIndex");
         transfer.Transfer(target.m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
         transfer.Transfer(bodyMask, "m_BodyMask");
-        transfer.Transfer(skeletonMask, "m_SkeletonMask");
+        transfer.Transfer(skeletonMaskPointer, "m_SkeletonMask");
         transfer.Transfer(target.m_Binding, "m_Binding");
         transfer.Transfer(target.m_LayerBlendingMode, "(int&)m_LayerBlendingMode");
         transfer.Transfer(target.m_DefaultWeight, "m_DefaultWeight");
@@ -216,10 +230,12 @@ struct ControllerConstantTransfer {
         ValueArray noDefaults{};
         ValueArrayConstantTransfer parameters{controller.m_Values.IsNull() ? noParameters : *controller.m_Values};
         ValueArrayTransfer defaults{controller.m_DefaultValues.IsNull() ? noDefaults : *controller.m_DefaultValues};
+        OffsetPtrView<ValueArrayConstantTransfer> parametersPointer{parameters};
+        OffsetPtrView<ValueArrayTransfer> defaultsPointer{defaults};
         transfer.Transfer(layers, "m_LayerArray");
         transfer.Transfer(stateMachines, "m_StateMachineArray");
-        transfer.Transfer(parameters, "m_Values");
-        transfer.Transfer(defaults, "m_DefaultValues");
+        transfer.Transfer(parametersPointer, "m_Values");
+        transfer.Transfer(defaultsPointer, "m_DefaultValues");
     }
 };
 

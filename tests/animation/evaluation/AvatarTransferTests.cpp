@@ -162,20 +162,29 @@ TEST_F(AvatarTransferTest, TypeTreeCarriesTheSerializedNamesInOrder)
     for (const TypeTree& child : root.m_Children)
         children.emplace_back(child.m_Name.c_str(), child.m_Type.c_str());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"m_AvatarSkeleton", "Skeleton"},
-        {"m_AvatarSkeletonPose", "SkeletonPose"},
-        {"m_DefaultPose", "SkeletonPose"},
+        {"m_AvatarSkeleton", "OffsetPtr"},
+        {"m_AvatarSkeletonPose", "OffsetPtr"},
+        {"m_DefaultPose", "OffsetPtr"},
         {"m_SkeletonNameIDArray", "vector"},
-        {"m_Human", "Human"},
+        {"m_Human", "OffsetPtr"},
         {"m_HumanSkeletonIndexArray", "vector"},
         {"m_HumanSkeletonReverseIndexArray", "vector"},
         {"m_RootMotionBoneIndex", "int"},
         {"m_RootMotionBoneX", "xform"},
-        {"m_RootMotionSkeleton", "Skeleton"},
-        {"m_RootMotionSkeletonPose", "SkeletonPose"},
+        {"m_RootMotionSkeleton", "OffsetPtr"},
+        {"m_RootMotionSkeletonPose", "OffsetPtr"},
         {"m_RootMotionSkeletonIndexArray", "vector"},
     };
     EXPECT_EQ(children, expected);
+    // Each pointer holds its block as "data".
+    for (const auto& [path, type] : {std::pair{"m_AvatarSkeleton.data", "Skeleton"},
+                                     std::pair{"m_DefaultPose.data", "SkeletonPose"},
+                                     std::pair{"m_Human.data", "Human"},
+                                     std::pair{"m_RootMotionSkeletonPose.data", "SkeletonPose"}}) {
+        const TypeTree* found = FindTypeTreeChild(root, path);
+        ASSERT_NE(found, nullptr) << path;
+        EXPECT_EQ(std::string(found->m_Type.c_str()), type) << path;
+    }
     const TypeTree* ids = FindTypeTreeChild(root, "m_SkeletonNameIDArray.Array.data");
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(std::string(ids->m_Type.c_str()), "unsigned int");

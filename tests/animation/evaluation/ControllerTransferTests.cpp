@@ -339,41 +339,42 @@ TEST_F(ControllerTransferTest, TypeTreeCarriesTheSerializedNames)
     ControllerConstantTransfer view{*builder.Controller()};
     transfer.Transfer(view, "m_ControllerConstant");
     EXPECT_EQ(std::string(root.m_Type.c_str()), "ControllerConstant");
-    struct Node {
-        const char* path;
-        const char* type;
-    };
-    const std::string layer = "m_LayerArray.Array.data.";
-    const std::string state = "m_StateMachineArray.Array.data.m_StateConstantArray.Array.data.";
-    const std::string transition = state + "m_TransitionConstantArray.Array.data.";
-    const std::string condition = transition + "m_ConditionConstantArray.Array.data.";
+    // An element of an array of blocks is an "OffsetPtr" holding the block.
+    const std::string layer = "m_LayerArray.Array.data.data.";
+    const std::string machine = "m_StateMachineArray.Array.data.data.";
+    const std::string state = machine + "m_StateConstantArray.Array.data.data.";
+    const std::string transition = state + "m_TransitionConstantArray.Array.data.data.";
+    const std::string condition = transition + "m_ConditionConstantArray.Array.data.data.";
     const std::vector<std::pair<std::string, const char*>> nodes = {
-        {"m_LayerArray.Array.data", "LayerConstant"},
+        {"m_LayerArray.Array.data", "OffsetPtr"},
+        {"m_LayerArray.Array.data.data", "LayerConstant"},
         {layer + "m_StateMachineIndex", "unsigned int"},
         {layer + "m_StateMachineMotionSetIndex", "unsigned int"},
         {layer + "m_BodyMask", "HumanPoseMask"},
         {layer + "m_BodyMask.word0", "unsigned int"},
         {layer + "m_BodyMask.word1", "unsigned int"},
-        {layer + "m_SkeletonMask", "SkeletonMask"},
-        {layer + "m_SkeletonMask.m_Data.Array.data", "SkeletonMaskElement"},
-        {layer + "m_SkeletonMask.m_Data.Array.data.m_PathHash", "unsigned int"},
-        {layer + "m_SkeletonMask.m_Data.Array.data.m_Weight", "float"},
+        {layer + "m_SkeletonMask", "OffsetPtr"},
+        {layer + "m_SkeletonMask.data", "SkeletonMask"},
+        {layer + "m_SkeletonMask.data.m_Data.Array.data", "SkeletonMaskElement"},
+        {layer + "m_SkeletonMask.data.m_Data.Array.data.m_PathHash", "unsigned int"},
+        {layer + "m_SkeletonMask.data.m_Data.Array.data.m_Weight", "float"},
         {layer + "m_Binding", "unsigned int"},
         {layer + "(int&)m_LayerBlendingMode", "int"},
         {layer + "m_DefaultWeight", "float"},
         {layer + "m_IKPass", "bool"},
         {layer + "m_SyncedLayerAffectsTiming", "bool"},
-        {"m_StateMachineArray.Array.data", "StateMachineConstant"},
-        {"m_StateMachineArray.Array.data.m_AnyStateTransitionConstantArray.Array.data", "TransitionConstant"},
-        {"m_StateMachineArray.Array.data.m_DefaultState", "unsigned int"},
-        {"m_StateMachineArray.Array.data.m_MotionSetCount", "unsigned int"},
-        {"m_StateMachineArray.Array.data.m_StateConstantArray.Array.data", "StateConstant"},
+        {"m_StateMachineArray.Array.data.data", "StateMachineConstant"},
+        {machine + "m_AnyStateTransitionConstantArray.Array.data.data", "TransitionConstant"},
+        {machine + "m_DefaultState", "unsigned int"},
+        {machine + "m_MotionSetCount", "unsigned int"},
+        {machine + "m_StateConstantArray.Array.data", "OffsetPtr"},
+        {machine + "m_StateConstantArray.Array.data.data", "StateConstant"},
         {state + "m_BlendTreeConstantIndexArray.Array.data", "int"},
         {state + "m_LeafInfoArray.Array.data", "LeafInfoConstant"},
         {state + "m_LeafInfoArray.Array.data.m_IDArray.Array.data", "unsigned int"},
         {state + "m_LeafInfoArray.Array.data.m_IndexOffset", "unsigned int"},
-        {state + "m_BlendTreeConstantArray.Array.data", "BlendTreeConstant"},
-        {state + "m_BlendTreeConstantArray.Array.data.m_NodeArray.Array.data", "BlendTreeNodeConstant"},
+        {state + "m_BlendTreeConstantArray.Array.data.data", "BlendTreeConstant"},
+        {state + "m_BlendTreeConstantArray.Array.data.data.m_NodeArray.Array.data", "BlendTreeNodeConstant"},
         {state + "m_NameID", "unsigned int"},
         {state + "m_PathID", "unsigned int"},
         {state + "m_TagID", "unsigned int"},
@@ -389,26 +390,28 @@ TEST_F(ControllerTransferTest, TypeTreeCarriesTheSerializedNames)
         {transition + "m_TransitionOffset", "float"},
         {transition + "m_Atomic", "bool"},
         {transition + "m_CanTransitionToSelf", "bool"},
-        {transition + "m_ConditionConstantArray.Array.data", "ConditionConstant"},
+        {transition + "m_ConditionConstantArray.Array.data.data", "ConditionConstant"},
         {condition + "m_ConditionMode", "unsigned int"},
         {condition + "m_EventID", "unsigned int"},
         {condition + "m_EventThreshold", "float"},
         {condition + "m_ExitTime", "float"},
-        {"m_Values", "ValueArrayConstant"},
-        {"m_Values.m_ValueArray.Array.data", "ValueConstant"},
-        {"m_DefaultValues", "ValueArray"},
-        {"m_DefaultValues.m_BoolCount", "unsigned int"},
-        {"m_DefaultValues.m_BoolValues.Array.data", "bool"},
-        {"m_DefaultValues.m_IntCount", "unsigned int"},
-        {"m_DefaultValues.m_IntValues.Array.data", "int"},
-        {"m_DefaultValues.m_FloatCount", "unsigned int"},
-        {"m_DefaultValues.m_FloatValues.Array.data", "float"},
-        {"m_DefaultValues.m_PositionCount", "unsigned int"},
-        {"m_DefaultValues.m_PositionValues.Array.data", "float4"},
-        {"m_DefaultValues.m_QuaternionCount", "unsigned int"},
-        {"m_DefaultValues.m_QuaternionValues.Array.data", "float4"},
-        {"m_DefaultValues.m_ScaleCount", "unsigned int"},
-        {"m_DefaultValues.m_ScaleValues.Array.data", "float4"},
+        {"m_Values", "OffsetPtr"},
+        {"m_Values.data", "ValueArrayConstant"},
+        {"m_Values.data.m_ValueArray.Array.data", "ValueConstant"},
+        {"m_DefaultValues", "OffsetPtr"},
+        {"m_DefaultValues.data", "ValueArray"},
+        {"m_DefaultValues.data.m_BoolCount", "unsigned int"},
+        {"m_DefaultValues.data.m_BoolValues.Array.data", "bool"},
+        {"m_DefaultValues.data.m_IntCount", "unsigned int"},
+        {"m_DefaultValues.data.m_IntValues.Array.data", "int"},
+        {"m_DefaultValues.data.m_FloatCount", "unsigned int"},
+        {"m_DefaultValues.data.m_FloatValues.Array.data", "float"},
+        {"m_DefaultValues.data.m_PositionCount", "unsigned int"},
+        {"m_DefaultValues.data.m_PositionValues.Array.data", "float4"},
+        {"m_DefaultValues.data.m_QuaternionCount", "unsigned int"},
+        {"m_DefaultValues.data.m_QuaternionValues.Array.data", "float4"},
+        {"m_DefaultValues.data.m_ScaleCount", "unsigned int"},
+        {"m_DefaultValues.data.m_ScaleValues.Array.data", "float4"},
     };
     for (const auto& [path, type] : nodes) {
         const TypeTree* found = FindTypeTreeChild(root, path.c_str());
