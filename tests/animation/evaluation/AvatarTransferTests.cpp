@@ -15,12 +15,13 @@
 #include "tests/persistence/TypeTreeConversionCheck.h"
 
 using namespace gaitwork;
-using evaluation_test::Bytes;
-using evaluation_test::CountingAllocator;
-using evaluation_test::RefusedField;
 
 // Helpers in a namespace of their own: the folder's test files may share a unit.
 namespace avatar_transfer_tests {
+
+using evaluation_test::Bytes;
+using evaluation_test::CountingAllocator;
+using evaluation_test::RefusedField;
 
 // Avatars built in code: the humanoid's, a generic one with a root motion
 // bone, and the empty one an animator without avatar makes.

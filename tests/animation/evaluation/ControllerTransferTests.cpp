@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,18 +13,20 @@
 #include "Runtime/persistence/FieldRenameRegistry.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "tests/animation/evaluation/BlendTreeTestSupport.h"
+#include "tests/animation/evaluation/ControllerFixture.h"
 #include "tests/animation/evaluation/EvaluationTestSupport.h"
 #include "tests/animation/evaluation/TransferTestSupport.h"
 #include "tests/persistence/TypeTreeConversionCheck.h"
 
 using namespace gaitwork;
+
+// Helpers in a namespace of their own: the folder's test files may share a unit.
+namespace controller_transfer_tests {
+
 using evaluation_test::Bytes;
 using evaluation_test::CountingAllocator;
 using evaluation_test::RefusedField;
 using evaluation_test::TreeBuilder;
-
-// Helpers in a namespace of their own: the folder's test files may share a unit.
-namespace controller_transfer_tests {
 
 // Controllers built in code from the tree builder's allocator.
 struct ControllerBuilder {
@@ -254,25 +257,30 @@ TEST_F(ControllerTransferTest, WrittenControllerReadsBackToTheSameBytesAndFields
 
 // The state machine's playing state after each step of an animator bound to
 // the controller, as bits: current and next state, transition, times, flags
-// and auto weights. The float parameter rises by 0.25 a step, the trigger is
-// set at step 5.
-std::vector<uint32_t> PlayedStateBits(const ControllerConstant& controller)
+// and auto weights. Every float parameter rises by 0.25 a step, every int
+// counts the steps modulo 5, every bool is set at step 5 only.
+std::vector<uint32_t> PlayedStateBits(const ControllerConstant& controller, const ClipMuscleConstant* const* clips,
+                                      uint32_t clipCount)
 {
     CountingAllocator heap;
     ValueArrayConstant* bindings = evaluation_test::MakeConstant({kFloatType}, heap);
     AnimatorBlocks blocks{};
-    const ClipMuscleConstant* clips[6] = {};
     EXPECT_TRUE(CreateAnimatorAvatarBlocks(blocks, nullptr, false, heap));
-    EXPECT_TRUE(CreateAnimatorControllerBlocks(blocks, controller, clips, 6, *bindings, heap));
+    EXPECT_TRUE(CreateAnimatorControllerBlocks(blocks, controller, clips, clipCount, *bindings, heap));
     std::vector<uint32_t> bits;
     if (blocks.m_Controller == nullptr)
         return bits;
     ControllerMemory& memory = *blocks.m_Memory->m_ControllerMemory;
+    ValueArray& parameters = *memory.m_Values;
     for (int step = 0; step < 12; ++step) {
-        memory.m_Values->m_FloatValues[0] = 0.25f * static_cast<float>(step);
-        memory.m_Values->m_BoolValues[1] = step == 5;
+        for (uint32_t i = 0; i < parameters.m_FloatCount; ++i)
+            parameters.m_FloatValues[i] = 0.25f * static_cast<float>(step);
+        for (uint32_t i = 0; i < parameters.m_IntCount; ++i)
+            parameters.m_IntValues[i] = step % 5;
+        for (uint32_t i = 0; i < parameters.m_BoolCount; ++i)
+            parameters.m_BoolValues[i] = step == 5;
         blocks.m_Input->m_DeltaTime = 0.3f;
-        EvaluateControllerStateMachines(*blocks.m_Input, *blocks.m_Workspace, memory, controller, clips, 6);
+        EvaluateControllerStateMachines(*blocks.m_Input, *blocks.m_Workspace, memory, controller, clips, clipCount);
         const StateMachineMemory& played = *memory.m_StateMachineMemory[0];
         const float times[] = {played.m_CurrentStatePreviousTime, played.m_NextStatePreviousTime,
                                played.m_CurrentStateDuration, played.m_TransitionTime,
@@ -289,6 +297,15 @@ std::vector<uint32_t> PlayedStateBits(const ControllerConstant& controller)
     return bits;
 }
 
+// Whether some step of PlayedStateBits left the default state.
+bool LeftState(const std::vector<uint32_t>& played, uint32_t state)
+{
+    for (std::size_t i = 0; i < played.size(); i += 11)
+        if (played[i] != state)
+            return true;
+    return false;
+}
+
 // A read controller plays as the one written: the reader keeps every
 // reference its evaluation follows.
 TEST_F(ControllerTransferTest, ReadControllerPlaysToTheSameBitsAsTheWrittenOne)
@@ -299,15 +316,48 @@ TEST_F(ControllerTransferTest, ReadControllerPlaysToTheSameBitsAsTheWrittenOne)
     CountingAllocator target;
     ControllerConstant* read = ReadController(bytes, bytes.size(), target);
     ASSERT_NE(read, nullptr);
-    const std::vector<uint32_t> played = PlayedStateBits(*controller);
+    const ClipMuscleConstant* clips[6] = {};
+    const std::vector<uint32_t> played = PlayedStateBits(*controller, clips, 6);
     ASSERT_FALSE(played.empty());
-    EXPECT_EQ(PlayedStateBits(*read), played);
-    // The steps take a transition: the played states are not all the first.
-    bool left = false;
-    for (std::size_t i = 0; i < played.size(); i += 11)
-        left = left || played[i] != 0;
-    EXPECT_TRUE(left);
+    EXPECT_EQ(PlayedStateBits(*read, clips, 6), played);
+    EXPECT_TRUE(LeftState(played, 0));
     DestroyControllerConstant(read, target);
+}
+
+// The characters the controller tests play: each one's controller and
+// avatar read back to the same bytes, and the read controller plays as the
+// character's own.
+TEST_F(ControllerTransferTest, TheFixtureCharactersConstantsReadBackAndPlayTheSame)
+{
+    for (const controller_fixture::Rig rig : {controller_fixture::Rig::kHumanoid, controller_fixture::Rig::kGeneric}) {
+        SCOPED_TRACE(rig == controller_fixture::Rig::kHumanoid ? "humanoid" : "generic");
+        controller_fixture::Character character(rig);
+        // The views only read what they write.
+        auto& controller = const_cast<ControllerConstant&>(character.controller());
+        auto& avatar = const_cast<AvatarConstant&>(character.avatar());
+        const Bytes controllerBytes = WriteController(controller);
+        const Bytes avatarBytes = evaluation_test::Write(AvatarConstantTransfer{avatar});
+        CountingAllocator target;
+        ControllerConstant* readController = ReadController(controllerBytes, controllerBytes.size(), target);
+        AvatarConstant* readAvatar =
+            evaluation_test::Read<AvatarConstant>(avatarBytes, avatarBytes.size(), target, ReadAvatarConstant);
+        ASSERT_NE(readController, nullptr);
+        ASSERT_NE(readAvatar, nullptr);
+        const Bytes controllerAgain = WriteController(*readController);
+        const Bytes avatarAgain = evaluation_test::Write(AvatarConstantTransfer{*readAvatar});
+        EXPECT_TRUE(std::equal(controllerAgain.begin(), controllerAgain.end(), controllerBytes.begin(),
+                               controllerBytes.end()));
+        EXPECT_TRUE(std::equal(avatarAgain.begin(), avatarAgain.end(), avatarBytes.begin(), avatarBytes.end()));
+        EXPECT_EQ(AvatarIsHuman(*readAvatar), AvatarIsHuman(avatar));
+        EXPECT_EQ(AvatarHasRootMotion(*readAvatar), AvatarHasRootMotion(avatar));
+        const std::vector<uint32_t> played =
+            PlayedStateBits(character.controller(), character.clips(), controller_fixture::kClipCount);
+        EXPECT_EQ(PlayedStateBits(*readController, character.clips(), controller_fixture::kClipCount), played);
+        EXPECT_TRUE(LeftState(played, controller_fixture::kLocomotionState));
+        DestroyControllerConstant(readController, target);
+        DestroyReadAvatarConstant(readAvatar, target);
+        EXPECT_EQ(target.LiveBlocks(), 0u);
+    }
 }
 
 // An empty controller, and layers without a state machine, read back.
