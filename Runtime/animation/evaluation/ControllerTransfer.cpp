@@ -196,7 +196,8 @@ void ReadLeafInfos(BlockReader& reader, StateConstant& state)
         LeafInfoConstant& info = state.m_LeafInfoArray[m];
         reader.ReadArray(info.m_IDCount, info.m_IDArray, 4, alignof(uint32_t), "m_LeafInfoArray.m_IDArray");
         reader.Read(info.m_IndexOffset, "m_LeafInfoArray.m_IndexOffset");
-        if (!reader.Failed() && static_cast<uint64_t>(info.m_IndexOffset) + info.m_IDCount > UINT32_MAX)
+        // A leaf's clip index is signed 32-bit.
+        if (!reader.Failed() && static_cast<uint64_t>(info.m_IndexOffset) + info.m_IDCount > INT32_MAX)
             reader.Refuse("m_LeafInfoArray.m_IndexOffset", "places the leaves past the last clip index");
     }
 }

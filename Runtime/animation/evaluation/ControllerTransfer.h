@@ -249,7 +249,7 @@ struct ControllerConstantTransfer {
 // tree index per motion set or names a blend tree it does not have, a state
 // holds more transitions (20000) or a state machine more any-state
 // transitions (10000) than their ids tell apart, a leaf's clip index passes
-// 2^32, the defaults do not hold one value per parameter, or a nested block
+// 2^31 - 1, the defaults do not hold one value per parameter, or a nested block
 // (blend tree, parameters) is refused; or when an allocation fails. Nothing
 // half-built is kept.
 ControllerConstant* ReadControllerConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);

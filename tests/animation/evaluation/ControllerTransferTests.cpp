@@ -517,6 +517,10 @@ TEST_F(ControllerTransferTest, IndicesOutOfRangeAreRefusedWithOneErrorNamingTheF
          [](ControllerConstant& c, ControllerBuilder&) {
              c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_LeafInfoArray[0].m_IndexOffset = 0xFFFFFFFEu;
          }},
+        {"StateConstant", "m_LeafInfoArray.m_IndexOffset",
+         [](ControllerConstant& c, ControllerBuilder&) {
+             c.m_StateMachineArray[0]->m_StateConstantArray[0]->m_LeafInfoArray[1].m_IndexOffset = 0x7FFFFFFEu;
+         }},
         {"BlendTreeConstant", "m_ChildIndices",
          [](ControllerConstant& c, ControllerBuilder&) {
              c.m_StateMachineArray[0]->m_StateConstantArray[1]->m_BlendTreeConstantArray[0]->m_NodeArray[0]
