@@ -556,6 +556,21 @@ TEST_F(ControllerTransferTest, CountsPastTheBytesLeftAreRefused)
     }
 }
 
+// The leaf infos of a state share its motion set count with the blend tree
+// indices: a stored count of leaf infos of its own that differs is refused.
+TEST_F(ControllerTransferTest, LeafInfosNotOnePerBlendTreeIndexAreRefused)
+{
+    Bytes bytes = WriteController(*builder.Controller());
+    // The last state plays nothing: two indices of -1, then its leaf infos.
+    const uint32_t stored[] = {2, 0xFFFFFFFFu, 0xFFFFFFFFu, 2};
+    const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(stored),
+                                reinterpret_cast<const uint8_t*>(stored) + sizeof stored);
+    ASSERT_NE(at, bytes.end());
+    const uint32_t one = 1;
+    std::memcpy(&*(at + 12), &one, 4);
+    ExpectControllerRefused(bytes, bytes.size(), RefusedField("StateConstant", "m_LeafInfoArray"));
+}
+
 TEST_F(ControllerTransferTest, TruncatedControllersAreRefusedWithOneError)
 {
     const Bytes bytes = WriteController(*builder.Controller());
