@@ -3,7 +3,8 @@
 // 4-worker job scheduler beside the same 100 run inline; and one humanoid
 // animator's full evaluation (state machines, layers, root motion, IK pass,
 // retarget, skeleton write) beside sampling, alone, the clips that the
-// evaluation plays at the times it plays them. The evaluations may not call
+// evaluation plays at the times it plays them (all 134 muscle clip slots and
+// three bound values a clip, streamed but for two of the eight clips). The evaluations may not call
 // malloc on the thread that runs them inline.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "MallocCounter.h"
 #include "Runtime/animation/evaluation/Clip.h"
+#include "Runtime/animation/evaluation/MuscleClip.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "tests/animation/evaluation/AnimatorJob.h"
@@ -76,8 +78,9 @@ void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
 }
 BENCHMARK(BM_HumanoidAnimatorEvaluation);
 
-// Every clip each of kFrames evaluations played, with its time, sampled into
-// the clip list's buffer through clip memories of their own.
+// Every clip each of kFrames evaluations played, sampled as the evaluation
+// samples it (the previous root and feet at its previous time, every curve
+// at its time into the clip list's buffer) through clip memories of their own.
 void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
 {
     GetAllocationManager().ThreadInitialize();
@@ -90,6 +93,7 @@ void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
     struct Sample {
         uint32_t clip;
         float time;
+        float previousTime;
     };
     std::vector<std::vector<Sample>> frames(kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -100,7 +104,7 @@ void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
             const ClipInfoRecord& record = workspace.m_ClipInfoArray[i];
             const uint32_t clip = static_cast<uint32_t>(record.m_ClipID) - controller_fixture::kClipIdBase;
             if (clip < controller_fixture::kClipCount)
-                frames[frame].push_back(Sample{clip, record.m_Time});
+                frames[frame].push_back(Sample{clip, record.m_Time, record.m_PreviousTime});
         }
     }
     const controller_fixture::Character& character = animator.character();
@@ -111,14 +115,21 @@ void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
         return;
     }
     float* buffer = clips->m_CurveBuffer.Get();
+    MotionOutput motion;
+    InitMotionOutput(motion);
     int frame = 0;
     for (auto _ : state) {
         for (const Sample& sample : frames[frame]) {
-            const Clip& clip = *character.clips()[sample.clip]->m_Clip;
-            SampleClip(clip, *clips->m_ClipMemories[sample.clip], sample.time, buffer);
+            const ClipMuscleConstant& constant = *character.clips()[sample.clip];
+            ClipMemory& memory = *clips->m_ClipMemories[sample.clip];
+            const float length = constant.m_StopTime - constant.m_StartTime;
+            const ClipEvalRequest request{sample.time / length, sample.previousTime / length, 0, 1.0f, false, false, 0.0f};
+            SamplePreviousRootAndFeet(constant, request, motion, memory);
+            SampleClip(*constant.m_Clip, memory, sample.time, buffer);
         }
         frame = frame + 1 == kFrames ? 0 : frame + 1;
         benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(&motion);
         benchmark::ClobberMemory();
     }
     DestroyAnimatorClipList(clips, heap);
