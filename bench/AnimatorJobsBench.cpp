@@ -25,20 +25,40 @@ using controller_fixture::AnimatorCrowd;
 
 constexpr int kAnimators = 100;
 
+// The engine heap, from which the characters take their constants, is made
+// ready for this thread first.
+struct ThreadHeap {
+    ThreadHeap() { GetAllocationManager().ThreadInitialize(); }
+};
+
+// A crowd of count animators; the benchmark skips when their blocks could not be made.
+struct BenchCrowd : ThreadHeap {
+    BenchCrowd(int count, benchmark::State& state) : crowd(count)
+    {
+        if (!crowd.Ready())
+            state.SkipWithError("the animators' blocks could not be made");
+    }
+    AnimatorCrowd crowd;
+};
+
+// One frame of the crowd's first animator (a humanoid).
+void EvaluateHumanoidFrame(AnimatorCrowd& crowd, int frame)
+{
+    AnimatorCrowd::Drive(crowd[0], 0, frame);
+    controller_fixture::EvaluateAnimator(crowd[0]);
+}
+
 void RunCrowd(benchmark::State& state, int workers)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(kAnimators);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animators' blocks could not be made");
+    BenchCrowd scene(kAnimators, state);
+    if (!scene.crowd.Ready())
         return;
-    }
     JobScheduler scheduler(workers, 4, -1);
     int frame = 0;
-    crowd.EvaluateFrame(scheduler, frame++);
+    scene.crowd.EvaluateFrame(scheduler, frame++);
     const uint64_t mallocs = t_MallocCalls;
     for (auto _ : state) {
-        crowd.EvaluateFrame(scheduler, frame++);
+        scene.crowd.EvaluateFrame(scheduler, frame++);
         benchmark::ClobberMemory();
     }
     if (workers == 0 && t_MallocCalls != mallocs)
@@ -51,26 +71,17 @@ BENCHMARK(BM_HundredAnimatorsOn4Workers)->UseRealTime();
 void BM_HundredAnimatorsInline(benchmark::State& state) { RunCrowd(state, 0); }
 BENCHMARK(BM_HundredAnimatorsInline)->UseRealTime();
 
-// The frames of animator 0 (a humanoid) are replayed in a loop of this many.
-constexpr int kFrames = 120;
-
 void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(1);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animator's blocks could not be made");
+    BenchCrowd scene(1, state);
+    if (!scene.crowd.Ready())
         return;
-    }
-    controller_fixture::Animator& animator = crowd[0];
     int frame = 0;
-    AnimatorCrowd::Drive(animator, 0, frame++);
-    controller_fixture::EvaluateAnimator(animator);
+    EvaluateHumanoidFrame(scene.crowd, frame++);
     const uint64_t mallocs = t_MallocCalls;
     for (auto _ : state) {
-        AnimatorCrowd::Drive(animator, 0, frame++);
-        controller_fixture::EvaluateAnimator(animator);
-        benchmark::DoNotOptimize(animator.output().m_SkeletonPose.Get());
+        EvaluateHumanoidFrame(scene.crowd, frame++);
+        benchmark::DoNotOptimize(scene.crowd[0].output().m_SkeletonPose.Get());
         benchmark::ClobberMemory();
     }
     if (t_MallocCalls != mallocs)
@@ -78,36 +89,35 @@ void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
 }
 BENCHMARK(BM_HumanoidAnimatorEvaluation);
 
+// The sampling replays this many evaluations in a loop.
+constexpr int kFrames = 120;
+
+struct ClipSample {
+    uint32_t clip;
+    float time;
+    float previousTime;
+};
+
 // Every clip each of kFrames evaluations played, sampled as the evaluation
 // samples it (the previous root and feet at its previous time, every curve
 // at its time into the clip list's buffer) through clip memories of their own.
 void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(1);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animator's blocks could not be made");
+    BenchCrowd scene(1, state);
+    if (!scene.crowd.Ready())
         return;
-    }
-    controller_fixture::Animator& animator = crowd[0];
-    struct Sample {
-        uint32_t clip;
-        float time;
-        float previousTime;
-    };
-    std::vector<std::vector<Sample>> frames(kFrames);
+    std::vector<std::vector<ClipSample>> frames(kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
-        AnimatorCrowd::Drive(animator, 0, frame);
-        controller_fixture::EvaluateAnimator(animator);
-        const ControllerWorkspace& workspace = animator.controllerWorkspace();
+        EvaluateHumanoidFrame(scene.crowd, frame);
+        const ControllerWorkspace& workspace = scene.crowd[0].controllerWorkspace();
         for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
             const ClipInfoRecord& record = workspace.m_ClipInfoArray[i];
             const uint32_t clip = static_cast<uint32_t>(record.m_ClipID) - controller_fixture::kClipIdBase;
             if (clip < controller_fixture::kClipCount)
-                frames[frame].push_back(Sample{clip, record.m_Time, record.m_PreviousTime});
+                frames[frame].push_back(ClipSample{clip, record.m_Time, record.m_PreviousTime});
         }
     }
-    const controller_fixture::Character& character = animator.character();
+    const controller_fixture::Character& character = scene.crowd[0].character();
     controller_fixture::CountingHeap heap;
     AnimatorClipList* clips = CreateAnimatorClipList(character.clips(), controller_fixture::kClipCount, heap);
     if (clips == nullptr) {
@@ -119,7 +129,7 @@ void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
     InitMotionOutput(motion);
     int frame = 0;
     for (auto _ : state) {
-        for (const Sample& sample : frames[frame]) {
+        for (const ClipSample& sample : frames[frame]) {
             const ClipMuscleConstant& constant = *character.clips()[sample.clip];
             ClipMemory& memory = *clips->m_ClipMemories[sample.clip];
             const float length = constant.m_StopTime - constant.m_StartTime;
