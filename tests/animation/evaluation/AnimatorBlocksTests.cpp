@@ -22,7 +22,8 @@ using namespace gaitwork;
 using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectEqual;
 
-namespace {
+// Named apart: the test files of a folder are compiled as one unit.
+namespace animator_blocks_test {
 
 // Passes requests to a heap until its budget of successful ones is spent,
 // then fails every further one.
@@ -366,7 +367,7 @@ TEST_P(AvatarPartsTests, EveryBlockCarriesTheMotionAndPosesOfItsAvatarOnly)
 {
     const AvatarPartsCase& c = GetParam();
     TestAvatar avatar(c.kind);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const uint32_t clipCount = 3;
@@ -761,7 +762,7 @@ TEST(BlockCreationFailureTests, EveryFailedCreationAnswersNullAndLeavesNothing)
 TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 {
     TestAvatar avatar(AvatarKind::kHuman);
-    TestController controller({kFloatType, kBoolType}, 2, 0);
+    TestController controller({kFloatType, kBoolType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     const int bindingBlocks = static_cast<int>(heap.LiveBlocks());
@@ -803,7 +804,7 @@ TEST(AnimatorBlocksTests, AnAnimatorBindsAndUnbindsItsBlocksWithNothingLeft)
 TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
 {
     TestAvatar avatar(AvatarKind::kRootMotion);
-    TestController controller({kFloatType, kTriggerType}, 2, 0);
+    TestController controller({kFloatType, kTriggerType}, 2, 1);
     CountingAllocator heap;
     ValueArrayConstant* bindings = MakeBindings(heap);
     AnimatorBlocks blocks;
@@ -833,4 +834,4 @@ TEST(AnimatorBlocksTests, AFailedBindingLeavesNothingOfTheController)
     EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
-} // namespace
+} // namespace animator_blocks_test
