@@ -91,19 +91,20 @@ HumanPose* SlotHumanPose(const LeafOutputs& leaves, uint32_t slot)
     return leaves.m_HumanPoses.IsNull() ? nullptr : leaves.m_HumanPoses[slot].Get();
 }
 
-// The value of a bound entry: the array's where the mask (when given) holds
-// it, else the default.
-const float4& BoundTransformPart(const float4* values, const float4* defaults, const uint8_t* mask, uint32_t index)
-{
-    return mask == nullptr || mask[index] != 0 ? values[index] : defaults[index];
-}
-
 // The root motion bone's transform from values: the chain of the root
 // motion skeleton below its root, each node's local transform taken from
-// the values bound to its avatar bone, its rest transform where unbound.
+// the values bound to its avatar bone (the defaults where a mask is given
+// and leaves a value out), its rest transform where unbound.
 xform RootMotionBoneFromValues(const AnimatorEvaluationContext& context, const AvatarConstant& avatar,
                                const ValueArray& values, const ValueArrayMask* mask, const ValueArray& defaults)
 {
+    const auto part = [&](const float4& rest, uint32_t index, uint32_t count, OffsetPtr<float4> ValueArray::*array,
+                          OffsetPtr<uint8_t> ValueArrayMask::*selected) -> float4 {
+        if (index >= count)
+            return rest;
+        const bool fromValues = mask == nullptr || (mask->*selected)[index] != 0;
+        return (fromValues ? values.*array : defaults.*array)[index];
+    };
     xform global;
     const Skeleton* chain = avatar.m_RootMotionSkeleton.Get();
     const SkeletonPose* rest = avatar.m_AvatarSkeletonPose.Get();
@@ -116,18 +117,12 @@ xform RootMotionBoneFromValues(const AnimatorEvaluationContext& context, const A
         xform local = rest->m_X[bone];
         if (static_cast<uint32_t>(bone) < context.m_BoneCount) {
             const AnimatorBoneBinding& binding = context.m_BoneBindings[bone];
-            if (binding.m_PositionIndex < values.m_PositionCount)
-                local.t = BoundTransformPart(values.m_PositionValues.Get(), defaults.m_PositionValues.Get(),
-                                             mask == nullptr ? nullptr : mask->m_PositionValues.Get(),
-                                             binding.m_PositionIndex);
-            if (binding.m_RotationIndex < values.m_QuaternionCount)
-                local.q = BoundTransformPart(values.m_QuaternionValues.Get(), defaults.m_QuaternionValues.Get(),
-                                             mask == nullptr ? nullptr : mask->m_QuaternionValues.Get(),
-                                             binding.m_RotationIndex);
-            if (binding.m_ScaleIndex < values.m_ScaleCount)
-                local.s = BoundTransformPart(values.m_ScaleValues.Get(), defaults.m_ScaleValues.Get(),
-                                             mask == nullptr ? nullptr : mask->m_ScaleValues.Get(),
-                                             binding.m_ScaleIndex);
+            local.t = part(local.t, binding.m_PositionIndex, values.m_PositionCount, &ValueArray::m_PositionValues,
+                           &ValueArrayMask::m_PositionValues);
+            local.q = part(local.q, binding.m_RotationIndex, values.m_QuaternionCount,
+                           &ValueArray::m_QuaternionValues, &ValueArrayMask::m_QuaternionValues);
+            local.s = part(local.s, binding.m_ScaleIndex, values.m_ScaleCount, &ValueArray::m_ScaleValues,
+                           &ValueArrayMask::m_ScaleValues);
         }
         global = xformCompose(global, local);
     }
@@ -346,12 +341,6 @@ void LayerBlendHumanPose(const Human& human, const HumanPose& layerPose, const H
         blend(bodyLayers, layerPose, mask, weight);
 }
 
-float FeetPivotWeight(float leftSpeed, float rightSpeed)
-{
-    const float weight = (leftSpeed + 0.25f) / (leftSpeed + rightSpeed + 0.5f);
-    return !(weight > 0.0f) ? 0.0f : (weight > 1.0f ? 1.0f : weight);
-}
-
 namespace {
 
 // Binds one type's values: curve j of the table fills the value through
@@ -375,13 +364,17 @@ void BindClipValues(const ValueArray& defaults, const float* curves, uint32_t cu
                     ValueArrayMask& clipMask)
 {
     const auto fits = [curveCount](uint32_t j, uint32_t lanes) { return j + lanes <= curveCount; };
+    // Positions and scales take three curves and a fixed w.
+    const auto threeLanes = [&](float w) {
+        return [&, w](uint32_t j, float4& value) {
+            if (!fits(j, 3))
+                return false;
+            value = float4(curves[j], curves[j + 1], curves[j + 2], w);
+            return true;
+        };
+    };
     BindType(defaults.m_PositionValues.Get(), destination.m_PositionValues.Get(), clipMask.m_PositionValues.Get(),
-             destination.m_PositionCount, binding.m_PositionCurves, [&](uint32_t j, float4& value) {
-                 if (!fits(j, 3))
-                     return false;
-                 value = float4(curves[j], curves[j + 1], curves[j + 2], 0.0f);
-                 return true;
-             });
+             destination.m_PositionCount, binding.m_PositionCurves, threeLanes(0.0f));
     BindType(defaults.m_QuaternionValues.Get(), destination.m_QuaternionValues.Get(),
              clipMask.m_QuaternionValues.Get(), destination.m_QuaternionCount, binding.m_QuaternionCurves,
              [&](uint32_t j, float4& value) {
@@ -391,12 +384,7 @@ void BindClipValues(const ValueArray& defaults, const float* curves, uint32_t cu
                  return true;
              });
     BindType(defaults.m_ScaleValues.Get(), destination.m_ScaleValues.Get(), clipMask.m_ScaleValues.Get(),
-             destination.m_ScaleCount, binding.m_ScaleCurves, [&](uint32_t j, float4& value) {
-                 if (!fits(j, 3))
-                     return false;
-                 value = float4(curves[j], curves[j + 1], curves[j + 2], 1.0f);
-                 return true;
-             });
+             destination.m_ScaleCount, binding.m_ScaleCurves, threeLanes(1.0f));
     BindType(defaults.m_FloatValues.Get(), destination.m_FloatValues.Get(), clipMask.m_FloatValues.Get(),
              destination.m_FloatCount, binding.m_FloatCurves, [&](uint32_t j, float& value) {
                  if (!fits(j, 1))
@@ -711,6 +699,14 @@ void LayLayerOver(const AnimatorEvaluationContext& context, const LayerParts& pa
         LayerBlendHumanPose(*avatar.m_Human, *controller.m_LayerHumanPose, bodyMask, layerIndex, additive, *every,
                             *body, weight);
     }
+}
+
+// The share of the right foot in the feet pivot from the feet's linear
+// speeds: the faster foot carries less of the body.
+float FeetPivotWeight(float leftSpeed, float rightSpeed)
+{
+    const float weight = (leftSpeed + 0.25f) / (leftSpeed + rightSpeed + 0.5f);
+    return !(weight > 0.0f) ? 0.0f : (weight > 1.0f ? 1.0f : weight);
 }
 
 // Corrects the root motion by how far the feet pivot moved, then keeps the

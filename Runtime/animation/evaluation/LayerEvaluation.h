@@ -102,8 +102,4 @@ void LayerBlendHumanPose(const Human& human, const HumanPose& layerPose, const H
                          uint32_t layerIndex, bool additive, HumanPose& everyLayer, HumanPose& bodyLayers,
                          float weight);
 
-// The share of the right foot in the feet pivot from the feet's linear
-// speeds: the faster foot carries less of the body.
-float FeetPivotWeight(float leftSpeed, float rightSpeed);
-
 } // namespace gaitwork

@@ -41,6 +41,8 @@ float4 AccumulateAligned(const float4& sum, const float4& q, const float4& weigh
 // taken in input order, then the defaults' share, as one entry at a time
 // would take it, while the sums of neighbouring entries proceed side by side.
 // A finished sum is stored only then, so the output may be one of the inputs.
+// The inputs are any list whose entries dereference to a ValueArray: plain
+// pointers, or the offset pointers of a block's slot array.
 constexpr uint32_t kBlendRun = 8;
 
 template <class T, class Inputs, class Accumulate, class Finish>

@@ -12,7 +12,7 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectNear;
 using evaluation_test::MakeConstant;
 
-namespace {
+namespace layer_blend_tests {
 
 // A block's slot array of offset pointers over the given records.
 template <class T, std::size_t N>
@@ -285,15 +285,4 @@ TEST(LayerHumanPoseTests, BaseSetsBothPosesOthersBlendWhereTheMaskAndHandsAllow)
     EXPECT_FLOAT_EQ(every.m_DoFArray[0], 6.0f);
 }
 
-TEST(FeetPivotTests, TheFasterFootCarriesLess)
-{
-    struct Case {
-        float left, right, weight;
-    };
-    const Case cases[] = {{0.0f, 1.0f, 0.25f / 1.5f}, {0.0f, 0.0f, 0.5f}, {1.0f, 0.0f, 1.25f / 1.5f}, {2.0f, 2.0f, 0.5f}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(FeetPivotWeight(c.left, c.right), c.weight, 1e-6f) << c.left << " " << c.right;
-    EXPECT_NEAR(FeetPivotWeight(0.0f, 1.0f), 0.1667f, 1e-4f);
-}
-
-} // namespace
+} // namespace layer_blend_tests

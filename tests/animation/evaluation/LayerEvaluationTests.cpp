@@ -21,7 +21,7 @@ using evaluation_test::CountingAllocator;
 using evaluation_test::ExpectNear;
 using evaluation_test::MakeConstant;
 
-namespace {
+namespace layer_evaluation_tests {
 
 // One position, quaternion, scale, float and two ints; the curves a clip
 // would hold for them, and its binding tables.
@@ -54,6 +54,15 @@ protected:
         binding.m_IntTable = table;
         binding.m_IntTableCount = 3;
     }
+    // The mask bytes in the order position, quaternion, scale, the floats, the ints.
+    void ExpectMask(const std::vector<int>& expected) const
+    {
+        const std::vector<int> actual = {mask->m_PositionValues[0], mask->m_QuaternionValues[0],
+                                         mask->m_ScaleValues[0],    mask->m_FloatValues[0],
+                                         mask->m_FloatValues[1],    mask->m_IntValues[0],
+                                         mask->m_IntValues[1]};
+        EXPECT_EQ(actual, expected);
+    }
     void Bind() { BindClipValues(*defaults, curves.data(), static_cast<uint32_t>(curves.size()), binding, 8, *values, *mask); }
 
     CountingAllocator heap;
@@ -81,13 +90,7 @@ TEST_F(BindFixture, BoundCurvesFillTheirValuesOthersTakeTheDefaults)
     EXPECT_EQ(values->m_FloatValues[1], 60.0f);
     EXPECT_EQ(values->m_IntValues[0], 300);  // entry 2, truncated
     EXPECT_EQ(values->m_IntValues[1], -8);
-    EXPECT_EQ(mask->m_PositionValues[0], 1);
-    EXPECT_EQ(mask->m_QuaternionValues[0], 1);
-    EXPECT_EQ(mask->m_ScaleValues[0], 1);
-    EXPECT_EQ(mask->m_FloatValues[0], 1);
-    EXPECT_EQ(mask->m_FloatValues[1], 0);
-    EXPECT_EQ(mask->m_IntValues[0], 1);
-    EXPECT_EQ(mask->m_IntValues[1], 0);
+    ExpectMask({1, 1, 1, 1, 0, 1, 0});
 }
 
 TEST_F(BindFixture, AnIntCurveOutsideItsTableAnimatesNothing)
@@ -119,12 +122,8 @@ TEST_F(BindFixture, ACurveIndexPastTheCurvesAnimatesNothing)
     intCurves[0] = 40;
     Bind();
     ExpectNear(values->m_PositionValues[0], float4(9, 9, 9, 0), 0.0f);
-    EXPECT_EQ(mask->m_PositionValues[0], 0);
-    EXPECT_EQ(mask->m_QuaternionValues[0], 0);
-    EXPECT_EQ(mask->m_ScaleValues[0], 1);
     EXPECT_EQ(values->m_FloatValues[0], 50.0f);
-    EXPECT_EQ(mask->m_FloatValues[0], 0);
-    EXPECT_EQ(mask->m_IntValues[0], 0);
+    ExpectMask({0, 0, 1, 0, 0, 0, 0});
 }
 
 TEST_F(BindFixture, StartAndStopValuesComeFromTheDeltasOfAnimatedValues)
@@ -159,7 +158,7 @@ TEST_F(BindFixture, StartAndStopValuesComeFromTheDeltasOfAnimatedValues)
 }
 
 // A generic avatar without root motion, four bound floats (defaults 10, 20,
-// 30, 40) and a controller of two layers over one state machine of two
+// 30, 40) and a position (unbound by default) and a controller of two layers over one state machine of two
 // motion sets whose leaves each test sets by hand. Clips hold constant
 // curves; clip k's table binds float i to curve binds[k][i] (or -1).
 class LayerFixture : public ::testing::Test {
@@ -170,7 +169,7 @@ protected:
 
     void SetUp() override
     {
-        bindings = MakeConstant({kFloatType, kFloatType, kFloatType, kFloatType}, heap);
+        bindings = MakeConstant({kFloatType, kFloatType, kFloatType, kFloatType, kPositionType}, heap);
         defaults = CreateValueArray(*bindings, heap);
         for (uint32_t i = 0; i < kFloats; ++i)
             defaults->m_FloatValues[i] = 10.0f * static_cast<float>(i + 1);
@@ -198,6 +197,18 @@ protected:
         return CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform{}, heap);
     }
 
+    // A one-second clip of the curves, each starting and stopping at the delta.
+    ClipMuscleConstant* MakeClip(const std::vector<evaluation_test::Curve>& curves, evaluation_test::CurveKind kind,
+                                 ValueDelta delta)
+    {
+        Clip* clip = evaluation_test::BuildClip(evaluation_test::AnalyticParts(curves, kind, 1.0), heap);
+        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
+        muscle->m_StopTime = 1.0f;
+        std::vector<ValueDelta> deltas(curves.size(), delta);
+        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
+        return muscle;
+    }
+
     virtual void BuildClips()
     {
         const float curveValues[kClips] = {0, 5, 7, 3, 4, 5};
@@ -212,16 +223,11 @@ protected:
                 curves[0] = [](double) { return 1.0; };
                 curves.push_back([](double) { return 2.0; });
             }
-            Clip* clip = evaluation_test::BuildClip(
-                evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kConstant, 1.0), heap);
-            ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
-            muscle->m_StopTime = 1.0f;
             // Every clip starts at 3 and stops at 1 on each curve.
-            std::vector<ValueDelta> deltas(curves.size(), ValueDelta{3.0f, 1.0f});
-            evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
-            clips[k] = muscle;
+            clips[k] = MakeClip(curves, evaluation_test::CurveKind::kConstant, ValueDelta{3.0f, 1.0f});
             for (uint32_t i = 0; i < kFloats; ++i)
                 floatCurves[k][i] = binds[k][i];
+            positionCurves[k][0] = -1;
         }
         clips[kLoop]->m_LoopTime = true;
         clips[kLoop]->m_LoopBlend = true;
@@ -281,6 +287,7 @@ protected:
             binding.m_Clip = clips[k];
             binding.m_ClipID = 1000 + k;
             binding.m_FloatCurves = floatCurves[k];
+            binding.m_PositionCurves = positionCurves[k];
         }
         for (uint32_t i = 0; i < 2; ++i) {
             layerMasks[i] = CreateValueArrayMask(*bindings, heap);
@@ -332,6 +339,7 @@ protected:
     ValueArray* defaults = nullptr;
     ClipMuscleConstant* clips[kClips] = {};
     int16_t floatCurves[kClips][kFloats] = {};
+    int16_t positionCurves[kClips][1] = {};
     ControllerConstant controller{};
     LayerConstant* layers[2] = {};
     ValueArrayConstant* parameters = nullptr;
@@ -360,6 +368,7 @@ TEST_F(LayerFixture, ABaseLayerOfOneFullLeafWritesStraightIntoTheOutput)
     const int allocations = heap.allocations;
     Evaluate();
     EXPECT_EQ(heap.allocations, allocations);
+    EXPECT_EQ(controllerWorkspace->m_LayerValues->m_FloatValues[0], 0.0f);  // nothing went through the layer values
     EXPECT_EQ(Out(0), 1.0f);
     EXPECT_EQ(Out(1), 20.0f);  // animated, outside the layer's mask: its default
     EXPECT_EQ(Out(2), 30.0f);
@@ -516,6 +525,64 @@ TEST_F(LayerFixture, LayersWithoutAStateMachineOrWithBadIndicesAreSkipped)
     EXPECT_EQ(Out(0), 5.0f);
 }
 
+// The same controller on a generic avatar of two nodes whose second is the
+// root motion bone, its position bound to the position value; clip B holds
+// that position at (2, 3, 4), starting at 3s and stopping at 1s.
+class RootMotionLayerFixture : public LayerFixture {
+protected:
+    AvatarConstant* MakeAvatar() override
+    {
+        Skeleton* skeleton = CreateSkeleton(2, 0, heap);
+        skeleton->m_Node[1].m_ParentId = 0;
+        skeleton->m_ID[0] = 1;
+        skeleton->m_ID[1] = 2;
+        SkeletonPose* pose = CreateSkeletonPose(*skeleton, heap);
+        pose->m_X[1].t = float4(0, 1, 0, 0);
+        return CreateAvatarConstant(skeleton, pose, pose, nullptr, skeleton, 1, xform{}, heap);
+    }
+    void BuildClips() override
+    {
+        LayerFixture::BuildClips();
+        std::vector<evaluation_test::Curve> curves = {[](double) { return 2.0; }, [](double) { return 3.0; },
+                                                      [](double) { return 4.0; }};
+        clips[kB] = MakeClip(curves, evaluation_test::CurveKind::kConstant, ValueDelta{3.0f, 1.0f});
+        positionCurves[kB][0] = 0;
+    }
+    void SetUp() override
+    {
+        LayerFixture::SetUp();
+        ASSERT_TRUE(AvatarHasMotion(*avatar));
+        ASSERT_FALSE(AvatarIsHuman(*avatar));
+        context.m_BoneCount = 2;
+        context.m_BoneBindings = boneBindings;
+        layerBindings[0].m_RootMotion = true;
+        defaults->m_PositionValues[0] = float4(0, 1, 0, 0);  // the bone's rest
+    }
+    AnimatorBoneBinding boneBindings[2] = {{kNoBoundValue, kNoBoundValue, kNoBoundValue},
+                                           {0, kNoBoundValue, kNoBoundValue}};
+};
+
+TEST_F(RootMotionLayerFixture, TheMotionTransformsComeFromTheRootMotionBonesValues)
+{
+    context.m_GravityWeightIndex = 0;
+    Play(Current(), 0, {{kB, 1.0f}});
+    Evaluate();
+    const MotionOutput& motion = *output->m_MotionOutput;
+    ExpectNear(motion.m_MotionX.t, float4(2, 3, 4, 0), 0.0f);
+    ExpectNear(motion.m_MotionStartX.t, float4(3, 3, 3, 0), 0.0f);
+    ExpectNear(motion.m_MotionStopX.t, float4(1, 1, 1, 0), 0.0f);
+    ExpectNear(motion.m_DX.t, float4(0, 0, 0, 0), 0.0f);
+    EXPECT_EQ(motion.m_GravityWeight, 2.0f);  // the gravity weight value B animates
+    ExpectNear(output->m_Values->m_PositionValues[0], float4(2, 3, 4, 0), 0.0f);
+
+    // A clip that does not animate the bone leaves it at its default.
+    Play(Current(), 0, {{kA, 1.0f}});
+    Evaluate();
+    ExpectNear(output->m_MotionOutput->m_MotionX.t, float4(0, 1, 0, 0), 0.0f);
+    ExpectNear(output->m_MotionOutput->m_MotionStartX.t, float4(0, 1, 0, 0), 0.0f);
+    EXPECT_EQ(output->m_MotionOutput->m_GravityWeight, 1.0f);  // A animates the gravity weight value at 1
+}
+
 // The same controller on the humanoid: clips A and B hold the first body
 // muscle at 0.3 and 0.7 (B starting at 0.7), clip C holds it at 0.3 while
 // its right foot goal moves along x at one unit a second.
@@ -537,13 +604,8 @@ protected:
     }
     ClipMuscleConstant* MuscleClip(const std::vector<evaluation_test::Curve>& curves, float start)
     {
-        Clip* clip = evaluation_test::BuildClip(
-            evaluation_test::AnalyticParts(curves, evaluation_test::CurveKind::kDense, 1.0), heap);
-        ClipMuscleConstant* muscle = evaluation_test::BuildMuscleConstant(clip, heap);
-        muscle->m_StopTime = 1.0f;
+        ClipMuscleConstant* muscle = MakeClip(curves, evaluation_test::CurveKind::kDense, ValueDelta{start, start});
         muscle->m_IndexArray[kBodyDoFSlot + 0] = 0;
-        std::vector<ValueDelta> deltas(curves.size(), ValueDelta{start, start});
-        evaluation_test::FillArray(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount, deltas, heap);
         return muscle;
     }
     void SetUp() override
@@ -654,4 +716,4 @@ TEST_F(FeetPivotFixture, TheFirstEvaluationIsNotCorrectedLaterOnesFollowThePivot
     ExpectNear(workspace->m_PredictedBodyX.t, float4(0.5f * scale, 0, 10 + scale, 0), 1e-5f);
 }
 
-} // namespace
+} // namespace layer_evaluation_tests
