@@ -12,13 +12,15 @@
 #include "tests/animation/evaluation/AnimatorJob.h"
 #include "tests/animation/evaluation/ControllerFixture.h"
 
+// The folder's test files may share a translation unit: these helpers keep
+// to a namespace of their own.
+namespace animator_parallel_test {
+
 using namespace gaitwork;
 using controller_fixture::Animator;
 using controller_fixture::AnimatorCrowd;
 using controller_fixture::Character;
 using controller_fixture::Rig;
-
-namespace {
 
 constexpr int kAnimatorCount = 100;
 constexpr int kFrameCount = 45;
@@ -226,4 +228,4 @@ TEST(AnimatorParallelTest, EvaluationMakesNoAllocatorCall)
     EXPECT_EQ(run.allocatorCallsDuringEvaluation, 0u);
 }
 
-} // namespace
+} // namespace animator_parallel_test
