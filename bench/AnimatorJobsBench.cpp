@@ -3,7 +3,8 @@
 // 4-worker job scheduler beside the same 100 run inline; and one humanoid
 // animator's full evaluation (state machines, layers, root motion, IK pass,
 // retarget, skeleton write) beside sampling, alone, the clips that the
-// evaluation plays at the times it plays them. The evaluations may not call
+// evaluation plays at the times it plays them (all 134 muscle clip slots and
+// three bound values a clip, streamed but for two of the eight clips). The evaluations may not call
 // malloc on the thread that runs them inline.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "MallocCounter.h"
 #include "Runtime/animation/evaluation/Clip.h"
+#include "Runtime/animation/evaluation/MuscleClip.h"
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/core/threads/JobScheduler.h"
 #include "tests/animation/evaluation/AnimatorJob.h"
@@ -23,20 +25,40 @@ using controller_fixture::AnimatorCrowd;
 
 constexpr int kAnimators = 100;
 
+// The engine heap, from which the characters take their constants, is made
+// ready for this thread first.
+struct ThreadHeap {
+    ThreadHeap() { GetAllocationManager().ThreadInitialize(); }
+};
+
+// A crowd of count animators; the benchmark skips when their blocks could not be made.
+struct BenchCrowd : ThreadHeap {
+    BenchCrowd(int count, benchmark::State& state) : crowd(count)
+    {
+        if (!crowd.Ready())
+            state.SkipWithError("the animators' blocks could not be made");
+    }
+    AnimatorCrowd crowd;
+};
+
+// One frame of the crowd's first animator (a humanoid).
+void EvaluateHumanoidFrame(AnimatorCrowd& crowd, int frame)
+{
+    AnimatorCrowd::Drive(crowd[0], 0, frame);
+    controller_fixture::EvaluateAnimator(crowd[0]);
+}
+
 void RunCrowd(benchmark::State& state, int workers)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(kAnimators);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animators' blocks could not be made");
+    BenchCrowd scene(kAnimators, state);
+    if (!scene.crowd.Ready())
         return;
-    }
     JobScheduler scheduler(workers, 4, -1);
     int frame = 0;
-    crowd.EvaluateFrame(scheduler, frame++);
+    scene.crowd.EvaluateFrame(scheduler, frame++);
     const uint64_t mallocs = t_MallocCalls;
     for (auto _ : state) {
-        crowd.EvaluateFrame(scheduler, frame++);
+        scene.crowd.EvaluateFrame(scheduler, frame++);
         benchmark::ClobberMemory();
     }
     if (workers == 0 && t_MallocCalls != mallocs)
@@ -49,26 +71,17 @@ BENCHMARK(BM_HundredAnimatorsOn4Workers)->UseRealTime();
 void BM_HundredAnimatorsInline(benchmark::State& state) { RunCrowd(state, 0); }
 BENCHMARK(BM_HundredAnimatorsInline)->UseRealTime();
 
-// The frames of animator 0 (a humanoid) are replayed in a loop of this many.
-constexpr int kFrames = 120;
-
 void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(1);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animator's blocks could not be made");
+    BenchCrowd scene(1, state);
+    if (!scene.crowd.Ready())
         return;
-    }
-    controller_fixture::Animator& animator = crowd[0];
     int frame = 0;
-    AnimatorCrowd::Drive(animator, 0, frame++);
-    controller_fixture::EvaluateAnimator(animator);
+    EvaluateHumanoidFrame(scene.crowd, frame++);
     const uint64_t mallocs = t_MallocCalls;
     for (auto _ : state) {
-        AnimatorCrowd::Drive(animator, 0, frame++);
-        controller_fixture::EvaluateAnimator(animator);
-        benchmark::DoNotOptimize(animator.output().m_SkeletonPose.Get());
+        EvaluateHumanoidFrame(scene.crowd, frame++);
+        benchmark::DoNotOptimize(scene.crowd[0].output().m_SkeletonPose.Get());
         benchmark::ClobberMemory();
     }
     if (t_MallocCalls != mallocs)
@@ -76,34 +89,35 @@ void BM_HumanoidAnimatorEvaluation(benchmark::State& state)
 }
 BENCHMARK(BM_HumanoidAnimatorEvaluation);
 
-// Every clip each of kFrames evaluations played, with its time, sampled into
-// the clip list's buffer through clip memories of their own.
+// The sampling replays this many evaluations in a loop.
+constexpr int kFrames = 120;
+
+struct ClipSample {
+    uint32_t clip;
+    float time;
+    float previousTime;
+};
+
+// Every clip each of kFrames evaluations played, sampled as the evaluation
+// samples it (the previous root and feet at its previous time, every curve
+// at its time into the clip list's buffer) through clip memories of their own.
 void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
 {
-    GetAllocationManager().ThreadInitialize();
-    AnimatorCrowd crowd(1);
-    if (!crowd.Ready()) {
-        state.SkipWithError("the animator's blocks could not be made");
+    BenchCrowd scene(1, state);
+    if (!scene.crowd.Ready())
         return;
-    }
-    controller_fixture::Animator& animator = crowd[0];
-    struct Sample {
-        uint32_t clip;
-        float time;
-    };
-    std::vector<std::vector<Sample>> frames(kFrames);
+    std::vector<std::vector<ClipSample>> frames(kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
-        AnimatorCrowd::Drive(animator, 0, frame);
-        controller_fixture::EvaluateAnimator(animator);
-        const ControllerWorkspace& workspace = animator.controllerWorkspace();
+        EvaluateHumanoidFrame(scene.crowd, frame);
+        const ControllerWorkspace& workspace = scene.crowd[0].controllerWorkspace();
         for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
             const ClipInfoRecord& record = workspace.m_ClipInfoArray[i];
             const uint32_t clip = static_cast<uint32_t>(record.m_ClipID) - controller_fixture::kClipIdBase;
             if (clip < controller_fixture::kClipCount)
-                frames[frame].push_back(Sample{clip, record.m_Time});
+                frames[frame].push_back(ClipSample{clip, record.m_Time, record.m_PreviousTime});
         }
     }
-    const controller_fixture::Character& character = animator.character();
+    const controller_fixture::Character& character = scene.crowd[0].character();
     controller_fixture::CountingHeap heap;
     AnimatorClipList* clips = CreateAnimatorClipList(character.clips(), controller_fixture::kClipCount, heap);
     if (clips == nullptr) {
@@ -111,14 +125,21 @@ void BM_HumanoidAnimatorClipSampling(benchmark::State& state)
         return;
     }
     float* buffer = clips->m_CurveBuffer.Get();
+    MotionOutput motion;
+    InitMotionOutput(motion);
     int frame = 0;
     for (auto _ : state) {
-        for (const Sample& sample : frames[frame]) {
-            const Clip& clip = *character.clips()[sample.clip]->m_Clip;
-            SampleClip(clip, *clips->m_ClipMemories[sample.clip], sample.time, buffer);
+        for (const ClipSample& sample : frames[frame]) {
+            const ClipMuscleConstant& constant = *character.clips()[sample.clip];
+            ClipMemory& memory = *clips->m_ClipMemories[sample.clip];
+            const float length = constant.m_StopTime - constant.m_StartTime;
+            const ClipEvalRequest request{sample.time / length, sample.previousTime / length, 0, 1.0f, false, false, 0.0f};
+            SamplePreviousRootAndFeet(constant, request, motion, memory);
+            SampleClip(*constant.m_Clip, memory, sample.time, buffer);
         }
         frame = frame + 1 == kFrames ? 0 : frame + 1;
         benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(&motion);
         benchmark::ClobberMemory();
     }
     DestroyAnimatorClipList(clips, heap);

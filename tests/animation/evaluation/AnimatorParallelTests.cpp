@@ -1,4 +1,5 @@
 #include <cmath>
+#include <fenv.h>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,13 +12,15 @@
 #include "tests/animation/evaluation/AnimatorJob.h"
 #include "tests/animation/evaluation/ControllerFixture.h"
 
+// The folder's test files may share a translation unit: these helpers keep
+// to a namespace of their own.
+namespace animator_parallel_test {
+
 using namespace gaitwork;
 using controller_fixture::Animator;
 using controller_fixture::AnimatorCrowd;
 using controller_fixture::Character;
 using controller_fixture::Rig;
-
-namespace {
 
 constexpr int kAnimatorCount = 100;
 constexpr int kFrameCount = 45;
@@ -122,12 +125,29 @@ struct CrowdRun {
     bool finite = true;      // every output float a number
 };
 
-void CheckFinite(const ValueArray& values, bool& finite)
+bool Finite(const float4& v)
 {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()) && std::isfinite(v.w());
+}
+bool Finite(const xform& x) { return Finite(x.t) && Finite(x.q) && Finite(x.s); }
+
+// Every output value, the body transform, the scene pose and the humanoid pose a number.
+bool FiniteResult(Animator& animator)
+{
+    const ValueArray& values = *animator.output().m_Values;
+    bool finite = Finite(animator.memory().m_AvatarX);
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
         finite = finite && std::isfinite(values.m_FloatValues[i]);
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
-        finite = finite && std::isfinite(values.m_QuaternionValues[i].x()) && std::isfinite(values.m_QuaternionValues[i].w());
+        finite = finite && Finite(values.m_QuaternionValues[i]);
+    for (uint32_t i = 0; animator.globalPose() != nullptr && i < animator.globalPose()->m_Count; ++i)
+        finite = finite && Finite(animator.globalPose()->m_X[i]);
+    if (const HumanPose* pose = animator.output().m_HumanPose.Get()) {
+        finite = finite && Finite(pose->m_RootX);
+        for (float dof : pose->m_DoFArray)
+            finite = finite && std::isfinite(dof);
+    }
+    return finite;
 }
 
 // Every frame one job group of one job per animator, awaited before the
@@ -150,7 +170,7 @@ CrowdRun RunCrowd(int workerCount)
         for (int i = 0; i < kAnimatorCount; ++i) {
             Animator& animator = crowd[i];
             AddAnimator(digest, animator);
-            CheckFinite(*animator.output().m_Values, run.finite);
+            run.finite = run.finite && FiniteResult(animator);
             const StateMachineMemory& memory = animator.stateMachineMemory();
             strafed[i] |= memory.m_CurrentStateIndex == controller_fixture::kStrafeState ? 1 : 0;
         }
@@ -208,4 +228,4 @@ TEST(AnimatorParallelTest, EvaluationMakesNoAllocatorCall)
     EXPECT_EQ(run.allocatorCallsDuringEvaluation, 0u);
 }
 
-} // namespace
+} // namespace animator_parallel_test

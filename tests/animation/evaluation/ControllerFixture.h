@@ -15,10 +15,11 @@
 // Transitions: Locomotion → Strafe on the "Strafe" trigger or "Mode" = 2;
 // Strafe → Locomotion at exit time 0.9; from any state an atomic transition
 // to Locomotion when "Mode" > 3.
-// Clips animate the motion and bound values; the humanoid's also the body
-// root, the feet goals and every body muscle. Bound values are a "Blink"
-// float, a "Lean" float driving the "Lean" parameter and a "Prop" int read
-// through an int table; the generic avatar's also the transforms of its bones.
+// Clips animate the motion and bound values; the humanoid's every one of the
+// 134 muscle clip slots (body root, goals, body and finger muscles). Bound
+// values are a "Blink" float, a "Lean" float driving the "Lean" parameter
+// and a "Prop" int read through an int table; the generic avatar's also the
+// transforms of its bones.
 // Constants live in a chained heap that frees them together; a CountingHeap
 // serves the per-animator blocks and counts every call made of it.
 
@@ -286,7 +287,14 @@ private:
                 for (double lane : {0.0, 0.0, 0.0, 1.0})
                     curves.push_back([lane](double) { return lane; });
             }
-            for (int dof = 0; dof < kHumanDoFCount; ++dof)
+            for (double hand : {-1.0, 1.0}) {
+                curves.push_back([hand, side](double t) { return 0.6 * hand + side * t; });
+                curves.push_back([w, hand](double t) { return 1.3 + 0.05 * std::sin(w * t - hand); });
+                curves.push_back([w, hand, ahead](double t) { return ahead * t - 0.1 * hand * std::sin(w * t); });
+                for (double lane : {0.0, 0.0, 0.0, 1.0})
+                    curves.push_back([lane](double) { return lane; });
+            }
+            for (int dof = 0; dof < kHumanDoFCount + 2 * kHandDoFCount; ++dof)
                 curves.push_back([w, phase, dof](double t) { return 0.3 * std::sin(w * t + phase + 0.37 * dof); });
         } else {
             tables.positions.push_back(static_cast<int16_t>(curves.size()));
@@ -315,8 +323,8 @@ private:
         return curves;
     }
 
-    // Lengths, speeds and curve kinds of the eight clips; two are streamed
-    // so that the per-animator stream caches play their part.
+    // Lengths, speeds and curve kinds of the eight clips: streamed as imported
+    // clips mostly are (the per-animator stream caches play their part), two dense.
     void BuildClips()
     {
         static const double lengths[kClipCount] = {2.0, 1.0, 0.7, 1.5, 1.2, 1.1, 0.9, 1.3};
@@ -324,17 +332,21 @@ private:
         m_ClipTables.resize(kClipCount);
         for (uint32_t i = 0; i < kClipCount; ++i) {
             const std::vector<evaluation_test::Curve> curves = ClipCurves(i, lengths[i], speeds[i], m_ClipTables[i]);
-            const auto kind = i == 1 || i == 5 ? evaluation_test::CurveKind::kStreamed : evaluation_test::CurveKind::kDense;
-            Clip* clip = evaluation_test::BuildClip(evaluation_test::AnalyticParts(curves, kind, lengths[i]), m_Heap);
+            const auto kind = i == 0 || i == 4 ? evaluation_test::CurveKind::kDense : evaluation_test::CurveKind::kStreamed;
+            evaluation_test::ClipParts parts = evaluation_test::AnalyticParts(curves, kind, lengths[i]);
+            if (kind == evaluation_test::CurveKind::kStreamed)
+                OpenStreamEarly(parts, curves);
+            Clip* clip = evaluation_test::BuildClip(parts, m_Heap);
             ClipMuscleConstant* constant = evaluation_test::BuildMuscleConstant(clip, m_Heap);
             constant->m_StopTime = static_cast<float>(lengths[i]);
             constant->m_LoopTime = true;
             constant->m_LoopBlend = i == 4;
             constant->m_LoopBlendOrientation = true;
             constant->m_LoopBlendPositionY = true;
-            const int lanes = IsHuman() ? kLastGoalLane + kHumanDoFCount : kTransformSlotCount;
-            for (int lane = 0; lane < lanes; ++lane)
-                constant->m_IndexArray[lane < kLastGoalLane ? lane : lane - kLastGoalLane + kBodyDoFSlot] = lane;
+            // Curve k plays slot k: every slot for the humanoid, the motion for the generic character.
+            const int slots = IsHuman() ? kMuscleCurveSlotCount : kTransformSlotCount;
+            for (int slot = 0; slot < slots; ++slot)
+                constant->m_IndexArray[slot] = slot;
             constant->m_StartX.t = float4(0, 0.95f, 0, 0);
             constant->m_LeftFootStartX.t = float4(-0.1f, 0.08f, 0, 0);
             constant->m_RightFootStartX.t = float4(0.1f, 0.08f, 0, 0);
@@ -343,9 +355,20 @@ private:
         }
     }
 
-    // Humanoid lanes below this bind the motion, root and feet slots (goals
-    // 0 and 1) one to one; the muscles follow, bound from kBodyDoFSlot on.
-    static constexpr int kLastGoalLane = kGoalSlot + 2 * kTransformSlotCount;
+    // A looping clip is sampled before its start too (a state entered at
+    // normalized time 0 was "previously" at a negative time): the stream
+    // opens with a frame long before 0 that holds every curve at its value
+    // at 0, as the closing frame lies long after the end.
+    static void OpenStreamEarly(evaluation_test::ClipParts& parts, const std::vector<evaluation_test::Curve>& curves)
+    {
+        evaluation_test::StreamBuilder opening;
+        opening.Frame(-1e9f);
+        for (std::size_t c = 0; c < curves.size(); ++c)
+            opening.Key(static_cast<uint32_t>(c), 0.0f, 0.0f, 0.0f, static_cast<float>(curves[c](0.0)));
+        std::vector<uint32_t> stream = opening.Words();
+        stream.insert(stream.end(), parts.stream.begin(), parts.stream.end());
+        parts.stream = stream;
+    }
 
     void FillDeltas(ClipMuscleConstant& constant, const std::vector<evaluation_test::Curve>& curves, double length)
     {
