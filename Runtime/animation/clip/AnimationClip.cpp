@@ -26,8 +26,6 @@ void AnimationClip::TransferTypeTree(TypeTreeTransfer& transfer) { Motion::Trans
 
 std::pair<float, float> AnimationClip::GetRange() { return m_CachedRange; }
 
-void AnimationClip::FireEvents(Component&, float, float) {}
-
 gaitwork::ClipMuscleConstant* AnimationClip::GetRuntimeClip() const
 {
     return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;

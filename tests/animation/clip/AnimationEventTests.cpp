@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogRecorder.h"
+#include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "ScriptRuntime/ScriptCoroutine.h"
@@ -302,6 +303,45 @@ TEST_F(AnimationEventFiring, AFunctionReturningAnEnumeratorRunsAsACoroutine)
     EXPECT_TRUE(Fire(event));
     EXPECT_EQ(ScriptLog(), Log{"Listener.Routine 1"});
     EXPECT_FALSE(listener->GetCoroutines().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class AnimationClipEventFiring : public AnimationEventFiring {};
+
+TEST_F(AnimationClipEventFiring, AStepFiresTheEventsItCrossedAndAWrappingStepTheLoopsEnds)
+{
+    auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
+    for (float time : {0.0f, 0.5f, 1.0f})
+    {
+        ::AnimationEvent event = MakeEvent("Text");
+        event.time = time;
+        event.data = std::to_string(time).substr(0, 3);
+        clip->GetEvents().push_back(event);
+    }
+    struct Case {
+        float from;
+        float to;
+        Log log;
+    };
+    const Case cases[] = {
+        {0.0f, 0.5f, {"Listener.Text 0.0", "Listener.Text 0.5"}},
+        {0.5f, 1.0f, {"Listener.Text 1.0"}},
+        {0.9f, 0.1f, {"Listener.Text 1.0", "Listener.Text 0.0"}},
+        {0.9f, 0.0f, {"Listener.Text 1.0"}},
+        {0.1f, 0.4f, {}},
+        {0.5f, 0.5f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        ScriptLog().clear();
+        clip->FireEvents(*car->GetComponentAtIndex(0), c.from, c.to);
+        EXPECT_EQ(ScriptLog(), c.log);
+    }
+    DestroyObjectAndFree(clip);
 }
 
 }  // namespace
