@@ -39,6 +39,13 @@ void SetScriptEventTime(ScriptEvent* event, float time)
     setTime(event, time);
 }
 
+ScriptObject* ScriptEventState(ScriptEvent* event)
+{
+    auto* getState = reinterpret_cast<ScriptObject* (*)(ScriptObject*)>(
+        ResolveScriptCallable("OrvaneEngine.AnimationEvent::get_animationState"));
+    return getState(event);
+}
+
 // What the last functions given an event argument received, in call order.
 std::vector<ScriptEvent*>& KeptEvents()
 {
@@ -86,6 +93,9 @@ struct Listener : BaseListener {
     {
         KeptEvents().push_back(event);
         const bool fired = GetScriptEventRecord(event)->firingState == FakeState();
+        // Without a firing state (the animator's firings) the script sees none.
+        if (!fired && ScriptEventState(event) != nullptr)
+            ScriptLog().push_back("Listener.Keep sees a state");
         ScriptLog().push_back("Listener.Keep " + std::to_string(ScriptEventTime(event)) + (fired ? " state" : ""));
         SetScriptEventTime(event, 2.0f);
     }
