@@ -26,6 +26,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
+#include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
 #include "Runtime/geometry/legacyparticles/WorldParticleCollider.h"
@@ -567,15 +568,14 @@ constexpr ClassListEntry kAudioClasses[] = {
 
 // The animation module.
 constexpr ClassListEntry kAnimationClasses[] = {
-    ClassListEntry{ClassIDs::AnimationClip, &DeclareMinimalClass<ClassIDs::AnimationClip>,
-                   &class_field_renames::RegisterAnimationClip},
+    ClassListEntry{ClassIDs::AnimationClip, &DeclareAnimationClipClass, &class_field_renames::RegisterAnimationClip},
     Placeholder<ClassIDs::Avatar>,
     Placeholder<ClassIDs::AnimatorController>,
     Placeholder<ClassIDs::RuntimeAnimatorController>,
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
     ClassListEntry{ClassIDs::Animation, &DeclareMinimalClass<ClassIDs::Animation>,
                    &class_field_renames::RegisterAnimation},
-    Placeholder<ClassIDs::Motion>,
+    ClassListEntry{ClassIDs::Motion, &DeclareMotionClass},
     Placeholder<ClassIDs::AnimatorOverrideController>,
 };
 
