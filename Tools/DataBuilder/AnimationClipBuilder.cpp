@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,14 +15,16 @@ namespace {
 
 using namespace gaitwork;
 
-// Forwards to another allocator and adds up what one bump block would take
-// for the requests, alignment included.
+// Forwards to another allocator and finds the length of one chained-arena
+// block (16-byte aligned data) that serves every request: the arena takes a
+// request when size + align - 1 bytes are left at its cursor.
 class MeasuringAllocator final : public memory::Allocator {
 public:
     explicit MeasuringAllocator(memory::Allocator& inner) : m_Inner(inner) {}
     void* Allocate(std::size_t size, std::size_t align) override
     {
-        m_Length = (m_Length + align - 1) / align * align + size;
+        m_Length = std::max(m_Length, m_Cursor + size + align - 1);
+        m_Cursor = (m_Cursor + align - 1) / align * align + size;
         return m_Inner.Allocate(size, align);
     }
     void Deallocate(void* pointer) override { m_Inner.Deallocate(pointer); }
@@ -29,6 +32,7 @@ public:
 
 private:
     memory::Allocator& m_Inner;
+    std::size_t m_Cursor = 0;
     std::size_t m_Length = 0;
 };
 
