@@ -145,6 +145,12 @@ TEST_F(AnimationClipTransferTest, ADefaultClipWritesItsFieldsInOrderAndGainsADef
     EXPECT_EQ(Bytes(bytes.begin() + 76, bytes.begin() + 1764), DefaultConstantBytes());
     EXPECT_EQ(Bytes(bytes.begin() + 1764, bytes.end()), Bytes(12, 0)) << "bindings, mapping, events";
 
+    // A damaged size reserves no more than the data left can need.
+    Bytes oversized = bytes;
+    const uint32_t huge = 0xfffffff0u;
+    std::memcpy(oversized.data() + 72, &huge, 4);
+    EXPECT_NE(Read(oversized)->GetMuscleClip(), nullptr);
+
     AnimationClip* back = Read(bytes);
     EXPECT_STREQ(back->GetName(), "c");
     ASSERT_NE(back->GetMuscleClip(), nullptr);
@@ -209,8 +215,12 @@ TEST_F(AnimationClipTransferTest, EveryKindOfContentGoesThroughAFileByteForByte)
 {
     std::vector<Bytes> before;
     const std::vector<AnimationClip*> clips =
-        ThroughFile({EveryKindClipDescription(false), EveryKindClipDescription(true)}, before);
-    ASSERT_EQ(clips.size(), 2u);
+        ThroughFile({EveryKindClipDescription(false), EveryKindClipDescription(true), AnimationClipDescription{}},
+                    before);
+    ASSERT_EQ(clips.size(), 3u);
+    ASSERT_NE(clips[2], nullptr);
+    EXPECT_EQ(Written(*clips[2]), before[2]) << "a default clip reads back with a default muscle clip";
+    EXPECT_NE(clips[2]->GetMuscleClip(), nullptr);
     ASSERT_NE(clips[0], nullptr);
     ASSERT_NE(clips[1], nullptr);
     AnimationClip& clip = *clips[0];
@@ -320,9 +330,13 @@ TEST_F(AnimationClipTransferTest, TheRemapVisitsTheReferencesInOrderAndStoresThe
     remap.SetGenerateIDFunctor(&functor);
     clip->TransferReferences(remap);
     std::vector<InstanceID> ids;
-    for (const auto& [id, flags] : functor.seen)
-        if (id != 0)
-            ids.push_back(id);
+    for (const auto& [id, flags] : functor.seen) {
+        if (id == 0)
+            continue;
+        ids.push_back(id);
+        // The curve arrays and the events are visited with flag 1, the bindings without.
+        EXPECT_EQ(flags & kMetaHideInDisplay, id == 30 || id == 40 ? 0 : kMetaHideInDisplay) << id;
+    }
     EXPECT_EQ(ids, (std::vector<InstanceID>{10, 20, 21, 22, 30, 40, 50}));
     EXPECT_EQ(clip->GetFloatCurves()[0].script.GetInstanceID(), 1010);
     EXPECT_EQ(clip->GetPPtrCurves()[0].curve[1].value.GetInstanceID(), 1021);
