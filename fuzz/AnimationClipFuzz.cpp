@@ -1,23 +1,18 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/core/objects/ClassList.h"
-#include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "fuzz/FuzzSupport.h"
 
 // Each input is an animation clip's object data (in-memory references). The
 // clip is read, checked for consistency, awakened, asked for its range and
@@ -28,21 +23,6 @@
 namespace {
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
-
-void StartRuntime()
-{
-    static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitCallbacks();
-        BuildMessageRegistry();
-        return true;
-    }();
-    (void)started;
-}
 
 template <class T>
 T* Create(ClassID classID)
@@ -64,23 +44,16 @@ std::vector<uint8_t> Written(const AnimationClipDescription& description, const 
     return seed;
 }
 
-void WriteSeeds(const std::string& folder)
+std::vector<std::vector<uint8_t>> ClipSeeds()
 {
     AnimationClipDescription legacy = EveryKindClipDescription(false);
     legacy.hasMuscleClip = false;
-    const std::vector<std::vector<uint8_t>> seeds = {
+    return {
         Written(AnimationClipDescription{}, "c"),
         Written(EveryKindClipDescription(false), "every kind"),
         Written(EveryKindClipDescription(true), "compressed"),
         Written(legacy, "legacy"),
     };
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        const std::string path = folder + "/seed-" + std::to_string(i);
-        if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(seeds[i].data(), 1, seeds[i].size(), file);
-            std::fclose(file);
-        }
-    }
 }
 
 }  // namespace
@@ -88,15 +61,15 @@ void WriteSeeds(const std::string& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleLogHook(&SwallowConsole);
-    StartRuntime();
+    StartFuzzObjectRuntime();
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
-        WriteSeeds(seeds);
+        WriteFuzzSeeds(seeds, ClipSeeds());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartRuntime();
+    StartFuzzObjectRuntime();
     // An allocation exactly as long as the bytes, so a read past them is caught.
     LabeledArray<uint8_t> bytes(data, data + size, LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
     auto* clip = Create<AnimationClip>(ClassIDs::AnimationClip);

@@ -121,6 +121,17 @@ void AddKeys(Curve& curve, const std::vector<std::pair<float, T>>& keys)
     curve.ResetEvalCaches();
 }
 
+// A float or object-reference curve without keys.
+template <class Curve>
+Curve PropertyCurve(const char* path, const char* attribute, ClassID classID)
+{
+    Curve curve;
+    curve.path = path;
+    curve.attribute = attribute;
+    curve.classID = classID;
+    return curve;
+}
+
 }  // namespace
 
 QuaternionCurve MakeRotationCurve(const char* path, const std::vector<std::pair<float, Quaternionf>>& keys)
@@ -142,10 +153,7 @@ Vector3Curve MakeVector3Curve(const char* path, const std::vector<std::pair<floa
 FloatCurve MakeFloatCurve(const char* path, const char* attribute, ClassID classID,
                           const std::vector<std::pair<float, float>>& keys)
 {
-    FloatCurve curve;
-    curve.path = path;
-    curve.attribute = attribute;
-    curve.classID = classID;
+    auto curve = PropertyCurve<FloatCurve>(path, attribute, classID);
     AddKeys(curve.curve, keys);
     return curve;
 }
@@ -153,10 +161,7 @@ FloatCurve MakeFloatCurve(const char* path, const char* attribute, ClassID class
 PPtrCurve MakePPtrCurve(const char* path, const char* attribute, ClassID classID,
                         const std::vector<std::pair<float, InstanceID>>& keys)
 {
-    PPtrCurve curve;
-    curve.path = path;
-    curve.attribute = attribute;
-    curve.classID = classID;
+    auto curve = PropertyCurve<PPtrCurve>(path, attribute, classID);
     for (const auto& [time, value] : keys)
         curve.curve.push_back(PPtrKeyframe{time, PPtr<Object>(value)});
     return curve;

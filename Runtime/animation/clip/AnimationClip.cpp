@@ -45,12 +45,7 @@ AnimationClip::~AnimationClip()
         s_ClipChangedCallback(nullptr, m_LegacyStates);
     ReleaseMuscleClip();
     m_Users.SendMessage(kOnDidModifyMotion);
-    Release(m_Events);
-    Release(m_PPtrCurves);
-    Release(m_FloatCurves);
-    Release(m_ScaleCurves);
-    Release(m_PositionCurves);
-    Release(m_RotationCurves);
+    ReleaseCurvesAndEvents();
     UnlinkLegacyStates();
     m_ConstantAllocator.Reset();
 }
@@ -117,15 +112,20 @@ void AnimationClip::ReleaseMuscleClip()
     Release(m_ClipBindingConstant.pptrCurveMapping);
 }
 
-void AnimationClip::MakeEmptyLegacyClip()
+void AnimationClip::ReleaseCurvesAndEvents()
 {
-    ReleaseMuscleClip();
     Release(m_Events);
     Release(m_PPtrCurves);
     Release(m_FloatCurves);
     Release(m_ScaleCurves);
     Release(m_PositionCurves);
     Release(m_RotationCurves);
+}
+
+void AnimationClip::MakeEmptyLegacyClip()
+{
+    ReleaseMuscleClip();
+    ReleaseCurvesAndEvents();
     m_AnimationType = 1;
     m_Compressed = false;
     m_UseHighQualityCurve = true;

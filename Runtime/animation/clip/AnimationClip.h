@@ -120,6 +120,9 @@ public:
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
 
 private:
+    // "m_AnimationType", "m_Compressed", "m_UseHighQualityCurve", aligned.
+    template <class TransferT>
+    void TransferTypeAndFlags(TransferT& transfer);
     // Gives the clip a default muscle clip in its arena when it has none,
     // then writes it with the arena in the transfer.
     void WriteMuscleClip(BinaryWriteTransfer& transfer);
@@ -132,6 +135,8 @@ private:
     void MakeEmptyLegacyClip();
     // Muscle clip null, size 0, arena freed, both binding arrays released.
     void ReleaseMuscleClip();
+    // The events, then the reference, float, scale, position and rotation curves.
+    void ReleaseCurvesAndEvents();
     void UnlinkLegacyStates();
 
     gaitwork::memory::ChainedAllocator m_ConstantAllocator{4096};

@@ -34,6 +34,25 @@ constexpr size_t kReferenceBytes = 8;
 constexpr size_t kBindingBytes = 20;
 constexpr size_t kMinEventBytes = 32;
 
+// ---- Fields every transfer walks alike ----
+
+// What follows the keys of a float or object-reference curve.
+template <class TransferT, class Curve>
+void TransferPropertyTail(TransferT& transfer, Curve& curve)
+{
+    transfer.Transfer(curve.attribute, "attribute");
+    transfer.Transfer(curve.path, "path");
+    transfer.Transfer(curve.classID, "classID");
+    transfer.Transfer(curve.script, "script");
+}
+
+template <class TransferT>
+void TransferPPtrKey(TransferT& transfer, PPtrKeyframe& key)
+{
+    transfer.Transfer(key.time, "time");
+    transfer.Transfer(key.value, "value");
+}
+
 // ---- Type tree descriptions (no data: they only name the fields) ----
 
 template <class T>
@@ -85,21 +104,14 @@ struct FloatCurveDescription {
     {
         FloatCurve curve;
         transfer.Transfer(curve.curve, "curve");
-        transfer.Transfer(curve.attribute, "attribute");
-        transfer.Transfer(curve.path, "path");
-        transfer.Transfer(curve.classID, "classID");
-        transfer.Transfer(curve.script, "script");
+        TransferPropertyTail(transfer, curve);
     }
 };
 
 struct PPtrKeyDescription {
     PPtrKeyframe key;
     static const char* GetTypeString() { return "PPtrKeyframe"; }
-    void Transfer(TypeTreeTransfer& transfer)
-    {
-        transfer.Transfer(key.time, "time");
-        transfer.Transfer(key.value, "value");
-    }
+    void Transfer(TypeTreeTransfer& transfer) { TransferPPtrKey(transfer, key); }
 };
 
 struct PPtrCurveDescription {
@@ -109,10 +121,7 @@ struct PPtrCurveDescription {
         std::vector<PPtrKeyDescription> keys;
         PPtrCurve curve;
         transfer.Transfer(keys, "curve");
-        transfer.Transfer(curve.attribute, "attribute");
-        transfer.Transfer(curve.path, "path");
-        transfer.Transfer(curve.classID, "classID");
-        transfer.Transfer(curve.script, "script");
+        TransferPropertyTail(transfer, curve);
     }
 };
 
@@ -190,21 +199,12 @@ void WritePathCurves(BinaryWriteTransfer& transfer, std::vector<Curve>& curves)
     }
 }
 
-template <class Curve>
-void WritePropertyTail(BinaryWriteTransfer& transfer, Curve& curve)
-{
-    transfer.Transfer(curve.attribute, "attribute");
-    transfer.Transfer(curve.path, "path");
-    transfer.Transfer(curve.classID, "classID");
-    transfer.Transfer(curve.script, "script");
-}
-
 void WriteFloatCurves(BinaryWriteTransfer& transfer, std::vector<FloatCurve>& curves)
 {
     transfer.TypelessSize(static_cast<uint32_t>(curves.size()));
     for (FloatCurve& curve : curves) {
         WriteCurve(transfer, curve.curve);
-        WritePropertyTail(transfer, curve);
+        TransferPropertyTail(transfer, curve);
     }
 }
 
@@ -213,11 +213,9 @@ void WritePPtrCurves(BinaryWriteTransfer& transfer, std::vector<PPtrCurve>& curv
     transfer.TypelessSize(static_cast<uint32_t>(curves.size()));
     for (PPtrCurve& curve : curves) {
         transfer.TypelessSize(static_cast<uint32_t>(curve.curve.size()));
-        for (PPtrKeyframe& key : curve.curve) {
-            transfer.Transfer(key.time, "time");
-            transfer.Transfer(key.value, "value");
-        }
-        WritePropertyTail(transfer, curve);
+        for (PPtrKeyframe& key : curve.curve)
+            TransferPPtrKey(transfer, key);
+        TransferPropertyTail(transfer, curve);
     }
 }
 
@@ -299,20 +297,11 @@ public:
         });
     }
 
-    template <class Curve>
-    void PropertyTail(Curve& curve)
-    {
-        m_Transfer.Transfer(curve.attribute, "attribute");
-        m_Transfer.Transfer(curve.path, "path");
-        m_Transfer.Transfer(curve.classID, "classID");
-        m_Transfer.Transfer(curve.script, "script");
-    }
-
     void FloatCurves(std::vector<FloatCurve>& curves)
     {
         Array(curves, kMinFloatCurveBytes, "m_FloatCurves", [&](FloatCurve& curve) {
             ReadCurve(curve.curve, "m_FloatCurves");
-            PropertyTail(curve);
+            TransferPropertyTail(m_Transfer, curve);
         });
     }
 
@@ -321,12 +310,10 @@ public:
         Array(curves, kMinPPtrCurveBytes, "m_PPtrCurves", [&](PPtrCurve& curve) {
             const uint32_t count = Count(kPPtrKeyBytes, "m_PPtrCurves");
             LabeledArray<PPtrKeyframe> keys(count, PPtrKeyframe{}, curve.curve.get_allocator());
-            for (PPtrKeyframe& key : keys) {
-                m_Transfer.Transfer(key.time, "time");
-                m_Transfer.Transfer(key.value, "value");
-            }
+            for (PPtrKeyframe& key : keys)
+                TransferPPtrKey(m_Transfer, key);
             curve.curve.swap(keys);
-            PropertyTail(curve);
+            TransferPropertyTail(m_Transfer, curve);
         });
     }
 
@@ -366,6 +353,15 @@ size_t BoundedReservation(uint32_t stored, size_t remaining)
 
 }  // namespace
 
+template <class TransferT>
+void AnimationClip::TransferTypeAndFlags(TransferT& transfer)
+{
+    transfer.Transfer(m_AnimationType, "m_AnimationType");
+    transfer.Transfer(m_Compressed, "m_Compressed");
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve");
+    transfer.AlignTo4();
+}
+
 void AnimationClip::WriteMuscleClip(BinaryWriteTransfer& transfer)
 {
     gaitwork::SetTransferArena(transfer, &m_ConstantAllocator);
@@ -382,10 +378,7 @@ void AnimationClip::WriteMuscleClip(BinaryWriteTransfer& transfer)
 void AnimationClip::TransferWrite(BinaryWriteTransfer& transfer)
 {
     Motion::TransferWrite(transfer);
-    transfer.Transfer(m_AnimationType, "m_AnimationType");
-    transfer.Transfer(m_Compressed, "m_Compressed");
-    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve");
-    transfer.AlignTo4();
+    TransferTypeAndFlags(transfer);
     std::vector<QuaternionCurve> noCurves;
     std::vector<CompressedAnimationCurve> packed;
     if (m_Compressed)
@@ -412,10 +405,7 @@ void AnimationClip::TransferRead(BinaryReadTransfer& transfer)
 {
     Motion::TransferRead(transfer);
     ClipStreamReader read(transfer);
-    transfer.Transfer(m_AnimationType, "m_AnimationType");
-    transfer.Transfer(m_Compressed, "m_Compressed");
-    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve");
-    transfer.AlignTo4();
+    TransferTypeAndFlags(transfer);
     std::vector<QuaternionCurve> rotations;
     std::vector<CompressedAnimationCurve> packed;
     read.PathCurves(rotations, "m_RotationCurves");
@@ -492,10 +482,7 @@ void AnimationClip::TransferTypeTree(TypeTreeTransfer& transfer)
 {
     Motion::TransferTypeTree(transfer);
     transfer.SetNodeVersion(kClipVersion);
-    transfer.Transfer(m_AnimationType, "m_AnimationType");
-    transfer.Transfer(m_Compressed, "m_Compressed");
-    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve");
-    transfer.AlignTo4();
+    TransferTypeAndFlags(transfer);
     std::vector<PathCurveDescription<Quaternionf>> rotations;
     std::vector<CompressedAnimationCurve> packed;
     std::vector<PathCurveDescription<Vector3f>> vectors;

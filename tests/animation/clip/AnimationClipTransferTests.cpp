@@ -271,16 +271,23 @@ TEST_F(AnimationClipTransferTest, TheTypeTreeNamesTheVersionsAndTheFieldsInOrder
     const TypeTree* high = FindTypeTreeChild(tree, "m_UseHighQualityCurve");
     ASSERT_NE(high, nullptr);
     EXPECT_NE(high->m_MetaFlag & kMetaAlignAfter, 0);
-    const TypeTree* key = FindTypeTreeChild(tree, "m_RotationCurves.Array.data.curve.m_Curve.Array.data");
-    ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->m_ByteSize, 52);
-    const TypeTree* binding = FindTypeTreeChild(tree, "m_ClipBindingConstant.genericBindings.Array.data");
-    ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->m_Type, "GenericBinding");
-    EXPECT_EQ(binding->m_ByteSize, 20);
-    const TypeTree* event = FindTypeTreeChild(tree, "m_Events.Array.data");
-    ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->m_Type, "AnimationEvent");
+    struct Node {
+        const char* path;
+        const char* type;
+        int32_t byteSize;
+    };
+    const Node nodes[] = {
+        {"m_RotationCurves.Array.data.curve.m_Curve.Array.data", "Keyframe", 52},
+        {"m_PositionCurves.Array.data.curve.m_Curve.Array.data", "Keyframe", 40},
+        {"m_ClipBindingConstant.genericBindings.Array.data", "GenericBinding", 20},
+        {"m_Events.Array.data", "AnimationEvent", -1},
+    };
+    for (const Node& node : nodes) {
+        const TypeTree* found = FindTypeTreeChild(tree, node.path);
+        ASSERT_NE(found, nullptr) << node.path;
+        EXPECT_EQ(found->m_Type, node.type) << node.path;
+        EXPECT_EQ(found->m_ByteSize, node.byteSize) << node.path;
+    }
 }
 
 TEST_F(AnimationClipTransferTest, DataStoredUnderTheOldCompressionNameConverts)
