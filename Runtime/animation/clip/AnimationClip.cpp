@@ -94,8 +94,6 @@ std::pair<float, float> AnimationClip::GetRange()
     return range;
 }
 
-void AnimationClip::FireEvents(Component&, float, float) {}
-
 gaitwork::ClipMuscleConstant* AnimationClip::GetRuntimeClip() const
 {
     return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
