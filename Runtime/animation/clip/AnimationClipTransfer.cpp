@@ -22,6 +22,8 @@ static_assert(sizeof(KeyframeQuat) == 52 && sizeof(KeyframeVec3) == 40 && sizeof
               "keys are stored as they lie in memory");
 
 constexpr int kClipVersion = 4;
+// The meta flag the clip's two stored bools carry in its type tree.
+constexpr int32_t kMetaClipFlag = 0x10;
 
 // The least number of bytes one stored element takes, per array: a count
 // whose elements cannot fit in what is left of the stream is refused.
@@ -357,8 +359,8 @@ template <class TransferT>
 void AnimationClip::TransferTypeAndFlags(TransferT& transfer)
 {
     transfer.Transfer(m_AnimationType, "m_AnimationType");
-    transfer.Transfer(m_Compressed, "m_Compressed");
-    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve");
+    transfer.Transfer(m_Compressed, "m_Compressed", kMetaClipFlag);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", kMetaClipFlag);
     transfer.AlignTo4();
 }
 

@@ -271,6 +271,8 @@ TEST_F(AnimationClipTransferTest, TheTypeTreeNamesTheVersionsAndTheFieldsInOrder
     const TypeTree* high = FindTypeTreeChild(tree, "m_UseHighQualityCurve");
     ASSERT_NE(high, nullptr);
     EXPECT_NE(high->m_MetaFlag & kMetaAlignAfter, 0);
+    EXPECT_EQ(high->m_MetaFlag & 0x10, 0x10);
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_Compressed")->m_MetaFlag, 0x10);
     struct Node {
         const char* path;
         const char* type;
