@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "Runtime/animation/clip/AnimationClip.h"
-#include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/core/objects/ClassList.h"
-#include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/utility/RuntimeCallbacks.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
-#include "Runtime/scene/MessageRegistry.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 
 namespace {
 
@@ -28,13 +24,7 @@ constexpr int kKeysPerCurve = 1000;
 AnimationClip* NewClip()
 {
     static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitCallbacks();
-        BuildMessageRegistry();
+        StartDataBuilderRuntime();
         return true;
     }();
     (void)started;

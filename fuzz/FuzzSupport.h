@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/memory/AllocationManager.h"
-#include "Runtime/core/objects/ClassList.h"
-#include "Runtime/core/objects/ClassRegistry.h"
-#include "Runtime/core/utility/RuntimeCallbacks.h"
-#include "Runtime/scene/MessageRegistry.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 
 // Starts, once per process, the object runtime a target that reads objects
-// needs: classes registered and initialised, the message registry built.
+// needs (as the data builder starts it).
 inline void StartFuzzObjectRuntime()
 {
     static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitCallbacks();
-        BuildMessageRegistry();
+        StartDataBuilderRuntime();
         return true;
     }();
     (void)started;
