@@ -8,7 +8,7 @@
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
-namespace {
+namespace AnimationClipTests {
 
 // What a user of the clip sees when it hears "OnDidModifyMotion".
 std::function<void(Object*)>& OnMotionModified()
@@ -173,4 +173,4 @@ TEST_F(AnimationClipTest, AwakeAndDestructionTellTheUsersAndTheLegacyStates)
     EXPECT_EQ(users.Count(), 0) << "the link is gone from the user's side too";
 }
 
-}  // namespace
+}  // namespace AnimationClipTests

@@ -21,7 +21,7 @@
 #include "tests/persistence/TypeTreeConversionCheck.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
-namespace {
+namespace AnimationClipTransferTests {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -411,4 +411,4 @@ TEST_F(AnimationClipTransferTest, TruncatedDataNeverReadsPastItsEnd)
     }
 }
 
-}  // namespace
+}  // namespace AnimationClipTransferTests
