@@ -17,6 +17,7 @@
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/Transform.h"
+#include "fuzz/FuzzSupport.h"
 
 // One input: the bytes of a particle system's component data (its game
 // object link left out). The system is read onto an active game object,
@@ -29,20 +30,7 @@
 // the fuzzer's timeout, while every path of the step is reached with fewer.
 constexpr int32_t kParticleFuzzMaxParticles = 1000;
 
-inline void StartParticleSystemFuzzRuntime()
-{
-    static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitCallbacks();
-        BuildMessageRegistry();
-        return true;
-    }();
-    (void)started;
-}
+inline void StartParticleSystemFuzzRuntime() { StartFuzzObjectRuntime(); }
 
 template <class T>
 T* CreateParticleFuzzObject(ClassID classID)

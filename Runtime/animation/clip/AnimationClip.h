@@ -120,12 +120,23 @@ public:
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
 
 private:
+    // "m_AnimationType", "m_Compressed", "m_UseHighQualityCurve", aligned.
     template <class TransferT>
-    void TransferFields(TransferT& transfer);
-    template <class TransferT>
-    void TransferMuscleClip(TransferT& transfer);
+    void TransferTypeAndFlags(TransferT& transfer);
+    // Gives the clip a default muscle clip in its arena when it has none,
+    // then writes it with the arena in the transfer.
+    void WriteMuscleClip(BinaryWriteTransfer& transfer);
+    // Frees the arena and reads the constant into a block of the stored size;
+    // the muscle clip is null when the constant is refused.
+    void ReadMuscleClip(BinaryReadTransfer& transfer);
+    // A read whose field did not fit its data: one error naming the clip and
+    // the field, and the clip is left an empty legacy clip.
+    void RefuseRead(const char* field);
+    void MakeEmptyLegacyClip();
     // Muscle clip null, size 0, arena freed, both binding arrays released.
     void ReleaseMuscleClip();
+    // The events, then the reference, float, scale, position and rotation curves.
+    void ReleaseCurvesAndEvents();
     void UnlinkLegacyStates();
 
     gaitwork::memory::ChainedAllocator m_ConstantAllocator{4096};
