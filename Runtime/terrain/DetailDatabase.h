@@ -10,12 +10,12 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/terrain/TreeDatabase.h"
 
 class GameObject;
 class ITerrainDataHost;
 class Mesh;
 class Texture2D;
-class TreeDatabase;
 
 // Render modes of a detail prototype.
 enum DetailRenderMode : int {
@@ -64,6 +64,8 @@ struct DetailPrototype {
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
+        if constexpr (requires { transfer.SetNodeVersion(2); })
+            transfer.SetNodeVersion(2);
         transfer.Transfer(prototype, "prototype");
         transfer.Transfer(prototypeTexture, "prototypeTexture");
         transfer.Transfer(minWidth, "minWidth");
@@ -165,6 +167,8 @@ public:
     float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
     float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
 
+    // The saved fields, the tree database's among them.
+    static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
@@ -177,6 +181,8 @@ public:
         transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
         transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
         transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");
+        if (m_TreeDatabase != nullptr)
+            m_TreeDatabase->Transfer(transfer);
         transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
     }
 
