@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kWrapClamp = 1;
 constexpr int32_t kAtlasMaxSize = 2048;
 
 // The quad every billboard prototype is made of.
@@ -143,7 +142,7 @@ void DetailDatabase::CreateAtlasTexture()
     m_AtlasTexture = CreateTexture2DObject(kTerrainAwakeFromCode, MemoryLabel::Terrain);
     m_AtlasTexture->SetHideFlags(kTerrainHideAndDontSave);
     m_AtlasTexture->InitTexture(2, 2, TextureFormat::ARGB32, kTextureOptionMipMaps, 1);
-    m_AtlasTexture->SetWrapMode(kWrapClamp);
+    m_AtlasTexture->SetWrapMode(kTerrainWrapClamp);
 }
 
 void DetailDatabase::PackAtlas(const std::vector<Texture2D*>& textures)

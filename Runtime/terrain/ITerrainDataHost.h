@@ -36,3 +36,5 @@ enum TerrainChangedFlags : int {
 // awoken as objects made from code.
 constexpr uint32_t kTerrainHideAndDontSave = 13;
 constexpr int32_t kTerrainAwakeFromCode = 4;
+// Wrap mode clamp of the textures they make.
+constexpr int32_t kTerrainWrapClamp = 1;
