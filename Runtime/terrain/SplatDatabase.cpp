@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kAwakeAsLoaded = 0;
 constexpr uint32_t kFixedOne = 65536;
-// Samples whose colours are read on the stack (under 2000 bytes).
+// Samples whose colours and weights are read on the stack (under 2000 bytes).
 constexpr int kStackColors = 124;
 constexpr int kStackPixels = 496;
 constexpr int kLargestTexture = 10000;
@@ -103,32 +103,62 @@ LayerSampler MakeSampler(const SplatPrototype& splat, int layer, int basemapSize
     return sampler;
 }
 
-// One base-map row: every pixel the weighted sum of the layers' texels, each
-// channel saturated at 255, alpha 0.
-void BlendRow(std::vector<LayerSampler>& samplers, const uint8_t* weightRow, uint32_t stepA, int layers, int size,
-              uint32_t* out)
+// Per-channel sums of one base-map row, saturated at 255 when written.
+struct RowSums {
+    explicit RowSums(int size) : red(size_t(size)), green(size_t(size)), blue(size_t(size)) {}
+    std::vector<uint32_t> red, green, blue;
+};
+
+// Adds one layer's texels along a base-map row, each times its weight / 256:
+// one packed multiply for red and blue, one for green.
+void AddLayerRow(LayerSampler& s, const uint8_t* weights, const size_t* weightOffsets, int size, RowSums& sums)
 {
-    for (LayerSampler& s : samplers) {
-        s.curX = (s.startX + s.stepX / 2) & s.maskX;
-        s.rowBase = (s.curY >> 16) * uint32_t(s.width);
-    }
+    const uint32_t* row = s.pixels.data() + ((s.curY >> 16) * uint32_t(s.width));
+    uint32_t curX = (s.startX + s.stepX / 2) & s.maskX;
+    const uint32_t stepX = s.stepX;
+    const uint32_t maskX = s.maskX;
+    uint32_t* red = sums.red.data();
+    uint32_t* green = sums.green.data();
+    uint32_t* blue = sums.blue.data();
     for (int k = 0; k < size; ++k) {
-        const uint8_t* weights = weightRow + size_t((uint32_t(k) * stepA) >> 16) * size_t(layers);
-        uint32_t red = 0, green = 0, blue = 0;
-        for (int i = 0; i < layers; ++i) {
-            LayerSampler& s = samplers[size_t(i)];
-            const uint32_t texel = s.pixels[s.rowBase + (s.curX >> 16)];
-            s.curX = (s.curX + s.stepX) & s.maskX;
-            const uint32_t weight = weights[i];
-            const uint32_t redBlue = (((texel & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
-            red += redBlue & 0xFFu;
-            blue += redBlue >> 16;
-            green += ((((texel >> 8) & 0x00FF00FFu) * weight) & 0x0000FF00u) >> 8;
-        }
-        out[k] = std::min(red, 255u) | (std::min(green, 255u) << 8) | (std::min(blue, 255u) << 16);
+        const uint32_t texel = row[curX >> 16];
+        curX = (curX + stepX) & maskX;
+        const uint32_t weight = weights[weightOffsets[k]];
+        const uint32_t redBlue = (((texel & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+        red[k] += redBlue & 0xFFu;
+        blue[k] += redBlue >> 16;
+        green[k] += ((((texel >> 8) & 0x00FF00FFu) * weight) & 0x0000FF00u) >> 8;
     }
-    for (LayerSampler& s : samplers)
-        s.curY = (s.curY + s.stepY) & s.maskY;
+    s.curY = (s.curY + s.stepY) & s.maskY;
+}
+
+// The row's pixels from its sums, alpha 0; the sums start again at zero.
+void WriteRow(RowSums& sums, int size, uint32_t* out)
+{
+    for (int k = 0; k < size; ++k) {
+        const size_t i = size_t(k);
+        out[k] = std::min(sums.red[i], 255u) | (std::min(sums.green[i], 255u) << 8) |
+                 (std::min(sums.blue[i], 255u) << 16);
+    }
+    std::fill(sums.red.begin(), sums.red.end(), 0u);
+    std::fill(sums.green.begin(), sums.green.end(), 0u);
+    std::fill(sums.blue.begin(), sums.blue.end(), 0u);
+}
+
+// Texel (x, y) of level 0 when the texture is readable in one of the 32-bit
+// formats alphamaps are made in, with the offsets of its r, g, b, a bytes;
+// null otherwise.
+const uint8_t* DirectTexel(const Texture2D& texture, int x, int y, const uint8_t*& order)
+{
+    static constexpr uint8_t kARGB[4] = {1, 2, 3, 0};
+    static constexpr uint8_t kRGBA[4] = {0, 1, 2, 3};
+    const int32_t format = texture.GetTextureFormat();
+    const uint8_t* data = texture.GetImageData();
+    if (data == nullptr || (format != TextureFormat::ARGB32 && format != TextureFormat::RGBA32) || x < 0 || y < 0 ||
+        x >= texture.GetDataWidth() || y >= texture.GetDataHeight())
+        return nullptr;
+    order = format == TextureFormat::ARGB32 ? kARGB : kRGBA;
+    return data + (size_t(y) * size_t(texture.GetDataWidth()) + size_t(x)) * 4;
 }
 
 }  // namespace
@@ -256,9 +286,28 @@ const char* SplatDatabase::CheckAlphamapRequest(int x, int y, int width, int hei
     return x < 0 || y < 0 || width < 0 || height < 0 ? "Invalid argument for GetAlphaMaps" : nullptr;
 }
 
+bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
+{
+    const size_t layers = m_Splats.size();
+    for (size_t t = 0; 4 * t < layers; ++t) {
+        Texture2D* texture = GetAlphaTexture(int(t));
+        const uint8_t* order = nullptr;
+        const uint8_t* texel = texture != nullptr ? DirectTexel(*texture, x, y, order) : nullptr;
+        if (texel == nullptr)
+            return false;
+        const size_t channels = std::min<size_t>(4, layers - 4 * t);
+        for (size_t c = 0; c < channels; ++c)
+            out[4 * t + c] = float(texel[order[c]]) * (1.0f / 255.0f);
+    }
+    return true;
+}
+
 void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out) const
 {
     if (width <= 0 || height <= 0)
+        return;
+    // One sample (a wheel's query each frame) is decoded in place.
+    if (width == 1 && height == 1 && ReadOneSample(x, y, out))
         return;
     const size_t layers = m_Splats.size();
     const size_t samples = size_t(width) * size_t(height);
@@ -278,11 +327,12 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
         else
             read = texture->GetPixelBlock(x, y, width, height, 0, colors, 0);
         const size_t channels = std::min<size_t>(4, layers - 4 * t);
+        float* first = out + 4 * t;
         for (size_t s = 0; s < samples; ++s) {
             const ColorRGBA& color = colors[s];
             const float rgba[4] = {color.r, color.g, color.b, color.a};
             for (size_t c = 0; c < channels; ++c)
-                out[s * layers + 4 * t + c] = read ? rgba[c] : 0.0f;
+                first[s * layers + c] = read ? rgba[c] : 0.0f;
         }
     }
 }
@@ -325,10 +375,17 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         std::vector<uint8_t> weights;
         const int resolution = GetAlphamapWeights(weights);
         const uint32_t stepA = uint32_t((int64_t(resolution) * kFixedOne) / size);
+        // The weights of base-map column k start at weightOffsets[k] of a row.
+        std::vector<size_t> weightOffsets(static_cast<size_t>(size));
+        for (int k = 0; k < size; ++k)
+            weightOffsets[size_t(k)] = size_t((uint32_t(k) * stepA) >> 16) * size_t(layers);
+        RowSums sums(size);
         for (int j = 0; j < size; ++j) {
             const size_t sampleRow = size_t((uint32_t(j) * stepA) >> 16) * size_t(resolution);
-            BlendRow(samplers, weights.data() + sampleRow * size_t(layers), stepA, layers, size,
-                     out + size_t(j) * size_t(size));
+            const uint8_t* weightRow = weights.data() + sampleRow * size_t(layers);
+            for (int i = 0; i < layers; ++i)
+                AddLayerRow(samplers[size_t(i)], weightRow + i, weightOffsets.data(), size, sums);
+            WriteRow(sums, size, out + size_t(j) * size_t(size));
         }
     }
     m_BaseMap->RebuildMipMap();

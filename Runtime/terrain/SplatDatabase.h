@@ -94,6 +94,9 @@ public:
     }
 
 private:
+    // Every layer's weight at one sample read straight from the alphamaps;
+    // false when one of them cannot be read that way.
+    bool ReadOneSample(int x, int y, float* out) const;
     bool PrepareBasemap();
     int ValidatedAlphamapResolution() const;
 
