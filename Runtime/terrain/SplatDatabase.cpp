@@ -297,7 +297,7 @@ bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
             return false;
         const size_t channels = std::min<size_t>(4, layers - 4 * t);
         for (size_t c = 0; c < channels; ++c)
-            out[4 * t + c] = float(texel[order[c]]) * (1.0f / 255.0f);
+            out[4 * t + c] = float(texel[order[c]]) / 255.0f;
     }
     return true;
 }

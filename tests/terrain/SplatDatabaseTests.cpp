@@ -104,10 +104,17 @@ TEST_F(SplatDatabaseTest, OneSampleOfThreeLayersIsRedGreenBlueOver255)
     EXPECT_FLOAT_EQ(weights[1], 0.4f);
     EXPECT_FLOAT_EQ(weights[2], 0.6f);
 
-    // A rectangle: row by row, layer by layer.
+    // A rectangle: row by row, layer by layer, the same values.
     const std::vector<float> block = Alphamaps(4, 2, 2, 1);
-    EXPECT_FLOAT_EQ(block[3], 0.2f);
+    EXPECT_EQ(std::vector<float>(block.begin() + 3, block.end()), weights);
     EXPECT_FLOAT_EQ(block[0], 0.0f);
+
+    // Outside the texture: the block read refuses it, the weights read zero.
+    LogCapture log;
+    const int outside[2][2] = {{-1, 0}, {0, 8}};
+    for (const auto& at : outside)
+        EXPECT_EQ(Alphamaps(at[0], at[1], 1, 1), std::vector<float>(3, 0.0f));
+    EXPECT_FALSE(Logged(LogType::Error).empty());
 }
 
 TEST_F(SplatDatabaseTest, TheScriptRequestRefusesNegativeArgumentsAndReadsNothingWhenEmpty)
