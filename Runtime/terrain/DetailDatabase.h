@@ -6,6 +6,7 @@
 #include "Runtime/core/math/AABB.h"
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Runtime/core/math/RandomGenerator.h"
 #include "Runtime/core/math/Rectf.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
@@ -22,18 +23,6 @@ enum DetailRenderMode : int {
     kDetailBillboard = 0,   // camera-facing textured quads
     kDetailMeshLit = 1,     // copies of a mesh, vertex lit, not waving
     kDetailMeshGrass = 2,   // copies of a mesh, waving
-};
-
-// The xorshift128 generator the patch meshes scatter their instances with.
-struct DetailRandom {
-    uint32_t x = 0, y = 1, z = 0x6C078966u, w = 0x714ACB3Fu;
-
-    // x = seed, each next word 1812433253 times the previous plus 1.
-    void Seed(uint32_t seed);
-    // One step; the new w.
-    uint32_t Next();
-    // The next value in [0, 1): the low 23 bits of w over about 2^23.
-    float NextFloat();
 };
 
 // One kind of detail: a billboard texture or a mesh taken from an object.
@@ -153,7 +142,9 @@ public:
     std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
     const std::vector<Rectf>& GetAtlasRects() const { return m_AtlasRects; }
     Texture2D* GetDetailAtlas() const { return m_AtlasTexture; }
-    DetailRandom& GetRandom() { return m_Random; }
+    // The generator the patch meshes scatter their instances with, reseeded
+    // for every cell (seeded with 0 until the first).
+    const RandomGenerator& GetRandom() const { return m_Random; }
 
     int GetPatchCount() const { return m_PatchCount; }
     void SetPatchCount(int count) { m_PatchCount = count; }
@@ -207,7 +198,7 @@ private:
     float m_WavingGrassStrength = 0.5f;
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
-    DetailRandom m_Random;
+    RandomGenerator m_Random;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_AtlasRects;
 };

@@ -81,31 +81,6 @@ void WriteChannel(const Mesh& mesh, int channel, const std::vector<T>& values, s
 
 }  // namespace
 
-void DetailRandom::Seed(uint32_t seed)
-{
-    x = seed;
-    y = 1812433253u * x + 1u;
-    z = 1812433253u * y + 1u;
-    w = 1812433253u * z + 1u;
-}
-
-uint32_t DetailRandom::Next()
-{
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return w;
-}
-
-float DetailRandom::NextFloat()
-{
-    // The float whose bits are 0x34000001, just above 2^-23.
-    constexpr float kScale = 1.192093e-7f;
-    return float(Next() & 0x7FFFFFu) * kScale;
-}
-
 void DetailDatabase::ComputePatchMeshSize(const DetailPatch& patch, int mode, float density, int& vertexCount,
                                           int& indexCount) const
 {
@@ -186,8 +161,8 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int z, int mode, int v
                     // The counts bound the arrays; never write past them.
                     if (g + nv > vertexCount || h + ni > indexCount)
                         return;
-                    const float r1 = m_Random.NextFloat();
-                    const float r2 = m_Random.NextFloat();
+                    const float r1 = m_Random.NextParticleUnit();
+                    const float r2 = m_Random.NextParticleUnit();
                     const float u = float(x) / float(patches) + float(cx) / float(cellsPerSide) + cellSize * r1;
                     const float v = float(z) / float(patches) + float(cz) / float(cellsPerSide) + cellSize * r2;
                     const Vector3f position(u * size.x, m_Owner.GetInterpolatedHeight(u, v), v * size.z);
@@ -200,7 +175,7 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int z, int mode, int v
                         arrays.colors[size_t(g + i)] = Modulate(p.colors[size_t(i)], color);
                     }
                     if (mode != kDetailBillboard) {
-                        const float angle = m_Random.NextFloat() * 6.283185f;
+                        const float angle = m_Random.NextParticleUnit() * 6.283185f;
                         const Quaternionf rotation(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f));
                         const float width = p.minWidth * (1.0f - r) + p.maxWidth * r;
                         const float height = p.minHeight * (1.0f - r) + p.maxHeight * r;

@@ -22,6 +22,22 @@ constexpr int kStackColors = 124;
 constexpr int kStackPixels = 496;
 constexpr int kLargestTexture = 10000;
 
+// Scratch room for count elements: on the stack up to N, else on the heap.
+template <class T, size_t N>
+class ScratchArray {
+public:
+    explicit ScratchArray(size_t count)
+    {
+        if (count > N)
+            m_Heap.resize(count);
+    }
+    T* data() { return m_Heap.empty() ? m_Stack.data() : m_Heap.data(); }
+
+private:
+    std::array<T, N> m_Stack;
+    std::vector<T> m_Heap;
+};
+
 // A float in 16.16 units, truncated toward zero and wrapped to 32 bits as the
 // sampling masks take it; values past the 64-bit range saturate first.
 uint32_t ToFixed(double value)
@@ -254,13 +270,8 @@ int SplatDatabase::GetAlphamapWeights(std::vector<uint8_t>& weights) const
     const size_t layers = m_Splats.size();
     const size_t samples = size_t(resolution) * size_t(resolution);
     weights.assign(layers * samples, 0);
-    std::array<ColorRGBA32, kStackPixels> stackPixels;
-    std::vector<ColorRGBA32> heapPixels;
-    ColorRGBA32* pixels = stackPixels.data();
-    if (samples > stackPixels.size()) {
-        heapPixels.resize(samples);
-        pixels = heapPixels.data();
-    }
+    ScratchArray<ColorRGBA32, kStackPixels> scratch(samples);
+    ColorRGBA32* pixels = scratch.data();
     for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < layers; ++t) {
         Texture2D* texture = m_AlphaTextures[t].Resolve();
         const bool valid = texture != nullptr && texture->GetDataWidth() == resolution &&
@@ -311,13 +322,8 @@ void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
         return;
     const size_t layers = m_Splats.size();
     const size_t samples = size_t(width) * size_t(height);
-    std::array<ColorRGBA, kStackColors> stackColors;
-    std::vector<ColorRGBA> heapColors;
-    ColorRGBA* colors = stackColors.data();
-    if (samples > stackColors.size()) {
-        heapColors.resize(samples);
-        colors = heapColors.data();
-    }
+    ScratchArray<ColorRGBA, kStackColors> scratch(samples);
+    ColorRGBA* colors = scratch.data();
     for (size_t t = 0; 4 * t < layers; ++t) {
         Texture2D* texture = GetAlphaTexture(int(t));
         bool read = false;

@@ -84,23 +84,10 @@ protected:
 
 }  // namespace
 
-TEST(DetailRandomTest, SeedAndStepsFollowTheXorshiftRecurrence)
+TEST_F(DetailPatchMeshTest, TheGeneratorStartsSeededWithZero)
 {
-    DetailRandom random;
-    random.Seed(0);
-    EXPECT_EQ(random.x, 0u);
-    EXPECT_EQ(random.y, 1u);
-    EXPECT_EQ(random.z, 0x6C078966u);
-    EXPECT_EQ(random.w, 0x714ACB3Fu);
-    const uint32_t t = 0;  // x ^ (x << 11) of x = 0
-    const uint32_t expected = 0x714ACB3Fu ^ (0x714ACB3Fu >> 19) ^ t ^ (t >> 8);
-    EXPECT_EQ(random.Next(), expected);
-    EXPECT_EQ(random.x, 1u);
-    for (int i = 0; i < 1000; ++i) {
-        const float value = random.NextFloat();
-        ASSERT_GE(value, 0.0f);
-        ASSERT_LT(value, 1.0f);
-    }
+    const RandomGenerator::State expected{0, 1, 0x6C078966u, 0x714ACB3Fu};
+    EXPECT_EQ(database.GetRandom().GetState(), expected);
 }
 
 TEST_F(DetailPatchMeshTest, DensityZeroBuildsNoMesh)

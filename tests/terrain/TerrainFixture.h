@@ -27,7 +27,17 @@
 // are fed with; every object left at the end is destroyed.
 class TerrainFixture : public ShaderBuildTest {
 protected:
-    TerrainFixture() { StartSceneRuntime(); }
+    // The scene runtime with the engine's own mesh filter (the scene test
+    // runtime records components under its class id).
+    TerrainFixture()
+    {
+        StartObjectRuntime(false);
+        RegisterClassList();
+        RegisterAllClasses();
+        CreateMessageRegistry();
+        CallClassInitCallbacks();
+        BuildMessageRegistry();
+    }
     ~TerrainFixture() override
     {
         SetManagerSlot(kScriptMapperSlot, nullptr);
