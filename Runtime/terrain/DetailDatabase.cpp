@@ -145,7 +145,7 @@ void DetailDatabase::CreateAtlasTexture()
     m_AtlasTexture->SetWrapMode(kTerrainWrapClamp);
 }
 
-void DetailDatabase::PackAtlas(const std::vector<Texture2D*>& textures)
+void DetailDatabase::PackAtlas(const std::vector<Texture2D*>& textures, bool upload)
 {
     int32_t colorSpace = 0;
     for (Texture2D* texture : textures)
@@ -154,7 +154,7 @@ void DetailDatabase::PackAtlas(const std::vector<Texture2D*>& textures)
     m_AtlasTexture->SetStoredColorSpace(colorSpace);
     m_AtlasRects.assign(textures.size(), Rectf());
     Texture2D::PackTextures(*m_AtlasTexture, kAtlasMaxSize, int32_t(textures.size()), textures.data(),
-                            m_AtlasRects.data(), 0, true, false);
+                            m_AtlasRects.data(), 0, upload, false);
 }
 
 void DetailDatabase::RemapUVs()
@@ -172,11 +172,44 @@ void DetailDatabase::RefreshPrototypes()
     textures.reserve(m_DetailPrototypes.size());
     for (DetailPrototype& prototype : m_DetailPrototypes)
         textures.push_back(BuildPrototypeGeometry(prototype));
-    if (m_AtlasTexture == nullptr)
-        CreateAtlasTexture();
-    PackAtlas(textures);
+    if (m_AtlasTexture != nullptr && m_AtlasTexture->GetInstanceID() == 0) {
+        RegisterPreloadedAtlas();
+    } else {
+        if (m_AtlasTexture == nullptr)
+            CreateAtlasTexture();
+        PackAtlas(textures, true);
+    }
     RemapUVs();
     m_PrototypesDirty = false;
+}
+
+void DetailDatabase::RegisterPreloadedAtlas()
+{
+    Object::AssignNewInstanceID(m_AtlasTexture);
+    m_AtlasTexture->SetHideFlags(kTerrainHideAndDontSave);
+    m_AtlasTexture->SetWrapMode(kTerrainWrapClamp);
+    m_AtlasTexture->OnAwake(kTerrainAwakeFromCode);
+}
+
+void DetailDatabase::SetupPreloadTextureAtlas()
+{
+    if (m_PreloadTextureAtlasData.empty() || m_AtlasTexture != nullptr)
+        return;
+    std::vector<Texture2D*> textures;
+    textures.reserve(m_PreloadTextureAtlasData.size());
+    for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData) {
+        Texture2D* texture = entry.Resolve();
+        if (texture == nullptr)
+            return;  // the main thread's refresh packs the atlas
+        textures.push_back(texture);
+    }
+    // Not registered: no other thread can find it until the refresh does.
+    // Its upload waits for that refresh too (the loading thread queues none).
+    m_AtlasTexture =
+        static_cast<Texture2D*>(ProduceObject<Texture2D>(MemoryLabel::Terrain, ObjectCreationMode::LoadingThread));
+    m_AtlasTexture->Reset();
+    m_AtlasTexture->InitTexture(2, 2, TextureFormat::ARGB32, kTextureOptionMipMaps, 1);
+    PackAtlas(textures, false);
 }
 
 void DetailDatabase::CheckPatches()

@@ -96,7 +96,7 @@ struct DetailPatch {
 // patchSamples x patchSamples cells, the waving-grass parameters, and at run
 // time the prototypes' geometry, one atlas of their textures and the patch
 // meshes built from them. Coordinates are not range-checked: callers stay
-// inside 0 … patchCount - 1. Main thread.
+// inside 0 … patchCount - 1. Main thread, but for SetupPreloadTextureAtlas.
 class DetailDatabase {
 public:
     // At most this many vertices in one patch mesh.
@@ -114,6 +114,10 @@ public:
     // Rebuilds every prototype's geometry (failures are reported and draw
     // nothing), packs or uploads the atlas, remaps the uvs into it.
     void RefreshPrototypes();
+    // Packs the atlas from the preload list when every entry is a texture
+    // (the loading thread's awake): the atlas stays unregistered, and the
+    // first refresh registers and uploads it, keeping its rectangles.
+    void SetupPreloadTextureAtlas();
 
     // Drops, with one error each, patches whose counts do not match their
     // layers or name a prototype that does not exist, and a patch list whose
@@ -181,9 +185,10 @@ private:
     // The texture the prototype draws with, or null; fails (reported,
     // geometry emptied) when it cannot be built.
     Texture2D* BuildPrototypeGeometry(DetailPrototype& prototype);
-    void PackAtlas(const std::vector<Texture2D*>& textures);
+    void PackAtlas(const std::vector<Texture2D*>& textures, bool upload);
     void RemapUVs();
     void CreateAtlasTexture();
+    void RegisterPreloadedAtlas();
 
     bool m_PrototypesDirty = true;
     std::vector<DetailPatch> m_Patches;

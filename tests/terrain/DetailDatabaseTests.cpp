@@ -243,3 +243,40 @@ TEST_F(DetailDatabaseTest, TheSavedFieldsRoundTripWithTheTreesAmongThem)
     EXPECT_EQ(readSplats.GetSplatPrototypes()[1].tileOffset, Vector2f(3, 4));
     EXPECT_EQ(readSplats.GetAlphamapResolution(), 64);
 }
+
+TEST_F(DetailDatabaseTest, AnAtlasPackedWhileLoadingIsRegisteredAndKeptByTheFirstRefresh)
+{
+    Texture2D* red = MakeTexture(8, 8, ColorRGBA32(255, 0, 0, 255));
+    Texture2D* blue = MakeTexture(16, 16, ColorRGBA32(0, 0, 255, 255));
+    details.GetDetailPrototypes() = {BillboardPrototype(red), BillboardPrototype(blue)};
+    details.GetPreloadTextureAtlasData() = {PPtr<Texture2D>(red), PPtr<Texture2D>(blue)};
+    details.SetupPreloadTextureAtlas();
+    Texture2D* atlas = details.GetDetailAtlas();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->GetInstanceID(), 0);
+    const std::vector<Rectf> packed = details.GetAtlasRects();
+    ASSERT_EQ(packed.size(), 2u);
+    EXPECT_GT(packed[1].width, packed[0].width);
+
+    details.UpdateIfDirty();
+    EXPECT_EQ(details.GetDetailAtlas(), atlas);
+    EXPECT_NE(atlas->GetInstanceID(), 0);
+    EXPECT_EQ(Object::FindInstanceID(atlas->GetInstanceID()), atlas);
+    EXPECT_EQ(atlas->GetHideFlags(), 13u);
+    EXPECT_EQ(details.GetAtlasRects(), packed);
+    EXPECT_FLOAT_EQ(details.GetDetailPrototypes()[1].uvs[2].x, packed[1].x + packed[1].width);
+}
+
+TEST_F(DetailDatabaseTest, APreloadListWithAMissingTextureLeavesThePackingToTheRefresh)
+{
+    Texture2D* red = MakeTexture(8, 8, ColorRGBA32(255, 0, 0, 255));
+    details.GetDetailPrototypes() = {BillboardPrototype(red)};
+    details.GetPreloadTextureAtlasData() = {PPtr<Texture2D>(red), PPtr<Texture2D>(InstanceID(987654))};
+    details.SetupPreloadTextureAtlas();
+    EXPECT_EQ(details.GetDetailAtlas(), nullptr);
+    EXPECT_TRUE(details.GetAtlasRects().empty());
+    details.RefreshPrototypes();
+    ASSERT_NE(details.GetDetailAtlas(), nullptr);
+    EXPECT_NE(details.GetDetailAtlas()->GetInstanceID(), 0);
+    EXPECT_EQ(details.GetAtlasRects().size(), 1u);
+}
