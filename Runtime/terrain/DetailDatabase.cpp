@@ -33,18 +33,45 @@ void ClearGeometry(DetailPrototype& prototype)
     prototype.triangles.clear();
 }
 
-// Copies a channel of the mesh as T, false when the mesh lacks it.
+// Copies a channel of the mesh stored as full floats in T's layout; false
+// when the mesh has it in no such form.
 template <class T>
-bool CopyChannel(const Mesh& mesh, int channel, std::vector<T>& out)
+bool CopyFloatChannel(const Mesh& mesh, int channel, std::vector<T>& out)
 {
     const VertexData& data = mesh.GetVertexData();
-    if (!data.HasChannel(channel))
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (!data.HasChannel(channel) || info.format != kChannelFormatFloat || info.dimension * sizeof(float) != sizeof(T))
         return false;
     out.resize(mesh.GetVertexCount());
     const uint8_t* source = data.ChannelPointer(channel);
     const size_t stride = data.ChannelStride(channel);
     for (size_t i = 0; i < out.size(); ++i)
         std::memcpy(&out[i], source + i * stride, sizeof(T));
+    return true;
+}
+
+// The mesh's vertex colours as bytes (stored as bytes or as four floats);
+// false when it has none.
+bool CopyColors(const Mesh& mesh, std::vector<ColorRGBA32>& out)
+{
+    const VertexData& data = mesh.GetVertexData();
+    const ChannelInfo& info = data.GetChannel(kChannelColor);
+    if (!data.HasChannel(kChannelColor))
+        return false;
+    if (info.format == kChannelFormatColor) {
+        out.resize(mesh.GetVertexCount());
+        const uint8_t* source = data.ChannelPointer(kChannelColor);
+        const size_t stride = data.ChannelStride(kChannelColor);
+        for (size_t i = 0; i < out.size(); ++i)
+            std::memcpy(&out[i], source + i * stride, sizeof(ColorRGBA32));
+        return true;
+    }
+    std::vector<ColorRGBA> colors;
+    if (!CopyFloatChannel(mesh, kChannelColor, colors))
+        return false;
+    out.clear();
+    for (const ColorRGBA& color : colors)
+        out.push_back(ConvertColorToRGBA32(color));
     return true;
 }
 
@@ -66,17 +93,13 @@ std::string BuildMeshGeometry(GameObject& object, DetailPrototype& prototype, Te
     Mesh* mesh = filter->GetSharedMesh();
     if (mesh == nullptr)
         return "Missing mesh " + name;
-    if (!CopyChannel(*mesh, kChannelVertex, prototype.vertices) || prototype.vertices.empty())
+    if (!CopyFloatChannel(*mesh, kChannelVertex, prototype.vertices) || prototype.vertices.empty())
         return "No vertices available " + name;
-    // Only the colours' byte format is copied as is; any other form reads white.
-    if (mesh->GetVertexData().GetChannel(kChannelColor).format == kChannelFormatColor &&
-        mesh->GetVertexData().HasChannel(kChannelColor))
-        CopyChannel(*mesh, kChannelColor, prototype.colors);
-    else
+    if (!CopyColors(*mesh, prototype.colors))
         prototype.colors.assign(prototype.vertices.size(), ColorRGBA32(255, 255, 255, 255));
-    if (!CopyChannel(*mesh, kChannelNormal, prototype.normals))
+    if (!CopyFloatChannel(*mesh, kChannelNormal, prototype.normals))
         prototype.normals.assign(prototype.vertices.size(), Vector3f(0, 1, 0));
-    if (!CopyChannel(*mesh, kChannelUV, prototype.uvs))
+    if (!CopyFloatChannel(*mesh, kChannelUV, prototype.uvs))
         return "No uvs available " + name;
     std::vector<uint32_t> triangles;
     mesh->GetAllTriangles(triangles);
