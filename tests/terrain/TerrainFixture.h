@@ -18,26 +18,17 @@
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "tests/core/memory/LogCapture.h"
+#include "tests/geometry/mesh/MeshSceneTestSupport.h"
 #include "tests/scene/GameObjectTestSupport.h"
 #include "tests/shading/ShaderBuildFixture.h"
 #include "tests/terrain/TerrainHostStub.h"
 
-// A scene runtime on the null device with a shader name map, and makers of
+// A scene runtime with the engine's own mesh filter on the null device with a shader name map, and makers of
 // the shaders, materials, meshes, prefabs and textures the terrain databases
 // are fed with; every object left at the end is destroyed.
 class TerrainFixture : public ShaderBuildTest {
 protected:
-    // The scene runtime with the engine's own mesh filter (the scene test
-    // runtime records components under its class id).
-    TerrainFixture()
-    {
-        StartObjectRuntime(false);
-        RegisterClassList();
-        RegisterAllClasses();
-        CreateMessageRegistry();
-        CallClassInitCallbacks();
-        BuildMessageRegistry();
-    }
+    TerrainFixture() { StartMeshSceneRuntime(); }
     ~TerrainFixture() override
     {
         SetManagerSlot(kScriptMapperSlot, nullptr);
