@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -259,4 +260,28 @@ TEST_F(SplatDatabaseTest, MissingAndMismatchedAlphamapsReadAsZero)
     const std::vector<float> read = Alphamaps(0, 0, 1, 1);
     EXPECT_EQ(read, (std::vector<float>{1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Logged(LogType::Error), std::vector<std::string>{"splatdatabase alphamap 1 is null"});
+}
+
+TEST_F(SplatDatabaseTest, ResolutionsOutOfRangeGiveNoTexturesAndZeroWeights)
+{
+    for (int resolution : {0, -5, 20000}) {
+        SCOPED_TRACE(resolution);
+        SplatDatabase bad(host);
+        bad.GetSplatPrototypes().resize(2);
+        bad.SetAlphamapResolution(resolution);
+        bad.SetBaseMapResolution(resolution);
+        LogCapture log;
+        bad.Init(0);
+        std::vector<uint8_t> weights;
+        EXPECT_EQ(bad.GetAlphamapWeights(weights), 1);
+        EXPECT_EQ(weights, std::vector<uint8_t>(2, 0));
+        bad.RecalculateBasemap(true);
+        std::vector<float> one(2, -1.0f);
+        bad.GetAlphamaps(0, 0, 1, 1, one.data());
+        if (resolution == 0)
+            continue;  // a 0 x 0 texture is a texture: only no crash
+        EXPECT_EQ(one, std::vector<float>(2, 0.0f));
+        const std::vector<std::string> errors = Logged(LogType::Error);
+        EXPECT_NE(std::find(errors.begin(), errors.end(), "Unable to retrieve image reference"), errors.end());
+    }
 }
