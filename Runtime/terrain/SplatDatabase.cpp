@@ -361,7 +361,7 @@ bool SplatDatabase::PrepareBasemap()
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
     const InstanceID owner = m_Owner.GetHostInstanceID();
-    if (!PrepareBasemap() || m_BaseMap->GetWritableImageData() == nullptr) {
+    if (m_BaseMapResolution <= 0 || !PrepareBasemap() || m_BaseMap->GetWritableImageData() == nullptr) {
         ErrorString(PrintfToString("Terrain base map of size %d cannot be made", m_BaseMapResolution).c_str(), owner);
         return;
     }
