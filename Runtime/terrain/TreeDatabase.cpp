@@ -33,6 +33,9 @@ void WarnTree(const GameObject& prefab, const char* what)
     WarningString(message.c_str(), prefab.GetInstanceID());
 }
 
+// Into [0, 1]; not a number reads 0.
+float Clamp01(float value) { return value > 0.0f ? std::min(value, 1.0f) : 0.0f; }
+
 bool IsPrototypeIndex(int index, size_t prototypeCount) { return index >= 0 && size_t(index) < prototypeCount; }
 
 }  // namespace
@@ -144,7 +147,7 @@ void TreeDatabase::ValidateTrees()
     const size_t prototypeCount = m_TreePrototypes.size();
     auto removed = std::remove_if(m_Instances.begin(), m_Instances.end(), [&](TreeInstance& instance) {
         Vector3f& p = instance.position;
-        p = Vector3f(std::clamp(p.x, 0.0f, 1.0f), std::clamp(p.y, 0.0f, 1.0f), std::clamp(p.z, 0.0f, 1.0f));
+        p = Vector3f(Clamp01(p.x), Clamp01(p.y), Clamp01(p.z));
         if (IsPrototypeIndex(instance.index, prototypeCount))
             return false;
         badIndices.insert(instance.index);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,14 @@ protected:
 TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndDropsBadIndicesWithOneErrorEach)
 {
     trees.GetInstances() = {Tree(1.2f, -0.1f, 0.5f, 0), Tree(0, 0, 0, 7), Tree(0.5f, 0.5f, 0.5f, 1),
-                            Tree(0, 0, 0, -1), Tree(0, 0, 0, 7), Tree(0.1f, 0.1f, 0.1f, 2)};
+                            Tree(0, 0, 0, -1), Tree(0, 0, 0, 7), Tree(std::nanf(""), 0.1f, 0.1f, 2)};
     LogCapture log;
     trees.ValidateTrees();
 
     EXPECT_EQ(Indices(), (std::vector<int>{0, 1, 2}));
     const Vector3f& clamped = trees.GetInstances()[0].position;
     EXPECT_EQ(clamped, Vector3f(1, 0, 0.5f));
+    EXPECT_EQ(trees.GetInstances()[2].position, Vector3f(0, 0.1f, 0.1f));  // not a number reads 0
     EXPECT_EQ(Logged(LogType::Error), (std::vector<std::string>{"Tree removed: invalid prototype index -1",
                                                                  "Tree removed: invalid prototype index 7"}));
 }
