@@ -1,6 +1,7 @@
 #include "Runtime/terrain/Heightmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -130,14 +131,31 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     const float gx = u * float(m_Width - 1), gy = v * float(m_Height - 1);
     const int ix = int(gx), iy = int(gy);
     const float fx = gx - float(ix), fy = gy - float(iy);
-    const float h00 = GetHeight(ix, iy);
-    const float h11 = GetHeight(ix + 1, iy + 1);
-    if (fx > fy) {
-        const float h10 = GetHeight(ix + 1, iy);
-        return h00 + fx * (h10 - h00) + fy * (h11 - h10);
+    // The four corners as stored values, scaled once at the end. Inside the
+    // grid they are read directly; on and past its last row or column they
+    // clamp as GetHeight does.
+    float h00, h01, h10, h11;
+    if (unsigned(ix) < unsigned(m_Width - 1) && unsigned(iy) < unsigned(m_Height - 1)) {
+        const int16_t* corner = m_Heights.data() + size_t(ix) * size_t(m_Height) + size_t(iy);
+        h00 = corner[0];
+        h01 = corner[1];
+        h10 = corner[m_Height];
+        h11 = corner[m_Height + 1];
+    } else {
+        h00 = Sample(ix, iy);
+        h01 = Sample(ix, iy + 1);
+        h10 = Sample(ix + 1, iy);
+        h11 = Sample(ix + 1, iy + 1);
     }
-    const float h01 = GetHeight(ix, iy + 1);
-    return h00 + fy * (h01 - h00) + fx * (h11 - h01);
+    // fx > fy: the triangle (00, 10, 11), else (00, 01, 11). The middle
+    // corner is picked by a bit mask, not a branch: random positions make the
+    // choice unpredictable.
+    const uint32_t lower = 0u - uint32_t(fx > fy);
+    const float middle = std::bit_cast<float>((std::bit_cast<uint32_t>(h10) & lower) |
+                                              (std::bit_cast<uint32_t>(h01) & ~lower));
+    const float along = std::max(fx, fy), across = std::min(fx, fy);
+    const float stored = h00 + along * (middle - h00) + across * (h11 - middle);
+    return stored * (m_Scale.y * (1.0f / kStoredFullHeight));
 }
 
 Vector3f Heightmap::GetSampleNormal(int x, int y) const
