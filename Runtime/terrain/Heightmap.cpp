@@ -158,18 +158,7 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     return stored * (m_Scale.y * (1.0f / kStoredFullHeight));
 }
 
-Vector3f Heightmap::GetSampleNormal(int x, int y) const
-{
-    auto h = [this](int sx, int sy) { return GetHeight(sx, sy); };
-    const float gx = ((h(x + 1, y - 1) + 2.0f * h(x + 1, y) + h(x + 1, y + 1)) -
-                      (h(x - 1, y - 1) + 2.0f * h(x - 1, y) + h(x - 1, y + 1))) /
-                     m_Scale.x;
-    const float gz = ((h(x - 1, y + 1) + 2.0f * h(x, y + 1) + h(x + 1, y + 1)) -
-                      (h(x - 1, y - 1) + 2.0f * h(x, y - 1) + h(x + 1, y - 1))) /
-                     m_Scale.z;
-    const float length = std::sqrt(gx * gx + 64.0f + gz * gz);
-    return Vector3f(-gx / length, 8.0f / length, -gz / length);
-}
+Vector3f Heightmap::GetSampleNormal(int x, int y) const { return GetSeamNormal(x, y, nullptr); }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {

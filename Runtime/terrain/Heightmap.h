@@ -9,9 +9,23 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/physics/PhysicMaterial.h"
 
+class Heightmap;
 class NxHeightField;
 class TerrainData;
+class VBO;
 struct NxHeightFieldDesc;
+struct SubMesh;
+
+// The terrain renderer's links to the terrains beside it, as the patch
+// vertex normals read heights across a seam. A missing neighbour, or one
+// whose terrain data does not resolve, is null.
+class HeightmapNeighbours {
+public:
+    enum Side { kLeft, kRight, kBottom, kTop };  // -x, +x, -y, +y
+    virtual ~HeightmapNeighbours() = default;
+    virtual const Heightmap* GetHeightmap() const = 0;
+    virtual const HeightmapNeighbours* GetNeighbour(Side side) const = 0;
+};
 
 // The height field of one terrain data asset: 16-bit height samples, the
 // per-patch error and height range the level-of-detail renderer reads, the
@@ -87,6 +101,18 @@ public:
     void RefreshStalePatches(std::vector<int>& out);
     // The largest world-height error of drawing the patch at its level (0 at level 0).
     float ComputePatchError(int x, int y, int level) const;
+    // Uploads the patch's 17 x 17 vertices (position, normal, texture
+    // coordinate; 32 bytes each, the second texture coordinate over the
+    // first), vertex i * 17 + j at sample ((16x + i) 2^L, (16y + j) 2^L); the
+    // range gets the patch bounds and 289 vertices. Normals read across seams
+    // through the links (null: clamped to this grid).
+    void FillPatchVertices(VBO& buffer, SubMesh& range, int x, int y, int level,
+                           const HeightmapNeighbours* neighbours) const;
+    // Uploads the cached index strip of the edge mask; the range gets its
+    // count and the strip topology.
+    void FillPatchIndices(VBO& buffer, SubMesh& range, unsigned edgeMask) const;
+    // The Sobel normal at a sample whose neighbours may lie in the terrains beside this one.
+    Vector3f GetSeamNormal(int x, int y, const HeightmapNeighbours* neighbours) const;
 
     void SetDefaultPhysicMaterial(PPtr<PhysicMaterial> material) { m_DefaultPhysicMaterial = material; }
     PPtr<PhysicMaterial> GetDefaultPhysicMaterial() const { return m_DefaultPhysicMaterial; }
