@@ -38,39 +38,39 @@ private:
 
 bool Full(int mask, int bit) { return (mask & bit) != 0; }
 
-// Quads 2..13 along each stitched edge: three triangles per pair of quads.
+// A vertex of a stitched edge segment: V(i + di * d, j + dj * d) for the segment's d.
+struct SegmentVertex {
+    int i, di, j, dj;
+};
+
+// The three triangles of one segment of each edge, in bit order 0, 1, 2, 3.
+constexpr int kEdgeBits[4] = {1, 2, 4, 8};
+constexpr SegmentVertex kSegments[4][9] = {
+    {{1, 0, 2, 1}, {0, 0, 2, 1}, {1, 0, 3, 1}, {0, 0, 2, 1}, {0, 0, 4, 1}, {1, 0, 3, 1},
+     {0, 0, 4, 1}, {1, 0, 4, 1}, {1, 0, 3, 1}},
+    {{15, 0, 2, 1}, {15, 0, 3, 1}, {16, 0, 2, 1}, {16, 0, 2, 1}, {15, 0, 3, 1}, {16, 0, 4, 1},
+     {16, 0, 4, 1}, {15, 0, 3, 1}, {15, 0, 4, 1}},
+    {{2, 1, 16, 0}, {3, 1, 15, 0}, {2, 1, 15, 0}, {3, 1, 15, 0}, {2, 1, 16, 0}, {4, 1, 16, 0},
+     {4, 1, 16, 0}, {4, 1, 15, 0}, {3, 1, 15, 0}},
+    {{2, 1, 0, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 0, 0}, {2, 1, 0, 0},
+     {4, 1, 0, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}},
+};
+
+// Quads 2..13 along each stitched edge: six segments of two quads, three
+// triangles each.
 void AddStitchedEdges(int mask, TriangleSink& sink)
 {
-    for (int k = 0; k < 6; ++k) {
-        const int d = 2 * k;
-        if (!Full(mask, 1)) {
-            sink.Add(V(1, 2 + d), V(0, 2 + d), V(1, 3 + d));
-            sink.Add(V(0, 2 + d), V(0, 4 + d), V(1, 3 + d));
-            sink.Add(V(0, 4 + d), V(1, 4 + d), V(1, 3 + d));
-        }
-    }
-    for (int k = 0; k < 6; ++k) {
-        const int d = 2 * k;
-        if (!Full(mask, 2)) {
-            sink.Add(V(15, 2 + d), V(15, 3 + d), V(16, 2 + d));
-            sink.Add(V(16, 2 + d), V(15, 3 + d), V(16, 4 + d));
-            sink.Add(V(16, 4 + d), V(15, 3 + d), V(15, 4 + d));
-        }
-    }
-    for (int k = 0; k < 6; ++k) {
-        const int d = 2 * k;
-        if (!Full(mask, 4)) {
-            sink.Add(V(2 + d, 16), V(3 + d, 15), V(2 + d, 15));
-            sink.Add(V(3 + d, 15), V(2 + d, 16), V(4 + d, 16));
-            sink.Add(V(4 + d, 16), V(4 + d, 15), V(3 + d, 15));
-        }
-    }
-    for (int k = 0; k < 6; ++k) {
-        const int d = 2 * k;
-        if (!Full(mask, 8)) {
-            sink.Add(V(2 + d, 0), V(2 + d, 1), V(3 + d, 1));
-            sink.Add(V(3 + d, 1), V(4 + d, 0), V(2 + d, 0));
-            sink.Add(V(4 + d, 0), V(3 + d, 1), V(4 + d, 1));
+    for (int edge = 0; edge < 4; ++edge) {
+        if (Full(mask, kEdgeBits[edge]))
+            continue;
+        for (int d = 0; d < 12; d += 2) {
+            int corners[9];
+            for (int k = 0; k < 9; ++k) {
+                const SegmentVertex& v = kSegments[edge][k];
+                corners[k] = V(v.i + v.di * d, v.j + v.dj * d);
+            }
+            for (int t = 0; t < 9; t += 3)
+                sink.Add(corners[t], corners[t + 1], corners[t + 2]);
         }
     }
 }
