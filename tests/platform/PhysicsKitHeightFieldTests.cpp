@@ -15,6 +15,8 @@
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxSceneQuery.h"
 #include "Platform/PhysicsKit/NxUserContactReport.h"
+#include "Platform/PhysicsKit/NxWheelShape.h"
+#include "Platform/PhysicsKit/NxWheelShapeDesc.h"
 #include "platform/KitErrorLog.h"
 
 namespace {
@@ -256,6 +258,45 @@ TEST_F(PhysicsKitHeightField, ABoxRestsOnItAndItsContactsAreReported)
     ASSERT_GE(contacts.shapes.size(), 2u);
     const NxShape* field = ground->getShapes()[0];
     EXPECT_TRUE(contacts.shapes[0] == field || contacts.shapes[1] == field);
+}
+
+// What a car on the terrain needs: its wheels find the field as ground, and
+// overlap tests see it.
+TEST_F(PhysicsKitHeightField, WheelsStandOnItAndSpheresOverlapIt)
+{
+    Grid grid{9, 9, std::vector<int16_t>(81, 2000)};
+    const std::vector<uint32_t> samples = grid.Samples();
+    NxActor* ground = Place(sdk->createHeightField(grid.Desc(samples)), {-8, 0, -8}, {2, 0.001f, 2});
+    const NxShape& field = *ground->getShapes()[0];
+    EXPECT_TRUE(field.checkOverlapSphere(NxSphere{{0.5f, 2.2f, 0.5f}, 0.3f}));
+    EXPECT_FALSE(field.checkOverlapSphere(NxSphere{{0.5f, 2.5f, 0.5f}, 0.3f}));
+
+    NxBoxShapeDesc chassis;
+    chassis.dimensions = {0.5f, 0.2f, 0.5f};
+    NxWheelShapeDesc wheel;
+    wheel.radius = 0.4f;
+    wheel.suspensionTravel = 0.3f;
+    wheel.suspension.spring = 100.0f;
+    wheel.localPose.t = {0.0f, -0.3f, 0.0f};
+    NxBodyDesc body;
+    body.mass = 1.0f;
+    NxActorDesc desc;
+    desc.globalPose.t = {0.0f, 3.0f, 0.0f};
+    desc.body = &body;
+    desc.shapes.push_back(&chassis);
+    desc.shapes.push_back(&wheel);
+    NxActor* car = scene->createActor(desc);
+    ASSERT_NE(car, nullptr);
+    NxWheelShape* tyre = car->getShapes()[1]->isWheel();
+    ASSERT_NE(tyre, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        scene->simulate(0.02f);
+        scene->fetchResults(NxRigidBodyFinished, true);
+    }
+    NxWheelContactData contact;
+    EXPECT_EQ(tyre->getContact(contact), &field);
+    EXPECT_NEAR(contact.contactPoint.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(contact.contactNormal.y, 1.0f, 1e-4f);
 }
 
 }  // namespace
