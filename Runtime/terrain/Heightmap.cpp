@@ -119,6 +119,8 @@ void Heightmap::SetData(int width, int height, int levels, const Vector3f& scale
 
 int16_t Heightmap::Sample(int x, int y) const
 {
+    if (m_Heights.empty())
+        return 0;  // a heightmap never filled reads as flat
     x = Clamp(x, 0, m_Width - 1);
     y = Clamp(y, 0, m_Height - 1);
     return m_Heights[size_t(x) * size_t(m_Height) + size_t(y)];
@@ -126,16 +128,29 @@ int16_t Heightmap::Sample(int x, int y) const
 
 float Heightmap::GetHeight(int x, int y) const { return StoredToWorld(Sample(x, y)); }
 
+void Heightmap::GridPosition(float u, float v, int& ix, int& iy, float& fx, float& fy) const
+{
+    // Beyond one cell past either edge every read clamps to the edge alike,
+    // so positions are held there: far and non-finite ones then convert to
+    // int safely (NaN goes to the far edge).
+    const float gx = std::max(-1.0f, std::min(float(m_Width), u * float(m_Width - 1)));
+    const float gy = std::max(-1.0f, std::min(float(m_Height), v * float(m_Height - 1)));
+    ix = int(gx);
+    iy = int(gy);
+    fx = gx - float(ix);
+    fy = gy - float(iy);
+}
+
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float gx = u * float(m_Width - 1), gy = v * float(m_Height - 1);
-    const int ix = int(gx), iy = int(gy);
-    const float fx = gx - float(ix), fy = gy - float(iy);
+    int ix, iy;
+    float fx, fy;
+    GridPosition(u, v, ix, iy, fx, fy);
     // The four corners as stored values, scaled once at the end. Inside the
     // grid they are read directly; on and past its last row or column they
     // clamp as GetHeight does.
     float h00, h01, h10, h11;
-    if (unsigned(ix) < unsigned(m_Width - 1) && unsigned(iy) < unsigned(m_Height - 1)) {
+    if (ix >= 0 && ix < m_Width - 1 && iy >= 0 && iy < m_Height - 1) {
         const int16_t* corner = m_Heights.data() + size_t(ix) * size_t(m_Height) + size_t(iy);
         h00 = corner[0];
         h01 = corner[1];
@@ -162,9 +177,9 @@ Vector3f Heightmap::GetSampleNormal(int x, int y) const { return GetSeamNormal(x
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float gx = u * float(m_Width - 1), gy = v * float(m_Height - 1);
-    const int ix = int(gx), iy = int(gy);
-    const float fx = gx - float(ix), fy = gy - float(iy);
+    int ix, iy;
+    float fx, fy;
+    GridPosition(u, v, ix, iy, fx, fy);
     const Vector3f low = GetSampleNormal(ix, iy) * (1.0f - fx) + GetSampleNormal(ix + 1, iy) * fx;
     const Vector3f high = GetSampleNormal(ix, iy + 1) * (1.0f - fx) + GetSampleNormal(ix + 1, iy + 1) * fx;
     const Vector3f blended = low * (1.0f - fy) + high * fy;
@@ -248,6 +263,8 @@ void Heightmap::ComputePatchRange(int x, int y, int level, float& minimum, float
 void Heightmap::RefreshStalePatches(std::vector<int>& out)
 {
     out.clear();
+    if (m_Heights.empty())
+        return;  // never filled: no patches
     for (int level = 0; level <= m_Levels; ++level) {
         const int side = 1 << (m_Levels - level);
         for (int y = 0; y < side; ++y)
@@ -302,7 +319,7 @@ NxHeightField* Heightmap::GetPhysicsHeightField()
 void Heightmap::RefreshPhysics()
 {
     IPhysics* physics = PhysicsInterface();
-    if (physics == nullptr)
+    if (physics == nullptr || m_Heights.empty())
         return;
     const std::vector<uint32_t> samples = BuildPhysicsSamples();
     NxHeightFieldDesc desc;

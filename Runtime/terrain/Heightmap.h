@@ -79,6 +79,8 @@ public:
     // Marks one slot stale, as delayed height changes do.
     void SetPatchError(int slot, float error) { m_PrecomputedError[size_t(slot)] = error; }
 
+    // The queries answer 0 (and an upward normal) while the heightmap holds
+    // no samples.
     // World height of a sample, coordinates clamped to the grid.
     float GetHeight(int x, int y) const;
     // World height at a normalized position, over the triangles that split
@@ -130,7 +132,10 @@ public:
 
 private:
     float StoredToWorld(int16_t value) const { return float(value) * m_Scale.y / kStoredFullHeight; }
+    // A clamped sample; 0 while the heightmap holds none.
     int16_t Sample(int x, int y) const;
+    // The grid cell and fractions of a normalized position.
+    void GridPosition(float u, float v, int& ix, int& iy, float& fx, float& fy) const;
     // The 17 x 17 world heights of a patch, i along x outer.
     void GetPatchSamples(int x, int y, int level, float* samples) const;
     void ComputePatchRange(int x, int y, int level, float& minimum, float& maximum) const;

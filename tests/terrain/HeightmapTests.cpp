@@ -70,6 +70,37 @@ TEST(Heightmap, InterpolationFollowsTheCellsRisingDiagonal)
     EXPECT_NEAR(map.GetInterpolatedHeight(0.5f, 0.25f), (8000.0f + 40.0f) / 32766.0f, 1e-5f);
 }
 
+// Far and non-finite positions read the nearest edge; a heightmap never
+// filled reads as flat ground with no patches.
+TEST(Heightmap, QueriesHoldUpOutsideTheGridAndBeforeAnyData)
+{
+    Heightmap map(nullptr);
+    EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(0.5f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(map.GetHeight(3, -3), 0.0f);
+    ExpectUp(map.GetInterpolatedNormal(0.2f, 0.7f));
+    std::vector<int> refreshed{1};
+    map.RefreshStalePatches(refreshed);
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_EQ(map.GetPhysicsHeightField(), nullptr);
+
+    Fill(map, 0, [](int x, int y) { return x * 1000 + y; });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float u, v;
+        int x, y;  // the sample read
+    } cases[] = {
+        {-3.0f, 0.5f, 0, 8},          {7.0f, 0.5f, 16, 8},       {0.5f, 1e30f, 8, 16},
+        {-kInfinity, -1e30f, 0, 0},   {nan, 0.0f, 16, 0},        {0.0f, nan, 0, 16},
+        {kInfinity, kInfinity, 16, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
+        EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(c.u, c.v), map.GetHeight(c.x, c.y));
+        const Vector3f n = map.GetInterpolatedNormal(c.u, c.v);
+        EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    }
+}
+
 TEST(Heightmap, FlatMapsFaceUpEverywhereAndSlopesLeanAway)
 {
     Heightmap map(nullptr);
