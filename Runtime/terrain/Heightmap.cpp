@@ -1,7 +1,6 @@
 #include "Runtime/terrain/Heightmap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -139,38 +138,6 @@ void Heightmap::GridPosition(float u, float v, int& ix, int& iy, float& fx, floa
     iy = int(gy);
     fx = gx - float(ix);
     fy = gy - float(iy);
-}
-
-float Heightmap::GetInterpolatedHeight(float u, float v) const
-{
-    int ix, iy;
-    float fx, fy;
-    GridPosition(u, v, ix, iy, fx, fy);
-    // The four corners as stored values, scaled once at the end. Inside the
-    // grid they are read directly; on and past its last row or column they
-    // clamp as GetHeight does.
-    float h00, h01, h10, h11;
-    if (ix >= 0 && ix < m_Width - 1 && iy >= 0 && iy < m_Height - 1) {
-        const int16_t* corner = m_Heights.data() + size_t(ix) * size_t(m_Height) + size_t(iy);
-        h00 = corner[0];
-        h01 = corner[1];
-        h10 = corner[m_Height];
-        h11 = corner[m_Height + 1];
-    } else {
-        h00 = Sample(ix, iy);
-        h01 = Sample(ix, iy + 1);
-        h10 = Sample(ix + 1, iy);
-        h11 = Sample(ix + 1, iy + 1);
-    }
-    // fx > fy: the triangle (00, 10, 11), else (00, 01, 11). The middle
-    // corner is picked by a bit mask, not a branch: random positions make the
-    // choice unpredictable.
-    const uint32_t lower = 0u - uint32_t(fx > fy);
-    const float middle = std::bit_cast<float>((std::bit_cast<uint32_t>(h10) & lower) |
-                                              (std::bit_cast<uint32_t>(h01) & ~lower));
-    const float along = std::max(fx, fy), across = std::min(fx, fy);
-    const float stored = h00 + along * (middle - h00) + across * (h11 - middle);
-    return stored * (m_Scale.y * (1.0f / kStoredFullHeight));
 }
 
 Vector3f Heightmap::GetSampleNormal(int x, int y) const { return GetSeamNormal(x, y, nullptr); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,7 +86,8 @@ public:
     // World height of a sample, coordinates clamped to the grid.
     float GetHeight(int x, int y) const;
     // World height at a normalized position, over the triangles that split
-    // each cell from (x, y) to (x + 1, y + 1).
+    // each cell from (x, y) to (x + 1, y + 1); positions off the grid (and
+    // NaN) are held on its edge.
     float GetInterpolatedHeight(float u, float v) const;
     // Unit normal at a normalized position: the sample normals blended bilinearly.
     Vector3f GetInterpolatedNormal(float u, float v) const;
@@ -154,3 +157,28 @@ private:
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
     NxHeightField* m_PhysicsHeightField = nullptr;
 };
+
+// Height queries run for every wheel, tree and detail placement: inline.
+inline float Heightmap::GetInterpolatedHeight(float u, float v) const
+{
+    if (m_Width < 2 || m_Height < 2)
+        return GetHeight(0, 0);
+    // Held on the grid (NaN goes to the far edge), so the cell (ix, iy) to
+    // (ix + 1, iy + 1) always lies inside: the last row and column are read
+    // as the far side of the cell before them, at fraction 1.
+    const float gx = std::max(0.0f, std::min(float(m_Width - 1), u * float(m_Width - 1)));
+    const float gy = std::max(0.0f, std::min(float(m_Height - 1), v * float(m_Height - 1)));
+    const int ix = std::min(int(gx), m_Width - 2), iy = std::min(int(gy), m_Height - 2);
+    const float fx = gx - float(ix), fy = gy - float(iy);
+    const int16_t* corner = m_Heights.data() + size_t(ix) * size_t(m_Height) + size_t(iy);
+    const float h00 = corner[0], h01 = corner[1], h10 = corner[m_Height], h11 = corner[m_Height + 1];
+    // fx > fy: the triangle (00, 10, 11), else (00, 01, 11). The middle
+    // corner is picked by a bit mask, not a branch: random positions make the
+    // choice unpredictable.
+    const uint32_t lower = 0u - uint32_t(fx > fy);
+    const float middle = std::bit_cast<float>((std::bit_cast<uint32_t>(h10) & lower) |
+                                              (std::bit_cast<uint32_t>(h01) & ~lower));
+    const float along = std::max(fx, fy), across = std::min(fx, fy);
+    const float stored = h00 + along * (middle - h00) + across * (h11 - middle);
+    return stored * (m_Scale.y * (1.0f / kStoredFullHeight));
+}
