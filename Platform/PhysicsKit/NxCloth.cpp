@@ -19,6 +19,7 @@
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
 #include "Platform/PhysicsKit/NxClothMesh.h"
 #include "Platform/PhysicsKit/NxClothMeshDesc.h"
+#include "Platform/PhysicsKit/NxHeightFieldShape.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxSphereShape.h"
@@ -668,6 +669,13 @@ void NxCloth::solvePressure(float targetVolume)
 // cloth passes through it as rigid bodies do.
 void NxCloth::solveCollisions(float dt)
 {
+    // Meshes and height fields: their triangles, found through Bullet's own search.
+    auto collideWithTriangles = [&](const NxShape& shape, const btConcaveShape& triangles, const btTransform& pose) {
+        ClothMeshContact contact(triangles, pose, m_Thickness);
+        collideWithShape(shape, dt, true, [&](NxVec3& p, const NxVec3& previous, NxVec3& normal) {
+            return contact.pushOut(p, previous, normal);
+        });
+    };
     NxActor* const* actors = m_Scene.getActors();
     for (uint32_t a = 0; a < m_Scene.getNbActors(); ++a) {
         NxActor& actor = *actors[a];
@@ -693,12 +701,13 @@ void NxCloth::solveCollisions(float dt)
                 });
                 break;
             }
-            case NxShapeType::TriangleMesh: {
-                ClothMeshContact contact(*static_cast<const btConcaveShape*>(shape.bulletShape()),
-                                         shape.bulletWorldTransform(), m_Thickness);
-                collideWithShape(shape, dt, true, [&](NxVec3& p, const NxVec3& previous, NxVec3& normal) {
-                    return contact.pushOut(p, previous, normal);
-                });
+            case NxShapeType::TriangleMesh:
+                collideWithTriangles(shape, *static_cast<const btConcaveShape*>(shape.bulletShape()),
+                                     shape.bulletWorldTransform());
+                break;
+            case NxShapeType::HeightField: {
+                const NxHeightFieldShape& field = *const_cast<NxShape&>(shape).isHeightField();
+                collideWithTriangles(shape, field.bulletGrid(), field.bulletGridWorldTransform());
                 break;
             }
             default:

@@ -12,6 +12,7 @@
 
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxConvexMesh.h"
+#include "Platform/PhysicsKit/NxHeightField.h"
 #include "Platform/PhysicsKit/NxTriangleMesh.h"
 #include "Platform/PhysicsKit/NxUserOutputStream.h"
 
@@ -70,6 +71,8 @@ NxPhysicsSDK::~NxPhysicsSDK()
         delete mesh;
     for (NxClothMesh* mesh : m_ClothMeshes)
         delete mesh;
+    for (NxHeightField* field : m_HeightFields)
+        delete field;
 }
 
 void NxPhysicsSDK::reportError(int code, const char* message, const char* file, int line) const
@@ -247,4 +250,21 @@ void NxPhysicsSDK::releaseClothMesh(NxClothMesh& mesh)
         reportError(NxErrorInvalidOperation,
                     "NxPhysicsSDK::releaseClothMesh: the mesh is not this SDK's or a cloth still uses it", __FILE__,
                     __LINE__);
+}
+
+NxHeightField* NxPhysicsSDK::createHeightField(const NxHeightFieldDesc& desc)
+{
+    NxHeightField* field = Keep(m_HeightFields, NxHeightField::create(desc));
+    if (field == nullptr)
+        reportError(NxErrorInvalidParameter, "NxPhysicsSDK::createHeightField: the description is not valid",
+                    __FILE__, __LINE__);
+    return field;
+}
+
+void NxPhysicsSDK::releaseHeightField(NxHeightField& field)
+{
+    if (!Release(m_HeightFields, field))
+        reportError(NxErrorInvalidOperation,
+                    "NxPhysicsSDK::releaseHeightField: the field is not this SDK's or a shape still uses it",
+                    __FILE__, __LINE__);
 }

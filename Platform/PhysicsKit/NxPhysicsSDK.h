@@ -12,6 +12,8 @@
 
 class NxClothMesh;
 class NxConvexMesh;
+class NxHeightField;
+struct NxHeightFieldDesc;
 class NxStream;
 class NxTriangleMesh;
 class NxUserAllocator;
@@ -88,6 +90,12 @@ public:
     void releaseConvexMesh(NxConvexMesh& mesh);
     uint32_t getNbConvexMeshes() const { return static_cast<uint32_t>(m_ConvexMeshes.size()); }
 
+    // Height fields, from a description: null (and error 1) when it is not
+    // valid. A field still used by a shape is not released (error 2).
+    NxHeightField* createHeightField(const NxHeightFieldDesc& desc);
+    void releaseHeightField(NxHeightField& field);
+    uint32_t getNbHeightFields() const { return static_cast<uint32_t>(m_HeightFields.size()); }
+
     // Cloth meshes, read from a stream NxCookClothMesh wrote: null (and error
     // 1) when it holds none. A mesh still used by a cloth is not released (error 2).
     NxClothMesh* createClothMesh(NxStream& stream);
@@ -113,6 +121,7 @@ private:
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
     std::vector<NxClothMesh*> m_ClothMeshes;
+    std::vector<NxHeightField*> m_HeightFields;
     std::unique_ptr<btCollisionConfiguration> m_CollisionConfiguration;
 };
 

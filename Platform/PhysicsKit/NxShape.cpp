@@ -7,6 +7,7 @@
 #include "Platform/PhysicsKit/NxBoxShape.h"
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
 #include "Platform/PhysicsKit/NxConvexShape.h"
+#include "Platform/PhysicsKit/NxHeightFieldShape.h"
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxSphereShape.h"
 #include "Platform/PhysicsKit/NxTriangleMeshShape.h"
@@ -36,6 +37,8 @@ NxShape* NxShape::create(NxActor& actor, const NxShapeDesc& desc)
     case NxShapeType::Convex: return new NxConvexShape(actor, static_cast<const NxConvexShapeDesc&>(desc));
     case NxShapeType::Sphere: return new NxSphereShape(actor, static_cast<const NxSphereShapeDesc&>(desc));
     case NxShapeType::Wheel: return new NxWheelShape(actor, static_cast<const NxWheelShapeDesc&>(desc));
+    case NxShapeType::HeightField:
+        return new NxHeightFieldShape(actor, static_cast<const NxHeightFieldShapeDesc&>(desc));
     }
     return nullptr;
 }
@@ -83,6 +86,11 @@ NxSphereShape* NxShape::isSphere()
 }
 
 NxWheelShape* NxShape::isWheel() { return m_Type == NxShapeType::Wheel ? static_cast<NxWheelShape*>(this) : nullptr; }
+
+NxHeightFieldShape* NxShape::isHeightField()
+{
+    return m_Type == NxShapeType::HeightField ? static_cast<NxHeightFieldShape*>(this) : nullptr;
+}
 
 void NxShape::setGroup(uint16_t group)
 {

@@ -11,6 +11,7 @@ class NxBoxShape;
 class NxCapsuleShape;
 class NxCCDSkeleton;
 class NxConvexShape;
+class NxHeightFieldShape;
 class NxTriangleMeshShape;
 class NxSphereShape;
 class NxWheelShape;
@@ -39,6 +40,7 @@ public:
     NxConvexShape* isConvexMesh();
     NxSphereShape* isSphere();
     NxWheelShape* isWheel();
+    NxHeightFieldShape* isHeightField();
 
     void setGroup(uint16_t group);  // 0..31; others are refused (error 1)
     uint16_t getGroup() const { return m_Group; }

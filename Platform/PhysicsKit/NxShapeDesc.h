@@ -6,9 +6,10 @@
 
 class NxCCDSkeleton;
 class NxConvexMesh;
+class NxHeightField;
 class NxTriangleMesh;
 
-enum class NxShapeType : int { Box, Capsule, TriangleMesh, Convex, Sphere, Wheel };
+enum class NxShapeType : int { Box, Capsule, TriangleMesh, Convex, Sphere, Wheel, HeightField };
 
 // Shape flag bits the kit acts on.
 enum NxShapeFlag : uint32_t {
@@ -112,4 +113,28 @@ struct NxConvexShapeDesc final : NxShapeDesc {
 
 private:
     bool geometryIsValid() const override { return meshData != nullptr; }
+};
+
+// A height field placed as a shape: sample (row, column) stands at
+// (row * rowScale, height * heightScale, column * columnScale) in the shape's
+// frame, so the grid starts at the shape's origin. The field is shared and
+// must outlive the shape. Meant for static and kinematic actors: it carries
+// no mass.
+struct NxHeightFieldShapeDesc final : NxShapeDesc {
+    NxHeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    uint16_t materialIndexHighBits = 0;  // kept with the shape
+    uint16_t holeMaterial = 0;           // kept with the shape
+    uint32_t meshFlags = 0;              // NxMeshShapeFlag bits, kept with the shape
+
+    NxHeightFieldShapeDesc() : NxShapeDesc(NxShapeType::HeightField) {}
+
+private:
+    bool geometryIsValid() const override
+    {
+        return heightField != nullptr && std::isfinite(heightScale) && std::isfinite(rowScale) &&
+               std::isfinite(columnScale) && heightScale > 0.0f && rowScale > 0.0f && columnScale > 0.0f;
+    }
 };

@@ -99,8 +99,18 @@ NxStream* PhysicsModule::CookMeshToNewStream(Mesh& mesh, bool convex)
 
 void PhysicsModule::DeleteStream(NxStream* stream) { delete stream; }
 
-void PhysicsModule::ReleaseHeightField(NxHeightField&) {}
-NxHeightField* PhysicsModule::CreateHeightField(const NxHeightFieldDesc&) { return nullptr; }
+void PhysicsModule::ReleaseHeightField(NxHeightField& heightField)
+{
+    if (NxPhysicsSDK* sdk = GetPhysicsSDK())
+        sdk->releaseHeightField(heightField);
+}
+
+NxHeightField* PhysicsModule::CreateHeightField(const NxHeightFieldDesc& desc)
+{
+    NxPhysicsSDK* sdk = GetPhysicsSDK();
+    return sdk != nullptr ? sdk->createHeightField(desc) : nullptr;
+}
+
 void PhysicsModule::SetSkinnedClothInput(SkinnedCloth& cloth, const Vector3f* positions, const Vector3f* normals,
                                          const float* tangents, int32_t strideBytes)
 {

@@ -24,8 +24,8 @@ public:
     void* CreateKitMeshFromMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, uint32_t flags) override;
     NxStream* CookMeshToNewStream(Mesh& mesh, bool convex) override;
     void DeleteStream(NxStream* stream) override;
-    // Height fields are not in the kit yet: creation answers null, release
-    // has nothing to do. Cloth input goes to the skinned cloth.
+    // Height fields go to the kit's SDK (null without one). Cloth input goes
+    // to the skinned cloth.
     void ReleaseHeightField(NxHeightField& heightField) override;
     NxHeightField* CreateHeightField(const NxHeightFieldDesc& desc) override;
     void SetSkinnedClothInput(SkinnedCloth& cloth, const Vector3f* positions, const Vector3f* normals,

@@ -12,6 +12,7 @@
 #include "Platform/PhysicsKit/NxClothMeshDesc.h"
 #include "Platform/PhysicsKit/NxConvexMesh.h"
 #include "Platform/PhysicsKit/NxCooking.h"
+#include "Platform/PhysicsKit/NxHeightField.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "Platform/PhysicsKit/NxSphereShape.h"
 #include "Platform/PhysicsKit/NxTriangleMesh.h"
@@ -263,14 +264,22 @@ TEST_F(PhysicsKitCloth, DroppedOnASphereRestsOnItWithinThickness)
 }
 
 // A sheet dropped from 2 m (fast enough to cross the cloth's thickness in one
-// step) onto a convex cube, a triangle-mesh floor and a wheel, each with its
-// top at height 0.
-TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels)
+// step) onto a convex cube, a triangle-mesh floor, a flat height field and a
+// wheel, each with its top at height 0.
+TEST_F(PhysicsKitCloth, RestsOnConvexTriangleMeshAndHeightFieldShapesAndPassesThroughWheels)
 {
     NxConvexShapeDesc convex;
     convex.meshData = CookConvex(BoxCorners({-1.0f, -2.0f, -1.0f}, {1.0f, 0.0f, 1.0f}));
     NxTriangleMeshShapeDesc floor;
     floor.meshData = CookTriangles(Sheet(4, 4.0f));
+    const std::vector<uint32_t> flat(9 * 9, 1u << 23);
+    NxHeightFieldDesc fieldDesc;
+    fieldDesc.nbRows = fieldDesc.nbColumns = 9;
+    fieldDesc.samples = flat.data();
+    NxHeightFieldShapeDesc field;
+    field.heightField = sdk->createHeightField(fieldDesc);
+    field.rowScale = field.columnScale = 0.5f;
+    field.heightScale = 0.01f;
     NxWheelShapeDesc wheel;
     wheel.radius = 1.0f;
     wheel.suspensionTravel = 0.0f;
@@ -282,6 +291,7 @@ TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels
     } cases[] = {
         {"convex", &convex, {0.0f, 0.0f, 0.0f}, true},
         {"triangle mesh", &floor, {0.0f, 0.0f, 0.0f}, true},
+        {"height field", &field, {-2.0f, 0.0f, -2.0f}, true},
         {"wheel", &wheel, {0.0f, -1.0f, 0.0f}, false},
     };
     for (const Case& c : cases) {
@@ -297,10 +307,13 @@ TEST_F(PhysicsKitCloth, RestsOnConvexAndTriangleMeshShapesAndPassesThroughWheels
         ASSERT_NE(actor, nullptr);
         Buffers buffers(25, 96);
         NxCloth* cloth = Make(Cook(Sheet(4, 1.0f)), buffers, 2.0f);
-        Step(100);
+        // The lowest particle over the whole fall, not only at rest.
         float lowest = 1e9f;
-        for (const NxVec3& p : buffers.positions)
-            lowest = std::min(lowest, p.y);
+        for (int step = 0; step < 100; ++step) {
+            Step(1);
+            for (const NxVec3& p : buffers.positions)
+                lowest = std::min(lowest, p.y);
+        }
         if (c.holds) {
             EXPECT_GE(lowest, 0.05f * 0.9f);
             EXPECT_NEAR(buffers.positions[12].y, 0.05f, 0.01f);
