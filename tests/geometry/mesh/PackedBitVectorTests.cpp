@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
@@ -335,4 +336,139 @@ TEST_F(PackedBitVector, RecordsThatCannotBeDecodedWriteNothing)
     Read(shortQuats, bytes);
     Quaternionf out[2];
     EXPECT_FALSE(shortQuats.Decode(out));
+}
+
+namespace {
+
+// The stream as its definition reads, one bit at a time: bit k of item i is
+// stream bit i x width + k.
+std::vector<uint8_t> BitByBit(const std::vector<uint32_t>& items, int width)
+{
+    std::vector<uint8_t> bytes((items.size() * size_t(width) + 7) / 8, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (int k = 0; k < width; ++k) {
+            const size_t bit = i * size_t(width) + size_t(k);
+            if ((uint64_t(items[i]) >> k) & 1)
+                bytes[bit / 8] |= uint8_t(1u << (bit % 8));
+        }
+    }
+    return bytes;
+}
+
+uint32_t ItemBitByBit(const std::vector<uint8_t>& bytes, size_t index, int width)
+{
+    uint32_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        const size_t bit = index * size_t(width) + size_t(k);
+        value |= uint32_t((bytes[bit / 8] >> (bit % 8)) & 1) << k;
+    }
+    return value;
+}
+
+} // namespace
+
+// Every width from 0 to 32, against the stream's definition: integers and
+// quantised floats store the same bits, and decode (whole, in chunks of one to
+// five floats a stride apart, from any first item) to the same values.
+TEST_F(PackedBitVector, EveryWidthFollowsTheBitStreamDefinition)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<float> spread(-3.0f, 5.0f);
+    for (int width = 0; width <= 32; ++width) {
+        SCOPED_TRACE(width);
+        const uint32_t mask = BitMask(width);
+        std::vector<uint32_t> ints(517);
+        for (uint32_t& value : ints)
+            value = uint32_t(engine()) & mask;
+        ints[3] = mask;
+        PackedBitVectorInt packedInts;
+        packedInts.EncodeUInt32(ints.data(), ints.size());
+        EXPECT_EQ(packedInts.GetData(), BitByBit(ints, width));
+        EXPECT_EQ(DecodeInts(packedInts), ints);
+
+        std::vector<float> floats(4 * 263);
+        for (float& value : floats)
+            value = spread(engine);
+        PackedBitVectorFloat packed;
+        packed.Encode(floats.data(), 1, sizeof(float), uint32_t(floats.size()), width, false);
+        const float start = packed.GetStart();
+        const float scale = 1.0f / packed.GetRange();
+        std::vector<uint32_t> stored(floats.size());
+        for (size_t i = 0; i < floats.size(); ++i) {
+            float t = (floats[i] - start) * scale;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+            stored[i] = uint32_t(std::min<uint64_t>(uint64_t(float(mask) * t), mask));
+        }
+        ASSERT_EQ(packed.GetData(), BitByBit(stored, width));
+
+        const float step = scale * float(mask);
+        auto expected = [&](size_t item) {
+            return mask == 0 ? start : start + float(ItemBitByBit(packed.GetData(), item, width)) / step;
+        };
+        for (uint32_t items = 1; items <= 5; ++items) {
+            SCOPED_TRACE(items);
+            const uint32_t stride = items + 2;
+            for (uint32_t first : {0u, 1u, 7u}) {
+                const uint32_t chunks = (uint32_t(floats.size()) - first) / items;
+                std::vector<float> out(size_t(chunks) * stride, -9.0f);
+                ASSERT_TRUE(packed.Decode(out.data(), items, stride * sizeof(float), first, int(chunks)));
+                for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+                    for (uint32_t i = 0; i < stride; ++i) {
+                        const float value = out[size_t(chunk) * stride + i];
+                        const float want = i < items ? expected(first + chunk * items + i) : -9.0f;
+                        ASSERT_EQ(std::memcmp(&value, &want, 4), 0) << chunk << " " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every 32-bit pattern's fields decode as the format gives them: the stored
+// components u / ((2^b - 1) / 2) - 1 in index order, the dropped one from the
+// unit length (never below 0 under the root), signed by the flag.
+TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
+{
+    std::mt19937 engine(5);
+    std::vector<uint32_t> words(4099);
+    for (uint32_t& word : words)
+        word = uint32_t(engine());
+    words[0] = 3u | 255u << 3 | 511u << 12 | 511u << 22;  // index 3, sign 0, 255 / 511 / 511: the identity
+    std::vector<uint8_t> data(words.size() * 4);
+    std::memcpy(data.data(), words.data(), data.size());
+    PackedBitVectorQuat vector;
+    const Bytes stored = [&] {
+        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        const uint32_t count = uint32_t(words.size());
+        const uint32_t size = uint32_t(data.size());
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return bytes;
+    }();
+    Read(vector, stored);
+    std::vector<Quaternionf> out(words.size());
+    ASSERT_TRUE(vector.Decode(out.data()));
+    for (size_t i = 0; i < words.size(); ++i) {
+        uint32_t bits = words[i];
+        const int dropped = int(bits & 3);
+        const bool negative = (bits & 4) != 0;
+        bits >>= 3;
+        Quaternionf q;
+        float sum = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            if (c == dropped)
+                continue;
+            const int b = c == (dropped + 1) % 4 ? 9 : 10;
+            const uint32_t u = bits & BitMask(b);
+            bits >>= b;
+            q[c] = float(double(u) / (double(BitMask(b)) * 0.5) - 1.0);
+            sum += q[c] * q[c];
+        }
+        const float last = std::sqrt(std::max(0.0f, 1.0f - sum));
+        q[dropped] = negative ? -last : last;
+        ASSERT_EQ(std::memcmp(&out[i], &q, sizeof(q)), 0) << i;
+    }
+    EXPECT_NEAR(out[0].x, 0.0f, 0.002f);
+    EXPECT_NEAR(out[0].w, 1.0f, 0.002f);
 }
