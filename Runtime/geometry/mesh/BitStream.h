@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 // The bit stream of the packed vectors: item i of width B occupies stream bits
@@ -16,25 +17,32 @@ inline uint32_t BitMask(int width) { return uint32_t((uint64_t(1) << width) - 1)
 inline uint64_t BitStreamBytes(uint64_t count, int width) { return (count * uint64_t(width) + 7) / 8; }
 
 // Appends values to a zero-filled byte array holding exactly the stream.
+static_assert(std::endian::native == std::endian::little);
 class BitWriter {
 public:
     explicit BitWriter(uint8_t* data) : m_Data(data) {}
 
+    // Whole 32-bit words are stored as they fill: up to 31 bits wait in the
+    // accumulator, so a value of up to 32 bits always fits beside them.
     void Write(uint32_t value, int width)
     {
         m_Bits |= uint64_t(value & BitMask(width)) << m_Count;
         m_Count += width;
-        while (m_Count >= 8) {
-            *m_Data++ = uint8_t(m_Bits);
-            m_Bits >>= 8;
-            m_Count -= 8;
+        if (m_Count >= 32) {
+            const uint32_t word = uint32_t(m_Bits);
+            std::memcpy(m_Data, &word, 4);  // the stream is little-endian, as the machine
+            m_Data += 4;
+            m_Bits >>= 32;
+            m_Count -= 32;
         }
     }
-    // Stores the last partial byte.
+    // Stores the bytes of the bits still waiting, the last one partial.
     void Flush()
     {
-        if (m_Count > 0)
-            *m_Data = uint8_t(m_Bits);
+        for (; m_Count > 0; m_Count -= 8) {
+            *m_Data++ = uint8_t(m_Bits);
+            m_Bits >>= 8;
+        }
         m_Bits = 0;
         m_Count = 0;
     }

@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kSlopeBits = 6;
 
+// Keys rebuilt at a time on unpacking: 26 KB of keys, which stay in the cache
+// while the four vectors fill them.
+constexpr uint32_t kKeysPerBlock = 512;
+
 // Hundredths of a second, truncated; times outside 0..2^32-1 hundredths (and
 // NaN) are held at the nearest end.
 uint32_t Hundredths(float seconds)
@@ -90,26 +94,26 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         return false;
     }
 
-    const size_t count = m_Times.GetItemCount();
-    std::vector<uint32_t> deltas(count);
-    // Values take 4 bytes each, so the key count is bounded by the data; the
-    // slopes, which may take none, by the key count.
-    std::vector<Quaternionf> values(m_Values.GetItemCount());
-    std::vector<Quaternionf> slopes((m_Slopes.GetItemCount() + 3) / 4);
-    m_Times.DecodeUInt32(deltas.data());
-    m_Values.Decode(values.data());
-    m_Slopes.Decode(reinterpret_cast<float*>(slopes.data()), 1, sizeof(float), 0, -1);
-    const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * count;
-
-    keys.resize(count);
+    // The keys are rebuilt a block at a time: each vector decodes straight
+    // into the block's keys while they are still in the cache.
+    const uint32_t count = m_Times.GetItemCount();
+    const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * uint64_t(count);
+    const uint32_t outSlopesFirst = separateOutSlopes ? 4 * count : 0;
+    keys.reserve(count);
+    uint32_t deltas[kKeysPerBlock];
     uint32_t sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        sum += deltas[i];
-        KeyframeQuat& key = keys[i];
-        key.time = float(double(sum) * 0.01);
-        key.value = values[i];
-        key.inSlope = slopes[i];
-        key.outSlope = separateOutSlopes ? slopes[count + i] : slopes[i];
+    for (uint32_t first = 0; first < count; first += kKeysPerBlock) {
+        const uint32_t block = std::min(kKeysPerBlock, count - first);
+        keys.resize(first + block);
+        KeyframeQuat* blockKeys = keys.data() + first;
+        m_Times.DecodeUInt32(deltas, first, block);
+        m_Values.Decode(&blockKeys->value, sizeof(KeyframeQuat), first, block);
+        m_Slopes.Decode(&blockKeys->inSlope.x, 4, sizeof(KeyframeQuat), 4 * first, int(block));
+        m_Slopes.Decode(&blockKeys->outSlope.x, 4, sizeof(KeyframeQuat), outSlopesFirst + 4 * first, int(block));
+        for (uint32_t i = 0; i < block; ++i) {
+            sum += deltas[i];
+            blockKeys[i].time = float(double(sum) * 0.01);
+        }
     }
     curve.curve.ResetEvalCaches();
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/geometry/mesh/BitStream.h"
@@ -87,6 +88,85 @@ bool PackedBitVectorFloat::IsDecodable() const
     return m_BitSize <= 32 && m_Data.size() >= BitStreamBytes(m_NumItems, m_BitSize);
 }
 
+namespace {
+
+// Decodes chunks of items through `value` (the stored integer to its float).
+// A chunk whose bits fit in one 64-bit load past its first bit's byte is read
+// with that one load; the others, and the chunks near the stream's end, item
+// by item.
+// kItems and kWidth, when not 0, are the chunk's item count and the width,
+// fixed for the compiler.
+template <uint32_t kItems, int kWidth = 0, class ValueT>
+void DecodeChunks(const uint8_t* data, size_t size, uint64_t firstBit, int runtimeWidth, uint32_t itemsPerChunk,
+                  float* output, size_t chunkStride, uint64_t chunks, const ValueT& value)
+{
+    const uint32_t items = kItems != 0 ? kItems : itemsPerChunk;
+    const int width = kWidth != 0 ? kWidth : runtimeWidth;
+    const uint64_t chunkBits = uint64_t(items) * uint64_t(width);
+    const uint32_t mask = BitMask(width);
+    uint64_t bit = firstBit;
+    uint64_t chunk = 0;
+    if (chunkBits + 7 <= 64) {
+        for (; chunk < chunks; ++chunk, bit += chunkBits) {
+            const size_t byte = size_t(bit / 8);
+            if (byte + 8 > size)
+                break;
+            uint64_t word;
+            std::memcpy(&word, data + byte, 8);
+            word >>= bit % 8;
+            float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
+#pragma GCC unroll 4
+            for (uint32_t i = 0; i < items; ++i, word >>= width)
+                out[i] = value(uint32_t(word) & mask);
+        }
+    }
+    for (; chunk < chunks; ++chunk) {
+        float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
+        for (uint32_t i = 0; i < items; ++i, bit += uint64_t(width))
+            out[i] = value(ReadBitsAt(data, size, bit, width));
+    }
+}
+
+// Chunks of four floats (rotations and their slopes) at the narrow widths
+// that tables serve, with the width fixed for the compiler.
+template <class ValueT>
+void DecodeQuads(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output, size_t chunkStride,
+                 uint64_t chunks, const ValueT& value)
+{
+    switch (width) {
+    case 5: return DecodeChunks<4, 5>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 6: return DecodeChunks<4, 6>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 7: return DecodeChunks<4, 7>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 8: return DecodeChunks<4, 8>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    default: return DecodeChunks<4>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    }
+}
+
+template <class ValueT>
+void DecodeAnyChunks(const uint8_t* data, size_t size, uint64_t firstBit, int width, uint32_t itemsPerChunk,
+                     float* output, size_t chunkStride, uint64_t chunks, const ValueT& value)
+{
+    // A run of floats back to back is read as chunks of as many as a load holds.
+    if (chunkStride == itemsPerChunk * sizeof(float) && width > 0) {
+        const uint64_t count = chunks * itemsPerChunk;
+        const uint32_t perLoad = uint32_t(57 / width);
+        DecodeChunks<0>(data, size, firstBit, width, perLoad, output, perLoad * sizeof(float), count / perLoad, value);
+        const uint64_t done = count - count % perLoad;
+        DecodeChunks<1>(data, size, firstBit + done * uint64_t(width), width, 1, output + done, sizeof(float),
+                        count % perLoad, value);
+        return;
+    }
+    switch (itemsPerChunk) {
+    case 1: return DecodeChunks<1>(data, size, firstBit, width, 1, output, chunkStride, chunks, value);
+    case 2: return DecodeChunks<2>(data, size, firstBit, width, 2, output, chunkStride, chunks, value);
+    case 3: return DecodeChunks<3>(data, size, firstBit, width, 3, output, chunkStride, chunks, value);
+    case 4: return DecodeQuads(data, size, firstBit, width, output, chunkStride, chunks, value);
+    default: return DecodeChunks<0>(data, size, firstBit, width, itemsPerChunk, output, chunkStride, chunks, value);
+    }
+}
+
+} // namespace
+
 bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t chunkStride, uint32_t firstItem,
                                   int chunkCount) const
 {
@@ -99,37 +179,28 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
     const int width = m_BitSize;
     const uint32_t mask = BitMask(width);
     const float step = (1.0f / m_Range) * float(mask);
-    // A width of 0 holds no value above the start (0 / 0 otherwise).
-    auto value = [&](uint32_t stored) { return mask == 0 ? m_Start : m_Start + float(stored) / step; };
+    const float start = m_Start;
     const uint64_t count = chunks * itemsPerChunk;
+    const uint64_t first = uint64_t(firstItem) * uint64_t(width);
+    const uint8_t* data = m_Data.data();
+    const size_t size = m_Data.size();
+    if (mask == 0) {
+        // A width of 0 holds no value above the start (0 / 0 otherwise).
+        auto startOnly = [start](uint32_t) { return start; };
+        DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, startOnly);
+        return true;
+    }
+    auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
     if (width <= kMaxTableWidth && count > mask) {
         // More items than values: each value is worked out once.
         float values[1u << kMaxTableWidth];
         for (uint32_t stored = 0; stored <= mask; ++stored)
             values[stored] = value(stored);
-        const uint8_t* data = m_Data.data();
-        const size_t size = m_Data.size();
-        const uint64_t first = uint64_t(firstItem) * uint64_t(width);
-        if (chunkStride == itemsPerChunk * sizeof(float)) {
-            // Chunks back to back: one run of items.
-            for (uint64_t i = 0; i < count; ++i)
-                output[i] = values[ReadBitsAt(data, size, first + i * uint64_t(width), width)];
-            return true;
-        }
-        uint64_t bit = first;
-        for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-            float* items = ChunkAt(output, chunkStride, chunk);
-            for (uint32_t i = 0; i < itemsPerChunk; ++i, bit += uint64_t(width))
-                items[i] = values[ReadBitsAt(data, size, bit, width)];
-        }
+        auto fromTable = [&values](uint32_t stored) { return values[stored]; };
+        DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, fromTable);
         return true;
     }
-    BitReader reader(m_Data.data(), uint64_t(firstItem) * uint64_t(width));
-    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-        float* items = ChunkAt(output, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i)
-            items[i] = value(reader.Read(width));
-    }
+    DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, value);
     return true;
 }
 

@@ -36,23 +36,28 @@ bool PackedBitVectorInt::IsDecodable() const
 }
 
 template <class T>
-bool PackedBitVectorInt::Decode(T* output) const
+bool PackedBitVectorInt::Decode(T* output, uint32_t firstItem, uint32_t count) const
 {
-    if (!IsDecodable())
+    if (!IsDecodable() || uint64_t(firstItem) + count > m_NumItems)
         return false;
     if (m_BitSize == 0) {
-        std::fill(output, output + m_NumItems, T(0));
+        std::fill(output, output + count, T(0));
         return true;
     }
-    BitReader reader(m_Data.data(), 0);
-    for (uint32_t i = 0; i < m_NumItems; ++i)
+    BitReader reader(m_Data.data(), uint64_t(firstItem) * m_BitSize);
+    for (uint32_t i = 0; i < count; ++i)
         output[i] = T(reader.Read(m_BitSize));
     return true;
 }
 
-bool PackedBitVectorInt::DecodeUInt16(uint16_t* output) const { return Decode(output); }
+bool PackedBitVectorInt::DecodeUInt16(uint16_t* output) const { return Decode(output, 0, m_NumItems); }
 
-bool PackedBitVectorInt::DecodeUInt32(uint32_t* output) const { return Decode(output); }
+bool PackedBitVectorInt::DecodeUInt32(uint32_t* output) const { return Decode(output, 0, m_NumItems); }
+
+bool PackedBitVectorInt::DecodeUInt32(uint32_t* output, uint32_t firstItem, uint32_t count) const
+{
+    return Decode(output, firstItem, count);
+}
 
 template <class TransferT>
 void PackedBitVectorInt::Transfer(TransferT& transfer)
