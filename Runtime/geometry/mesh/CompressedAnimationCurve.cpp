@@ -54,18 +54,17 @@ void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
     }
     m_Times.EncodeUInt32(deltas.data(), count);
 
-    std::vector<Quaternionf> values(count);
-    std::vector<Quaternionf> slopes(2 * count);
+    // Values and slopes are read from the keys where they stand.
     bool outEqualsIn = true;
-    for (size_t i = 0; i < count; ++i) {
-        values[i] = keys[i].value;
-        slopes[i] = keys[i].inSlope;
-        slopes[count + i] = keys[i].outSlope;
-        outEqualsIn = outEqualsIn && SameSlopes(keys[i].inSlope, keys[i].outSlope);
-    }
-    m_Values.Encode(values.data(), count);
-    const uint32_t slopeFloats = uint32_t((outEqualsIn ? 4 : 8) * count);
-    m_Slopes.Encode(reinterpret_cast<const float*>(slopes.data()), 1, sizeof(float), slopeFloats, kSlopeBits, false);
+    for (size_t i = 0; i < count && outEqualsIn; ++i)
+        outEqualsIn = SameSlopes(keys[i].inSlope, keys[i].outSlope);
+    const KeyframeQuat* first = keys.data();
+    m_Values.Encode(&first->value, count, sizeof(KeyframeQuat));
+    const PackedBitVectorFloat::Chunks slopes[] = {
+        {&first->inSlope.x, 4, sizeof(KeyframeQuat), uint32_t(count)},
+        {&first->outSlope.x, 4, sizeof(KeyframeQuat), uint32_t(count)},
+    };
+    m_Slopes.Encode(std::span(slopes, outEqualsIn ? 1 : 2), kSlopeBits, false);
 
     m_PreInfinity = curve.curve.GetPreInfinity();
     m_PostInfinity = curve.curve.GetPostInfinity();

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -30,8 +35,10 @@ float* ChunkAt(float* values, size_t stride, uint32_t chunk)
 // to 2^width for widths above 24, which the mask caps.
 uint32_t Quantise(float t, uint32_t mask)
 {
+    // At most 2^32: a signed 64-bit conversion holds it, without the checks an
+    // unsigned one takes.
     const float scaled = float(mask) * t;
-    return uint32_t(std::min<uint64_t>(uint64_t(scaled), mask));
+    return uint32_t(std::min<int64_t>(int64_t(scaled), int64_t(mask)));
 }
 
 } // namespace
@@ -48,37 +55,184 @@ int PackedBitVectorFloat::GrownWidth(int width) const
     return int(grown);
 }
 
-void PackedBitVectorFloat::Encode(const float* values, uint32_t itemsPerChunk, size_t chunkStride, uint32_t chunkCount,
-                                  int width, bool growWidthByRange)
+namespace {
+
+// The smallest and largest float of the runs, as one std::min / std::max pass
+// over the items in order gives them (NaN skipped). Each item place of a
+// chunk keeps its own pair, so the comparisons do not wait on each other; a
+// zero result is worked out again in order, for which of 0 and -0 comes first.
+template <uint32_t kItems>
+void RunBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& maximum)
 {
-    float minimum = std::numeric_limits<float>::infinity();
-    float maximum = -std::numeric_limits<float>::infinity();
-    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
-        const float* items = ChunkAt(values, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i) {
+#if defined(__SSE2__)
+    if constexpr (kItems == 4) {
+        // One lane a place: _mm_min_ps(x, low) is x < low ? x : low, as
+        // std::min(low, x); _mm_max_ps(x, high) likewise std::max(high, x).
+        __m128 low = _mm_set1_ps(minimum);
+        __m128 high = _mm_set1_ps(maximum);
+        for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+            const __m128 items = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
+            low = _mm_min_ps(items, low);
+            high = _mm_max_ps(items, high);
+        }
+        float lows[4];
+        float highs[4];
+        _mm_storeu_ps(lows, low);
+        _mm_storeu_ps(highs, high);
+        for (uint32_t i = 0; i < 4; ++i) {
+            minimum = std::min(minimum, lows[i]);
+            maximum = std::max(maximum, highs[i]);
+        }
+        return;
+    }
+#endif
+    float low[kItems];
+    float high[kItems];
+    std::fill(low, low + kItems, minimum);
+    std::fill(high, high + kItems, maximum);
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* items = ChunkAt(run.values, run.chunkStride, chunk);
+        for (uint32_t i = 0; i < kItems; ++i) {
+            low[i] = std::min(low[i], items[i]);
+            high[i] = std::max(high[i], items[i]);
+        }
+    }
+    for (uint32_t i = 0; i < kItems; ++i) {
+        minimum = std::min(minimum, low[i]);
+        maximum = std::max(maximum, high[i]);
+    }
+}
+
+void InOrderBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& maximum)
+{
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* items = ChunkAt(run.values, run.chunkStride, chunk);
+        for (uint32_t i = 0; i < run.itemsPerChunk; ++i) {
             minimum = std::min(minimum, items[i]);
             maximum = std::max(maximum, items[i]);
         }
     }
+}
+
+void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, float& maximum)
+{
+    minimum = std::numeric_limits<float>::infinity();
+    maximum = -std::numeric_limits<float>::infinity();
+    for (const PackedBitVectorFloat::Chunks& run : runs) {
+        const uint64_t count = uint64_t(run.itemsPerChunk) * run.chunkCount;
+        if (run.chunkStride == run.itemsPerChunk * sizeof(float) && count >= 4) {
+            // Floats back to back: taken four at a time, the rest one by one.
+            const uint32_t quads = uint32_t(count / 4);
+            RunBounds<4>({run.values, 4, 4 * sizeof(float), quads}, minimum, maximum);
+            RunBounds<1>({run.values + 4 * size_t(quads), 1, sizeof(float), uint32_t(count % 4)}, minimum, maximum);
+        } else if (run.itemsPerChunk == 4)
+            RunBounds<4>(run, minimum, maximum);
+        else if (run.itemsPerChunk == 1)
+            RunBounds<1>(run, minimum, maximum);
+        else
+            InOrderBounds(run, minimum, maximum);
+    }
+    if (minimum == 0.0f || maximum == 0.0f) {
+        minimum = std::numeric_limits<float>::infinity();
+        maximum = -std::numeric_limits<float>::infinity();
+        for (const PackedBitVectorFloat::Chunks& run : runs)
+            InOrderBounds(run, minimum, maximum);
+    }
+}
+
+// Writes a run's quantised items; a chunk whose items fit in 32 bits goes to
+// the writer as one value.
+#if defined(__SSE2__)
+// Four floats a chunk quantised together at widths up to 30 (whose levels the
+// signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
+// or NaN gives 0, above 1 gives 1; the product is truncated and held at the mask.
+void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
+{
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128 scales = _mm_set1_ps(scale);
+    const __m128 ones = _mm_set1_ps(1.0f);
+    const __m128 levels = _mm_set1_ps(float(BitMask(width)));
+    const __m128i masks = _mm_set1_epi32(int32_t(BitMask(width)));
+    const uint32_t shift = uint32_t(width);
+    const bool whole = 4 * width <= 32;
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk)), starts), scales);
+        const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
+        const __m128i scaled = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+        const __m128i over = _mm_cmpgt_epi32(scaled, masks);
+        const __m128i stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, scaled));
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), stored);
+        if (whole) {
+            writer.Write(lanes[0] | lanes[1] << shift | lanes[2] << (2 * shift) | lanes[3] << (3 * shift),
+                         4 * width);
+        } else {
+            for (uint32_t lane : lanes)
+                writer.Write(lane, width);
+        }
+    }
+}
+#endif
+
+template <uint32_t kItems>
+void WriteRun(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
+{
+#if defined(__SSE2__)
+    if (kItems == 4 && width <= 30)
+        return WriteQuads(writer, run, width, start, scale);
+#endif
+    const uint32_t items = kItems != 0 ? kItems : run.itemsPerChunk;
+    const uint32_t mask = BitMask(width);
+    const bool whole = uint64_t(items) * uint64_t(width) <= 32;
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* values = ChunkAt(run.values, run.chunkStride, chunk);
+        uint32_t packed = 0;
+        for (uint32_t i = 0; i < items; ++i) {
+            float t = (values[i] - start) * scale;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // NaN, as from a range of 0, gives 0
+            const uint32_t stored = Quantise(t, mask);
+            if (whole)
+                packed |= stored << (i * uint32_t(width));
+            else
+                writer.Write(stored, width);
+        }
+        if (whole)
+            writer.Write(packed, int(items) * width);
+    }
+}
+
+} // namespace
+
+void PackedBitVectorFloat::Encode(const float* values, uint32_t itemsPerChunk, size_t chunkStride, uint32_t chunkCount,
+                                  int width, bool growWidthByRange)
+{
+    const Chunks run{values, itemsPerChunk, chunkStride, chunkCount};
+    Encode(std::span<const Chunks>(&run, 1), width, growWidthByRange);
+}
+
+void PackedBitVectorFloat::Encode(std::span<const Chunks> runs, int width, bool growWidthByRange)
+{
+    float minimum;
+    float maximum;
+    Bounds(runs, minimum, maximum);
     m_Range = maximum - minimum;
     m_Start = minimum;
-    m_NumItems = itemsPerChunk * chunkCount;
+    m_NumItems = 0;
+    for (const Chunks& run : runs)
+        m_NumItems += run.itemsPerChunk * run.chunkCount;
     width = std::clamp(growWidthByRange ? GrownWidth(width) : width, 0, 32);
     m_BitSize = uint8_t(width);
     m_Data.assign(BitStreamBytes(m_NumItems, width), 0);
     if (width == 0)
         return;
 
-    const uint32_t mask = BitMask(width);
     const float scale = 1.0f / m_Range;
     BitWriter writer(m_Data.data());
-    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
-        const float* items = ChunkAt(values, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i) {
-            float t = (items[i] - m_Start) * scale;
-            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // NaN, as from a range of 0, gives 0
-            writer.Write(Quantise(t, mask), width);
-        }
+    for (const Chunks& run : runs) {
+        if (run.itemsPerChunk == 4)
+            WriteRun<4>(writer, run, width, m_Start, scale);
+        else
+            WriteRun<0>(writer, run, width, m_Start, scale);
     }
     writer.Flush();
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -66,27 +65,39 @@ constexpr FieldLayout kLayouts[4] = {MakeLayout(0), MakeLayout(1), MakeLayout(2)
 
 void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count)
 {
+    Encode(quaternions, count, sizeof(Quaternionf));
+}
+
+void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count, size_t inputStride)
+{
     m_NumItems = uint32_t(count);
     m_Data.assign(count * 4, 0);
-    BitWriter writer(m_Data.data());
-    for (size_t i = 0; i < count; ++i) {
-        const Quaternionf& q = quaternions[i];
-        int dropped = 0;
-        for (int c = 1; c < 4; ++c) {
-            if (std::fabs(q[c]) > std::fabs(q[dropped]))
-                dropped = c;
+    // Each item is one whole little-endian word, put together without
+    // branches: the largest component and the signs are random for
+    // rotations, and a branch on them would be mispredicted.
+    static_assert(std::endian::native == std::endian::little);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(quaternions);
+    for (size_t i = 0; i < count; ++i, in += inputStride) {
+        const Quaternionf& q = *reinterpret_cast<const Quaternionf*>(in);
+        // The first of the largest magnitudes.
+        uint32_t dropped = 0;
+        float largest = std::fabs(q.x);
+        for (uint32_t c = 1; c < 4; ++c) {
+            const float magnitude = std::fabs(q[int(c)]);
+            const bool larger = magnitude > largest;
+            dropped = larger ? c : dropped;
+            largest = larger ? magnitude : largest;
         }
-        writer.Write(uint32_t(dropped + (q[dropped] < 0.0f ? 4 : 0)), kFlagBits);
-        for (int c = 0; c < 4; ++c) {
-            if (c == dropped)
-                continue;
-            const int bits = ComponentBits(c, dropped);
-            float t = (q[c] + 1.0f) * 0.5f;
+        const FieldLayout& layout = kLayouts[dropped];
+        uint32_t word = dropped | (q[int(dropped)] < 0.0f ? 4u : 0u);
+#pragma GCC unroll 3
+        for (int f = 0; f < 3; ++f) {
+            float t = (q[layout.component[f]] + 1.0f) * 0.5f;
             t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
-            writer.Write(uint32_t(float(BitMask(bits)) * t), bits);
+            word |= uint32_t(int32_t(float(layout.mask[f]) * t)) << layout.shift[f];
         }
+        std::memcpy(m_Data.data() + 4 * i, &word, 4);
     }
-    writer.Flush();
 }
 
 bool PackedBitVectorQuat::IsDecodable() const { return m_Data.size() >= uint64_t(m_NumItems) * 4; }

@@ -17,6 +17,9 @@ public:
     static const char* GetTypeString() { return "PackedBitVector"; }
 
     void Encode(const Quaternionf* quaternions, size_t count);
+    // The same from quaternions inputStride bytes apart (as the values of an
+    // array of keys).
+    void Encode(const Quaternionf* quaternions, size_t count, size_t inputStride);
     // Writes GetItemCount() quaternions; false (nothing written) when the
     // data holds fewer than 4 bytes per item.
     bool Decode(Quaternionf* output) const;

@@ -200,6 +200,28 @@ TEST_F(PackedBitVector, FloatEdgeCases)
     ASSERT_TRUE(flat.Decode(out, 3, 12, 0, -1));
     EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(same, same + 3));
 
+    // Start and end as one pass over the floats in order finds them: the first
+    // of 0 and -0 met, NaN passed over, whatever place of a chunk they hold.
+    struct Bounds {
+        std::vector<float> values;
+        float start;
+        float end;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Bounds bounds[] = {
+        {{1.0f, 0.0f, 2.0f, 3.0f, -0.0f, 4.0f, 5.0f, 6.0f}, 0.0f, 6.0f},
+        {{1.0f, -0.0f, 2.0f, 3.0f, 0.0f, 4.0f, 5.0f, 6.0f}, -0.0f, 6.0f},
+        {{-1.0f, -2.0f, -0.0f, -3.0f, -4.0f, -5.0f, -6.0f, 0.0f}, -6.0f, -0.0f},
+        {{nan, 1.0f, 2.0f, 3.0f, 4.0f, nan, 6.0f, 7.0f}, 1.0f, 7.0f},
+    };
+    for (const Bounds& b : bounds) {
+        PackedBitVectorFloat vector;
+        vector.Encode(b.values.data(), 4, 4 * sizeof(float), 2, 6, false);
+        EXPECT_EQ(std::signbit(vector.GetStart()), std::signbit(b.start));
+        EXPECT_EQ(vector.GetStart(), b.start);
+        EXPECT_EQ(vector.GetStart() + vector.GetRange(), b.end);
+    }
+
     // Width 0 (levels without a table entry) decodes to the start, not 0 / 0.
     const float spread[] = {1.0f, 4.0f};
     PackedBitVectorFloat zeroWidth;
@@ -400,6 +422,29 @@ TEST_F(PackedBitVector, EveryWidthFollowsTheBitStreamDefinition)
             stored[i] = uint32_t(std::min<uint64_t>(uint64_t(float(mask) * t), mask));
         }
         ASSERT_EQ(packed.GetData(), BitByBit(stored, width));
+        // The same floats as chunks a stride apart, in one run and in two.
+        for (uint32_t items : {2u, 4u}) {
+            SCOPED_TRACE(items);
+            const uint32_t chunks = uint32_t(floats.size()) / items;
+            std::vector<float> spaced(size_t(chunks) * (items + 3), 99.0f);
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk)
+                std::copy_n(floats.data() + chunk * items, items, spaced.data() + chunk * (items + 3));
+            const size_t stride = (items + 3) * sizeof(float);
+            const PackedBitVectorFloat::Chunks halves[] = {
+                {spaced.data(), items, stride, chunks / 2},
+                {spaced.data() + (chunks / 2) * (items + 3), items, stride, chunks - chunks / 2},
+            };
+            PackedBitVectorFloat inChunks;
+            inChunks.Encode(spaced.data(), items, stride, chunks, width, false);
+            PackedBitVectorFloat inRuns;
+            inRuns.Encode(halves, width, false);
+            for (const PackedBitVectorFloat* other : {&inChunks, &inRuns}) {
+                EXPECT_EQ(other->GetData(), packed.GetData());
+                EXPECT_EQ(other->GetStart(), packed.GetStart());
+                EXPECT_EQ(other->GetRange(), packed.GetRange());
+                EXPECT_EQ(other->GetItemCount(), packed.GetItemCount());
+            }
+        }
 
         const float step = scale * float(mask);
         auto expected = [&](size_t item) {
