@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -68,6 +73,98 @@ void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count)
     Encode(quaternions, count, sizeof(Quaternionf));
 }
 
+namespace {
+
+// The packed word of one quaternion.
+uint32_t EncodeItem(const Quaternionf& q)
+{
+    // The first of the largest magnitudes.
+    uint32_t dropped = 0;
+    float largest = std::fabs(q.x);
+    for (uint32_t c = 1; c < 4; ++c) {
+        const float magnitude = std::fabs(q[int(c)]);
+        const bool larger = magnitude > largest;
+        dropped = larger ? c : dropped;
+        largest = larger ? magnitude : largest;
+    }
+    const FieldLayout& layout = kLayouts[dropped];
+    uint32_t word = dropped | (q[int(dropped)] < 0.0f ? 4u : 0u);
+#pragma GCC unroll 3
+    for (int f = 0; f < 3; ++f) {
+        float t = (q[layout.component[f]] + 1.0f) * 0.5f;
+        t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+        word |= uint32_t(int32_t(float(layout.mask[f]) * t)) << layout.shift[f];
+    }
+    return word;
+}
+
+#if defined(__SSE2__)
+__m128 Select(__m128 condition, __m128 ifTrue, __m128 ifFalse)
+{
+    return _mm_or_ps(_mm_and_ps(condition, ifTrue), _mm_andnot_ps(condition, ifFalse));
+}
+
+// A stored field of four items: trunc(levels x t), t = (v + 1) / 2 held to
+// 0..1 (NaN to 0), as EncodeItem works it out.
+__m128i Field(__m128 v, __m128 levels)
+{
+    const __m128 t = _mm_mul_ps(_mm_add_ps(v, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
+    const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, _mm_set1_ps(1.0f)));
+    return _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+}
+
+// The words of four quaternions, one a lane, as EncodeItem gives them:
+// x, y, z and w hold the items' components.
+__m128i EncodeFour(__m128 x, __m128 y, __m128 z, __m128 w)
+{
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 ax = _mm_and_ps(x, magnitudeMask);
+    const __m128 ay = _mm_and_ps(y, magnitudeMask);
+    const __m128 az = _mm_and_ps(z, magnitudeMask);
+    const __m128 aw = _mm_and_ps(w, magnitudeMask);
+    // The dropped component, the first of the largest magnitudes, as a mask a case.
+    const __m128 yLarger = _mm_cmpgt_ps(ay, ax);
+    __m128 largest = Select(yLarger, ay, ax);
+    const __m128 zLarger = _mm_cmpgt_ps(az, largest);
+    largest = Select(zLarger, az, largest);
+    const __m128 wLarger = _mm_cmpgt_ps(aw, largest);
+    const __m128 is3 = wLarger;
+    const __m128 is2 = _mm_andnot_ps(wLarger, zLarger);
+    const __m128 is1 = _mm_andnot_ps(_mm_or_ps(wLarger, zLarger), yLarger);
+    const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(wLarger, zLarger), yLarger), _mm_castsi128_ps(_mm_set1_epi32(-1)));
+    const __m128 droppedValue = Select(is3, w, Select(is2, z, Select(is1, y, x)));
+    const __m128 negative = _mm_cmplt_ps(droppedValue, _mm_setzero_ps());
+
+    // The other three in index order; the one after the dropped one in 9 bits.
+    const __m128 first = Select(is0, y, x);
+    const __m128 second = Select(_mm_or_ps(is0, is1), z, y);
+    const __m128 third = Select(is3, z, w);
+    const __m128 nine = _mm_set1_ps(511.0f);
+    const __m128 ten = _mm_set1_ps(1023.0f);
+    const __m128 firstNine = _mm_or_ps(is0, is3);
+    const __m128i u0 = Field(first, Select(firstNine, nine, ten));
+    const __m128i u1 = Field(second, Select(is1, nine, ten));
+    const __m128i u2 = Field(third, Select(is2, nine, ten));
+
+    const __m128i dropped = _mm_or_si128(_mm_and_si128(_mm_castps_si128(is1), _mm_set1_epi32(1)),
+                                         _mm_or_si128(_mm_and_si128(_mm_castps_si128(is2), _mm_set1_epi32(2)),
+                                                      _mm_and_si128(_mm_castps_si128(is3), _mm_set1_epi32(3))));
+    __m128i word = _mm_or_si128(dropped, _mm_and_si128(_mm_castps_si128(negative), _mm_set1_epi32(4)));
+    word = _mm_or_si128(word, _mm_slli_epi32(u0, 3));
+    // The second field starts at bit 12 after a 9-bit first, 13 after a 10-bit
+    // one; the third at 22, or 23 when the first two both take 10 bits
+    // (dropped 2). x << (n + 1) is (x << n) doubled.
+    __m128i second12 = _mm_slli_epi32(u1, 12);
+    second12 = _mm_add_epi32(second12, _mm_andnot_si128(_mm_castps_si128(firstNine), second12));
+    word = _mm_or_si128(word, second12);
+    __m128i third22 = _mm_slli_epi32(u2, 22);
+    third22 = _mm_add_epi32(third22, _mm_and_si128(_mm_castps_si128(is2), third22));
+    return _mm_or_si128(word, third22);
+}
+#endif
+
+} // namespace
+
 void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count, size_t inputStride)
 {
     m_NumItems = uint32_t(count);
@@ -77,25 +174,19 @@ void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count, s
     // rotations, and a branch on them would be mispredicted.
     static_assert(std::endian::native == std::endian::little);
     const uint8_t* in = reinterpret_cast<const uint8_t*>(quaternions);
-    for (size_t i = 0; i < count; ++i, in += inputStride) {
-        const Quaternionf& q = *reinterpret_cast<const Quaternionf*>(in);
-        // The first of the largest magnitudes.
-        uint32_t dropped = 0;
-        float largest = std::fabs(q.x);
-        for (uint32_t c = 1; c < 4; ++c) {
-            const float magnitude = std::fabs(q[int(c)]);
-            const bool larger = magnitude > largest;
-            dropped = larger ? c : dropped;
-            largest = larger ? magnitude : largest;
-        }
-        const FieldLayout& layout = kLayouts[dropped];
-        uint32_t word = dropped | (q[int(dropped)] < 0.0f ? 4u : 0u);
-#pragma GCC unroll 3
-        for (int f = 0; f < 3; ++f) {
-            float t = (q[layout.component[f]] + 1.0f) * 0.5f;
-            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
-            word |= uint32_t(int32_t(float(layout.mask[f]) * t)) << layout.shift[f];
-        }
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4, in += 4 * inputStride) {
+        __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
+        __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + inputStride));
+        __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * inputStride));
+        __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(in + 3 * inputStride));
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_Data.data() + 4 * i), EncodeFour(x, y, z, w));
+    }
+#endif
+    for (; i < count; ++i, in += inputStride) {
+        const uint32_t word = EncodeItem(*reinterpret_cast<const Quaternionf*>(in));
         std::memcpy(m_Data.data() + 4 * i, &word, 4);
     }
 }

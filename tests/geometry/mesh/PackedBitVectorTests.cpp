@@ -517,3 +517,43 @@ TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
     EXPECT_NEAR(out[0].x, 0.0f, 0.002f);
     EXPECT_NEAR(out[0].w, 1.0f, 0.002f);
 }
+
+// Quaternions pack field by field as the format gives them, whatever their
+// components: ties of the largest magnitude go to the lowest index, NaN and
+// components past 1 are held to the range's ends.
+TEST_F(PackedBitVector, QuaternionsPackFieldByField)
+{
+    std::mt19937 engine(9);
+    std::uniform_real_distribution<float> component(-1.2f, 1.2f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Quaternionf> quats = {{0, 0, 0, 1},       {0, 0, 0, -1},      {0.5f, -0.5f, 0.5f, -0.5f},
+                                      {-0.0f, 0, -0.0f, 0}, {nan, 0.5f, 0, 0}, {0.1f, nan, 0.9f, -0.9f},
+                                      {0.3f, 0.3f, -0.3f, 0.3f}};
+    while (quats.size() < 1003)
+        quats.emplace_back(component(engine), component(engine), component(engine), component(engine));
+    PackedBitVectorQuat vector;
+    vector.Encode(quats.data(), quats.size());
+    ASSERT_EQ(vector.GetData().size(), 4 * quats.size());
+    for (size_t i = 0; i < quats.size(); ++i) {
+        const Quaternionf& q = quats[i];
+        int dropped = 0;
+        for (int c = 1; c < 4; ++c) {
+            if (std::fabs(q[c]) > std::fabs(q[dropped]))
+                dropped = c;
+        }
+        uint32_t word = uint32_t(dropped) | (q[dropped] < 0.0f ? 4u : 0u);
+        int shift = 3;
+        for (int c = 0; c < 4; ++c) {
+            if (c == dropped)
+                continue;
+            const int bits = c == (dropped + 1) % 4 ? 9 : 10;
+            float t = (q[c] + 1.0f) * 0.5f;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+            word |= uint32_t(float(BitMask(bits)) * t) << shift;
+            shift += bits;
+        }
+        uint32_t stored = 0;
+        std::memcpy(&stored, vector.GetData().data() + 4 * i, 4);
+        ASSERT_EQ(stored, word) << i;
+    }
+}
