@@ -195,6 +195,75 @@ bool PackedBitVectorQuat::IsDecodable() const { return m_Data.size() >= uint64_t
 
 bool PackedBitVectorQuat::Decode(Quaternionf* output) const { return Decode(output, sizeof(Quaternionf), 0, m_NumItems); }
 
+#if defined(__SSE2__)
+namespace {
+
+// A stored field of four items, u / ((2^b - 1) / 2) - 1 worked out as
+// (u - h) / h with h = (2^b - 1) / 2: in single precision this gives every
+// value of both widths exactly as the table does.
+__m128 FieldValue(__m128i stored, __m128 halves)
+{
+    return _mm_div_ps(_mm_sub_ps(_mm_cvtepi32_ps(stored), halves), halves);
+}
+
+__m128i SelectInt(__m128i condition, __m128i ifTrue, __m128i ifFalse)
+{
+    return _mm_or_si128(_mm_and_si128(condition, ifTrue), _mm_andnot_si128(condition, ifFalse));
+}
+
+// Four items, one a lane, as the loop below decodes them, written outputStride
+// bytes apart.
+void DecodeFour(const uint8_t* words, uint8_t* out, size_t outputStride)
+{
+    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+    const __m128i dropped = _mm_and_si128(bits, _mm_set1_epi32(3));
+    const __m128i is0 = _mm_cmpeq_epi32(dropped, _mm_setzero_si128());
+    const __m128i is1 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(1));
+    const __m128i is2 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(2));
+    const __m128i is3 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(3));
+    const __m128i firstNine = _mm_or_si128(is0, is3);
+    const __m128i nineMask = _mm_set1_epi32(0x1FF);
+    const __m128i tenMask = _mm_set1_epi32(0x3FF);
+    const __m128 nineHalf = _mm_set1_ps(255.5f);
+    const __m128 tenHalf = _mm_set1_ps(511.5f);
+    auto halves = [&](__m128i nine) {
+        const __m128 m = _mm_castsi128_ps(nine);
+        return _mm_or_ps(_mm_and_ps(m, nineHalf), _mm_andnot_ps(m, tenHalf));
+    };
+    // The three fields: the first at bit 3; the second at 12 after a 9-bit
+    // first, else 13; the third at 23 when dropped is 2, else 22.
+    const __m128i u0 = _mm_and_si128(_mm_srli_epi32(bits, 3), SelectInt(firstNine, nineMask, tenMask));
+    const __m128i u1 = _mm_and_si128(SelectInt(firstNine, _mm_srli_epi32(bits, 12), _mm_srli_epi32(bits, 13)),
+                                     SelectInt(is1, nineMask, tenMask));
+    const __m128i u2 = _mm_and_si128(SelectInt(is2, _mm_srli_epi32(bits, 23), _mm_srli_epi32(bits, 22)),
+                                     SelectInt(is2, nineMask, tenMask));
+    const __m128 f0 = FieldValue(u0, halves(firstNine));
+    const __m128 f1 = FieldValue(u1, halves(is1));
+    const __m128 f2 = FieldValue(u2, halves(is2));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(f0, f0), _mm_mul_ps(f1, f1)), _mm_mul_ps(f2, f2));
+    // _mm_max_ps(x, 0) is x > 0 ? x : 0, as std::max(0.0f, x), NaN included.
+    const __m128 root = _mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(1.0f), sum), _mm_setzero_ps()));
+    const __m128 last = _mm_xor_ps(root, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(bits, _mm_set1_epi32(4)), 29)));
+
+    auto select = [](__m128i condition, __m128 ifTrue, __m128 ifFalse) {
+        const __m128 m = _mm_castsi128_ps(condition);
+        return _mm_or_ps(_mm_and_ps(m, ifTrue), _mm_andnot_ps(m, ifFalse));
+    };
+    // The fields in index order around the dropped component.
+    __m128 x = select(is0, last, f0);
+    __m128 y = select(is0, f0, select(is1, last, f1));
+    __m128 z = select(_mm_or_si128(is0, is1), f1, select(is2, last, f2));
+    __m128 w = select(is3, last, f2);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_storeu_ps(reinterpret_cast<float*>(out), x);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + outputStride), y);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + 2 * outputStride), z);
+    _mm_storeu_ps(reinterpret_cast<float*>(out + 3 * outputStride), w);
+}
+
+} // namespace
+#endif
+
 bool PackedBitVectorQuat::Decode(Quaternionf* output, size_t outputStride, uint32_t firstItem, uint32_t count) const
 {
     if (!IsDecodable() || uint64_t(firstItem) + count > m_NumItems)
@@ -203,7 +272,12 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output, size_t outputStride, uint3
     static_assert(std::endian::native == std::endian::little);
     const uint8_t* words = m_Data.data() + 4 * size_t(firstItem);
     uint8_t* out = reinterpret_cast<uint8_t*>(output);
-    for (uint32_t i = 0; i < count; ++i, out += outputStride) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4, out += 4 * outputStride)
+        DecodeFour(words + 4 * size_t(i), out, outputStride);
+#endif
+    for (; i < count; ++i, out += outputStride) {
         uint32_t bits = 0;
         std::memcpy(&bits, words + 4 * size_t(i), 4);
         const FieldLayout& layout = kLayouts[bits & 3];
