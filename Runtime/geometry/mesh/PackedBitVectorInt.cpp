@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -44,9 +45,22 @@ bool PackedBitVectorInt::Decode(T* output, uint32_t firstItem, uint32_t count) c
         std::fill(output, output + count, T(0));
         return true;
     }
-    BitReader reader(m_Data.data(), uint64_t(firstItem) * m_BitSize);
-    for (uint32_t i = 0; i < count; ++i)
-        output[i] = T(reader.Read(m_BitSize));
+    // Each item is read on its own, from the 64 bits at its first byte, so
+    // that reads do not wait on each other; ReadBitsAt keeps those near the
+    // end within the data.
+    const uint8_t* data = m_Data.data();
+    const size_t size = m_Data.size();
+    const int width = m_BitSize;
+    const uint32_t mask = BitMask(width);
+    uint64_t bit = uint64_t(firstItem) * uint64_t(width);
+    uint32_t i = 0;
+    for (; i < count && bit / 8 + 8 <= size; ++i, bit += uint64_t(width)) {
+        uint64_t word;
+        std::memcpy(&word, data + bit / 8, 8);
+        output[i] = T(uint32_t(word >> (bit % 8)) & mask);
+    }
+    for (; i < count; ++i, bit += uint64_t(width))
+        output[i] = T(ReadBitsAt(data, size, bit, width));
     return true;
 }
 

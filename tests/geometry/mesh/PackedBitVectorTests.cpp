@@ -407,6 +407,12 @@ TEST_F(PackedBitVector, EveryWidthFollowsTheBitStreamDefinition)
         packedInts.EncodeUInt32(ints.data(), ints.size());
         EXPECT_EQ(packedInts.GetData(), BitByBit(ints, width));
         EXPECT_EQ(DecodeInts(packedInts), ints);
+        for (uint32_t first : {0u, 5u, 510u}) {
+            std::vector<uint32_t> part(7, 0xDEADu);
+            ASSERT_TRUE(packedInts.DecodeUInt32(part.data(), first, 7));
+            EXPECT_EQ(part, std::vector<uint32_t>(ints.begin() + first, ints.begin() + first + 7));
+        }
+        EXPECT_FALSE(packedInts.DecodeUInt32(nullptr, 511, 7));  // past the last item
 
         std::vector<float> floats(4 * 263);
         for (float& value : floats)
