@@ -58,7 +58,9 @@ void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
     bool outEqualsIn = true;
     for (size_t i = 0; i < count && outEqualsIn; ++i)
         outEqualsIn = SameSlopes(keys[i].inSlope, keys[i].outSlope);
-    const KeyframeQuat* first = keys.data();
+    // A curve without keys points the vectors at a key of its own (reading none of it).
+    static const KeyframeQuat kNoKey;
+    const KeyframeQuat* first = count > 0 ? keys.data() : &kNoKey;
     m_Values.Encode(&first->value, count, sizeof(KeyframeQuat));
     const PackedBitVectorFloat::Chunks slopes[] = {
         {&first->inSlope.x, 4, sizeof(KeyframeQuat), uint32_t(count)},
