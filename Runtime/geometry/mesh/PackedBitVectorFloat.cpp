@@ -140,8 +140,6 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
     }
 }
 
-// Writes a run's quantised items; a chunk whose items fit in 32 bits goes to
-// the writer as one value.
 #if defined(__SSE2__)
 // Four floats a chunk quantised together at widths up to 30 (whose levels the
 // signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
@@ -174,6 +172,8 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
 }
 #endif
 
+// Writes a run's quantised items; a chunk whose items fit in 32 bits goes to
+// the writer as one value.
 template <uint32_t kItems>
 void WriteRun(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
 {
