@@ -42,12 +42,23 @@ void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
     const auto& keys = curve.curve.GetKeys();
     const size_t count = keys.size();
 
-    float base = 0.0f;
-    for (const KeyframeQuat& key : keys)
-        base = std::min(base, key.time);
+    // The smaller of 0 and the earliest key time, in four running minimums
+    // that do not wait on each other; each starts at +0, which neither -0 nor
+    // NaN replaces, so the result is the one running minimum's.
+    float bases[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        bases[0] = std::min(bases[0], keys[i].time);
+        bases[1] = std::min(bases[1], keys[i + 1].time);
+        bases[2] = std::min(bases[2], keys[i + 2].time);
+        bases[3] = std::min(bases[3], keys[i + 3].time);
+    }
+    for (; i < count; ++i)
+        bases[0] = std::min(bases[0], keys[i].time);
+    const float base = std::min(std::min(bases[0], bases[1]), std::min(bases[2], bases[3]));
     std::vector<uint32_t> deltas(count);
     uint32_t previous = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (i = 0; i < count; ++i) {
         const uint32_t d = Hundredths(keys[i].time - base);
         deltas[i] = d - previous;  // unsigned: keys out of order still sum back
         previous = d;

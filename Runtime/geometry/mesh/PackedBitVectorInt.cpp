@@ -13,7 +13,16 @@
 template <class T>
 void PackedBitVectorInt::Encode(const T* values, size_t count)
 {
-    const T largest = count > 0 ? *std::max_element(values, values + count) : T(0);
+    // The largest value, in four running maximums that do not wait on each other.
+    T largests[4] = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (size_t lane = 0; lane < 4; ++lane)
+            largests[lane] = std::max(largests[lane], values[i + lane]);
+    }
+    for (; i < count; ++i)
+        largests[0] = std::max(largests[0], values[i]);
+    const T largest = std::max(std::max(largests[0], largests[1]), std::max(largests[2], largests[3]));
     // The exact bit count: a float logarithm would round 2^24 + 1 and above
     // down and drop their top bit.
     m_NumItems = uint32_t(count);
@@ -22,7 +31,7 @@ void PackedBitVectorInt::Encode(const T* values, size_t count)
     if (m_BitSize == 0)
         return;
     BitWriter writer(m_Data.data());
-    for (size_t i = 0; i < count; ++i)
+    for (i = 0; i < count; ++i)
         writer.Write(values[i], m_BitSize);
     writer.Flush();
 }
