@@ -143,32 +143,52 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
 #if defined(__SSE2__)
 // Four floats a chunk quantised together at widths up to 30 (whose levels the
 // signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
-// or NaN gives 0, above 1 gives 1; the product is truncated and held at the mask.
-void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
+// or NaN gives 0, above 1 gives 1; the product is truncated and held at the
+// mask. kWidth, when not 0, is the width, fixed for the compiler.
+template <int kWidth>
+void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int runtimeWidth, float start, float scale)
 {
+    const int width = kWidth != 0 ? kWidth : runtimeWidth;
+    // The writer and the run in locals: stores through the writer's bytes
+    // could otherwise change them, as far as the compiler knows.
+    BitWriter out = writer;
+    const float* values = run.values;
+    const size_t stride = run.chunkStride;
+    const uint32_t chunks = run.chunkCount;
     const __m128 starts = _mm_set1_ps(start);
     const __m128 scales = _mm_set1_ps(scale);
     const __m128 ones = _mm_set1_ps(1.0f);
     const __m128 levels = _mm_set1_ps(float(BitMask(width)));
     const __m128i masks = _mm_set1_epi32(int32_t(BitMask(width)));
-    const uint32_t shift = uint32_t(width);
-    const bool whole = 4 * width <= 32;
-    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
-        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk)), starts), scales);
+    // Up to 7 bits, the four levels move to their places in the chunk's value
+    // by exact products with powers of 2 and add up as integers.
+    const bool combined = 4 * width <= 31;
+    const __m128 places = _mm_setr_ps(1.0f, float(1u << width), float(1u << (2 * width)),
+                                      float(uint64_t(1) << std::min(3 * width, 31)));
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
         const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
         const __m128i scaled = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
         const __m128i over = _mm_cmpgt_epi32(scaled, masks);
         const __m128i stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, scaled));
+        if (combined) {
+            __m128i placed = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(stored), places));
+            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(1, 0, 3, 2)));
+            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(2, 3, 0, 1)));
+            out.Write(uint32_t(_mm_cvtsi128_si32(placed)), 4 * width);
+            continue;
+        }
         uint32_t lanes[4];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), stored);
-        if (whole) {
-            writer.Write(lanes[0] | lanes[1] << shift | lanes[2] << (2 * shift) | lanes[3] << (3 * shift),
-                         4 * width);
+        if (4 * width <= 32) {
+            const uint32_t shift = uint32_t(width);
+            out.Write(lanes[0] | lanes[1] << shift | lanes[2] << (2 * shift) | lanes[3] << (3 * shift), 4 * width);
         } else {
             for (uint32_t lane : lanes)
-                writer.Write(lane, width);
+                out.Write(lane, width);
         }
     }
+    writer = out;
 }
 #endif
 
@@ -178,8 +198,10 @@ template <uint32_t kItems>
 void WriteRun(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
 {
 #if defined(__SSE2__)
+    if (kItems == 4 && width == 6)
+        return WriteQuads<6>(writer, run, width, start, scale);
     if (kItems == 4 && width <= 30)
-        return WriteQuads(writer, run, width, start, scale);
+        return WriteQuads<0>(writer, run, width, start, scale);
 #endif
     const uint32_t items = kItems != 0 ? kItems : run.itemsPerChunk;
     const uint32_t mask = BitMask(width);
