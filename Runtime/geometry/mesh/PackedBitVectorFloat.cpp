@@ -163,8 +163,8 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     // Up to 7 bits, the four levels move to their places in the chunk's value
     // by exact products with powers of 2 and add up as integers.
     const bool combined = 4 * width <= 31;
-    const __m128 places = _mm_setr_ps(1.0f, float(1u << width), float(1u << (2 * width)),
-                                      float(uint64_t(1) << std::min(3 * width, 31)));
+    auto place = [width](int lane) { return float(uint64_t(1) << std::min(lane * width, 31)); };
+    const __m128 places = _mm_setr_ps(1.0f, place(1), place(2), place(3));
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
         const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
         const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
