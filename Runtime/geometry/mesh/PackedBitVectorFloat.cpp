@@ -141,6 +141,9 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
 }
 
 #if defined(__SSE2__)
+// 2^(lane x width), held at 2^31 (past which WriteQuads does not use it).
+float LanePlace(int lane, int width) { return float(uint64_t(1) << std::min(lane * width, 31)); }
+
 // Four floats a chunk quantised together at widths up to 30 (whose levels the
 // signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
 // or NaN gives 0, above 1 gives 1; the product is truncated and held at the
@@ -163,8 +166,7 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     // Up to 7 bits, the four levels move to their places in the chunk's value
     // by exact products with powers of 2 and add up as integers.
     const bool combined = 4 * width <= 31;
-    auto place = [width](int lane) { return float(uint64_t(1) << std::min(lane * width, 31)); };
-    const __m128 places = _mm_setr_ps(1.0f, place(1), place(2), place(3));
+    const __m128 places = _mm_setr_ps(1.0f, LanePlace(1, width), LanePlace(2, width), LanePlace(3, width));
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
         const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
         const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
