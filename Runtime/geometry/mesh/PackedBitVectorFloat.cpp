@@ -343,6 +343,47 @@ void DecodeAnyChunks(const uint8_t* data, size_t size, uint64_t firstBit, int wi
     }
 }
 
+#if defined(__SSE2__)
+// Chunks of four items of up to this width: their 4 x width bits and the 7 a
+// chunk may start past its first byte fit in one 32-bit lane.
+constexpr int kMaxLaneWidth = 6;
+
+// Chunks of four items decoded in the lanes of one register: the chunk's bits
+// in every lane, each lane's item masked out where it stands and brought down
+// by an exact product with a power of 2, then start + stored / step, exactly
+// as the item-by-item formula. Chunks near the stream's end go item by item.
+void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output,
+                        size_t chunkStride, uint64_t chunks, float start, float step)
+{
+    const uint32_t mask = BitMask(width);
+    const __m128i masks = _mm_setr_epi32(int32_t(mask), int32_t(mask << width), int32_t(mask << (2 * width)),
+                                         int32_t(mask << (3 * width)));
+    const __m128 downs = _mm_setr_ps(1.0f, 1.0f / float(1u << width), 1.0f / float(1u << (2 * width)),
+                                     1.0f / float(1u << (3 * width)));
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128 steps = _mm_set1_ps(step);
+    const uint64_t chunkBits = 4 * uint64_t(width);
+    uint64_t bit = firstBit;
+    uint64_t chunk = 0;
+    for (; chunk < chunks; ++chunk, bit += chunkBits) {
+        const size_t byte = size_t(bit / 8);
+        if (byte + 4 > size)
+            break;
+        uint32_t word;
+        std::memcpy(&word, data + byte, 4);
+        word >>= bit % 8;
+        const __m128i items = _mm_and_si128(_mm_set1_epi32(int32_t(word)), masks);
+        const __m128 stored = _mm_mul_ps(_mm_cvtepi32_ps(items), downs);
+        _mm_storeu_ps(ChunkAt(output, chunkStride, uint32_t(chunk)), _mm_add_ps(starts, _mm_div_ps(stored, steps)));
+    }
+    for (; chunk < chunks; ++chunk) {
+        float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
+        for (uint32_t i = 0; i < 4; ++i, bit += uint64_t(width))
+            out[i] = start + float(ReadBitsAt(data, size, bit, width)) / step;
+    }
+}
+#endif
+
 } // namespace
 
 bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t chunkStride, uint32_t firstItem,
@@ -369,6 +410,12 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
         return true;
     }
     auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
+#if defined(__SSE2__)
+    if (itemsPerChunk == 4 && width <= kMaxLaneWidth) {
+        DecodeQuadsInLanes(data, size, first, width, output, chunkStride, chunks, start, step);
+        return true;
+    }
+#endif
     if (width <= kMaxTableWidth && count > mask) {
         // More items than values: each value is worked out once.
         float values[1u << kMaxTableWidth];
