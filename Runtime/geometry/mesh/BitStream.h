@@ -1,8 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <bit>
 #include <cstring>
 
 // The bit stream of the packed vectors: item i of width B occupies stream bits
@@ -16,8 +16,10 @@ inline uint32_t BitMask(int width) { return uint32_t((uint64_t(1) << width) - 1)
 // The bytes a stream of count items of the given width takes.
 inline uint64_t BitStreamBytes(uint64_t count, int width) { return (count * uint64_t(width) + 7) / 8; }
 
-// Appends values to a zero-filled byte array holding exactly the stream.
+// The writer stores whole words in the machine's byte order as the stream's.
 static_assert(std::endian::native == std::endian::little);
+
+// Appends values to a zero-filled byte array holding exactly the stream.
 class BitWriter {
 public:
     explicit BitWriter(uint8_t* data) : m_Data(data) {}
@@ -30,7 +32,7 @@ public:
         m_Count += width;
         if (m_Count >= 32) {
             const uint32_t word = uint32_t(m_Bits);
-            std::memcpy(m_Data, &word, 4);  // the stream is little-endian, as the machine
+            std::memcpy(m_Data, &word, 4);
             m_Data += 4;
             m_Bits >>= 32;
             m_Count -= 32;
