@@ -268,6 +268,18 @@ bool PackedBitVectorFloat::IsDecodable() const
 
 namespace {
 
+// The stream bits from `bit` on, 57 of them at least, read from the 8 bytes
+// at the byte of `bit`; false when fewer than 8 bytes remain there.
+bool WordAt(const uint8_t* data, size_t size, uint64_t bit, uint64_t& word)
+{
+    const size_t byte = size_t(bit / 8);
+    if (byte + 8 > size)
+        return false;
+    std::memcpy(&word, data + byte, 8);
+    word >>= bit % 8;
+    return true;
+}
+
 // Decodes chunks of items through `value` (the stored integer to its float).
 // A chunk whose bits fit in one 64-bit load past its first bit's byte is read
 // with that one load; the others, and the chunks near the stream's end, item
@@ -285,13 +297,8 @@ void DecodeChunks(const uint8_t* data, size_t size, uint64_t firstBit, int runti
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
     if (chunkBits + 7 <= 64) {
-        for (; chunk < chunks; ++chunk, bit += chunkBits) {
-            const size_t byte = size_t(bit / 8);
-            if (byte + 8 > size)
-                break;
-            uint64_t word;
-            std::memcpy(&word, data + byte, 8);
-            word >>= bit % 8;
+        uint64_t word;
+        for (; chunk < chunks && WordAt(data, size, bit, word); ++chunk, bit += chunkBits) {
             float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
 #pragma GCC unroll 4
             for (uint32_t i = 0; i < items; ++i, word >>= width)
@@ -365,22 +372,15 @@ void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int
     const uint64_t chunkBits = 4 * uint64_t(width);
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
-    for (; chunk < chunks; ++chunk, bit += chunkBits) {
-        const size_t byte = size_t(bit / 8);
-        if (byte + 4 > size)
-            break;
-        uint32_t word;
-        std::memcpy(&word, data + byte, 4);
-        word >>= bit % 8;
-        const __m128i items = _mm_and_si128(_mm_set1_epi32(int32_t(word)), masks);
+    uint64_t word;
+    for (; chunk < chunks && WordAt(data, size, bit, word); ++chunk, bit += chunkBits) {
+        const __m128i items = _mm_and_si128(_mm_set1_epi32(int32_t(uint32_t(word))), masks);
         const __m128 stored = _mm_mul_ps(_mm_cvtepi32_ps(items), downs);
         _mm_storeu_ps(ChunkAt(output, chunkStride, uint32_t(chunk)), _mm_add_ps(starts, _mm_div_ps(stored, steps)));
     }
-    for (; chunk < chunks; ++chunk) {
-        float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
-        for (uint32_t i = 0; i < 4; ++i, bit += uint64_t(width))
-            out[i] = start + float(ReadBitsAt(data, size, bit, width)) / step;
-    }
+    auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
+    DecodeChunks<4>(data, size, bit, width, 4, ChunkAt(output, chunkStride, uint32_t(chunk)), chunkStride,
+                    chunks - chunk, value);
 }
 #endif
 
