@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,26 +16,35 @@ inline uint32_t BitMask(int width) { return uint32_t((uint64_t(1) << width) - 1)
 // The bytes a stream of count items of the given width takes.
 inline uint64_t BitStreamBytes(uint64_t count, int width) { return (count * uint64_t(width) + 7) / 8; }
 
+// The writer stores whole words in the machine's byte order as the stream's.
+static_assert(std::endian::native == std::endian::little);
+
 // Appends values to a zero-filled byte array holding exactly the stream.
 class BitWriter {
 public:
     explicit BitWriter(uint8_t* data) : m_Data(data) {}
 
+    // Whole 32-bit words are stored as they fill: up to 31 bits wait in the
+    // accumulator, so a value of up to 32 bits always fits beside them.
     void Write(uint32_t value, int width)
     {
         m_Bits |= uint64_t(value & BitMask(width)) << m_Count;
         m_Count += width;
-        while (m_Count >= 8) {
-            *m_Data++ = uint8_t(m_Bits);
-            m_Bits >>= 8;
-            m_Count -= 8;
+        if (m_Count >= 32) {
+            const uint32_t word = uint32_t(m_Bits);
+            std::memcpy(m_Data, &word, 4);
+            m_Data += 4;
+            m_Bits >>= 32;
+            m_Count -= 32;
         }
     }
-    // Stores the last partial byte.
+    // Stores the bytes of the bits still waiting, the last one partial.
     void Flush()
     {
-        if (m_Count > 0)
-            *m_Data = uint8_t(m_Bits);
+        for (; m_Count > 0; m_Count -= 8) {
+            *m_Data++ = uint8_t(m_Bits);
+            m_Bits >>= 8;
+        }
         m_Bits = 0;
         m_Count = 0;
     }

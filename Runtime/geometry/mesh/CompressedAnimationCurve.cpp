@@ -14,6 +14,10 @@ namespace {
 
 constexpr int kSlopeBits = 6;
 
+// Keys rebuilt at a time on unpacking: 26 KB of keys, which stay in the cache
+// while the four vectors fill them.
+constexpr uint32_t kKeysPerBlock = 512;
+
 // Hundredths of a second, truncated; times outside 0..2^32-1 hundredths (and
 // NaN) are held at the nearest end.
 uint32_t Hundredths(float seconds)
@@ -38,30 +42,42 @@ void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
     const auto& keys = curve.curve.GetKeys();
     const size_t count = keys.size();
 
-    float base = 0.0f;
-    for (const KeyframeQuat& key : keys)
-        base = std::min(base, key.time);
+    // The smaller of 0 and the earliest key time, in four running minimums
+    // that do not wait on each other; each starts at +0, which neither -0 nor
+    // NaN replaces, so the result is the one running minimum's.
+    float bases[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        bases[0] = std::min(bases[0], keys[i].time);
+        bases[1] = std::min(bases[1], keys[i + 1].time);
+        bases[2] = std::min(bases[2], keys[i + 2].time);
+        bases[3] = std::min(bases[3], keys[i + 3].time);
+    }
+    for (; i < count; ++i)
+        bases[0] = std::min(bases[0], keys[i].time);
+    const float base = std::min(std::min(bases[0], bases[1]), std::min(bases[2], bases[3]));
     std::vector<uint32_t> deltas(count);
     uint32_t previous = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (i = 0; i < count; ++i) {
         const uint32_t d = Hundredths(keys[i].time - base);
         deltas[i] = d - previous;  // unsigned: keys out of order still sum back
         previous = d;
     }
     m_Times.EncodeUInt32(deltas.data(), count);
 
-    std::vector<Quaternionf> values(count);
-    std::vector<Quaternionf> slopes(2 * count);
+    // Values and slopes are read from the keys where they stand.
     bool outEqualsIn = true;
-    for (size_t i = 0; i < count; ++i) {
-        values[i] = keys[i].value;
-        slopes[i] = keys[i].inSlope;
-        slopes[count + i] = keys[i].outSlope;
-        outEqualsIn = outEqualsIn && SameSlopes(keys[i].inSlope, keys[i].outSlope);
-    }
-    m_Values.Encode(values.data(), count);
-    const uint32_t slopeFloats = uint32_t((outEqualsIn ? 4 : 8) * count);
-    m_Slopes.Encode(reinterpret_cast<const float*>(slopes.data()), 1, sizeof(float), slopeFloats, kSlopeBits, false);
+    for (size_t i = 0; i < count && outEqualsIn; ++i)
+        outEqualsIn = SameSlopes(keys[i].inSlope, keys[i].outSlope);
+    // A curve without keys points the vectors at a key of its own (reading none of it).
+    static const KeyframeQuat kNoKey;
+    const KeyframeQuat* first = count > 0 ? keys.data() : &kNoKey;
+    m_Values.Encode(&first->value, count, sizeof(KeyframeQuat));
+    const PackedBitVectorFloat::Chunks slopes[] = {
+        {&first->inSlope.x, 4, sizeof(KeyframeQuat), uint32_t(count)},
+        {&first->outSlope.x, 4, sizeof(KeyframeQuat), uint32_t(count)},
+    };
+    m_Slopes.Encode(std::span(slopes, outEqualsIn ? 1 : 2), kSlopeBits, false);
 
     m_PreInfinity = curve.curve.GetPreInfinity();
     m_PostInfinity = curve.curve.GetPostInfinity();
@@ -90,26 +106,26 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         return false;
     }
 
-    const size_t count = m_Times.GetItemCount();
-    std::vector<uint32_t> deltas(count);
-    // Values take 4 bytes each, so the key count is bounded by the data; the
-    // slopes, which may take none, by the key count.
-    std::vector<Quaternionf> values(m_Values.GetItemCount());
-    std::vector<Quaternionf> slopes((m_Slopes.GetItemCount() + 3) / 4);
-    m_Times.DecodeUInt32(deltas.data());
-    m_Values.Decode(values.data());
-    m_Slopes.Decode(reinterpret_cast<float*>(slopes.data()), 1, sizeof(float), 0, -1);
-    const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * count;
-
-    keys.resize(count);
+    // The keys are rebuilt a block at a time: each vector decodes straight
+    // into the block's keys while they are still in the cache.
+    const uint32_t count = m_Times.GetItemCount();
+    const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * uint64_t(count);
+    const uint32_t outSlopesFirst = separateOutSlopes ? 4 * count : 0;
+    keys.reserve(count);
+    uint32_t deltas[kKeysPerBlock];
     uint32_t sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        sum += deltas[i];
-        KeyframeQuat& key = keys[i];
-        key.time = float(double(sum) * 0.01);
-        key.value = values[i];
-        key.inSlope = slopes[i];
-        key.outSlope = separateOutSlopes ? slopes[count + i] : slopes[i];
+    for (uint32_t first = 0; first < count; first += kKeysPerBlock) {
+        const uint32_t block = std::min(kKeysPerBlock, count - first);
+        keys.resize(first + block);
+        KeyframeQuat* blockKeys = keys.data() + first;
+        m_Times.DecodeUInt32(deltas, first, block);
+        m_Values.Decode(&blockKeys->value, sizeof(KeyframeQuat), first, block);
+        m_Slopes.Decode(&blockKeys->inSlope.x, 4, sizeof(KeyframeQuat), 4 * first, int(block));
+        m_Slopes.Decode(&blockKeys->outSlope.x, 4, sizeof(KeyframeQuat), outSlopesFirst + 4 * first, int(block));
+        for (uint32_t i = 0; i < block; ++i) {
+            sum += deltas[i];
+            blockKeys[i].time = float(double(sum) * 0.01);
+        }
     }
     curve.curve.ResetEvalCaches();
     return true;

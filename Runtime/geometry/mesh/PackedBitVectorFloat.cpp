@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -29,8 +35,10 @@ float* ChunkAt(float* values, size_t stride, uint32_t chunk)
 // to 2^width for widths above 24, which the mask caps.
 uint32_t Quantise(float t, uint32_t mask)
 {
+    // At most 2^32: a signed 64-bit conversion holds it, without the checks an
+    // unsigned one takes.
     const float scaled = float(mask) * t;
-    return uint32_t(std::min<uint64_t>(uint64_t(scaled), mask));
+    return uint32_t(std::min<int64_t>(int64_t(scaled), int64_t(mask)));
 }
 
 } // namespace
@@ -47,37 +55,208 @@ int PackedBitVectorFloat::GrownWidth(int width) const
     return int(grown);
 }
 
-void PackedBitVectorFloat::Encode(const float* values, uint32_t itemsPerChunk, size_t chunkStride, uint32_t chunkCount,
-                                  int width, bool growWidthByRange)
+namespace {
+
+// The smallest and largest float of the runs, as one std::min / std::max pass
+// over the items in order gives them (NaN skipped). Each item place of a
+// chunk keeps its own pair, so the comparisons do not wait on each other; a
+// zero result is worked out again in order, for which of 0 and -0 comes first.
+template <uint32_t kItems>
+void RunBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& maximum)
 {
-    float minimum = std::numeric_limits<float>::infinity();
-    float maximum = -std::numeric_limits<float>::infinity();
-    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
-        const float* items = ChunkAt(values, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i) {
+#if defined(__SSE2__)
+    if constexpr (kItems == 4) {
+        // One lane a place: _mm_min_ps(x, low) is x < low ? x : low, as
+        // std::min(low, x); _mm_max_ps(x, high) likewise std::max(high, x).
+        __m128 low = _mm_set1_ps(minimum);
+        __m128 high = _mm_set1_ps(maximum);
+        for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+            const __m128 items = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
+            low = _mm_min_ps(items, low);
+            high = _mm_max_ps(items, high);
+        }
+        float lows[4];
+        float highs[4];
+        _mm_storeu_ps(lows, low);
+        _mm_storeu_ps(highs, high);
+        for (uint32_t i = 0; i < 4; ++i) {
+            minimum = std::min(minimum, lows[i]);
+            maximum = std::max(maximum, highs[i]);
+        }
+        return;
+    }
+#endif
+    float low[kItems];
+    float high[kItems];
+    std::fill(low, low + kItems, minimum);
+    std::fill(high, high + kItems, maximum);
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* items = ChunkAt(run.values, run.chunkStride, chunk);
+        for (uint32_t i = 0; i < kItems; ++i) {
+            low[i] = std::min(low[i], items[i]);
+            high[i] = std::max(high[i], items[i]);
+        }
+    }
+    for (uint32_t i = 0; i < kItems; ++i) {
+        minimum = std::min(minimum, low[i]);
+        maximum = std::max(maximum, high[i]);
+    }
+}
+
+void InOrderBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& maximum)
+{
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* items = ChunkAt(run.values, run.chunkStride, chunk);
+        for (uint32_t i = 0; i < run.itemsPerChunk; ++i) {
             minimum = std::min(minimum, items[i]);
             maximum = std::max(maximum, items[i]);
         }
     }
+}
+
+void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, float& maximum)
+{
+    minimum = std::numeric_limits<float>::infinity();
+    maximum = -std::numeric_limits<float>::infinity();
+    for (const PackedBitVectorFloat::Chunks& run : runs) {
+        const uint64_t count = uint64_t(run.itemsPerChunk) * run.chunkCount;
+        if (run.chunkStride == run.itemsPerChunk * sizeof(float) && count >= 4) {
+            // Floats back to back: taken four at a time, the rest one by one.
+            const uint32_t quads = uint32_t(count / 4);
+            RunBounds<4>({run.values, 4, 4 * sizeof(float), quads}, minimum, maximum);
+            RunBounds<1>({run.values + 4 * size_t(quads), 1, sizeof(float), uint32_t(count % 4)}, minimum, maximum);
+        } else if (run.itemsPerChunk == 4)
+            RunBounds<4>(run, minimum, maximum);
+        else if (run.itemsPerChunk == 1)
+            RunBounds<1>(run, minimum, maximum);
+        else
+            InOrderBounds(run, minimum, maximum);
+    }
+    if (minimum == 0.0f || maximum == 0.0f) {
+        minimum = std::numeric_limits<float>::infinity();
+        maximum = -std::numeric_limits<float>::infinity();
+        for (const PackedBitVectorFloat::Chunks& run : runs)
+            InOrderBounds(run, minimum, maximum);
+    }
+}
+
+#if defined(__SSE2__)
+// 2^(lane x width), held at 2^31 (past which WriteQuads does not use it).
+float LanePlace(int lane, int width) { return float(uint64_t(1) << std::min(lane * width, 31)); }
+
+// Four floats a chunk quantised together at widths up to 30 (whose levels the
+// signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
+// or NaN gives 0, above 1 gives 1; the product is truncated and held at the
+// mask. kWidth, when not 0, is the width, fixed for the compiler.
+template <int kWidth>
+void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int runtimeWidth, float start, float scale)
+{
+    const int width = kWidth != 0 ? kWidth : runtimeWidth;
+    // The writer and the run in locals: stores through the writer's bytes
+    // could otherwise change them, as far as the compiler knows.
+    BitWriter out = writer;
+    const float* values = run.values;
+    const size_t stride = run.chunkStride;
+    const uint32_t chunks = run.chunkCount;
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128 scales = _mm_set1_ps(scale);
+    const __m128 ones = _mm_set1_ps(1.0f);
+    const __m128 levels = _mm_set1_ps(float(BitMask(width)));
+    const __m128i masks = _mm_set1_epi32(int32_t(BitMask(width)));
+    // Up to 7 bits, the four levels move to their places in the chunk's value
+    // by exact products with powers of 2 and add up as integers.
+    const bool combined = 4 * width <= 31;
+    const __m128 places = _mm_setr_ps(1.0f, LanePlace(1, width), LanePlace(2, width), LanePlace(3, width));
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
+        const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
+        const __m128i scaled = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+        const __m128i over = _mm_cmpgt_epi32(scaled, masks);
+        const __m128i stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, scaled));
+        if (combined) {
+            __m128i placed = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(stored), places));
+            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(1, 0, 3, 2)));
+            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(2, 3, 0, 1)));
+            out.Write(uint32_t(_mm_cvtsi128_si32(placed)), 4 * width);
+            continue;
+        }
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), stored);
+        if (4 * width <= 32) {
+            const uint32_t shift = uint32_t(width);
+            out.Write(lanes[0] | lanes[1] << shift | lanes[2] << (2 * shift) | lanes[3] << (3 * shift), 4 * width);
+        } else {
+            for (uint32_t lane : lanes)
+                out.Write(lane, width);
+        }
+    }
+    writer = out;
+}
+#endif
+
+// Writes a run's quantised items; a chunk whose items fit in 32 bits goes to
+// the writer as one value.
+template <uint32_t kItems>
+void WriteRun(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
+{
+#if defined(__SSE2__)
+    if (kItems == 4 && width == 6)
+        return WriteQuads<6>(writer, run, width, start, scale);
+    if (kItems == 4 && width <= 30)
+        return WriteQuads<0>(writer, run, width, start, scale);
+#endif
+    const uint32_t items = kItems != 0 ? kItems : run.itemsPerChunk;
+    const uint32_t mask = BitMask(width);
+    const bool whole = uint64_t(items) * uint64_t(width) <= 32;
+    for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        const float* values = ChunkAt(run.values, run.chunkStride, chunk);
+        uint32_t packed = 0;
+        for (uint32_t i = 0; i < items; ++i) {
+            float t = (values[i] - start) * scale;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // NaN, as from a range of 0, gives 0
+            const uint32_t stored = Quantise(t, mask);
+            if (whole)
+                packed |= stored << (i * uint32_t(width));
+            else
+                writer.Write(stored, width);
+        }
+        if (whole)
+            writer.Write(packed, int(items) * width);
+    }
+}
+
+} // namespace
+
+void PackedBitVectorFloat::Encode(const float* values, uint32_t itemsPerChunk, size_t chunkStride, uint32_t chunkCount,
+                                  int width, bool growWidthByRange)
+{
+    const Chunks run{values, itemsPerChunk, chunkStride, chunkCount};
+    Encode(std::span<const Chunks>(&run, 1), width, growWidthByRange);
+}
+
+void PackedBitVectorFloat::Encode(std::span<const Chunks> runs, int width, bool growWidthByRange)
+{
+    float minimum;
+    float maximum;
+    Bounds(runs, minimum, maximum);
     m_Range = maximum - minimum;
     m_Start = minimum;
-    m_NumItems = itemsPerChunk * chunkCount;
+    m_NumItems = 0;
+    for (const Chunks& run : runs)
+        m_NumItems += run.itemsPerChunk * run.chunkCount;
     width = std::clamp(growWidthByRange ? GrownWidth(width) : width, 0, 32);
     m_BitSize = uint8_t(width);
     m_Data.assign(BitStreamBytes(m_NumItems, width), 0);
     if (width == 0)
         return;
 
-    const uint32_t mask = BitMask(width);
     const float scale = 1.0f / m_Range;
     BitWriter writer(m_Data.data());
-    for (uint32_t chunk = 0; chunk < chunkCount; ++chunk) {
-        const float* items = ChunkAt(values, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i) {
-            float t = (items[i] - m_Start) * scale;
-            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;  // NaN, as from a range of 0, gives 0
-            writer.Write(Quantise(t, mask), width);
-        }
+    for (const Chunks& run : runs) {
+        if (run.itemsPerChunk == 4)
+            WriteRun<4>(writer, run, width, m_Start, scale);
+        else
+            WriteRun<0>(writer, run, width, m_Start, scale);
     }
     writer.Flush();
 }
@@ -86,6 +265,126 @@ bool PackedBitVectorFloat::IsDecodable() const
 {
     return m_BitSize <= 32 && m_Data.size() >= BitStreamBytes(m_NumItems, m_BitSize);
 }
+
+namespace {
+
+// The stream bits from `bit` on, 57 of them at least, read from the 8 bytes
+// at the byte of `bit`; false when fewer than 8 bytes remain there.
+bool WordAt(const uint8_t* data, size_t size, uint64_t bit, uint64_t& word)
+{
+    const size_t byte = size_t(bit / 8);
+    if (byte + 8 > size)
+        return false;
+    std::memcpy(&word, data + byte, 8);
+    word >>= bit % 8;
+    return true;
+}
+
+// Decodes chunks of items through `value` (the stored integer to its float).
+// A chunk whose bits fit in one 64-bit load past its first bit's byte is read
+// with that one load; the others, and the chunks near the stream's end, item
+// by item.
+// kItems and kWidth, when not 0, are the chunk's item count and the width,
+// fixed for the compiler.
+template <uint32_t kItems, int kWidth = 0, class ValueT>
+void DecodeChunks(const uint8_t* data, size_t size, uint64_t firstBit, int runtimeWidth, uint32_t itemsPerChunk,
+                  float* output, size_t chunkStride, uint64_t chunks, const ValueT& value)
+{
+    const uint32_t items = kItems != 0 ? kItems : itemsPerChunk;
+    const int width = kWidth != 0 ? kWidth : runtimeWidth;
+    const uint64_t chunkBits = uint64_t(items) * uint64_t(width);
+    const uint32_t mask = BitMask(width);
+    uint64_t bit = firstBit;
+    uint64_t chunk = 0;
+    if (chunkBits + 7 <= 64) {
+        uint64_t word;
+        for (; chunk < chunks && WordAt(data, size, bit, word); ++chunk, bit += chunkBits) {
+            float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
+#pragma GCC unroll 4
+            for (uint32_t i = 0; i < items; ++i, word >>= width)
+                out[i] = value(uint32_t(word) & mask);
+        }
+    }
+    for (; chunk < chunks; ++chunk) {
+        float* out = ChunkAt(output, chunkStride, uint32_t(chunk));
+        for (uint32_t i = 0; i < items; ++i, bit += uint64_t(width))
+            out[i] = value(ReadBitsAt(data, size, bit, width));
+    }
+}
+
+// Chunks of four floats (rotations and their slopes) at the narrow widths
+// that tables serve, with the width fixed for the compiler.
+template <class ValueT>
+void DecodeQuads(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output, size_t chunkStride,
+                 uint64_t chunks, const ValueT& value)
+{
+    switch (width) {
+    case 5: return DecodeChunks<4, 5>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 6: return DecodeChunks<4, 6>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 7: return DecodeChunks<4, 7>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    case 8: return DecodeChunks<4, 8>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    default: return DecodeChunks<4>(data, size, firstBit, width, 4, output, chunkStride, chunks, value);
+    }
+}
+
+template <class ValueT>
+void DecodeAnyChunks(const uint8_t* data, size_t size, uint64_t firstBit, int width, uint32_t itemsPerChunk,
+                     float* output, size_t chunkStride, uint64_t chunks, const ValueT& value)
+{
+    // A run of floats back to back is read as chunks of as many as a load holds.
+    if (chunkStride == itemsPerChunk * sizeof(float) && width > 0) {
+        const uint64_t count = chunks * itemsPerChunk;
+        const uint32_t perLoad = uint32_t(57 / width);
+        DecodeChunks<0>(data, size, firstBit, width, perLoad, output, perLoad * sizeof(float), count / perLoad, value);
+        const uint64_t done = count - count % perLoad;
+        DecodeChunks<1>(data, size, firstBit + done * uint64_t(width), width, 1, output + done, sizeof(float),
+                        count % perLoad, value);
+        return;
+    }
+    switch (itemsPerChunk) {
+    case 1: return DecodeChunks<1>(data, size, firstBit, width, 1, output, chunkStride, chunks, value);
+    case 2: return DecodeChunks<2>(data, size, firstBit, width, 2, output, chunkStride, chunks, value);
+    case 3: return DecodeChunks<3>(data, size, firstBit, width, 3, output, chunkStride, chunks, value);
+    case 4: return DecodeQuads(data, size, firstBit, width, output, chunkStride, chunks, value);
+    default: return DecodeChunks<0>(data, size, firstBit, width, itemsPerChunk, output, chunkStride, chunks, value);
+    }
+}
+
+#if defined(__SSE2__)
+// Chunks of four items of up to this width: their 4 x width bits and the 7 a
+// chunk may start past its first byte fit in one 32-bit lane.
+constexpr int kMaxLaneWidth = 6;
+
+// Chunks of four items decoded in the lanes of one register: the chunk's bits
+// in every lane, each lane's item masked out where it stands and brought down
+// by an exact product with a power of 2, then start + stored / step, exactly
+// as the item-by-item formula. Chunks near the stream's end go item by item.
+void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output,
+                        size_t chunkStride, uint64_t chunks, float start, float step)
+{
+    const uint32_t mask = BitMask(width);
+    const __m128i masks = _mm_setr_epi32(int32_t(mask), int32_t(mask << width), int32_t(mask << (2 * width)),
+                                         int32_t(mask << (3 * width)));
+    const __m128 downs = _mm_setr_ps(1.0f, 1.0f / float(1u << width), 1.0f / float(1u << (2 * width)),
+                                     1.0f / float(1u << (3 * width)));
+    const __m128 starts = _mm_set1_ps(start);
+    const __m128 steps = _mm_set1_ps(step);
+    const uint64_t chunkBits = 4 * uint64_t(width);
+    uint64_t bit = firstBit;
+    uint64_t chunk = 0;
+    uint64_t word;
+    for (; chunk < chunks && WordAt(data, size, bit, word); ++chunk, bit += chunkBits) {
+        const __m128i items = _mm_and_si128(_mm_set1_epi32(int32_t(uint32_t(word))), masks);
+        const __m128 stored = _mm_mul_ps(_mm_cvtepi32_ps(items), downs);
+        _mm_storeu_ps(ChunkAt(output, chunkStride, uint32_t(chunk)), _mm_add_ps(starts, _mm_div_ps(stored, steps)));
+    }
+    auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
+    DecodeChunks<4>(data, size, bit, width, 4, ChunkAt(output, chunkStride, uint32_t(chunk)), chunkStride,
+                    chunks - chunk, value);
+}
+#endif
+
+} // namespace
 
 bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t chunkStride, uint32_t firstItem,
                                   int chunkCount) const
@@ -99,37 +398,34 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
     const int width = m_BitSize;
     const uint32_t mask = BitMask(width);
     const float step = (1.0f / m_Range) * float(mask);
-    // A width of 0 holds no value above the start (0 / 0 otherwise).
-    auto value = [&](uint32_t stored) { return mask == 0 ? m_Start : m_Start + float(stored) / step; };
+    const float start = m_Start;
     const uint64_t count = chunks * itemsPerChunk;
+    const uint64_t first = uint64_t(firstItem) * uint64_t(width);
+    const uint8_t* data = m_Data.data();
+    const size_t size = m_Data.size();
+    if (mask == 0) {
+        // A width of 0 holds no value above the start (0 / 0 otherwise).
+        auto startOnly = [start](uint32_t) { return start; };
+        DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, startOnly);
+        return true;
+    }
+    auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
+#if defined(__SSE2__)
+    if (itemsPerChunk == 4 && width <= kMaxLaneWidth) {
+        DecodeQuadsInLanes(data, size, first, width, output, chunkStride, chunks, start, step);
+        return true;
+    }
+#endif
     if (width <= kMaxTableWidth && count > mask) {
         // More items than values: each value is worked out once.
         float values[1u << kMaxTableWidth];
         for (uint32_t stored = 0; stored <= mask; ++stored)
             values[stored] = value(stored);
-        const uint8_t* data = m_Data.data();
-        const size_t size = m_Data.size();
-        const uint64_t first = uint64_t(firstItem) * uint64_t(width);
-        if (chunkStride == itemsPerChunk * sizeof(float)) {
-            // Chunks back to back: one run of items.
-            for (uint64_t i = 0; i < count; ++i)
-                output[i] = values[ReadBitsAt(data, size, first + i * uint64_t(width), width)];
-            return true;
-        }
-        uint64_t bit = first;
-        for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-            float* items = ChunkAt(output, chunkStride, chunk);
-            for (uint32_t i = 0; i < itemsPerChunk; ++i, bit += uint64_t(width))
-                items[i] = values[ReadBitsAt(data, size, bit, width)];
-        }
+        auto fromTable = [&values](uint32_t stored) { return values[stored]; };
+        DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, fromTable);
         return true;
     }
-    BitReader reader(m_Data.data(), uint64_t(firstItem) * uint64_t(width));
-    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-        float* items = ChunkAt(output, chunkStride, chunk);
-        for (uint32_t i = 0; i < itemsPerChunk; ++i)
-            items[i] = value(reader.Read(width));
-    }
+    DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, value);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Floats quantised between their minimum ("m_Start") and maximum (start +
@@ -21,6 +22,17 @@ public:
     // kept within 1 to 32. No values give range -infinity, start +infinity.
     void Encode(const float* values, uint32_t itemsPerChunk, size_t chunkStride, uint32_t chunkCount, int width,
                 bool growWidthByRange);
+
+    // chunkCount chunks of itemsPerChunk floats, chunkStride bytes apart.
+    struct Chunks {
+        const float* values;
+        uint32_t itemsPerChunk;
+        size_t chunkStride;
+        uint32_t chunkCount;
+    };
+    // Encodes the runs one after another as one vector, its start and range
+    // those of all their floats; otherwise as above.
+    void Encode(std::span<const Chunks> runs, int width, bool growWidthByRange);
 
     // Writes chunkCount chunks of itemsPerChunk floats, chunkStride bytes
     // apart, from item firstItem on; a chunkCount of -1 means

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -12,7 +13,16 @@
 template <class T>
 void PackedBitVectorInt::Encode(const T* values, size_t count)
 {
-    const T largest = count > 0 ? *std::max_element(values, values + count) : T(0);
+    // The largest value, in four running maximums that do not wait on each other.
+    T largests[4] = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (size_t lane = 0; lane < 4; ++lane)
+            largests[lane] = std::max(largests[lane], values[i + lane]);
+    }
+    for (; i < count; ++i)
+        largests[0] = std::max(largests[0], values[i]);
+    const T largest = std::max(std::max(largests[0], largests[1]), std::max(largests[2], largests[3]));
     // The exact bit count: a float logarithm would round 2^24 + 1 and above
     // down and drop their top bit.
     m_NumItems = uint32_t(count);
@@ -21,7 +31,7 @@ void PackedBitVectorInt::Encode(const T* values, size_t count)
     if (m_BitSize == 0)
         return;
     BitWriter writer(m_Data.data());
-    for (size_t i = 0; i < count; ++i)
+    for (i = 0; i < count; ++i)
         writer.Write(values[i], m_BitSize);
     writer.Flush();
 }
@@ -36,23 +46,41 @@ bool PackedBitVectorInt::IsDecodable() const
 }
 
 template <class T>
-bool PackedBitVectorInt::Decode(T* output) const
+bool PackedBitVectorInt::Decode(T* output, uint32_t firstItem, uint32_t count) const
 {
-    if (!IsDecodable())
+    if (!IsDecodable() || uint64_t(firstItem) + count > m_NumItems)
         return false;
     if (m_BitSize == 0) {
-        std::fill(output, output + m_NumItems, T(0));
+        std::fill(output, output + count, T(0));
         return true;
     }
-    BitReader reader(m_Data.data(), 0);
-    for (uint32_t i = 0; i < m_NumItems; ++i)
-        output[i] = T(reader.Read(m_BitSize));
+    // Each item is read on its own, from the 64 bits at its first byte, so
+    // that reads do not wait on each other; ReadBitsAt keeps those near the
+    // end within the data.
+    const uint8_t* data = m_Data.data();
+    const size_t size = m_Data.size();
+    const int width = m_BitSize;
+    const uint32_t mask = BitMask(width);
+    uint64_t bit = uint64_t(firstItem) * uint64_t(width);
+    uint32_t i = 0;
+    for (; i < count && bit / 8 + 8 <= size; ++i, bit += uint64_t(width)) {
+        uint64_t word;
+        std::memcpy(&word, data + bit / 8, 8);
+        output[i] = T(uint32_t(word >> (bit % 8)) & mask);
+    }
+    for (; i < count; ++i, bit += uint64_t(width))
+        output[i] = T(ReadBitsAt(data, size, bit, width));
     return true;
 }
 
-bool PackedBitVectorInt::DecodeUInt16(uint16_t* output) const { return Decode(output); }
+bool PackedBitVectorInt::DecodeUInt16(uint16_t* output) const { return Decode(output, 0, m_NumItems); }
 
-bool PackedBitVectorInt::DecodeUInt32(uint32_t* output) const { return Decode(output); }
+bool PackedBitVectorInt::DecodeUInt32(uint32_t* output) const { return Decode(output, 0, m_NumItems); }
+
+bool PackedBitVectorInt::DecodeUInt32(uint32_t* output, uint32_t firstItem, uint32_t count) const
+{
+    return Decode(output, firstItem, count);
+}
 
 template <class TransferT>
 void PackedBitVectorInt::Transfer(TransferT& transfer)

@@ -24,6 +24,9 @@ public:
     // written) when the record cannot be decoded.
     bool DecodeUInt16(uint16_t* output) const;
     bool DecodeUInt32(uint32_t* output) const;
+    // Writes count values from item firstItem on; false (nothing written) as
+    // above or when the record holds fewer items than asked for.
+    bool DecodeUInt32(uint32_t* output, uint32_t firstItem, uint32_t count) const;
 
     // Width at most 32 and the data long enough for every item.
     bool IsDecodable() const;
@@ -39,7 +42,7 @@ private:
     template <class T>
     void Encode(const T* values, size_t count);
     template <class T>
-    bool Decode(T* output) const;
+    bool Decode(T* output, uint32_t firstItem, uint32_t count) const;
 
     uint32_t m_NumItems = 0;
     uint8_t m_BitSize = 0;

@@ -17,9 +17,16 @@ public:
     static const char* GetTypeString() { return "PackedBitVector"; }
 
     void Encode(const Quaternionf* quaternions, size_t count);
+    // The same from quaternions inputStride bytes apart (as the values of an
+    // array of keys).
+    void Encode(const Quaternionf* quaternions, size_t count, size_t inputStride);
     // Writes GetItemCount() quaternions; false (nothing written) when the
     // data holds fewer than 4 bytes per item.
     bool Decode(Quaternionf* output) const;
+    // Writes count quaternions from item firstItem on, outputStride bytes
+    // apart (as the values of an array of keys); false (nothing written) as
+    // above or when the record holds fewer items than asked for.
+    bool Decode(Quaternionf* output, size_t outputStride, uint32_t firstItem, uint32_t count) const;
 
     bool IsDecodable() const;
 

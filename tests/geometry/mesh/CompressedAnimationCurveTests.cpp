@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -166,4 +167,49 @@ TEST_F(CompressedRotationCurve, ComponentsPastAUnitVectorGiveNoNaN)
     EXPECT_EQ(q.w, 0.0f);
     for (int c = 0; c < 3; ++c)
         EXPECT_FALSE(std::isnan(q[c])) << c;
+}
+
+// Curves of more keys than one unpacking block (and a few over) come back key
+// by key as each vector decodes on its own: times summed in hundredths,
+// values, in-slopes and out-slopes (the in-slopes again when tangents are
+// unbroken), bit for bit.
+TEST_F(CompressedRotationCurve, LongCurvesUnpackAsTheirVectorsDecode)
+{
+    std::mt19937 engine(3);
+    std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+    for (bool broken : {true, false}) {
+        SCOPED_TRACE(broken);
+        QuaternionCurve curve;
+        for (int i = 0; i < 1543; ++i) {
+            const Quaternionf in(component(engine), component(engine), component(engine), component(engine));
+            const Quaternionf out = broken ? Quaternionf(component(engine), 0.5f, -0.5f, 0.0f) : in;
+            curve.curve.GetKeys().push_back(
+                KeyframeQuat{float(i) * 0.041f - 2.0f, Normalize(Quaternionf(component(engine), 0.3f, -0.2f, 0.9f)), in, out});
+        }
+        CompressedAnimationCurve record;
+        record.FromQuaternionCurve(curve);
+        const uint32_t count = record.GetTimes().GetItemCount();
+        std::vector<uint32_t> deltas(count);
+        ASSERT_TRUE(record.GetTimes().DecodeUInt32(deltas.data()));
+        std::vector<Quaternionf> values(count);
+        ASSERT_TRUE(record.GetValues().Decode(values.data()));
+        std::vector<float> slopes(record.GetSlopes().GetItemCount());
+        ASSERT_TRUE(record.GetSlopes().Decode(slopes.data(), 1, sizeof(float), 0, -1));
+        ASSERT_EQ(slopes.size(), (broken ? 8u : 4u) * count);
+
+        QuaternionCurve back;
+        ASSERT_TRUE(record.ToQuaternionCurve(back));
+        ASSERT_EQ(back.curve.GetKeyCount(), int(count));
+        uint32_t sum = 0;
+        const size_t outFirst = broken ? 4 * size_t(count) : 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            sum += deltas[i];
+            const KeyframeQuat& key = back.curve.GetKey(int(i));
+            const float time = float(double(sum) * 0.01);
+            ASSERT_EQ(std::memcmp(&key.time, &time, 4), 0) << i;
+            ASSERT_EQ(std::memcmp(&key.value, &values[i], 16), 0) << i;
+            ASSERT_EQ(std::memcmp(&key.inSlope, &slopes[4 * size_t(i)], 16), 0) << i;
+            ASSERT_EQ(std::memcmp(&key.outSlope, &slopes[outFirst + 4 * size_t(i)], 16), 0) << i;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
@@ -199,6 +200,28 @@ TEST_F(PackedBitVector, FloatEdgeCases)
     ASSERT_TRUE(flat.Decode(out, 3, 12, 0, -1));
     EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(same, same + 3));
 
+    // Start and end as one pass over the floats in order finds them: the first
+    // of 0 and -0 met, NaN passed over, whatever place of a chunk they hold.
+    struct Bounds {
+        std::vector<float> values;
+        float start;
+        float end;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Bounds bounds[] = {
+        {{1.0f, 0.0f, 2.0f, 3.0f, -0.0f, 4.0f, 5.0f, 6.0f}, 0.0f, 6.0f},
+        {{1.0f, -0.0f, 2.0f, 3.0f, 0.0f, 4.0f, 5.0f, 6.0f}, -0.0f, 6.0f},
+        {{-1.0f, -2.0f, -0.0f, -3.0f, -4.0f, -5.0f, -6.0f, 0.0f}, -6.0f, -0.0f},
+        {{nan, 1.0f, 2.0f, 3.0f, 4.0f, nan, 6.0f, 7.0f}, 1.0f, 7.0f},
+    };
+    for (const Bounds& b : bounds) {
+        PackedBitVectorFloat vector;
+        vector.Encode(b.values.data(), 4, 4 * sizeof(float), 2, 6, false);
+        EXPECT_EQ(std::signbit(vector.GetStart()), std::signbit(b.start));
+        EXPECT_EQ(vector.GetStart(), b.start);
+        EXPECT_EQ(vector.GetStart() + vector.GetRange(), b.end);
+    }
+
     // Width 0 (levels without a table entry) decodes to the start, not 0 / 0.
     const float spread[] = {1.0f, 4.0f};
     PackedBitVectorFloat zeroWidth;
@@ -335,4 +358,208 @@ TEST_F(PackedBitVector, RecordsThatCannotBeDecodedWriteNothing)
     Read(shortQuats, bytes);
     Quaternionf out[2];
     EXPECT_FALSE(shortQuats.Decode(out));
+}
+
+namespace {
+
+// The stream as its definition reads, one bit at a time: bit k of item i is
+// stream bit i x width + k.
+std::vector<uint8_t> BitByBit(const std::vector<uint32_t>& items, int width)
+{
+    std::vector<uint8_t> bytes((items.size() * size_t(width) + 7) / 8, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (int k = 0; k < width; ++k) {
+            const size_t bit = i * size_t(width) + size_t(k);
+            if ((uint64_t(items[i]) >> k) & 1)
+                bytes[bit / 8] |= uint8_t(1u << (bit % 8));
+        }
+    }
+    return bytes;
+}
+
+uint32_t ItemBitByBit(const std::vector<uint8_t>& bytes, size_t index, int width)
+{
+    uint32_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        const size_t bit = index * size_t(width) + size_t(k);
+        value |= uint32_t((bytes[bit / 8] >> (bit % 8)) & 1) << k;
+    }
+    return value;
+}
+
+} // namespace
+
+// Every width from 0 to 32, against the stream's definition: integers and
+// quantised floats store the same bits, and decode (whole, in chunks of one to
+// five floats a stride apart, from any first item) to the same values.
+TEST_F(PackedBitVector, EveryWidthFollowsTheBitStreamDefinition)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<float> spread(-3.0f, 5.0f);
+    for (int width = 0; width <= 32; ++width) {
+        SCOPED_TRACE(width);
+        const uint32_t mask = BitMask(width);
+        std::vector<uint32_t> ints(517);
+        for (uint32_t& value : ints)
+            value = uint32_t(engine()) & mask;
+        ints[3] = mask;
+        PackedBitVectorInt packedInts;
+        packedInts.EncodeUInt32(ints.data(), ints.size());
+        EXPECT_EQ(packedInts.GetData(), BitByBit(ints, width));
+        EXPECT_EQ(DecodeInts(packedInts), ints);
+        for (uint32_t first : {0u, 5u, 510u}) {
+            std::vector<uint32_t> part(7, 0xDEADu);
+            ASSERT_TRUE(packedInts.DecodeUInt32(part.data(), first, 7));
+            EXPECT_EQ(part, std::vector<uint32_t>(ints.begin() + first, ints.begin() + first + 7));
+        }
+        EXPECT_FALSE(packedInts.DecodeUInt32(nullptr, 511, 7));  // past the last item
+
+        std::vector<float> floats(4 * 263);
+        for (float& value : floats)
+            value = spread(engine);
+        PackedBitVectorFloat packed;
+        packed.Encode(floats.data(), 1, sizeof(float), uint32_t(floats.size()), width, false);
+        const float start = packed.GetStart();
+        const float scale = 1.0f / packed.GetRange();
+        std::vector<uint32_t> stored(floats.size());
+        for (size_t i = 0; i < floats.size(); ++i) {
+            float t = (floats[i] - start) * scale;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+            stored[i] = uint32_t(std::min<uint64_t>(uint64_t(float(mask) * t), mask));
+        }
+        ASSERT_EQ(packed.GetData(), BitByBit(stored, width));
+        // The same floats as chunks a stride apart, in one run and in two.
+        for (uint32_t items : {2u, 4u}) {
+            SCOPED_TRACE(items);
+            const uint32_t chunks = uint32_t(floats.size()) / items;
+            std::vector<float> spaced(size_t(chunks) * (items + 3), 99.0f);
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk)
+                std::copy_n(floats.data() + chunk * items, items, spaced.data() + chunk * (items + 3));
+            const size_t stride = (items + 3) * sizeof(float);
+            const PackedBitVectorFloat::Chunks halves[] = {
+                {spaced.data(), items, stride, chunks / 2},
+                {spaced.data() + (chunks / 2) * (items + 3), items, stride, chunks - chunks / 2},
+            };
+            PackedBitVectorFloat inChunks;
+            inChunks.Encode(spaced.data(), items, stride, chunks, width, false);
+            PackedBitVectorFloat inRuns;
+            inRuns.Encode(halves, width, false);
+            for (const PackedBitVectorFloat* other : {&inChunks, &inRuns}) {
+                EXPECT_EQ(other->GetData(), packed.GetData());
+                EXPECT_EQ(other->GetStart(), packed.GetStart());
+                EXPECT_EQ(other->GetRange(), packed.GetRange());
+                EXPECT_EQ(other->GetItemCount(), packed.GetItemCount());
+            }
+        }
+
+        const float step = scale * float(mask);
+        auto expected = [&](size_t item) {
+            return mask == 0 ? start : start + float(ItemBitByBit(packed.GetData(), item, width)) / step;
+        };
+        for (uint32_t items = 1; items <= 5; ++items) {
+            SCOPED_TRACE(items);
+            const uint32_t stride = items + 2;
+            for (uint32_t first : {0u, 1u, 7u}) {
+                const uint32_t chunks = (uint32_t(floats.size()) - first) / items;
+                std::vector<float> out(size_t(chunks) * stride, -9.0f);
+                ASSERT_TRUE(packed.Decode(out.data(), items, stride * sizeof(float), first, int(chunks)));
+                for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+                    for (uint32_t i = 0; i < stride; ++i) {
+                        const float value = out[size_t(chunk) * stride + i];
+                        const float want = i < items ? expected(first + chunk * items + i) : -9.0f;
+                        ASSERT_EQ(std::memcmp(&value, &want, 4), 0) << chunk << " " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every 32-bit pattern's fields decode as the format gives them: the stored
+// components u / ((2^b - 1) / 2) - 1 in index order, the dropped one from the
+// unit length (never below 0 under the root), signed by the flag.
+TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
+{
+    std::mt19937 engine(5);
+    std::vector<uint32_t> words(4099);
+    for (uint32_t& word : words)
+        word = uint32_t(engine());
+    words[0] = 3u | 255u << 3 | 511u << 12 | 511u << 22;  // index 3, sign 0, 255 / 511 / 511: the identity
+    std::vector<uint8_t> data(words.size() * 4);
+    std::memcpy(data.data(), words.data(), data.size());
+    PackedBitVectorQuat vector;
+    const Bytes stored = [&] {
+        Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        const uint32_t count = uint32_t(words.size());
+        const uint32_t size = uint32_t(data.size());
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&size), reinterpret_cast<const uint8_t*>(&size) + 4);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return bytes;
+    }();
+    Read(vector, stored);
+    std::vector<Quaternionf> out(words.size());
+    ASSERT_TRUE(vector.Decode(out.data()));
+    for (size_t i = 0; i < words.size(); ++i) {
+        uint32_t bits = words[i];
+        const int dropped = int(bits & 3);
+        const bool negative = (bits & 4) != 0;
+        bits >>= 3;
+        Quaternionf q;
+        float sum = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            if (c == dropped)
+                continue;
+            const int b = c == (dropped + 1) % 4 ? 9 : 10;
+            const uint32_t u = bits & BitMask(b);
+            bits >>= b;
+            q[c] = float(double(u) / (double(BitMask(b)) * 0.5) - 1.0);
+            sum += q[c] * q[c];
+        }
+        const float last = std::sqrt(std::max(0.0f, 1.0f - sum));
+        q[dropped] = negative ? -last : last;
+        ASSERT_EQ(std::memcmp(&out[i], &q, sizeof(q)), 0) << i;
+    }
+    EXPECT_NEAR(out[0].x, 0.0f, 0.002f);
+    EXPECT_NEAR(out[0].w, 1.0f, 0.002f);
+}
+
+// Quaternions pack field by field as the format gives them, whatever their
+// components: ties of the largest magnitude go to the lowest index, NaN and
+// components past 1 are held to the range's ends.
+TEST_F(PackedBitVector, QuaternionsPackFieldByField)
+{
+    std::mt19937 engine(9);
+    std::uniform_real_distribution<float> component(-1.2f, 1.2f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Quaternionf> quats = {{0, 0, 0, 1},       {0, 0, 0, -1},      {0.5f, -0.5f, 0.5f, -0.5f},
+                                      {-0.0f, 0, -0.0f, 0}, {nan, 0.5f, 0, 0}, {0.1f, nan, 0.9f, -0.9f},
+                                      {0.3f, 0.3f, -0.3f, 0.3f}};
+    while (quats.size() < 1003)
+        quats.emplace_back(component(engine), component(engine), component(engine), component(engine));
+    PackedBitVectorQuat vector;
+    vector.Encode(quats.data(), quats.size());
+    ASSERT_EQ(vector.GetData().size(), 4 * quats.size());
+    for (size_t i = 0; i < quats.size(); ++i) {
+        const Quaternionf& q = quats[i];
+        int dropped = 0;
+        for (int c = 1; c < 4; ++c) {
+            if (std::fabs(q[c]) > std::fabs(q[dropped]))
+                dropped = c;
+        }
+        uint32_t word = uint32_t(dropped) | (q[dropped] < 0.0f ? 4u : 0u);
+        int shift = 3;
+        for (int c = 0; c < 4; ++c) {
+            if (c == dropped)
+                continue;
+            const int bits = c == (dropped + 1) % 4 ? 9 : 10;
+            float t = (q[c] + 1.0f) * 0.5f;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
+            word |= uint32_t(float(BitMask(bits)) * t) << shift;
+            shift += bits;
+        }
+        uint32_t stored = 0;
+        std::memcpy(&stored, vector.GetData().data() + 4 * i, 4);
+        ASSERT_EQ(stored, word) << i;
+    }
 }
