@@ -193,11 +193,11 @@ TEST(Heightmap, RefreshRecomputesOnlyTheStalePatches)
 }
 
 // The serialized fields, written and read back.
-struct Bytes {
+struct StoredHeightmap {
     LabeledArray<uint8_t> data{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
 };
 
-void Write(Heightmap& map, Bytes& bytes)
+void Write(Heightmap& map, StoredHeightmap& bytes)
 {
     MemoryCacheWriter writer(bytes.data);
     BinaryWriteTransfer write;
@@ -206,7 +206,7 @@ void Write(Heightmap& map, Bytes& bytes)
     write.GetCursor().Complete();
 }
 
-void Read(Heightmap& map, Bytes& bytes)
+void Read(Heightmap& map, StoredHeightmap& bytes)
 {
     MemoryCacheReader reader(bytes.data);
     BinaryReadTransfer read;
@@ -219,7 +219,7 @@ TEST(Heightmap, FieldsRoundTripInFileOrderWithTheHeightsAligned)
     Heightmap map(nullptr);
     map.SetData(17, 17, 0, {1, 2, 3}, std::vector<int16_t>(17 * 17, 5));  // an odd count of heights
     map.SetPatchError(0, 0.5f);
-    Bytes bytes;
+    StoredHeightmap bytes;
     Write(map, bytes);
     // heights (4 + 2 x 289 + 2 pad), errors (4 + 4), ranges (4 + 8), reference (8), 3 ints, scale.
     EXPECT_EQ(bytes.data.size(), size_t(584 + 8 + 12 + 8 + 12 + 12));
@@ -253,7 +253,7 @@ struct Stored {
     size_t heights, errors, ranges;
 };
 
-Bytes Serialize(const Stored& s)
+StoredHeightmap Serialize(const Stored& s)
 {
     std::vector<uint8_t> out;
     auto put = [&](const void* p, size_t n) {
@@ -276,7 +276,7 @@ Bytes Serialize(const Stored& s)
     put(&s.levels, 4);
     const float scale[3] = {1, 1, 1};
     put(scale, 12);
-    Bytes bytes;
+    StoredHeightmap bytes;
     bytes.data.assign(out.begin(), out.end());
     return bytes;
 }
@@ -286,7 +286,7 @@ Bytes Serialize(const Stored& s)
 TEST(Heightmap, InconsistentDataBecomesAFlatMapWithOneError)
 {
     const Stored kept{"consistent", 33, 33, 1, 33 * 33, 5, 10};
-    Bytes bytes = Serialize(kept);
+    StoredHeightmap bytes = Serialize(kept);
     Heightmap good(nullptr);
     Read(good, bytes);
     {
@@ -310,7 +310,7 @@ TEST(Heightmap, InconsistentDataBecomesAFlatMapWithOneError)
     };
     for (const Stored& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes stored = Serialize(c);
+        StoredHeightmap stored = Serialize(c);
         Heightmap map(nullptr);
         Read(map, stored);
         ConsoleCapture console;
