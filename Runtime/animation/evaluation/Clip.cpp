@@ -78,6 +78,17 @@ DenseSpan DenseSpanAt(const DenseClip& dense, float time)
             samples + static_cast<std::size_t>(i1) * dense.m_CurveCount, frame - static_cast<float>(whole)};
 }
 
+// A time before the stream's first frame, or one that is not a number, reads
+// as that frame's own time: every curve it keys holds its first key's value
+// there, as a dense table holds its first sample.
+float StreamTimeFrom(const StreamedClip& stream, float time)
+{
+    if (FrameKeyCount(stream, 0) == std::numeric_limits<uint32_t>::max())
+        return time;
+    const float first = WordAsFloat(stream.m_Data[0]);
+    return time >= first ? time : first;
+}
+
 } // namespace
 
 uint32_t StreamedCurveCount(const Clip& clip) { return clip.m_StreamedClip.m_CurveCount; }
@@ -215,6 +226,7 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
 
 void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, float* output)
 {
+    time = StreamTimeFrom(clip.m_StreamedClip, time);
     SeekStreamedClip(clip, clipMemory, time);
     const uint32_t curves = std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount);
     const float* cache = clipMemory.m_StreamedCache.Get();
@@ -233,6 +245,7 @@ void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, fl
 
 float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time)
 {
+    time = StreamTimeFrom(clip.m_StreamedClip, time);
     SeekStreamedClip(clip, clipMemory, time);
     if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
         return 0.0f;

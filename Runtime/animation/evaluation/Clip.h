@@ -97,6 +97,9 @@ void SampleClip(const Clip& clip, ClipMemory& clipMemory, float time, float* out
 // One curve by its number; 0 for a number at or past ClipCurveCount.
 float SampleClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time);
 
+// Before the first frame (and at a time that is not a number) the streamed
+// curves are sampled at that frame's time: each keyed there gives its first
+// key's value.
 void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, float* output);
 float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time);
 void SampleDenseClip(const Clip& clip, float time, float* output);

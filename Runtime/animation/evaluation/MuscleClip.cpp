@@ -7,6 +7,14 @@ namespace gaitwork {
 
 namespace {
 
+// The unit rotation of four sampled lanes; lanes of no length (curves not
+// keyed yet) give the identity, which dividing by their length would make
+// not-a-number.
+float4 UnitRotation(const float4& lanes)
+{
+    return dot(lanes, lanes) > 0.0f ? normalize(lanes) : quatIdentity();
+}
+
 // The seven lanes of a transform from the slots at first: sample(curve) for
 // a bound slot, 0 (rotation w 1) for an unbound one.
 template <class Sample>
@@ -20,7 +28,7 @@ xform SlotTransform(const ClipMuscleConstant& constant, int first, Sample sample
     }
     xform x;
     x.t = float4(lanes[0], lanes[1], lanes[2], 0.0f);
-    x.q = normalize(float4(lanes[3], lanes[4], lanes[5], lanes[6]));
+    x.q = UnitRotation(float4(lanes[3], lanes[4], lanes[5], lanes[6]));
     x.s = float4(1.0f);
     return x;
 }

@@ -159,6 +159,48 @@ TEST_F(ClipTest, StreamRestartsWhenSampledBackwards)
     EXPECT_FLOAT_EQ(SampleStreamedClipCurve(*clip, *fresh, 1, 0.5f), ((1.0f * 0.2f + 2.0f) * 0.2f + 3.0f) * 0.2f + 4.0f);
 }
 
+TEST_F(ClipTest, BeforeTheFirstFrameTheFirstKeysHold)
+{
+    // A looping clip is sampled before its start (a state entered at 0 was
+    // previously at a negative time): each curve gives its first key's value,
+    // as a dense table gives its first sample, and the memory plays on from
+    // there as fresh memory does.
+    ClipParts parts;
+    parts.stream = FiveCurveStream();
+    parts.streamedCurves = 5;
+    Clip* clip = Make(parts);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float time : {-0.3f, -1e9f, -inf, nan}) {
+        ClipMemory* memory = Memory(*clip);
+        float values[5];
+        SampleStreamedClip(*clip, *memory, time, values);
+        for (uint32_t c = 0; c < 5; ++c) {
+            EXPECT_EQ(Bits(values[c]), Bits(0.1f * c)) << time << " curve " << c;
+            EXPECT_EQ(Bits(SampleStreamedClipCurve(*clip, *memory, c, time)), Bits(0.1f * c)) << time << " curve " << c;
+        }
+        ClipMemory* fresh = Memory(*clip);
+        float later[5], first[5];
+        SampleStreamedClip(*clip, *memory, 0.4f, later);
+        SampleStreamedClip(*clip, *fresh, 0.4f, first);
+        EXPECT_EQ(std::memcmp(later, first, sizeof later), 0) << time;
+    }
+    // A stream opening later holds its first keys before them too; a curve
+    // first keyed in a later frame still reads 0 before its key.
+    ClipParts late;
+    late.stream = StreamBuilder().Frame(0.5f).Key(0, 1, 1, 1, 3).Frame(0.8f).Key(1, 0, 0, 0, 5).Frame(100).Words();
+    late.streamedCurves = 2;
+    Clip* lateClip = Make(late);
+    ClipMemory* lateMemory = Memory(*lateClip);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 0, 0.1f), 3.0f);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.1f), 0.0f);
+    // An empty stream has no frame to hold.
+    ClipParts empty;
+    empty.streamedCurves = 1;
+    Clip* emptyClip = Make(empty);
+    EXPECT_EQ(SampleStreamedClipCurve(*emptyClip, *Memory(*emptyClip), 0, -1.0f), 0.0f);
+}
+
 TEST_F(ClipTest, SameTimeReadsNoFrameAndLanesMatchSingleCurves)
 {
     ClipParts parts;
