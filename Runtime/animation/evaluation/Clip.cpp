@@ -89,6 +89,18 @@ float StreamTimeFrom(const StreamedClip& stream, float time)
     return time >= first ? time : first;
 }
 
+// Whether every cached key lies at or before time.
+bool KeysPrecede(const StreamedClip& stream, const ClipMemory& clipMemory, float time)
+{
+    const float* cache = clipMemory.m_StreamedCache.Get();
+    const uint32_t curves = std::min(stream.m_CurveCount, clipMemory.m_StreamedCurveCount);
+    for (uint32_t c = 0; c < curves; ++c) {
+        if (!(CacheEntry(cache, c)[0] <= time))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t StreamedCurveCount(const Clip& clip) { return clip.m_StreamedClip.m_CurveCount; }
@@ -189,6 +201,13 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
     if (time == clipMemory.m_CachedTime)
         return;
     if (time < clipMemory.m_CachedTime) {
+        // Back within the keys in force: no curve has a key after time, so
+        // the cache is what reading up to time gives (the frames passed
+        // over in between key nothing, and are not read again).
+        if (KeysPrecede(clip.m_StreamedClip, clipMemory, time)) {
+            clipMemory.m_CachedTime = time;
+            return;
+        }
         // A curve whose first key comes later must not keep the cubic it had.
         if (float* cache = clipMemory.m_StreamedCache.Get())
             std::memset(cache, 0, CacheFloats(clipMemory.m_StreamedCurveCount) * sizeof(float));

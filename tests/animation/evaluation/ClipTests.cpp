@@ -137,15 +137,29 @@ TEST_F(ClipTest, StreamRestartsWhenSampledBackwards)
     parts.stream = FiveCurveStream();
     parts.streamedCurves = 5;
     Clip* clip = Make(parts);
-    ClipMemory* played = Memory(*clip);
+    // Back past the keys at 0.3 (a restart), back within them (no key after
+    // 0.4 up to 0.5), and back within them and then on past the next keys:
+    // each as fresh memory reads it.
+    struct Case {
+        float later, back, next;
+    };
+    for (const Case& at : {Case{0.5f, 0.2f, 0.2f}, Case{0.5f, 0.4f, 0.4f}, Case{0.5f, 0.4f, 0.7f}}) {
+        ClipMemory* played = Memory(*clip);
+        ClipMemory* fresh = Memory(*clip);
+        float later[5], back[5], first[5];
+        SampleStreamedClip(*clip, *played, at.later, later);
+        SampleStreamedClip(*clip, *played, at.back, back);
+        SampleStreamedClip(*clip, *fresh, at.back, first);
+        EXPECT_EQ(std::memcmp(back, first, sizeof back), 0) << at.back;
+        EXPECT_EQ(played->m_Position, fresh->m_Position) << at.back;
+        SampleStreamedClip(*clip, *played, at.next, back);
+        SampleStreamedClip(*clip, *fresh, at.next, first);
+        EXPECT_EQ(std::memcmp(back, first, sizeof back), 0) << at.next;
+        EXPECT_EQ(played->m_Position, fresh->m_Position) << at.next;
+    }
     ClipMemory* fresh = Memory(*clip);
-    float later[5], back[5], first[5];
-    SampleStreamedClip(*clip, *played, 0.5f, later);
-    SampleStreamedClip(*clip, *played, 0.2f, back);
+    float first[5];
     SampleStreamedClip(*clip, *fresh, 0.2f, first);
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(Bits(back[c]), Bits(first[c])) << c;
-    EXPECT_EQ(played->m_Position, fresh->m_Position);
     // A curve first keyed at 0.3 s reads as fresh memory does before it.
     ClipParts late;
     late.stream = StreamBuilder().Frame(0).Key(0, 0, 0, 0, 1).Frame(0.3f).Key(1, 0, 0, 0, 5).Frame(100).Words();
