@@ -56,6 +56,21 @@ class ClipTest : public ::testing::Test {
 protected:
     Clip* Make(const ClipParts& parts) { return BuildClip(parts, heap); }
     ClipMemory* Memory(const Clip& clip) { return CreateClipMemory(clip, ClipCurveCount(clip), heap); }
+    // Curve 0 keyed at first (a, b and c all slope, d value), curve 1 only
+    // at later (the constant 5), the stream closed at 100 s.
+    Clip* LateKeyedClip(float first, float later, float slope, float value)
+    {
+        ClipParts parts;
+        parts.stream = StreamBuilder()
+                           .Frame(first)
+                           .Key(0, slope, slope, slope, value)
+                           .Frame(later)
+                           .Key(1, 0, 0, 0, 5)
+                           .Frame(100)
+                           .Words();
+        parts.streamedCurves = 2;
+        return Make(parts);
+    }
     CountingAllocator heap;
 };
 
@@ -161,10 +176,7 @@ TEST_F(ClipTest, StreamRestartsWhenSampledBackwards)
     float first[5];
     SampleStreamedClip(*clip, *fresh, 0.2f, first);
     // A curve first keyed at 0.3 s reads as fresh memory does before it.
-    ClipParts late;
-    late.stream = StreamBuilder().Frame(0).Key(0, 0, 0, 0, 1).Frame(0.3f).Key(1, 0, 0, 0, 5).Frame(100).Words();
-    late.streamedCurves = 2;
-    Clip* lateClip = Make(late);
+    Clip* lateClip = LateKeyedClip(0.0f, 0.3f, 0.0f, 1.0f);
     ClipMemory* lateMemory = Memory(*lateClip);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.5f), 5.0f);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.2f), 0.0f);
@@ -201,10 +213,7 @@ TEST_F(ClipTest, BeforeTheFirstFrameTheFirstKeysHold)
     }
     // A stream opening later holds its first keys before them too; a curve
     // first keyed in a later frame still reads 0 before its key.
-    ClipParts late;
-    late.stream = StreamBuilder().Frame(0.5f).Key(0, 1, 1, 1, 3).Frame(0.8f).Key(1, 0, 0, 0, 5).Frame(100).Words();
-    late.streamedCurves = 2;
-    Clip* lateClip = Make(late);
+    Clip* lateClip = LateKeyedClip(0.5f, 0.8f, 1.0f, 3.0f);
     ClipMemory* lateMemory = Memory(*lateClip);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 0, 0.1f), 3.0f);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.1f), 0.0f);
