@@ -101,6 +101,14 @@ bool KeysPrecede(const StreamedClip& stream, const ClipMemory& clipMemory, float
     return true;
 }
 
+// A streamed curve's value from the cache the memory was sought to time.
+float CachedCurveAt(const Clip& clip, const ClipMemory& clipMemory, uint32_t curve, float time)
+{
+    if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
+        return 0.0f;
+    return CubicAt(CacheEntry(clipMemory.m_StreamedCache.Get(), curve), time);
+}
+
 } // namespace
 
 uint32_t StreamedCurveCount(const Clip& clip) { return clip.m_StreamedClip.m_CurveCount; }
@@ -266,9 +274,7 @@ float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t
 {
     time = StreamTimeFrom(clip.m_StreamedClip, time);
     SeekStreamedClip(clip, clipMemory, time);
-    if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
-        return 0.0f;
-    return CubicAt(CacheEntry(clipMemory.m_StreamedCache.Get(), curve), time);
+    return CachedCurveAt(clip, clipMemory, curve, time);
 }
 
 void SampleDenseClip(const Clip& clip, float time, float* output)
@@ -327,6 +333,25 @@ float SampleClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, 
     if (curve < dense)
         return SampleDenseClipCurve(clip, curve, time);
     return SampleConstantClipCurve(clip, curve - dense);
+}
+
+void SampleClipCurves(const Clip& clip, ClipMemory& clipMemory, const uint32_t* curves, uint32_t count, float time,
+                      float* values)
+{
+    const uint32_t streamed = StreamedCurveCount(clip);
+    const float streamTime = StreamTimeFrom(clip.m_StreamedClip, time);
+    bool sought = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (curves[i] >= streamed) {
+            values[i] = SampleClipCurve(clip, clipMemory, curves[i], time);
+            continue;
+        }
+        if (!sought) {
+            SeekStreamedClip(clip, clipMemory, streamTime);
+            sought = true;
+        }
+        values[i] = CachedCurveAt(clip, clipMemory, curves[i], streamTime);
+    }
 }
 
 } // namespace gaitwork

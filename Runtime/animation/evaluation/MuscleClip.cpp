@@ -33,12 +33,21 @@ xform SlotTransform(const ClipMuscleConstant& constant, int first, Sample sample
     return x;
 }
 
+// The bound slots' curves are sampled together, then taken in slot order.
 xform SampledTransform(const ClipMuscleConstant& constant, ClipMemory& clipMemory, int first, float time)
 {
-    return SlotTransform(constant, first, [&](uint32_t curve) {
-        const Clip* clip = constant.m_Clip.Get();
-        return clip != nullptr ? SampleClipCurve(*clip, clipMemory, curve, time) : 0.0f;
-    });
+    uint32_t curves[kTransformSlotCount];
+    float values[kTransformSlotCount] = {};
+    uint32_t count = 0;
+    for (int lane = 0; lane < kTransformSlotCount; ++lane) {
+        const int32_t curve = constant.m_IndexArray[first + lane];
+        if (curve != -1)
+            curves[count++] = static_cast<uint32_t>(curve);
+    }
+    if (const Clip* clip = constant.m_Clip.Get())
+        SampleClipCurves(*clip, clipMemory, curves, count, time, values);
+    uint32_t next = 0;
+    return SlotTransform(constant, first, [&](uint32_t) { return values[next++]; });
 }
 
 template <class Value>

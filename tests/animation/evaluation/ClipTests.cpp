@@ -247,6 +247,26 @@ TEST_F(ClipTest, SameTimeReadsNoFrameAndLanesMatchSingleCurves)
     EXPECT_EQ(position, 4u * static_cast<uint32_t>(words.size() - 2));
 }
 
+TEST_F(ClipTest, CurvesSampledTogetherMatchSingleCurves)
+{
+    ClipParts parts = MixedParts();
+    parts.stream = FiveCurveStream();
+    parts.streamedCurves = 5;
+    Clip* clip = Make(parts);
+    // Streamed, dense and constant numbers in any order, one past the end.
+    const uint32_t curves[] = {6, 1, 11, 4, 5, 12, 0, 3};
+    constexpr uint32_t kCount = sizeof curves / sizeof curves[0];
+    ClipMemory* together = Memory(*clip);
+    ClipMemory* single = Memory(*clip);
+    for (float time : {0.1f, 0.45f, -0.2f, 0.7f, 0.2f}) {
+        float values[kCount];
+        SampleClipCurves(*clip, *together, curves, kCount, time, values);
+        for (uint32_t i = 0; i < kCount; ++i)
+            EXPECT_EQ(Bits(values[i]), Bits(SampleClipCurve(*clip, *single, curves[i], time))) << time << " curve " << curves[i];
+        EXPECT_EQ(together->m_Position, single->m_Position) << time;
+    }
+}
+
 TEST_F(ClipTest, StreamReadsStopAtTheDataEnd)
 {
     // Without a closing frame, and with a last frame cut short: every read
