@@ -78,6 +78,37 @@ DenseSpan DenseSpanAt(const DenseClip& dense, float time)
             samples + static_cast<std::size_t>(i1) * dense.m_CurveCount, frame - static_cast<float>(whole)};
 }
 
+// A time before the stream's first frame, or one that is not a number, reads
+// as that frame's own time: every curve it keys holds its first key's value
+// there, as a dense table holds its first sample.
+float StreamTimeFrom(const StreamedClip& stream, float time)
+{
+    if (FrameKeyCount(stream, 0) == std::numeric_limits<uint32_t>::max())
+        return time;
+    const float first = WordAsFloat(stream.m_Data[0]);
+    return time >= first ? time : first;
+}
+
+// Whether every cached key lies at or before time.
+bool KeysPrecede(const StreamedClip& stream, const ClipMemory& clipMemory, float time)
+{
+    const float* cache = clipMemory.m_StreamedCache.Get();
+    const uint32_t curves = std::min(stream.m_CurveCount, clipMemory.m_StreamedCurveCount);
+    for (uint32_t c = 0; c < curves; ++c) {
+        if (!(CacheEntry(cache, c)[0] <= time))
+            return false;
+    }
+    return true;
+}
+
+// A streamed curve's value from the cache the memory was sought to time.
+float CachedCurveAt(const Clip& clip, const ClipMemory& clipMemory, uint32_t curve, float time)
+{
+    if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
+        return 0.0f;
+    return CubicAt(CacheEntry(clipMemory.m_StreamedCache.Get(), curve), time);
+}
+
 } // namespace
 
 uint32_t StreamedCurveCount(const Clip& clip) { return clip.m_StreamedClip.m_CurveCount; }
@@ -178,6 +209,13 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
     if (time == clipMemory.m_CachedTime)
         return;
     if (time < clipMemory.m_CachedTime) {
+        // Back within the keys in force: no curve has a key after time, so
+        // the cache is what reading up to time gives (the frames passed
+        // over in between key nothing, and are not read again).
+        if (KeysPrecede(clip.m_StreamedClip, clipMemory, time)) {
+            clipMemory.m_CachedTime = time;
+            return;
+        }
         // A curve whose first key comes later must not keep the cubic it had.
         if (float* cache = clipMemory.m_StreamedCache.Get())
             std::memset(cache, 0, CacheFloats(clipMemory.m_StreamedCurveCount) * sizeof(float));
@@ -215,6 +253,7 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time)
 
 void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, float* output)
 {
+    time = StreamTimeFrom(clip.m_StreamedClip, time);
     SeekStreamedClip(clip, clipMemory, time);
     const uint32_t curves = std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount);
     const float* cache = clipMemory.m_StreamedCache.Get();
@@ -233,10 +272,9 @@ void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, fl
 
 float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time)
 {
+    time = StreamTimeFrom(clip.m_StreamedClip, time);
     SeekStreamedClip(clip, clipMemory, time);
-    if (curve >= std::min(clip.m_StreamedClip.m_CurveCount, clipMemory.m_StreamedCurveCount))
-        return 0.0f;
-    return CubicAt(CacheEntry(clipMemory.m_StreamedCache.Get(), curve), time);
+    return CachedCurveAt(clip, clipMemory, curve, time);
 }
 
 void SampleDenseClip(const Clip& clip, float time, float* output)
@@ -295,6 +333,25 @@ float SampleClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, 
     if (curve < dense)
         return SampleDenseClipCurve(clip, curve, time);
     return SampleConstantClipCurve(clip, curve - dense);
+}
+
+void SampleClipCurves(const Clip& clip, ClipMemory& clipMemory, const uint32_t* curves, uint32_t count, float time,
+                      float* values)
+{
+    const uint32_t streamed = StreamedCurveCount(clip);
+    const float streamTime = StreamTimeFrom(clip.m_StreamedClip, time);
+    bool sought = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (curves[i] >= streamed) {
+            values[i] = SampleClipCurve(clip, clipMemory, curves[i], time);
+            continue;
+        }
+        if (!sought) {
+            SeekStreamedClip(clip, clipMemory, streamTime);
+            sought = true;
+        }
+        values[i] = CachedCurveAt(clip, clipMemory, curves[i], streamTime);
+    }
 }
 
 } // namespace gaitwork

@@ -96,7 +96,14 @@ void SeekStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time);
 void SampleClip(const Clip& clip, ClipMemory& clipMemory, float time, float* output);
 // One curve by its number; 0 for a number at or past ClipCurveCount.
 float SampleClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time);
+// The count curves numbered in curves, each as SampleClipCurve gives it, into
+// values; the stream is sought once for them all.
+void SampleClipCurves(const Clip& clip, ClipMemory& clipMemory, const uint32_t* curves, uint32_t count, float time,
+                      float* values);
 
+// Before the first frame (and at a time that is not a number) the streamed
+// curves are sampled at that frame's time: each keyed there gives its first
+// key's value.
 void SampleStreamedClip(const Clip& clip, ClipMemory& clipMemory, float time, float* output);
 float SampleStreamedClipCurve(const Clip& clip, ClipMemory& clipMemory, uint32_t curve, float time);
 void SampleDenseClip(const Clip& clip, float time, float* output);

@@ -7,6 +7,14 @@ namespace gaitwork {
 
 namespace {
 
+// The unit rotation of four sampled lanes; lanes of no length (curves not
+// keyed yet) give the identity, which dividing by their length would make
+// not-a-number.
+float4 UnitRotation(const float4& lanes)
+{
+    return dot(lanes, lanes) > 0.0f ? normalize(lanes) : quatIdentity();
+}
+
 // The seven lanes of a transform from the slots at first: sample(curve) for
 // a bound slot, 0 (rotation w 1) for an unbound one.
 template <class Sample>
@@ -20,17 +28,26 @@ xform SlotTransform(const ClipMuscleConstant& constant, int first, Sample sample
     }
     xform x;
     x.t = float4(lanes[0], lanes[1], lanes[2], 0.0f);
-    x.q = normalize(float4(lanes[3], lanes[4], lanes[5], lanes[6]));
+    x.q = UnitRotation(float4(lanes[3], lanes[4], lanes[5], lanes[6]));
     x.s = float4(1.0f);
     return x;
 }
 
+// The bound slots' curves are sampled together, then taken in slot order.
 xform SampledTransform(const ClipMuscleConstant& constant, ClipMemory& clipMemory, int first, float time)
 {
-    return SlotTransform(constant, first, [&](uint32_t curve) {
-        const Clip* clip = constant.m_Clip.Get();
-        return clip != nullptr ? SampleClipCurve(*clip, clipMemory, curve, time) : 0.0f;
-    });
+    uint32_t curves[kTransformSlotCount];
+    float values[kTransformSlotCount] = {};
+    uint32_t count = 0;
+    for (int lane = 0; lane < kTransformSlotCount; ++lane) {
+        const int32_t curve = constant.m_IndexArray[first + lane];
+        if (curve != -1)
+            curves[count++] = static_cast<uint32_t>(curve);
+    }
+    if (const Clip* clip = constant.m_Clip.Get())
+        SampleClipCurves(*clip, clipMemory, curves, count, time, values);
+    uint32_t next = 0;
+    return SlotTransform(constant, first, [&](uint32_t) { return values[next++]; });
 }
 
 template <class Value>

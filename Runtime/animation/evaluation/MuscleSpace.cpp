@@ -23,6 +23,14 @@ float MuscleTangent(float h)
     return h * (1.0f - 0.0957823f * h2) / (1.0f - 0.4291162f * h2 + 0.009709937f * h2 * h2);
 }
 
+// The half angle held within its bounds; one that is not a number is the
+// lower bound (as fmax gives it), with plain compares the compiler inlines.
+float ClampedHalfAngle(float h)
+{
+    const float above = h > kHalfAngleMin ? h : kHalfAngleMin;
+    return above < kHalfAngleMax ? above : kHalfAngleMax;
+}
+
 float LimitedAngle(float m, float min, float max)
 {
     if (m < 0.0f)
@@ -52,7 +60,7 @@ float4 AxesRotation(const Axes& axes, const float4& m)
     float t[3];
     for (int c = 0; c < 3; ++c) {
         const float a = LimitedAngle(m[c], axes.m_Limit.m_Min[c], axes.m_Limit.m_Max[c]);
-        const float h = std::fmin(std::fmax(a * 0.5f, kHalfAngleMin), kHalfAngleMax);
+        const float h = ClampedHalfAngle(a * 0.5f);
         t[c] = MuscleTangent(h) * SignOf(axes.m_Sgn[c]);
     }
     const float tx = t[0], ty = t[1], tz = t[2];

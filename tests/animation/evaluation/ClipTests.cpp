@@ -56,6 +56,21 @@ class ClipTest : public ::testing::Test {
 protected:
     Clip* Make(const ClipParts& parts) { return BuildClip(parts, heap); }
     ClipMemory* Memory(const Clip& clip) { return CreateClipMemory(clip, ClipCurveCount(clip), heap); }
+    // Curve 0 keyed at first (a, b and c all slope, d value), curve 1 only
+    // at later (the constant 5), the stream closed at 100 s.
+    Clip* LateKeyedClip(float first, float later, float slope, float value)
+    {
+        ClipParts parts;
+        parts.stream = StreamBuilder()
+                           .Frame(first)
+                           .Key(0, slope, slope, slope, value)
+                           .Frame(later)
+                           .Key(1, 0, 0, 0, 5)
+                           .Frame(100)
+                           .Words();
+        parts.streamedCurves = 2;
+        return Make(parts);
+    }
     CountingAllocator heap;
 };
 
@@ -137,26 +152,76 @@ TEST_F(ClipTest, StreamRestartsWhenSampledBackwards)
     parts.stream = FiveCurveStream();
     parts.streamedCurves = 5;
     Clip* clip = Make(parts);
-    ClipMemory* played = Memory(*clip);
+    // Back past the keys at 0.3 (a restart), back within them (no key after
+    // 0.4 up to 0.5), and back within them and then on past the next keys:
+    // each as fresh memory reads it.
+    struct Case {
+        float later, back, next;
+    };
+    for (const Case& at : {Case{0.5f, 0.2f, 0.2f}, Case{0.5f, 0.4f, 0.4f}, Case{0.5f, 0.4f, 0.7f}}) {
+        ClipMemory* played = Memory(*clip);
+        ClipMemory* fresh = Memory(*clip);
+        float later[5], back[5], first[5];
+        SampleStreamedClip(*clip, *played, at.later, later);
+        SampleStreamedClip(*clip, *played, at.back, back);
+        SampleStreamedClip(*clip, *fresh, at.back, first);
+        EXPECT_EQ(std::memcmp(back, first, sizeof back), 0) << at.back;
+        EXPECT_EQ(played->m_Position, fresh->m_Position) << at.back;
+        SampleStreamedClip(*clip, *played, at.next, back);
+        SampleStreamedClip(*clip, *fresh, at.next, first);
+        EXPECT_EQ(std::memcmp(back, first, sizeof back), 0) << at.next;
+        EXPECT_EQ(played->m_Position, fresh->m_Position) << at.next;
+    }
     ClipMemory* fresh = Memory(*clip);
-    float later[5], back[5], first[5];
-    SampleStreamedClip(*clip, *played, 0.5f, later);
-    SampleStreamedClip(*clip, *played, 0.2f, back);
+    float first[5];
     SampleStreamedClip(*clip, *fresh, 0.2f, first);
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(Bits(back[c]), Bits(first[c])) << c;
-    EXPECT_EQ(played->m_Position, fresh->m_Position);
     // A curve first keyed at 0.3 s reads as fresh memory does before it.
-    ClipParts late;
-    late.stream = StreamBuilder().Frame(0).Key(0, 0, 0, 0, 1).Frame(0.3f).Key(1, 0, 0, 0, 5).Frame(100).Words();
-    late.streamedCurves = 2;
-    Clip* lateClip = Make(late);
+    Clip* lateClip = LateKeyedClip(0.0f, 0.3f, 0.0f, 1.0f);
     ClipMemory* lateMemory = Memory(*lateClip);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.5f), 5.0f);
     EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.2f), 0.0f);
     EXPECT_FLOAT_EQ(first[1], ((0.5f * 0.2f - 0.25f) * 0.2f + 2.0f) * 0.2f + 0.1f);
     // Keyed at 0.3: u is measured from the key's own frame.
     EXPECT_FLOAT_EQ(SampleStreamedClipCurve(*clip, *fresh, 1, 0.5f), ((1.0f * 0.2f + 2.0f) * 0.2f + 3.0f) * 0.2f + 4.0f);
+}
+
+TEST_F(ClipTest, BeforeTheFirstFrameTheFirstKeysHold)
+{
+    // A looping clip is sampled before its start (a state entered at 0 was
+    // previously at a negative time): each curve gives its first key's value,
+    // as a dense table gives its first sample, and the memory plays on from
+    // there as fresh memory does.
+    ClipParts parts;
+    parts.stream = FiveCurveStream();
+    parts.streamedCurves = 5;
+    Clip* clip = Make(parts);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float time : {-0.3f, -1e9f, -inf, nan}) {
+        ClipMemory* memory = Memory(*clip);
+        float values[5];
+        SampleStreamedClip(*clip, *memory, time, values);
+        for (uint32_t c = 0; c < 5; ++c) {
+            EXPECT_EQ(Bits(values[c]), Bits(0.1f * c)) << time << " curve " << c;
+            EXPECT_EQ(Bits(SampleStreamedClipCurve(*clip, *memory, c, time)), Bits(0.1f * c)) << time << " curve " << c;
+        }
+        ClipMemory* fresh = Memory(*clip);
+        float later[5], first[5];
+        SampleStreamedClip(*clip, *memory, 0.4f, later);
+        SampleStreamedClip(*clip, *fresh, 0.4f, first);
+        EXPECT_EQ(std::memcmp(later, first, sizeof later), 0) << time;
+    }
+    // A stream opening later holds its first keys before them too; a curve
+    // first keyed in a later frame still reads 0 before its key.
+    Clip* lateClip = LateKeyedClip(0.5f, 0.8f, 1.0f, 3.0f);
+    ClipMemory* lateMemory = Memory(*lateClip);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 0, 0.1f), 3.0f);
+    EXPECT_EQ(SampleStreamedClipCurve(*lateClip, *lateMemory, 1, 0.1f), 0.0f);
+    // An empty stream has no frame to hold.
+    ClipParts empty;
+    empty.streamedCurves = 1;
+    Clip* emptyClip = Make(empty);
+    EXPECT_EQ(SampleStreamedClipCurve(*emptyClip, *Memory(*emptyClip), 0, -1.0f), 0.0f);
 }
 
 TEST_F(ClipTest, SameTimeReadsNoFrameAndLanesMatchSingleCurves)
@@ -180,6 +245,26 @@ TEST_F(ClipTest, SameTimeReadsNoFrameAndLanesMatchSingleCurves)
         EXPECT_EQ(Bits(once[c]), Bits(SampleStreamedClipCurve(*clip, *memory, c, 0.7f))) << c;
     }
     EXPECT_EQ(position, 4u * static_cast<uint32_t>(words.size() - 2));
+}
+
+TEST_F(ClipTest, CurvesSampledTogetherMatchSingleCurves)
+{
+    ClipParts parts = MixedParts();
+    parts.stream = FiveCurveStream();
+    parts.streamedCurves = 5;
+    Clip* clip = Make(parts);
+    // Streamed, dense and constant numbers in any order, one past the end.
+    const uint32_t curves[] = {6, 1, 11, 4, 5, 12, 0, 3};
+    constexpr uint32_t kCount = sizeof curves / sizeof curves[0];
+    ClipMemory* together = Memory(*clip);
+    ClipMemory* single = Memory(*clip);
+    for (float time : {0.1f, 0.45f, -0.2f, 0.7f, 0.2f}) {
+        float values[kCount];
+        SampleClipCurves(*clip, *together, curves, kCount, time, values);
+        for (uint32_t i = 0; i < kCount; ++i)
+            EXPECT_EQ(Bits(values[i]), Bits(SampleClipCurve(*clip, *single, curves[i], time))) << time << " curve " << curves[i];
+        EXPECT_EQ(together->m_Position, single->m_Position) << time;
+    }
 }
 
 TEST_F(ClipTest, StreamReadsStopAtTheDataEnd)

@@ -334,8 +334,6 @@ private:
             const std::vector<evaluation_test::Curve> curves = ClipCurves(i, lengths[i], speeds[i], m_ClipTables[i]);
             const auto kind = i == 0 || i == 4 ? evaluation_test::CurveKind::kDense : evaluation_test::CurveKind::kStreamed;
             evaluation_test::ClipParts parts = evaluation_test::AnalyticParts(curves, kind, lengths[i]);
-            if (kind == evaluation_test::CurveKind::kStreamed)
-                OpenStreamEarly(parts, curves);
             Clip* clip = evaluation_test::BuildClip(parts, m_Heap);
             ClipMuscleConstant* constant = evaluation_test::BuildMuscleConstant(clip, m_Heap);
             constant->m_StopTime = static_cast<float>(lengths[i]);
@@ -353,21 +351,6 @@ private:
             FillDeltas(*constant, curves, lengths[i]);
             m_Clips.push_back(constant);
         }
-    }
-
-    // A looping clip is sampled before its start too (a state entered at
-    // normalized time 0 was "previously" at a negative time): the stream
-    // opens with a frame long before 0 that holds every curve at its value
-    // at 0, as the closing frame lies long after the end.
-    static void OpenStreamEarly(evaluation_test::ClipParts& parts, const std::vector<evaluation_test::Curve>& curves)
-    {
-        evaluation_test::StreamBuilder opening;
-        opening.Frame(-1e9f);
-        for (std::size_t c = 0; c < curves.size(); ++c)
-            opening.Key(static_cast<uint32_t>(c), 0.0f, 0.0f, 0.0f, static_cast<float>(curves[c](0.0)));
-        std::vector<uint32_t> stream = opening.Words();
-        stream.insert(stream.end(), parts.stream.begin(), parts.stream.end());
-        parts.stream = stream;
     }
 
     void FillDeltas(ClipMuscleConstant& constant, const std::vector<evaluation_test::Curve>& curves, double length)

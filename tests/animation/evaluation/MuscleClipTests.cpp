@@ -123,6 +123,18 @@ TEST_F(MuscleClipTest, SlotsGiveTransformsWithDefaultsForUnboundLanes)
     ExpectNear(goal.q, float4(0, 0, 0, 1));
     EXPECT_EQ(goal.t.w(), 0.0f);
 
+    // Rotation lanes of no length (curve 3 holds 0) give the identity, in the
+    // sampled transforms and in a pose from curve values alike.
+    for (int lane = 0; lane < 4; ++lane)
+        constant->m_IndexArray[kRootSlot + 3 + lane] = 3;
+    constant->m_IndexArray[kGoalSlot + 3] = 3;
+    EXPECT_TRUE(bitequal(SampleRootX(*constant, *memory, 0.5f).q, quatIdentity()));
+    HumanPose pose{};
+    const float zeros[8] = {};
+    HumanPoseFromCurveValues(*constant, zeros, pose);
+    EXPECT_TRUE(bitequal(pose.m_RootX.q, quatIdentity()));
+    EXPECT_TRUE(bitequal(pose.m_GoalArray[0].m_X.q, quatIdentity()));
+
     // The body root slots alone are no motion curves.
     for (int lane = 0; lane < 7; ++lane)
         constant->m_IndexArray[kMotionSlot + lane] = -1;
