@@ -27,6 +27,7 @@
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
 #include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
 #include "Runtime/geometry/legacyparticles/WorldParticleCollider.h"
@@ -573,8 +574,8 @@ constexpr ClassListEntry kAnimationClasses[] = {
     Placeholder<ClassIDs::AnimatorController>,
     Placeholder<ClassIDs::RuntimeAnimatorController>,
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
-    ClassListEntry{ClassIDs::Animation, &DeclareMinimalClass<ClassIDs::Animation>,
-                   &class_field_renames::RegisterAnimation},
+    ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
+                   &CleanupAnimationClass},
     ClassListEntry{ClassIDs::Motion, &DeclareMotionClass},
     Placeholder<ClassIDs::AnimatorOverrideController>,
 };
