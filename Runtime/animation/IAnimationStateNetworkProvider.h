@@ -10,6 +10,7 @@ struct NetworkedAnimationState {
     float weight = 0.0f;
     float time = 0.0f;
 };
+static_assert(sizeof(NetworkedAnimationState) == 12, "enabled padded to 4 bytes, then weight and time");
 
 // What networking reaches of a legacy Animation component without knowing
 // the animation classes (AnimationNetworkProviderInterface(); registered by
