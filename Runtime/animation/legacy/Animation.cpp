@@ -7,9 +7,11 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/AnimationState.h"
+#include "Runtime/animation/legacy/AnimationStateNetworkProvider.h"
 #include "Runtime/animation/legacy/LegacyAnimationManager.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
@@ -632,16 +634,42 @@ void DeclareAnimationClass()
                            &ProduceObject<Animation>, false, ComponentCallbackTraitsOf<Animation>());
 }
 
+namespace animation_component {
+
+int32_t BuildAndCountStates(Object& animation)
+{
+    return static_cast<Animation&>(animation).GetStateCount();
+}
+
+AnimationState* StateAtIndex(Object& animation, int32_t index)
+{
+    return static_cast<Animation&>(animation).GetStateAtIndex(index);
+}
+
+// The network provider, registered while the class is initialised.
+AnimationStateNetworkProvider* g_NetworkProvider = nullptr;
+
+}  // namespace animation_component
+
 void InitializeAnimationClass()
 {
+    AnimationClip::SetClipChangedCallback(&AnimationState::OnClipChangedForStates);
     CreateLegacyAnimationManager();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.LegacyAnimationUpdateSpare = &UpdateLegacyAnimations;
     hooks.LegacyAnimationUpdate = &UpdateLegacyAnimations;
+    if (g_NetworkProvider == nullptr) {
+        g_NetworkProvider = new AnimationStateNetworkProvider(AnimationStateListAccess{&BuildAndCountStates, &StateAtIndex});
+        SetAnimationNetworkProviderInterface(g_NetworkProvider);
+    }
     class_field_renames::RegisterAnimation();
 }
 
 void CleanupAnimationClass()
 {
+    AnimationClip::SetClipChangedCallback(nullptr);
     DestroyLegacyAnimationManager();
+    SetAnimationNetworkProviderInterface(nullptr);
+    delete g_NetworkProvider;
+    g_NetworkProvider = nullptr;
 }
