@@ -401,6 +401,9 @@ void Animation::StopAll()
 {
     for (AnimationState* state : m_States)
         state->Stop();
+    // A clone that never started would otherwise stay in the list for good.
+    for (const QueuedPlay& play : m_Queue)
+        play.state->SetFlag(AnimationState::kPendingDestroy, true);
     m_Queue.clear();
 }
 

@@ -107,7 +107,8 @@ public:
     // A disabled clone named after the state + " - Queued Clone", sharing its
     // curves, appended to the states; null when the state is not in the list.
     AnimationState* CloneStateForQueue(AnimationState* state);
-    // Stops every state and empties the queue.
+    // Stops every state and empties the queue; the queued clones are removed
+    // at the next update.
     void StopAll();
 
     // Whether any state (clones included) is enabled.

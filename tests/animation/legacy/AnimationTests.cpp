@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/AnimationState.h"
 #include "Runtime/animation/legacy/LegacyAnimationManager.h"
+#include "Runtime/animation/IAnimationStateNetworkProvider.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
@@ -192,6 +195,41 @@ TEST_F(AnimationTest, DeactivationStopsEverythingAndEmptiesTheQueue)
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_TRUE(animation->GetQueue().empty());
     EXPECT_FALSE(animation->GetManagerLink().IsLinked());
+    // The clone that never started does not outlive its queue entry.
+    animation->UpdateAnimation(10.5);
+    EXPECT_EQ(animation->GetStateCount(), 2);
+}
+
+TEST_F(AnimationTest, ANeverBuiltComponentReportsItsLegacyClipsToTheNetwork)
+{
+    Animation* animation = MakeAnimation({MakeClip("idle"), MakeClip("walker", 1.0f, 0, 2), MakeClip("run")});
+    IAnimationStateNetworkProvider* provider = AnimationNetworkProviderInterface();
+    ASSERT_NE(provider, nullptr);
+    ConsoleCapture quiet;
+    EXPECT_EQ(provider->GetNetworkedStateCount(*animation), 2);
+    EXPECT_EQ(animation->GetStates().size(), 2u);
+}
+
+TEST_F(AnimationTest, SynchronisedLayersSkipZeroLengthStates)
+{
+    Animation* animation =
+        MakeAnimation({MakeClip("short", 1.0f, 2), MakeClip("long", 2.0f, 2), MakeClip("still", 0.0f, 2)});
+    animation->GetSyncLayers().push_back(0);
+    for (const char* name : {"short", "long", "still"}) {
+        animation->GetState(name)->SetEnabled(true);
+        animation->GetState(name)->SetWeightImmediate(1.0f, false);
+    }
+    animation->GetState("long")->SetTime(1.0);
+    animation->UpdateAnimation(10.0);
+    for (const char* name : {"short", "long", "still"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(std::isnan(animation->GetState(name)->GetEffectiveSpeed()));
+        EXPECT_FALSE(std::isnan(animation->GetState(name)->GetWrappedTime()));
+    }
+    // Both phases meet at a quarter of their lengths: 0.25 and 0.5.
+    EXPECT_FLOAT_EQ(animation->GetState("short")->GetTime(), 0.25f);
+    EXPECT_FLOAT_EQ(animation->GetState("long")->GetTime(), 0.5f);
+    EXPECT_FLOAT_EQ(animation->GetState("long")->GetEffectiveSpeed(), 2.0f * 0.75f);
 }
 
 // ---- Queue and fades ----
