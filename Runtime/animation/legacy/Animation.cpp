@@ -148,8 +148,8 @@ void Animation::AddToManager()
         return;
     if (!IsGameObjectActive())
         return;
-    AnimationList& list = m_AnimatePhysics ? manager->GetFixedUpdateList() : manager->GetUpdateList();
-    list.PushBack(m_ManagerLink);
+    BehaviourList& list = m_AnimatePhysics ? manager->GetFixedUpdateList() : manager->GetUpdateList();
+    list.Append(m_ManagerLink);
 }
 
 void Animation::RemoveFromManager()

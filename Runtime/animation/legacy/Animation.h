@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/animation/legacy/AnimationList.h"
+#include "Runtime/scene/BehaviourListNode.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/scene/Behaviour.h"
 
@@ -131,7 +131,7 @@ public:
     void DetachCullingRenderers();
     bool IsVisible() const { return m_Visible; }
     const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
-    AnimationListNode& GetManagerLink() { return m_ManagerLink; }
+    BehaviourListNode& GetManagerLink() { return m_ManagerLink; }
 
     // ---- Settings ----
 
@@ -180,7 +180,7 @@ private:
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<AnimationState*> m_States;
     uint32_t m_Dirty = 0;
-    AnimationListNode m_ManagerLink;
+    BehaviourListNode m_ManagerLink;
     std::vector<int32_t> m_SyncLayers;
     std::vector<QueuedPlay> m_Queue;
 };

@@ -3,23 +3,37 @@
 #include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/Behaviour.h"
 
 static LegacyAnimationManager* g_Manager = nullptr;
 
-LegacyAnimationManager::~LegacyAnimationManager()
+namespace legacy_animation_manager {
+
+struct Walk {
+    BehaviourList* list;
+    double globalTime;
+};
+
+// One turn of the walk: back into the walked list, then the update.
+bool TakeTurn(Behaviour& behaviour, void* context)
 {
-    m_UpdateList.Clear();
-    m_FixedUpdateList.Clear();
+    const Walk& walk = *static_cast<const Walk*>(context);
+    auto& animation = static_cast<Animation&>(behaviour);
+    BehaviourListNode& link = animation.GetManagerLink();
+    link.Unlink();
+    walk.list->Append(link);
+    animation.UpdateAnimation(walk.globalTime);
+    return true;
 }
 
-void LegacyAnimationManager::UpdateList(AnimationList& list, double globalTime)
+}  // namespace legacy_animation_manager
+
+void LegacyAnimationManager::UpdateList(BehaviourList& list, double globalTime)
 {
-    AnimationList pending;
-    list.MoveAllTo(pending);
-    while (AnimationListNode* node = pending.Front()) {
-        list.PushBack(*node);
-        node->GetOwner()->UpdateAnimation(globalTime);
-    }
+    m_Pending.TakeAll(list);
+    legacy_animation_manager::Walk walk{&list, globalTime};
+    m_Pending.VisitEach(&legacy_animation_manager::TakeTurn, &walk);
+    m_Pending.Compact();
 }
 
 LegacyAnimationManager* GetLegacyAnimationManagerPtr()
@@ -45,6 +59,6 @@ void UpdateLegacyAnimations()
     if (g_Manager == nullptr || timeManager == nullptr)
         return;
     auto& time = static_cast<TimeManager&>(*timeManager);
-    AnimationList& list = time.IsInsideFixedStep() ? g_Manager->GetFixedUpdateList() : g_Manager->GetUpdateList();
+    BehaviourList& list = time.IsInsideFixedStep() ? g_Manager->GetFixedUpdateList() : g_Manager->GetUpdateList();
     g_Manager->UpdateList(list, time.GetCurTime());
 }

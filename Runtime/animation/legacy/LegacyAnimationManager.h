@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/animation/legacy/AnimationList.h"
+#include "Runtime/scene/BehaviourList.h"
 
 // The two lists of legacy Animation components that are advanced each frame:
 // the update list (frame update) and the fixed-update list (components that
@@ -11,23 +11,26 @@
 class LegacyAnimationManager {
 public:
     LegacyAnimationManager() = default;
-    // Unlinks every component.
-    ~LegacyAnimationManager();
+    // The lists unlink every component.
+    ~LegacyAnimationManager() = default;
     LegacyAnimationManager(const LegacyAnimationManager&) = delete;
     LegacyAnimationManager& operator=(const LegacyAnimationManager&) = delete;
 
-    AnimationList& GetUpdateList() { return m_UpdateList; }
-    AnimationList& GetFixedUpdateList() { return m_FixedUpdateList; }
+    BehaviourList& GetUpdateList() { return m_UpdateList; }
+    BehaviourList& GetFixedUpdateList() { return m_FixedUpdateList; }
 
     // Advances every component of one list at the global time. The walk takes
     // the whole list aside and puts each component back before updating it:
     // a component that leaves its list during the walk is not visited, one
-    // that joins is first visited at the next call. Allocates nothing.
-    void UpdateList(AnimationList& list, double globalTime);
+    // that joins is first visited at the next call. In the steady state it
+    // allocates nothing (the lists keep their capacity).
+    void UpdateList(BehaviourList& list, double globalTime);
 
 private:
-    AnimationList m_UpdateList;
-    AnimationList m_FixedUpdateList;
+    BehaviourList m_UpdateList;
+    BehaviourList m_FixedUpdateList;
+    // The components of the list being walked that have not had their turn.
+    BehaviourList m_Pending;
 };
 
 // The process's manager; null before the Animation class is initialised and

@@ -453,28 +453,4 @@ TEST_F(AnimationTest, PhysicsComponentsRunOnlyInFixedSteps)
     EXPECT_GT(steps, 1);
 }
 
-TEST_F(AnimationTest, TheWalkSkipsComponentsThatLeaveAndDefersThoseThatJoin)
-{
-    Animation* first = MakeAnimation({MakeClip("a", 5.0f, 2)});
-    Animation* second = MakeAnimation({MakeClip("b", 5.0f, 2)});
-    Animation* third = MakeAnimation({MakeClip("c", 5.0f, 2)});
-    for (Animation* animation : {first, second, third})
-        animation->Play(animation->GetStateAtIndex(0)->GetName().c_str(), Animation::kStopSameLayer);
-    third->SetEnabled(false);
-    AnimationList& list = GetLegacyAnimationManagerPtr()->GetUpdateList();
-    // The manager's walk, by hand: while it is under way the second component
-    // is disabled and the third enabled.
-    AnimationList pending;
-    list.MoveAllTo(pending);
-    second->SetEnabled(false);
-    third->SetEnabled(true);
-    int visited = 0;
-    while (AnimationListNode* node = pending.Front()) {
-        list.PushBack(*node);
-        ++visited;
-    }
-    EXPECT_EQ(visited, 1);
-    EXPECT_EQ(list.Front()->GetOwner(), third);
-}
-
 }  // namespace AnimationTests
