@@ -361,7 +361,8 @@ void Animation::CrossFadeState(AnimationState* target, int32_t playMode, bool cl
         };
         m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), dropped), m_Queue.end());
     }
-    if (!attached && !IsInStateList(target))
+    // The target is on its own layer: the walk met it exactly when it is ours.
+    if (!attached)
         LogStateNotAttached(target->GetName().c_str());
 }
 
