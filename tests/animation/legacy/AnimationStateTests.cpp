@@ -375,3 +375,22 @@ TEST_F(AnimationStateTest, MixingTransformsLimitWhatTheStateAnimates)
 }
 
 }  // namespace animation_state_tests
+
+namespace animation_state_tests {
+
+TEST_F(AnimationStateTest, PingPongFiresAnEventOnTheTurningPointOnce)
+{
+    Play(AnimationState::kPingPong, 0.0f, 1.0f, {{0.5f, "Hit"}, {1.0f, "Hit"}});
+    struct Step {
+        double seconds;
+        float wrapped;
+    };
+    for (const Step& step : {Step{0.75, 0.75f}, Step{0.5, 0.75f}, Step{0.5, 0.25f}, Step{0.5, 0.25f},
+                             Step{0.5, 0.75f}}) {
+        Advance(step.seconds);
+        EXPECT_FLOAT_EQ(state.GetWrappedTime(), step.wrapped) << state.GetTime();
+    }
+    EXPECT_EQ(ScriptLog(), (Log{"hit 0.50", "hit 1.00", "hit 0.50", "hit 0.50"}));
+}
+
+}  // namespace animation_state_tests
