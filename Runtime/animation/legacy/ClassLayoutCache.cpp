@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
@@ -35,7 +36,8 @@ const TypeTree& ClassLayoutCache::LayoutOf(Object& object)
     auto found = m_Layouts.find(classID);
     if (found != m_Layouts.end())
         return *found->second;
-    TypeTree* tree = new TypeTree();
+    void* storage = AllocateWithLabel(sizeof(TypeTree), alignof(TypeTree), MemoryLabel::Animation, 0, __FILE__, __LINE__);
+    TypeTree* tree = new (storage) TypeTree();
     BuildTypeTree(object, *tree, 0);
     m_Layouts.emplace(classID, tree);
     return *tree;
@@ -43,8 +45,10 @@ const TypeTree& ClassLayoutCache::LayoutOf(Object& object)
 
 void ClassLayoutCache::Clear()
 {
-    for (auto& entry : m_Layouts)
-        delete entry.second;
+    for (auto& entry : m_Layouts) {
+        entry.second->~TypeTree();
+        FreeWithLabel(entry.second, MemoryLabel::Animation);
+    }
     m_Layouts.clear();
 }
 

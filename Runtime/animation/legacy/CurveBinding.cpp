@@ -373,6 +373,14 @@ void BindCurveTargets(ClassLayoutCache& cache, const CurveKeyTable& table, Trans
     CollectAnimatedTransformRoots(marks, root, animatedRoots);
 }
 
+bool CurveTargetsStillBound(const LabeledArray<CurveTarget>& targets)
+{
+    for (const CurveTarget& target : targets)
+        if (target.IsBound() && Object::FindInstanceID(target.targetInstanceID) != target.targetObject)
+            return false;
+    return true;
+}
+
 bool ApplyFloatToCurveTarget(const CurveTarget& target, float value)
 {
     switch (target.Kind()) {

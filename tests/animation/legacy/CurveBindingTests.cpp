@@ -343,4 +343,15 @@ TEST_F(CurveBindingTest, MaterialWritesGoToTheRenderersOwnCopyOfAnExistingSlot)
     EXPECT_EQ(renderer->GetMaterialCount(), 3);
 }
 
+TEST_F(CurveBindingTest, TargetsStopBeingBoundWhenTheirObjectGoes)
+{
+    auto* material = CreateSceneObject<Material>(ClassIDs::Material);
+    Bind({Key("", 4, "m_LocalPosition"), Key("Missing", 4, "m_LocalPosition")});
+    EXPECT_TRUE(CurveTargetsStillBound(targets));
+    targets.push_back(CurveTarget{material->GetInstanceID(), nullptr, kCurveFloatField, 0, material});
+    EXPECT_TRUE(CurveTargetsStillBound(targets));
+    DestroyObjectAndFree(material);
+    EXPECT_FALSE(CurveTargetsStillBound(targets));
+}
+
 }  // namespace CurveBindingTests
