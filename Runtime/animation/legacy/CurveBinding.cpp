@@ -244,37 +244,55 @@ const TypeTree* FindField(const TypeTree& layout, const char* attribute)
     }
 }
 
+// A field at a byte offset of the object.
 bool ResolveField(const TypeTree& node, uint8_t* objectStart, void*& valuePointer, uint32_t& bindWord)
 {
     const uint32_t kind = FieldKind(node);
     if (kind == kCurveUnbound)
         return false;
-    valuePointer = node.m_ByteOffset >= 0 ? objectStart + node.m_ByteOffset : node.m_DirectPtr;
+    valuePointer = objectStart + node.m_ByteOffset;
     bindWord = kind;
     return true;
 }
 
-bool LiesInScriptInstance(const TypeTree& node, ScriptBehaviour& behaviour)
+// Where a script field's value lives: the node's data address, or, for a
+// field of the script class itself whose layout node carries none, the
+// instance address plus the field's offset. Null unless inside the instance.
+void* ScriptFieldAddress(const TypeTree& root, const TypeTree& node, ScriptBehaviour& behaviour)
 {
     ScriptObject* instance = behaviour.GetScriptObject();
     ScriptClass* klass = behaviour.GetScriptClass();
-    if (instance == nullptr || klass == nullptr || node.m_DirectPtr == nullptr)
-        return false;
-    const auto* start = reinterpret_cast<const uint8_t*>(instance);
-    const auto* data = static_cast<const uint8_t*>(node.m_DirectPtr);
-    return data >= start && static_cast<size_t>(data - start) < static_cast<size_t>(ScriptApi::ClassInstanceSize(klass));
+    if (instance == nullptr || klass == nullptr)
+        return nullptr;
+    auto* start = reinterpret_cast<uint8_t*>(instance);
+    auto* data = static_cast<uint8_t*>(node.m_DirectPtr);
+    if (data == nullptr && node.m_Father == &root) {
+        if (ScriptField* field = ScriptApi::ClassFieldByName(klass, node.m_Name.c_str()))
+            data = start + ScriptApi::FieldOffset(field);
+    }
+    const auto size = static_cast<size_t>(ScriptApi::ClassInstanceSize(klass));
+    return data != nullptr && data >= start && static_cast<size_t>(data - start) < size ? data : nullptr;
 }
 
 bool ResolveScriptField(ScriptBehaviour& behaviour, const char* attribute, void*& valuePointer, uint32_t& bindWord)
 {
     if (behaviour.GetScriptObject() == nullptr)
         return false;
+    // Script fields differ per script: a fresh layout every time, freed here.
     TypeTree layout;
     BuildTypeTree(behaviour, layout, 0);
     const TypeTree* node = FindField(layout, attribute);
-    if (node == nullptr || (node->m_ByteOffset < 0 && !LiesInScriptInstance(*node, behaviour)))
+    if (node == nullptr)
         return false;
-    return ResolveField(*node, reinterpret_cast<uint8_t*>(&behaviour), valuePointer, bindWord);
+    if (node->m_ByteOffset >= 0)
+        return ResolveField(*node, reinterpret_cast<uint8_t*>(&behaviour), valuePointer, bindWord);
+    void* data = ScriptFieldAddress(layout, *node, behaviour);
+    const uint32_t kind = FieldKind(*node);
+    if (data == nullptr || kind == kCurveUnbound)
+        return false;
+    valuePointer = data;
+    bindWord = kind;
+    return true;
 }
 
 bool ResolveClassField(ClassLayoutCache& cache, Object& object, const char* attribute, void*& valuePointer,
