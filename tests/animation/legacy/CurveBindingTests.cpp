@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/animation/legacy/ClassLayoutCache.h"
-#include "Runtime/animation/legacy/CurveKeyTable.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
@@ -14,6 +12,7 @@
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "tests/animation/legacy/CurveBindingTestSupport.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace CurveBindingTests {
@@ -58,7 +57,7 @@ void RecordGauge(ClassID classID, const char* name)
     Object::AddClassRecord(classID, ClassIDs::Behaviour, name, sizeof(T), &ProduceObject<T>, false);
 }
 
-class CurveBindingTest : public testing::Test {
+class CurveBindingTest : public testing::Test, protected CurveBindingRun {
 protected:
     void SetUp() override
     {
@@ -82,21 +81,6 @@ protected:
         SetParentOf(child, parent);
         return child;
     }
-
-    // Adds the keys in order and binds them below root.
-    void Bind(const std::vector<CurveKey>& keys)
-    {
-        for (const CurveKey& key : keys)
-            table.Add(key);
-        BindCurveTargets(cache, table, *root->GetTransform(), targets, animatedRoots, channelMask);
-    }
-
-    ClassLayoutCache cache;
-    CurveKeyTable table;
-    GameObject* root = nullptr;
-    LabeledArray<CurveTarget> targets;
-    LabeledArray<Transform*> animatedRoots;
-    int channelMask = -1;
 };
 
 CurveKey Key(const char* path, int32_t classID, const char* attribute)

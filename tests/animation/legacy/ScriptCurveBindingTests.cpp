@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/animation/legacy/ClassLayoutCache.h"
-#include "Runtime/animation/legacy/CurveBinding.h"
-#include "Runtime/animation/legacy/CurveKeyTable.h"
 #include "Runtime/scripthost/ScriptAsset.h"
+#include "tests/animation/legacy/CurveBindingTestSupport.h"
 #include "tests/scripthost/ScriptComponentTestSupport.h"
 
 namespace Racing {
@@ -24,7 +22,7 @@ ORVANE_SCRIPT_CLASS(Racing::CurveWheel, OrvaneEngine::ScriptBehaviour, FIELD(lev
 
 namespace ScriptCurveBindingTests {
 
-class ScriptCurveBindingTest : public testing::Test {
+class ScriptCurveBindingTest : public testing::Test, protected CurveBindingRun {
 protected:
     void SetUp() override
     {
@@ -40,18 +38,6 @@ protected:
     {
         return CurveKey{"", ClassIDs::ScriptBehaviour, attribute, script, 0};
     }
-
-    void Bind()
-    {
-        BindCurveTargets(cache, table, *root->GetTransform(), targets, animatedRoots, channelMask);
-    }
-
-    ClassLayoutCache cache;
-    CurveKeyTable table;
-    GameObject* root = nullptr;
-    LabeledArray<CurveTarget> targets;
-    LabeledArray<Transform*> animatedRoots;
-    int channelMask = 0;
 };
 
 TEST_F(ScriptCurveBindingTest, ScriptFieldsBindOnTheFirstScriptOfTheCurvesClassOrADerivedOne)
