@@ -13,7 +13,13 @@ namespace {
 
 ClassLayoutCache* s_Cache = nullptr;
 
-void CreateClassLayoutCache() { s_Cache = new ClassLayoutCache(); }
+// Also reached from GetClassLayoutCache before the start-up callbacks ran
+// (tools, tests): a cache made then is kept.
+void CreateClassLayoutCache()
+{
+    if (s_Cache == nullptr)
+        s_Cache = new ClassLayoutCache();
+}
 
 void DestroyClassLayoutCache()
 {
@@ -54,8 +60,6 @@ void ClassLayoutCache::Clear()
 
 ClassLayoutCache& GetClassLayoutCache()
 {
-    // Tests and tools that never ran the start-up callbacks still get one.
-    if (s_Cache == nullptr)
-        CreateClassLayoutCache();
+    CreateClassLayoutCache();
     return *s_Cache;
 }
