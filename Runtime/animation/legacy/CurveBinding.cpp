@@ -1,6 +1,8 @@
 #include "Runtime/animation/legacy/CurveBinding.h"
 
 #include <cstring>
+#include <cstdint>
+#include <string_view>
 
 #include "Runtime/animation/legacy/ClassLayoutCache.h"
 #include "Runtime/animation/legacy/CurveKeyTable.h"
