@@ -34,8 +34,5 @@ public:
     static void ApplyState(AnimationState& state, const NetworkedAnimationState& record);
 
 private:
-    // count cut to the states the component has; 0 for a negative count.
-    int32_t ClampedCount(Object& animation, int32_t count) const;
-
     AnimationStateListAccess m_Access;
 };

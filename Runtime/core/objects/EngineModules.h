@@ -38,7 +38,7 @@ class ITerrainManager;
 class IAudio;
 class IPhysics2D;
 class IAnimation;
-class IAnimationStateNetworkProvider;
+class IAnimationStateNetworkProvider;  // Runtime/animation/IAnimationStateNetworkProvider.h
 
 IPhysics* PhysicsInterface();
 IRaycast* RaycastInterface();

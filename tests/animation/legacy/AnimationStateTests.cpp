@@ -34,6 +34,11 @@ struct LegacyStateProbe : OrvaneEngine::ScriptBehaviour {
         ScriptLog().push_back("pause");
         animation_state_tests::ProbeState()->SetSpeed(0.0f);
     }
+    void Reverse()
+    {
+        ScriptLog().push_back("reverse");
+        animation_state_tests::ProbeState()->SetSpeed(-1.0f);
+    }
     void Jump()
     {
         ScriptLog().push_back("jump");
@@ -43,7 +48,8 @@ struct LegacyStateProbe : OrvaneEngine::ScriptBehaviour {
 
 }  // namespace Racing
 
-ORVANE_SCRIPT_CLASS(Racing::LegacyStateProbe, OrvaneEngine::ScriptBehaviour, METHOD(Hit), METHOD(Pause), METHOD(Jump));
+ORVANE_SCRIPT_CLASS(Racing::LegacyStateProbe, OrvaneEngine::ScriptBehaviour, METHOD(Hit), METHOD(Pause), METHOD(Reverse),
+                    METHOD(Jump));
 
 namespace animation_state_tests {
 
@@ -163,12 +169,40 @@ TEST_F(AnimationStateTest, ZeroLengthLoopsAdvanceWithoutNaN)
 
 TEST_F(AnimationStateTest, RepeatFiresTheEventsBeforeAndAfterTheLoopPoint)
 {
-    Play(AnimationState::kRepeat, 0.0f, 2.0f, {{0.1f, "Hit"}, {1.95f, "Hit"}});
-    state.SetTime(1.9);
-    ASSERT_FALSE(Advance(0.3));
-    EXPECT_NEAR(state.GetTimeDouble(), 2.2, 1e-6);
-    EXPECT_NEAR(state.GetWrappedTime(), 0.2f, 1e-6f);
-    EXPECT_EQ(ScriptLog(), (Log{"hit 1.95", "hit 0.10"}));
+    struct Case {
+        double from;
+        float speed;
+        double step;
+        double time;
+        float wrapped;
+        Log fired;
+    };
+    const Case cases[] = {
+        {1.9, 1.0f, 0.3, 2.2, 0.2f, {"hit 1.95", "hit 0.10"}},
+        {0.2, -1.0f, 0.3, -0.1, 1.9f, {"hit 0.10", "hit 1.95"}},
+    };
+    for (const Case& c : cases) {
+        Play(AnimationState::kRepeat, 0.0f, 2.0f, {{0.1f, "Hit"}, {1.95f, "Hit"}});
+        ScriptLog().clear();
+        state.SetSpeed(c.speed);
+        state.SetTime(c.from);
+        ASSERT_FALSE(Advance(c.step));
+        EXPECT_NEAR(state.GetTimeDouble(), c.time, 1e-6) << c.speed;
+        EXPECT_NEAR(state.GetWrappedTime(), c.wrapped, 1e-6f) << c.speed;
+        EXPECT_EQ(ScriptLog(), c.fired) << c.speed;
+    }
+}
+
+TEST_F(AnimationStateTest, AHandlerReversingTheStateTurnsItOnItsEvent)
+{
+    Play(AnimationState::kRepeat, 0.0f, 2.0f, {{0.3f, "Reverse"}, {0.4f, "Hit"}});
+    Advance(0.5);
+    EXPECT_EQ(ScriptLog(), (Log{"reverse"}));
+    EXPECT_FLOAT_EQ(state.GetTime(), 0.3f);
+    EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.3f);
+    Advance(0.1);
+    EXPECT_FLOAT_EQ(state.GetTime(), 0.2f);
+    EXPECT_EQ(ScriptLog(), (Log{"reverse"})) << "going back does not fire the turning event again";
 }
 
 TEST_F(AnimationStateTest, PlayOnceStopsOnlyOnceItsTimePassesTheEnd)
@@ -372,6 +406,25 @@ TEST_F(AnimationStateTest, MixingTransformsLimitWhatTheStateAnimates)
     state.AddMixingTransform(ta, true);
     EXPECT_TRUE(state.ShouldMixTransform(tb));
     EXPECT_FALSE(state.ShouldMixTransform(*owner->GetTransform()));
+}
+
+}  // namespace animation_state_tests
+
+namespace animation_state_tests {
+
+TEST_F(AnimationStateTest, PingPongFiresAnEventOnTheTurningPointOnce)
+{
+    Play(AnimationState::kPingPong, 0.0f, 1.0f, {{0.5f, "Hit"}, {1.0f, "Hit"}});
+    struct Step {
+        double seconds;
+        float wrapped;
+    };
+    for (const Step& step : {Step{0.75, 0.75f}, Step{0.5, 0.75f}, Step{0.5, 0.25f}, Step{0.5, 0.25f},
+                             Step{0.5, 0.75f}}) {
+        Advance(step.seconds);
+        EXPECT_FLOAT_EQ(state.GetWrappedTime(), step.wrapped) << state.GetTime();
+    }
+    EXPECT_EQ(ScriptLog(), (Log{"hit 0.50", "hit 1.00", "hit 0.50", "hit 0.50"}));
 }
 
 }  // namespace animation_state_tests
