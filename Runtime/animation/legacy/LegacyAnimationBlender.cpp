@@ -3,6 +3,8 @@
 #include "Runtime/animation/legacy/AnimationState.h"
 #include "Runtime/animation/legacy/BlendScratch.h"
 #include "Runtime/animation/legacy/CurveBinding.h"
+#include "Runtime/animation/legacy/CurveKeyTable.h"
+#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/animation/legacy/LayerWeights.h"
 #include "Runtime/animation/legacy/LegacyBlendMath.h"
 #include "Runtime/core/curves/AnimationCurve.h"
@@ -183,7 +185,102 @@ void AddAdditiveTo(LegacyAnimationBlender::StateList states, const CurveTarget& 
     }
 }
 
+constexpr int32_t kTransformClassID = 4;
+
+CurveKey TransformChannelKey(const CoreString& path, const char* attribute)
+{
+    CurveKey key;
+    key.path = path.c_str();
+    key.classID = kTransformClassID;
+    key.attribute = attribute;
+    return key;
+}
+
+CurveKey FloatCurveKey(const FloatCurve& curve)
+{
+    CurveKey key;
+    key.path = curve.path.c_str();
+    key.classID = curve.classID;
+    key.attribute = curve.attribute.c_str();
+    key.script = curve.script.Resolve();
+    return key;
+}
+
+bool IsTransformChannel(uint32_t kind)
+{
+    return kind == kCurveLocalPosition || kind == kCurveLocalRotation || kind == kCurveLocalScale;
+}
+
+// Stores curve as the state's entry for key when it animates something there.
+template <class CurveT>
+void AssignCurve(AnimationState& state, const CurveKeyTable& table, const LabeledArray<CurveTarget>& targets,
+                 const CurveKey& key, CurveT& curve)
+{
+    if (curve.GetKeyCount() < 2)
+        return;
+    const std::optional<int32_t> index = table.Find(key);
+    if (!index || static_cast<size_t>(*index) >= targets.size())
+        return;
+    const CurveTarget& target = targets[static_cast<size_t>(*index)];
+    if (IsTransformChannel(target.Kind()) && !state.ShouldMixTransform(TargetTransform(target)))
+        return;
+    state.GetCurves()[*index] = &curve;
+}
+
 }  // namespace
+
+void LegacyAnimationBlender::Rebind(StateList states, Transform* root, ClassLayoutCache& layouts,
+                                    LabeledArray<CurveTarget>& targets, LabeledArray<Transform*>& animatedRoots,
+                                    int32_t& channelMask)
+{
+    if (root != nullptr) {
+        CurveKeyTable table;
+        table.Create();
+        AddCurveKeys(states, table);
+        int mask = 0;
+        BindCurveTargets(layouts, table, *root, targets, animatedRoots, mask);
+        channelMask = mask;
+        AssignStateCurves(states, table, targets);
+    }
+    m_ActiveCount = 0;
+}
+
+void LegacyAnimationBlender::AddCurveKeys(StateList states, CurveKeyTable& table)
+{
+    for (AnimationState* state : states) {
+        AnimationClip* clip = state->GetClip();
+        if (clip == nullptr)
+            continue;
+        for (const QuaternionCurve& curve : clip->GetRotationCurves())
+            table.Add(TransformChannelKey(curve.path, "m_LocalRotation"));
+        for (const Vector3Curve& curve : clip->GetPositionCurves())
+            table.Add(TransformChannelKey(curve.path, "m_LocalPosition"));
+        for (const Vector3Curve& curve : clip->GetScaleCurves())
+            table.Add(TransformChannelKey(curve.path, "m_LocalScale"));
+        for (const FloatCurve& curve : clip->GetFloatCurves())
+            table.Add(FloatCurveKey(curve));
+    }
+}
+
+void LegacyAnimationBlender::AssignStateCurves(StateList states, const CurveKeyTable& table,
+                                               const LabeledArray<CurveTarget>& targets)
+{
+    for (AnimationState* state : states) {
+        state->ReleaseCurves();
+        state->AllocateCurves(table.KeyCount());
+        AnimationClip* clip = state->GetClip();
+        if (clip == nullptr)
+            continue;
+        for (QuaternionCurve& curve : clip->GetRotationCurves())
+            AssignCurve(*state, table, targets, TransformChannelKey(curve.path, "m_LocalRotation"), curve.curve);
+        for (Vector3Curve& curve : clip->GetPositionCurves())
+            AssignCurve(*state, table, targets, TransformChannelKey(curve.path, "m_LocalPosition"), curve.curve);
+        for (Vector3Curve& curve : clip->GetScaleCurves())
+            AssignCurve(*state, table, targets, TransformChannelKey(curve.path, "m_LocalScale"), curve.curve);
+        for (FloatCurve& curve : clip->GetFloatCurves())
+            AssignCurve(*state, table, targets, FloatCurveKey(curve), curve.curve);
+    }
+}
 
 bool LegacyAnimationBlender::ValidateBoundTargets(LabeledArray<CurveTarget>& targets)
 {

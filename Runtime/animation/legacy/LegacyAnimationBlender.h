@@ -7,6 +7,8 @@
 #include "Runtime/core/memory/LabeledArray.h"
 
 class AnimationState;
+class ClassLayoutCache;
+class CurveKeyTable;
 class Transform;
 
 // The blending half of a legacy Animation component's sample: it turns the
@@ -24,6 +26,20 @@ public:
     // target whose instance id no longer gives its stored object: the caller
     // must rebind before blending.
     static bool ValidateBoundTargets(LabeledArray<CurveTarget>& targets);
+
+    // Binds the states' clip curves below root (null binds nothing): fills
+    // targets (one per distinct curve key), the animated roots and the
+    // channel mask, gives every state its curves table and forgets the slots.
+    void Rebind(StateList states, Transform* root, ClassLayoutCache& layouts, LabeledArray<CurveTarget>& targets,
+                LabeledArray<Transform*>& animatedRoots, int32_t& channelMask);
+    // Adds the keys of every state's clip curves: rotations, positions and
+    // scales as the transform channels of their paths, then the float curves.
+    static void AddCurveKeys(StateList states, CurveKeyTable& table);
+    // Gives every state a fresh curves table with one entry per key of table:
+    // the clip curve of that key when it has at least two keys and, for a
+    // transform channel, the state's mixing transforms take the target.
+    static void AssignStateCurves(StateList states, const CurveKeyTable& table,
+                                  const LabeledArray<CurveTarget>& targets);
 
     // Blending proper: the fast or the general pass, then the additive one.
     // Targets must be valid (ValidateBoundTargets) and bound for these states.

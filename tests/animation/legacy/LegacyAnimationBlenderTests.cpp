@@ -8,6 +8,7 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/AnimationState.h"
+#include "Runtime/animation/legacy/CurveKeyTable.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
 #include "tests/scene/GameObjectTestSupport.h"
@@ -254,6 +255,60 @@ TEST_F(BlenderTest, ADestroyedTargetEmptiesTheBindingsBeforeAnyWrite)
     EXPECT_EQ(targets.capacity(), 0u);
     AddState(nullptr, 1.0f);
     blender.Blend(list, targets);
+}
+
+struct MixingCase {
+    const char* name;
+    bool addMixing;
+    bool recursive;
+    bool animatesA;
+    bool animatesB;
+};
+
+TEST_F(BlenderTest, StateCurvesFollowTheMixingTransformsAndSkipOneKeyCurves)
+{
+    // go/A/B, the clip keyed at A's and B's positions and, with one key only,
+    // at A's rotation.
+    GameObject* a = MakeGameObject("A", false);
+    GameObject* b = MakeGameObject("B", false);
+    SetParentOf(a, go);
+    SetParentOf(b, a);
+    clip->GetPositionCurves().push_back({"A", LineX(0, 1)});
+    clip->GetPositionCurves().push_back({"A/B", LineX(0, 1)});
+    AnimationCurveQuat single;
+    single.GetKeys().push_back({0.0f, Quaternionf()});
+    clip->GetRotationCurves().push_back({"A", single});
+
+    CurveKeyTable table;
+    table.Create();
+    AnimationState& state = AddState(nullptr, 1.0f);
+    LegacyAnimationBlender::AddCurveKeys(list, table);
+    ASSERT_EQ(table.KeyCount(), 3);
+    // The rotation key comes first; bind the keys by hand as the binder would.
+    targets.clear();
+    targets.push_back(RotationTarget(*a->GetTransform()));
+    targets.push_back(PositionTarget(*a->GetTransform()));
+    targets.push_back(PositionTarget(*b->GetTransform()));
+
+    const MixingCase cases[] = {
+        {"no mixing transforms", false, false, true, true},
+        {"A alone", true, false, true, false},
+        {"A and below", true, true, true, true},
+    };
+    for (const MixingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.addMixing)
+            state.AddMixingTransform(*a->GetTransform(), c.recursive);
+        LegacyAnimationBlender::AssignStateCurves(list, table, targets);
+        void** curves = state.GetCurves();
+        EXPECT_EQ(curves[0], nullptr) << "a one-key curve animates nothing";
+        EXPECT_EQ(curves[1] != nullptr, c.animatesA);
+        EXPECT_EQ(curves[2] != nullptr, c.animatesB);
+        if (c.addMixing)
+            state.RemoveMixingTransform(*a->GetTransform());
+    }
+    clip->GetPositionCurves().clear();
+    clip->GetRotationCurves().clear();
 }
 
 }  // namespace LegacyAnimationBlenderTests
