@@ -44,24 +44,31 @@ AnimationCurveTpl<T>& CurveOf(const AnimationState& state, size_t index)
     return *static_cast<AnimationCurveTpl<T>*>(state.GetCurves()[index]);
 }
 
-template <class T>
-T SampleOf(const AnimationState& state, size_t index)
-{
-    return CurveOf<T>(state, index).SampleClamped(state.GetWrappedTime());
-}
-
-// One state's share of one target.
+// One state's share of the targets: its curves table, where it samples
+// them and its weight.
 struct Contribution {
-    const AnimationState* state;
+    void** curves;
+    float time;
     float weight;
 };
+
+Contribution ContributionOf(const AnimationState& state, float weight)
+{
+    return {state.GetCurves(), state.GetWrappedTime(), weight};
+}
+
+template <class T>
+T SampleOf(const Contribution& part, size_t index)
+{
+    return static_cast<AnimationCurveTpl<T>*>(part.curves[index])->SampleClamped(part.time);
+}
 
 template <class T>
 T WeightedSum(std::span<const Contribution> parts, size_t index)
 {
     T sum{};
     for (const Contribution& part : parts)
-        sum += SampleOf<T>(*part.state, index) * part.weight;
+        sum += SampleOf<T>(part, index) * part.weight;
     return sum;
 }
 
@@ -69,7 +76,7 @@ Quaternionf WeightedRotation(std::span<const Contribution> parts, size_t index)
 {
     Quaternionf accumulator(0.0f, 0.0f, 0.0f, 0.0f);
     for (const Contribution& part : parts)
-        AccumulateRotation(accumulator, SampleOf<Quaternionf>(*part.state, index), part.weight);
+        AccumulateRotation(accumulator, SampleOf<Quaternionf>(part, index), part.weight);
     return FinishBlendedRotation(accumulator);
 }
 
@@ -347,22 +354,30 @@ void LegacyAnimationBlender::BlendFast(LabeledArray<CurveTarget>& targets) const
     uint32_t weighedMask = targets.front().stateMask;
     ComputeLayerWeights(slots, static_cast<size_t>(m_ActiveCount), weighedMask, weights);
 
-    FieldWriteNotifier notifier;
+    // The participants of the current mask with their weights, rebuilt only
+    // when consecutive targets differ in their masks.
     Contribution parts[kActiveSlots];
+    size_t partCount = 0;
+    auto gatherParts = [&] {
+        partCount = 0;
+        for (int32_t slot = 0; slot < m_ActiveCount; ++slot) {
+            if ((weighedMask >> slot) & 1u)
+                parts[partCount++] = ContributionOf(*m_ActiveStates[slot], weights[slot]);
+        }
+    };
+    gatherParts();
+
+    FieldWriteNotifier notifier;
     for (size_t index = 0; index < targets.size(); ++index) {
         const CurveTarget& target = targets[index];
         if (target.stateMask != weighedMask) {
             weighedMask = target.stateMask;
             ComputeLayerWeights(slots, static_cast<size_t>(m_ActiveCount), weighedMask, weights);
+            gatherParts();
         }
-        if (weighedMask == 0)
+        if (partCount == 0)
             continue;
-        size_t count = 0;
-        for (int32_t slot = 0; slot < m_ActiveCount; ++slot) {
-            if ((weighedMask >> slot) & 1u)
-                parts[count++] = {m_ActiveStates[slot], weights[slot]};
-        }
-        WriteMix(target, index, std::span<const Contribution>(parts, count));
+        WriteMix(target, index, std::span<const Contribution>(parts, partCount));
         notifier.Wrote(target);
     }
 }
@@ -390,7 +405,7 @@ void LegacyAnimationBlender::BlendGeneral(StateList states, LabeledArray<CurveTa
         size_t count = 0;
         for (size_t k = 0; k < stateCount; ++k) {
             if (participates[k] && weights[k] > kMinWeight)
-                parts[count++] = {states[k], weights[k]};
+                parts[count++] = ContributionOf(*states[k], weights[k]);
         }
         if (count == 0)
             continue;
