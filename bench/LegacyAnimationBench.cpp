@@ -1,5 +1,5 @@
 // Legacy animation blending: 100 components, each with two playing states
-// driving 40 bound positions, advanced and sampled every frame, beside a plain
+// driving the positions of 40 child transforms, advanced and sampled every frame, beside a plain
 // loop sampling the same 8,000 curves and storing the values. A frame in the
 // steady state must not allocate.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,10 @@
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/AnimationState.h"
 #include "Runtime/animation/legacy/LegacyAnimationBlender.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/Transform.h"
 #include "core/objects/ObjectTestSupport.h"
 
 namespace {
@@ -51,7 +54,9 @@ struct BlendedComponent {
     std::vector<std::unique_ptr<AnimationState>> states;
     std::vector<AnimationState*> list;
     std::vector<AnimationCurveVec3> curves;  // per state, kCurvesPerComponent each
-    std::vector<Vector3f> values = std::vector<Vector3f>(kCurvesPerComponent);
+    // One game object per bound position, below the component's own.
+    GameObject* root = nullptr;
+    std::vector<GameObject*> bones;
     LabeledArray<CurveTarget> targets{LabelAllocator<CurveTarget>(MemoryLabel::DynamicArray)};
     LabeledArray<Transform*> roots{LabelAllocator<Transform*>(MemoryLabel::DynamicArray)};
     LegacyAnimationBlender blender;
@@ -72,9 +77,11 @@ struct Scene {
     }
     ~Scene()
     {
-        for (auto& component : components)
+        for (auto& component : components) {
             for (auto& state : component->states)
                 state->Release();
+            DestroyObjectChecked(component->root, false);
+        }
         components.clear();
         DestroyObjectAndFree(clip);
     }
@@ -85,9 +92,17 @@ struct Scene {
         component->curves.reserve(kStatesPerComponent * kCurvesPerComponent);
         for (int i = 0; i < kStatesPerComponent * kCurvesPerComponent; ++i)
             component->curves.push_back(MakeCurve(c * 1000 + i));
+        component->root = CreateGameObject("Animated", {"Transform"});
+        component->roots.push_back(component->root->GetTransform());
         for (int i = 0; i < kCurvesPerComponent; ++i) {
+            GameObject* bone = CreateGameObject("Bone", {"Transform"});
+            Transform* transform = bone->GetTransform();
+            transform->SetParent(component->root->GetTransform(), SetParentMode::KeepLocal);
+            component->bones.push_back(bone);
             CurveTarget target;
-            target.valuePointer = &component->values[static_cast<size_t>(i)];
+            target.targetInstanceID = transform->GetInstanceID();
+            target.targetObject = transform;
+            target.valuePointer = const_cast<Vector3f*>(&transform->GetLocalPosition());
             target.bindWord = MakeCurveBindWord(kCurveLocalPosition, 0, 0);
             component->targets.push_back(target);
         }
