@@ -134,33 +134,39 @@ private:
     Object* m_Last = nullptr;
 };
 
-// Position or scale plus every additive state's change; false when no state
-// has a curve for the target.
-bool AddAdditiveOffsets(LegacyAnimationBlender::StateList states, size_t index, Vector3f& value)
+// Applies every additive state's change to value, state by state in list
+// order: addChange(value, first key, sample, weight). False when no state has
+// a curve for the target.
+template <class T, class AddChange>
+bool AddAdditiveChanges(LegacyAnimationBlender::StateList states, size_t index, T& value, AddChange addChange)
 {
     bool contributed = false;
     for (const AnimationState* state : states) {
         if (!BlendsAdditively(*state) || !HasCurve(*state, index))
             continue;
-        AnimationCurveVec3& curve = CurveOf<Vector3f>(*state, index);
-        value += AdditiveOffset(curve.GetKey(0).value, curve.SampleClamped(state->GetWrappedTime()),
-                                state->GetWeight());
+        AnimationCurveTpl<T>& curve = CurveOf<T>(*state, index);
+        addChange(value, curve.GetKey(0).value, curve.SampleClamped(state->GetWrappedTime()), state->GetWeight());
         contributed = true;
     }
     return contributed;
 }
 
+// Position or scale plus the weighted offsets from the first keys.
+bool AddAdditiveOffsets(LegacyAnimationBlender::StateList states, size_t index, Vector3f& value)
+{
+    return AddAdditiveChanges(states, index, value,
+                              [](Vector3f& v, const Vector3f& first, const Vector3f& sample, float weight) {
+                                  v += AdditiveOffset(first, sample, weight);
+                              });
+}
+
+// Rotation times each additive rotation on the right, normalised at the end.
 bool AddAdditiveRotations(LegacyAnimationBlender::StateList states, size_t index, Quaternionf& value)
 {
-    bool contributed = false;
-    for (const AnimationState* state : states) {
-        if (!BlendsAdditively(*state) || !HasCurve(*state, index))
-            continue;
-        AnimationCurveQuat& curve = CurveOf<Quaternionf>(*state, index);
-        value = value * AdditiveRotation(curve.GetKey(0).value, curve.SampleClamped(state->GetWrappedTime()),
-                                         state->GetWeight());
-        contributed = true;
-    }
+    const bool contributed = AddAdditiveChanges(
+        states, index, value, [](Quaternionf& q, const Quaternionf& first, const Quaternionf& sample, float weight) {
+            q = q * AdditiveRotation(first, sample, weight);
+        });
     if (contributed)
         value = FinishBlendedRotation(value);
     return contributed;
