@@ -257,6 +257,22 @@ TEST_F(BlenderTest, ADestroyedTargetEmptiesTheBindingsBeforeAnyWrite)
     blender.Blend(list, targets);
 }
 
+TEST_F(BlenderTest, AnimatedRootsAndEverythingBelowHearTheChange)
+{
+    GameObject* child = MakeGameObject("child", false);
+    GameObject* other = MakeGameObject("other", false);
+    SetParentOf(child, go);
+    for (GameObject* object : {go, child, other})
+        object->GetTransform()->SetHasChanged(false);
+    LabeledArray<Transform*> roots{LabelAllocator<Transform*>(MemoryLabel::DynamicArray)};
+    roots.push_back(transform);
+    LegacyAnimationBlender::NotifyAffectedTransforms(roots, kCurveChannelPosition, true);
+    EXPECT_TRUE(transform->GetHasChanged());
+    EXPECT_TRUE(child->GetTransform()->GetHasChanged());
+    EXPECT_FALSE(other->GetTransform()->GetHasChanged());
+    DestroyObjectChecked(other, false);
+}
+
 struct MixingCase {
     const char* name;
     bool addMixing;
