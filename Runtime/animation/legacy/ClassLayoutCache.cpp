@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
@@ -12,7 +13,13 @@ namespace {
 
 ClassLayoutCache* s_Cache = nullptr;
 
-void CreateClassLayoutCache() { s_Cache = new ClassLayoutCache(); }
+// Also reached from GetClassLayoutCache before the start-up callbacks ran
+// (tools, tests): a cache made then is kept.
+void CreateClassLayoutCache()
+{
+    if (s_Cache == nullptr)
+        s_Cache = new ClassLayoutCache();
+}
 
 void DestroyClassLayoutCache()
 {
@@ -35,7 +42,8 @@ const TypeTree& ClassLayoutCache::LayoutOf(Object& object)
     auto found = m_Layouts.find(classID);
     if (found != m_Layouts.end())
         return *found->second;
-    TypeTree* tree = new TypeTree();
+    void* storage = AllocateWithLabel(sizeof(TypeTree), alignof(TypeTree), MemoryLabel::Animation, 0, __FILE__, __LINE__);
+    TypeTree* tree = new (storage) TypeTree();
     BuildTypeTree(object, *tree, 0);
     m_Layouts.emplace(classID, tree);
     return *tree;
@@ -43,15 +51,15 @@ const TypeTree& ClassLayoutCache::LayoutOf(Object& object)
 
 void ClassLayoutCache::Clear()
 {
-    for (auto& entry : m_Layouts)
-        delete entry.second;
+    for (auto& entry : m_Layouts) {
+        entry.second->~TypeTree();
+        FreeWithLabel(entry.second, MemoryLabel::Animation);
+    }
     m_Layouts.clear();
 }
 
 ClassLayoutCache& GetClassLayoutCache()
 {
-    // Tests and tools that never ran the start-up callbacks still get one.
-    if (s_Cache == nullptr)
-        CreateClassLayoutCache();
+    CreateClassLayoutCache();
     return *s_Cache;
 }

@@ -26,6 +26,11 @@ void BindCurveTargets(ClassLayoutCache& cache, const CurveKeyTable& table, Trans
 bool ResolveCurveTarget(ClassLayoutCache& cache, int32_t classID, Object& object, const char* attribute,
                         void*& valuePointer, uint32_t& bindWord);
 
+// Whether every bound target's instance id still names its object: false once
+// one of them was destroyed, when the bindings must be rebuilt before the
+// next write.
+bool CurveTargetsStillBound(const LabeledArray<CurveTarget>& targets);
+
 // Writes one sampled float to a target that is not a transform channel;
 // true when something was written.
 bool ApplyFloatToCurveTarget(const CurveTarget& target, float value);
