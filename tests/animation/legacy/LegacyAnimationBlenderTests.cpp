@@ -8,6 +8,7 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/AnimationState.h"
+#include "Runtime/animation/legacy/ClassLayoutCache.h"
 #include "Runtime/animation/legacy/CurveKeyTable.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
@@ -325,6 +326,78 @@ TEST_F(BlenderTest, StateCurvesFollowTheMixingTransformsAndSkipOneKeyCurves)
     }
     clip->GetPositionCurves().clear();
     clip->GetRotationCurves().clear();
+}
+
+// go/A/B bound through the binder, the clip holding A at x = 3 and B at 5.
+class BlenderRebindTest : public BlenderTest {
+protected:
+    void SetUp() override
+    {
+        BlenderTest::SetUp();
+        a = MakeGameObject("A", false);
+        b = MakeGameObject("B", false);
+        SetParentOf(a, go);
+        SetParentOf(b, a);
+        clip->GetPositionCurves().push_back({"A", LineX(3, 3)});
+        clip->GetPositionCurves().push_back({"A/B", LineX(5, 5)});
+        targets.clear();
+    }
+    void TearDown() override
+    {
+        clip->GetPositionCurves().clear();
+        BlenderTest::TearDown();
+    }
+    void RebindAndBlend()
+    {
+        if (!LegacyAnimationBlender::ValidateBoundTargets(targets) || targets.empty())
+            blender.Rebind(list, transform, layouts, targets, roots, channelMask);
+        blender.Blend(list, targets);
+    }
+
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    ClassLayoutCache layouts;
+    LabeledArray<Transform*> roots{LabelAllocator<Transform*>(MemoryLabel::DynamicArray)};
+    int32_t channelMask = 0;
+};
+
+TEST_F(BlenderRebindTest, MixingTransformsDecideWhatARebindAnimates)
+{
+    const MixingCase cases[] = {
+        {"A alone", true, false, true, false},
+        {"A and below", true, true, true, true},
+    };
+    for (const MixingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& state : owned)
+            state->Release();
+        owned.clear();
+        list.clear();
+        targets.clear();
+        a->GetTransform()->SetLocalPosition(Vector3f());
+        b->GetTransform()->SetLocalPosition(Vector3f());
+        AnimationState& state = AddState(nullptr, 1.0f);
+        state.AddMixingTransform(*a->GetTransform(), c.recursive);
+        RebindAndBlend();
+        ASSERT_EQ(targets.size(), 2u);
+        EXPECT_EQ(channelMask, kCurveChannelPosition);
+        EXPECT_EQ(a->GetTransform()->GetLocalPosition().x, c.animatesA ? 3.0f : 0.0f);
+        EXPECT_EQ(b->GetTransform()->GetLocalPosition().x, c.animatesB ? 5.0f : 0.0f);
+    }
+}
+
+TEST_F(BlenderRebindTest, DestroyingAnAnimatedChildRebindsBeforeTheNextWrite)
+{
+    AddState(nullptr, 1.0f);
+    RebindAndBlend();
+    EXPECT_EQ(b->GetTransform()->GetLocalPosition().x, 5.0f);
+
+    DestroyObjectChecked(b, false);
+    a->GetTransform()->SetLocalPosition(Vector3f());
+    RebindAndBlend();
+    EXPECT_EQ(a->GetTransform()->GetLocalPosition().x, 3.0f);
+    for (const CurveTarget& target : targets)
+        EXPECT_TRUE(target.targetObject == nullptr || target.targetObject == a->GetTransform());
 }
 
 }  // namespace LegacyAnimationBlenderTests
