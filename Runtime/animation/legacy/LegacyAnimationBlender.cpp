@@ -297,14 +297,11 @@ void LegacyAnimationBlender::AssignStateCurves(StateList states, const CurveKeyT
 
 bool LegacyAnimationBlender::ValidateBoundTargets(LabeledArray<CurveTarget>& targets)
 {
-    for (const CurveTarget& target : targets) {
-        if (Object::FindInstanceID(target.targetInstanceID) != target.targetObject) {
-            targets.clear();
-            targets.shrink_to_fit();
-            return false;
-        }
-    }
-    return true;
+    if (CurveTargetsStillBound(targets))
+        return true;
+    targets.clear();
+    targets.shrink_to_fit();
+    return false;
 }
 
 void LegacyAnimationBlender::Blend(StateList states, LabeledArray<CurveTarget>& targets)
