@@ -68,6 +68,25 @@ function(_orvane_test_pch)
     <thread> <random> <fstream> <filesystem> <sstream> <iterator>)
 endfunction()
 
+# orvane_test_code(<target>): <target> compiles as the test programs do, with
+# their flags, compiler and precompiled header (the fuzz targets' entry points
+# too, which parse as much of the engine as a test file).
+function(orvane_test_code target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+  if(ORVANE_TEST_LAUNCHER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
+  endif()
+  if(ORVANE_PCH)
+    _orvane_test_pch()
+    # The header was compiled with the test framework's definitions.
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_DEFINITIONS>)
+    target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_precompile_headers(${target} REUSE_FROM orvane_test_pch)
+  endif()
+endfunction()
+
 # One test program from <source> (a test file or a jumbo unit of several),
 # holding the test files <members> (paths relative to the source root).
 function(_orvane_test_program name source engine_api)
@@ -82,15 +101,7 @@ function(_orvane_test_program name source engine_api)
   elseif(engine_api)
     target_link_libraries(${name} PRIVATE orvane_engine_api)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
-  if(ORVANE_TEST_LAUNCHER)
-    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
-  endif()
-  if(ORVANE_PCH)
-    _orvane_test_pch()
-    target_precompile_headers(${name} REUSE_FROM orvane_test_pch)
-  endif()
+  orvane_test_code(${name})
 
   # Every test case is a CTest test of its own, found by listing the program
   # after each link; the list is read by CTest through an include file that

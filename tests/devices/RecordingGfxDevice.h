@@ -13,8 +13,11 @@
 // device for its lifetime.
 class RecordingGfxDevice : public GfxDeviceNull {
 public:
-    RecordingGfxDevice() { SetCurrentGfxDevice(this); }
-    ~RecordingGfxDevice() override { SetCurrentGfxDevice(nullptr); }
+    // Out of line (RecordingGfxDevice.cpp): the destructor anchors the class's
+    // table of virtual functions, which every unit that made a device compiled
+    // with all of its recording functions otherwise.
+    RecordingGfxDevice();
+    ~RecordingGfxDevice() override;
 
     void WaitOnCPUFence(uint32_t fence) override { fenceWaits.push_back(fence); }
 

@@ -1,0 +1,11 @@
+#include "devices/RecordingGfxDevice.h"
+
+RecordingGfxDevice::RecordingGfxDevice()
+{
+    SetCurrentGfxDevice(this);
+}
+
+RecordingGfxDevice::~RecordingGfxDevice()
+{
+    SetCurrentGfxDevice(nullptr);
+}
