@@ -166,8 +166,9 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     // Up to 7 bits, the four levels are put together by two rounds of 16-bit
     // pairs multiplied by powers of 2 and added (each sum below 2^15, then 2^28).
     const bool combined = 4 * width <= 31;
-    const __m128i firstPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + width)));
-    const __m128i secondPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 2 * width)));
+    const int placeWidth = combined ? width : 0;
+    const __m128i firstPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + placeWidth)));
+    const __m128i secondPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 2 * placeWidth)));
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
         const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
         const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
