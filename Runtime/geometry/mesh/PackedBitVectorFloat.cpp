@@ -141,9 +141,6 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
 }
 
 #if defined(__SSE2__)
-// 2^(lane x width), held at 2^31 (past which WriteQuads does not use it).
-float LanePlace(int lane, int width) { return float(uint64_t(1) << std::min(lane * width, 31)); }
-
 // Four floats a chunk quantised together at widths up to 30 (whose levels the
 // signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
 // or NaN gives 0, above 1 gives 1; the product is truncated and held at the
@@ -163,21 +160,27 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     const __m128 ones = _mm_set1_ps(1.0f);
     const __m128 levels = _mm_set1_ps(float(BitMask(width)));
     const __m128i masks = _mm_set1_epi32(int32_t(BitMask(width)));
-    // Up to 7 bits, the four levels move to their places in the chunk's value
-    // by exact products with powers of 2 and add up as integers.
+    // Up to 24 bits, the levels are exact and the product of a t of at most 1
+    // rounds to the top level at most: no hold at the mask.
+    const bool exactLevels = width <= 24;
+    // Up to 7 bits, the four levels are put together by two rounds of 16-bit
+    // pairs multiplied by powers of 2 and added (each sum below 2^15, then 2^28).
     const bool combined = 4 * width <= 31;
-    const __m128 places = _mm_setr_ps(1.0f, LanePlace(1, width), LanePlace(2, width), LanePlace(3, width));
+    const int placeWidth = combined ? width : 0;
+    const __m128i firstPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + placeWidth)));
+    const __m128i secondPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 2 * placeWidth)));
     for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
         const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
         const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
-        const __m128i scaled = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
-        const __m128i over = _mm_cmpgt_epi32(scaled, masks);
-        const __m128i stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, scaled));
+        __m128i stored = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+        if (!exactLevels) {
+            const __m128i over = _mm_cmpgt_epi32(stored, masks);
+            stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, stored));
+        }
         if (combined) {
-            __m128i placed = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(stored), places));
-            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(1, 0, 3, 2)));
-            placed = _mm_add_epi32(placed, _mm_shuffle_epi32(placed, _MM_SHUFFLE(2, 3, 0, 1)));
-            out.Write(uint32_t(_mm_cvtsi128_si32(placed)), 4 * width);
+            const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(stored, stored), firstPlaces);
+            const __m128i whole = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), secondPlaces);
+            out.Write(uint32_t(_mm_cvtsi128_si32(whole)), 4 * width);
             continue;
         }
         uint32_t lanes[4];
