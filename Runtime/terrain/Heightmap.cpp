@@ -10,6 +10,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/IPhysics.h"
 
@@ -63,6 +64,7 @@ void Heightmap::Transfer(TransferT& transfer)
 template void Heightmap::Transfer(BinaryWriteTransfer&);
 template void Heightmap::Transfer(BinaryReadTransfer&);
 template void Heightmap::Transfer(TypeTreeTransfer&);
+template void Heightmap::Transfer(ReferenceRemapTransfer&);
 
 const char* Heightmap::FindInconsistency() const
 {
