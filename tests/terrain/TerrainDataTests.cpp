@@ -15,6 +15,7 @@
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/textures/Texture2D.h"
+#include "Tools/DataBuilder/TerrainBuilder.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/scene/GameObjectTestSupport.h"
 #include "tests/shading/ShaderBuildFixture.h"
@@ -278,6 +279,38 @@ TEST_F(TerrainDataTest, MainThreadAwakeRecomputesADirtyBasemap)
     terrain->OnAwake(0);
     EXPECT_FALSE(terrain->GetSplatDatabase().IsBasemapDirty());
     EXPECT_NE(terrain->GetSplatDatabase().GetBasemap(), nullptr);
+}
+
+TEST_F(TerrainDataTest, BuilderDescriptionsSurviveTheReadChecks)
+{
+    TerrainData* terrain = MakeTerrain("Hills");
+    const TerrainDescription description = HillsTerrainDescription();
+    ASSERT_TRUE(DescribeTerrainData(*terrain, description));
+    const Heightmap& heightmap = terrain->GetHeightmap();
+    EXPECT_EQ(heightmap.GetWidth(), 33);
+    EXPECT_NEAR(heightmap.GetHeight(8, 0), description.height(0.25f, 0.0f) * 40.0f, 0.01f);
+    EXPECT_NEAR(terrain->GetInterpolatedHeight(0.25f, 0.5f), description.height(0.25f, 0.5f) * 40.0f, 0.01f);
+    ASSERT_EQ(terrain->GetDetailDatabase().GetPatches().size(), 4u);
+    EXPECT_EQ(terrain->GetDetailDatabase().GetPatches()[3].numberOfObjects.size(), 32u);  // 2 layers of 4 x 4 cells
+
+    Stored bytes;
+    Write(*terrain, bytes);
+    TerrainData* read = MakeTerrain("");
+    ConsoleCapture console;
+    Read(*read, bytes);
+    read->CheckConsistency();
+    EXPECT_EQ(ConsoleCapture::Text(), "");
+    EXPECT_EQ(read->GetHeightmap().GetHeights(), heightmap.GetHeights());
+    EXPECT_EQ(read->GetDetailDatabase().GetPatches().size(), 4u);
+    EXPECT_EQ(read->GetTreeDatabase().GetInstances().size(), 4u);
+
+    TerrainDescription refused = description;
+    refused.levels = Heightmap::kMaxLevels + 1;
+    EXPECT_FALSE(DescribeTerrainData(*read, refused));
+    refused = description;
+    refused.detailCounts.pop_back();
+    EXPECT_FALSE(DescribeTerrainData(*read, refused));
+    EXPECT_EQ(read->GetHeightmap().GetWidth(), 33);
 }
 
 }  // namespace terrain_data_tests
