@@ -313,4 +313,33 @@ TEST_F(TerrainDataTest, BuilderDescriptionsSurviveTheReadChecks)
     EXPECT_EQ(read->GetHeightmap().GetWidth(), 33);
 }
 
+TEST_F(TerrainDataTest, OneSampleAlphamapReadsFollowDestroyedAndReplacedTextures)
+{
+    TerrainData* terrain = MakeTerrain("Hills");
+    SplatDatabase& splats = terrain->GetSplatDatabase();
+    splats.SetAlphamapResolution(16);
+    splats.GetSplatPrototypes().resize(3);
+    terrain->OnAwake(0);
+    float weights[3] = {};
+    splats.GetAlphamaps(4, 5, 1, 1, weights);
+    EXPECT_EQ(std::vector<float>(weights, weights + 3), (std::vector<float>{1, 0, 0}));
+
+    DestroyObjectAndFree(splats.GetAlphaTexture(0));
+    {
+        ConsoleCapture console;
+        splats.GetAlphamaps(4, 5, 1, 1, weights);
+        EXPECT_EQ(ConsoleCapture::Count("splatdatabase alphamap 0 is null"), 1u) << ConsoleCapture::Text();
+    }
+    EXPECT_EQ(std::vector<float>(weights, weights + 3), (std::vector<float>{0, 0, 0}));
+
+    Texture2D* green = splats.CreateAlphaTexture(ColorRGBA(0, 1, 0, 0));
+    splats.GetAlphaTextures()[0] = PPtr<Texture2D>(green);
+    splats.GetAlphamaps(4, 5, 1, 1, weights);
+    EXPECT_EQ(std::vector<float>(weights, weights + 3), (std::vector<float>{0, 1, 0}));
+    Texture2D* blue = splats.CreateAlphaTexture(ColorRGBA(0, 0, 1, 0));
+    splats.GetAlphaTextures()[0] = PPtr<Texture2D>(blue);  // replaced, nothing destroyed
+    splats.GetAlphamaps(4, 5, 1, 1, weights);
+    EXPECT_EQ(std::vector<float>(weights, weights + 3), (std::vector<float>{0, 0, 1}));
+}
+
 }  // namespace terrain_data_tests
