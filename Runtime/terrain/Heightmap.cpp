@@ -13,6 +13,7 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/IPhysics.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void Heightmap::Transfer(TransferT& transfer)
     transfer.Transfer(m_Width, "m_Width");
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_Levels, "m_Levels");
-    transfer.Transfer(m_Scale, "m_Scale");
+    transfer.Transfer(m_Scale, "m_Scale", kMetaVectorValue);
 }
 
 template void Heightmap::Transfer(BinaryWriteTransfer&);

@@ -6,6 +6,7 @@
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 class ITerrainDataHost;
 class Texture2D;
@@ -24,8 +25,8 @@ struct SplatPrototype {
     {
         transfer.Transfer(texture, "texture");
         transfer.Transfer(normalMap, "normalMap");
-        transfer.Transfer(tileSize, "tileSize");
-        transfer.Transfer(tileOffset, "tileOffset");
+        transfer.Transfer(tileSize, "tileSize", kMetaVectorValue);
+        transfer.Transfer(tileOffset, "tileOffset", kMetaVectorValue);
     }
 };
 

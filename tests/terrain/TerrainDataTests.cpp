@@ -11,6 +11,7 @@
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
@@ -186,6 +187,10 @@ TEST_F(TerrainDataTest, RoundTripsThroughWriterAndReaderWithPadding)
     for (const char* block : {"m_SplatDatabase", "m_DetailDatabase", "m_Heightmap"})
         EXPECT_EQ(Child(tree_, block).m_MetaFlag & 1, 1) << block;
     EXPECT_EQ(Child(tree_, "m_Heightmap").m_Type, "Heightmap");
+    // The aligned arrays and the small vector values are flagged as such.
+    EXPECT_NE(Child(Child(tree_, "m_Heightmap"), "m_Heights").m_MetaFlag & kMetaAlignAfter, 0);
+    EXPECT_NE(Child(Child(tree_, "m_Heightmap"), "m_Scale").m_MetaFlag & kMetaVectorValue, 0);
+    EXPECT_NE(Child(tree_, "m_DetailDatabase").m_MetaFlag & kMetaAnyChildAligns, 0);
     EXPECT_EQ(ChildNames(Child(tree_, "m_DetailDatabase")),
               (std::vector<std::string>{"m_Patches", "m_DetailPrototypes", "m_PatchCount", "m_PatchSamples",
                                         "m_RandomRotations", "WavingGrassTint", "m_WavingGrassStrength",
