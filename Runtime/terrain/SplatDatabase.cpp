@@ -334,10 +334,10 @@ bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
             return false;
         // Every byte is read before the first store: the stores to out may
         // alias the texel bytes, which would chain each weight to the one before.
-        const float weights[4] = {kByteWeights[texel[order[0]]], kByteWeights[texel[order[1]]],
-                                  kByteWeights[texel[order[2]]], kByteWeights[texel[order[3]]]};
+        const uint8_t bytes[4] = {texel[order[0]], texel[order[1]], texel[order[2]], texel[order[3]]};
         const size_t channels = std::min<size_t>(4, layers - 4 * t);
-        std::copy(weights, weights + channels, out + 4 * t);
+        for (size_t c = 0; c < channels; ++c)
+            out[4 * t + c] = kByteWeights[bytes[c]];
     }
     return true;
 }
