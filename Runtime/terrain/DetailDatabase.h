@@ -12,6 +12,7 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/terrain/TreeDatabase.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 class GameObject;
 class ITerrainDataHost;
@@ -63,8 +64,8 @@ struct DetailPrototype {
         transfer.Transfer(maxHeight, "maxHeight");
         transfer.Transfer(noiseSpread, "noiseSpread");
         transfer.Transfer(bendFactor, "bendFactor");
-        transfer.Transfer(healthyColor, "healthyColor");
-        transfer.Transfer(dryColor, "dryColor");
+        transfer.Transfer(healthyColor, "healthyColor", kMetaVectorValue);
+        transfer.Transfer(dryColor, "dryColor", kMetaVectorValue);
         transfer.Transfer(lightmapFactor, "lightmapFactor");
         transfer.Transfer(renderMode, "renderMode");
         transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
@@ -172,7 +173,7 @@ public:
         transfer.Transfer(m_PatchCount, "m_PatchCount");
         transfer.Transfer(m_PatchSamples, "m_PatchSamples");
         transfer.Transfer(m_RandomRotations, "m_RandomRotations");
-        transfer.Transfer(m_WavingGrassTint, "WavingGrassTint");
+        transfer.Transfer(m_WavingGrassTint, "WavingGrassTint", kMetaVectorValue);
         transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
         transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
         transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");

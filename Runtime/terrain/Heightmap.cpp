@@ -10,8 +10,10 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/IPhysics.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 namespace {
 
@@ -57,12 +59,13 @@ void Heightmap::Transfer(TransferT& transfer)
     transfer.Transfer(m_Width, "m_Width");
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_Levels, "m_Levels");
-    transfer.Transfer(m_Scale, "m_Scale");
+    transfer.Transfer(m_Scale, "m_Scale", kMetaVectorValue);
 }
 
 template void Heightmap::Transfer(BinaryWriteTransfer&);
 template void Heightmap::Transfer(BinaryReadTransfer&);
 template void Heightmap::Transfer(TypeTreeTransfer&);
+template void Heightmap::Transfer(ReferenceRemapTransfer&);
 
 const char* Heightmap::FindInconsistency() const
 {

@@ -54,6 +54,7 @@ public:
 
     // The serialized fields in file order ("m_Heights" is followed by an
     // alignment to 4). The owning asset composes them.
+    static const char* GetTypeString() { return "Heightmap"; }
     template <class TransferT>
     void Transfer(TransferT& transfer);
     // After a read: data that breaks the patch invariant (levels above

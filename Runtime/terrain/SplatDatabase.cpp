@@ -164,6 +164,16 @@ void WriteRow(RowSums& sums, int size, uint32_t* out)
 // Texel (x, y) of level 0 when the texture is readable in one of the 32-bit
 // formats alphamaps are made in, with the offsets of its r, g, b, a bytes;
 // null otherwise.
+// byte / 255 for every byte, as the divisions give it.
+constexpr std::array<float, 256> MakeByteWeights()
+{
+    std::array<float, 256> weights{};
+    for (size_t i = 0; i < weights.size(); ++i)
+        weights[i] = float(i) / 255.0f;
+    return weights;
+}
+constexpr std::array<float, 256> kByteWeights = MakeByteWeights();
+
 const uint8_t* DirectTexel(const Texture2D& texture, int x, int y, const uint8_t*& order)
 {
     static constexpr uint8_t kARGB[4] = {1, 2, 3, 0};
@@ -191,7 +201,23 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index) const
 {
     if (index < 0 || size_t(index) >= m_AlphaTextures.size())
         return nullptr;
-    return m_AlphaTextures[size_t(index)].Resolve();
+    // A pointer resolved earlier stays valid while no object was unregistered
+    // since; a reference replaced in between has another id.
+    const uint64_t removals = Object::RegistryRemovalCount();
+    if (removals != m_ResolvedAtRemovals) {
+        m_ResolvedAlphamaps.clear();
+        m_ResolvedAtRemovals = removals;
+    }
+    if (m_ResolvedAlphamaps.size() < m_AlphaTextures.size())
+        m_ResolvedAlphamaps.resize(m_AlphaTextures.size());
+    const PPtr<Texture2D>& reference = m_AlphaTextures[size_t(index)];
+    ResolvedAlphamap& resolved = m_ResolvedAlphamaps[size_t(index)];
+    if (resolved.texture != nullptr && resolved.id == reference.GetInstanceID())
+        return resolved.texture;
+    // Only textures found are kept: one that appears later under the id is
+    // looked up again.
+    resolved = ResolvedAlphamap{reference.GetInstanceID(), reference.Resolve()};
+    return resolved.texture;
 }
 
 void SplatDatabase::Init(int awakeFlags)
@@ -306,9 +332,12 @@ bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
         const uint8_t* texel = texture != nullptr ? DirectTexel(*texture, x, y, order) : nullptr;
         if (texel == nullptr)
             return false;
+        // Every byte is read before the first store: the stores to out may
+        // alias the texel bytes, which would chain each weight to the one before.
+        const uint8_t bytes[4] = {texel[order[0]], texel[order[1]], texel[order[2]], texel[order[3]]};
         const size_t channels = std::min<size_t>(4, layers - 4 * t);
         for (size_t c = 0; c < channels; ++c)
-            out[4 * t + c] = float(texel[order[c]]) / 255.0f;
+            out[4 * t + c] = kByteWeights[bytes[c]];
     }
     return true;
 }

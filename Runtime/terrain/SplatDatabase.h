@@ -6,6 +6,7 @@
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 class ITerrainDataHost;
 class Texture2D;
@@ -24,8 +25,8 @@ struct SplatPrototype {
     {
         transfer.Transfer(texture, "texture");
         transfer.Transfer(normalMap, "normalMap");
-        transfer.Transfer(tileSize, "tileSize");
-        transfer.Transfer(tileOffset, "tileOffset");
+        transfer.Transfer(tileSize, "tileSize", kMetaVectorValue);
+        transfer.Transfer(tileOffset, "tileOffset", kMetaVectorValue);
     }
 };
 
@@ -66,7 +67,9 @@ public:
     // The error the script call raises for the request, or null: any
     // negative argument is refused.
     static const char* CheckAlphamapRequest(int x, int y, int width, int height);
-    // Alphamap texture index, or null (also out of range).
+    // Alphamap texture index, or null (also out of range). The texture is
+    // kept as resolved while its reference stays the same and no object has
+    // left the registry since.
     Texture2D* GetAlphaTexture(int index) const;
     Texture2D* GetBasemap() const { return m_BaseMap; }
     // A new alphamap of resolution x resolution filled with the colour.
@@ -100,8 +103,17 @@ private:
     bool PrepareBasemap();
     int ValidatedAlphamapResolution() const;
 
+    // An alphamap reference as last resolved (never null).
+    struct ResolvedAlphamap {
+        InstanceID id = 0;
+        Texture2D* texture = nullptr;
+    };
+
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
+    // Valid while the registry's removal count stands at m_ResolvedAtRemovals.
+    mutable std::vector<ResolvedAlphamap> m_ResolvedAlphamaps;
+    mutable uint64_t m_ResolvedAtRemovals = 0;
     Texture2D* m_BaseMap = nullptr;
     ITerrainDataHost& m_Owner;
     int32_t m_AlphamapResolution = 512;

@@ -9,6 +9,7 @@
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/persistence/TransferFlags.h"
 
 class GameObject;
 class ITerrainDataHost;
@@ -46,7 +47,7 @@ struct TreeInstance {
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        transfer.Transfer(position, "position");
+        transfer.Transfer(position, "position", kMetaVectorValue);
         transfer.Transfer(widthScale, "widthScale");
         transfer.Transfer(heightScale, "heightScale");
         transfer.Transfer(color, "color");

@@ -143,6 +143,7 @@
 #include "Runtime/textures/procedural/ProceduralMaterial.h"
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
+#include "Runtime/terrain/TerrainData.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -600,7 +601,8 @@ constexpr ClassListEntry kCanvasClasses[] = {
 
 // The terrain module.
 constexpr ClassListEntry kTerrainClasses[] = {
-    Placeholder<ClassIDs::TerrainData>,
+    ClassListEntry{ClassIDs::TerrainData, &DeclareTerrainDataClass, &InitializeTerrainDataClass, nullptr,
+                   &CleanupTerrainDataClass},
     Placeholder<ClassIDs::Tree>,
 };
 
