@@ -48,6 +48,8 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Tools/DataBuilder/AnimationBuilder.h"
+#include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
@@ -269,6 +271,7 @@ private:
         cloth->GetTransform()->SetLocalRotation(QuaternionFromEulerRadians({-90 / kDegrees, 0, 0}));
         m_Look.AddSkinnedModel(*cloth, *m_Look.Flag(), *m_Look.Paint("Flag", {0.95f, 0.80f, 0.10f, 1}),
                                {root->GetTransform(), outer->GetTransform()});
+        AddFlagWave(*flag);
         // The start/finish line across the road.
         GameObject* line = Node("Line marking");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
@@ -276,6 +279,25 @@ private:
         m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}),
                         RaceLook::Shadow::Receives);
         BuildRacingLine();
+    }
+
+    // The flag's outer bone swings back and forth, a second a swing, under
+    // the flag's looping default clip.
+    void AddFlagWave(GameObject& flag)
+    {
+        const char* path = "Flag bone 0/Flag bone 1";
+        const auto bend = [](float angle) { return QuaternionFromEulerRadians({0, 0, angle}); };
+        AnimationClipDescription wave;
+        wave.wrapMode = 2;
+        wave.rotationCurves.push_back(
+            MakeRotationCurve(path, {{0.0f, bend(0.35f)}, {0.5f, bend(-0.35f)}, {1.0f, bend(0.35f)}}));
+        wave.positionCurves.push_back(MakeVector3Curve(path, {{0.0f, {0, 0.5f, 0}}, {1.0f, {0, 0.5f, 0}}}));
+        AnimationClip* clip = AddAnimationClip(m_Builder, kFile, "Flag wave", wave);
+        AnimationComponentDescription animation;
+        animation.defaultClip = clip;
+        animation.clips.push_back(clip);
+        animation.wrapMode = 2;
+        AddAnimation(m_Builder, kFile, flag, animation);
     }
 
     // A thin line painted along the road's centre, all the way round.
