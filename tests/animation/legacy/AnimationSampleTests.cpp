@@ -10,17 +10,12 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
+#include "tests/animation/legacy/LegacyCurveTestSupport.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace AnimationSampleTests {
 
-AnimationCurveVec3 LineX(float from, float to)
-{
-    AnimationCurveVec3 curve;
-    curve.GetKeys().push_back({0.0f, Vector3f(from, 0, 0)});
-    curve.GetKeys().push_back({1.0f, Vector3f(to, 0, 0)});
-    return curve;
-}
+using LegacyCurveTestSupport::LineX;
 
 // root/A/B and root/C with an Animation component on root whose clip "run"
 // moves A's x from 0 to 2 and B's from 0 to 4 over one second, and whose clip
