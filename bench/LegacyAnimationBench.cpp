@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MallocCounter.h"
 #include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/animation/legacy/AnimationState.h"
 #include "Runtime/animation/legacy/LegacyAnimationBlender.h"
 #include "Runtime/scene/GameObject.h"
@@ -134,11 +136,14 @@ struct Scene {
     }
 };
 
-void BM_LegacyBlend100x40x2(benchmark::State& state)
+// Runs the scene's frames after a first one that builds what is cached (the
+// bindings, slots and masks), counting the allocations of the later ones.
+template <class SceneT>
+void RunFrames(benchmark::State& state)
 {
-    Scene scene;
+    SceneT scene;
     double time = 0.0;
-    scene.Frame(time);  // the slots and masks are built once
+    scene.Frame(time);
     const uint64_t before = t_MallocCalls;
     for (auto _ : state) {
         time += kStep;
@@ -148,7 +153,78 @@ void BM_LegacyBlend100x40x2(benchmark::State& state)
     state.counters["mallocs per frame"] =
         static_cast<double>(t_MallocCalls - before) / static_cast<double>(state.iterations());
 }
+
+void BM_LegacyBlend100x40x2(benchmark::State& state) { RunFrames<Scene>(state); }
 BENCHMARK(BM_LegacyBlend100x40x2);
+
+// The same load through the Animation component: each of 100 components
+// plays two repeating clips on layers 0 and 1, each moving the 40 bones below
+// it; a frame is UpdateAnimation, which advances, binds on the first frame
+// and samples.
+struct ComponentScene {
+    std::vector<AnimationClip*> clips;
+    std::vector<GameObject*> roots;
+    std::vector<Animation*> animations;
+
+    ComponentScene()
+    {
+        StartOnce();
+        for (int c = 0; c < kComponents; ++c)
+            MakeComponent(c);
+    }
+    ~ComponentScene()
+    {
+        for (GameObject* root : roots)
+            DestroyObjectChecked(root, false);
+        for (AnimationClip* clip : clips)
+            DestroyObjectAndFree(clip);
+    }
+
+    AnimationClip* MakeClip(const char* name, int seed)
+    {
+        auto* clip = static_cast<AnimationClip*>(Object::CreateByClassID(ClassIDs::AnimationClip, 0,
+                                                                         MemoryLabel::BaseObject,
+                                                                         ObjectCreationMode::Register));
+        clip->SetName(name);
+        clip->SetAnimationType(1);
+        for (int i = 0; i < kCurvesPerComponent; ++i)
+            clip->GetPositionCurves().push_back({CoreString(("Bone" + std::to_string(i)).c_str()), MakeCurve(seed + i)});
+        clip->OnAwake(0);
+        clips.push_back(clip);
+        return clip;
+    }
+
+    void MakeComponent(int c)
+    {
+        GameObject* root = CreateGameObject("Animated", {"Transform"});
+        for (int i = 0; i < kCurvesPerComponent; ++i) {
+            GameObject* bone = CreateGameObject(("Bone" + std::to_string(i)).c_str(), {"Transform"});
+            bone->GetTransform()->SetParent(root->GetTransform(), SetParentMode::KeepLocal);
+        }
+        auto* animation = static_cast<Animation*>(
+            Object::CreateByClassID(ClassIDs::Animation, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+        animation->SetPlayAutomatically(false);
+        animation->SetWrapMode(AnimationState::kRepeat);
+        animation->GetClips().emplace_back(MakeClip("base", c * 1000));
+        animation->GetClips().emplace_back(MakeClip("over", c * 1000 + 500));
+        root->AddComponentInternal(animation);
+        animation->OnAwake(0);
+        animation->GetState("over")->SetLayer(1);
+        animation->Play("base", Animation::kStopSameLayer);
+        animation->Play("over", Animation::kStopSameLayer);
+        roots.push_back(root);
+        animations.push_back(animation);
+    }
+
+    void Frame(double time)
+    {
+        for (Animation* animation : animations)
+            animation->UpdateAnimation(time);
+    }
+};
+
+void BM_LegacyAnimationComponents100x40x2(benchmark::State& state) { RunFrames<ComponentScene>(state); }
+BENCHMARK(BM_LegacyAnimationComponents100x40x2);
 
 // The same 8,000 curves sampled at the same wrapped times, each value stored.
 void BM_BaselineSample8000Curves(benchmark::State& state)

@@ -128,6 +128,11 @@ void Animation::Deactivate(int32_t mode)
     if (mode == 1)
         return;
     StopAll();
+    // The bound objects may be gone before the next sample: rebind then.
+    m_BoundCurves.clear();
+    m_BoundCurves.shrink_to_fit();
+    m_AffectedTransforms.clear();
+    m_Blender.ResetActiveStates();
     m_Dirty |= kRebindDirty;
     Behaviour::Deactivate(mode);
 }
@@ -457,6 +462,7 @@ void Animation::DestroyState(size_t index)
     state->Release();
     delete state;
     m_States.erase(m_States.begin() + static_cast<std::ptrdiff_t>(index));
+    m_Blender.ResetActiveStates();
     m_Dirty |= kSortDirty;
 }
 
@@ -546,6 +552,10 @@ void Animation::UpdateAnimation(double globalTime)
 
 void Animation::Sample()
 {
+    for (AnimationState* state : m_States) {
+        m_Dirty |= state->GetDirty();
+        state->SetDirty(0);
+    }
     const bool any = std::any_of(m_States.begin(), m_States.end(), [](const AnimationState* s) {
         return s->IsEnabled() && s->GetWeight() > kMinimumWeight;
     });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/animation/legacy/LegacyAnimationBlender.h"
 #include "Runtime/scene/BehaviourListNode.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/scene/Behaviour.h"
@@ -120,8 +121,11 @@ public:
 
     // Advances the enabled states, runs the queue and samples when needed.
     void UpdateAnimation(double globalTime);
-    // Samples the enabled states with a weight above 1e-4 once.
+    // Samples the enabled states with a weight above 1e-4 once, taking up
+    // the states' pending rebind and sort requests first.
     void Sample();
+    // The targets of the last rebind; empty until the first sample.
+    const LabeledArray<CurveTarget>& GetBoundCurves() const { return m_BoundCurves; }
 
     // ---- Culling ----
 
@@ -183,6 +187,13 @@ private:
     BehaviourListNode m_ManagerLink;
     std::vector<int32_t> m_SyncLayers;
     std::vector<QueuedPlay> m_Queue;
+
+    // What the last rebind bound: one target per distinct curve key, the
+    // topmost animated transforms and the transform channels they carry.
+    LegacyAnimationBlender m_Blender;
+    LabeledArray<CurveTarget> m_BoundCurves{LabelAllocator<CurveTarget>(MemoryLabel::Animation)};
+    LabeledArray<Transform*> m_AffectedTransforms{LabelAllocator<Transform*>(MemoryLabel::Animation)};
+    int32_t m_ChannelMask = 0;
 };
 
 // Register callback: ("Animation", 111, base Behaviour).

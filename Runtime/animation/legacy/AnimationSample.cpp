@@ -1,5 +1,24 @@
 #include "Runtime/animation/legacy/Animation.h"
+#include "Runtime/animation/legacy/ClassLayoutCache.h"
+#include "Runtime/scene/GameObject.h"
 
-// Blending the sampled states into the bound properties belongs to the
-// layered blender; until it is in, a sample writes nothing.
-void Animation::SampleInternal() {}
+// One sample: the bound targets checked (a destroyed object forces a rebind,
+// so nothing is ever written through a stale pointer), the states sorted when
+// asked, their curves blended into the targets, and the animated transforms
+// told what changed.
+void Animation::SampleInternal()
+{
+    const bool valid = LegacyAnimationBlender::ValidateBoundTargets(m_BoundCurves);
+    if (!valid || (m_Dirty & kRebindDirty) != 0) {
+        GameObject* gameObject = GetGameObjectPtr();
+        Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+        m_Blender.Rebind(m_States, root, GetClassLayoutCache(), m_BoundCurves, m_AffectedTransforms, m_ChannelMask);
+        m_Dirty &= ~kRebindDirty;
+    }
+    if ((m_Dirty & kSortDirty) != 0) {
+        SortStatesIfNeeded();
+        m_Blender.ResetActiveStates();
+    }
+    m_Blender.Blend(m_States, m_BoundCurves);
+    LegacyAnimationBlender::NotifyAffectedTransforms(m_AffectedTransforms, m_ChannelMask, m_AnimatePhysics);
+}

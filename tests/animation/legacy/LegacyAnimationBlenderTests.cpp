@@ -12,17 +12,12 @@
 #include "Runtime/animation/legacy/CurveKeyTable.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scene/Transform.h"
+#include "tests/animation/legacy/LegacyCurveTestSupport.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace LegacyAnimationBlenderTests {
 
-AnimationCurveVec3 LineX(float from, float to)
-{
-    AnimationCurveVec3 curve;
-    curve.GetKeys().push_back({0.0f, Vector3f(from, 0, 0)});
-    curve.GetKeys().push_back({1.0f, Vector3f(to, 0, 0)});
-    return curve;
-}
+using LegacyCurveTestSupport::LineX;
 
 AnimationCurveQuat HoldRotation(const Quaternionf& q)
 {
