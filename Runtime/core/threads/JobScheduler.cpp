@@ -11,7 +11,11 @@ namespace {
 constexpr int kMaxWorkers = 128;
 constexpr int kProcessWideGroupCount = 16;
 constexpr size_t kJobArrayStep = 256;
-constexpr int kIdleWatchRounds = 400;
+constexpr int kIdleWatchRounds = 4000;
+// The owner's last jobs are in flight on the workers when it runs out of
+// jobs to take; they end within a job's length, sooner than a sleep and a
+// wake-up would take.
+constexpr int kCompletionWatchRounds = 4000;
 
 JobScheduler* s_Instance = nullptr;
 }  // namespace
@@ -140,9 +144,18 @@ void JobScheduler::AwaitGroup(int groupIndex)
         JobInfo job;
         while (TakeJob(group, job))
             RunJob(group, job);
+        WatchForCompletion(group);
         group.completion.WaitForSignal();
     }
     group.state.fetch_sub(1);
+}
+
+// The last job's signal is posted once the state reaches 0, so the wait that
+// follows returns at once when the watch saw the group finish.
+void JobScheduler::WatchForCompletion(const JobGroup& group)
+{
+    for (int round = 0; round < kCompletionWatchRounds && group.state.load(std::memory_order_acquire) != 0; ++round)
+        CpuRelax();
 }
 
 bool JobScheduler::TakeJob(JobGroup& group, JobInfo& job)

@@ -61,6 +61,8 @@ private:
     int ReserveGroup(int jobCount, bool firstPass);
     static bool TakeJob(JobGroup& group, JobInfo& job);
     static void RunJob(JobGroup& group, const JobInfo& job);
+    // Spins a little while the owner's group still has jobs running.
+    static void WatchForCompletion(const JobGroup& group);
     void WakeWorkers(int count);
     bool FindWork(int& currentGroup, JobInfo& job);
     bool WatchForWork() const;
