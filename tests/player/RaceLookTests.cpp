@@ -269,4 +269,41 @@ TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
     }
 }
 
+
+// The start-line flag's outer bone swings under its looping clip: on the
+// grid, where the camera stands still, two frames half a second apart show
+// the flag's cloth in different rows above the title's letters.
+constexpr int kFlagBoxRight = kTitleRight;
+constexpr int kFlagBoxBottom = 12;
+bool IsFlagYellow(const Rgb& c) { return c.r >= 150 && c.g >= 110 && c.b <= 90 && c.r >= c.g; }
+
+int FlagPixelsMoved(const DecodedPNG& before, const DecodedPNG& after)
+{
+    int moved = 0;
+    for (int y = 0; y < kFlagBoxBottom; ++y)
+        for (int x = 0; x < kFlagBoxRight; ++x)
+            moved += IsFlagYellow(At(before, x, y)) != IsFlagYellow(At(after, x, y)) ? 1 : 0;
+    return moved;
+}
+
+TEST_F(RaceLook, TheFlagWavesOnTheGrid)
+{
+    const std::string application = Path("flag");
+    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-databuilder", "-race", application + "/Data", "4", "1", "1"},
+                         Path("builder.log")),
+              0);
+    const std::string log = Path("player.log");
+    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames", "60",
+                          "-width", std::to_string(kWidth), "-height", std::to_string(kHeight), "-framesfolder",
+                          Path("frames")},
+                         log),
+              0)
+        << ReadText(log);
+    const DecodedPNG before = DecodePNGFile(Path("frames/frame_00030.png"));
+    const DecodedPNG after = DecodePNGFile(Path("frames/frame_00060.png"));
+    ASSERT_TRUE(before.ok);
+    ASSERT_TRUE(after.ok);
+    EXPECT_GE(FlagPixelsMoved(before, after), 60);
+}
+
 }  // namespace
