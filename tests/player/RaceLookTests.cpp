@@ -303,7 +303,7 @@ TEST_F(RaceLook, TheFlagWavesOnTheGrid)
     const DecodedPNG after = DecodePNGFile(Path("frames/frame_00060.png"));
     ASSERT_TRUE(before.ok);
     ASSERT_TRUE(after.ok);
-    EXPECT_GE(FlagPixelsMoved(before, after), 60);
+    EXPECT_GE(FlagPixelsMoved(before, after), 150);
 }
 
 }  // namespace
