@@ -168,15 +168,23 @@ protected:
 
     std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
 
-    // Frame `frame` of the race (four cars, one lap, a 1 s countdown) built
-    // with the data builder's flags, at 480 x 320.
-    DecodedPNG Frame(const std::string& name, const std::vector<std::string>& flags, int frame)
+    // The race's data (four cars, one lap, a 1 s countdown) built with the
+    // data builder's flags into the application folder `name`, returned.
+    std::string BuildRace(const std::string& name, const std::vector<std::string>& flags)
     {
         const std::string application = Path(name);
         std::vector<std::string> build = {ProgramFolder() / "orvane-databuilder", "-race", application + "/Data",
                                           "4", "1", "1"};
         build.insert(build.end(), flags.begin(), flags.end());
         EXPECT_EQ(RunProgram(build, Path(name + "-builder.log")), 0) << ReadText(Path(name + "-builder.log"));
+        return application;
+    }
+
+    // Frame `frame` of the race (four cars, one lap, a 1 s countdown) built
+    // with the data builder's flags, at 480 x 320.
+    DecodedPNG Frame(const std::string& name, const std::vector<std::string>& flags, int frame)
+    {
+        const std::string application = BuildRace(name, flags);
         const std::string shot = Path(name + ".png");
         const std::string log = Path(name + ".log");
         EXPECT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames",
@@ -189,6 +197,22 @@ protected:
         EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
         EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
         return DecodePNGFile(shot);
+    }
+
+    // The race's first 60 frames (a 1 s countdown) built with the data
+    // builder's flags, at 480 x 320; frames 30 and 60 are saved into the
+    // folder `name`-frames. Returns the player's log.
+    std::string FirstSixtyFrames(const std::string& name, const std::vector<std::string>& flags)
+    {
+        const std::string application = BuildRace(name, flags);
+        const std::string log = Path(name + ".log");
+        EXPECT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames",
+                              "60", "-width", std::to_string(kWidth), "-height", std::to_string(kHeight),
+                              "-framesfolder", Path(name + "-frames")},
+                             log),
+                  0)
+            << ReadText(log);
+        return ReadText(log);
     }
 
     TemporaryFolder folder;
@@ -238,24 +262,12 @@ TEST_F(RaceLook, MultisamplingBlendsTheEdgesAgainstTheSky)
 // gradient at the top of the frame, not one colour.
 TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
 {
-    const std::string application = Path("gles2");
-    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-databuilder", "-race", application + "/Data", "4", "1", "1",
-                          "-gles2"},
-                         Path("builder.log")),
-              0);
-    const std::string log = Path("player.log");
-    ASSERT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames", "60",
-                          "-width", std::to_string(kWidth), "-height", std::to_string(kHeight), "-framesfolder",
-                          Path("frames")},
-                         log),
-              0)
-        << ReadText(log);
-    const std::string output = ReadText(log);
+    const std::string output = FirstSixtyFrames("gles2", {"-gles2"});
     EXPECT_NE(output.find("Creating OpenGLES2.0 graphics device"), std::string::npos) << output;
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     for (const char* name : {"frame_00030.png", "frame_00060.png"}) {
         SCOPED_TRACE(name);
-        const DecodedPNG frame = DecodePNGFile(Path("frames/") + name);
+        const DecodedPNG frame = DecodePNGFile(Path("gles2-frames/") + name);
         ASSERT_TRUE(frame.ok);
         const Rgb first = At(frame, 0, 0);
         int differing = 0;
@@ -267,6 +279,33 @@ TEST_F(RaceLook, TheES2DeviceDrawsTheRace)
         EXPECT_GT(LitRoadSum(frame), 0) << "the road shows";
         EXPECT_EQ(SkyDeepeningColumns(frame, kHeight / 16), frame.width / 2) << "the sky shows above the race";
     }
+}
+
+
+// The start-line flag's outer bone swings under its looping clip: on the
+// grid, where the camera stands still, two frames half a second apart show
+// the flag's cloth in different rows above the title's letters.
+constexpr int kFlagBoxRight = kTitleRight;
+constexpr int kFlagBoxBottom = 12;
+bool IsFlagYellow(const Rgb& c) { return c.r >= 150 && c.g >= 110 && c.b <= 90 && c.r >= c.g; }
+
+int FlagPixelsMoved(const DecodedPNG& before, const DecodedPNG& after)
+{
+    int moved = 0;
+    for (int y = 0; y < kFlagBoxBottom; ++y)
+        for (int x = 0; x < kFlagBoxRight; ++x)
+            moved += IsFlagYellow(At(before, x, y)) != IsFlagYellow(At(after, x, y)) ? 1 : 0;
+    return moved;
+}
+
+TEST_F(RaceLook, TheFlagWavesOnTheGrid)
+{
+    FirstSixtyFrames("flag", {});
+    const DecodedPNG before = DecodePNGFile(Path("flag-frames/frame_00030.png"));
+    const DecodedPNG after = DecodePNGFile(Path("flag-frames/frame_00060.png"));
+    ASSERT_TRUE(before.ok);
+    ASSERT_TRUE(after.ok);
+    EXPECT_GE(FlagPixelsMoved(before, after), 150);
 }
 
 }  // namespace
