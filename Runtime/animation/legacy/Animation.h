@@ -194,6 +194,11 @@ private:
     LabeledArray<CurveTarget> m_BoundCurves{LabelAllocator<CurveTarget>(MemoryLabel::Animation)};
     LabeledArray<Transform*> m_AffectedTransforms{LabelAllocator<Transform*>(MemoryLabel::Animation)};
     int32_t m_ChannelMask = 0;
+    // Object::RegistryRemovalCount() when the bound targets last passed their
+    // check; while it is unchanged no target can have left the registry, so
+    // the check is skipped. kTargetsUnchecked after every rebind.
+    static constexpr uint64_t kTargetsUnchecked = UINT64_MAX;
+    uint64_t m_TargetsCheckedAtRemoval = kTargetsUnchecked;
 };
 
 // Register callback: ("Animation", 111, base Behaviour).
