@@ -12,6 +12,7 @@
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "MemcpyBaseline.h"
 
 namespace {
 
@@ -87,13 +88,7 @@ BENCHMARK(BM_ReadClipKeys3MB);
 void BM_BaselineMemcpyClip3MB(benchmark::State& state)
 {
     const Bytes& bytes = WrittenClip();
-    std::vector<uint8_t> copy(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    RunMemcpyBaseline(state, bytes.data(), bytes.size());
 }
 BENCHMARK(BM_BaselineMemcpyClip3MB);
 

@@ -13,6 +13,7 @@
 #include "Runtime/core/memory/AllocationManager.h"
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
+#include "MemcpyBaseline.h"
 
 namespace {
 
@@ -109,13 +110,7 @@ BENCHMARK(BM_ReadMuscleConstant3MB);
 void BM_BaselineMemcpy3MB(benchmark::State& state)
 {
     const Bytes bytes = WrittenConstant();
-    std::vector<uint8_t> copy(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    RunMemcpyBaseline(state, bytes.data(), bytes.size());
 }
 BENCHMARK(BM_BaselineMemcpy3MB);
 
