@@ -23,15 +23,7 @@ using evaluation_test::Bytes;
 // transfer's user-data slot.
 Bytes WriteController(ControllerConstant& controller, memory::Allocator* arena = nullptr)
 {
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    SetTransferArena(transfer, arena);
-    transfer.GetCursor().Begin(writer);
-    ControllerConstantTransfer view{controller};
-    transfer.Transfer(view, "m_Controller");
-    EXPECT_TRUE(transfer.GetCursor().Complete());
-    return bytes;
+    return evaluation_test::Write(ControllerConstantTransfer{controller}, arena);
 }
 
 // Read as its owner reads it: into an empty constant made first.
