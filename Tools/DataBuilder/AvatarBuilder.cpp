@@ -1,10 +1,8 @@
 #include "Tools/DataBuilder/AvatarBuilder.h"
 
 #include <cstring>
-#include <memory>
 
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
-#include "Runtime/animation/evaluation/InPlaceAllocator.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -12,6 +10,7 @@
 #include "Runtime/persistence/MemoryCacheReader.h"
 #include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/MeasuringAllocator.h"
 
 using namespace gaitwork;
 
@@ -143,19 +142,16 @@ bool ReadConstant(const Bytes& bytes, memory::Allocator& arena, AvatarConstant& 
     return read;
 }
 
-// The bytes reading the written constant takes, the record included; 0 when refused.
+// The length of one arena block that reading the written constant into
+// takes, the record included; 0 when refused.
 uint32_t ReadSize(const Bytes& bytes)
 {
-    const size_t capacity = sizeof(AvatarConstant) + 16 * bytes.size() + 4096;
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity + 16]);
-    memory::InPlaceAllocator measure(buffer.get(), capacity + 16);
-    // Aligned as the arena's first block is.
-    measure.Allocate(0, 16);
-    const size_t before = measure.GetUsed();
+    memory::ChainedAllocator scratch(4096);
+    memory::MeasuringAllocator measure(scratch);
     AvatarConstant* constant = CreateEmptyAvatarConstant(measure, 16);
     if (constant == nullptr || !ReadConstant(bytes, measure, *constant))
         return 0;
-    return static_cast<uint32_t>(measure.GetUsed() - before);
+    return static_cast<uint32_t>(measure.Length());
 }
 
 }  // namespace
