@@ -7,8 +7,7 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Tools/DataBuilder/ConstantBytes.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
@@ -71,22 +70,13 @@ bool MakeMuscleClip(AnimationClip& clip, const MuscleClipDescription& descriptio
     ClipMuscleConstant* built = BuildConstant(description, heap);
     if (built == nullptr)
         return false;
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer write;
-    write.GetCursor().Begin(writer);
-    ClipMuscleConstantTransfer view{*built};
-    write.Transfer(view, "m_MuscleClip");
-    write.GetCursor().Complete();
+    const LabeledArray<uint8_t> bytes = WriteConstantBytes(ClipMuscleConstantTransfer{*built}, "m_MuscleClip");
 
     memory::ChainedAllocator& arena = clip.GetConstantAllocator();
     arena.Reset();
     memory::MeasuringAllocator measured(arena);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer read;
-    read.GetCursor().Begin(source, 0, bytes.size());
-    ClipMuscleConstant* constant = ReadClipMuscleConstant(read, measured);
-    read.GetCursor().End();
+    ClipMuscleConstant* constant = ReadConstantBytes(
+        bytes, [&](BinaryReadTransfer& read) { return ReadClipMuscleConstant(read, measured); });
     if (constant == nullptr)
         return false;
     clip.SetMuscleClip(constant, static_cast<uint32_t>(measured.Length()));

@@ -5,10 +5,7 @@
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
 #include "Runtime/core/objects/ClassID.h"
-#include "Runtime/persistence/BinaryReadTransfer.h"
-#include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Tools/DataBuilder/ConstantBytes.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
@@ -120,26 +117,11 @@ AvatarConstant* BuildConstant(const AvatarDescription& description, const std::v
     return FillAvatarRecords(*constant, arena) ? constant : nullptr;
 }
 
-Bytes WriteConstant(AvatarConstant& constant)
-{
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    transfer.GetCursor().Begin(writer);
-    AvatarConstantTransfer view{constant};
-    transfer.Transfer(view, "m_Avatar");
-    transfer.GetCursor().Complete();
-    return bytes;
-}
-
 bool ReadConstant(const Bytes& bytes, memory::Allocator& arena, AvatarConstant& constant)
 {
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer;
-    transfer.GetCursor().Begin(source, 0, bytes.size());
-    const bool read = ReadAvatarConstantInto(transfer, arena, constant, "AvatarConstant");
-    transfer.GetCursor().End();
-    return read;
+    return ReadConstantBytes(bytes, [&](BinaryReadTransfer& transfer) {
+        return ReadAvatarConstantInto(transfer, arena, constant, "AvatarConstant");
+    });
 }
 
 // The length of one arena block that reading the written constant into
@@ -165,7 +147,7 @@ bool DescribeAvatar(Avatar& avatar, const AvatarDescription& description)
     AvatarConstant* built = BuildConstant(description, paths, scratch);
     if (built == nullptr)
         return false;
-    const Bytes bytes = WriteConstant(*built);
+    const Bytes bytes = WriteConstantBytes(AvatarConstantTransfer{*built}, "m_Avatar");
     const uint32_t size = ReadSize(bytes);
     if (size == 0)
         return false;

@@ -10,38 +10,23 @@
 
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
-#include "Runtime/persistence/ObjectDataTransfer.h"
-#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
-#include "TemporaryFolder.h"
 #include "Tools/DataBuilder/AvatarBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
+#include "tests/animation/AssetFileTestSupport.h"
 #include "tests/persistence/TypeTreeConversionCheck.h"
-#include "tests/scene/GameObjectTestSupport.h"
 
 using namespace gaitwork;
 
 namespace AvatarFileTests {
 
-using Bytes = std::vector<uint8_t>;
+using asset_file_test::Bytes;
+using asset_file_test::WordAt;
+using asset_file_test::Written;
 
 constexpr size_t kEmptyConstantBytes = 640;
-
-Bytes Written(Avatar& avatar, uint32_t options = 0)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    WriteObjectToBytes(avatar, bytes, options);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-uint32_t WordAt(const Bytes& bytes, size_t offset)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, bytes.data() + offset, 4);
-    return word;
-}
 
 void PutWord(Bytes& bytes, size_t offset, uint32_t word) { std::memcpy(bytes.data() + offset, &word, 4); }
 
@@ -109,27 +94,13 @@ std::vector<ExpectedWord> EmptyConstant()
     return expected.words;
 }
 
-class AvatarFileTest : public testing::Test {
+class AvatarFileTest : public asset_file_test::AssetFileTest<Avatar, ClassIDs::Avatar> {
 protected:
-    void SetUp() override { StartSceneRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-        SetPersistentManagerInstance(nullptr);
-    }
-    Avatar* MakeAvatar(const char* name = "")
-    {
-        auto* avatar = CreateSceneObject<Avatar>(ClassIDs::Avatar);
-        avatar->SetName(name);
-        made.push_back(avatar);
-        return avatar;
-    }
+    Avatar* MakeAvatar(const char* name = "") { return MakeAsset(name); }
+    // Read, checked and awakened as loading does.
     Avatar* Read(const Bytes& bytes, const char* name = "")
     {
-        Avatar* avatar = MakeAvatar(name);
-        LabeledArray<uint8_t> data(bytes.begin(), bytes.end(), LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
-        ReadObjectFromBytes(*avatar, data, 0);
+        Avatar* avatar = ReadAsset(bytes, 0, name);
         avatar->CheckConsistency();
         avatar->OnAwake(0);
         return avatar;
@@ -140,9 +111,6 @@ protected:
         EXPECT_TRUE(DescribeAvatar(*avatar, description));
         return avatar;
     }
-    std::vector<Object*> made;
-    TemporaryFolder folder;
-    std::unique_ptr<PathNamePersistentManager> persistent;
 };
 
 TEST_F(AvatarFileTest, AnAvatarNeverReadWritesTheEmptyConstant)
@@ -203,13 +171,11 @@ TEST_F(AvatarFileTest, DataBuilderAvatarsGoThroughAFileByteForByteInOneBlock)
         std::string error;
         ASSERT_TRUE(builder.WriteAll(error)) << error;
     }
-    persistent = std::make_unique<PathNamePersistentManager>();
-    SetPersistentManagerInstance(persistent.get());
-    persistent->RemapPathName("avatars", (folder.Path() + "/avatars").c_str());
+    PathNamePersistentManager& manager = LoadFolderFile("avatars");
     std::vector<Avatar*> avatars;
     for (size_t i = 0; i < std::size(descriptions); ++i) {
         avatars.push_back(
-            PPtr<Avatar>::Resolve(persistent->InstanceIDForPathAndLocalID("avatars", static_cast<int32_t>(i + 1))));
+            PPtr<Avatar>::Resolve(manager.InstanceIDForPathAndLocalID("avatars", static_cast<int32_t>(i + 1))));
         ASSERT_NE(avatars.back(), nullptr) << i;
         EXPECT_EQ(Written(*avatars.back()), before[i]) << i;
     }

@@ -18,33 +18,16 @@
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
+#include "tests/animation/AssetFileTestSupport.h"
 #include "tests/persistence/TypeTreeConversionCheck.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace AnimationClipTransferTests {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(AnimationClip& clip, uint32_t options = 0)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    WriteObjectToBytes(clip, bytes, options);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-uint32_t WordAt(const Bytes& bytes, size_t offset)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, bytes.data() + offset, 4);
-    return word;
-}
-
-float FloatAt(const Bytes& bytes, size_t offset)
-{
-    float value = 0;
-    std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
+using asset_file_test::Bytes;
+using asset_file_test::FloatAt;
+using asset_file_test::WordAt;
+using asset_file_test::Written;
 
 // A default muscle constant as its own transfer writes it.
 Bytes DefaultConstantBytes()
@@ -70,27 +53,13 @@ bool Inside(const void* pointer, size_t size, const void* start, size_t length)
     return p >= s && p + size <= s + length;
 }
 
-class AnimationClipTransferTest : public testing::Test {
+class AnimationClipTransferTest
+    : public asset_file_test::AssetFileTest<AnimationClip, ClassIDs::AnimationClip> {
 protected:
-    void SetUp() override { StartSceneRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-        SetPersistentManagerInstance(nullptr);
-    }
-    AnimationClip* MakeClip(const char* name = "c")
-    {
-        auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
-        clip->SetName(name);
-        made.push_back(clip);
-        return clip;
-    }
+    AnimationClip* MakeClip(const char* name = "c") { return MakeAsset(name); }
     AnimationClip* Read(const Bytes& bytes, uint32_t options = 0)
     {
-        AnimationClip* clip = MakeClip("");
-        LabeledArray<uint8_t> data(bytes.begin(), bytes.end(), LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
-        ReadObjectFromBytes(*clip, data, options);
+        AnimationClip* clip = ReadAsset(bytes, options, "");
         clip->OnAwake(0);
         return clip;
     }
@@ -110,19 +79,13 @@ protected:
             std::string error;
             EXPECT_TRUE(builder.WriteAll(error)) << error;
         }
-        persistent = std::make_unique<PathNamePersistentManager>();
-        SetPersistentManagerInstance(persistent.get());
-        persistent->RemapPathName("clips", (folder.Path() + "/clips").c_str());
+        PathNamePersistentManager& manager = LoadFolderFile("clips");
         std::vector<AnimationClip*> clips;
         for (size_t i = 0; i < descriptions.size(); ++i)
             clips.push_back(PPtr<AnimationClip>::Resolve(
-                persistent->InstanceIDForPathAndLocalID("clips", static_cast<int32_t>(i + 1))));
+                manager.InstanceIDForPathAndLocalID("clips", static_cast<int32_t>(i + 1))));
         return clips;
     }
-
-    std::vector<Object*> made;
-    TemporaryFolder folder;
-    std::unique_ptr<PathNamePersistentManager> persistent;
 };
 
 TEST_F(AnimationClipTransferTest, ADefaultClipWritesItsFieldsInOrderAndGainsADefaultMuscleClip)
