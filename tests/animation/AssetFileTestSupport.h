@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/persistence/TypeTree.h"
 #include "TemporaryFolder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -38,6 +40,23 @@ inline float FloatAt(const Bytes& bytes, size_t offset)
     float value = 0;
     std::memcpy(&value, bytes.data() + offset, 4);
     return value;
+}
+
+// Whether [pointer, pointer + size) lies in [start, start + length).
+inline bool Inside(const void* pointer, size_t size, const void* start, size_t length)
+{
+    const auto* p = static_cast<const uint8_t*>(pointer);
+    const auto* s = static_cast<const uint8_t*>(start);
+    return p >= s && p + size <= s + length;
+}
+
+// The names of the node's fields, in order.
+inline std::vector<std::string> FieldNames(const TypeTree& node)
+{
+    std::vector<std::string> names;
+    for (const TypeTree& field : node.m_Children)
+        names.push_back(field.m_Name.c_str());
+    return names;
 }
 
 // Assets made here are destroyed after the test; a persistent manager the

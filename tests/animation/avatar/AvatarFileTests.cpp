@@ -23,6 +23,8 @@ using namespace gaitwork;
 namespace AvatarFileTests {
 
 using asset_file_test::Bytes;
+using asset_file_test::FieldNames;
+using asset_file_test::Inside;
 using asset_file_test::WordAt;
 using asset_file_test::Written;
 
@@ -186,13 +188,9 @@ TEST_F(AvatarFileTest, DataBuilderAvatarsGoThroughAFileByteForByteInOneBlock)
 
     // The humanoid's constant and what it points to lie in the reserved block.
     const AvatarConstant* constant = avatars[0]->GetAvatarConstant();
-    const auto* start = reinterpret_cast<const uint8_t*>(constant);
     const size_t size = avatars[0]->GetAvatarSize();
     ASSERT_GT(size, sizeof(AvatarConstant));
-    const auto inside = [&](const void* pointer, size_t bytes) {
-        const auto* p = static_cast<const uint8_t*>(pointer);
-        return p >= start && p + bytes <= start + size;
-    };
+    const auto inside = [&](const void* pointer, size_t bytes) { return Inside(pointer, bytes, constant, size); };
     const Skeleton& humanSkeleton = *constant->m_Human->m_Skeleton;
     EXPECT_TRUE(inside(constant->m_Human.Get(), sizeof(Human)));
     EXPECT_TRUE(inside(humanSkeleton.m_ID.Get(), 4 * humanSkeleton.m_Count));
@@ -227,10 +225,7 @@ TEST_F(AvatarFileTest, TheTypeTreeNamesTheFieldsTheVersionAndThePadding)
     TypeTree tree;
     BuildTypeTree(*avatar, tree, kSerializedFileData);
     EXPECT_EQ(tree.m_Type, "Avatar");
-    std::vector<std::string> names;
-    for (const TypeTree& field : tree.m_Children)
-        names.push_back(field.m_Name.c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{"m_Name", "m_AvatarSize", "m_Avatar", "m_TOS"}));
+    EXPECT_EQ(FieldNames(tree), (std::vector<std::string>{"m_Name", "m_AvatarSize", "m_Avatar", "m_TOS"}));
     const TypeTree* constant = FindTypeTreeChild(tree, "m_Avatar");
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_Type, "AvatarConstant");

@@ -25,6 +25,8 @@
 namespace AnimationClipTransferTests {
 
 using asset_file_test::Bytes;
+using asset_file_test::FieldNames;
+using asset_file_test::Inside;
 using asset_file_test::FloatAt;
 using asset_file_test::WordAt;
 using asset_file_test::Written;
@@ -43,14 +45,6 @@ Bytes DefaultConstantBytes()
     transfer.Transfer(view, "m_MuscleClip");
     transfer.GetCursor().Complete();
     return Bytes(bytes.begin(), bytes.end());
-}
-
-// Whether [pointer, pointer + size) lies in [start, start + length).
-bool Inside(const void* pointer, size_t size, const void* start, size_t length)
-{
-    const auto* p = static_cast<const uint8_t*>(pointer);
-    const auto* s = static_cast<const uint8_t*>(start);
-    return p >= s && p + size <= s + length;
 }
 
 class AnimationClipTransferTest
@@ -218,15 +212,12 @@ TEST_F(AnimationClipTransferTest, TheTypeTreeNamesTheVersionsAndTheFieldsInOrder
     BuildTypeTree(*MakeClip(), tree, kSerializedFileData);
     EXPECT_EQ(tree.m_Type, "AnimationClip");
     EXPECT_EQ(tree.m_Version, 4);
-    std::vector<std::string> names;
-    for (const TypeTree& field : tree.m_Children)
-        names.push_back(field.m_Name.c_str());
     const std::vector<std::string> expected = {
         "m_Name", "m_AnimationType", "m_Compressed", "m_UseHighQualityCurve", "m_RotationCurves",
         "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves",
         "m_SampleRate", "m_WrapMode", "m_Bounds", "m_MuscleClipSize", "m_MuscleClip", "m_ClipBindingConstant",
         "m_Events"};
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FieldNames(tree), expected);
     const TypeTree* constant = FindTypeTreeChild(tree, "m_MuscleClip");
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_Type, "ClipMuscleConstant");
