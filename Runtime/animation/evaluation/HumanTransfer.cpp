@@ -82,6 +82,29 @@ void ReadHumanFields(BlockReader& reader, Human& human)
     reader.AlignTo4("m_HasRightHand");
 }
 
+bool AllAbsent(const int32_t* indices, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (indices[i] != -1)
+            return false;
+    return true;
+}
+
+// A human without skeleton nodes has nothing its indices could name.
+const char* FindEmptyHumanFault(const Human& human)
+{
+    if (!AllAbsent(human.m_HumanBoneIndex, kHumanBoneCount))
+        return "m_HumanBoneIndex";
+    for (int32_t index : human.m_ColliderIndex)
+        if (index < -1 || (index >= 0 && static_cast<uint32_t>(index) >= human.m_ColliderCount))
+            return "m_ColliderIndex";
+    if (!AllAbsent(human.m_LeftHand->m_HandBoneIndex, kHandBoneCount))
+        return "m_LeftHand";
+    if (!AllAbsent(human.m_RightHand->m_HandBoneIndex, kHandBoneCount))
+        return "m_RightHand";
+    return nullptr;
+}
+
 void CheckHuman(BlockReader& reader, const Human& human)
 {
     if (reader.Failed())
@@ -116,6 +139,18 @@ bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocato
         human = nullptr;
     }
     return human != nullptr || none;
+}
+
+Human* ReadHumanRecord(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+{
+    return ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman,
+                            [](BlockReader& reader, Human& read) {
+                                ReadHumanFields(reader, read);
+                                if (reader.Failed() || read.m_Skeleton->m_Count > 0)
+                                    return CheckHuman(reader, read);
+                                if (const char* field = FindEmptyHumanFault(read))
+                                    reader.Refuse(field, "names a node of a skeleton without nodes");
+                            });
 }
 
 void DestroyHuman(Human* human, memory::Allocator& allocator)

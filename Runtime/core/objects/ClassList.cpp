@@ -26,6 +26,8 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
+#include "Runtime/animation/avatar/Avatar.h"
+#include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
@@ -571,7 +573,7 @@ constexpr ClassListEntry kAudioClasses[] = {
 // The animation module.
 constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::AnimationClip, &DeclareAnimationClipClass, &class_field_renames::RegisterAnimationClip},
-    Placeholder<ClassIDs::Avatar>,
+    ClassListEntry{ClassIDs::Avatar, &DeclareAvatarClass, &BuildHumanNameTables, nullptr, &FreeHumanNameTables},
     Placeholder<ClassIDs::AnimatorController>,
     Placeholder<ClassIDs::RuntimeAnimatorController>,
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
