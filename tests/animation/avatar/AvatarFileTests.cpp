@@ -247,6 +247,20 @@ TEST_F(AvatarFileTest, TheTypeTreeNamesTheFieldsTheVersionAndThePadding)
     ExpectConvertsUnchanged(tree, tree, data);
 }
 
+TEST_F(AvatarFileTest, AHumanStoredWithoutItsIndexMapIsReadAndRepairedByTheCheck)
+{
+    Avatar* source = Described(HumanoidAvatarDescription());
+    source->GetAvatarConstant()->m_HumanSkeletonIndexCount = 0;
+    LogRecorder log;
+    Avatar* read = Read(Written(*source));
+    EXPECT_TRUE(log.Entries().empty());
+    ASSERT_TRUE(read->IsHuman());
+    const AvatarConstant& constant = *read->GetAvatarConstant();
+    ASSERT_EQ(constant.m_HumanSkeletonIndexCount, 20u);
+    for (int32_t node = 0; node < 20; ++node)
+        EXPECT_EQ(constant.m_HumanSkeletonIndexArray[node], node) << "the human's skeleton is the avatar's";
+}
+
 // Damage the writer passes on and the reader must refuse: each leaves the
 // avatar without constant and table, after one error naming the field.
 TEST_F(AvatarFileTest, DamagedConstantsAreRefusedWithOneError)
