@@ -50,7 +50,12 @@ void ReadCountedValues(BlockReader& reader, uint32_t& count, OffsetPtr<T>& value
 
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<Skeleton>(transfer, allocator, "Skeleton", 8, DestroySkeleton, [](BlockReader& reader, Skeleton& skeleton) {
+    return ReadNamedSkeleton(transfer, allocator, "Skeleton");
+}
+
+Skeleton* ReadNamedSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+{
+    return ReadBlock<Skeleton>(transfer, allocator, block, 8, DestroySkeleton, [](BlockReader& reader, Skeleton& skeleton) {
         uint32_t idCount = 0;
         reader.ReadArray(skeleton.m_Count, skeleton.m_Node, kNodeBytes, 4, "m_Node");
         reader.ReadArray(idCount, skeleton.m_ID, kIdBytes, 4, "m_ID");
@@ -67,7 +72,12 @@ Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocato
 
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<SkeletonPose>(transfer, allocator, "SkeletonPose", 16, DestroySkeletonPose,
+    return ReadNamedSkeletonPose(transfer, allocator, "SkeletonPose");
+}
+
+SkeletonPose* ReadNamedSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+{
+    return ReadBlock<SkeletonPose>(transfer, allocator, block, 16, DestroySkeletonPose,
                                    [](BlockReader& reader, SkeletonPose& pose) {
                                        reader.ReadArray(pose.m_Count, pose.m_X, kXformBytes, 16, "m_X");
                                    });

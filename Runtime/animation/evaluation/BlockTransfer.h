@@ -214,6 +214,10 @@ struct HandPoseTransfer {
 // error) when the data is damaged or an allocation fails.
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// The same, the error naming the block as given (an asset reading one names
+// itself and its field).
+Skeleton* ReadNamedSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block);
+SkeletonPose* ReadNamedSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block);
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 // Refused as well when a stored count differs from the length of its values.
 ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator);

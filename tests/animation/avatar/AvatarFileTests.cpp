@@ -262,7 +262,8 @@ TEST_F(AvatarFileTest, AHumanStoredWithoutItsIndexMapIsReadAndRepairedByTheCheck
 }
 
 // Damage the writer passes on and the reader must refuse: each leaves the
-// avatar without constant and table, after one error naming the field.
+// avatar without constant and table, after one error naming the avatar and
+// the field.
 TEST_F(AvatarFileTest, DamagedConstantsAreRefusedWithOneError)
 {
     struct Damage {
@@ -293,7 +294,9 @@ TEST_F(AvatarFileTest, DamagedConstantsAreRefusedWithOneError)
         EXPECT_FALSE(read->IsHuman());
         EXPECT_TRUE(read->GetTOS().empty());
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_NE(log.Entries()[0].message.find(damage.field), std::string::npos) << log.Entries()[0].message;
+        const std::string& message = log.Entries()[0].message;
+        EXPECT_EQ(message.rfind("Avatar 'hero'", 0), 0u) << message;
+        EXPECT_NE(message.find(damage.field), std::string::npos) << message;
     }
 }
 
@@ -314,7 +317,9 @@ TEST_F(AvatarFileTest, CountsPastTheBytesLeftAndTruncationsAreRefused)
         LogRecorder log;
         Avatar* read = Read(damaged, "hero");
         EXPECT_EQ(read->GetAvatarConstant(), nullptr);
-        EXPECT_EQ(log.Entries().size(), 1u);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message.rfind("Avatar 'hero' m_AvatarSkeleton: field", 0), 0u)
+            << log.Entries()[0].message;
     }
     // A table count past the bytes left.
     Bytes table = bytes;
