@@ -130,6 +130,20 @@ int32_t ResolveActiveState(const AnimationBindingRegistry& registry, const Gener
     return kBoolValueType;
 }
 
+// The rules float and reference curves share: custom bindings, then script
+// fields. False when neither applies.
+bool ResolveCustomOrScript(AnimationBindingRegistry& registry, const GenericBinding& binding,
+                           GameObject& gameObject, BoundProperty& bound, int32_t& valueType)
+{
+    if (binding.customType != 0)
+        valueType = ResolveCustom(registry, binding, gameObject, bound);
+    else if (binding.classID == ClassIDs::ScriptBehaviour)
+        valueType = ResolveScript(registry, binding, gameObject, bound);
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 int32_t ResolveFloatBinding(AnimationBindingRegistry& registry, const GenericBinding& binding,
@@ -137,14 +151,14 @@ int32_t ResolveFloatBinding(AnimationBindingRegistry& registry, const GenericBin
 {
     bound = BoundProperty{};
     GameObject* gameObject = transform.GetGameObjectPtr();
-    if (binding.classID == ClassIDs::Animator && binding.customType == 0)
-        return kFloatValueType;
     if (gameObject == nullptr)
         return kNotBound;
-    if (binding.customType != 0)
-        return ResolveCustom(registry, binding, *gameObject, bound);
-    if (binding.classID == ClassIDs::ScriptBehaviour)
-        return ResolveScript(registry, binding, *gameObject, bound);
+    int32_t valueType = kNotBound;
+    if (ResolveCustomOrScript(registry, binding, *gameObject, bound, valueType))
+        return valueType;
+    // The animator's own parameters: the evaluation runtime consumes them.
+    if (binding.classID == ClassIDs::Animator)
+        return kFloatValueType;
     if (binding.classID != ClassIDs::GameObject)
         return ResolveEngineClass(registry, binding, *gameObject, bound);
     return ResolveActiveState(registry, binding, *gameObject, bound);
@@ -155,13 +169,10 @@ int32_t ResolveReferenceBinding(AnimationBindingRegistry& registry, const Generi
 {
     bound = BoundProperty{};
     GameObject* gameObject = transform.GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return kNotBound;
-    if (binding.customType != 0)
-        return ResolveCustom(registry, binding, *gameObject, bound);
-    if (binding.classID == ClassIDs::ScriptBehaviour)
-        return ResolveScript(registry, binding, *gameObject, bound);
-    return kNotBound;
+    int32_t valueType = kNotBound;
+    if (gameObject != nullptr)
+        ResolveCustomOrScript(registry, binding, *gameObject, bound, valueType);
+    return valueType;
 }
 
 float ReadBoundFloat(const BoundProperty& bound)
