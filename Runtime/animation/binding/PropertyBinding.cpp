@@ -8,7 +8,6 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptApi.h"
-#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 
@@ -25,38 +24,19 @@ int32_t Unbound(BoundProperty& bound)
     return kNotBound;
 }
 
-// The first script component whose class is, or derives from, the class of
-// the binding's script asset.
-ScriptBehaviour* FirstScriptOfBindingClass(GameObject& gameObject, const GenericBinding& binding)
+// For class 114 the first script component whose class is, or derives
+// from, the class of the binding's script asset; else the first component
+// deriving from the class.
+Component* BindingTarget(GameObject& gameObject, const GenericBinding& binding)
 {
-    Object* script = binding.script.Resolve();
-    if (script == nullptr || !Object::IsDerivedFrom(script->GetClassID(), ClassIDs::ScriptAsset))
-        return nullptr;
-    ScriptClass* wanted = static_cast<ScriptAsset*>(script)->GetClass();
-    if (wanted == nullptr)
-        return nullptr;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (gameObject.GetComponentClassIDAtIndex(i) != ClassIDs::ScriptBehaviour)
-            continue;
-        auto* behaviour = static_cast<ScriptBehaviour*>(gameObject.GetComponentAtIndex(i));
-        ScriptClass* klass = behaviour != nullptr ? behaviour->GetScriptClass() : nullptr;
-        if (klass != nullptr && (klass == wanted || ScriptApi::ClassIsSubclassOf(klass, wanted)))
-            return behaviour;
-    }
-    return nullptr;
-}
-
-Object* CustomTarget(GameObject& gameObject, const GenericBinding& binding)
-{
-    if (binding.classID == ClassIDs::ScriptBehaviour)
-        return FirstScriptOfBindingClass(gameObject, binding);
-    return gameObject.QueryComponentDerived(binding.classID);
+    Object* script = binding.classID == ClassIDs::ScriptBehaviour ? binding.script.Resolve() : nullptr;
+    return gameObject.GetComponentByClassOrScript(binding.classID, script);
 }
 
 int32_t ResolveCustom(const AnimationBindingRegistry& registry, const GenericBinding& binding,
                       GameObject& gameObject, BoundProperty& bound)
 {
-    Object* target = CustomTarget(gameObject, binding);
+    Object* target = BindingTarget(gameObject, binding);
     IAnimationBinding* custom = registry.CustomBinding(binding.customType);
     if (target == nullptr || custom == nullptr)
         return Unbound(bound);
@@ -102,7 +82,7 @@ int32_t LookUp(const PropertyTable* table, const GenericBinding& binding, void* 
 int32_t ResolveScript(AnimationBindingRegistry& registry, const GenericBinding& binding, GameObject& gameObject,
                       BoundProperty& bound)
 {
-    ScriptBehaviour* behaviour = FirstScriptOfBindingClass(gameObject, binding);
+    auto* behaviour = static_cast<ScriptBehaviour*>(BindingTarget(gameObject, binding));
     if (behaviour == nullptr || behaviour->GetScriptObject() == nullptr)
         return Unbound(bound);
     return LookUp(registry.ScriptClassTable(*behaviour), binding, behaviour->GetScriptObject(), *behaviour, bound);
@@ -111,7 +91,7 @@ int32_t ResolveScript(AnimationBindingRegistry& registry, const GenericBinding& 
 int32_t ResolveEngineClass(AnimationBindingRegistry& registry, const GenericBinding& binding,
                            GameObject& gameObject, BoundProperty& bound)
 {
-    Component* component = gameObject.QueryComponentDerived(binding.classID);
+    Component* component = BindingTarget(gameObject, binding);
     if (component == nullptr)
         return Unbound(bound);
     return LookUp(registry.EngineClassTable(*component), binding, component, *component, bound);
