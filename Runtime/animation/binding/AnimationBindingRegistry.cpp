@@ -1,4 +1,4 @@
-#include "Runtime/animation/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
 
 #include <algorithm>
 
