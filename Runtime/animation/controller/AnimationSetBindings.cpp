@@ -584,7 +584,7 @@ AnimationSet* CreateAnimationSet(const gaitwork::ControllerConstant& constant, u
             largest = std::max(largest, LargestLeafCount(*machine, mismatched));
     if (mismatched)
         ErrorString(("Animator controller '" + std::string(controllerName == nullptr ? "" : controllerName) +
-                     "': a state's motion set count differs from its state machine's; the smaller one is used")
+                     "': a state's motion set count differs from its state machine's")
                         .c_str());
     set->m_BlendCapacity = largest > UINT32_MAX / 2 ? UINT32_MAX : std::max<uint32_t>(2 * largest, 2);
     return set;
