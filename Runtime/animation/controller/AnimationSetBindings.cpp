@@ -84,36 +84,9 @@ bool IsTransformAttribute(uint32_t attribute)
     return attribute >= 1 && attribute <= 3;
 }
 
-// The order slots are numbered in: transforms first (by attribute, then
-// path), then the other bindings by class, reference flag, custom type,
-// path, script and attribute.
-bool BindingLess(const GenericBinding& a, const GenericBinding& b)
-{
-    const bool aTransform = IsTransformBinding(a);
-    const bool bTransform = IsTransformBinding(b);
-    if (aTransform && bTransform) {
-        if (a.attribute != b.attribute)
-            return a.attribute < b.attribute;
-        return a.path < b.path;
-    }
-    const int32_t aClass = aTransform ? -1 : a.classID;
-    const int32_t bClass = bTransform ? -1 : b.classID;
-    if (aClass != bClass)
-        return aClass < bClass;
-    if (a.isPPtrCurve != b.isPPtrCurve)
-        return a.isPPtrCurve < b.isPPtrCurve;
-    if (a.customType != b.customType)
-        return a.customType < b.customType;
-    if (a.path != b.path)
-        return a.path < b.path;
-    if (a.script.GetInstanceID() != b.script.GetInstanceID())
-        return a.script.GetInstanceID() < b.script.GetInstanceID();
-    return a.attribute < b.attribute;
-}
-
 bool SameBinding(const GenericBinding& a, const GenericBinding& b)
 {
-    return !BindingLess(a, b) && !BindingLess(b, a);
+    return !AnimationSetBindingLess(a, b) && !AnimationSetBindingLess(b, a);
 }
 
 enum SlotState : uint8_t { kStateNew = 0, kStateConstant = 2, kStateAnimated = 3 };
@@ -255,9 +228,9 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
 TempArray<Slot> CollectSlots(TempArray<Occurrence>& occurrences, TempArray<uint32_t>& slotOf)
 {
     std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
-        if (BindingLess(*a.binding, *b.binding))
+        if (AnimationSetBindingLess(*a.binding, *b.binding))
             return true;
-        if (BindingLess(*b.binding, *a.binding))
+        if (AnimationSetBindingLess(*b.binding, *a.binding))
             return false;
         return a.sequence < b.sequence;
     });
@@ -553,6 +526,30 @@ uint32_t LargestLeafCount(const gaitwork::StateMachineConstant& machine, bool& m
 }
 
 } // namespace
+
+bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b)
+{
+    const bool aTransform = IsTransformBinding(a);
+    const bool bTransform = IsTransformBinding(b);
+    if (aTransform && bTransform) {
+        if (a.attribute != b.attribute)
+            return a.attribute < b.attribute;
+        return a.path < b.path;
+    }
+    const int32_t aClass = aTransform ? -1 : a.classID;
+    const int32_t bClass = bTransform ? -1 : b.classID;
+    if (aClass != bClass)
+        return aClass < bClass;
+    if (a.isPPtrCurve != b.isPPtrCurve)
+        return a.isPPtrCurve < b.isPPtrCurve;
+    if (a.customType != b.customType)
+        return a.customType < b.customType;
+    if (a.path != b.path)
+        return a.path < b.path;
+    if (a.script.GetInstanceID() != b.script.GetInstanceID())
+        return a.script.GetInstanceID() < b.script.GetInstanceID();
+    return a.attribute < b.attribute;
+}
 
 uint32_t TransformBindingFloatCount(uint32_t attribute)
 {
