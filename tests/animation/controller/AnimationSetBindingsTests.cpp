@@ -9,16 +9,15 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
-#include "Runtime/animation/evaluation/BlendTree.h"
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/Clip.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/animation/evaluation/MuscleClip.h"
-#include "Runtime/animation/evaluation/StateMachine.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
 #include "tests/LogRecorder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -464,72 +463,50 @@ TEST_F(AnimationSetTest, APropertyPastTheSixteenBitCurvePositionsRefusesItsClip)
     EXPECT_EQ(Clip(1).m_FloatCurves[kAnimationSetCurveLimit - 1], 32767);
 }
 
-TEST_F(AnimationSetTest, TheBlendCapacityCoversTheWidestTreeAndMismatchedMotionSetsAreReported)
+TEST_F(AnimationSetTest, ADataBuilderControllerBindsItsClipListWithBlendRoomAndMasks)
 {
-    // One state machine of one state with a 1D tree of three leaves.
-    ControllerConstant& controller = MakeController({{0}, {kLayerNoStateMachine}});
-    auto* nodes = static_cast<OffsetPtr<BlendTreeNodeConstant>*>(arena.Allocate(sizeof(OffsetPtr<BlendTreeNodeConstant>) * 4, 8));
-    BlendTreeNodeConstant* root = InitBlendTreeNodeConstant(arena, alignof(BlendTreeNodeConstant));
-    root->m_ChildCount = 3;
-    auto* children = static_cast<uint32_t*>(arena.Allocate(sizeof(uint32_t) * 3, 4));
-    auto* data = memory::AllocateZeroedRecord<Blend1dDataConstant>(arena, 8);
-    auto* thresholds = static_cast<float*>(arena.Allocate(sizeof(float) * 3, 4));
-    for (uint32_t i = 0; i < 3; ++i) {
-        children[i] = i + 1;
-        thresholds[i] = static_cast<float>(i);
-    }
-    data->m_ChildThresholdCount = 3;
-    data->m_ChildThresholdArray.Set(thresholds);
-    root->m_ChildIndices.Set(children);
-    root->m_Blend1dData.Set(data);
-    new (&nodes[0]) OffsetPtr<BlendTreeNodeConstant>();
-    nodes[0].Set(root);
-    for (uint32_t i = 1; i < 4; ++i) {
-        new (&nodes[i]) OffsetPtr<BlendTreeNodeConstant>();
-        BlendTreeNodeConstant* leaf = InitBlendTreeNodeConstant(arena, alignof(BlendTreeNodeConstant));
-        leaf->m_ClipID = i - 1;
-        nodes[i].Set(leaf);
-    }
-    auto* tree = memory::AllocateZeroedRecord<BlendTreeConstant>(arena, 8);
-    tree->m_NodeCount = 4;
-    tree->m_NodeArray.Set(nodes);
-    auto* state = memory::AllocateZeroedRecord<StateConstant>(arena, 8);
-    auto* trees = static_cast<OffsetPtr<BlendTreeConstant>*>(arena.Allocate(sizeof(OffsetPtr<BlendTreeConstant>), 8));
-    new (trees) OffsetPtr<BlendTreeConstant>();
-    trees->Set(tree);
-    state->m_BlendTreeConstantCount = 1;
-    state->m_BlendTreeConstantArray.Set(trees);
-    state->m_BlendTreeCount = 1;
-    auto* machine = memory::AllocateZeroedRecord<StateMachineConstant>(arena, 8);
-    auto* states = static_cast<OffsetPtr<StateConstant>*>(arena.Allocate(sizeof(OffsetPtr<StateConstant>), 8));
-    new (states) OffsetPtr<StateConstant>();
-    states->Set(state);
-    machine->m_StateConstantCount = 1;
-    machine->m_StateConstantArray.Set(states);
-    machine->m_MotionSetCount = 1;
-    auto* machines = static_cast<OffsetPtr<StateMachineConstant>*>(arena.Allocate(sizeof(OffsetPtr<StateMachineConstant>), 8));
-    new (machines) OffsetPtr<StateMachineConstant>();
-    machines->Set(machine);
-    controller.m_StateMachineCount = 1;
-    controller.m_StateMachineArray.Set(machines);
-    const uint32_t leaves = CountBlendTreeLeaves(*tree);
-    ASSERT_GE(leaves, 2u);
+    const uint32_t body = ControllerNameId("Body");
+    const uint32_t arm = ControllerNameId("Body/Arm");
+    std::vector<AnimationClip*> clips;
+    for (const ClipSpec& spec : {ClipSpec{{Position(body), Property(114, 1)}}, ClipSpec{{Position(arm)}},
+                                 ClipSpec{{Property(114, 1)}}, ClipSpec{{Rotation(arm), Position(body)}}})
+        clips.push_back(MakeClip(spec).Resolve());
+    memory::ChainedAllocator controllerArena(4096);
+    CompiledController compiled;
+    ASSERT_TRUE(CompileController(EveryPartControllerDescription(clips), controllerArena, compiled));
 
-    {
-        LogRecorder log;
-        Bind(controller, {});
-        EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2 * leaves);
-        EXPECT_TRUE(LogRecorder::Entries().empty());
-    }
-    machine->m_MotionSetCount = 2;
     LogRecorder log;
-    Bind(controller, {});
+    Bind(*compiled.constant, compiled.clips);
+    EXPECT_TRUE(LogRecorder::Entries().empty());
+    const AnimationSet& set = *bindings->m_AnimationSet;
+    ASSERT_EQ(set.m_ClipCount, compiled.clips.size());
+    for (uint32_t c = 0; c < set.m_ClipCount; ++c) {
+        EXPECT_EQ(Clip(c).m_Clip, compiled.clips[c].Resolve()->GetRuntimeClip()) << c;
+        for (uint32_t d = 0; d < c; ++d)
+            if (compiled.clips[d] == compiled.clips[c])
+                EXPECT_EQ(Clip(d).m_PositionCurves[0], Clip(c).m_PositionCurves[0]) << "a clip listed twice";
+    }
+    EXPECT_EQ(set.m_BlendCapacity, 4u) << "a 1D tree weighs two leaves at once";
+    EXPECT_EQ(set.m_LayerCount, 2u);
+    // Positions by path: body, then the arm; the synchronised layer's mask holds the body.
+    ASSERT_EQ(bindings->m_TransformBindingCount, 3u);
+    EXPECT_EQ(set.m_LayerMasks[0]->m_PositionValues[1], 1);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[body < arm ? 0 : 1], 1);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[body < arm ? 1 : 0], 0);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_QuaternionValues[0], 0);
+
+    // A state machine claiming more motion sets than its states hold.
+    StateMachineConstant& machine = *compiled.constant->m_StateMachineArray[0];
+    ++machine.m_MotionSetCount;
+    Bind(*compiled.constant, compiled.clips);
     ASSERT_EQ(LogRecorder::Entries().size(), 1u);
     EXPECT_NE(LogRecorder::Entries()[0].message.find("'Racer'"), std::string::npos);
-    EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2 * leaves);
+    EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 4u);
     // A layer naming a state machine the controller lacks is skipped.
-    controller.m_LayerArray[0]->m_StateMachineIndex = 7;
-    Bind(controller, {});
+    --machine.m_MotionSetCount;
+    compiled.constant->m_LayerArray[0]->m_StateMachineIndex = 7;
+    compiled.constant->m_LayerArray[1]->m_StateMachineIndex = kLayerNoStateMachine;
+    Bind(*compiled.constant, compiled.clips);
     EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2u);
 }
 
