@@ -34,32 +34,53 @@ TempArray<T> MakeTempArray()
     return TempArray<T>{LabelAllocator<T>(MemoryLabel::TempAlloc)};
 }
 
-// count elements of T from the allocator, each set to value; null for a
-// count of 0. Answers false only when the allocator fails.
+// Room for count elements of T; null for a count of 0 or when the allocator fails.
+template <class T>
+T* AllocateElements(std::size_t count, Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    return static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
+}
+
+// count elements each set to value (none for a count of 0); false only
+// when the allocator fails.
 template <class T>
 bool AllocateFilled(T*& array, std::size_t count, const T& value, Allocator& allocator)
 {
-    array = nullptr;
-    if (count == 0)
-        return true;
-    array = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (array == nullptr)
-        return false;
-    std::fill(array, array + count, value);
-    return true;
+    array = AllocateElements<T>(count, allocator);
+    if (array != nullptr)
+        std::fill(array, array + count, value);
+    return count == 0 || array != nullptr;
 }
 
 template <class T>
 bool AllocateCopy(T*& array, const T* source, std::size_t count, Allocator& allocator)
 {
-    array = nullptr;
-    if (count == 0)
-        return true;
-    array = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (array == nullptr)
-        return false;
-    std::memcpy(array, source, sizeof(T) * count);
-    return true;
+    array = AllocateElements<T>(count, allocator);
+    if (array != nullptr)
+        std::memcpy(array, source, sizeof(T) * count);
+    return count == 0 || array != nullptr;
+}
+
+// One record set to value; null when the allocator fails.
+template <class T>
+T* NewRecord(const T& value, Allocator& allocator)
+{
+    auto* record = static_cast<T*>(allocator.Allocate(sizeof(T), 8));
+    if (record != nullptr)
+        *record = value;
+    return record;
+}
+
+// The record when it was made whole, else null after destroying what it holds.
+template <class T>
+T* KeepIfMade(bool made, T* record, void (*destroy)(T*, Allocator&), Allocator& allocator)
+{
+    if (made)
+        return record;
+    destroy(record, allocator);
+    return nullptr;
 }
 
 template <class T>
@@ -202,7 +223,8 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
     occurrences.reserve(total);
     for (uint32_t c = 0; c < clips.size(); ++c) {
         const gaitwork::Clip* curves = clips[c].entry->m_Clip->m_Clip.Get();
-        const uint64_t varying = curves == nullptr ? 0 : uint64_t(StreamedCurveCount(*curves)) + DenseCurveCount(*curves);
+        const uint64_t varying =
+            curves == nullptr ? 0 : uint64_t(StreamedCurveCount(*curves)) + DenseCurveCount(*curves);
         const uint64_t constantCount = curves == nullptr ? 0 : ConstantCurveCount(*curves);
         const float* constantData = curves == nullptr ? nullptr : curves->m_ConstantClip.m_Data.Get();
         uint64_t curve = 0;
@@ -561,10 +583,11 @@ uint32_t TransformBindingFloatCount(uint32_t attribute)
 AnimationSet* CreateAnimationSet(const gaitwork::ControllerConstant& constant, uint32_t clipCount,
                                  Allocator& allocator, const char* controllerName)
 {
-    auto* set = static_cast<AnimationSet*>(allocator.Allocate(sizeof(AnimationSet), 8));
+    auto* set = NewRecord(
+        AnimationSet{0, constant.m_LayerCount, clipCount, nullptr, 0, nullptr, nullptr, nullptr, -1, 0xFFFFFFFFu},
+        allocator);
     if (set == nullptr)
         return nullptr;
-    *set = AnimationSet{0, constant.m_LayerCount, clipCount, nullptr, 0, nullptr, nullptr, nullptr, -1, 0xFFFFFFFFu};
     const gaitwork::ValueArrayConstant* parameters = constant.m_Values.Get();
     set->m_ParameterCount = parameters == nullptr ? 0 : parameters->m_Count;
     const AnimationSetClip noClip{nullptr, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -614,10 +637,9 @@ AnimationSetBindings* CreateAnimationSetBindings(const gaitwork::ControllerConst
 {
     if (constant == nullptr)
         return nullptr;
-    auto* bindings = static_cast<AnimationSetBindings*>(allocator.Allocate(sizeof(AnimationSetBindings), 8));
+    auto* bindings = NewRecord(AnimationSetBindings{}, allocator);
     if (bindings == nullptr)
         return nullptr;
-    *bindings = AnimationSetBindings{};
     const auto clipCount = static_cast<uint32_t>(std::min<std::size_t>(clips.size(), UINT32_MAX));
     bindings->m_AnimationSet = CreateAnimationSet(*constant, clipCount, allocator, controllerName);
     bool made = bindings->m_AnimationSet != nullptr;
@@ -630,11 +652,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const gaitwork::ControllerConst
         if (made)
             FindParameterAndGravitySlots(*constant, *bindings, set);
     }
-    if (!made) {
-        DestroyAnimationSetBindings(bindings, allocator);
-        return nullptr;
-    }
-    return bindings;
+    return KeepIfMade(made, bindings, &DestroyAnimationSetBindings, allocator);
 }
 
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, Allocator& allocator)
@@ -651,10 +669,9 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, Allocator& allo
 
 AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useUsedCounts, Allocator& allocator)
 {
-    auto* memory = static_cast<AnimationSetMemory*>(allocator.Allocate(sizeof(AnimationSetMemory), 8));
+    auto* memory = NewRecord(AnimationSetMemory{set.m_ClipCount, nullptr, nullptr}, allocator);
     if (memory == nullptr)
         return nullptr;
-    *memory = AnimationSetMemory{set.m_ClipCount, nullptr, nullptr};
     bool made = AllocateFilled<gaitwork::ClipMemory*>(memory->m_ClipMemories, set.m_ClipCount, nullptr, allocator);
     uint32_t largest = 0;
     for (uint32_t c = 0; made && c < set.m_ClipCount; ++c) {
@@ -670,11 +687,7 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useUs
     }
     if (made)
         made = (memory->m_ClipOutput = gaitwork::CreateClipOutput(largest, allocator)) != nullptr;
-    if (!made) {
-        DestroyAnimationSetMemory(memory, allocator);
-        return nullptr;
-    }
-    return memory;
+    return KeepIfMade(made, memory, &DestroyAnimationSetMemory, allocator);
 }
 
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, Allocator& allocator)

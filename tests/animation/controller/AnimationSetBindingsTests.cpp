@@ -50,17 +50,6 @@ private:
     std::set<void*> m_Live;
 };
 
-GenericBinding Transform(uint32_t path, uint32_t attribute)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = 4;
-    return binding;
-}
-GenericBinding Position(uint32_t path) { return Transform(path, 1); }
-GenericBinding Rotation(uint32_t path) { return Transform(path, 2); }
-GenericBinding Scale(uint32_t path) { return Transform(path, 3); }
 GenericBinding Property(uint16_t classID, uint32_t attribute, uint32_t path = 0, uint8_t customType = 0)
 {
     GenericBinding binding;
@@ -70,12 +59,16 @@ GenericBinding Property(uint16_t classID, uint32_t attribute, uint32_t path = 0,
     binding.customType = customType;
     return binding;
 }
+GenericBinding Transform(uint32_t path, uint32_t attribute) { return Property(4, attribute, path); }
 GenericBinding Reference(uint16_t classID, uint32_t attribute)
 {
     GenericBinding binding = Property(classID, attribute);
     binding.isPPtrCurve = 1;
     return binding;
 }
+GenericBinding Position(uint32_t path) { return Transform(path, 1); }
+GenericBinding Rotation(uint32_t path) { return Transform(path, 2); }
+GenericBinding Scale(uint32_t path) { return Transform(path, 3); }
 GenericBinding Muscle(uint32_t attribute) { return Property(95, attribute, 0, 8); }
 
 // How many curves a binding takes.
@@ -139,7 +132,8 @@ protected:
         return PPtr<AnimationClip>(clip);
     }
 
-    ControllerConstant& MakeController(const std::vector<LayerSpec>& layers, const std::vector<uint32_t>& parameters = {})
+    ControllerConstant& MakeController(const std::vector<LayerSpec>& layers,
+                                       const std::vector<uint32_t>& parameters = {})
     {
         auto* controller = memory::AllocateZeroedRecord<ControllerConstant>(arena, 8);
         controller->m_LayerCount = static_cast<uint32_t>(layers.size());
@@ -159,14 +153,16 @@ protected:
             layerArray[l].Set(layer);
         }
         controller->m_LayerArray.Set(layerArray);
-        ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, static_cast<uint32_t>(parameters.size()), arena);
+        ValueArrayConstant* values =
+            CreateValueArrayConstant(kFloatType, static_cast<uint32_t>(parameters.size()), arena);
         for (std::size_t p = 0; p < parameters.size(); ++p)
             values->m_ValueArray[p].m_ID = parameters[p];
         controller->m_Values.Set(values);
         return *controller;
     }
 
-    const AnimationSetBindings& Bind(const ControllerConstant& controller, const std::vector<PPtr<AnimationClip>>& clips)
+    const AnimationSetBindings& Bind(const ControllerConstant& controller,
+                                     const std::vector<PPtr<AnimationClip>>& clips)
     {
         DestroyAnimationSetBindings(bindings, heap);
         bindings = CreateAnimationSetBindings(&controller, clips, heap, "Racer");
@@ -246,7 +242,8 @@ TEST_F(AnimationSetTest, ATransformIsConstantOnlyWhenConstantAndEqualInEveryClip
         EXPECT_EQ(set.m_AnimatedTransformCount, c.constant ? 0u : 1u) << c.name;
         ASSERT_EQ(set.m_ConstantValueCount, c.constant ? 3u : 0u) << c.name;
         if (c.constant)
-            EXPECT_EQ(std::vector<float>(set.m_ConstantValues, set.m_ConstantValues + 3), (std::vector<float>{1, 2, 3}));
+            EXPECT_EQ(std::vector<float>(set.m_ConstantValues, set.m_ConstantValues + 3),
+                      (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(Clip(0).m_PositionCurves[0], 0) << c.name;
         EXPECT_EQ(Clip(0).m_UsedCurveCount, c.constant ? 0 : 3) << c.name << ": constants need no sampling";
     }
@@ -370,7 +367,8 @@ TEST_F(AnimationSetTest, WithoutClipsEveryLayerStillGetsAMask)
 TEST_F(AnimationSetTest, ASkeletonMaskDropsUnmaskedTransformsAndReferencesButNeverFloats)
 {
     const PPtr<AnimationClip> clip =
-        MakeClip({{Position(10), Position(20), Rotation(30), Property(114, 20), Reference(212, 10), Reference(212, 11)}, {}});
+        MakeClip({{Position(10), Position(20), Rotation(30), Property(114, 20), Reference(212, 10),
+                   Reference(212, 11)}});
     const ControllerConstant& controller =
         MakeController({{}, {0, {{10, 1.0f}, {20, 0.0f}, {30, 0.5f}}}});
     Bind(controller, {clip});
@@ -414,7 +412,8 @@ TEST_F(AnimationSetTest, MissingClipsAndClipsWithoutMuscleClipKeepAnEmptyEntry)
     const PPtr<AnimationClip> bound = MakeClip({{Property(114, 1)}, {}});
     auto* legacy = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
     made.push_back(legacy);
-    Bind(MakeController({{}}), {PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), bound, PPtr<AnimationClip>(InstanceID(987654))});
+    const PPtr<AnimationClip> unknown(InstanceID(987654));
+    Bind(MakeController({{}}), {PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), bound, unknown});
     const AnimationSet& set = *bindings->m_AnimationSet;
     ASSERT_EQ(set.m_ClipCount, 4u);
     for (uint32_t c : {0u, 1u, 3u}) {
