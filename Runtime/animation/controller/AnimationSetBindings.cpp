@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/animation/binding/PropertyBinding.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/evaluation/BlendTree.h"
 #include "Runtime/animation/evaluation/Clip.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint16_t kTransformClassID = 4;
 constexpr uint16_t kAnimatorClassID = 95;
-constexpr uint8_t kMuscleCustomType = 8;
 constexpr uint32_t kGravityWeightValue = 43;
 
 template <class T>
@@ -95,11 +95,6 @@ bool IsTransformBinding(const GenericBinding& binding)
     return binding.classID == kTransformClassID;
 }
 
-bool IsMuscleCurve(const GenericBinding& binding)
-{
-    return binding.classID == kAnimatorClassID && binding.customType == kMuscleCustomType;
-}
-
 bool IsTransformAttribute(uint32_t attribute)
 {
     return attribute >= 1 && attribute <= 3;
@@ -151,7 +146,7 @@ bool TakesSlot(const GenericBinding& binding)
 {
     if (IsTransformBinding(binding))
         return IsTransformAttribute(binding.attribute);
-    return !IsMuscleCurve(binding);
+    return !IsMuscleBinding(binding);
 }
 
 int32_t LargestIndexEntry(const gaitwork::ClipMuscleConstant& clip)

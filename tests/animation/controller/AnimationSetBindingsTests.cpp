@@ -249,6 +249,20 @@ TEST_F(AnimationSetTest, ATransformIsConstantOnlyWhenConstantAndEqualInEveryClip
     }
 }
 
+TEST_F(AnimationSetTest, ATransformWhoseConstantsRunPastTheClipIsNotReadAsConstant)
+{
+    const PPtr<AnimationClip> clip = MakeClip({{}});
+    AnimationClipDescription description;
+    description.hasMuscleClip = true;
+    description.muscleClip.constantCurves = {1.0f};  // a position needs three
+    description.muscleClip.bindings = {Position(5)};
+    ASSERT_TRUE(DescribeAnimationClip(*clip.Resolve(), description));
+    const AnimationSetBindings& set = Bind(MakeController({{}}), {clip});
+    ASSERT_EQ(set.m_TransformBindingCount, 1u);
+    EXPECT_EQ(set.m_AnimatedTransformCount, 1u);
+    EXPECT_EQ(set.m_ConstantValueCount, 0u);
+}
+
 TEST_F(AnimationSetTest, AnimatedTransformsComeFirstThenConstantOnes)
 {
     const PPtr<AnimationClip> clip = MakeClip({{Rotation(9)}, {Position(1), Scale(2)}, {0, 0, 0, 4, 5, 6}});
@@ -308,16 +322,18 @@ TEST_F(AnimationSetTest, SlotsFollowTheKeyOrder)
     EXPECT_EQ(Clip(0).m_PositionCurves[1], 5);
 }
 
-TEST_F(AnimationSetTest, MuscleCurvesTakeNoSlotButAdvanceTheCurvePosition)
+TEST_F(AnimationSetTest, MuscleCurvesAndUnknownTransformPartsTakeNoSlotButAdvanceTheCurvePosition)
 {
-    const PPtr<AnimationClip> clip = MakeClip({{Muscle(1), Property(114, 9), Muscle(2), Position(4)}, {}});
+    const PPtr<AnimationClip> clip =
+        MakeClip({{Muscle(1), Property(114, 9), Muscle(2), Transform(4, 9), Position(4)}, {}});
     const AnimationSetBindings& set = Bind(MakeController({{}}), {clip});
     ASSERT_EQ(set.m_FloatBindingCount, 1u);
     EXPECT_EQ(set.m_FloatBindings[0].attribute, 9u);
+    EXPECT_EQ(set.m_TransformBindingCount, 1u) << "attribute 9 of a transform drives nothing";
     EXPECT_EQ(set.m_AnimationSet->m_BindingValues->m_Count, 2u);
     EXPECT_EQ(Clip(0).m_FloatCurves[0], 1);
-    EXPECT_EQ(Clip(0).m_PositionCurves[0], 3);
-    EXPECT_EQ(Clip(0).m_UsedCurveCount, 6);
+    EXPECT_EQ(Clip(0).m_PositionCurves[0], 4);
+    EXPECT_EQ(Clip(0).m_UsedCurveCount, 7);
 }
 
 TEST_F(AnimationSetTest, AHumanoidClipWithoutGenericCurvesUsesItsLargestIndexPlusOne)
