@@ -228,7 +228,8 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
             const uint32_t width = CurveWidth(binding);
             if (TakesSlot(binding)) {
                 const float* constants = nullptr;
-                if (IsTransformBinding(binding) && curve >= varying && curve + width <= varying + constantCount)
+                if (IsTransformBinding(binding) && constantData != nullptr && curve >= varying &&
+                    curve + width <= varying + constantCount)
                     constants = constantData + (curve - varying);
                 occurrences.push_back(Occurrence{&binding, c, static_cast<uint32_t>(occurrences.size()),
                                                  static_cast<uint32_t>(curve), constants});
