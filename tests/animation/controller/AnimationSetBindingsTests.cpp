@@ -79,8 +79,8 @@ uint32_t Width(const GenericBinding& binding)
 
 // A clip's bindings and which of them have changing (dense) curves; the
 // others are constant with the values given, in binding order.
-struct ClipSpec {
-    ClipSpec(std::vector<GenericBinding> animatedCurves, std::vector<GenericBinding> constantCurves = {},
+struct ClipShape {
+    ClipShape(std::vector<GenericBinding> animatedCurves, std::vector<GenericBinding> constantCurves = {},
              std::vector<float> values = {})
         : animated(std::move(animatedCurves)), constant(std::move(constantCurves)), constantValues(std::move(values))
     {
@@ -90,8 +90,8 @@ struct ClipSpec {
     std::vector<float> constantValues;  // empty: 0.5 for every curve
 };
 
-struct LayerSpec {
-    LayerSpec(uint32_t machine = 0, std::vector<SkeletonMaskElement> elements = {})
+struct LayerShape {
+    LayerShape(uint32_t machine = 0, std::vector<SkeletonMaskElement> elements = {})
         : stateMachine(machine), mask(std::move(elements))
     {
     }
@@ -110,21 +110,21 @@ protected:
         EXPECT_EQ(heap.LiveBlocks(), 0u);
     }
 
-    PPtr<AnimationClip> MakeClip(const ClipSpec& spec, const char* name = "clip")
+    PPtr<AnimationClip> MakeClip(const ClipShape& shape, const char* name = "clip")
     {
         AnimationClipDescription description;
         description.hasMuscleClip = true;
         MuscleClipDescription& muscle = description.muscleClip;
-        for (const GenericBinding& binding : spec.animated)
+        for (const GenericBinding& binding : shape.animated)
             for (uint32_t lane = 0; lane < Width(binding); ++lane)
                 muscle.denseCurves.push_back({0.0f, 1.0f});
         uint32_t constants = 0;
-        for (const GenericBinding& binding : spec.constant)
+        for (const GenericBinding& binding : shape.constant)
             constants += Width(binding);
-        muscle.constantCurves = spec.constantValues;
+        muscle.constantCurves = shape.constantValues;
         muscle.constantCurves.resize(constants, 0.5f);
-        muscle.bindings = spec.animated;
-        muscle.bindings.insert(muscle.bindings.end(), spec.constant.begin(), spec.constant.end());
+        muscle.bindings = shape.animated;
+        muscle.bindings.insert(muscle.bindings.end(), shape.constant.begin(), shape.constant.end());
         auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
         clip->SetName(name);
         made.push_back(clip);
@@ -132,7 +132,7 @@ protected:
         return PPtr<AnimationClip>(clip);
     }
 
-    ControllerConstant& MakeController(const std::vector<LayerSpec>& layers,
+    ControllerConstant& MakeController(const std::vector<LayerShape>& layers,
                                        const std::vector<uint32_t>& parameters = {})
     {
         auto* controller = memory::AllocateZeroedRecord<ControllerConstant>(arena, 8);
@@ -228,7 +228,7 @@ TEST_F(AnimationSetTest, ATransformIsConstantOnlyWhenConstantAndEqualInEveryClip
 {
     const struct {
         const char* name;
-        ClipSpec first, second;
+        ClipShape first, second;
         bool constant;
     } cases[] = {
         {"equal constants", {{}, {Position(5)}, {1, 2, 3}}, {{}, {Position(5)}, {1, 2, 3}}, true},
@@ -483,9 +483,9 @@ TEST_F(AnimationSetTest, ADataBuilderControllerBindsItsClipListWithBlendRoomAndM
     const uint32_t body = ControllerNameId("Body");
     const uint32_t arm = ControllerNameId("Body/Arm");
     std::vector<AnimationClip*> clips;
-    for (const ClipSpec& spec : {ClipSpec{{Position(body), Property(114, 1)}}, ClipSpec{{Position(arm)}},
-                                 ClipSpec{{Property(114, 1)}}, ClipSpec{{Rotation(arm), Position(body)}}})
-        clips.push_back(MakeClip(spec).Resolve());
+    for (const ClipShape& shape : {ClipShape{{Position(body), Property(114, 1)}}, ClipShape{{Position(arm)}},
+                                 ClipShape{{Property(114, 1)}}, ClipShape{{Rotation(arm), Position(body)}}})
+        clips.push_back(MakeClip(shape).Resolve());
     memory::ChainedAllocator controllerArena(4096);
     CompiledController compiled;
     ASSERT_TRUE(CompileController(EveryPartControllerDescription(clips), controllerArena, compiled));
