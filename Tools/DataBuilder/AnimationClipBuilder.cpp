@@ -74,7 +74,7 @@ bool MakeMuscleClip(AnimationClip& clip, const MuscleClipDescription& descriptio
 
     memory::ChainedAllocator& arena = clip.GetConstantAllocator();
     arena.Reset();
-    memory::MeasuringAllocator measured(arena);
+    MeasuringAllocator measured(arena);
     ClipMuscleConstant* constant = ReadConstantBytes(
         bytes, [&](BinaryReadTransfer& read) { return ReadClipMuscleConstant(read, measured); });
     if (constant == nullptr)

@@ -129,7 +129,7 @@ bool ReadConstant(const Bytes& bytes, memory::Allocator& arena, AvatarConstant& 
 uint32_t ReadSize(const Bytes& bytes)
 {
     memory::ChainedAllocator scratch(4096);
-    memory::MeasuringAllocator measure(scratch);
+    MeasuringAllocator measure(scratch);
     AvatarConstant* constant = CreateEmptyAvatarConstant(measure, 16);
     if (constant == nullptr || !ReadConstant(bytes, measure, *constant))
         return 0;

@@ -314,7 +314,7 @@ bool CompileController(const ControllerDescription& description, gaitwork::memor
     ControllerConstant* built = compiler.Compile();
     if (built != nullptr) {
         const LabeledArray<uint8_t> bytes = WriteConstantBytes(ControllerConstantTransfer{*built}, "m_Controller");
-        memory::MeasuringAllocator measured(arena);
+        MeasuringAllocator measured(arena);
         compiled.constant = ReadConstantBytes(
             bytes, [&](BinaryReadTransfer& read) { return ReadControllerConstant(read, measured); });
         compiled.size = static_cast<uint32_t>(measured.Length());

@@ -5,14 +5,12 @@
 
 #include "Runtime/animation/evaluation/Allocator.h"
 
-namespace gaitwork::memory {
-
 // Forwards to another allocator and finds the length of one chained-arena
 // block (16-byte aligned data) that serves every request: the arena takes a
 // request when size + align - 1 bytes are left at its cursor.
-class MeasuringAllocator final : public Allocator {
+class MeasuringAllocator final : public gaitwork::memory::Allocator {
 public:
-    explicit MeasuringAllocator(Allocator& inner) : m_Inner(inner) {}
+    explicit MeasuringAllocator(gaitwork::memory::Allocator& inner) : m_Inner(inner) {}
     void* Allocate(std::size_t size, std::size_t align) override
     {
         m_Length = std::max(m_Length, m_Cursor + size + align - 1);
@@ -23,9 +21,7 @@ public:
     std::size_t Length() const { return m_Length; }
 
 private:
-    Allocator& m_Inner;
+    gaitwork::memory::Allocator& m_Inner;
     std::size_t m_Cursor = 0;
     std::size_t m_Length = 0;
 };
-
-} // namespace gaitwork::memory

@@ -128,8 +128,8 @@ void Avatar::TransferRead(BinaryReadTransfer& transfer)
         return;
     }
     gaitwork::SetTransferArena(transfer, &m_ConstantAllocator);
-    const CoreString block = CoreString("Avatar '") + GetName() + "' (AvatarConstant)";
-    const bool read = gaitwork::ReadAvatarConstantInto(transfer, m_ConstantAllocator, *m_Avatar, block.c_str());
+    const CoreString owner = CoreString("Avatar '") + GetName() + "'";
+    const bool read = gaitwork::ReadAvatarConstantInto(transfer, m_ConstantAllocator, *m_Avatar, owner.c_str());
     gaitwork::SetTransferArena(transfer, nullptr);
     if (!read) {
         // The constant's reader has named the field; the avatar is left without constant.

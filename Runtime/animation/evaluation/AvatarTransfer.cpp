@@ -1,6 +1,7 @@
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
@@ -21,11 +22,11 @@ namespace {
 enum class EmptyRecords { Drop, Keep };
 
 // A nested skeleton. The nested reader reports its own fault.
-void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part, EmptyRecords empty)
+void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
-    Skeleton* skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
+    Skeleton* skeleton = ReadNamedSkeleton(reader.Transfer(), reader.GetAllocator(), block.c_str());
     if (skeleton == nullptr)
         return reader.Abandon();
     if (skeleton->m_Count == 0 && empty == EmptyRecords::Drop) {
@@ -35,11 +36,11 @@ void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part, EmptyRecor
     part.Set(skeleton);
 }
 
-void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part, EmptyRecords empty)
+void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
-    SkeletonPose* pose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
+    SkeletonPose* pose = ReadNamedSkeletonPose(reader.Transfer(), reader.GetAllocator(), block.c_str());
     if (pose == nullptr)
         return reader.Abandon();
     if (pose->m_Count == 0 && empty == EmptyRecords::Drop) {
@@ -49,13 +50,13 @@ void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part, EmptyRecor
     part.Set(pose);
 }
 
-void ReadPartHuman(BlockReader& reader, OffsetPtr<Human>& part, EmptyRecords empty)
+void ReadPartHuman(BlockReader& reader, OffsetPtr<Human>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
     Human* human = nullptr;
     if (empty == EmptyRecords::Keep) {
-        human = ReadHumanRecord(reader.Transfer(), reader.GetAllocator());
+        human = ReadHumanRecord(reader.Transfer(), reader.GetAllocator(), block.c_str());
         if (human == nullptr)
             reader.Abandon();
     } else if (!ReadOptionalHuman(reader.Transfer(), reader.GetAllocator(), human)) {
@@ -130,22 +131,27 @@ const char* AvatarFaultReason(std::string_view field)
     return "does not have one entry per node of its skeleton, or names a node the other skeleton lacks";
 }
 
-void FillAvatar(BlockReader& reader, AvatarConstant& avatar, EmptyRecords empty)
+// Reads the constant's fields; the errors of its nested blocks name the
+// block, or within an owner "<owner> <field>".
+void FillAvatar(BlockReader& reader, AvatarConstant& avatar, EmptyRecords empty, const char* owner)
 {
-    ReadPartSkeleton(reader, avatar.m_AvatarSkeleton, empty);
-    ReadPartPose(reader, avatar.m_AvatarSkeletonPose, empty);
-    ReadPartPose(reader, avatar.m_DefaultPose, empty);
+    const auto block = [owner](const char* field, const char* type) {
+        return owner == nullptr ? std::string(type) : std::string(owner) + " " + field;
+    };
+    ReadPartSkeleton(reader, avatar.m_AvatarSkeleton, empty, block("m_AvatarSkeleton", "Skeleton"));
+    ReadPartPose(reader, avatar.m_AvatarSkeletonPose, empty, block("m_AvatarSkeletonPose", "SkeletonPose"));
+    ReadPartPose(reader, avatar.m_DefaultPose, empty, block("m_DefaultPose", "SkeletonPose"));
     reader.ReadArray(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDArray, 4, alignof(uint32_t),
                      "m_SkeletonNameIDArray");
-    ReadPartHuman(reader, avatar.m_Human, empty);
+    ReadPartHuman(reader, avatar.m_Human, empty, block("m_Human", "Human"));
     ReadIndexMap(reader, avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray,
                  "m_HumanSkeletonIndexArray");
     ReadIndexMap(reader, avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray,
                  "m_HumanSkeletonReverseIndexArray");
     reader.Read(avatar.m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
     reader.Read(avatar.m_RootMotionBoneX, "m_RootMotionBoneX");
-    ReadPartSkeleton(reader, avatar.m_RootMotionSkeleton, empty);
-    ReadPartPose(reader, avatar.m_RootMotionSkeletonPose, empty);
+    ReadPartSkeleton(reader, avatar.m_RootMotionSkeleton, empty, block("m_RootMotionSkeleton", "Skeleton"));
+    ReadPartPose(reader, avatar.m_RootMotionSkeletonPose, empty, block("m_RootMotionSkeletonPose", "SkeletonPose"));
     ReadIndexMap(reader, avatar.m_RootMotionSkeletonIndexCount, avatar.m_RootMotionSkeletonIndexArray,
                  "m_RootMotionSkeletonIndexArray");
     reader.AlignTo4("m_RootMotionSkeletonIndexArray");
@@ -191,7 +197,7 @@ AvatarConstant* ReadAvatarConstant(BinaryReadTransfer& transfer, memory::Allocat
 {
     return ReadBlock<AvatarConstant>(transfer, allocator, "AvatarConstant", alignof(AvatarConstant),
                                      DestroyReadAvatarConstant, [](BlockReader& reader, AvatarConstant& avatar) {
-                                         FillAvatar(reader, avatar, EmptyRecords::Drop);
+                                         FillAvatar(reader, avatar, EmptyRecords::Drop, nullptr);
                                      });
 }
 
@@ -207,7 +213,7 @@ bool ReadAvatarConstantInto(BinaryReadTransfer& transfer, memory::Allocator& all
                             const char* block)
 {
     BlockReader reader(transfer, allocator, block);
-    FillAvatar(reader, avatar, EmptyRecords::Keep);
+    FillAvatar(reader, avatar, EmptyRecords::Keep, block);
     return !reader.Failed();
 }
 

@@ -72,8 +72,10 @@ bool FillAvatarRecords(AvatarConstant& avatar, memory::Allocator& allocator);
 // afterwards. An empty stored human index map is accepted (the avatar's
 // consistency check rebuilds it); everything else is checked as
 // ReadAvatarConstant checks it, and a human without skeleton nodes must name
-// no node. False (after one error naming block, then the field) when refused;
-// the record then holds what was read so far, all of it in the allocator.
+// no node. False when refused, after one error naming block (the owner, as
+// "Avatar 'name'"), for a nested block also the constant's field holding it,
+// then the field at fault; the record then holds what was read so far, all
+// of it in the allocator.
 bool ReadAvatarConstantInto(BinaryReadTransfer& transfer, memory::Allocator& allocator, AvatarConstant& avatar,
                             const char* block);
 

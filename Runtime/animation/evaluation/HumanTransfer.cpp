@@ -1,5 +1,6 @@
 #include "Runtime/animation/evaluation/HumanTransfer.h"
 
+#include <string>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
@@ -58,17 +59,26 @@ const char* FaultReason(const char* field)
     return "names a node outside the skeleton";
 }
 
-void ReadHumanFields(BlockReader& reader, Human& human)
+// The names the nested blocks' errors give: their own, or within an owner's
+// human "<owner>.m_Skeleton" and "<owner>.m_SkeletonPose".
+struct NestedBlockNames {
+    std::string skeleton = "Skeleton";
+    std::string pose = "SkeletonPose";
+    NestedBlockNames() = default;
+    explicit NestedBlockNames(const std::string& owner) : skeleton(owner + ".m_Skeleton"), pose(owner + ".m_SkeletonPose") {}
+};
+
+void ReadHumanFields(BlockReader& reader, Human& human, const NestedBlockNames& names = {})
 {
     InitHuman(human);
     reader.Read(human.m_RootX, "m_RootX");
     if (reader.Failed())
         return;
     // The nested readers report their own fault.
-    human.m_Skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
+    human.m_Skeleton = ReadNamedSkeleton(reader.Transfer(), reader.GetAllocator(), names.skeleton.c_str());
     if (human.m_Skeleton.IsNull())
         return reader.Abandon();
-    human.m_SkeletonPose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
+    human.m_SkeletonPose = ReadNamedSkeletonPose(reader.Transfer(), reader.GetAllocator(), names.pose.c_str());
     if (human.m_SkeletonPose.IsNull())
         return reader.Abandon();
     human.m_LeftHand = ReadHand(reader, "m_LeftHand");
@@ -141,11 +151,12 @@ bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocato
     return human != nullptr || none;
 }
 
-Human* ReadHumanRecord(BinaryReadTransfer& transfer, memory::Allocator& allocator)
+Human* ReadHumanRecord(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
 {
-    return ReadBlock<Human>(transfer, allocator, "Human", alignof(Human), DestroyHuman,
-                            [](BlockReader& reader, Human& read) {
-                                ReadHumanFields(reader, read);
+    const NestedBlockNames names{std::string(block)};
+    return ReadBlock<Human>(transfer, allocator, block, alignof(Human), DestroyHuman,
+                            [&names](BlockReader& reader, Human& read) {
+                                ReadHumanFields(reader, read, names);
                                 if (reader.Failed() || read.m_Skeleton->m_Count > 0)
                                     return CheckHuman(reader, read);
                                 if (const char* field = FindEmptyHumanFault(read))

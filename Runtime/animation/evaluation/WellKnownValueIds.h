@@ -19,7 +19,7 @@ bool IsCrc32TableBuilt();
 // The CRC-32 (IEEE 802.3, as zlib computes it) of the bytes.
 uint32_t ComputeCrc32(const void* bytes, uint32_t length);
 // The CRC-32 of crc's bytes followed by these: ComputeCrc32 of a whole text
-// equals any split of it continued piece by piece from 0.
+// equals the CRC-32 of its first bytes continued with the rest.
 uint32_t ContinueCrc32(uint32_t crc, const void* bytes, uint32_t length);
 // The id of a child's transform path from its parent's path id: the parent's
 // CRC-32 continued with "/" and the child's name. Children of the root (path

@@ -247,8 +247,23 @@ TEST_F(AvatarFileTest, TheTypeTreeNamesTheFieldsTheVersionAndThePadding)
     ExpectConvertsUnchanged(tree, tree, data);
 }
 
+TEST_F(AvatarFileTest, AHumanStoredWithoutItsIndexMapIsReadAndRepairedByTheCheck)
+{
+    Avatar* source = Described(HumanoidAvatarDescription());
+    source->GetAvatarConstant()->m_HumanSkeletonIndexCount = 0;
+    LogRecorder log;
+    Avatar* read = Read(Written(*source));
+    EXPECT_TRUE(log.Entries().empty());
+    ASSERT_TRUE(read->IsHuman());
+    const AvatarConstant& constant = *read->GetAvatarConstant();
+    ASSERT_EQ(constant.m_HumanSkeletonIndexCount, 20u);
+    for (int32_t node = 0; node < 20; ++node)
+        EXPECT_EQ(constant.m_HumanSkeletonIndexArray[node], node) << "the human's skeleton is the avatar's";
+}
+
 // Damage the writer passes on and the reader must refuse: each leaves the
-// avatar without constant and table, after one error naming the field.
+// avatar without constant and table, after one error naming the avatar and
+// the field.
 TEST_F(AvatarFileTest, DamagedConstantsAreRefusedWithOneError)
 {
     struct Damage {
@@ -279,7 +294,9 @@ TEST_F(AvatarFileTest, DamagedConstantsAreRefusedWithOneError)
         EXPECT_FALSE(read->IsHuman());
         EXPECT_TRUE(read->GetTOS().empty());
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_NE(log.Entries()[0].message.find(damage.field), std::string::npos) << log.Entries()[0].message;
+        const std::string& message = log.Entries()[0].message;
+        EXPECT_EQ(message.rfind("Avatar 'hero'", 0), 0u) << message;
+        EXPECT_NE(message.find(damage.field), std::string::npos) << message;
     }
 }
 
@@ -300,7 +317,9 @@ TEST_F(AvatarFileTest, CountsPastTheBytesLeftAndTruncationsAreRefused)
         LogRecorder log;
         Avatar* read = Read(damaged, "hero");
         EXPECT_EQ(read->GetAvatarConstant(), nullptr);
-        EXPECT_EQ(log.Entries().size(), 1u);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message.rfind("Avatar 'hero' m_AvatarSkeleton: field", 0), 0u)
+            << log.Entries()[0].message;
     }
     // A table count past the bytes left.
     Bytes table = bytes;

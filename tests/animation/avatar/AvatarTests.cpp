@@ -72,7 +72,7 @@ protected:
     std::vector<Object*> made;
 };
 
-TEST(AvatarNameHashes, CrcOfTextsAndPathsContinuedPieceByPiece)
+TEST(AvatarNameHashes, CrcOfTextsAndOfPathsContinuedFromTheirParents)
 {
     BuildCrc32Table();
     EXPECT_EQ(ComputeCrc32("", 0), 0u);
