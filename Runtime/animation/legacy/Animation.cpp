@@ -34,6 +34,20 @@ constexpr float kMinimumFade = 0.001f;
 constexpr float kMinimumWeight = 1e-4f;
 constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
 
+bool IsKnownWrapMode(int32_t mode)
+{
+    switch (mode) {
+    case AnimationState::kDefault:
+    case AnimationState::kPlayOnce:
+    case AnimationState::kRepeat:
+    case AnimationState::kPingPong:
+    case AnimationState::kHoldEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool StopsAllLayers(int32_t playMode)
 {
     return (playMode & Animation::kStopAllLayers) != 0;
@@ -95,6 +109,19 @@ void Animation::TransferRead(BinaryReadTransfer& transfer)
     // The two visibility modes of older files both mean "when visible".
     if (m_CullingType == 2 || m_CullingType == 3)
         m_CullingType = kAnimateWhenVisible;
+    if (m_CullingType != kAnimateAlways && m_CullingType != kAnimateWhenVisible)
+        m_CullingType = ReadAsDefault("culling type", m_CullingType);
+    if (!IsKnownWrapMode(m_WrapMode))
+        m_WrapMode = ReadAsDefault("wrap mode", m_WrapMode);
+}
+
+int32_t Animation::ReadAsDefault(const char* field, int32_t stored) const
+{
+    const std::string message = std::string("The Animation component (instance ") +
+                                std::to_string(GetInstanceID()) + ") stores " + field + " " +
+                                std::to_string(stored) + ", which is out of range; it is read as 0.";
+    ErrorString(message.c_str(), GetInstanceID());
+    return 0;
 }
 
 void Animation::TransferReferences(ReferenceRemapTransfer& transfer)
