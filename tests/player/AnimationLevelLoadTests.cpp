@@ -28,18 +28,7 @@ namespace AnimationLevelLoadTests {
 
 int SwallowConsole(int, const char*, va_list) { return 0; }
 
-std::map<std::string, Animation*> LoadedAnimations()
-{
-    LabeledArray<Object*> found{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
-    Object::FindObjectsOfClass(ClassIDs::Animation, &found, false);
-    std::map<std::string, Animation*> animations;
-    for (Object* object : found) {
-        auto* animation = static_cast<Animation*>(object);
-        if (animation->GetGameObjectPtr() != nullptr)
-            animations[animation->GetGameObject().GetName()] = animation;
-    }
-    return animations;
-}
+std::map<std::string, Animation*> LoadedAnimations() { return LoadedComponentsByName<Animation>(ClassIDs::Animation); }
 
 bool IsKnownWrapMode(int32_t mode) { return mode == 0 || mode == 1 || mode == 2 || mode == 4 || mode == 8; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -36,16 +37,9 @@ constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
 
 bool IsKnownWrapMode(int32_t mode)
 {
-    switch (mode) {
-    case AnimationState::kDefault:
-    case AnimationState::kPlayOnce:
-    case AnimationState::kRepeat:
-    case AnimationState::kPingPong:
-    case AnimationState::kHoldEnd:
-        return true;
-    default:
-        return false;
-    }
+    constexpr int32_t kModes[] = {AnimationState::kDefault, AnimationState::kPlayOnce, AnimationState::kRepeat,
+                                  AnimationState::kPingPong, AnimationState::kHoldEnd};
+    return std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes);
 }
 
 bool StopsAllLayers(int32_t playMode)

@@ -27,17 +27,6 @@ struct AnimationEvent : ScriptObject {
 };
 }  // namespace OrvaneEngine
 
-namespace AnimationRowsTests {
-
-// What the event handler last read as its event's state.
-ScriptObject*& StateSeenByHandler()
-{
-    static ScriptObject* seen = nullptr;
-    return seen;
-}
-
-}  // namespace AnimationRowsTests
-
 namespace Racing {
 
 // Reads the state of each event it is given, as a script reads it.
@@ -46,8 +35,10 @@ struct StateWitness : OrvaneEngine::ScriptBehaviour {
     {
         auto* getState = reinterpret_cast<ScriptObject* (*)(ScriptObject*)>(
             ResolveScriptCallable("OrvaneEngine.AnimationEvent::get_animationState"));
-        AnimationRowsTests::StateSeenByHandler() = getState(event);
+        s_Seen = getState(event);
     }
+    // What the handler last read as its event's state.
+    static inline ScriptObject* s_Seen = nullptr;
 };
 
 }  // namespace Racing
@@ -153,11 +144,11 @@ TEST(AnimationRowsEvent, AnEventFiredByALegacyStateReadsThatState)
     AnimationState* run = animation->GetState("run");
     ASSERT_NE(run, nullptr);
     animation->Play("run", Animation::kStopSameLayer);
-    StateSeenByHandler() = nullptr;
+    Racing::StateWitness::s_Seen = nullptr;
     animation->UpdateAnimation(0.5);
-    ASSERT_NE(StateSeenByHandler(), nullptr) << "the event fired";
-    EXPECT_EQ(StateSeenByHandler(), run->GetScriptObject());
-    EXPECT_NE(StateSeenByHandler(), animation->GetState("idle")->GetScriptObject());
+    ASSERT_NE(Racing::StateWitness::s_Seen, nullptr) << "the event fired";
+    EXPECT_EQ(Racing::StateWitness::s_Seen, run->GetScriptObject());
+    EXPECT_NE(Racing::StateWitness::s_Seen, animation->GetState("idle")->GetScriptObject());
 }
 
 TEST_F(AnimationRows, RowsOnANullComponentRaise)
