@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/rendering/Renderer.h"
 #include "Runtime/shading/Material.h"
@@ -21,7 +21,7 @@ constexpr const char* kMaterialPrefix = "material.";
 RendererAnimationBinding* s_MaterialSlots = nullptr;
 RendererMaterialAnimationBinding* s_MaterialProperties = nullptr;
 
-Renderer& TargetRenderer(const BoundCurve& bound)
+Renderer& TargetRenderer(const BoundProperty& bound)
 {
     return *static_cast<Renderer*>(bound.targetObject);
 }
@@ -70,30 +70,30 @@ PropertyAttribute Decode(int32_t bound)
 
 // ---- Material slots ----
 
-float RendererAnimationBinding::GetFloatValue(const BoundCurve&) const
+float RendererAnimationBinding::ReadFloat(const BoundProperty&) const
 {
     return 0.0f;
 }
 
-void RendererAnimationBinding::SetFloatValue(const BoundCurve&, float) const {}
+void RendererAnimationBinding::WriteFloat(const BoundProperty&, float) const {}
 
-void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void RendererAnimationBinding::WriteReference(const BoundProperty& bound, InstanceID value) const
 {
     Renderer& renderer = TargetRenderer(bound);
-    if (bound.boundIndex >= 0 && bound.boundIndex < renderer.GetMaterialCount())
-        renderer.SetMaterialAt(bound.boundIndex, PPtr<Material>(value));
+    if (bound.extra >= 0 && bound.extra < renderer.GetMaterialCount())
+        renderer.SetMaterialAt(bound.extra, PPtr<Material>(value));
 }
 
-InstanceID RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID RendererAnimationBinding::ReadReference(const BoundProperty& bound) const
 {
     const Renderer& renderer = TargetRenderer(bound);
-    if (bound.boundIndex < 0 || bound.boundIndex >= renderer.GetMaterialCount())
+    if (bound.extra < 0 || bound.extra >= renderer.GetMaterialCount())
         return 0;
-    return renderer.GetMaterial(bound.boundIndex).GetInstanceID();
+    return renderer.GetMaterial(bound.extra).GetInstanceID();
 }
 
-bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isObjectReference,
-                                               GenericBinding& outBinding) const
+bool RendererAnimationBinding::AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                                                  GenericBinding& outBinding) const
 {
     if (!isObjectReference || !StartsWith(attribute, kSlotPathPrefix) ||
         attribute.find(']') == std::string::npos)
@@ -108,15 +108,10 @@ bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, boo
     return true;
 }
 
-int32_t RendererAnimationBinding::BindingTypeCode(const GenericBinding&) const
-{
-    return kMaterialTypeCode;
-}
-
-int32_t RendererAnimationBinding::Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const
+int32_t RendererAnimationBinding::Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const
 {
     bound.targetObject = target;
-    bound.boundIndex = static_cast<int32_t>(binding.attribute);
+    bound.extra = static_cast<int32_t>(binding.attribute);
     return kMaterialTypeCode;
 }
 
@@ -149,8 +144,8 @@ bool RendererMaterialAnimationBinding::AttributeOf(const std::string& path, bool
     return true;
 }
 
-bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attribute, bool isObjectReference,
-                                                       GenericBinding& outBinding) const
+bool RendererMaterialAnimationBinding::AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                                                          GenericBinding& outBinding) const
 {
     uint32_t bits = 0;
     if (!AttributeOf(attribute, isObjectReference, bits))
@@ -159,13 +154,8 @@ bool RendererMaterialAnimationBinding::GenerateBinding(const std::string& attrib
     return true;
 }
 
-int32_t RendererMaterialAnimationBinding::BindingTypeCode(const GenericBinding&) const
-{
-    return kFloatTypeCode;
-}
-
 int32_t RendererMaterialAnimationBinding::Bind(Object* target, const GenericBinding& binding,
-                                               BoundCurve& bound) const
+                                               BoundProperty& bound) const
 {
     const int32_t id = ShaderPropertyID::FromNameHash(binding.attribute & kPropertyMask);
     // An id that does not fit the attribute's 28 bits would come back as
@@ -173,14 +163,14 @@ int32_t RendererMaterialAnimationBinding::Bind(Object* target, const GenericBind
     if (id < 0 || (static_cast<uint32_t>(id) & ~kPropertyMask) != 0)
         return -1;
     bound.targetObject = target;
-    bound.boundIndex = static_cast<int32_t>((binding.attribute & ~kPropertyMask) | static_cast<uint32_t>(id));
+    bound.extra = static_cast<int32_t>((binding.attribute & ~kPropertyMask) | static_cast<uint32_t>(id));
     return kFloatTypeCode;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
+float RendererMaterialAnimationBinding::ReadFloat(const BoundProperty& bound) const
 {
     Renderer& renderer = TargetRenderer(bound);
-    const PropertyAttribute a = Decode(bound.boundIndex);
+    const PropertyAttribute a = Decode(bound.extra);
     if (const PropertyBlock* block = renderer.GetCustomProperties()) {
         if (a.isFloat) {
             if (const float* value = block->GetFloat(a.id))
@@ -205,10 +195,10 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void RendererMaterialAnimationBinding::WriteFloat(const BoundProperty& bound, float value) const
 {
     Renderer& renderer = TargetRenderer(bound);
-    const PropertyAttribute a = Decode(bound.boundIndex);
+    const PropertyAttribute a = Decode(bound.extra);
     PropertyBlock& block = renderer.GetOrCreatePropertyBlock();
     if (a.isFloat)
         block.SetFloat(a.id, value);
@@ -219,9 +209,9 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     renderer.UpdatePropertyBlockHash();
 }
 
-void RendererMaterialAnimationBinding::SetPPtrValue(const BoundCurve&, InstanceID) const {}
+void RendererMaterialAnimationBinding::WriteReference(const BoundProperty&, InstanceID) const {}
 
-InstanceID RendererMaterialAnimationBinding::GetPPtrValue(const BoundCurve&) const
+InstanceID RendererMaterialAnimationBinding::ReadReference(const BoundProperty&) const
 {
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/animation/IAnimationBinding.h"
+#include "Runtime/animation/binding/IAnimationBinding.h"
 
 // Lets reference curves put materials into a Renderer's material slots
 // (registered for ClassID 25 under kBindingKind). A curve names its slot by
@@ -15,17 +15,16 @@ public:
     // Values are materials.
     static constexpr int32_t kMaterialTypeCode = 21;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
+    float ReadFloat(const BoundProperty& bound) const override;
+    void WriteFloat(const BoundProperty& bound, float value) const override;
+    void WriteReference(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID ReadReference(const BoundProperty& bound) const override;
     // Reference curves on "m_Materials.Array.data[<slot>]" only; a negative
     // or unreadable slot fails.
-    bool GenerateBinding(const std::string& attribute, bool isObjectReference,
-                         GenericBinding& outBinding) const override;
-    int32_t BindingTypeCode(const GenericBinding& binding) const override;
+    bool AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                            GenericBinding& outBinding) const override;
     // Keeps the slot in the bound curve.
-    int32_t Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 // Lets float curves drive shader properties of a Renderer's materials
@@ -47,22 +46,21 @@ public:
     static constexpr uint32_t kFloatBit = 0x80000000u;
     static constexpr int kComponentShift = 28;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
+    float ReadFloat(const BoundProperty& bound) const override;
     // Writes into the renderer's property block (made on first use) and
     // updates the renderer's property-block hash.
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
+    void WriteFloat(const BoundProperty& bound, float value) const override;
+    void WriteReference(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID ReadReference(const BoundProperty& bound) const override;
     // Float curves on "material." paths only; a suffix other than one of the
     // eight component letters fails. The property name is registered.
-    bool GenerateBinding(const std::string& attribute, bool isObjectReference,
-                         GenericBinding& outBinding) const override;
-    int32_t BindingTypeCode(const GenericBinding& binding) const override;
+    bool AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                            GenericBinding& outBinding) const override;
     // The attribute with the property's id in place of its hash, kept in the
     // bound curve; -1 for a property whose id does not fit the 28 bits.
-    int32_t Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const override;
 
-    // The attribute of a path as GenerateBinding makes it; false when the
+    // The attribute of a path as AttributeToBinding makes it; false when the
     // path does not bind.
     static bool AttributeOf(const std::string& path, bool isObjectReference, uint32_t& attribute);
 };

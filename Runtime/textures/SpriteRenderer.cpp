@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/math/ColorSpace.h"
@@ -59,7 +59,7 @@ int32_t MainTexTexelSizeID()
     return id;
 }
 
-SpriteRenderer& TargetRenderer(const BoundCurve& bound)
+SpriteRenderer& TargetRenderer(const BoundProperty& bound)
 {
     return *static_cast<SpriteRenderer*>(bound.targetObject);
 }
@@ -357,25 +357,25 @@ void SpriteRenderer::RenderMultiple(const BatchElement* elements, int count, con
     }
 }
 
-float SpriteRendererAnimationBinding::GetFloatValue(const BoundCurve& /*bound*/) const
+float SpriteRendererAnimationBinding::ReadFloat(const BoundProperty& /*bound*/) const
 {
     return 0.0f;
 }
 
-void SpriteRendererAnimationBinding::SetFloatValue(const BoundCurve& /*bound*/, float /*value*/) const {}
+void SpriteRendererAnimationBinding::WriteFloat(const BoundProperty& /*bound*/, float /*value*/) const {}
 
-void SpriteRendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, InstanceID value) const
+void SpriteRendererAnimationBinding::WriteReference(const BoundProperty& bound, InstanceID value) const
 {
     TargetRenderer(bound).SetSprite(value);
 }
 
-InstanceID SpriteRendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
+InstanceID SpriteRendererAnimationBinding::ReadReference(const BoundProperty& bound) const
 {
     return TargetRenderer(bound).GetSpriteID();
 }
 
-bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isObjectReference,
-                                                     GenericBinding& outBinding) const
+bool SpriteRendererAnimationBinding::AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                                                        GenericBinding& outBinding) const
 {
     if (!isObjectReference || attribute != "m_Sprite")
         return false;
@@ -383,8 +383,10 @@ bool SpriteRendererAnimationBinding::GenerateBinding(const std::string& attribut
     return true;
 }
 
-int32_t SpriteRendererAnimationBinding::BindingTypeCode(const GenericBinding& /*binding*/) const
+int32_t SpriteRendererAnimationBinding::Bind(Object* target, const GenericBinding& /*binding*/,
+                                             BoundProperty& bound) const
 {
+    bound.targetObject = target;
     return ClassIDs::Sprite;
 }
 

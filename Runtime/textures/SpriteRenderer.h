@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/animation/IAnimationBinding.h"
+#include "Runtime/animation/binding/IAnimationBinding.h"
 #include "Runtime/core/math/ColorRGBA.h"
 #include "Runtime/core/math/ColorRGBA32.h"
 #include "Runtime/core/math/Matrix4x4f.h"
@@ -122,14 +122,14 @@ class SpriteRendererAnimationBinding : public IAnimationBinding {
 public:
     static constexpr int32_t kBindingKind = 23;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const std::string& attribute, bool isObjectReference,
-                         GenericBinding& outBinding) const override;
-    // The Sprite class id.
-    int32_t BindingTypeCode(const GenericBinding& binding) const override;
+    float ReadFloat(const BoundProperty& bound) const override;
+    void WriteFloat(const BoundProperty& bound, float value) const override;
+    void WriteReference(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID ReadReference(const BoundProperty& bound) const override;
+    bool AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                            GenericBinding& outBinding) const override;
+    // Records the target; answers the Sprite class id.
+    int32_t Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const override;
 };
 
 // Register callback: ("SpriteRenderer", 212, base Renderer).

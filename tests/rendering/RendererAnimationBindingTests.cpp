@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/ShaderPropertyID.h"
@@ -27,12 +27,12 @@ protected:
 
     // Generates and binds a path on the renderer; false when it does not bind.
     template <class Binding>
-    bool BindPath(const Binding& binding, const std::string& path, bool reference, BoundCurve& bound)
+    bool BindPath(const Binding& binding, const std::string& path, bool reference, BoundProperty& bound)
     {
         GenericBinding generic;
-        if (!binding.GenerateBinding(path, reference, generic))
+        if (!binding.AttributeToBinding(path, reference, generic))
             return false;
-        return binding.Bind(renderer, generic, bound) == binding.BindingTypeCode(generic);
+        return binding.Bind(renderer, generic, bound) != -1;
     }
 
     Renderer* renderer = nullptr;
@@ -63,9 +63,9 @@ TEST_F(RendererAnimationBindingTest, MaterialPathsPackTheirPropertyComponentAndK
             continue;
         EXPECT_EQ(attribute, c.bits | (ShaderPropertyNameHash(c.property) & MaterialBinding::kPropertyMask)) << c.path;
         // Binding puts the property's id in place of its hash.
-        BoundCurve bound;
+        BoundProperty bound;
         ASSERT_TRUE(BindPath(MaterialBinding(), c.path, false, bound)) << c.path;
-        EXPECT_EQ(static_cast<uint32_t>(bound.boundIndex),
+        EXPECT_EQ(static_cast<uint32_t>(bound.extra),
                   c.bits | static_cast<uint32_t>(ShaderPropertyID::FromName(c.property)))
             << c.path;
     }
@@ -76,24 +76,24 @@ TEST_F(RendererAnimationBindingTest, MaterialPathsPackTheirPropertyComponentAndK
 TEST_F(RendererAnimationBindingTest, AnimatedValuesGoToThePropertyBlockAndChangeItsHash)
 {
     MaterialBinding binding;
-    BoundCurve alpha, cutoff, offset;
+    BoundProperty alpha, cutoff, offset;
     ASSERT_TRUE(BindPath(binding, "material._Color.a", false, alpha));
     ASSERT_TRUE(BindPath(binding, "material._Cutoff", false, cutoff));
     ASSERT_TRUE(BindPath(binding, "material._MainTex_ST.z", false, offset));
     // Neither a block nor a material has them yet.
-    EXPECT_EQ(binding.GetFloatValue(alpha), 0.0f);
+    EXPECT_EQ(binding.ReadFloat(alpha), 0.0f);
     ASSERT_EQ(renderer->GetCustomProperties(), nullptr);
 
-    binding.SetFloatValue(alpha, 0.25f);
+    binding.WriteFloat(alpha, 0.25f);
     ASSERT_NE(renderer->GetCustomProperties(), nullptr);
     const uint32_t first = renderer->GetCustomPropertiesHash();
-    binding.SetFloatValue(alpha, 0.5f);
+    binding.WriteFloat(alpha, 0.5f);
     EXPECT_NE(renderer->GetCustomPropertiesHash(), first);
-    binding.SetFloatValue(cutoff, 0.3f);
-    binding.SetFloatValue(offset, 4.0f);
-    EXPECT_EQ(binding.GetFloatValue(alpha), 0.5f);
-    EXPECT_EQ(binding.GetFloatValue(cutoff), 0.3f);
-    EXPECT_EQ(binding.GetFloatValue(offset), 4.0f);
+    binding.WriteFloat(cutoff, 0.3f);
+    binding.WriteFloat(offset, 4.0f);
+    EXPECT_EQ(binding.ReadFloat(alpha), 0.5f);
+    EXPECT_EQ(binding.ReadFloat(cutoff), 0.3f);
+    EXPECT_EQ(binding.ReadFloat(offset), 4.0f);
     const float* vector = renderer->GetCustomProperties()->GetVector(ShaderPropertyID::FromName("_MainTex_ST"));
     ASSERT_NE(vector, nullptr);
     EXPECT_EQ(vector[2], 4.0f);
@@ -104,9 +104,9 @@ TEST_F(RendererAnimationBindingTest, APropertyNoMaterialHasReadsAsZero)
 {
     renderer->SetMaterialAt(1, PPtr<Material>(CreateSceneObject<Material>(ClassIDs::Material)));
     MaterialBinding binding;
-    BoundCurve glow;
+    BoundProperty glow;
     ASSERT_TRUE(BindPath(binding, "material._Glow.x", false, glow));
-    EXPECT_EQ(binding.GetFloatValue(glow), 0.0f);
+    EXPECT_EQ(binding.ReadFloat(glow), 0.0f);
 }
 
 TEST_F(RendererAnimationBindingTest, SlotPathsBindReferenceCurvesAndIgnoreSlotsPastTheList)
@@ -129,22 +129,22 @@ TEST_F(RendererAnimationBindingTest, SlotPathsBindReferenceCurvesAndIgnoreSlotsP
         {"m_Material.Array.data[2]", true, false, 0},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(binding.GenerateBinding(c.path, c.reference, generic), c.binds) << c.path;
+        ASSERT_EQ(binding.AttributeToBinding(c.path, c.reference, generic), c.binds) << c.path;
         if (c.binds) {
             EXPECT_EQ(generic.attribute, c.slot) << c.path;
         }
     }
 
     auto* material = CreateSceneObject<Material>(ClassIDs::Material);
-    BoundCurve slot2, slot5;
+    BoundProperty slot2, slot5;
     ASSERT_TRUE(BindPath(binding, "m_Materials.Array.data[2]", true, slot2));
     ASSERT_TRUE(BindPath(binding, "m_Materials.Array.data[5]", true, slot5));
-    binding.SetPPtrValue(slot2, material->GetInstanceID());
+    binding.WriteReference(slot2, material->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterial(2).GetInstanceID(), material->GetInstanceID());
-    EXPECT_EQ(binding.GetPPtrValue(slot2), material->GetInstanceID());
-    binding.SetPPtrValue(slot5, material->GetInstanceID());
+    EXPECT_EQ(binding.ReadReference(slot2), material->GetInstanceID());
+    binding.WriteReference(slot5, material->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterialCount(), 3);
-    EXPECT_EQ(binding.GetPPtrValue(slot5), 0);
+    EXPECT_EQ(binding.ReadReference(slot5), 0);
 }
 
 TEST_F(RendererAnimationBindingTest, TheRendererClassRegistersBothBindings)

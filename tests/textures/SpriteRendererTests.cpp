@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/devices/ChannelAssigns.h"
 #include "Runtime/shading/PropertyBlock.h"
 #include "Runtime/shading/ShaderPropertyID.h"
@@ -138,19 +138,19 @@ TEST_F(SpriteRendererTest, TheAnimationBindingSwitchesSpritesOnly)
 {
     SpriteRendererAnimationBinding binding;
     GenericBinding generic;
-    EXPECT_TRUE(binding.GenerateBinding("m_Sprite", true, generic));
-    EXPECT_FALSE(binding.GenerateBinding("m_Sprite", false, generic));
-    EXPECT_FALSE(binding.GenerateBinding("m_Color", true, generic));
-    EXPECT_FALSE(binding.GenerateBinding("m_Color", false, generic));
-    EXPECT_EQ(binding.BindingTypeCode(generic), ClassIDs::Sprite);
+    EXPECT_TRUE(binding.AttributeToBinding("m_Sprite", true, generic));
+    EXPECT_FALSE(binding.AttributeToBinding("m_Sprite", false, generic));
+    EXPECT_FALSE(binding.AttributeToBinding("m_Color", true, generic));
+    EXPECT_FALSE(binding.AttributeToBinding("m_Color", false, generic));
 
     SpriteRenderer* renderer = MakeRenderer();
     Sprite* sprite = MakeQuadSprite(1);
-    BoundCurve bound;
-    bound.targetObject = renderer;
-    binding.SetPPtrValue(bound, sprite->GetInstanceID());
-    EXPECT_EQ(binding.GetPPtrValue(bound), sprite->GetInstanceID());
-    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
+    BoundProperty bound;
+    EXPECT_EQ(binding.Bind(renderer, generic, bound), ClassIDs::Sprite);
+    EXPECT_EQ(bound.targetObject, renderer);
+    binding.WriteReference(bound, sprite->GetInstanceID());
+    EXPECT_EQ(binding.ReadReference(bound), sprite->GetInstanceID());
+    EXPECT_EQ(binding.ReadFloat(bound), 0.0f);
 
     InitializeSpriteRendererClass();
     EXPECT_NE(GetAnimationBindingRegistry().FindCustomBinding(ClassIDs::SpriteRenderer,

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/animation/QuaternionCurve.h"
 #include "Runtime/animation/clip/AnimationEvent.h"
 #include "Runtime/animation/clip/ClipCurves.h"

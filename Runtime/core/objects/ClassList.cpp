@@ -98,7 +98,7 @@
 #include "Runtime/rendering/RendererScene.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptEnabledAnimationBinding.h"
+#include "Runtime/scripthost/ScriptBehaviourPropertyBinding.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/player/InputManager.h"

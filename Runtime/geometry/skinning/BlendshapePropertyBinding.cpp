@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
@@ -19,7 +19,7 @@ constexpr const char* kPathPrefix = "m_BlendShapeWeights.Array.data[";
 
 BlendshapePropertyBinding* s_Binding = nullptr;
 
-SkinnedMeshRenderer& TargetRenderer(const BoundCurve& bound)
+SkinnedMeshRenderer& TargetRenderer(const BoundProperty& bound)
 {
     return *static_cast<SkinnedMeshRenderer*>(bound.targetObject);
 }
@@ -31,25 +31,25 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 } // namespace
 
-float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+float BlendshapePropertyBinding::ReadFloat(const BoundProperty& bound) const
 {
-    return TargetRenderer(bound).BlendShapeWeight(static_cast<uint32_t>(bound.boundIndex));
+    return TargetRenderer(bound).BlendShapeWeight(static_cast<uint32_t>(bound.extra));
 }
 
-void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+void BlendshapePropertyBinding::WriteFloat(const BoundProperty& bound, float value) const
 {
-    TargetRenderer(bound).SetBlendShapeWeight(static_cast<uint32_t>(bound.boundIndex), value);
+    TargetRenderer(bound).SetBlendShapeWeight(static_cast<uint32_t>(bound.extra), value);
 }
 
-void BlendshapePropertyBinding::SetPPtrValue(const BoundCurve& /*bound*/, InstanceID /*value*/) const {}
+void BlendshapePropertyBinding::WriteReference(const BoundProperty& /*bound*/, InstanceID /*value*/) const {}
 
-InstanceID BlendshapePropertyBinding::GetPPtrValue(const BoundCurve& /*bound*/) const
+InstanceID BlendshapePropertyBinding::ReadReference(const BoundProperty& /*bound*/) const
 {
     return 0;
 }
 
-bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isObjectReference,
-                                                GenericBinding& outBinding) const
+bool BlendshapePropertyBinding::AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                                                   GenericBinding& outBinding) const
 {
     if (isObjectReference || !StartsWith(attribute, kAttributePrefix))
         return false;
@@ -59,12 +59,7 @@ bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bo
     return true;
 }
 
-int32_t BlendshapePropertyBinding::BindingTypeCode(const GenericBinding& /*binding*/) const
-{
-    return kFloatTypeCode;
-}
-
-int32_t BlendshapePropertyBinding::Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const
+int32_t BlendshapePropertyBinding::Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const
 {
     // The registry hands this binding skinned mesh renderers only.
     Mesh* mesh = static_cast<SkinnedMeshRenderer*>(target)->SharedMesh();
@@ -74,11 +69,11 @@ int32_t BlendshapePropertyBinding::Bind(Object* target, const GenericBinding& bi
     if (channel < 0)
         return -1;
     bound.targetObject = target;
-    bound.boundIndex = channel;
+    bound.extra = channel;
     return kFloatTypeCode;
 }
 
-std::string BlendshapePropertyBinding::AttributeFromPropertyPath(Object* target, const std::string& path) const
+std::string BlendshapePropertyBinding::PropertyPathToAttribute(Object* target, const std::string& path) const
 {
     if (!StartsWith(path, kPathPrefix) || target == nullptr ||
         !Object::IsDerivedFrom(target->GetClassID(), ClassIDs::SkinnedMeshRenderer))
@@ -93,9 +88,9 @@ std::string BlendshapePropertyBinding::AttributeFromPropertyPath(Object* target,
     return std::string(kAttributePrefix) + shapes.ChannelName(index < 0 ? -1 : static_cast<int>(index));
 }
 
-std::string BlendshapePropertyBinding::PropertyPathFromAttribute(const BoundCurve& bound) const
+std::string BlendshapePropertyBinding::BindingToPropertyPath(const BoundProperty& bound) const
 {
-    return std::string(kPathPrefix) + std::to_string(bound.boundIndex) + "]";
+    return std::string(kPathPrefix) + std::to_string(bound.extra) + "]";
 }
 
 void BlendshapePropertyBinding::Install()

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Runtime/animation/IAnimationBinding.h"
+#include "Runtime/animation/binding/IAnimationBinding.h"
 
 // Lets float curves drive the blend-shape weights of a SkinnedMeshRenderer
 // (registered for ClassID 137 under kBindingKind). A curve names its weight
@@ -18,24 +18,23 @@ public:
     // The engine's float value type.
     static constexpr int32_t kFloatTypeCode = 100002;
 
-    float GetFloatValue(const BoundCurve& bound) const override;
-    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    float ReadFloat(const BoundProperty& bound) const override;
+    void WriteFloat(const BoundProperty& bound, float value) const override;
     // Object references are not animated here: nothing, and 0.
-    void SetPPtrValue(const BoundCurve& bound, InstanceID value) const override;
-    InstanceID GetPPtrValue(const BoundCurve& bound) const override;
+    void WriteReference(const BoundProperty& bound, InstanceID value) const override;
+    InstanceID ReadReference(const BoundProperty& bound) const override;
     // Accepts float curves on "blendShape." + name; the attribute becomes
     // the CRC-32 of the name.
-    bool GenerateBinding(const std::string& attribute, bool isObjectReference,
-                         GenericBinding& outBinding) const override;
-    int32_t BindingTypeCode(const GenericBinding& binding) const override;
+    bool AttributeToBinding(const std::string& attribute, bool isObjectReference,
+                            GenericBinding& outBinding) const override;
     // The first channel of the target's mesh with the attribute's hash; -1
     // without a mesh or such a channel.
-    int32_t Bind(Object* target, const GenericBinding& binding, BoundCurve& bound) const override;
+    int32_t Bind(Object* target, const GenericBinding& binding, BoundProperty& bound) const override;
     // "blendShape." + the channel's name for a weight path whose index is
     // below the channel count of the target renderer's mesh (a negative
     // index names no channel: "blendShape." alone); else empty.
-    std::string AttributeFromPropertyPath(Object* target, const std::string& path) const override;
-    std::string PropertyPathFromAttribute(const BoundCurve& bound) const override;
+    std::string PropertyPathToAttribute(Object* target, const std::string& path) const override;
+    std::string BindingToPropertyPath(const BoundProperty& bound) const override;
 
     // Class initialise and clean-up of SkinnedMeshRenderer.
     static void Install();

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/scene/GameObject.h"
@@ -71,7 +71,7 @@ TEST_F(BlendshapePropertyBindingTest, AttributesBecomeTheCrcOfTheChannelName)
     };
     for (const Case& c : cases) {
         GenericBinding generic;
-        EXPECT_EQ(binding.GenerateBinding(c.attribute, c.reference, generic), c.accepted) << c.attribute;
+        EXPECT_EQ(binding.AttributeToBinding(c.attribute, c.reference, generic), c.accepted) << c.attribute;
         EXPECT_EQ(generic.attribute, c.hash) << c.attribute;
     }
 }
@@ -79,23 +79,23 @@ TEST_F(BlendshapePropertyBindingTest, AttributesBecomeTheCrcOfTheChannelName)
 TEST_F(BlendshapePropertyBindingTest, BindingFindsTheFirstChannelWithTheHashOrRefuses)
 {
     GenericBinding generic;
-    ASSERT_TRUE(binding.GenerateBinding("blendShape.Frown", false, generic));
-    BoundCurve bound;
+    ASSERT_TRUE(binding.AttributeToBinding("blendShape.Frown", false, generic));
+    BoundProperty bound;
     EXPECT_EQ(binding.Bind(renderer, generic, bound), -1) << "no mesh";
     GiveChannels(2);
     EXPECT_EQ(binding.Bind(renderer, generic, bound), -1) << "no such channel";
     GiveChannels(3);
     ASSERT_EQ(binding.Bind(renderer, generic, bound), BlendshapePropertyBinding::kFloatTypeCode);
-    EXPECT_EQ(bound.boundIndex, 2);
+    EXPECT_EQ(bound.extra, 2);
     EXPECT_EQ(bound.targetObject, renderer);
 
-    binding.SetFloatValue(bound, 0.75f);
+    binding.WriteFloat(bound, 0.75f);
     EXPECT_EQ(renderer->BlendShapeWeight(2), 0.75f);
-    EXPECT_EQ(binding.GetFloatValue(bound), 0.75f);
+    EXPECT_EQ(binding.ReadFloat(bound), 0.75f);
     // A mesh with fewer channels later: reads give 0, writes are refused.
     GiveChannels(2);
-    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
-    binding.SetFloatValue(bound, 1.0f);
+    EXPECT_EQ(binding.ReadFloat(bound), 0.0f);
+    binding.WriteFloat(bound, 1.0f);
     ASSERT_EQ(LogCapture::Entries().size(), 1u);
     EXPECT_EQ(LogCapture::Entries()[0].message, "Array index (2) is out of bounds (size=3)");
 }
@@ -104,16 +104,16 @@ TEST_F(BlendshapePropertyBindingTest, PropertyPathsAndAttributesConvert)
 {
     const std::string third = "m_BlendShapeWeights.Array.data[2]";
     GiveChannels(2);
-    EXPECT_EQ(binding.AttributeFromPropertyPath(renderer, third), "");
+    EXPECT_EQ(binding.PropertyPathToAttribute(renderer, third), "");
     GiveChannels(3);
-    EXPECT_EQ(binding.AttributeFromPropertyPath(renderer, third), "blendShape.Frown");
-    EXPECT_EQ(binding.AttributeFromPropertyPath(renderer, "m_BlendShapeWeights.Array.data[-1]"), "blendShape.");
-    EXPECT_EQ(binding.AttributeFromPropertyPath(renderer, "m_Materials.Array.data[0]"), "");
-    EXPECT_EQ(binding.AttributeFromPropertyPath(mesh, third), "") << "not a skinned mesh renderer";
+    EXPECT_EQ(binding.PropertyPathToAttribute(renderer, third), "blendShape.Frown");
+    EXPECT_EQ(binding.PropertyPathToAttribute(renderer, "m_BlendShapeWeights.Array.data[-1]"), "blendShape.");
+    EXPECT_EQ(binding.PropertyPathToAttribute(renderer, "m_Materials.Array.data[0]"), "");
+    EXPECT_EQ(binding.PropertyPathToAttribute(mesh, third), "") << "not a skinned mesh renderer";
 
-    BoundCurve bound;
-    bound.boundIndex = 3;
-    EXPECT_EQ(binding.PropertyPathFromAttribute(bound), "m_BlendShapeWeights.Array.data[3]");
+    BoundProperty bound;
+    bound.extra = 3;
+    EXPECT_EQ(binding.BindingToPropertyPath(bound), "m_BlendShapeWeights.Array.data[3]");
 }
 
 TEST_F(BlendshapePropertyBindingTest, TheClassCallbacksRegisterAndReleaseTheBinding)

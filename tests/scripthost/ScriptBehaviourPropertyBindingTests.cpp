@@ -1,10 +1,10 @@
-#include "Runtime/scripthost/ScriptEnabledAnimationBinding.h"
+#include "Runtime/scripthost/ScriptBehaviourPropertyBinding.h"
 
 #include <gtest/gtest.h>
 
-#include "Runtime/animation/AnimationBindingRegistry.h"
-#include "Runtime/animation/BoundCurve.h"
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/BoundProperty.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "scene/GameObjectTestSupport.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t kEnabledBindingKind = 24;
 
-class ScriptEnabledAnimationBindingTest : public ::testing::Test {
+class ScriptBehaviourPropertyBindingTest : public ::testing::Test {
 protected:
     void SetUp() override { StartSceneRuntime(); }
 
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(ScriptEnabledAnimationBindingTest, ClassInitialisationRegistersItAndCleanUpRemovesIt)
+TEST_F(ScriptBehaviourPropertyBindingTest, ClassInitialisationRegistersItAndCleanUpRemovesIt)
 {
     ASSERT_NE(RegisteredBinding(), nullptr);
     EXPECT_EQ(GetAnimationBindingRegistry().FindCustomBinding(ClassIDs::ScriptBehaviour, kEnabledBindingKind + 1),
@@ -33,14 +33,15 @@ TEST_F(ScriptEnabledAnimationBindingTest, ClassInitialisationRegistersItAndClean
     EXPECT_EQ(RegisteredBinding(), nullptr);
 }
 
-TEST_F(ScriptEnabledAnimationBindingTest, FloatValuesAwayFromZeroEnableTheComponent)
+TEST_F(ScriptBehaviourPropertyBindingTest, FloatValuesAwayFromZeroEnableTheComponent)
 {
     IAnimationBinding* binding = RegisteredBinding();
     ASSERT_NE(binding, nullptr);
     GameObject* go = MakeGameObject("Car", false);
     auto* component = CreateSceneObject<ScriptBehaviour>(ClassIDs::ScriptBehaviour);
     go->AddComponentInternal(component);
-    const BoundCurve bound{component};
+    BoundProperty bound;
+    bound.targetObject = component;
 
     struct Case {
         float value;
@@ -52,15 +53,15 @@ TEST_F(ScriptEnabledAnimationBindingTest, FloatValuesAwayFromZeroEnableTheCompon
     {
         SCOPED_TRACE(c.value);
         component->SetEnabled(!c.enabled);
-        binding->SetFloatValue(bound, c.value);
+        binding->WriteFloat(bound, c.value);
         EXPECT_EQ(component->GetEnabled(), c.enabled);
-        EXPECT_EQ(binding->GetFloatValue(bound), c.enabled ? 1.0F : 0.0F);
+        EXPECT_EQ(binding->ReadFloat(bound), c.enabled ? 1.0F : 0.0F);
     }
-    binding->SetPPtrValue(bound, go->GetInstanceID());
-    EXPECT_EQ(binding->GetPPtrValue(bound), 0);
+    binding->WriteReference(bound, go->GetInstanceID());
+    EXPECT_EQ(binding->ReadReference(bound), 0);
 }
 
-TEST_F(ScriptEnabledAnimationBindingTest, OnlyFloatCurvesOnTheEnabledFlagAreAccepted)
+TEST_F(ScriptBehaviourPropertyBindingTest, OnlyFloatCurvesOnTheEnabledFlagAreAccepted)
 {
     IAnimationBinding* binding = RegisteredBinding();
     ASSERT_NE(binding, nullptr);
@@ -78,12 +79,12 @@ TEST_F(ScriptEnabledAnimationBindingTest, OnlyFloatCurvesOnTheEnabledFlagAreAcce
     {
         SCOPED_TRACE(c.attribute);
         GenericBinding generic;
-        EXPECT_EQ(binding->GenerateBinding(c.attribute, c.isObjectReference, generic), c.accepted);
+        EXPECT_EQ(binding->AttributeToBinding(c.attribute, c.isObjectReference, generic), c.accepted);
     }
     GenericBinding generic;
-    EXPECT_EQ(binding->BindingTypeCode(generic), 100001);
-    EXPECT_EQ(binding->SerializedPropertyPath(generic), "");
-    EXPECT_EQ(binding->CurveAttributeName(generic), "");
+    BoundProperty bound;
+    EXPECT_EQ(binding->Bind(nullptr, generic, bound), 100001);
+    EXPECT_EQ(binding->BindingToPropertyPath(bound), "");
 }
 
 }  // namespace
