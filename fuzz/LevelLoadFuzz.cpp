@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Tools/DataBuilder/AnimationBuilder.h"
 #include "Tools/DataBuilder/CanvasBuilder.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
@@ -12,13 +13,15 @@
 // down. With ORVANE_FUZZ_SEEDS set, the builder's level, a level stored in an
 // older layout of its class (read by its type trees), the builder's canvas
 // level (rect transforms, and canvases of each render mode with groups,
-// renderers and a mask) and the single-word damaged copies of all three are
-// written into that folder first, as seeds.
+// renderers and a mask), its level of legacy Animation components and clips,
+// and the single-word damaged copies of all four are written into that folder
+// first, as seeds.
 
 namespace {
 
 // Written beside the harness's levels, read back for its seeds only.
 constexpr char kCanvasLevelFile[] = "canvasLevel";
+constexpr char kAnimationLevelFile[] = "animationLevel";
 
 bool WriteFuzzData(const std::string& dataFolder)
 {
@@ -27,6 +30,7 @@ bool WriteFuzzData(const std::string& dataFolder)
     DataBuilder builder(dataFolder);
     AddCanvasLevel(builder, kCanvasLevelFile);
     AddCanvasScene(builder, kCanvasLevelFile);
+    AddAnimationLevel(builder, kAnimationLevelFile);
     std::string error;
     if (!builder.WriteAll(error)) {
         std::fprintf(stderr, "level fuzz: %s\n", error.c_str());
@@ -54,6 +58,8 @@ void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
     WriteSeedVariants(harness.soundLevel, folder + "/seed-");
     WriteSeedVariants(OlderLayoutLevel(), folder + "/older-layout-");
     WriteSeedVariants(ReadWholeFile(harness.appFolder + "/Data/" + kCanvasLevelFile), folder + "/canvas-level-");
+    WriteSeedVariants(ReadWholeFile(harness.appFolder + "/Data/" + kAnimationLevelFile),
+                      folder + "/animation-level-");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,22 @@ inline void LoadSceneAndPlay(int sceneIndex, int frames)
     }
     for (int frame = 0; frame < frames; ++frame)
         PlayerApi::RunLoopNoQuitCheck();
+}
+
+// The loaded components of the class that have a game object, by its name
+// (one per name: the last found).
+template <class ComponentT>
+std::map<std::string, ComponentT*> LoadedComponentsByName(ClassID classID)
+{
+    LabeledArray<Object*> found{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
+    Object::FindObjectsOfClass(classID, &found, false);
+    std::map<std::string, ComponentT*> components;
+    for (Object* object : found) {
+        auto* component = static_cast<ComponentT*>(object);
+        if (component->GetGameObjectPtr() != nullptr)
+            components[component->GetGameObject().GetName()] = component;
+    }
+    return components;
 }
 
 inline bool WriteLevelFile(const LevelLoadHarness& harness, const uint8_t* data, size_t size)

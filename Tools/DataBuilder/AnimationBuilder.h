@@ -25,3 +25,12 @@ struct AnimationComponentDescription {
 // A legacy Animation component on the game object, in the file, as described.
 Animation* AddAnimation(DataBuilder& builder, const std::string& fileName, GameObject& gameObject,
                         const AnimationComponentDescription& description);
+
+// A level of legacy Animation components (tests and fuzz seeds): the level
+// managers; "Flag" with "Flag bone 1" under it, playing its looping default
+// clip "wave" (position, rotation and scale curves of the bone, a float curve
+// of its renderer, an event) beside a play-once clip "hit", the clip list
+// holding a null entry too; "Sign", culled (type 1) by the renderer of its
+// child "Sign face", playing "hit"; "Crane", animating physics, with "wave"
+// alone and nothing played automatically.
+void AddAnimationLevel(DataBuilder& builder, const std::string& level);

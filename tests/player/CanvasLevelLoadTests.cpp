@@ -23,15 +23,7 @@ int SwallowConsole(int, const char*, va_list) { return 0; }
 
 std::map<std::string, RectTransform*> LoadedRectTransforms()
 {
-    LabeledArray<Object*> found{LabelAllocator<Object*>(MemoryLabel::TempAlloc)};
-    Object::FindObjectsOfClass(ClassIDs::RectTransform, &found, false);
-    std::map<std::string, RectTransform*> rects;
-    for (Object* object : found) {
-        auto* rect = static_cast<RectTransform*>(object);
-        if (rect->GetGameObjectPtr() != nullptr)
-            rects[rect->GetGameObject().GetName()] = rect;
-    }
-    return rects;
+    return LoadedComponentsByName<RectTransform>(ClassIDs::RectTransform);
 }
 
 bool IsFinite(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }

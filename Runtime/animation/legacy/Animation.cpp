@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -33,6 +34,13 @@ constexpr int32_t kPlayOnAwakeModes = 1 | 4 | 8;
 constexpr float kMinimumFade = 0.001f;
 constexpr float kMinimumWeight = 1e-4f;
 constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
+
+bool IsKnownWrapMode(int32_t mode)
+{
+    constexpr int32_t kModes[] = {AnimationState::kDefault, AnimationState::kPlayOnce, AnimationState::kRepeat,
+                                  AnimationState::kPingPong, AnimationState::kHoldEnd};
+    return std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes);
+}
 
 bool StopsAllLayers(int32_t playMode)
 {
@@ -95,6 +103,19 @@ void Animation::TransferRead(BinaryReadTransfer& transfer)
     // The two visibility modes of older files both mean "when visible".
     if (m_CullingType == 2 || m_CullingType == 3)
         m_CullingType = kAnimateWhenVisible;
+    if (m_CullingType != kAnimateAlways && m_CullingType != kAnimateWhenVisible)
+        m_CullingType = ReadAsDefault("culling type", m_CullingType);
+    if (!IsKnownWrapMode(m_WrapMode))
+        m_WrapMode = ReadAsDefault("wrap mode", m_WrapMode);
+}
+
+int32_t Animation::ReadAsDefault(const char* field, int32_t stored) const
+{
+    const std::string message = std::string("The Animation component (instance ") +
+                                std::to_string(GetInstanceID()) + ") stores " + field + " " +
+                                std::to_string(stored) + ", which is out of range; it is read as 0.";
+    ErrorString(message.c_str(), GetInstanceID());
+    return 0;
 }
 
 void Animation::TransferReferences(ReferenceRemapTransfer& transfer)

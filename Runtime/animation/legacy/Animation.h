@@ -25,6 +25,8 @@ class Transform;
 // "m_Animations", "m_WrapMode", "m_PlayAutomatically", "m_AnimatePhysics"
 // (padding), "m_CullingType". A stored culling type 2 or 3 reads as 1; older
 // files name "m_AnimatePhysics" "m_PlayFixedFrameRate" (a registered rename).
+// A stored culling type or wrap mode outside its values (a damaged file) is
+// read as 0, with an error naming the component.
 //
 // Main thread. Event handlers run during UpdateAnimation may call back into
 // the component: the state walk is by index and re-reads the length.
@@ -162,6 +164,9 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
 
+    // Logs a stored setting outside its values, naming this component; the
+    // value it is read as (0).
+    int32_t ReadAsDefault(const char* field, int32_t stored) const;
     void LogStateNotFound(const char* name) const;
     void LogStateNotAttached(const char* name) const;
     bool IsGameObjectActive() const;

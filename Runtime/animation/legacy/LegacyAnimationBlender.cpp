@@ -358,11 +358,21 @@ void LegacyAnimationBlender::BlendFast(LabeledArray<CurveTarget>& targets) const
     ComputeLayerWeights(slots, static_cast<size_t>(m_ActiveCount), weighedMask, weights);
 
     // The participants of the current mask with their weights, rebuilt only
-    // when consecutive targets differ in their masks.
+    // when consecutive targets differ in their masks. A participant of weight
+    // 0 (a lower layer that the layers above take all of) is left out: its
+    // term of the sum is a zero, which leaves a sum that starts at +0 exactly
+    // as it was, so its curve need not be sampled. When every participant
+    // weighs 0 they all stay, and the written value is their zero sum.
     Contribution parts[kActiveSlots];
     size_t partCount = 0;
     auto gatherParts = [&] {
         partCount = 0;
+        for (int32_t slot = 0; slot < m_ActiveCount; ++slot) {
+            if (((weighedMask >> slot) & 1u) != 0 && weights[slot] != 0.0f)
+                parts[partCount++] = ContributionOf(*m_ActiveStates[slot], weights[slot]);
+        }
+        if (partCount != 0)
+            return;
         for (int32_t slot = 0; slot < m_ActiveCount; ++slot) {
             if ((weighedMask >> slot) & 1u)
                 parts[partCount++] = ContributionOf(*m_ActiveStates[slot], weights[slot]);

@@ -10,6 +10,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "scripthost/ScriptComponentTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 // The script rows of the Animation component, reached as the script side
@@ -20,9 +21,31 @@ namespace OrvaneEngine {
 struct AnimationState : ScriptObject {
     void* m_Ptr;
 };
+// The script event: a holder of one record.
+struct AnimationEvent : ScriptObject {
+    void* m_Ptr;
+};
 }  // namespace OrvaneEngine
 
+namespace Racing {
+
+// Reads the state of each event it is given, as a script reads it.
+struct StateWitness : OrvaneEngine::ScriptBehaviour {
+    void Witness(OrvaneEngine::AnimationEvent* event)
+    {
+        auto* getState = reinterpret_cast<ScriptObject* (*)(ScriptObject*)>(
+            ResolveScriptCallable("OrvaneEngine.AnimationEvent::get_animationState"));
+        s_Seen = getState(event);
+    }
+    // What the handler last read as its event's state.
+    static inline ScriptObject* s_Seen = nullptr;
+};
+
+}  // namespace Racing
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::AnimationState, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AnimationEvent, System::Object, PRIVATE_FIELD(m_Ptr));
+ORVANE_SCRIPT_CLASS(Racing::StateWitness, OrvaneEngine::ScriptBehaviour, METHOD(Witness));
 
 namespace AnimationRowsTests {
 
@@ -33,6 +56,19 @@ Signature* Row(const char* member)
     ScriptCallableFunction function = ResolveScriptCallable(name.c_str());
     EXPECT_NE(function, nullptr) << name;
     return reinterpret_cast<Signature*>(function);
+}
+
+// A legacy clip of one float curve keyed from 0 to 1.
+AnimationClip* MakeClip(const char* name)
+{
+    auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
+    FloatCurve curve;
+    curve.curve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.curve.AddKey(Keyframe(1.0f, 1.0f));
+    clip->GetFloatCurves().push_back(curve);
+    clip->SetName(name);
+    clip->OnAwake(0);
+    return clip;
 }
 
 class AnimationRows : public ::testing::Test {
@@ -47,17 +83,6 @@ protected:
         animation->OnAwake(0);
         self = ObjectToScriptWrapper(animation);
         ASSERT_NE(self, nullptr);
-    }
-    AnimationClip* MakeClip(const char* name)
-    {
-        auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
-        FloatCurve curve;
-        curve.curve.AddKey(Keyframe(0.0f, 0.0f));
-        curve.curve.AddKey(Keyframe(1.0f, 1.0f));
-        clip->GetFloatCurves().push_back(curve);
-        clip->SetName(name);
-        clip->OnAwake(0);
-        return clip;
     }
     ScriptObject* StateAt(int32_t index) { return Row<ScriptObject*(ScriptObject*, int32_t)>("GetStateAtIndex")(self, index); }
 
@@ -97,6 +122,33 @@ TEST_F(AnimationRows, PlayAndIsPlayingGoThroughTheComponent)
     EXPECT_TRUE(animation->GetState("idle")->IsFading());
     EXPECT_EQ(Row<int32_t(ScriptObject*, int32_t)>("PlayDefaultAnimation")(self, 0), 0);
     Row<void(ScriptObject*)>("INTERNAL_CALL_Sample")(self);
+}
+
+TEST(AnimationRowsEvent, AnEventFiredByALegacyStateReadsThatState)
+{
+    StartScriptBindings(true);
+    GameObject* runner = MakeNode("Runner");
+    AddScript(runner, "StateWitness");
+    auto* animation = CreateSceneObject<Animation>(ClassIDs::Animation);
+    for (const char* name : {"idle", "run"}) {
+        AnimationClip* clip = MakeClip(name);
+        ::AnimationEvent event;
+        event.time = 0.25f;
+        event.functionName = "Witness";
+        clip->GetEvents().push_back(event);
+        clip->OnAwake(0);
+        animation->GetClips().emplace_back(clip);
+    }
+    runner->AddComponentInternal(animation);
+    animation->OnAwake(0);
+    AnimationState* run = animation->GetState("run");
+    ASSERT_NE(run, nullptr);
+    animation->Play("run", Animation::kStopSameLayer);
+    Racing::StateWitness::s_Seen = nullptr;
+    animation->UpdateAnimation(0.5);
+    ASSERT_NE(Racing::StateWitness::s_Seen, nullptr) << "the event fired";
+    EXPECT_EQ(Racing::StateWitness::s_Seen, run->GetScriptObject());
+    EXPECT_NE(Racing::StateWitness::s_Seen, animation->GetState("idle")->GetScriptObject());
 }
 
 TEST_F(AnimationRows, RowsOnANullComponentRaise)

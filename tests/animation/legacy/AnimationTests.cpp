@@ -343,12 +343,12 @@ TEST_F(AnimationTest, TheFileFormRoundTripsByteForByte)
     EXPECT_NE(FindTypeTreeChild(tree, "m_AnimatePhysics")->m_MetaFlag & kMetaAlignAfter, 0);
 }
 
-TEST_F(AnimationTest, StoredCullingTypesTwoAndThreeLoadAsOne)
+TEST_F(AnimationTest, StoredCullingTypesTwoAndThreeLoadAsOneAndOthersAsZero)
 {
     const struct {
         int32_t stored;
         int32_t loaded;
-    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 4}};
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {-1, 0}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.stored);
         auto* source = CreateSceneObject<Animation>(ClassIDs::Animation);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,19 @@ TEST_F(BlenderTest, LayersShareThePositionOnBothPaths)
             AddState(Hold(0.0f), c.lowerWeight, 0);
             EXPECT_NEAR(BlendedX(general), c.expectedX, 1e-5f);
         }
+    }
+}
+
+TEST_F(BlenderTest, ALayerTakingAllHidesTheLayerBelowOnBothPaths)
+{
+    // The lower layer's curve samples to NaN: weighed by 0 it would still
+    // poison a sum it took part in.
+    AddState(Hold(10.0f), 1.0f, 1);
+    AddState(Hold(std::numeric_limits<float>::infinity()), 1.0f, 0);
+    for (bool general : {false, true}) {
+        SCOPED_TRACE(general ? "general" : "fast");
+        transform->SetLocalPosition(Vector3f(0, 0, 0));
+        EXPECT_EQ(BlendedX(general), 10.0f);
     }
 }
 
