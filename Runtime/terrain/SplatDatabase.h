@@ -98,8 +98,8 @@ public:
 
 private:
     // Every layer's weight at one sample read straight from the alphamaps as
-    // resolved; false when one of them is not resolved or cannot be read
-    // that way.
+    // resolved; false when one of them has not been resolved since an object
+    // last left the registry, or cannot be read that way.
     bool ReadOneSample(int x, int y, float* out) const;
     // GetAlphamaps through the textures' block reads.
     void ReadBlock(int x, int y, int width, int height, float* out) const;
