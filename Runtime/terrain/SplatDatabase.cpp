@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -161,9 +162,6 @@ void WriteRow(RowSums& sums, int size, uint32_t* out)
     std::fill(sums.blue.begin(), sums.blue.end(), 0u);
 }
 
-// Texel (x, y) of level 0 when the texture is readable in one of the 32-bit
-// formats alphamaps are made in, with the offsets of its r, g, b, a bytes;
-// null otherwise.
 // byte / 255 for every byte, as the divisions give it.
 constexpr std::array<float, 256> MakeByteWeights()
 {
@@ -174,17 +172,24 @@ constexpr std::array<float, 256> MakeByteWeights()
 }
 constexpr std::array<float, 256> kByteWeights = MakeByteWeights();
 
-const uint8_t* DirectTexel(const Texture2D& texture, int x, int y, const uint8_t*& order)
+// Texel (x, y) of level 0 (x, y not negative) as r | g << 8 | b << 16 |
+// a << 24 when the texture is readable in one of the 32-bit formats
+// alphamaps are made in.
+bool ReadTexelRGBA(const Texture2D& texture, int x, int y, uint32_t& rgba)
 {
-    static constexpr uint8_t kARGB[4] = {1, 2, 3, 0};
-    static constexpr uint8_t kRGBA[4] = {0, 1, 2, 3};
     const int32_t format = texture.GetTextureFormat();
     const uint8_t* data = texture.GetImageData();
-    if (data == nullptr || (format != TextureFormat::ARGB32 && format != TextureFormat::RGBA32) || x < 0 || y < 0 ||
-        x >= texture.GetDataWidth() || y >= texture.GetDataHeight())
-        return nullptr;
-    order = format == TextureFormat::ARGB32 ? kARGB : kRGBA;
-    return data + (size_t(y) * size_t(texture.GetDataWidth()) + size_t(x)) * 4;
+    // The size of the stored pixels, which no texture class overrides: read
+    // without the virtual calls.
+    const int width = texture.Texture2D::GetDataWidth();
+    if (data == nullptr || (format != TextureFormat::ARGB32 && format != TextureFormat::RGBA32) || x >= width ||
+        y >= texture.Texture2D::GetDataHeight())
+        return false;
+    const uint8_t* p = data + (size_t(y) * size_t(width) + size_t(x)) * 4;
+    const uint32_t bytes = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    // Stored a, r, g, b: one byte's rotation puts r first.
+    rgba = format == TextureFormat::ARGB32 ? std::rotr(bytes, 8) : bytes;
+    return true;
 }
 
 }  // namespace
@@ -201,6 +206,12 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index) const
 {
     if (index < 0 || size_t(index) >= m_AlphaTextures.size())
         return nullptr;
+    ForgetResolvedAlphamapsIfStale();
+    return ResolvedAlphaTexture(size_t(index));
+}
+
+void SplatDatabase::ForgetResolvedAlphamapsIfStale() const
+{
     // A pointer resolved earlier stays valid while no object was unregistered
     // since; a reference replaced in between has another id.
     const uint64_t removals = Object::RegistryRemovalCount();
@@ -210,8 +221,12 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index) const
     }
     if (m_ResolvedAlphamaps.size() < m_AlphaTextures.size())
         m_ResolvedAlphamaps.resize(m_AlphaTextures.size());
-    const PPtr<Texture2D>& reference = m_AlphaTextures[size_t(index)];
-    ResolvedAlphamap& resolved = m_ResolvedAlphamaps[size_t(index)];
+}
+
+Texture2D* SplatDatabase::ResolvedAlphaTexture(size_t index) const
+{
+    const PPtr<Texture2D>& reference = m_AlphaTextures[index];
+    ResolvedAlphamap& resolved = m_ResolvedAlphamaps[index];
     if (resolved.texture != nullptr && resolved.id == reference.GetInstanceID())
         return resolved.texture;
     // Only textures found are kept: one that appears later under the id is
@@ -323,31 +338,54 @@ const char* SplatDatabase::CheckAlphamapRequest(int x, int y, int width, int hei
     return x < 0 || y < 0 || width < 0 || height < 0 ? "Invalid argument for GetAlphaMaps" : nullptr;
 }
 
-bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
+// Inlined into GetAlphamaps, its one caller: no call and no saved registers
+// on the way of a wheel's query.
+[[gnu::always_inline]] inline bool SplatDatabase::ReadOneSample(int x, int y, float* out) const
 {
     const size_t layers = m_Splats.size();
-    for (size_t t = 0; 4 * t < layers; ++t) {
-        Texture2D* texture = GetAlphaTexture(int(t));
-        const uint8_t* order = nullptr;
-        const uint8_t* texel = texture != nullptr ? DirectTexel(*texture, x, y, order) : nullptr;
-        if (texel == nullptr)
+    const size_t textures = (layers + 3) / 4;
+    if (x < 0 || y < 0 || Object::RegistryRemovalCount() != m_ResolvedAtRemovals ||
+        textures > m_AlphaTextures.size() || textures > m_ResolvedAlphamaps.size())
+        return false;
+    for (size_t t = 0; t < textures; ++t) {
+        const ResolvedAlphamap& resolved = m_ResolvedAlphamaps[t];
+        if (resolved.texture == nullptr || resolved.id != m_AlphaTextures[t].GetInstanceID())
             return false;
-        // Every byte is read before the first store: the stores to out may
-        // alias the texel bytes, which would chain each weight to the one before.
-        const uint8_t bytes[4] = {texel[order[0]], texel[order[1]], texel[order[2]], texel[order[3]]};
-        const size_t channels = std::min<size_t>(4, layers - 4 * t);
-        for (size_t c = 0; c < channels; ++c)
-            out[4 * t + c] = kByteWeights[bytes[c]];
+        uint32_t rgba = 0;
+        if (!ReadTexelRGBA(*resolved.texture, x, y, rgba))
+            return false;
+        // The texel is in a register before the first store: out may alias
+        // the texture's bytes.
+        float* first = out + 4 * t;
+        const size_t channels = layers - 4 * t;
+        if (channels >= 4) {
+            first[0] = kByteWeights[rgba & 0xFFu];
+            first[1] = kByteWeights[(rgba >> 8) & 0xFFu];
+            first[2] = kByteWeights[(rgba >> 16) & 0xFFu];
+            first[3] = kByteWeights[rgba >> 24];
+        } else {
+            for (size_t c = 0; c < channels; ++c)
+                first[c] = kByteWeights[(rgba >> (8 * c)) & 0xFFu];
+        }
     }
     return true;
 }
 
 void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out) const
 {
-    if (width <= 0 || height <= 0)
+    // One sample (a wheel's query each frame) is decoded in place from the
+    // textures as resolved; the block read resolves them again.
+    if (width == 1 && height == 1) {
+        if (!ReadOneSample(x, y, out))
+            ReadBlock(x, y, 1, 1, out);
         return;
-    // One sample (a wheel's query each frame) is decoded in place.
-    if (width == 1 && height == 1 && ReadOneSample(x, y, out))
+    }
+    ReadBlock(x, y, width, height, out);
+}
+
+void SplatDatabase::ReadBlock(int x, int y, int width, int height, float* out) const
+{
+    if (width <= 0 || height <= 0)
         return;
     const size_t layers = m_Splats.size();
     const size_t samples = size_t(width) * size_t(height);

@@ -97,9 +97,18 @@ public:
     }
 
 private:
-    // Every layer's weight at one sample read straight from the alphamaps;
-    // false when one of them cannot be read that way.
+    // Every layer's weight at one sample read straight from the alphamaps as
+    // resolved; false when one of them has not been resolved since an object
+    // last left the registry, or cannot be read that way.
     bool ReadOneSample(int x, int y, float* out) const;
+    // GetAlphamaps through the textures' block reads.
+    void ReadBlock(int x, int y, int width, int height, float* out) const;
+    // Empties the resolved textures when an object has left the registry
+    // since they were resolved, and gives every reference an entry.
+    void ForgetResolvedAlphamapsIfStale() const;
+    // Texture index (in range) through its entry, looked up when the entry
+    // does not hold it.
+    Texture2D* ResolvedAlphaTexture(size_t index) const;
     bool PrepareBasemap();
     int ValidatedAlphamapResolution() const;
 

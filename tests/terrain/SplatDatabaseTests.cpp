@@ -118,6 +118,41 @@ TEST_F(SplatDatabaseTest, OneSampleOfThreeLayersIsRedGreenBlueOver255)
     EXPECT_FALSE(Logged(LogType::Error).empty());
 }
 
+TEST_F(SplatDatabaseTest, OneSampleReadsMatchTheBlockReadForEveryLayerCountAndFormat)
+{
+    // Noise alphamaps of both 32-bit formats; each sample read alone, twice
+    // (the second with the textures as resolved by the first), against the
+    // same sample of one block read.
+    constexpr int kSide = 4;
+    for (const int32_t format : {TextureFormat::ARGB32, TextureFormat::RGBA32}) {
+        for (const int layers : {1, 3, 4, 5, 8}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", layers " << layers);
+            SetLayers(layers);
+            splats.SetAlphamapResolution(kSide);
+            std::vector<PPtr<Texture2D>> alphamaps;
+            uint32_t seed = uint32_t(layers) * 977u + uint32_t(format);
+            for (int t = 0; t < splats.AlphamapTextureCount(); ++t) {
+                Texture2D* texture = MakeTexture(kSide, kSide, ColorRGBA32(0, 0, 0, 0));
+                ASSERT_TRUE(texture->InitTexture(kSide, kSide, format, 0));
+                uint8_t* pixels = texture->GetWritableImageData();
+                for (int i = 0; i < texture->GetCompleteImageSize(); ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    pixels[i] = uint8_t(seed >> 24);
+                }
+                alphamaps.push_back(PPtr<Texture2D>(texture));
+            }
+            splats.GetAlphaTextures() = alphamaps;
+            const std::vector<float> block = Alphamaps(0, 0, kSide, kSide);
+            for (int s = 0; s < kSide * kSide; ++s) {
+                const auto first = block.begin() + std::ptrdiff_t(s) * layers;
+                const std::vector<float> expected(first, first + layers);
+                for (int pass = 0; pass < 2; ++pass)
+                    ASSERT_EQ(Alphamaps(s % kSide, s / kSide, 1, 1), expected) << "sample " << s << ", pass " << pass;
+            }
+        }
+    }
+}
+
 TEST_F(SplatDatabaseTest, TheScriptRequestRefusesNegativeArgumentsAndReadsNothingWhenEmpty)
 {
     struct Case {
