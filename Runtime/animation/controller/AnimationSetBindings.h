@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Runtime/animation/GenericBinding.h"
+#include "Runtime/animation/binding/GenericBinding.h"
 #include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/core/objects/PPtr.h"
 
