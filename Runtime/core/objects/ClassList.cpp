@@ -27,6 +27,7 @@
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
 #include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
@@ -572,8 +573,8 @@ constexpr ClassListEntry kAudioClasses[] = {
 constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::AnimationClip, &DeclareAnimationClipClass, &class_field_renames::RegisterAnimationClip},
     Placeholder<ClassIDs::Avatar>,
-    Placeholder<ClassIDs::AnimatorController>,
-    Placeholder<ClassIDs::RuntimeAnimatorController>,
+    ClassListEntry{ClassIDs::AnimatorController, &DeclareAnimatorControllerClass, &InitializeAnimatorControllerClass},
+    ClassListEntry{ClassIDs::RuntimeAnimatorController, &DeclareRuntimeAnimatorControllerClass},
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
     ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
                    &CleanupAnimationClass},
