@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/AnimatorController.h"
+#include "Runtime/animation/evaluation/MuscleClip.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/UserListNode.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace AnimatorControllerTests {
@@ -170,6 +173,38 @@ TEST_F(AnimatorControllerAssetTest, DestructionTellsEachUserTwiceAndUnlinksTheCl
     EXPECT_EQ(Heard(), (std::vector<Object*>{player.object, player.object}));
     EXPECT_EQ(clip->GetUsers().Count(), 0);
     EXPECT_EQ(player.node.GetList(), nullptr);
+}
+
+TEST_F(AnimatorControllerAssetTest, AClipDestroyedWhileUsersPlayTheControllerLeavesRebuiltBindings)
+{
+    AnimationClip* kept = MakeClip();
+    auto* destroyed = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
+    ASSERT_TRUE(DescribeAnimationClip(*destroyed, EveryKindClipDescription(false)));
+    auto* controller = Make<AnimatorController>(ClassIDs::AnimatorController);
+    ASSERT_TRUE(DescribeAnimatorController(*controller, EveryPartControllerDescription({destroyed, kept})));
+    controller->OnAwake(0);
+    const AnimationSetBindings* before = controller->GetAnimationSetBindings();
+    ASSERT_NE(before, nullptr);
+    const uint32_t clipCount = before->m_AnimationSet->m_ClipCount;
+    ASSERT_EQ(clipCount, controller->GetAnimationClips().size());
+    ASSERT_EQ(before->m_AnimationSet->m_ClipArray[0].m_Clip, destroyed->GetRuntimeClip());
+
+    Player& player = Play(*controller);
+    DestroyObjectAndFree(destroyed);
+    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object})) << "told before the bindings go";
+
+    const AnimationSetBindings* after = controller->GetAnimationSetBindings();
+    ASSERT_NE(after, nullptr) << "built again from the clips left";
+    ASSERT_EQ(after->m_AnimationSet->m_ClipCount, clipCount);
+    for (uint32_t i = 0; i < clipCount; ++i) {
+        const AnimationSetClip& entry = after->m_AnimationSet->m_ClipArray[i];
+        const bool isKept = controller->GetAnimationClips()[i] == kept->GetInstanceID();
+        EXPECT_EQ(entry.m_Clip, isKept ? kept->GetRuntimeClip() : nullptr) << i;
+        // Reads what each entry points at: freed memory here fails the address build.
+        if (entry.m_Clip != nullptr)
+            EXPECT_GT(entry.m_Clip->m_StopTime, entry.m_Clip->m_StartTime - 1.0f) << i;
+    }
+    EXPECT_EQ(controller->GetAnimationSetBindings(), after) << "built once until the next change";
 }
 
 }  // namespace AnimatorControllerTests
