@@ -5,15 +5,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
+#include "TemporaryFolder.h"
+#include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "Tools/DataBuilder/AnimatorControllerBuilder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -59,6 +67,7 @@ protected:
     {
         for (Object* object : made)
             DestroyObjectAndFree(object);
+        SetPersistentManagerInstance(nullptr);
     }
     AnimatorController* Make()
     {
@@ -83,7 +92,53 @@ protected:
         return controller;
     }
     std::vector<Object*> made;
+    TemporaryFolder folder;
+    std::unique_ptr<PathNamePersistentManager> persistent;
 };
+
+TEST_F(AnimatorControllerTransferTest, ADataBuilderControllerLoadsFromItsFileWithItsClipsBound)
+{
+    Bytes before;
+    uint32_t size = 0;
+    {
+        DataBuilder builder(folder.Path());
+        AnimationClip* walk = AddAnimationClip(builder, "anim", "walk", EveryKindClipDescription(false));
+        AnimationClip* run = AddAnimationClip(builder, "anim", "run", EveryKindClipDescription(true));
+        ASSERT_NE(walk, nullptr);
+        ASSERT_NE(run, nullptr);
+        AnimatorController* controller =
+            AddAnimatorController(builder, "anim", "ctrl", EveryPartControllerDescription({walk, run, walk, run}));
+        ASSERT_NE(controller, nullptr);
+        before = Written(*controller);
+        size = controller->GetControllerSize();
+        std::string error;
+        ASSERT_TRUE(builder.WriteAll(error)) << error;
+    }
+    persistent = std::make_unique<PathNamePersistentManager>();
+    SetPersistentManagerInstance(persistent.get());
+    persistent->RemapPathName("anim", (folder.Path() + "/anim").c_str());
+    auto* walk = PPtr<AnimationClip>::Resolve(persistent->InstanceIDForPathAndLocalID("anim", 1));
+    auto* loaded = PPtr<AnimatorController>::Resolve(persistent->InstanceIDForPathAndLocalID("anim", 3));
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetControllerSize(), size);
+    EXPECT_EQ(loaded->StringFromID(ControllerNameId("Speed")), "Speed");
+
+    // Everything but the clip references, which are instance ids in memory.
+    const Bytes after = Written(*loaded);
+    const size_t clipBytes = 4 + 8 * loaded->GetAnimationClips().size();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(Bytes(after.begin(), after.end() - static_cast<ptrdiff_t>(clipBytes)),
+              Bytes(before.begin(), before.end() - static_cast<ptrdiff_t>(clipBytes)));
+    EXPECT_EQ(Written(*Read(after)), after);
+
+    loaded->OnAwake(0);
+    const AnimationSetBindings* bindings = loaded->GetAnimationSetBindings();
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->m_AnimationSet->m_ClipCount, loaded->GetAnimationClips().size());
+    EXPECT_EQ(bindings->m_AnimationSet->m_ClipArray[0].m_Clip, walk->GetRuntimeClip());
+    EXPECT_EQ(walk->GetUsers().Count(), 2) << "listed twice";
+}
 
 TEST_F(AnimatorControllerTransferTest, AWrittenControllerReadsBackAndWritesTheSameBytes)
 {
