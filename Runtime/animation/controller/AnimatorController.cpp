@@ -111,8 +111,7 @@ void AnimatorController::OnDidModifyMotion()
 
 void AnimatorController::SetControllerConstant(ControllerConstant* constant, uint32_t size)
 {
-    DestroyBindings();
-    m_Awakened = false;
+    ForgetConstant();
     m_Controller = constant;
     m_ControllerSize = size;
 }
@@ -136,6 +135,16 @@ void AnimatorController::ReleaseConstant()
     DestroyBindings();
     m_Controller = nullptr;
     m_Allocator.Reset();
+}
+
+void AnimatorController::ForgetConstant()
+{
+    // Whoever plays the old constant lets go of it first.
+    if (m_Controller != nullptr)
+        m_Users.SendMessage(kOnDidModifyAnimatorController);
+    DestroyBindings();
+    m_Controller = nullptr;
+    m_Awakened = false;
 }
 
 void AnimatorController::MakeEmptyConstant()
@@ -165,11 +174,8 @@ void AnimatorController::TransferWrite(BinaryWriteTransfer& transfer)
 void AnimatorController::TransferRead(BinaryReadTransfer& transfer)
 {
     RuntimeAnimatorController::TransferRead(transfer);
-    // Whoever plays the old constant lets go of it first.
-    if (m_Controller != nullptr)
-        m_Users.SendMessage(kOnDidModifyAnimatorController);
-    ReleaseConstant();
-    m_Awakened = false;
+    ForgetConstant();
+    m_Allocator.Reset();
     transfer.Transfer(m_ControllerSize, "m_ControllerSize");
     m_Allocator.Reserve(BoundedReservation(m_ControllerSize, transfer.GetCursor().RemainingInRange()));
     gaitwork::SetTransferArena(transfer, &m_Allocator);

@@ -57,7 +57,7 @@ public:
     void OnDidModifyMotion();
 
     // For the data builder: the constant must live in the arena; its size is
-    // what "m_ControllerSize" stores.
+    // what "m_ControllerSize" stores. The users of a former constant are told.
     gaitwork::memory::ChainedAllocator& GetConstantAllocator() { return m_Allocator; }
     void SetControllerConstant(gaitwork::ControllerConstant* constant, uint32_t size);
     uint32_t GetControllerSize() const { return m_ControllerSize; }
@@ -70,6 +70,10 @@ private:
     void DestroyBindings();
     // Bindings and constant gone, the arena freed.
     void ReleaseConstant();
+    // Before a new constant: the users are told when there was one, the
+    // bindings freed, and the next awake links and builds again. The arena
+    // is left to the caller.
+    void ForgetConstant();
     // An empty constant in a first block of "m_ControllerSize" bytes.
     void MakeEmptyConstant();
     // One error naming the controller; the controller is left without

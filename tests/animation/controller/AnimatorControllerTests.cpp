@@ -175,6 +175,23 @@ TEST_F(AnimatorControllerAssetTest, DestructionTellsEachUserTwiceAndUnlinksTheCl
     EXPECT_EQ(player.node.GetList(), nullptr);
 }
 
+TEST_F(AnimatorControllerAssetTest, ReadingAgainTellsTheUsersAndTheNextAwakeBuildsAgain)
+{
+    AnimationClip* clip = MakeClip();
+    AnimatorController* controller = MakeController({clip->GetInstanceID()});
+    controller->OnAwake(0);
+    ASSERT_NE(controller->GetAnimationSetBindings(), nullptr);
+    Player& player = Play(*controller);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    WriteObjectToBytes(*controller, bytes, 0);
+    ReadObjectFromBytes(*controller, bytes, 0);
+    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object}));
+    EXPECT_EQ(controller->GetAnimationSetBindings(), nullptr) << "none before the next awake";
+    controller->OnAwake(0);
+    EXPECT_NE(controller->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(clip->GetUsers().Count(), 1) << "linked afresh";
+}
+
 TEST_F(AnimatorControllerAssetTest, AClipDestroyedWhileUsersPlayTheControllerLeavesRebuiltBindings)
 {
     AnimationClip* kept = MakeClip();
