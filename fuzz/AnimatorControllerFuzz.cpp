@@ -16,9 +16,10 @@
 // Each input is an animator controller's object data (in-memory references).
 // The controller is read, checked for consistency and awakened; its bindings
 // are built over clips the data builder describes (each stored clip id picks
-// one of them, 0 none), then dropped by a clip change and built again, and
-// the controller is written back. With ORVANE_FUZZ_SEEDS set, controllers the
-// data builder describes are written into that folder first, as seeds.
+// one of them, 0 none), then dropped and built again after a clip change and
+// after one of the clips is destroyed, and the controller is written back.
+// With ORVANE_FUZZ_SEEDS set, controllers the data builder describes are
+// written into that folder first, as seeds.
 
 namespace {
 
@@ -78,13 +79,14 @@ std::vector<std::vector<uint8_t>> ControllerSeeds()
             Written(&baseOnly, "base layer only")};
 }
 
-// Each stored clip id names one of the fixed clips.
-void PickClips(AnimatorController& controller)
+// Each stored clip id names one of the fixed clips, or the input's own clip.
+void PickClips(AnimatorController& controller, AnimationClip& own)
 {
     const std::vector<AnimationClip*>& clips = Clips();
     for (PPtr<AnimationClip>& clip : controller.GetClipList()) {
         const auto id = static_cast<uint32_t>(clip.GetInstanceID());
-        clip = id == 0 ? PPtr<AnimationClip>() : PPtr<AnimationClip>(clips[id % clips.size()]);
+        const size_t pick = id % (clips.size() + 1);
+        clip = id == 0 ? PPtr<AnimationClip>() : PPtr<AnimationClip>(pick < clips.size() ? clips[pick] : &own);
     }
 }
 
@@ -106,13 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LabeledArray<uint8_t> bytes(data, data + size, LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
     auto* controller = Create<AnimatorController>(ClassIDs::AnimatorController);
     ReadObjectFromBytes(*controller, bytes, 0);
-    PickClips(*controller);
+    auto* own = Create<AnimationClip>(ClassIDs::AnimationClip);
+    DescribeAnimationClip(*own, EveryKindClipDescription(false));
+    PickClips(*controller, *own);
     controller->CheckConsistency();
     controller->OnAwake(0);
     controller->GetAnimationSetBindings();
     for (const auto& [id, name] : controller->GetTableOfStrings())
         (void)controller->StringFromID(id + 1);
+    // A clip changes, then one goes while the controller is played.
     Clips()[0]->OnAwake(0);
+    controller->GetAnimationSetBindings();
+    DestroyObjectAndFree(own);
     controller->GetAnimationSetBindings();
     LabeledArray<uint8_t> written{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     WriteObjectToBytes(*controller, written, 0);
