@@ -7,8 +7,6 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
@@ -71,25 +69,14 @@ bool MakeMuscleClip(AnimationClip& clip, const MuscleClipDescription& descriptio
     ClipMuscleConstant* built = BuildConstant(description, heap);
     if (built == nullptr)
         return false;
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer write;
-    write.GetCursor().Begin(writer);
-    ClipMuscleConstantTransfer view{*built};
-    write.Transfer(view, "m_MuscleClip");
-    write.GetCursor().Complete();
-
     memory::ChainedAllocator& arena = clip.GetConstantAllocator();
     arena.Reset();
-    MeasuringAllocator measured(arena);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer read;
-    read.GetCursor().Begin(source, 0, bytes.size());
-    ClipMuscleConstant* constant = ReadClipMuscleConstant(read, measured);
-    read.GetCursor().End();
+    ClipMuscleConstantTransfer view{*built};
+    std::size_t length = 0;
+    ClipMuscleConstant* constant = ReadBackMeasured(view, "m_MuscleClip", arena, length, ReadClipMuscleConstant);
     if (constant == nullptr)
         return false;
-    clip.SetMuscleClip(constant, static_cast<uint32_t>(measured.Length()));
+    clip.SetMuscleClip(constant, static_cast<uint32_t>(length));
     return true;
 }
 

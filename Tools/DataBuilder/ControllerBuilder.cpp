@@ -7,8 +7,6 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
 namespace {
@@ -296,28 +294,6 @@ private:
     bool m_Failed = false;
 };
 
-// The constant as reading its written form makes it in arena, with the
-// bytes that takes there.
-ControllerConstant* ReadBackInto(ControllerConstant& built, memory::ChainedAllocator& arena, uint32_t& size)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer write;
-    write.GetCursor().Begin(writer);
-    ControllerConstantTransfer view{built};
-    write.Transfer(view, "m_Controller");
-    write.GetCursor().Complete();
-
-    MeasuringAllocator measured(arena);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer read;
-    read.GetCursor().Begin(source, 0, bytes.size());
-    ControllerConstant* constant = ReadControllerConstant(read, measured);
-    read.GetCursor().End();
-    size = static_cast<uint32_t>(measured.Length());
-    return constant;
-}
-
 ControllerMotionDescription OneClip(AnimationClip* clip) { return ControllerMotionDescription{{clip}, "", {}}; }
 
 } // namespace
@@ -335,8 +311,12 @@ bool CompileController(const ControllerDescription& description, gaitwork::memor
     arena.Reset();
     ControllerCompiler compiler(description, compiled);
     ControllerConstant* built = compiler.Compile();
-    if (built != nullptr)
-        compiled.constant = ReadBackInto(*built, arena, compiled.size);
+    std::size_t length = 0;
+    if (built != nullptr) {
+        ControllerConstantTransfer view{*built};
+        compiled.constant = ReadBackMeasured(view, "m_Controller", arena, length, ReadControllerConstant);
+        compiled.size = static_cast<uint32_t>(length);
+    }
     if (compiled.constant != nullptr)
         return true;
     arena.Reset();

@@ -325,14 +325,20 @@ void ComputeBlendChildWeights(const BlendTreeNodeConstant& node, BlendTreeWorksp
     if (count == 0)
         return;
     const Vector2f v(x, y);
-    if (node.m_BlendType == kBlend1d && node.m_Blend1dData.Get() != nullptr)
-        Blend1d(*node.m_Blend1dData, childWeights, count, x);
-    else if (node.m_BlendType == kBlendSimpleDirectional2d && node.m_Blend2dData.Get() != nullptr)
-        BlendSimpleDirectional(*node.m_Blend2dData, childWeights, count, v);
-    else if (node.m_BlendType == kBlendFreeformDirectional2d && node.m_Blend2dData.Get() != nullptr)
-        BlendFreeformDirectional(*node.m_Blend2dData, childWeights, workspace.m_ChildPolar.Get(), count, v);
-    else if (node.m_BlendType == kBlendFreeformCartesian2d && node.m_Blend2dData.Get() != nullptr)
-        BlendFreeformCartesian(*node.m_Blend2dData, childWeights, count, v);
+    // Blend data that does not hold one entry per child (empty data above
+    // all) stands for none.
+    const Blend1dDataConstant* data1d = node.m_Blend1dData.Get();
+    const Blend2dDataConstant* data2d = node.m_Blend2dData.Get();
+    const bool has1d = data1d != nullptr && data1d->m_ChildThresholdCount == count;
+    const bool has2d = data2d != nullptr && data2d->m_ChildCount == count;
+    if (node.m_BlendType == kBlend1d && has1d)
+        Blend1d(*data1d, childWeights, count, x);
+    else if (node.m_BlendType == kBlendSimpleDirectional2d && has2d)
+        BlendSimpleDirectional(*data2d, childWeights, count, v);
+    else if (node.m_BlendType == kBlendFreeformDirectional2d && has2d)
+        BlendFreeformDirectional(*data2d, childWeights, workspace.m_ChildPolar.Get(), count, v);
+    else if (node.m_BlendType == kBlendFreeformCartesian2d && has2d)
+        BlendFreeformCartesian(*data2d, childWeights, count, v);
     else
         FillEvenly(childWeights, count);
 }

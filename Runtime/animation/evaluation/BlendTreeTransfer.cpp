@@ -52,7 +52,8 @@ void DestroyTreeNode(BlendTreeNodeConstant* node, memory::Allocator& allocator)
     allocator.Deallocate(node);
 }
 
-// The block is kept only when it holds anything; an empty one stands for none.
+// The block is kept however little it holds: a null reference reads as a
+// default record.
 template <class Block>
 Block* AllocateBlendData(BlockReader& reader, const char* field)
 {
@@ -72,10 +73,6 @@ void ReadBlend1d(BlockReader& reader, BlendTreeNodeConstant& node)
     node.m_Blend1dData.Set(data);
     reader.ReadArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray, sizeof(float), alignof(float),
                      "m_Blend1dData.m_ChildThresholdArray");
-    if (data->m_ChildThresholdCount == 0) {
-        DestroyBlend1d(data, reader.GetAllocator());
-        node.m_Blend1dData.Set(nullptr);
-    }
 }
 
 void ReadBlend2d(BlockReader& reader, BlendTreeNodeConstant& node)
@@ -116,10 +113,6 @@ void ReadBlend2d(BlockReader& reader, BlendTreeNodeConstant& node)
                 reader.Refuse("m_Blend2dData.m_ChildNeighborListArray.m_NeighborArray",
                               "names a child outside the node");
     }
-    if (!reader.Failed() && n == 0) {
-        DestroyBlend2d(data, reader.GetAllocator());
-        node.m_Blend2dData.Set(nullptr);
-    }
 }
 
 void ReadTreeNode(BlockReader& reader, BlendTreeNodeConstant& node)
@@ -150,11 +143,12 @@ const char* FindTreeNodeFault(const BlendTreeConstant& tree, uint32_t k, uint8_t
             return "m_ChildIndices";
         hasParent[child] = 1;
     }
+    // Empty blend data stands for none.
     if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
-        if (data->m_ChildThresholdCount != node.m_ChildCount)
+        if (data->m_ChildThresholdCount != 0 && data->m_ChildThresholdCount != node.m_ChildCount)
             return "m_Blend1dData.m_ChildThresholdArray";
     if (const Blend2dDataConstant* data = node.m_Blend2dData.Get())
-        if (data->m_ChildCount != node.m_ChildCount)
+        if (data->m_ChildCount != 0 && data->m_ChildCount != node.m_ChildCount)
             return "m_Blend2dData.m_ChildPositionArray";
     return nullptr;
 }
@@ -196,10 +190,41 @@ void FillTree(BlockReader& reader, BlendTreeConstant& tree)
 
 } // namespace
 
+void SetDefaultRecord(BlendTreeNodeConstant& node)
+{
+    node.m_BlendEventID = kBlendTreeNoId;
+    node.m_BlendEventYID = kBlendTreeNoId;
+    node.m_ClipID = kBlendTreeNoId;
+    node.m_ClipIndex = kBlendTreeNoId;
+}
+
+void TransferVector2Array(BinaryWriteTransfer& transfer, RelativeArrayView<Vector2f>& elements, const char* name)
+{
+    transfer.Transfer(elements, name);
+}
+
+void TransferVector2Array(TypeTreeTransfer& transfer, RelativeArrayView<Vector2f>&, const char* name)
+{
+    transfer.OpenNode(name, "vector", nullptr, 0);
+    transfer.OpenArrayNode("Array", "Array", nullptr, 0);
+    transfer.OpenNode("data", "Vector2f", nullptr, kMetaVectorValue);
+    transfer.DeclareLeaf("x", "float", nullptr, 0, 4);
+    transfer.DeclareLeaf("y", "float", nullptr, 0, 4);
+    transfer.CloseNode();
+    transfer.CloseArrayNode();
+    transfer.CloseNode();
+}
+
 BlendTreeConstant* ReadBlendTreeConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
+    return ReadBlendTreeConstantFor(transfer, allocator, nullptr);
+}
+
+BlendTreeConstant* ReadBlendTreeConstantFor(BinaryReadTransfer& transfer, memory::Allocator& allocator,
+                                            const char* owner)
+{
     return ReadBlock<BlendTreeConstant>(transfer, allocator, "BlendTreeConstant", alignof(BlendTreeConstant),
-                                        DestroyBlendTreeConstant, FillTree);
+                                        DestroyBlendTreeConstant, FillTree, owner);
 }
 
 void DestroyBlendTreeConstant(BlendTreeConstant* tree, memory::Allocator& allocator)

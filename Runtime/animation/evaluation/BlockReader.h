@@ -18,13 +18,17 @@
 namespace gaitwork {
 
 // Reads the arrays of one block, refusing what does not fit: the first fault
-// is reported once, naming the block and the field; later reads do nothing.
+// is reported once, naming the block and the field (after the owner, the
+// asset being read, when one is given); later reads do nothing.
 class BlockReader {
 public:
-    BlockReader(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
-        : m_Transfer(transfer), m_Allocator(allocator), m_Block(block)
+    BlockReader(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block,
+                const char* owner = nullptr)
+        : m_Transfer(transfer), m_Allocator(allocator), m_Block(block), m_Owner(owner)
     {
     }
+
+    const char* Owner() const { return m_Owner; }
 
     bool Failed() const { return m_Failed; }
     // Stops reading without a message, for a fault already reported by the
@@ -36,8 +40,15 @@ public:
         if (m_Failed)
             return;
         m_Failed = true;
-        char message[256];
-        std::snprintf(message, sizeof message, "%s: field \"%s\" %s; the block is not read", m_Block, field, reason);
+        Report(field, reason, "the block is not read");
+    }
+
+    // Reports a fault that reading survives, once per call; nothing is refused.
+    void Report(const char* field, const char* reason, const char* outcome)
+    {
+        char message[512];
+        std::snprintf(message, sizeof message, "%s%s%s: field \"%s\" %s; %s", m_Owner != nullptr ? m_Owner : "",
+                      m_Owner != nullptr ? ": " : "", m_Block, field, reason, outcome);
         ErrorString(message);
     }
 
@@ -167,6 +178,7 @@ private:
     BinaryReadTransfer& m_Transfer;
     memory::Allocator& m_Allocator;
     const char* m_Block;
+    const char* m_Owner;
     bool m_Failed = false;
 };
 
@@ -174,9 +186,9 @@ private:
 // after releasing what was made.
 template <class Block, class Destroy, class Fill>
 Block* ReadBlock(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* name, std::size_t align,
-                 Destroy destroy, Fill fill)
+                 Destroy destroy, Fill fill, const char* owner = nullptr)
 {
-    BlockReader reader(transfer, allocator, name);
+    BlockReader reader(transfer, allocator, name, owner);
     auto* block = memory::AllocateZeroedRecord<Block>(allocator, align);
     if (block == nullptr) {
         reader.Refuse("(record)", "could not be allocated");

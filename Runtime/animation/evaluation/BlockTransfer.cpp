@@ -34,18 +34,6 @@ const char* ValueConstantFault(const ValueArrayConstant& constant)
     return nullptr;
 }
 
-// A count field and the values it counts, which must agree.
-template <class T>
-void ReadCountedValues(BlockReader& reader, uint32_t& count, OffsetPtr<T>& values, std::size_t elementBytes,
-                       std::size_t align, const char* countField, const char* valuesField)
-{
-    uint32_t stored = 0;
-    reader.Read(stored, countField);
-    reader.ReadArray(count, values, elementBytes, align, valuesField);
-    if (!reader.Failed() && stored != count)
-        reader.Refuse(valuesField, "does not hold as many values as its count says");
-}
-
 } // namespace
 
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator)
@@ -75,29 +63,38 @@ SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& 
 
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
+    return ReadValueArrayConstantFor(transfer, allocator, nullptr);
+}
+
+ValueArrayConstant* ReadValueArrayConstantFor(BinaryReadTransfer& transfer, memory::Allocator& allocator,
+                                              const char* owner)
+{
     return ReadBlock<ValueArrayConstant>(
         transfer, allocator, "ValueArrayConstant", 8, DestroyValueArrayConstant,
         [](BlockReader& reader, ValueArrayConstant& constant) {
             reader.ReadArray(constant.m_Count, constant.m_ValueArray, kValueConstantBytes, 4, "m_ValueArray");
             if (!reader.Failed() && ValueConstantFault(constant) != nullptr)
                 reader.Refuse("m_Index", "is not below the count of its type");
-        });
+        },
+        owner);
 }
 
 ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
+    return ReadValueArrayFor(transfer, allocator, nullptr);
+}
+
+ValueArray* ReadValueArrayFor(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* owner)
+{
     return ReadBlock<ValueArray>(transfer, allocator, "ValueArray", 8, DestroyValueArray, [](BlockReader& reader, ValueArray& values) {
-        ReadCountedValues(reader, values.m_BoolCount, values.m_BoolValues, 1, 1, "m_BoolCount", "m_BoolValues");
+        reader.ReadArray(values.m_BoolCount, values.m_BoolValues, 1, 1, "m_BoolValues");
         reader.AlignTo4("m_BoolValues");
-        ReadCountedValues(reader, values.m_IntCount, values.m_IntValues, 4, 4, "m_IntCount", "m_IntValues");
-        ReadCountedValues(reader, values.m_FloatCount, values.m_FloatValues, 4, 4, "m_FloatCount", "m_FloatValues");
-        ReadCountedValues(reader, values.m_PositionCount, values.m_PositionValues, kFloat4Bytes, 16, "m_PositionCount",
-                          "m_PositionValues");
-        ReadCountedValues(reader, values.m_QuaternionCount, values.m_QuaternionValues, kFloat4Bytes, 16,
-                          "m_QuaternionCount", "m_QuaternionValues");
-        ReadCountedValues(reader, values.m_ScaleCount, values.m_ScaleValues, kFloat4Bytes, 16, "m_ScaleCount",
-                          "m_ScaleValues");
-    });
+        reader.ReadArray(values.m_IntCount, values.m_IntValues, 4, 4, "m_IntValues");
+        reader.ReadArray(values.m_FloatCount, values.m_FloatValues, 4, 4, "m_FloatValues");
+        reader.ReadArray(values.m_PositionCount, values.m_PositionValues, kFloat4Bytes, 16, "m_PositionValues");
+        reader.ReadArray(values.m_QuaternionCount, values.m_QuaternionValues, kFloat4Bytes, 16, "m_QuaternionValues");
+        reader.ReadArray(values.m_ScaleCount, values.m_ScaleValues, kFloat4Bytes, 16, "m_ScaleValues");
+    }, owner);
 }
 
 } // namespace gaitwork

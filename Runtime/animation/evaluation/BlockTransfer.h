@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/animation/evaluation/Allocator.h"
@@ -48,6 +49,35 @@ T* RecordToTransfer(OffsetPtr<T>& pointer, TransferT& transfer, std::size_t alig
             pointer.Set(memory::AllocateZeroedRecord<T>(*arena, align));
     }
     return pointer.Get();
+}
+
+// The record a pointer to one record stands for, for the views of a
+// compiled constant: its target; for a null pointer written with an arena
+// in the transfer's user-data slot a default record made there (kept, so
+// the written constant holds what it wrote); otherwise the caller's
+// fallback, made a default record. A default record is zero but for what
+// SetDefaultRecord(Block&) sets, where such an overload exists. A null
+// pointer (the type tree's element of an array) stands for a null target.
+template <class Block, class TransferT>
+Block& RecordOrDefault(OffsetPtr<Block>* pointer, TransferT& transfer, Block& fallback)
+{
+    if constexpr (std::is_same_v<TransferT, BinaryWriteTransfer>) {
+        memory::Allocator* arena = GetTransferArena(transfer);
+        if (pointer != nullptr && pointer->IsNull() && arena != nullptr) {
+            if (Block* made = memory::AllocateZeroedRecord<Block>(*arena, alignof(Block))) {
+                if constexpr (requires { SetDefaultRecord(*made); })
+                    SetDefaultRecord(*made);
+                pointer->Set(made);
+            }
+        }
+    }
+    if (pointer != nullptr && !pointer->IsNull())
+        return **pointer;
+    // Zero whatever member defaults the record's fields carry.
+    std::memset(static_cast<void*>(&fallback), 0, sizeof fallback);
+    if constexpr (requires { SetDefaultRecord(fallback); })
+        SetDefaultRecord(fallback);
+    return fallback;
 }
 
 // A pointer to one record, seen through the record's view: an "OffsetPtr"
@@ -117,6 +147,28 @@ void TransferStaticVector(BinaryReadTransfer& transfer, T (&elements)[N], const 
     }
 }
 
+// A relative array as a "vector" followed by padding to four bytes, for
+// arrays of one-byte elements: the type tree marks both its "Array" node and
+// the vector itself as aligned after.
+template <class T>
+void TransferAlignedVector(BinaryWriteTransfer& transfer, RelativeArrayView<T>& elements, const char* name)
+{
+    transfer.Transfer(elements, name);
+    transfer.AlignTo4();
+}
+template <class T>
+void TransferAlignedVector(TypeTreeTransfer& transfer, RelativeArrayView<T>&, const char* name)
+{
+    static_assert(transfer_traits::kIsPrimitive<T> && sizeof(T) == 1);
+    transfer.OpenNode(name, "vector", nullptr, 0);
+    transfer.OpenArrayNode("Array", "Array", nullptr, 0);
+    transfer.DeclareLeaf("data", transfer_traits::PrimitiveTypeName<T>(), nullptr, 0, 1);
+    transfer.CloseArrayNode();
+    transfer.AlignTo4();
+    transfer.CloseNode();
+    transfer.AlignTo4();
+}
+
 // Views of the blocks for the write and type tree visitors (and, for the two
 // fixed-size hand records, the read visitor).
 struct SkeletonTransfer {
@@ -156,7 +208,7 @@ struct ValueArrayConstantTransfer {
     }
 };
 
-// Each count is stored before its values; the bools are padded to four bytes.
+// Each array's count is its vector's; the bools are padded to four bytes.
 struct ValueArrayTransfer {
     ValueArray& values;
     static const char* GetTypeString() { return "ValueArray"; }
@@ -169,18 +221,11 @@ struct ValueArrayTransfer {
         RelativeArrayView<float4> positions(values.m_PositionCount, values.m_PositionValues);
         RelativeArrayView<float4> quaternions(values.m_QuaternionCount, values.m_QuaternionValues);
         RelativeArrayView<float4> scales(values.m_ScaleCount, values.m_ScaleValues);
-        transfer.Transfer(values.m_BoolCount, "m_BoolCount");
-        transfer.Transfer(bools, "m_BoolValues");
-        transfer.AlignTo4();
-        transfer.Transfer(values.m_IntCount, "m_IntCount");
+        TransferAlignedVector(transfer, bools, "m_BoolValues");
         transfer.Transfer(ints, "m_IntValues");
-        transfer.Transfer(values.m_FloatCount, "m_FloatCount");
         transfer.Transfer(floats, "m_FloatValues");
-        transfer.Transfer(values.m_PositionCount, "m_PositionCount");
         transfer.Transfer(positions, "m_PositionValues");
-        transfer.Transfer(values.m_QuaternionCount, "m_QuaternionCount");
         transfer.Transfer(quaternions, "m_QuaternionValues");
-        transfer.Transfer(values.m_ScaleCount, "m_ScaleCount");
         transfer.Transfer(scales, "m_ScaleValues");
     }
 };
@@ -215,7 +260,10 @@ struct HandPoseTransfer {
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
-// Refused as well when a stored count differs from the length of its values.
 ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// The same, naming the asset being read (owner) first in the error.
+ValueArrayConstant* ReadValueArrayConstantFor(BinaryReadTransfer& transfer, memory::Allocator& allocator,
+                                              const char* owner);
+ValueArray* ReadValueArrayFor(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* owner);
 
 } // namespace gaitwork

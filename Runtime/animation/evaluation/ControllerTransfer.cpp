@@ -1,6 +1,8 @@
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
@@ -108,7 +110,7 @@ Block* ReadNested(BlockReader& outer, Block* block, const char* name, Destroy de
         destroy(block, outer.GetAllocator());
         return nullptr;
     }
-    BlockReader reader(outer.Transfer(), outer.GetAllocator(), name);
+    BlockReader reader(outer.Transfer(), outer.GetAllocator(), name, outer.Owner());
     if (block == nullptr)
         reader.Refuse("(record)", "could not be allocated");
     else
@@ -120,10 +122,16 @@ Block* ReadNested(BlockReader& outer, Block* block, const char* name, Destroy de
     return nullptr;
 }
 
+// A default record of the block (see SetDefaultRecord); null when the
+// allocation fails.
 template <class Block>
-Block* ZeroedRecord(BlockReader& reader)
+Block* DefaultRecord(BlockReader& reader)
 {
-    return memory::AllocateZeroedRecord<Block>(reader.GetAllocator(), alignof(Block));
+    Block* block = memory::AllocateZeroedRecord<Block>(reader.GetAllocator(), alignof(Block));
+    if constexpr (requires { SetDefaultRecord(*block); })
+        if (block != nullptr)
+            SetDefaultRecord(*block);
+    return block;
 }
 
 // An array of blocks, each read by read(reader) → block or null when refused.
@@ -143,7 +151,7 @@ uint32_t ReadBlocks(BlockReader& reader, OffsetPtr<OffsetPtr<Block>>& blocks, st
 
 ConditionConstant* ReadCondition(BlockReader& outer)
 {
-    return ReadNested(outer, ZeroedRecord<ConditionConstant>(outer), "ConditionConstant", DestroyCondition,
+    return ReadNested(outer, DefaultRecord<ConditionConstant>(outer), "ConditionConstant", DestroyCondition,
                       [](BlockReader& reader, ConditionConstant& condition) {
                           reader.Read(condition.m_ConditionMode, "m_ConditionMode");
                           reader.Read(condition.m_EventID, "m_EventID");
@@ -154,7 +162,7 @@ ConditionConstant* ReadCondition(BlockReader& outer)
 
 TransitionConstant* ReadTransition(BlockReader& outer)
 {
-    return ReadNested(outer, ZeroedRecord<TransitionConstant>(outer), "TransitionConstant", DestroyTransition,
+    return ReadNested(outer, DefaultRecord<TransitionConstant>(outer), "TransitionConstant", DestroyTransition,
                       [](BlockReader& reader, TransitionConstant& transition) {
                           transition.m_ConditionConstantCount =
                               ReadBlocks(reader, transition.m_ConditionConstantArray, kConditionBytes, UINT32_MAX,
@@ -172,26 +180,20 @@ TransitionConstant* ReadTransition(BlockReader& outer)
 
 BlendTreeConstant* ReadTree(BlockReader& reader)
 {
-    BlendTreeConstant* tree = ReadBlendTreeConstant(reader.Transfer(), reader.GetAllocator());
+    BlendTreeConstant* tree = ReadBlendTreeConstantFor(reader.Transfer(), reader.GetAllocator(), reader.Owner());
     if (tree == nullptr)
         reader.Abandon();
     return tree;
 }
 
-// The leaf infos share the state's motion set count with the tree indices.
+// The leaf infos share the state's motion set count with the tree indices:
+// when their stored counts differ, the smaller one is kept (with an error)
+// and the surplus entries are released.
 void ReadLeafInfos(BlockReader& reader, StateConstant& state)
 {
     const uint32_t count = reader.ReadRecordArray(state.m_LeafInfoArray, kLeafInfoBytes, "m_LeafInfoArray");
     if (reader.Failed())
         return;
-    if (count != state.m_BlendTreeCount) {
-        // Released here, before any of them holds an array: the state
-        // releases them by its motion set count.
-        memory::DeallocateArray(state.m_LeafInfoArray, reader.GetAllocator());
-        state.m_LeafInfoArray.Set(nullptr);
-        reader.Refuse("m_LeafInfoArray", "does not hold one entry per blend tree index");
-        return;
-    }
     for (uint32_t m = 0; m < count && !reader.Failed(); ++m) {
         LeafInfoConstant& info = state.m_LeafInfoArray[m];
         reader.ReadArray(info.m_IDCount, info.m_IDArray, 4, alignof(uint32_t), "m_LeafInfoArray.m_IDArray");
@@ -199,6 +201,22 @@ void ReadLeafInfos(BlockReader& reader, StateConstant& state)
         // A leaf's clip index is signed 32-bit.
         if (!reader.Failed() && static_cast<uint64_t>(info.m_IndexOffset) + info.m_IDCount > INT32_MAX)
             reader.Refuse("m_LeafInfoArray.m_IndexOffset", "places the leaves past the last clip index");
+    }
+    if (count == state.m_BlendTreeCount)
+        return;
+    reader.Report("m_LeafInfoArray", "does not hold one entry per blend tree index",
+                  "the smaller count of the two is kept");
+    for (uint32_t m = state.m_BlendTreeCount; m < count; ++m)
+        memory::DeallocateArray(state.m_LeafInfoArray[m].m_IDArray, reader.GetAllocator());
+    if (count < state.m_BlendTreeCount)
+        state.m_BlendTreeCount = count;
+    if (count == 0 && !state.m_BlendTreeConstantIndexArray.IsNull()) {
+        memory::DeallocateArray(state.m_BlendTreeConstantIndexArray, reader.GetAllocator());
+        state.m_BlendTreeConstantIndexArray.Set(nullptr);
+    }
+    if (state.m_BlendTreeCount == 0 && !state.m_LeafInfoArray.IsNull()) {
+        memory::DeallocateArray(state.m_LeafInfoArray, reader.GetAllocator());
+        state.m_LeafInfoArray.Set(nullptr);
     }
 }
 
@@ -237,7 +255,8 @@ StateConstant* ReadState(BlockReader& outer)
 }
 
 // The first field naming a state the state machine does not have, or one
-// state not holding an entry per motion set; null when none.
+// state holding more entries than there are motion sets (fewer is fine: the
+// missing motion sets play nothing); null when none.
 const char* FindStateMachineFault(const StateMachineConstant& stateMachine)
 {
     const uint32_t states = stateMachine.m_StateConstantCount;
@@ -248,7 +267,7 @@ const char* FindStateMachineFault(const StateMachineConstant& stateMachine)
             return "m_AnyStateTransitionConstantArray.m_DestinationState";
     for (uint32_t s = 0; s < states; ++s) {
         const StateConstant& state = *stateMachine.m_StateConstantArray[s];
-        if (state.m_BlendTreeCount != stateMachine.m_MotionSetCount)
+        if (state.m_BlendTreeCount > stateMachine.m_MotionSetCount)
             return "m_StateConstantArray.m_BlendTreeConstantIndexArray";
         for (uint32_t t = 0; t < state.m_TransitionConstantCount; ++t)
             if (state.m_TransitionConstantArray[t]->m_DestinationState >= states)
@@ -259,7 +278,7 @@ const char* FindStateMachineFault(const StateMachineConstant& stateMachine)
 
 StateMachineConstant* ReadStateMachine(BlockReader& outer)
 {
-    return ReadNested(outer, ZeroedRecord<StateMachineConstant>(outer), "StateMachineConstant", DestroyStateMachine,
+    return ReadNested(outer, DefaultRecord<StateMachineConstant>(outer), "StateMachineConstant", DestroyStateMachine,
                       [](BlockReader& reader, StateMachineConstant& stateMachine) {
                           stateMachine.m_StateConstantCount =
                               ReadBlocks(reader, stateMachine.m_StateConstantArray, kStateBytes, UINT32_MAX,
@@ -273,17 +292,18 @@ StateMachineConstant* ReadStateMachine(BlockReader& outer)
                               return;
                           if (const char* field = FindStateMachineFault(stateMachine))
                               reader.Refuse(field, field == std::string_view("m_StateConstantArray.m_BlendTreeConstantIndexArray")
-                                                       ? "does not hold one entry per motion set"
+                                                       ? "holds more entries than there are motion sets"
                                                        : "names a state outside m_StateConstantArray");
                       });
 }
 
-// The mask is kept only when it holds anything; an empty one stands for none.
+// The mask is kept however little it holds: a null reference reads as a
+// default record.
 void ReadSkeletonMask(BlockReader& reader, LayerConstant& layer)
 {
     if (reader.Failed())
         return;
-    auto* mask = ZeroedRecord<SkeletonMask>(reader);
+    auto* mask = DefaultRecord<SkeletonMask>(reader);
     if (mask == nullptr) {
         reader.Refuse("m_SkeletonMask", "could not be allocated");
         return;
@@ -293,10 +313,6 @@ void ReadSkeletonMask(BlockReader& reader, LayerConstant& layer)
     for (uint32_t i = 0; i < mask->m_Count; ++i) {
         reader.Read(mask->m_Data[i].m_PathHash, "m_SkeletonMask.m_Data");
         reader.Read(mask->m_Data[i].m_Weight, "m_SkeletonMask.m_Data");
-    }
-    if (!reader.Failed() && mask->m_Count == 0) {
-        reader.GetAllocator().Deallocate(mask);
-        layer.m_SkeletonMask.Set(nullptr);
     }
 }
 
@@ -370,10 +386,10 @@ void FillController(BlockReader& reader, ControllerConstant& controller)
     if (reader.Failed())
         return;
     // The nested readers report their own fault.
-    controller.m_Values = ReadValueArrayConstant(reader.Transfer(), reader.GetAllocator());
+    controller.m_Values = ReadValueArrayConstantFor(reader.Transfer(), reader.GetAllocator(), reader.Owner());
     if (controller.m_Values.IsNull())
         return reader.Abandon();
-    controller.m_DefaultValues = ReadValueArray(reader.Transfer(), reader.GetAllocator());
+    controller.m_DefaultValues = ReadValueArrayFor(reader.Transfer(), reader.GetAllocator(), reader.Owner());
     if (controller.m_DefaultValues.IsNull())
         return reader.Abandon();
     if (const char* field = FindLayerFault(controller))
@@ -382,22 +398,86 @@ void FillController(BlockReader& reader, ControllerConstant& controller)
         CheckDefaults(reader, *controller.m_Values, *controller.m_DefaultValues);
 }
 
+// Releases every block the controller points to and leaves it empty.
+void ReleaseControllerParts(ControllerConstant& controller, memory::Allocator& allocator)
+{
+    DestroyBlocks(controller.m_LayerCount, controller.m_LayerArray, allocator, DestroyLayer);
+    DestroyBlocks(controller.m_StateMachineCount, controller.m_StateMachineArray, allocator, DestroyStateMachine);
+    DestroyValueArrayConstant(controller.m_Values.Get(), allocator);
+    DestroyValueArray(controller.m_DefaultValues.Get(), allocator);
+    std::memset(static_cast<void*>(&controller), 0, sizeof controller);
+}
+
 } // namespace
+
+void SetDefaultRecord(ConditionConstant& condition) { condition.m_ConditionMode = kConditionIf; }
+void SetDefaultRecord(TransitionConstant& transition) { transition.m_Atomic = true; }
+void SetDefaultRecord(LayerConstant& layer) { layer.m_IKPass = true; }
+void SetDefaultRecord(StateConstant& state)
+{
+    state.m_Speed = 1.0f;
+    state.m_IKOnFeet = true;
+}
+
+ControllerConstant* CreateEmptyControllerConstant(memory::Allocator& allocator)
+{
+    return memory::AllocateZeroedRecord<ControllerConstant>(allocator, 16);
+}
+
+bool ReadControllerConstantInto(BinaryReadTransfer& transfer, ControllerConstant& controller,
+                                memory::Allocator& allocator, const char* owner)
+{
+    ReleaseControllerParts(controller, allocator);
+    BlockReader reader(transfer, allocator, "ControllerConstant", owner);
+    FillController(reader, controller);
+    if (!reader.Failed())
+        return true;
+    ReleaseControllerParts(controller, allocator);
+    return false;
+}
 
 ControllerConstant* ReadControllerConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<ControllerConstant>(transfer, allocator, "ControllerConstant", alignof(ControllerConstant),
-                                         DestroyControllerConstant, FillController);
+    ControllerConstant* controller = CreateEmptyControllerConstant(allocator);
+    if (controller == nullptr) {
+        BlockReader(transfer, allocator, "ControllerConstant").Refuse("(record)", "could not be allocated");
+        return nullptr;
+    }
+    if (ReadControllerConstantInto(transfer, *controller, allocator, nullptr))
+        return controller;
+    allocator.Deallocate(controller);
+    return nullptr;
+}
+
+bool CheckControllerClipIndices(const ControllerConstant& controller, uint32_t clipCount, const char* owner)
+{
+    for (uint32_t s = 0; s < controller.m_StateMachineCount; ++s) {
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[s];
+        for (uint32_t k = 0; k < machine.m_StateConstantCount; ++k) {
+            const StateConstant& state = *machine.m_StateConstantArray[k];
+            for (uint32_t m = 0; m < state.m_BlendTreeCount; ++m) {
+                const LeafInfoConstant& info = state.m_LeafInfoArray[m];
+                if (info.m_IDCount == 0 || static_cast<uint64_t>(info.m_IndexOffset) + info.m_IDCount <= clipCount)
+                    continue;
+                char message[256];
+                std::snprintf(message, sizeof message,
+                              "%s: state %u of state machine %u plays clip %u of a clip list of %u; the controller "
+                              "is not used",
+                              owner != nullptr ? owner : "ControllerConstant", k, s,
+                              info.m_IndexOffset + info.m_IDCount - 1, clipCount);
+                ErrorString(message);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void DestroyControllerConstant(ControllerConstant* controller, memory::Allocator& allocator)
 {
     if (controller == nullptr)
         return;
-    DestroyBlocks(controller->m_LayerCount, controller->m_LayerArray, allocator, DestroyLayer);
-    DestroyBlocks(controller->m_StateMachineCount, controller->m_StateMachineArray, allocator, DestroyStateMachine);
-    DestroyValueArrayConstant(controller->m_Values.Get(), allocator);
-    DestroyValueArray(controller->m_DefaultValues.Get(), allocator);
+    ReleaseControllerParts(*controller, allocator);
     allocator.Deallocate(controller);
 }
 

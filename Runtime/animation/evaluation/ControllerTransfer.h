@@ -9,44 +9,32 @@
 #include "Runtime/animation/evaluation/StateMachine.h"
 
 // The serialized forms of the controller's constants through the write and
-// type tree visitors. A pointer to a block is an "OffsetPtr" node holding the
-// block as "data", an array of blocks a "vector" of such nodes; a missing
-// block is written as an empty one, and the flags that close a block are
-// padded to four bytes. The views hold pointers so that the type tree
-// visitor can make a default element; a null one stands for an empty block.
+// type tree visitors. A reference to a record is an "OffsetPtr" node holding
+// the record as "data", an array of references a "vector" of such nodes; the
+// flags that close a record are padded to four bytes. A null reference to a
+// record is written as a default record (see SetDefaultRecord), which is
+// made in the arena the transfer carries in its user-data slot and kept
+// there when it carries one (SetTransferArena). The views hold pointers so
+// that the type tree visitor can make a default element; a null one stands
+// for a default record.
 namespace gaitwork {
 
-// An element of an array of blocks: an "OffsetPtr" node whose one child
-// "data" is the block seen through its view.
-template <class View>
-struct OffsetPtrElement {
-    View view;
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(view, "data");
-    }
-};
-
-// One element per block of an array of blocks.
-template <class View, class Block>
-std::vector<OffsetPtrElement<View>> BlockViews(uint32_t count, const OffsetPtr<OffsetPtr<Block>>& blocks)
-{
-    std::vector<OffsetPtrElement<View>> views(count);
-    for (uint32_t i = 0; i < count; ++i)
-        views[i].view.block = blocks[i].Get();
-    return views;
-}
+// The default records that null references stand for: zero, but a
+// condition's m_ConditionMode 1 (kConditionIf), a transition's m_Atomic, a
+// layer's m_IKPass, a state's m_Speed 1 and m_IKOnFeet.
+void SetDefaultRecord(ConditionConstant& condition);
+void SetDefaultRecord(TransitionConstant& transition);
+void SetDefaultRecord(LayerConstant& layer);
+void SetDefaultRecord(StateConstant& state);
 
 struct ConditionConstantTransfer {
-    ConditionConstant* block = nullptr;
+    OffsetPtr<ConditionConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "ConditionConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        ConditionConstant empty{};
-        ConditionConstant& target = block != nullptr ? *block : empty;
+        ConditionConstant fallback{};
+        ConditionConstant& target = RecordOrDefault(pointer, transfer, fallback);
         transfer.Transfer(target.m_ConditionMode, "m_ConditionMode");
         transfer.Transfer(target.m_EventID, "m_EventID");
         transfer.Transfer(target.m_EventThreshold, "m_EventThreshold");
@@ -55,13 +43,13 @@ struct ConditionConstantTransfer {
 };
 
 struct TransitionConstantTransfer {
-    TransitionConstant* block = nullptr;
+    OffsetPtr<TransitionConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "TransitionConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        TransitionConstant empty{};
-        TransitionConstant& target = block != nullptr ? *block : empty;
+        TransitionConstant fallback{};
+        TransitionConstant& target = RecordOrDefault(pointer, transfer, fallback);
         auto conditions = BlockViews<ConditionConstantTransfer>(target.m_ConditionConstantCount,
                                                                 target.m_ConditionConstantArray);
         transfer.Transfer(conditions, "m_ConditionConstantArray");
@@ -76,6 +64,7 @@ struct TransitionConstantTransfer {
     }
 };
 
+// Stored in place in its array.
 struct LeafInfoConstantTransfer {
     LeafInfoConstant* block = nullptr;
     static const char* GetTypeString() { return "LeafInfoConstant"; }
@@ -92,27 +81,27 @@ struct LeafInfoConstantTransfer {
 
 // A blend tree as an element of a state's "m_BlendTreeConstantArray".
 struct BlendTreeElementTransfer {
-    BlendTreeConstant* block = nullptr;
+    OffsetPtr<BlendTreeConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "BlendTreeConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        BlendTreeConstant empty{};
-        BlendTreeConstantTransfer tree{block != nullptr ? *block : empty};
+        BlendTreeConstant fallback{};
+        BlendTreeConstantTransfer tree{RecordOrDefault(pointer, transfer, fallback)};
         tree.Transfer(transfer);
     }
 };
 
 // "m_BlendTreeConstantIndexArray" and "m_LeafInfoArray" both hold
-// m_BlendTreeCount entries, one per motion set.
+// m_BlendTreeCount entries, one per motion set, each stored with its count.
 struct StateConstantTransfer {
-    StateConstant* block = nullptr;
+    OffsetPtr<StateConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "StateConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        StateConstant empty{};
-        StateConstant& target = block != nullptr ? *block : empty;
+        StateConstant fallback{};
+        StateConstant& target = RecordOrDefault(pointer, transfer, fallback);
         auto transitions = BlockViews<TransitionConstantTransfer>(target.m_TransitionConstantCount,
                                                                   target.m_TransitionConstantArray);
         RelativeArrayView<int32_t> treeIndices(target.m_BlendTreeCount, target.m_BlendTreeConstantIndexArray);
@@ -138,13 +127,13 @@ struct StateConstantTransfer {
 };
 
 struct StateMachineConstantTransfer {
-    StateMachineConstant* block = nullptr;
+    OffsetPtr<StateMachineConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "StateMachineConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        StateMachineConstant empty{};
-        StateMachineConstant& target = block != nullptr ? *block : empty;
+        StateMachineConstant fallback{};
+        StateMachineConstant& target = RecordOrDefault(pointer, transfer, fallback);
         auto states = BlockViews<StateConstantTransfer>(target.m_StateConstantCount, target.m_StateConstantArray);
         auto anyState = BlockViews<TransitionConstantTransfer>(target.m_AnyStateTransitionConstantCount,
                                                                target.m_AnyStateTransitionConstantArray);
@@ -180,29 +169,30 @@ struct SkeletonMaskElementTransfer {
 };
 
 struct SkeletonMaskTransfer {
-    SkeletonMask* mask = nullptr;
+    OffsetPtr<SkeletonMask>* pointer = nullptr;
     static const char* GetTypeString() { return "SkeletonMask"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        const uint32_t count = mask != nullptr ? mask->m_Count : 0;
-        std::vector<SkeletonMaskElementTransfer> elements(count);
-        for (uint32_t i = 0; i < count; ++i)
-            elements[i].element = &mask->m_Data[i];
+        SkeletonMask fallback{};
+        SkeletonMask& mask = RecordOrDefault(pointer, transfer, fallback);
+        std::vector<SkeletonMaskElementTransfer> elements(mask.m_Count);
+        for (uint32_t i = 0; i < mask.m_Count; ++i)
+            elements[i].element = &mask.m_Data[i];
         transfer.Transfer(elements, "m_Data");
     }
 };
 
 struct LayerConstantTransfer {
-    LayerConstant* block = nullptr;
+    OffsetPtr<LayerConstant>* pointer = nullptr;
     static const char* GetTypeString() { return "LayerConstant"; }
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        LayerConstant empty{};
-        LayerConstant& target = block != nullptr ? *block : empty;
+        LayerConstant fallback{};
+        LayerConstant& target = RecordOrDefault(pointer, transfer, fallback);
         HumanPoseMaskTransfer bodyMask{target.m_BodyMask};
-        SkeletonMaskTransfer skeletonMask{target.m_SkeletonMask.Get()};
+        SkeletonMaskTransfer skeletonMask{&target.m_SkeletonMask};
         OffsetPtrView<SkeletonMaskTransfer> skeletonMaskPointer{skeletonMask};
         transfer.Transfer(target.m_StateMachineIndex, "m_StateMachineIndex");
         transfer.Transfer(target.m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
@@ -217,6 +207,9 @@ struct LayerConstantTransfer {
     }
 };
 
+// The controller's own record: written and read in place. With the arena in
+// the transfer's user-data slot, writing a controller never read gives its
+// null parameters and defaults empty records there.
 struct ControllerConstantTransfer {
     ControllerConstant& controller;
     static const char* GetTypeString() { return "ControllerConstant"; }
@@ -228,8 +221,8 @@ struct ControllerConstantTransfer {
                                                                       controller.m_StateMachineArray);
         ValueArrayConstant noParameters{};
         ValueArray noDefaults{};
-        ValueArrayConstantTransfer parameters{controller.m_Values.IsNull() ? noParameters : *controller.m_Values};
-        ValueArrayTransfer defaults{controller.m_DefaultValues.IsNull() ? noDefaults : *controller.m_DefaultValues};
+        ValueArrayConstantTransfer parameters{RecordOrDefault(&controller.m_Values, transfer, noParameters)};
+        ValueArrayTransfer defaults{RecordOrDefault(&controller.m_DefaultValues, transfer, noDefaults)};
         OffsetPtrView<ValueArrayConstantTransfer> parametersPointer{parameters};
         OffsetPtrView<ValueArrayTransfer> defaultsPointer{defaults};
         transfer.Transfer(layers, "m_LayerArray");
@@ -239,20 +232,41 @@ struct ControllerConstantTransfer {
     }
 };
 
-// Builds a controller written through the view in the caller's allocator,
-// its layers with InitLayerConstant and its states with InitStateConstant.
-// Refused (null, after one error naming the block and the field) when the
-// data is truncated or a count runs past the bytes left; when a layer names
-// a state machine or a motion set it does not have, a state machine has more
-// motion sets than the controller has layers, a default state or a
-// transition's destination is not a state, a state does not hold one blend
-// tree index per motion set or names a blend tree it does not have, a state
-// holds more transitions (20000) or a state machine more any-state
-// transitions (10000) than their ids tell apart, a leaf's clip index passes
-// 2^31 - 1, the defaults do not hold one value per parameter, or a nested block
-// (blend tree, parameters) is refused; or when an allocation fails. Nothing
-// half-built is kept.
+// A zeroed controller record (alignment 16): no layers, no state machines,
+// null parameters and defaults; null when the allocation fails. An owner
+// that writes a controller it never read writes this one, with the arena in
+// the transfer's user-data slot.
+ControllerConstant* CreateEmptyControllerConstant(memory::Allocator& allocator);
+
+// Reads a controller written through the view into controller, every record
+// and array taken from allocator (the owner's arena) as the stream lists it:
+// a read constant holds every single record (skeleton masks, blend data,
+// parameters and defaults) however empty, and a null array for a count of 0.
+// What controller held before is released first.
+// A state whose leaf infos and blend tree indices have different counts
+// keeps the smaller count, with one error. Refused (false, controller left
+// empty, after one error naming the owner when one is given, the block and
+// the field) when the data is truncated or a count runs past the bytes left;
+// when a layer names a state machine or a motion set it does not have, a
+// state machine has more motion sets than the controller has layers, a
+// default state or a transition's destination is not a state, a state holds
+// more blend tree indices than there are motion sets or names a blend tree
+// it does not have, a state holds more transitions (20000) or a state
+// machine more any-state transitions (10000) than their ids tell apart, a
+// leaf's clip index passes 2^31 - 1, the defaults do not hold one value per
+// parameter, or a nested block (blend tree, parameters) is refused; or when
+// an allocation fails. Nothing half-built is kept.
+bool ReadControllerConstantInto(BinaryReadTransfer& transfer, ControllerConstant& controller,
+                                memory::Allocator& allocator, const char* owner);
+// The same into a controller made first with CreateEmptyControllerConstant,
+// naming no owner; null when refused.
 ControllerConstant* ReadControllerConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// Whether every leaf of every state names a position of a clip list of
+// clipCount clips (m_IndexOffset + entry < clipCount); otherwise false after
+// one error naming the owner and the state. For the owner to check once its
+// clip list is read.
+bool CheckControllerClipIndices(const ControllerConstant& controller, uint32_t clipCount, const char* owner);
+
 // Releases a controller ReadControllerConstant built and every block it
 // points to; null is accepted.
 void DestroyControllerConstant(ControllerConstant* controller, memory::Allocator& allocator);

@@ -72,13 +72,18 @@ void ExpectSameNode(const BlendTreeNodeConstant& actual, const BlendTreeNodeCons
     EXPECT_EQ(actual.m_Duration, expected.m_Duration);
     EXPECT_EQ(actual.m_CycleOffset, expected.m_CycleOffset);
     EXPECT_EQ(actual.m_Mirror, expected.m_Mirror);
-    ASSERT_EQ(actual.m_Blend1dData.IsNull(), expected.m_Blend1dData.IsNull());
+    // Null blend data reads back as an empty record, kept.
+    ASSERT_FALSE(actual.m_Blend1dData.IsNull());
+    if (expected.m_Blend1dData.IsNull())
+        EXPECT_EQ(actual.m_Blend1dData->m_ChildThresholdCount, 0u);
     if (const Blend1dDataConstant* data = expected.m_Blend1dData.Get()) {
         ASSERT_EQ(actual.m_Blend1dData->m_ChildThresholdCount, data->m_ChildThresholdCount);
         ExpectSameArray(data->m_ChildThresholdCount, actual.m_Blend1dData->m_ChildThresholdArray,
                         data->m_ChildThresholdArray, "m_ChildThresholdArray");
     }
-    ASSERT_EQ(actual.m_Blend2dData.IsNull(), expected.m_Blend2dData.IsNull());
+    ASSERT_FALSE(actual.m_Blend2dData.IsNull());
+    if (expected.m_Blend2dData.IsNull())
+        EXPECT_EQ(actual.m_Blend2dData->m_ChildCount, 0u);
     if (const Blend2dDataConstant* data = expected.m_Blend2dData.Get()) {
         const Blend2dDataConstant& read = *actual.m_Blend2dData;
         const uint32_t n = data->m_ChildCount;
@@ -177,37 +182,47 @@ TEST_F(BlendTreeTransferTest, TypeTreeCarriesTheSerializedNames)
     BlendTreeConstantTransfer view{*tree};
     transfer.Transfer(view, "m_BlendTreeConstant");
     EXPECT_EQ(std::string(root.m_Type.c_str()), "BlendTreeConstant");
-    struct Node {
-        const char* path;
-        const char* type;
-    };
-    const Node nodes[] = {
+    // A node is an "OffsetPtr" holding it; the 1D data is stored under the
+    // 2D data's type name with its thresholds alone.
+    const std::string node = "m_NodeArray.Array.data.data.";
+    const std::string node1d = node + "m_Blend1dData.data";
+    const std::string node2d = node + "m_Blend2dData.data.";
+    const std::vector<std::pair<std::string, const char*>> nodes = {
         {"m_NodeArray", "vector"},
-        {"m_NodeArray.Array.data", "BlendTreeNodeConstant"},
-        {"m_NodeArray.Array.data.m_BlendType", "unsigned int"},
-        {"m_NodeArray.Array.data.m_BlendEventYID", "unsigned int"},
-        {"m_NodeArray.Array.data.m_ChildIndices.Array.data", "unsigned int"},
-        {"m_NodeArray.Array.data.m_Blend1dData", "Blend1dDataConstant"},
-        {"m_NodeArray.Array.data.m_Blend1dData.m_ChildThresholdArray.Array.data", "float"},
-        {"m_NodeArray.Array.data.m_Blend2dData", "Blend2dDataConstant"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildPositionArray.Array.data", "Vector2f"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildMagnitudeArray.Array.data", "float"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildPairVectorArray.Array.data", "Vector2f"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildPairAvgMagInvArray.Array.data", "float"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildNeighborListArray.Array.data", "MotionNeighborList"},
-        {"m_NodeArray.Array.data.m_Blend2dData.m_ChildNeighborListArray.Array.data.m_NeighborArray.Array.data",
-         "unsigned int"},
-        {"m_NodeArray.Array.data.m_ClipID", "unsigned int"},
-        {"m_NodeArray.Array.data.m_ClipIndex", "unsigned int"},
-        {"m_NodeArray.Array.data.m_Duration", "float"},
-        {"m_NodeArray.Array.data.m_CycleOffset", "float"},
-        {"m_NodeArray.Array.data.m_Mirror", "bool"},
+        {"m_NodeArray.Array.data", "OffsetPtr"},
+        {"m_NodeArray.Array.data.data", "BlendTreeNodeConstant"},
+        {node + "m_BlendType", "unsigned int"},
+        {node + "m_BlendEventYID", "unsigned int"},
+        {node + "m_ChildIndices.Array.data", "unsigned int"},
+        {node + "m_Blend1dData", "OffsetPtr"},
+        {node1d, "Blend2dDataConstant"},
+        {node1d + ".m_ChildThresholdArray.Array.data", "float"},
+        {node + "m_Blend2dData", "OffsetPtr"},
+        {node + "m_Blend2dData.data", "Blend2dDataConstant"},
+        {node2d + "m_ChildPositionArray.Array.data", "Vector2f"},
+        {node2d + "m_ChildPositionArray.Array.data.y", "float"},
+        {node2d + "m_ChildMagnitudeArray.Array.data", "float"},
+        {node2d + "m_ChildPairVectorArray.Array.data", "Vector2f"},
+        {node2d + "m_ChildPairAvgMagInvArray.Array.data", "float"},
+        {node2d + "m_ChildNeighborListArray.Array.data", "MotionNeighborList"},
+        {node2d + "m_ChildNeighborListArray.Array.data.m_NeighborArray.Array.data", "unsigned int"},
+        {node + "m_ClipID", "unsigned int"},
+        {node + "m_ClipIndex", "unsigned int"},
+        {node + "m_Duration", "float"},
+        {node + "m_CycleOffset", "float"},
+        {node + "m_Mirror", "bool"},
     };
-    for (const Node& expected : nodes) {
-        const TypeTree* found = FindTypeTreeChild(root, expected.path);
-        ASSERT_NE(found, nullptr) << expected.path;
-        EXPECT_EQ(std::string(found->m_Type.c_str()), expected.type) << expected.path;
+    for (const auto& [path, type] : nodes) {
+        const TypeTree* found = FindTypeTreeChild(root, path.c_str());
+        ASSERT_NE(found, nullptr) << path;
+        EXPECT_EQ(std::string(found->m_Type.c_str()), type) << path;
     }
+    const TypeTree* blend1d = FindTypeTreeChild(root, node1d.c_str());
+    ASSERT_EQ(blend1d->m_Children.size(), 1u);
+    EXPECT_EQ(std::string(blend1d->m_Children.front().m_Name.c_str()), "m_ChildThresholdArray");
+    EXPECT_EQ(FindTypeTreeChild(root, "m_NodeArray.Array.data.data")->m_Version, 2);
+    for (const char* pairs : {"m_ChildPositionArray.Array.data", "m_ChildPairVectorArray.Array.data"})
+        EXPECT_NE(FindTypeTreeChild(root, (node2d + pairs).c_str())->m_MetaFlag & kMetaVectorValue, 0) << pairs;
 }
 
 // Trees the writer accepts but the reader must refuse, each with one error

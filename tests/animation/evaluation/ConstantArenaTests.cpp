@@ -26,15 +26,7 @@ protected:
 // Writes the constant with the arena in the transfer's user-data slot.
 Bytes WriteWithArena(ClipMuscleConstant& constant, memory::Allocator* arena)
 {
-    Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer;
-    SetTransferArena(transfer, arena);
-    transfer.GetCursor().Begin(writer);
-    ClipMuscleConstantTransfer view{constant};
-    transfer.Transfer(view, "m_MuscleClip");
-    EXPECT_TRUE(transfer.GetCursor().Complete());
-    return bytes;
+    return evaluation_test::Write(ClipMuscleConstantTransfer{constant}, arena);
 }
 
 ClipMuscleConstant* ReadConstant(const Bytes& bytes, memory::Allocator& arena)

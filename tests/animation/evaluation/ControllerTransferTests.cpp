@@ -210,7 +210,9 @@ TEST_F(ControllerTransferTest, WrittenControllerReadsBackToTheSameBytesAndFields
     EXPECT_EQ(synced.m_DefaultWeight, 0.5f);
     EXPECT_FALSE(synced.m_IKPass);
     EXPECT_TRUE(synced.m_SyncedLayerAffectsTiming);
-    EXPECT_TRUE(read->m_LayerArray[0]->m_SkeletonMask.IsNull());
+    // A layer without a skeleton mask reads back with an empty one.
+    ASSERT_FALSE(read->m_LayerArray[0]->m_SkeletonMask.IsNull());
+    EXPECT_EQ(read->m_LayerArray[0]->m_SkeletonMask->m_Count, 0u);
 
     ASSERT_EQ(read->m_StateMachineCount, 1u);
     const StateMachineConstant& stateMachine = *read->m_StateMachineArray[0];
@@ -424,7 +426,8 @@ TEST_F(ControllerTransferTest, TypeTreeCarriesTheSerializedNames)
         {state + "m_LeafInfoArray.Array.data.m_IDArray.Array.data", "unsigned int"},
         {state + "m_LeafInfoArray.Array.data.m_IndexOffset", "unsigned int"},
         {state + "m_BlendTreeConstantArray.Array.data.data", "BlendTreeConstant"},
-        {state + "m_BlendTreeConstantArray.Array.data.data.m_NodeArray.Array.data", "BlendTreeNodeConstant"},
+        {state + "m_BlendTreeConstantArray.Array.data.data.m_NodeArray.Array.data", "OffsetPtr"},
+        {state + "m_BlendTreeConstantArray.Array.data.data.m_NodeArray.Array.data.data", "BlendTreeNodeConstant"},
         {state + "m_NameID", "unsigned int"},
         {state + "m_PathID", "unsigned int"},
         {state + "m_TagID", "unsigned int"},
@@ -450,17 +453,12 @@ TEST_F(ControllerTransferTest, TypeTreeCarriesTheSerializedNames)
         {"m_Values.data.m_ValueArray.Array.data", "ValueConstant"},
         {"m_DefaultValues", "OffsetPtr"},
         {"m_DefaultValues.data", "ValueArray"},
-        {"m_DefaultValues.data.m_BoolCount", "unsigned int"},
         {"m_DefaultValues.data.m_BoolValues.Array.data", "bool"},
-        {"m_DefaultValues.data.m_IntCount", "unsigned int"},
         {"m_DefaultValues.data.m_IntValues.Array.data", "int"},
-        {"m_DefaultValues.data.m_FloatCount", "unsigned int"},
         {"m_DefaultValues.data.m_FloatValues.Array.data", "float"},
-        {"m_DefaultValues.data.m_PositionCount", "unsigned int"},
         {"m_DefaultValues.data.m_PositionValues.Array.data", "float4"},
-        {"m_DefaultValues.data.m_QuaternionCount", "unsigned int"},
+        {"m_DefaultValues.data.m_PositionValues.Array.data.w", "float"},
         {"m_DefaultValues.data.m_QuaternionValues.Array.data", "float4"},
-        {"m_DefaultValues.data.m_ScaleCount", "unsigned int"},
         {"m_DefaultValues.data.m_ScaleValues.Array.data", "float4"},
     };
     for (const auto& [path, type] : nodes) {
@@ -501,9 +499,12 @@ TEST_F(ControllerTransferTest, IndicesOutOfRangeAreRefusedWithOneErrorNamingTheF
          [](ControllerConstant& c, ControllerBuilder&) {
              c.m_StateMachineArray[0]->m_AnyStateTransitionConstantArray[0]->m_DestinationState = 0xFFFFFFFFu;
          }},
+        // More blend tree indices than motion sets (fewer play nothing).
         {"StateMachineConstant", "m_StateConstantArray.m_BlendTreeConstantIndexArray",
-         [](ControllerConstant& c, ControllerBuilder&) {
-             c.m_StateMachineArray[0]->m_StateConstantArray[2]->m_BlendTreeCount = 1;
+         [](ControllerConstant& c, ControllerBuilder& b) {
+             StateConstant& state = *c.m_StateMachineArray[0]->m_StateConstantArray[2];
+             b.Values(state.m_BlendTreeCount, state.m_BlendTreeConstantIndexArray, {-1, -1, -1});
+             b.trees.Zeroed(state.m_LeafInfoArray, 3);
          }},
         {"StateConstant", "m_BlendTreeConstantIndexArray",
          [](ControllerConstant& c, ControllerBuilder&) {
@@ -557,18 +558,39 @@ TEST_F(ControllerTransferTest, CountsPastTheBytesLeftAreRefused)
 }
 
 // The leaf infos of a state share its motion set count with the blend tree
-// indices: a stored count of leaf infos of its own that differs is refused.
-TEST_F(ControllerTransferTest, LeafInfosNotOnePerBlendTreeIndexAreRefused)
+// indices: stored counts that differ keep the smaller, with one error, and
+// the state plays nothing on the motion sets it lost.
+TEST_F(ControllerTransferTest, LeafInfosNotOnePerBlendTreeIndexKeepTheSmallerCount)
 {
-    Bytes bytes = WriteController(*builder.Controller());
-    // The last state plays nothing: two indices of -1, then its leaf infos.
+    const Bytes bytes = WriteController(*builder.Controller());
+    // The last state plays nothing: two indices of -1, then its two leaf
+    // infos of no ids (8 bytes each).
     const uint32_t stored[] = {2, 0xFFFFFFFFu, 0xFFFFFFFFu, 2};
     const auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(stored),
                                 reinterpret_cast<const uint8_t*>(stored) + sizeof stored);
     ASSERT_NE(at, bytes.end());
-    const uint32_t one = 1;
-    std::memcpy(&*(at + 12), &one, 4);
-    ExpectControllerRefused(bytes, bytes.size(), RefusedField("StateConstant", "m_LeafInfoArray"));
+    const std::size_t leafCount = static_cast<std::size_t>(at - bytes.begin()) + 12;
+    for (const uint32_t leaves : {1u, 3u}) {
+        SCOPED_TRACE(leaves);
+        std::vector<uint8_t> damaged(bytes.begin(), bytes.end());
+        std::memcpy(&damaged[leafCount], &leaves, 4);
+        const std::vector<uint8_t> entry(damaged.begin() + leafCount + 4, damaged.begin() + leafCount + 12);
+        if (leaves == 1)
+            damaged.erase(damaged.begin() + leafCount + 4, damaged.begin() + leafCount + 12);
+        else
+            damaged.insert(damaged.begin() + leafCount + 4, entry.begin(), entry.end());
+        Bytes patched{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+        patched.assign(damaged.begin(), damaged.end());
+        CountingAllocator target;
+        LogRecorder log;
+        ControllerConstant* read = ReadController(patched, patched.size(), target);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+        EXPECT_EQ(LogRecorder::Entries()[0].message.rfind(RefusedField("StateConstant", "m_LeafInfoArray"), 0), 0u);
+        EXPECT_EQ(read->m_StateMachineArray[0]->m_StateConstantArray[2]->m_BlendTreeCount, std::min(leaves, 2u));
+        DestroyControllerConstant(read, target);
+        EXPECT_EQ(target.LiveBlocks(), 0u);
+    }
 }
 
 TEST_F(ControllerTransferTest, TruncatedControllersAreRefusedWithOneError)
@@ -583,29 +605,6 @@ TEST_F(ControllerTransferTest, TruncatedControllersAreRefusedWithOneError)
 TEST_F(ControllerTransferTest, ReadingIntoTooSmallAnAllocatorAnswersNullWithOneError)
 {
     evaluation_test::ExpectReadOnlyIntoALargeEnoughBuffer<ControllerConstant>(WriteController(*builder.Controller()), ReadControllerConstant, 16384);
-}
-
-// A value array's stored count must agree with the values stored after it.
-TEST_F(ControllerTransferTest, ValueArrayCountsDisagreeingWithTheirValuesAreRefused)
-{
-    ValueArrayConstant* constant = evaluation_test::MakeConstant({kBoolType, kFloatType, kPositionType}, builder.allocator);
-    ValueArray* values = CreateValueArray(*constant, builder.allocator);
-    values->m_PositionValues[0] = float4(1, 2, 3, 4);
-    const Bytes bytes = evaluation_test::Write(ValueArrayTransfer{*values});
-    {
-        CountingAllocator target;
-        ValueArray* read = evaluation_test::Read<ValueArray>(bytes, bytes.size(), target, ReadValueArray);
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->m_PositionCount, 1u);
-        evaluation_test::ExpectEqual(read->m_PositionValues[0], float4(1, 2, 3, 4));
-        DestroyValueArray(read, target);
-        EXPECT_EQ(target.LiveBlocks(), 0u);
-    }
-    Bytes damaged = bytes;
-    const uint32_t two = 2;
-    std::memcpy(&damaged[0], &two, 4);
-    evaluation_test::ExpectRefusedWithOneError<ValueArray>(damaged, damaged.size(), ReadValueArray,
-                                                           RefusedField("ValueArray", "m_BoolValues"));
 }
 
 // Data stored under the old names of the layer array and the state path id

@@ -21,12 +21,14 @@ namespace evaluation_test {
 // Blocks written through their views and read back from the first length bytes.
 using Bytes = LabeledArray<uint8_t>;
 
+// With an arena, the arena is in the transfer's user-data slot.
 template <class View>
-Bytes Write(View view)
+Bytes Write(View view, gaitwork::memory::Allocator* arena = nullptr)
 {
     Bytes bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
     MemoryCacheWriter writer(bytes);
     BinaryWriteTransfer transfer;
+    transfer.SetUserData(arena);
     transfer.GetCursor().Begin(writer);
     view.Transfer(transfer);
     EXPECT_TRUE(transfer.GetCursor().Complete());
