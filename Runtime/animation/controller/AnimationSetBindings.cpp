@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/animation/binding/PropertyBinding.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/evaluation/BlendTree.h"
 #include "Runtime/animation/evaluation/Clip.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint16_t kTransformClassID = 4;
 constexpr uint16_t kAnimatorClassID = 95;
-constexpr uint8_t kMuscleCustomType = 8;
 constexpr uint32_t kGravityWeightValue = 43;
 
 template <class T>
@@ -34,32 +34,53 @@ TempArray<T> MakeTempArray()
     return TempArray<T>{LabelAllocator<T>(MemoryLabel::TempAlloc)};
 }
 
-// count elements of T from the allocator, each set to value; null for a
-// count of 0. Answers false only when the allocator fails.
+// Room for count elements of T; null for a count of 0 or when the allocator fails.
+template <class T>
+T* AllocateElements(std::size_t count, Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    return static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
+}
+
+// count elements each set to value (none for a count of 0); false only
+// when the allocator fails.
 template <class T>
 bool AllocateFilled(T*& array, std::size_t count, const T& value, Allocator& allocator)
 {
-    array = nullptr;
-    if (count == 0)
-        return true;
-    array = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (array == nullptr)
-        return false;
-    std::fill(array, array + count, value);
-    return true;
+    array = AllocateElements<T>(count, allocator);
+    if (array != nullptr)
+        std::fill(array, array + count, value);
+    return count == 0 || array != nullptr;
 }
 
 template <class T>
 bool AllocateCopy(T*& array, const T* source, std::size_t count, Allocator& allocator)
 {
-    array = nullptr;
-    if (count == 0)
-        return true;
-    array = static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T) < 4 ? 4 : alignof(T)));
-    if (array == nullptr)
-        return false;
-    std::memcpy(array, source, sizeof(T) * count);
-    return true;
+    array = AllocateElements<T>(count, allocator);
+    if (array != nullptr)
+        std::memcpy(array, source, sizeof(T) * count);
+    return count == 0 || array != nullptr;
+}
+
+// One record set to value; null when the allocator fails.
+template <class T>
+T* NewRecord(const T& value, Allocator& allocator)
+{
+    auto* record = static_cast<T*>(allocator.Allocate(sizeof(T), 8));
+    if (record != nullptr)
+        *record = value;
+    return record;
+}
+
+// The record when it was made whole, else null after destroying what it holds.
+template <class T>
+T* KeepIfMade(bool made, T* record, void (*destroy)(T*, Allocator&), Allocator& allocator)
+{
+    if (made)
+        return record;
+    destroy(record, allocator);
+    return nullptr;
 }
 
 template <class T>
@@ -74,46 +95,14 @@ bool IsTransformBinding(const GenericBinding& binding)
     return binding.classID == kTransformClassID;
 }
 
-bool IsMuscleCurve(const GenericBinding& binding)
-{
-    return binding.classID == kAnimatorClassID && binding.customType == kMuscleCustomType;
-}
-
 bool IsTransformAttribute(uint32_t attribute)
 {
     return attribute >= 1 && attribute <= 3;
 }
 
-// The order slots are numbered in: transforms first (by attribute, then
-// path), then the other bindings by class, reference flag, custom type,
-// path, script and attribute.
-bool BindingLess(const GenericBinding& a, const GenericBinding& b)
-{
-    const bool aTransform = IsTransformBinding(a);
-    const bool bTransform = IsTransformBinding(b);
-    if (aTransform && bTransform) {
-        if (a.attribute != b.attribute)
-            return a.attribute < b.attribute;
-        return a.path < b.path;
-    }
-    const int32_t aClass = aTransform ? -1 : a.classID;
-    const int32_t bClass = bTransform ? -1 : b.classID;
-    if (aClass != bClass)
-        return aClass < bClass;
-    if (a.isPPtrCurve != b.isPPtrCurve)
-        return a.isPPtrCurve < b.isPPtrCurve;
-    if (a.customType != b.customType)
-        return a.customType < b.customType;
-    if (a.path != b.path)
-        return a.path < b.path;
-    if (a.script.GetInstanceID() != b.script.GetInstanceID())
-        return a.script.GetInstanceID() < b.script.GetInstanceID();
-    return a.attribute < b.attribute;
-}
-
 bool SameBinding(const GenericBinding& a, const GenericBinding& b)
 {
-    return !BindingLess(a, b) && !BindingLess(b, a);
+    return !AnimationSetBindingLess(a, b) && !AnimationSetBindingLess(b, a);
 }
 
 enum SlotState : uint8_t { kStateNew = 0, kStateConstant = 2, kStateAnimated = 3 };
@@ -157,7 +146,7 @@ bool TakesSlot(const GenericBinding& binding)
 {
     if (IsTransformBinding(binding))
         return IsTransformAttribute(binding.attribute);
-    return !IsMuscleCurve(binding);
+    return !IsMuscleBinding(binding);
 }
 
 int32_t LargestIndexEntry(const gaitwork::ClipMuscleConstant& clip)
@@ -229,7 +218,8 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
     occurrences.reserve(total);
     for (uint32_t c = 0; c < clips.size(); ++c) {
         const gaitwork::Clip* curves = clips[c].entry->m_Clip->m_Clip.Get();
-        const uint64_t varying = curves == nullptr ? 0 : uint64_t(StreamedCurveCount(*curves)) + DenseCurveCount(*curves);
+        const uint64_t varying =
+            curves == nullptr ? 0 : uint64_t(StreamedCurveCount(*curves)) + DenseCurveCount(*curves);
         const uint64_t constantCount = curves == nullptr ? 0 : ConstantCurveCount(*curves);
         const float* constantData = curves == nullptr ? nullptr : curves->m_ConstantClip.m_Data.Get();
         uint64_t curve = 0;
@@ -238,7 +228,8 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
             const uint32_t width = CurveWidth(binding);
             if (TakesSlot(binding)) {
                 const float* constants = nullptr;
-                if (IsTransformBinding(binding) && curve >= varying && curve + width <= varying + constantCount)
+                if (IsTransformBinding(binding) && constantData != nullptr && curve >= varying &&
+                    curve + width <= varying + constantCount)
                     constants = constantData + (curve - varying);
                 occurrences.push_back(Occurrence{&binding, c, static_cast<uint32_t>(occurrences.size()),
                                                  static_cast<uint32_t>(curve), constants});
@@ -255,9 +246,9 @@ TempArray<Occurrence> CollectOccurrences(const TempArray<BoundClip>& clips)
 TempArray<Slot> CollectSlots(TempArray<Occurrence>& occurrences, TempArray<uint32_t>& slotOf)
 {
     std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
-        if (BindingLess(*a.binding, *b.binding))
+        if (AnimationSetBindingLess(*a.binding, *b.binding))
             return true;
-        if (BindingLess(*b.binding, *a.binding))
+        if (AnimationSetBindingLess(*b.binding, *a.binding))
             return false;
         return a.sequence < b.sequence;
     });
@@ -554,6 +545,30 @@ uint32_t LargestLeafCount(const gaitwork::StateMachineConstant& machine, bool& m
 
 } // namespace
 
+bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b)
+{
+    const bool aTransform = IsTransformBinding(a);
+    const bool bTransform = IsTransformBinding(b);
+    if (aTransform && bTransform) {
+        if (a.attribute != b.attribute)
+            return a.attribute < b.attribute;
+        return a.path < b.path;
+    }
+    const int32_t aClass = aTransform ? -1 : a.classID;
+    const int32_t bClass = bTransform ? -1 : b.classID;
+    if (aClass != bClass)
+        return aClass < bClass;
+    if (a.isPPtrCurve != b.isPPtrCurve)
+        return a.isPPtrCurve < b.isPPtrCurve;
+    if (a.customType != b.customType)
+        return a.customType < b.customType;
+    if (a.path != b.path)
+        return a.path < b.path;
+    if (a.script.GetInstanceID() != b.script.GetInstanceID())
+        return a.script.GetInstanceID() < b.script.GetInstanceID();
+    return a.attribute < b.attribute;
+}
+
 uint32_t TransformBindingFloatCount(uint32_t attribute)
 {
     if (attribute == 2)
@@ -564,10 +579,11 @@ uint32_t TransformBindingFloatCount(uint32_t attribute)
 AnimationSet* CreateAnimationSet(const gaitwork::ControllerConstant& constant, uint32_t clipCount,
                                  Allocator& allocator, const char* controllerName)
 {
-    auto* set = static_cast<AnimationSet*>(allocator.Allocate(sizeof(AnimationSet), 8));
+    auto* set = NewRecord(
+        AnimationSet{0, constant.m_LayerCount, clipCount, nullptr, 0, nullptr, nullptr, nullptr, -1, 0xFFFFFFFFu},
+        allocator);
     if (set == nullptr)
         return nullptr;
-    *set = AnimationSet{0, constant.m_LayerCount, clipCount, nullptr, 0, nullptr, nullptr, nullptr, -1, 0xFFFFFFFFu};
     const gaitwork::ValueArrayConstant* parameters = constant.m_Values.Get();
     set->m_ParameterCount = parameters == nullptr ? 0 : parameters->m_Count;
     const AnimationSetClip noClip{nullptr, -1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -617,10 +633,9 @@ AnimationSetBindings* CreateAnimationSetBindings(const gaitwork::ControllerConst
 {
     if (constant == nullptr)
         return nullptr;
-    auto* bindings = static_cast<AnimationSetBindings*>(allocator.Allocate(sizeof(AnimationSetBindings), 8));
+    auto* bindings = NewRecord(AnimationSetBindings{}, allocator);
     if (bindings == nullptr)
         return nullptr;
-    *bindings = AnimationSetBindings{};
     const auto clipCount = static_cast<uint32_t>(std::min<std::size_t>(clips.size(), UINT32_MAX));
     bindings->m_AnimationSet = CreateAnimationSet(*constant, clipCount, allocator, controllerName);
     bool made = bindings->m_AnimationSet != nullptr;
@@ -633,11 +648,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const gaitwork::ControllerConst
         if (made)
             FindParameterAndGravitySlots(*constant, *bindings, set);
     }
-    if (!made) {
-        DestroyAnimationSetBindings(bindings, allocator);
-        return nullptr;
-    }
-    return bindings;
+    return KeepIfMade(made, bindings, &DestroyAnimationSetBindings, allocator);
 }
 
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, Allocator& allocator)
@@ -654,10 +665,9 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, Allocator& allo
 
 AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useUsedCounts, Allocator& allocator)
 {
-    auto* memory = static_cast<AnimationSetMemory*>(allocator.Allocate(sizeof(AnimationSetMemory), 8));
+    auto* memory = NewRecord(AnimationSetMemory{set.m_ClipCount, nullptr, nullptr}, allocator);
     if (memory == nullptr)
         return nullptr;
-    *memory = AnimationSetMemory{set.m_ClipCount, nullptr, nullptr};
     bool made = AllocateFilled<gaitwork::ClipMemory*>(memory->m_ClipMemories, set.m_ClipCount, nullptr, allocator);
     uint32_t largest = 0;
     for (uint32_t c = 0; made && c < set.m_ClipCount; ++c) {
@@ -673,11 +683,7 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useUs
     }
     if (made)
         made = (memory->m_ClipOutput = gaitwork::CreateClipOutput(largest, allocator)) != nullptr;
-    if (!made) {
-        DestroyAnimationSetMemory(memory, allocator);
-        return nullptr;
-    }
-    return memory;
+    return KeepIfMade(made, memory, &DestroyAnimationSetMemory, allocator);
 }
 
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, Allocator& allocator)

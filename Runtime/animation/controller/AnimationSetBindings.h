@@ -113,5 +113,10 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool useUs
 // Accepts null.
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, gaitwork::memory::Allocator& allocator);
 
+// The order slots are numbered in: transforms (class 4) first, by attribute,
+// then path; the others by class, reference flag, custom type, path, script
+// (signed) and attribute.
+bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b);
+
 // 4 for a rotation (attribute 2), 3 for a position or scale (1, 3), else 1.
 uint32_t TransformBindingFloatCount(uint32_t attribute);

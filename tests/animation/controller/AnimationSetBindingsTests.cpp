@@ -9,16 +9,15 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
-#include "Runtime/animation/evaluation/BlendTree.h"
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/Clip.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/animation/evaluation/MuscleClip.h"
-#include "Runtime/animation/evaluation/StateMachine.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "Tools/DataBuilder/ControllerBuilder.h"
 #include "tests/LogRecorder.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -51,17 +50,6 @@ private:
     std::set<void*> m_Live;
 };
 
-GenericBinding Transform(uint32_t path, uint32_t attribute)
-{
-    GenericBinding binding;
-    binding.path = path;
-    binding.attribute = attribute;
-    binding.classID = 4;
-    return binding;
-}
-GenericBinding Position(uint32_t path) { return Transform(path, 1); }
-GenericBinding Rotation(uint32_t path) { return Transform(path, 2); }
-GenericBinding Scale(uint32_t path) { return Transform(path, 3); }
 GenericBinding Property(uint16_t classID, uint32_t attribute, uint32_t path = 0, uint8_t customType = 0)
 {
     GenericBinding binding;
@@ -71,12 +59,16 @@ GenericBinding Property(uint16_t classID, uint32_t attribute, uint32_t path = 0,
     binding.customType = customType;
     return binding;
 }
+GenericBinding Transform(uint32_t path, uint32_t attribute) { return Property(4, attribute, path); }
 GenericBinding Reference(uint16_t classID, uint32_t attribute)
 {
     GenericBinding binding = Property(classID, attribute);
     binding.isPPtrCurve = 1;
     return binding;
 }
+GenericBinding Position(uint32_t path) { return Transform(path, 1); }
+GenericBinding Rotation(uint32_t path) { return Transform(path, 2); }
+GenericBinding Scale(uint32_t path) { return Transform(path, 3); }
 GenericBinding Muscle(uint32_t attribute) { return Property(95, attribute, 0, 8); }
 
 // How many curves a binding takes.
@@ -87,8 +79,8 @@ uint32_t Width(const GenericBinding& binding)
 
 // A clip's bindings and which of them have changing (dense) curves; the
 // others are constant with the values given, in binding order.
-struct ClipSpec {
-    ClipSpec(std::vector<GenericBinding> animatedCurves, std::vector<GenericBinding> constantCurves = {},
+struct ClipShape {
+    ClipShape(std::vector<GenericBinding> animatedCurves, std::vector<GenericBinding> constantCurves = {},
              std::vector<float> values = {})
         : animated(std::move(animatedCurves)), constant(std::move(constantCurves)), constantValues(std::move(values))
     {
@@ -98,8 +90,8 @@ struct ClipSpec {
     std::vector<float> constantValues;  // empty: 0.5 for every curve
 };
 
-struct LayerSpec {
-    LayerSpec(uint32_t machine = 0, std::vector<SkeletonMaskElement> elements = {})
+struct LayerShape {
+    LayerShape(uint32_t machine = 0, std::vector<SkeletonMaskElement> elements = {})
         : stateMachine(machine), mask(std::move(elements))
     {
     }
@@ -118,21 +110,21 @@ protected:
         EXPECT_EQ(heap.LiveBlocks(), 0u);
     }
 
-    PPtr<AnimationClip> MakeClip(const ClipSpec& spec, const char* name = "clip")
+    PPtr<AnimationClip> MakeClip(const ClipShape& shape, const char* name = "clip")
     {
         AnimationClipDescription description;
         description.hasMuscleClip = true;
         MuscleClipDescription& muscle = description.muscleClip;
-        for (const GenericBinding& binding : spec.animated)
+        for (const GenericBinding& binding : shape.animated)
             for (uint32_t lane = 0; lane < Width(binding); ++lane)
                 muscle.denseCurves.push_back({0.0f, 1.0f});
         uint32_t constants = 0;
-        for (const GenericBinding& binding : spec.constant)
+        for (const GenericBinding& binding : shape.constant)
             constants += Width(binding);
-        muscle.constantCurves = spec.constantValues;
+        muscle.constantCurves = shape.constantValues;
         muscle.constantCurves.resize(constants, 0.5f);
-        muscle.bindings = spec.animated;
-        muscle.bindings.insert(muscle.bindings.end(), spec.constant.begin(), spec.constant.end());
+        muscle.bindings = shape.animated;
+        muscle.bindings.insert(muscle.bindings.end(), shape.constant.begin(), shape.constant.end());
         auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
         clip->SetName(name);
         made.push_back(clip);
@@ -140,7 +132,8 @@ protected:
         return PPtr<AnimationClip>(clip);
     }
 
-    ControllerConstant& MakeController(const std::vector<LayerSpec>& layers, const std::vector<uint32_t>& parameters = {})
+    ControllerConstant& MakeController(const std::vector<LayerShape>& layers,
+                                       const std::vector<uint32_t>& parameters = {})
     {
         auto* controller = memory::AllocateZeroedRecord<ControllerConstant>(arena, 8);
         controller->m_LayerCount = static_cast<uint32_t>(layers.size());
@@ -160,14 +153,16 @@ protected:
             layerArray[l].Set(layer);
         }
         controller->m_LayerArray.Set(layerArray);
-        ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, static_cast<uint32_t>(parameters.size()), arena);
+        ValueArrayConstant* values =
+            CreateValueArrayConstant(kFloatType, static_cast<uint32_t>(parameters.size()), arena);
         for (std::size_t p = 0; p < parameters.size(); ++p)
             values->m_ValueArray[p].m_ID = parameters[p];
         controller->m_Values.Set(values);
         return *controller;
     }
 
-    const AnimationSetBindings& Bind(const ControllerConstant& controller, const std::vector<PPtr<AnimationClip>>& clips)
+    const AnimationSetBindings& Bind(const ControllerConstant& controller,
+                                     const std::vector<PPtr<AnimationClip>>& clips)
     {
         DestroyAnimationSetBindings(bindings, heap);
         bindings = CreateAnimationSetBindings(&controller, clips, heap, "Racer");
@@ -233,7 +228,7 @@ TEST_F(AnimationSetTest, ATransformIsConstantOnlyWhenConstantAndEqualInEveryClip
 {
     const struct {
         const char* name;
-        ClipSpec first, second;
+        ClipShape first, second;
         bool constant;
     } cases[] = {
         {"equal constants", {{}, {Position(5)}, {1, 2, 3}}, {{}, {Position(5)}, {1, 2, 3}}, true},
@@ -247,10 +242,25 @@ TEST_F(AnimationSetTest, ATransformIsConstantOnlyWhenConstantAndEqualInEveryClip
         EXPECT_EQ(set.m_AnimatedTransformCount, c.constant ? 0u : 1u) << c.name;
         ASSERT_EQ(set.m_ConstantValueCount, c.constant ? 3u : 0u) << c.name;
         if (c.constant)
-            EXPECT_EQ(std::vector<float>(set.m_ConstantValues, set.m_ConstantValues + 3), (std::vector<float>{1, 2, 3}));
+            EXPECT_EQ(std::vector<float>(set.m_ConstantValues, set.m_ConstantValues + 3),
+                      (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(Clip(0).m_PositionCurves[0], 0) << c.name;
         EXPECT_EQ(Clip(0).m_UsedCurveCount, c.constant ? 0 : 3) << c.name << ": constants need no sampling";
     }
+}
+
+TEST_F(AnimationSetTest, ATransformWhoseConstantsRunPastTheClipIsNotReadAsConstant)
+{
+    const PPtr<AnimationClip> clip = MakeClip({{}});
+    AnimationClipDescription description;
+    description.hasMuscleClip = true;
+    description.muscleClip.constantCurves = {1.0f};  // a position needs three
+    description.muscleClip.bindings = {Position(5)};
+    ASSERT_TRUE(DescribeAnimationClip(*clip.Resolve(), description));
+    const AnimationSetBindings& set = Bind(MakeController({{}}), {clip});
+    ASSERT_EQ(set.m_TransformBindingCount, 1u);
+    EXPECT_EQ(set.m_AnimatedTransformCount, 1u);
+    EXPECT_EQ(set.m_ConstantValueCount, 0u);
 }
 
 TEST_F(AnimationSetTest, AnimatedTransformsComeFirstThenConstantOnes)
@@ -312,16 +322,18 @@ TEST_F(AnimationSetTest, SlotsFollowTheKeyOrder)
     EXPECT_EQ(Clip(0).m_PositionCurves[1], 5);
 }
 
-TEST_F(AnimationSetTest, MuscleCurvesTakeNoSlotButAdvanceTheCurvePosition)
+TEST_F(AnimationSetTest, MuscleCurvesAndUnknownTransformPartsTakeNoSlotButAdvanceTheCurvePosition)
 {
-    const PPtr<AnimationClip> clip = MakeClip({{Muscle(1), Property(114, 9), Muscle(2), Position(4)}, {}});
+    const PPtr<AnimationClip> clip =
+        MakeClip({{Muscle(1), Property(114, 9), Muscle(2), Transform(4, 9), Position(4)}, {}});
     const AnimationSetBindings& set = Bind(MakeController({{}}), {clip});
     ASSERT_EQ(set.m_FloatBindingCount, 1u);
     EXPECT_EQ(set.m_FloatBindings[0].attribute, 9u);
+    EXPECT_EQ(set.m_TransformBindingCount, 1u) << "attribute 9 of a transform drives nothing";
     EXPECT_EQ(set.m_AnimationSet->m_BindingValues->m_Count, 2u);
     EXPECT_EQ(Clip(0).m_FloatCurves[0], 1);
-    EXPECT_EQ(Clip(0).m_PositionCurves[0], 3);
-    EXPECT_EQ(Clip(0).m_UsedCurveCount, 6);
+    EXPECT_EQ(Clip(0).m_PositionCurves[0], 4);
+    EXPECT_EQ(Clip(0).m_UsedCurveCount, 7);
 }
 
 TEST_F(AnimationSetTest, AHumanoidClipWithoutGenericCurvesUsesItsLargestIndexPlusOne)
@@ -371,7 +383,8 @@ TEST_F(AnimationSetTest, WithoutClipsEveryLayerStillGetsAMask)
 TEST_F(AnimationSetTest, ASkeletonMaskDropsUnmaskedTransformsAndReferencesButNeverFloats)
 {
     const PPtr<AnimationClip> clip =
-        MakeClip({{Position(10), Position(20), Rotation(30), Property(114, 20), Reference(212, 10), Reference(212, 11)}, {}});
+        MakeClip({{Position(10), Position(20), Rotation(30), Property(114, 20), Reference(212, 10),
+                   Reference(212, 11)}});
     const ControllerConstant& controller =
         MakeController({{}, {0, {{10, 1.0f}, {20, 0.0f}, {30, 0.5f}}}});
     Bind(controller, {clip});
@@ -415,7 +428,8 @@ TEST_F(AnimationSetTest, MissingClipsAndClipsWithoutMuscleClipKeepAnEmptyEntry)
     const PPtr<AnimationClip> bound = MakeClip({{Property(114, 1)}, {}});
     auto* legacy = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
     made.push_back(legacy);
-    Bind(MakeController({{}}), {PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), bound, PPtr<AnimationClip>(InstanceID(987654))});
+    const PPtr<AnimationClip> unknown(InstanceID(987654));
+    Bind(MakeController({{}}), {PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), bound, unknown});
     const AnimationSet& set = *bindings->m_AnimationSet;
     ASSERT_EQ(set.m_ClipCount, 4u);
     for (uint32_t c : {0u, 1u, 3u}) {
@@ -464,72 +478,50 @@ TEST_F(AnimationSetTest, APropertyPastTheSixteenBitCurvePositionsRefusesItsClip)
     EXPECT_EQ(Clip(1).m_FloatCurves[kAnimationSetCurveLimit - 1], 32767);
 }
 
-TEST_F(AnimationSetTest, TheBlendCapacityCoversTheWidestTreeAndMismatchedMotionSetsAreReported)
+TEST_F(AnimationSetTest, ADataBuilderControllerBindsItsClipListWithBlendRoomAndMasks)
 {
-    // One state machine of one state with a 1D tree of three leaves.
-    ControllerConstant& controller = MakeController({{0}, {kLayerNoStateMachine}});
-    auto* nodes = static_cast<OffsetPtr<BlendTreeNodeConstant>*>(arena.Allocate(sizeof(OffsetPtr<BlendTreeNodeConstant>) * 4, 8));
-    BlendTreeNodeConstant* root = InitBlendTreeNodeConstant(arena, alignof(BlendTreeNodeConstant));
-    root->m_ChildCount = 3;
-    auto* children = static_cast<uint32_t*>(arena.Allocate(sizeof(uint32_t) * 3, 4));
-    auto* data = memory::AllocateZeroedRecord<Blend1dDataConstant>(arena, 8);
-    auto* thresholds = static_cast<float*>(arena.Allocate(sizeof(float) * 3, 4));
-    for (uint32_t i = 0; i < 3; ++i) {
-        children[i] = i + 1;
-        thresholds[i] = static_cast<float>(i);
-    }
-    data->m_ChildThresholdCount = 3;
-    data->m_ChildThresholdArray.Set(thresholds);
-    root->m_ChildIndices.Set(children);
-    root->m_Blend1dData.Set(data);
-    new (&nodes[0]) OffsetPtr<BlendTreeNodeConstant>();
-    nodes[0].Set(root);
-    for (uint32_t i = 1; i < 4; ++i) {
-        new (&nodes[i]) OffsetPtr<BlendTreeNodeConstant>();
-        BlendTreeNodeConstant* leaf = InitBlendTreeNodeConstant(arena, alignof(BlendTreeNodeConstant));
-        leaf->m_ClipID = i - 1;
-        nodes[i].Set(leaf);
-    }
-    auto* tree = memory::AllocateZeroedRecord<BlendTreeConstant>(arena, 8);
-    tree->m_NodeCount = 4;
-    tree->m_NodeArray.Set(nodes);
-    auto* state = memory::AllocateZeroedRecord<StateConstant>(arena, 8);
-    auto* trees = static_cast<OffsetPtr<BlendTreeConstant>*>(arena.Allocate(sizeof(OffsetPtr<BlendTreeConstant>), 8));
-    new (trees) OffsetPtr<BlendTreeConstant>();
-    trees->Set(tree);
-    state->m_BlendTreeConstantCount = 1;
-    state->m_BlendTreeConstantArray.Set(trees);
-    state->m_BlendTreeCount = 1;
-    auto* machine = memory::AllocateZeroedRecord<StateMachineConstant>(arena, 8);
-    auto* states = static_cast<OffsetPtr<StateConstant>*>(arena.Allocate(sizeof(OffsetPtr<StateConstant>), 8));
-    new (states) OffsetPtr<StateConstant>();
-    states->Set(state);
-    machine->m_StateConstantCount = 1;
-    machine->m_StateConstantArray.Set(states);
-    machine->m_MotionSetCount = 1;
-    auto* machines = static_cast<OffsetPtr<StateMachineConstant>*>(arena.Allocate(sizeof(OffsetPtr<StateMachineConstant>), 8));
-    new (machines) OffsetPtr<StateMachineConstant>();
-    machines->Set(machine);
-    controller.m_StateMachineCount = 1;
-    controller.m_StateMachineArray.Set(machines);
-    const uint32_t leaves = CountBlendTreeLeaves(*tree);
-    ASSERT_GE(leaves, 2u);
+    const uint32_t body = ControllerNameId("Body");
+    const uint32_t arm = ControllerNameId("Body/Arm");
+    std::vector<AnimationClip*> clips;
+    for (const ClipShape& shape : {ClipShape{{Position(body), Property(114, 1)}}, ClipShape{{Position(arm)}},
+                                 ClipShape{{Property(114, 1)}}, ClipShape{{Rotation(arm), Position(body)}}})
+        clips.push_back(MakeClip(shape).Resolve());
+    memory::ChainedAllocator controllerArena(4096);
+    CompiledController compiled;
+    ASSERT_TRUE(CompileController(EveryPartControllerDescription(clips), controllerArena, compiled));
 
-    {
-        LogRecorder log;
-        Bind(controller, {});
-        EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2 * leaves);
-        EXPECT_TRUE(LogRecorder::Entries().empty());
-    }
-    machine->m_MotionSetCount = 2;
     LogRecorder log;
-    Bind(controller, {});
+    Bind(*compiled.constant, compiled.clips);
+    EXPECT_TRUE(LogRecorder::Entries().empty());
+    const AnimationSet& set = *bindings->m_AnimationSet;
+    ASSERT_EQ(set.m_ClipCount, compiled.clips.size());
+    for (uint32_t c = 0; c < set.m_ClipCount; ++c) {
+        EXPECT_EQ(Clip(c).m_Clip, compiled.clips[c].Resolve()->GetRuntimeClip()) << c;
+        for (uint32_t d = 0; d < c; ++d)
+            if (compiled.clips[d] == compiled.clips[c])
+                EXPECT_EQ(Clip(d).m_PositionCurves[0], Clip(c).m_PositionCurves[0]) << "a clip listed twice";
+    }
+    EXPECT_EQ(set.m_BlendCapacity, 4u) << "a 1D tree weighs two leaves at once";
+    EXPECT_EQ(set.m_LayerCount, 2u);
+    // Positions by path: body, then the arm; the synchronised layer's mask holds the body.
+    ASSERT_EQ(bindings->m_TransformBindingCount, 3u);
+    EXPECT_EQ(set.m_LayerMasks[0]->m_PositionValues[1], 1);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[body < arm ? 0 : 1], 1);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[body < arm ? 1 : 0], 0);
+    EXPECT_EQ(set.m_LayerMasks[1]->m_QuaternionValues[0], 0);
+
+    // A state machine claiming more motion sets than its states hold.
+    StateMachineConstant& machine = *compiled.constant->m_StateMachineArray[0];
+    ++machine.m_MotionSetCount;
+    Bind(*compiled.constant, compiled.clips);
     ASSERT_EQ(LogRecorder::Entries().size(), 1u);
     EXPECT_NE(LogRecorder::Entries()[0].message.find("'Racer'"), std::string::npos);
-    EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2 * leaves);
+    EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 4u);
     // A layer naming a state machine the controller lacks is skipped.
-    controller.m_LayerArray[0]->m_StateMachineIndex = 7;
-    Bind(controller, {});
+    --machine.m_MotionSetCount;
+    compiled.constant->m_LayerArray[0]->m_StateMachineIndex = 7;
+    compiled.constant->m_LayerArray[1]->m_StateMachineIndex = kLayerNoStateMachine;
+    Bind(*compiled.constant, compiled.clips);
     EXPECT_EQ(bindings->m_AnimationSet->m_BlendCapacity, 2u);
 }
 
