@@ -4,7 +4,6 @@
 
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
-#include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassID.h"
@@ -150,7 +149,7 @@ void AnimatorController::ForgetConstant()
 void AnimatorController::MakeEmptyConstant()
 {
     m_Allocator.Reserve(m_ControllerSize);
-    m_Controller = gaitwork::memory::AllocateZeroedRecord<ControllerConstant>(m_Allocator, alignof(ControllerConstant));
+    m_Controller = gaitwork::CreateEmptyControllerConstant(m_Allocator);
 }
 
 // ---- Transfers ----
@@ -178,24 +177,36 @@ void AnimatorController::TransferRead(BinaryReadTransfer& transfer)
     m_Allocator.Reset();
     transfer.Transfer(m_ControllerSize, "m_ControllerSize");
     m_Allocator.Reserve(BoundedReservation(m_ControllerSize, transfer.GetCursor().RemainingInRange()));
+    const CoreString owner = CoreString("Animator controller '") + GetName() + "'";
+    ControllerConstant* constant = gaitwork::CreateEmptyControllerConstant(m_Allocator);
+    if (constant == nullptr) {
+        ErrorString((owner + ": the compiled state machine could not be allocated").c_str(), GetInstanceID());
+        RefuseRead();
+        return;
+    }
     gaitwork::SetTransferArena(transfer, &m_Allocator);
-    m_Controller = gaitwork::ReadControllerConstant(transfer, m_Allocator);
+    const bool read = gaitwork::ReadControllerConstantInto(transfer, *constant, m_Allocator, owner.c_str());
     gaitwork::SetTransferArena(transfer, nullptr);
-    if (m_Controller == nullptr) {
+    // The reader has named the controller and what was wrong.
+    if (!read) {
         RefuseRead();
         return;
     }
     ReadTableOfStrings(transfer);
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
     transfer.AlignTo4();
+    if (!gaitwork::CheckControllerClipIndices(*constant, static_cast<uint32_t>(m_AnimationClips.size()),
+                                              owner.c_str())) {
+        RefuseRead();
+        return;
+    }
+    m_Controller = constant;
 }
 
 void AnimatorController::RefuseRead()
 {
-    // What follows the refused constant cannot be trusted either.
-    const CoreString message = CoreString("Animator controller '") + GetName() +
-                               "' is damaged: its compiled state machine is refused, and animators do not play it.";
-    ErrorString(message.c_str(), GetInstanceID());
+    // What follows a refused constant cannot be trusted either.
+    m_Controller = nullptr;
     m_Allocator.Reset();
     m_TOS.clear();
     m_AnimationClips.clear();

@@ -23,8 +23,10 @@ class AnimationClip;
 //
 // Serialized as "AnimatorController" version 2 after the name:
 // "m_ControllerSize", "m_Controller", "m_TOS", "m_AnimationClips", aligned.
-// A constant the reader refuses leaves the controller without one (one error
-// naming the controller): it builds no bindings and animators do not bind it.
+// A constant the reader refuses, or one whose states play clips past the
+// clip list, leaves the controller without constant, strings and clips (one
+// error naming the controller): it builds no bindings and animators do not
+// bind it.
 class AnimatorController final : public RuntimeAnimatorController {
 public:
     static constexpr const char* kTypeName = "AnimatorController";
@@ -76,8 +78,7 @@ private:
     void ForgetConstant();
     // An empty constant in a first block of "m_ControllerSize" bytes.
     void MakeEmptyConstant();
-    // One error naming the controller; the controller is left without
-    // constant, table and clips.
+    // After the one error naming the controller: no constant, table or clips.
     void RefuseRead();
     void ReadTableOfStrings(BinaryReadTransfer& transfer);
     void WriteTableOfStrings(BinaryWriteTransfer& transfer);

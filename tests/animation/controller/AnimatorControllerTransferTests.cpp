@@ -218,20 +218,32 @@ TEST_F(AnimatorControllerTransferTest, TheRemapVisitsTheClipsAndStoresTheResults
 
 TEST_F(AnimatorControllerTransferTest, ARefusedConstantLeavesAControllerNothingPlaysWithOneErrorNamingIt)
 {
-    Bytes bytes = Written(*MakeFilled());
-    PutWord(bytes, kLayerCountOffset, 0x7FFFFFFF);
-    LogRecorder log;
-    AnimatorController* back = Read(bytes);
-    size_t naming = 0;
-    for (const LoggedEntry& entry : LogRecorder::Entries())
-        naming += entry.message.find("'ctrl'") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(naming, 1u);
-    EXPECT_EQ(back->GetControllerConstant(), nullptr);
-    EXPECT_TRUE(back->GetTableOfStrings().empty());
-    EXPECT_TRUE(back->GetAnimationClips().empty());
-    back->OnAwake(0);
-    EXPECT_EQ(back->GetAnimationSetBindings(), nullptr);
-    EXPECT_EQ(back->GetDependencies().Count(), 0);
+    Bytes damagedCount = Written(*MakeFilled());
+    PutWord(damagedCount, kLayerCountOffset, 0x7FFFFFFF);
+    // The states play six clips; the list holds two.
+    AnimatorController* shortList = Make();
+    ASSERT_TRUE(DescribeAnimatorController(*shortList, EveryPartControllerDescription({})));
+    ASSERT_EQ(shortList->GetAnimationClips().size(), 6u);
+    shortList->GetClipList().resize(2);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"a layer count past the data", damagedCount},
+                          {"a leaf past the clip list", Written(*shortList)}};
+    for (const Case& c : cases) {
+        LogRecorder log;
+        AnimatorController* back = Read(c.bytes);
+        ASSERT_EQ(LogRecorder::Entries().size(), 1u) << c.what;
+        EXPECT_NE(LogRecorder::Entries()[0].message.find("Animator controller 'ctrl'"), std::string::npos)
+            << LogRecorder::Entries()[0].message;
+        EXPECT_EQ(back->GetControllerConstant(), nullptr) << c.what;
+        EXPECT_TRUE(back->GetTableOfStrings().empty()) << c.what;
+        EXPECT_TRUE(back->GetAnimationClips().empty()) << c.what;
+        back->OnAwake(0);
+        EXPECT_EQ(back->GetAnimationSetBindings(), nullptr) << c.what;
+        EXPECT_EQ(back->GetDependencies().Count(), 0) << c.what;
+    }
 }
 
 TEST_F(AnimatorControllerTransferTest, EveryTruncationAndAnOversizedStoredSizeReadSafely)
