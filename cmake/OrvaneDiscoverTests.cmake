@@ -1,5 +1,5 @@
 # Lists the test cases of a test program and writes them as CTest tests, one
-# process per case, each labelled with the name of the file that holds it.
+# per file that holds them, named and labelled after it.
 # Run after each link of the program:
 #   cmake -D PROGRAM=<program> -D OUTPUT=<ctest file> -D SOURCE_DIR=<source root>
 #         -D TIMEOUT=<seconds> -P OrvaneDiscoverTests.cmake
@@ -19,7 +19,9 @@ endif()
 file(READ ${listing} json)
 file(REMOVE ${listing})
 
-set(text "")
+# The cases of each file, in the program's order, and the files in the order
+# their first case comes.
+set(labels "")
 string(JSON suite_count LENGTH "${json}" testsuites)
 if(suite_count GREATER 0)
   math(EXPR last_suite "${suite_count} - 1")
@@ -36,15 +38,31 @@ if(suite_count GREATER 0)
       string(JSON case_name GET "${case}" name)
       string(JSON file GET "${case}" file)
       get_filename_component(label "${file}" NAME_WE)
-      set(test "${suite_name}.${case_name}")
-      string(APPEND text
-        "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
-        "set_tests_properties([==[${test}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${TIMEOUT}"
-        " ENVIRONMENT [==[ORVANE_SOURCE_DIR=${SOURCE_DIR}]==])\n")
-      if(suite_name MATCHES "^DISABLED_" OR case_name MATCHES "^DISABLED_")
-        string(APPEND text "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")
+      if(NOT DEFINED cases_${label})
+        list(APPEND labels ${label})
+        set(cases_${label} "")
+      endif()
+      if(NOT suite_name MATCHES "^DISABLED_" AND NOT case_name MATCHES "^DISABLED_")
+        list(APPEND cases_${label} "${suite_name}.${case_name}")
       endif()
     endforeach()
   endforeach()
 endif()
+
+# One CTest test per file, named and labelled after it. The program runs each
+# of its cases in a process of its own (tests/TestMain.cpp), each within the
+# per-case time; a file whose cases are all disabled is a disabled test.
+set(text "")
+foreach(label IN LISTS labels)
+  list(LENGTH cases_${label} count)
+  list(JOIN cases_${label} ":" filter)
+  math(EXPR file_timeout "${TIMEOUT} + ${count} * ${TIMEOUT} / 2")
+  string(APPEND text
+    "add_test([==[${label}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${label}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${file_timeout} COST ${count}"
+    " ENVIRONMENT [==[ORVANE_SOURCE_DIR=${SOURCE_DIR};ORVANE_TEST_CASE_TIMEOUT=${TIMEOUT}]==])\n")
+  if(count EQUAL 0)
+    string(APPEND text "set_tests_properties([==[${label}]==] PROPERTIES DISABLED TRUE)\n")
+  endif()
+endforeach()
 file(WRITE ${OUTPUT} "${text}")

@@ -87,12 +87,24 @@ function(orvane_test_code target)
   endif()
 endfunction()
 
+# The entry point of every test program: each case in a process of its own,
+# forked from the started program (tests/TestMain.cpp).
+function(_orvane_test_main)
+  if(TARGET orvane_test_main)
+    return()
+  endif()
+  add_library(orvane_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(orvane_test_main PRIVATE GTest::gtest)
+  target_compile_options(orvane_test_main PRIVATE ${ORVANE_TEST_COMPILE_OPTIONS})
+endfunction()
+
 # One test program from <source> (a test file or a jumbo unit of several),
 # holding the test files <members> (paths relative to the source root).
 function(_orvane_test_program name source engine_api)
   set(members ${ARGN})
+  _orvane_test_main()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE orvane_tools orvane_engine GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE orvane_tools orvane_engine GTest::gtest GTest::gmock orvane_test_main)
   target_link_libraries(${name} PRIVATE orvane_test_support)
   if(engine_api STREQUAL "GAME")
     # The game's scripts register their classes when the library loads.

@@ -7,6 +7,7 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ClipTransfer.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
+#include "Tools/DataBuilder/ConstantBytes.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
@@ -69,14 +70,16 @@ bool MakeMuscleClip(AnimationClip& clip, const MuscleClipDescription& descriptio
     ClipMuscleConstant* built = BuildConstant(description, heap);
     if (built == nullptr)
         return false;
+    const LabeledArray<uint8_t> bytes = WriteConstantBytes(ClipMuscleConstantTransfer{*built}, "m_MuscleClip");
+
     memory::ChainedAllocator& arena = clip.GetConstantAllocator();
     arena.Reset();
-    ClipMuscleConstantTransfer view{*built};
-    std::size_t length = 0;
-    ClipMuscleConstant* constant = ReadBackMeasured(view, "m_MuscleClip", arena, length, ReadClipMuscleConstant);
+    MeasuringAllocator measured(arena);
+    ClipMuscleConstant* constant = ReadConstantBytes(
+        bytes, [&](BinaryReadTransfer& read) { return ReadClipMuscleConstant(read, measured); });
     if (constant == nullptr)
         return false;
-    clip.SetMuscleClip(constant, static_cast<uint32_t>(length));
+    clip.SetMuscleClip(constant, static_cast<uint32_t>(measured.Length()));
     return true;
 }
 

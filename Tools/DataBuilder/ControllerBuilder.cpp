@@ -7,6 +7,7 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
 #include "Runtime/animation/evaluation/WellKnownValueIds.h"
+#include "Tools/DataBuilder/ConstantBytes.h"
 #include "Tools/DataBuilder/MeasuringAllocator.h"
 
 namespace {
@@ -311,11 +312,12 @@ bool CompileController(const ControllerDescription& description, gaitwork::memor
     arena.Reset();
     ControllerCompiler compiler(description, compiled);
     ControllerConstant* built = compiler.Compile();
-    std::size_t length = 0;
     if (built != nullptr) {
-        ControllerConstantTransfer view{*built};
-        compiled.constant = ReadBackMeasured(view, "m_Controller", arena, length, ReadControllerConstant);
-        compiled.size = static_cast<uint32_t>(length);
+        const LabeledArray<uint8_t> bytes = WriteConstantBytes(ControllerConstantTransfer{*built}, "m_Controller");
+        MeasuringAllocator measured(arena);
+        compiled.constant = ReadConstantBytes(
+            bytes, [&](BinaryReadTransfer& read) { return ReadControllerConstant(read, measured); });
+        compiled.size = static_cast<uint32_t>(measured.Length());
     }
     if (compiled.constant != nullptr)
         return true;

@@ -4,10 +4,6 @@
 #include <cstddef>
 
 #include "Runtime/animation/evaluation/Allocator.h"
-#include "Runtime/persistence/BinaryReadTransfer.h"
-#include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
 
 // Forwards to another allocator and finds the length of one chained-arena
 // block (16-byte aligned data) that serves every request: the arena takes a
@@ -29,26 +25,3 @@ private:
     std::size_t m_Cursor = 0;
     std::size_t m_Length = 0;
 };
-
-// The block written through view, read back by read(transfer, allocator)
-// into arena; length is then the bytes reading it takes there.
-template <class View, class Read>
-auto ReadBackMeasured(View& view, const char* name, gaitwork::memory::Allocator& arena, std::size_t& length,
-                      Read read)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer write;
-    write.GetCursor().Begin(writer);
-    write.Transfer(view, name);
-    write.GetCursor().Complete();
-
-    MeasuringAllocator measured(arena);
-    MemoryCacheReader source(bytes);
-    BinaryReadTransfer transfer;
-    transfer.GetCursor().Begin(source, 0, bytes.size());
-    auto* block = read(transfer, measured);
-    transfer.GetCursor().End();
-    length = measured.Length();
-    return block;
-}

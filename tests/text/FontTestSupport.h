@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Runtime/text/Font.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -50,12 +52,18 @@ public:
         }
         setenv("ORVANE_FONT_FOLDERS", root.c_str(), 1);
     }
+    // A program's folder is made before its test cases run, each in a process
+    // forked from the program's (tests/TestMain.cpp): those processes leave
+    // it to the program.
     ~FontFixtureFolder()
     {
+        if (getpid() != owner)
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
     std::string root;
+    pid_t owner = getpid();
 };
 
 // The engine's classes with FreeType started; fonts made here are freed after.

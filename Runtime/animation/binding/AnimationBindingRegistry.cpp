@@ -24,7 +24,10 @@ void FlushScriptClassTables() { GetAnimationBindingRegistry().FlushScriptClassTa
 
 void StartAnimationBindings()
 {
-    GetEngineHookLists()[kScriptClassFlushHookList].Add(&FlushScriptClassTables);
+    // Once, however often the runtime starts without stopping.
+    EngineHookList& hooks = GetEngineHookLists()[kScriptClassFlushHookList];
+    hooks.Remove(&FlushScriptClassTables);
+    hooks.Add(&FlushScriptClassTables);
 }
 
 void StopAnimationBindings()

@@ -24,7 +24,8 @@ struct BoundProperty {
     void* valuePointer = nullptr;
     int32_t kind = kUnbound;
     // Private to a custom binding (a blend-shape index, a material slot);
-    // 0 until the binding fills it.
+    // 0 until the binding fills it. A reference field keeps the class id
+    // its objects must derive from.
     int32_t extra = 0;
     // The custom binding; null for the field kinds.
     IAnimationBinding* binding = nullptr;

@@ -75,6 +75,9 @@ int32_t LookUp(const PropertyTable* table, const GenericBinding& binding, void* 
     bound = BoundProperty{};
     bound.valuePointer = static_cast<uint8_t*>(base) + entry->offset;
     bound.kind = entry->kind;
+    // A reference field remembers the class its objects must derive from.
+    if (entry->kind == BoundProperty::kReferenceField)
+        bound.extra = entry->referencedClassID;
     bound.targetObject = &target;
     return valueType;
 }
@@ -206,7 +209,12 @@ bool WriteBoundReference(const BoundProperty& bound, InstanceID value)
 {
     if (bound.kind == BoundProperty::kReferenceField) {
         auto* stored = static_cast<ScriptObject**>(bound.valuePointer);
-        ScriptObject* next = ObjectToScriptWrapper(PPtr<Object>::Resolve(value));
+        // An object of another class would break the field's script type: it
+        // counts as none.
+        Object* object = PPtr<Object>::Resolve(value);
+        if (object != nullptr && !Object::IsDerivedFrom(object->GetClassID(), bound.extra))
+            object = nullptr;
+        ScriptObject* next = ObjectToScriptWrapper(object);
         const bool changed = *stored != next;
         *stored = next;
         return changed;

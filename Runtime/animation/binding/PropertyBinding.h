@@ -33,6 +33,8 @@ int32_t ResolveReferenceBinding(AnimationBindingRegistry& registry, const Generi
 // Reads and writes through a bound property. The writes answer whether the
 // stored value changed; custom bindings and active states always answer
 // false. Booleans are set when the value is further than 0.001 from zero.
+// A reference field takes the script-side wrapper of the object; an id
+// that names no object of the field's class stores null.
 float ReadBoundFloat(const BoundProperty& bound);
 bool WriteBoundFloat(const BoundProperty& bound, float value);
 InstanceID ReadBoundReference(const BoundProperty& bound);

@@ -66,12 +66,17 @@ int32_t ReferencedEngineClass(ScriptField* field)
     return classID;
 }
 
+int InstanceSize(const ScriptInstanceLayout& script)
+{
+    return std::max(0, ScriptApi::ClassInstanceSize(script.scriptClass));
+}
+
 // Where a script value node's data lies in the script instance: its data
 // address, or for a top-level field whose node carries none, the field's
-// offset. False unless that is inside the instance.
+// offset. False unless the whole value is inside the instance.
 bool OffsetInInstance(const TypeTree& node, bool topLevel, const ScriptInstanceLayout& script, int32_t& offset)
 {
-    const auto size = static_cast<uintptr_t>(std::max(0, ScriptApi::ClassInstanceSize(script.scriptClass)));
+    const auto size = static_cast<uintptr_t>(InstanceSize(script));
     uintptr_t candidate = 0;
     if (node.m_DirectPtr != nullptr) {
         // Unsigned: data before the instance is as far outside as data past it.
@@ -82,7 +87,8 @@ bool OffsetInInstance(const TypeTree& node, bool topLevel, const ScriptInstanceL
     } else {
         return false;
     }
-    if (candidate >= size)
+    const uintptr_t valueSize = node.m_Type == "float" ? sizeof(float) : 1;
+    if (candidate >= size || size - candidate < valueSize)
         return false;
     offset = static_cast<int32_t>(candidate);
     return true;
@@ -137,9 +143,11 @@ PropertyTable* BuildScriptClassPropertyTable(const TypeTree& layout, const Scrip
             return;
         ScriptField* field = ScriptApi::ClassFieldByName(script.scriptClass, node.m_Name.c_str());
         const int32_t referenced = field != nullptr ? ReferencedEngineClass(field) : -1;
-        if (referenced == -1)
+        const int32_t offset = field != nullptr ? ScriptApi::FieldOffset(field) : -1;
+        if (referenced == -1 || offset < 0 ||
+            static_cast<size_t>(offset) + sizeof(void*) > static_cast<size_t>(InstanceSize(script)))
             return;
-        entries.push_back(PropertyEntry{hash, ScriptApi::FieldOffset(field), BoundProperty::kReferenceField, referenced});
+        entries.push_back(PropertyEntry{hash, offset, BoundProperty::kReferenceField, referenced});
     };
     VisitNodes(layout, 0, true, visit);
     return MakeTable(entries, ClassIDs::ScriptBehaviour, script.scriptClass);

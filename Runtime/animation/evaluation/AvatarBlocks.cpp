@@ -99,6 +99,16 @@ AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonP
     return avatar;
 }
 
+AvatarConstant* CreateEmptyAvatarConstant(memory::Allocator& allocator, std::size_t alignment)
+{
+    auto* avatar = AllocateZeroedRecord<AvatarConstant>(allocator, alignment);
+    if (avatar == nullptr)
+        return nullptr;
+    avatar->m_RootMotionBoneIndex = -1;
+    avatar->m_RootMotionBoneX = xform{};
+    return avatar;
+}
+
 void DestroyAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator)
 {
     if (avatar == nullptr)

@@ -42,6 +42,7 @@ struct alignas(16) AvatarConstant {
 
     static const char* GetTypeString() { return "AvatarConstant"; }
 };
+static_assert(sizeof(AvatarConstant) == 256, "the empty constant takes one 256-byte record");
 
 // A human is set and its skeleton has nodes.
 bool AvatarIsHuman(const AvatarConstant& avatar);
@@ -118,6 +119,10 @@ struct alignas(16) AvatarOutput {
 AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose,
                                      Human* human, Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
                                      const xform& rootMotionBoneX, memory::Allocator& allocator);
+// Every pointer null and every count 0, no root motion bone (-1) and an
+// identity root motion bone transform, in one record of the given alignment;
+// null when the allocator gives none.
+AvatarConstant* CreateEmptyAvatarConstant(memory::Allocator& allocator, std::size_t alignment);
 // Frees the index maps and the block; the parts stay with their maker.
 void DestroyAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator);
 

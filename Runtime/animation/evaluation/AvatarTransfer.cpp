@@ -1,6 +1,7 @@
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
@@ -15,43 +16,52 @@ namespace {
 [[maybe_unused]] const bool s_RenameCallback =
     (AddRuntimeInitCleanupCallbacks(&RegisterAvatarConstantRenames, nullptr, 1), true);
 
-// A nested skeleton, kept only when it has nodes. The nested reader reports
-// its own fault.
-void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part)
+// How a reader treats records stored empty (a skeleton or pose without
+// nodes, a human without skeleton nodes): the block reader drops them, the
+// avatar's reader keeps them.
+enum class EmptyRecords { Drop, Keep };
+
+// A nested skeleton. The nested reader reports its own fault.
+void ReadPartSkeleton(BlockReader& reader, OffsetPtr<Skeleton>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
-    Skeleton* skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
+    Skeleton* skeleton = ReadNamedSkeleton(reader.Transfer(), reader.GetAllocator(), block.c_str());
     if (skeleton == nullptr)
         return reader.Abandon();
-    if (skeleton->m_Count == 0) {
+    if (skeleton->m_Count == 0 && empty == EmptyRecords::Drop) {
         DestroySkeleton(skeleton, reader.GetAllocator());
         skeleton = nullptr;
     }
     part.Set(skeleton);
 }
 
-void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part)
+void ReadPartPose(BlockReader& reader, OffsetPtr<SkeletonPose>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
-    SkeletonPose* pose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
+    SkeletonPose* pose = ReadNamedSkeletonPose(reader.Transfer(), reader.GetAllocator(), block.c_str());
     if (pose == nullptr)
         return reader.Abandon();
-    if (pose->m_Count == 0) {
+    if (pose->m_Count == 0 && empty == EmptyRecords::Drop) {
         DestroySkeletonPose(pose, reader.GetAllocator());
         pose = nullptr;
     }
     part.Set(pose);
 }
 
-void ReadPartHuman(BlockReader& reader, OffsetPtr<Human>& part)
+void ReadPartHuman(BlockReader& reader, OffsetPtr<Human>& part, EmptyRecords empty, const std::string& block)
 {
     if (reader.Failed())
         return;
     Human* human = nullptr;
-    if (!ReadOptionalHuman(reader.Transfer(), reader.GetAllocator(), human))
+    if (empty == EmptyRecords::Keep) {
+        human = ReadHumanRecord(reader.Transfer(), reader.GetAllocator(), block.c_str());
+        if (human == nullptr)
+            reader.Abandon();
+    } else if (!ReadOptionalHuman(reader.Transfer(), reader.GetAllocator(), human)) {
         reader.Abandon();
+    }
     part.Set(human);
 }
 
@@ -75,7 +85,7 @@ bool MapFits(uint32_t count, const OffsetPtr<int32_t>& map, uint32_t nodes)
 }
 
 // The first field whose sizes or indices do not fit the skeletons, or null.
-const char* FindAvatarFault(const AvatarConstant& avatar)
+const char* FindAvatarFault(const AvatarConstant& avatar, EmptyRecords empty)
 {
     const uint32_t nodes = NodeCount(avatar.m_AvatarSkeleton);
     const uint32_t humanNodes = avatar.m_Human.IsNull() ? 0 : NodeCount(avatar.m_Human->m_Skeleton);
@@ -88,7 +98,9 @@ const char* FindAvatarFault(const AvatarConstant& avatar)
         return "m_SkeletonNameIDArray";
     // A human maps each of its nodes and each avatar node; no human, none.
     const bool human = humanNodes > 0;
-    if (avatar.m_HumanSkeletonIndexCount != humanNodes ||
+    // A kept constant may lack the human map: the avatar's check rebuilds it.
+    const bool mapMissing = empty == EmptyRecords::Keep && avatar.m_HumanSkeletonIndexCount == 0;
+    if ((avatar.m_HumanSkeletonIndexCount != humanNodes && !mapMissing) ||
         !MapFits(avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray, nodes))
         return "m_HumanSkeletonIndexArray";
     if (avatar.m_HumanSkeletonReverseIndexCount != (human ? nodes : 0) ||
@@ -119,28 +131,64 @@ const char* AvatarFaultReason(std::string_view field)
     return "does not have one entry per node of its skeleton, or names a node the other skeleton lacks";
 }
 
-void FillAvatar(BlockReader& reader, AvatarConstant& avatar)
+// Reads the constant's fields; the errors of its nested blocks name the
+// block, or within an owner "<owner> <field>".
+void FillAvatar(BlockReader& reader, AvatarConstant& avatar, EmptyRecords empty, const char* owner)
 {
-    ReadPartSkeleton(reader, avatar.m_AvatarSkeleton);
-    ReadPartPose(reader, avatar.m_AvatarSkeletonPose);
-    ReadPartPose(reader, avatar.m_DefaultPose);
+    const auto block = [owner](const char* field, const char* type) {
+        return owner == nullptr ? std::string(type) : std::string(owner) + " " + field;
+    };
+    ReadPartSkeleton(reader, avatar.m_AvatarSkeleton, empty, block("m_AvatarSkeleton", "Skeleton"));
+    ReadPartPose(reader, avatar.m_AvatarSkeletonPose, empty, block("m_AvatarSkeletonPose", "SkeletonPose"));
+    ReadPartPose(reader, avatar.m_DefaultPose, empty, block("m_DefaultPose", "SkeletonPose"));
     reader.ReadArray(avatar.m_SkeletonNameIDCount, avatar.m_SkeletonNameIDArray, 4, alignof(uint32_t),
                      "m_SkeletonNameIDArray");
-    ReadPartHuman(reader, avatar.m_Human);
+    ReadPartHuman(reader, avatar.m_Human, empty, block("m_Human", "Human"));
     ReadIndexMap(reader, avatar.m_HumanSkeletonIndexCount, avatar.m_HumanSkeletonIndexArray,
                  "m_HumanSkeletonIndexArray");
     ReadIndexMap(reader, avatar.m_HumanSkeletonReverseIndexCount, avatar.m_HumanSkeletonReverseIndexArray,
                  "m_HumanSkeletonReverseIndexArray");
     reader.Read(avatar.m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
     reader.Read(avatar.m_RootMotionBoneX, "m_RootMotionBoneX");
-    ReadPartSkeleton(reader, avatar.m_RootMotionSkeleton);
-    ReadPartPose(reader, avatar.m_RootMotionSkeletonPose);
+    ReadPartSkeleton(reader, avatar.m_RootMotionSkeleton, empty, block("m_RootMotionSkeleton", "Skeleton"));
+    ReadPartPose(reader, avatar.m_RootMotionSkeletonPose, empty, block("m_RootMotionSkeletonPose", "SkeletonPose"));
     ReadIndexMap(reader, avatar.m_RootMotionSkeletonIndexCount, avatar.m_RootMotionSkeletonIndexArray,
                  "m_RootMotionSkeletonIndexArray");
+    reader.AlignTo4("m_RootMotionSkeletonIndexArray");
     if (reader.Failed())
         return;
-    if (const char* field = FindAvatarFault(avatar))
+    if (const char* field = FindAvatarFault(avatar, empty))
         reader.Refuse(field, AvatarFaultReason(field));
+}
+
+template <class T>
+bool FillRecord(OffsetPtr<T>& part, std::size_t align, memory::Allocator& allocator)
+{
+    if (part.IsNull())
+        part.Set(memory::AllocateZeroedRecord<T>(allocator, align));
+    return !part.IsNull();
+}
+
+bool FillHand(OffsetPtr<Hand>& part, memory::Allocator& allocator)
+{
+    if (!part.IsNull())
+        return true;
+    if (!FillRecord(part, alignof(Hand), allocator))
+        return false;
+    InitHand(*part);
+    return true;
+}
+
+bool FillHuman(OffsetPtr<Human>& part, memory::Allocator& allocator)
+{
+    if (part.IsNull()) {
+        if (!FillRecord(part, 16, allocator))
+            return false;
+        InitHuman(*part);
+    }
+    Human& human = *part;
+    return FillRecord(human.m_Skeleton, 8, allocator) && FillRecord(human.m_SkeletonPose, 16, allocator) &&
+           FillHand(human.m_LeftHand, allocator) && FillHand(human.m_RightHand, allocator);
 }
 
 } // namespace
@@ -148,7 +196,25 @@ void FillAvatar(BlockReader& reader, AvatarConstant& avatar)
 AvatarConstant* ReadAvatarConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
     return ReadBlock<AvatarConstant>(transfer, allocator, "AvatarConstant", alignof(AvatarConstant),
-                                     DestroyReadAvatarConstant, FillAvatar);
+                                     DestroyReadAvatarConstant, [](BlockReader& reader, AvatarConstant& avatar) {
+                                         FillAvatar(reader, avatar, EmptyRecords::Drop, nullptr);
+                                     });
+}
+
+bool FillAvatarRecords(AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    return FillRecord(avatar.m_AvatarSkeleton, 8, allocator) && FillRecord(avatar.m_AvatarSkeletonPose, 16, allocator) &&
+           FillRecord(avatar.m_DefaultPose, 16, allocator) && FillHuman(avatar.m_Human, allocator) &&
+           FillRecord(avatar.m_RootMotionSkeleton, 8, allocator) &&
+           FillRecord(avatar.m_RootMotionSkeletonPose, 16, allocator);
+}
+
+bool ReadAvatarConstantInto(BinaryReadTransfer& transfer, memory::Allocator& allocator, AvatarConstant& avatar,
+                            const char* block)
+{
+    BlockReader reader(transfer, allocator, block);
+    FillAvatar(reader, avatar, EmptyRecords::Keep, block);
+    return !reader.Failed();
 }
 
 void DestroyReadAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/evaluation/BlockTransfer.h"
 #include "Runtime/animation/evaluation/HumanTransfer.h"
@@ -13,9 +15,12 @@ namespace gaitwork {
 struct AvatarConstantTransfer {
     AvatarConstant& avatar;
     static const char* GetTypeString() { return "AvatarConstant"; }
+    static constexpr int32_t kVersion = 3;
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
+        if constexpr (std::is_same_v<TransferT, TypeTreeTransfer>)
+            transfer.SetNodeVersion(kVersion);
         Skeleton noSkeleton{};
         SkeletonPose noPose{};
         Human noHuman;
@@ -51,8 +56,28 @@ struct AvatarConstantTransfer {
         transfer.Transfer(rootSkeletonPointer, "m_RootMotionSkeleton");
         transfer.Transfer(rootPosePointer, "m_RootMotionSkeletonPose");
         transfer.Transfer(rootIndices, "m_RootMotionSkeletonIndexArray");
+        transfer.AlignTo4();
     }
 };
+
+// Gives each null record of the constant (its skeletons, poses, human, and
+// the human's skeleton, pose and hands) an empty one from the allocator,
+// which stays in the constant: skeletons (alignment 8) and poses (16) zeroed,
+// a human (16) with InitHuman's defaults, hands (4) of -1 indices. False when
+// an allocation fails; what was given until then stays.
+bool FillAvatarRecords(AvatarConstant& avatar, memory::Allocator& allocator);
+
+// Reads a constant into an existing record, every part taken from the
+// allocator and every empty record kept, so that all its pointers are set
+// afterwards. An empty stored human index map is accepted (the avatar's
+// consistency check rebuilds it); everything else is checked as
+// ReadAvatarConstant checks it, and a human without skeleton nodes must name
+// no node. False when refused, after one error naming block (the owner, as
+// "Avatar 'name'"), for a nested block also the constant's field holding it,
+// then the field at fault; the record then holds what was read so far, all
+// of it in the allocator.
+bool ReadAvatarConstantInto(BinaryReadTransfer& transfer, memory::Allocator& allocator, AvatarConstant& avatar,
+                            const char* block);
 
 // Builds an avatar written through the view in the caller's allocator, with
 // every part it stores; an empty skeleton, pose or human reads as none.

@@ -38,7 +38,12 @@ const char* ValueConstantFault(const ValueArrayConstant& constant)
 
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<Skeleton>(transfer, allocator, "Skeleton", 8, DestroySkeleton, [](BlockReader& reader, Skeleton& skeleton) {
+    return ReadNamedSkeleton(transfer, allocator, "Skeleton");
+}
+
+Skeleton* ReadNamedSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+{
+    return ReadBlock<Skeleton>(transfer, allocator, block, 8, DestroySkeleton, [](BlockReader& reader, Skeleton& skeleton) {
         uint32_t idCount = 0;
         reader.ReadArray(skeleton.m_Count, skeleton.m_Node, kNodeBytes, 4, "m_Node");
         reader.ReadArray(idCount, skeleton.m_ID, kIdBytes, 4, "m_ID");
@@ -55,7 +60,12 @@ Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocato
 
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator)
 {
-    return ReadBlock<SkeletonPose>(transfer, allocator, "SkeletonPose", 16, DestroySkeletonPose,
+    return ReadNamedSkeletonPose(transfer, allocator, "SkeletonPose");
+}
+
+SkeletonPose* ReadNamedSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+{
+    return ReadBlock<SkeletonPose>(transfer, allocator, block, 16, DestroySkeletonPose,
                                    [](BlockReader& reader, SkeletonPose& pose) {
                                        reader.ReadArray(pose.m_Count, pose.m_X, kXformBytes, 16, "m_X");
                                    });

@@ -259,6 +259,10 @@ struct HandPoseTransfer {
 // error) when the data is damaged or an allocation fails.
 Skeleton* ReadSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 SkeletonPose* ReadSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator);
+// The same, the error naming the block as given (an asset reading one names
+// itself and its field).
+Skeleton* ReadNamedSkeleton(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block);
+SkeletonPose* ReadNamedSkeletonPose(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block);
 ValueArrayConstant* ReadValueArrayConstant(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 ValueArray* ReadValueArray(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 // The same, naming the asset being read (owner) first in the error.

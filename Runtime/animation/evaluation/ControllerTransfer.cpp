@@ -202,22 +202,21 @@ void ReadLeafInfos(BlockReader& reader, StateConstant& state)
         if (!reader.Failed() && static_cast<uint64_t>(info.m_IndexOffset) + info.m_IDCount > INT32_MAX)
             reader.Refuse("m_LeafInfoArray.m_IndexOffset", "places the leaves past the last clip index");
     }
-    if (count == state.m_BlendTreeCount)
-        return;
-    reader.Report("m_LeafInfoArray", "does not hold one entry per blend tree index",
-                  "the smaller count of the two is kept");
+    // The state releases its leaf infos by its motion set count.
     for (uint32_t m = state.m_BlendTreeCount; m < count; ++m)
         memory::DeallocateArray(state.m_LeafInfoArray[m].m_IDArray, reader.GetAllocator());
+    const bool differ = count != state.m_BlendTreeCount;
     if (count < state.m_BlendTreeCount)
         state.m_BlendTreeCount = count;
-    if (count == 0 && !state.m_BlendTreeConstantIndexArray.IsNull()) {
+    if (state.m_BlendTreeCount == 0) {
         memory::DeallocateArray(state.m_BlendTreeConstantIndexArray, reader.GetAllocator());
         state.m_BlendTreeConstantIndexArray.Set(nullptr);
-    }
-    if (state.m_BlendTreeCount == 0 && !state.m_LeafInfoArray.IsNull()) {
         memory::DeallocateArray(state.m_LeafInfoArray, reader.GetAllocator());
         state.m_LeafInfoArray.Set(nullptr);
     }
+    if (differ && !reader.Failed())
+        reader.Report("m_LeafInfoArray", "does not hold one entry per blend tree index",
+                      "the smaller count of the two is kept");
 }
 
 void CheckTreeIndices(BlockReader& reader, const StateConstant& state)

@@ -1,5 +1,6 @@
 #include "Runtime/animation/evaluation/HumanTransfer.h"
 
+#include <string>
 #include <string_view>
 
 #include "Runtime/animation/evaluation/BlockReader.h"
@@ -58,17 +59,26 @@ const char* FaultReason(const char* field)
     return "names a node outside the skeleton";
 }
 
-void ReadHumanFields(BlockReader& reader, Human& human)
+// The names the nested blocks' errors give: their own, or within an owner's
+// human "<owner>.m_Skeleton" and "<owner>.m_SkeletonPose".
+struct NestedBlockNames {
+    std::string skeleton = "Skeleton";
+    std::string pose = "SkeletonPose";
+    NestedBlockNames() = default;
+    explicit NestedBlockNames(const std::string& owner) : skeleton(owner + ".m_Skeleton"), pose(owner + ".m_SkeletonPose") {}
+};
+
+void ReadHumanFields(BlockReader& reader, Human& human, const NestedBlockNames& names = {})
 {
     InitHuman(human);
     reader.Read(human.m_RootX, "m_RootX");
     if (reader.Failed())
         return;
     // The nested readers report their own fault.
-    human.m_Skeleton = ReadSkeleton(reader.Transfer(), reader.GetAllocator());
+    human.m_Skeleton = ReadNamedSkeleton(reader.Transfer(), reader.GetAllocator(), names.skeleton.c_str());
     if (human.m_Skeleton.IsNull())
         return reader.Abandon();
-    human.m_SkeletonPose = ReadSkeletonPose(reader.Transfer(), reader.GetAllocator());
+    human.m_SkeletonPose = ReadNamedSkeletonPose(reader.Transfer(), reader.GetAllocator(), names.pose.c_str());
     if (human.m_SkeletonPose.IsNull())
         return reader.Abandon();
     human.m_LeftHand = ReadHand(reader, "m_LeftHand");
@@ -80,6 +90,29 @@ void ReadHumanFields(BlockReader& reader, Human& human)
     ReadTable(reader, human.m_ColliderIndex, "m_ColliderIndex");
     VisitHumanTuning(human, [&](auto& value, const char* name) { reader.Read(value, name); });
     reader.AlignTo4("m_HasRightHand");
+}
+
+bool AllAbsent(const int32_t* indices, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (indices[i] != -1)
+            return false;
+    return true;
+}
+
+// A human without skeleton nodes has nothing its indices could name.
+const char* FindEmptyHumanFault(const Human& human)
+{
+    if (!AllAbsent(human.m_HumanBoneIndex, kHumanBoneCount))
+        return "m_HumanBoneIndex";
+    for (int32_t index : human.m_ColliderIndex)
+        if (index < -1 || (index >= 0 && static_cast<uint32_t>(index) >= human.m_ColliderCount))
+            return "m_ColliderIndex";
+    if (!AllAbsent(human.m_LeftHand->m_HandBoneIndex, kHandBoneCount))
+        return "m_LeftHand";
+    if (!AllAbsent(human.m_RightHand->m_HandBoneIndex, kHandBoneCount))
+        return "m_RightHand";
+    return nullptr;
 }
 
 void CheckHuman(BlockReader& reader, const Human& human)
@@ -116,6 +149,19 @@ bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocato
         human = nullptr;
     }
     return human != nullptr || none;
+}
+
+Human* ReadHumanRecord(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block)
+{
+    const NestedBlockNames names{std::string(block)};
+    return ReadBlock<Human>(transfer, allocator, block, alignof(Human), DestroyHuman,
+                            [&names](BlockReader& reader, Human& read) {
+                                ReadHumanFields(reader, read, names);
+                                if (reader.Failed() || read.m_Skeleton->m_Count > 0)
+                                    return CheckHuman(reader, read);
+                                if (const char* field = FindEmptyHumanFault(read))
+                                    reader.Refuse(field, "names a node of a skeleton without nodes");
+                            });
 }
 
 void DestroyHuman(Human* human, memory::Allocator& allocator)

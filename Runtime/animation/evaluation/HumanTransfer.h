@@ -85,6 +85,11 @@ Human* ReadHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator);
 // skeleton nodes (as HumanTransfer writes a missing one) reads as none, null
 // with true. False (after one error) when refused.
 bool ReadOptionalHuman(BinaryReadTransfer& transfer, memory::Allocator& allocator, Human*& human);
+// As ReadOptionalHuman, keeping a human stored without skeleton nodes (its
+// bone and hand indices must then all be -1, its collider indices inside its
+// colliders); null (after one error) when refused. The error names the block
+// as given, the human's skeleton and pose as its fields within it.
+Human* ReadHumanRecord(BinaryReadTransfer& transfer, memory::Allocator& allocator, const char* block = "Human");
 // Releases a human ReadHuman built and every block it points to.
 void DestroyHuman(Human* human, memory::Allocator& allocator);
 // False (after one error) when the bytes cannot hold the pose; the pose is

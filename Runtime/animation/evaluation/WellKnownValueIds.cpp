@@ -63,6 +63,18 @@ uint32_t ComputeCrc32(const void* bytes, uint32_t length)
     return static_cast<uint32_t>(crc32(0L, static_cast<const Bytef*>(bytes), length));
 }
 
+uint32_t ContinueCrc32(uint32_t crc, const void* bytes, uint32_t length)
+{
+    return static_cast<uint32_t>(crc32(crc, static_cast<const Bytef*>(bytes), length));
+}
+
+uint32_t AppendPathCrc32(uint32_t parentPathId, bool parentIsRoot, const char* name, uint32_t length)
+{
+    if (parentIsRoot)
+        return ComputeCrc32(name, length);
+    return ContinueCrc32(ContinueCrc32(parentPathId, "/", 1), name, length);
+}
+
 const WellKnownValue* WellKnownValueTable()
 {
     static const WellKnownValues table;

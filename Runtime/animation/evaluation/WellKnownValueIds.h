@@ -18,6 +18,13 @@ void BuildCrc32Table();
 bool IsCrc32TableBuilt();
 // The CRC-32 (IEEE 802.3, as zlib computes it) of the bytes.
 uint32_t ComputeCrc32(const void* bytes, uint32_t length);
+// The CRC-32 of crc's bytes followed by these: ComputeCrc32 of a whole text
+// equals the CRC-32 of its first bytes continued with the rest.
+uint32_t ContinueCrc32(uint32_t crc, const void* bytes, uint32_t length);
+// The id of a child's transform path from its parent's path id: the parent's
+// CRC-32 continued with "/" and the child's name. Children of the root (path
+// "", id 0) take the CRC-32 of their name alone.
+uint32_t AppendPathCrc32(uint32_t parentPathId, bool parentIsRoot, const char* name, uint32_t length);
 
 // The table of kWellKnownValueCount entries, built on the first call (one
 // build however many threads make it).

@@ -26,6 +26,8 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
+#include "Runtime/animation/avatar/Avatar.h"
+#include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/legacy/Animation.h"
@@ -572,7 +574,7 @@ constexpr ClassListEntry kAudioClasses[] = {
 // The animation module.
 constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::AnimationClip, &DeclareAnimationClipClass, &class_field_renames::RegisterAnimationClip},
-    Placeholder<ClassIDs::Avatar>,
+    ClassListEntry{ClassIDs::Avatar, &DeclareAvatarClass, &BuildHumanNameTables, nullptr, &FreeHumanNameTables},
     ClassListEntry{ClassIDs::AnimatorController, &DeclareAnimatorControllerClass, &InitializeAnimatorControllerClass},
     ClassListEntry{ClassIDs::RuntimeAnimatorController, &DeclareRuntimeAnimatorControllerClass},
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},

@@ -201,6 +201,7 @@ TEST_F(PropertyBindingTest, ResolutionsFollowTheClassAndFieldRules)
         EXPECT_EQ(Resolve(Binding(c.classID, c.attribute, c.reference, c.path), c.onRoot ? root : lamp, bound),
                   c.valueType);
         EXPECT_EQ(bound.kind, c.kind);
+        EXPECT_EQ(bound.extra, c.kind == 9 ? c.valueType : 0);
         EXPECT_EQ(bound.binding, nullptr);
         EXPECT_EQ(bound.valuePointer == nullptr, c.kind == 0 || c.kind == 7);
         if (c.kind == 0)
@@ -276,8 +277,10 @@ TEST_F(PropertyBindingTest, ReferenceFieldsHoldTheObjectsWrapper)
     EXPECT_FALSE(WriteBoundReference(bound, material->GetInstanceID()));
     EXPECT_EQ(ReadBoundReference(bound), material->GetInstanceID());
     EXPECT_NE(DialInstance().look, nullptr);
-    EXPECT_TRUE(WriteBoundReference(bound, 0));
+    EXPECT_TRUE(WriteBoundReference(bound, gauge->GetInstanceID())) << "not a material: none";
     EXPECT_EQ(DialInstance().look, nullptr);
+    EXPECT_FALSE(WriteBoundReference(bound, 0));
+    EXPECT_EQ(ReadBoundReference(bound), 0);
 }
 
 TEST_F(PropertyBindingTest, CustomBindingsBindThroughTheirType)

@@ -18,33 +18,18 @@
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
+#include "tests/animation/AssetFileTestSupport.h"
 #include "tests/persistence/TypeTreeConversionCheck.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace AnimationClipTransferTests {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(AnimationClip& clip, uint32_t options = 0)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    WriteObjectToBytes(clip, bytes, options);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-uint32_t WordAt(const Bytes& bytes, size_t offset)
-{
-    uint32_t word = 0;
-    std::memcpy(&word, bytes.data() + offset, 4);
-    return word;
-}
-
-float FloatAt(const Bytes& bytes, size_t offset)
-{
-    float value = 0;
-    std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
+using asset_file_test::Bytes;
+using asset_file_test::FieldNames;
+using asset_file_test::Inside;
+using asset_file_test::FloatAt;
+using asset_file_test::WordAt;
+using asset_file_test::Written;
 
 // A default muscle constant as its own transfer writes it.
 Bytes DefaultConstantBytes()
@@ -62,35 +47,13 @@ Bytes DefaultConstantBytes()
     return Bytes(bytes.begin(), bytes.end());
 }
 
-// Whether [pointer, pointer + size) lies in [start, start + length).
-bool Inside(const void* pointer, size_t size, const void* start, size_t length)
-{
-    const auto* p = static_cast<const uint8_t*>(pointer);
-    const auto* s = static_cast<const uint8_t*>(start);
-    return p >= s && p + size <= s + length;
-}
-
-class AnimationClipTransferTest : public testing::Test {
+class AnimationClipTransferTest
+    : public asset_file_test::AssetFileTest<AnimationClip, ClassIDs::AnimationClip> {
 protected:
-    void SetUp() override { StartSceneRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-        SetPersistentManagerInstance(nullptr);
-    }
-    AnimationClip* MakeClip(const char* name = "c")
-    {
-        auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
-        clip->SetName(name);
-        made.push_back(clip);
-        return clip;
-    }
+    AnimationClip* MakeClip(const char* name = "c") { return MakeAsset(name); }
     AnimationClip* Read(const Bytes& bytes, uint32_t options = 0)
     {
-        AnimationClip* clip = MakeClip("");
-        LabeledArray<uint8_t> data(bytes.begin(), bytes.end(), LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
-        ReadObjectFromBytes(*clip, data, options);
+        AnimationClip* clip = ReadAsset(bytes, options, "");
         clip->OnAwake(0);
         return clip;
     }
@@ -110,19 +73,13 @@ protected:
             std::string error;
             EXPECT_TRUE(builder.WriteAll(error)) << error;
         }
-        persistent = std::make_unique<PathNamePersistentManager>();
-        SetPersistentManagerInstance(persistent.get());
-        persistent->RemapPathName("clips", (folder.Path() + "/clips").c_str());
+        PathNamePersistentManager& manager = LoadFolderFile("clips");
         std::vector<AnimationClip*> clips;
         for (size_t i = 0; i < descriptions.size(); ++i)
             clips.push_back(PPtr<AnimationClip>::Resolve(
-                persistent->InstanceIDForPathAndLocalID("clips", static_cast<int32_t>(i + 1))));
+                manager.InstanceIDForPathAndLocalID("clips", static_cast<int32_t>(i + 1))));
         return clips;
     }
-
-    std::vector<Object*> made;
-    TemporaryFolder folder;
-    std::unique_ptr<PathNamePersistentManager> persistent;
 };
 
 TEST_F(AnimationClipTransferTest, ADefaultClipWritesItsFieldsInOrderAndGainsADefaultMuscleClip)
@@ -255,15 +212,12 @@ TEST_F(AnimationClipTransferTest, TheTypeTreeNamesTheVersionsAndTheFieldsInOrder
     BuildTypeTree(*MakeClip(), tree, kSerializedFileData);
     EXPECT_EQ(tree.m_Type, "AnimationClip");
     EXPECT_EQ(tree.m_Version, 4);
-    std::vector<std::string> names;
-    for (const TypeTree& field : tree.m_Children)
-        names.push_back(field.m_Name.c_str());
     const std::vector<std::string> expected = {
         "m_Name", "m_AnimationType", "m_Compressed", "m_UseHighQualityCurve", "m_RotationCurves",
         "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves",
         "m_SampleRate", "m_WrapMode", "m_Bounds", "m_MuscleClipSize", "m_MuscleClip", "m_ClipBindingConstant",
         "m_Events"};
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FieldNames(tree), expected);
     const TypeTree* constant = FindTypeTreeChild(tree, "m_MuscleClip");
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_Type, "ClipMuscleConstant");
