@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,28 +12,19 @@
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
-#include "Runtime/persistence/ObjectDataTransfer.h"
-#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
-#include "Runtime/persistence/TypeTree.h"
-#include "TemporaryFolder.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "tests/LogRecorder.h"
-#include "tests/scene/GameObjectTestSupport.h"
+#include "tests/animation/AssetFileTestSupport.h"
 
 namespace AnimatorControllerTransferTests {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(AnimatorController& controller)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    WriteObjectToBytes(controller, bytes, 0);
-    return Bytes(bytes.begin(), bytes.end());
-}
+using asset_file_test::Bytes;
+using asset_file_test::FieldNames;
+using asset_file_test::Written;
 
 // Where the text starts in the bytes; npos when it is not there.
 size_t Find(const Bytes& bytes, const std::string& text)
@@ -60,22 +50,10 @@ public:
     std::vector<InstanceID> seen;
 };
 
-class AnimatorControllerTransferTest : public testing::Test {
+class AnimatorControllerTransferTest
+    : public asset_file_test::AssetFileTest<AnimatorController, ClassIDs::AnimatorController> {
 protected:
-    void SetUp() override { StartSceneRuntime(); }
-    void TearDown() override
-    {
-        for (Object* object : made)
-            DestroyObjectAndFree(object);
-        SetPersistentManagerInstance(nullptr);
-    }
-    AnimatorController* Make()
-    {
-        auto* controller = CreateSceneObject<AnimatorController>(ClassIDs::AnimatorController);
-        controller->SetName("ctrl");
-        made.push_back(controller);
-        return controller;
-    }
+    AnimatorController* Make() { return MakeAsset("ctrl"); }
     // "ctrl" with strings 7 "Walk" and 3 "Idle" and the clips 41, 42.
     AnimatorController* MakeFilled()
     {
@@ -84,16 +62,7 @@ protected:
         controller->GetClipList() = {PPtr<AnimationClip>(InstanceID{41}), PPtr<AnimationClip>(InstanceID{42})};
         return controller;
     }
-    AnimatorController* Read(const Bytes& bytes)
-    {
-        AnimatorController* controller = Make();
-        LabeledArray<uint8_t> data(bytes.begin(), bytes.end(), LabelAllocator<uint8_t>(MemoryLabel::TempAlloc));
-        ReadObjectFromBytes(*controller, data, 0);
-        return controller;
-    }
-    std::vector<Object*> made;
-    TemporaryFolder folder;
-    std::unique_ptr<PathNamePersistentManager> persistent;
+    AnimatorController* Read(const Bytes& bytes) { return ReadAsset(bytes, 0, "ctrl"); }
 };
 
 TEST_F(AnimatorControllerTransferTest, ADataBuilderControllerLoadsFromItsFileWithItsClipsBound)
@@ -114,11 +83,9 @@ TEST_F(AnimatorControllerTransferTest, ADataBuilderControllerLoadsFromItsFileWit
         std::string error;
         ASSERT_TRUE(builder.WriteAll(error)) << error;
     }
-    persistent = std::make_unique<PathNamePersistentManager>();
-    SetPersistentManagerInstance(persistent.get());
-    persistent->RemapPathName("anim", (folder.Path() + "/anim").c_str());
-    auto* walk = PPtr<AnimationClip>::Resolve(persistent->InstanceIDForPathAndLocalID("anim", 1));
-    auto* loaded = PPtr<AnimatorController>::Resolve(persistent->InstanceIDForPathAndLocalID("anim", 3));
+    PathNamePersistentManager& files = LoadFolderFile("anim");
+    auto* walk = PPtr<AnimationClip>::Resolve(files.InstanceIDForPathAndLocalID("anim", 1));
+    auto* loaded = PPtr<AnimatorController>::Resolve(files.InstanceIDForPathAndLocalID("anim", 3));
     ASSERT_NE(walk, nullptr);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetControllerSize(), size);
@@ -178,10 +145,7 @@ TEST_F(AnimatorControllerTransferTest, TheTypeTreeNamesTheVersionAndTheFieldsInO
     BuildTypeTree(*Make(), tree, kSerializedFileData);
     EXPECT_EQ(tree.m_Type, "AnimatorController");
     EXPECT_EQ(tree.m_Version, 2);
-    std::vector<std::string> names;
-    for (const TypeTree& field : tree.m_Children)
-        names.push_back(field.m_Name.c_str());
-    EXPECT_EQ(names, (std::vector<std::string>{"m_Name", "m_ControllerSize", "m_Controller", "m_TOS",
+    EXPECT_EQ(FieldNames(tree), (std::vector<std::string>{"m_Name", "m_ControllerSize", "m_Controller", "m_TOS",
                                                "m_AnimationClips"}));
     struct Node {
         const char* path;
