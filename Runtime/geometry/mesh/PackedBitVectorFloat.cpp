@@ -68,13 +68,29 @@ void RunBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& m
     if constexpr (kItems == 4) {
         // One lane a place: _mm_min_ps(x, low) is x < low ? x : low, as
         // std::min(low, x); _mm_max_ps(x, high) likewise std::max(high, x).
+        // Even and odd chunks in pairs of their own, so that each comparison
+        // waits on every other one only; as NaN is skipped and zeros are
+        // worked out again, the grouping does not change the result.
         __m128 low = _mm_set1_ps(minimum);
         __m128 high = _mm_set1_ps(maximum);
-        for (uint32_t chunk = 0; chunk < run.chunkCount; ++chunk) {
+        __m128 oddLow = low;
+        __m128 oddHigh = high;
+        uint32_t chunk = 0;
+        for (; chunk + 2 <= run.chunkCount; chunk += 2) {
+            const __m128 even = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
+            const __m128 odd = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk + 1));
+            low = _mm_min_ps(even, low);
+            high = _mm_max_ps(even, high);
+            oddLow = _mm_min_ps(odd, oddLow);
+            oddHigh = _mm_max_ps(odd, oddHigh);
+        }
+        if (chunk < run.chunkCount) {
             const __m128 items = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
             low = _mm_min_ps(items, low);
             high = _mm_max_ps(items, high);
         }
+        low = _mm_min_ps(oddLow, low);
+        high = _mm_max_ps(oddHigh, high);
         float lows[4];
         float highs[4];
         _mm_storeu_ps(lows, low);
@@ -145,8 +161,40 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
 // signed 32-bit conversion holds), each lane as Quantise gives it: t below 0
 // or NaN gives 0, above 1 gives 1; the product is truncated and held at the
 // mask. kWidth, when not 0, is the width, fixed for the compiler.
+// The stored levels of one chunk, as Quantise gives them.
+__m128i QuantiseQuad(const float* values, __m128 starts, __m128 scales, __m128 levels, __m128i masks, bool exactLevels)
+{
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(values), starts), scales);
+    const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, _mm_set1_ps(1.0f)));
+    __m128i stored = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+    if (!exactLevels) {
+        const __m128i over = _mm_cmpgt_epi32(stored, masks);
+        stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, stored));
+    }
+    return stored;
+}
+
+// Four chunks of 6-bit levels (24 bits each) put together as their 12 stream
+// bytes, in the low bytes of the result (the rest 0): each chunk's levels by
+// the multiply-adds of WriteQuads, four chunks at a time, then the four
+// 24-bit words side by side.
+__m128i SixBitQuads(__m128i first, __m128i second, __m128i third, __m128i fourth)
+{
+    const __m128i firstPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 6)));
+    const __m128i secondPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 12)));
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_packs_epi32(first, second), firstPlaces),
+                                          _mm_madd_epi16(_mm_packs_epi32(third, fourth), firstPlaces));
+    const __m128i words = _mm_madd_epi16(pairs, secondPlaces);
+    // Words 0 and 1 into bytes 0 to 5, words 2 and 3 into bytes 6 to 11.
+    const __m128i lowWords = _mm_and_si128(words, _mm_set_epi32(0, -1, 0, -1));
+    const __m128i sixBytes = _mm_or_si128(lowWords, _mm_slli_epi64(_mm_srli_epi64(words, 32), 24));
+    const __m128i firstHalf = _mm_and_si128(sixBytes, _mm_set_epi32(0, 0, -1, -1));
+    return _mm_or_si128(firstHalf, _mm_slli_si128(_mm_srli_si128(sixBytes, 8), 6));
+}
+
 template <int kWidth>
-void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int runtimeWidth, float start, float scale)
+void WriteQuads(BitWriter& writer, const uint8_t* end, const PackedBitVectorFloat::Chunks& run, int runtimeWidth,
+                float start, float scale)
 {
     const int width = kWidth != 0 ? kWidth : runtimeWidth;
     // The writer and the run in locals: stores through the writer's bytes
@@ -157,7 +205,6 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     const uint32_t chunks = run.chunkCount;
     const __m128 starts = _mm_set1_ps(start);
     const __m128 scales = _mm_set1_ps(scale);
-    const __m128 ones = _mm_set1_ps(1.0f);
     const __m128 levels = _mm_set1_ps(float(BitMask(width)));
     const __m128i masks = _mm_set1_epi32(int32_t(BitMask(width)));
     // Up to 24 bits, the levels are exact and the product of a t of at most 1
@@ -169,19 +216,16 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
     const int placeWidth = combined ? width : 0;
     const __m128i firstPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + placeWidth)));
     const __m128i secondPlaces = _mm_set1_epi32(int32_t(1u | 1u << (16 + 2 * placeWidth)));
-    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
-        const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(ChunkAt(values, stride, chunk)), starts), scales);
-        const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, ones));
-        __m128i stored = _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
-        if (!exactLevels) {
-            const __m128i over = _mm_cmpgt_epi32(stored, masks);
-            stored = _mm_or_si128(_mm_and_si128(over, masks), _mm_andnot_si128(over, stored));
-        }
+    auto quantised = [&](uint32_t chunk) {
+        return QuantiseQuad(ChunkAt(values, stride, chunk), starts, scales, levels, masks, exactLevels);
+    };
+    auto writeChunk = [&](uint32_t chunk) {
+        const __m128i stored = quantised(chunk);
         if (combined) {
             const __m128i pairs = _mm_madd_epi16(_mm_packs_epi32(stored, stored), firstPlaces);
             const __m128i whole = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), secondPlaces);
             out.Write(uint32_t(_mm_cvtsi128_si32(whole)), 4 * width);
-            continue;
+            return;
         }
         uint32_t lanes[4];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), stored);
@@ -192,7 +236,25 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
             for (uint32_t lane : lanes)
                 out.Write(lane, width);
         }
+    };
+    uint32_t chunk = 0;
+    if (kWidth == 6) {
+        // Once the stream reaches a word (within three chunks when it starts
+        // on a byte), four chunks at a time go straight to the bytes, stored
+        // 16 at a time while the 4 past their 12 are still the stream's.
+        for (; chunk < chunks && !out.IsWordAligned(); ++chunk)
+            writeChunk(chunk);
+        if (out.IsWordAligned()) {
+            for (; chunk + 4 <= chunks && out.Position() + 16 <= end; chunk += 4) {
+                const __m128i bytes =
+                    SixBitQuads(quantised(chunk), quantised(chunk + 1), quantised(chunk + 2), quantised(chunk + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Position()), bytes);
+                out.Advance(12);
+            }
+        }
     }
+    for (; chunk < chunks; ++chunk)
+        writeChunk(chunk);
     writer = out;
 }
 #endif
@@ -200,13 +262,16 @@ void WriteQuads(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int 
 // Writes a run's quantised items; a chunk whose items fit in 32 bits goes to
 // the writer as one value.
 template <uint32_t kItems>
-void WriteRun(BitWriter& writer, const PackedBitVectorFloat::Chunks& run, int width, float start, float scale)
+void WriteRun(BitWriter& writer, const uint8_t* end, const PackedBitVectorFloat::Chunks& run, int width, float start,
+              float scale)
 {
 #if defined(__SSE2__)
     if (kItems == 4 && width == 6)
-        return WriteQuads<6>(writer, run, width, start, scale);
+        return WriteQuads<6>(writer, end, run, width, start, scale);
     if (kItems == 4 && width <= 30)
-        return WriteQuads<0>(writer, run, width, start, scale);
+        return WriteQuads<0>(writer, end, run, width, start, scale);
+#else
+    (void)end;
 #endif
     const uint32_t items = kItems != 0 ? kItems : run.itemsPerChunk;
     const uint32_t mask = BitMask(width);
@@ -255,11 +320,12 @@ void PackedBitVectorFloat::Encode(std::span<const Chunks> runs, int width, bool 
 
     const float scale = 1.0f / m_Range;
     BitWriter writer(m_Data.data());
+    const uint8_t* end = m_Data.data() + m_Data.size();
     for (const Chunks& run : runs) {
         if (run.itemsPerChunk == 4)
-            WriteRun<4>(writer, run, width, m_Start, scale);
+            WriteRun<4>(writer, end, run, width, m_Start, scale);
         else
-            WriteRun<0>(writer, run, width, m_Start, scale);
+            WriteRun<0>(writer, end, run, width, m_Start, scale);
     }
     writer.Flush();
 }

@@ -30,9 +30,21 @@ void PackedBitVectorInt::Encode(const T* values, size_t count)
     m_Data.assign(BitStreamBytes(count, m_BitSize), 0);
     if (m_BitSize == 0)
         return;
+    // As many values as fit in 32 bits are put together first and given to
+    // the writer as one: the writer's bits, which every value would otherwise
+    // wait for, are then touched once a group. Every value fits its width.
+    const int width = m_BitSize;
+    const size_t perGroup = size_t(32 / width);
     BitWriter writer(m_Data.data());
-    for (i = 0; i < count; ++i)
-        writer.Write(values[i], m_BitSize);
+    i = 0;
+    for (; i + perGroup <= count; i += perGroup) {
+        uint32_t group = 0;
+        for (size_t j = 0; j < perGroup; ++j)
+            group |= uint32_t(values[i + j]) << (j * size_t(width));
+        writer.Write(group, int(perGroup) * width);
+    }
+    for (; i < count; ++i)
+        writer.Write(values[i], width);
     writer.Flush();
 }
 

@@ -485,6 +485,19 @@ TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
     for (uint32_t& word : words)
         word = uint32_t(engine());
     words[0] = 3u | 255u << 3 | 511u << 12 | 511u << 22;  // index 3, sign 0, 255 / 511 / 511: the identity
+    // Every stored value in every field, for each dropped component and sign
+    // (the fields above bit 3 take u's bits; a 9-bit field drops u's top bit).
+    for (uint32_t flag = 0; flag < 8; ++flag) {
+        for (uint32_t u = 0; u < 1024; ++u) {
+            const uint32_t nineFirst = (flag & 3) == 0 || (flag & 3) == 3 ? 1 : 0;
+            const uint32_t firstWidth = nineFirst ? 9 : 10;
+            const uint32_t secondWidth = (flag & 3) == 1 ? 9 : 10;
+            uint32_t word = flag | (u & BitMask(int(firstWidth))) << 3;
+            word |= (u & BitMask(int(secondWidth))) << (3 + firstWidth);
+            word |= (1023u - u) << (3 + firstWidth + secondWidth);
+            words.push_back(word);
+        }
+    }
     std::vector<uint8_t> data(words.size() * 4);
     std::memcpy(data.data(), words.data(), data.size());
     PackedBitVectorQuat vector;
