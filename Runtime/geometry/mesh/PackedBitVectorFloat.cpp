@@ -75,19 +75,21 @@ void RunBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& m
         __m128 high = _mm_set1_ps(maximum);
         __m128 oddLow = low;
         __m128 oddHigh = high;
+        const uint8_t* items = reinterpret_cast<const uint8_t*>(run.values);
+        const size_t stride = run.chunkStride;
         uint32_t chunk = 0;
-        for (; chunk + 2 <= run.chunkCount; chunk += 2) {
-            const __m128 even = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
-            const __m128 odd = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk + 1));
+        for (; chunk + 2 <= run.chunkCount; chunk += 2, items += 2 * stride) {
+            const __m128 even = _mm_loadu_ps(reinterpret_cast<const float*>(items));
+            const __m128 odd = _mm_loadu_ps(reinterpret_cast<const float*>(items + stride));
             low = _mm_min_ps(even, low);
             high = _mm_max_ps(even, high);
             oddLow = _mm_min_ps(odd, oddLow);
             oddHigh = _mm_max_ps(odd, oddHigh);
         }
         if (chunk < run.chunkCount) {
-            const __m128 items = _mm_loadu_ps(ChunkAt(run.values, run.chunkStride, chunk));
-            low = _mm_min_ps(items, low);
-            high = _mm_max_ps(items, high);
+            const __m128 last = _mm_loadu_ps(reinterpret_cast<const float*>(items));
+            low = _mm_min_ps(last, low);
+            high = _mm_max_ps(last, high);
         }
         low = _mm_min_ps(oddLow, low);
         high = _mm_max_ps(oddHigh, high);

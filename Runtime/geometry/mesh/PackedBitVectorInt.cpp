@@ -10,33 +10,19 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 
-template <class T>
-void PackedBitVectorInt::Encode(const T* values, size_t count)
+namespace {
+
+// Writes the values in groups of as many as fit in 32 bits, each group put
+// together first and given to the writer as one: the writer's bits, which
+// every value would otherwise wait for, are then touched once a group. Every
+// value fits the width. kWidth, when not 0, is the width, fixed for the
+// compiler (shifts by constants, the group unrolled).
+template <int kWidth, class T>
+void WriteGroups(BitWriter& writer, const T* values, size_t count, int runtimeWidth)
 {
-    // The largest value, in four running maximums that do not wait on each other.
-    T largests[4] = {0, 0, 0, 0};
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        for (size_t lane = 0; lane < 4; ++lane)
-            largests[lane] = std::max(largests[lane], values[i + lane]);
-    }
-    for (; i < count; ++i)
-        largests[0] = std::max(largests[0], values[i]);
-    const T largest = std::max(std::max(largests[0], largests[1]), std::max(largests[2], largests[3]));
-    // The exact bit count: a float logarithm would round 2^24 + 1 and above
-    // down and drop their top bit.
-    m_NumItems = uint32_t(count);
-    m_BitSize = uint8_t(std::bit_width(uint32_t(largest)));
-    m_Data.assign(BitStreamBytes(count, m_BitSize), 0);
-    if (m_BitSize == 0)
-        return;
-    // As many values as fit in 32 bits are put together first and given to
-    // the writer as one: the writer's bits, which every value would otherwise
-    // wait for, are then touched once a group. Every value fits its width.
-    const int width = m_BitSize;
+    const int width = kWidth != 0 ? kWidth : runtimeWidth;
     const size_t perGroup = size_t(32 / width);
-    BitWriter writer(m_Data.data());
-    i = 0;
+    size_t i = 0;
     for (; i + perGroup <= count; i += perGroup) {
         uint32_t group = 0;
         for (size_t j = 0; j < perGroup; ++j)
@@ -45,6 +31,36 @@ void PackedBitVectorInt::Encode(const T* values, size_t count)
     }
     for (; i < count; ++i)
         writer.Write(values[i], width);
+}
+
+} // namespace
+
+template <class T>
+void PackedBitVectorInt::Encode(const T* values, size_t count)
+{
+    // The bit count of the largest value is that of all values or-ed
+    // together (the exact count: a float logarithm would round 2^24 + 1 and
+    // above down and drop their top bit).
+    T any = 0;
+    for (size_t i = 0; i < count; ++i)
+        any |= values[i];
+    m_NumItems = uint32_t(count);
+    m_BitSize = uint8_t(std::bit_width(uint32_t(any)));
+    m_Data.assign(BitStreamBytes(count, m_BitSize), 0);
+    if (m_BitSize == 0)
+        return;
+    BitWriter writer(m_Data.data());
+    switch (m_BitSize) {
+    case 1: WriteGroups<1>(writer, values, count, 1); break;
+    case 2: WriteGroups<2>(writer, values, count, 2); break;
+    case 3: WriteGroups<3>(writer, values, count, 3); break;
+    case 4: WriteGroups<4>(writer, values, count, 4); break;
+    case 5: WriteGroups<5>(writer, values, count, 5); break;
+    case 6: WriteGroups<6>(writer, values, count, 6); break;
+    case 7: WriteGroups<7>(writer, values, count, 7); break;
+    case 8: WriteGroups<8>(writer, values, count, 8); break;
+    default: WriteGroups<0>(writer, values, count, m_BitSize); break;
+    }
     writer.Flush();
 }
 
