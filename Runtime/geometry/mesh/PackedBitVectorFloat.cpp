@@ -61,45 +61,55 @@ namespace {
 // over the items in order gives them (NaN skipped). Each item place of a
 // chunk keeps its own pair, so the comparisons do not wait on each other; a
 // zero result is worked out again in order, for which of 0 and -0 comes first.
+#if defined(__SSE2__)
+// The bounds of `pairs` pairs of chunks of four, the first of each at `first`
+// and the second at `second`, `step` bytes on from pair to pair, into the
+// lanes of minimum and maximum: one lane a place. _mm_min_ps(x, low) is
+// x < low ? x : low, as std::min(low, x); _mm_max_ps(x, high) likewise
+// std::max(high, x). The two of a pair keep bounds of their own, so that each
+// comparison waits on every other one only; as NaN is skipped and zeros are
+// worked out again, the grouping does not change the result.
+void QuadPairBounds(const uint8_t* first, const uint8_t* second, size_t step, uint32_t pairs, float& minimum,
+                    float& maximum)
+{
+    __m128 low = _mm_set1_ps(minimum);
+    __m128 high = _mm_set1_ps(maximum);
+    __m128 secondLow = low;
+    __m128 secondHigh = high;
+    for (uint32_t pair = 0; pair < pairs; ++pair, first += step, second += step) {
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(first));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(second));
+        low = _mm_min_ps(a, low);
+        high = _mm_max_ps(a, high);
+        secondLow = _mm_min_ps(b, secondLow);
+        secondHigh = _mm_max_ps(b, secondHigh);
+    }
+    low = _mm_min_ps(secondLow, low);
+    high = _mm_max_ps(secondHigh, high);
+    float lows[4];
+    float highs[4];
+    _mm_storeu_ps(lows, low);
+    _mm_storeu_ps(highs, high);
+    for (uint32_t i = 0; i < 4; ++i) {
+        minimum = std::min(minimum, lows[i]);
+        maximum = std::max(maximum, highs[i]);
+    }
+}
+#endif
+
 template <uint32_t kItems>
 void RunBounds(const PackedBitVectorFloat::Chunks& run, float& minimum, float& maximum)
 {
 #if defined(__SSE2__)
     if constexpr (kItems == 4) {
-        // One lane a place: _mm_min_ps(x, low) is x < low ? x : low, as
-        // std::min(low, x); _mm_max_ps(x, high) likewise std::max(high, x).
-        // Even and odd chunks in pairs of their own, so that each comparison
-        // waits on every other one only; as NaN is skipped and zeros are
-        // worked out again, the grouping does not change the result.
-        __m128 low = _mm_set1_ps(minimum);
-        __m128 high = _mm_set1_ps(maximum);
-        __m128 oddLow = low;
-        __m128 oddHigh = high;
+        // Even and odd chunks as pairs, a last odd one with itself.
         const uint8_t* items = reinterpret_cast<const uint8_t*>(run.values);
         const size_t stride = run.chunkStride;
-        uint32_t chunk = 0;
-        for (; chunk + 2 <= run.chunkCount; chunk += 2, items += 2 * stride) {
-            const __m128 even = _mm_loadu_ps(reinterpret_cast<const float*>(items));
-            const __m128 odd = _mm_loadu_ps(reinterpret_cast<const float*>(items + stride));
-            low = _mm_min_ps(even, low);
-            high = _mm_max_ps(even, high);
-            oddLow = _mm_min_ps(odd, oddLow);
-            oddHigh = _mm_max_ps(odd, oddHigh);
-        }
-        if (chunk < run.chunkCount) {
-            const __m128 last = _mm_loadu_ps(reinterpret_cast<const float*>(items));
-            low = _mm_min_ps(last, low);
-            high = _mm_max_ps(last, high);
-        }
-        low = _mm_min_ps(oddLow, low);
-        high = _mm_max_ps(oddHigh, high);
-        float lows[4];
-        float highs[4];
-        _mm_storeu_ps(lows, low);
-        _mm_storeu_ps(highs, high);
-        for (uint32_t i = 0; i < 4; ++i) {
-            minimum = std::min(minimum, lows[i]);
-            maximum = std::max(maximum, highs[i]);
+        const uint32_t pairs = run.chunkCount / 2;
+        QuadPairBounds(items, items + stride, 2 * stride, pairs, minimum, maximum);
+        if (run.chunkCount % 2 != 0) {
+            const uint8_t* last = items + 2 * stride * pairs;
+            QuadPairBounds(last, last, 0, 1, minimum, maximum);
         }
         return;
     }
@@ -136,7 +146,18 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
 {
     minimum = std::numeric_limits<float>::infinity();
     maximum = -std::numeric_limits<float>::infinity();
-    for (const PackedBitVectorFloat::Chunks& run : runs) {
+    std::span<const PackedBitVectorFloat::Chunks> rest = runs;
+#if defined(__SSE2__)
+    // Two runs of chunks of four alike in stride and count (the in and out
+    // slopes of keys) are walked together: one pass over the memory.
+    if (runs.size() == 2 && runs[0].itemsPerChunk == 4 && runs[1].itemsPerChunk == 4 &&
+        runs[0].chunkStride == runs[1].chunkStride && runs[0].chunkCount == runs[1].chunkCount) {
+        QuadPairBounds(reinterpret_cast<const uint8_t*>(runs[0].values), reinterpret_cast<const uint8_t*>(runs[1].values),
+                       runs[0].chunkStride, runs[0].chunkCount, minimum, maximum);
+        rest = {};
+    }
+#endif
+    for (const PackedBitVectorFloat::Chunks& run : rest) {
         const uint64_t count = uint64_t(run.itemsPerChunk) * run.chunkCount;
         if (run.chunkStride == run.itemsPerChunk * sizeof(float) && count >= 4) {
             // Floats back to back: taken four at a time, the rest one by one.
