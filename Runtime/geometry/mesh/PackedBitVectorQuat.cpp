@@ -98,70 +98,168 @@ uint32_t EncodeItem(const Quaternionf& q)
     return word;
 }
 
-#if defined(__SSE2__)
-__m128 Select(__m128 condition, __m128 ifTrue, __m128 ifFalse)
-{
-    return _mm_or_ps(_mm_and_ps(condition, ifTrue), _mm_andnot_ps(condition, ifFalse));
-}
+// Quaternions encoded N at a time, one a lane, in the compiler's vector types:
+// the same code serves 128-bit registers on every processor and 256-bit ones
+// where the processor has them (see EncodeQuaternions). Comparisons give a
+// lane all ones or zero, and `mask ? a : b` picks lane by lane. The lane
+// functions are always inlined, so no 256-bit value ever crosses a call (of
+// which the compiler would warn for code built without those registers).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int N>
+struct QuatLanes {
+    typedef float F __attribute__((vector_size(4 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef uint32_t U __attribute__((vector_size(4 * N)));
+};
+typedef float Row __attribute__((vector_size(16)));
 
-// A stored field of four items: trunc(levels x t), t = (v + 1) / 2 held to
+// A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out.
-__m128i Field(__m128 v, __m128 levels)
+template <int N>
+[[gnu::always_inline]] inline typename QuatLanes<N>::U FieldLanes(typename QuatLanes<N>::F v,
+                                                                  typename QuatLanes<N>::F levels)
 {
-    const __m128 t = _mm_mul_ps(_mm_add_ps(v, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
-    const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, _mm_set1_ps(1.0f)));
-    return _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+    using F = typename QuatLanes<N>::F;
+    using U = typename QuatLanes<N>::U;
+    const F one = F{} + 1.0f;
+    const F t = (v + 1.0f) * 0.5f;
+    const F clamped = t > 0.0f ? (t < one ? t : one) : F{};
+    return __builtin_convertvector(__builtin_convertvector(levels * clamped, typename QuatLanes<N>::I), U);
 }
 
-// The words of four quaternions, one a lane, as EncodeItem gives them:
-// x, y, z and w hold the items' components.
-__m128i EncodeFour(__m128 x, __m128 y, __m128 z, __m128 w)
+// The words of N quaternions, one a lane, as EncodeItem gives them: x, y, z
+// and w hold the items' components.
+template <int N>
+[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeLanes(typename QuatLanes<N>::F x,
+                                                                   typename QuatLanes<N>::F y,
+                                                                   typename QuatLanes<N>::F z,
+                                                                   typename QuatLanes<N>::F w)
 {
-    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 ax = _mm_and_ps(x, magnitudeMask);
-    const __m128 ay = _mm_and_ps(y, magnitudeMask);
-    const __m128 az = _mm_and_ps(z, magnitudeMask);
-    const __m128 aw = _mm_and_ps(w, magnitudeMask);
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    using U = typename QuatLanes<N>::U;
+    const I magnitude = I{} + 0x7FFFFFFF;
+    const F ax = F(I(x) & magnitude);
+    const F ay = F(I(y) & magnitude);
+    const F az = F(I(z) & magnitude);
+    const F aw = F(I(w) & magnitude);
     // The dropped component, the first of the largest magnitudes, as a mask a case.
-    const __m128 yLarger = _mm_cmpgt_ps(ay, ax);
-    __m128 largest = Select(yLarger, ay, ax);
-    const __m128 zLarger = _mm_cmpgt_ps(az, largest);
-    largest = Select(zLarger, az, largest);
-    const __m128 wLarger = _mm_cmpgt_ps(aw, largest);
-    const __m128 is3 = wLarger;
-    const __m128 is2 = _mm_andnot_ps(wLarger, zLarger);
-    const __m128 is1 = _mm_andnot_ps(_mm_or_ps(wLarger, zLarger), yLarger);
-    const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(wLarger, zLarger), yLarger), _mm_castsi128_ps(_mm_set1_epi32(-1)));
-    const __m128 droppedValue = Select(is3, w, Select(is2, z, Select(is1, y, x)));
-    const __m128 negative = _mm_cmplt_ps(droppedValue, _mm_setzero_ps());
+    const I yLarger = ay > ax;
+    F largest = yLarger ? ay : ax;
+    const I zLarger = az > largest;
+    largest = zLarger ? az : largest;
+    const I wLarger = aw > largest;
+    const I is3 = wLarger;
+    const I is2 = ~wLarger & zLarger;
+    const I is1 = ~(wLarger | zLarger) & yLarger;
+    const I is0 = ~(wLarger | zLarger | yLarger);
+    const F droppedValue = is3 ? w : (is2 ? z : (is1 ? y : x));
+    const I negative = droppedValue < 0.0f;
 
     // The other three in index order; the one after the dropped one in 9 bits.
-    const __m128 first = Select(is0, y, x);
-    const __m128 second = Select(_mm_or_ps(is0, is1), z, y);
-    const __m128 third = Select(is3, z, w);
-    const __m128 nine = _mm_set1_ps(511.0f);
-    const __m128 ten = _mm_set1_ps(1023.0f);
-    const __m128 firstNine = _mm_or_ps(is0, is3);
-    const __m128i u0 = Field(first, Select(firstNine, nine, ten));
-    const __m128i u1 = Field(second, Select(is1, nine, ten));
-    const __m128i u2 = Field(third, Select(is2, nine, ten));
+    const F nine = F{} + 511.0f;
+    const F ten = F{} + 1023.0f;
+    const I firstNine = is0 | is3;
+    const U u0 = FieldLanes<N>(is0 ? y : x, firstNine ? nine : ten);
+    const U u1 = FieldLanes<N>((is0 | is1) ? z : y, is1 ? nine : ten);
+    const U u2 = FieldLanes<N>(is3 ? z : w, is2 ? nine : ten);
 
-    const __m128i dropped = _mm_or_si128(_mm_and_si128(_mm_castps_si128(is1), _mm_set1_epi32(1)),
-                                         _mm_or_si128(_mm_and_si128(_mm_castps_si128(is2), _mm_set1_epi32(2)),
-                                                      _mm_and_si128(_mm_castps_si128(is3), _mm_set1_epi32(3))));
-    __m128i word = _mm_or_si128(dropped, _mm_and_si128(_mm_castps_si128(negative), _mm_set1_epi32(4)));
-    word = _mm_or_si128(word, _mm_slli_epi32(u0, 3));
+    const U dropped = U((is1 & 1) | (is2 & 2) | (is3 & 3));
+    U word = dropped | U(negative & 4) | u0 << 3;
     // The second field starts at bit 12 after a 9-bit first, 13 after a 10-bit
     // one; the third at 22, or 23 when the first two both take 10 bits
     // (dropped 2). x << (n + 1) is (x << n) doubled.
-    __m128i second12 = _mm_slli_epi32(u1, 12);
-    second12 = _mm_add_epi32(second12, _mm_andnot_si128(_mm_castps_si128(firstNine), second12));
-    word = _mm_or_si128(word, second12);
-    __m128i third22 = _mm_slli_epi32(u2, 22);
-    third22 = _mm_add_epi32(third22, _mm_and_si128(_mm_castps_si128(is2), third22));
-    return _mm_or_si128(word, third22);
+    const U second12 = u1 << 12;
+    word |= second12 + (U(~firstNine) & second12);
+    const U third22 = u2 << 22;
+    return word | (third22 + (U(is2) & third22));
+}
+
+[[gnu::always_inline]] inline Row LoadRow(const uint8_t* in)
+{
+    Row row;
+    std::memcpy(&row, in, sizeof(row));
+    return row;
+}
+
+// Four quaternions inputStride bytes apart, as x, y, z and w rows.
+[[gnu::always_inline]] inline void LoadFour(const uint8_t* in, size_t inputStride, Row (&c)[4])
+{
+    const Row r0 = LoadRow(in);
+    const Row r1 = LoadRow(in + inputStride);
+    const Row r2 = LoadRow(in + 2 * inputStride);
+    const Row r3 = LoadRow(in + 3 * inputStride);
+    const Row t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Row t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const Row t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Row t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    c[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    c[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    c[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    c[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// Encodes groups of N quaternions into words.
+template <int N>
+[[gnu::always_inline]] inline void EncodeGroups(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    using F = typename QuatLanes<N>::F;
+    for (size_t group = 0; group < groups; ++group, in += N * inputStride, words += 4 * N) {
+        Row low[4];
+        LoadFour(in, inputStride, low);
+        F c[4];
+        if constexpr (N == 4) {
+            for (int i = 0; i < 4; ++i)
+                c[i] = low[i];
+        } else {
+            Row high[4];
+            LoadFour(in + 4 * inputStride, inputStride, high);
+            for (int i = 0; i < 4; ++i)
+                c[i] = __builtin_shufflevector(low[i], high[i], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        const typename QuatLanes<N>::U encoded = EncodeLanes<N>(c[0], c[1], c[2], c[3]);
+        std::memcpy(words, &encoded, sizeof(encoded));
+    }
+}
+
+#pragma GCC diagnostic pop
+
+void EncodeGroupsOfFour(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    EncodeGroups<4>(in, inputStride, words, groups);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void EncodeGroupsOfEight(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    EncodeGroups<8>(in, inputStride, words, groups);
+}
+
+bool CpuHasAvx2()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported;
 }
 #endif
+
+// Encodes the items in groups, eight at a time where the processor has
+// 256-bit registers, and returns how many it encoded.
+size_t EncodeQuaternions(const uint8_t* in, size_t inputStride, size_t count, uint8_t* words)
+{
+    size_t done = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (CpuHasAvx2()) {
+        EncodeGroupsOfEight(in, inputStride, words, count / 8);
+        done = count - count % 8;
+    }
+#endif
+    EncodeGroupsOfFour(in + done * inputStride, inputStride, words + 4 * done, (count - done) / 4);
+    return count - count % 4;
+}
 
 } // namespace
 
@@ -174,17 +272,8 @@ void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count, s
     // rotations, and a branch on them would be mispredicted.
     static_assert(std::endian::native == std::endian::little);
     const uint8_t* in = reinterpret_cast<const uint8_t*>(quaternions);
-    size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4, in += 4 * inputStride) {
-        __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
-        __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + inputStride));
-        __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * inputStride));
-        __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(in + 3 * inputStride));
-        _MM_TRANSPOSE4_PS(x, y, z, w);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_Data.data() + 4 * i), EncodeFour(x, y, z, w));
-    }
-#endif
+    size_t i = EncodeQuaternions(in, inputStride, count, m_Data.data());
+    in += i * inputStride;
     for (; i < count; ++i, in += inputStride) {
         const uint32_t word = EncodeItem(*reinterpret_cast<const Quaternionf*>(in));
         std::memcpy(m_Data.data() + 4 * i, &word, 4);

@@ -548,11 +548,16 @@ TEST_F(PackedBitVector, QuaternionsPackFieldByField)
     std::vector<Quaternionf> quats = {{0, 0, 0, 1},       {0, 0, 0, -1},      {0.5f, -0.5f, 0.5f, -0.5f},
                                       {-0.0f, 0, -0.0f, 0}, {nan, 0.5f, 0, 0}, {0.1f, nan, 0.9f, -0.9f},
                                       {0.3f, 0.3f, -0.3f, 0.3f}};
-    while (quats.size() < 1003)
+    // Groups of eight, of four and single items (the encoder's paths), and
+    // the special cases above again in a group of four and single items.
+    while (quats.size() < 1007)
         quats.emplace_back(component(engine), component(engine), component(engine), component(engine));
     PackedBitVectorQuat vector;
     vector.Encode(quats.data(), quats.size());
     ASSERT_EQ(vector.GetData().size(), 4 * quats.size());
+    PackedBitVectorQuat few;
+    few.Encode(quats.data(), 7);
+    EXPECT_TRUE(std::equal(few.GetData().begin(), few.GetData().end(), vector.GetData().begin()));
     for (size_t i = 0; i < quats.size(); ++i) {
         const Quaternionf& q = quats[i];
         int dropped = 0;
