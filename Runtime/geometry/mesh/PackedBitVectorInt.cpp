@@ -25,6 +25,7 @@ void WriteGroups(BitWriter& writer, const T* values, size_t count, int runtimeWi
     size_t i = 0;
     for (; i + perGroup <= count; i += perGroup) {
         uint32_t group = 0;
+#pragma GCC unroll 32
         for (size_t j = 0; j < perGroup; ++j)
             group |= uint32_t(values[i + j]) << (j * size_t(width));
         writer.Write(group, int(perGroup) * width);
@@ -41,9 +42,16 @@ void PackedBitVectorInt::Encode(const T* values, size_t count)
     // The bit count of the largest value is that of all values or-ed
     // together (the exact count: a float logarithm would round 2^24 + 1 and
     // above down and drop their top bit).
-    T any = 0;
-    for (size_t i = 0; i < count; ++i)
-        any |= values[i];
+    // Four running ors, which do not wait on each other.
+    T ors[4] = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (size_t lane = 0; lane < 4; ++lane)
+            ors[lane] |= values[i + lane];
+    }
+    for (; i < count; ++i)
+        ors[0] |= values[i];
+    const T any = T(ors[0] | ors[1] | ors[2] | ors[3]);
     m_NumItems = uint32_t(count);
     m_BitSize = uint8_t(std::bit_width(uint32_t(any)));
     m_Data.assign(BitStreamBytes(count, m_BitSize), 0);
