@@ -10,6 +10,9 @@
 #include <xmmintrin.h>
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -117,7 +120,7 @@ typedef float Row __attribute__((vector_size(16)));
 // A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out.
 template <int N>
-[[gnu::always_inline]] inline typename QuatLanes<N>::U FieldLanes(typename QuatLanes<N>::F v,
+[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeField(typename QuatLanes<N>::F v,
                                                                   typename QuatLanes<N>::F levels)
 {
     using F = typename QuatLanes<N>::F;
@@ -161,9 +164,9 @@ template <int N>
     const F nine = F{} + 511.0f;
     const F ten = F{} + 1023.0f;
     const I firstNine = is0 | is3;
-    const U u0 = FieldLanes<N>(is0 ? y : x, firstNine ? nine : ten);
-    const U u1 = FieldLanes<N>((is0 | is1) ? z : y, is1 ? nine : ten);
-    const U u2 = FieldLanes<N>(is3 ? z : w, is2 ? nine : ten);
+    const U u0 = EncodeField<N>(is0 ? y : x, firstNine ? nine : ten);
+    const U u1 = EncodeField<N>((is0 | is1) ? z : y, is1 ? nine : ten);
+    const U u2 = EncodeField<N>(is3 ? z : w, is2 ? nine : ten);
 
     const U dropped = U((is1 & 1) | (is2 & 2) | (is3 & 3));
     U word = dropped | U(negative & 4) | u0 << 3;
@@ -183,21 +186,26 @@ template <int N>
     return row;
 }
 
-// Four quaternions inputStride bytes apart, as x, y, z and w rows.
-[[gnu::always_inline]] inline void LoadFour(const uint8_t* in, size_t inputStride, Row (&c)[4])
+// The transpose of four rows of four.
+[[gnu::always_inline]] inline void Transpose(Row (&c)[4])
 {
-    const Row r0 = LoadRow(in);
-    const Row r1 = LoadRow(in + inputStride);
-    const Row r2 = LoadRow(in + 2 * inputStride);
-    const Row r3 = LoadRow(in + 3 * inputStride);
-    const Row t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
-    const Row t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-    const Row t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
-    const Row t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    const Row t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
+    const Row t1 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
+    const Row t2 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
+    const Row t3 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
     c[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
     c[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
     c[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
     c[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// Four quaternions inputStride bytes apart, as x, y, z and w rows.
+[[gnu::always_inline]] inline void LoadFour(const uint8_t* in, size_t inputStride, Row (&c)[4])
+{
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+        c[i] = LoadRow(in + i * inputStride);
+    Transpose(c);
 }
 
 // Encodes groups of N quaternions into words.
@@ -210,11 +218,13 @@ template <int N>
         LoadFour(in, inputStride, low);
         F c[4];
         if constexpr (N == 4) {
+            #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
                 c[i] = low[i];
         } else {
             Row high[4];
             LoadFour(in + 4 * inputStride, inputStride, high);
+            #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
                 c[i] = __builtin_shufflevector(low[i], high[i], 0, 1, 2, 3, 4, 5, 6, 7);
         }
@@ -287,67 +297,139 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output) const { return Decode(outp
 #if defined(__SSE2__)
 namespace {
 
-// A stored field of four items, u / ((2^b - 1) / 2) - 1 worked out as
-// (u - h) / h with h = (2^b - 1) / 2: in single precision this gives every
-// value of both widths exactly as the table does.
-__m128 FieldValue(__m128i stored, __m128 halves)
-{
-    return _mm_div_ps(_mm_sub_ps(_mm_cvtepi32_ps(stored), halves), halves);
-}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// N items decoded up to the root, one a lane: the three stored fields, each
+// u / ((2^b - 1) / 2) - 1 worked out as (u - h) / h with h = (2^b - 1) / 2
+// (in single precision every value of both widths exactly as the table
+// gives it), the radicand of the dropped component (never below 0), its
+// sign bit and the dropped component as a mask a case.
+template <int N>
+struct DecodedLanes {
+    typename QuatLanes<N>::F fields[3];
+    typename QuatLanes<N>::F radicand;
+    typename QuatLanes<N>::I sign;
+    typename QuatLanes<N>::I is[4];
+};
 
-__m128i SelectInt(__m128i condition, __m128i ifTrue, __m128i ifFalse)
+template <int N>
+[[gnu::always_inline]] inline DecodedLanes<N> DecodeFields(typename QuatLanes<N>::U bits)
 {
-    return _mm_or_si128(_mm_and_si128(condition, ifTrue), _mm_andnot_si128(condition, ifFalse));
-}
-
-// Four items, one a lane, as the loop below decodes them, written outputStride
-// bytes apart.
-void DecodeFour(const uint8_t* words, uint8_t* out, size_t outputStride)
-{
-    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-    const __m128i dropped = _mm_and_si128(bits, _mm_set1_epi32(3));
-    const __m128i is0 = _mm_cmpeq_epi32(dropped, _mm_setzero_si128());
-    const __m128i is1 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(1));
-    const __m128i is2 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(2));
-    const __m128i is3 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(3));
-    const __m128i firstNine = _mm_or_si128(is0, is3);
-    const __m128i nineMask = _mm_set1_epi32(0x1FF);
-    const __m128i tenMask = _mm_set1_epi32(0x3FF);
-    const __m128 nineHalf = _mm_set1_ps(255.5f);
-    const __m128 tenHalf = _mm_set1_ps(511.5f);
-    auto halves = [&](__m128i nine) {
-        const __m128 m = _mm_castsi128_ps(nine);
-        return _mm_or_ps(_mm_and_ps(m, nineHalf), _mm_andnot_ps(m, tenHalf));
-    };
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    using U = typename QuatLanes<N>::U;
+    DecodedLanes<N> lanes;
+    const U dropped = bits & 3u;
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
+        lanes.is[c] = I(dropped == c);
+    const I firstNine = lanes.is[0] | lanes.is[3];
+    const U nineMask = U{} + 0x1FFu;
+    const U tenMask = U{} + 0x3FFu;
     // The three fields: the first at bit 3; the second at 12 after a 9-bit
     // first, else 13; the third at 23 when dropped is 2, else 22.
-    const __m128i u0 = _mm_and_si128(_mm_srli_epi32(bits, 3), SelectInt(firstNine, nineMask, tenMask));
-    const __m128i u1 = _mm_and_si128(SelectInt(firstNine, _mm_srli_epi32(bits, 12), _mm_srli_epi32(bits, 13)),
-                                     SelectInt(is1, nineMask, tenMask));
-    const __m128i u2 = _mm_and_si128(SelectInt(is2, _mm_srli_epi32(bits, 23), _mm_srli_epi32(bits, 22)),
-                                     SelectInt(is2, nineMask, tenMask));
-    const __m128 f0 = FieldValue(u0, halves(firstNine));
-    const __m128 f1 = FieldValue(u1, halves(is1));
-    const __m128 f2 = FieldValue(u2, halves(is2));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(f0, f0), _mm_mul_ps(f1, f1)), _mm_mul_ps(f2, f2));
-    // _mm_max_ps(x, 0) is x > 0 ? x : 0, as std::max(0.0f, x), NaN included.
-    const __m128 root = _mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(1.0f), sum), _mm_setzero_ps()));
-    const __m128 last = _mm_xor_ps(root, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(bits, _mm_set1_epi32(4)), 29)));
-
-    auto select = [](__m128i condition, __m128 ifTrue, __m128 ifFalse) {
-        const __m128 m = _mm_castsi128_ps(condition);
-        return _mm_or_ps(_mm_and_ps(m, ifTrue), _mm_andnot_ps(m, ifFalse));
+    const U stored[3] = {
+        (bits >> 3) & (firstNine ? nineMask : tenMask),
+        (firstNine ? bits >> 12 : bits >> 13) & (lanes.is[1] ? nineMask : tenMask),
+        (lanes.is[2] ? bits >> 23 : bits >> 22) & (lanes.is[2] ? nineMask : tenMask),
     };
-    // The fields in index order around the dropped component.
-    __m128 x = select(is0, last, f0);
-    __m128 y = select(is0, f0, select(is1, last, f1));
-    __m128 z = select(_mm_or_si128(is0, is1), f1, select(is2, last, f2));
-    __m128 w = select(is3, last, f2);
-    _MM_TRANSPOSE4_PS(x, y, z, w);
-    _mm_storeu_ps(reinterpret_cast<float*>(out), x);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + outputStride), y);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + 2 * outputStride), z);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + 3 * outputStride), w);
+    const I nine[3] = {firstNine, lanes.is[1], lanes.is[2]};
+    #pragma GCC unroll 4
+    for (int f = 0; f < 3; ++f) {
+        const F halves = nine[f] ? F{} + 255.5f : F{} + 511.5f;
+        lanes.fields[f] = (__builtin_convertvector(I(stored[f]), F) - halves) / halves;
+    }
+    const F sum = lanes.fields[0] * lanes.fields[0] + lanes.fields[1] * lanes.fields[1] +
+                  lanes.fields[2] * lanes.fields[2];
+    const F rest = 1.0f - sum;
+    lanes.radicand = rest > 0.0f ? rest : F{};  // NaN included
+    lanes.sign = I((bits & 4u) << 29);
+    return lanes;
+}
+
+// Four quaternions from x, y, z and w rows, outputStride bytes apart.
+[[gnu::always_inline]] inline void StoreFour(Row x, Row y, Row z, Row w, uint8_t* out, size_t outputStride)
+{
+    Row rows[4] = {x, y, z, w};
+    Transpose(rows);
+    std::memcpy(out, &rows[0], sizeof(Row));
+    std::memcpy(out + outputStride, &rows[1], sizeof(Row));
+    std::memcpy(out + 2 * outputStride, &rows[2], sizeof(Row));
+    std::memcpy(out + 3 * outputStride, &rows[3], sizeof(Row));
+}
+
+// Puts the fields and the signed root in index order around the dropped
+// component and stores the N quaternions outputStride bytes apart.
+template <int N>
+[[gnu::always_inline]] inline void StoreLanes(const DecodedLanes<N>& lanes, typename QuatLanes<N>::F root, uint8_t* out,
+                                              size_t outputStride)
+{
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    const F last = F(I(root) ^ lanes.sign);
+    const F* f = lanes.fields;
+    const I* is = lanes.is;
+    const F c[4] = {
+        is[0] ? last : f[0],
+        is[0] ? f[0] : (is[1] ? last : f[1]),
+        (is[0] | is[1]) ? f[1] : (is[2] ? last : f[2]),
+        is[3] ? last : f[2],
+    };
+    if constexpr (N == 4) {
+        StoreFour(c[0], c[1], c[2], c[3], out, outputStride);
+    } else {
+        StoreFour(__builtin_shufflevector(c[0], c[0], 0, 1, 2, 3), __builtin_shufflevector(c[1], c[1], 0, 1, 2, 3),
+                  __builtin_shufflevector(c[2], c[2], 0, 1, 2, 3), __builtin_shufflevector(c[3], c[3], 0, 1, 2, 3), out,
+                  outputStride);
+        StoreFour(__builtin_shufflevector(c[0], c[0], 4, 5, 6, 7), __builtin_shufflevector(c[1], c[1], 4, 5, 6, 7),
+                  __builtin_shufflevector(c[2], c[2], 4, 5, 6, 7), __builtin_shufflevector(c[3], c[3], 4, 5, 6, 7),
+                  out + 4 * outputStride, outputStride);
+    }
+}
+
+template <int N>
+[[gnu::always_inline]] inline typename QuatLanes<N>::U LoadWords(const uint8_t* words)
+{
+    typename QuatLanes<N>::U bits;
+    std::memcpy(&bits, words, sizeof(bits));
+    return bits;
+}
+#pragma GCC diagnostic pop
+
+// Groups of N items, as the item-by-item loop decodes them.
+void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
+{
+    for (size_t group = 0; group < groups; ++group, words += 16, out += 4 * outputStride) {
+        const DecodedLanes<4> lanes = DecodeFields<4>(LoadWords<4>(words));
+        const QuatLanes<4>::F root = QuatLanes<4>::F(_mm_sqrt_ps(__m128(lanes.radicand)));
+        StoreLanes<4>(lanes, root, out, outputStride);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
+{
+    for (size_t group = 0; group < groups; ++group, words += 32, out += 8 * outputStride) {
+        const DecodedLanes<8> lanes = DecodeFields<8>(LoadWords<8>(words));
+        const QuatLanes<8>::F root = QuatLanes<8>::F(_mm256_sqrt_ps(__m256(lanes.radicand)));
+        StoreLanes<8>(lanes, root, out, outputStride);
+    }
+}
+#endif
+
+// Decodes the items in groups, eight at a time where the processor has
+// 256-bit registers, and returns how many it decoded.
+uint32_t DecodeQuaternions(const uint8_t* words, uint32_t count, uint8_t* out, size_t outputStride)
+{
+    uint32_t done = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (CpuHasAvx2()) {
+        DecodeGroupsOfEight(words, out, outputStride, count / 8);
+        done = count - count % 8;
+    }
+#endif
+    DecodeGroupsOfFour(words + 4 * size_t(done), out + done * outputStride, outputStride, (count - done) / 4);
+    return count - count % 4;
 }
 
 } // namespace
@@ -363,8 +445,8 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output, size_t outputStride, uint3
     uint8_t* out = reinterpret_cast<uint8_t*>(output);
     uint32_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4, out += 4 * outputStride)
-        DecodeFour(words + 4 * size_t(i), out, outputStride);
+    i = DecodeQuaternions(words, count, out, outputStride);
+    out += i * outputStride;
 #endif
     for (; i < count; ++i, out += outputStride) {
         uint32_t bits = 0;
