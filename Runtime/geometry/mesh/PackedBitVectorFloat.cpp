@@ -1,6 +1,7 @@
 #include "Runtime/geometry/mesh/PackedBitVectorFloat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,10 +12,19 @@
 #endif
 
 #include "Runtime/geometry/mesh/BitStream.h"
+#include "Runtime/geometry/mesh/VectorLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+
+// The lane code below spells out every product and sum as the item-by-item
+// formulas round them: none may become a fused multiply-add.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace {
 
@@ -447,32 +457,136 @@ void DecodeAnyChunks(const uint8_t* data, size_t size, uint64_t firstBit, int wi
 // chunk may start past its first byte fit in one 32-bit lane.
 constexpr int kMaxLaneWidth = 6;
 
-// Chunks of four items decoded in the lanes of one register: the chunk's bits
-// in every lane, each lane's item masked out where it stands and brought down
-// by an exact product with a power of 2, then start + stored / step, exactly
-// as the item-by-item formula. Chunks near the stream's end go item by item.
-void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output,
-                        size_t chunkStride, uint64_t chunks, float start, float step)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Lanes of the compiler's vector types (see VectorLanes.h).
+template <int N>
+using FloatLanes = VectorLanes<N>;
+using Quad = VectorLanes<4>::F;
+
+// Chunks of four items decoded N / 4 at a time, one item a lane: the chunk's
+// bits in each of its lanes, each lane's item masked out where it stands and
+// brought down by an exact product with a power of 2, then start + stored /
+// step, exactly as the item-by-item formula (with kSplit, the quotient through
+// the split reciprocal, which gives the same floats). Returns how many chunks it
+// decoded: it stops short of the chunks near the stream's end.
+// stored / step without a division: 1 / step (worked out in double) split
+// into `high`, its first 24 - width significant bits (so that its product
+// with any stored value is exact), and `low`, the rest rounded to a float;
+// stored x high + stored x low, rounded once, is then the quotient but for
+// quotients very near a point halfway between two floats. `exact` tells
+// whether it gives the division's float for every stored value of the width,
+// which are all compared (a division is only dropped where that holds).
+struct SplitReciprocal {
+    float high = 0.0f;
+    float low = 0.0f;
+    bool exact = false;
+};
+
+SplitReciprocal SplitReciprocalOf(float step, int width)
 {
+    using F = FloatLanes<4>::F;
+    using I = FloatLanes<4>::I;
+    const double reciprocal = 1.0 / double(step);
+    SplitReciprocal split;
+    split.high = std::bit_cast<float>(std::bit_cast<uint32_t>(float(reciprocal)) & ~BitMask(width));
+    split.low = float(reciprocal - double(split.high));
+    if (!std::isfinite(split.high) || !std::isfinite(split.low))
+        return split;
+    I differing = I{};
+    for (int32_t first = 0; first <= int32_t(BitMask(width)); first += 4) {
+        const F stored = __builtin_convertvector(first + I{0, 1, 2, 3}, F);
+        differing |= I(stored / step) ^ I(stored * split.high + stored * split.low);
+    }
+    split.exact = (differing[0] | differing[1] | differing[2] | differing[3]) == 0;
+    return split;
+}
+
+template <int N, bool kSplit>
+[[gnu::always_inline]] inline uint64_t DecodeQuadGroups(const uint8_t* data, size_t size, uint64_t firstBit, int width,
+                                                        float* output, size_t chunkStride, uint64_t chunks, float start,
+                                                        float step, const SplitReciprocal& split)
+{
+    using F = typename FloatLanes<N>::F;
+    using I = typename FloatLanes<N>::I;
+    using U = typename FloatLanes<N>::U;
+    constexpr int kChunks = N / 4;
     const uint32_t mask = BitMask(width);
-    const __m128i masks = _mm_setr_epi32(int32_t(mask), int32_t(mask << width), int32_t(mask << (2 * width)),
-                                         int32_t(mask << (3 * width)));
-    const __m128 downs = _mm_setr_ps(1.0f, 1.0f / float(1u << width), 1.0f / float(1u << (2 * width)),
-                                     1.0f / float(1u << (3 * width)));
-    const __m128 starts = _mm_set1_ps(start);
-    const __m128 steps = _mm_set1_ps(step);
+    U masks;
+    F downs;
+#pragma GCC unroll 8
+    for (int lane = 0; lane < N; ++lane) {
+        masks[lane] = mask << (width * (lane % 4));
+        downs[lane] = 1.0f / float(1u << (width * (lane % 4)));
+    }
     const uint64_t chunkBits = 4 * uint64_t(width);
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
-    uint64_t word;
-    for (; chunk < chunks && WordAt(data, size, bit, word); ++chunk, bit += chunkBits) {
-        const __m128i items = _mm_and_si128(_mm_set1_epi32(int32_t(uint32_t(word))), masks);
-        const __m128 stored = _mm_mul_ps(_mm_cvtepi32_ps(items), downs);
-        _mm_storeu_ps(ChunkAt(output, chunkStride, uint32_t(chunk)), _mm_add_ps(starts, _mm_div_ps(stored, steps)));
+    for (; chunk + kChunks <= chunks; chunk += kChunks, bit += kChunks * chunkBits) {
+        uint64_t words[kChunks];
+        bool whole = true;
+#pragma GCC unroll 2
+        for (int c = 0; c < kChunks; ++c)
+            whole = WordAt(data, size, bit + uint64_t(c) * chunkBits, words[c]) && whole;
+        if (!whole)
+            break;
+        U bits;
+#pragma GCC unroll 8
+        for (int lane = 0; lane < N; ++lane)
+            bits[lane] = uint32_t(words[lane / 4]);
+        const F stored = __builtin_convertvector(I(bits & masks), F) * downs;
+        const F values = start + (kSplit ? stored * split.high + stored * split.low : stored / step);
+        if constexpr (N == 4) {
+            std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &values, sizeof(Quad));
+        } else {
+            const Quad first = __builtin_shufflevector(values, values, 0, 1, 2, 3);
+            const Quad second = __builtin_shufflevector(values, values, 4, 5, 6, 7);
+            std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &first, sizeof(Quad));
+            std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk + 1)), &second, sizeof(Quad));
+        }
     }
+    return chunk;
+}
+#pragma GCC diagnostic pop
+
+uint64_t DecodeQuadsOneByOne(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output,
+                             size_t chunkStride, uint64_t chunks, float start, float step, const SplitReciprocal& split)
+{
+    return split.exact ? DecodeQuadGroups<4, true>(data, size, firstBit, width, output, chunkStride, chunks, start, step, split)
+                       : DecodeQuadGroups<4, false>(data, size, firstBit, width, output, chunkStride, chunks, start, step, split);
+}
+
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET uint64_t DecodeQuadsInPairs(const uint8_t* data, size_t size, uint64_t firstBit, int width,
+                                                    float* output, size_t chunkStride, uint64_t chunks, float start,
+                                                    float step, const SplitReciprocal& split)
+{
+    return split.exact ? DecodeQuadGroups<8, true>(data, size, firstBit, width, output, chunkStride, chunks, start, step, split)
+                       : DecodeQuadGroups<8, false>(data, size, firstBit, width, output, chunkStride, chunks, start, step, split);
+}
+
+#endif
+
+// Chunks of four items decoded in the lanes of registers, two chunks to a
+// register where the processor has 256-bit ones; the chunks near the
+// stream's end go item by item.
+void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int width, float* output,
+                        size_t chunkStride, uint64_t chunks, float start, float step)
+{
+    const uint64_t chunkBits = 4 * uint64_t(width);
+    // Checking the split costs about as much as dividing 64 chunks.
+    const SplitReciprocal split = chunks >= 64 ? SplitReciprocalOf(step, width) : SplitReciprocal{};
+    uint64_t done = 0;
+#if defined(ORVANE_WIDE_LANES)
+    if (CpuHasAvx2())
+        done = DecodeQuadsInPairs(data, size, firstBit, width, output, chunkStride, chunks, start, step, split);
+#endif
+    done += DecodeQuadsOneByOne(data, size, firstBit + done * chunkBits, width,
+                                ChunkAt(output, chunkStride, uint32_t(done)), chunkStride, chunks - done, start, step,
+                                split);
     auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
-    DecodeChunks<4>(data, size, bit, width, 4, ChunkAt(output, chunkStride, uint32_t(chunk)), chunkStride,
-                    chunks - chunk, value);
+    DecodeChunks<4>(data, size, firstBit + done * chunkBits, width, 4, ChunkAt(output, chunkStride, uint32_t(done)),
+                    chunkStride, chunks - done, value);
 }
 #endif
 

@@ -17,7 +17,16 @@
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/geometry/mesh/VectorLanes.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+
+// The lane code below spells out every product and sum as the item-by-item
+// formulas round them: none may become a fused multiply-add.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace {
 
@@ -101,21 +110,13 @@ uint32_t EncodeItem(const Quaternionf& q)
     return word;
 }
 
-// Quaternions encoded N at a time, one a lane, in the compiler's vector types:
-// the same code serves 128-bit registers on every processor and 256-bit ones
-// where the processor has them (see EncodeQuaternions). Comparisons give a
-// lane all ones or zero, and `mask ? a : b` picks lane by lane. The lane
-// functions are always inlined, so no 256-bit value ever crosses a call (of
-// which the compiler would warn for code built without those registers).
+// Quaternions encoded and decoded N at a time, one a lane (see
+// VectorLanes.h).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <int N>
-struct QuatLanes {
-    typedef float F __attribute__((vector_size(4 * N)));
-    typedef int32_t I __attribute__((vector_size(4 * N)));
-    typedef uint32_t U __attribute__((vector_size(4 * N)));
-};
-typedef float Row __attribute__((vector_size(16)));
+using QuatLanes = VectorLanes<N>;
+using Row = VectorLanes<4>::F;
 
 // A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out.
@@ -240,20 +241,12 @@ void EncodeGroupsOfFour(const uint8_t* in, size_t inputStride, uint8_t* words, s
     EncodeGroups<4>(in, inputStride, words, groups);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx2")]] void EncodeGroupsOfEight(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET void EncodeGroupsOfEight(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
 {
     EncodeGroups<8>(in, inputStride, words, groups);
 }
 
-bool CpuHasAvx2()
-{
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return supported;
-}
 #endif
 
 // Encodes the items in groups, eight at a time where the processor has
@@ -261,7 +254,7 @@ bool CpuHasAvx2()
 size_t EncodeQuaternions(const uint8_t* in, size_t inputStride, size_t count, uint8_t* words)
 {
     size_t done = 0;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(ORVANE_WIDE_LANES)
     if (CpuHasAvx2()) {
         EncodeGroupsOfEight(in, inputStride, words, count / 8);
         done = count - count % 8;
@@ -406,8 +399,8 @@ void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride,
     }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-[[gnu::target("avx2")]] void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
 {
     for (size_t group = 0; group < groups; ++group, words += 32, out += 8 * outputStride) {
         const DecodedLanes<8> lanes = DecodeFields<8>(LoadWords<8>(words));
@@ -422,7 +415,7 @@ void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride,
 uint32_t DecodeQuaternions(const uint8_t* words, uint32_t count, uint8_t* out, size_t outputStride)
 {
     uint32_t done = 0;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(ORVANE_WIDE_LANES)
     if (CpuHasAvx2()) {
         DecodeGroupsOfEight(words, out, outputStride, count / 8);
         done = count - count % 8;
