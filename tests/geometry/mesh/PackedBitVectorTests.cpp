@@ -581,3 +581,36 @@ TEST_F(PackedBitVector, QuaternionsPackFieldByField)
         ASSERT_EQ(stored, word) << i;
     }
 }
+
+// Long runs of narrow quads decode as start + stored / step bit for bit, also
+// for ranges whose reciprocal, split in two floats, would miss one stored
+// value's quotient (the first two), where the decoder keeps dividing.
+TEST_F(PackedBitVector, NarrowQuadsDecodeAsTheFormulaForEveryRange)
+{
+    std::mt19937 engine(21);
+    for (float range : {0x1.de20eep+0f, 0x1.7373fep+2f, 1.0f, 3.0f, 1e-30f}) {
+        SCOPED_TRACE(range);
+        std::uniform_real_distribution<float> spread(0.0f, range);
+        std::vector<float> values(4 * 301);
+        for (float& value : values)
+            value = spread(engine);
+        values[0] = 0.0f;
+        values[1] = range;
+        for (int width : {3, 6}) {
+            SCOPED_TRACE(width);
+            PackedBitVectorFloat packed;
+            packed.Encode(values.data(), 4, 4 * sizeof(float), 301, width, false);
+            ASSERT_EQ(packed.GetRange(), range);
+            const float step = (1.0f / packed.GetRange()) * float(BitMask(width));
+            std::vector<float> out(7 * 300, -9.0f);
+            ASSERT_TRUE(packed.Decode(out.data(), 4, 7 * sizeof(float), 4, 300));
+            for (uint32_t chunk = 0; chunk < 300; ++chunk) {
+                for (uint32_t i = 0; i < 4; ++i) {
+                    const uint32_t item = 4 + 4 * chunk + i;
+                    const float want = packed.GetStart() + float(ItemBitByBit(packed.GetData(), item, width)) / step;
+                    ASSERT_EQ(std::memcmp(&out[7 * chunk + i], &want, 4), 0) << chunk << " " << i;
+                }
+            }
+        }
+    }
+}
