@@ -81,6 +81,46 @@ bool PackedBitVectorInt::IsDecodable() const
     return m_BitSize <= 32 && m_Data.size() >= BitStreamBytes(m_NumItems, m_BitSize);
 }
 
+namespace {
+
+// Items of a narrow width read as many at a time as one 64-bit load past a
+// byte holds (57 bits at least), the width fixed for the compiler; returns
+// how many it read: it stops short of the last 8 bytes.
+template <int kWidth, class T>
+uint32_t DecodeNarrow(const uint8_t* data, size_t size, uint64_t bit, T* output, uint32_t count)
+{
+    constexpr uint32_t kPerLoad = 57 / kWidth;
+    constexpr uint32_t kMask = (1u << kWidth) - 1;
+    uint32_t i = 0;
+    for (; i + kPerLoad <= count && bit / 8 + 8 <= size; i += kPerLoad, bit += kPerLoad * kWidth) {
+        uint64_t word;
+        std::memcpy(&word, data + bit / 8, 8);
+        word >>= bit % 8;
+#pragma GCC unroll 64
+        for (uint32_t j = 0; j < kPerLoad; ++j)
+            output[i + j] = T(uint32_t(word >> (j * kWidth)) & kMask);
+    }
+    return i;
+}
+
+template <class T>
+uint32_t DecodeNarrow(const uint8_t* data, size_t size, uint64_t bit, int width, T* output, uint32_t count)
+{
+    switch (width) {
+    case 1: return DecodeNarrow<1>(data, size, bit, output, count);
+    case 2: return DecodeNarrow<2>(data, size, bit, output, count);
+    case 3: return DecodeNarrow<3>(data, size, bit, output, count);
+    case 4: return DecodeNarrow<4>(data, size, bit, output, count);
+    case 5: return DecodeNarrow<5>(data, size, bit, output, count);
+    case 6: return DecodeNarrow<6>(data, size, bit, output, count);
+    case 7: return DecodeNarrow<7>(data, size, bit, output, count);
+    case 8: return DecodeNarrow<8>(data, size, bit, output, count);
+    default: return 0;
+    }
+}
+
+} // namespace
+
 template <class T>
 bool PackedBitVectorInt::Decode(T* output, uint32_t firstItem, uint32_t count) const
 {
@@ -98,7 +138,8 @@ bool PackedBitVectorInt::Decode(T* output, uint32_t firstItem, uint32_t count) c
     const int width = m_BitSize;
     const uint32_t mask = BitMask(width);
     uint64_t bit = uint64_t(firstItem) * uint64_t(width);
-    uint32_t i = 0;
+    uint32_t i = DecodeNarrow(data, size, bit, width, output, count);
+    bit += uint64_t(i) * uint64_t(width);
     for (; i < count && bit / 8 + 8 <= size; ++i, bit += uint64_t(width)) {
         uint64_t word;
         std::memcpy(&word, data + bit / 8, 8);
