@@ -1,6 +1,7 @@
 #include "Runtime/geometry/mesh/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -159,8 +160,10 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         KeyframeQuat* blockKeys = keys.data() + first;
         m_Times.DecodeUInt32(deltas, first, block);
         m_Values.Decode(&blockKeys->value, sizeof(KeyframeQuat), first, block);
-        m_Slopes.Decode(&blockKeys->inSlope.x, 4, sizeof(KeyframeQuat), 4 * first, int(block));
-        m_Slopes.Decode(&blockKeys->outSlope.x, 4, sizeof(KeyframeQuat), outSlopesFirst + 4 * first, int(block));
+        // A key's out-slope follows its in-slope: both are decoded together.
+        static_assert(offsetof(KeyframeQuat, outSlope) == offsetof(KeyframeQuat, inSlope) + sizeof(Quaternionf));
+        m_Slopes.DecodeQuadPairs(&blockKeys->inSlope.x, sizeof(KeyframeQuat), 4 * first, outSlopesFirst + 4 * first,
+                                 block);
         for (uint32_t i = 0; i < block; ++i) {
             sum += deltas[i];
             blockKeys[i].time = float(double(sum) * 0.01);

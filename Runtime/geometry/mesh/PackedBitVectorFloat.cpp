@@ -502,15 +502,18 @@ SplitReciprocal SplitReciprocalOf(float step, int width)
     return split;
 }
 
-template <int N, bool kSplit>
+// With kPaired (N = 8), each register holds chunk k and the chunk pairBits
+// further on in the stream, and goes to the eight floats of output chunk k.
+template <int N, bool kSplit, bool kPaired = false>
 [[gnu::always_inline]] inline uint64_t DecodeQuadGroups(const uint8_t* data, size_t size, uint64_t firstBit, int width,
                                                         float* output, size_t chunkStride, uint64_t chunks, float start,
-                                                        float step, const SplitReciprocal& split)
+                                                        float step, const SplitReciprocal& split, uint64_t pairBits = 0)
 {
     using F = typename FloatLanes<N>::F;
     using I = typename FloatLanes<N>::I;
     using U = typename FloatLanes<N>::U;
     constexpr int kChunks = N / 4;
+    constexpr int kAdvance = kPaired ? 1 : kChunks;
     const uint32_t mask = BitMask(width);
     U masks;
     F downs;
@@ -522,12 +525,13 @@ template <int N, bool kSplit>
     const uint64_t chunkBits = 4 * uint64_t(width);
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
-    for (; chunk + kChunks <= chunks; chunk += kChunks, bit += kChunks * chunkBits) {
+    const uint64_t nextBits = kPaired ? pairBits : chunkBits;
+    for (; chunk + kAdvance <= chunks; chunk += kAdvance, bit += kAdvance * chunkBits) {
         uint64_t words[kChunks];
         bool whole = true;
 #pragma GCC unroll 2
         for (int c = 0; c < kChunks; ++c)
-            whole = WordAt(data, size, bit + uint64_t(c) * chunkBits, words[c]) && whole;
+            whole = WordAt(data, size, bit + uint64_t(c) * nextBits, words[c]) && whole;
         if (!whole)
             break;
         U bits;
@@ -536,8 +540,8 @@ template <int N, bool kSplit>
             bits[lane] = uint32_t(words[lane / 4]);
         const F stored = __builtin_convertvector(I(bits & masks), F) * downs;
         const F values = start + (kSplit ? stored * split.high + stored * split.low : stored / step);
-        if constexpr (N == 4) {
-            std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &values, sizeof(Quad));
+        if constexpr (N == 4 || kPaired) {
+            std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &values, sizeof(values));
         } else {
             const Quad first = __builtin_shufflevector(values, values, 0, 1, 2, 3);
             const Quad second = __builtin_shufflevector(values, values, 4, 5, 6, 7);
@@ -565,6 +569,15 @@ ORVANE_WIDE_LANES_TARGET uint64_t DecodeQuadsInPairs(const uint8_t* data, size_t
                        : DecodeQuadGroups<8, false>(data, size, firstBit, width, output, chunkStride, chunks, start, step, split);
 }
 
+ORVANE_WIDE_LANES_TARGET uint64_t DecodePairedQuads(const uint8_t* data, size_t size, uint64_t firstBit,
+                                                   uint64_t pairBits, int width, float* output, size_t chunkStride,
+                                                   uint64_t chunks, float start, float step, const SplitReciprocal& split)
+{
+    return split.exact ? DecodeQuadGroups<8, true, true>(data, size, firstBit, width, output, chunkStride, chunks, start,
+                                                         step, split, pairBits)
+                       : DecodeQuadGroups<8, false, true>(data, size, firstBit, width, output, chunkStride, chunks,
+                                                          start, step, split, pairBits);
+}
 #endif
 
 // Chunks of four items decoded in the lanes of registers, two chunks to a
@@ -633,6 +646,32 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
     }
     DecodeAnyChunks(data, size, first, width, itemsPerChunk, output, chunkStride, chunks, value);
     return true;
+}
+
+bool PackedBitVectorFloat::DecodeQuadPairs(float* output, size_t chunkStride, uint32_t firstItem, uint32_t secondItem,
+                                           uint32_t chunkCount) const
+{
+    const uint64_t items = 4 * uint64_t(chunkCount);
+    if (!IsDecodable() || firstItem + items > m_NumItems || secondItem + items > m_NumItems)
+        return false;
+    uint32_t done = 0;
+#if defined(__SSE2__) && defined(ORVANE_WIDE_LANES)
+    const int width = m_BitSize;
+    if (width > 0 && width <= kMaxLaneWidth && CpuHasAvx2()) {
+        // Both quads of a chunk in one register and one store.
+        const float step = (1.0f / m_Range) * float(BitMask(width));
+        const SplitReciprocal split = chunkCount >= 64 ? SplitReciprocalOf(step, width) : SplitReciprocal{};
+        const uint64_t firstBit = uint64_t(firstItem) * uint64_t(width);
+        const uint64_t pairBits = (uint64_t(secondItem) - firstItem) * uint64_t(width);
+        if (secondItem >= firstItem)
+            done = uint32_t(DecodePairedQuads(m_Data.data(), m_Data.size(), firstBit, pairBits, width, output,
+                                              chunkStride, chunkCount, m_Start, step, split));
+    }
+#endif
+    float* rest = ChunkAt(output, chunkStride, done);
+    const int left = int(chunkCount - done);
+    return Decode(rest, 4, chunkStride, firstItem + 4 * done, left) &&
+           Decode(rest + 4, 4, chunkStride, secondItem + 4 * done, left);
 }
 
 template <class TransferT>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
@@ -612,5 +613,36 @@ TEST_F(PackedBitVector, NarrowQuadsDecodeAsTheFormulaForEveryRange)
                 }
             }
         }
+    }
+}
+
+// Quad pairs decode as two Decode calls would, at every width, in either
+// order of the two runs and up to the stream's last chunk; a pair past the
+// items writes nothing.
+TEST_F(PackedBitVector, QuadPairsDecodeAsTwoRunsWould)
+{
+    std::mt19937 engine(23);
+    std::uniform_real_distribution<float> spread(-2.0f, 2.0f);
+    std::vector<float> values(8 * 203);
+    for (float& value : values)
+        value = spread(engine);
+    for (int width : {0, 2, 5, 6, 7, 9}) {
+        SCOPED_TRACE(width);
+        PackedBitVectorFloat packed;
+        packed.Encode(values.data(), 4, 4 * sizeof(float), 2 * 203, width, false);
+        const uint32_t half = 4 * 203;
+        for (const auto& [first, second, chunks] : {std::tuple{0u, half, 203u}, std::tuple{half, 0u, 203u},
+                                                    std::tuple{8u, half + 8, 201u}, std::tuple{0u, 0u, 203u}}) {
+            const size_t stride = 11;  // floats
+            std::vector<float> paired(stride * chunks, -9.0f);
+            std::vector<float> twice(stride * chunks, -9.0f);
+            ASSERT_TRUE(packed.DecodeQuadPairs(paired.data(), stride * sizeof(float), first, second, chunks));
+            ASSERT_TRUE(packed.Decode(twice.data(), 4, stride * sizeof(float), first, int(chunks)));
+            ASSERT_TRUE(packed.Decode(twice.data() + 4, 4, stride * sizeof(float), second, int(chunks)));
+            ASSERT_EQ(std::memcmp(paired.data(), twice.data(), paired.size() * sizeof(float)), 0) << first << " " << second;
+        }
+        std::vector<float> untouched(16, -9.0f);
+        EXPECT_FALSE(packed.DecodeQuadPairs(untouched.data(), 8 * sizeof(float), 0, 2 * half - 4, 2));
+        EXPECT_EQ(untouched, std::vector<float>(16, -9.0f));
     }
 }
