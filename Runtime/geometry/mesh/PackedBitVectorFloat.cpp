@@ -18,13 +18,7 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 
-// The lane code below spells out every product and sum as the item-by-item
-// formulas round them: none may become a fused multiply-add.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+ORVANE_LANES_EXACT_BEGIN
 
 namespace {
 
@@ -690,3 +684,5 @@ template void PackedBitVectorFloat::Transfer(BinaryWriteTransfer&);
 template void PackedBitVectorFloat::Transfer(BinaryReadTransfer&);
 template void PackedBitVectorFloat::Transfer(TypeTreeTransfer&);
 template void PackedBitVectorFloat::Transfer(ReferenceRemapTransfer&);
+
+ORVANE_LANES_EXACT_END

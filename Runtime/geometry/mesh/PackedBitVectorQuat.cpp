@@ -14,19 +14,13 @@
 #include <immintrin.h>
 #endif
 
+#include "Runtime/geometry/mesh/VectorLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
-#include "Runtime/geometry/mesh/VectorLanes.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 
-// The lane code below spells out every product and sum as the item-by-item
-// formulas round them: none may become a fused multiply-add.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+ORVANE_LANES_EXACT_BEGIN
 
 namespace {
 
@@ -249,19 +243,37 @@ ORVANE_WIDE_LANES_TARGET void EncodeGroupsOfEight(const uint8_t* in, size_t inpu
 
 #endif
 
-// Encodes the items in groups, eight at a time where the processor has
-// 256-bit registers, and returns how many it encoded.
-size_t EncodeQuaternions(const uint8_t* in, size_t inputStride, size_t count, uint8_t* words)
+// Runs eights(groups) over groups of eight items where the processor has
+// 256-bit registers, then fours(first item, groups) over groups of four;
+// returns how many items they took.
+template <class EightsT, class FoursT>
+size_t InGroups(size_t count, const EightsT& eights, const FoursT& fours)
 {
     size_t done = 0;
 #if defined(ORVANE_WIDE_LANES)
     if (CpuHasAvx2()) {
-        EncodeGroupsOfEight(in, inputStride, words, count / 8);
+        eights(count / 8);
         done = count - count % 8;
     }
+#else
+    (void)eights;
 #endif
-    EncodeGroupsOfFour(in + done * inputStride, inputStride, words + 4 * done, (count - done) / 4);
+    fours(done, (count - done) / 4);
     return count - count % 4;
+}
+
+// Encodes the items in groups and returns how many it encoded.
+size_t EncodeQuaternions(const uint8_t* in, size_t inputStride, size_t count, uint8_t* words)
+{
+    auto eights = [&](size_t groups) {
+#if defined(ORVANE_WIDE_LANES)
+        EncodeGroupsOfEight(in, inputStride, words, groups);
+#endif
+    };
+    auto fours = [&](size_t first, size_t groups) {
+        EncodeGroupsOfFour(in + first * inputStride, inputStride, words + 4 * first, groups);
+    };
+    return InGroups(count, eights, fours);
 }
 
 } // namespace
@@ -306,7 +318,7 @@ struct DecodedLanes {
 };
 
 template <int N>
-[[gnu::always_inline]] inline DecodedLanes<N> DecodeFields(typename QuatLanes<N>::U bits)
+[[gnu::always_inline]] inline DecodedLanes<N> DecodeFields(const typename QuatLanes<N>::U& bits)
 {
     using F = typename QuatLanes<N>::F;
     using I = typename QuatLanes<N>::I;
@@ -354,7 +366,7 @@ template <int N>
 // Puts the fields and the signed root in index order around the dropped
 // component and stores the N quaternions outputStride bytes apart.
 template <int N>
-[[gnu::always_inline]] inline void StoreLanes(const DecodedLanes<N>& lanes, typename QuatLanes<N>::F root, uint8_t* out,
+[[gnu::always_inline]] inline void StoreLanes(const DecodedLanes<N>& lanes, const typename QuatLanes<N>::F& root, uint8_t* out,
                                               size_t outputStride)
 {
     using F = typename QuatLanes<N>::F;
@@ -380,12 +392,15 @@ template <int N>
     }
 }
 
+// Called from code built for wider registers than the templates, the lane
+// functions take and give their vectors by reference: the registers a vector
+// would be passed in differ between the two.
 template <int N>
-[[gnu::always_inline]] inline typename QuatLanes<N>::U LoadWords(const uint8_t* words)
+[[gnu::always_inline]] inline DecodedLanes<N> DecodeWords(const uint8_t* words)
 {
     typename QuatLanes<N>::U bits;
     std::memcpy(&bits, words, sizeof(bits));
-    return bits;
+    return DecodeFields<N>(bits);
 }
 #pragma GCC diagnostic pop
 
@@ -393,7 +408,7 @@ template <int N>
 void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
 {
     for (size_t group = 0; group < groups; ++group, words += 16, out += 4 * outputStride) {
-        const DecodedLanes<4> lanes = DecodeFields<4>(LoadWords<4>(words));
+        const DecodedLanes<4> lanes = DecodeWords<4>(words);
         const QuatLanes<4>::F root = QuatLanes<4>::F(_mm_sqrt_ps(__m128(lanes.radicand)));
         StoreLanes<4>(lanes, root, out, outputStride);
     }
@@ -403,26 +418,25 @@ void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride,
 ORVANE_WIDE_LANES_TARGET void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
 {
     for (size_t group = 0; group < groups; ++group, words += 32, out += 8 * outputStride) {
-        const DecodedLanes<8> lanes = DecodeFields<8>(LoadWords<8>(words));
+        const DecodedLanes<8> lanes = DecodeWords<8>(words);
         const QuatLanes<8>::F root = QuatLanes<8>::F(_mm256_sqrt_ps(__m256(lanes.radicand)));
         StoreLanes<8>(lanes, root, out, outputStride);
     }
 }
 #endif
 
-// Decodes the items in groups, eight at a time where the processor has
-// 256-bit registers, and returns how many it decoded.
+// Decodes the items in groups and returns how many it decoded.
 uint32_t DecodeQuaternions(const uint8_t* words, uint32_t count, uint8_t* out, size_t outputStride)
 {
-    uint32_t done = 0;
+    auto eights = [&](size_t groups) {
 #if defined(ORVANE_WIDE_LANES)
-    if (CpuHasAvx2()) {
-        DecodeGroupsOfEight(words, out, outputStride, count / 8);
-        done = count - count % 8;
-    }
+        DecodeGroupsOfEight(words, out, outputStride, groups);
 #endif
-    DecodeGroupsOfFour(words + 4 * size_t(done), out + done * outputStride, outputStride, (count - done) / 4);
-    return count - count % 4;
+    };
+    auto fours = [&](size_t first, size_t groups) {
+        DecodeGroupsOfFour(words + 4 * first, out + first * outputStride, outputStride, groups);
+    };
+    return uint32_t(InGroups(count, eights, fours));
 }
 
 } // namespace
@@ -478,3 +492,5 @@ template void PackedBitVectorQuat::Transfer(BinaryWriteTransfer&);
 template void PackedBitVectorQuat::Transfer(BinaryReadTransfer&);
 template void PackedBitVectorQuat::Transfer(TypeTreeTransfer&);
 template void PackedBitVectorQuat::Transfer(ReferenceRemapTransfer&);
+
+ORVANE_LANES_EXACT_END

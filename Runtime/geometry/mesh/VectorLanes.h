@@ -14,6 +14,18 @@ struct VectorLanes {
     typedef uint32_t U __attribute__((vector_size(4 * N)));
 };
 
+// Lane code spells out every product and sum as the item-by-item formulas
+// round them: none may become a fused multiply-add. The code between
+// ORVANE_LANES_EXACT_BEGIN and ORVANE_LANES_EXACT_END (after a file's
+// includes, and at its end) is kept from fusing any.
+#if defined(__clang__)
+#define ORVANE_LANES_EXACT_BEGIN _Pragma("clang fp contract(off)")
+#define ORVANE_LANES_EXACT_END _Pragma("clang fp contract(on)")
+#else
+#define ORVANE_LANES_EXACT_BEGIN _Pragma("GCC push_options") _Pragma("GCC optimize(\"fp-contract=off\")")
+#define ORVANE_LANES_EXACT_END _Pragma("GCC pop_options")
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ORVANE_WIDE_LANES 1
 #define ORVANE_WIDE_LANES_TARGET [[gnu::target("avx2")]]
