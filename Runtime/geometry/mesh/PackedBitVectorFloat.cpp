@@ -517,6 +517,10 @@ template <int N, bool kSplit, bool kPaired = false>
         downs[lane] = 1.0f / float(1u << (width * (lane % 4)));
     }
     const uint64_t chunkBits = 4 * uint64_t(width);
+    // In locals: stores through output could otherwise change them, as far
+    // as the compiler knows.
+    const float high = split.high;
+    const float low = split.low;
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
     const uint64_t nextBits = kPaired ? pairBits : chunkBits;
@@ -533,7 +537,7 @@ template <int N, bool kSplit, bool kPaired = false>
         for (int lane = 0; lane < N; ++lane)
             bits[lane] = uint32_t(words[lane / 4]);
         const F stored = __builtin_convertvector(I(bits & masks), F) * downs;
-        const F values = start + (kSplit ? stored * split.high + stored * split.low : stored / step);
+        const F values = start + (kSplit ? stored * high + stored * low : stored / step);
         if constexpr (N == 4 || kPaired) {
             std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &values, sizeof(values));
         } else {
