@@ -524,14 +524,30 @@ template <int N, bool kSplit, bool kPaired = false>
     uint64_t bit = firstBit;
     uint64_t chunk = 0;
     const uint64_t nextBits = kPaired ? pairBits : chunkBits;
+    // Chunks that all start on a byte (even widths from a byte on) are read
+    // as the 32 bits at their byte, without a shift.
+    const bool onBytes = chunkBits % 8 == 0 && firstBit % 8 == 0 && nextBits % 8 == 0;
+    const uint64_t lastByte = uint64_t(kChunks - 1) * (nextBits / 8);
     for (; chunk + kAdvance <= chunks; chunk += kAdvance, bit += kAdvance * chunkBits) {
         uint64_t words[kChunks];
-        bool whole = true;
+        if (onBytes) {
+            const uint8_t* at = data + bit / 8;
+            if (bit / 8 + lastByte + 4 > size)
+                break;
 #pragma GCC unroll 2
-        for (int c = 0; c < kChunks; ++c)
-            whole = WordAt(data, size, bit + uint64_t(c) * nextBits, words[c]) && whole;
-        if (!whole)
-            break;
+            for (int c = 0; c < kChunks; ++c) {
+                uint32_t word;
+                std::memcpy(&word, at + uint64_t(c) * (nextBits / 8), 4);
+                words[c] = word;
+            }
+        } else {
+            bool whole = true;
+#pragma GCC unroll 2
+            for (int c = 0; c < kChunks; ++c)
+                whole = WordAt(data, size, bit + uint64_t(c) * nextBits, words[c]) && whole;
+            if (!whole)
+                break;
+        }
         U bits;
 #pragma GCC unroll 8
         for (int lane = 0; lane < N; ++lane)
