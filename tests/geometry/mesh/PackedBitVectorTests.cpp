@@ -514,6 +514,11 @@ TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
     Read(vector, stored);
     std::vector<Quaternionf> out(words.size());
     ASSERT_TRUE(vector.Decode(out.data()));
+    // A run of eight, one of four and single items (the decoder's paths),
+    // from an item on, as the whole decode gives them.
+    Quaternionf part[15];
+    ASSERT_TRUE(vector.Decode(part, sizeof(Quaternionf), 1, 15));
+    EXPECT_EQ(std::memcmp(part, &out[1], sizeof(part)), 0);
     for (size_t i = 0; i < words.size(); ++i) {
         uint32_t bits = words[i];
         const int dropped = int(bits & 3);
