@@ -12,7 +12,7 @@
 #endif
 
 #include "Runtime/geometry/mesh/BitStream.h"
-#include "Runtime/geometry/mesh/VectorLanes.h"
+#include "Runtime/geometry/mesh/CodecLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -453,10 +453,10 @@ constexpr int kMaxLaneWidth = 6;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-// Lanes of the compiler's vector types (see VectorLanes.h).
+// Lanes of the compiler's vector types (see CodecLanes.h).
 template <int N>
-using FloatLanes = VectorLanes<N>;
-using Quad = VectorLanes<4>::F;
+using FloatLanes = CodecLanes<N>;
+using Quad = CodecLanes<4>::F;
 
 // Chunks of four items decoded N / 4 at a time, one item a lane: the chunk's
 // bits in each of its lanes, each lane's item masked out where it stands and

@@ -14,7 +14,7 @@
 #include <immintrin.h>
 #endif
 
-#include "Runtime/geometry/mesh/VectorLanes.h"
+#include "Runtime/geometry/mesh/CodecLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -105,12 +105,12 @@ uint32_t EncodeItem(const Quaternionf& q)
 }
 
 // Quaternions encoded and decoded N at a time, one a lane (see
-// VectorLanes.h).
+// CodecLanes.h).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <int N>
-using QuatLanes = VectorLanes<N>;
-using Row = VectorLanes<4>::F;
+using QuatLanes = CodecLanes<N>;
+using Row = CodecLanes<4>::F;
 
 // A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out.

@@ -8,7 +8,7 @@
 // chosen at run time with CpuHasAvx2(). Comparisons give a lane all ones or
 // zero, and `mask ? a : b` picks lane by lane.
 template <int N>
-struct VectorLanes {
+struct CodecLanes {
     typedef float F __attribute__((vector_size(4 * N)));
     typedef int32_t I __attribute__((vector_size(4 * N)));
     typedef uint32_t U __attribute__((vector_size(4 * N)));
