@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/geometry/mesh/CodecLanes.h"
@@ -66,38 +69,93 @@ namespace {
 // chunk keeps its own pair, so the comparisons do not wait on each other; a
 // zero result is worked out again in order, for which of 0 and -0 comes first.
 #if defined(__SSE2__)
-// The bounds of `pairs` pairs of chunks of four, the first of each at `first`
-// and the second at `second`, `step` bytes on from pair to pair, into the
-// lanes of minimum and maximum: one lane a place. _mm_min_ps(x, low) is
-// x < low ? x : low, as std::min(low, x); _mm_max_ps(x, high) likewise
-// std::max(high, x). The two of a pair keep bounds of their own, so that each
-// comparison waits on every other one only; as NaN is skipped and zeros are
-// worked out again, the grouping does not change the result.
-void QuadPairBounds(const uint8_t* first, const uint8_t* second, size_t step, uint32_t pairs, float& minimum,
-                    float& maximum)
+// The lanes' bounds into minimum and maximum, lane by lane.
+void MergeLaneBounds(const float* lows, const float* highs, uint32_t lanes, float& minimum, float& maximum)
 {
-    __m128 low = _mm_set1_ps(minimum);
-    __m128 high = _mm_set1_ps(maximum);
-    __m128 secondLow = low;
-    __m128 secondHigh = high;
-    for (uint32_t pair = 0; pair < pairs; ++pair, first += step, second += step) {
-        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(first));
-        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(second));
-        low = _mm_min_ps(a, low);
-        high = _mm_max_ps(a, high);
-        secondLow = _mm_min_ps(b, secondLow);
-        secondHigh = _mm_max_ps(b, secondHigh);
-    }
-    low = _mm_min_ps(secondLow, low);
-    high = _mm_max_ps(secondHigh, high);
-    float lows[4];
-    float highs[4];
-    _mm_storeu_ps(lows, low);
-    _mm_storeu_ps(highs, high);
-    for (uint32_t i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < lanes; ++i) {
         minimum = std::min(minimum, lows[i]);
         maximum = std::max(maximum, highs[i]);
     }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The bounds of `pairs` pairs of chunks of four, the first of each at `first`
+// and the second at `second`, `step` bytes on from pair to pair, into
+// minimum and maximum, one lane a place: N = 4 takes a pair in two
+// registers, N = 8 in the halves of one, two pairs at a time. `x < low ? x :
+// low` is std::min(low, x) (as _mm_min_ps), likewise for the maximum. Two
+// sets of bounds are kept, so that each comparison waits on every other one
+// only; as NaN is skipped and zeros are worked out again, the grouping does
+// not change the result.
+template <int N>
+[[gnu::always_inline]] inline void QuadPairLanes(const uint8_t* first, const uint8_t* second, size_t step,
+                                                 uint32_t pairs, float& minimum, float& maximum)
+{
+    using F = typename CodecLanes<N>::F;
+    using Q = typename CodecLanes<4>::F;
+    auto load = [](const uint8_t* at) {
+        Q quad;
+        std::memcpy(&quad, at, sizeof(quad));
+        return quad;
+    };
+    // The lanes of pair `pair`'s first (N = 8: both) chunks, and its second.
+    auto lanes = [&](uint32_t pair, F& a, F& b) {
+        const uint8_t* at = first + size_t(pair) * step;
+        if constexpr (N == 4) {
+            a = load(at);
+            b = load(second + size_t(pair) * step);
+        } else {
+            a = __builtin_shufflevector(load(at), load(second + size_t(pair) * step), 0, 1, 2, 3, 4, 5, 6, 7);
+            b = __builtin_shufflevector(load(at + step), load(second + size_t(pair + 1) * step), 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+    };
+    F low = F{} + minimum;
+    F high = F{} + maximum;
+    F otherLow = low;
+    F otherHigh = high;
+    constexpr uint32_t kPairs = N / 4;
+    uint32_t pair = 0;
+    for (; pair + kPairs <= pairs; pair += kPairs) {
+        F a;
+        F b;
+        lanes(pair, a, b);
+        low = a < low ? a : low;
+        high = a > high ? a : high;
+        otherLow = b < otherLow ? b : otherLow;
+        otherHigh = b > otherHigh ? b : otherHigh;
+    }
+    if constexpr (N == 8) {
+        if (pair < pairs) {
+            // A last pair alone, its two chunks in the two halves.
+            const F a = __builtin_shufflevector(load(first + size_t(pair) * step), load(second + size_t(pair) * step),
+                                                0, 1, 2, 3, 4, 5, 6, 7);
+            low = a < low ? a : low;
+            high = a > high ? a : high;
+        }
+    }
+    low = otherLow < low ? otherLow : low;
+    high = otherHigh > high ? otherHigh : high;
+    float lows[N];
+    float highs[N];
+    std::memcpy(lows, &low, sizeof(lows));
+    std::memcpy(highs, &high, sizeof(highs));
+    MergeLaneBounds(lows, highs, N, minimum, maximum);
+}
+#pragma GCC diagnostic pop
+
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET void QuadPairBoundsWide(const uint8_t* first, const uint8_t* second, size_t step,
+                                                 uint32_t pairs, float& minimum, float& maximum)
+{
+    QuadPairLanes<8>(first, second, step, pairs, minimum, maximum);
+}
+#endif
+
+void QuadPairBounds(const uint8_t* first, const uint8_t* second, size_t step, uint32_t pairs, float& minimum,
+                    float& maximum)
+{
+    QuadPairLanes<4>(first, second, step, pairs, minimum, maximum);
 }
 #endif
 
@@ -156,8 +214,14 @@ void Bounds(std::span<const PackedBitVectorFloat::Chunks> runs, float& minimum, 
     // slopes of keys) are walked together: one pass over the memory.
     if (runs.size() == 2 && runs[0].itemsPerChunk == 4 && runs[1].itemsPerChunk == 4 &&
         runs[0].chunkStride == runs[1].chunkStride && runs[0].chunkCount == runs[1].chunkCount) {
-        QuadPairBounds(reinterpret_cast<const uint8_t*>(runs[0].values), reinterpret_cast<const uint8_t*>(runs[1].values),
-                       runs[0].chunkStride, runs[0].chunkCount, minimum, maximum);
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(runs[0].values);
+        const uint8_t* second = reinterpret_cast<const uint8_t*>(runs[1].values);
+#if defined(ORVANE_WIDE_LANES)
+        if (CpuHasAvx2())
+            QuadPairBoundsWide(first, second, runs[0].chunkStride, runs[0].chunkCount, minimum, maximum);
+        else
+#endif
+            QuadPairBounds(first, second, runs[0].chunkStride, runs[0].chunkCount, minimum, maximum);
         rest = {};
     }
 #endif

@@ -651,3 +651,52 @@ TEST_F(PackedBitVector, QuadPairsDecodeAsTwoRunsWould)
         EXPECT_EQ(untouched, std::vector<float>(16, -9.0f));
     }
 }
+
+// Two runs of the same shape (bounded together in one pass) give the start,
+// range and data of the same floats in one run: NaN skipped, the order of 0
+// and -0 kept, the bounds found in any chunk, the last odd one included.
+TEST_F(PackedBitVector, RunsOfOneShapeBoundAsOneRun)
+{
+    std::mt19937 engine(29);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t chunks = 37;
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        // Chunks of four, 7 floats apart, each run in an array of its own.
+        std::vector<float> one(7 * chunks, 5.0f);
+        std::vector<float> two(7 * chunks, 5.0f);
+        std::vector<float> together;
+        for (std::vector<float>* run : {&one, &two}) {
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+                for (uint32_t i = 0; i < 4; ++i) {
+                    float value = spread(engine);
+                    if (variant == 1)
+                        value = (chunk + i) % 3 == 0 ? -0.0f : 0.0f;
+                    if (variant == 2 && chunk % 5 == 0)
+                        value = nan;
+                    (*run)[7 * chunk + i] = value;
+                }
+            }
+        }
+        if (variant == 3) {
+            two[7 * (chunks - 1) + 2] = -4.0f;  // the smallest in the second run's last chunk
+            one[7 * (chunks - 1) + 3] = 4.0f;   // the largest in the first run's last chunk
+        }
+        for (const std::vector<float>* run : {&one, &two}) {
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk)
+                together.insert(together.end(), run->begin() + 7 * chunk, run->begin() + 7 * chunk + 4);
+        }
+        const PackedBitVectorFloat::Chunks runs[] = {{one.data(), 4, 7 * sizeof(float), chunks},
+                                                     {two.data(), 4, 7 * sizeof(float), chunks}};
+        PackedBitVectorFloat paired;
+        paired.Encode(runs, 6, false);
+        PackedBitVectorFloat single;
+        single.Encode(together.data(), 1, sizeof(float), uint32_t(together.size()), 6, false);
+        const float starts[] = {paired.GetStart(), single.GetStart()};
+        const float ranges[] = {paired.GetRange(), single.GetRange()};
+        EXPECT_EQ(std::memcmp(&starts[0], &starts[1], 4), 0) << starts[0];
+        EXPECT_EQ(std::memcmp(&ranges[0], &ranges[1], 4), 0) << ranges[0];
+        EXPECT_EQ(paired.GetData(), single.GetData());
+    }
+}
