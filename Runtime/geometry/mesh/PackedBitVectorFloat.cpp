@@ -283,6 +283,55 @@ __m128i SixBitQuads(__m128i first, __m128i second, __m128i third, __m128i fourth
     return _mm_or_si128(firstHalf, _mm_slli_si128(_mm_srli_si128(sixBytes, 8), 6));
 }
 
+#if defined(ORVANE_WIDE_LANES)
+// Eight chunks of 6-bit levels at a time as SixBitQuads puts four together,
+// in the two halves of 256-bit registers (the pair and multiply-add steps
+// work half by half): chunks k and k + 1 share a register, so the halves
+// come out as chunks 0, 2, 4, 6 and 1, 3, 5, 7 and are put back in order
+// before each half's 12 bytes are stored (16 at a time, the second store
+// over the 4 past the first's). Stores while 28 bytes remain before `end`;
+// returns how many chunks it wrote, from `bytes` on.
+// The 6-bit levels of the chunks at `first` and `second`, in the two halves,
+// as QuantiseQuad gives them (exact levels: no hold at the mask).
+ORVANE_WIDE_LANES_TARGET inline __m256i SixBitLevelsOfTwo(const float* first, const float* second, const __m256& starts,
+                                                          const __m256& scales)
+{
+    const __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(first)), _mm_loadu_ps(second), 1);
+    const __m256 t = _mm256_mul_ps(_mm256_sub_ps(v, starts), scales);
+    const __m256 clamped =
+        _mm256_and_ps(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_min_ps(t, _mm256_set1_ps(1.0f)));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_set1_ps(63.0f), clamped));
+}
+
+ORVANE_WIDE_LANES_TARGET uint32_t WriteSixBitOctets(uint8_t* bytes, const uint8_t* end, const float* values,
+                                                     size_t stride, uint32_t chunks, float start, float scale)
+{
+    const __m256 starts = _mm256_set1_ps(start);
+    const __m256 scales = _mm256_set1_ps(scale);
+    const __m256i firstPlaces = _mm256_set1_epi32(int32_t(1u | 1u << (16 + 6)));
+    const __m256i secondPlaces = _mm256_set1_epi32(int32_t(1u | 1u << (16 + 12)));
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    uint32_t chunk = 0;
+    for (; chunk + 8 <= chunks && bytes + 28 <= end; chunk += 8, bytes += 24) {
+        __m256i levels[4];
+        for (uint32_t two = 0; two < 4; ++two)
+            levels[two] = SixBitLevelsOfTwo(ChunkAt(values, stride, chunk + 2 * two),
+                                            ChunkAt(values, stride, chunk + 2 * two + 1), starts, scales);
+        const __m256i pairs =
+            _mm256_packs_epi32(_mm256_madd_epi16(_mm256_packs_epi32(levels[0], levels[1]), firstPlaces),
+                               _mm256_madd_epi16(_mm256_packs_epi32(levels[2], levels[3]), firstPlaces));
+        const __m256i words = _mm256_permutevar8x32_epi32(_mm256_madd_epi16(pairs, secondPlaces), inOrder);
+        const __m256i lowWords = _mm256_and_si256(words, _mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1));
+        const __m256i sixBytes = _mm256_or_si256(lowWords, _mm256_slli_epi64(_mm256_srli_epi64(words, 32), 24));
+        const __m256i firstHalf = _mm256_and_si256(sixBytes, _mm256_set_epi32(0, 0, -1, -1, 0, 0, -1, -1));
+        const __m256i twelve = _mm256_or_si256(firstHalf, _mm256_slli_si256(_mm256_srli_si256(sixBytes, 8), 6));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm256_castsi256_si128(twelve));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 12), _mm256_extracti128_si256(twelve, 1));
+    }
+    return chunk;
+}
+#endif
+
 template <int kWidth>
 void WriteQuads(BitWriter& writer, const uint8_t* end, const PackedBitVectorFloat::Chunks& run, int runtimeWidth,
                 float start, float scale)
@@ -336,6 +385,14 @@ void WriteQuads(BitWriter& writer, const uint8_t* end, const PackedBitVectorFloa
         for (; chunk < chunks && !out.IsWordAligned(); ++chunk)
             writeChunk(chunk);
         if (out.IsWordAligned()) {
+#if defined(ORVANE_WIDE_LANES)
+            if (CpuHasAvx2()) {
+                const uint32_t wide = WriteSixBitOctets(out.Position(), end, ChunkAt(values, stride, chunk), stride,
+                                                        chunks - chunk, start, scale);
+                chunk += wide;
+                out.Advance(3 * size_t(wide));
+            }
+#endif
             for (; chunk + 4 <= chunks && out.Position() + 16 <= end; chunk += 4) {
                 const __m128i bytes =
                     SixBitQuads(quantised(chunk), quantised(chunk + 1), quantised(chunk + 2), quantised(chunk + 3));
