@@ -38,6 +38,11 @@ public:
             m_Count -= 32;
         }
     }
+    // Whether no bits wait: the stream then goes on at Position(), where a
+    // caller may store whole bytes itself and Advance() past them.
+    bool IsWordAligned() const { return m_Count == 0; }
+    uint8_t* Position() const { return m_Data; }
+    void Advance(size_t bytes) { m_Data += bytes; }
     // Stores the bytes of the bits still waiting, the last one partial.
     void Flush()
     {

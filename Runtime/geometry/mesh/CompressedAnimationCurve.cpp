@@ -1,7 +1,12 @@
 #include "Runtime/geometry/mesh/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/animation/QuaternionCurve.h"
 #include "Runtime/core/logging/LogAssert.h"
@@ -28,6 +33,40 @@ uint32_t Hundredths(float seconds)
     if (hundredths >= 4294967295.0f)
         return 0xFFFFFFFFu;
     return uint32_t(hundredths);
+}
+
+// The time deltas of the keys from the first on, four at a time, as
+// Hundredths gives them, while every time lies below 2^31 hundredths; returns
+// how many it worked out (a multiple of 4, up to count).
+size_t TimeDeltas(const KeyframeQuat* keys, size_t count, float base, uint32_t* deltas)
+{
+#if defined(__SSE2__)
+    const __m128 bases = _mm_set1_ps(base);
+    const __m128 hundred = _mm_set1_ps(100.0f);
+    const __m128 signedLimit = _mm_set1_ps(2147483648.0f);
+    __m128i previous = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 lowPair = _mm_unpacklo_ps(_mm_load_ss(&keys[i].time), _mm_load_ss(&keys[i + 1].time));
+        const __m128 highPair = _mm_unpacklo_ps(_mm_load_ss(&keys[i + 2].time), _mm_load_ss(&keys[i + 3].time));
+        const __m128 hundredths = _mm_mul_ps(_mm_sub_ps(_mm_movelh_ps(lowPair, highPair), bases), hundred);
+        if (_mm_movemask_ps(_mm_cmpge_ps(hundredths, signedLimit)) != 0)
+            break;
+        // Truncated toward zero; 0 at or below 0 and for NaN.
+        const __m128i times = _mm_and_si128(_mm_cvttps_epi32(hundredths),
+                                            _mm_castps_si128(_mm_cmpgt_ps(hundredths, _mm_setzero_ps())));
+        const __m128i before = _mm_or_si128(_mm_slli_si128(times, 4), previous);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(deltas + i), _mm_sub_epi32(times, before));
+        previous = _mm_srli_si128(times, 12);
+    }
+    return i;
+#else
+    (void)keys;
+    (void)count;
+    (void)base;
+    (void)deltas;
+    return 0;
+#endif
 }
 
 bool SameSlopes(const Quaternionf& a, const Quaternionf& b)
@@ -57,8 +96,9 @@ void CompressedAnimationCurve::FromQuaternionCurve(const QuaternionCurve& curve)
         bases[0] = std::min(bases[0], keys[i].time);
     const float base = std::min(std::min(bases[0], bases[1]), std::min(bases[2], bases[3]));
     std::vector<uint32_t> deltas(count);
-    uint32_t previous = 0;
-    for (i = 0; i < count; ++i) {
+    const size_t done = TimeDeltas(keys.data(), count, base, deltas.data());
+    uint32_t previous = done > 0 ? Hundredths(keys[done - 1].time - base) : 0;
+    for (i = done; i < count; ++i) {
         const uint32_t d = Hundredths(keys[i].time - base);
         deltas[i] = d - previous;  // unsigned: keys out of order still sum back
         previous = d;
@@ -120,8 +160,10 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         KeyframeQuat* blockKeys = keys.data() + first;
         m_Times.DecodeUInt32(deltas, first, block);
         m_Values.Decode(&blockKeys->value, sizeof(KeyframeQuat), first, block);
-        m_Slopes.Decode(&blockKeys->inSlope.x, 4, sizeof(KeyframeQuat), 4 * first, int(block));
-        m_Slopes.Decode(&blockKeys->outSlope.x, 4, sizeof(KeyframeQuat), outSlopesFirst + 4 * first, int(block));
+        // A key's out-slope follows its in-slope: both are decoded together.
+        static_assert(offsetof(KeyframeQuat, outSlope) == offsetof(KeyframeQuat, inSlope) + sizeof(Quaternionf));
+        m_Slopes.DecodeQuadPairs(&blockKeys->inSlope.x, sizeof(KeyframeQuat), 4 * first, outSlopesFirst + 4 * first,
+                                 block);
         for (uint32_t i = 0; i < block; ++i) {
             sum += deltas[i];
             blockKeys[i].time = float(double(sum) * 0.01);

@@ -41,6 +41,13 @@ public:
     // 0 decode to the start.
     bool Decode(float* output, uint32_t itemsPerChunk, size_t chunkStride, uint32_t firstItem, int chunkCount) const;
 
+    // Writes chunkCount chunks of eight floats, chunkStride bytes apart: the
+    // four items from firstItem + 4k, then the four from secondItem + 4k (as
+    // the in and out slopes of an array of keys), as two Decode calls would.
+    // False (nothing written) as Decode.
+    bool DecodeQuadPairs(float* output, size_t chunkStride, uint32_t firstItem, uint32_t secondItem,
+                         uint32_t chunkCount) const;
+
     // Width at most 32 and the data long enough for every item.
     bool IsDecodable() const;
 

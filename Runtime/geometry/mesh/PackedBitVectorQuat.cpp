@@ -10,11 +10,17 @@
 #include <xmmintrin.h>
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
+#include "Runtime/geometry/mesh/CodecLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+
+ORVANE_LANES_EXACT_BEGIN
 
 namespace {
 
@@ -98,70 +104,177 @@ uint32_t EncodeItem(const Quaternionf& q)
     return word;
 }
 
-#if defined(__SSE2__)
-__m128 Select(__m128 condition, __m128 ifTrue, __m128 ifFalse)
-{
-    return _mm_or_ps(_mm_and_ps(condition, ifTrue), _mm_andnot_ps(condition, ifFalse));
-}
+// Quaternions encoded and decoded N at a time, one a lane (see
+// CodecLanes.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int N>
+using QuatLanes = CodecLanes<N>;
+using Row = CodecLanes<4>::F;
 
-// A stored field of four items: trunc(levels x t), t = (v + 1) / 2 held to
+// A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out.
-__m128i Field(__m128 v, __m128 levels)
+template <int N>
+[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeField(typename QuatLanes<N>::F v,
+                                                                  typename QuatLanes<N>::F levels)
 {
-    const __m128 t = _mm_mul_ps(_mm_add_ps(v, _mm_set1_ps(1.0f)), _mm_set1_ps(0.5f));
-    const __m128 clamped = _mm_and_ps(_mm_cmpgt_ps(t, _mm_setzero_ps()), _mm_min_ps(t, _mm_set1_ps(1.0f)));
-    return _mm_cvttps_epi32(_mm_mul_ps(levels, clamped));
+    using F = typename QuatLanes<N>::F;
+    using U = typename QuatLanes<N>::U;
+    const F one = F{} + 1.0f;
+    const F t = (v + 1.0f) * 0.5f;
+    const F clamped = t > 0.0f ? (t < one ? t : one) : F{};
+    return __builtin_convertvector(__builtin_convertvector(levels * clamped, typename QuatLanes<N>::I), U);
 }
 
-// The words of four quaternions, one a lane, as EncodeItem gives them:
-// x, y, z and w hold the items' components.
-__m128i EncodeFour(__m128 x, __m128 y, __m128 z, __m128 w)
+// The words of N quaternions, one a lane, as EncodeItem gives them: x, y, z
+// and w hold the items' components.
+template <int N>
+[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeLanes(typename QuatLanes<N>::F x,
+                                                                   typename QuatLanes<N>::F y,
+                                                                   typename QuatLanes<N>::F z,
+                                                                   typename QuatLanes<N>::F w)
 {
-    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    const __m128 ax = _mm_and_ps(x, magnitudeMask);
-    const __m128 ay = _mm_and_ps(y, magnitudeMask);
-    const __m128 az = _mm_and_ps(z, magnitudeMask);
-    const __m128 aw = _mm_and_ps(w, magnitudeMask);
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    using U = typename QuatLanes<N>::U;
+    const I magnitude = I{} + 0x7FFFFFFF;
+    const F ax = F(I(x) & magnitude);
+    const F ay = F(I(y) & magnitude);
+    const F az = F(I(z) & magnitude);
+    const F aw = F(I(w) & magnitude);
     // The dropped component, the first of the largest magnitudes, as a mask a case.
-    const __m128 yLarger = _mm_cmpgt_ps(ay, ax);
-    __m128 largest = Select(yLarger, ay, ax);
-    const __m128 zLarger = _mm_cmpgt_ps(az, largest);
-    largest = Select(zLarger, az, largest);
-    const __m128 wLarger = _mm_cmpgt_ps(aw, largest);
-    const __m128 is3 = wLarger;
-    const __m128 is2 = _mm_andnot_ps(wLarger, zLarger);
-    const __m128 is1 = _mm_andnot_ps(_mm_or_ps(wLarger, zLarger), yLarger);
-    const __m128 is0 = _mm_andnot_ps(_mm_or_ps(_mm_or_ps(wLarger, zLarger), yLarger), _mm_castsi128_ps(_mm_set1_epi32(-1)));
-    const __m128 droppedValue = Select(is3, w, Select(is2, z, Select(is1, y, x)));
-    const __m128 negative = _mm_cmplt_ps(droppedValue, _mm_setzero_ps());
+    const I yLarger = ay > ax;
+    F largest = yLarger ? ay : ax;
+    const I zLarger = az > largest;
+    largest = zLarger ? az : largest;
+    const I wLarger = aw > largest;
+    const I is3 = wLarger;
+    const I is2 = ~wLarger & zLarger;
+    const I is1 = ~(wLarger | zLarger) & yLarger;
+    const I is0 = ~(wLarger | zLarger | yLarger);
+    const F droppedValue = is3 ? w : (is2 ? z : (is1 ? y : x));
+    const I negative = droppedValue < 0.0f;
 
     // The other three in index order; the one after the dropped one in 9 bits.
-    const __m128 first = Select(is0, y, x);
-    const __m128 second = Select(_mm_or_ps(is0, is1), z, y);
-    const __m128 third = Select(is3, z, w);
-    const __m128 nine = _mm_set1_ps(511.0f);
-    const __m128 ten = _mm_set1_ps(1023.0f);
-    const __m128 firstNine = _mm_or_ps(is0, is3);
-    const __m128i u0 = Field(first, Select(firstNine, nine, ten));
-    const __m128i u1 = Field(second, Select(is1, nine, ten));
-    const __m128i u2 = Field(third, Select(is2, nine, ten));
+    const F nine = F{} + 511.0f;
+    const F ten = F{} + 1023.0f;
+    const I firstNine = is0 | is3;
+    const U u0 = EncodeField<N>(is0 ? y : x, firstNine ? nine : ten);
+    const U u1 = EncodeField<N>((is0 | is1) ? z : y, is1 ? nine : ten);
+    const U u2 = EncodeField<N>(is3 ? z : w, is2 ? nine : ten);
 
-    const __m128i dropped = _mm_or_si128(_mm_and_si128(_mm_castps_si128(is1), _mm_set1_epi32(1)),
-                                         _mm_or_si128(_mm_and_si128(_mm_castps_si128(is2), _mm_set1_epi32(2)),
-                                                      _mm_and_si128(_mm_castps_si128(is3), _mm_set1_epi32(3))));
-    __m128i word = _mm_or_si128(dropped, _mm_and_si128(_mm_castps_si128(negative), _mm_set1_epi32(4)));
-    word = _mm_or_si128(word, _mm_slli_epi32(u0, 3));
+    const U dropped = U((is1 & 1) | (is2 & 2) | (is3 & 3));
+    U word = dropped | U(negative & 4) | u0 << 3;
     // The second field starts at bit 12 after a 9-bit first, 13 after a 10-bit
     // one; the third at 22, or 23 when the first two both take 10 bits
     // (dropped 2). x << (n + 1) is (x << n) doubled.
-    __m128i second12 = _mm_slli_epi32(u1, 12);
-    second12 = _mm_add_epi32(second12, _mm_andnot_si128(_mm_castps_si128(firstNine), second12));
-    word = _mm_or_si128(word, second12);
-    __m128i third22 = _mm_slli_epi32(u2, 22);
-    third22 = _mm_add_epi32(third22, _mm_and_si128(_mm_castps_si128(is2), third22));
-    return _mm_or_si128(word, third22);
+    const U second12 = u1 << 12;
+    word |= second12 + (U(~firstNine) & second12);
+    const U third22 = u2 << 22;
+    return word | (third22 + (U(is2) & third22));
 }
+
+[[gnu::always_inline]] inline Row LoadRow(const uint8_t* in)
+{
+    Row row;
+    std::memcpy(&row, in, sizeof(row));
+    return row;
+}
+
+// The transpose of four rows of four.
+[[gnu::always_inline]] inline void Transpose(Row (&c)[4])
+{
+    const Row t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
+    const Row t1 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
+    const Row t2 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
+    const Row t3 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
+    c[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    c[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    c[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    c[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// Four quaternions inputStride bytes apart, as x, y, z and w rows.
+[[gnu::always_inline]] inline void LoadFour(const uint8_t* in, size_t inputStride, Row (&c)[4])
+{
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i)
+        c[i] = LoadRow(in + i * inputStride);
+    Transpose(c);
+}
+
+// Encodes groups of N quaternions into words.
+template <int N>
+[[gnu::always_inline]] inline void EncodeGroups(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    using F = typename QuatLanes<N>::F;
+    for (size_t group = 0; group < groups; ++group, in += N * inputStride, words += 4 * N) {
+        Row low[4];
+        LoadFour(in, inputStride, low);
+        F c[4];
+        if constexpr (N == 4) {
+            #pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+                c[i] = low[i];
+        } else {
+            Row high[4];
+            LoadFour(in + 4 * inputStride, inputStride, high);
+            #pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+                c[i] = __builtin_shufflevector(low[i], high[i], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        const typename QuatLanes<N>::U encoded = EncodeLanes<N>(c[0], c[1], c[2], c[3]);
+        std::memcpy(words, &encoded, sizeof(encoded));
+    }
+}
+
+#pragma GCC diagnostic pop
+
+void EncodeGroupsOfFour(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    EncodeGroups<4>(in, inputStride, words, groups);
+}
+
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET void EncodeGroupsOfEight(const uint8_t* in, size_t inputStride, uint8_t* words, size_t groups)
+{
+    EncodeGroups<8>(in, inputStride, words, groups);
+}
+
 #endif
+
+// Runs eights(groups) over groups of eight items where the processor has
+// 256-bit registers, then fours(first item, groups) over groups of four;
+// returns how many items they took.
+template <class EightsT, class FoursT>
+size_t InGroups(size_t count, const EightsT& eights, const FoursT& fours)
+{
+    size_t done = 0;
+#if defined(ORVANE_WIDE_LANES)
+    if (CpuHasAvx2()) {
+        eights(count / 8);
+        done = count - count % 8;
+    }
+#else
+    (void)eights;
+#endif
+    fours(done, (count - done) / 4);
+    return count - count % 4;
+}
+
+// Encodes the items in groups and returns how many it encoded.
+size_t EncodeQuaternions(const uint8_t* in, size_t inputStride, size_t count, uint8_t* words)
+{
+    auto eights = [&](size_t groups) {
+#if defined(ORVANE_WIDE_LANES)
+        EncodeGroupsOfEight(in, inputStride, words, groups);
+#endif
+    };
+    auto fours = [&](size_t first, size_t groups) {
+        EncodeGroupsOfFour(in + first * inputStride, inputStride, words + 4 * first, groups);
+    };
+    return InGroups(count, eights, fours);
+}
 
 } // namespace
 
@@ -174,17 +287,8 @@ void PackedBitVectorQuat::Encode(const Quaternionf* quaternions, size_t count, s
     // rotations, and a branch on them would be mispredicted.
     static_assert(std::endian::native == std::endian::little);
     const uint8_t* in = reinterpret_cast<const uint8_t*>(quaternions);
-    size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4, in += 4 * inputStride) {
-        __m128 x = _mm_loadu_ps(reinterpret_cast<const float*>(in));
-        __m128 y = _mm_loadu_ps(reinterpret_cast<const float*>(in + inputStride));
-        __m128 z = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * inputStride));
-        __m128 w = _mm_loadu_ps(reinterpret_cast<const float*>(in + 3 * inputStride));
-        _MM_TRANSPOSE4_PS(x, y, z, w);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_Data.data() + 4 * i), EncodeFour(x, y, z, w));
-    }
-#endif
+    size_t i = EncodeQuaternions(in, inputStride, count, m_Data.data());
+    in += i * inputStride;
     for (; i < count; ++i, in += inputStride) {
         const uint32_t word = EncodeItem(*reinterpret_cast<const Quaternionf*>(in));
         std::memcpy(m_Data.data() + 4 * i, &word, 4);
@@ -198,67 +302,141 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output) const { return Decode(outp
 #if defined(__SSE2__)
 namespace {
 
-// A stored field of four items, u / ((2^b - 1) / 2) - 1 worked out as
-// (u - h) / h with h = (2^b - 1) / 2: in single precision this gives every
-// value of both widths exactly as the table does.
-__m128 FieldValue(__m128i stored, __m128 halves)
-{
-    return _mm_div_ps(_mm_sub_ps(_mm_cvtepi32_ps(stored), halves), halves);
-}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// N items decoded up to the root, one a lane: the three stored fields, each
+// u / ((2^b - 1) / 2) - 1 worked out as (u - h) / h with h = (2^b - 1) / 2
+// (in single precision every value of both widths exactly as the table
+// gives it), the radicand of the dropped component (never below 0), its
+// sign bit and the dropped component as a mask a case.
+template <int N>
+struct DecodedLanes {
+    typename QuatLanes<N>::F fields[3];
+    typename QuatLanes<N>::F radicand;
+    typename QuatLanes<N>::I sign;
+    typename QuatLanes<N>::I is[4];
+};
 
-__m128i SelectInt(__m128i condition, __m128i ifTrue, __m128i ifFalse)
+template <int N>
+[[gnu::always_inline]] inline DecodedLanes<N> DecodeFields(const typename QuatLanes<N>::U& bits)
 {
-    return _mm_or_si128(_mm_and_si128(condition, ifTrue), _mm_andnot_si128(condition, ifFalse));
-}
-
-// Four items, one a lane, as the loop below decodes them, written outputStride
-// bytes apart.
-void DecodeFour(const uint8_t* words, uint8_t* out, size_t outputStride)
-{
-    const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-    const __m128i dropped = _mm_and_si128(bits, _mm_set1_epi32(3));
-    const __m128i is0 = _mm_cmpeq_epi32(dropped, _mm_setzero_si128());
-    const __m128i is1 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(1));
-    const __m128i is2 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(2));
-    const __m128i is3 = _mm_cmpeq_epi32(dropped, _mm_set1_epi32(3));
-    const __m128i firstNine = _mm_or_si128(is0, is3);
-    const __m128i nineMask = _mm_set1_epi32(0x1FF);
-    const __m128i tenMask = _mm_set1_epi32(0x3FF);
-    const __m128 nineHalf = _mm_set1_ps(255.5f);
-    const __m128 tenHalf = _mm_set1_ps(511.5f);
-    auto halves = [&](__m128i nine) {
-        const __m128 m = _mm_castsi128_ps(nine);
-        return _mm_or_ps(_mm_and_ps(m, nineHalf), _mm_andnot_ps(m, tenHalf));
-    };
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    using U = typename QuatLanes<N>::U;
+    DecodedLanes<N> lanes;
+    const U dropped = bits & 3u;
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
+        lanes.is[c] = I(dropped == c);
+    const I firstNine = lanes.is[0] | lanes.is[3];
+    const U nineMask = U{} + 0x1FFu;
+    const U tenMask = U{} + 0x3FFu;
     // The three fields: the first at bit 3; the second at 12 after a 9-bit
     // first, else 13; the third at 23 when dropped is 2, else 22.
-    const __m128i u0 = _mm_and_si128(_mm_srli_epi32(bits, 3), SelectInt(firstNine, nineMask, tenMask));
-    const __m128i u1 = _mm_and_si128(SelectInt(firstNine, _mm_srli_epi32(bits, 12), _mm_srli_epi32(bits, 13)),
-                                     SelectInt(is1, nineMask, tenMask));
-    const __m128i u2 = _mm_and_si128(SelectInt(is2, _mm_srli_epi32(bits, 23), _mm_srli_epi32(bits, 22)),
-                                     SelectInt(is2, nineMask, tenMask));
-    const __m128 f0 = FieldValue(u0, halves(firstNine));
-    const __m128 f1 = FieldValue(u1, halves(is1));
-    const __m128 f2 = FieldValue(u2, halves(is2));
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(f0, f0), _mm_mul_ps(f1, f1)), _mm_mul_ps(f2, f2));
-    // _mm_max_ps(x, 0) is x > 0 ? x : 0, as std::max(0.0f, x), NaN included.
-    const __m128 root = _mm_sqrt_ps(_mm_max_ps(_mm_sub_ps(_mm_set1_ps(1.0f), sum), _mm_setzero_ps()));
-    const __m128 last = _mm_xor_ps(root, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(bits, _mm_set1_epi32(4)), 29)));
-
-    auto select = [](__m128i condition, __m128 ifTrue, __m128 ifFalse) {
-        const __m128 m = _mm_castsi128_ps(condition);
-        return _mm_or_ps(_mm_and_ps(m, ifTrue), _mm_andnot_ps(m, ifFalse));
+    const U stored[3] = {
+        (bits >> 3) & (firstNine ? nineMask : tenMask),
+        (firstNine ? bits >> 12 : bits >> 13) & (lanes.is[1] ? nineMask : tenMask),
+        (lanes.is[2] ? bits >> 23 : bits >> 22) & (lanes.is[2] ? nineMask : tenMask),
     };
-    // The fields in index order around the dropped component.
-    __m128 x = select(is0, last, f0);
-    __m128 y = select(is0, f0, select(is1, last, f1));
-    __m128 z = select(_mm_or_si128(is0, is1), f1, select(is2, last, f2));
-    __m128 w = select(is3, last, f2);
-    _MM_TRANSPOSE4_PS(x, y, z, w);
-    _mm_storeu_ps(reinterpret_cast<float*>(out), x);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + outputStride), y);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + 2 * outputStride), z);
-    _mm_storeu_ps(reinterpret_cast<float*>(out + 3 * outputStride), w);
+    const I nine[3] = {firstNine, lanes.is[1], lanes.is[2]};
+    #pragma GCC unroll 4
+    for (int f = 0; f < 3; ++f) {
+        const F halves = nine[f] ? F{} + 255.5f : F{} + 511.5f;
+        lanes.fields[f] = (__builtin_convertvector(I(stored[f]), F) - halves) / halves;
+    }
+    const F sum = lanes.fields[0] * lanes.fields[0] + lanes.fields[1] * lanes.fields[1] +
+                  lanes.fields[2] * lanes.fields[2];
+    const F rest = 1.0f - sum;
+    lanes.radicand = rest > 0.0f ? rest : F{};  // NaN included
+    lanes.sign = I((bits & 4u) << 29);
+    return lanes;
+}
+
+// Four quaternions from x, y, z and w rows, outputStride bytes apart.
+[[gnu::always_inline]] inline void StoreFour(Row x, Row y, Row z, Row w, uint8_t* out, size_t outputStride)
+{
+    Row rows[4] = {x, y, z, w};
+    Transpose(rows);
+    std::memcpy(out, &rows[0], sizeof(Row));
+    std::memcpy(out + outputStride, &rows[1], sizeof(Row));
+    std::memcpy(out + 2 * outputStride, &rows[2], sizeof(Row));
+    std::memcpy(out + 3 * outputStride, &rows[3], sizeof(Row));
+}
+
+// Puts the fields and the signed root in index order around the dropped
+// component and stores the N quaternions outputStride bytes apart.
+template <int N>
+[[gnu::always_inline]] inline void StoreLanes(const DecodedLanes<N>& lanes, const typename QuatLanes<N>::F& root, uint8_t* out,
+                                              size_t outputStride)
+{
+    using F = typename QuatLanes<N>::F;
+    using I = typename QuatLanes<N>::I;
+    const F last = F(I(root) ^ lanes.sign);
+    const F* f = lanes.fields;
+    const I* is = lanes.is;
+    const F c[4] = {
+        is[0] ? last : f[0],
+        is[0] ? f[0] : (is[1] ? last : f[1]),
+        (is[0] | is[1]) ? f[1] : (is[2] ? last : f[2]),
+        is[3] ? last : f[2],
+    };
+    if constexpr (N == 4) {
+        StoreFour(c[0], c[1], c[2], c[3], out, outputStride);
+    } else {
+        StoreFour(__builtin_shufflevector(c[0], c[0], 0, 1, 2, 3), __builtin_shufflevector(c[1], c[1], 0, 1, 2, 3),
+                  __builtin_shufflevector(c[2], c[2], 0, 1, 2, 3), __builtin_shufflevector(c[3], c[3], 0, 1, 2, 3), out,
+                  outputStride);
+        StoreFour(__builtin_shufflevector(c[0], c[0], 4, 5, 6, 7), __builtin_shufflevector(c[1], c[1], 4, 5, 6, 7),
+                  __builtin_shufflevector(c[2], c[2], 4, 5, 6, 7), __builtin_shufflevector(c[3], c[3], 4, 5, 6, 7),
+                  out + 4 * outputStride, outputStride);
+    }
+}
+
+// Called from code built for wider registers than the templates, the lane
+// functions take and give their vectors by reference: the registers a vector
+// would be passed in differ between the two.
+template <int N>
+[[gnu::always_inline]] inline DecodedLanes<N> DecodeWords(const uint8_t* words)
+{
+    typename QuatLanes<N>::U bits;
+    std::memcpy(&bits, words, sizeof(bits));
+    return DecodeFields<N>(bits);
+}
+#pragma GCC diagnostic pop
+
+// Groups of N items, as the item-by-item loop decodes them.
+void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
+{
+    for (size_t group = 0; group < groups; ++group, words += 16, out += 4 * outputStride) {
+        const DecodedLanes<4> lanes = DecodeWords<4>(words);
+        const QuatLanes<4>::F root = QuatLanes<4>::F(_mm_sqrt_ps(__m128(lanes.radicand)));
+        StoreLanes<4>(lanes, root, out, outputStride);
+    }
+}
+
+#if defined(ORVANE_WIDE_LANES)
+ORVANE_WIDE_LANES_TARGET void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
+{
+    for (size_t group = 0; group < groups; ++group, words += 32, out += 8 * outputStride) {
+        const DecodedLanes<8> lanes = DecodeWords<8>(words);
+        const QuatLanes<8>::F root = QuatLanes<8>::F(_mm256_sqrt_ps(__m256(lanes.radicand)));
+        StoreLanes<8>(lanes, root, out, outputStride);
+    }
+}
+#endif
+
+// Decodes the items in groups and returns how many it decoded.
+uint32_t DecodeQuaternions(const uint8_t* words, uint32_t count, uint8_t* out, size_t outputStride)
+{
+    auto eights = [&](size_t groups) {
+#if defined(ORVANE_WIDE_LANES)
+        DecodeGroupsOfEight(words, out, outputStride, groups);
+#endif
+    };
+    auto fours = [&](size_t first, size_t groups) {
+        DecodeGroupsOfFour(words + 4 * first, out + first * outputStride, outputStride, groups);
+    };
+    return uint32_t(InGroups(count, eights, fours));
 }
 
 } // namespace
@@ -274,8 +452,8 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output, size_t outputStride, uint3
     uint8_t* out = reinterpret_cast<uint8_t*>(output);
     uint32_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4, out += 4 * outputStride)
-        DecodeFour(words + 4 * size_t(i), out, outputStride);
+    i = DecodeQuaternions(words, count, out, outputStride);
+    out += i * outputStride;
 #endif
     for (; i < count; ++i, out += outputStride) {
         uint32_t bits = 0;
@@ -314,3 +492,5 @@ template void PackedBitVectorQuat::Transfer(BinaryWriteTransfer&);
 template void PackedBitVectorQuat::Transfer(BinaryReadTransfer&);
 template void PackedBitVectorQuat::Transfer(TypeTreeTransfer&);
 template void PackedBitVectorQuat::Transfer(ReferenceRemapTransfer&);
+
+ORVANE_LANES_EXACT_END

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -211,5 +212,34 @@ TEST_F(CompressedRotationCurve, LongCurvesUnpackAsTheirVectorsDecode)
             ASSERT_EQ(std::memcmp(&key.inSlope, &slopes[4 * size_t(i)], 16), 0) << i;
             ASSERT_EQ(std::memcmp(&key.outSlope, &slopes[outFirst + 4 * size_t(i)], 16), 0) << i;
         }
+    }
+}
+
+// Stored times are the hundredths above min(0, earliest time), truncated
+// (0 at or below it and for NaN, held at 2^32 - 1 above it), as deltas that
+// wrap for keys out of order; times far out and near the end take every path.
+TEST_F(CompressedRotationCurve, TimesPackAsTruncatedHundredthsAboveTheEarliest)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> times = {0.5f, nan,   0.25f, 1.0f, 0.07f, -0.0f, 0.0f, 1e-3f, 3.0f, 2.2e7f,
+                                      -1.0f, 5e7f, 2.0f,  2.5f, 3.5f,  4.0f,  9.99f};
+    QuaternionCurve curve;
+    for (float time : times)
+        curve.curve.GetKeys().push_back(KeyframeQuat{time, Quaternionf(), {}, {}});
+    CompressedAnimationCurve record;
+    record.FromQuaternionCurve(curve);
+    std::vector<uint32_t> deltas(record.GetTimes().GetItemCount());
+    ASSERT_EQ(deltas.size(), times.size());
+    ASSERT_TRUE(record.GetTimes().DecodeUInt32(deltas.data()));
+    uint32_t previous = 0;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const float hundredths = (times[i] - -1.0f) * 100.0f;
+        uint32_t want = 0;
+        if (hundredths >= 4294967295.0f)
+            want = 0xFFFFFFFFu;
+        else if (hundredths > 0.0f)
+            want = uint32_t(hundredths);
+        EXPECT_EQ(deltas[i], want - previous) << i;
+        previous = want;
     }
 }

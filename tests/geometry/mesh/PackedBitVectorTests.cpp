@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/core/memory/AllocationManager.h"
@@ -485,6 +486,19 @@ TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
     for (uint32_t& word : words)
         word = uint32_t(engine());
     words[0] = 3u | 255u << 3 | 511u << 12 | 511u << 22;  // index 3, sign 0, 255 / 511 / 511: the identity
+    // Every stored value in every field, for each dropped component and sign
+    // (the fields above bit 3 take u's bits; a 9-bit field drops u's top bit).
+    for (uint32_t flag = 0; flag < 8; ++flag) {
+        for (uint32_t u = 0; u < 1024; ++u) {
+            const uint32_t nineFirst = (flag & 3) == 0 || (flag & 3) == 3 ? 1 : 0;
+            const uint32_t firstWidth = nineFirst ? 9 : 10;
+            const uint32_t secondWidth = (flag & 3) == 1 ? 9 : 10;
+            uint32_t word = flag | (u & BitMask(int(firstWidth))) << 3;
+            word |= (u & BitMask(int(secondWidth))) << (3 + firstWidth);
+            word |= (1023u - u) << (3 + firstWidth + secondWidth);
+            words.push_back(word);
+        }
+    }
     std::vector<uint8_t> data(words.size() * 4);
     std::memcpy(data.data(), words.data(), data.size());
     PackedBitVectorQuat vector;
@@ -500,6 +514,11 @@ TEST_F(PackedBitVector, QuaternionItemsDecodeFieldByField)
     Read(vector, stored);
     std::vector<Quaternionf> out(words.size());
     ASSERT_TRUE(vector.Decode(out.data()));
+    // A run of eight, one of four and single items (the decoder's paths),
+    // from an item on, as the whole decode gives them.
+    Quaternionf part[15];
+    ASSERT_TRUE(vector.Decode(part, sizeof(Quaternionf), 1, 15));
+    EXPECT_EQ(std::memcmp(part, &out[1], sizeof(part)), 0);
     for (size_t i = 0; i < words.size(); ++i) {
         uint32_t bits = words[i];
         const int dropped = int(bits & 3);
@@ -535,11 +554,16 @@ TEST_F(PackedBitVector, QuaternionsPackFieldByField)
     std::vector<Quaternionf> quats = {{0, 0, 0, 1},       {0, 0, 0, -1},      {0.5f, -0.5f, 0.5f, -0.5f},
                                       {-0.0f, 0, -0.0f, 0}, {nan, 0.5f, 0, 0}, {0.1f, nan, 0.9f, -0.9f},
                                       {0.3f, 0.3f, -0.3f, 0.3f}};
-    while (quats.size() < 1003)
+    // Groups of eight, of four and single items (the encoder's paths), and
+    // the special cases above again in a group of four and single items.
+    while (quats.size() < 1007)
         quats.emplace_back(component(engine), component(engine), component(engine), component(engine));
     PackedBitVectorQuat vector;
     vector.Encode(quats.data(), quats.size());
     ASSERT_EQ(vector.GetData().size(), 4 * quats.size());
+    PackedBitVectorQuat few;
+    few.Encode(quats.data(), 7);
+    EXPECT_TRUE(std::equal(few.GetData().begin(), few.GetData().end(), vector.GetData().begin()));
     for (size_t i = 0; i < quats.size(); ++i) {
         const Quaternionf& q = quats[i];
         int dropped = 0;
@@ -561,5 +585,118 @@ TEST_F(PackedBitVector, QuaternionsPackFieldByField)
         uint32_t stored = 0;
         std::memcpy(&stored, vector.GetData().data() + 4 * i, 4);
         ASSERT_EQ(stored, word) << i;
+    }
+}
+
+// Long runs of narrow quads decode as start + stored / step bit for bit, also
+// for ranges whose reciprocal, split in two floats, would miss one stored
+// value's quotient (the first two), where the decoder keeps dividing.
+TEST_F(PackedBitVector, NarrowQuadsDecodeAsTheFormulaForEveryRange)
+{
+    std::mt19937 engine(21);
+    for (float range : {0x1.de20eep+0f, 0x1.7373fep+2f, 1.0f, 3.0f, 1e-30f}) {
+        SCOPED_TRACE(range);
+        std::uniform_real_distribution<float> spread(0.0f, range);
+        std::vector<float> values(4 * 301);
+        for (float& value : values)
+            value = spread(engine);
+        values[0] = 0.0f;
+        values[1] = range;
+        for (int width : {3, 6}) {
+            SCOPED_TRACE(width);
+            PackedBitVectorFloat packed;
+            packed.Encode(values.data(), 4, 4 * sizeof(float), 301, width, false);
+            ASSERT_EQ(packed.GetRange(), range);
+            const float step = (1.0f / packed.GetRange()) * float(BitMask(width));
+            std::vector<float> out(7 * 300, -9.0f);
+            ASSERT_TRUE(packed.Decode(out.data(), 4, 7 * sizeof(float), 4, 300));
+            for (uint32_t chunk = 0; chunk < 300; ++chunk) {
+                for (uint32_t i = 0; i < 4; ++i) {
+                    const uint32_t item = 4 + 4 * chunk + i;
+                    const float want = packed.GetStart() + float(ItemBitByBit(packed.GetData(), item, width)) / step;
+                    ASSERT_EQ(std::memcmp(&out[7 * chunk + i], &want, 4), 0) << chunk << " " << i;
+                }
+            }
+        }
+    }
+}
+
+// Quad pairs decode as two Decode calls would, at every width, in either
+// order of the two runs and up to the stream's last chunk; a pair past the
+// items writes nothing.
+TEST_F(PackedBitVector, QuadPairsDecodeAsTwoRunsWould)
+{
+    std::mt19937 engine(23);
+    std::uniform_real_distribution<float> spread(-2.0f, 2.0f);
+    std::vector<float> values(8 * 203);
+    for (float& value : values)
+        value = spread(engine);
+    for (int width : {0, 2, 5, 6, 7, 9}) {
+        SCOPED_TRACE(width);
+        PackedBitVectorFloat packed;
+        packed.Encode(values.data(), 4, 4 * sizeof(float), 2 * 203, width, false);
+        const uint32_t half = 4 * 203;
+        for (const auto& [first, second, chunks] : {std::tuple{0u, half, 203u}, std::tuple{half, 0u, 203u},
+                                                    std::tuple{8u, half + 8, 201u}, std::tuple{0u, 0u, 203u}}) {
+            const size_t stride = 11;  // floats
+            std::vector<float> paired(stride * chunks, -9.0f);
+            std::vector<float> twice(stride * chunks, -9.0f);
+            ASSERT_TRUE(packed.DecodeQuadPairs(paired.data(), stride * sizeof(float), first, second, chunks));
+            ASSERT_TRUE(packed.Decode(twice.data(), 4, stride * sizeof(float), first, int(chunks)));
+            ASSERT_TRUE(packed.Decode(twice.data() + 4, 4, stride * sizeof(float), second, int(chunks)));
+            ASSERT_EQ(std::memcmp(paired.data(), twice.data(), paired.size() * sizeof(float)), 0) << first << " " << second;
+        }
+        std::vector<float> untouched(16, -9.0f);
+        EXPECT_FALSE(packed.DecodeQuadPairs(untouched.data(), 8 * sizeof(float), 0, 2 * half - 4, 2));
+        EXPECT_EQ(untouched, std::vector<float>(16, -9.0f));
+    }
+}
+
+// Two runs of the same shape (bounded together in one pass) give the start,
+// range and data of the same floats in one run: NaN skipped, the order of 0
+// and -0 kept, the bounds found in any chunk, the last odd one included.
+TEST_F(PackedBitVector, RunsOfOneShapeBoundAsOneRun)
+{
+    std::mt19937 engine(29);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t chunks = 37;
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        // Chunks of four, 7 floats apart, each run in an array of its own.
+        std::vector<float> one(7 * chunks, 5.0f);
+        std::vector<float> two(7 * chunks, 5.0f);
+        std::vector<float> together;
+        for (std::vector<float>* run : {&one, &two}) {
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+                for (uint32_t i = 0; i < 4; ++i) {
+                    float value = spread(engine);
+                    if (variant == 1)
+                        value = (chunk + i) % 3 == 0 ? -0.0f : 0.0f;
+                    if (variant == 2 && chunk % 5 == 0)
+                        value = nan;
+                    (*run)[7 * chunk + i] = value;
+                }
+            }
+        }
+        if (variant == 3) {
+            two[7 * (chunks - 1) + 2] = -4.0f;  // the smallest in the second run's last chunk
+            one[7 * (chunks - 1) + 3] = 4.0f;   // the largest in the first run's last chunk
+        }
+        for (const std::vector<float>* run : {&one, &two}) {
+            for (uint32_t chunk = 0; chunk < chunks; ++chunk)
+                together.insert(together.end(), run->begin() + 7 * chunk, run->begin() + 7 * chunk + 4);
+        }
+        const PackedBitVectorFloat::Chunks runs[] = {{one.data(), 4, 7 * sizeof(float), chunks},
+                                                     {two.data(), 4, 7 * sizeof(float), chunks}};
+        PackedBitVectorFloat paired;
+        paired.Encode(runs, 6, false);
+        PackedBitVectorFloat single;
+        single.Encode(together.data(), 1, sizeof(float), uint32_t(together.size()), 6, false);
+        const float starts[] = {paired.GetStart(), single.GetStart()};
+        const float ranges[] = {paired.GetRange(), single.GetRange()};
+        EXPECT_EQ(std::memcmp(&starts[0], &starts[1], 4), 0) << starts[0];
+        EXPECT_EQ(std::memcmp(&ranges[0], &ranges[1], 4), 0) << ranges[0];
+        EXPECT_EQ(paired.GetData(), single.GetData());
     }
 }
