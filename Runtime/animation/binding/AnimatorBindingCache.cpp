@@ -474,7 +474,11 @@ GenericBindingCache* CreateCache(AnimationBindingRegistry& registry, const Anima
     if (cache == nullptr)
         return nullptr;
     *cache = GenericBindingCache{0, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, -1, -1, -1};
-    if (bindings.m_AnimationSet == nullptr || bindings.m_AnimationSet->m_BindingValues == nullptr) {
+    // Bindings whose value table does not hold every binding were not made by the animation set.
+    const AnimationSet* set = bindings.m_AnimationSet;
+    if (set == nullptr || set->m_BindingValues == nullptr ||
+        set->m_BindingValues->m_Count !=
+            bindings.m_FloatBindingCount + bindings.m_PPtrBindingCount + bindings.m_TransformBindingCount) {
         DestroyGenericBindingCache(cache, allocator);
         return nullptr;
     }

@@ -277,13 +277,21 @@ TEST_F(AnimatorBindingCacheTest, FloatsOfOneComponentChangedInAFrameNotifyItOnce
     Dial* first = AddDial(objects[3]);
     Dial* second = AddDial(objects[4]);
     first->level = 0.25f;
+    GenericBinding rootActive;
+    rootActive.attribute = Crc("m_IsActive");
+    rootActive.classID = ClassIDs::GameObject;
+    GenericBinding childActive = rootActive;
+    childActive.path = avatar.PathId(5);
     TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), DialFloat(avatar.PathId(3), "m_Trim"),
                       DialFloat(avatar.PathId(4), "m_Level"), DialFloat(Crc("Missing"), "m_Level"),
-                      DialFloat(avatar.PathId(5), "m_Level")},
+                      DialFloat(avatar.PathId(5), "m_Level"), rootActive, childActive},
                      {}, {}, 0);
     GenericBindingCache* cache = Bind(set, *objects[0]->GetTransform(), avatar.constant());
     ASSERT_NE(cache, nullptr);
-    ASSERT_EQ(cache->m_FloatCount, 5u);
+    ASSERT_EQ(cache->m_FloatCount, 7u);
+    EXPECT_EQ(cache->m_Floats[5].kind, BoundProperty::kUnbound);  // the animator's own active state
+    EXPECT_EQ(cache->m_Floats[6].kind, BoundProperty::kActiveState);
+    EXPECT_EQ(cache->m_Floats[6].targetObject, objects[5]);
     EXPECT_EQ(cache->m_Floats[0].targetObject, first);
     EXPECT_EQ(cache->m_Floats[2].targetObject, second);
     EXPECT_EQ(cache->m_Floats[3].kind, BoundProperty::kUnbound);
@@ -378,6 +386,10 @@ TEST_F(AnimatorBindingCacheTest, MissingAvatarOrControllerPartsBindWhatTheyCan)
     AnimationSetBindings noSet = broken.bindings();
     noSet.m_AnimationSet = nullptr;
     EXPECT_EQ(CreateGenericBindingCache(registry, noSet, rootTransform, nullptr, nullptr, false, allocator), nullptr);
+    // Nor do bindings with more entries than their value table.
+    AnimationSetBindings overlong = set.bindings();
+    overlong.m_TransformBindingCount = 2;
+    EXPECT_EQ(CreateGenericBindingCache(registry, overlong, rootTransform, nullptr, nullptr, true, allocator), nullptr);
 
     DestroyGenericBindingCache(optimized, allocator);
     DestroyGenericBindingCache(cache, allocator);
