@@ -546,6 +546,9 @@ SkeletonTransformBinding* CreateSkeletonTransformBinding(Transform& root, const 
         return nullptr;
     }
     binding->m_NodeCount = skeleton->m_Count;
+    // A generic avatar marks no node: its hierarchy need not be walked.
+    if (avatar->m_HumanSkeletonIndexCount == 0 || avatar->m_HumanSkeletonIndexArray.IsNull())
+        return binding;
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, avatar, true, paths);
     const std::vector<uint8_t> marked = MarkHumanNodes(*avatar, *skeleton);
