@@ -9,6 +9,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "tests/animation/binding/AnimatorBindingTestSupport.h"
@@ -318,17 +319,24 @@ TEST_F(AnimatorBindingCacheTest, DestroyedTargetsBecomeUnboundAndAreNotWrittenAg
 {
     TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
     const std::vector<GameObject*> objects = avatar.MakeHierarchy();
-    Dial* dial = AddDial(objects[3]);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    objects[3]->AddComponentInternal(renderer);
     Dial* kept = AddDial(objects[5]);
-    TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), DialFloat(avatar.PathId(5), "m_Level")}, {},
+    GenericBinding rendererEnabled;
+    rendererEnabled.path = avatar.PathId(3);
+    rendererEnabled.attribute = Crc("m_Enabled");
+    rendererEnabled.classID = ClassIDs::MeshRenderer;
+    TestBindings set({rendererEnabled, DialFloat(avatar.PathId(5), "m_Level")}, {},
                      {{avatar.PathId(4), 1}, {avatar.PathId(5), 1}}, 2);
     Transform& root = *objects[0]->GetTransform();
     GenericBindingCache* cache = Bind(set, root, avatar.constant());
     SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
     ASSERT_NE(cache, nullptr);
     ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(cache->m_Floats[0].targetObject, renderer);
+    EXPECT_EQ(cache->m_Defaults->m_DefaultValues->m_FloatValues[0], 1.0f);
 
-    DestroyObjectChecked(dial, false);
+    DestroyObjectChecked(renderer, false);
     DestroyGameObject(objects[4]);  // the head: a skeleton node and the first position binding
     const BoundProperty zero{};
     EXPECT_EQ(std::memcmp(&cache->m_Floats[0], &zero, sizeof zero), 0);
