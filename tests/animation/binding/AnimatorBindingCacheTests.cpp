@@ -544,4 +544,32 @@ TEST_F(AnimatorBindingCacheTest, SkeletonPoseGoesToEveryBoundNodeButTheRoot)
     DestroyGameObject(objects[0]);
 }
 
+TEST_F(AnimatorBindingCacheTest, FailedAllocationsAnswerNullAndKeepNothing)
+{
+    TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
+    const std::vector<GameObject*> objects = avatar.MakeHierarchy();
+    Dial* dial = AddDial(objects[3]);
+    TwoLayerController controller(avatar.PathId(2));
+    TestBindings set({DialFloat(avatar.PathId(3), "m_Level")}, {}, {{avatar.PathId(3), 1}, {avatar.PathId(4), 2}}, 2,
+                     {}, 2);
+    Transform& root = *objects[0]->GetTransform();
+    bool made = false;
+    for (int budget = 0; !made && budget < 64; ++budget) {
+        SCOPED_TRACE(budget);
+        allocator.budget = budget;
+        SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
+        allocator.budget = budget;
+        GenericBindingCache* cache = Bind(set, root, avatar.constant(), true, controller.constant);
+        made = binding != nullptr && cache != nullptr;
+        DestroyGenericBindingCache(cache, allocator);
+        DestroySkeletonTransformBinding(binding, allocator);
+        EXPECT_EQ(allocator.live, 0);
+        EXPECT_EQ(root.GetEventList(), nullptr);
+        EXPECT_EQ(dial->GetEventList(), nullptr);
+    }
+    EXPECT_TRUE(made);
+    allocator.budget = -1;
+    DestroyGameObject(objects[0]);
+}
+
 }  // namespace AnimatorBindingCacheTests
