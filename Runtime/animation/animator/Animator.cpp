@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
@@ -12,6 +13,7 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/animation/evaluation/StateMachine.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -125,6 +127,9 @@ void HandleDidAddComponent(Object* receiver, int32_t, MessagePayload& payload)
     if (added != nullptr && Object::IsDerivedFrom(added->GetClassID(), ClassIDs::Renderer))
         static_cast<Animator*>(receiver)->SetupCulling();
 }
+
+// The animation module, registered while the class is initialised.
+GaitworkAnimation* g_AnimationModule = nullptr;
 
 }  // namespace animator_component
 
@@ -580,4 +585,15 @@ void InitializeAnimatorClass()
     RegisterMessageHandler(ClassIDs::Animator, kOnDidModifyMotion, &HandleModified, kPayloadNone);
     RegisterMessageHandler(ClassIDs::Animator, kOnDidModifyAvatar, &HandleModified, kPayloadNone);
     RegisterMessageHandler(ClassIDs::Animator, kOnDidAddComponent, &HandleDidAddComponent, ClassIDs::Component);
+    if (g_AnimationModule == nullptr)
+        g_AnimationModule = new GaitworkAnimation();
+    SetAnimationInterface(g_AnimationModule);
+}
+
+void CleanupAnimatorClass()
+{
+    if (AnimationInterface() == g_AnimationModule)
+        SetAnimationInterface(nullptr);
+    delete g_AnimationModule;
+    g_AnimationModule = nullptr;
 }
