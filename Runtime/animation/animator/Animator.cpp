@@ -7,6 +7,7 @@
 
 #include "Runtime/animation/animator/AnimatorEvaluation.h"
 #include "Runtime/animation/animator/AnimatorManager.h"
+#include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
@@ -14,6 +15,7 @@
 #include "Runtime/animation/evaluation/BlockAllocation.h"
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/animation/evaluation/StateMachine.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -127,6 +129,9 @@ void HandleDidAddComponent(Object* receiver, int32_t, MessagePayload& payload)
     if (added != nullptr && Object::IsDerivedFrom(added->GetClassID(), ClassIDs::Renderer))
         static_cast<Animator*>(receiver)->SetupCulling();
 }
+
+// The animation module, registered while the class is initialised.
+GaitworkAnimation* g_AnimationModule = nullptr;
 
 }  // namespace animator_component
 
@@ -588,4 +593,16 @@ void InitializeAnimatorClass()
     RegisterMessageHandler(ClassIDs::Animator, kOnDidModifyAvatar, &HandleModified, kPayloadNone);
     RegisterMessageHandler(ClassIDs::Animator, kOnDidAddComponent, &HandleDidAddComponent, ClassIDs::Component);
     StartAnimatorModule();
+    if (g_AnimationModule == nullptr)
+        g_AnimationModule = new GaitworkAnimation();
+    SetAnimationInterface(g_AnimationModule);
+}
+
+void CleanupAnimatorClass()
+{
+    CleanupAnimatorModule();
+    if (AnimationInterface() == g_AnimationModule)
+        SetAnimationInterface(nullptr);
+    delete g_AnimationModule;
+    g_AnimationModule = nullptr;
 }

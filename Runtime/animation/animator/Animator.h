@@ -232,5 +232,8 @@ private:
 
 // Register callback: ("Animator", 95, base Behaviour, with factory).
 void DeclareAnimatorClass();
-// Initialise callback: the message handlers of ClassID 95.
+// Initialise callback: the message handlers of ClassID 95 and the
+// animation module (GaitworkAnimation) registered.
 void InitializeAnimatorClass();
+// Clean-up callback: the animation module unregistered and destroyed.
+void CleanupAnimatorClass();

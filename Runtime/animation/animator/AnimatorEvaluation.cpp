@@ -312,10 +312,10 @@ void ApplyBuiltinRootMotion(Animator& animator, GameObject& gameObject, Transfor
     data.deltaPosition = animator.deltaPosition;
     data.targetRotation = ToQuaternion(gaitwork::normalize(avatarX.q));
     data.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
-    data.consumed = 0;
+    data.didApply = 0;
     MessagePayload payload = MessagePayload::FromRecord(kPayloadRootMotion, &data);
     gameObject.SendInternalMessage(kOnAnimatorMoveBuiltin, payload);
-    if (data.consumed == 0)
+    if (data.didApply == 0)
         transform.SetPositionAndRotation(ToVector3(avatarX.t), data.targetRotation);
 }
 

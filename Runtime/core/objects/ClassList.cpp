@@ -27,7 +27,6 @@
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
 #include "Runtime/animation/animator/Animator.h"
-#include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
@@ -579,7 +578,8 @@ constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::Avatar, &DeclareAvatarClass, &BuildHumanNameTables, nullptr, &FreeHumanNameTables},
     ClassListEntry{ClassIDs::AnimatorController, &DeclareAnimatorControllerClass, &InitializeAnimatorControllerClass},
     ClassListEntry{ClassIDs::RuntimeAnimatorController, &DeclareRuntimeAnimatorControllerClass},
-    ClassListEntry{ClassIDs::Animator, &DeclareAnimatorClass, &InitializeAnimatorClass, nullptr, &CleanupAnimatorModule},
+    ClassListEntry{ClassIDs::Animator, &DeclareAnimatorClass, &InitializeAnimatorClass, nullptr,
+                   &CleanupAnimatorClass},
     ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
                    &CleanupAnimationClass},
     ClassListEntry{ClassIDs::Motion, &DeclareMotionClass},
