@@ -10,6 +10,7 @@
 
 #include "Runtime/animation/animator/Animator.h"
 #include "Runtime/animation/avatar/Avatar.h"
+#include "Runtime/animation/binding/AnimatorBindingCache.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
@@ -93,6 +94,26 @@ void FillClipBindings(const AnimationSet& set, AnimatorEvaluationData& data)
     }
 }
 
+// The binding cache's defaults, read from the bound objects, stand in for
+// the plain ones where it has them.
+void TakeBindingCacheDefaults(const AnimatorBoundBlock& bound, AnimatorEvaluationData& data)
+{
+    const BindingDefaults* defaults = bound.genericBindings != nullptr ? bound.genericBindings->m_Defaults : nullptr;
+    if (defaults == nullptr || defaults->m_DefaultValues == nullptr || defaults->m_ValueConstant == nullptr)
+        return;
+    gaitwork::AnimatorEvaluationContext& context = data.context;
+    context.m_DefaultValues = defaults->m_DefaultValues;
+    context.m_ValueConstant = defaults->m_ValueConstant;
+    if (defaults->m_NodeValueIndices != nullptr && context.m_BoneCount != 0) {
+        std::memcpy(data.boneBindings, defaults->m_NodeValueIndices,
+                    sizeof(gaitwork::AnimatorBoneBinding) * context.m_BoneCount);
+    }
+    if (defaults->m_LayerRootMotion != nullptr) {
+        for (uint32_t l = 0; l < context.m_LayerCount && l < defaults->m_LayerCount; ++l)
+            data.layerBindings[l].m_RootMotion = defaults->m_LayerRootMotion[l];
+    }
+}
+
 bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData& data,
                         gaitwork::memory::Allocator& allocator)
 {
@@ -138,6 +159,7 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
     context.m_BoneBindings = data.boneBindings;
     context.m_AvatarConstant = &avatar;
     context.m_ControllerConstant = &controller;
+    TakeBindingCacheDefaults(bound, data);
     return true;
 }
 
@@ -330,9 +352,12 @@ void ApplyRootMotion(Animator& animator)
     const bool source = HasRootMotionSource(*bound.avatarConstant);
     const bool playback = animator.recorderMode == Animator::kRecorderPlayback ||
                           (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+    const bool rootBindings = HasRootTransformBindings(bound.genericBindings);
     if (playback) {
         if (source && animator.GetApplyRootMotion())
             SetWorldPose(*transform, avatarX, gaitwork::normalize(avatarX.q));
+        else if (rootBindings)
+            ApplyRootTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *transform);
         return;
     }
     if ((gameObject->GetMessageMask() & kHandlesOnAnimatorMove) != 0) {
@@ -340,6 +365,8 @@ void ApplyRootMotion(Animator& animator)
         gameObject->SendInternalMessage(kOnAnimatorMove, payload);
     } else if (source && animator.GetApplyRootMotion()) {
         ApplyBuiltinRootMotion(animator, *gameObject, *transform);
+    } else if (rootBindings) {
+        ApplyRootTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *transform);
     }
     const Vector3f position = transform->GetPosition();
     const Quaternionf rotation = transform->GetRotation();
@@ -421,8 +448,16 @@ void* WriteBackJob(void* animator)
     if (workspace.m_WriteSkeletonPose == 0)
         return nullptr;
     workspace.m_WriteSkeletonPose = 0;
-    if (!self.HasTransformHierarchy())
+    if (!self.HasTransformHierarchy()) {
         WriteSkeletonPose(self);
+        return nullptr;
+    }
+    AnimatorBoundBlock& bound = self.GetBound();
+    const gaitwork::SkeletonPose* pose = bound.avatarOutput->m_SkeletonPose.Get();
+    if (gaitwork::AvatarIsHuman(*bound.avatarConstant) && pose != nullptr)
+        ApplySkeletonPoseToTransforms(bound.transformBinding, *pose);
+    if (Transform* root = OwnTransform(self))
+        ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
     return nullptr;
 }
 
@@ -462,8 +497,17 @@ void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler*
 void FinishWriteBack(Animator& animator, float deltaTime)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    Transform* transform = OwnTransform(animator);
+    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy())
         return;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
+    if (animator.HasTransformHierarchy())
+        FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
+    else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull())
+        ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
+    ApplyFloatValues(bound.genericBindings, values);
+    ApplyReferenceValues(bound.genericBindings, values);
     if (deltaTime != 0.0f)
         animator.GetBound().memory->m_FirstEval = false;
 }
