@@ -80,7 +80,6 @@ std::vector<uint8_t> Snapshot(const std::vector<AnimatedObject>& objects)
 // One run of the scene on a scheduler of the given worker count.
 std::vector<uint8_t> RunScene(int workers)
 {
-    StartSceneRuntime();
     AnimatorScene scene;
     Avatar* generic = scene.MakeAvatar(false);
     Avatar* human = scene.MakeAvatar(true);
@@ -124,6 +123,7 @@ std::vector<uint8_t> RunScene(int workers)
 
 TEST(AnimatorThreadsTest, SixtyFourAnimatorsEvaluateTheSameOnZeroOneAndFourWorkers)
 {
+    StartSceneRuntime();
     const std::vector<uint8_t> inline_ = RunScene(0);
     ASSERT_FALSE(inline_.empty());
     for (int workers : {1, 4}) {
