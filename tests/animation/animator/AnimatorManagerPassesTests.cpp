@@ -49,11 +49,10 @@ protected:
                                    kPayloadRootMotion);
         });
         Receiver() = BuiltinReceiver{};
-        avatar = scene.MakeAvatar(false);
+        const AnimatorScene::GenericAssets assets = scene.MakeGenericAssets();
+        avatar = assets.avatar;
+        controller = assets.controller;
         ASSERT_NE(avatar, nullptr);
-        AnimationClip* clip = scene.MakeClip(1.0f, false);
-        ASSERT_NE(clip, nullptr);
-        controller = scene.MakeController({clip}, 1);
         ASSERT_NE(controller, nullptr);
     }
     AnimatedObject Make(const char* name, int32_t mode = Animator::kUpdateNormal, bool enabled = true)

@@ -106,6 +106,21 @@ public:
         return controller;
     }
 
+    // The generic avatar and a one-layer controller of one clip without events.
+    struct GenericAssets {
+        Avatar* avatar = nullptr;
+        AnimatorController* controller = nullptr;
+    };
+    GenericAssets MakeGenericAssets()
+    {
+        GenericAssets assets;
+        assets.avatar = MakeAvatar(false);
+        AnimationClip* clip = MakeClip(1.0f, false);
+        if (clip != nullptr)
+            assets.controller = MakeController({clip}, 1);
+        return assets;
+    }
+
     // The avatar's hierarchy as game objects (a generic rig's when there is
     // no avatar) with an Animator on the root, awoken.
     AnimatedObject MakeAnimated(const char* name, Avatar* avatar, bool human, RuntimeAnimatorController* controller,
