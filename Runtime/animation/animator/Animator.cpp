@@ -546,12 +546,20 @@ Avatar* Animator::GetAvatar() const
 
 void Animator::SetAvatar(Avatar* avatar)
 {
-    m_Avatar.SetInstanceID(avatar != nullptr ? avatar->GetInstanceID() : 0);
+    const InstanceID id = avatar != nullptr ? avatar->GetInstanceID() : 0;
+    if (id == m_Avatar.GetInstanceID())
+        return;
+    m_Avatar.SetInstanceID(id);
+    Unbind();
 }
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
 {
-    m_Controller.SetInstanceID(controller != nullptr ? controller->GetInstanceID() : 0);
+    const InstanceID id = controller != nullptr ? controller->GetInstanceID() : 0;
+    if (id == m_Controller.GetInstanceID())
+        return;
+    m_Controller.SetInstanceID(id);
+    Unbind();
 }
 
 const gaitwork::AvatarConstant* Animator::GetAvatarConstant()

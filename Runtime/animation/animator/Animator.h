@@ -152,6 +152,7 @@ public:
     const AnimatorBoundBlock& GetBound() const { return bound; }
     gaitwork::memory::GaitworkAllocator& GetAllocator() { return allocator; }
 
+    // A different reference unbinds: the next use binds the new one.
     void SetAvatar(Avatar* avatar);
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int32_t GetCullingMode() const { return m_CullingMode; }
