@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/animation/animator/AvatarPlayback.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
@@ -195,6 +196,7 @@ public:
     AnimatorTargetMatch targetMatch;
     float speed = 1.0f;
     uint8_t fireEvents = 1;
+    AvatarPlayback playback;  // the frame recorder
     int32_t recorderMode = kRecorderOff;
     float playbackDeltaTime = 0.0f;
     float playbackTime = 0.0f;
