@@ -2,6 +2,7 @@
 // search for the avatar root, and what skinned mesh renderers read of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include "Runtime/animation/animator/Animator.h"
+#include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/clip/AnimationClip.h"
@@ -173,6 +175,64 @@ TEST_F(AnimatorComponentTest, AModificationMessageUnbindsAndTheNextPassBindsAgai
         EXPECT_EQ(controller->GetUsers().Count(), 1);
     }
     Object::DetachEventCallback(animator, &RecordKind, &kinds);
+}
+
+bool Lists(const LabeledArray<Animator*>& list, const Animator* animator)
+{
+    return std::find(list.begin(), list.end(), animator) != list.end();
+}
+
+TEST_F(AnimatorComponentTest, OnlyAnAnimatorWithAControllerJoinsTheListOfItsUpdateMode)
+{
+    AnimatorManager* manager = GetAnimatorManager();
+    ASSERT_NE(manager, nullptr);
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    animator->SetEnabled(false);
+    animator->SetEnabled(true);
+    animator->OnAwake(0);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    EXPECT_FALSE(Lists(manager->GetPhysicsList(), animator));
+    EXPECT_EQ(animator->managerIndex, -1);
+
+    animator->SetRuntimeAnimatorController(MakeController());
+    animator->OnAwake(0);
+    EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
+    EXPECT_EQ(animator->managerIndex, 0);
+
+    animator->SetUpdateMode(Animator::kUpdatePhysics);
+    animator->OnAwake(0);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    EXPECT_TRUE(Lists(manager->GetPhysicsList(), animator));
+    EXPECT_EQ(animator->managerIndex, -1);
+    EXPECT_EQ(animator->fixedManagerIndex, 0);
+
+    animator->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    animator->OnAwake(0);
+    EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
+    EXPECT_FALSE(Lists(manager->GetPhysicsList(), animator));
+
+    animator->SetEnabled(false);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    animator->SetRuntimeAnimatorController(nullptr);
+    animator->SetEnabled(true);
+    animator->SyncManagerMembership();
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator)) << "no controller: no list, enabled or not";
+}
+
+TEST_F(AnimatorComponentTest, CullingWithoutRenderersNeverWritesBack)
+{
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    animator->SetRuntimeAnimatorController(MakeController());
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->OnAwake(0);
+    ASSERT_TRUE(animator->EnsureBound());
+    EXPECT_EQ(animator->visible, 0);
+    Animator* list[] = {animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_TRUE(animator->GetBound().memory->m_FirstEval) << "no write-back pass ran";
+    EXPECT_EQ(animator->visible, 0);
 }
 
 TEST_F(AnimatorComponentTest, CullingWatchesTheFirstRendererOfEachObjectBelow)
