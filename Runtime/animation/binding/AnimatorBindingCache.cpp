@@ -91,27 +91,39 @@ void CollectChildren(Transform& transform, uint32_t hash, bool isRoot, const gai
     }
 }
 
-// The path entries ordered by hash (list order among equal hashes), so that
-// every binding finds the first entry of its path without a walk of the list.
+// The path entries by hash in an open-addressed table (a path hash is a
+// CRC, spread well enough to take its low bits as the slot), so that every
+// binding finds the first entry of its path without a walk of the list.
 class PathLookup {
 public:
     explicit PathLookup(const std::vector<TransformPathEntry>& list) : m_List(list)
     {
-        m_Order.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            m_Order.push_back({list[i].pathHash, static_cast<uint32_t>(i)});
-        std::sort(m_Order.begin(), m_Order.end());
+        std::size_t size = 16;
+        while (size < 2 * list.size())
+            size *= 2;
+        m_Mask = size - 1;
+        m_Slots.assign(size, 0);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::size_t slot = list[i].pathHash & m_Mask;
+            while (m_Slots[slot] != 0 && m_List[m_Slots[slot] - 1].pathHash != list[i].pathHash)
+                slot = (slot + 1) & m_Mask;
+            if (m_Slots[slot] == 0)  // an earlier entry of the same path keeps the slot
+                m_Slots[slot] = static_cast<uint32_t>(i + 1);
+        }
     }
 
     const TransformPathEntry* Find(uint32_t hash) const
     {
-        const auto it = std::lower_bound(m_Order.begin(), m_Order.end(), std::pair<uint32_t, uint32_t>{hash, 0});
-        return it != m_Order.end() && it->first == hash ? &m_List[it->second] : nullptr;
+        for (std::size_t slot = hash & m_Mask; m_Slots[slot] != 0; slot = (slot + 1) & m_Mask)
+            if (m_List[m_Slots[slot] - 1].pathHash == hash)
+                return &m_List[m_Slots[slot] - 1];
+        return nullptr;
     }
 
 private:
     const std::vector<TransformPathEntry>& m_List;
-    std::vector<std::pair<uint32_t, uint32_t>> m_Order;
+    std::vector<uint32_t> m_Slots;  // entry position + 1; 0 empty
+    std::size_t m_Mask = 0;
 };
 
 const TransformPathEntry* FindPathOfNode(const std::vector<TransformPathEntry>& list, int32_t node)
@@ -474,7 +486,11 @@ GenericBindingCache* CreateCache(AnimationBindingRegistry& registry, const Anima
     if (cache == nullptr)
         return nullptr;
     *cache = GenericBindingCache{0, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, -1, -1, -1};
-    if (bindings.m_AnimationSet == nullptr || bindings.m_AnimationSet->m_BindingValues == nullptr) {
+    // Bindings whose value table does not hold every binding were not made by the animation set.
+    const AnimationSet* set = bindings.m_AnimationSet;
+    if (set == nullptr || set->m_BindingValues == nullptr ||
+        set->m_BindingValues->m_Count !=
+            bindings.m_FloatBindingCount + bindings.m_PPtrBindingCount + bindings.m_TransformBindingCount) {
         DestroyGenericBindingCache(cache, allocator);
         return nullptr;
     }
