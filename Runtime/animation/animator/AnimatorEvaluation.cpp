@@ -9,6 +9,8 @@
 #include <new>
 
 #include "Runtime/animation/animator/Animator.h"
+#include "Runtime/animation/animator/AnimatorMemory.h"
+#include "Runtime/animation/animator/AvatarPlayback.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/binding/AnimatorBindingCache.h"
 #include "Runtime/animation/clip/AnimationClip.h"
@@ -191,6 +193,82 @@ AnimatorList MakeTemporaryList(int capacity)
 
 // ---- Small helpers ----
 
+float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
+{
+    return animator.GetUpdateMode() == Animator::kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
+}
+
+bool InPlayback(const Animator& animator)
+{
+    return animator.recorderMode == Animator::kRecorderPlayback ||
+           (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+}
+
+// ---- The frame recorder ----
+
+void FreeMemory(AnimatorBoundBlock& bound, gaitwork::memory::Allocator& allocator)
+{
+    if (bound.memoryBlobSize != 0) {
+        allocator.Deallocate(bound.memory);
+    } else {
+        gaitwork::DestroyControllerMemory(bound.memory->m_ControllerMemory.Get(), allocator);
+        gaitwork::DestroyAvatarMemory(bound.memory, allocator);
+    }
+    bound.memory = nullptr;
+    bound.memoryBlobSize = 0;
+}
+
+// The memory becomes a contiguous copy of source; false, the memory left as
+// it was, when the copy cannot be made.
+bool ReplaceMemory(Animator& animator, const gaitwork::AvatarMemory& source)
+{
+    AnimatorBoundBlock& bound = animator.GetBound();
+    uint32_t size = 0;
+    gaitwork::AvatarMemory* copy = gaitwork::CopyAnimatorMemory(source, animator.GetAllocator(), size);
+    if (copy == nullptr)
+        return false;
+    FreeMemory(bound, animator.GetAllocator());
+    bound.memory = copy;
+    bound.memoryBlobSize = size;
+    return true;
+}
+
+// The recorded frame for time t into the memory; playbackDeltaTime is what
+// is left from the frame to t. Without a frame, or when the copy fails, both
+// playback times are 0.
+void SeekPlayback(Animator& animator, float time)
+{
+    float frameTime = 0.0f;
+    const gaitwork::AvatarMemory* snapshot = animator.playback.SeekFrame(time, frameTime);
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const bool contiguous = bound.memoryBlobSize != 0 || ReplaceMemory(animator, *bound.memory);
+    if (snapshot == nullptr || !contiguous || !ReplaceMemory(animator, *snapshot)) {
+        animator.playbackDeltaTime = 0.0f;
+        animator.playbackTime = 0.0f;
+        return;
+    }
+    animator.playbackTime = time;
+    animator.playbackDeltaTime = time - frameTime;
+}
+
+// The evaluation delta time of the state-machine pass.
+float EvaluationDeltaTime(Animator& animator, float step)
+{
+    if (!InPlayback(animator))
+        return animator.speed * step;
+    if (animator.recorderMode == Animator::kRecorderRecord)
+        SeekPlayback(animator, animator.playback.CursorTime() + animator.speed * step);
+    const float evaluated = animator.playbackDeltaTime;
+    animator.playbackDeltaTime = 0.0f;
+    return evaluated;
+}
+
+void RecordFrame(Animator& animator, float step)
+{
+    if (animator.recorderMode == Animator::kRecorderRecord && animator.speed >= 0.0f)
+        animator.playback.RecordFrame(*animator.GetBound().memory, animator.speed * step);
+}
+
 Transform* OwnTransform(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -350,8 +428,7 @@ void ApplyRootMotion(Animator& animator)
     AnimatorBoundBlock& bound = animator.GetBound();
     xform& avatarX = bound.memory->m_AvatarX;
     const bool source = HasRootMotionSource(*bound.avatarConstant);
-    const bool playback = animator.recorderMode == Animator::kRecorderPlayback ||
-                          (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+    const bool playback = InPlayback(animator);
     const bool rootBindings = HasRootTransformBindings(bound.genericBindings);
     if (playback) {
         if (source && animator.GetApplyRootMotion())
@@ -374,20 +451,11 @@ void ApplyRootMotion(Animator& animator)
     avatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
 }
 
-float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
-{
-    return animator.GetUpdateMode() == Animator::kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
-}
 
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
-        const float step = StepOf(*animator, deltaTime, unscaledDeltaTime);
-        float evaluated = animator->speed * step;
-        if (animator->recorderMode == Animator::kRecorderPlayback) {
-            evaluated = animator->playbackDeltaTime;
-            animator->playbackDeltaTime = 0.0f;
-        }
+        const float evaluated = EvaluationDeltaTime(*animator, StepOf(*animator, deltaTime, unscaledDeltaTime));
         animator->GetBound().avatarInput->m_DeltaTime = evaluated;
     }
     RunJobGroup(scheduler, kept, &StateMachineJob);
@@ -494,7 +562,7 @@ void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler*
     }
 }
 
-void FinishWriteBack(Animator& animator, float deltaTime)
+void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTime)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
     Transform* transform = OwnTransform(animator);
@@ -508,11 +576,13 @@ void FinishWriteBack(Animator& animator, float deltaTime)
         ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
     ApplyFloatValues(bound.genericBindings, values);
     ApplyReferenceValues(bound.genericBindings, values);
+    RecordFrame(animator, StepOf(animator, deltaTime, unscaledDeltaTime));
     if (deltaTime != 0.0f)
         animator.GetBound().memory->m_FirstEval = false;
 }
 
-void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, JobScheduler* scheduler)
+void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, float unscaledDeltaTime,
+                      JobScheduler* scheduler)
 {
     AnimatorList visible = MakeTemporaryList(count);
     AnimatorList humans = MakeTemporaryList(count);
@@ -535,7 +605,7 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, Jo
     RunIKLayerRounds(humans, layers, scheduler);
     RunJobGroup(scheduler, visible, &WriteBackJob);
     for (Animator* animator : visible)
-        FinishWriteBack(*animator, deltaTime);
+        FinishWriteBack(*animator, deltaTime, unscaledDeltaTime);
 }
 
 // Binds on demand and makes the evaluation data of a newly bound animator.
@@ -603,7 +673,7 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, bool doSta
         RunStateMachinePass(kept, deltaTime, unscaledDeltaTime, scheduler);
     }
     if (doWriteBack)
-        RunWriteBackPass(animators, count, deltaTime, scheduler);
+        RunWriteBackPass(animators, count, deltaTime, unscaledDeltaTime, scheduler);
 }
 
 void Animator::Update(float deltaTime)

@@ -156,3 +156,27 @@ TEST_F(AnimatorPassTest, AnimatorsThatCannotBindAreSkipped)
 }
 
 } // namespace AnimatorManagerPassesTests
+
+namespace AnimatorManagerPassesTests {
+
+TEST_F(AnimatorPassTest, RecordingKeepsAFramePerWriteBackAndANegativeSpeedPlaysThemBack)
+{
+    AnimatedObject object = Make("Recorded");
+    Animator& animator = *object.animator;
+    ASSERT_TRUE(animator.playback.Prepare(0));
+    animator.recorderMode = Animator::kRecorderRecord;
+    for (int frame = 0; frame < 4; ++frame)
+        Step(object, 0.1f);
+    ASSERT_EQ(animator.playback.Frames().size(), 4u);
+    const float recorded = StateTime(object);
+    EXPECT_FLOAT_EQ(animator.playback.CursorTime(), 0.3f);
+
+    animator.speed = -1.0f;
+    Step(object, 0.1f);
+    EXPECT_NE(animator.GetBound().memoryBlobSize, 0u) << "the memory is the sought frame's contiguous copy";
+    EXPECT_NEAR(animator.playbackTime, 0.2f, 1e-6f);
+    EXPECT_LT(StateTime(object), recorded) << "back at an earlier frame";
+    EXPECT_EQ(animator.playback.Frames().size(), 4u) << "playing back records nothing";
+}
+
+} // namespace AnimatorManagerPassesTests
