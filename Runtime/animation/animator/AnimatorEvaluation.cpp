@@ -15,6 +15,7 @@
 #include "Runtime/animation/binding/AnimatorBindingCache.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
+#include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/evaluation/AvatarEvaluation.h"
@@ -370,23 +371,13 @@ void* StateMachineJob(void* animator)
     return nullptr;
 }
 
-void FireClipEvents(Animator& animator)
+void FireRecordedClipEvents(Animator& animator, const gaitwork::ControllerWorkspace& workspace,
+                            AnimationClip* (*clipAt)(const void* clips, int32_t index), const void* clips)
 {
-    if (animator.fireEvents == 0 || !animator.IsBound())
-        return;
-    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
-    if (controller == nullptr)
-        return;
-    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
     const gaitwork::ClipInfoRecord* records = workspace.m_ClipInfoArray.Get();
-    if (records == nullptr || workspace.m_ClipInfoCount == 0)
-        return;
-    const std::vector<InstanceID> clips = controller->GetAnimationClips();
     for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
         const gaitwork::ClipInfoRecord& record = records[i];
-        if (record.m_ClipID < 0 || static_cast<size_t>(record.m_ClipID) >= clips.size())
-            continue;
-        AnimationClip* clip = PPtr<AnimationClip>(clips[record.m_ClipID]).Resolve();
+        AnimationClip* clip = record.m_ClipID >= 0 ? clipAt(clips, record.m_ClipID) : nullptr;
         if (clip == nullptr || !clip->HasEvents())
             continue;
         if (record.m_Reverse != 0)
@@ -394,6 +385,38 @@ void FireClipEvents(Animator& animator)
         else
             clip->FireEvents(animator, record.m_PreviousTime, record.m_Time);
     }
+}
+
+AnimationClip* ClipOfList(const void* clips, int32_t index)
+{
+    const auto& list = *static_cast<const std::vector<PPtr<AnimationClip>>*>(clips);
+    return static_cast<size_t>(index) < list.size() ? list[index].Resolve() : nullptr;
+}
+
+AnimationClip* ClipOfIds(const void* clips, int32_t index)
+{
+    const auto& ids = *static_cast<const std::vector<InstanceID>*>(clips);
+    return static_cast<size_t>(index) < ids.size() ? PPtr<AnimationClip>(ids[index]).Resolve() : nullptr;
+}
+
+// The events crossed by the clips the controller workspace recorded for this
+// step. A plain controller's own clip list is read in place; other
+// controllers hand out a copy of theirs.
+void FireClipEvents(Animator& animator)
+{
+    if (animator.fireEvents == 0 || !animator.IsBound())
+        return;
+    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
+    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
+    if (controller == nullptr || workspace.m_ClipInfoArray.IsNull() || workspace.m_ClipInfoCount == 0)
+        return;
+    if (controller->GetClassID() == ClassIDs::AnimatorController) {
+        FireRecordedClipEvents(animator, workspace, &ClipOfList,
+                               &static_cast<AnimatorController*>(controller)->GetClipList());
+        return;
+    }
+    const std::vector<InstanceID> clips = controller->GetAnimationClips();
+    FireRecordedClipEvents(animator, workspace, &ClipOfIds, &clips);
 }
 
 void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
