@@ -138,11 +138,10 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
         (layerCount != 0 && data.layerBindings == nullptr) || (boneCount != 0 && data.boneBindings == nullptr) ||
         data.defaultValues == nullptr)
         return false;
+    FillClipBindings(set, data);
     data.clipList = gaitwork::CreateAnimatorClipList(data.clips, data.clipCount, allocator);
     if (data.clipList == nullptr)
         return false;
-
-    FillClipBindings(set, data);
     for (uint32_t l = 0; l < layerCount; ++l)
         data.layerBindings[l] = {l < set.m_LayerCount ? set.m_LayerMasks[l] : nullptr, l == 0};
     if (skeleton != nullptr)
