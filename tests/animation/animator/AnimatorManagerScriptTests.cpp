@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,37 @@ namespace AnimatorManagerScriptTests {
 using animator_scene_support::AnimatedObject;
 using animator_scene_support::AnimatorScene;
 
-TEST(AnimatorScriptCallTest, OnlyTheIKLayerCallsTheScriptOncePerWriteBack)
+class AnimatorScriptCallTest : public testing::Test {
+protected:
+    AnimatorScriptCallTest()
+    {
+        StartSceneRuntime();
+        StartScriptHost();
+        scene = std::make_unique<AnimatorScene>();
+    }
+    // The animated object with the script, the log emptied.
+    AnimatedObject MakeScripted(const char* name, Avatar* avatar, bool human, AnimatorController* controller,
+                                const char* script)
+    {
+        AnimatedObject object = scene->MakeAnimated(name, avatar, human, controller);
+        AddScript(object.root, script);
+        ScriptLog().clear();
+        return object;
+    }
+
+    std::unique_ptr<AnimatorScene> scene;
+};
+
+TEST_F(AnimatorScriptCallTest, OnlyTheIKLayerCallsTheScriptOncePerWriteBack)
 {
-    StartSceneRuntime();
-    StartScriptHost();
-    AnimatorScene scene;
-    Avatar* human = scene.MakeAvatar(true);
-    AnimationClip* clip = scene.MakeClip(1.0f, false);
+    Avatar* human = scene->MakeAvatar(true);
+    AnimationClip* clip = scene->MakeClip(1.0f, false);
     ASSERT_NE(human, nullptr);
     ASSERT_NE(clip, nullptr);
-    AnimatorController* controller = scene.MakeController({clip}, 3, 2);
+    AnimatorController* controller = scene->MakeController({clip}, 3, 2);
     ASSERT_NE(controller, nullptr);
-    AnimatedObject object = scene.MakeAnimated("Walker", human, true, controller);
-    AddScript(object.root, "IKListener");
+    AnimatedObject object = MakeScripted("Walker", human, true, controller, "IKListener");
     ASSERT_NE(object.root->GetMessageMask() & 0x80u, 0u) << "the script handles OnAnimatorIK";
-    ScriptLog().clear();
 
     Animator* animator = object.animator;
     Animator::UpdateAnimators(&animator, 1, true, true, 0.1f, 0.1f);
@@ -65,17 +82,12 @@ TEST(AnimatorScriptCallTest, OnlyTheIKLayerCallsTheScriptOncePerWriteBack)
     EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"OnAnimatorIK 2", "OnAnimatorIK 2"}));
 }
 
-TEST(AnimatorScriptCallTest, AnOnAnimatorMoveHandlerTakesThePlaceOfTheBuiltinRootMotion)
+TEST_F(AnimatorScriptCallTest, AnOnAnimatorMoveHandlerTakesThePlaceOfTheBuiltinRootMotion)
 {
-    StartSceneRuntime();
-    StartScriptHost();
-    AnimatorScene scene;
-    const AnimatorScene::GenericAssets assets = scene.MakeGenericAssets();
+    const AnimatorScene::GenericAssets assets = scene->MakeGenericAssets();
     ASSERT_NE(assets.controller, nullptr);
-    AnimatedObject object = scene.MakeAnimated("Driven", assets.avatar, false, assets.controller);
-    AddScript(object.root, "Mover");
+    AnimatedObject object = MakeScripted("Driven", assets.avatar, false, assets.controller, "Mover");
     ASSERT_NE(object.root->GetMessageMask() & 0x40u, 0u);
-    ScriptLog().clear();
     object.root->GetTransform()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
     Animator* animator = object.animator;
     Animator::UpdateAnimators(&animator, 1, true, false, 0.1f, 0.1f);
@@ -83,19 +95,14 @@ TEST(AnimatorScriptCallTest, AnOnAnimatorMoveHandlerTakesThePlaceOfTheBuiltinRoo
     EXPECT_EQ(object.root->GetTransform()->GetPosition(), Vector3f(2.0f, 0.0f, 0.0f)) << "the script moves it";
 }
 
-TEST(AnimatorScriptCallTest, ClipEventsFireWhenTheStepCrossesThem)
+TEST_F(AnimatorScriptCallTest, ClipEventsFireWhenTheStepCrossesThem)
 {
-    StartSceneRuntime();
-    StartScriptHost();
-    AnimatorScene scene;
-    Avatar* avatar = scene.MakeAvatar(false);
-    AnimationClip* clip = scene.MakeClip(1.0f, true);
+    Avatar* avatar = scene->MakeAvatar(false);
+    AnimationClip* clip = scene->MakeClip(1.0f, true);
     ASSERT_NE(clip, nullptr);
-    AnimatorController* controller = scene.MakeController({clip}, 1);
+    AnimatorController* controller = scene->MakeController({clip}, 1);
     ASSERT_NE(controller, nullptr);
-    AnimatedObject object = scene.MakeAnimated("Eventful", avatar, false, controller);
-    AddScript(object.root, "EventListener");
-    ScriptLog().clear();
+    AnimatedObject object = MakeScripted("Eventful", avatar, false, controller, "EventListener");
     Animator* animator = object.animator;
     for (int step = 0; step < 3; ++step)
         Animator::UpdateAnimators(&animator, 1, true, false, 0.15f, 0.15f);
