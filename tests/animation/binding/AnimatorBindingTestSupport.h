@@ -22,11 +22,16 @@
 
 namespace animator_binding_support {
 
-// A heap allocator for one animator's structures, counting what is still held.
+// A heap allocator for one animator's structures, counting what is still
+// held, that may be told to fail after a number of allocations.
 class CountingAllocator final : public gaitwork::memory::Allocator {
 public:
     void* Allocate(std::size_t size, std::size_t align) override
     {
+        if (budget == 0)
+            return nullptr;
+        if (budget > 0)
+            --budget;
         void* pointer = nullptr;
         if (posix_memalign(&pointer, align < sizeof(void*) ? sizeof(void*) : align, size) != 0)
             return nullptr;
@@ -39,6 +44,7 @@ public:
         std::free(pointer);
     }
     int live = 0;
+    int budget = -1;  // allocations left before it fails; -1 without end
 };
 
 inline uint32_t Crc(const std::string& text)
