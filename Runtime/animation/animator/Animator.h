@@ -136,6 +136,7 @@ public:
     static void UpdateAnimators(Animator* const* animators, int count, bool doStateMachine, bool doWriteBack,
                                 float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler = nullptr);
     // Both passes for this animator alone, unscaled delta 0; it binds on demand.
+    using Behaviour::Update;
     void Update(float deltaTime);
 
     // ---- Culling and visibility ----
