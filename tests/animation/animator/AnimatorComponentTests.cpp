@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TypeTree.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
@@ -134,6 +136,47 @@ TEST_F(AnimatorComponentTest, FileFormRoundTripsByteForByte)
     EXPECT_FALSE(read->GetApplyRootMotion());
     EXPECT_FALSE(read->GetAllowConstantClipSamplingOptimization());
     DestroyObjectAndFree(read);
+}
+
+TEST_F(AnimatorComponentTest, TypeTreeIsVersion3WithTheFieldsAfterTheBehaviour)
+{
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    TypeTree tree;
+    BuildTypeTree(*animator, tree, 0);
+    EXPECT_EQ(tree.m_Version, 3);
+    struct Field {
+        const char* name;
+        const char* type;
+        int32_t byteSize;
+        bool notAnimated;
+    };
+    const Field fields[] = {
+        {"m_Avatar", "PPtr<Avatar>", 8, false},
+        {"m_Controller", "PPtr<RuntimeAnimatorController>", 8, false},
+        {"m_CullingMode", "int", 4, false},
+        {"m_UpdateMode", "int", 4, false},
+        {"m_ApplyRootMotion", "bool", 1, true},
+        {"m_HasTransformHierarchy", "bool", 1, true},
+        {"m_AllowConstantClipSamplingOptimization", "bool", 1, false},
+    };
+    const std::vector<const TypeTree*> children = [&tree] {
+        std::vector<const TypeTree*> list;
+        for (const TypeTree& child : tree.m_Children)
+            list.push_back(&child);
+        return list;
+    }();
+    const size_t count = std::size(fields);
+    ASSERT_GT(children.size(), count);
+    const size_t first = children.size() - count;
+    EXPECT_STREQ(children[first - 1]->m_Name.c_str(), "m_Enabled");
+    for (size_t i = 0; i < count; ++i) {
+        const TypeTree& node = *children[first + i];
+        EXPECT_STREQ(node.m_Name.c_str(), fields[i].name);
+        EXPECT_STREQ(node.m_Type.c_str(), fields[i].type) << fields[i].name;
+        EXPECT_EQ(node.m_ByteSize, fields[i].byteSize) << fields[i].name;
+        EXPECT_EQ((node.m_MetaFlag & 0x800000) != 0, fields[i].notAnimated) << fields[i].name;
+    }
 }
 
 TEST_F(AnimatorComponentTest, WithoutAvatarBindsADefaultConstantFreedOnUnbind)
