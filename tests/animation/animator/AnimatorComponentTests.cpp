@@ -309,6 +309,17 @@ TEST_F(AnimatorComponentTest, CullingWatchesTheFirstRendererOfEachObjectBelow)
     Detach(*first);
     DestroyObjectAndFree(first);
     EXPECT_TRUE(animator->GetRenderers().empty()) << "a destroyed renderer is no longer watched";
+
+    // An animator destroyed while watching leaves no callback behind.
+    auto* second = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    child->AddComponentInternal(second);
+    animator->SetupCulling();
+    ASSERT_EQ(animator->GetRenderers().size(), 1u);
+    Detach(*animator);
+    DestroyObjectAndFree(animator);
+    Object::FireEvent(second, kObjectEventBecameVisible);
+    Detach(*second);
+    DestroyObjectAndFree(second);
 }
 
 // Rig / Decoy / Body and Rig / Model / Body / {FrontWheel, RearWheel}.
