@@ -96,7 +96,7 @@ protected:
 
 // Root, "Armature", "Armature/Hips" (the first human node), two human bones
 // below it, a prop beside the hips and one under a bone.
-std::vector<NodeSpec> SmallHumanoid()
+std::vector<TestNode> SmallHumanoid()
 {
     return {{"", -1}, {"Armature", 0}, {"Hips", 1}, {"Spine", 2}, {"Head", 3}, {"Prop", 1}, {"Hat", 4}};
 }
@@ -484,7 +484,7 @@ TEST_F(AnimatorBindingCacheTest, DefaultsTakeParameterDefaultsAndLayersTheirRoot
 TEST_F(AnimatorBindingCacheTest, OptimizedCacheFindsPropertiesThroughTheSkeletonAndStartsFromItsPose)
 {
     // Exposed: "Head" (a skeleton name) under the root; "Spine" stays hidden.
-    std::vector<NodeSpec> nodes = SmallHumanoid();
+    std::vector<TestNode> nodes = SmallHumanoid();
     nodes[4].x = 0.5f;
     TestAvatar avatar(nodes, {2, 3, 4});
     GameObject* root = MakeNode("Animated");
