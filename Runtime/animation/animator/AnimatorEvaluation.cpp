@@ -446,7 +446,7 @@ void ApplyRootMotion(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
     Transform* transform = OwnTransform(animator);
-    if (gameObject == nullptr || transform == nullptr)
+    if (gameObject == nullptr || transform == nullptr || !animator.IsBound())
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     xform& avatarX = bound.memory->m_AvatarX;
@@ -486,6 +486,17 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
         FireClipEvents(*animator);
     for (Animator* animator : kept)
         ApplyRootMotion(*animator);
+}
+
+// Binds on demand and makes the evaluation data of a newly bound animator.
+bool PrepareForEvaluation(Animator& animator)
+{
+    if (!animator.EnsureBound())
+        return false;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    if (bound.evaluation == nullptr)
+        bound.evaluation = CreateAnimatorEvaluationData(bound, animator.GetAllocator());
+    return bound.evaluation != nullptr;
 }
 
 // ---- The write-back pass ----
@@ -563,10 +574,21 @@ bool LayerHasIKPass(Animator& animator, uint32_t layer)
     return layer < controller.m_LayerCount && controller.m_LayerArray[layer]->m_IKPass;
 }
 
+// A script called from a message may have unbound an animator (a new
+// controller, say), or bound it afresh: the later job groups leave it out.
+void DropUnbound(AnimatorList& animators)
+{
+    animators.erase(std::remove_if(animators.begin(), animators.end(),
+                                   [](Animator* animator) {
+                                       return !animator->IsBound() || animator->GetBound().evaluation == nullptr;
+                                   }),
+                    animators.end());
+}
+
 // One "OnAnimatorIK" round per layer index: the humanoids whose layer i has
 // its IK pass get the call (when a component handles it) and another IK pass
 // and write-back.
-void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler* scheduler)
+void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t layers, JobScheduler* scheduler)
 {
     for (uint32_t i = 0; i < layers; ++i) {
         for (Animator* animator : humans) {
@@ -576,10 +598,14 @@ void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler*
                 MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(i));
                 gameObject->SendInternalMessage(kOnAnimatorIK, payload);
             }
+            if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
+                continue;
             gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(*animator);
             workspace.m_RunIKPass = ik ? 1 : 0;
             workspace.m_WriteSkeletonPose = ik ? 1 : 0;
         }
+        DropUnbound(humans);
+        DropUnbound(visible);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
@@ -589,7 +615,7 @@ void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTim
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
     Transform* transform = OwnTransform(animator);
-    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy())
+    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy() || !animator.IsBound())
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
@@ -612,7 +638,7 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
     uint32_t layers = 0;
     for (int i = 0; i < count; ++i) {
         Animator* animator = animators[i];
-        if (animator->visible == 0 || !animator->EnsureBound() || animator->GetBound().evaluation == nullptr)
+        if (animator->visible == 0 || !PrepareForEvaluation(*animator))
             continue;
         visible.push_back(animator);
         layers = std::max(layers, LayerCountOf(*animator));
@@ -625,21 +651,10 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
     RunJobGroup(scheduler, humans, &HumanPoseJob);
     RunJobGroup(scheduler, humans, &IKJob);
     RunJobGroup(scheduler, humans, &WriteBackJob);
-    RunIKLayerRounds(humans, layers, scheduler);
+    RunIKLayerRounds(humans, visible, layers, scheduler);
     RunJobGroup(scheduler, visible, &WriteBackJob);
     for (Animator* animator : visible)
         FinishWriteBack(*animator, deltaTime, unscaledDeltaTime);
-}
-
-// Binds on demand and makes the evaluation data of a newly bound animator.
-bool PrepareForEvaluation(Animator& animator)
-{
-    if (!animator.EnsureBound())
-        return false;
-    AnimatorBoundBlock& bound = animator.GetBound();
-    if (bound.evaluation == nullptr)
-        bound.evaluation = CreateAnimatorEvaluationData(bound, animator.GetAllocator());
-    return bound.evaluation != nullptr;
 }
 
 TimeManager* FrameTime()
