@@ -609,6 +609,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         return;
     m_Controller.SetInstanceID(id);
     Unbind();
+    SyncManagerMembership();
 }
 
 const gaitwork::AvatarConstant* Animator::GetAvatarConstant()

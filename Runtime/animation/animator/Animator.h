@@ -171,7 +171,8 @@ public:
     const AnimatorBoundBlock& GetBound() const { return bound; }
     gaitwork::memory::GaitworkAllocator& GetAllocator() { return allocator; }
 
-    // A different reference unbinds: the next use binds the new one.
+    // A different reference unbinds: the next use binds the new one. A
+    // controller set or cleared also joins or leaves the manager.
     void SetAvatar(Avatar* avatar);
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int32_t GetCullingMode() const { return m_CullingMode; }

@@ -239,7 +239,6 @@ TEST_F(AnimatorComponentTest, OnlyAnAnimatorWithAControllerJoinsTheListOfItsUpda
     EXPECT_EQ(animator->managerIndex, -1);
 
     animator->SetRuntimeAnimatorController(MakeController());
-    animator->OnAwake(0);
     EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
     EXPECT_EQ(animator->managerIndex, 0);
 
@@ -257,9 +256,12 @@ TEST_F(AnimatorComponentTest, OnlyAnAnimatorWithAControllerJoinsTheListOfItsUpda
 
     animator->SetEnabled(false);
     EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
-    animator->SetRuntimeAnimatorController(nullptr);
     animator->SetEnabled(true);
-    animator->SyncManagerMembership();
+    EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    animator->SetEnabled(false);
+    animator->SetEnabled(true);
     EXPECT_FALSE(Lists(manager->GetNormalList(), animator)) << "no controller: no list, enabled or not";
 }
 
