@@ -79,6 +79,7 @@ struct AnimatorTargetMatch {
 // Main thread; the evaluation jobs only read and write the bound block.
 class Animator final : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Animator";
     static constexpr int32_t kClassVersion = 3;
     enum CullingMode : int32_t { kCullAlwaysAnimate = 0, kCullBasedOnRenderers = 1 };
     enum UpdateMode : int32_t { kUpdateNormal = 0, kUpdatePhysics = 1, kUpdateUnscaledTime = 2 };
@@ -170,19 +171,20 @@ public:
     const AnimatorBoundBlock& GetBound() const { return bound; }
     gaitwork::memory::GaitworkAllocator& GetAllocator() { return allocator; }
 
-    // A different reference unbinds: the next use binds the new one.
+    // A different reference unbinds: the next use binds the new one. A
+    // controller set or cleared also joins or leaves the manager.
     void SetAvatar(Avatar* avatar);
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
-    bool GetApplyRootMotion() const { return m_ApplyRootMotion != 0; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply ? 1 : 0; }
-    bool HasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
-    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has ? 1 : 0; }
-    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization != 0; }
-    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow ? 1 : 0; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
     const LabeledArray<Renderer*>& GetRenderers() const { return renderers; }
     const LabeledArray<Renderer*>& GetMaterialBoundRenderers() const { return materialBoundRenderers; }
 
@@ -225,13 +227,13 @@ private:
     PPtr<RuntimeAnimatorController> m_Controller;
     gaitwork::memory::GaitworkAllocator allocator{MemoryLabel::Animation};
     AnimatorBoundBlock bound;
-    uint8_t m_ApplyRootMotion = 1;
+    bool m_ApplyRootMotion = true;
     LabeledArray<Renderer*> renderers;
     LabeledArray<Renderer*> materialBoundRenderers;
     UserListNode avatarLink;
     UserListNode controllerLink;
-    uint8_t m_AllowConstantClipSamplingOptimization = 1;
-    uint8_t m_HasTransformHierarchy = 1;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
 };
 
 // Register callback: ("Animator", 95, base Behaviour, with factory).

@@ -410,9 +410,9 @@ void WriteTransformDefaults(const GenericBindingCache& cache, gaitwork::ValueArr
         const auto* transform = static_cast<const Transform*>(bound.targetObject);
         if (transform == nullptr)
             continue;
-        if (bound.kind == 1) {
+        if (bound.kind == BoundProperty::kTransformPosition) {
             values.m_PositionValues[index] = ToFloat4(transform->GetLocalPosition());
-        } else if (bound.kind == 2) {
+        } else if (bound.kind == BoundProperty::kTransformRotation) {
             const Quaternionf& q = transform->GetLocalRotation();
             values.m_QuaternionValues[index] = gaitwork::float4(q.x, q.y, q.z, q.w);
         } else {
@@ -546,6 +546,9 @@ SkeletonTransformBinding* CreateSkeletonTransformBinding(Transform& root, const 
         return nullptr;
     }
     binding->m_NodeCount = skeleton->m_Count;
+    // A generic avatar marks no node: its hierarchy need not be walked.
+    if (avatar->m_HumanSkeletonIndexCount == 0 || avatar->m_HumanSkeletonIndexArray.IsNull())
+        return binding;
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, avatar, true, paths);
     const std::vector<uint8_t> marked = MarkHumanNodes(*avatar, *skeleton);

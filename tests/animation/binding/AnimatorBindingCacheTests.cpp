@@ -9,6 +9,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "tests/animation/binding/AnimatorBindingTestSupport.h"
@@ -95,7 +96,7 @@ protected:
 
 // Root, "Armature", "Armature/Hips" (the first human node), two human bones
 // below it, a prop beside the hips and one under a bone.
-std::vector<NodeSpec> SmallHumanoid()
+std::vector<TestNode> SmallHumanoid()
 {
     return {{"", -1}, {"Armature", 0}, {"Hips", 1}, {"Spine", 2}, {"Head", 3}, {"Prop", 1}, {"Hat", 4}};
 }
@@ -318,17 +319,24 @@ TEST_F(AnimatorBindingCacheTest, DestroyedTargetsBecomeUnboundAndAreNotWrittenAg
 {
     TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
     const std::vector<GameObject*> objects = avatar.MakeHierarchy();
-    Dial* dial = AddDial(objects[3]);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    objects[3]->AddComponentInternal(renderer);
     Dial* kept = AddDial(objects[5]);
-    TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), DialFloat(avatar.PathId(5), "m_Level")}, {},
+    GenericBinding rendererEnabled;
+    rendererEnabled.path = avatar.PathId(3);
+    rendererEnabled.attribute = Crc("m_Enabled");
+    rendererEnabled.classID = ClassIDs::MeshRenderer;
+    TestBindings set({rendererEnabled, DialFloat(avatar.PathId(5), "m_Level")}, {},
                      {{avatar.PathId(4), 1}, {avatar.PathId(5), 1}}, 2);
     Transform& root = *objects[0]->GetTransform();
     GenericBindingCache* cache = Bind(set, root, avatar.constant());
     SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
     ASSERT_NE(cache, nullptr);
     ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(cache->m_Floats[0].targetObject, renderer);
+    EXPECT_EQ(cache->m_Defaults->m_DefaultValues->m_FloatValues[0], 1.0f);
 
-    DestroyObjectChecked(dial, false);
+    DestroyObjectChecked(renderer, false);
     DestroyGameObject(objects[4]);  // the head: a skeleton node and the first position binding
     const BoundProperty zero{};
     EXPECT_EQ(std::memcmp(&cache->m_Floats[0], &zero, sizeof zero), 0);
@@ -476,7 +484,7 @@ TEST_F(AnimatorBindingCacheTest, DefaultsTakeParameterDefaultsAndLayersTheirRoot
 TEST_F(AnimatorBindingCacheTest, OptimizedCacheFindsPropertiesThroughTheSkeletonAndStartsFromItsPose)
 {
     // Exposed: "Head" (a skeleton name) under the root; "Spine" stays hidden.
-    std::vector<NodeSpec> nodes = SmallHumanoid();
+    std::vector<TestNode> nodes = SmallHumanoid();
     nodes[4].x = 0.5f;
     TestAvatar avatar(nodes, {2, 3, 4});
     GameObject* root = MakeNode("Animated");
@@ -533,6 +541,34 @@ TEST_F(AnimatorBindingCacheTest, SkeletonPoseGoesToEveryBoundNodeButTheRoot)
     FlushBoundTransformChanges(root, binding, nullptr);
     EXPECT_EQ(head.GetPendingChangeMask(), 0u);
     DestroySkeletonTransformBinding(binding, allocator);
+    DestroyGameObject(objects[0]);
+}
+
+TEST_F(AnimatorBindingCacheTest, FailedAllocationsAnswerNullAndKeepNothing)
+{
+    TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
+    const std::vector<GameObject*> objects = avatar.MakeHierarchy();
+    Dial* dial = AddDial(objects[3]);
+    TwoLayerController controller(avatar.PathId(2));
+    TestBindings set({DialFloat(avatar.PathId(3), "m_Level")}, {}, {{avatar.PathId(3), 1}, {avatar.PathId(4), 2}}, 2,
+                     {}, 2);
+    Transform& root = *objects[0]->GetTransform();
+    bool made = false;
+    for (int budget = 0; !made && budget < 64; ++budget) {
+        SCOPED_TRACE(budget);
+        allocator.budget = budget;
+        SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
+        allocator.budget = budget;
+        GenericBindingCache* cache = Bind(set, root, avatar.constant(), true, controller.constant);
+        made = binding != nullptr && cache != nullptr;
+        DestroyGenericBindingCache(cache, allocator);
+        DestroySkeletonTransformBinding(binding, allocator);
+        EXPECT_EQ(allocator.live, 0);
+        EXPECT_EQ(root.GetEventList(), nullptr);
+        EXPECT_EQ(dial->GetEventList(), nullptr);
+    }
+    EXPECT_TRUE(made);
+    allocator.budget = -1;
     DestroyGameObject(objects[0]);
 }
 
