@@ -298,9 +298,10 @@ gaitwork::ControllerWorkspace& ControllerWorkspaceOf(Animator& animator)
 // ---- The state-machine pass ----
 
 // Target matching of a humanoid: a request of another state, or one made
-// while layer 0 is in transition, waits; from its start time on the step's
-// root motion is drawn toward the target, and the request ends when it is
-// reached. The correction is a weighted blend of what is left to go.
+// while layer 0 is in transition, waits (suspended for the step). The request
+// holds no end time, so the step that reaches its start time completes it:
+// the step's root motion takes the target, weighted by the position mask and
+// the rotation weight, and the request ends.
 void MatchTarget(Animator& animator, gaitwork::MotionOutput& motion)
 {
     AnimatorTargetMatch& request = animator.targetMatch;
@@ -322,16 +323,13 @@ void MatchTarget(Animator& animator, gaitwork::MotionOutput& motion)
                            (machine.m_StateConstantArray[layer0.m_CurrentStateIndex]->m_NameID == request.stateHash ||
                             machine.m_StateConstantArray[layer0.m_CurrentStateIndex]->m_PathID == request.stateHash);
     request.suspended = inTransition || !sameState ? 1 : 0;
-    if (request.suspended == 0) {
-        const float progress = layer0.m_CurrentStatePreviousTime >= request.startNormalizedTime ? 1.0f : 0.0f;
-        if (progress >= 1.0f) {
-            const float4 mask(request.positionWeightMask.x, request.positionWeightMask.y,
-                              request.positionWeightMask.z, 0.0f);
-            motion.m_DX.t = motion.m_DX.t + mask * (motion.m_TargetX.t - motion.m_DX.t);
-            motion.m_DX.q = gaitwork::quatLerp(motion.m_DX.q, motion.m_TargetX.q, request.rotationWeight);
-            request.startNormalizedTime = -1.0f;
-            request.stateHash = 0;
-        }
+    if (request.suspended == 0 && layer0.m_CurrentStatePreviousTime >= request.startNormalizedTime) {
+        const float4 mask(request.positionWeightMask.x, request.positionWeightMask.y, request.positionWeightMask.z,
+                          0.0f);
+        motion.m_DX.t = motion.m_DX.t + mask * (motion.m_TargetX.t - motion.m_DX.t);
+        motion.m_DX.q = gaitwork::quatLerp(motion.m_DX.q, motion.m_TargetX.q, request.rotationWeight);
+        request.startNormalizedTime = -1.0f;
+        request.stateHash = 0;
     }
     request.suspended = 0;
 }
@@ -370,12 +368,13 @@ void* StateMachineJob(void* animator)
     return nullptr;
 }
 
-void FireRecordedClipEvents(Animator& animator, const gaitwork::ControllerWorkspace& workspace,
-                            AnimationClip* (*clipAt)(const void* clips, int32_t index), const void* clips)
+// An event's script may unbind the animator, which frees the records: the
+// walk then stops.
+void FireRecordedClipEvents(Animator& animator, AnimationClip* (*clipAt)(const void* clips, int32_t index),
+                            const void* clips)
 {
-    const gaitwork::ClipInfoRecord* records = workspace.m_ClipInfoArray.Get();
-    for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
-        const gaitwork::ClipInfoRecord& record = records[i];
+    for (uint32_t i = 0; animator.IsBound() && i < ControllerWorkspaceOf(animator).m_ClipInfoCount; ++i) {
+        const gaitwork::ClipInfoRecord record = ControllerWorkspaceOf(animator).m_ClipInfoArray[i];
         AnimationClip* clip = record.m_ClipID >= 0 ? clipAt(clips, record.m_ClipID) : nullptr;
         if (clip == nullptr || !clip->HasEvents())
             continue;
@@ -410,12 +409,11 @@ void FireClipEvents(Animator& animator)
     if (controller == nullptr || workspace.m_ClipInfoArray.IsNull() || workspace.m_ClipInfoCount == 0)
         return;
     if (controller->GetClassID() == ClassIDs::AnimatorController) {
-        FireRecordedClipEvents(animator, workspace, &ClipOfList,
-                               &static_cast<AnimatorController*>(controller)->GetClipList());
+        FireRecordedClipEvents(animator, &ClipOfList, &static_cast<AnimatorController*>(controller)->GetClipList());
         return;
     }
     const std::vector<InstanceID> clips = controller->GetAnimationClips();
-    FireRecordedClipEvents(animator, workspace, &ClipOfIds, &clips);
+    FireRecordedClipEvents(animator, &ClipOfIds, &clips);
 }
 
 void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
@@ -467,12 +465,16 @@ void ApplyRootMotion(Animator& animator)
     } else if (rootBindings) {
         ApplyRootTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *transform);
     }
+    // The script may have unbound the animator, or bound it afresh.
+    transform = OwnTransform(animator);
+    if (transform == nullptr || !animator.IsBound())
+        return;
     const Vector3f position = transform->GetPosition();
     const Quaternionf rotation = transform->GetRotation();
-    avatarX.t = float4(position.x, position.y, position.z, 0.0f);
-    avatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+    xform& followed = animator.GetBound().memory->m_AvatarX;
+    followed.t = float4(position.x, position.y, position.z, 0.0f);
+    followed.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
 }
-
 
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
