@@ -593,6 +593,8 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
 {
     for (uint32_t i = 0; i < layers; ++i) {
         for (Animator* animator : humans) {
+            if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
+                continue;
             const bool ik = LayerHasIKPass(*animator, i);
             GameObject* gameObject = animator->GetGameObjectPtr();
             if (ik && gameObject != nullptr && (gameObject->GetMessageMask() & kHandlesOnAnimatorIK) != 0) {
