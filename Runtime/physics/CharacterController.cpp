@@ -9,7 +9,7 @@
 #include "Platform/PhysicsKit/NxCapsuleController.h"
 #include "Platform/PhysicsKit/NxControllerManager.h"
 #include "Platform/PhysicsKit/NxShape.h"
-#include "Runtime/animation/RootMotionRecord.h"
+#include "Runtime/scene/RootMotionData.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -116,7 +116,7 @@ void HandleControllerAnimatorMove(Object* receiver, int32_t, MessagePayload& pay
 {
     auto* controller = dynamic_cast<CharacterController*>(receiver);
     if (controller != nullptr && payload.value.record != nullptr)
-        controller->ApplyRootMotion(*static_cast<RootMotionRecord*>(payload.value.record));
+        controller->ApplyRootMotion(*static_cast<RootMotionData*>(payload.value.record));
 }
 
 }  // namespace
@@ -425,7 +425,7 @@ bool CharacterController::DeliverHits()
     return true;
 }
 
-void CharacterController::ApplyRootMotion(RootMotionRecord& record)
+void CharacterController::ApplyRootMotion(RootMotionData& motion)
 {
     if (!GetEnabled())
         return;
@@ -433,11 +433,11 @@ void CharacterController::ApplyRootMotion(RootMotionRecord& record)
     const PhysicsManager* manager = PhysicsManagerIfLoaded();
     const float gravity = manager != nullptr ? manager->GetGravity().y : 0.0f;
     m_VerticalSpeed += gravity * dt;
-    const float weight = std::clamp(record.gravityWeight, 0.0f, 1.0f);
-    const Vector3f& delta = record.deltaPosition;
+    const float weight = std::clamp(motion.gravityWeight, 0.0f, 1.0f);
+    const Vector3f& delta = motion.deltaPosition;
     Move(Vector3f(delta.x, dt * m_VerticalSpeed * weight + delta.y * (1.0f - weight), delta.z));
-    GetGameObject().GetTransform()->SetWorldRotation(record.rotation);
-    record.applied = 1;
+    GetGameObject().GetTransform()->SetWorldRotation(motion.targetRotation);
+    motion.didApply = 1;
 }
 
 // ---- Class and manager ----

@@ -7,7 +7,7 @@
 
 class NxController;
 class NxControllerManager;
-struct RootMotionRecord;
+struct RootMotionData;
 
 // A collider for characters moved by explicit displacements (ClassID 143): an
 // upright capsule driven by a kit controller, which makes its own kinematic
@@ -76,7 +76,7 @@ public:
     // "OnAnimatorMoveBuiltin" while enabled: gravity into the vertical speed,
     // a move of the root motion (its vertical part blended with the fall by
     // the gravity weight), then the record's rotation; the record is marked applied.
-    void ApplyRootMotion(RootMotionRecord& record);
+    void ApplyRootMotion(RootMotionData& motion);
 
     // Each stores; a live controller takes both scaled sizes.
     void SetRadius(float radius);

@@ -6,7 +6,7 @@
 #include "Platform/PhysicsKit/NxActor.h"
 #include "Platform/PhysicsKit/NxScene.h"
 #include "Platform/PhysicsKit/NxShape.h"
-#include "Runtime/animation/RootMotionRecord.h"
+#include "Runtime/scene/RootMotionData.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/LabeledArray.h"
@@ -76,7 +76,7 @@ void HandleTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
 void HandleAnimatorMove(Object* receiver, int32_t, MessagePayload& payload)
 {
     if (payload.value.record != nullptr)
-        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*static_cast<RootMotionRecord*>(payload.value.record));
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*static_cast<RootMotionData*>(payload.value.record));
 }
 
 }  // namespace
@@ -641,15 +641,15 @@ void Rigidbody::ApplyTransformPose(const Transform& transform, int32_t mask)
         m_KinematicMoved = true;
 }
 
-void Rigidbody::ApplyRootMotion(RootMotionRecord& record)
+void Rigidbody::ApplyRootMotion(RootMotionData& motion)
 {
-    if (m_Actor == nullptr || record.applied != 0)
+    if (m_Actor == nullptr || motion.didApply != 0)
         return;
     if (GetIsKinematic()) {
-        SetPosition(GetPosition() + record.deltaPosition);
-        SetRotation(record.rotation);
+        SetPosition(GetPosition() + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
     } else {
-        const float weight = record.gravityWeight;
+        const float weight = motion.gravityWeight;
         const PhysicsManager* manager = PhysicsManagerIfLoaded();
         // The part of gravity the animation does not want, as an acceleration
         // so that it cancels whatever the body's mass.
@@ -660,12 +660,12 @@ void Rigidbody::ApplyRootMotion(RootMotionRecord& record)
         const Quaternionf orientation = GetRotation();
         const Quaternionf toLocal = Conjugate(orientation);
         const Vector3f current = RotateVectorByQuat(toLocal, GetVelocity());
-        const Vector3f desired = RotateVectorByQuat(toLocal, record.deltaPosition * inverseDelta);
+        const Vector3f desired = RotateVectorByQuat(toLocal, motion.deltaPosition * inverseDelta);
         const Vector3f local(desired.x, weight * current.y + (1.0f - weight) * desired.y, desired.z);
         SetVelocity(RotateVectorByQuat(orientation, local));
-        m_Actor->setGlobalOrientationQuat(ToNx(record.rotation));
+        m_Actor->setGlobalOrientationQuat(ToNx(motion.targetRotation));
     }
-    record.applied = 1;
+    motion.didApply = 1;
 }
 
 // ---- registration -----------------------------------------------------------------

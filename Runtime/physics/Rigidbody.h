@@ -10,7 +10,7 @@
 class NxActor;
 class Transform;
 struct RigidbodyInterpolationNode;
-struct RootMotionRecord;
+struct RootMotionData;
 
 // Makes its game object a dynamic body of the physics kit (ClassID 54). The
 // body owns one kit actor: in the main scene while the game object is active
@@ -133,7 +133,7 @@ public:
     void OnTransformChanged(int32_t mask);
     // "OnAnimatorMoveBuiltin": the animator's root motion, taken by the first
     // body that gets the record.
-    void ApplyRootMotion(RootMotionRecord& record);
+    void ApplyRootMotion(RootMotionData& motion);
 
     // Whether a transform change moved the kinematic actor since the last step
     // (the write-back then leaves this body's transform alone).
@@ -170,5 +170,5 @@ private:
 // Register callback: ("Rigidbody", 54, base Component).
 void DeclareRigidbodyClass();
 // Initialise callback: the handlers of "OnTransformChanged" (an int mask) and
-// "OnAnimatorMoveBuiltin" (a RootMotionRecord).
+// "OnAnimatorMoveBuiltin" (a RootMotionData).
 void RegisterRigidbodyMessageHandlers();

@@ -12,7 +12,7 @@
 #include "Platform/PhysicsKit/NxCapsuleController.h"
 #include "Platform/PhysicsKit/NxCapsuleShape.h"
 #include "Platform/PhysicsKit/NxShape.h"
-#include "Runtime/animation/RootMotionRecord.h"
+#include "Runtime/scene/RootMotionData.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
@@ -204,15 +204,15 @@ TEST_F(CharacterControllerTest, LandingWhileFallingClearsTheVerticalSpeed)
 {
     Ground();
     CharacterController* controller = Controller({0, kStandingY + 0.05f, 0});
-    RootMotionRecord record;
+    RootMotionData record;
     record.gravityWeight = 1.0f;
-    record.rotation = Quaternionf(0, 0.70710677f, 0, 0.70710677f);
+    record.targetRotation = Quaternionf(0, 0.70710677f, 0, 0.70710677f);
     time->SetTime(0.1);
     controller->ApplyRootMotion(record);
     EXPECT_EQ(controller->GetCollisionFlags(), uint32_t(NxCollisionDown));
     EXPECT_EQ(controller->GetVerticalSpeed(), 0.0f);
     EXPECT_NEAR(PositionOf(*controller).y, kStandingY, 0.003f);
-    EXPECT_EQ(record.applied, 1);
+    EXPECT_EQ(record.didApply, 1);
     EXPECT_NEAR(controller->GetGameObject().GetTransform()->GetRotation().y, 0.70710677f, 1e-6f);
 
     // In the air the fall builds up.
@@ -243,7 +243,7 @@ TEST_F(CharacterControllerTest, VelocityIsTheMoveOverTheFrameTimeOrTheMoveItself
 TEST_F(CharacterControllerTest, SettingThePositionTeleportsAndClearsTheFallButANewParentDoesNothing)
 {
     CharacterController* controller = Controller({0, 50, 0});
-    RootMotionRecord record;
+    RootMotionData record;
     record.gravityWeight = 1.0f;
     time->SetTime(0.1);
     controller->ApplyRootMotion(record);

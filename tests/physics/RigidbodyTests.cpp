@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/PhysicsKit/NxShape.h"
-#include "Runtime/animation/RootMotionRecord.h"
+#include "Runtime/scene/RootMotionData.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/persistence/TypeTree.h"
@@ -357,16 +357,16 @@ TEST_F(RigidbodyTest, RootMotionDrivesTheFirstBodyThatGetsTheRecord)
     Rigidbody* body = MakeBody();
     body->SetMass(10.0f);
     Rigidbody* other = MakeBody();
-    RootMotionRecord record;
+    RootMotionData record;
     record.deltaPosition = {0.1f, 0.0f, 0.0f};
-    record.rotation = QuaternionFromEulerRadians({0.0f, 0.5f, 0.0f});
+    record.targetRotation = QuaternionFromEulerRadians({0.0f, 0.5f, 0.0f});
     record.gravityWeight = 0.0f;
     MessagePayload payload = MessagePayload::FromRecord(kPayloadRootMotion, &record);
     body->GetGameObject().SendInternalMessage(kOnAnimatorMoveBuiltin, payload);
     other->GetGameObject().SendInternalMessage(kOnAnimatorMoveBuiltin, payload);
-    EXPECT_EQ(record.applied, 1);
+    EXPECT_EQ(record.didApply, 1);
     ExpectVectorNear({5.0f, 0.0f, 0.0f}, body->GetVelocity());
-    EXPECT_NEAR(QuaternionAngle(record.rotation, body->GetRotation()), 0.0f, 1e-3f);
+    EXPECT_NEAR(QuaternionAngle(record.targetRotation, body->GetRotation()), 0.0f, 1e-3f);
     ExpectVectorNear({0.0f, 0.0f, 0.0f}, other->GetVelocity());
     // A gravity weight of 0 cancels gravity whatever the mass.
     Step();
@@ -375,7 +375,7 @@ TEST_F(RigidbodyTest, RootMotionDrivesTheFirstBodyThatGetsTheRecord)
 
     Rigidbody* kinematic = MakeBody({1.0f, 0.0f, 0.0f});
     kinematic->SetIsKinematic(true);
-    RootMotionRecord step;
+    RootMotionData step;
     step.deltaPosition = {0.0f, 0.5f, 0.0f};
     kinematic->ApplyRootMotion(step);
     ExpectVectorNear({1.0f, 0.5f, 0.0f}, kinematic->GetPosition());

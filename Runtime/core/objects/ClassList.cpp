@@ -26,6 +26,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/MeshParticleEmitter.h"
+#include "Runtime/animation/animator/Animator.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
@@ -577,7 +578,8 @@ constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::Avatar, &DeclareAvatarClass, &BuildHumanNameTables, nullptr, &FreeHumanNameTables},
     ClassListEntry{ClassIDs::AnimatorController, &DeclareAnimatorControllerClass, &InitializeAnimatorControllerClass},
     ClassListEntry{ClassIDs::RuntimeAnimatorController, &DeclareRuntimeAnimatorControllerClass},
-    ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
+    ClassListEntry{ClassIDs::Animator, &DeclareAnimatorClass, &InitializeAnimatorClass, nullptr,
+                   &CleanupAnimatorClass},
     ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
                    &CleanupAnimationClass},
     ClassListEntry{ClassIDs::Motion, &DeclareMotionClass},

@@ -83,6 +83,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     LeaveActiveList();
+    UnbindAnimator();
     m_MeshUser.Detach();
     if (m_GPUSkinningInfo != nullptr || m_SkinVBO != nullptr) {
         // Both came from the device that is current now.
@@ -254,11 +255,24 @@ void SkinnedMeshRenderer::SetStoredBounds(const AABB& bounds)
 
 void SkinnedMeshRenderer::UnbindAnimator()
 {
-    if (m_BoundAnimator == 0)
-        return;
+    DropAnimator(BoundAnimator());
+}
+
+void SkinnedMeshRenderer::DropAnimator(Object* animator)
+{
+    if (animator != nullptr)
+        Object::DetachEventCallback(animator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
     m_SkeletonIndices.clear();
     m_SkeletonIndices.shrink_to_fit();
     m_BoundAnimator = 0;
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object* animator, int32_t kind)
+{
+    // The animator dropped its bound state (or is going): the skeleton
+    // mapping is stale, and the next skinning maps again.
+    if (kind == kObjectEventAnimatorChanged || kind == kObjectEventDestroyed)
+        static_cast<SkinnedMeshRenderer*>(userData)->DropAnimator(animator);
 }
 
 Object* SkinnedMeshRenderer::BoundAnimator() const
@@ -292,6 +306,9 @@ void SkinnedMeshRenderer::BindAnimator()
                                        static_cast<int>(hashes.size()),
                                        reinterpret_cast<int16_t*>(m_SkeletonIndices.data())))
         m_SkeletonIndices.clear();
+    // Listening starts after the mapping: mapping may bind the animator,
+    // which tells its listeners first.
+    Object::AttachEventCallback(animator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
 }
 
 // ---- Pose and bounds ----

@@ -98,9 +98,12 @@ public:
     // animator on the game object or an ancestor, its skeleton nodes mapped
     // by the animation module (no indices when it refuses); "Bones do not
     // match bindpose." (mesh as context) on every attempt with differing
-    // counts.
+    // counts. While bound the renderer listens to the animator's events:
+    // kind 3 (the animator cleared its bound state) and kind 2 (destroyed)
+    // drop the mapping, and the next skinning maps again.
     void BindAnimator();
     void UnbindAnimator();
+    bool IsMappedToAnimator() const { return !m_SkeletonIndices.empty(); }
 
     // ---- Messages and the active list ----
 
@@ -162,6 +165,8 @@ private:
     void UpdateCachedMesh();
     bool IsSkinnedForBounds() const;
     Object* BoundAnimator() const;
+    void DropAnimator(Object* animator);
+    static void OnAnimatorEvent(void* userData, Object* animator, int32_t kind);
     bool FillSkinningJob(ChannelMask channels, uint32_t flags, SkinningJobInput& job, AnimatorPoseRequest* request);
     bool EnsureSkinVBO(bool skin, bool blend, bool gpu);
     // Without a request, or with bones of its own, the renderer computes its

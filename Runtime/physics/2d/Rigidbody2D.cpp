@@ -505,7 +505,7 @@ void Rigidbody2D::AddForce(const b2Vec2& force, int mode)
 
 void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
 {
-    if (m_Body == nullptr || motion.consumed)
+    if (m_Body == nullptr || motion.didApply != 0)
         return;
     const float targetAngle = TwistAboutZ(motion.targetRotation);
     if (m_Body->GetType() == b2_kinematicBody) {
@@ -535,7 +535,7 @@ void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
         SetRootMotionAngle(targetAngle);
     }
     m_Body->SetAwake(true);
-    motion.consumed = 1;
+    motion.didApply = 1;
 }
 
 void Rigidbody2D::SetRootMotionAngle(float theta)

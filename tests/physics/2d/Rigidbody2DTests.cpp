@@ -410,7 +410,7 @@ TEST_F(Rigidbody2DTest, RootMotionTurnsWithinOneStepThenAngularMotionReturns)
     motion.targetRotation = AboutAxis(Vector3f(0, 0, 1), 0.5f * kPi2D);
     MessagePayload payload = MessagePayload::FromRecord(kPayloadRootMotion, &motion);
     body->GetGameObject().SendInternalMessage(kOnAnimatorMoveBuiltin, payload);
-    EXPECT_TRUE(motion.consumed);
+    EXPECT_EQ(motion.didApply, 1);
     EXPECT_EQ(body->GetBody()->GetAngularDamping(), 0.0f);
     EXPECT_FLOAT_EQ(body->GetAngularVelocityDegrees(), 0.5f * 57.29578f);
     Step();
