@@ -195,6 +195,13 @@ public:
     void SetLocalPositionIfChanged(const Vector3f& position);
     void SetLocalRotationIfChanged(const Quaternionf& rotation);
     void SetLocalScaleIfChanged(const Vector3f& scale);
+    // Write the value as given and record the change as pending, without a
+    // notification (the animator's write-back, on a job; a flush sends it).
+    // The rotation also records a scale change under a mirroring scale; the
+    // scale recomputes the scale type.
+    void SetLocalPositionDeferred(const Vector3f& position);
+    void SetLocalRotationDeferred(const Quaternionf& rotation);
+    void SetLocalScaleDeferred(const Vector3f& scale);
     // Takes the local pose unconditionally and records position, rotation and
     // scale as pending changes (the repair that merges two transforms).
     void TakeLocalPoseAsPending(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);

@@ -366,6 +366,27 @@ void Transform::SetLocalScaleIfChanged(const Vector3f& scale)
     RecomputeScaleType();
 }
 
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    m_LocalRotation = rotation;
+    m_PendingChangeMask |= kRotationChanged;
+    if (m_InternalTransformType & kOddNegativeScaleTransform)
+        m_PendingChangeMask |= kScaleChanged;
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    m_PendingChangeMask |= kScaleChanged;
+    RecomputeScaleType();
+}
+
 void Transform::TakeLocalPoseAsPending(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
 {
     m_LocalPosition = position;

@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "Runtime/animation/animator/AnimatorEvaluation.h"
+#include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
@@ -236,11 +238,14 @@ void Animator::Deactivate(int32_t mode)
 
 void Animator::AddToManager()
 {
-    // The manager's lists arrive with the manager.
+    if (AnimatorManager* manager = GetAnimatorManager())
+        manager->AddAnimator(*this);
 }
 
 void Animator::RemoveFromManager()
 {
+    if (AnimatorManager* manager = GetAnimatorManager())
+        manager->RemoveAnimator(*this);
     managerIndex = -1;
     fixedManagerIndex = -1;
 }
@@ -358,6 +363,7 @@ void Animator::Unbind()
 
 void Animator::FreeBoundBlock()
 {
+    DestroyAnimatorEvaluationData(bound.evaluation, allocator);
     DestroyAnimationSetMemory(bound.animationSetMemory, allocator);
     if (bound.workspace != nullptr) {
         gaitwork::DestroyControllerWorkspace(bound.workspace->m_ControllerWorkspace.Get(), allocator);
@@ -527,9 +533,10 @@ void Animator::OnRendererEvent(Renderer& renderer, int32_t kind)
 
 void Animator::SetVisible(bool value)
 {
+    const bool turnsVisible = value && visible == 0;
     visible = value ? 1 : 0;
-    // The catch-up evaluation of a newly visible animator runs through the
-    // evaluation passes.
+    if (turnsVisible)
+        CatchUpNewlyVisible(*this);
 }
 
 // ---- Accessors ----
@@ -585,6 +592,7 @@ void InitializeAnimatorClass()
     RegisterMessageHandler(ClassIDs::Animator, kOnDidModifyMotion, &HandleModified, kPayloadNone);
     RegisterMessageHandler(ClassIDs::Animator, kOnDidModifyAvatar, &HandleModified, kPayloadNone);
     RegisterMessageHandler(ClassIDs::Animator, kOnDidAddComponent, &HandleDidAddComponent, ClassIDs::Component);
+    StartAnimatorModule();
     if (g_AnimationModule == nullptr)
         g_AnimationModule = new GaitworkAnimation();
     SetAnimationInterface(g_AnimationModule);
@@ -592,6 +600,7 @@ void InitializeAnimatorClass()
 
 void CleanupAnimatorClass()
 {
+    CleanupAnimatorModule();
     if (AnimationInterface() == g_AnimationModule)
         SetAnimationInterface(nullptr);
     delete g_AnimationModule;

@@ -11,11 +11,13 @@
 #include "Runtime/scene/UserListNode.h"
 
 class Avatar;
+class JobScheduler;
 class Renderer;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
 struct AnimationSetMemory;
+struct AnimatorEvaluationData;
 struct GenericBindingCache;
 struct SkeletonTransformBinding;
 namespace gaitwork {
@@ -43,6 +45,7 @@ struct AnimatorBoundBlock {
     GenericBindingCache* genericBindings = nullptr;
     SkeletonTransformBinding* transformBinding = nullptr;
     AnimationSetBindings* animationSetBindings = nullptr;
+    AnimatorEvaluationData* evaluation = nullptr;  // what the evaluation passes read, made on their first bound pass
     uint32_t memoryBlobSize = 0;   // size of `memory` when it is one contiguous block
     uint8_t ownsDefaultAvatar = 0;  // avatarConstant was made here and is freed here
 };
@@ -167,6 +170,19 @@ public:
     // a state of that path or name id, and the state's index there.
     bool FindStateInAnyLayer(int32_t stateHash, int32_t& layer, int32_t& stateIndex) const;
 
+    // ---- Evaluation (AnimatorEvaluation.cpp) ----
+
+    // One time step of the animators, in list order: the state-machine pass
+    // when asked, then the write-back pass when asked. An animator steps by
+    // unscaledDeltaTime in update mode 2, by deltaTime otherwise. The jobs
+    // run on the scheduler given, the process-wide one when null (inline
+    // when there is none). Main thread.
+    static void UpdateAnimators(Animator* const* animators, int count, bool doStateMachine, bool doWriteBack,
+                                float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler = nullptr);
+    // Both passes for this animator alone, unscaled delta 0; it binds on demand.
+    using Behaviour::Update;
+    void Update(float deltaTime);
+
     // ---- Culling and visibility ----
 
     // Watches the first renderer of every game object of the hierarchy in
@@ -188,6 +204,7 @@ public:
     // ---- Accessors ----
 
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    InstanceID GetControllerInstanceID() const { return m_Controller.GetInstanceID(); }
     Avatar* GetAvatar() const;
     // Binds first when the memory is missing.
     const gaitwork::AvatarConstant* GetAvatarConstant();

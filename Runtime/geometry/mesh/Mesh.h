@@ -196,6 +196,9 @@ public:
     BlendShapeData& GetBlendShapeData() { return m_Shapes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     LabeledArray<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
+    // The id of the root bone's name among the bone names; 0 when none.
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
     // ---- Physics ----
 

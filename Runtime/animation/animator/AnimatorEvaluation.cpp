@@ -1,0 +1,631 @@
+// The two evaluation passes of Animator::UpdateAnimators. The per-animator
+// work runs as jobs, one group per step over the animators of the pass;
+// messages, events and everything that touches other components run on the
+// main thread between the groups.
+#include "Runtime/animation/animator/AnimatorEvaluation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Runtime/animation/animator/Animator.h"
+#include "Runtime/animation/avatar/Avatar.h"
+#include "Runtime/animation/binding/AnimatorBindingCache.h"
+#include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/controller/AnimationSetBindings.h"
+#include "Runtime/animation/controller/RuntimeAnimatorController.h"
+#include "Runtime/animation/evaluation/AvatarBlocks.h"
+#include "Runtime/animation/evaluation/AvatarEvaluation.h"
+#include "Runtime/animation/evaluation/ControllerBlocks.h"
+#include "Runtime/animation/evaluation/LayerEvaluation.h"
+#include "Runtime/animation/evaluation/StateMachine.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/RootMotionData.h"
+#include "Runtime/scene/Transform.h"
+
+namespace {
+
+using gaitwork::float4;
+using gaitwork::xform;
+using AnimatorList = LabeledArray<Animator*>;
+
+// ---- The evaluation data ----
+
+template <class T>
+T* AllocateRecords(uint32_t count, gaitwork::memory::Allocator& allocator)
+{
+    if (count == 0)
+        return nullptr;
+    void* block = allocator.Allocate(sizeof(T) * count, alignof(T));
+    return block != nullptr ? static_cast<T*>(std::memset(block, 0, sizeof(T) * count)) : nullptr;
+}
+
+template <class T>
+void FreeRecords(T*& records, gaitwork::memory::Allocator& allocator)
+{
+    if (records != nullptr)
+        allocator.Deallocate(const_cast<void*>(static_cast<const void*>(records)));
+    records = nullptr;
+}
+
+// The value index of the skeleton node's bound value of one type, or none.
+uint32_t BoundValueIndex(const gaitwork::ValueArrayConstant& values, uint32_t id, uint32_t type)
+{
+    const gaitwork::ValueConstant* entries = values.m_ValueArray.Get();
+    for (uint32_t v = 0; v < values.m_Count; ++v) {
+        if (entries[v].m_ID == id && entries[v].m_Type == type)
+            return entries[v].m_Index;
+    }
+    return gaitwork::kNoBoundValue;
+}
+
+void FillBoneBindings(const gaitwork::Skeleton& skeleton, const gaitwork::ValueArrayConstant& values,
+                      gaitwork::AnimatorBoneBinding* bones)
+{
+    const uint32_t* ids = skeleton.m_ID.Get();
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i) {
+        bones[i].m_PositionIndex = BoundValueIndex(values, ids[i], gaitwork::kPositionType);
+        bones[i].m_RotationIndex = BoundValueIndex(values, ids[i], gaitwork::kQuaternionType);
+        bones[i].m_ScaleIndex = BoundValueIndex(values, ids[i], gaitwork::kScaleType);
+    }
+}
+
+void FillClipBindings(const AnimationSet& set, AnimatorEvaluationData& data)
+{
+    for (uint32_t i = 0; i < set.m_ClipCount; ++i) {
+        const AnimationSetClip& clip = set.m_ClipArray[i];
+        gaitwork::AnimatorClipBinding& binding = data.clipBindings[i];
+        binding.m_Clip = clip.m_Clip;
+        binding.m_ClipID = i;
+        binding.m_FloatCurves = clip.m_FloatCurves;
+        binding.m_IntCurves = clip.m_IntCurves;
+        binding.m_PositionCurves = clip.m_PositionCurves;
+        binding.m_QuaternionCurves = clip.m_QuaternionCurves;
+        binding.m_ScaleCurves = clip.m_ScaleCurves;
+        binding.m_IntTable = reinterpret_cast<const uint8_t*>(clip.m_PPtrCurveMapping);
+        binding.m_IntTableCount = 0;
+        data.clips[i] = clip.m_Clip;
+    }
+}
+
+// The binding cache's defaults, read from the bound objects, stand in for
+// the plain ones where it has them.
+void TakeBindingCacheDefaults(const AnimatorBoundBlock& bound, AnimatorEvaluationData& data)
+{
+    const BindingDefaults* defaults = bound.genericBindings != nullptr ? bound.genericBindings->m_Defaults : nullptr;
+    if (defaults == nullptr || defaults->m_DefaultValues == nullptr || defaults->m_ValueConstant == nullptr)
+        return;
+    gaitwork::AnimatorEvaluationContext& context = data.context;
+    context.m_DefaultValues = defaults->m_DefaultValues;
+    context.m_ValueConstant = defaults->m_ValueConstant;
+    if (defaults->m_NodeValueIndices != nullptr && context.m_BoneCount != 0) {
+        std::memcpy(data.boneBindings, defaults->m_NodeValueIndices,
+                    sizeof(gaitwork::AnimatorBoneBinding) * context.m_BoneCount);
+    }
+    if (defaults->m_LayerRootMotion != nullptr) {
+        for (uint32_t l = 0; l < context.m_LayerCount && l < defaults->m_LayerCount; ++l)
+            data.layerBindings[l].m_RootMotion = defaults->m_LayerRootMotion[l];
+    }
+}
+
+bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData& data,
+                        gaitwork::memory::Allocator& allocator)
+{
+    const AnimationSet& set = *bound.animationSetBindings->m_AnimationSet;
+    const gaitwork::ValueArrayConstant& values = *set.m_BindingValues;
+    const gaitwork::AvatarConstant& avatar = *bound.avatarConstant;
+    const gaitwork::ControllerConstant& controller = *bound.controllerConstant;
+    const gaitwork::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const uint32_t boneCount = skeleton != nullptr ? skeleton->m_Count : 0;
+    const uint32_t layerCount = controller.m_LayerCount;
+
+    data.clipCount = set.m_ClipCount;
+    data.clipBindings = AllocateRecords<gaitwork::AnimatorClipBinding>(set.m_ClipCount, allocator);
+    data.clips = AllocateRecords<const gaitwork::ClipMuscleConstant*>(set.m_ClipCount, allocator);
+    data.layerBindings = AllocateRecords<gaitwork::AnimatorLayerBinding>(layerCount, allocator);
+    data.boneBindings = AllocateRecords<gaitwork::AnimatorBoneBinding>(boneCount, allocator);
+    data.defaultValues = gaitwork::CreateValueArray(values, allocator);
+    if ((set.m_ClipCount != 0 && (data.clipBindings == nullptr || data.clips == nullptr)) ||
+        (layerCount != 0 && data.layerBindings == nullptr) || (boneCount != 0 && data.boneBindings == nullptr) ||
+        data.defaultValues == nullptr)
+        return false;
+    data.clipList = gaitwork::CreateAnimatorClipList(data.clips, data.clipCount, allocator);
+    if (data.clipList == nullptr)
+        return false;
+
+    FillClipBindings(set, data);
+    for (uint32_t l = 0; l < layerCount; ++l)
+        data.layerBindings[l] = {l < set.m_LayerCount ? set.m_LayerMasks[l] : nullptr, l == 0};
+    if (skeleton != nullptr)
+        FillBoneBindings(*skeleton, values, data.boneBindings);
+
+    gaitwork::AnimatorEvaluationContext& context = data.context;
+    context.m_DefaultValues = data.defaultValues;
+    context.m_ValueConstant = &values;
+    context.m_ParameterValueMap = set.m_ParameterSlots;
+    context.m_ClipCount = data.clipCount;
+    context.m_ClipBindings = data.clipBindings;
+    context.m_IntTableStride = set.m_MappingStride;
+    context.m_GravityWeightIndex = set.m_GravityWeightSlot;
+    context.m_LayerCount = layerCount;
+    context.m_LayerBindings = data.layerBindings;
+    context.m_BoneCount = boneCount;
+    context.m_BoneBindings = data.boneBindings;
+    context.m_AvatarConstant = &avatar;
+    context.m_ControllerConstant = &controller;
+    TakeBindingCacheDefaults(bound, data);
+    return true;
+}
+
+// ---- Job groups ----
+
+// One job per animator of the list in one group, awaited; inline when there
+// is no scheduler or no free group.
+void RunJobGroup(JobScheduler* scheduler, const AnimatorList& animators, JobScheduler::JobFunction job)
+{
+    if (animators.empty())
+        return;
+    const int group = scheduler != nullptr ? scheduler->OpenGroup(static_cast<int>(animators.size())) : -1;
+    if (group < 0) {
+        for (Animator* animator : animators)
+            job(animator);
+        return;
+    }
+    for (Animator* animator : animators)
+        scheduler->EnqueueJob(group, job, animator, nullptr);
+    scheduler->AwaitGroup(group);
+}
+
+AnimatorList MakeTemporaryList(int capacity)
+{
+    AnimatorList list{LabelAllocator<Animator*>(MemoryLabel::TempAlloc)};
+    list.reserve(static_cast<size_t>(capacity));
+    return list;
+}
+
+// ---- Small helpers ----
+
+Transform* OwnTransform(Animator& animator)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+}
+
+bool HasRootMotionSource(const gaitwork::AvatarConstant& avatar)
+{
+    return gaitwork::AvatarIsHuman(avatar) || avatar.m_RootMotionBoneIndex != -1;
+}
+
+Vector3f ToVector3(const float4& v)
+{
+    return Vector3f(v.x(), v.y(), v.z());
+}
+
+Quaternionf ToQuaternion(const float4& q)
+{
+    return Quaternionf(q.x(), q.y(), q.z(), q.w());
+}
+
+gaitwork::ControllerWorkspace& ControllerWorkspaceOf(Animator& animator)
+{
+    return *animator.GetBound().workspace->m_ControllerWorkspace;
+}
+
+// ---- The state-machine pass ----
+
+// Target matching of a humanoid: a request of another state, or one made
+// while layer 0 is in transition, waits; from its start time on the step's
+// root motion is drawn toward the target, and the request ends when it is
+// reached. The correction is a weighted blend of what is left to go.
+void MatchTarget(Animator& animator, gaitwork::MotionOutput& motion)
+{
+    AnimatorTargetMatch& request = animator.targetMatch;
+    if (request.startNormalizedTime < 0.0f)
+        return;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const gaitwork::ControllerMemory& controllerMemory = *bound.memory->m_ControllerMemory;
+    const gaitwork::ControllerConstant& controller = *bound.controllerConstant;
+    const uint32_t machineIndex = controller.m_LayerCount != 0 ? controller.m_LayerArray[0]->m_StateMachineIndex : 0;
+    if (controller.m_LayerCount == 0 || machineIndex >= controller.m_StateMachineCount ||
+        machineIndex >= controllerMemory.m_StateMachineCount) {
+        request.suspended = 0;
+        return;
+    }
+    const gaitwork::StateMachineMemory& layer0 = *controllerMemory.m_StateMachineMemory[machineIndex];
+    const gaitwork::StateMachineConstant& machine = *controller.m_StateMachineArray[machineIndex];
+    const bool inTransition = layer0.m_InTransition;
+    const bool sameState = layer0.m_CurrentStateIndex < machine.m_StateConstantCount &&
+                           (machine.m_StateConstantArray[layer0.m_CurrentStateIndex]->m_NameID == request.stateHash ||
+                            machine.m_StateConstantArray[layer0.m_CurrentStateIndex]->m_PathID == request.stateHash);
+    request.suspended = inTransition || !sameState ? 1 : 0;
+    if (request.suspended == 0) {
+        const float progress = layer0.m_CurrentStatePreviousTime >= request.startNormalizedTime ? 1.0f : 0.0f;
+        if (progress >= 1.0f) {
+            const float4 mask(request.positionWeightMask.x, request.positionWeightMask.y,
+                              request.positionWeightMask.z, 0.0f);
+            motion.m_DX.t = motion.m_DX.t + mask * (motion.m_TargetX.t - motion.m_DX.t);
+            motion.m_DX.q = gaitwork::quatLerp(motion.m_DX.q, motion.m_TargetX.q, request.rotationWeight);
+            request.startNormalizedTime = -1.0f;
+            request.stateHash = 0;
+        }
+    }
+    request.suspended = 0;
+}
+
+void EvaluateStateMachineStep(Animator& animator)
+{
+    AnimatorBoundBlock& bound = animator.GetBound();
+    AnimatorEvaluationData& data = *bound.evaluation;
+    const gaitwork::AvatarConstant& avatar = *bound.avatarConstant;
+    gaitwork::AvatarMemory& memory = *bound.memory;
+    gaitwork::AvatarOutput& output = *bound.avatarOutput;
+    animator.deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+
+    gaitwork::EvaluateControllerStateMachines(*bound.avatarInput, *bound.workspace, *memory.m_ControllerMemory,
+                                              *bound.controllerConstant, data.clips, data.clipCount);
+    gaitwork::EvaluateAnimatorLayers(data.context, *bound.avatarInput, output, memory, *bound.workspace,
+                                     *data.clipList);
+    gaitwork::MotionOutput* motion = output.m_MotionOutput.Get();
+    if (!HasRootMotionSource(avatar) || motion == nullptr)
+        return;
+    const bool human = gaitwork::AvatarIsHuman(avatar);
+    const float humanScale = human ? avatar.m_Human->m_Scale : 1.0f;
+    if (human) {
+        motion->m_TargetX.t = motion->m_TargetX.t * float4(humanScale);
+        MatchTarget(animator, *motion);
+    }
+    const xform& avatarX = memory.m_AvatarX;
+    const float4 step = motion->m_DX.t * avatarX.s * float4(humanScale);
+    animator.deltaPosition = ToVector3(gaitwork::quatRotate(gaitwork::normalize(avatarX.q), step));
+    gaitwork::IntegrateRootMotion(avatar, *bound.avatarInput, output, memory, *bound.workspace);
+}
+
+void* StateMachineJob(void* animator)
+{
+    EvaluateStateMachineStep(*static_cast<Animator*>(animator));
+    return nullptr;
+}
+
+void FireClipEvents(Animator& animator)
+{
+    if (animator.fireEvents == 0 || !animator.IsBound())
+        return;
+    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
+    if (controller == nullptr)
+        return;
+    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
+    const gaitwork::ClipInfoRecord* records = workspace.m_ClipInfoArray.Get();
+    if (records == nullptr || workspace.m_ClipInfoCount == 0)
+        return;
+    const std::vector<InstanceID> clips = controller->GetAnimationClips();
+    for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
+        const gaitwork::ClipInfoRecord& record = records[i];
+        if (record.m_ClipID < 0 || static_cast<size_t>(record.m_ClipID) >= clips.size())
+            continue;
+        AnimationClip* clip = PPtr<AnimationClip>(clips[record.m_ClipID]).Resolve();
+        if (clip == nullptr || !clip->HasEvents())
+            continue;
+        if (record.m_Reverse != 0)
+            clip->FireEvents(animator, record.m_Time, record.m_PreviousTime);
+        else
+            clip->FireEvents(animator, record.m_PreviousTime, record.m_Time);
+    }
+}
+
+void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
+{
+    transform.SetPositionAndRotation(ToVector3(x.t), ToQuaternion(rotation));
+}
+
+// Built-in root motion: the receivers (rigid bodies, character controllers)
+// move their bodies; without one the transform takes the avatar transform.
+void ApplyBuiltinRootMotion(Animator& animator, GameObject& gameObject, Transform& transform)
+{
+    const AnimatorBoundBlock& bound = animator.GetBound();
+    const xform& avatarX = bound.memory->m_AvatarX;
+    const gaitwork::MotionOutput* motion = bound.avatarOutput->m_MotionOutput.Get();
+    RootMotionData data;
+    data.deltaPosition = animator.deltaPosition;
+    data.targetRotation = ToQuaternion(gaitwork::normalize(avatarX.q));
+    data.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    data.didApply = 0;
+    MessagePayload payload = MessagePayload::FromRecord(kPayloadRootMotion, &data);
+    gameObject.SendInternalMessage(kOnAnimatorMoveBuiltin, payload);
+    if (data.didApply == 0)
+        transform.SetPositionAndRotation(ToVector3(avatarX.t), data.targetRotation);
+}
+
+void ApplyRootMotion(Animator& animator)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    Transform* transform = OwnTransform(animator);
+    if (gameObject == nullptr || transform == nullptr)
+        return;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    xform& avatarX = bound.memory->m_AvatarX;
+    const bool source = HasRootMotionSource(*bound.avatarConstant);
+    const bool playback = animator.recorderMode == Animator::kRecorderPlayback ||
+                          (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+    const bool rootBindings = HasRootTransformBindings(bound.genericBindings);
+    if (playback) {
+        if (source && animator.GetApplyRootMotion())
+            SetWorldPose(*transform, avatarX, gaitwork::normalize(avatarX.q));
+        else if (rootBindings)
+            ApplyRootTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *transform);
+        return;
+    }
+    if ((gameObject->GetMessageMask() & kHandlesOnAnimatorMove) != 0) {
+        MessagePayload payload = MessagePayload::None();
+        gameObject->SendInternalMessage(kOnAnimatorMove, payload);
+    } else if (source && animator.GetApplyRootMotion()) {
+        ApplyBuiltinRootMotion(animator, *gameObject, *transform);
+    } else if (rootBindings) {
+        ApplyRootTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *transform);
+    }
+    const Vector3f position = transform->GetPosition();
+    const Quaternionf rotation = transform->GetRotation();
+    avatarX.t = float4(position.x, position.y, position.z, 0.0f);
+    avatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
+float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
+{
+    return animator.GetUpdateMode() == Animator::kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
+}
+
+void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
+{
+    for (Animator* animator : kept) {
+        const float step = StepOf(*animator, deltaTime, unscaledDeltaTime);
+        float evaluated = animator->speed * step;
+        if (animator->recorderMode == Animator::kRecorderPlayback) {
+            evaluated = animator->playbackDeltaTime;
+            animator->playbackDeltaTime = 0.0f;
+        }
+        animator->GetBound().avatarInput->m_DeltaTime = evaluated;
+    }
+    RunJobGroup(scheduler, kept, &StateMachineJob);
+    for (Animator* animator : kept)
+        FireClipEvents(*animator);
+    for (Animator* animator : kept)
+        ApplyRootMotion(*animator);
+}
+
+// ---- The write-back pass ----
+
+void* HumanPoseJob(void* animator)
+{
+    AnimatorBoundBlock& bound = static_cast<Animator*>(animator)->GetBound();
+    gaitwork::PrepareHumanIKPass(*bound.avatarConstant, *bound.avatarInput, *bound.avatarOutput, *bound.memory,
+                                 *bound.workspace, bound.controllerConstant);
+    return nullptr;
+}
+
+void* IKJob(void* animator)
+{
+    Animator& self = *static_cast<Animator*>(animator);
+    gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(self);
+    if (workspace.m_RunIKPass == 0)
+        return nullptr;
+    AnimatorBoundBlock& bound = self.GetBound();
+    gaitwork::EvaluateHumanIKPass(*bound.avatarConstant, *bound.avatarOutput, *bound.memory, *bound.workspace,
+                                  bound.controllerConstant);
+    gaitwork::RetargetHumanPoseToSkeleton(*bound.avatarConstant, *bound.avatarOutput, *bound.memory,
+                                          *bound.workspace);
+    return nullptr;
+}
+
+// The pose of an animator without transforms: the local skeleton pose from
+// the evaluated values (a humanoid's retarget has written it already), made
+// global in place.
+void WriteSkeletonPose(Animator& animator)
+{
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const gaitwork::AvatarConstant& avatar = *bound.avatarConstant;
+    const gaitwork::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    gaitwork::SkeletonPose* pose = bound.avatarOutput->m_SkeletonPose.Get();
+    if (skeleton == nullptr || pose == nullptr || avatar.m_DefaultPose.IsNull())
+        return;
+    if (!gaitwork::AvatarIsHuman(avatar)) {
+        gaitwork::SkeletonPoseFromValues(*skeleton, *avatar.m_DefaultPose, *bound.avatarOutput->m_Values,
+                                         bound.evaluation->boneBindings, *pose, nullptr, 1);
+        pose->m_X[0] = bound.memory->m_AvatarX;
+    }
+    gaitwork::SkeletonPoseLocalToGlobal(*skeleton, *pose, *pose);
+    bound.memory->m_SkeletonPoseOutputReady = true;
+}
+
+void* WriteBackJob(void* animator)
+{
+    Animator& self = *static_cast<Animator*>(animator);
+    gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(self);
+    if (workspace.m_WriteSkeletonPose == 0)
+        return nullptr;
+    workspace.m_WriteSkeletonPose = 0;
+    if (!self.HasTransformHierarchy()) {
+        WriteSkeletonPose(self);
+        return nullptr;
+    }
+    AnimatorBoundBlock& bound = self.GetBound();
+    const gaitwork::SkeletonPose* pose = bound.avatarOutput->m_SkeletonPose.Get();
+    if (gaitwork::AvatarIsHuman(*bound.avatarConstant) && pose != nullptr)
+        ApplySkeletonPoseToTransforms(bound.transformBinding, *pose);
+    if (Transform* root = OwnTransform(self))
+        ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
+    return nullptr;
+}
+
+uint32_t LayerCountOf(Animator& animator)
+{
+    return animator.GetBound().controllerConstant->m_LayerCount;
+}
+
+bool LayerHasIKPass(Animator& animator, uint32_t layer)
+{
+    const gaitwork::ControllerConstant& controller = *animator.GetBound().controllerConstant;
+    return layer < controller.m_LayerCount && controller.m_LayerArray[layer]->m_IKPass;
+}
+
+// One "OnAnimatorIK" round per layer index: the humanoids whose layer i has
+// its IK pass get the call (when a component handles it) and another IK pass
+// and write-back.
+void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler* scheduler)
+{
+    for (uint32_t i = 0; i < layers; ++i) {
+        for (Animator* animator : humans) {
+            const bool ik = LayerHasIKPass(*animator, i);
+            GameObject* gameObject = animator->GetGameObjectPtr();
+            if (ik && gameObject != nullptr && (gameObject->GetMessageMask() & kHandlesOnAnimatorIK) != 0) {
+                MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(i));
+                gameObject->SendInternalMessage(kOnAnimatorIK, payload);
+            }
+            gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(*animator);
+            workspace.m_RunIKPass = ik ? 1 : 0;
+            workspace.m_WriteSkeletonPose = ik ? 1 : 0;
+        }
+        RunJobGroup(scheduler, humans, &IKJob);
+        RunJobGroup(scheduler, humans, &WriteBackJob);
+    }
+}
+
+void FinishWriteBack(Animator& animator, float deltaTime)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    Transform* transform = OwnTransform(animator);
+    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
+    if (animator.HasTransformHierarchy())
+        FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
+    else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull())
+        ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
+    ApplyFloatValues(bound.genericBindings, values);
+    ApplyReferenceValues(bound.genericBindings, values);
+    if (deltaTime != 0.0f)
+        animator.GetBound().memory->m_FirstEval = false;
+}
+
+void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, JobScheduler* scheduler)
+{
+    AnimatorList visible = MakeTemporaryList(count);
+    AnimatorList humans = MakeTemporaryList(count);
+    uint32_t layers = 0;
+    for (int i = 0; i < count; ++i) {
+        Animator* animator = animators[i];
+        if (animator->visible == 0 || !animator->EnsureBound() || animator->GetBound().evaluation == nullptr)
+            continue;
+        visible.push_back(animator);
+        layers = std::max(layers, LayerCountOf(*animator));
+        ControllerWorkspaceOf(*animator).m_WriteSkeletonPose = 1;
+        if (gaitwork::AvatarIsHuman(*animator->GetBound().avatarConstant)) {
+            humans.push_back(animator);
+            ControllerWorkspaceOf(*animator).m_RunIKPass = 1;
+        }
+    }
+    RunJobGroup(scheduler, humans, &HumanPoseJob);
+    RunJobGroup(scheduler, humans, &IKJob);
+    RunJobGroup(scheduler, humans, &WriteBackJob);
+    RunIKLayerRounds(humans, layers, scheduler);
+    RunJobGroup(scheduler, visible, &WriteBackJob);
+    for (Animator* animator : visible)
+        FinishWriteBack(*animator, deltaTime);
+}
+
+// Binds on demand and makes the evaluation data of a newly bound animator.
+bool PrepareForEvaluation(Animator& animator)
+{
+    if (!animator.EnsureBound())
+        return false;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    if (bound.evaluation == nullptr)
+        bound.evaluation = CreateAnimatorEvaluationData(bound, animator.GetAllocator());
+    return bound.evaluation != nullptr;
+}
+
+TimeManager* FrameTime()
+{
+    return HasManagerInSlot(kTimeManagerSlot) ? &TimeManagerInstance() : nullptr;
+}
+
+}  // namespace
+
+AnimatorEvaluationData* CreateAnimatorEvaluationData(const AnimatorBoundBlock& bound,
+                                                     gaitwork::memory::Allocator& allocator)
+{
+    if (bound.avatarConstant == nullptr || bound.controllerConstant == nullptr ||
+        bound.animationSetBindings == nullptr || bound.animationSetBindings->m_AnimationSet == nullptr ||
+        bound.animationSetBindings->m_AnimationSet->m_BindingValues == nullptr)
+        return nullptr;
+    void* block = allocator.Allocate(sizeof(AnimatorEvaluationData), alignof(AnimatorEvaluationData));
+    if (block == nullptr)
+        return nullptr;
+    auto* data = new (block) AnimatorEvaluationData();
+    if (!FillEvaluationData(bound, *data, allocator))
+        DestroyAnimatorEvaluationData(data, allocator);
+    return data;
+}
+
+void DestroyAnimatorEvaluationData(AnimatorEvaluationData*& data, gaitwork::memory::Allocator& allocator)
+{
+    if (data == nullptr)
+        return;
+    gaitwork::DestroyAnimatorClipList(data->clipList, allocator);
+    gaitwork::DestroyValueArray(data->defaultValues, allocator);
+    FreeRecords(data->boneBindings, allocator);
+    FreeRecords(data->layerBindings, allocator);
+    FreeRecords(data->clips, allocator);
+    FreeRecords(data->clipBindings, allocator);
+    data->~AnimatorEvaluationData();
+    allocator.Deallocate(data);
+    data = nullptr;
+}
+
+void Animator::UpdateAnimators(Animator* const* animators, int count, bool doStateMachine, bool doWriteBack,
+                               float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
+{
+    if (animators == nullptr || count <= 0)
+        return;
+    if (scheduler == nullptr)
+        scheduler = JobSchedulerInstance();
+    if (doStateMachine) {
+        AnimatorList kept = MakeTemporaryList(count);
+        for (int i = 0; i < count; ++i) {
+            if (PrepareForEvaluation(*animators[i]))
+                kept.push_back(animators[i]);
+        }
+        RunStateMachinePass(kept, deltaTime, unscaledDeltaTime, scheduler);
+    }
+    if (doWriteBack)
+        RunWriteBackPass(animators, count, deltaTime, scheduler);
+}
+
+void Animator::Update(float deltaTime)
+{
+    Animator* self = this;
+    UpdateAnimators(&self, 1, true, true, deltaTime, 0.0f);
+}
+
+void CatchUpNewlyVisible(Animator& animator)
+{
+    TimeManager* time = FrameTime();
+    if (time == nullptr || time->GetDeltaTime() == 0.0f)
+        return;
+    if (animator.managerIndex == -1 && animator.fixedManagerIndex == -1)
+        return;
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || !PrepareForEvaluation(animator))
+        return;
+    gaitwork::AvatarMemory& memory = *animator.GetBound().memory;
+    const bool firstEval = memory.m_FirstEval;
+    memory.m_FirstEval = true;
+    Animator* self = &animator;
+    Animator::UpdateAnimators(&self, 1, firstEval, true, time->GetDeltaTime(),
+                              static_cast<float>(time->GetUnscaledDeltaTime()));
+}
